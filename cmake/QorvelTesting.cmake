@@ -1,0 +1,34 @@
+# Helpers shared by every tests/<folder>/CMakeLists.txt.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set_property(GLOBAL PROPERTY QORVEL_SANITIZE_TARGETS "")
+
+# qorvel_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [SANITIZE])
+# One GoogleTest executable; its cases become separate CTest tests.
+# SANITIZE marks fuzz-style tests: they are built and run only in the sanitizer build (label "sanitize").
+# In the sanitizer build, tests without SANITIZE are not built at all.
+function(qorvel_add_test name)
+  cmake_parse_arguments(T "SANITIZE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(QORVEL_SANITIZE AND NOT T_SANITIZE)
+    return()
+  endif()
+  if(NOT QORVEL_SANITIZE AND T_SANITIZE)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QORVEL_DATA_DIR="${QORVEL_DATA_DIR}"
+    QORVEL_FAIRY_STOCKFISH="${QORVEL_FAIRY_STOCKFISH}"
+    QORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(labels ${T_LABELS})
+  if(T_SANITIZE)
+    list(APPEND labels sanitize)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" TIMEOUT 600)
+endfunction()
