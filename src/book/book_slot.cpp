@@ -1,0 +1,175 @@
+#include "book/book_slot.h"
+
+#include <algorithm>
+
+#include "book/book_statements.h"
+#include "book/book_text.h"
+
+namespace {
+
+// Keeps the connection from failing at once while another user of the file holds a lock.
+constexpr int kBusyTimeoutMs = 60000;
+
+// Columns of "select *" on qvvyn, in the table's order.
+enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kIndex };
+
+// A stored comment: UTF-8 up to its terminating zero. The column's own size bounds the read.
+std::string StoredComment(const SqliteQuery& rows) {
+  std::string utf8 = rows.getStringField(kMemo);
+  utf8.resize(strnlen(utf8.data(), utf8.size()));
+  return utf8;
+}
+
+// A comment as a BLOB: UTF-8 bytes and one terminating zero byte (an empty comment is that byte).
+void BindComment(SqliteStatement& statement, const std::string& gbk) {
+  std::string blob = GbkToUtf8(gbk);
+  blob.push_back('\0');
+  statement.bindBlob(1, blob.data(), static_cast<int>(blob.size()));
+}
+
+}  // namespace
+
+CBookSlot::CBookSlot() { m_db.setBusyTimeout(kBusyTimeoutMs); }
+
+CBookSlot::~CBookSlot() { Close(); }
+
+void CBookSlot::Open(const std::string& name, const std::string& programFolder) {
+  Close();
+  m_szPath = name.find('/') != std::string::npos ? name : programFolder + "VYN/" + name;
+  try {
+    m_db.open(GbkToUtf8(m_szPath), /*create=*/false);
+    m_db.setBusyTimeout(kBusyTimeoutMs);
+    m_db.exec("PRAGMA synchronous = FULL;");
+    m_db.exec("PRAGMA count_changes = 1;");
+    m_db.exec("PRAGMA temp_store = 2;");
+  } catch (const SqliteError&) {
+    m_db.close();
+    return;
+  }
+  if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='qvvyn';") < 1)
+    m_db.close();
+}
+
+void CBookSlot::Close() {
+  m_db.close();
+  m_szPath.clear();
+  m_nType = kOwnBook;
+  m_nSide = -1;
+  m_bInUse = 0;
+}
+
+int CBookSlot::QueryMoves(BookKey key, BookMove* rows) {
+  if (!IsOpen()) return 0;
+  int count = 0;
+  for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKey(key)); !found.eof() && count < kMaxBookRows;
+       found.nextRow()) {
+    BookMove& row = rows[count++];
+    SetMemo(row, Utf8ToGbk(StoredComment(found)));
+    row.nKey = key;
+    row.wMove = static_cast<std::uint16_t>(found.getIntField(kMove));
+    row.nScore = found.getIntField(kScore);
+    row.nWin = found.getIntField(kWin);
+    row.nLost = found.getIntField(kLost);
+    row.nTotal = row.nWin + found.getIntField(kDraw) + row.nLost;
+    row.sValid = static_cast<std::int16_t>(found.getIntField(kValid));
+    if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
+  }
+  return count;
+}
+
+bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
+  SqliteQuery found = m_db.query(book_sql::SelectRow(key, static_cast<int>(move)));
+  if (found.eof()) return false;
+  if (row) {
+    row->score = found.getIntField(kScore);
+    row->win = found.getIntField(kWin);
+    row->draw = found.getIntField(kDraw);
+    row->lost = found.getIntField(kLost);
+    row->commentGbk = Utf8ToGbk(StoredComment(found));
+  }
+  return true;
+}
+
+bool CBookSlot::HasRowsOfKey(BookKey key) { return !m_db.query(book_sql::SelectAnyRowOfKey(key)).eof(); }
+
+void CBookSlot::WriteWithComment(const std::string& sql, const std::string& gbkComment) {
+  SqliteStatement statement = m_db.prepare(sql);
+  BindComment(statement, gbkComment);
+  statement.execDML();
+}
+
+bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    bool stored = FindRow(key, row.wMove);
+    if (!(key == mirrorKey && row.wMove == mirrorMove)) stored = stored || FindRow(mirrorKey, mirrorMove);
+    // A move stored under either key is already in the book: the lookup shows that row, and an
+    // update reaches it, so a second row would only hide behind the first.
+    if (!stored)
+      WriteWithComment(book_sql::InsertRow(key, row.wMove, row.nScore, row.nWin, row.Draws(), row.nLost, row.sValid),
+                       std::string(MemoOf(row)));
+    transaction.commit();
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
+bool CBookSlot::UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    StoredRow stored;
+    BookKey targetKey = key;
+    unsigned targetMove = row.wMove;
+    bool found = FindRow(key, row.wMove, &stored);
+    if (!found && !(key == mirrorKey && row.wMove == mirrorMove)) {
+      found = FindRow(mirrorKey, mirrorMove, &stored);
+      targetKey = mirrorKey;
+      targetMove = mirrorMove;
+    }
+    if (found) {
+      // A row holds only the first 64 bytes of a longer comment; rewriting it unchanged must
+      // not cut the stored comment down to them.
+      std::string comment(MemoOf(row));
+      if (comment.size() == kMemoBytes && stored.commentGbk.size() > comment.size() &&
+          stored.commentGbk.compare(0, comment.size(), comment) == 0)
+        comment = stored.commentGbk;
+      WriteWithComment(book_sql::UpdateRow(targetKey, static_cast<int>(targetMove), row.nScore, row.nWin,
+                                           row.Draws(), row.nLost, row.sValid),
+                       comment);
+    }
+    transaction.commit();
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
+bool CBookSlot::DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    m_db.exec(book_sql::DeleteRow(key, static_cast<int>(move)));
+    // In a symmetric position the mirror pair names the mirror-image move, a different move.
+    if (mirrorKey != key) m_db.exec(book_sql::DeleteRow(mirrorKey, static_cast<int>(mirrorMove)));
+    transaction.commit();
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
+bool CBookSlot::PurgeInvalidMoves() {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    m_db.exec("delete from qvvyn where vvalid=0;");
+    transaction.commit();
+    m_db.exec("vacuum;");
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// One open opening book: a SQLite file holding the table qvvyn, one row per position and move.
+#include <cstdint>
+#include <string>
+
+#include "book/book_move.h"
+#include "book/book_settings.h"
+#include "platform/sqlite_db.h"
+
+class CChessGame;
+namespace book_sql {
+enum class Outcome;
+}
+
+// How a game's moves are written into a book (the insert dialog's choices).
+struct AddGameOptions {
+  int score = 0;              // fixed move score (without Cumulate)
+  bool ForceValid = false;    // rows of a lost game or of a game without result are allowed rows
+  bool IgnoreScore = false;   // existing rows keep their score
+  bool AppendMemo = false;    // the memo is appended to an existing row's comment
+  std::string memo;           // GBK comment for every row written
+  bool Cumulate = false;      // the score accumulates the result weights instead of the fixed score
+  bool MScore = false;        // the score cap below applies
+  bool NCount = false;        // existing rows keep their game counts
+  // The book builder's weights and cap (section "EngingSet"); read only with Cumulate / MScore.
+  int nWinWeight = 2;
+  int nDrawWeight = 1;
+  int nLostWeight = 0;
+  bool bMaxScore = false;
+  bool bFixScore = false;
+  int nMaxScore = 32767;
+};
+
+// The recorded moves of a game as AddGame reads them: history entries 1..lastPly-1 hold the
+// moves (low 16 bits), keys[k] and mirrorKeys[k] the keys of the position after k moves.
+struct BookGameLine {
+  int startSide = 32;
+  int lastPly = 1;
+  const std::uint32_t* history = nullptr;
+  const BookKey* keys = nullptr;
+  const BookKey* mirrorKeys = nullptr;
+};
+
+class CBookSlot {
+ public:
+  // Book types of the book list.
+  static constexpr int kOwnBook = 0;
+  static constexpr int kGorseBook = 1;
+  static constexpr int kFlippedBook = 2;  // stored with the board's rows reversed
+
+  CBookSlot();
+  ~CBookSlot();
+  CBookSlot(const CBookSlot&) = delete;
+  CBookSlot& operator=(const CBookSlot&) = delete;
+
+  // Opens an existing book file read-write. A name without '/' is a file of the book folder
+  // "VYN/" in the program folder. The slot stays closed when the file is missing, is not a
+  // database or has no table qvvyn; the tried path is kept in m_szPath either way.
+  void Open(const std::string& name, const std::string& programFolder);
+  void Close();
+  bool IsOpen() const { return m_db.isOpen(); }
+
+  // The rows stored under the key, at most 128, into rows the caller has zeroed.
+  int QueryMoves(BookKey key, BookMove* rows);
+
+  // The write operations return false when the slot is closed or a statement fails; a failed
+  // operation is rolled back whole.
+  bool InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
+  bool UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
+  bool DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
+  bool PurgeInvalidMoves();
+
+  // Writes the moves of one side (red 1, black 0) between two plies into the book, counting
+  // the result (RESULT_* codes) for the mover. One transaction; false when closed or on failure.
+  bool AddGame(const CChessGame& game, int red, int startPly, int endPly, const AddGameOptions& options,
+               int result);
+  bool AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
+               int result);
+
+  std::string m_szPath;  // GBK path of the book file; empty when the slot holds no book
+  int m_nType = kOwnBook;
+  int m_nSide = -1;      // 1 red to move only, 2 black to move only, 3 both, -1 none
+  int m_bInUse = 0;
+
+ private:
+  // The columns of a stored row that updates start from.
+  struct StoredRow {
+    int score = 0, win = 0, draw = 0, lost = 0;
+    std::string commentGbk;
+  };
+  bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
+  bool HasRowsOfKey(BookKey key);
+  void WriteWithComment(const std::string& sql, const std::string& gbkComment);
+  void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
+
+  SqliteDb m_db;
+};
