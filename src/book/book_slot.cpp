@@ -102,10 +102,10 @@ bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
   if (!IsOpen()) return false;
   try {
     SqliteTransaction transaction(m_db);
-    bool stored = FindRow(key, row.wMove);
-    if (!(key == mirrorKey && row.wMove == mirrorMove)) stored = stored || FindRow(mirrorKey, mirrorMove);
-    // A move stored under either key is already in the book: the lookup shows that row, and an
-    // update reaches it, so a second row would only hide behind the first.
+    // A move stored under either key is already in the book: the lookup shows that row and an
+    // update reaches it, so a second row would only hide behind the first. In a symmetric
+    // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
+    bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
     if (!stored)
       WriteWithComment(book_sql::InsertRow(key, row.wMove, row.nScore, row.nWin, row.Draws(), row.nLost, row.sValid),
                        std::string(MemoOf(row)));
