@@ -29,12 +29,13 @@ bool Passes(const BookMove& row, const BookUseSettings& s) {
 
 }  // namespace
 
-int TimeSeededBookRandom() {
-  // srand(time) followed by one rand() of that library: one step of its linear congruence.
-  std::uint32_t state = static_cast<std::uint32_t>(std::time(nullptr));
-  state = state * 214013u + 2531011u;
+int FirstRandAfterSeed(std::uint32_t seed) {
+  // One step of that library's linear congruence, bits 16..30 of the new state.
+  std::uint32_t state = seed * 214013u + 2531011u;
   return static_cast<int>((state >> 16) & 0x7FFF);
 }
+
+int TimeSeededBookRandom() { return FirstRandAfterSeed(static_cast<std::uint32_t>(std::time(nullptr))); }
 
 void SetBookRandomSource(BookRandomSource source) {
   std::lock_guard lock(g_randomLock);

@@ -14,6 +14,8 @@ using BookRandomSource = std::function<int()>;
 // The program's source: the C library generator of the original platform, seeded with the current
 // time in seconds before every choice, so two choices within one second on the same rows agree.
 int TimeSeededBookRandom();
+// The first value that generator gives after being seeded with `seed`.
+int FirstRandAfterSeed(std::uint32_t seed);
 
 // Replaces the process-wide source (tests inject a scripted one); an empty function restores
 // the program's source.
