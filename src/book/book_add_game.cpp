@@ -3,6 +3,7 @@
 
 #include "book/book_slot.h"
 #include "book/book_statements.h"
+#include "core/chess_game.h"
 
 namespace {
 
@@ -128,4 +129,15 @@ void CBookSlot::AddPly(const BookGameLine& game, int ply, const AddGameOptions& 
         book_sql::InsertGameRow(targetKey, static_cast<int>(targetMove), score, outcome, options.ForceValid),
         comment);
   }
+}
+
+bool CBookSlot::AddGame(const CChessGame& game, int red, int startPly, int endPly, const AddGameOptions& options,
+                        int result) {
+  BookGameLine line;
+  line.startSide = game.m_nStartSide;
+  line.lastPly = std::min(game.m_nLastPly, MAX_PLIES);
+  line.history = game.m_history;
+  line.keys = game.m_keyHistory;
+  line.mirrorKeys = game.m_mirrorKeyHistory;
+  return AddGame(line, red, startPly, endPly, options, result);
 }

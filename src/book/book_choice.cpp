@@ -18,7 +18,7 @@ bool PassesScoreTest(const BookMove& row, const BookUseSettings& s) {
 
 bool PassesWinRatio(const BookMove& row, const BookUseSettings& s) {
   if (!s.ScoreOrWinrate || row.nTotal <= 0) return false;
-  float ratio = (static_cast<float>(row.nWin) + 0.5f * static_cast<float>(row.Draws())) /
+  float ratio = (static_cast<float>(row.nWin) + 0.5f * static_cast<float>(DrawsOf(row))) /
                 static_cast<float>(row.nTotal);
   return ratio >= s.fMinRatio;
 }

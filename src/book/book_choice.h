@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "book/book_move.h"
-#include "book/book_settings.h"
 
 // A source of pseudo-random values 0..32767 for picking among equal candidates.
 using BookRandomSource = std::function<int()>;

@@ -1,12 +1,14 @@
 #include "book/book_file.h"
 
-#include "book/book_text.h"
+#include "platform/codepage.h"
 #include "platform/sqlite_db.h"
 
 bool CreateBookFile(const std::string& path) {
   try {
+    std::optional<std::string> utf8Path = platform::GbkToUtf8(path);
+    if (!utf8Path) return false;
     SqliteDb db;
-    db.open(GbkToUtf8(path), /*create=*/true);
+    db.open(*utf8Path, /*create=*/true);
     db.exec("PRAGMA page_size = 4096;");
     db.exec("PRAGMA default_cache_size = 8000;");
     db.exec("PRAGMA count_changes = 0;");

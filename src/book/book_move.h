@@ -2,8 +2,9 @@
 // One row of an opening book in memory, and the square arithmetic that book rows need.
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
+
+#include "core/book_move.h"
 
 // A 64-bit position key as books store it.
 using BookKey = std::uint64_t;
@@ -15,19 +16,9 @@ inline constexpr int kMaxBookRows = 128;
 // Bytes of a comment kept in a row; a longer comment fills them all without a terminator.
 inline constexpr int kMemoBytes = 64;
 
-struct BookMove {
-  BookKey nKey = 0;           // key the row was read under or is written under
-  std::uint16_t wMove = 0;    // the move
-  std::int32_t nWin = 0;      // games the mover won after this move
-  std::int32_t nTotal = 0;    // wins + draws + losses
-  std::int32_t nLost = 0;     // games the mover lost
-  std::int32_t nScore = 0;    // book score; kNoBookScore for a move without a row
-  std::int16_t sValid = 0;    // 1 allowed, 0 not allowed
-  char szMemo[kMemoBytes] = {};  // GBK comment, zero-terminated only when shorter than 64 bytes
+static_assert(sizeof(BookMove::szMemo) == kMemoBytes);
 
-  int Draws() const { return nTotal - nWin - nLost; }
-};
-static_assert(sizeof(BookMove) == 96, "a book row keeps the size the lists were laid out for");
+inline int DrawsOf(const BookMove& row) { return row.nTotal - row.nWin - row.nLost; }
 
 // The comment of a row, never read past its 64 bytes.
 inline std::string_view MemoOf(const BookMove& row) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "book/book_statements.h"
-#include "book/book_text.h"
+#include "app/program_folder.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -14,15 +15,17 @@ constexpr int kBusyTimeoutMs = 60000;
 enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kIndex };
 
 // A stored comment: UTF-8 up to its terminating zero. The column's own size bounds the read.
+// A stored comment in GBK: the UTF-8 text up to its terminating zero; the column's own size
+// bounds the read. A byte that is no character becomes '?' rather than hiding the rest.
 std::string StoredComment(const SqliteQuery& rows) {
   std::string utf8 = rows.getStringField(kMemo);
   utf8.resize(strnlen(utf8.data(), utf8.size()));
-  return utf8;
+  return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?");
 }
 
 // A comment as a BLOB: UTF-8 bytes and one terminating zero byte (an empty comment is that byte).
 void BindComment(SqliteStatement& statement, const std::string& gbk) {
-  std::string blob = GbkToUtf8(gbk);
+  std::string blob = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
   blob.push_back('\0');
   statement.bindBlob(1, blob.data(), static_cast<int>(blob.size()));
 }
@@ -33,11 +36,13 @@ CBookSlot::CBookSlot() { m_db.setBusyTimeout(kBusyTimeoutMs); }
 
 CBookSlot::~CBookSlot() { Close(); }
 
-void CBookSlot::Open(const std::string& name, const std::string& programFolder) {
+void CBookSlot::Open(const std::string& name) {
   Close();
-  m_szPath = name.find('/') != std::string::npos ? name : programFolder + "VYN/" + name;
+  m_szPath = name.find('/') != std::string::npos ? name : ProgramFolder() + "VYN/" + name;
+  std::optional<std::string> utf8Path = platform::GbkToUtf8(m_szPath);
+  if (!utf8Path) return;
   try {
-    m_db.open(GbkToUtf8(m_szPath), /*create=*/false);
+    m_db.open(*utf8Path, /*create=*/false);
     m_db.setBusyTimeout(kBusyTimeoutMs);
     m_db.exec("PRAGMA synchronous = FULL;");
     m_db.exec("PRAGMA count_changes = 1;");
@@ -64,7 +69,7 @@ int CBookSlot::QueryMoves(BookKey key, BookMove* rows) {
   for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKey(key)); !found.eof() && count < kMaxBookRows;
        found.nextRow()) {
     BookMove& row = rows[count++];
-    SetMemo(row, Utf8ToGbk(StoredComment(found)));
+    SetMemo(row, StoredComment(found));
     row.nKey = key;
     row.wMove = static_cast<std::uint16_t>(found.getIntField(kMove));
     row.nScore = found.getIntField(kScore);
@@ -85,7 +90,7 @@ bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
     row->win = found.getIntField(kWin);
     row->draw = found.getIntField(kDraw);
     row->lost = found.getIntField(kLost);
-    row->commentGbk = Utf8ToGbk(StoredComment(found));
+    row->commentGbk = StoredComment(found);
   }
   return true;
 }
@@ -107,7 +112,7 @@ bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
     // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
     bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
     if (!stored)
-      WriteWithComment(book_sql::InsertRow(key, row.wMove, row.nScore, row.nWin, row.Draws(), row.nLost, row.sValid),
+      WriteWithComment(book_sql::InsertRow(key, row.wMove, row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid),
                        std::string(MemoOf(row)));
     transaction.commit();
     return true;
@@ -137,7 +142,7 @@ bool CBookSlot::UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
           stored.commentGbk.compare(0, comment.size(), comment) == 0)
         comment = stored.commentGbk;
       WriteWithComment(book_sql::UpdateRow(targetKey, static_cast<int>(targetMove), row.nScore, row.nWin,
-                                           row.Draws(), row.nLost, row.sValid),
+                                           DrawsOf(row), row.nLost, row.sValid),
                        comment);
     }
     transaction.commit();

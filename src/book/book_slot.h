@@ -4,7 +4,6 @@
 #include <string>
 
 #include "book/book_move.h"
-#include "book/book_settings.h"
 #include "platform/sqlite_db.h"
 
 class CChessGame;
@@ -56,7 +55,7 @@ class CBookSlot {
   // Opens an existing book file read-write. A name without '/' is a file of the book folder
   // "VYN/" in the program folder. The slot stays closed when the file is missing, is not a
   // database or has no table qvvyn; the tried path is kept in m_szPath either way.
-  void Open(const std::string& name, const std::string& programFolder);
+  void Open(const std::string& name);
   void Close();
   bool IsOpen() const { return m_db.isOpen(); }
 

@@ -5,11 +5,10 @@
 
 #include "book/book_slot.h"
 #include "book/book_statements.h"
+#include "core/chess_types.h"
 #include "book_fixture.h"
 
 namespace {
-
-constexpr int RESULT_NONE = 0, RESULT_REDWIN = 1, RESULT_DRAW = 2, RESULT_BLACKWIN = 3;  // TEMP until core
 
 // A game line with keys 1000 + k and mirror keys 5000 + k after k moves, moves 0x3300 + k.
 struct Line {

@@ -34,7 +34,7 @@ void BookFileTest::SetUp() {
   folder_ = pattern;
   bookPath_ = folder_ / "test.vyn";
   ASSERT_TRUE(CreateBookFile(bookPath_.string()));
-  slot.Open(bookPath_.string(), "/nonexistent/");
+  slot.Open(bookPath_.string());
   ASSERT_TRUE(slot.IsOpen());
 }
 

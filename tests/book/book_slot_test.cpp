@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_folder.h"
 #include "book/book_file.h"
 #include "book/book_slot.h"
 #include "book/book_statements.h"
@@ -94,23 +95,25 @@ TEST_F(BookSlotTest, OpensOnlyExistingFilesThatHoldTheBookTable) {
   // A bare name is a file of the book folder beside the program.
   std::filesystem::create_directories(Scratch("VYN"));
   std::filesystem::copy_file(bookPath_, Scratch("VYN/book1.vyn"));
-  other.Open("book1.vyn", folder_.string() + "/");
+  SetProgramFolder(folder_.string());
+  other.Open("book1.vyn");
   EXPECT_TRUE(other.IsOpen());
   EXPECT_EQ(other.m_szPath, folder_.string() + "/VYN/book1.vyn");
 
   // A missing file is not created.
-  other.Open("missing.vyn", folder_.string() + "/");
+  other.Open("missing.vyn");
   EXPECT_FALSE(other.IsOpen());
   EXPECT_EQ(other.m_szPath, folder_.string() + "/VYN/missing.vyn");
   EXPECT_FALSE(std::filesystem::exists(Scratch("VYN/missing.vyn")));
 
   // A database without the book table and a file that is no database stay closed, path kept.
   RunSqlite3(Scratch("other.db"), "create table engines(name text);");
-  other.Open(Scratch("other.db").string(), "");
+  other.Open(Scratch("other.db").string());
   EXPECT_FALSE(other.IsOpen());
   EXPECT_EQ(other.m_szPath, Scratch("other.db").string());
   std::ofstream(Scratch("garbage.vyn")) << std::string(5000, 'x');
-  other.Open(Scratch("garbage.vyn").string(), "");
+  other.Open(Scratch("garbage.vyn").string());
+  SetProgramFolder("");
   EXPECT_FALSE(other.IsOpen());
 
   // A closed slot reads nothing and writes nothing.
@@ -200,7 +203,9 @@ TEST_F(BookSlotTest, InsertUpdateDeleteUnderKeyMirrorKeyOrBoth) {
 }
 
 TEST_F(BookSlotTest, PurgeDeletesNotAllowedRowsAndCompactsTheFile) {
-  for (unsigned i = 0; i < 400; ++i) Store(kLowKey + i, kMove, 1, i % 4 == 0);
+  RunSqlite3(bookPath_, "with recursive n(i) as (select 0 union all select i+1 from n where i<399) "
+                        "insert into qvvyn select NULL," + book_sql::KeyLiteral(kLowKey) + "+i," + std::to_string(kMove) +
+                        ",1,1,0,0,i%4=0,x'00',0 from n;");
   ASSERT_TRUE(slot.PurgeInvalidMoves());
   EXPECT_EQ(RunSqlite3(bookPath_, "select count(*), min(vvalid) from qvvyn;"), "100|1\n");
   EXPECT_EQ(RunSqlite3(bookPath_, "PRAGMA freelist_count;"), "0\n");

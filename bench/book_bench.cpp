@@ -1,0 +1,108 @@
+// Targets: at least 2,000 games per second added to a new book (with the synchronous setting an
+// opened book runs with), and under 200 microseconds per lookup with 8 open books.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "book/book_file.h"
+#include "book/book_lookup.h"
+#include "book/book_slot.h"
+#include "coordinate_games.h"
+#include "core/chess_game.h"
+#include "core/fen.h"
+
+namespace {
+
+// The real games, each replayed from the start position.
+const std::vector<std::unique_ptr<CChessGame>>& Games() {
+  static const auto games = [] {
+    std::vector<std::unique_ptr<CChessGame>> played;
+    for (const auto& moves : ReadCoordinateGames(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn")) {
+      auto game = std::make_unique<CChessGame>();
+      game->Clear();
+      SetPosition(START_FEN, game.get());
+      for (std::uint16_t m : moves) game->MakeMove(m);
+      game->m_nLastPly = game->m_nPly;
+      played.push_back(std::move(game));
+    }
+    return played;
+  }();
+  return games;
+}
+
+std::filesystem::path ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-book-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
+void BM_AddGames(benchmark::State& state) {
+  const auto& games = Games();
+  const std::filesystem::path folder = ScratchFolder();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = (folder / ("book" + std::to_string(round++) + ".vyn")).string();
+    CreateBookFile(path);
+    CBookSlot slot;
+    slot.Open(path);
+    state.ResumeTiming();
+    for (const auto& game : games) {
+      const int result = 1 + static_cast<int>(game->m_nLastPly % 3);
+      slot.AddGame(*game, 1, 1, game->m_nLastPly - 1, AddGameOptions{}, result);
+      slot.AddGame(*game, 0, 1, game->m_nLastPly - 1, AddGameOptions{}, result);
+    }
+  }
+  state.counters["games/s"] =
+      benchmark::Counter(static_cast<double>(games.size()) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AddGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Reported as the time per iteration (one lookup), in microseconds.
+// Eight books, each built from every eighth game, all serving both sides; the choice never
+// accepts a row (an unreachable score), so every lookup reads all eight books under both keys.
+void BM_LookupEightBooks(benchmark::State& state) {
+  const auto& games = Games();
+  const std::filesystem::path folder = ScratchFolder();
+  std::vector<CBookSlot> slots(kBookSlots);
+  for (int b = 0; b < 8; ++b) {
+    const std::string path = (folder / ("book" + std::to_string(b) + ".vyn")).string();
+    CreateBookFile(path);
+    CBookSlot& slot = slots[static_cast<size_t>(b)];
+    slot.Open(path);
+    for (size_t g = static_cast<size_t>(b); g < games.size(); g += 8) {
+      slot.AddGame(*games[g], 1, 1, 40, AddGameOptions{}, 1);
+      slot.AddGame(*games[g], 0, 1, 40, AddGameOptions{}, 3);
+    }
+    slot.m_nSide = 3;
+    slot.m_bInUse = 1;
+  }
+  // Positions of the opening: the first 12 plies of a few games.
+  std::vector<std::unique_ptr<CChessGame>> positions;
+  for (size_t g = 0; g < 20; ++g) {
+    for (int ply = 0; ply < 12; ++ply) {
+      auto game = std::make_unique<CChessGame>();
+      *game = *games[g];
+      while (game->m_nPly > ply + 1) game->UndoMove();
+      game->m_bookSet.MoveScore = 1000000;
+      positions.push_back(std::move(game));
+    }
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    CChessGame& game = *positions[next++ % positions.size()];
+    benchmark::DoNotOptimize(GetBookMoves(game, slots));
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LookupEightBooks)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
