@@ -103,6 +103,17 @@ void BM_LookupEightBooks(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupEightBooks)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same positions without any open book: the cost of the move list alone.
+void BM_LookupNoBooks(benchmark::State& state) {
+  const auto& games = Games();
+  std::vector<CBookSlot> slots(kBookSlots);
+  auto game = std::make_unique<CChessGame>();
+  *game = *games[0];
+  while (game->m_nPly > 7) game->UndoMove();
+  for (auto _ : state) benchmark::DoNotOptimize(GetBookMoves(*game, slots));
+}
+BENCHMARK(BM_LookupNoBooks)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -25,7 +25,7 @@ std::string SelectRowsOfKey(BookKey key) {
 }
 
 std::string SelectRow(BookKey key, int move) {
-  return Format("select * from qvvyn where vkey=%" PRIu64 " and vmove=%d limit 1;", key, move);
+  return Format("select * from qvvyn where vkey=%" PRIu64 " and +vmove=%d limit 1;", key, move);
 }
 
 std::string SelectAnyRowOfKey(BookKey key) {
@@ -39,12 +39,12 @@ std::string InsertRow(BookKey key, int move, int score, int win, int draw, int l
 
 std::string UpdateRow(BookKey key, int move, int score, int win, int draw, int lost, int valid) {
   return Format("update qvvyn set vscore=%d,vwin=%d,vdraw=%d,vlost=%d,vvalid=%d,vmemo=? where vkey=%" PRIu64
-                " and vmove=%d;",
+                " and +vmove=%d;",
                 score, win, draw, lost, valid, key, move);
 }
 
 std::string DeleteRow(BookKey key, int move) {
-  return Format("delete from qvvyn where vkey=%" PRIu64 " and vmove=%d;", key, move);
+  return Format("delete from qvvyn where vkey=%" PRIu64 " and +vmove=%d;", key, move);
 }
 
 std::string InsertGameRow(BookKey key, int move, int score, Outcome outcome, bool forceValid) {
@@ -78,7 +78,7 @@ std::string UpdateGameRow(BookKey key, int move, int score, int count, Outcome o
       sets = (forceValid ? "vvalid=1," : "") + scorePart;
       break;
   }
-  return "update qvvyn set " + sets + "vmemo=? where vkey=" + KeyLiteral(key) + Format(" and vmove=%d;", move);
+  return "update qvvyn set " + sets + "vmemo=? where vkey=" + KeyLiteral(key) + Format(" and +vmove=%d;", move);
 }
 
 }  // namespace book_sql

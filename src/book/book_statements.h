@@ -3,6 +3,8 @@
 // an unsigned decimal literal, which SQLite keeps as INTEGER up to 2^63 - 1 and as REAL above.
 // Every statement that matches vkey must write the key the same way, or the rows are not found;
 // so keys (and our own integers) go into the text, formatted here, while comments are bound.
+// Row matches write "+vmove": without statistics SQLite would pick the move index, whose entries
+// for a common move span the whole book; the unary plus leaves it the key index.
 #include <string>
 
 #include "book/book_move.h"
