@@ -85,7 +85,8 @@ class BookLookupTest : public BookFileTest {
     for (const StoredRow& r : rows) {
       std::string memoHex;
       // Books hold comments as UTF-8.
-      for (unsigned char c : platform::GbkToUtf8(r.memo).value()) memoHex += "0123456789ABCDEF"[c >> 4], memoHex += "0123456789ABCDEF"[c & 15];
+      const std::string utf8 = platform::GbkToUtf8(r.memo).value();
+      for (unsigned char c : utf8) memoHex += "0123456789ABCDEF"[c >> 4], memoHex += "0123456789ABCDEF"[c & 15];
       sql += "insert into qvvyn values(NULL," + book_sql::KeyLiteral(r.key) + "," +
              std::to_string(IccsToMove(r.move.c_str())) + "," + std::to_string(r.score) + ",2,1,1," +
              std::to_string(r.valid) + ",x'" + memoHex + "00',0);";
