@@ -3,6 +3,7 @@
 
 #include "book/book_slot.h"
 #include "book/book_statements.h"
+#include "app/setting_file.h"
 #include "core/chess_game.h"
 
 namespace {
@@ -56,6 +57,20 @@ bool RepeatsInRange(const BookGameLine& game, int startPly, int ply) {
 }
 
 }  // namespace
+
+void ReadAddGameSettings(AddGameOptions& options) {
+  const SettingFile settings;
+  if (options.Cumulate) {
+    options.nWinWeight = settings.ReadSettingInt("EngingSet", "nWinWeight", 2);
+    options.nDrawWeight = settings.ReadSettingInt("EngingSet", "nDrawWeight", 1);
+    options.nLostWeight = settings.ReadSettingInt("EngingSet", "nLostWeight", 0);
+  }
+  if (options.MScore) {
+    options.bMaxScore = settings.ReadSettingInt("EngingSet", "bMaxScore", 0) != 0;
+    options.bFixScore = settings.ReadSettingInt("EngingSet", "bFixScore", 0) != 0;
+    options.nMaxScore = settings.ReadSettingInt("EngingSet", "nMaxScore", 32767);
+  }
+}
 
 bool CBookSlot::AddGame(const BookGameLine& game, int red, int startPly, int endPly,
                         const AddGameOptions& options, int result) {

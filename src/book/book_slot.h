@@ -21,7 +21,7 @@ struct AddGameOptions {
   bool Cumulate = false;      // the score accumulates the result weights instead of the fixed score
   bool MScore = false;        // the score cap below applies
   bool NCount = false;        // existing rows keep their game counts
-  // The book builder's weights and cap (section "EngingSet"); read only with Cumulate / MScore.
+  // The book builder's weights and cap (ReadAddGameSettings); used only with Cumulate / MScore.
   int nWinWeight = 2;
   int nDrawWeight = 1;
   int nLostWeight = 0;
@@ -29,6 +29,10 @@ struct AddGameOptions {
   bool bFixScore = false;
   int nMaxScore = 32767;
 };
+
+// Fills the weights (with Cumulate) and the cap (with MScore) from the book builder's keys of
+// section "EngingSet" in the settings file; the other fields stay as they are.
+void ReadAddGameSettings(AddGameOptions& options);
 
 // The recorded moves of a game as AddGame reads them: history entries 1..lastPly-1 hold the
 // moves (low 16 bits), keys[k] and mirrorKeys[k] the keys of the position after k moves.

@@ -1,8 +1,10 @@
 // Adding a game to a book over made-up move lines: which plies are walked, which row each ply
 // goes to, and the counts, scores, flags and comments each option combination writes.
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/program_folder.h"
 #include "book/book_slot.h"
 #include "book/book_statements.h"
 #include "core/chess_types.h"
@@ -219,4 +221,33 @@ TEST_F(AddGameLineTest, AFailedWriteUndoesTheWholeGame) {
   EXPECT_EQ(RunSqlite3(bookPath_, "select count(*) from qvvyn;"), "0\n");
   CBookSlot closed;
   EXPECT_FALSE(closed.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_REDWIN));
+}
+
+TEST_F(AddGameLineTest, WeightsAndCapComeFromTheBuilderSettings) {
+  SetProgramFolder(folder_.string());
+  AddGameOptions defaults;
+  defaults.Cumulate = defaults.MScore = true;
+  ReadAddGameSettings(defaults);  // no settings file: the keys' defaults
+  EXPECT_EQ(defaults.nWinWeight, 2);
+  EXPECT_EQ(defaults.nDrawWeight, 1);
+  EXPECT_EQ(defaults.nLostWeight, 0);
+  EXPECT_FALSE(defaults.bMaxScore);
+  EXPECT_EQ(defaults.nMaxScore, 32767);
+
+  std::ofstream(Scratch("setting.ini")) << "[EngingSet]\r\nnWinWeight=5\r\nnDrawWeight=4\r\nnLostWeight=3\r\n"
+                                           "bMaxScore=1\r\nbFixScore=1\r\nnMaxScore=12\r\n";
+  AddGameOptions weightsOnly;
+  weightsOnly.Cumulate = true;
+  ReadAddGameSettings(weightsOnly);
+  EXPECT_EQ(weightsOnly.nWinWeight, 5);
+  EXPECT_EQ(weightsOnly.nDrawWeight, 4);
+  EXPECT_EQ(weightsOnly.nLostWeight, 3);
+  EXPECT_FALSE(weightsOnly.bMaxScore);  // the cap is read only with MScore
+  AddGameOptions capOnly;
+  capOnly.MScore = true;
+  ReadAddGameSettings(capOnly);
+  EXPECT_EQ(capOnly.nWinWeight, 2);
+  EXPECT_TRUE(capOnly.bMaxScore && capOnly.bFixScore);
+  EXPECT_EQ(capOnly.nMaxScore, 12);
+  SetProgramFolder("");
 }
