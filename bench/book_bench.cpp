@@ -67,7 +67,7 @@ BENCHMARK(BM_AddGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 // Reported as the time per iteration (one lookup), in microseconds.
 // Eight books, each built from every eighth game, all serving both sides; the choice never
 // accepts a row (an unreachable score), so every lookup reads all eight books under both keys.
-void BM_LookupEightBooks(benchmark::State& state) {
+void LookupEightBooks(benchmark::State& state, bool anyChoice) {
   const auto& games = Games();
   const std::filesystem::path folder = ScratchFolder();
   std::vector<CBookSlot> slots(kBookSlots);
@@ -90,7 +90,7 @@ void BM_LookupEightBooks(benchmark::State& state) {
       auto game = std::make_unique<CChessGame>();
       *game = *games[g];
       while (game->m_nPly > ply + 1) game->UndoMove();
-      game->m_bookSet.MoveScore = 1000000;
+      if (!anyChoice) game->m_bookSet.MoveScore = 1000000;
       positions.push_back(std::move(game));
     }
   }
@@ -101,7 +101,12 @@ void BM_LookupEightBooks(benchmark::State& state) {
   }
   std::filesystem::remove_all(folder);
 }
+void BM_LookupEightBooks(benchmark::State& state) { LookupEightBooks(state, false); }
 BENCHMARK(BM_LookupEightBooks)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The usual case: the first book that holds rows for the position offers a move.
+void BM_LookupFirstBookChooses(benchmark::State& state) { LookupEightBooks(state, true); }
+BENCHMARK(BM_LookupFirstBookChooses)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same positions without any open book: the cost of the move list alone.
 void BM_LookupNoBooks(benchmark::State& state) {

@@ -34,13 +34,12 @@ bool ServesSideToMove(const CBookSlot& slot, int side) {
 
 // The rows a slot holds for the position: those of its key, then those of its mirror key turned
 // into rows of the key (a symmetric position is asked once). 0 when the slot does not serve
-// the side to move.
+// the side to move. Every row up to the count is written whole, so the buffer needs no clearing.
 int SlotRows(CBookSlot& slot, const CChessGame& game, RowBuffer& rows) {
-  rows.fill(BookMove{});
   if (!slot.IsOpen() || !ServesSideToMove(slot, game.m_nSide)) return 0;
-  int n = slot.QueryMoves(game.m_key, rows.data());
-  if (game.m_key == game.m_mirrorKey) return n;
-  int mirrored = slot.QueryMoves(game.m_mirrorKey, rows.data() + n);
+  if (game.m_key == game.m_mirrorKey) return slot.QueryMoves(game.m_key, rows.data());
+  int mirrored = 0;
+  const int n = slot.QueryMovesWithMirror(game.m_key, game.m_mirrorKey, rows.data(), &mirrored);
   for (int i = n; i < n + mirrored; ++i) {
     rows[static_cast<size_t>(i)].nKey = game.m_key;
     rows[static_cast<size_t>(i)].wMove = MirrorBookMove(rows[static_cast<size_t>(i)].wMove);

@@ -20,6 +20,7 @@ enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kInde
 std::string StoredComment(const SqliteQuery& rows) {
   std::string utf8 = rows.getStringField(kMemo);
   utf8.resize(strnlen(utf8.data(), utf8.size()));
+  if (utf8.empty()) return utf8;
   return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?");
 }
 
@@ -63,23 +64,42 @@ void CBookSlot::Close() {
   m_bInUse = 0;
 }
 
+void CBookSlot::ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const {
+  SetMemo(row, StoredComment(found));
+  row.nKey = key;
+  row.wMove = static_cast<std::uint16_t>(found.getIntField(kMove));
+  row.nScore = found.getIntField(kScore);
+  row.nWin = found.getIntField(kWin);
+  row.nLost = found.getIntField(kLost);
+  row.nTotal = row.nWin + found.getIntField(kDraw) + row.nLost;
+  row.sValid = static_cast<std::int16_t>(found.getIntField(kValid));
+  if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
+}
+
 int CBookSlot::QueryMoves(BookKey key, BookMove* rows) {
   if (!IsOpen()) return 0;
   int count = 0;
   for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKey(key)); !found.eof() && count < kMaxBookRows;
-       found.nextRow()) {
-    BookMove& row = rows[count++];
-    SetMemo(row, StoredComment(found));
-    row.nKey = key;
-    row.wMove = static_cast<std::uint16_t>(found.getIntField(kMove));
-    row.nScore = found.getIntField(kScore);
-    row.nWin = found.getIntField(kWin);
-    row.nLost = found.getIntField(kLost);
-    row.nTotal = row.nWin + found.getIntField(kDraw) + row.nLost;
-    row.sValid = static_cast<std::int16_t>(found.getIntField(kValid));
-    if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
-  }
+       found.nextRow())
+    ReadRow(found, key, rows[count++]);
   return count;
+}
+
+int CBookSlot::QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows) {
+  *mirrorRows = 0;
+  if (!IsOpen()) return 0;
+  // Key rows fill rows[0..127], mirror rows rows[128..255]; the latter then move up behind the former.
+  int counts[2] = {0, 0};
+  for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey)); !found.eof();
+       found.nextRow()) {
+    const int part = found.getIntField(kIndex + 1) != 0;
+    if (counts[part] == kMaxBookRows) continue;
+    ReadRow(found, part ? mirrorKey : key, rows[part * kMaxBookRows + counts[part]]);
+    ++counts[part];
+  }
+  std::copy_n(rows + kMaxBookRows, counts[1], rows + counts[0]);
+  *mirrorRows = counts[1];
+  return counts[0];
 }
 
 bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {

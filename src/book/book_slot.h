@@ -65,6 +65,10 @@ class CBookSlot {
 
   // The rows stored under the key, at most 128, into rows the caller has zeroed.
   int QueryMoves(BookKey key, BookMove* rows);
+  // QueryMoves of the key, then of the mirror key after them, in one statement (a lookup asks
+  // every open book for both); rows holds 256. The mirror rows are returned as stored; rows
+  // past the count are left undefined.
+  int QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows);
 
   // The write operations return false when the slot is closed or a statement fails; a failed
   // operation is rolled back whole.
@@ -93,6 +97,7 @@ class CBookSlot {
   };
   bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
   bool HasRowsOfKey(BookKey key);
+  void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;
   void WriteWithComment(const std::string& sql, const std::string& gbkComment);
   void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
 

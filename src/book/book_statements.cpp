@@ -24,6 +24,12 @@ std::string SelectRowsOfKey(BookKey key) {
   return Format("select * from qvvyn where vkey=%" PRIu64 ";", key);
 }
 
+std::string SelectRowsOfKeyAndMirror(BookKey key, BookKey mirrorKey) {
+  return Format("select *,0 from qvvyn where vkey=%" PRIu64 " union all select *,1 from qvvyn where vkey=%" PRIu64
+                ";",
+                key, mirrorKey);
+}
+
 std::string SelectRow(BookKey key, int move) {
   return Format("select * from qvvyn where vkey=%" PRIu64 " and +vmove=%d limit 1;", key, move);
 }

@@ -17,6 +17,8 @@ enum class Outcome { Win, Draw, Loss, None };
 std::string KeyLiteral(BookKey key);
 
 std::string SelectRowsOfKey(BookKey key);
+// The rows of a key, then those of its mirror key, each marked by a last column 0 or 1.
+std::string SelectRowsOfKeyAndMirror(BookKey key, BookKey mirrorKey);
 std::string SelectRow(BookKey key, int move);
 std::string SelectAnyRowOfKey(BookKey key);
 
