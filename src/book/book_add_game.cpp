@@ -98,30 +98,37 @@ void CBookSlot::AddPly(const BookGameLine& game, int ply, const AddGameOptions& 
   const BookKey mirrorKey = game.mirrorKeys[ply - 1];
 
   // Which row the move goes to: the book may hold the position under its key or its mirror key.
+  const std::vector<PositionRow> rows = PositionRows(key, mirrorKey);
+  auto find = [&rows](int part, unsigned m) -> const PositionRow* {
+    for (const PositionRow& r : rows)
+      if (r.part == part && r.move == m) return &r;
+    return nullptr;
+  };
   BookKey targetKey = key;
   unsigned targetMove = move;
-  StoredRow stored;
-  bool exists;
+  const PositionRow* target;
   if (key == mirrorKey) {
     // A symmetric position: the mirror move is the mirror-image move of the same position.
-    StoredRow mirrored;
-    bool hasDirect = FindRow(key, move, &stored);
-    bool hasMirrored = move != mirrorMove && FindRow(key, mirrorMove, &mirrored);
-    if (hasDirect && hasMirrored) return;
-    exists = hasDirect || hasMirrored;
-    if (hasMirrored) {
-      targetMove = mirrorMove;
-      stored = mirrored;
-    }
+    const PositionRow* direct = find(0, move);
+    const PositionRow* mirrored = move != mirrorMove ? find(0, mirrorMove) : nullptr;
+    if (direct && mirrored) return;
+    target = mirrored ? mirrored : direct;
+    if (mirrored) targetMove = mirrorMove;
   } else {
-    bool underKey = HasRowsOfKey(key);
-    bool underMirror = HasRowsOfKey(mirrorKey);
+    const bool underKey = std::any_of(rows.begin(), rows.end(), [](const PositionRow& r) { return r.part == 0; });
+    const bool underMirror = std::any_of(rows.begin(), rows.end(), [](const PositionRow& r) { return r.part == 1; });
     if (underKey && underMirror) return;
     if (underMirror) {
       targetKey = mirrorKey;
       targetMove = mirrorMove;
     }
-    exists = (underKey || underMirror) && FindRow(targetKey, targetMove, &stored);
+    target = find(underMirror ? 1 : 0, targetMove);
+  }
+  const bool exists = target != nullptr;
+  StoredRow stored;
+  if (exists) {
+    stored = target->row;
+    stored.commentGbk = CommentFromStored(target->commentUtf8);
   }
 
   const int score = NewScore(exists ? stored.score : 0, outcome, options);

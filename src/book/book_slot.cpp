@@ -6,6 +6,12 @@
 #include "app/program_folder.h"
 #include "platform/codepage.h"
 
+std::string CommentFromStored(std::string utf8) {
+  utf8.resize(strnlen(utf8.data(), utf8.size()));
+  if (utf8.empty()) return utf8;
+  return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?");
+}
+
 namespace {
 
 // Keeps the connection from failing at once while another user of the file holds a lock.
@@ -15,14 +21,7 @@ constexpr int kBusyTimeoutMs = 60000;
 enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kIndex };
 
 // A stored comment: UTF-8 up to its terminating zero. The column's own size bounds the read.
-// A stored comment in GBK: the UTF-8 text up to its terminating zero; the column's own size
-// bounds the read. A byte that is no character becomes '?' rather than hiding the rest.
-std::string StoredComment(const SqliteQuery& rows) {
-  std::string utf8 = rows.getStringField(kMemo);
-  utf8.resize(strnlen(utf8.data(), utf8.size()));
-  if (utf8.empty()) return utf8;
-  return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?");
-}
+std::string StoredComment(const SqliteQuery& rows) { return CommentFromStored(rows.getStringField(kMemo)); }
 
 // A comment as a BLOB: UTF-8 bytes and one terminating zero byte (an empty comment is that byte).
 void BindComment(SqliteStatement& statement, const std::string& gbk) {
@@ -115,7 +114,20 @@ bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
   return true;
 }
 
-bool CBookSlot::HasRowsOfKey(BookKey key) { return !m_db.query(book_sql::SelectAnyRowOfKey(key)).eof(); }
+std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey mirrorKey) {
+  std::vector<PositionRow> rows;
+  const bool symmetric = key == mirrorKey;
+  SqliteQuery found =
+      m_db.query(symmetric ? book_sql::SelectRowsOfKey(key) : book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey));
+  for (; !found.eof(); found.nextRow()) {
+    PositionRow& r = rows.emplace_back();
+    r.part = symmetric ? 0 : found.getIntField(kIndex + 1) != 0;
+    r.move = static_cast<unsigned>(found.getIntField(kMove));
+    r.row = {found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
+    r.commentUtf8 = found.getStringField(kMemo);
+  }
+  return rows;
+}
 
 void CBookSlot::WriteWithComment(const std::string& sql, const std::string& gbkComment) {
   SqliteStatement statement = m_db.prepare(sql);

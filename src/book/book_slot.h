@@ -2,6 +2,7 @@
 // One open opening book: a SQLite file holding the table qvvyn, one row per position and move.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "book/book_move.h"
 #include "platform/sqlite_db.h"
@@ -29,6 +30,11 @@ struct AddGameOptions {
   bool bFixScore = false;
   int nMaxScore = 32767;
 };
+
+// A stored comment (UTF-8 with its terminating zero, as the column holds it) in GBK: the text up
+// to the zero, the column's own size bounding the read; a byte that is no character becomes '?'
+// rather than hiding the rest.
+std::string CommentFromStored(std::string utf8);
 
 // Fills the weights (with Cumulate) and the cap (with MScore) from the book builder's keys of
 // section "EngingSet" in the settings file; the other fields stay as they are.
@@ -95,8 +101,17 @@ class CBookSlot {
     int score = 0, win = 0, draw = 0, lost = 0;
     std::string commentGbk;
   };
+  // A stored row of a position: under its key (part 0) or its mirror key (part 1), with the
+  // comment still as stored (UTF-8), converted only for the row a ply updates.
+  struct PositionRow {
+    int part;
+    unsigned move;
+    StoredRow row;
+    std::string commentUtf8;
+  };
   bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
-  bool HasRowsOfKey(BookKey key);
+  // Every row of the key and (when it differs) of the mirror key, in one statement.
+  std::vector<PositionRow> PositionRows(BookKey key, BookKey mirrorKey);
   void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;
   void WriteWithComment(const std::string& sql, const std::string& gbkComment);
   void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);

@@ -34,10 +34,6 @@ std::string SelectRow(BookKey key, int move) {
   return Format("select * from qvvyn where vkey=%" PRIu64 " and +vmove=%d limit 1;", key, move);
 }
 
-std::string SelectAnyRowOfKey(BookKey key) {
-  return Format("select * from qvvyn where vkey=%" PRIu64 " limit 1;", key);
-}
-
 std::string InsertRow(BookKey key, int move, int score, int win, int draw, int lost, int valid) {
   return Format("insert into qvvyn values(NULL,%" PRIu64 ",%d,%d,%d,%d,%d,%d,?,0);", key, move,
                 score, win, draw, lost, valid);

@@ -20,7 +20,6 @@ std::string SelectRowsOfKey(BookKey key);
 // The rows of a key, then those of its mirror key, each marked by a last column 0 or 1.
 std::string SelectRowsOfKeyAndMirror(BookKey key, BookKey mirrorKey);
 std::string SelectRow(BookKey key, int move);
-std::string SelectAnyRowOfKey(BookKey key);
 
 // A new row with every column; the comment is parameter 1.
 std::string InsertRow(BookKey key, int move, int score, int win, int draw, int lost, int valid);
