@@ -12,26 +12,25 @@
 #include "book/book_lookup.h"
 #include "book/book_slot.h"
 #include "coordinate_games.h"
+#include "recorded_line.h"
 #include "core/chess_game.h"
-#include "core/fen.h"
 
 namespace {
 
-// The real games, each replayed from the start position.
-const std::vector<std::unique_ptr<CChessGame>>& Games() {
-  static const auto games = [] {
-    std::vector<std::unique_ptr<CChessGame>> played;
-    for (const auto& moves : ReadCoordinateGames(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn")) {
-      auto game = std::make_unique<CChessGame>();
-      game->Clear();
-      SetPosition(START_FEN, game.get());
-      for (std::uint16_t m : moves) game->MakeMove(m);
-      game->m_nLastPly = game->m_nPly;
-      played.push_back(std::move(game));
-    }
+// The real games' moves, and each game replayed as the line that adding it reads.
+const std::vector<std::vector<std::uint16_t>>& GameMoves() {
+  static const auto moves = ReadCoordinateGames(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn");
+  return moves;
+}
+
+const std::vector<RecordedLine>& Games() {
+  static const auto lines = [] {
+    std::vector<RecordedLine> played;
+    auto game = std::make_unique<CChessGame>();
+    for (const auto& moves : GameMoves()) played.push_back(RecordedLine::Play(*game, moves));
     return played;
   }();
-  return games;
+  return lines;
 }
 
 std::filesystem::path ScratchFolder() {
@@ -51,10 +50,10 @@ void BM_AddGames(benchmark::State& state) {
     CBookSlot slot;
     slot.Open(path);
     state.ResumeTiming();
-    for (const auto& game : games) {
-      const int result = 1 + static_cast<int>(game->m_nLastPly % 3);
-      slot.AddGame(*game, 1, 1, game->m_nLastPly - 1, AddGameOptions{}, result);
-      slot.AddGame(*game, 0, 1, game->m_nLastPly - 1, AddGameOptions{}, result);
+    for (const RecordedLine& game : games) {
+      const int result = 1 + game.lastPly % 3;
+      slot.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
+      slot.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
     }
   }
   state.counters["games/s"] =
@@ -77,8 +76,8 @@ void LookupEightBooks(benchmark::State& state, bool anyChoice) {
     CBookSlot& slot = slots[static_cast<size_t>(b)];
     slot.Open(path);
     for (size_t g = static_cast<size_t>(b); g < games.size(); g += 8) {
-      slot.AddGame(*games[g], 1, 1, 40, AddGameOptions{}, 1);
-      slot.AddGame(*games[g], 0, 1, 40, AddGameOptions{}, 3);
+      slot.AddGame(games[g].View(), 1, 1, 40, AddGameOptions{}, 1);
+      slot.AddGame(games[g].View(), 0, 1, 40, AddGameOptions{}, 3);
     }
     slot.m_nSide = 3;
     slot.m_bInUse = 1;
@@ -88,8 +87,8 @@ void LookupEightBooks(benchmark::State& state, bool anyChoice) {
   for (size_t g = 0; g < 20; ++g) {
     for (int ply = 0; ply < 12; ++ply) {
       auto game = std::make_unique<CChessGame>();
-      *game = *games[g];
-      while (game->m_nPly > ply + 1) game->UndoMove();
+      const auto& moves = GameMoves()[g];
+      RecordedLine::Play(*game, {moves.begin(), moves.begin() + ply});
       if (!anyChoice) game->m_bookSet.MoveScore = 1000000;
       positions.push_back(std::move(game));
     }
@@ -110,11 +109,10 @@ BENCHMARK(BM_LookupFirstBookChooses)->Unit(benchmark::kMicrosecond)->UseRealTime
 
 // The same positions without any open book: the cost of the move list alone.
 void BM_LookupNoBooks(benchmark::State& state) {
-  const auto& games = Games();
   std::vector<CBookSlot> slots(kBookSlots);
   auto game = std::make_unique<CChessGame>();
-  *game = *games[0];
-  while (game->m_nPly > 7) game->UndoMove();
+  const auto& moves = GameMoves()[0];
+  RecordedLine::Play(*game, {moves.begin(), moves.begin() + 6});
   for (auto _ : state) benchmark::DoNotOptimize(GetBookMoves(*game, slots));
 }
 BENCHMARK(BM_LookupNoBooks)->Unit(benchmark::kMicrosecond);
