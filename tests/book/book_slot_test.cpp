@@ -220,6 +220,17 @@ TEST_F(BookSlotTest, AtMost128RowsOfOneKeyAreRead) {
   EXPECT_EQ(RunSqlite3(bookPath_, "select count(*) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
             "130\n");
   EXPECT_EQ(Query(slot, kHighKey).size(), 128u);
+  // Asked together with the mirror key, each key gives at most 128 rows, the key's first.
+  RunSqlite3(bookPath_, "insert into qvvyn select NULL," + book_sql::KeyLiteral(kLowMirror) +
+                            ",vmove+1000,0,0,0,0,1,x'00',0 from qvvyn;");
+  std::vector<BookMove> both(2 * kMaxBookRows);
+  int mirrorRows = 0;
+  EXPECT_EQ(slot.QueryMovesWithMirror(kHighKey, kLowMirror, both.data(), &mirrorRows), 128);
+  EXPECT_EQ(mirrorRows, 128);
+  EXPECT_EQ(both[127].nKey, kHighKey);
+  EXPECT_LT(both[127].wMove, 1000);
+  EXPECT_EQ(both[128].nKey, kLowMirror);
+  EXPECT_GT(both[128].wMove, 1000);
 }
 
 TEST_F(BookSlotTest, FlippedBooksReadTheirRowsUpsideDown) {
