@@ -88,3 +88,10 @@ void OpenConfigDatabases(const std::string& folder) {
     prepareFile(g_dbVyns, folder, "vyns.db", kVynsTables, false);
     prepareFile(g_dbAccount, folder, "account.db", kAccountTables, false);
 }
+
+void CloseConfigDatabases() {
+    g_dbConnect.close();
+    g_dbEngines.close();
+    g_dbVyns.close();
+    g_dbAccount.close();
+}

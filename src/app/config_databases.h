@@ -16,5 +16,8 @@ extern SqliteDb g_dbAccount;  // "account.db": online platform log-ins (account)
 // The folder is the program folder with its trailing '/'.
 void OpenConfigDatabases(const std::string& folder);
 
+// Closes the four connections (at exit, and between tests that use other folders).
+void CloseConfigDatabases();
+
 // Opens one database file of the program folder when it has no connection; false on failure.
 bool OpenConfigDatabase(SqliteDb& db, const std::string& folder, const char* fileName);

@@ -1,8 +1,8 @@
 // A scripted stand-in for an engine program, for the tests of the engine side.
 //
 // It reads its script from "<argv[0]>.script" (the engine is started by its path alone, as the
-// program starts engines) and appends every line it receives, exactly as received without the
-// LF, to "<argv[0]>.record". Script lines:
+// program starts engines), appends every line it receives, exactly as received without the
+// LF, to "<argv[0]>.record", and writes its process id to "<argv[0]>.pid". Script lines:
 //   # ...                a comment
 //   eol lf | eol crlf    line end of everything it writes (default lf)
 //   say TEXT             write TEXT and the line end
@@ -21,7 +21,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iostream>
+#include <poll.h>
+#include <sys/signalfd.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -116,10 +117,34 @@ const Rule* findRule(const std::vector<Rule>& rules, const std::string& line) {
     return nullptr;
 }
 
+// Splits the bytes received so far into lines; each line is recorded and, unless only
+// recording, answered by its rule.
+void takeLines(std::string& pending, const std::vector<Rule>& rules, bool answer) {
+    size_t lf;
+    while ((lf = pending.find('\n')) != std::string::npos) {
+        std::string line = pending.substr(0, lf);
+        pending.erase(0, lf + 1);
+        if (g_record >= 0) {
+            std::string entry = line + "\n";
+            if (::write(g_record, entry.data(), entry.size()) < 0) std::_Exit(4);
+        }
+        if (!answer) continue;
+        if (const Rule* rule = findRule(rules, line)) run(rule->actions);
+    }
+}
+
 }  // namespace
 
 int main(int, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // SIGTERM arrives through a descriptor: before ending, the engine records the lines that
+    // were written to it but not yet read, so a test sees everything the program sent.
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    sigprocmask(SIG_BLOCK, &terminate, nullptr);
+    int signals = signalfd(-1, &terminate, SFD_CLOEXEC);
+
     std::string self = argv[0];
     std::vector<Action> startup;
     std::vector<Rule> rules;
@@ -128,15 +153,25 @@ int main(int, char** argv) {
         return 3;
     }
     g_record = ::open((self + ".record").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    std::ofstream(self + ".pid") << ::getpid() << "\n";
     run(startup);
 
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (g_record >= 0) {
-            std::string entry = line + "\n";
-            if (::write(g_record, entry.data(), entry.size()) < 0) return 4;
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        pollfd fds[2] = {{0, POLLIN, 0}, {signals, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents & POLLIN) {
+            ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+            for (ssize_t n; (n = ::read(0, buffer, sizeof buffer)) > 0;) pending.append(buffer, static_cast<size_t>(n));
+            takeLines(pending, rules, false);
+            return 0;
         }
-        if (const Rule* rule = findRule(rules, line)) run(rule->actions);
+        if (fds[0].revents & (POLLIN | POLLHUP)) {
+            ssize_t n = ::read(0, buffer, sizeof buffer);
+            if (n <= 0) return 0;
+            pending.append(buffer, static_cast<size_t>(n));
+            takeLines(pending, rules, true);
+        }
     }
-    return 0;
 }
