@@ -261,7 +261,7 @@ TEST_F(LoadEngineTest, WritingToAnEngineThatEndedFailsCleanly) {
 }
 
 TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
-    engine::engineTimings().idlePollMs = 3;
+    shortSilence();
     std::string engine = folder.addFakeEngine("mute", "# answers nothing\n");
     CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 0);
@@ -276,7 +276,6 @@ TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
 }
 
 TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
-    engine::engineTimings().idlePollMs = engine::EngineTimings().idlePollMs;  // a cold start may be slow
     CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
     ctrl.m_nCmdSide = SIDE_RED;
