@@ -172,6 +172,15 @@ TEST_F(AddEngineTest, EngineCrashingDuringIdentificationIsNotRecorded) {
     EXPECT_EQ(TestFolder::received(engine).front(), "ucci");
 }
 
+TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsAfterItsRounds) {
+    engine::engineTimings().maxRounds = 300;
+    std::string engine = folder.addFakeEngine("chatter", "flood 2000 info string still starting\n");
+    CEngineCtrl ctrl(services());
+    EXPECT_EQ(ctrl.AddEngine(engine, nullptr), 0);
+    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    expectReaped(engine);
+}
+
 TEST_F(AddEngineTest, RefusalsTouchNothing) {
     CEngineCtrl ctrl(services());
     EXPECT_EQ(ctrl.AddEngine(folder.file("no-such-engine"), nullptr), 0);

@@ -295,3 +295,49 @@ TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
+    // 5000 lines in one burst, far more than a pipe holds, then a line written in two parts.
+    std::string script = kUciScript;
+    script.replace(script.find("on-prefix go\n"), std::string::npos,
+                   "on-prefix go\n"
+                   "flood 5000 info depth 9 score 1 pv h2e2 h9g7 b0c2 b9c7 a0b0 a9b9 b2b6 h7h3\n"
+                   "sayraw bestm\n"
+                   "sleep 50\n"
+                   "say ove h2e2\n");
+    std::string engine = folder.addFakeEngine("flood", script);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
+    ctrl.m_nCmdSide = SIDE_BLACK;
+    ctrl.SendCommand("go depth 9");
+    std::string line;
+    int infos = 0;
+    std::string last;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (last.rfind("bestmove", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
+        if (!ctrl.ReadLine(line)) continue;
+        last = line;
+        infos += line == "info depth 9 score 1 pv h2e2 h9g7 b0c2 b9c7 a0b0 a9b9 b2b6 h7h3";
+    }
+    EXPECT_EQ(infos, 5000);
+    EXPECT_EQ(last, "bestmove h2e2");
+    ctrl.QuitEngine(SIDE_BLACK);
+}
+
+TEST_F(LoadEngineTest, TypedCommandsGoToTheEngineInPlay) {
+    std::string engine = folder.addFakeEngine("typed", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
+    ctrl.SendTypedCommand("d");
+    g_bOnlineGame = 1;
+    ctrl.SendTypedCommand("eval");
+    g_bOnlineGame = 0;
+    ctrl.QuitEngine(SIDE_RED);
+    ctrl.SendTypedCommand("nobody hears this");
+    Lines got = TestFolder::received(engine);
+    EXPECT_EQ(Lines(got.end() - 5, got.end()), (Lines{"d", "eval", "info", "quit", "quit"}));
+}
+
+}  // namespace
