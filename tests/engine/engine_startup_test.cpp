@@ -294,10 +294,6 @@ TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
     EXPECT_TRUE(move[2] >= 'a' && move[2] <= 'i' && move[3] >= '0' && move[3] <= '9') << best;
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
     // 5000 lines in one burst, far more than a pipe holds, then a line written in two parts.
     std::string script = kUciScript;
@@ -338,6 +334,22 @@ TEST_F(LoadEngineTest, TypedCommandsGoToTheEngineInPlay) {
     ctrl.SendTypedCommand("nobody hears this");
     Lines got = TestFolder::received(engine);
     EXPECT_EQ(Lines(got.end() - 5, got.end()), (Lines{"d", "eval", "info", "quit", "quit"}));
+}
+
+TEST_F(LoadEngineTest, BlackEnginesLinesAreLoggedInTheirOwnColour) {
+    settings["EngingSet/SaveEngineLog"] = "1";
+    settings["EngingSet/EngineLogFile"] = folder.file("black.htm");
+    std::string engine = folder.addFakeEngine("black", kUcciScript);
+    {
+        CEngineCtrl ctrl(services());
+        ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 2, engine, nullptr), 2);
+        ctrl.QuitEngine(SIDE_BLACK);
+    }
+    const std::string log = folder.read("black.htm");
+    for (const char* line : {"id name FakeUcci", "id author Tester", "ucciok", "readyok"})
+        EXPECT_NE(log.find(std::string("<font color=\"#000080\">") + line + "</font><br>"), std::string::npos) << line;
+    EXPECT_EQ(log.find("#FF0000"), std::string::npos);
+    EXPECT_NE(log.find("<font color=\"#FF00FF\">setoption usemillisec true</font><br>"), std::string::npos);
 }
 
 }  // namespace
