@@ -42,7 +42,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     int known = -1;
     for (int i = 0; i < m_nPlayers && known < 0; ++i)
         if (m_players[i].m_strPath == rel) known = i;
-    if (!IsEngineFile(full)) return 0;
+    if (!IsRegularFile(full)) return 0;
 
     StopTimers();
     m_nCmdSide = side;
