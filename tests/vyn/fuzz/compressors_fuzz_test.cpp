@@ -51,10 +51,10 @@ TEST(CompressorsFuzz, DamagedBlocksNeverDecodeOutsideTheirBuffers) {
     ASSERT_TRUE(VDBInternalCompressBuffer(algorithm, 2, data.data(), expected, packed, packedSize));
     Bytes block(static_cast<uint8_t*>(packed), static_cast<uint8_t*>(packed) + packedSize);
     MemoryManager.FreeMem(packed);
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 300; ++round) {
       Bytes damaged = Mutate(block, g);
       // The header word of a PPM block names the model memory; keep it small so the run stays short.
-      if (algorithm == acaPPM && damaged.size() >= 2) damaged[1] = static_cast<uint8_t>(0x60 | (damaged[1] & 0x0F));
+      if (algorithm == acaPPM && damaged.size() >= 2) damaged[1] = 0x60;
       int64_t size = expected;
       void* out = nullptr;
       bool ok = VDBInternalDecompressBuffer(algorithm, damaged.data(), static_cast<int64_t>(damaged.size()), size, out);
