@@ -137,6 +137,14 @@ TEST(ChildProcess, TheWorkingFolderIsSetInTheChildOnly) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(ChildProcess, ARelativeProgramPathIsTakenFromTheCallersFolder) {
+    const std::string relative = std::filesystem::relative(kChild).string();
+    ASSERT_NE(relative.front(), '/');
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({relative, "pwd"}, "/")) << child.Error();
+    EXPECT_EQ(ReadToEnd(child), (std::vector<std::string>{"/"}));
+}
+
 TEST(ChildProcess, AStartThatCannotWorkFailsWithAReason) {
     struct Case {
         std::vector<std::string> argv;
