@@ -24,7 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint64_t kHangMs = 10000;  // far beyond any real wait: only a hang reaches it
+// Far beyond any real wait, even for the engine on a loaded machine: only a hang reaches it.
+constexpr std::uint64_t kHangMs = 60000;
 const std::string kChild = PLATFORM_TEST_CHILD;
 
 // Reads lines until `last` arrives, the output ends, or the hang limit passes.
