@@ -112,6 +112,20 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
     }
 }
 
+TEST_F(LoadEngineTest, ThirdProtocolIsRecognisedByItsBanner) {
+    // The banner phase reads the first two lines; the engine prints three at once, so the
+    // finishing line waits for the answer loop. The long banner wait leaves a busy machine
+    // ample time to start the engine.
+    engine::engineTimings().bannerWaitMs = 2000;
+    std::string engine =
+        folder.addFakeEngine("wb/engine", "say Initializing multiple threads\nsay 2 threads\nsay readyok\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 3);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("wb/LOG")));
+    ctrl.QuitEngine(SIDE_RED);
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"smpmt=2", "hash=256M", "hashp=32M", "quit", "quit"}));
+}
+
 TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
     struct Case {
         const char* title;
