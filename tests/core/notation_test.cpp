@@ -69,7 +69,7 @@ TEST(ChineseNotation, PositionWordsAndOrdinals) {
       {"two red knights on a file", "4k4/9/9/9/9/2N6/9/2N6/9/3K5 w - - 0 1", "c2d4", "后马进六"},
       {"black knight forward", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1", "h9g7", "马８进７"},
       {"red advisor", "3k5/9/9/9/9/9/9/9/9/3AK4 w - - 0 1", "d0e1", "仕六进五"},
-      {"black bishop retreat", "4k4/9/2b6/9/9/9/9/9/9/3K5 b - - 0 1", "c7e9", "象３退５"},
+      {"black bishop retreat", "4k4/9/4b4/9/9/9/9/9/9/3K5 b - - 0 1", "e7c9", "象５退３"},
   };
   for (const NotationCase& c : cases) {
     auto game = GameFromFen(c.fen);
