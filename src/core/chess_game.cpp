@@ -25,8 +25,6 @@ PieceKeys KeysOf(int piece, int sq) {
 
 }  // namespace
 
-uint64_t ZobristPieceKey(int piece, int sq) { return KeysOf(piece, sq).key; }
-
 CChessGame::CChessGame() {
   InitZobristKeys();
   std::snprintf(m_szStartFen, sizeof(m_szStartFen), "%s", START_FEN);
@@ -214,11 +212,6 @@ void CChessGame::RefreshMoveList() {
   m_nMoves = GenLegalMoves(m_moves, &m_nBanned);
   m_nLegal = m_nMoves;
   m_bMovesCurrent = true;
-}
-
-bool CChessGame::HasNoLegalMove() {
-  if (!m_bMovesCurrent) RefreshMoveList();
-  return m_nMoves == 0;
 }
 
 uint32_t CChessGame::GetMoveFlags(MOVE m) {

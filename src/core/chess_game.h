@@ -53,9 +53,6 @@ class CChessGame : public ChessPosition {
   int GenLegalMoves(uint32_t* list, int* banned);
   // Rebuilds m_moves / m_nMoves / m_nLegal / m_nBanned for the current position.
   void RefreshMoveList();
-  bool IsMoveListCurrent() const { return m_bMovesCurrent; }
-  // True when the side to move has no legal move (mate or stalemate).
-  bool HasNoLegalMove();
 
   // --- Notation ---------------------------------------------------------------------------
   // The move written by first (four bytes: piece or position word, and file) and last (four
@@ -142,6 +139,3 @@ class CChessGame : public ChessPosition {
   uint32_t RepetitionFlags();
   bool m_bMovesCurrent = false;
 };
-
-// Key of the piece id on square sq in each of the four key kinds.
-uint64_t ZobristPieceKey(int piece, int sq);

@@ -16,6 +16,8 @@ const char* kCheckCycle = "a8a9 d9d8 a9a8 d8d9";
 // Red's rook follows an unprotected black cannon from file to file.
 const char* kChaseFen = "4k4/9/9/9/3c5/9/9/9/9/2R2K3 w - - 0 1";
 const char* kChaseCycle = "c0d0 d5c5 d0c0 c5d5";
+// The same with the cannon protected by a rook on its row: no chase.
+const char* kProtectedFen = "4k4/9/9/9/r2c5/9/9/9/9/2R2K3 w - - 0 1";
 
 std::string Repeat(const char* cycle, int times) {
   std::string moves;
@@ -66,6 +68,8 @@ TEST(Repetition, RulingsTable) {
        "黑方胜利！比赛结束。\r\n双方构成循环(0101)：黑方长闲，红方长将。\r\n根据《中国棋规》，红方不变作负。\r\n"},
       {"perpetual chase, Chinese rules", kChaseFen, Repeat(kChaseCycle, 3), 0, 4, RESULT_BLACKWIN,
        "黑方胜利！比赛结束。\r\n双方构成循环(2020)：黑方长闲，红方长捉。\r\n根据《中国棋规》，红方不变作负。\r\n"},
+      {"attacking a protected piece is no chase, Chinese rules", kProtectedFen, Repeat(kChaseCycle, 3), 0, 4,
+       RESULT_DRAW, "idle"},
       {"perpetual chase, Asian rules", kChaseFen, Repeat(kChaseCycle, 4), 1, 4, RESULT_BLACKWIN,
        "黑方胜利！比赛结束。\r\n双方构成循环(2020)：黑方长闲，红方长捉。\r\n根据《亚洲棋规》，红方不变作负。\r\n"},
   };
