@@ -43,8 +43,9 @@ class CChessGame : public ChessPosition {
   // --- Legality ---------------------------------------------------------------------------
   // The legality answer: MF_ILLEGAL when m breaks the movement rules; the list entry's flags
   // (bits 16..31, 0 for a plain legal move) when m is a legal move; else MF_SUICIDE when m opens
-  // an attack on the own king, otherwise MF_ILLEGAL. Rebuilds the move list when the position
-  // changed since it was last built.
+  // an attack on the own king, otherwise MF_ILLEGAL. Rebuilds the move list when the game no
+  // longer stands at the position it was built for (after a change of rule settings callers
+  // rebuild it themselves).
   uint32_t GetMoveFlags(MOVE m);
   // Writes the legal moves of the side to move into list (captures first, then quiet moves)
   // with MF_CAPTURE, MF_CHECK and, for quiet moves while rule adjudication or automatic book or
@@ -137,5 +138,6 @@ class CChessGame : public ChessPosition {
   void StepForward(int plies);
   bool ChaseAccepted(int attackerSq, int targetSq);
   uint32_t RepetitionFlags();
-  bool m_bMovesCurrent = false;
+  int m_movesPly = 0;  // ply and key the move list was built for (ply 0: not built)
+  uint64_t m_movesKey = 0;
 };
