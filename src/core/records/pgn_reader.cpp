@@ -114,6 +114,8 @@ bool PgnParser::HeaderLine(std::string_view line) {
                 : value == "WXF" ? MoveForm::FOUR_LETTER
                                  : MoveForm::CHINESE;
         break;
+      case TAG_RED_TITLE: record_.m_strRedTitle = value; break;
+      case TAG_BLACK_TITLE: record_.m_strBlackTitle = value; break;
       case TAG_FEN:
       case TAG_FEN_LOWER:
         tagsRead_ |= 1u << TAG_FEN | 1u << TAG_FEN_LOWER;
