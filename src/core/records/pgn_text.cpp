@@ -44,6 +44,7 @@ size_t FirstGameLength(std::string_view text) {
 }
 
 size_t ResultTokenLength(std::string_view text) {
+  if (text.empty() || (text[0] != '1' && text[0] != '0' && text[0] != '*')) return 0;
   for (const char* token : {"1/2-1/2", "0.5-0.5", "1-0", "0-1", "*"})
     if (text.substr(0, std::strlen(token)) == token) return std::strlen(token);
   return 0;
