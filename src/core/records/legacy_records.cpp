@@ -8,12 +8,12 @@
 
 namespace {
 
-RecordReadResult BadMove(CChessGame& game, RecordIcon icon) {
+RecordReadResult BadMove(CChessGame& game, platform::Icon icon) {
   game.m_nLastPly = game.m_nPly;
   return {false, records::words::kBadMoveStop, icon};
 }
 
-RecordReadResult Done() { return {true, "", RECORD_ICON_NONE}; }
+RecordReadResult Done() { return {true, "", platform::Icon::None}; }
 
 // How the file's coordinate pairs map onto squares.
 enum class Rows { FROM_BLACK, FROM_RED };
@@ -88,7 +88,7 @@ RecordReadResult CChessRecord::ReadCheRecord(CChessGame& game, std::string_view 
     if (k == 0) records::StartFromBoard(game, n[2] != 0 ? SIDE_RED : SIDE_BLACK);
     const MOVE m = MoveOf(static_cast<int>(n[4]), static_cast<int>(n[3]), static_cast<int>(n[6]),
                           static_cast<int>(n[5]), {Rows::FROM_RED, false});
-    if (m == 0 || !records::PlayRecordMove(game, m)) return BadMove(game, RECORD_ICON_QUESTION);
+    if (m == 0 || !records::PlayRecordMove(game, m)) return BadMove(game, platform::Icon::Question);
   }
   return Done();
 }
@@ -96,22 +96,22 @@ RecordReadResult CChessRecord::ReadCheRecord(CChessGame& game, std::string_view 
 RecordReadResult CChessRecord::ReadChnRecord(CChessGame& game, std::string_view bytes) {
   constexpr size_t kCountAt = 184, kFirstRecord = 188, kRecordSize = 32;
   records::SetStandardStart(game);
-  if (bytes.size() < kFirstRecord) return BadMove(game, RECORD_ICON_QUESTION);
+  if (bytes.size() < kFirstRecord) return BadMove(game, platform::Icon::Question);
   const int64_t count = Word32(bytes, kCountAt);
   Convention convention{Rows::FROM_BLACK, false};
   for (int64_t k = 0; k < count && records::HasRoomForMove(game); ++k) {
     const size_t at = kFirstRecord + static_cast<size_t>(k) * kRecordSize;
-    if (at + kRecordSize > bytes.size()) return BadMove(game, RECORD_ICON_STOP);
+    if (at + kRecordSize > bytes.size()) return BadMove(game, platform::Icon::Error);
     const int xy[4] = {Word16(bytes, at + 4), Word16(bytes, at + 6), Word16(bytes, at + 8), Word16(bytes, at + 10)};
     if (k == 0) {
       if (!ChooseConvention(game, xy,
                             {{Rows::FROM_BLACK, false}, {Rows::FROM_RED, false}, {Rows::FROM_RED, true}},
                             convention))
-        return BadMove(game, RECORD_ICON_QUESTION);
+        return BadMove(game, platform::Icon::Question);
       continue;
     }
     const MOVE m = MoveOf(xy[0], xy[1], xy[2], xy[3], convention);
-    if (m == 0 || !records::PlayRecordMove(game, m)) return BadMove(game, RECORD_ICON_STOP);
+    if (m == 0 || !records::PlayRecordMove(game, m)) return BadMove(game, platform::Icon::Error);
   }
   return Done();
 }
@@ -126,11 +126,11 @@ RecordReadResult CChessRecord::ReadCcmRecord(CChessGame& game, std::string_view 
     const int xy[4] = {record[3], record[5], record[4], record[6]};
     if (k == 0) {
       if (!ChooseConvention(game, xy, {{Rows::FROM_BLACK, false}, {Rows::FROM_RED, false}}, convention))
-        return BadMove(game, RECORD_ICON_QUESTION);
+        return BadMove(game, platform::Icon::Question);
       continue;
     }
     const MOVE m = MoveOf(xy[0], xy[1], xy[2], xy[3], convention);
-    if (m == 0 || !records::PlayRecordMove(game, m)) return BadMove(game, RECORD_ICON_STOP);
+    if (m == 0 || !records::PlayRecordMove(game, m)) return BadMove(game, platform::Icon::Error);
   }
   return Done();
 }

@@ -102,12 +102,12 @@ void ReadTitleLine(CChessRecord& record, const std::string& line) {
 }  // namespace
 
 RecordReadResult CChessRecord::ReadMxq(CChessGame& game, std::string_view bytes) {
-  const RecordReadResult notMxq{false, words::kNotMxqFile, RECORD_ICON_QUESTION};
-  const RecordReadResult badMove{false, words::kBadMoveStop, RECORD_ICON_QUESTION};
-  if (bytes.size() <= 16) return {false, "not an MXQ file", RECORD_ICON_NONE};
+  const RecordReadResult notMxq{false, words::kNotMxqFile, platform::Icon::Question};
+  const RecordReadResult badMove{false, words::kBadMoveStop, platform::Icon::Question};
+  if (bytes.size() <= 16) return {false, "not an MXQ file", platform::Icon::None};
   const std::string_view tail = bytes.substr(bytes.size() - 16);
   if (tail.find("Ends") == std::string_view::npos || tail.find("CommentsEnd") == std::string_view::npos)
-    return {false, "not an MXQ file", RECORD_ICON_NONE};
+    return {false, "not an MXQ file", platform::Icon::None};
   m_strGame = words::kMxqGameName;
   std::vector<std::string_view> fields;
   if (!SplitFields(bytes, fields) || fields.size() < 12) return notMxq;
@@ -159,7 +159,7 @@ RecordReadResult CChessRecord::ReadMxq(CChessGame& game, std::string_view bytes)
   }
   game.m_comments[game.m_nPly - 1] = m_strEndText;
   BuildTitle(game.m_nLastPly);
-  return {true, "", RECORD_ICON_NONE};
+  return {true, "", platform::Icon::None};
 }
 
 namespace {

@@ -248,14 +248,14 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
   PgnParser::Outcome outcome = PgnParser(*this, game, text, false).Run();
   if (outcome == PgnParser::Outcome::NEEDS_BIG5) {
     std::optional<std::string> gbk = records::Big5ToSimplifiedGbk(text);
-    if (!gbk) return {false, "PGN move text in Big5 that cannot be converted", RECORD_ICON_NONE};
+    if (!gbk) return {false, "PGN move text in Big5 that cannot be converted", platform::Icon::None};
     const std::string keepName = m_strFileName;
     Clear();
     m_strFileName = keepName;
     outcome = PgnParser(*this, game, *gbk, true).Run();
   }
-  if (outcome == PgnParser::Outcome::BAD_FEN) return {false, "PGN FEN tag cannot be read", RECORD_ICON_NONE};
-  if (outcome != PgnParser::Outcome::READ) return {false, "PGN file holds no moves section", RECORD_ICON_NONE};
+  if (outcome == PgnParser::Outcome::BAD_FEN) return {false, "PGN FEN tag cannot be read", platform::Icon::None};
+  if (outcome != PgnParser::Outcome::READ) return {false, "PGN file holds no moves section", platform::Icon::None};
   BuildTitle(game.m_nLastPly);
-  return {true, "", RECORD_ICON_NONE};
+  return {true, "", platform::Icon::None};
 }

@@ -3,27 +3,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prompter.h"
+
 class CChessGame;
 
 // Format of the record file last read.
 enum RecordFormat { RF_FEN = 0, RF_PGN = 1, RF_MXQ = 2, RF_XQF = 3, RF_CHE = 4, RF_CHN = 5, RF_CCM = 6 };
-
-// Message-box icons the user-interface path asks for when a read fails.
-enum RecordIcon { RECORD_ICON_NONE = 0, RECORD_ICON_QUESTION, RECORD_ICON_STOP };
 
 // Outcome of reading one record. It carries everything the caller needs, so a reader running on
 // a worker thread never raises a message box or writes process-wide state.
 struct RecordReadResult {
   bool ok = false;
   std::string error;                  // GBK; empty on success
-  RecordIcon icon = RECORD_ICON_NONE; // the user-interface path shows `error` in a box with it
-};
-
-// Shows a message box for the user-interface path (the application gives its prompter).
-class RecordNotifier {
- public:
-  virtual ~RecordNotifier() = default;
-  virtual void ShowRecordMessage(const std::string& text, RecordIcon icon) = 0;
+  // The user-interface path shows `error` in a message box with this icon; None: no box.
+  platform::Icon icon = platform::Icon::None;
 };
 
 class CChessRecord {
@@ -77,8 +70,8 @@ class CChessRecord {
                    bool bComments);
 
   // User-interface forms: they exchange the result with `g_nGameResult` and show the readers'
-  // messages through `notifier` (none shown without one). Nonzero on success.
-  int ReadFile(CChessGame* game, const std::string& path, RecordNotifier* notifier = nullptr);
+  // messages through the platform's prompter. Nonzero on success.
+  int ReadFile(CChessGame* game, const std::string& path);
   int WriteFile(CChessGame* game, const std::string& path, bool bIccs, bool bComments);
 
   // Format readers and writers on whole file contents (called by the dispatch).

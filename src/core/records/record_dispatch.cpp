@@ -50,10 +50,10 @@ RecordReadResult CChessRecord::ReadFenRecord(CChessGame& game, std::string_view 
   size_t end = text.find_first_of("\r\n");
   if (end == std::string_view::npos) end = text.size();
   const std::string line(text.substr(0, std::min(end, kFenLineLimit)));
-  if (line.empty()) return {false, "empty FEN file", RECORD_ICON_NONE};
+  if (line.empty()) return {false, "empty FEN file", platform::Icon::None};
   game.Clear();
-  if (!SetPosition(line.c_str(), &game)) return {false, "FEN cannot be read", RECORD_ICON_NONE};
-  return {true, "", RECORD_ICON_NONE};
+  if (!SetPosition(line.c_str(), &game)) return {false, "FEN cannot be read", platform::Icon::None};
+  return {true, "", platform::Icon::None};
 }
 
 RecordReadResult CChessRecord::ReadRecord(CChessGame& game, std::string_view bytes, std::string_view fileName) {
@@ -85,7 +85,7 @@ RecordReadResult CChessRecord::ReadRecordFile(CChessGame& game, const std::strin
   std::string bytes;
   if (!records::ReadWholeFile(path, bytes)) {
     Clear();
-    return {false, "cannot open " + path, RECORD_ICON_NONE};
+    return {false, "cannot open " + path, platform::Icon::None};
   }
   return ReadRecord(game, bytes, path);
 }
@@ -107,12 +107,12 @@ bool CChessRecord::WriteRecord(const CChessGame& game, std::string& out, std::st
   return true;
 }
 
-int CChessRecord::ReadFile(CChessGame* game, const std::string& path, RecordNotifier* notifier) {
+int CChessRecord::ReadFile(CChessGame* game, const std::string& path) {
   const RecordReadResult result = ReadRecordFile(*game, path);
   if (result.ok) {
     g_nGameResult = m_nResult;
-  } else if (notifier != nullptr && result.icon != RECORD_ICON_NONE) {
-    notifier->ShowRecordMessage(result.error, result.icon);
+  } else if (result.icon != platform::Icon::None) {
+    platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
   }
   return result.ok ? 1 : 0;
 }

@@ -70,11 +70,11 @@ void TakeHeaderTexts(CChessRecord& record, const xqf::File& file) {
 RecordReadResult CChessRecord::ReadXqf(CChessGame& game, std::string_view bytes) {
   xqf::File file;
   std::string error;
-  if (!xqf::Parse(bytes, file, error)) return {false, error, RECORD_ICON_NONE};
+  if (!xqf::Parse(bytes, file, error)) return {false, error, platform::Icon::None};
   char name[8];
   std::snprintf(name, sizeof name, "XQ%2d", file.version);
   m_strGame = name;
-  if (!PlacePieces(game, file)) return {false, "XQF header places two pieces on one square", RECORD_ICON_NONE};
+  if (!PlacePieces(game, file)) return {false, "XQF header places two pieces on one square", platform::Icon::None};
   m_nResult = ResultOfByte(file.resultByte);
   TakeHeaderTexts(*this, file);
 
@@ -90,7 +90,7 @@ RecordReadResult CChessRecord::ReadXqf(CChessGame& game, std::string_view bytes)
     if (!records::HasRoomForMove(game)) break;
     if (!records::PlayRecordMove(game, MakeMoveCode(SquareOf(move.from), SquareOf(move.to)))) {
       BuildTitle(game.m_nLastPly);
-      return {false, "XQF record holds a move that is not legal", RECORD_ICON_NONE};
+      return {false, "XQF record holds a move that is not legal", platform::Icon::None};
     }
     game.m_comments[game.m_nPly - 1] = move.comment;
   }
@@ -99,7 +99,7 @@ RecordReadResult CChessRecord::ReadXqf(CChessGame& game, std::string_view bytes)
                                    lastComment.find(records::words::kRedSideWins) != std::string::npos))
     m_nResult = RESULT_REDWIN;
   BuildTitle(game.m_nLastPly);
-  return {true, "", RECORD_ICON_NONE};
+  return {true, "", platform::Icon::None};
 }
 
 void CChessRecord::WriteXqf(const CChessGame& game, std::string& out) {

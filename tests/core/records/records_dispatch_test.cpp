@@ -9,6 +9,8 @@
 
 #include "core/records/record_file.h"
 #include "core/records/record_words.h"
+#include "platform/messages.h"
+#include "platform/scripted_prompter.h"
 #include "records_test_support.h"
 
 extern std::atomic<int> g_nGameResult;
@@ -18,12 +20,6 @@ namespace {
 using records_test::NewGame;
 using records_test::RecordedMoves;
 using records_test::ScratchDir;
-
-class RecordingNotifier : public RecordNotifier {
- public:
-  void ShowRecordMessage(const std::string& text, RecordIcon icon) override { shown.emplace_back(text, icon); }
-  std::vector<std::pair<std::string, RecordIcon>> shown;
-};
 
 std::unique_ptr<CChessGame> SampleGame() {
   auto game = NewGame();
@@ -121,32 +117,36 @@ TEST(RecordDispatch, FormatsNotWrittenWriteNothing) {
 }
 
 TEST(RecordDispatch, UserInterfacePathExchangesTheResultAndShowsTheReadersMessages) {
+  platform::MessageBus bus;
+  platform::ScriptedPrompter prompter(bus);
+  prompter.SetFallback(platform::Answer::Ok);
+  platform::InstallPrompter(&prompter);
   const std::string dir = ScratchDir("ui");
   auto game = SampleGame();
   g_nGameResult = RESULT_BLACKWIN;
   CChessRecord writer;
   ASSERT_EQ(writer.WriteFile(game.get(), dir + "/r.pgn", false, true), 1);
   g_nGameResult = RESULT_NONE;
-  RecordingNotifier notifier;
   auto back = NewGame();
   CChessRecord record;
-  ASSERT_EQ(record.ReadFile(back.get(), dir + "/r.pgn", &notifier), 1);
+  ASSERT_EQ(record.ReadFile(back.get(), dir + "/r.pgn"), 1);
   EXPECT_EQ(g_nGameResult, RESULT_BLACKWIN);
-  EXPECT_TRUE(notifier.shown.empty());
+  EXPECT_TRUE(prompter.Asked().empty());
 
   ASSERT_TRUE(records::WriteWholeFile(dir + "/bad.mxq", std::string("\x02xx\x04" "Ends\x0b" "CommentsEnd")));
-  EXPECT_EQ(record.ReadFile(back.get(), dir + "/bad.mxq", &notifier), 0);
-  ASSERT_EQ(notifier.shown.size(), 1u);
-  EXPECT_EQ(notifier.shown[0].first, records::words::kNotMxqFile);
-  EXPECT_EQ(notifier.shown[0].second, RECORD_ICON_QUESTION);
+  EXPECT_EQ(record.ReadFile(back.get(), dir + "/bad.mxq"), 0);
+  ASSERT_EQ(prompter.Asked().size(), 1u);
+  EXPECT_EQ(prompter.Asked()[0].text, records::words::kNotMxqFile);
+  EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Question);
 
   // A file that cannot be read leaves the game alone and raises no message.
   const uint64_t key = back->m_key;
   const int lastPly = back->m_nLastPly;
-  EXPECT_EQ(record.ReadFile(back.get(), dir + "/none.xqf", &notifier), 0);
+  EXPECT_EQ(record.ReadFile(back.get(), dir + "/none.xqf"), 0);
   EXPECT_EQ(back->m_key, key);
   EXPECT_EQ(back->m_nLastPly, lastPly);
-  EXPECT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(prompter.Asked().size(), 1u);
+  platform::InstallPrompter(nullptr);
 }
 
 }  // namespace

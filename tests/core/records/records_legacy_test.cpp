@@ -104,10 +104,10 @@ TEST(LegacyRecords, ConventionsStartSidesAndBadMoves) {
 TEST(LegacyRecords, StopIconForBadMovesAfterTheFirst) {
   auto game = NewGame();
   CChessRecord record;
-  EXPECT_EQ(record.ReadRecord(*game, Chn({FromRed("h2e2"), FromRed("h9h1")}, 2), "a.chn").icon, RECORD_ICON_STOP);
-  EXPECT_EQ(record.ReadRecord(*game, Chn({{4, 4, 4, 4}}, 1), "a.chn").icon, RECORD_ICON_QUESTION);
-  EXPECT_EQ(record.ReadRecord(*game, Ccm({FromRed("h2e2"), FromRed("h9h1")}), "a.ccm").icon, RECORD_ICON_STOP);
-  EXPECT_EQ(record.ReadRecord(*game, Che(1, {FromRed("h2h8")}, 1), "a.che").icon, RECORD_ICON_QUESTION);
+  EXPECT_EQ(record.ReadRecord(*game, Chn({FromRed("h2e2"), FromRed("h9h1")}, 2), "a.chn").icon, platform::Icon::Error);
+  EXPECT_EQ(record.ReadRecord(*game, Chn({{4, 4, 4, 4}}, 1), "a.chn").icon, platform::Icon::Question);
+  EXPECT_EQ(record.ReadRecord(*game, Ccm({FromRed("h2e2"), FromRed("h9h1")}), "a.ccm").icon, platform::Icon::Error);
+  EXPECT_EQ(record.ReadRecord(*game, Che(1, {FromRed("h2h8")}, 1), "a.che").icon, platform::Icon::Question);
 }
 
 TEST(LegacyRecords, LongGamesStopAtAFullHistory) {

@@ -153,10 +153,10 @@ TEST(MxqReading, BadFilesAreRefusedWithTheirMessages) {
     EXPECT_FALSE(result.error.empty()) << c.name;
     if (c.message != nullptr) {
       EXPECT_EQ(result.error, c.message) << c.name;
-      EXPECT_EQ(result.icon, RECORD_ICON_QUESTION) << c.name;
+      EXPECT_EQ(result.icon, platform::Icon::Question) << c.name;
       EXPECT_EQ(game->m_nLastPly - 1, c.plies) << c.name;
     } else {
-      EXPECT_EQ(result.icon, RECORD_ICON_NONE) << c.name;
+      EXPECT_EQ(result.icon, platform::Icon::None) << c.name;
     }
   }
 }

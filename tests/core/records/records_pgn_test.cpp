@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "core/records/pgn_text.h"
+#include "platform/codepage.h"
 #include "records_test_support.h"
 
 namespace {
@@ -122,7 +123,7 @@ std::string GbkToBig5(const std::string& gbk) {
   std::string text(traditional);
   opencc_convert_utf8_free(traditional);
   opencc_close(converter);
-  return records::ConvertEncoding(text, "UTF-8", "BIG5").value();
+  return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Big5, text).value();
 }
 
 TEST(PgnBig5, Big5GameReadsToTheSameMovesAndASimplifiedHeader) {
