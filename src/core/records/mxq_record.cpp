@@ -222,11 +222,11 @@ void CChessRecord::WriteMxq(const CChessGame& game, std::string& out) {
   const int result = (m_nResult >= 0 && m_nResult <= 3) ? m_nResult : 0;
   Field(out, !lastComment.empty() ? lastComment : std::string(kMxqResultWords[result]));
   // A game set up from another position carries its board, so it reads back as it was.
-  const std::string_view startFen(game.m_szStartFen);
+  const std::string startFen = records::StartFenOf(game);
   const std::string_view standardFen(records::kStandardStartFen);
   if (startFen.substr(0, startFen.find(' ')) != standardFen.substr(0, standardFen.find(' '))) {
     int board[256] = {}, pieceSquare[48] = {}, side = SIDE_RED;
-    FenToBoard(game.m_szStartFen, board, pieceSquare, &side);
+    FenToBoard(startFen.c_str(), board, pieceSquare, &side);
     Field(out, "initboard");
     Field(out, BoardCells(pieceSquare));
   }

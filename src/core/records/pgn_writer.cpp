@@ -88,7 +88,7 @@ void CChessRecord::WritePgn(const CChessGame& game, std::string& out, bool bIccs
   Tag(out, "ECCO", m_strEcco);
   Tag(out, "Opening", m_strOpening);
   Tag(out, "Variation", m_strVariation);
-  m_strFenTag = std::string("[FEN \"") + game.m_szStartFen + "\"]";
+  m_strFenTag = "[FEN \"" + records::StartFenOf(game) + "\"]";
   out += m_strFenTag + "\r\n";
   if (bComments && !game.m_comments[0].empty()) out += "{" + game.m_comments[0] + "}\r\n";
   if (bIccs)

@@ -2,14 +2,11 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "core/records/record.h"
 #include "core/records/record_file.h"
 #include "core/records/record_play.h"
 
-// The current game's result; the user-interface path exchanges it with the record.
 std::atomic<int> g_nGameResult{0};
 
 namespace {

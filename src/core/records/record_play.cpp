@@ -43,6 +43,14 @@ std::string BoardFenText(const int board[256], int side) {
   return fen;
 }
 
+std::string StartFenOf(const CChessGame& game) {
+  if (game.m_szStartFen[0] != '\0') return game.m_szStartFen;
+  // Taken back on a copy, so the game itself stays where it stands.
+  auto start = std::make_unique<CChessGame>(game);
+  while (start->m_nPly > 1) start->UndoMove();
+  return BoardFenText(start->m_board, start->m_nSide);
+}
+
 void ClearBoard(CChessGame& game) {
   game.Clear();
   std::memset(game.m_board, 0, sizeof game.m_board);

@@ -1,5 +1,6 @@
 #pragma once
 // What every record reader does with a game: set a start position and play the moves it reads.
+#include <memory>
 #include <string>
 
 #include "core/chess_game.h"
@@ -20,6 +21,9 @@ int SquareOfFileRank(int x, int y);
 std::string CoordinateText(MOVE m);
 // FEN of a bare board: placement, the side letter and " - - 0 1" (the written start-FEN form).
 std::string BoardFenText(const int board[256], int side);
+
+// The game's start FEN; worked out from the recorded moves when the game was set up without one.
+std::string StartFenOf(const CChessGame& game);
 
 // Empties the game and puts no piece on the board.
 void ClearBoard(CChessGame& game);

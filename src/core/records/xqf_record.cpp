@@ -105,7 +105,7 @@ RecordReadResult CChessRecord::ReadXqf(CChessGame& game, std::string_view bytes)
 void CChessRecord::WriteXqf(const CChessGame& game, std::string& out) {
   // The start position comes from the start FEN, so the game itself is not moved back.
   int board[256] = {}, pieceSquare[48] = {}, side = SIDE_RED;
-  FenToBoard(game.m_szStartFen, board, pieceSquare, &side);
+  FenToBoard(records::StartFenOf(game).c_str(), board, pieceSquare, &side);
   xqf::File file;
   for (int slot = 0; slot < 32; ++slot) {
     const int square = pieceSquare[kSlotPiece[slot]];

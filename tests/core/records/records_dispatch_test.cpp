@@ -13,8 +13,6 @@
 #include "platform/scripted_prompter.h"
 #include "records_test_support.h"
 
-extern std::atomic<int> g_nGameResult;
-
 namespace {
 
 using records_test::NewGame;
@@ -85,6 +83,28 @@ TEST(RecordDispatch, SavingInEveryFormatLeavesTheGameWhereItStands) {
       EXPECT_EQ(game->m_key, key) << name;
     }
   }
+}
+
+TEST(RecordDispatch, GameSetUpWithoutAStartFenIsSavedFromItsMoves) {
+  auto game = NewGame();
+  game->Clear();  // a board filled by hand, as the position editor does
+  for (const auto& [id, square] : {std::pair{32, 0xC7}, std::pair{16, 0x37}, std::pair{33, 0xC3}})
+    ASSERT_TRUE(records::PlacePiece(*game, id, square));
+  game->m_nSide = SIDE_RED;
+  game->InitFromBoard();
+  ASSERT_STREQ(game->m_szStartFen, "");
+  for (const char* move : {"a0a5", "e9d9"}) ASSERT_TRUE(records::PlayRecordMove(*game, IccsToMove(move)));
+  for (const char* name : {"g.pgn", "g.xqf", "g.mxq"}) {
+    CChessRecord writer;
+    std::string bytes;
+    ASSERT_TRUE(writer.WriteRecord(*game, bytes, name, false, true));
+    auto back = NewGame();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecord(*back, bytes, name).ok) << name;
+    EXPECT_STREQ(back->m_szStartFen, "4k4/9/9/9/9/9/9/9/9/R3K4 w - - 0 1") << name;
+    EXPECT_EQ(RecordedMoves(*back), RecordedMoves(*game)) << name;
+  }
+  EXPECT_EQ(game->m_nPly, 3);
 }
 
 TEST(RecordDispatch, FenFileHoldsTheShownPosition) {

@@ -17,7 +17,7 @@ TEST(RecordDates, PgnDatesOfEverySpellingBecomeIsoDates) {
   const Case cases[] = {
       {"20160710", "2016-07-10"},   {"2016.7.10", "2016-07-10"},   {"2016-07-10", "2016-07-10"},
       {"16-7-1", "2016-07-01"},     {"99-12-31", "1999-12-31"},    {"2016-07-10-xx", "2016-07-10"},
-      {"2016-??-??", "2016-01-01"}, {"2016", "2016-01-01"},        {"", "1900-01-01"},
+      {"2016-?\?-?\?", "2016-01-01"}, {"2016", "2016-01-01"},        {"", "1900-01-01"},
   };
   for (const Case& c : cases) EXPECT_EQ(records::NormalizePgnDate(c.value), c.expected) << c.value;
   EXPECT_EQ(records::NormalizePgnDate(Gbk("2016年7月10日")), "2016-07-10");

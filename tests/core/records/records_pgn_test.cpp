@@ -297,10 +297,6 @@ TEST(PgnReading, CommentsAndTheDataTheyCarry) {
 }
 
 TEST(PgnReading, HeaderValues) {
-  struct Case {
-    const char* tag;
-    RecordReadResult (*unused)();
-  };
   auto read = [](const std::string& tags, CChessRecord& record) {
     auto game = NewGame();
     return ReadText(record, *game, tags + "1. h2e2\n").ok;
@@ -322,7 +318,7 @@ TEST(PgnReading, HeaderValues) {
 }
 
 TEST(PgnReading, FilesWithoutMovesOrWithABadFenFail) {
-  for (const std::string text : {std::string("[Event \"e\"]\n[Red \"r\"]\n"), std::string(""),
+  for (const std::string& text : {std::string("[Event \"e\"]\n[Red \"r\"]\n"), std::string(""),
                                  std::string("[FEN \"rnbakabnr/9/9/9\"]\n1. h2e2\n")}) {
     auto game = NewGame();
     CChessRecord record;
