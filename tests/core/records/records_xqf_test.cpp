@@ -97,10 +97,18 @@ TEST(XqfRealFiles, EmptyFilesGiveAPositionWithRedToMoveAndNoMoves) {
 TEST(XqfRealFiles, BadMoveTestsHoldOnlyLegalMainLineMoves) {
   // Their main lines hold no move that breaks the rules (fairy-stockfish plays them all too):
   // they read whole, and every move is legal.
-  for (const auto& [name, plies] : {std::pair{"BadMoveTest1.xqf", 43}, std::pair{"BadMoveTest2.xqf", 35}}) {
+  struct Case {
+    const char* name;
+    const char* version;
+    int plies;
+  };
+  for (const Case& c : {Case{"BadMoveTest1.xqf", "XQ10", 43}, Case{"BadMoveTest2.xqf", "XQ12", 35}}) {
+    const char* name = c.name;
+    const int plies = c.plies;
     auto game = NewGame();
     CChessRecord record;
     ASSERT_TRUE(ReadXqfFile(record, *game, name).ok) << name;
+    EXPECT_EQ(record.m_strGame, c.version);
     EXPECT_EQ(game->m_nLastPly - 1, plies) << name;
     auto replay = NewGame();
     ASSERT_EQ(SetPosition(game->m_szStartFen, replay.get()), 1);
