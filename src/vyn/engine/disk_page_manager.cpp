@@ -411,6 +411,11 @@ void TVDBDiskPageManager::InitObjectID() {
   file_.WriteBuffer(zero, objectIdOffset_, 4, 30404);
 }
 
+std::int64_t TVDBDiskPageManager::PagesInFile() {
+  std::int64_t bytes = file_.GetSize() - firstPageOffset_;
+  return bytes > 0 && PageSize() > 0 ? bytes / PageSize() : 0;
+}
+
 void TVDBDiskPageManager::ExtendFile(int pages) {
   if (pages <= 0) return;
   file_.SetSize(file_.GetSize() + static_cast<std::int64_t>(pages) * PageSize());

@@ -89,6 +89,8 @@ class TVDBDiskPageManager : public TVDBPageManager {
 
   std::int32_t GetNextObjectID();
   void InitObjectID();
+  // Whole pages the file holds behind the first page offset, whatever the header claims.
+  std::int64_t PagesInFile();
   void ExtendFile(int pages);
   void TruncateFile(int pages);
   void TruncateDatabase();

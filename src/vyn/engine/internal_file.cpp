@@ -68,8 +68,18 @@ std::int32_t TVDBInternalDBTransactedAccessFile::PagesFor(std::int64_t storedSiz
       std::max<std::int64_t>(1, (storedSize + kInternalFileHeaderSize + dataSize - 1) / dataSize));
 }
 
-std::int64_t TVDBInternalDBTransactedAccessFile::LongestChain() const {
-  return std::max<std::int64_t>(pageManager_.GetDbHeader().PageCount, 1);
+std::int64_t TVDBInternalDBTransactedAccessFile::LongestChain() {
+  return std::max<std::int64_t>(pageManager_.PagesInFile(), 1);
+}
+
+std::int64_t TVDBInternalDBTransactedAccessFile::Capacity() {
+  return pageManager_.PagesInFile() * pageManager_.PageDataSize();
+}
+
+void TVDBInternalDBTransactedAccessFile::RaiseShortChain(std::int64_t expected,
+                                                         std::int64_t read) const {
+  throw EVDBException(30388, "Cannot Read internal file. Expected %d bytes, but read %d",
+                      {expected, read});
 }
 
 void TVDBInternalDBTransactedAccessFile::SetStartPageNo(std::int32_t firstPage) {
@@ -192,11 +202,7 @@ void TVDBInternalDBTransactedAccessFile::ReadFile(int session, void* buffer, std
   const bool compressed = algorithm != 0;
   const std::int64_t target = compressed ? storedSize : count;
   // A size the file's pages cannot hold comes from a damaged header; nothing is allocated for it.
-  const std::int64_t capacity =
-      static_cast<std::int64_t>(pageManager_.GetDbHeader().PageCount) * pageManager_.PageDataSize();
-  if (target < 0 || target > capacity)
-    throw EVDBException(30388, "Cannot Read internal file. Expected %d bytes, but read %d",
-                        {target, 0});
+  if (target < 0 || target > Capacity()) RaiseShortChain(target, 0);
   std::vector<std::uint8_t> stored;
   std::uint8_t* into = static_cast<std::uint8_t*>(buffer);
   if (compressed) {
@@ -204,15 +210,24 @@ void TVDBInternalDBTransactedAccessFile::ReadFile(int session, void* buffer, std
     into = stored.data();
   }
   std::int64_t got = TransferChain(session, nullptr, into, target, synchronize);
-  if (got < target)
-    throw EVDBException(30388, "Cannot Read internal file. Expected %d bytes, but read %d",
-                        {target, got});
+  if (got < target) RaiseShortChain(target, got);
   if (!compressed) return;
   std::vector<std::uint8_t> plain;
   if (!DecompressInternalFile(algorithm, stored, dataSize, plain) ||
       plain.size() < static_cast<std::size_t>(count))
     throw EVDBException(20189, "Table file decompression error. Probably table is corrupted");
   std::memcpy(buffer, plain.data(), static_cast<std::size_t>(count));
+}
+
+std::vector<std::uint8_t> TVDBInternalDBTransactedAccessFile::ReadWhole(int session) {
+  std::int32_t storedSize = 0, dataSize = 0;
+  std::uint8_t algorithm = 0;
+  bool readFromFile = false;
+  GetFileSize(session, storedSize, dataSize, algorithm, readFromFile, true);
+  if (dataSize < 0 || (algorithm == 0 && dataSize > Capacity())) RaiseShortChain(dataSize, 0);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(dataSize));
+  ReadFile(session, bytes.data(), dataSize, true);
+  return bytes;
 }
 
 void TVDBInternalDBTransactedAccessFile::WriteFile(int session, const void* buffer,

@@ -36,6 +36,9 @@ class TVDBInternalDBTransactedAccessFile {
   void SetFileSize(int session, std::int32_t storedSize, std::uint8_t algorithm,
                    std::int32_t dataSize);
   void ReadFile(int session, void* buffer, std::int32_t count, bool synchronize);
+  // The whole content; a size the file's pages cannot hold is refused before anything is
+  // allocated for it.
+  std::vector<std::uint8_t> ReadWhole(int session);
   void WriteFile(int session, const void* buffer, std::int32_t size, std::uint8_t algorithm,
                  int level);
   std::int32_t GoToPage(int session, std::int32_t steps);
@@ -55,7 +58,10 @@ class TVDBInternalDBTransactedAccessFile {
   std::int64_t TransferChain(int session, const std::uint8_t* source, std::uint8_t* destination,
                              std::int64_t count, bool synchronize);
   // A chain longer than the file has pages is a loop.
-  std::int64_t LongestChain() const;
+  std::int64_t LongestChain();
+  // Bytes the data areas of all the file's pages can hold.
+  std::int64_t Capacity();
+  [[noreturn]] void RaiseShortChain(std::int64_t expected, std::int64_t read) const;
 
   TVDBDiskPageManager& pageManager_;
   std::uint16_t pageType_;

@@ -23,14 +23,6 @@ bool SameName(const std::string& a, const std::string& b) {
 
 std::string CutName(const std::string& name) { return name.substr(0, kLongestName); }
 
-// The whole content of a transacted file, its size taken from its header.
-std::vector<std::uint8_t> ReadAll(TVDBInternalDBTransactedAccessFile& file) {
-  std::int32_t size = file.GetSize(kSystemSession);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(size, 0)));
-  file.ReadFile(kSystemSession, bytes.data(), static_cast<std::int32_t>(bytes.size()), true);
-  return bytes;
-}
-
 }  // namespace
 
 // ---- system directory ----
@@ -48,7 +40,7 @@ void TVDBSystemDirectory::CreateDirectory() {
 
 void TVDBSystemDirectory::LoadDirectory() {
   file_.OpenFile(kSystemDirectoryPage);
-  std::vector<std::uint8_t> bytes = ReadAll(file_);
+  std::vector<std::uint8_t> bytes = file_.ReadWhole(kSystemSession);
   entries_.clear();
   for (std::size_t at = 0; at + kDirectoryEntrySize <= bytes.size(); at += kDirectoryEntrySize)
     entries_.push_back({bytes[at], le::Get<std::int32_t>(&bytes[at + 1])});
@@ -95,7 +87,7 @@ void TVDBTableListFile::CloseFile() {
 }
 
 void TVDBTableListFile::Load() {
-  std::vector<std::uint8_t> bytes = ReadAll(file_);
+  std::vector<std::uint8_t> bytes = file_.ReadWhole(kSystemSession);
   items_.clear();
   for (std::size_t at = 0; at + kTableEntrySize <= bytes.size(); at += kTableEntrySize) {
     const std::uint8_t* entry = &bytes[at];
