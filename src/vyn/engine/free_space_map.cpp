@@ -86,8 +86,13 @@ std::int64_t TVDBDatabaseFreeSpaceManager::LastEamPosition() const {
 
 void TVDBDatabaseFreeSpaceManager::ReReadPageCountVariables() {
   pageManager_.LoadDBHeader();
-  highestUsedPage_ = readHighestUsedPage_ = pageManager_.GetDbHeader().MaxUsedPageNo;
-  pageCount_ = readPageCount_ = pageManager_.GetDbHeader().PageCount;
+  const TVDBDBHeader& header = pageManager_.GetDbHeader();
+  // Counts the file cannot hold would make the maps grow the file without bound.
+  if (header.PageCount < 0 || header.MaxUsedPageNo < -1 || header.MaxUsedPageNo >= header.PageCount ||
+      header.PageCount > pageManager_.PagesInFile())
+    throw EVDBException(20237, "Invalid database format");
+  highestUsedPage_ = readHighestUsedPage_ = header.MaxUsedPageNo;
+  pageCount_ = readPageCount_ = header.PageCount;
 }
 
 void TVDBDatabaseFreeSpaceManager::ReWritePageCountVariables() {
