@@ -194,6 +194,46 @@ TEST_F(InternalFileTest, DamagedChainsGiveClearErrors) {
   EXPECT_EQ(raised->code, 30434);  // page 0 is a map page
 }
 
+TEST_F(InternalFileTest, CompressedContentRoundTripsAndDamageIsCaught) {
+  std::vector<std::uint8_t> content(30000);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>("metadata "[i % 9]);
+  for (std::uint8_t algorithm : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
+    TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+    file.CreateFile(kSystemSession);
+    file.WriteFile(kSystemSession, content.data(), 30000, algorithm, 6);
+    manager_->ApplyChanges(kSystemSession);
+    std::int32_t stored = 0, data = 0;
+    std::uint8_t storedAlgorithm = 0;
+    bool readFromFile = true;
+    file.GetFileSize(kSystemSession, stored, data, storedAlgorithm, readFromFile, true);
+    EXPECT_EQ(storedAlgorithm, algorithm);
+    EXPECT_EQ(data, 30000);
+    EXPECT_LT(stored, 4046) << "fits the first page";
+    EXPECT_FALSE(readFromFile);  // the page came from the cache
+    auto reopened = Open();
+    EXPECT_EQ(ReadBack(*reopened, file.FirstPage()), content) << int(algorithm);
+    std::vector<std::uint8_t> prefix(100);
+    TVDBInternalDBTransactedAccessFile again(*reopened, ptTableMetaData);
+    again.OpenFile(file.FirstPage());
+    again.ReadFile(kSystemSession, prefix.data(), 100, true);
+    EXPECT_EQ(prefix, std::vector<std::uint8_t>(content.begin(), content.begin() + 100));
+
+    // Altered stored bytes.
+    reopened->CloseDatabase();
+    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    std::uint8_t* first = &bytes[380 + static_cast<std::size_t>(file.FirstPage()) * 4096];
+    for (int i = 0; i < stored; i += 3) first[50 + i] ^= 0x5A;
+    WriteWholeFile(path_, bytes);
+    ExpectErrors({{"altered stored bytes", [&] { ReadBack(*Open(), file.FirstPage()); }, 20189,
+                   "Table file decompression error. Probably table is corrupted - Native error: 20189"}});
+  }
+  TVDBInternalDBTransactedAccessFile empty(*manager_, ptTableMetaData);
+  empty.CreateFile(kSystemSession);
+  ExpectErrors({{"compress nothing", [&] { empty.WriteFile(kSystemSession, content.data(), 0, 1, 6); },
+                 20187, "Table file compression error - Native error: 20187"}});
+  manager_->CancelChanges(kSystemSession);
+}
+
 TEST_F(InternalFileTest, ErrorCodesAndTexts) {
   std::int32_t firstPage = CreateWith(Pattern(50, 11));
   TVDBInternalDBTransactedAccessFile open(*manager_, ptTableMetaData);

@@ -22,7 +22,7 @@ TEST(MemoryManager, ErrorsOfTheAllocator) {
   ExpectErrors({
       {"zero bytes", [] { TVDBMemoryManager m; m.GetMem(0); }, 30286,
        "Cannot allocate 0 bytes - Native error: 30286"},
-      {"limit", [] { TVDBMemoryManager m(1000); m.GetMem(600); m.GetMem(600); }, 30004,
+      {"limit", [] { TVDBMemoryManager m(1000); void* p = m.GetMem(600); try { m.GetMem(600); } catch (...) { m.FreeMem(p); throw; } }, 30004,
        "Memory limit exceeded (Limit = 1000 bytes) - Native error: 30004"},
       {"foreign release", [&] { TVDBMemoryManager m; m.FreeAndNillMem(foreignPointer); }, 30001,
        "Invalid pointer - Native error: 30001"},

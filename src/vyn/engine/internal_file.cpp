@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "vyn/engine/disk_page_manager.h"
+#include "vyn/engine/compressors.h"
 #include "vyn/engine/exceptions.h"
+#include "vyn/engine/memory_manager.h"
 
 namespace vyn {
 namespace {
@@ -34,16 +36,6 @@ class HeldPage {
   TVDBPageManager& manager_;
   TVDBPage* page_;
 };
-
-// Compressed content goes through the engine's block compressors.
-bool CompressInternalFile(std::uint8_t, int, const std::uint8_t*, std::int32_t,
-                          std::vector<std::uint8_t>&) {
-  return false;
-}
-bool DecompressInternalFile(std::uint8_t, const std::vector<std::uint8_t>&, std::int32_t,
-                            std::vector<std::uint8_t>&) {
-  return false;
-}
 
 [[noreturn]] void RaiseBrokenChain(std::int32_t firstPage, std::int64_t index) {
   throw EVDBException(30390, "Internal file chain starting at page %d is broken at its page %d",
@@ -111,6 +103,15 @@ void TVDBInternalDBTransactedAccessFile::DeleteFile(int session, std::int32_t fi
     pageNo = next;
   }
   firstPage_ = -1;
+}
+
+TVDBInternalFileHeader TVDBInternalDBTransactedAccessFile::ReadHeader(int session,
+                                                                      bool synchronize) {
+  TVDBInternalFileHeader header;
+  bool readFromFile = false;
+  GetFileSize(session, header.StoredSize, header.DataSize, header.Algorithm, readFromFile,
+              synchronize);
+  return header;
 }
 
 void TVDBInternalDBTransactedAccessFile::GetFileSize(int session, std::int32_t& storedSize,
@@ -189,44 +190,56 @@ std::int64_t TVDBInternalDBTransactedAccessFile::TransferChain(int session,
   return done;
 }
 
+void TVDBInternalDBTransactedAccessFile::ReadStored(int session, std::uint8_t* into,
+                                                    std::int64_t target, bool synchronize) {
+  // A size the file's pages cannot hold comes from a damaged header; nothing is read for it.
+  if (target < 0 || target > Capacity()) RaiseShortChain(target, 0);
+  std::int64_t got = TransferChain(session, nullptr, into, target, synchronize);
+  if (got < target) RaiseShortChain(target, got);
+}
+
+std::vector<std::uint8_t> TVDBInternalDBTransactedAccessFile::ReadDecompressed(
+    int session, const TVDBInternalFileHeader& header, bool synchronize) {
+  std::vector<std::uint8_t> stored(static_cast<std::size_t>(std::max(header.StoredSize, 0)));
+  ReadStored(session, stored.data(), header.StoredSize, synchronize);
+  // The decompressor never produces more than the header promises.
+  std::int64_t size = header.DataSize;
+  MemoryBlock plain;
+  if (!VDBInternalDecompressBuffer(static_cast<TVDBCompressionAlgorithm>(header.Algorithm),
+                                   stored.data(), static_cast<std::int64_t>(stored.size()), size,
+                                   plain.pointer()))
+    throw EVDBException(20189, "Table file decompression error. Probably table is corrupted");
+  return std::vector<std::uint8_t>(plain.data(), plain.data() + size);
+}
+
 void TVDBInternalDBTransactedAccessFile::ReadFile(int session, void* buffer, std::int32_t count,
                                                   bool synchronize) {
   RequireOpen("ReadFile");
-  std::int32_t storedSize = 0, dataSize = 0;
-  std::uint8_t algorithm = 0;
-  bool readFromFile = false;
-  GetFileSize(session, storedSize, dataSize, algorithm, readFromFile, synchronize);
-  if (dataSize < count)
+  TVDBInternalFileHeader header = ReadHeader(session, synchronize);
+  if (header.DataSize < count)
     throw EVDBException(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
-                        {dataSize, count});
-  const bool compressed = algorithm != 0;
-  const std::int64_t target = compressed ? storedSize : count;
-  // A size the file's pages cannot hold comes from a damaged header; nothing is allocated for it.
-  if (target < 0 || target > Capacity()) RaiseShortChain(target, 0);
-  std::vector<std::uint8_t> stored;
-  std::uint8_t* into = static_cast<std::uint8_t*>(buffer);
-  if (compressed) {
-    stored.resize(static_cast<std::size_t>(target));
-    into = stored.data();
+                        {header.DataSize, count});
+  if (header.Algorithm == 0) {
+    ReadStored(session, static_cast<std::uint8_t*>(buffer), count, synchronize);
+    return;
   }
-  std::int64_t got = TransferChain(session, nullptr, into, target, synchronize);
-  if (got < target) RaiseShortChain(target, got);
-  if (!compressed) return;
-  std::vector<std::uint8_t> plain;
-  if (!DecompressInternalFile(algorithm, stored, dataSize, plain) ||
-      plain.size() < static_cast<std::size_t>(count))
+  std::vector<std::uint8_t> plain = ReadDecompressed(session, header, synchronize);
+  if (plain.size() < static_cast<std::size_t>(std::max(count, 0)))
     throw EVDBException(20189, "Table file decompression error. Probably table is corrupted");
-  std::memcpy(buffer, plain.data(), static_cast<std::size_t>(count));
+  std::memcpy(buffer, plain.data(), static_cast<std::size_t>(std::max(count, 0)));
 }
 
 std::vector<std::uint8_t> TVDBInternalDBTransactedAccessFile::ReadWhole(int session) {
-  std::int32_t storedSize = 0, dataSize = 0;
-  std::uint8_t algorithm = 0;
-  bool readFromFile = false;
-  GetFileSize(session, storedSize, dataSize, algorithm, readFromFile, true);
-  if (dataSize < 0 || (algorithm == 0 && dataSize > Capacity())) RaiseShortChain(dataSize, 0);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(dataSize));
-  ReadFile(session, bytes.data(), dataSize, true);
+  TVDBInternalFileHeader header = ReadHeader(session, true);
+  if (header.Algorithm != 0) {
+    std::vector<std::uint8_t> plain = ReadDecompressed(session, header, true);
+    if (plain.size() != static_cast<std::size_t>(header.DataSize))
+      throw EVDBException(20189, "Table file decompression error. Probably table is corrupted");
+    return plain;
+  }
+  if (header.DataSize < 0 || header.DataSize > Capacity()) RaiseShortChain(header.DataSize, 0);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header.DataSize));
+  ReadStored(session, bytes.data(), header.DataSize, true);
   return bytes;
 }
 
@@ -235,13 +248,15 @@ void TVDBInternalDBTransactedAccessFile::WriteFile(int session, const void* buff
                                                    int level) {
   RequireOpen("WriteFile");
   const auto* content = static_cast<const std::uint8_t*>(buffer);
-  std::vector<std::uint8_t> packed;
   std::int32_t storedSize = size;
+  MemoryBlock packed;
   if (algorithm != 0) {
-    if (!CompressInternalFile(algorithm, level, content, size, packed))
+    std::int64_t packedSize = 0;
+    if (!VDBInternalCompressBuffer(static_cast<TVDBCompressionAlgorithm>(algorithm), level, buffer,
+                                   size, packed.pointer(), packedSize))
       throw EVDBException(20187, "Table file compression error");
     content = packed.data();
-    storedSize = static_cast<std::int32_t>(packed.size());
+    storedSize = static_cast<std::int32_t>(packedSize);
   }
   SetFileSize(session, storedSize, algorithm, size);
   TransferChain(session, content, nullptr, storedSize, true);

@@ -62,6 +62,11 @@ class TVDBInternalDBTransactedAccessFile {
   // Bytes the data areas of all the file's pages can hold.
   std::int64_t Capacity();
   [[noreturn]] void RaiseShortChain(std::int64_t expected, std::int64_t read) const;
+  TVDBInternalFileHeader ReadHeader(int session, bool synchronize);
+  // Reads target stored bytes from the chain into into.
+  void ReadStored(int session, std::uint8_t* into, std::int64_t target, bool synchronize);
+  std::vector<std::uint8_t> ReadDecompressed(int session, const TVDBInternalFileHeader& header,
+                                             bool synchronize);
 
   TVDBDiskPageManager& pageManager_;
   std::uint16_t pageType_;

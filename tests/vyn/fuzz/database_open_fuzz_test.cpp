@@ -36,8 +36,12 @@ void CreateSample(const std::string& path, platform::RetryClock& clock, platform
   for (int t = 0; t < 5; ++t) {
     TVDBInternalDBTransactedAccessFile metadata(manager, ptTableMetaData);
     metadata.CreateFile(kSystemSession);
-    std::vector<std::uint8_t> content(1500 + t * 700, static_cast<std::uint8_t>(t));
-    metadata.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(content.size()), 0, 0);
+    std::vector<std::uint8_t> content(1500 + t * 700);
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * t / 7);
+    // Tables 1 to 3 keep their files compressed with zlib, bzip2 and the PPM coder.
+    const std::uint8_t algorithm = static_cast<std::uint8_t>(t % 4);
+    metadata.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(content.size()),
+                       algorithm, 6);
     list.AddTable(t + 1, "table" + std::to_string(t), metadata.FirstPage(), -1, -1);
   }
   list.Save();
@@ -56,7 +60,7 @@ void OpenAndUse(const std::string& path, bool readOnly, platform::RetryClock& cl
   list.OpenFile(directory.GetFileFirstPageNo(dbftTablesList));
   list.Load();
   std::int32_t id = 0, metadataPage = 0, mostUpdated = 0, locks = 0;
-  list.OpenTable("TABLE3", id, metadataPage, mostUpdated, locks);
+  list.OpenTable(readOnly ? "TABLE3" : "table2", id, metadataPage, mostUpdated, locks);
   TVDBInternalDBTransactedAccessFile metadata(manager, ptTableMetaData);
   metadata.OpenFile(metadataPage);
   metadata.ReadWhole(kSystemSession);
