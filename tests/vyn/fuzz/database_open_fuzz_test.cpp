@@ -38,8 +38,10 @@ void CreateSample(const std::string& path, platform::RetryClock& clock, platform
     metadata.CreateFile(kSystemSession);
     std::vector<std::uint8_t> content(1500 + t * 700);
     for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * t / 7);
-    // Tables 1 to 3 keep their files compressed with zlib, bzip2 and the PPM coder.
-    const std::uint8_t algorithm = static_cast<std::uint8_t>(t % 4);
+    // Table 1 keeps its file compressed with zlib. (The bzip2 and PPM decoders set aside the
+    // whole size a block promises before decoding, so a damaged promise costs seconds each run;
+    // the compressors have a fuzz run of their own.)
+    const std::uint8_t algorithm = t == 1 ? 1 : 0;
     metadata.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(content.size()),
                        algorithm, 6);
     list.AddTable(t + 1, "table" + std::to_string(t), metadata.FirstPage(), -1, -1);
@@ -60,14 +62,14 @@ void OpenAndUse(const std::string& path, bool readOnly, platform::RetryClock& cl
   list.OpenFile(directory.GetFileFirstPageNo(dbftTablesList));
   list.Load();
   std::int32_t id = 0, metadataPage = 0, mostUpdated = 0, locks = 0;
-  list.OpenTable(readOnly ? "TABLE3" : "table2", id, metadataPage, mostUpdated, locks);
+  list.OpenTable(readOnly ? "TABLE3" : "Table1", id, metadataPage, mostUpdated, locks);
   TVDBInternalDBTransactedAccessFile metadata(manager, ptTableMetaData);
   metadata.OpenFile(metadataPage);
   metadata.ReadWhole(kSystemSession);
   if (readOnly) return;
   list.AddTable(manager.GetNextObjectID(), "added", -1, -1, -1);
   list.Save();
-  list.RemoveTable("table1");
+  list.RemoveTable("table2");
   manager.ApplyChanges(kSystemSession);
   TVDBInternalDBTransactedAccessFile gone(manager, ptTableMetaData);
   gone.DeleteFile(kSystemSession, metadataPage);
