@@ -10,14 +10,56 @@
 #include "platform/byte_range_lock.h"
 
 namespace platform {
+namespace {
+
+// Share modes live as open-file-description read locks on four bytes far beyond any data: each
+// handle marks what it does (reads, writes) and what it refuses to others (reading, writing).
+// A lock of another description on a byte is seen by asking for a write lock there.
+constexpr off_t kShareMarks = 0x7FFFFFFF00000000;
+enum ShareMark : off_t { kReads = 0, kWrites = 1, kDeniesReading = 2, kDeniesWriting = 3 };
+
+int markLock(int fd, short type, ShareMark mark, bool probe) {
+  struct flock request {};
+  request.l_type = type;
+  request.l_whence = SEEK_SET;
+  request.l_start = kShareMarks + mark;
+  request.l_len = 1;
+  return ::fcntl(fd, probe ? F_OFD_GETLK : F_OFD_SETLK, &request) == 0
+             ? (probe && request.l_type != F_UNLCK ? EBUSY : 0)
+             : errno;
+}
+
+bool othersHold(int fd, ShareMark mark) { return markLock(fd, F_WRLCK, mark, true) != 0; }
+
+int claimShare(int fd, FileAccess access, FileShare share) {
+  const bool writes = access == FileAccess::ReadWrite;
+  const bool deniesReading = share == FileShare::Exclusive;
+  const bool deniesWriting = share != FileShare::DenyNone;
+  if (othersHold(fd, kDeniesReading) || (writes && othersHold(fd, kDeniesWriting)) ||
+      (deniesReading && othersHold(fd, kReads)) || (deniesWriting && othersHold(fd, kWrites)))
+    return EBUSY;
+  for (auto [wanted, mark] : {std::pair{true, kReads}, std::pair{writes, kWrites},
+                              std::pair{deniesReading, kDeniesReading},
+                              std::pair{deniesWriting, kDeniesWriting}}) {
+    if (!wanted) continue;
+    if (int error = markLock(fd, F_RDLCK, mark, false)) return error;
+  }
+  return 0;
+}
+
+}  // namespace
 
 PositionedFile::~PositionedFile() { close(); }
 
-int PositionedFile::adopt(int fd, FileAccess access) {
+int PositionedFile::adopt(int fd, FileAccess access, FileShare share) {
   if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int error = errno;
+    ::close(fd);
+    return error;
+  }
+  if (int error = claimShare(fd, access, share)) {
     ::close(fd);
     return error;
   }
@@ -27,16 +69,19 @@ int PositionedFile::adopt(int fd, FileAccess access) {
   return 0;
 }
 
-int PositionedFile::open(const std::string& path, FileAccess access) {
+int PositionedFile::open(const std::string& path, FileAccess access, FileShare share) {
   if (isOpen()) return EBUSY;
   int flags = (access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  return adopt(::open(path.c_str(), flags), access);
+  return adopt(::open(path.c_str(), flags), access, share);
 }
 
-int PositionedFile::create(const std::string& path) {
+int PositionedFile::create(const std::string& path, FileShare share) {
   if (isOpen()) return EBUSY;
+  // A file that another handle holds is not cut short under it.
+  if (PositionedFile existing; existing.open(path, FileAccess::ReadWrite, FileShare::Exclusive) == EBUSY)
+    return EBUSY;
   return adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644),
-               FileAccess::ReadWrite);
+               FileAccess::ReadWrite, share);
 }
 
 int PositionedFile::close() {

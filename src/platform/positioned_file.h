@@ -10,6 +10,11 @@ namespace platform {
 
 enum class FileAccess { ReadOnly, ReadWrite };
 
+// What other openers of the same file may do while this handle is open, as Windows' share modes
+// decide it: an open that the handles already open refuse (or that would refuse them) fails with
+// EBUSY, in this process as in any other.
+enum class FileShare { Exclusive, DenyWrite, DenyNone };
+
 // The result of one transfer: the bytes moved and the errno of a failure (0 when none).
 struct IoResult {
   std::int64_t bytes = 0;
@@ -32,9 +37,9 @@ class PositionedFile {
   PositionedFile& operator=(const PositionedFile&) = delete;
 
   // Opens an existing file; returns 0 or the errno of the failure.
-  int open(const std::string& path, FileAccess access);
+  int open(const std::string& path, FileAccess access, FileShare share = FileShare::DenyNone);
   // Creates the file (replacing any file of that name) for reading and writing; 0 or errno.
-  int create(const std::string& path);
+  int create(const std::string& path, FileShare share = FileShare::DenyNone);
   // Closes the handle; the byte ranges this handle locked are released with it. 0 or errno.
   int close();
 
@@ -53,7 +58,7 @@ class PositionedFile {
   std::int64_t size(int& error) const;
 
  private:
-  int adopt(int fd, FileAccess access);
+  int adopt(int fd, FileAccess access, FileShare share);
 
   int fd_ = -1;
   FileAccess access_ = FileAccess::ReadOnly;

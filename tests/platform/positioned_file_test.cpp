@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +96,55 @@ TEST_F(PositionedFileTest, ErrorsComeBackAsErrnoWithSystemText) {
   int error = 0;
   EXPECT_EQ(file.size(error), -1);
   EXPECT_EQ(error, EBADF);
+}
+
+TEST_F(PositionedFileTest, ShareModesDecideWhoElseMayOpen) {
+  using platform::FileShare;
+  struct Case {
+    FileAccess firstAccess;
+    FileShare firstShare;
+    FileAccess secondAccess;
+    FileShare secondShare;
+    int expected;
+  };
+  const Case cases[] = {
+      {FileAccess::ReadWrite, FileShare::DenyNone, FileAccess::ReadWrite, FileShare::DenyNone, 0},
+      {FileAccess::ReadWrite, FileShare::Exclusive, FileAccess::ReadOnly, FileShare::DenyNone, EBUSY},
+      {FileAccess::ReadOnly, FileShare::DenyNone, FileAccess::ReadWrite, FileShare::Exclusive, EBUSY},
+      {FileAccess::ReadOnly, FileShare::DenyWrite, FileAccess::ReadOnly, FileShare::DenyNone, 0},
+      {FileAccess::ReadOnly, FileShare::DenyWrite, FileAccess::ReadWrite, FileShare::DenyNone, EBUSY},
+      {FileAccess::ReadWrite, FileShare::DenyNone, FileAccess::ReadOnly, FileShare::DenyWrite, EBUSY},
+      {FileAccess::ReadOnly, FileShare::DenyNone, FileAccess::ReadOnly, FileShare::DenyWrite, 0},
+  };
+  {
+    PositionedFile file;
+    ASSERT_EQ(file.create(path("a.db")), 0);
+  }
+  for (const Case& c : cases) {
+    PositionedFile first;
+    ASSERT_EQ(first.open(path("a.db"), c.firstAccess, c.firstShare), 0);
+    PositionedFile second;
+    EXPECT_EQ(second.open(path("a.db"), c.secondAccess, c.secondShare), c.expected)
+        << int(c.firstAccess) << int(c.firstShare) << int(c.secondAccess) << int(c.secondShare);
+    EXPECT_EQ(second.isOpen(), c.expected == 0);
+  }
+  // Another process is refused the same way, and may open once the holder closes.
+  PositionedFile holder;
+  ASSERT_EQ(holder.open(path("a.db"), FileAccess::ReadWrite, FileShare::Exclusive), 0);
+  EXPECT_EQ(PositionedFile().create(path("a.db")), EBUSY);  // not cut short under its holder
+  auto childOpens = [&] {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      PositionedFile other;
+      ::_exit(other.open(path("a.db"), FileAccess::ReadOnly) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  EXPECT_FALSE(childOpens());
+  holder.close();
+  EXPECT_TRUE(childOpens());
 }
 
 TEST_F(PositionedFileTest, FileHelpers) {

@@ -18,8 +18,10 @@ using testing::ScratchFolder;
 class DirectAccessFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TVDBDiskPageManager creator(clock_, random_, 100ull << 20);
-    creator.CreateAndOpenDatabase(path_, {}, 4096, 8);
+    {
+      TVDBDiskPageManager creator(clock_, random_, 100ull << 20);
+      creator.CreateAndOpenDatabase(path_, {}, 4096, 8);
+    }
     manager_ = Open();
   }
   std::unique_ptr<TVDBDiskPageManager> Open() {

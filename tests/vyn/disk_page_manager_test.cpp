@@ -365,6 +365,28 @@ TEST_F(DiskPageManagerTest, ReadOnlyOpenNeverWrites) {
   EXPECT_EQ(std::filesystem::last_write_time(path), modified);
 }
 
+TEST_F(DiskPageManagerTest, ExclusiveOpenKeepsOthersOut) {
+  const std::string path = folder_.File("a.db");
+  CreateDatabase(path);
+  auto owner = NewManager();
+  bool readOnly = false, repair = false, multiUser = true;
+  owner->OpenDatabase(path, {}, readOnly, repair, true, multiUser);
+  EXPECT_TRUE(owner->IsExclusive());
+  EXPECT_FALSE(owner->IsMultiUser());
+  ExpectErrors({{"second opener", [&] { Open(path); }, 30364,
+                 "Cannot open file:'" + path +
+                     "' Error code: 16. ErrorMessage: Device or resource busy - Native error: 30364"}});
+  owner->CloseDatabase();
+  // A multi-user holder lets a single-user opener in for reading only.
+  auto shared = Open(path, false, nullptr, true);
+  auto second = NewManager();
+  bool secondReadOnly = false;
+  bool secondMultiUser = false;
+  second->OpenDatabase(path, {}, secondReadOnly, repair, false, secondMultiUser);
+  EXPECT_TRUE(secondReadOnly);
+  EXPECT_TRUE(second->IsReadOnly());
+}
+
 TEST_F(DiskPageManagerTest, ObjectNumbersCountUpInAWritableFile) {
   const std::string path = folder_.File("a.db");
   CreateDatabase(path);

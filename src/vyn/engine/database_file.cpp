@@ -15,6 +15,18 @@ constexpr int kReopenAttempts = 3;
 constexpr std::chrono::milliseconds kReopenPause{1000};
 constexpr std::int64_t kSearchWindow = 10000;
 
+platform::FileAccess ToFileAccess(TVDBAccessMode access) {
+  return access == amReadOnly ? platform::FileAccess::ReadOnly : platform::FileAccess::ReadWrite;
+}
+
+platform::FileShare ToFileShare(TVDBShareMode share) {
+  switch (share) {
+    case smExclusive: return platform::FileShare::Exclusive;
+    case smShareDenyWrite: return platform::FileShare::DenyWrite;
+    default: return platform::FileShare::DenyNone;
+  }
+}
+
 // A candidate start is a database when the signature is followed by the header size 76.
 bool IsDatabaseStart(const std::uint8_t* bytes) {
   return std::memcmp(bytes, kDatabaseSignature, kSignatureLength) == 0 &&
@@ -50,7 +62,7 @@ void TVDBDatabaseFile::CreateAndOpenFile(const std::string& fileName) {
   if (platform::fileExists(fileName)) platform::removeFile(fileName);
   accessMode_ = amReadWrite;
   shareMode_ = smExclusive;
-  if (int error = file_.create(fileName))
+  if (int error = file_.create(fileName, platform::FileShare::Exclusive))
     RaiseWithSystemError(30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s", error);
   opened_ = true;
   position_ = 0;
@@ -65,8 +77,7 @@ void TVDBDatabaseFile::OpenFile(const std::string& fileName, int access, int sha
   fileName_ = fileName;
   accessMode_ = static_cast<TVDBAccessMode>(access);
   shareMode_ = static_cast<TVDBShareMode>(share);
-  auto mode = access == amReadOnly ? platform::FileAccess::ReadOnly : platform::FileAccess::ReadWrite;
-  if (int error = file_.open(fileName, mode))
+  if (int error = file_.open(fileName, ToFileAccess(accessMode_), ToFileShare(shareMode_)))
     RaiseWithSystemError(30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s", error);
   opened_ = true;
   position_ = 0;
@@ -97,11 +108,9 @@ bool TVDBDatabaseFile::ReopenDatabaseFile() {
   if (file_.isOpen() && file_.size(error) >= 0) return true;
   // The handle is lost (a dropped network share): open the file again as it was opened.
   file_.close();
-  auto mode = accessMode_ == amReadOnly ? platform::FileAccess::ReadOnly
-                                        : platform::FileAccess::ReadWrite;
   for (int attempt = 0; attempt < kReopenAttempts; ++attempt) {
     if (attempt > 0) clock_.sleepFor(kReopenPause);
-    if (file_.open(fileName_, mode) == 0) return true;
+    if (file_.open(fileName_, ToFileAccess(accessMode_), ToFileShare(shareMode_)) == 0) return true;
   }
   return false;
 }

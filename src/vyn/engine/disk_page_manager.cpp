@@ -127,9 +127,11 @@ bool TVDBDiskPageManager::IsFileReadOnly(const std::string& fileName, bool& mult
     return true;
   }
   // Opening for writing answers the question; no byte is written back to the file, so deciding
-  // how to open a database never changes it.
+  // how to open a database never changes it. A single-user opener also backs off to reading
+  // when another process has the file open.
   platform::PositionedFile probe;
-  return probe.open(fileName, platform::FileAccess::ReadWrite) != 0;
+  return probe.open(fileName, platform::FileAccess::ReadWrite,
+                    multiUser ? platform::FileShare::DenyNone : platform::FileShare::Exclusive) != 0;
 }
 
 void TVDBDiskPageManager::OpenDatabase(const std::string& fileName, const TVDBPassword& password,
