@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine_error_matchers.h"
 #include "storage_test_support.h"
@@ -118,6 +119,44 @@ TEST(DatabaseFileIo, ReadOnlyFileRefusesWrites) {
   ASSERT_TRUE(raised);
   EXPECT_EQ(raised->code, 10469);
   EXPECT_EQ(ReadWholeFile(folder.File("a.db")), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
+// Closes this process's descriptor of path behind its owner's back, as a dropped network share
+// invalidates a handle.
+void DropHandle(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == path) {
+      ::close(std::stoi(entry.path().filename().string()));
+      return;
+    }
+  }
+  FAIL() << "no descriptor of " << path;
+}
+
+TEST(DatabaseFileIo, LostHandleIsOpenedAgainAndTheCallRetried) {
+  ScratchFolder folder;
+  const std::string path = folder.File("a.db");
+  WriteWholeFile(path, {'d', 'a', 't', 'a'});
+  testing::CountingClock clock;
+  TVDBDatabaseFile file(clock);
+  file.OpenFile(path, amReadWrite, smShareDenyNone);
+  DropHandle(path);
+  char buffer[4] = {};
+  file.ReadBuffer(buffer, 0, 4, 10464);
+  EXPECT_EQ(std::string(buffer, 4), "data");
+  DropHandle(path);
+  EXPECT_TRUE(file.LockByte(2, 1));
+  EXPECT_EQ(clock.pauses, 0);
+
+  // A share that stays away: three attempts 1000 ms apart, then the call's own error.
+  DropHandle(path);
+  std::filesystem::remove(path);
+  auto raised = testing::RaisedBy([&] { file.ReadBuffer(buffer, 0, 4, 10464); });
+  ASSERT_TRUE(raised);
+  EXPECT_EQ(raised->code, 10464);
+  EXPECT_EQ(clock.pauses, 2);  // between the three attempts
+  EXPECT_EQ(clock.lastPause, std::chrono::milliseconds(1000));
 }
 
 TEST(DatabaseFileLocks, SecondLockOfTheSameByteFailsUntilUnlocked) {

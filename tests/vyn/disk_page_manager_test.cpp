@@ -507,6 +507,92 @@ TEST_F(DiskPageManagerTest, WaitsAreCountedTriesOfTheInjectedClock) {
   EXPECT_EQ(clock_.pauses, 0);
 }
 
+// Runs action while another process holds one byte of the file locked.
+void WhileAnotherProcessLocks(const std::string& path, std::int64_t offset,
+                              const std::function<void()>& action) {
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    platform::PositionedFile holder;
+    bool ok = holder.open(path, platform::FileAccess::ReadWrite) == 0 &&
+              platform::ByteRangeLocks::lock(holder, offset, 1).ok();
+    char byte = ok ? 'y' : 'n';
+    (void)::write(ready[1], &byte, 1);
+    (void)::read(done[0], &byte, 1);
+    ::_exit(0);
+  }
+  char byte = 0;
+  EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(byte, 'y');
+  action();
+  EXPECT_EQ(::write(done[1], "x", 1), 1);
+  ::waitpid(pid, nullptr, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST_F(DiskPageManagerTest, LockedAreasRaiseAfterTheirCountedTries) {
+  const std::string path = folder_.File("a.db");
+  CreateDatabase(path);
+  auto manager = Open(path, false, nullptr, true);
+  WhileAnotherProcessLocks(path, 376, [&] {
+    ExpectErrors({{"object number", [&] { manager->GetNextObjectID(); }, 30401,
+                   "Cannot get NextObjectID. File area is Locked. - Native error: 30401"}});
+  });
+  EXPECT_EQ(clock_.pauses, 4500);
+  WhileAnotherProcessLocks(path, 360, [&] {
+    ExpectErrors({
+        {"page count", [&] { manager->GetPageCount(); }, 20236, "Database is locked - Native error: 20236"},
+        {"allocation", [&] { manager->AddPage(0, ptTableRecord); }, 20231,
+         "Database is locked - Native error: 20231"},
+        {"release", [&] { manager->FreeSpaceManager().FreePage(2); }, 20232,
+         "Database is locked - Native error: 20232"},
+    });
+    TVDBPage* page = manager->GetPage(0, 2, ptFileSystemDirectory, false);
+    page->IsDirty = true;
+    manager->PutPage(page);
+    ExpectErrors({{"commit", [&] { manager->ApplyChanges(0); }, 20213,
+                   "Database is locked - Native error: 20213"}});
+  });
+  EXPECT_EQ(clock_.pauses, 4500 * 4);
+  manager->ApplyChanges(0);  // goes through once the lock is free
+}
+
+TEST_F(DiskPageManagerTest, DamagedMapPagesAreNamedByTheirCodes) {
+  const std::string path = folder_.File("a.db");
+  CreateDatabase(path);
+  std::vector<std::uint8_t> good = ReadWholeFile(path);
+  std::unique_ptr<TVDBDiskPageManager> manager;
+  auto withMapType = [&](int pageNo, std::uint16_t type) {
+    manager.reset();  // the file is opened by one manager at a time
+    std::vector<std::uint8_t> bytes = good;
+    le::Put<std::uint16_t>(&bytes[380 + pageNo * 4096 + 8], type);
+    WriteWholeFile(path, bytes);
+    return Open(path);
+  };
+  const std::string eamAsSessions =
+      "Wrong page type. Found 'ActiveSessionList Page', but wanted: 'EAM Page'";
+  const std::string pfsAsEmpty = "Wrong page type. Found 'Empty Page', but wanted: 'PFS Page'";
+  ExpectErrors({
+      {"reuse search", [&] { manager = withMapType(1, ptActiveSessionList); manager->AddPage(0, 10); },
+       30423, eamAsSessions + " - Native error: 30423"},
+      {"set a PFS bit", [&] { manager = withMapType(0, ptEmpty); manager->FreeSpaceManager().FreePage(2); },
+       30424, pfsAsEmpty + " - Native error: 30424"},
+      {"read a PFS bit", [&] { manager = withMapType(0, ptEmpty); manager->FreeSpaceManager().GetPageUsageFromPFS(2); },
+       30430, pfsAsEmpty + " - Native error: 30430"},
+      {"set an EAM value", [&] {
+         manager = withMapType(1, ptActiveSessionList);
+         manager->FreeSpaceManager().SetPageUsage(3, true);
+       }, 30428, eamAsSessions + " - Native error: 30428"},
+      {"unknown type name", [&] { PageTypeToStr(13); }, 30382, "Unknown Page Type: (13) - Native error: 30382"},
+  });
+  manager.reset();
+  // A failed allocation leaves the header's counts as they were.
+  EXPECT_EQ(le::Get<std::int32_t>(&ReadWholeFile(path)[30]), 6);
+}
+
 TEST_F(DiskPageManagerTest, NestedHeaderLocksNeedAsManyUnlocks) {
   const std::string path = folder_.File("a.db");
   CreateDatabase(path);
