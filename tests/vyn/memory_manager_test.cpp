@@ -24,6 +24,17 @@ TEST(MemoryManager, ErrorsOfTheAllocator) {
        "Cannot allocate 0 bytes - Native error: 30286"},
       {"limit", [] { TVDBMemoryManager m(1000); void* p = m.GetMem(600); try { m.GetMem(600); } catch (...) { m.FreeMem(p); throw; } }, 30004,
        "Memory limit exceeded (Limit = 1000 bytes) - Native error: 30004"},
+      {"the system refuses", [] { TVDBMemoryManager m; m.GetMem(uint64_t{1} << 60); }, 30015,
+       "GetMem error: std::bad_alloc - Native error: 30015"},
+      {"damaged block header",
+       [] {
+         TVDBMemoryManager m;
+         auto* p = static_cast<uint8_t*>(m.GetMem(4));
+         p[-5] = 7;  // the allocation method byte
+         void* pointer = p;
+         m.FreeAndNillMem(pointer);
+       },
+       30138, "FreeAndNillMem error: Unknown allocation method - Native error: 30138"},
       {"foreign release", [&] { TVDBMemoryManager m; m.FreeAndNillMem(foreignPointer); }, 30001,
        "Invalid pointer - Native error: 30001"},
       {"foreign size", [&] { TVDBMemoryManager m; m.GetMemoryBufferSize(foreignPointer); }, 30005,

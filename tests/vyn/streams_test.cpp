@@ -8,6 +8,7 @@
 #include <fstream>
 #include <numeric>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine_error_matchers.h"
@@ -164,6 +165,8 @@ TEST_F(StreamFiles, FileStreamCreatesOpensAndSizes) {
   uint8_t b[60];
   EXPECT_EQ(reader.Read(b, 60), 50);
   EXPECT_EQ(reader.Write(b, 1), 0) << "a read-only handle refuses writes";
+  EXPECT_THROW(reader.SetSize(10), std::system_error) << "the system's refusal to cut the file is raised";
+  EXPECT_EQ(fs::file_size(name), 50u);
 }
 
 TEST_F(StreamFiles, TemporaryFileStreamIsDeletedWhenClosed) {

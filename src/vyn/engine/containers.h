@@ -102,7 +102,6 @@ class TVDBBitsArray {
 
   int32_t Size() const { return size_; }
   int32_t SetBitCount() const { return setBitCount_; }
-  const uint8_t* Bits() const { return bits_; }
 
  private:
   int32_t ByteCount() const { return (size_ + 7) / 8; }

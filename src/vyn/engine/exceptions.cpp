@@ -17,40 +17,40 @@ struct Conversion {
   char type = 0;
 };
 
-std::string Printf(const char* spec, auto value) {
-  int length = std::snprintf(nullptr, 0, spec, value);
+std::string Printf(const char* format, auto value) {
+  int length = std::snprintf(nullptr, 0, format, value);
   if (length < 0) return {};
   std::string out(static_cast<size_t>(length) + 1, '\0');
-  std::snprintf(out.data(), out.size(), spec, value);
+  std::snprintf(out.data(), out.size(), format, value);
   out.resize(static_cast<size_t>(length));
   return out;
 }
 
-std::string PrintfSpec(const Conversion& c, const char* lengthAndType) {
-  std::string spec = "%";
-  if (c.leftAlign) spec += '-';
-  if (c.width) spec += std::to_string(*c.width);
-  if (c.precision) spec += "." + std::to_string(*c.precision);
-  spec += lengthAndType;
-  return spec;
+std::string PrintfFormat(const Conversion& c, const char* lengthAndType) {
+  std::string text = "%";
+  if (c.leftAlign) text += '-';
+  if (c.width) text += std::to_string(*c.width);
+  if (c.precision) text += "." + std::to_string(*c.precision);
+  text += lengthAndType;
+  return text;
 }
 
 std::optional<std::string> Convert(Conversion c, const FormatArg& arg) {
   switch (std::tolower(static_cast<unsigned char>(c.type))) {
     case 'd':
       if (arg.kind() != FormatArg::Kind::Integer) return std::nullopt;
-      return Printf(PrintfSpec(c, "lld").c_str(), static_cast<long long>(arg.integer()));
+      return Printf(PrintfFormat(c, "lld").c_str(), static_cast<long long>(arg.integer()));
     case 'u':
       if (arg.kind() != FormatArg::Kind::Integer) return std::nullopt;
-      return Printf(PrintfSpec(c, "llu").c_str(),
+      return Printf(PrintfFormat(c, "llu").c_str(),
                     static_cast<unsigned long long>(static_cast<uint32_t>(arg.integer())));
     case 'x':
       // The engine's hexadecimal conversion writes upper-case digits.
       if (arg.kind() != FormatArg::Kind::Integer) return std::nullopt;
-      return Printf(PrintfSpec(c, "llX").c_str(), static_cast<unsigned long long>(arg.integer()));
+      return Printf(PrintfFormat(c, "llX").c_str(), static_cast<unsigned long long>(arg.integer()));
     case 's':
       if (arg.kind() != FormatArg::Kind::Text) return std::nullopt;
-      return Printf(PrintfSpec(c, "s").c_str(), arg.text().c_str());
+      return Printf(PrintfFormat(c, "s").c_str(), arg.text().c_str());
     case 'f':
     case 'e':
     case 'g': {
@@ -58,7 +58,7 @@ std::optional<std::string> Convert(Conversion c, const FormatArg& arg) {
       // Fixed notation shows two decimals unless told otherwise, as the engine's formatting does.
       if (!c.precision && std::tolower(static_cast<unsigned char>(c.type)) == 'f') c.precision = 2;
       char type[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(c.type))), 0};
-      return Printf(PrintfSpec(c, type).c_str(), arg.floating());
+      return Printf(PrintfFormat(c, type).c_str(), arg.floating());
     }
     default:
       return std::nullopt;

@@ -179,10 +179,6 @@ MemoryBlock::~MemoryBlock() {
   }
 }
 
-void MemoryBlock::reset() {
-  if (pointer_) MemoryManager.FreeAndNillMem(pointer_);
-}
-
 void VDBMove(const void* source, void* destination, size_t count) {
   auto* from = static_cast<const uint8_t*>(source);
   auto* to = static_cast<uint8_t*>(destination);

@@ -26,7 +26,6 @@ class TVDBMemoryManager {
   uint64_t GetFreeMemorySize();
 
   uint64_t AllocatedSize() const;
-  uint64_t Limit() const { return limit_; }
 
  private:
   uint64_t limit_ = 0;
@@ -56,7 +55,6 @@ class MemoryBlock {
     pointer_ = nullptr;
     return p;
   }
-  void reset();  // releases now, raising what the release finds (an overrun)
 
  private:
   void* pointer_ = nullptr;

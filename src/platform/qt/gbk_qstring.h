@@ -1,0 +1,17 @@
+#pragma once
+// The program's GBK text to and from Qt's strings (widgets, clipboard).
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Bytes that are no GBK character show as U+FFFD: shown text must never vanish for one bad byte.
+QString GbkToQString(std::string_view gbk);
+
+// Every character has a GB18030 form, so nothing is lost; an unpaired surrogate becomes "?".
+std::string QStringToGbk(const QString& text);
+
+}  // namespace platform
