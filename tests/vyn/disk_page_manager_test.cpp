@@ -474,6 +474,40 @@ TEST_F(DiskPageManagerTest, SharedAccessRereadsPagesAnotherWriterChanged) {
   reader->PutPage(fresh);
 }
 
+TEST_F(DiskPageManagerTest, LockedLoadedTableLetsCachedPagesSkipTheCheck) {
+  const std::string path = folder_.File("a.db");
+  CreateDatabase(path, "version 1");
+  auto reader = Open(path, false, nullptr, true);
+  auto writer = Open(path, false, nullptr, true);
+  TVDBDiskTablePagesCacheManager& tables = reader->TablePagesCacheManager();
+  const int session = 0;
+  const std::int32_t table = 9;
+  tables.BeginWorkWithTable(session, table);
+  tables.TableIsSLocked(session, table);
+  tables.SetIsMostUpdatedLoaded(session, table, 41);
+  reader->PutPage(reader->GetPage(session, 2, ptFileSystemDirectory, true));
+
+  TVDBPage* page = writer->GetPage(0, 2, ptFileSystemDirectory, true);
+  std::memcpy(page->GetPageData(), "version 2", 9);
+  page->IsDirty = true;
+  writer->PutPage(page);
+  writer->ApplyChanges(0);
+
+  auto readText = [&] {
+    TVDBPage* cached = reader->GetPage(session, 2, ptFileSystemDirectory, true);
+    std::string text(reinterpret_cast<char*>(cached->GetPageData()), 9);
+    reader->PutPage(cached);
+    return text;
+  };
+  // Same table state as when the page was cached: the cached page is trusted.
+  EXPECT_EQ(readText(), "version 1");
+  // The table was reloaded in another state: the page is checked and read again.
+  tables.TableIsSUnlocked(session, table);
+  tables.TableIsSLocked(session, table);
+  tables.SetIsMostUpdatedLoaded(session, table, 42);
+  EXPECT_EQ(readText(), "version 2");
+}
+
 TEST_F(DiskPageManagerTest, WaitsAreCountedTriesOfTheInjectedClock) {
   const std::string path = folder_.File("a.db");
   CreateDatabase(path);

@@ -136,9 +136,11 @@ TEST_F(InternalFileTest, RollbackRestoresTheContentAndFreesAddedPages) {
   manager_->CancelChanges(3);
   EXPECT_EQ(ReadBack(*manager_, firstPage, 3), Pattern(100, 6));
   EXPECT_EQ(manager_->GetDbHeader().MaxUsedPageNo, highest);
-  for (std::int32_t pageNo = highest + 1; pageNo < manager_->GetDbHeader().PageCount; ++pageNo)
-    if (!manager_->FreeSpaceManager().IsPagePfsOrEam(pageNo))
+  for (std::int32_t pageNo = highest + 1; pageNo < manager_->GetDbHeader().PageCount; ++pageNo) {
+    if (!manager_->FreeSpaceManager().IsPagePfsOrEam(pageNo)) {
       EXPECT_FALSE(manager_->FreeSpaceManager().GetPageUsageFromPFS(pageNo)) << pageNo;
+    }
+  }
 }
 
 TEST_F(InternalFileTest, DeletingGivesEveryPageBack) {

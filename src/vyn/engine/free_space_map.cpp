@@ -13,34 +13,6 @@ constexpr std::uint8_t kExtentHasFreePage = 1;
 constexpr std::uint8_t kExtentFull = 3;
 constexpr int kFirstGrowthStep = 6;
 
-// Holds the header lock for a scope; the counts are written back before it is released, also
-// when the scope ends by an exception.
-class MapLock {
- public:
-  MapLock(TVDBDiskPageManager& manager, TVDBDatabaseFreeSpaceManager& maps, std::int32_t code)
-      : manager_(manager), maps_(maps) {
-    if (!manager.TryUsingTimeOut(kLockTries, kLockPause, [&] { return manager.LockDBHeader(); }))
-      throw EVDBException(code, "Database is locked");
-  }
-  ~MapLock() noexcept(false) {
-    bool unwinding = std::uncaught_exceptions() > 0;
-    try {
-      maps_.ReWritePageCountVariables();
-    } catch (...) {
-      manager_.UnlockDBHeader();
-      if (!unwinding) throw;
-      return;
-    }
-    manager_.UnlockDBHeader();
-  }
-  MapLock(const MapLock&) = delete;
-  MapLock& operator=(const MapLock&) = delete;
-
- private:
-  TVDBDiskPageManager& manager_;
-  TVDBDatabaseFreeSpaceManager& maps_;
-};
-
 }  // namespace
 
 TVDBDatabaseFreeSpaceManager::TVDBDatabaseFreeSpaceManager(TVDBDiskPageManager& pageManager)
@@ -190,12 +162,35 @@ void TVDBDatabaseFreeSpaceManager::SetPageUsage(std::int64_t pageNo, bool used) 
 
 // ---- allocation ----
 
+void TVDBDatabaseFreeSpaceManager::UnderHeaderLock(std::int32_t code,
+                                                   const std::function<void()>& step) {
+  if (!pageManager_.TryUsingTimeOut(kLockTries, kLockPause,
+                                    [this] { return pageManager_.LockDBHeader(); }))
+    throw EVDBException(code, "Database is locked");
+  // The counts are written back and the lock released also when the step fails.
+  try {
+    ReReadPageCountVariables();
+    step();
+    ReWritePageCountVariables();
+  } catch (...) {
+    try {
+      ReWritePageCountVariables();
+    } catch (const EVDBException&) {
+      // The step's own error is the one to report.
+    }
+    pageManager_.UnlockDBHeader();
+    throw;
+  }
+  pageManager_.UnlockDBHeader();
+}
+
 std::int32_t TVDBDatabaseFreeSpaceManager::GetPage() {
-  MapLock lock(pageManager_, *this, 20231);
-  ReReadPageCountVariables();
-  std::int32_t pageNo = FindAndReusePage();
-  if (pageNo == kNoPage) pageNo = AddNewPageAndExtentFile();
-  if (pageNo > highestUsedPage_) highestUsedPage_ = pageNo;
+  std::int32_t pageNo = kNoPage;
+  UnderHeaderLock(20231, [&] {
+    pageNo = FindAndReusePage();
+    if (pageNo == kNoPage) pageNo = AddNewPageAndExtentFile();
+    if (pageNo > highestUsedPage_) highestUsedPage_ = pageNo;
+  });
   return pageNo;
 }
 
@@ -273,11 +268,11 @@ std::int32_t TVDBDatabaseFreeSpaceManager::AddNewPageAndExtentFile() {
 // ---- release ----
 
 void TVDBDatabaseFreeSpaceManager::FreePage(std::int32_t pageNo) {
-  MapLock lock(pageManager_, *this, 20232);
-  ReReadPageCountVariables();
-  SetPageUsage(pageNo, false);
-  highestUsedPage_ = FindLastUsedPageNo();
-  TruncateFile();
+  UnderHeaderLock(20232, [&] {
+    SetPageUsage(pageNo, false);
+    highestUsedPage_ = FindLastUsedPageNo();
+    TruncateFile();
+  });
 }
 
 std::int32_t TVDBDatabaseFreeSpaceManager::FindLastUsedPageNo() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vyn {
@@ -36,6 +37,8 @@ class TVDBDatabaseFreeSpaceManager {
   std::int64_t EamPageNo(std::int64_t position) const;
 
  private:
+  // Runs an allocation or release step under the header lock with fresh counts.
+  void UnderHeaderLock(std::int32_t code, const std::function<void()>& step);
   std::int32_t FindAndReusePage();
   std::int32_t SearchEam(std::int64_t eamPosition);
   std::int32_t AddNewPageAndExtentFile();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/random_source.h"
@@ -139,6 +140,10 @@ class TVDBPageManager {
                             bool synchronize);
   virtual void ApplyChanges(int session);
 
+  // The manager's own re-entrant lock for callers that need one; the cache never takes it.
+  void Lock() { lock_.lock(); }
+  void Unlock() { lock_.unlock(); }
+
   TVDBPage* AddPage(int session, std::uint16_t pageType);
   void PutPage(TVDBPage* page);
   void CancelChanges(int session);
@@ -179,6 +184,7 @@ class TVDBPageManager {
   void RemovePageIfExists(TVDBSortedPageList& list, std::int32_t pageNo);
   void EvictOne();
 
+  std::recursive_mutex lock_;
   platform::RandomSource& random_;
   int maxCachedPages_;
   TVDBSortedPageList sharedPages_;
