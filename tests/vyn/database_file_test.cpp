@@ -59,7 +59,9 @@ TEST(DatabaseFileSignature, FindsTheLowestDatabaseStart) {
     file.SetPosition(77);
     std::int64_t offset = -5;
     EXPECT_EQ(file.FindSignature(offset), c.found) << c.name;
-    if (c.found) EXPECT_EQ(offset, c.offset) << c.name;
+    if (c.found) {
+      EXPECT_EQ(offset, c.offset) << c.name;
+    }
     EXPECT_EQ(file.GetPosition(), 77) << c.name << ": position restored";
   }
 }
