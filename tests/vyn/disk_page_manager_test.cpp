@@ -1,6 +1,7 @@
 #include "vyn/engine/disk_page_manager.h"
 
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +181,57 @@ TEST_F(DiskPageManagerTest, MapPositionsAndSteps) {
                  "Cannot delete PFS or EAM page. PageNo=1 - Native error: 30434"},
                 {"map page removed", [&] { manager->RemovePage(0, 32448); }, 30434,
                  "Cannot delete PFS or EAM page. PageNo=32448 - Native error: 30434"}});
+}
+
+TEST_F(DiskPageManagerTest, SmallPagesCrossManyMapPages) {
+  // 56-byte pages: 16 data bytes, so a PFS page covers 128 pages and an EAM page 64 extents of
+  // one page; map pages then stand at 0, 1, 64, 128, 129, 192, 256, 257, ...
+  const std::string path = folder_.File("small.db");
+  auto manager = NewManager();
+  manager->CreateAndOpenDatabase(path, {}, 56, 1);
+  TVDBDatabaseFreeSpaceManager& maps = manager->FreeSpaceManager();
+  ASSERT_EQ(maps.PagesPerPfs(), 128);
+  ASSERT_EQ(maps.PagesPerEam(), 64);
+  EXPECT_EQ(maps.EamPageNo(2), 129);
+  std::set<std::int32_t> numbers;
+  for (int i = 0; i < 400; ++i) {
+    TVDBPage* page = manager->AddPage(kSystemSession, ptTableRecord);
+    EXPECT_FALSE(maps.IsPagePfsOrEam(page->PageNo)) << page->PageNo;
+    EXPECT_TRUE(numbers.insert(page->PageNo).second) << page->PageNo;
+    manager->PutPage(page);
+  }
+  manager->ApplyChanges(kSystemSession);
+  const std::int32_t count = manager->GetDbHeader().PageCount;
+  std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  ASSERT_EQ(bytes.size(), 380u + static_cast<std::size_t>(count) * 56);
+  auto typeOf = [&](std::int64_t pageNo) { return le::Get<std::uint16_t>(&bytes[380 + pageNo * 56 + 8]); };
+  for (std::int64_t pageNo = 0; pageNo < count; ++pageNo) {
+    if (pageNo % 128 == 0) {
+      EXPECT_EQ(typeOf(pageNo), ptPFS) << pageNo;
+    } else if (pageNo == maps.EamPageNo(pageNo / 64)) {
+      EXPECT_EQ(typeOf(pageNo), ptEAM) << pageNo;
+    } else if (numbers.count(static_cast<std::int32_t>(pageNo))) {
+      EXPECT_EQ(typeOf(pageNo), ptTableRecord) << pageNo;
+    }
+  }
+  // Every data page is marked used in its PFS page; every full extent says so in its EAM page.
+  for (std::int32_t pageNo : numbers) {
+    EXPECT_TRUE(maps.GetPageUsageFromPFS(pageNo)) << pageNo;
+    const std::uint8_t* eam = &bytes[380 + maps.EamPageNo(pageNo / 64) * 56 + 40];
+    EXPECT_EQ((eam[(pageNo % 64) / 4] >> (2 * (pageNo % 4))) & 3, 3) << pageNo;
+  }
+
+  // Giving every page back leaves only the first map pages' step behind.
+  for (std::int32_t pageNo : numbers) manager->RemovePage(kSystemSession, pageNo);
+  manager->ApplyChanges(kSystemSession);
+  EXPECT_EQ(manager->GetDbHeader().MaxUsedPageNo, -1);
+  EXPECT_LT(manager->GetDbHeader().PageCount, count / 5);
+  EXPECT_EQ(ReadWholeFile(path).size(), 380u + static_cast<std::size_t>(manager->GetDbHeader().PageCount) * 56);
+  // And the next allocation starts over cleanly.
+  TVDBPage* again = manager->AddPage(kSystemSession, ptTableRecord);
+  EXPECT_EQ(again->PageNo, 2);
+  manager->PutPage(again);
+  manager->ApplyChanges(kSystemSession);
 }
 
 TEST_F(DiskPageManagerTest, GrowthStepFollowsThePageCount) {
