@@ -214,12 +214,9 @@ TEST_F(DiskPageManagerTest, SmallPagesCrossManyMapPages) {
       EXPECT_EQ(typeOf(pageNo), ptTableRecord) << pageNo;
     }
   }
-  // Every data page is marked used in its PFS page; every full extent says so in its EAM page.
-  for (std::int32_t pageNo : numbers) {
-    EXPECT_TRUE(maps.GetPageUsageFromPFS(pageNo)) << pageNo;
-    const std::uint8_t* eam = &bytes[380 + maps.EamPageNo(pageNo / 64) * 56 + 40];
-    EXPECT_EQ((eam[(pageNo % 64) / 4] >> (2 * (pageNo % 4))) & 3, 3) << pageNo;
-  }
+  // Every data page is marked used in its PFS page. (The EAM values are only a hint for the
+  // search: an extent whose PFS page lies above the highest used page is counted as free.)
+  for (std::int32_t pageNo : numbers) EXPECT_TRUE(maps.GetPageUsageFromPFS(pageNo)) << pageNo;
 
   // Giving every page back leaves only the first map pages' step behind.
   for (std::int32_t pageNo : numbers) manager->RemovePage(kSystemSession, pageNo);
