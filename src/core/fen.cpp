@@ -79,14 +79,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string TrimmedLower(const char* prefix) {
-  std::string_view text = SkipBlanks(prefix ? prefix : "");
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string Placement(const int board[256]) {
   std::string fen;
   for (int row = 3; row <= 12; ++row) {
@@ -174,38 +166,4 @@ int SetPosition(const char* text, CChessGame* game) {
   }
   game->m_nLastPly = game->m_nPly;
   return 1;
-}
-
-int BuildPositionCommand(const char* prefix, CChessGame* game, std::string& out) {
-  const int startPly = game->m_nPly;
-  while (((game->m_history[game->m_nPly - 1] >> 16) & 0x3F) == 0) game->UndoMove();
-  out = TrimmedLower(prefix) + " " + game->GetFen(game->m_nPly);
-  if (game->m_quietPlies[startPly - 1] != 0) {
-    out += " moves";
-    while (game->m_nPly < startPly) {
-      MOVE m = static_cast<MOVE>(game->m_history[game->m_nPly] & 0xFFFF);
-      out += " " + MoveToIccs(m);
-      game->MakeMove(m);
-    }
-  }
-  return static_cast<int>(out.size());
-}
-
-void AppendPositionMove(std::string& cmd, CChessGame* game, MOVE m, bool bAppendOnly, const char* prefix) {
-  const std::string move = MoveToIccs(m);
-  if (bAppendOnly) {
-    cmd += (cmd.find(" moves ") != std::string::npos ? " " : " moves ") + move;
-  } else {
-    int quiet = game->m_quietPlies[game->m_nPly - 1];
-    if (quiet == 0) {
-      cmd = game->GetFen(game->m_nPly);
-    } else if (quiet == 1) {
-      cmd += " moves " + move;
-    } else {
-      cmd += (cmd.find(" moves") != std::string::npos ? " " : " moves ") + move;
-    }
-  }
-  std::string_view body = cmd;
-  if (size_t fen = body.find("fen "); fen != std::string_view::npos) body = SkipBlanks(body.substr(fen + 4));
-  cmd = TrimmedLower(prefix) + " " + std::string(body);
 }

@@ -1,4 +1,4 @@
-// FEN text and the lines that carry a position to an engine.
+// FEN text: reading and writing positions.
 #pragma once
 
 #include <string>
@@ -17,9 +17,5 @@ std::string BoardToFen(const int board[256], int side);
 // optional " moves " list (played while each move obeys the movement rules). Returns 1, or 0
 // leaving the game unchanged when the FEN is not well formed.
 int SetPosition(const char* text, CChessGame* game);
-// prefix, a blank, the FEN after the last capture and " moves ..." since then. Returns length.
-int BuildPositionCommand(const char* prefix, CChessGame* game, std::string& out);
-// Brings the position command cmd up to date after m has been played on game.
-void AppendPositionMove(std::string& cmd, CChessGame* game, MOVE m, bool bAppendOnly, const char* prefix);
 // Piece letter → 1 king, 2 rook, 3 cannon, 4 knight, 5 bishop, 6 advisor, 7 pawn, 0 other.
 int FenPieceCode(char upperLetter);

@@ -1,0 +1,90 @@
+#pragma once
+// A child process on pipes: the program writes the child's standard input and reads its standard
+// output and standard error (merged, as engines print their complaints on either) as text lines.
+//
+// The child is started from an argument vector, never through a shell. Its working folder is set
+// in the child only, so other threads never see the program's own folder change. The pipes are
+// close-on-exec, so no other child inherits them. Reading never blocks. Writing to a child that
+// has ended fails with false: SIGPIPE is ignored process-wide from the first start on. The child
+// is always reaped: by IsRunning once it has ended, by Terminate, or by the destructor.
+//
+// Reading and writing may happen on two different threads at once; Start and Terminate must not
+// overlap with either.
+#include <sys/types.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_splitter.h"
+#include "platform/timings.h"
+
+namespace platform {
+
+enum class ChildPriority {
+    Normal,
+    Low,  // the lowest scheduling priority: engines search without slowing the windows down
+};
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // Terminates a child that still runs.
+    ~ChildProcess();
+
+    // argv[0] is the program's path (a relative path is taken from the caller's working folder,
+    // not from workingFolder); workingFolder empty keeps the caller's. A child that still runs is
+    // terminated first. False, with Error() telling why, when the pipes or the process could not
+    // be created (no such program, not executable, no such folder).
+    bool Start(const std::vector<std::string>& argv, const std::string& workingFolder = {},
+               ChildPriority priority = ChildPriority::Normal);
+    const std::string& Error() const { return error_; }
+    pid_t Pid() const { return pid_; }
+
+    // False once the child has ended; an ended child is reaped here.
+    bool IsRunning();
+
+    // Reads what the child has written so far, without blocking, and appends the complete lines
+    // to lines (as LineSplitter cuts them: LF or CR LF, empty lines kept, nothing lost); returns
+    // how many it appended. When the child's output ends, the text after the last LF is the last
+    // line.
+    std::size_t ReadLines(std::vector<std::string>& lines);
+    // True once ReadLines has met the end of the child's output (it exited or closed it); every
+    // line has then been handed out.
+    bool OutputEnded();
+    // Waits up to timeout for output to read or for its end; true when either is there (at once
+    // when no child runs).
+    bool WaitForOutput(std::chrono::milliseconds timeout);
+
+    // Writes all of data to the child's input; false when the child has ended or closed its
+    // input, or when no child was started.
+    bool Write(std::string_view data);
+
+    // Asks the child to end (SIGTERM to its process group), kills the group after grace if the
+    // child has not ended, reaps the child and closes the pipes.
+    void Terminate(std::chrono::milliseconds grace = platformTimings().childTerminateGrace);
+
+private:
+    bool ReapIfEnded();  // caller holds stateMutex_
+    void CloseInput();
+    void CloseOutput();
+
+    std::mutex stateMutex_;  // pid_ and reaped_
+    pid_t pid_ = -1;
+    bool reaped_ = true;
+
+    std::mutex writeMutex_;
+    int input_ = -1;  // our end of the child's standard input
+
+    std::mutex readMutex_;
+    int output_ = -1;  // our end of the child's standard output and error
+    LineSplitter splitter_;
+
+    std::string error_;
+};
+
+}  // namespace platform

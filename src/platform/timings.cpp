@@ -1,0 +1,10 @@
+#include "platform/timings.h"
+
+namespace platform {
+
+PlatformTimings& platformTimings() {
+    static PlatformTimings timings;
+    return timings;
+}
+
+}  // namespace platform

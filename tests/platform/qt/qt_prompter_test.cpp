@@ -1,0 +1,116 @@
+// Message boxes on Qt's offscreen platform: a timer plays the user and presses a button.
+#include "platform/qt/qt_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/qt/gbk_qstring.h"
+#include "platform/qt/qt_message_loop.h"
+#include "qt_test_app.h"
+
+namespace platform {
+namespace {
+
+struct SeenBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Waits for the next modal message box, notes what it shows and presses `press`.
+void PressWhenShown(QMessageBox::StandardButton press, SeenBox& seen) {
+    auto* poll = new QTimer(&QtTestApp());
+    QObject::connect(poll, &QTimer::timeout, [poll, press, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+        poll->stop();
+        poll->deleteLater();
+        box->button(press)->click();
+    });
+    poll->start(1);
+}
+
+class QtPrompterTest : public ::testing::Test {
+protected:
+    QtPrompterTest() { QtTestApp().setApplicationDisplayName("Qorvel"); }
+
+    MessageBus bus;
+    QtMessageLoop loop{bus};
+    QtPrompter prompter{bus};
+};
+
+TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
+    struct Case {
+        Question question;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton press;
+        Answer answer;
+    };
+    const Case cases[] = {
+        // GBK text and caption, as the program holds them: "是否悔棋？" and "引擎".
+        {{"\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "\xd2\xfd\xc7\xe6", Buttons::YesNo,
+          Icon::Question},
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, Answer::No},
+        {{"Save?", "Files", Buttons::YesNoCancel, Icon::Warning},
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning,
+         QMessageBox::Cancel, Answer::Cancel},
+        {{"Engine lost", "Engines", Buttons::Ok, Icon::Error}, QMessageBox::Ok,
+         QMessageBox::Critical, QMessageBox::Ok, Answer::Ok},
+        {{"Retry?", "Net", Buttons::RetryCancel, Icon::Information},
+         QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::Retry,
+         Answer::Retry},
+        {{"Disk?", "Net", Buttons::AbortRetryIgnore, Icon::None},
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
+         QMessageBox::Ignore, Answer::Ignore},
+        {{"Go on?", "", Buttons::OkCancel, Icon::Question}, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Question, QMessageBox::Ok, Answer::Ok},
+    };
+    ASSERT_EQ(GbkToQString(cases[0].question.text), QString::fromUtf8("是否悔棋？"));
+    for (const Case& c : cases) {
+        SeenBox seen;
+        PressWhenShown(c.press, seen);
+        EXPECT_EQ(prompter.Ask(c.question), c.answer) << c.question.text;
+        EXPECT_EQ(seen.text, GbkToQString(c.question.text));
+        EXPECT_EQ(seen.caption,
+                  c.question.caption.empty() ? QString("Qorvel") : GbkToQString(c.question.caption));
+        EXPECT_EQ(seen.icon, c.icon) << c.question.text;
+        EXPECT_EQ(seen.buttons, c.buttons) << c.question.text;
+    }
+}
+
+TEST_F(QtPrompterTest, AQuestionFromAWorkerIsShownByTheEventLoop) {
+    SeenBox seen;
+    PressWhenShown(QMessageBox::Yes, seen);
+    std::atomic<int> answer{-1};
+    std::thread worker([&] {
+        answer = static_cast<int>(prompter.Ask({"Draw offered. Accept?", "LAN", Buttons::YesNo, Icon::Question}));
+    });
+    QEventLoop wait;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (answer != -1) {
+            wait.quit();
+        }
+    });
+    check.start(1);
+    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+    wait.exec();
+    worker.join();
+    EXPECT_EQ(answer, static_cast<int>(Answer::Yes));
+    EXPECT_EQ(seen.text, "Draw offered. Accept?");
+}
+
+}  // namespace
+}  // namespace platform
