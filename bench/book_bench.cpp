@@ -6,30 +6,22 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book_file.h"
 #include "book/book_lookup.h"
 #include "book/book_slot.h"
-#include "coordinate_games.h"
 #include "recorded_line.h"
 #include "core/chess_game.h"
 
 namespace {
 
-// The real games' moves, and each game replayed as the line that adding it reads.
-const std::vector<std::vector<std::uint16_t>>& GameMoves() {
-  static const auto moves = ReadCoordinateGames(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn");
-  return moves;
-}
+constexpr const char* kGamesPath = QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn";
 
+// The real games as the lines that adding them reads.
 const std::vector<RecordedLine>& Games() {
-  static const auto lines = [] {
-    std::vector<RecordedLine> played;
-    auto game = std::make_unique<CChessGame>();
-    for (const auto& moves : GameMoves()) played.push_back(RecordedLine::Play(*game, moves));
-    return played;
-  }();
+  static const auto lines = ReadRecordedLines(kGamesPath);
   return lines;
 }
 
@@ -82,17 +74,19 @@ void LookupEightBooks(benchmark::State& state, bool anyChoice) {
     slot.m_nSide = 3;
     slot.m_bInUse = 1;
   }
-  // Positions of the opening: the first 12 plies of a few games.
+  // Positions of the opening: the first 12 plies of 20 games.
   std::vector<std::unique_ptr<CChessGame>> positions;
-  for (size_t g = 0; g < 20; ++g) {
-    for (int ply = 0; ply < 12; ++ply) {
+  auto reader = std::make_unique<CChessGame>();
+  ReadPgnCollection(kGamesPath, *reader, [&](CChessGame& read) {
+    for (int ply = 1; positions.size() < 240 && ply <= 12 && ply < read.m_nLastPly; ++ply) {
       auto game = std::make_unique<CChessGame>();
-      const auto& moves = GameMoves()[g];
-      RecordedLine::Play(*game, {moves.begin(), moves.begin() + ply});
+      *game = read;
+      while (game->m_nPly > ply) game->UndoMove();
+      while (game->m_nPly < ply) game->MakeMove(static_cast<MOVE>(game->m_history[game->m_nPly] & 0xFFFF));
       if (!anyChoice) game->m_bookSet.MoveScore = 1000000;
       positions.push_back(std::move(game));
     }
-  }
+  });
   size_t next = 0;
   for (auto _ : state) {
     CChessGame& game = *positions[next++ % positions.size()];
@@ -110,9 +104,14 @@ BENCHMARK(BM_LookupFirstBookChooses)->Unit(benchmark::kMicrosecond)->UseRealTime
 // The same positions without any open book: the cost of the move list alone.
 void BM_LookupNoBooks(benchmark::State& state) {
   std::vector<CBookSlot> slots(kBookSlots);
-  auto game = std::make_unique<CChessGame>();
-  const auto& moves = GameMoves()[0];
-  RecordedLine::Play(*game, {moves.begin(), moves.begin() + 6});
+  // The first game, six moves in.
+  auto game = std::make_unique<CChessGame>(), reader = std::make_unique<CChessGame>();
+  bool first = true;
+  ReadPgnCollection(kGamesPath, *reader, [&](CChessGame& read) {
+    if (!std::exchange(first, false)) return;
+    *game = read;
+    while (game->m_nPly > 7) game->UndoMove();
+  });
   for (auto _ : state) benchmark::DoNotOptimize(GetBookMoves(*game, slots));
 }
 BENCHMARK(BM_LookupNoBooks)->Unit(benchmark::kMicrosecond);

@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "book_fixture.h"
-#include "coordinate_games.h"
 #include "recorded_line.h"
 
 namespace {
 
 const std::vector<RecordedLine>& RealGames() {
-  static const std::vector<RecordedLine> lines = [] {
-    std::vector<RecordedLine> played;
-    auto game = std::make_unique<CChessGame>();
-    for (const auto& moves : ReadCoordinateGames(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn"))
-      played.push_back(RecordedLine::Play(*game, moves));
-    return played;
-  }();
+  static const std::vector<RecordedLine> lines = ReadRecordedLines(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn");
   return lines;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// A game replayed from its moves, kept as the compact line that adding a game to a book reads.
+// Games of a PGN collection read with the record reader, kept as the compact lines that adding
+// a game to a book reads.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "book/book_slot.h"
@@ -12,9 +15,13 @@ struct RecordedLine {
   int startSide = SIDE_RED;
   int lastPly = 1;
 
-  // Plays the moves from the start position on `game` (checking each is legal) and keeps the line.
-  static RecordedLine Play(CChessGame& game, const std::vector<std::uint16_t>& moves);
-  BookGameLine View() const {
-    return {startSide, lastPly, history.data(), keys.data(), mirrorKeys.data()};
-  }
+  // The recorded line of a game the reader filled.
+  static RecordedLine Of(const CChessGame& game);
+  BookGameLine View() const { return {startSide, lastPly, history.data(), keys.data(), mirrorKeys.data()}; }
 };
+
+// Every game of the PGN file, read one after the other into `game`; `each` sees the game read.
+void ReadPgnCollection(const std::string& path, CChessGame& game, const std::function<void(CChessGame&)>& each);
+
+// The lines of every game of the PGN file.
+std::vector<RecordedLine> ReadRecordedLines(const std::string& path);
