@@ -78,7 +78,8 @@ bool CBookSlot::AddGame(const BookGameLine& game, int red, int startPly, int end
   const int side = red ? kRed : kBlack;
   try {
     SqliteTransaction transaction(m_db);
-    int ply = std::max(startPly, 1);
+    startPly = std::max(startPly, 1);
+    int ply = startPly;
     if (MoverOfPly(game, ply) != side) ++ply;
     for (; ply <= endPly && ply <= game.lastPly - 1 && (game.history[ply] & 0xFFFF) != 0; ply += 2) {
       if (RepeatsInRange(game, startPly, ply)) continue;

@@ -1,6 +1,7 @@
 #include "book/book_slot.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "book/book_statements.h"
 #include "app/program_folder.h"
@@ -17,8 +18,9 @@ namespace {
 // Keeps the connection from failing at once while another user of the file holds a lock.
 constexpr int kBusyTimeoutMs = 60000;
 
-// Columns of "select *" on qvvyn, in the table's order.
-enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kIndex };
+// Columns of "select *" on qvvyn, in the table's order, and the part mark that statements asking
+// for a key and its mirror key add after them (0 key, 1 mirror key).
+enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kIndex, kPart };
 
 // A stored comment: UTF-8 up to its terminating zero. The column's own size bounds the read.
 std::string StoredComment(const SqliteQuery& rows) { return CommentFromStored(rows.getStringField(kMemo)); }
@@ -38,7 +40,11 @@ CBookSlot::~CBookSlot() { Close(); }
 
 void CBookSlot::Open(const std::string& name) {
   Close();
-  m_szPath = name.find('/') != std::string::npos ? name : ProgramFolder() + "VYN/" + name;
+  try {
+    m_szPath = name.find('/') != std::string::npos ? name : ProgramFolder() + "VYN/" + name;
+  } catch (const std::runtime_error&) {
+    return;  // the program folder cannot be read: no book folder to look in
+  }
   std::optional<std::string> utf8Path = platform::GbkToUtf8(m_szPath);
   if (!utf8Path) return;
   try {
@@ -91,7 +97,7 @@ int CBookSlot::QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* ro
   int counts[2] = {0, 0};
   for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey)); !found.eof();
        found.nextRow()) {
-    const int part = found.getIntField(kIndex + 1) != 0;
+    const int part = found.getIntField(kPart) != 0;
     if (counts[part] == kMaxBookRows) continue;
     ReadRow(found, part ? mirrorKey : key, rows[part * kMaxBookRows + counts[part]]);
     ++counts[part];
@@ -121,7 +127,7 @@ std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey
       m_db.query(symmetric ? book_sql::SelectRowsOfKey(key) : book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey));
   for (; !found.eof(); found.nextRow()) {
     PositionRow& r = rows.emplace_back();
-    r.part = symmetric ? 0 : found.getIntField(kIndex + 1) != 0;
+    r.part = symmetric ? 0 : found.getIntField(kPart) != 0;
     r.move = static_cast<unsigned>(found.getIntField(kMove));
     r.row = {found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
     r.commentUtf8 = found.getStringField(kMemo);

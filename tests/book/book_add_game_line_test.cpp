@@ -59,6 +59,7 @@ TEST_F(AddGameLineTest, WalksThePliesOfTheChosenSide) {
       {"black starts, black chosen from ply 2", 6, 16, 0, 2, 100, {3, 5}},
       {"end ply inside the game", 6, 32, 1, 1, 4, {1, 3}},
       {"start ply beyond the game", 6, 32, 1, 9, 100, {}},
+      {"start ply below 1 counts from the first ply", 6, 32, 1, -5, 3, {1, 3}},
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
