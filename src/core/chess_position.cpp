@@ -274,7 +274,7 @@ bool ChessPosition::LineExposes(int king, int from, int to, bool alongRow) const
 bool ChessPosition::ExposesKing(MOVE m) const {
   const int from = MoveFrom(m), to = MoveTo(m);
   const int piece = m_board[from];
-  if (piece == 0) return false;
+  if (piece == 0 || !OnBoard(to)) return false;
   const int side = SideOf(piece), enemy = OpponentOf(side);
   const int king = m_pieceSquare[side];
   if (king == 0) return false;
@@ -296,6 +296,7 @@ bool ChessPosition::ExposesKing(MOVE m) const {
 }
 
 bool ChessPosition::IsProtected(int side, int exclude, int target) const {
+  if (!OnBoard(target) || !OnBoard(exclude)) return false;
   auto confirmed = [&](int sq) { return sq && sq != exclude && CanRecapture(sq, exclude, target); };
   auto pieceOfSideOn = [&](int sq, int kind) {
     int piece = m_board[sq];
@@ -348,6 +349,7 @@ bool ChessPosition::IsProtected(int side, int exclude, int target) const {
 }
 
 bool ChessPosition::CanRecapture(int attacker, int exclude, int target) const {
+  if (!OnBoard(attacker)) return false;
   const int recapturingSide = SideOf(m_board[attacker]);
   ChessPosition trial = *this;
   MOVE capture = MakeMoveCode(exclude, target);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/chess_game.h"
+#include "core/fen.h"
 #include "core/notation.h"
 
 namespace {
@@ -96,4 +97,23 @@ std::string CChessGame::BuildBanMoves() const {
     if ((entry & MF_BANNED) || (m_bOnlyMarked && !(entry & MF_MARKED))) line += " " + MoveToIccs(static_cast<MOVE>(entry));
   }
   return line.size() > std::string_view("banmoves").size() ? line : std::string();
+}
+
+int BuildMarkedMovePosition(CChessGame* game, MOVE* out, const char* prefix, std::string& position,
+                            std::string& analysis) {
+  MOVE marked = 0;
+  for (int i = 0; i < game->m_nMoves; ++i) {
+    if (game->m_moves[i] & MF_MARKED) {
+      game->m_moves[i] &= ~MF_MARKED;
+      marked = static_cast<MOVE>(game->m_moves[i]);
+      *out = marked;
+      break;
+    }
+  }
+  const std::string head = TrimmedLower(prefix) + " ";
+  position = head + BoardToFen(game->m_board, game->m_nSide);
+  ChessPosition after = *game;
+  if (marked) after.MovePiece(marked);
+  analysis = head + BoardToFen(after.m_board, OpponentOf(game->m_nSide));
+  return 1;
 }

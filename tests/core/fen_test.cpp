@@ -177,3 +177,21 @@ TEST(EngineLines, BanMovesAndSearchMoves) {
   EXPECT_EQ(game->AppendSearchMoves(first, cmd), 0);
   EXPECT_EQ(cmd, "go");
 }
+
+TEST(EngineLines, MarkedMovePosition) {
+  auto game = GameFromFen(START_FEN);
+  game->RefreshMoveList();
+  MOVE out = 0xFFFF;
+  std::string position, analysis;
+  BuildMarkedMovePosition(game.get(), &out, " Position FEN", position, analysis);
+  EXPECT_EQ(out, 0xFFFF);  // nothing marked: left alone
+  EXPECT_EQ(position, std::string("position fen ") + START_FEN);
+  EXPECT_EQ(analysis, "position fen rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1");
+
+  for (int i = 0; i < game->m_nMoves; ++i)
+    if ((game->m_moves[i] & 0xFFFF) == IccsToMove("h2e2")) game->m_moves[i] |= MF_MARKED;
+  BuildMarkedMovePosition(game.get(), &out, "position fen", position, analysis);
+  EXPECT_EQ(out, IccsToMove("h2e2"));
+  EXPECT_EQ(analysis, "position fen rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR b - - 0 1");
+  EXPECT_EQ(game->GetMoveFlags(IccsToMove("h2e2")), 0u);  // the mark is gone
+}
