@@ -3,6 +3,7 @@
 // sets, the verdict texts written in UTF-8 and turned into the program's GBK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +25,13 @@ inline std::unique_ptr<CChessGame> GameFrom(const std::string& fen) {
     return game;
 }
 
-// Plays a coordinate move and returns the captured piece id.
+// Plays a coordinate move with its notation, as the move handler does, and returns the
+// captured piece id.
 inline int Play(CChessGame& game, const char* iccs) {
     const MOVE move = IccsToMove(iccs);
     EXPECT_TRUE(game.IsPseudoLegal(move)) << iccs;
+    const std::string notation = MoveToChinese(move, game.m_board);
+    std::copy_n(notation.data(), 8, game.m_notation[game.m_nPly]);
     return game.MakeMove(move);
 }
 
