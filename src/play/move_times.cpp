@@ -65,6 +65,7 @@ RelayClockResult RelayMoveTime(const RelayClockInput& in) {
         }
     }
 
+    out.elapsed = elapsed;
     const bool perMove = PerMoveMode(in.timeMode);
     const int delay = perMove ? 0 : in.delayCompensation;
     if (!linkOrOnline) {

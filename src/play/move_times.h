@@ -34,6 +34,7 @@ struct RelayClockResult {
     int lastSleep = 0;      // the new value of the last-sleep record
     int moveTime = 0;       // the move's recorded time
     int usedTimeChange = 0; // added to the mover's used time (negative: taken off)
+    int elapsed = 0;        // the move's elapsed time after the hold
 };
 
 // Charges a move in relay mode: the minimum move time of engines in link and online play, the

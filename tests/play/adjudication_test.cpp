@@ -214,7 +214,9 @@ TEST_F(AdjudicationTest, DrawOffersAndResignations) {
         EXPECT_EQ(text, Gbk(c.text)) << c.name;
         EXPECT_EQ(clock.calls, c.clockCalls) << c.name;
         EXPECT_EQ(prompter.Asked().size() - askedBefore, c.answer ? 1u : 0u) << c.name;
-        if (c.answer) EXPECT_EQ(prompter.Asked().back().text, Gbk("红方请求和棋，是否同意？"));
+        if (c.answer) {
+            EXPECT_EQ(prompter.Asked().back().text, Gbk("红方请求和棋，是否同意？"));
+        }
     }
 }
 
@@ -252,7 +254,9 @@ TEST_F(AdjudicationTest, NaturalLimitCountsRealQuietPlies) {
         Play(*game, steps[i]);
         int elapsed = 0;
         result = Adjudicate(*game, 0, clock, rules, drawResign, text, elapsed);
-        if (i < 11) ASSERT_EQ(result, RESULT_NONE) << "ply " << i + 1 << " " << *platform::GbkToUtf8(text);
+        if (i < 11) {
+            ASSERT_EQ(result, RESULT_NONE) << "ply " << i + 1 << " " << *platform::GbkToUtf8(text);
+        }
     }
     EXPECT_EQ(result, RESULT_DRAW);
     EXPECT_EQ(text, Gbk("超过自然限着6个回合，和棋，比赛结束。\r\n"));
@@ -291,7 +295,9 @@ TEST_F(AdjudicationTest, GiveUpVerdicts) {
         EXPECT_EQ(GiveUpVerdict(*game, c.move, c.inCharge, drawResign, text), c.result) << c.name;
         EXPECT_EQ(text, Gbk(c.text)) << c.name;
         EXPECT_EQ(game->m_nPly, 1) << c.name;
-        if (c.pending == game->m_nSide) EXPECT_EQ(drawResign.load(), 0) << c.name;
+        if (c.pending == game->m_nSide) {
+            EXPECT_EQ(drawResign.load(), 0) << c.name;
+        }
     }
     game = GameFrom(START_FEN);
     game->m_nPly = 2047;

@@ -31,7 +31,7 @@ TEST(MoveTimes, RelayModeClockTable) {
         auto in = LinkEngineMove();
         in.minMoveTime = 3000;
         in.elapsed = 1200;
-        cases.push_back({"engine held back in link play", in, {1800, 1800, 3000 + 250, 1800 + 250}});
+        cases.push_back({"engine held back in link play", in, {1800, 1800, 3000 + 250, 1800 + 250, 3000}});
     }
     {  // The opponent's reply after that: its own elapsed time, the wait taken off its clock.
         auto in = LinkEngineMove();
@@ -70,7 +70,8 @@ TEST(MoveTimes, RelayModeClockTable) {
         in.previousEntryOfMove = 4;
         in.entryOfMoveBefore = 4;
         in.elapsed = 1;
-        cases.push_back({"online counts earlier entries", in, {1, 1, 10 + 250, 1 + 250}});
+        // The elapsed time becomes the limit itself, not elapsed plus the wait.
+        cases.push_back({"online counts earlier entries", in, {1, 1, 10 + 250, 1 + 250, 10}});
     }
     {  // Both sides engines: held back, but recorded as the opponent's move is.
         auto in = LinkEngineMove();
@@ -100,6 +101,9 @@ TEST(MoveTimes, RelayModeClockTable) {
         EXPECT_EQ(out.lastSleep, c.expected.lastSleep) << c.name;
         EXPECT_EQ(out.moveTime, c.expected.moveTime) << c.name;
         EXPECT_EQ(out.usedTimeChange, c.expected.usedTimeChange) << c.name;
+        if (c.expected.elapsed != 0) {
+            EXPECT_EQ(out.elapsed, c.expected.elapsed) << c.name;
+        }
     }
 }
 

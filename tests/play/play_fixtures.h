@@ -39,16 +39,36 @@ class FakeClock : public PlayClock {
 public:
     bool overstepped = false;
     int charge = 0;
+    ClockValues values;
     std::vector<std::string> calls;
+
+    ClockValues Values() const override { return values; }
+    void AddUsedTime(int side, int ms) override {
+        values.used[side] += ms;
+        calls.push_back("used " + std::to_string(side) + " " + std::to_string(ms));
+    }
+    void ResetSpentTotals() override {
+        values.spent[0] = values.spent[1] = 0;
+        calls.push_back("reset spent");
+    }
+    void ResetTotals() override {
+        values.spent[0] = values.spent[1] = values.used[0] = values.used[1] = 0;
+        calls.push_back("reset totals");
+    }
+    void StopDisplays() override { calls.push_back("stop displays"); }
 
     bool ChargeMove(int mover, int& elapsed) override {
         calls.push_back("charge " + std::to_string(mover));
         elapsed = charge;
+        values.spent[mover] += charge;
+        values.used[mover] += charge;
         return overstepped;
     }
     void SwitchClock(int mover, int& elapsed) override {
         calls.push_back("switch " + std::to_string(mover));
         elapsed = charge;
+        values.spent[mover] += charge;
+        values.used[mover] += charge;
     }
     void StopClock(int side) override { calls.push_back("stop " + std::to_string(side)); }
     void StartClock(int side) override { calls.push_back("start " + std::to_string(side)); }
