@@ -11,6 +11,7 @@
 #include "core/records/record_dates.h"
 #include "core/records/record_play.h"
 #include "core/records/record_words.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -165,8 +166,8 @@ RecordReadResult CChessRecord::ReadMxq(CChessGame& game, std::string_view bytes)
 namespace {
 
 void Field(std::string& out, std::string_view text) {
-  // A field holds at most 255 bytes (one length byte).
-  text = text.substr(0, 255);
+  // A field holds at most 255 bytes (one length byte), cut between characters.
+  text = text.substr(0, platform::GbkPrefixLength(text, 255));
   out += static_cast<char>(text.size());
   out.append(text);
 }

@@ -8,8 +8,8 @@ namespace records {
 
 namespace {
 
-// One OpenCC converter, closed on destruction. Opened per conversion: Big5 records are rare and
-// a private converter keeps the readers free of shared state.
+// One OpenCC converter, closed on destruction. Opening one loads its dictionaries (some tens of
+// milliseconds), so each thread keeps its own: no state is shared between reader threads.
 class OpenccHandle {
  public:
   explicit OpenccHandle(const char* config) : handle_(opencc_open(config)) {}
@@ -30,7 +30,7 @@ class OpenccHandle {
 std::optional<std::string> Big5ToSimplifiedGbk(std::string_view text) {
   std::optional<std::string> utf8 = platform::ConvertExact(platform::Encoding::Big5, platform::Encoding::Utf8, text);
   if (!utf8) return std::nullopt;
-  OpenccHandle converter("t2s.json");
+  thread_local OpenccHandle converter("t2s.json");
   if (!converter.valid()) return std::nullopt;
   char* simplified = opencc_convert_utf8(converter.get(), utf8->data(), utf8->size());
   if (simplified == nullptr) return std::nullopt;

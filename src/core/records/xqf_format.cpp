@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codepage.h"
+
 namespace records::xqf {
 
 namespace {
@@ -164,7 +166,8 @@ std::string EncodeVersion10(const File& file) {
   out[64] = onBoard < 32 ? 1 : 0;
   for (int f = 0; f < TEXT_FIELD_COUNT; ++f) {
     const FieldPlace place = kTextFields[f];
-    const size_t length = std::min<size_t>(file.texts[f].size(), place.width - 1);
+    // Cut to the field without leaving half a character behind.
+    const size_t length = platform::GbkPrefixLength(file.texts[f], place.width - 1);
     out[place.offset] = static_cast<char>(length);
     out.replace(place.offset + 1, length, file.texts[f], 0, length);
   }

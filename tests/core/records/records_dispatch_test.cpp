@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "core/records/record_file.h"
 #include "core/records/record_words.h"
@@ -134,6 +135,37 @@ TEST(RecordDispatch, FormatsNotWrittenWriteNothing) {
   }
   CChessRecord record;
   EXPECT_EQ(record.WriteFile(game.get(), dir + "/missing/folder/x.pgn", false, true), 0);
+}
+
+TEST(RecordDispatch, ReadersRunOnSeveralThreadsAtOnce) {
+  // Worker threads (book builder, sorter, converter) read records side by side: the readers
+  // share no buffer, so every thread gets exactly what a lone reader gets.
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(records_test::DataPath("xqf")))
+    if (entry.path().extension() == ".xqf") paths.push_back(entry.path());
+  paths.push_back(records_test::DataPath("pgn/chinese-notation-gbk.pgn"));
+  auto readAll = [&paths] {
+    std::vector<std::vector<std::string>> moves;
+    auto game = NewGame();
+    for (const std::string& path : paths) {
+      CChessRecord record;
+      record.ReadRecordFile(*game, path);
+      std::vector<std::string> lines = RecordedMoves(*game);
+      for (int ply = 1; ply < game->m_nLastPly; ++ply) lines.push_back(game->NotationAt(ply));
+      lines.push_back(record.m_strTitle);
+      moves.push_back(lines);
+    }
+    return moves;
+  };
+  const auto expected = readAll();
+  std::vector<std::vector<std::vector<std::string>>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results)
+    threads.emplace_back([&result, &readAll] {
+      for (int round = 0; round < 10; ++round) result = readAll();
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& result : results) EXPECT_EQ(result, expected);
 }
 
 TEST(RecordDispatch, UserInterfacePathExchangesTheResultAndShowsTheReadersMessages) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/codepage.h"
 #include "records_test_support.h"
 
 namespace {
@@ -17,6 +18,9 @@ std::vector<std::string> Seeds() {
   for (const auto& entry : std::filesystem::directory_iterator(DataPath("xqf")))
     if (entry.path().extension() == ".xqf") seeds.push_back(ReadBytes(entry.path()));
   seeds.push_back(ReadBytes(DataPath("pgn/chinese-notation-gbk.pgn")));
+  // The same game in Big5 (characters Big5 lacks become "?"), so the conversion path is hit.
+  seeds.push_back(platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Big5,
+                                         records::GbkToUtf8(seeds.back()), "?"));
   seeds.push_back(ReadBytes(DataPath("pgn/iccs-1125-games.pgn")).substr(0, 6000));
   seeds.push_back(records::Utf8ToGbk(ReadBytes(DataPath("pgn/chinese-notation-utf8.pgn")).substr(0, 3000)));
   // Records this program writes, in each written format.

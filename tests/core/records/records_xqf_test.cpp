@@ -270,6 +270,20 @@ TEST(XqfWriting, WrittenRecordReadsBackUnchangedAndTheGameStaysAtItsPly) {
   EXPECT_EQ(record.m_nResult, RESULT_BLACKWIN);
 }
 
+TEST(XqfWriting, LongTextsAreCutToTheirFieldsBetweenCharacters) {
+  auto game = SetUpGameWithComments();
+  CChessRecord header;
+  header.m_strRed = "a" + records::Utf8ToGbk("胡荣华胡荣华胡荣华");  // 19 bytes for a 15-byte field
+  header.m_strEvent = std::string(100, 'e');                          // 63 bytes fit
+  std::string bytes;
+  ASSERT_TRUE(header.WriteRecord(*game, bytes, "g.xqf", false, true));
+  auto back = NewGame();
+  CChessRecord record;
+  ASSERT_TRUE(record.ReadRecord(*back, bytes, "g.xqf").ok);
+  EXPECT_EQ(record.m_strRed, "a" + records::Utf8ToGbk("胡荣华胡荣华胡"));  // 15 bytes, whole characters
+  EXPECT_EQ(record.m_strEvent, std::string(63, 'e'));
+}
+
 TEST(XqfBadFiles, AreRefusedWithAReason) {
   const std::string good = ReadBytes(DataPath("xqf/test1.xqf"));
   std::vector<std::pair<std::string, std::string>> cases;

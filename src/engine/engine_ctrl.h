@@ -1,0 +1,139 @@
+#pragma once
+// The engine controller: the engine list, the two players of the running game, the three
+// engine pipes, the communication log and the engine settings in force.
+
+#include "engine/engine_identify.h"
+#include "engine/engine_log.h"
+#include "engine/engine_pipe.h"
+#include "engine/engine_services.h"
+#include "engine/player.h"
+#include "engine/tactics_file.h"
+#include "platform/messages.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+
+enum SideCode { SIDE_NONE = 0, SIDE_BLACK = 16, SIDE_RED = 32 };
+
+class CEngineCtrl {
+public:
+    static constexpr int kMaxPlayers = 64;
+
+    // Works in the program folder. Reads the settings, opens the configuration databases and
+    // the engine list, may open the log; starts no engine.
+    explicit CEngineCtrl(EngineServices services = {});
+    CEngineCtrl(const CEngineCtrl&) = delete;
+    CEngineCtrl& operator=(const CEngineCtrl&) = delete;
+    // Saves the engine list. The engines must have been unloaded before.
+    ~CEngineCtrl();
+
+    const std::string& Folder() const { return m_folder; }
+    EngineServices& Services() { return m_services; }
+
+    // ---- Engine list ----
+    int LoadEngineList(CPlayer* players);
+    void SaveEngineList();
+    int IsNewEngineName(const std::string& name) const;
+    int FindEngine(const std::string& name, int slotFlag) const;
+
+    // ---- Queries ----
+    int IsEngineLoaded(int sideIndex) const;
+
+    // ---- Command channel (play) ----
+    void SendCommand(const std::string& text);
+    int ReadLine(std::string& line);
+    void StopSearch();
+    int QuitEngine(int side);
+    // ---- Probe channel (identification of an engine being added) ----
+    void WriteEngineRaw(const std::string& text);
+    int ReadEngineRaw(std::string& line);
+    // ---- Log ----
+    int OpenLog(const std::string& path, int reopen);
+    void WriteLog(const std::string& text, const char* colour);
+
+    // ---- Identification and start-up ----
+    int AddEngine(const std::string& path, int* outIndex);
+    int LoadEngine(int side, int protocol, const std::string& path, int* outIndex);
+    void SendRuleOptions(int sideIndex);
+    void SendEngineOptions(int sideIndex);
+    void NewGame();
+    // A line the user typed into the toolbar's engine command box, for the engines in play.
+    void SendTypedCommand(const std::string& text);
+
+    // ---- State ----
+    // Windows that hear from the engine side, filled once by the board view's first update.
+    enum NotifySlot { NOTIFY_FRAME = 0, NOTIFY_VIEW = 1, NOTIFY_ENGINE_OUTPUT = 2, NOTIFY_SLOTS = 11 };
+    std::array<platform::MessageTarget*, NOTIFY_SLOTS> m_hNotify{};
+
+    std::array<CPlayer, kMaxPlayers> m_players;
+    int m_nPlayers = 0;
+    int m_nLeaguePlayers = 0;
+    CPlayer* m_pPlayers = m_players.data();
+    std::array<CPlayer, 2> m_cur;  // [0] black, [1] red
+    std::array<std::shared_ptr<const PlayerIcon>, 2> m_hIconDefault;
+    std::string m_strHumanName = "Player";
+
+    std::string m_szCmd;  // the last command line written to an engine
+    std::atomic<int> m_nCmdSide{SIDE_NONE};
+    std::atomic<int> m_nEngineSides{0};
+    CEnginePipe m_pipes[2];
+    CEnginePipe m_probePipe;
+    std::array<int, 2> m_pipeUser{-1, -1};
+    std::atomic<int> m_nRunning{0};
+
+    int m_nPonderMove = 0;
+    int m_nUserMove = 0;
+    int m_nFlaggedMove = 0;
+    int m_nStopMove = 0;
+    int m_nOnlineMove = 0;
+    int m_bPonder = 0;
+    int m_bAnalysis = 0;
+    int m_bGameStopped = 0;
+    int m_bPauseVynMove = 0;
+    int m_bPauseNetVynMove = 0;
+    int m_bDePonder = 0;
+    int m_bDisabled = 0;
+    int m_nHashIndex = 1;
+    int m_nThreadsIndex = 0;
+    int m_nOppTime = 0;
+    std::array<int, 3> m_leagueAdjudication{};  // set by the tournament code
+    int m_bLog = 0;
+    std::string m_strLogFile;
+    int m_bLoadCheck = 1;
+    int m_nPrevEngineSides = 0;
+    int m_bForceDraw = 0;
+    int m_nPendingMove = 0;
+    int m_bPendingFlag = 0;
+    int m_bStopSent = 0;
+    int m_bThreadPaused = 0;
+
+    std::string m_strTacticsFile;
+    TacticsTable m_tactics;
+
+private:
+    CPlayer& SidePlayer(int side) { return m_cur[side >> 5 & 1]; }
+    int PipeOfSide(int side) const;
+    void LoseEngine(int pipeIndex, int side);
+    void ClosePipe(CEnginePipe& pipe);
+    void StopTimers();
+    void Wait(int ms);
+    void Pump();
+    int SettingInt(const char* section, const char* key, int fallback) const;
+    void DrainSide(int maxRounds);
+    std::string UniqueCandidate(std::string name, int number) const;
+    int RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate, int pipeIndex);
+    void InsertEngineRow(const CPlayer& player);
+    void SendSideOptions(int sideIndex, int threads, int hashMB);
+
+    std::string m_folder;
+    EngineServices m_services;
+    EngineLog m_log;
+    std::recursive_mutex m_engineRead;  // the engine-read lock: one reader takes and refills a queue
+    bool m_bFirstNewGame = true;
+    bool m_bNewGameSetup = false;
+};
+
+// ReadLine up to the retry count of the timings, pausing before each retry.
+int ReadEngineLineWait(CEngineCtrl& ctrl, std::string& line);

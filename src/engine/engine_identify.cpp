@@ -1,0 +1,276 @@
+// Engine identification: which protocol an engine speaks and what it calls itself, and the
+// adding of a new engine to the list.
+#include "engine/engine_identify.h"
+
+#include "engine/engine_ctrl.h"
+#include "engine/engine_names.h"
+#include "engine/engine_timings.h"
+#include "engine/option_command.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Author texts for engine families that do not say who wrote them.
+constexpr const char* kGorseAuthor = "Gorse authors";
+constexpr const char* kGgChessAuthor = "ggChess authors";
+// "佳佳" in GBK: engines of the ggChess family give this in their name.
+constexpr const char* kJiaJia = "\xBC\xD1\xBC\xD1";
+
+bool StartsWithNoCase(const std::string& line, const char* prefix) {
+    std::string head = line.substr(0, std::char_traits<char>::length(prefix));
+    return SameEngineName(head, prefix);
+}
+
+bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+
+bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+void SleepMs(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+bool IsGorseBanner(const std::string& line) {
+    return Contains(line, "orse ") && Contains(line, " by ") && !Contains(line, "info ");
+}
+
+EngineDialogue::EngineDialogue(Mode mode, int protocol, Channel channel)
+    : m_mode(mode), m_channel(std::move(channel)) {
+    m_id.protocol = protocol;
+}
+
+void EngineDialogue::SetProtocol(int p) {
+    if (m_id.protocol == 0) m_id.protocol = p;
+}
+
+void EngineDialogue::SplitBy(const std::string& line) {
+    size_t by = line.find(" by ");
+    m_id.name = line.substr(0, by);
+    m_id.author = line.substr(by + 4);
+}
+
+void EngineDialogue::TakeIdName(const std::string& rest) {
+    m_id.name = rest;
+    if (Contains(rest, kJiaJia)) m_id.name = "ggChess" + m_id.name;
+}
+
+void EngineDialogue::TakeIdLine(const std::string& line) {
+    if (StartsWithNoCase(line, "id name ")) {
+        TakeIdName(line.substr(8));
+    } else if (StartsWithNoCase(line, "id copyright ")) {
+        m_id.copyright = line.substr(13);
+    } else if (StartsWithNoCase(line, "id author ")) {
+        m_id.author = line.substr(10);
+    } else if (StartsWithNoCase(line, "id user ")) {
+        m_id.user = line.substr(8);
+    }
+}
+
+void EngineDialogue::SendHandshake() {
+    const engine::EngineTimings& t = engine::engineTimings();
+    if (m_id.protocol == PROTOCOL_UCI) m_channel.write("uci");
+    if (m_id.protocol == PROTOCOL_UCCI) m_channel.write("ucci");
+    SleepMs(t.handshakeGapMs);
+    if (m_id.protocol == PROTOCOL_UNKNOWN) {
+        m_channel.write("ucci");
+        m_channel.write("uci");
+        m_probedBoth = true;
+    }
+}
+
+void EngineDialogue::RunBanner() {
+    const engine::EngineTimings& t = engine::engineTimings();
+    for (int round = 0; round < 2; ++round) {
+        std::string line;
+        if (!m_channel.read(line)) continue;
+        if (IsGorseBanner(line)) {
+            SplitBy(line);
+            SetProtocol(PROTOCOL_UCI);
+        } else if (StartsWith(line, "engine init") || StartsWith(line, "info initstart") || StartsWith(line, "init start")) {
+            // A slow engine announces its initialisation: give it time to finish.
+            for (int i = 0; i < t.initProgressRounds; ++i) {
+                SleepMs(t.initProgressWaitMs);
+                std::string next;
+                if (m_channel.read(next) && (StartsWith(next, "init ok") || StartsWith(next, "info initok") ||
+                                             StartsWith(next, "info initend")))
+                    break;
+            }
+            SetProtocol(PROTOCOL_UCI);
+        } else if (Contains(line, "info version")) {
+            m_id.name = "Gorse" + line.substr(line.find("info version") + 12);
+            m_id.author = kGorseAuthor;
+            SetProtocol(PROTOCOL_UCI);
+        } else if (Contains(line, "deepsky") && Contains(line, " by ")) {
+            SplitBy(line);
+            SetProtocol(PROTOCOL_UCI);
+        }
+        if (m_mode == Mode::Load && Contains(line, "Initializing multiple")) {
+            m_multipleInit = true;
+            SetProtocol(PROTOCOL_WINBOARD);
+        }
+        TakeIdLine(line);
+    }
+}
+
+// One answer line; true when the engine counts as identified.
+bool EngineDialogue::Answer(const std::string& line) {
+    const engine::EngineTimings& t = engine::engineTimings();
+    bool identified = false;
+    std::string lowerName = LowerAscii(m_id.name);
+    bool ggChess = Contains(lowerName, "ggchess");
+
+    if (StartsWithNoCase(line, "id name ") || StartsWithNoCase(line, "id copyright ") ||
+        StartsWithNoCase(line, "id author ") || StartsWithNoCase(line, "id user ")) {
+        TakeIdLine(line);
+    } else if (StartsWithNoCase(line, "id protocol ")) {
+        std::string rest = line.substr(12);
+        if (rest == "uci") SetProtocol(PROTOCOL_UCI);
+        if (rest == "ucci") SetProtocol(PROTOCOL_UCCI);
+    } else if (StartsWithNoCase(line, "uciok")) {
+        SetProtocol(PROTOCOL_UCI);
+        if (ggChess) {
+            m_id.author = kGgChessAuthor;
+            identified = true;
+        } else {
+            m_channel.write("isready");
+        }
+    } else if (StartsWithNoCase(line, "engine init") || StartsWithNoCase(line, "init ok") ||
+               StartsWithNoCase(line, "info initstart") || StartsWithNoCase(line, "init start") ||
+               StartsWithNoCase(line, "info initok")) {
+        bool finished = StartsWithNoCase(line, "init ok") || StartsWithNoCase(line, "info initok");
+        if (!(m_mode == Mode::Load && finished)) SleepMs(t.initProgressWaitMs);
+        SetProtocol(PROTOCOL_UCI);
+    } else if (StartsWithNoCase(line, "info initend")) {
+        m_id.author = kGgChessAuthor;
+        identified = true;
+    } else if (StartsWithNoCase(line, "ucciok")) {
+        if (ggChess) {
+            m_id.author = kGgChessAuthor;
+            SetProtocol(PROTOCOL_UCI);
+            identified = true;
+        } else {
+            SetProtocol(PROTOCOL_UCCI);
+            m_channel.write("isready");
+        }
+    } else if (StartsWithNoCase(line, "readyok")) {
+        identified = true;
+    } else if (IsGorseBanner(line)) {
+        SplitBy(line);
+        SetProtocol(PROTOCOL_UCI);
+    } else if (Contains(line, "id version")) {
+        // A version line of its own: nothing to take from it.
+    } else if (Contains(line, "info version")) {
+        m_id.name = "Gorse" + line.substr(line.find("info version") + 12);
+        m_id.author = kGorseAuthor;
+        m_id.protocol = PROTOCOL_UCI;
+    } else if (Contains(line, "deepsky") && Contains(line, " by ")) {
+        SplitBy(line);
+        SetProtocol(PROTOCOL_UCI);
+    }
+
+    size_t gg = line.find("ggChess-");
+    if (gg != std::string::npos) {
+        m_id.name = line.substr(gg);
+        m_id.author = kGgChessAuthor;
+        SetProtocol(PROTOCOL_UCI);
+    }
+    return identified;
+}
+
+bool EngineDialogue::RunAnswers() {
+    const engine::EngineTimings& t = engine::engineTimings();
+    int failPolls = m_mode == Mode::Add ? t.addIdleFailPolls : t.loadIdleFailPolls;
+    int idle = 0;
+    for (int round = 0; round < t.maxRounds; ++round) {
+        std::string line;
+        if (m_channel.read(line)) {
+            idle = 0;
+            if (Answer(line)) return m_id.protocol != PROTOCOL_UNKNOWN;
+        } else {
+            ++idle;
+            if (idle >= failPolls) return false;
+            if (idle == t.handshakeRepeatPoll) SendHandshake();
+            SleepMs(t.idlePollMs);
+        }
+        SleepMs(t.roundMs);
+        if (m_channel.pump) m_channel.pump();
+    }
+    return false;
+}
+
+// ---- Adding an engine ----
+
+int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
+    const engine::EngineTimings& t = engine::engineTimings();
+    std::string full = EngineFullPath(m_folder, path);
+    std::string rel = EngineListPath(m_folder, full);
+    for (int i = 0; i < m_nPlayers; ++i)
+        if (m_players[i].m_strPath == rel) return 0;  // already in the list
+    if (!IsRegularFile(full)) return 0;
+
+    std::string candidate = UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
+    if (!m_probePipe.Start(full)) return 0;
+    Wait(t.bannerWaitMs);
+
+    EngineDialogue dialogue(EngineDialogue::Mode::Add, PROTOCOL_UNKNOWN,
+                            {[this](const std::string& l) { WriteEngineRaw(l); },
+                             [this](std::string& l) { return ReadEngineRaw(l) != 0; }, [this] { Pump(); }});
+    dialogue.RunBanner();
+    dialogue.SendHandshake();
+    int p = PROTOCOL_UNKNOWN;
+    if (dialogue.RunAnswers()) {
+        EngineIdentity id = dialogue.Result();
+        p = id.protocol;
+        if (p == PROTOCOL_UCCI) WriteEngineRaw("setoption usemillisec true");
+        int slot = RecordEngine(id, rel, candidate, -1);
+        if (outIndex) *outIndex = slot;
+        // Read what the engine still says, so that it ends cleanly.
+        Wait(t.drainWaitMs);
+        std::string line;
+        for (int i = 0; i < t.drainRounds && ReadEngineRaw(line); ++i) {
+            Pump();
+            Wait(t.drainWaitMs);
+        }
+    }
+    WriteEngineRaw("quit");
+    WriteEngineRaw("quit");
+    ClosePipe(m_probePipe);
+    m_probePipe.m_lines.clear();
+    return p;
+}
+
+// Fills the entry of an identified engine (a new one, or the entry of the same unique name)
+// and returns its slot.
+int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate, int pipeIndex) {
+    int existing = FindEngine(candidate, 0);
+    int slot = existing >= 0 ? existing : FindEngine(candidate, 1);
+    CPlayer& p = m_players[slot];
+    p.m_nType = PLAYER_ENGINE;
+    p.m_nProtocol = id.protocol;
+    p.m_strAuthor = id.author.empty() ? "unknown" : id.author;
+    p.m_strCopyright = id.copyright;
+    p.m_strUser = id.user;
+    p.m_strPath = rel;
+    p.m_nPipeIndex = pipeIndex;
+    p.m_nListIndex = slot;
+    p.m_nK = 10;
+    p.m_strIdName = CleanEngineName(id.name);
+    p.m_strName = candidate;
+    p.m_strUniqueName = candidate;
+    if (existing < 0) {
+        p.m_nElo = 2500;
+        p.m_nK = 20;
+        p.m_nWins = p.m_nDraws = p.m_nLosses = p.m_nScore = 0;
+        std::string lower = LowerAscii(id.name);
+        bool gorseFen = Contains(lower, "orse") && (Contains(lower, "gorse 1.04 final") || Contains(lower, "gorse 1.05 beta 2"));
+        bool js200 = !Contains(lower, "orse") && Contains(lower, "js200");
+        bool positionFen = id.protocol == PROTOCOL_UCCI || (id.protocol == PROTOCOL_UCI && (gorseFen || js200));
+        p.m_strPositionCmd = positionFen ? "position fen" : "fen";
+        if (m_nPlayers < kMaxPlayers) ++m_nPlayers;
+        InsertEngineRow(p);
+    }
+    return slot;
+}

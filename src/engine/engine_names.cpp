@@ -1,0 +1,77 @@
+#include "engine/engine_names.h"
+
+#include "platform/file_names.h"
+
+#include <cstdio>
+
+std::string CleanEngineName(std::string name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80 && i + 1 < name.size()) {
+            ++i;  // a GBK character: its trail byte may look like a bracket
+            continue;
+        }
+        if (c == '[') name[i] = '(';
+        if (c == ']') name[i] = ')';
+    }
+    size_t cut = name.find("@@");
+    if (cut != std::string::npos && cut > 0) name.resize(cut);
+    return name;
+}
+
+std::string LowerAscii(std::string text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 && i + 1 < text.size()) {
+            ++i;
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z') text[i] = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool SameEngineName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && LowerAscii(std::string(a)) == LowerAscii(std::string(b));
+}
+
+std::string NumberedName(const std::string& name, int number) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%02d", number);
+    return name + suffix;
+}
+
+bool IsAbsolutePath(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+std::string EngineFullPath(const std::string& folder, const std::string& path) {
+    return IsAbsolutePath(path) ? path : folder + path;
+}
+
+std::string EngineListPath(const std::string& folder, const std::string& full) {
+    if (full.size() > folder.size() && full.compare(0, folder.size(), folder) == 0) return full.substr(folder.size());
+    return full;
+}
+
+std::string EngineFolderOf(const std::string& full) {
+    size_t slash = full.rfind('/');
+    return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+}
+
+std::string EngineNameCandidate(const std::string& full) {
+    size_t slash = full.rfind('/');
+    std::string name = slash == std::string::npos || slash + 1 == full.size() ? full : full.substr(slash + 1);
+    name = LowerAscii(name);
+    size_t exe = name.find(".exe");
+    if (exe != std::string::npos && exe > 0) name.resize(exe);
+    return name;
+}
+
+std::filesystem::path OsPath(const std::string& gbkPath) {
+    return platform::PathFromGbk(gbkPath).value_or(std::filesystem::path());
+}
+
+bool IsRegularFile(const std::string& gbkPath) {
+    std::filesystem::path path = OsPath(gbkPath);
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}

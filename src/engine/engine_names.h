@@ -1,0 +1,33 @@
+#pragma once
+// Text rules of the engine list: display names, unique names and engine paths.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// "[" and "]" become "(" and ")"; the name is cut before an "@@" that is not at its start.
+std::string CleanEngineName(std::string name);
+
+// Comparison of unique names: ASCII letters without regard to case; the bytes of GBK
+// characters (0x80 and above, lead and trail) are compared as they are.
+bool SameEngineName(std::string_view a, std::string_view b);
+std::string LowerAscii(std::string text);
+
+// "%s_%02d": the suffix that makes a name unique.
+std::string NumberedName(const std::string& name, int number);
+
+// Paths: absolute when they start with '/'; compared with case.
+bool IsAbsolutePath(std::string_view path);
+// The full file name of an engine path kept relative to the program folder (folder ends in '/').
+std::string EngineFullPath(const std::string& folder, const std::string& path);
+// The path as the list keeps it: relative when it lies inside the program folder.
+std::string EngineListPath(const std::string& folder, const std::string& full);
+// The folder of a full file name, with its trailing '/'.
+std::string EngineFolderOf(const std::string& full);
+// The unique-name candidate of a new engine file: its file name, lower-cased, without ".exe".
+std::string EngineNameCandidate(const std::string& full);
+
+// A GBK path for the operating system; an empty path when the text holds no valid GBK.
+std::filesystem::path OsPath(const std::string& gbkPath);
+// Whether a regular file exists at the GBK path.
+bool IsRegularFile(const std::string& gbkPath);

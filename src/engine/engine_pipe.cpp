@@ -1,0 +1,52 @@
+#include "engine/engine_pipe.h"
+
+#include "engine/engine_names.h"
+#include "engine/engine_timings.h"
+#include "platform/child_process.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+CEnginePipe::CEnginePipe() = default;
+
+CEnginePipe::~CEnginePipe() { Close(); }
+
+bool CEnginePipe::Start(const std::string& path) {
+    if (!m_process) m_process = std::make_unique<platform::ChildProcess>();
+    std::filesystem::path file = OsPath(path);
+    if (file.empty()) return false;
+    // The engine runs in its own folder, where it finds its data files, and searches at the
+    // lowest priority so that the windows stay responsive.
+    if (!m_process->Start({file.string()}, file.parent_path().string(), platform::ChildPriority::Low)) return false;
+    m_bRunning = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(engine::engineTimings().startSettleMs));
+    return true;
+}
+
+void CEnginePipe::Close() {
+    if (m_process) m_process->Terminate();
+}
+
+bool CEnginePipe::IsStarted() const { return m_process != nullptr && m_bRunning; }
+
+int CEnginePipe::ReadLines() {
+    if (!m_process) return static_cast<int>(m_lines.size());
+    std::vector<std::string> received;
+    m_process->ReadLines(received);
+    for (std::string& line : received)
+        if (!line.empty()) m_lines.push_back(std::move(line));
+    if (m_lines.empty() && m_process->OutputEnded()) {
+        // The engine has ended (or closed its output): end and reap it.
+        Close();
+        m_bRunning = false;
+    }
+    return static_cast<int>(m_lines.size());
+}
+
+bool CEnginePipe::WriteLine(const std::string& line) {
+    if (!m_process) return false;
+    std::string data = line;
+    data += '\n';
+    return m_process->Write(data);
+}

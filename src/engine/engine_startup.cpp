@@ -1,0 +1,258 @@
+// Loading an engine for one side of the game and bringing it into a known state.
+#include "engine/engine_ctrl.h"
+#include "engine/engine_names.h"
+#include "engine/engine_timings.h"
+#include "engine/option_command.h"
+#include "engine/shared_state.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kStartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
+constexpr const char* kSectionEnd = "----------------------------------------\n\n";
+
+bool IsGgChess(const CPlayer& p) { return LowerAscii(p.m_strIdName).find("ggchess") != std::string::npos; }
+
+void MakeLogFolder(const std::string& engineFolder) {
+    std::error_code error;
+    std::filesystem::create_directories(OsPath(engineFolder + "LOG/"), error);
+}
+
+}  // namespace
+
+// Reads and drops what the command side's engine has written: up to maxRounds further lines,
+// each after a dispatch of messages and a pause.
+void CEngineCtrl::DrainSide(int maxRounds) {
+    const engine::EngineTimings& t = engine::engineTimings();
+    Wait(t.drainWaitMs);
+    std::string line;
+    for (int i = 0; i < maxRounds && ReadLine(line); ++i) {
+        Pump();
+        Wait(t.drainWaitMs);
+    }
+}
+
+int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int* outIndex) {
+    const engine::EngineTimings& t = engine::engineTimings();
+    if (side != SIDE_BLACK && side != SIDE_RED) return 0;
+    std::string full = EngineFullPath(m_folder, path);
+    std::string rel = EngineListPath(m_folder, full);
+    int known = -1;
+    for (int i = 0; i < m_nPlayers && known < 0; ++i)
+        if (m_players[i].m_strPath == rel) known = i;
+    if (!IsRegularFile(full)) return 0;
+
+    StopTimers();
+    m_nCmdSide = side;
+    g_nCtrlState = 0;
+    m_nEngineSides = 0;
+    m_bAnalysis = 0;
+    m_bPonder = 0;
+
+    int n = side >> 5;
+    if (IsEngineLoaded(n)) QuitEngine(side);
+
+    Wait(t.loadSettleMs);
+    std::string line;
+    while (ReadLine(line)) Pump();
+    line.clear();
+
+    m_cur[n].m_nPipeIndex = n;
+    std::string engineFolder = EngineFolderOf(full);
+    std::string candidate = known >= 0 ? m_players[known].m_strName : UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
+    int p = protocol;
+    if (p == PROTOCOL_WINBOARD) MakeLogFolder(engineFolder);
+
+    int slot = -1;
+    if (!m_pipes[n].Start(full)) {
+        p = PROTOCOL_UNKNOWN;
+    } else {
+        m_nRunning |= 1 << n;
+        EngineDialogue dialogue(EngineDialogue::Mode::Load, p,
+                                {[this](const std::string& l) { SendCommand(l); },
+                                 [this](std::string& l) { return ReadLine(l) != 0; }, [this] { Pump(); }});
+        if (p == PROTOCOL_UNKNOWN) {
+            Wait(t.bannerWaitMs);
+            dialogue.RunBanner();
+            if (dialogue.AnnouncedMultipleInit()) MakeLogFolder(engineFolder);
+        }
+        Wait(t.loadSettleMs);
+        if (p != PROTOCOL_WINBOARD) dialogue.SendHandshake();
+        bool identified = dialogue.RunAnswers();
+        p = identified ? dialogue.Result().protocol : PROTOCOL_UNKNOWN;
+        if (identified && dialogue.ProbedBoth()) {
+            // The engine heard both handshakes and may now speak the second: say the chosen
+            // one again so that it plays in the protocol that was decided.
+            SendCommand(p == PROTOCOL_UCCI ? "ucci" : "uci");
+            DrainSide(t.drainRounds);
+        }
+        if (identified) {
+            if (p == PROTOCOL_UCCI) SendCommand("setoption usemillisec true");
+            slot = RecordEngine(dialogue.Result(), rel, candidate, n);
+            m_cur[n].CopyFrom(m_players[slot]);
+            m_pipeUser[n] = slot;
+            SendRuleOptions(n);
+            if (!m_bDisabled) {
+                int threadsIndex = g_bLeagueRunning ? SettingInt("LeagueMatch", "ThreadsIndex", 0)
+                                                    : SettingInt("EngingSet", "MultiThreads", 0);
+                int threads = std::max(threadsIndex + 1, 1);
+                int hashIndex = SettingInt("EngingSet", "HashSize", 1);
+                if (hashIndex < 0) hashIndex = 1;
+                int hashMB = HashSizeMB(hashIndex);
+                for (int k = 0; k < 2; ++k)
+                    if (IsEngineLoaded(k)) SendSideOptions(k, threads, hashMB);
+                m_nCmdSide = side;
+            }
+            DrainSide(t.drainRounds);
+            g_bBlackEngineLost = 0;
+            g_bRedEngineLost = 0;
+        }
+    }
+    if (p == PROTOCOL_UNKNOWN) {
+        ClosePipe(m_pipes[n]);
+        m_pipes[n].m_lines.clear();
+        m_nRunning &= ~(1 << n);
+        m_pipeUser[n] = -1;
+        m_cur[n].m_nPipeIndex = -1;
+    }
+    if (outIndex) *outIndex = slot;
+
+    if (ReadEngineLineWait(*this, line))
+        while (ReadLine(line)) {
+        }
+    if (m_bLog) WriteLog(kSectionEnd, LOG_SECTION);
+    return p;
+}
+
+// Threads and hash for the engine of side index k, after its book options.
+void CEngineCtrl::SendSideOptions(int k, int threads, int hashMB) {
+    m_nCmdSide = k == 0 ? SIDE_BLACK : SIDE_RED;
+    if (m_services.sendBookOptions) m_services.sendBookOptions(k);
+    const CPlayer& player = m_cur[k];
+    char line[128];
+    if (IsGgChess(player)) {
+        std::snprintf(line, sizeof line, "setoption Threads value %d", threads);
+        SendCommand(line);
+        std::snprintf(line, sizeof line, "setoptionuci Threads value %d", threads);
+        SendCommand(line);
+        std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);
+        SendCommand(line);
+        return;
+    }
+    SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_THREADS, threads));
+    std::string hash = BuildOptionCommand(player.m_nProtocol, OPTION_HASH, hashMB);
+    // This engine family spells its hash option in lower case.
+    if (LowerAscii(player.m_strIdName).find("deepsky") != std::string::npos && hash.size() > 15) hash[15] = 'h';
+    SendCommand(hash);
+    if (player.m_nProtocol == PROTOCOL_WINBOARD) SendCommand(BuildOptionCommand(PROTOCOL_WINBOARD, OPTION_PAWNHASH, hashMB / 8));
+}
+
+void CEngineCtrl::SendRuleOptions(int n) {
+    if (!g_bLeagueRunning) return;
+    if (m_bLog) {
+        WriteLog("\n", LOG_SECTION);
+        WriteLog("// Match Rule", LOG_SECTION);
+    }
+    if (n < 0 || n > 1 || m_cur[n].m_nProtocol != PROTOCOL_UCCI) return;
+    int saved = m_nCmdSide;
+    m_nCmdSide = n == 0 ? SIDE_BLACK : SIDE_RED;
+    int rules = m_services.ruleSet ? m_services.ruleSet() : 0;
+    // Only the Chinese and the Asian rule sets have a repetition option.
+    if (rules == 0 || rules == 1) SendCommand(BuildOptionCommand(PROTOCOL_UCCI, OPTION_REPETITION, rules));
+    int limit = m_services.naturalMoveLimit ? m_services.naturalMoveLimit() : 0;
+    SendCommand(BuildOptionCommand(PROTOCOL_UCCI, OPTION_DRAWMOVES, limit));
+    m_nCmdSide = saved;
+}
+
+void CEngineCtrl::SendEngineOptions(int n) {
+    if (!IsEngineLoaded(n)) return;
+    m_bDisabled = SettingInt("EngingSet", "Disabled", 0);
+    if (m_bLog) WriteLog("// User defined setting.", LOG_SECTION);
+    int saved = m_nCmdSide;
+    m_nCmdSide = n == 0 ? SIDE_BLACK : SIDE_RED;
+    const CPlayer& player = m_cur[n];
+    int protocol = player.m_nProtocol;
+    if (!m_bDisabled) {
+        int hashMB = HashSizeMB(std::max(SettingInt("EngingSet", "HashSize", 1), 0));
+        int threads = std::max(SettingInt("EngingSet", "MultiThreads", 0) + 1, 1);
+        char line[128];
+        if (IsGgChess(player)) {
+            std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);
+            SendCommand(line);
+            std::snprintf(line, sizeof line, "setoption Threads value %d", threads);
+            SendCommand(line);
+            std::snprintf(line, sizeof line, "setoptionuci Threads value %d", threads);
+            SendCommand(line);
+            SendCommand("setoption Ponder value false");
+        } else {
+            SendCommand(BuildOptionCommand(protocol, OPTION_HASH, hashMB));
+            SendCommand(BuildOptionCommand(protocol, OPTION_THREADS, threads));
+            SendCommand(BuildOptionCommand(protocol, OPTION_PONDER, 0));
+        }
+    }
+    if (m_bNewGameSetup) SendCommand(BuildOptionCommand(protocol, OPTION_NEWGAME, 0));
+    if (m_bLog) WriteLog(kSectionEnd, LOG_SECTION);
+    m_nCmdSide = saved;
+}
+
+void CEngineCtrl::NewGame() {
+    m_bNewGameSetup = true;
+    if (!m_bFirstNewGame) {
+        int saved = m_nCmdSide;
+        for (int k = 0; k < 2; ++k) {
+            if (!IsEngineLoaded(k)) continue;
+            if (k == 1 && IsEngineLoaded(0) && m_cur[1].m_nListIndex == m_cur[0].m_nListIndex) continue;
+            m_nCmdSide = k == 0 ? SIDE_BLACK : SIDE_RED;
+            const CPlayer& player = m_cur[k];
+            if (player.m_nProtocol == PROTOCOL_WINBOARD) {
+                SendCommand("exit");
+                SendCommand("new");
+                SendCommand(std::string("setboard ") + kStartFen);
+                SendCommand(std::string("FEN ") + kStartFen);
+                std::string line;
+                while (ReadLine(line)) Pump();
+            } else {
+                SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_NEWGAME, 0));
+                SendCommand("isready");
+                SendCommand(player.m_strPositionCmd + " " + kStartFen + " - - 0 1");
+            }
+            if (m_services.sendBookOptions) m_services.sendBookOptions(k);
+        }
+        m_nCmdSide = saved;
+    }
+    m_bFirstNewGame = false;
+    m_bNewGameSetup = false;
+    g_nGameResult = 0;
+    g_nDrawResign = 0;
+    g_nBestMoveSide = 0;
+    m_nEngineSides = 0;
+    m_nFlaggedMove = 0;
+    m_nUserMove = 0;
+    m_nPonderMove = 0;
+    m_bPonder = 0;
+    m_bAnalysis = 0;
+    m_services.call(m_services.resetGameWords);
+    m_services.call(m_services.loadSearchMode);
+}
+
+void CEngineCtrl::SendTypedCommand(const std::string& text) {
+    bool black = IsEngineLoaded(0), red = IsEngineLoaded(1);
+    if (g_bOnlineGame) {
+        // During an online game "info" follows, so that the engine's state shows in the pane.
+        if (black || red) {
+            SendCommand(text);
+            SendCommand("info");
+        }
+        return;
+    }
+    if (black && red) {
+        SendCommand(text);
+    } else if (black || red) {
+        // Read the answer now, so that it reaches the output pane and the log.
+        SendCommand(text);
+        std::string line;
+        while (ReadLine(line)) Pump();
+    }
+}

@@ -1,0 +1,248 @@
+#include "platform/sqlite_db.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+SqliteError::SqliteError(int code, const std::string& message)
+    : std::runtime_error(message), m_code(code) {}
+
+namespace {
+
+SqliteError errorOf(sqlite3* db, int rc, const std::string& what) {
+    std::string message = what;
+    message += ": ";
+    message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return SqliteError(rc, message);
+}
+
+}  // namespace
+
+// ---- SqliteQuery ----
+
+SqliteQuery::SqliteQuery(SqliteQuery&& other) noexcept
+    : m_statement(std::exchange(other.m_statement, nullptr)), m_eof(std::exchange(other.m_eof, true)) {}
+
+SqliteQuery& SqliteQuery::operator=(SqliteQuery&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_eof = std::exchange(other.m_eof, true);
+    }
+    return *this;
+}
+
+SqliteQuery::~SqliteQuery() { sqlite3_finalize(m_statement); }
+
+void SqliteQuery::nextRow() {
+    if (!m_statement) {
+        m_eof = true;
+        return;
+    }
+    int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW) return;
+    m_eof = true;
+    if (rc != SQLITE_DONE) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+int SqliteQuery::fieldCount() const { return m_statement ? sqlite3_column_count(m_statement) : 0; }
+
+bool SqliteQuery::hasColumn(int column) const {
+    return m_statement && !m_eof && column >= 0 && column < sqlite3_column_count(m_statement);
+}
+
+int SqliteQuery::fieldIndex(std::string_view name) const {
+    if (!m_statement) return -1;
+    int count = sqlite3_column_count(m_statement);
+    for (int i = 0; i < count; ++i) {
+        const char* columnName = sqlite3_column_name(m_statement, i);
+        if (columnName && name == columnName) return i;
+    }
+    return -1;
+}
+
+bool SqliteQuery::fieldIsNull(int column) const {
+    return !hasColumn(column) || sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+std::string SqliteQuery::getStringField(int column) const {
+    if (fieldIsNull(column)) return {};
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return text ? std::string(text, sqlite3_column_bytes(m_statement, column)) : std::string();
+}
+
+int SqliteQuery::getIntField(int column) const {
+    return fieldIsNull(column) ? 0 : sqlite3_column_int(m_statement, column);
+}
+
+std::int64_t SqliteQuery::getInt64Field(int column) const {
+    return fieldIsNull(column) ? 0 : sqlite3_column_int64(m_statement, column);
+}
+
+std::vector<unsigned char> SqliteQuery::getBlobField(int column) const {
+    if (fieldIsNull(column)) return {};
+    auto data = static_cast<const unsigned char*>(sqlite3_column_blob(m_statement, column));
+    int size = sqlite3_column_bytes(m_statement, column);
+    return data ? std::vector<unsigned char>(data, data + size) : std::vector<unsigned char>();
+}
+
+// ---- SqliteStatement ----
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_db(other.m_db), m_statement(std::exchange(other.m_statement, nullptr)) {}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_db = other.m_db;
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+
+void SqliteStatement::check(int rc) const {
+    if (rc != SQLITE_OK) throw errorOf(m_db, rc, "binding a parameter");
+}
+
+void SqliteStatement::bind(int parameter, std::string_view utf8Text) {
+    check(sqlite3_bind_text(m_statement, parameter, utf8Text.data(), static_cast<int>(utf8Text.size()),
+                            SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::bind(int parameter, std::int64_t value) {
+    check(sqlite3_bind_int64(m_statement, parameter, value));
+}
+
+void SqliteStatement::bindBlob(int parameter, const void* data, int size) {
+    check(sqlite3_bind_blob(m_statement, parameter, data, size, SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::bindNull(int parameter) { check(sqlite3_bind_null(m_statement, parameter)); }
+
+int SqliteStatement::execDML() {
+    int rc;
+    while ((rc = sqlite3_step(m_statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        SqliteError error = errorOf(m_db, rc, "running a statement");
+        sqlite3_reset(m_statement);
+        throw error;
+    }
+    sqlite3_reset(m_statement);
+    return sqlite3_changes(m_db);
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+// ---- SqliteDb ----
+
+SqliteDb::~SqliteDb() { close(); }
+
+void SqliteDb::open(const std::string& utf8Path) {
+    close();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(utf8Path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        SqliteError error = errorOf(db, rc, "opening " + utf8Path);
+        sqlite3_close(db);
+        throw error;
+    }
+    m_db = db;
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+}
+
+void SqliteDb::close() {
+    if (m_db) {
+        // Statements still open keep the connection alive until they are finalized.
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void SqliteDb::setBusyTimeout(int milliseconds) {
+    m_busyTimeoutMs = milliseconds;
+    if (m_db) sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+void SqliteDb::exec(const std::string& sql) {
+    if (!m_db) throw SqliteError(SQLITE_MISUSE, "database not open");
+    char* message = nullptr;
+    int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw SqliteError(rc, text);
+    }
+}
+
+int SqliteDb::execScalar(const std::string& sql) const noexcept {
+    SqliteQuery rows = query(sql);
+    return rows.eof() ? 0 : rows.getIntField(0);
+}
+
+SqliteQuery SqliteDb::query(const std::string& sql) const noexcept {
+    if (!m_db) return {};
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        return {};
+    }
+    SqliteQuery rows(statement, false);
+    rows.nextRow();
+    return rows;
+}
+
+SqliteStatement SqliteDb::prepare(const std::string& sql) {
+    if (!m_db) throw SqliteError(SQLITE_MISUSE, "database not open");
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr);
+    if (rc != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        throw errorOf(m_db, rc == SQLITE_OK ? SQLITE_MISUSE : rc, "preparing a statement");
+    }
+    return SqliteStatement(m_db, statement);
+}
+
+bool SqliteDb::tableExists(const std::string& table) const noexcept {
+    if (!m_db) return false;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master where type='table' and name=?;", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    bool exists = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+    sqlite3_finalize(statement);
+    return exists;
+}
+
+std::int64_t SqliteDb::lastRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+std::string SqliteDb::lastError() const { return m_db ? sqlite3_errmsg(m_db) : "database not open"; }
+
+// ---- SqliteTransaction ----
+
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db) { m_db.exec("begin transaction;"); }
+
+SqliteTransaction::~SqliteTransaction() {
+    if (m_done) return;
+    try {
+        m_db.exec("rollback transaction;");
+    } catch (const SqliteError&) {
+        // The transaction may already be gone (the connection rolled it back itself).
+    }
+}
+
+void SqliteTransaction::commit() {
+    m_db.exec("commit transaction;");
+    m_done = true;
+}

@@ -1,0 +1,134 @@
+#pragma once
+// A thin RAII wrapper around SQLite shared by every database user.
+//
+// The callers rely on one asymmetry: reading (query, scalar query, stepping to the next row)
+// never raises; a failing statement simply gives an empty result (end of rows, value 0).
+// Everything else (open, exec, prepared statements, transactions) raises SqliteError.
+// Texts cross this layer as UTF-8 bytes; converting to and from GBK is the caller's job.
+// Values reach SQL only through bound parameters.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteError : public std::runtime_error {
+public:
+    SqliteError(int code, const std::string& message);
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// The rows of one query. Positioned on its first row after construction, or at its end when
+// there is no row or the statement failed.
+class SqliteQuery {
+public:
+    SqliteQuery() = default;
+    SqliteQuery(SqliteQuery&&) noexcept;
+    SqliteQuery& operator=(SqliteQuery&&) noexcept;
+    SqliteQuery(const SqliteQuery&) = delete;
+    SqliteQuery& operator=(const SqliteQuery&) = delete;
+    ~SqliteQuery();
+
+    bool eof() const { return m_eof; }
+    // Moves to the next row; at the end sets eof, on an error finalizes the statement (eof too).
+    void nextRow();
+
+    int fieldCount() const;
+    int fieldIndex(std::string_view name) const;  // -1 when absent
+    bool fieldIsNull(int column) const;
+    std::string getStringField(int column) const;  // NULL reads as ""
+    int getIntField(int column) const;              // NULL reads as 0
+    std::int64_t getInt64Field(int column) const;
+    std::vector<unsigned char> getBlobField(int column) const;
+
+private:
+    friend class SqliteDb;
+    SqliteQuery(sqlite3_stmt* statement, bool eof) : m_statement(statement), m_eof(eof) {}
+    bool hasColumn(int column) const;
+
+    sqlite3_stmt* m_statement = nullptr;
+    bool m_eof = true;
+};
+
+// A prepared statement for writing. Parameters are numbered from 1.
+class SqliteStatement {
+public:
+    SqliteStatement(SqliteStatement&&) noexcept;
+    SqliteStatement& operator=(SqliteStatement&&) noexcept;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    void bind(int parameter, std::string_view utf8Text);
+    void bind(int parameter, std::int64_t value);
+    void bindBlob(int parameter, const void* data, int size);
+    void bindNull(int parameter);
+    // Runs the statement to its end and returns the number of rows it changed.
+    int execDML();
+    void reset();
+
+private:
+    friend class SqliteDb;
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement) {}
+    void check(int rc) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+class SqliteDb {
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 60000;
+
+    SqliteDb() = default;
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
+    ~SqliteDb();
+
+    // Opens or creates the file (read-write, create). On failure the object stays without a
+    // connection and SqliteError is raised.
+    void open(const std::string& utf8Path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    void setBusyTimeout(int milliseconds);
+
+    // Runs one or more statements; raises on failure.
+    void exec(const std::string& sql);
+    // First column of the first row as an integer; 0 when the statement fails or gives no row.
+    int execScalar(const std::string& sql) const noexcept;
+    // Never raises: a failing statement gives a query that is already at its end.
+    SqliteQuery query(const std::string& sql) const noexcept;
+    SqliteStatement prepare(const std::string& sql);
+    bool tableExists(const std::string& table) const noexcept;
+
+    std::int64_t lastRowId() const;
+    std::string lastError() const;
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+};
+
+// Groups writes: "begin" on construction, "commit" on commit(), rollback when it goes out of
+// scope without a commit (an exception on the way, for example).
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteDb& db);
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    ~SqliteTransaction();
+    void commit();
+
+private:
+    SqliteDb& m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,193 @@
+// Adding engines: identification against fairy-stockfish and scripted fake engines.
+#include "app/config_databases.h"
+#include "engine/engine_ctrl.h"
+#include "engine/engine_timings.h"
+
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::EngineTimings;
+
+TEST(EngineTimingsRecord, DefaultsAreTheProgramsValues) {
+    EngineTimings t;
+    EXPECT_EQ(t.startSettleMs, 100);
+    EXPECT_EQ(t.bannerWaitMs, 500);
+    EXPECT_EQ(t.initProgressWaitMs, 500);
+    EXPECT_EQ(t.initProgressRounds, 120);
+    EXPECT_EQ(t.handshakeGapMs, 10);
+    EXPECT_EQ(t.idlePollMs, 100);
+    EXPECT_EQ(t.roundMs, 10);
+    EXPECT_EQ(t.handshakeRepeatPoll, 100);
+    EXPECT_EQ(t.addIdleFailPolls, 151);
+    EXPECT_EQ(t.loadIdleFailPolls, 301);
+    EXPECT_EQ(t.maxRounds, 6000);
+    EXPECT_EQ(t.drainWaitMs, 100);
+    EXPECT_EQ(t.drainRounds, 100);
+    EXPECT_EQ(t.loadSettleMs, 100);
+    EXPECT_EQ(t.lineRetryMs, 10);
+    EXPECT_EQ(t.lineRetries, 11);
+}
+
+class AddEngineTest : public EngineFixture {};
+
+TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
+    // The engine lives outside the program folder: its path stays absolute.
+    int index = -1;
+    {
+        CEngineCtrl ctrl(services());
+        ASSERT_EQ(ctrl.AddEngine(QORVEL_FAIRY_STOCKFISH, &index), 2);
+        ASSERT_EQ(index, 0);
+        ASSERT_EQ(ctrl.m_nPlayers, 1);
+        const CPlayer& p = ctrl.m_players[0];
+        EXPECT_EQ(p.m_nType, PLAYER_ENGINE);
+        EXPECT_EQ(p.m_nProtocol, 2);
+        EXPECT_EQ(p.m_strPath, QORVEL_FAIRY_STOCKFISH);
+        EXPECT_EQ(p.m_strUniqueName, "fairy-stockfish");
+        EXPECT_EQ(p.m_strName, "fairy-stockfish");
+        EXPECT_EQ(p.m_strIdName.rfind("Fairy-Stockfish", 0), 0u) << p.m_strIdName;
+        EXPECT_NE(p.m_strAuthor.find("Fabian Fichter"), std::string::npos);
+        EXPECT_EQ(p.m_strPositionCmd, "position fen");
+        EXPECT_EQ(p.m_nElo, 2500);
+        EXPECT_EQ(p.m_nK, 20);
+        EXPECT_EQ(p.m_nPipeIndex, -1);
+        EXPECT_EQ(p.m_nListIndex, 0);
+        // The row is in the table at once, before any save.
+        EXPECT_EQ(Sqlite3(folder.file("engines.db"),
+                          "select vidx, vpath, vprot, vleag, vname, velo, vk, vwinc, vdrawc, vfailc, vscore, vconfig "
+                          "from engines;"),
+                  std::string("1|") + QORVEL_FAIRY_STOCKFISH + "|2|0|fairy-stockfish|2500|20|0|0|0|0|position fen\n");
+        EXPECT_NE(Sqlite3(folder.file("engines.db"), "select vauthor from engines;").find("Fabian Fichter"),
+                  std::string::npos);
+        // The same file twice is refused.
+        EXPECT_EQ(ctrl.AddEngine(QORVEL_FAIRY_STOCKFISH, &index), 0);
+        EXPECT_EQ(ctrl.m_nPlayers, 1);
+    }
+    // After the save at exit the list loads again as it was.
+    CEngineCtrl again(services());
+    ASSERT_EQ(again.m_nPlayers, 1);
+    EXPECT_EQ(again.m_players[0].m_strName, "fairy-stockfish");
+    EXPECT_EQ(again.m_players[0].m_nProtocol, 2);
+}
+
+TEST_F(AddEngineTest, ScriptedUciEngine) {
+    std::string engine = folder.addFakeEngine("engines/uci/Engine.EXE", kUciScript);
+    CEngineCtrl ctrl(services());
+    int index = -1;
+    ASSERT_EQ(ctrl.AddEngine(engine, &index), 1);
+    const CPlayer& p = ctrl.m_players[index];
+    EXPECT_EQ(p.m_strPath, "engines/uci/Engine.EXE");
+    EXPECT_EQ(p.m_strUniqueName, "engine");
+    EXPECT_EQ(p.m_strIdName, "FakeUci 1.0");
+    EXPECT_EQ(p.m_strAuthor, "Tester");
+    EXPECT_EQ(p.m_strPositionCmd, "fen");
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "isready", "quit", "quit"}));
+    EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select vpath, vprot, vname, vconfig from engines;"),
+              "engines/uci/Engine.EXE|1|engine|fen\n");
+
+    // Another file of the same name gets a numbered unique name.
+    std::string other = folder.addFakeEngine("other/engine", kUciScript);
+    ASSERT_EQ(ctrl.AddEngine(other, &index), 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(ctrl.m_players[1].m_strUniqueName, "engine_01");
+}
+
+TEST_F(AddEngineTest, UcciEngineGetsMillisecondsBeforeItEnds) {
+    std::string engine = folder.addFakeEngine("ucci", kUcciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 2);
+    EXPECT_EQ(TestFolder::received(engine),
+              (Lines{"ucci", "uci", "isready", "setoption usemillisec true", "quit", "quit"}));
+    EXPECT_EQ(ctrl.m_players[0].m_strPositionCmd, "position fen");
+}
+
+struct FamilyCase {
+    const char* title;
+    std::string script;
+    int protocol;
+    const char* idName;
+    const char* author;
+    const char* positionCmd;
+};
+
+TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
+    const std::string answerUci = "on uci\nsay uciok\non isready\nsay readyok\n";
+    const FamilyCase cases[] = {
+        {"Gorse banner", "say Gorse 1.05 beta 2 by Someone Else\n" + answerUci, 1, "Gorse 1.05 beta 2", "Someone Else",
+         "position fen"},
+        {"Gorse version line", "say info version 3.1\n" + answerUci, 1, "Gorse 3.1", "Gorse authors", "fen"},
+        {"deepsky banner", "say deepsky 2 by Deep Team\n" + answerUci, 1, "deepsky 2", "Deep Team", "fen"},
+        {"js200 by id name", "on uci\nsay id name JS200 pro\nsay uciok\non isready\nsay readyok\n", 1, "JS200 pro",
+         "unknown", "position fen"},
+        // "佳佳" in the name marks the ggChess family: identified at "uciok" without "isready".
+        {"ggChess by id name", "on uci\nsay id name \xBC\xD1\xBC\xD1 7\nsay uciok\n", 1, "ggChess\xBC\xD1\xBC\xD1 7",
+         "ggChess authors", "fen"},
+        {"ggChess line", "on ucci\nsay ggChess-2.5 ready\nsay ucciok\non isready\nsay readyok\n", 1, "ggChess-2.5 ready",
+         "ggChess authors", "fen"},
+        {"slow start-up", "say engine init\nsleep 300\nsay init ok\n" + answerUci, 1, "", "unknown", "fen"},
+        {"identified without a protocol", "on uci\nsay id name Slow\nsay info initend\n", 0, "", "", ""},
+        {"id protocol", "on ucci\nsay id protocol ucci\nsay id name P\nsay readyok\n", 2, "P", "unknown",
+         "position fen"},
+    };
+    int n = 0;
+    for (const FamilyCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string engine = folder.addFakeEngine("family" + std::to_string(n++), c.script);
+        CEngineCtrl ctrl(services());
+        int index = -1;
+        int players = ctrl.m_nPlayers;
+        ASSERT_EQ(ctrl.AddEngine(engine, &index), c.protocol);
+        if (c.protocol == 0) {
+            EXPECT_EQ(ctrl.m_nPlayers, players);
+            continue;
+        }
+        const CPlayer& p = ctrl.m_players[index];
+        EXPECT_EQ(p.m_strIdName, c.idName);
+        EXPECT_EQ(p.m_strAuthor, c.author);
+        EXPECT_EQ(p.m_strPositionCmd, c.positionCmd);
+    }
+}
+
+TEST_F(AddEngineTest, SilentEngineGivesUpAndIsGone) {
+    shortSilence();
+    std::string engine = folder.addFakeEngine("silent", "# answers nothing\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
+    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    expectReaped(engine);
+    // The handshake was repeated at the 100th silent poll, then the engine was ended at the 151st.
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "ucci", "uci", "quit", "quit"}));
+    EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select count(*) from engines;"), "0\n");
+}
+
+TEST_F(AddEngineTest, EngineCrashingDuringIdentificationIsNotRecorded) {
+    shortSilence();
+    std::string engine = folder.addFakeEngine("crash", "on ucci\nsay id name Crashy\ncrash\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
+    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    expectReaped(engine);
+    EXPECT_EQ(TestFolder::received(engine).front(), "ucci");
+}
+
+TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsAfterItsRounds) {
+    engine::engineTimings().maxRounds = 300;
+    std::string engine = folder.addFakeEngine("chatter", "flood 2000 info string still starting\n");
+    CEngineCtrl ctrl(services());
+    EXPECT_EQ(ctrl.AddEngine(engine, nullptr), 0);
+    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    expectReaped(engine);
+}
+
+TEST_F(AddEngineTest, RefusalsTouchNothing) {
+    CEngineCtrl ctrl(services());
+    EXPECT_EQ(ctrl.AddEngine(folder.file("no-such-engine"), nullptr), 0);
+    EXPECT_EQ(ctrl.AddEngine(folder.path(), nullptr), 0);  // a folder, not a file
+    folder.write("not-executable", "text");
+    EXPECT_EQ(ctrl.AddEngine(folder.file("not-executable"), nullptr), 0);
+    EXPECT_EQ(ctrl.m_nPlayers, 0);
+}
+
+}  // namespace

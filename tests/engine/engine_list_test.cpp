@@ -1,0 +1,192 @@
+#include "app/config_databases.h"
+#include "app/program_folder.h"
+#include "engine/engine_ctrl.h"
+
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class EngineList : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramFolder(folder.path()); }
+    void TearDown() override {
+        CloseConfigDatabases();
+        SetProgramFolder("");
+    }
+
+    void touch(const std::string& name) {
+        std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
+        std::ofstream(folder.file(name)) << "engine";
+    }
+    // Creates engines.db with its table and runs the given statements on it.
+    void seed(const std::string& sql) {
+        OpenConfigDatabases(folder.path());
+        CloseConfigDatabases();
+        std::string out = Sqlite3(folder.file("engines.db"), sql);
+        ASSERT_EQ(out, "");
+    }
+    std::string rows(const std::string& columns) {
+        return Sqlite3(folder.file("engines.db"), "select " + columns + " from engines order by vidx;");
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
+    touch("engines/a/alpha");
+    touch("engines/b/beta");
+    touch("engines/c/gamma");
+    touch("engines/d/delta");
+    seed("insert into engines values (NULL,1,'engines/a/alpha',2,1,'Alpha [x]@@old','(c)','Au','U',2600,20,3,4,5,6,'position fen');"
+         "insert into engines values (NULL,2,'" + folder.file("engines/b/beta") + "',1,0,'Alpha [x]',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'fen');"
+         "insert into engines values (NULL,3,'engines/missing',1,0,'Missing',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
+         "insert into engines values (NULL,4,'" + folder.file("engines/a/alpha") + "',1,0,'Again',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
+         "insert into engines values (NULL,5,'engines/c/gamma',3,NULL,'@@Gamma',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
+         "insert into engines values (NULL,6,'engines/d/delta',1,7,'\xE4\xB8\xAD',NULL,NULL,NULL,1,1,1,1,1,1,'fen');");
+    CEngineCtrl ctrl;
+    ASSERT_EQ(ctrl.m_nPlayers, 4);
+    EXPECT_EQ(ctrl.m_nLeaguePlayers, 2);
+
+    const CPlayer& a = ctrl.m_players[0];
+    EXPECT_EQ(a.m_nType, PLAYER_ENGINE);
+    EXPECT_EQ(a.m_strPath, "engines/a/alpha");
+    EXPECT_EQ(a.m_nProtocol, 2);
+    EXPECT_EQ(a.m_bLeague, 1);
+    EXPECT_EQ(a.m_strName, "Alpha (x)");
+    EXPECT_EQ(a.m_strUniqueName, "Alpha (x)");
+    EXPECT_EQ(a.m_strCopyright, "(c)");
+    EXPECT_EQ(a.m_strAuthor, "Au");
+    EXPECT_EQ(a.m_strUser, "U");
+    EXPECT_EQ(a.m_nElo, 2600);
+    EXPECT_EQ(a.m_nK, 20);
+    EXPECT_EQ(a.m_nWins, 3);
+    EXPECT_EQ(a.m_nDraws, 4);
+    EXPECT_EQ(a.m_nLosses, 5);
+    EXPECT_EQ(a.m_nScore, 6);
+    EXPECT_EQ(a.m_strPositionCmd, "position fen");
+
+    // An absolute path inside the program folder is kept relative; the same name gets _01.
+    const CPlayer& b = ctrl.m_players[1];
+    EXPECT_EQ(b.m_strPath, "engines/b/beta");
+    EXPECT_EQ(b.m_strUniqueName, "Alpha (x)_01");
+    EXPECT_EQ(b.m_strAuthor, "");
+    EXPECT_EQ(b.m_nElo, 0);
+
+    // The missing file and the second row of alpha's file are skipped; protocol 3 has no
+    // position command; a name that starts with "@@" keeps it.
+    const CPlayer& c = ctrl.m_players[2];
+    EXPECT_EQ(c.m_strPath, "engines/c/gamma");
+    EXPECT_EQ(c.m_strName, "@@Gamma");
+    EXPECT_EQ(c.m_strPositionCmd, "");
+    EXPECT_EQ(c.m_bLeague, 0);
+    // Database text is UTF-8, the program's text GBK.
+    EXPECT_EQ(ctrl.m_players[3].m_strName, "\xD6\xD0");
+    EXPECT_EQ(ctrl.m_players[3].m_bLeague, 1);
+}
+
+TEST_F(EngineList, AGeneratedNameIsCheckedAgain) {
+    touch("e1");
+    touch("e2");
+    touch("e3");
+    seed("insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'eng_02');"
+         "insert into engines(vidx,vpath,vprot,vname) values (2,'e2',1,'eng');"
+         "insert into engines(vidx,vpath,vprot,vname) values (3,'e3',1,'eng');");
+    CEngineCtrl ctrl;
+    ASSERT_EQ(ctrl.m_nPlayers, 3);
+    EXPECT_EQ(ctrl.m_players[2].m_strUniqueName, "eng_03");
+}
+
+TEST_F(EngineList, AtMost64EnginesLoad) {
+    std::string sql;
+    for (int i = 1; i <= 70; ++i) {
+        touch("e" + std::to_string(i));
+        sql += "insert into engines(vidx,vpath,vprot,vname) values (" + std::to_string(i) + ",'e" + std::to_string(i) +
+               "',1,'n" + std::to_string(i) + "');";
+    }
+    seed(sql);
+    CEngineCtrl ctrl;
+    EXPECT_EQ(ctrl.m_nPlayers, 64);
+    EXPECT_EQ(ctrl.m_players[63].m_strName, "n64");
+}
+
+TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
+    for (const char* e : {"e1", "e2", "e3", "e4"}) touch(e);
+    seed("insert into engines values (NULL,1,'e1',1,0,'one','c1','a1','u1',2500,20,1,2,3,4,'fen');"
+         "insert into engines values (NULL,2,'e2',2,1,'two','c2','a2','u2',2400,10,0,0,0,0,'position fen');"
+         "insert into engines values (NULL,3,'e3',1,0,'three',NULL,NULL,NULL,0,0,0,0,0,0,'fen');"
+         "insert into engines values (NULL,4,'e4',1,0,'four',NULL,NULL,NULL,0,0,0,0,0,0,'fen');");
+    {
+        CEngineCtrl ctrl;
+        ASSERT_EQ(ctrl.m_nPlayers, 4);
+        ctrl.m_cur[1].m_nListIndex = 3;  // red plays "four"
+        ctrl.m_players[1].m_strName = "two [b]@@x";
+        std::filesystem::remove(folder.file("e3"));
+        ctrl.SaveEngineList();
+        EXPECT_EQ(ctrl.m_nPlayers, 3);
+        EXPECT_EQ(ctrl.m_players[1].m_strName, "two (b)");
+        EXPECT_EQ(ctrl.m_players[2].m_strName, "four");
+        EXPECT_EQ(ctrl.m_players[3].m_nType, PLAYER_FREE);
+        EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, 2);
+    }  // the destructor saves once more, with the same result
+    EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, vconfig"),
+              "1|e1|1|0|one|c1|a1|u1|2500|20|1|2|3|4|fen\n"
+              "2|e2|2|1|two (b)|c2|a2|u2|2400|10|0|0|0|0|position fen\n"
+              "3|e4|1|0|four||||0|0|0|0|0|0|fen\n");
+}
+
+TEST_F(EngineList, FailedSaveLeavesTheTableAsItWas) {
+    touch("e1");
+    seed("insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'one');"
+         "create trigger refuse before insert on engines begin select raise(abort, 'refused'); end;");
+    {
+        CEngineCtrl ctrl;
+        ASSERT_EQ(ctrl.m_nPlayers, 1);
+        ctrl.m_players[0].m_strName = "renamed";
+        ctrl.SaveEngineList();
+    }
+    EXPECT_EQ(rows("vidx, vname"), "1|one\n");
+}
+
+TEST_F(EngineList, ACorruptDatabaseGivesAnEmptyListAndIsNotOverwritten) {
+    touch("e1");
+    const std::string corrupt = "SQLite format 3" + std::string(4096, '\x7f');
+    folder.write("engines.db", corrupt);
+    {
+        CEngineCtrl ctrl;
+        EXPECT_EQ(ctrl.m_nPlayers, 0);
+        ctrl.m_players[0].m_nType = PLAYER_ENGINE;
+        ctrl.m_players[0].m_strPath = "e1";
+        ctrl.m_players[0].m_strName = "one";
+    }
+    EXPECT_EQ(folder.read("engines.db"), corrupt);
+}
+
+TEST_F(EngineList, FindEngineIgnoresCaseAndChoosesTheWeakestSlot) {
+    CEngineCtrl ctrl;
+    for (int i = 0; i < 64; ++i) {
+        CPlayer& p = ctrl.m_players[i];
+        p.m_nType = i == 5 ? PLAYER_HUMAN : PLAYER_ENGINE;
+        p.m_strUniqueName = "e" + std::to_string(i);
+        p.m_nScore = i < 10 ? 0 : 5;
+        p.m_nElo = 2500;
+    }
+    ctrl.m_players[7].m_nElo = 2400;  // lowest score and lowest rating among engines
+    ctrl.m_players[8].m_nElo = 2400;
+    ctrl.m_nPlayers = 64;
+    EXPECT_EQ(ctrl.FindEngine("E12", 0), 12);
+    EXPECT_EQ(ctrl.FindEngine("nobody", 0), -1);
+    EXPECT_EQ(ctrl.FindEngine("nobody", 1), 7);
+    EXPECT_EQ(ctrl.IsNewEngineName("E3"), 0);
+    EXPECT_EQ(ctrl.IsNewEngineName("x"), 1);
+    ctrl.m_players[40].m_nType = PLAYER_FREE;
+    EXPECT_EQ(ctrl.FindEngine("nobody", 1), 40);
+    for (CPlayer& p : ctrl.m_players) p = CPlayer();  // keep the destructor's save empty
+    ctrl.m_nPlayers = 0;
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+// Loading engines for play: the lines each protocol is sent, the log, and engines that die.
+#include "engine/engine_ctrl.h"
+#include "engine/shared_state.h"
+#include "platform/recording_target.h"
+#include "platform/window_messages.h"
+
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+const std::string kStartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
+
+class LoadEngineTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        settings["EngingSet/HashSize"] = "3";
+        settings["EngingSet/MultiThreads"] = "1";
+        g_bLeagueRunning = 0;
+        g_bBlackEngineLost = 0;
+        g_bRedEngineLost = 0;
+    }
+    void TearDown() override {
+        g_bLeagueRunning = 0;
+        EngineFixture::TearDown();
+    }
+    static int pidOf(const std::string& engine) {
+        std::ifstream in(engine + ".pid");
+        int pid = 0;
+        in >> pid;
+        return pid;
+    }
+};
+
+TEST_F(LoadEngineTest, UciEngineIsIdentifiedConfiguredAnnouncedAndUnloaded) {
+    std::string engine = folder.addFakeEngine("engines/fake-uci", kUciScript);
+    CEngineCtrl ctrl(services());
+    ctrl.NewGame();  // the first new game after start announces nothing
+    int index = -1;
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, &index), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ctrl.IsEngineLoaded(1), 1);
+    EXPECT_EQ(ctrl.IsEngineLoaded(0), 0);
+    EXPECT_EQ(ctrl.m_nRunning, 2);
+    EXPECT_EQ(ctrl.m_pipeUser[1], 0);
+    EXPECT_EQ(ctrl.m_cur[1].m_nType, PLAYER_ENGINE);
+    EXPECT_EQ(ctrl.m_cur[1].m_nPipeIndex, 1);
+    EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, 0);
+    EXPECT_EQ(ctrl.m_cur[1].m_strIdName, "FakeUci 1.0");
+    EXPECT_EQ(ctrl.m_players[0].m_nPipeIndex, 1);
+    EXPECT_EQ(ctrl.m_nPlayers, 1);
+
+    ctrl.NewGame();
+    EXPECT_EQ(ctrl.QuitEngine(SIDE_RED), 1);
+    EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
+    EXPECT_EQ(ctrl.m_cur[1].m_nType, PLAYER_HUMAN);
+    EXPECT_EQ(ctrl.m_cur[1].m_strPath, "");
+    EXPECT_EQ(ctrl.m_pipeUser[1], -1);
+    expectReaped(engine);
+    // Both handshakes, then the chosen one again, the options, the new game and the quit.
+    EXPECT_EQ(TestFolder::received(engine),
+              (Lines{"ucci", "uci", "isready", "uci", "setoption name Threads value 2", "setoption name Hash value 256",
+                     "ucinewgame", "isready", "fen " + kStartFen + " - - 0 1", "quit", "quit"}));
+    EXPECT_EQ(ctrl.QuitEngine(SIDE_RED), 1);  // nothing loaded: nothing happens
+}
+
+struct ProtocolCase {
+    const char* title;
+    int protocol;  // given to LoadEngine
+    std::string script;
+    int expected;
+    Lines lines;  // everything the engine receives up to and including the new game
+};
+
+TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
+    const ProtocolCase cases[] = {
+        {"UCCI found out", 0, kUcciScript, 2,
+         {"ucci", "uci", "isready", "ucci", "setoption usemillisec true", "setoption threads 2", "setoption hashsize 256",
+          "setoption newgame", "isready", "position fen " + kStartFen + " - - 0 1"}},
+        {"UCCI given", 2, kUcciScript, 2,
+         {"ucci", "isready", "setoption usemillisec true", "setoption threads 2", "setoption hashsize 256",
+          "setoption newgame", "isready", "position fen " + kStartFen + " - - 0 1"}},
+        {"UCI given", 1, kUciScript, 1,
+         {"uci", "isready", "setoption name Threads value 2", "setoption name Hash value 256", "ucinewgame", "isready",
+          "fen " + kStartFen + " - - 0 1"}},
+        {"third protocol given", 3, "say Initializing multiple threads\nsay readyok\n", 3,
+         {"smpmt=2", "hash=256M", "hashp=32M", "exit", "new", "setboard " + kStartFen, "FEN " + kStartFen}},
+    };
+    int n = 0;
+    for (const ProtocolCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string engine = folder.addFakeEngine("p" + std::to_string(n++) + "/engine", c.script);
+        CEngineCtrl ctrl(services());
+        ctrl.NewGame();
+        ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, c.protocol, engine, nullptr), c.expected);
+        EXPECT_EQ(ctrl.m_cur[0].m_nProtocol, c.expected);
+        ctrl.NewGame();
+        ctrl.QuitEngine(SIDE_BLACK);
+        Lines expected = c.lines;
+        expected.push_back("quit");
+        expected.push_back("quit");
+        EXPECT_EQ(TestFolder::received(engine), expected);
+        if (c.expected == 3) {
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(engine).parent_path() / "LOG"));
+        }
+    }
+}
+
+TEST_F(LoadEngineTest, ThirdProtocolIsRecognisedByItsBanner) {
+    // The banner phase reads the first two lines; the engine prints three at once, so the
+    // finishing line waits for the answer loop. The long banner wait leaves a busy machine
+    // ample time to start the engine.
+    engine::engineTimings().bannerWaitMs = 2000;
+    std::string engine =
+        folder.addFakeEngine("wb/engine", "say Initializing multiple threads\nsay 2 threads\nsay readyok\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 3);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("wb/LOG")));
+    ctrl.QuitEngine(SIDE_RED);
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"smpmt=2", "hash=256M", "hashp=32M", "quit", "quit"}));
+}
+
+TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
+    struct Case {
+        const char* title;
+        bool league;
+        bool disabled;
+        std::string script;
+        Lines afterHandshake;
+    };
+    const std::string ggChess = "on uci\nsay id name \xBC\xD1\xBC\xD1\nsay uciok\n";
+    const std::string deepsky = "say deepsky 9 by Team\non uci\nsay uciok\non isready\nsay readyok\n";
+    const Case cases[] = {
+        {"UCCI in a tournament", true, false, kUcciScript,
+         {"isready", "setoption usemillisec true", "setoption repetition asianrule", "setoption drawmoves 120",
+          "setoption threads 4", "setoption hashsize 256"}},
+        {"options disabled", false, true, kUcciScript, {"isready", "setoption usemillisec true"}},
+        {"ggChess family", false, false, ggChess,
+         {"setoption Threads value 2", "setoptionuci Threads value 2", "setoption Hash value 256"}},
+        {"deepsky family", false, false, deepsky,
+         {"isready", "setoption name Threads value 2", "setoption name hash value 256"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        g_bLeagueRunning = c.league ? 1 : 0;
+        settings["LeagueMatch/ThreadsIndex"] = "3";
+        settings["EngingSet/Disabled"] = c.disabled ? "1" : "0";
+        EngineServices s = services();
+        s.ruleSet = [] { return 1; };
+        s.naturalMoveLimit = [] { return 120; };
+        std::string engine = folder.addFakeEngine("f" + std::to_string(n++), c.script);
+        CEngineCtrl ctrl(s);
+        int protocol = c.script == kUcciScript ? 2 : 1;
+        ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, protocol, engine, nullptr), protocol);
+        ctrl.QuitEngine(SIDE_RED);
+        Lines expected{protocol == 2 ? "ucci" : "uci"};
+        expected.insert(expected.end(), c.afterHandshake.begin(), c.afterHandshake.end());
+        expected.push_back("quit");
+        expected.push_back("quit");
+        EXPECT_EQ(TestFolder::received(engine), expected);
+    }
+}
+
+TEST_F(LoadEngineTest, SameEngineOnBothSidesIsAnnouncedOnce) {
+    std::string engine = folder.addFakeEngine("both", kUcciScript);
+    CEngineCtrl ctrl(services());
+    ctrl.NewGame();
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 2, engine, nullptr), 2);
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 2, engine, nullptr), 2);
+    EXPECT_EQ(ctrl.m_cur[0].m_nListIndex, ctrl.m_cur[1].m_nListIndex);
+    EXPECT_EQ(ctrl.m_nPlayers, 1);
+    ctrl.NewGame();
+    ctrl.QuitEngine(SIDE_BLACK);
+    ctrl.QuitEngine(SIDE_RED);
+    int newGames = 0;
+    for (const std::string& line : TestFolder::received(engine)) newGames += line == "setoption newgame";
+    EXPECT_EQ(newGames, 1);
+}
+
+TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
+    settings["EngingSet/SaveEngineLog"] = "1";
+    settings["EngingSet/EngineLogFile"] = "EngineLog.htm";
+    std::string engine = folder.addFakeEngine("logged", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
+    platform::RecordingTarget pane;
+    platform::MainBus().Attach(pane);
+    ctrl.m_hNotify[CEngineCtrl::NOTIFY_ENGINE_OUTPUT] = &pane;
+    ctrl.m_nCmdSide = SIDE_RED;
+    ctrl.SendCommand("go depth 1 <b>");
+    std::string line;
+    Lines read;
+    for (int i = 0; i < 1000 && (read.empty() || read.back() != "bestmove h2e2"); ++i)
+        if (ReadEngineLineWait(ctrl, line)) read.push_back(line);
+    ASSERT_EQ(read.size(), 4u);
+    platform::MainBus().DispatchPending();
+    std::vector<std::pair<std::string, long>> shown;
+    for (const auto& record : pane.Records()) {
+        EXPECT_EQ(record.message.id, platform::UM_ENGINETEXT);
+        shown.emplace_back(std::any_cast<std::string>(record.message.payload), record.message.lparam);
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, long>>{{"info depth 2 score 12 pv h2e2 h9g7", 1},
+                                                                {"bestmove h2e2", 1}}));
+    platform::MainBus().Detach(pane);
+    ctrl.QuitEngine(SIDE_RED);
+
+    std::string log = folder.read("EngineLog.htm");
+    auto entries = [&](const std::string& colour) {
+        Lines found;
+        std::string open = "<font color=\"#" + colour + "\">";
+        for (size_t at = 0; (at = log.find(open, at)) != std::string::npos;) {
+            at += open.size();
+            found.push_back(log.substr(at, log.find("</font><br>", at) - at));
+        }
+        return found;
+    };
+    EXPECT_EQ(entries("FF00FF"), (Lines{"uci", "isready", "setoption name Threads value 2", "setoption name Hash value 256",
+                                        "go depth 1 &lt;b&gt;", "quit", "quit"}));
+    EXPECT_EQ(entries("FF0000"), (Lines{"id name FakeUci 1.0", "id author Tester",
+                                        "option name Hash type spin default 16 min 1 max 1024", "uciok", "readyok",
+                                        "info depth 2 score 12 pv h2e2 h9g7", "bestmove h2e2"}));
+    Lines sections = entries("008000");
+    ASSERT_EQ(sections.size(), 5u);  // the four header entries and the end of the load
+    EXPECT_EQ(sections[4], "----------------------------------------\n\n");
+    EXPECT_TRUE(entries("000080").empty());
+}
+
+TEST_F(LoadEngineTest, EngineKilledFromOutsideIsReportedLostAndReaped) {
+    std::string engine = folder.addFakeEngine("victim", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
+    ASSERT_EQ(::kill(pidOf(engine), SIGKILL), 0);
+
+    ctrl.m_nCmdSide = SIDE_RED;
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!g_bRedEngineLost && std::chrono::steady_clock::now() < deadline) ctrl.ReadLine(line);
+    EXPECT_EQ(g_bRedEngineLost, 1);
+    EXPECT_EQ(g_bBlackEngineLost, 0);
+    EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
+    EXPECT_EQ(ctrl.m_nRunning & 2, 0);
+    EXPECT_EQ(ctrl.m_pipeUser[1], -1);
+    EXPECT_EQ(ctrl.m_cur[1].m_nPipeIndex, -1);
+    EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, -1);
+    // The player keeps its name and protocol; the list keeps the engine.
+    EXPECT_EQ(ctrl.m_cur[1].m_nProtocol, 1);
+    EXPECT_EQ(ctrl.m_nPlayers, 1);
+    expectReaped(engine);
+    EXPECT_EQ(ctrl.ReadLine(line), 0);
+    ctrl.SendCommand("isready");  // no engine on the side: nothing is written, nothing breaks
+}
+
+TEST_F(LoadEngineTest, WritingToAnEngineThatEndedFailsCleanly) {
+    std::string engine = folder.addFakeEngine("quitter", kUciScript + "on stop\nexit 0\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
+    ctrl.m_nCmdSide = SIDE_BLACK;
+    ctrl.SendCommand("stop");  // the engine exits
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!g_bBlackEngineLost && std::chrono::steady_clock::now() < deadline) {
+        ctrl.SendCommand("isready");
+        ctrl.ReadLine(line);
+    }
+    EXPECT_EQ(g_bBlackEngineLost, 1);
+    EXPECT_EQ(ctrl.IsEngineLoaded(0), 0);
+    expectReaped(engine);
+}
+
+TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
+    shortSilence();
+    std::string engine = folder.addFakeEngine("mute", "# answers nothing\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 0);
+    EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
+    EXPECT_EQ(ctrl.m_nRunning, 0);
+    EXPECT_EQ(ctrl.m_cur[1].m_nPipeIndex, -1);
+    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    expectReaped(engine);
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "ucci", "uci"}));
+    // A missing file is refused before anything is touched.
+    EXPECT_EQ(ctrl.LoadEngine(SIDE_RED, 0, folder.file("missing"), nullptr), 0);
+}
+
+TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    ctrl.m_nCmdSide = SIDE_RED;
+    ctrl.SendCommand("position fen " + kStartFen + " - - 0 1");
+    ctrl.SendCommand("go depth 3");
+    std::string line;
+    std::string best;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (best.empty() && std::chrono::steady_clock::now() < deadline)
+        if (ctrl.ReadLine(line) && line.rfind("bestmove ", 0) == 0) best = line;
+    ctrl.QuitEngine(SIDE_RED);
+    // Xiangqi coordinates with ranks 0 to 9: the engine was put back into UCCI after "uci".
+    ASSERT_GE(best.size(), 13u) << best;
+    std::string move = best.substr(9, 4);
+    EXPECT_TRUE(move[0] >= 'a' && move[0] <= 'i' && move[1] >= '0' && move[1] <= '9') << best;
+    EXPECT_TRUE(move[2] >= 'a' && move[2] <= 'i' && move[3] >= '0' && move[3] <= '9') << best;
+}
+
+TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
+    // 5000 lines in one burst, far more than a pipe holds, then a line written in two parts.
+    std::string script = kUciScript;
+    script.replace(script.find("on-prefix go\n"), std::string::npos,
+                   "on-prefix go\n"
+                   "flood 5000 info depth 9 score 1 pv h2e2 h9g7 b0c2 b9c7 a0b0 a9b9 b2b6 h7h3\n"
+                   "sayraw bestm\n"
+                   "sleep 50\n"
+                   "say ove h2e2\n");
+    std::string engine = folder.addFakeEngine("flood", script);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
+    ctrl.m_nCmdSide = SIDE_BLACK;
+    ctrl.SendCommand("go depth 9");
+    std::string line;
+    int infos = 0;
+    std::string last;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (last.rfind("bestmove", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
+        if (!ctrl.ReadLine(line)) continue;
+        last = line;
+        infos += line == "info depth 9 score 1 pv h2e2 h9g7 b0c2 b9c7 a0b0 a9b9 b2b6 h7h3";
+    }
+    EXPECT_EQ(infos, 5000);
+    EXPECT_EQ(last, "bestmove h2e2");
+    ctrl.QuitEngine(SIDE_BLACK);
+}
+
+TEST_F(LoadEngineTest, TypedCommandsGoToTheEngineInPlay) {
+    std::string engine = folder.addFakeEngine("typed", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
+    ctrl.SendTypedCommand("d");
+    g_bOnlineGame = 1;
+    ctrl.SendTypedCommand("eval");
+    g_bOnlineGame = 0;
+    ctrl.QuitEngine(SIDE_RED);
+    ctrl.SendTypedCommand("nobody hears this");
+    Lines got = TestFolder::received(engine);
+    EXPECT_EQ(Lines(got.end() - 5, got.end()), (Lines{"d", "eval", "info", "quit", "quit"}));
+}
+
+TEST_F(LoadEngineTest, BlackEnginesLinesAreLoggedInTheirOwnColour) {
+    settings["EngingSet/SaveEngineLog"] = "1";
+    settings["EngingSet/EngineLogFile"] = folder.file("black.htm");
+    std::string engine = folder.addFakeEngine("black", kUcciScript);
+    {
+        CEngineCtrl ctrl(services());
+        ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 2, engine, nullptr), 2);
+        ctrl.QuitEngine(SIDE_BLACK);
+    }
+    const std::string log = folder.read("black.htm");
+    for (const char* line : {"id name FakeUcci", "id author Tester", "ucciok", "readyok"})
+        EXPECT_NE(log.find(std::string("<font color=\"#000080\">") + line + "</font><br>"), std::string::npos) << line;
+    EXPECT_EQ(log.find("#FF0000"), std::string::npos);
+    EXPECT_NE(log.find("<font color=\"#FF00FF\">setoption usemillisec true</font><br>"), std::string::npos);
+}
+
+}  // namespace

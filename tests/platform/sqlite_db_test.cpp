@@ -1,0 +1,133 @@
+#include "platform/sqlite_db.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SqliteDbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("sqlite_db_test_" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+        m_db.open((m_dir / "t.db").string());
+        m_db.exec("create table t([id] INTEGER PRIMARY KEY AUTOINCREMENT, [name] TEXT, [n] INTEGER, [b] BLOB);");
+    }
+    void TearDown() override {
+        m_db.close();
+        fs::remove_all(m_dir);
+    }
+    int rowCount() { return m_db.execScalar("select count(*) from t;"); }
+
+    fs::path m_dir;
+    SqliteDb m_db;
+};
+
+TEST_F(SqliteDbTest, ReadingNeverRaisesAndGivesEmptyResults) {
+    EXPECT_NO_THROW({
+        SqliteQuery rows = m_db.query("select * from no_such_table;");
+        EXPECT_TRUE(rows.eof());
+        EXPECT_EQ(rows.getStringField(0), "");
+        EXPECT_EQ(rows.getIntField(0), 0);
+    });
+    EXPECT_EQ(m_db.execScalar("select broken syntax"), 0);
+    EXPECT_EQ(m_db.execScalar("select count(*) from t;"), 0);
+
+    SqliteDb closed;
+    EXPECT_FALSE(closed.isOpen());
+    EXPECT_TRUE(closed.query("select 1;").eof());
+    EXPECT_EQ(closed.execScalar("select 1;"), 0);
+    EXPECT_FALSE(closed.tableExists("t"));
+}
+
+TEST_F(SqliteDbTest, WritingRaisesItsOwnError) {
+    EXPECT_THROW(m_db.exec("insert into no_such_table values (1);"), SqliteError);
+    EXPECT_THROW(m_db.prepare("insert into"), SqliteError);
+    SqliteDb closed;
+    EXPECT_THROW(closed.exec("select 1;"), SqliteError);
+    EXPECT_THROW(closed.prepare("select 1;"), SqliteError);
+}
+
+TEST_F(SqliteDbTest, NullColumnsReadAsEmptyTextAndZero) {
+    m_db.exec("insert into t values (NULL, NULL, NULL, NULL);");
+    SqliteQuery rows = m_db.query("select name, n, b from t;");
+    ASSERT_FALSE(rows.eof());
+    EXPECT_TRUE(rows.fieldIsNull(0));
+    EXPECT_EQ(rows.getStringField(0), "");
+    EXPECT_EQ(rows.getIntField(1), 0);
+    EXPECT_TRUE(rows.getBlobField(2).empty());
+    EXPECT_EQ(rows.fieldIndex("n"), 1);
+    EXPECT_EQ(rows.fieldIndex("missing"), -1);
+    rows.nextRow();
+    EXPECT_TRUE(rows.eof());
+}
+
+TEST_F(SqliteDbTest, BoundTextIsStoredAsGivenEvenWithQuotes) {
+    const std::string hostile = "x'); drop table t; --";
+    const std::string utf8 = "\xE5\xBC\x95\xE6\x93\x8E";  // two Chinese characters in UTF-8
+    SqliteStatement insert = m_db.prepare("insert into t values (NULL, ?, ?, ?);");
+    insert.bind(1, hostile);
+    insert.bind(2, std::int64_t{7});
+    const unsigned char blob[3] = {0, 1, 255};
+    insert.bindBlob(3, blob, 3);
+    EXPECT_EQ(insert.execDML(), 1);
+    insert.reset();
+    insert.bind(1, utf8);
+    insert.bindNull(2);
+    insert.bindNull(3);
+    insert.execDML();
+
+    ASSERT_TRUE(m_db.tableExists("t"));
+    SqliteQuery rows = m_db.query("select name, n, b from t order by id;");
+    EXPECT_EQ(rows.getStringField(0), hostile);
+    EXPECT_EQ(rows.getIntField(1), 7);
+    EXPECT_EQ(rows.getBlobField(2), (std::vector<unsigned char>{0, 1, 255}));
+    rows.nextRow();
+    EXPECT_EQ(rows.getStringField(0), utf8);
+}
+
+TEST_F(SqliteDbTest, TransactionRollsBackUnlessCommitted) {
+    try {
+        SqliteTransaction transaction(m_db);
+        m_db.exec("insert into t(name) values ('a');");
+        m_db.exec("insert into no_such_table values (1);");
+        transaction.commit();
+    } catch (const SqliteError&) {
+    }
+    EXPECT_EQ(rowCount(), 0);
+
+    {
+        SqliteTransaction transaction(m_db);
+        m_db.exec("insert into t(name) values ('a');");
+        transaction.commit();
+    }
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST(SqliteDbOpen, FailureRaisesAndLeavesNoConnection) {
+    SqliteDb db;
+    EXPECT_THROW(db.open("/proc/no/such/folder/x.db"), SqliteError);
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST(SqliteDbOpen, NonDatabaseFileIsReportedOnFirstUse) {
+    fs::path file = fs::temp_directory_path() / ("not_a_db_" + std::to_string(getpid()) + ".db");
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fputs("this is not an SQLite file, just text long enough to fill a header......", f);
+        std::fclose(f);
+    }
+    SqliteDb db;
+    db.open(file.string());  // SQLite reads the header lazily
+    EXPECT_FALSE(db.tableExists("t"));
+    EXPECT_TRUE(db.query("select * from sqlite_master;").eof());
+    EXPECT_THROW(db.exec("create table t(a);"), SqliteError);
+    db.close();
+    fs::remove(file);
+}
+
+}  // namespace
