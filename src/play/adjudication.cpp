@@ -130,7 +130,8 @@ std::optional<int> GiveUpVerdict(CChessGame& game, unsigned move, bool platformO
         treatAsMove = true;
     }
     if (treatAsMove) {
-        if (!game.IsMoveListCurrent()) game.RefreshMoveList();
+        // The list must describe this position: a stale one would mistake a stalemate.
+        game.RefreshMoveList();
         if (game.m_pieceSquare[side] != 0 && game.GetChecker(side) != 0) {
             text = FormatText(kMated, loserName, winnerName);
         } else if (game.m_nMoves < 1) {
