@@ -129,8 +129,20 @@ std::string GameAutoSaver::MakePath(std::time_t now) const {
     return path;
 }
 
+bool GameAutoSaver::SameGameAsSaved(const CChessGame& game) const {
+    if (game.m_keyHistory[0] != savedStartKey_) return false;
+    // Every move but the newest must be the saved game's: the newest may follow a take-back.
+    const int moves = game.m_nLastPly - 1;
+    const std::size_t common = std::min<std::size_t>(savedMoves_.size(), moves > 0 ? moves - 1 : 0);
+    for (std::size_t k = 0; k < common; ++k) {
+        if ((game.m_history[k + 1] & 0xFFFF) != savedMoves_[k]) return false;
+    }
+    return true;
+}
+
 bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int result,
                          std::time_t now, std::string* error) {
+    if (game.m_nPly == 2 || !SameGameAsSaved(game)) NewGame();
     const auto folder = platform::PathFromGbk(folder_);
     std::error_code folderError;
     if (folder) std::filesystem::create_directories(*folder, folderError);
@@ -145,6 +157,9 @@ bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int resul
     const auto target = platform::PathFromGbk(path);
     if (!target || !WriteWhole(*target, bytes, error)) return false;
     path_ = path;
+    savedStartKey_ = game.m_keyHistory[0];
+    savedMoves_.clear();
+    for (int k = 1; k < game.m_nLastPly; ++k) savedMoves_.push_back(game.m_history[k] & 0xFFFF);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The record of a game being played: the summary written under the verdict at its end, the
 // header written with it, and the automatic saving into the LOG folder after every move.
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 class CChessGame;
 class CChessRecord;
@@ -53,8 +55,10 @@ void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::tim
 // Saves the running game as PGN in the LOG folder after each move. Each game gets a file of its
 // own, named by the local time of its first save ("%Y.%m.%d %H.%M.%S.pgn"); a name already
 // taken (two games within one second, or a file left from before) gets " (2)", " (3)", ...
-// so no other game's file is ever overwritten. A game loaded from a file and continued is a new
-// game here: NewGame is called whenever the running game is replaced.
+// so no other game's file is ever overwritten. A new file is started at a game's first move,
+// after NewGame, and whenever the game saved is not the one saved last (another start position,
+// or a move before the newest that differs from the saved game's, as when a game loaded from a
+// file is continued); a take-back followed by another move stays in the game's file.
 class GameAutoSaver {
 public:
     // logFolder: GBK, ending in "/"; made when it does not exist.
@@ -73,9 +77,13 @@ public:
 
 private:
     std::string MakePath(std::time_t now) const;
+    bool SameGameAsSaved(const CChessGame& game) const;
 
     std::string folder_;
     std::string path_;
+    // The game last saved to path_: its start position and moves.
+    std::uint64_t savedStartKey_ = 0;
+    std::vector<std::uint16_t> savedMoves_;
 };
 
 }  // namespace play

@@ -155,6 +155,43 @@ TEST_F(AutoSaveTest, SavesReadBackAndEachGameKeepsItsOwnFile) {
               3);
 }
 
+TEST_F(AutoSaveTest, AnotherGameNeverWritesIntoTheLastGamesFile) {
+    GameAutoSaver saver(LogFolder());
+    std::string error;
+    auto game = OpeningWithScores();  // h2e2 h9g7 h0g2 i9h9
+    ASSERT_TRUE(saver.Save(*game, header, 0, At(1), &error));
+    const std::string first = saver.Path();
+
+    // Take back two plies and play on differently: still this game's file.
+    game->UndoMove();
+    game->UndoMove();
+    testing::Play(*game, "b0c2");
+    game->m_nLastPly = game->m_nPly;
+    ASSERT_TRUE(saver.Save(*game, header, 0, At(2), &error));
+    EXPECT_EQ(saver.Path(), first);
+
+    // A game loaded from a file and continued, without anyone starting a new game here.
+    auto loaded = GameFrom(START_FEN);
+    for (const char* move : {"c3c4", "c6c5", "h2e2", "h9g7"}) testing::Play(*loaded, move);
+    loaded->m_nLastPly = loaded->m_nPly;
+    ASSERT_TRUE(saver.Save(*loaded, header, 0, At(3), &error));
+    EXPECT_EQ(saver.Path(), LogFolder() + "2026.12.13 19.20.03.pgn");
+
+    // A game from another start position.
+    auto setUp = GameFrom("4k4/9/9/9/9/9/9/9/4R4/3K5 w - - 0 1");
+    testing::Play(*setUp, "d0d1");
+    testing::Play(*setUp, "e9f9");
+    setUp->m_nLastPly = setUp->m_nPly;
+    ASSERT_TRUE(saver.Save(*setUp, header, 0, At(4), &error));
+    EXPECT_EQ(saver.Path(), LogFolder() + "2026.12.13 19.20.04.pgn");
+
+    // The first file still holds the first game.
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*replay, first).ok);
+    EXPECT_EQ(replay->m_history[3] & 0xFFFF, IccsToMove("b0c2"));
+}
+
 TEST_F(AutoSaveTest, FailedSaveIsReportedAndNotTakenAsTheGamesFile) {
     WriteBytes(folder / "LOG", "a file where the folder should be");
     GameAutoSaver saver(LogFolder());
