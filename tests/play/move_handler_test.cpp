@@ -228,6 +228,21 @@ TEST_F(MoveHandlerTest, LanMovesGoToThePeerAndPeerMovesMustBeLegal) {
     EXPECT_STREQ(line, "4 h2e2\r\n");
     EXPECT_EQ(clock.calls.front(), "start 1");  // red's clock starts with its first LAN move
 
+    // A game ended by a verdict is announced to the peer.
+    {
+        PlayBench ending;
+        ending.lanSocket = &client;
+        ending.flags.lanConnected = 1;
+        ending.flags.lanSide = 1;
+        ending.game->m_quietPlies[0] = 1599;
+        EXPECT_EQ(ending.Move("h2e2"), RESULT_DRAW);
+        peer.ReadHeaderLine(line);
+        EXPECT_STREQ(line, "4 h2e2\r\n");
+        peer.ReadHeaderLine(line);
+        EXPECT_STREQ(line, "gameover 0 2\r\n");
+    }
+    platform::InstallPrompter(&prompter);
+
     // The peer's moves: one that breaks the movement rules is refused, a legal one is played
     // and not sent back.
     EXPECT_EQ(Move("h7h0", 0, true), 0);
