@@ -2,6 +2,7 @@
 // user-interface path's result and messages, and saving without moving the game.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -56,17 +57,31 @@ TEST(RecordDispatch, PathsAreKeptAsGivenAndUpperCaseExtensionsRead) {
   EXPECT_EQ(RecordedMoves(*back), RecordedMoves(*game));
 }
 
+// A record the user may only read must still open. Root ignores file modes, so when the test
+// runs as root the reading happens in a child that has dropped to the "nobody" user.
 TEST(RecordDispatch, ReadOnlyRecordOpens) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: file modes do not stop root from writing";
-  const std::string path = ScratchDir("readonly") + "/game.xqf";
+  char folder[] = "/tmp/qorvel-readonly-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ASSERT_EQ(chmod(folder, 0755), 0);
+  const std::string path = std::string(folder) + "/game.xqf";
   auto game = SampleGame();
   CChessRecord writer;
-  std::filesystem::remove(path);
   ASSERT_EQ(writer.WriteFile(game.get(), path, false, true), 1);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  auto back = NewGame();
-  CChessRecord record;
-  EXPECT_TRUE(record.ReadRecordFile(*back, path).ok);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    auto back = NewGame();
+    CChessRecord record;
+    _exit(record.ReadRecordFile(*back, path).ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only record did not open; 2: could not drop to nobody";
 }
 
 TEST(RecordDispatch, SavingInEveryFormatLeavesTheGameWhereItStands) {
