@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,14 @@ class BookSlotTest : public BookFileTest {
     RunSqlite3(bookPath_, "insert into qvvyn values(NULL," + book_sql::KeyLiteral(key) + "," +
                               std::to_string(move) + "," + std::to_string(score) + ",1,0,0," +
                               std::to_string(valid) + ",x'00',0);");
+  }
+  // The moves stored under a key, as the sqlite3 tool finds them with the key's literal.
+  std::set<unsigned> StoredMoves(BookKey key) const {
+    std::set<unsigned> moves;
+    std::istringstream lines(
+        RunSqlite3(bookPath_, "select vmove from qvvyn where vkey=" + book_sql::KeyLiteral(key) + ";"));
+    for (unsigned move; lines >> move;) moves.insert(move);
+    return moves;
   }
   // The stored moves of a key as the sqlite3 tool sees them: "type:move" in move order.
   std::string StoredUnder(BookKey key) const {
@@ -185,6 +194,8 @@ TEST_F(BookSlotTest, InsertUpdateDeleteUnderKeyMirrorKeyOrBoth) {
     ASSERT_TRUE(slot.InsertMove(c.key, Row(m), c.mirrorKey, mm));
     EXPECT_EQ(MovesOf(slot, c.key), c.afterInsertKey);
     EXPECT_EQ(MovesOf(slot, c.mirrorKey), c.afterInsertMirror);
+    EXPECT_EQ(StoredMoves(c.key), c.afterInsertKey);
+    EXPECT_EQ(StoredMoves(c.mirrorKey), c.afterInsertMirror);
 
     reset();
     ASSERT_TRUE(slot.UpdateMove(c.key, Row(m, 99), c.mirrorKey, mm));
@@ -197,6 +208,8 @@ TEST_F(BookSlotTest, InsertUpdateDeleteUnderKeyMirrorKeyOrBoth) {
     ASSERT_TRUE(slot.DeleteMove(c.key, m, c.mirrorKey, mm));
     EXPECT_EQ(MovesOf(slot, c.key), c.afterDeleteKey);
     EXPECT_EQ(MovesOf(slot, c.mirrorKey), c.afterDeleteMirror);
+    EXPECT_EQ(StoredMoves(c.key), c.afterDeleteKey);
+    EXPECT_EQ(StoredMoves(c.mirrorKey), c.afterDeleteMirror);
   }
   // What the last case left, seen by the sqlite3 tool: the key of the start position is an INTEGER.
   EXPECT_EQ(StoredUnder(kSymmetricKey), "integer:" + std::to_string(mm) + "\n");
