@@ -78,13 +78,20 @@ TEST(ChildProcess, FairyStockfishAnswersUcciWithUcciok) {
     EXPECT_TRUE(Reaped(engine.Pid()));
 }
 
-TEST(ChildProcess, LinesOfAnyLengthArriveWhole) {
-    for (const std::size_t length : {std::size_t{20000}, std::size_t{300000}}) {
+// Lines arrive whole up to the limit; a child that writes megabytes without a line end costs
+// no more than the limit, and what it writes after its next line end is read as before.
+TEST(ChildProcess, LinesArriveWholeUpToTheLimitAndAreCutBeyondIt) {
+    constexpr std::size_t limit = ChildProcess::kMaxLineBytes;
+    const struct {
+        std::size_t written;
+        std::size_t read;
+    } cases[] = {{20000, 20000}, {300000, 300000}, {limit, limit}, {limit + 1, limit}, {5 * limit, limit}};
+    for (const auto& c : cases) {
         ChildProcess child;
-        ASSERT_TRUE(child.Start({kChild, "long", std::to_string(length)})) << child.Error();
+        ASSERT_TRUE(child.Start({kChild, "long", std::to_string(c.written)})) << child.Error();
         const auto lines = ReadUntil(child, "after");
-        ASSERT_EQ(lines.size(), 2u) << "length " << length;
-        EXPECT_EQ(lines[0], std::string(length, 'x')) << "length " << length;
+        ASSERT_EQ(lines.size(), 2u) << "written " << c.written;
+        EXPECT_EQ(lines[0], std::string(c.read, 'x')) << "written " << c.written;
         EXPECT_EQ(lines[1], "after");
     }
 }
