@@ -169,7 +169,8 @@ TEST_F(AddEngineTest, EngineCrashingDuringIdentificationIsNotRecorded) {
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
     EXPECT_EQ(ctrl.m_nPlayers, 0);
     expectReaped(engine);
-    EXPECT_EQ(TestFolder::received(engine).front(), "ucci");
+    // It died at the first line it was sent.
+    EXPECT_EQ(TestFolder::received(engine), Lines{"ucci"});
 }
 
 TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsAfterItsRounds) {

@@ -184,7 +184,7 @@ TEST(ChildProcess, ALowPriorityChildRunsAtTheLowestPriority) {
 TEST(ChildProcess, AChildKilledFromOutsideIsReaped) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({kChild, "wait"})) << child.Error();
-    ASSERT_EQ(ReadUntil(child, "ready").back(), "ready");
+    ASSERT_EQ(ReadUntil(child, "ready"), std::vector<std::string>{"ready"});
     ASSERT_TRUE(child.IsRunning());
     ASSERT_EQ(::kill(child.Pid(), SIGKILL), 0);
     EXPECT_TRUE(WaitUntilEnded(child));
@@ -205,7 +205,7 @@ TEST(ChildProcess, WritingToAnEndedChildFailsCleanly) {
 TEST(ChildProcess, TerminateEndsAStubbornChildAfterTheGrace) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({kChild, "ignore-term"})) << child.Error();
-    ASSERT_EQ(ReadUntil(child, "ready").back(), "ready");
+    ASSERT_EQ(ReadUntil(child, "ready"), std::vector<std::string>{"ready"});
     const pid_t pid = child.Pid();
     const std::uint64_t start = TickCount64();
     child.Terminate(50ms);
