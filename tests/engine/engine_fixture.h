@@ -66,10 +66,12 @@ protected:
         t.drainWaitMs = 30;
         t.loadSettleMs = 5;
         t.lineRetryMs = 5;
-        // A starved engine is no silent one: engines run at the lowest priority, and on a machine
-        // busy with other work one may get no CPU for longer than the program's silence limits.
-        // Tests that expect an answer therefore wait far longer (two minutes at the program's
-        // polls); tests of silent engines go back to the program's limits (shortSilence).
+        // A starved engine is no silent one. At the lowest priority, on a machine busy with other
+        // work, an engine may get no CPU for seconds: it would miss the banner wait and the short
+        // silence limits of the tests. Engines under test run at the normal priority, and tests
+        // that expect an answer wait far longer than the program (two minutes at its polls);
+        // tests of silent engines go back to the program's limits (shortSilence).
+        t.lowPriority = false;
         t.addIdleFailPolls = 1200;
         t.loadIdleFailPolls = 1200;
         SetProgramFolder(folder.path());

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -110,6 +113,19 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
             EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(engine).parent_path() / "LOG"));
         }
     }
+}
+
+// The program's own setting, which the other tests turn off: an engine searches at the lowest
+// priority.
+TEST_F(LoadEngineTest, AnEngineRunsAtTheLowestPriority) {
+    engine::engineTimings().lowPriority = true;
+    std::string engine = folder.addFakeEngine("low", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
+    errno = 0;
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pidOf(engine))), 19);
+    EXPECT_EQ(errno, 0);
+    ctrl.QuitEngine(SIDE_BLACK);
 }
 
 TEST_F(LoadEngineTest, ThirdProtocolIsRecognisedByItsBanner) {
