@@ -53,10 +53,14 @@ public:
     // ever ending a line holds at most this much memory here.
     static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
-    // Reads what the child has written so far, without blocking, and appends the complete lines
-    // to lines (as LineSplitter cuts them: LF or CR LF, empty lines kept, nothing lost below
-    // kMaxLineBytes; a longer line is cut to its first kMaxLineBytes bytes); returns how many it
-    // appended. When the child's output ends, the text after the last LF is the last line.
+    // The most one ReadLines call takes from the pipe.
+    static constexpr std::size_t kReadBudgetBytes = std::size_t{1} << 20;
+
+    // Reads what the child has written so far (at most kReadBudgetBytes), without blocking, and
+    // appends the complete lines to lines (as LineSplitter cuts them: LF or CR LF, empty lines
+    // kept, nothing lost below kMaxLineBytes; a longer line is cut to its first kMaxLineBytes
+    // bytes); returns how many it appended. When the child's output ends, the text after the last
+    // LF is the last line.
     std::size_t ReadLines(std::vector<std::string>& lines);
     // True once ReadLines has met the end of the child's output (it exited or closed it); every
     // line has then been handed out.

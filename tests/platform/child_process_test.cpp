@@ -96,6 +96,22 @@ TEST(ChildProcess, LinesArriveWholeUpToTheLimitAndAreCutBeyondIt) {
     }
 }
 
+// A child that never stops writing: each read returns with at most its budget, and the next
+// one goes on where it stopped.
+TEST(ChildProcess, AChildThatNeverStopsWritingDoesNotHoldTheReader) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({kChild, "endless"})) << child.Error();
+    for (int read = 0; read < 3; ++read) {
+        ASSERT_TRUE(child.WaitForOutput(std::chrono::milliseconds(kHangMs)));
+        std::vector<std::string> lines;
+        const std::size_t count = child.ReadLines(lines);
+        EXPECT_GT(count, 0u);
+        EXPECT_LE(count, ChildProcess::kReadBudgetBytes);
+        EXPECT_EQ(count, lines.size());
+    }
+    child.Terminate();
+}
+
 TEST(ChildProcess, ALineSplitOverTwoWritesIsReadOnceWhole) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({kChild, "split"})) << child.Error();
