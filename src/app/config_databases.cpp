@@ -74,8 +74,10 @@ void prepareFile(SqliteDb& db, const std::string& folder, const char* fileName, 
 
 bool OpenConfigDatabase(SqliteDb& db, const std::string& folder, const char* fileName) {
     if (db.isOpen()) return true;
+    std::string name = DbFileName(folder + fileName);
+    if (name.empty()) return false;
     try {
-        db.open(DbFileName(folder + fileName));
+        db.open(name);
         return true;
     } catch (const SqliteError&) {
         return false;

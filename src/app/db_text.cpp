@@ -1,32 +1,13 @@
 #include "app/db_text.h"
 
-#include <iconv.h>
+#include "app/text_encoding.h"
 
-namespace {
+std::string GbkToDbText(const std::string& gbk) { return ConvertCodePage(gbk, kCodePageGbk, kCodePageUtf8); }
 
-// GB18030 is a superset of GBK, so no character of a GBK text is lost on the way.
-std::string convert(const std::string& text, const char* to, const char* from) {
-    if (text.empty()) return {};
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string out(text.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* dest = out.data();
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dest, &outLeft) != static_cast<size_t>(-1)) break;
-        // An invalid byte: skip it and go on, as the program never drops a whole text.
-        ++in;
-        --inLeft;
-    }
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+std::string DbTextToGbk(const std::string& utf8) { return ConvertCodePage(utf8, kCodePageUtf8, kCodePageGbk); }
+
+std::string DbFileName(const std::string& gbkPath) {
+    char name[256];
+    // A name with a wrong character gives an empty name: SQLite then opens nothing of ours.
+    return AnsiToUtf8(name, gbkPath) < 0 ? std::string() : std::string(name);
 }
-
-}  // namespace
-
-std::string GbkToDbText(const std::string& gbk) { return convert(gbk, "UTF-8", "GB18030"); }
-std::string DbTextToGbk(const std::string& utf8) { return convert(utf8, "GB18030", "UTF-8"); }
-std::string DbFileName(const std::string& gbkPath) { return GbkToDbText(gbkPath); }

@@ -2,6 +2,7 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_timings.h"
 #include "engine/shared_state.h"
+#include "platform/window_messages.h"
 
 #include <chrono>
 #include <thread>
@@ -26,7 +27,7 @@ void CEngineCtrl::Wait(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void CEngineCtrl::Pump() { m_services.call(m_services.pumpMessages); }
+void CEngineCtrl::Pump() { platform::PumpMessagesWait(0); }
 
 void CEngineCtrl::StopTimers() {
     m_services.call(m_services.stopSearchTimer);
@@ -92,7 +93,9 @@ int CEngineCtrl::ReadLine(std::string& line) {
     if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
 
     if (ShowsInOutput(line)) {
-        if (!g_bPauseEngineText && m_services.showEngineText) m_services.showEngineText(line, side >> 5);
+        // Posted with a copy of the line: the reader goes on before the pane has shown it.
+        if (!g_bPauseEngineText && m_hNotify[NOTIFY_ENGINE_OUTPUT])
+            platform::MainBus().Post(m_hNotify[NOTIFY_ENGINE_OUTPUT], platform::UM_ENGINETEXT, 0, side >> 5, line);
         if (m_bLog) WriteLog(line, side == SIDE_BLACK ? LOG_BLACK : LOG_RED);
     }
     return 1;
@@ -161,8 +164,7 @@ int CEngineCtrl::ReadEngineRaw(std::string& line) {
     std::unique_lock lock(m_engineRead);
     if (m_probePipe.m_lines.empty()) {
         lock.unlock();  // no pumping while the lock is held
-        Wait(1);
-        Pump();
+        platform::PumpMessagesWait(1);
         lock.lock();
         if (m_probePipe.ReadLines() == 0) return 0;
     }

@@ -1,6 +1,8 @@
 // The engine controller's construction, destruction and queries.
 #include "engine/engine_ctrl.h"
 
+#include "app/program_folder.h"
+#include "app/setting_file.h"
 #include "engine/engine_names.h"
 
 #include <filesystem>
@@ -8,20 +10,17 @@
 namespace {
 
 std::shared_ptr<const PlayerIcon> LoadIcon(const std::string& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+    if (!IsEngineFile(file)) return nullptr;
     return std::make_shared<const PlayerIcon>(PlayerIcon{file});
 }
 
 }  // namespace
 
-CEngineCtrl::CEngineCtrl(std::string folder, EngineServices services)
-    : m_folder(std::move(folder)), m_services(std::move(services)) {
-    if (!m_folder.empty() && m_folder.back() != '/') m_folder += '/';
-
-    m_bPauseVynMove = m_services.settingInt("Engines", "PauseVynMove", 0) != 0;
-    m_bPauseNetVynMove = m_services.settingInt("Engines", "PauseNetVynMove", 0) != 0;
-    m_bDePonder = m_services.settingInt("Engines", "DePonder", 0);
+CEngineCtrl::CEngineCtrl(EngineServices services) : m_folder(ProgramFolder()), m_services(std::move(services)) {
+    SettingFile settings;
+    m_bPauseVynMove = settings.ReadSettingInt("Engines", "PauseVynMove", 0) != 0;
+    m_bPauseNetVynMove = settings.ReadSettingInt("Engines", "PauseNetVynMove", 0) != 0;
+    m_bDePonder = settings.ReadSettingInt("Engines", "DePonder", 0);
 
     LoadEngineList(m_pPlayers);
 
@@ -32,16 +31,17 @@ CEngineCtrl::CEngineCtrl(std::string folder, EngineServices services)
         m_cur[n].m_nPipeIndex = -1;
     }
 
-    m_bDisabled = m_services.settingInt("EngingSet", "Disabled", 0);
-    m_nHashIndex = m_services.settingInt("EngingSet", "HashSize", 1);
-    m_nThreadsIndex = m_services.settingInt("EngingSet", "MultiThreads", 0);
-    m_nOppTime = m_services.settingInt("EngingSet", "OppTime", 0);
-    m_strLogFile = m_services.settingString("EngingSet", "EngineLogFile", "EngineLog.htm");
+    m_bDisabled = settings.ReadSettingInt("EngingSet", "Disabled", 0);
+    m_nHashIndex = settings.ReadSettingInt("EngingSet", "HashSize", 1);
+    m_nThreadsIndex = settings.ReadSettingInt("EngingSet", "MultiThreads", 0);
+    m_nOppTime = settings.ReadSettingInt("EngingSet", "OppTime", 0);
+    m_strLogFile = settings.ReadSettingString("EngingSet", "EngineLogFile", "");
     if (!IsAbsolutePath(m_strLogFile)) m_strLogFile = m_folder + m_strLogFile;
-    m_bLog = m_services.settingInt("EngingSet", "SaveEngineLog", 0);
+    if (m_strLogFile == m_folder) m_strLogFile = m_folder + "EngineLog.htm";
+    m_bLog = settings.ReadSettingInt("EngingSet", "SaveEngineLog", 0);
     if (m_bLog) m_bLog = OpenLog(m_strLogFile, 1);
 
-    m_strTacticsFile = m_services.settingString("EngingSet", "TacticsFile", m_folder + "tactics.ini");
+    m_strTacticsFile = settings.ReadSettingString("EngingSet", "TacticsFile", m_folder + "tactics.ini");
     m_tactics = LoadTacticsFile(m_strTacticsFile);
 }
 
@@ -49,6 +49,10 @@ CEngineCtrl::~CEngineCtrl() {
     m_services.call(m_services.stopSearchTimer);
     SaveEngineList();
     m_log.Close();
+}
+
+int CEngineCtrl::SettingInt(const char* section, const char* key, int fallback) const {
+    return SettingFile().ReadSettingInt(section, key, fallback);
 }
 
 int CEngineCtrl::IsEngineLoaded(int sideIndex) const {

@@ -8,6 +8,7 @@
 #include "engine/engine_services.h"
 #include "engine/player.h"
 #include "engine/tactics_file.h"
+#include "platform/messages.h"
 
 #include <array>
 #include <atomic>
@@ -20,9 +21,9 @@ class CEngineCtrl {
 public:
     static constexpr int kMaxPlayers = 64;
 
-    // folder: the program folder with its trailing '/'. Reads the settings, opens the
-    // configuration databases and the engine list, may open the log; starts no engine.
-    CEngineCtrl(std::string folder, EngineServices services = {});
+    // Works in the program folder. Reads the settings, opens the configuration databases and
+    // the engine list, may open the log; starts no engine.
+    explicit CEngineCtrl(EngineServices services = {});
     CEngineCtrl(const CEngineCtrl&) = delete;
     CEngineCtrl& operator=(const CEngineCtrl&) = delete;
     // Saves the engine list. The engines must have been unloaded before.
@@ -60,6 +61,10 @@ public:
     void NewGame();
 
     // ---- State ----
+    // Windows that hear from the engine side, filled once by the board view's first update.
+    enum NotifySlot { NOTIFY_FRAME = 0, NOTIFY_VIEW = 1, NOTIFY_ENGINE_OUTPUT = 2, NOTIFY_SLOTS = 11 };
+    std::array<platform::MessageTarget*, NOTIFY_SLOTS> m_hNotify{};
+
     std::array<CPlayer, kMaxPlayers> m_players;
     int m_nPlayers = 0;
     int m_nLeaguePlayers = 0;
@@ -113,6 +118,7 @@ private:
     void StopTimers();
     void Wait(int ms);
     void Pump();
+    int SettingInt(const char* section, const char* key, int fallback) const;
     void DrainSide(int maxRounds);
     std::string UniqueCandidate(std::string name, int number) const;
     int RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate, int pipeIndex);

@@ -210,8 +210,7 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
     std::string rel = EngineListPath(m_folder, full);
     for (int i = 0; i < m_nPlayers; ++i)
         if (m_players[i].m_strPath == rel) return 0;  // already in the list
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(full, error)) return 0;
+    if (!IsEngineFile(full)) return 0;
 
     std::string candidate = UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
     if (!m_probePipe.Start(full)) return 0;

@@ -5,17 +5,7 @@
 #include "engine/engine_names.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
-
-namespace {
-
-bool IsEngineFile(const std::string& full) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(full, error);
-}
-
-}  // namespace
 
 int CEngineCtrl::IsNewEngineName(const std::string& name) const {
     for (int i = 0; i < m_nPlayers; ++i)

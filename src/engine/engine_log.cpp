@@ -1,5 +1,7 @@
 #include "engine/engine_log.h"
 
+#include "engine/engine_names.h"
+
 std::string EscapeHtml(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -26,7 +28,8 @@ bool EngineLog::Open(const std::string& path, bool reopen) {
         Close();
     }
     // Append mode: the file is created when missing, never truncated, written at its end.
-    m_file = std::fopen(path.c_str(), "ab");
+    std::filesystem::path file = OsPath(path);
+    m_file = file.empty() ? nullptr : std::fopen(file.c_str(), "ab");
     if (!m_file) return false;
     m_path = path;
     // The header is markup of our own and goes in unescaped. Its texts are GBK bytes:

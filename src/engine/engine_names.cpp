@@ -1,5 +1,7 @@
 #include "engine/engine_names.h"
 
+#include "platform/file_names.h"
+
 #include <cstdio>
 
 std::string CleanEngineName(std::string name) {
@@ -62,4 +64,14 @@ std::string EngineNameCandidate(const std::string& full) {
     size_t exe = name.find(".exe");
     if (exe != std::string::npos && exe > 0) name.resize(exe);
     return name;
+}
+
+std::filesystem::path OsPath(const std::string& gbkPath) {
+    return platform::PathFromGbk(gbkPath).value_or(std::filesystem::path());
+}
+
+bool IsEngineFile(const std::string& gbkPath) {
+    std::filesystem::path path = OsPath(gbkPath);
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }

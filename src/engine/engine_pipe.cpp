@@ -1,5 +1,6 @@
 #include "engine/engine_pipe.h"
 
+#include "engine/engine_names.h"
 #include "engine/engine_timings.h"
 #include "platform/child_process.h"
 
@@ -13,10 +14,11 @@ CEnginePipe::~CEnginePipe() { Close(); }
 
 bool CEnginePipe::Start(const std::string& path) {
     if (!m_process) m_process = std::make_unique<platform::ChildProcess>();
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    // Engines search at the lowest priority so that the windows stay responsive.
-    if (!m_process->Start({path}, folder, platform::ChildPriority::Low)) return false;
+    std::filesystem::path file = OsPath(path);
+    if (file.empty()) return false;
+    // The engine runs in its own folder, where it finds its data files, and searches at the
+    // lowest priority so that the windows stay responsive.
+    if (!m_process->Start({file.string()}, file.parent_path().string(), platform::ChildPriority::Low)) return false;
     m_bRunning = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(engine::engineTimings().startSettleMs));
     return true;

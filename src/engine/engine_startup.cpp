@@ -17,7 +17,7 @@ bool IsGgChess(const CPlayer& p) { return LowerAscii(p.m_strIdName).find("ggches
 
 void MakeLogFolder(const std::string& engineFolder) {
     std::error_code error;
-    std::filesystem::create_directories(engineFolder + "LOG/", error);
+    std::filesystem::create_directories(OsPath(engineFolder + "LOG/"), error);
 }
 
 }  // namespace
@@ -42,8 +42,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     int known = -1;
     for (int i = 0; i < m_nPlayers && known < 0; ++i)
         if (m_players[i].m_strPath == rel) known = i;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(full, error)) return 0;
+    if (!IsEngineFile(full)) return 0;
 
     StopTimers();
     m_nCmdSide = side;
@@ -96,10 +95,10 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
             m_pipeUser[n] = slot;
             SendRuleOptions(n);
             if (!m_bDisabled) {
-                int threadsIndex = g_bLeagueRunning ? m_services.settingInt("LeagueMatch", "ThreadsIndex", 0)
-                                                    : m_services.settingInt("EngingSet", "MultiThreads", 0);
+                int threadsIndex = g_bLeagueRunning ? SettingInt("LeagueMatch", "ThreadsIndex", 0)
+                                                    : SettingInt("EngingSet", "MultiThreads", 0);
                 int threads = std::max(threadsIndex + 1, 1);
-                int hashIndex = m_services.settingInt("EngingSet", "HashSize", 1);
+                int hashIndex = SettingInt("EngingSet", "HashSize", 1);
                 if (hashIndex < 0) hashIndex = 1;
                 int hashMB = HashSizeMB(hashIndex);
                 for (int k = 0; k < 2; ++k)
@@ -169,15 +168,15 @@ void CEngineCtrl::SendRuleOptions(int n) {
 
 void CEngineCtrl::SendEngineOptions(int n) {
     if (!IsEngineLoaded(n)) return;
-    m_bDisabled = m_services.settingInt("EngingSet", "Disabled", 0);
+    m_bDisabled = SettingInt("EngingSet", "Disabled", 0);
     if (m_bLog) WriteLog("// User defined setting.", LOG_SECTION);
     int saved = m_nCmdSide;
     m_nCmdSide = n == 0 ? SIDE_BLACK : SIDE_RED;
     const CPlayer& player = m_cur[n];
     int protocol = player.m_nProtocol;
     if (!m_bDisabled) {
-        int hashMB = HashSizeMB(std::max(m_services.settingInt("EngingSet", "HashSize", 1), 0));
-        int threads = std::max(m_services.settingInt("EngingSet", "MultiThreads", 0) + 1, 1);
+        int hashMB = HashSizeMB(std::max(SettingInt("EngingSet", "HashSize", 1), 0));
+        int threads = std::max(SettingInt("EngingSet", "MultiThreads", 0) + 1, 1);
         char line[128];
         if (IsGgChess(player)) {
             std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);

@@ -1,5 +1,7 @@
 #include "engine/tactics_file.h"
 
+#include "engine/engine_names.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -25,12 +27,14 @@ const std::string& TacticsTemplate() {
 
 TacticsTable LoadTacticsFile(const std::string& path) {
     TacticsTable table;
+    std::filesystem::path file = OsPath(path);
+    if (file.empty()) return table;
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        std::ofstream out(path, std::ios::binary);
+    if (!std::filesystem::exists(file, error)) {
+        std::ofstream out(file, std::ios::binary);
         out << TacticsTemplate();
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in) return table;
 
     bool haveSwitch = false;

@@ -3,6 +3,7 @@
 // held in a map, and scripts of well-behaved fake engines.
 
 #include "app/config_databases.h"
+#include "app/program_folder.h"
 #include "engine/engine_services.h"
 #include "engine/engine_timings.h"
 
@@ -60,23 +61,25 @@ protected:
         t.drainWaitMs = 30;
         t.loadSettleMs = 5;
         t.lineRetryMs = 5;
+        SetProgramFolder(folder.path());
     }
     void TearDown() override {
         engine::engineTimings() = saved;
         CloseConfigDatabases();
+        SetProgramFolder("");
     }
 
+    // Writes "setting.ini" from the settings map ("Section/Key" = value) for the next controller.
     EngineServices services() {
-        EngineServices s;
-        s.readSettingInt = [this](const char* section, const char* key, int fallback) {
-            auto it = settings.find(std::string(section) + "/" + key);
-            return it == settings.end() ? fallback : std::stoi(it->second);
-        };
-        s.readSettingString = [this](const char* section, const char* key, const std::string& fallback) {
-            auto it = settings.find(std::string(section) + "/" + key);
-            return it == settings.end() ? fallback : it->second;
-        };
-        return s;
+        std::map<std::string, std::string> sections;
+        for (const auto& [name, value] : settings) {
+            size_t slash = name.find('/');
+            sections[name.substr(0, slash)] += name.substr(slash + 1) + "=" + value + "\r\n";
+        }
+        std::string ini;
+        for (const auto& [section, keys] : sections) ini += "[" + section + "]\r\n" + keys;
+        folder.write("setting.ini", ini);
+        return {};
     }
 
     // The fake engine's process has ended and was reaped: no zombie answers to its pid.

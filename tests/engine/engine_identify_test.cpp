@@ -34,10 +34,12 @@ TEST(EngineTimingsRecord, DefaultsAreTheProgramsValues) {
 class AddEngineTest : public EngineFixture {};
 
 TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
+    // A real engine gets the real silence limit: a cold start may take seconds.
+    engine::engineTimings().idlePollMs = EngineTimings().idlePollMs;
     // The engine lives outside the program folder: its path stays absolute.
     int index = -1;
     {
-        CEngineCtrl ctrl(folder.path(), services());
+        CEngineCtrl ctrl(services());
         ASSERT_EQ(ctrl.AddEngine(QORVEL_FAIRY_STOCKFISH, &index), 2);
         ASSERT_EQ(index, 0);
         ASSERT_EQ(ctrl.m_nPlayers, 1);
@@ -66,7 +68,7 @@ TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
         EXPECT_EQ(ctrl.m_nPlayers, 1);
     }
     // After the save at exit the list loads again as it was.
-    CEngineCtrl again(folder.path(), services());
+    CEngineCtrl again(services());
     ASSERT_EQ(again.m_nPlayers, 1);
     EXPECT_EQ(again.m_players[0].m_strName, "fairy-stockfish");
     EXPECT_EQ(again.m_players[0].m_nProtocol, 2);
@@ -74,7 +76,7 @@ TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
 
 TEST_F(AddEngineTest, ScriptedUciEngine) {
     std::string engine = folder.addFakeEngine("engines/uci/Engine.EXE", kUciScript);
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     int index = -1;
     ASSERT_EQ(ctrl.AddEngine(engine, &index), 1);
     const CPlayer& p = ctrl.m_players[index];
@@ -96,7 +98,7 @@ TEST_F(AddEngineTest, ScriptedUciEngine) {
 
 TEST_F(AddEngineTest, UcciEngineGetsMillisecondsBeforeItEnds) {
     std::string engine = folder.addFakeEngine("ucci", kUcciScript);
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 2);
     EXPECT_EQ(TestFolder::received(engine),
               (Lines{"ucci", "uci", "isready", "setoption usemillisec true", "quit", "quit"}));
@@ -135,7 +137,7 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
     for (const FamilyCase& c : cases) {
         SCOPED_TRACE(c.title);
         std::string engine = folder.addFakeEngine("family" + std::to_string(n++), c.script);
-        CEngineCtrl ctrl(folder.path(), services());
+        CEngineCtrl ctrl(services());
         int index = -1;
         int players = ctrl.m_nPlayers;
         ASSERT_EQ(ctrl.AddEngine(engine, &index), c.protocol);
@@ -152,7 +154,7 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
 
 TEST_F(AddEngineTest, SilentEngineGivesUpAndIsGone) {
     std::string engine = folder.addFakeEngine("silent", "# answers nothing\n");
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
     EXPECT_EQ(ctrl.m_nPlayers, 0);
     expectReaped(engine);
@@ -163,7 +165,7 @@ TEST_F(AddEngineTest, SilentEngineGivesUpAndIsGone) {
 
 TEST_F(AddEngineTest, EngineCrashingDuringIdentificationIsNotRecorded) {
     std::string engine = folder.addFakeEngine("crash", "on ucci\nsay id name Crashy\ncrash\n");
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
     EXPECT_EQ(ctrl.m_nPlayers, 0);
     expectReaped(engine);
@@ -171,7 +173,7 @@ TEST_F(AddEngineTest, EngineCrashingDuringIdentificationIsNotRecorded) {
 }
 
 TEST_F(AddEngineTest, RefusalsTouchNothing) {
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     EXPECT_EQ(ctrl.AddEngine(folder.file("no-such-engine"), nullptr), 0);
     EXPECT_EQ(ctrl.AddEngine(folder.path(), nullptr), 0);  // a folder, not a file
     folder.write("not-executable", "text");

@@ -1,4 +1,5 @@
 #include "app/config_databases.h"
+#include "app/program_folder.h"
 #include "engine/engine_ctrl.h"
 
 #include "test_folder.h"
@@ -12,7 +13,11 @@ namespace {
 
 class EngineList : public ::testing::Test {
 protected:
-    void TearDown() override { CloseConfigDatabases(); }
+    void SetUp() override { SetProgramFolder(folder.path()); }
+    void TearDown() override {
+        CloseConfigDatabases();
+        SetProgramFolder("");
+    }
 
     void touch(const std::string& name) {
         std::filesystem::create_directories(std::filesystem::path(folder.file(name)).parent_path());
@@ -43,7 +48,7 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
          "insert into engines values (NULL,4,'" + folder.file("engines/a/alpha") + "',1,0,'Again',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
          "insert into engines values (NULL,5,'engines/c/gamma',3,NULL,'@@Gamma',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
          "insert into engines values (NULL,6,'engines/d/delta',1,7,'\xE4\xB8\xAD',NULL,NULL,NULL,1,1,1,1,1,1,'fen');");
-    CEngineCtrl ctrl(folder.path());
+    CEngineCtrl ctrl;
     ASSERT_EQ(ctrl.m_nPlayers, 4);
     EXPECT_EQ(ctrl.m_nLeaguePlayers, 2);
 
@@ -91,7 +96,7 @@ TEST_F(EngineList, AGeneratedNameIsCheckedAgain) {
     seed("insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'eng_02');"
          "insert into engines(vidx,vpath,vprot,vname) values (2,'e2',1,'eng');"
          "insert into engines(vidx,vpath,vprot,vname) values (3,'e3',1,'eng');");
-    CEngineCtrl ctrl(folder.path());
+    CEngineCtrl ctrl;
     ASSERT_EQ(ctrl.m_nPlayers, 3);
     EXPECT_EQ(ctrl.m_players[2].m_strUniqueName, "eng_03");
 }
@@ -104,7 +109,7 @@ TEST_F(EngineList, AtMost64EnginesLoad) {
                "',1,'n" + std::to_string(i) + "');";
     }
     seed(sql);
-    CEngineCtrl ctrl(folder.path());
+    CEngineCtrl ctrl;
     EXPECT_EQ(ctrl.m_nPlayers, 64);
     EXPECT_EQ(ctrl.m_players[63].m_strName, "n64");
 }
@@ -116,7 +121,7 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
          "insert into engines values (NULL,3,'e3',1,0,'three',NULL,NULL,NULL,0,0,0,0,0,0,'fen');"
          "insert into engines values (NULL,4,'e4',1,0,'four',NULL,NULL,NULL,0,0,0,0,0,0,'fen');");
     {
-        CEngineCtrl ctrl(folder.path());
+        CEngineCtrl ctrl;
         ASSERT_EQ(ctrl.m_nPlayers, 4);
         ctrl.m_cur[1].m_nListIndex = 3;  // red plays "four"
         ctrl.m_players[1].m_strName = "two [b]@@x";
@@ -131,7 +136,7 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
     EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, vconfig"),
               "1|e1|1|0|one|c1|a1|u1|2500|20|1|2|3|4|fen\n"
               "2|e2|2|1|two (b)|c2|a2|u2|2400|10|0|0|0|0|position fen\n"
-              "3|e4|1|0|four|||||0|0|0|0|0|fen\n");
+              "3|e4|1|0|four||||0|0|0|0|0|0|fen\n");
 }
 
 TEST_F(EngineList, FailedSaveLeavesTheTableAsItWas) {
@@ -139,7 +144,7 @@ TEST_F(EngineList, FailedSaveLeavesTheTableAsItWas) {
     seed("insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'one');"
          "create trigger refuse before insert on engines begin select raise(abort, 'refused'); end;");
     {
-        CEngineCtrl ctrl(folder.path());
+        CEngineCtrl ctrl;
         ASSERT_EQ(ctrl.m_nPlayers, 1);
         ctrl.m_players[0].m_strName = "renamed";
         ctrl.SaveEngineList();
@@ -152,7 +157,7 @@ TEST_F(EngineList, ACorruptDatabaseGivesAnEmptyListAndIsNotOverwritten) {
     const std::string corrupt = "SQLite format 3" + std::string(4096, '\x7f');
     folder.write("engines.db", corrupt);
     {
-        CEngineCtrl ctrl(folder.path());
+        CEngineCtrl ctrl;
         EXPECT_EQ(ctrl.m_nPlayers, 0);
         ctrl.m_players[0].m_nType = PLAYER_ENGINE;
         ctrl.m_players[0].m_strPath = "e1";
@@ -162,7 +167,7 @@ TEST_F(EngineList, ACorruptDatabaseGivesAnEmptyListAndIsNotOverwritten) {
 }
 
 TEST_F(EngineList, FindEngineIgnoresCaseAndChoosesTheWeakestSlot) {
-    CEngineCtrl ctrl(folder.path());
+    CEngineCtrl ctrl;
     for (int i = 0; i < 64; ++i) {
         CPlayer& p = ctrl.m_players[i];
         p.m_nType = i == 5 ? PLAYER_HUMAN : PLAYER_ENGINE;

@@ -1,6 +1,8 @@
 // Loading engines for play: the lines each protocol is sent, the log, and engines that die.
 #include "engine/engine_ctrl.h"
 #include "engine/shared_state.h"
+#include "platform/recording_target.h"
+#include "platform/window_messages.h"
 
 #include "engine_fixture.h"
 
@@ -38,7 +40,7 @@ protected:
 
 TEST_F(LoadEngineTest, UciEngineIsIdentifiedConfiguredAnnouncedAndUnloaded) {
     std::string engine = folder.addFakeEngine("engines/fake-uci", kUciScript);
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ctrl.NewGame();  // the first new game after start announces nothing
     int index = -1;
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, &index), 1);
@@ -94,7 +96,7 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
     for (const ProtocolCase& c : cases) {
         SCOPED_TRACE(c.title);
         std::string engine = folder.addFakeEngine("p" + std::to_string(n++) + "/engine", c.script);
-        CEngineCtrl ctrl(folder.path(), services());
+        CEngineCtrl ctrl(services());
         ctrl.NewGame();
         ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, c.protocol, engine, nullptr), c.expected);
         EXPECT_EQ(ctrl.m_cur[0].m_nProtocol, c.expected);
@@ -104,7 +106,9 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
         expected.push_back("quit");
         expected.push_back("quit");
         EXPECT_EQ(TestFolder::received(engine), expected);
-        if (c.expected == 3) EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(engine).parent_path() / "LOG"));
+        if (c.expected == 3) {
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(engine).parent_path() / "LOG"));
+        }
     }
 }
 
@@ -138,7 +142,7 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
         s.ruleSet = [] { return 1; };
         s.naturalMoveLimit = [] { return 120; };
         std::string engine = folder.addFakeEngine("f" + std::to_string(n++), c.script);
-        CEngineCtrl ctrl(folder.path(), s);
+        CEngineCtrl ctrl(s);
         int protocol = c.script == kUcciScript ? 2 : 1;
         ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, protocol, engine, nullptr), protocol);
         ctrl.QuitEngine(SIDE_RED);
@@ -152,7 +156,7 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
 
 TEST_F(LoadEngineTest, SameEngineOnBothSidesIsAnnouncedOnce) {
     std::string engine = folder.addFakeEngine("both", kUcciScript);
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ctrl.NewGame();
     ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 2, engine, nullptr), 2);
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 2, engine, nullptr), 2);
@@ -169,13 +173,12 @@ TEST_F(LoadEngineTest, SameEngineOnBothSidesIsAnnouncedOnce) {
 TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
     settings["EngingSet/SaveEngineLog"] = "1";
     settings["EngingSet/EngineLogFile"] = "EngineLog.htm";
-    std::vector<std::pair<std::string, int>> shown;
-    EngineServices s = services();
-    s.showEngineText = [&](const std::string& line, int side) { shown.emplace_back(line, side); };
     std::string engine = folder.addFakeEngine("logged", kUciScript);
-    CEngineCtrl ctrl(folder.path(), s);
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
-    shown.clear();
+    platform::RecordingTarget pane;
+    platform::MainBus().Attach(pane);
+    ctrl.m_hNotify[CEngineCtrl::NOTIFY_ENGINE_OUTPUT] = &pane;
     ctrl.m_nCmdSide = SIDE_RED;
     ctrl.SendCommand("go depth 1 <b>");
     std::string line;
@@ -183,8 +186,15 @@ TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
     for (int i = 0; i < 1000 && (read.empty() || read.back() != "bestmove h2e2"); ++i)
         if (ReadEngineLineWait(ctrl, line)) read.push_back(line);
     ASSERT_EQ(read.size(), 4u);
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{"info depth 2 score 12 pv h2e2 h9g7", 1},
-                                                               {"bestmove h2e2", 1}}));
+    platform::MainBus().DispatchPending();
+    std::vector<std::pair<std::string, long>> shown;
+    for (const auto& record : pane.Records()) {
+        EXPECT_EQ(record.message.id, platform::UM_ENGINETEXT);
+        shown.emplace_back(std::any_cast<std::string>(record.message.payload), record.message.lparam);
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, long>>{{"info depth 2 score 12 pv h2e2 h9g7", 1},
+                                                                {"bestmove h2e2", 1}}));
+    platform::MainBus().Detach(pane);
     ctrl.QuitEngine(SIDE_RED);
 
     std::string log = folder.read("EngineLog.htm");
@@ -210,7 +220,7 @@ TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
 
 TEST_F(LoadEngineTest, EngineKilledFromOutsideIsReportedLostAndReaped) {
     std::string engine = folder.addFakeEngine("victim", kUciScript);
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
     ASSERT_EQ(::kill(pidOf(engine), SIGKILL), 0);
 
@@ -235,7 +245,7 @@ TEST_F(LoadEngineTest, EngineKilledFromOutsideIsReportedLostAndReaped) {
 
 TEST_F(LoadEngineTest, WritingToAnEngineThatEndedFailsCleanly) {
     std::string engine = folder.addFakeEngine("quitter", kUciScript + "on stop\nexit 0\n");
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
     ctrl.m_nCmdSide = SIDE_BLACK;
     ctrl.SendCommand("stop");  // the engine exits
@@ -253,7 +263,7 @@ TEST_F(LoadEngineTest, WritingToAnEngineThatEndedFailsCleanly) {
 TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
     engine::engineTimings().idlePollMs = 3;
     std::string engine = folder.addFakeEngine("mute", "# answers nothing\n");
-    CEngineCtrl ctrl(folder.path(), services());
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 0);
     EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
     EXPECT_EQ(ctrl.m_nRunning, 0);
@@ -266,7 +276,8 @@ TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
 }
 
 TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
-    CEngineCtrl ctrl(folder.path(), services());
+    engine::engineTimings().idlePollMs = engine::EngineTimings().idlePollMs;  // a cold start may be slow
+    CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
     ctrl.m_nCmdSide = SIDE_RED;
     ctrl.SendCommand("position fen " + kStartFen + " - - 0 1");

@@ -13,7 +13,7 @@ TEST(TacticsFile, MissingFileIsCreatedFromTheTemplateAndReadsDisabled) {
     // Seven text lines: the first template string holds two; then the switch and two rows.
     std::string text = TacticsTemplate();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
-    EXPECT_EQ(text.substr(text.size() - 17), "\n0\n0 0 15\n1 15 25\n");
+    EXPECT_EQ(text.substr(text.size() - 18), "\n0\n0 0 15\n1 15 25\n");
     EXPECT_EQ(table.enabled, 0);
     EXPECT_EQ(table.engine[0], -1);
 }
