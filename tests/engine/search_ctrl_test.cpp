@@ -203,7 +203,9 @@ TEST_F(SearchCtrlTest, SettingsAreReadWithTheirDefaultsAndTheChecksDecideTheSear
         stored = {{"SearchMode/SearchMode", c.mode}, {"SearchMode/bCheckDepth", c.depth}, {"SearchMode/bCheckTime", c.time}};
         SearchModeSettings s = ReadSearchModeSettings(read);
         EXPECT_EQ(s.searchMode, c.expected) << c.mode << c.depth << c.time;
-        if (c.mode <= 2 && !c.depth && !c.time) EXPECT_EQ(s.checkDepth, 1);
+        if (c.mode <= 2 && !c.depth && !c.time) {
+            EXPECT_EQ(s.checkDepth, 1);
+        }
     }
     stored = {{"SearchMode/SearchDepth", 0}, {"SearchMode/LimitTime", -3}};
     EXPECT_EQ(ReadSearchModeSettings(read).depth, 1);
