@@ -142,9 +142,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     }
     std::lock_guard lock(readMutex_);
     output_ = fromChild[0];
-    outputClosed_ = false;
-    pending_.clear();
-    scanned_ = 0;
+    splitter_.Clear();
     return true;
 }
 
@@ -179,9 +177,9 @@ std::size_t ChildProcess::ReadLines(std::vector<std::string>& lines) {
     for (;;) {
         const ssize_t got = ::read(output_, chunk, sizeof chunk);
         if (got > 0) {
-            pending_.append(chunk, static_cast<std::size_t>(got));
+            count += splitter_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)), lines);
             if (static_cast<std::size_t>(got) < sizeof chunk) {
-                break;  // all there was; more may come while we split, for the next call
+                break;  // all there was; what comes meanwhile is for the next call
             }
             continue;
         }
@@ -191,45 +189,18 @@ std::size_t ChildProcess::ReadLines(std::vector<std::string>& lines) {
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             break;
         }
-        CloseOutput();  // end of output, or a read error that ends it just the same
+        // The end of the output, or a read error that ends it just the same: the child's last
+        // words without a line end are kept, not lost.
+        CloseOutput();
+        count += splitter_.Finish(lines);
         break;
     }
-    SplitLines(lines, count);
     return count;
-}
-
-void ChildProcess::SplitLines(std::vector<std::string>& lines, std::size_t& count) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t lf = pending_.find('\n', std::max(start, scanned_));
-        if (lf == std::string::npos) {
-            break;
-        }
-        std::size_t end = lf;
-        if (end > start && pending_[end - 1] == '\r') {
-            --end;
-        }
-        lines.emplace_back(pending_, start, end - start);
-        ++count;
-        start = lf + 1;
-    }
-    pending_.erase(0, start);
-    scanned_ = pending_.size();
-    if (outputClosed_ && !pending_.empty()) {
-        // The child's last words without a line end: kept, not lost.
-        if (pending_.back() == '\r') {
-            pending_.pop_back();
-        }
-        lines.push_back(std::move(pending_));
-        ++count;
-        pending_.clear();
-        scanned_ = 0;
-    }
 }
 
 bool ChildProcess::OutputEnded() {
     std::lock_guard lock(readMutex_);
-    return outputClosed_ && pending_.empty();
+    return output_ < 0;
 }
 
 bool ChildProcess::WaitForOutput(std::chrono::milliseconds timeout) {
@@ -237,7 +208,7 @@ bool ChildProcess::WaitForOutput(std::chrono::milliseconds timeout) {
     {
         std::lock_guard lock(readMutex_);
         if (output_ < 0) {
-            return outputClosed_;
+            return true;
         }
         fd = output_;
     }
@@ -297,8 +268,7 @@ void ChildProcess::Terminate(std::chrono::milliseconds grace) {
     CloseInput();
     std::lock_guard lock(readMutex_);
     CloseOutput();
-    pending_.clear();
-    scanned_ = 0;
+    splitter_.Clear();
 }
 
 void ChildProcess::CloseInput() {
@@ -308,7 +278,6 @@ void ChildProcess::CloseInput() {
 
 void ChildProcess::CloseOutput() {
     CloseFd(output_);
-    outputClosed_ = true;
 }
 
 }  // namespace platform

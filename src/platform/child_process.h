@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_splitter.h"
 #include "platform/timings.h"
 
 namespace platform {
@@ -48,11 +49,12 @@ public:
     bool IsRunning();
 
     // Reads what the child has written so far, without blocking, and appends the complete lines
-    // to lines; returns how many it appended. A line ends at LF, and a CR before the LF is dropped;
-    // empty lines are kept. A line may be of any length and may arrive over any number of writes.
-    // When the child's output ends, the text after the last LF is the last line.
+    // to lines (as LineSplitter cuts them: LF or CR LF, empty lines kept, nothing lost); returns
+    // how many it appended. When the child's output ends, the text after the last LF is the last
+    // line.
     std::size_t ReadLines(std::vector<std::string>& lines);
-    // True once the child's output has ended (it exited or closed it) and every line was read.
+    // True once ReadLines has met the end of the child's output (it exited or closed it); every
+    // line has then been handed out.
     bool OutputEnded();
     // Waits up to timeout for output to read or for its end; true when either is there (at once
     // when no child runs).
@@ -68,7 +70,6 @@ public:
 
 private:
     bool ReapIfEnded();  // caller holds stateMutex_
-    void SplitLines(std::vector<std::string>& lines, std::size_t& count);
     void CloseInput();
     void CloseOutput();
 
@@ -81,9 +82,7 @@ private:
 
     std::mutex readMutex_;
     int output_ = -1;  // our end of the child's standard output and error
-    bool outputClosed_ = true;
-    std::string pending_;      // bytes read but not yet split into lines
-    std::size_t scanned_ = 0;  // bytes of pending_ already known to hold no LF
+    LineSplitter splitter_;
 
     std::string error_;
 };

@@ -24,7 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint64_t kHangMs = 10000;  // far beyond any real wait: only a hang reaches it
+// Far beyond any real wait, even for the engine on a loaded machine: only a hang reaches it.
+constexpr std::uint64_t kHangMs = 60000;
 const std::string kChild = PLATFORM_TEST_CHILD;
 
 // Reads lines until `last` arrives, the output ends, or the hang limit passes.
@@ -135,6 +136,14 @@ TEST(ChildProcess, TheWorkingFolderIsSetInTheChildOnly) {
     EXPECT_EQ(ReadToEnd(child), (std::vector<std::string>{std::filesystem::canonical(folder).string()}));
     EXPECT_EQ(std::filesystem::current_path(), ours);
     std::filesystem::remove_all(folder);
+}
+
+TEST(ChildProcess, ARelativeProgramPathIsTakenFromTheCallersFolder) {
+    const std::string relative = std::filesystem::relative(kChild).string();
+    ASSERT_NE(relative.front(), '/');
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({relative, "pwd"}, "/")) << child.Error();
+    EXPECT_EQ(ReadToEnd(child), (std::vector<std::string>{"/"}));
 }
 
 TEST(ChildProcess, AStartThatCannotWorkFailsWithAReason) {

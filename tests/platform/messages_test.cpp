@@ -23,6 +23,16 @@ using namespace std::chrono_literals;
 
 constexpr auto kHang = 10s;  // far beyond any real wait: only a hang reaches it
 
+// True when the worker's send has returned. A send still hanging after the limit is answered
+// first, so that a failing test ends instead of waiting for its worker for ever.
+bool Returned(std::future<LResult>& sent, MessageBus& bus) {
+    if (sent.wait_for(kHang) == std::future_status::ready) {
+        return true;
+    }
+    bus.DispatchPending();
+    return false;
+}
+
 class MessageBusTest : public ::testing::Test {
 protected:
     MessageBusTest() { bus.Attach(target); }
@@ -105,7 +115,7 @@ TEST_F(MessageBusTest, SendsFromWorkersReturnAtOnceAfterShutdownBegan) {
     EXPECT_TRUE(bus.ShutdownBegun());
 
     auto sent = std::async(std::launch::async, [&] { return bus.Send(&target, UM_SHOWMOVE, 0, 1); });
-    ASSERT_EQ(sent.wait_for(kHang), std::future_status::ready) << "the send waited for the GUI thread";
+    ASSERT_TRUE(Returned(sent, bus)) << "the send waited for the GUI thread";
     EXPECT_EQ(sent.get(), 0);
     EXPECT_EQ(bus.DispatchPending(), 0u);
     EXPECT_TRUE(target.Records().empty());
@@ -119,7 +129,7 @@ TEST_F(MessageBusTest, ShutdownReleasesSendsAlreadyWaiting) {
     bus.Post(&target, UM_ENGINESTATUS);
 
     bus.BeginShutdown();
-    ASSERT_EQ(sent.wait_for(kHang), std::future_status::ready);
+    ASSERT_TRUE(Returned(sent, bus));
     EXPECT_EQ(sent.get(), 0);
 
     // Posted messages are still delivered while the GUI thread winds down, and its own sends
@@ -155,7 +165,7 @@ TEST_F(MessageBusTest, DestroyingATargetReleasesItsWaitingSenderAndDropsItsMessa
     bus.Post(pane.get(), UM_ENGINETEXT);
 
     pane.reset();
-    ASSERT_EQ(sent.wait_for(kHang), std::future_status::ready);
+    ASSERT_TRUE(Returned(sent, bus));
     EXPECT_EQ(sent.get(), 0);
     EXPECT_EQ(bus.DispatchPending(), 0u);
 }
@@ -173,7 +183,7 @@ TEST_F(MessageBusTest, AHandlerThatThrowsReleasesItsSenderAndKeepsTheRestQueued)
     bus.Post(&target, UM_ENGINETEXT);
 
     EXPECT_THROW(bus.DispatchPending(), std::runtime_error);
-    ASSERT_EQ(sent.wait_for(kHang), std::future_status::ready);
+    ASSERT_TRUE(Returned(sent, bus));
     EXPECT_EQ(sent.get(), 0);
     EXPECT_TRUE(queued.Wait(0ms)) << "the message left behind must schedule a drain of its own";
     EXPECT_EQ(bus.DispatchPending(), 1u);

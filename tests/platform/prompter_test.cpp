@@ -69,7 +69,11 @@ TEST(Prompter, AfterShutdownBeganAWorkerGetsNoAnswerAtOnce) {
     prompter.Expect(Answer::Yes);
     bus.BeginShutdown();
     auto answer = std::async(std::launch::async, [&] { return prompter.Ask(kTakeBack); });
-    ASSERT_EQ(answer.wait_for(kHang), std::future_status::ready);
+    const bool atOnce = answer.wait_for(kHang) == std::future_status::ready;
+    if (!atOnce) {
+        bus.DispatchPending();  // let the hanging worker end
+    }
+    ASSERT_TRUE(atOnce);
     EXPECT_EQ(answer.get(), Answer::None);
     EXPECT_TRUE(prompter.Asked().empty());
 }

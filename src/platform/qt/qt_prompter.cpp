@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/qt/gbk_qstring.h"
+
 namespace platform {
 
 namespace {
@@ -64,13 +66,10 @@ Answer AnswerOf(int button) {
 
 }  // namespace
 
-QtPrompter::QtPrompter(MessageBus& bus, TextToQString toQString)
-    : Prompter(bus), toQString_(std::move(toQString)) {}
-
 Answer QtPrompter::Show(const Question& question) {
     const QString caption = question.caption.empty() ? QApplication::applicationDisplayName()
-                                                     : toQString_(question.caption);
-    QMessageBox box(IconOf(question.icon), caption, toQString_(question.text),
+                                                     : GbkToQString(question.caption);
+    QMessageBox box(IconOf(question.icon), caption, GbkToQString(question.text),
                     ButtonsOf(question.buttons), QApplication::activeWindow());
     return AnswerOf(box.exec());
 }

@@ -1,27 +1,16 @@
 #pragma once
 // The program's message boxes: every question and notice is a QMessageBox, shown modal over the
-// active window on the GUI thread.
-#include <QString>
-
-#include <functional>
-#include <string>
-
+// active window on the GUI thread, with the program's GBK texts converted at this boundary.
 #include "platform/prompter.h"
 
 namespace platform {
 
 class QtPrompter : public Prompter {
 public:
-    // toQString turns the program's GBK text into what the box shows.
-    using TextToQString = std::function<QString(const std::string&)>;
-
-    QtPrompter(MessageBus& bus, TextToQString toQString);
+    using Prompter::Prompter;
 
 protected:
     Answer Show(const Question& question) override;
-
-private:
-    TextToQString toQString_;
 };
 
 }  // namespace platform

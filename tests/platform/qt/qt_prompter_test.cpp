@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_message_loop.h"
 #include "qt_test_app.h"
 
@@ -46,7 +47,7 @@ protected:
 
     MessageBus bus;
     QtMessageLoop loop{bus};
-    QtPrompter prompter{bus, [](const std::string& text) { return QString::fromUtf8(text); }};
+    QtPrompter prompter{bus};
 };
 
 TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
@@ -58,7 +59,9 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
         Answer answer;
     };
     const Case cases[] = {
-        {{"Take back?", "Engines", Buttons::YesNo, Icon::Question},
+        // GBK text and caption, as the program holds them: "是否悔棋？" and "引擎".
+        {{"\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "\xd2\xfd\xc7\xe6", Buttons::YesNo,
+          Icon::Question},
          QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, Answer::No},
         {{"Save?", "Files", Buttons::YesNoCancel, Icon::Warning},
          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning,
@@ -74,13 +77,14 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
         {{"Go on?", "", Buttons::OkCancel, Icon::Question}, QMessageBox::Ok | QMessageBox::Cancel,
          QMessageBox::Question, QMessageBox::Ok, Answer::Ok},
     };
+    ASSERT_EQ(GbkToQString(cases[0].question.text), QString::fromUtf8("是否悔棋？"));
     for (const Case& c : cases) {
         SeenBox seen;
         PressWhenShown(c.press, seen);
         EXPECT_EQ(prompter.Ask(c.question), c.answer) << c.question.text;
-        EXPECT_EQ(seen.text, QString::fromStdString(c.question.text));
+        EXPECT_EQ(seen.text, GbkToQString(c.question.text));
         EXPECT_EQ(seen.caption,
-                  c.question.caption.empty() ? QString("Qorvel") : QString::fromStdString(c.question.caption));
+                  c.question.caption.empty() ? QString("Qorvel") : GbkToQString(c.question.caption));
         EXPECT_EQ(seen.icon, c.icon) << c.question.text;
         EXPECT_EQ(seen.buttons, c.buttons) << c.question.text;
     }

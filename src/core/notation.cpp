@@ -1,0 +1,274 @@
+#include "core/notation.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+
+#include "core/chess_game.h"
+#include "core/move_tables.h"
+
+namespace {
+
+// Writer's characters, GBK, indexed [colour 0 black / 1 red].
+// Piece names by kind: 将车炮马象士卒 / 帅车炮马相仕兵.
+const char* const kPieceNames[2][7] = {
+    {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"},
+    {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"}};
+// Numbers 1..9: full-width digits for black, Chinese numerals 一..九 for red.
+const char* const kNumbers[2][10] = {
+    {"", "\xA3\xB1", "\xA3\xB2", "\xA3\xB3", "\xA3\xB4", "\xA3\xB5", "\xA3\xB6", "\xA3\xB7", "\xA3\xB8", "\xA3\xB9"},
+    {"", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9", "\xC6\xDF", "\xB0\xCB", "\xBE\xC5"}};
+const char* const kAdvance = "\xBD\xF8";  // 进
+const char* const kAcross = "\xC6\xBD";   // 平
+const char* const kRetreat = "\xCD\xCB";  // 退
+const char* const kFront = "\xC7\xB0";    // 前
+const char* const kMiddle = "\xD6\xD0";   // 中
+const char* const kRear = "\xBA\xF3";     // 后
+
+struct CharCode {
+  unsigned char lead, trail;
+  int value;
+};
+
+// Piece characters the readers accept: GBK simplified and traditional forms, and Big5.
+const CharCode kPieceChars[] = {
+    {0xCB, 0xA7, KIND_KING},    {0xBD, 0xAB, KIND_KING},    {0x8E, 0x9B, KIND_KING},    // 帅 将 帥
+    {0xAB, 0xD3, KIND_KING},    {0xB1, 0x4E, KIND_KING},                                // Big5 帥 將
+    {0xB3, 0xB5, KIND_ROOK},    {0xDC, 0x87, KIND_ROOK},    {0xA8, 0xAE, KIND_ROOK},    // 车 車 Big5 車
+    {0xC5, 0xDA, KIND_CANNON},  {0xB3, 0x68, KIND_CANNON},  {0xAC, 0xB6, KIND_CANNON},  // 炮 砲 Big5 炮
+    {0xC2, 0xED, KIND_KNIGHT},  {0xF1, 0x52, KIND_KNIGHT},  {0xB0, 0xA8, KIND_KNIGHT},  // 马 馬 Big5 馬
+    {0xCF, 0xE0, KIND_BISHOP},  {0xCF, 0xF3, KIND_BISHOP},                              // 相 象
+    {0xAC, 0xDB, KIND_BISHOP},  {0xB6, 0x48, KIND_BISHOP},                              // Big5 相 象
+    {0xCA, 0xBF, KIND_ADVISOR}, {0xCA, 0xCB, KIND_ADVISOR},                             // 士 仕
+    {0xA4, 0x68, KIND_ADVISOR}, {0xA5, 0x4B, KIND_ADVISOR},                             // Big5 士 仕
+    {0xB1, 0xF8, KIND_PAWN},    {0xD7, 0xE4, KIND_PAWN},                                // 兵 卒
+    {0xA7, 0x4C, KIND_PAWN},    {0xA8, 0xF2, KIND_PAWN},                                // Big5 兵 卒
+};
+
+// Numerals and position or direction words: GBK, the GBK traditional forms, and Big5.
+const CharCode kDigitChars[] = {
+    {0xD2, 0xBB, 1}, {0xB6, 0xFE, 2}, {0xC8, 0xFD, 3}, {0xCB, 0xC4, 4}, {0xCE, 0xE5, 5},  // 一..五
+    {0xC1, 0xF9, 6}, {0xC6, 0xDF, 7}, {0xB0, 0xCB, 8}, {0xBE, 0xC5, 9},                   // 六..九
+    {0xA4, 0x40, 1}, {0xA4, 0x47, 2}, {0xA4, 0x54, 3}, {0xA5, 0x7C, 4}, {0xA4, 0xAD, 5},  // Big5 一..五
+    {0xA4, 0xBB, 6}, {0xA4, 0x43, 7}, {0xA4, 0x4B, 8}, {0xA4, 0x45, 9},                   // Big5 六..九
+    {0xC7, 0xB0, 1}, {0xBD, 0xF8, 1}, {0xDF, 0x4D, 1},                                    // 前 进 進
+    {0xD6, 0xD0, 2}, {0xC6, 0xBD, 2},                                                     // 中 平
+    {0xBA, 0xF3, 3}, {0xE1, 0xE1, 3}, {0xCD, 0xCB, 3},                                    // 后 後 退
+    {0xAB, 0x65, 1}, {0xB6, 0x69, 1}, {0xA4, 0xA4, 2}, {0xA5, 0xAD, 2},                   // Big5 前 進 中 平
+    {0xAB, 0xE1, 3}, {0xB0, 0x68, 3},                                                     // Big5 後 退
+};
+
+int Lookup(const CharCode* table, size_t count, const char* twoBytes, int none) {
+  auto lead = static_cast<unsigned char>(twoBytes[0]), trail = static_cast<unsigned char>(twoBytes[1]);
+  for (size_t i = 0; i < count; ++i)
+    if (table[i].lead == lead && table[i].trail == trail) return table[i].value;
+  return none;
+}
+
+// File number (1..9) of a column for a colour, and back.
+int FileNumber(int colour, int column) { return colour == 0 ? column - 2 : 12 - column; }
+int FileColumn(int colour, int number) { return colour == 0 ? number + 2 : 12 - number; }
+
+}  // namespace
+
+MOVE IccsToMove(const char* text) {
+  for (int i = 0; i < 4; ++i) {
+    char c = text[i];
+    bool ok = (i % 2 == 0) ? (c >= 'a' && c <= 'i') : (c >= '0' && c <= '9');
+    if (!ok) return 0;
+  }
+  int from = (60 - text[1]) * 16 + (text[0] - 94);
+  int to = (60 - text[3]) * 16 + (text[2] - 94);
+  return MakeMoveCode(from, to);
+}
+
+std::string MoveToIccs(MOVE m) {
+  int from = MoveFrom(m), to = MoveTo(m);
+  return {static_cast<char>((from & 15) + 94), static_cast<char>(60 - (from >> 4)),
+          static_cast<char>((to & 15) + 94), static_cast<char>(60 - (to >> 4))};
+}
+
+MOVE IccsDashTextToMove(const char* text) {
+  for (int i : {0, 3})
+    if (text[i] < 'A' || text[i] > 'I' || text[i + 1] < '0' || text[i + 1] > '9') return 0;
+  if (text[2] == '\0') return 0;
+  int from = (60 - text[1]) * 16 + (text[0] - 62);
+  int to = (60 - text[4]) * 16 + (text[3] - 62);
+  return MakeMoveCode(from, to);
+}
+
+uint32_t MoveToIccsCode(MOVE m) {
+  std::string text = MoveToIccs(m);
+  uint32_t code = 0;
+  for (int i = 3; i >= 0; --i) code = code << 8 | static_cast<unsigned char>(text[i]);
+  return code;
+}
+
+int FindDoubledPawnFiles(int colour, const int board[256]) {
+  int result = 0;
+  for (int col = 3; col <= 11; ++col) {
+    int pawns = 0;
+    for (int row = 3; row <= 12; ++row) {
+      int piece = board[row << 4 | col];
+      if (piece && g_pieceKind[piece] == KIND_PAWN && (piece >> 5) == colour) ++pawns;
+    }
+    if (pawns < 2) continue;
+    if (result == 0) {
+      result = col;
+    } else {
+      return result | col << 4;
+    }
+  }
+  return result;
+}
+
+std::string MoveToChinese(MOVE m, const int board[256]) {
+  const int from = MoveFrom(m), to = MoveTo(m);
+  const int piece = board[from];
+  if (m == 0 || piece < 16 || piece >= 48) return std::string(8, '\0');
+  const int colour = piece >> 5, type = g_pieceType[piece], kind = g_pieceKind[piece];
+  const int fromCol = from & 15, toCol = to & 15, fromRow = from >> 4, toRow = to >> 4;
+  const char* const* numbers = kNumbers[colour];
+  auto fileName = [&](int column) {
+    int n = FileNumber(colour, column);
+    return n >= 1 && n <= 9 ? numbers[n] : "  ";
+  };
+
+  std::string first = std::string(kPieceNames[colour][kind]) + fileName(fromCol);
+  if (kind == KIND_ROOK || kind == KIND_CANNON || kind == KIND_KNIGHT || kind == KIND_PAWN) {
+    int g = 0, h = 0;
+    for (int row = 3; row <= 12; ++row) {
+      int other = board[row << 4 | fromCol];
+      if (other && g_pieceType[other] == type) {
+        ++g;
+        if (row == fromRow) h = g;
+      }
+    }
+    const bool secondPawnFile = kind == KIND_PAWN && (FindDoubledPawnFiles(colour, board) >> 4) != 0;
+    const char* follower = secondPawnFile ? fileName(fromCol) : kPieceNames[colour][kind];
+    if (g == 2) {
+      bool front = colour == 1 ? h == 1 : h == 2;
+      first = std::string(front ? kFront : kRear) + follower;
+    } else if (g == 3) {
+      const char* word = h == 2 ? kMiddle : ((h == 1) == (colour == 1) ? kFront : kRear);
+      first = std::string(word) + follower;
+    } else if (g >= 4) {
+      int ordinal = colour == 0 ? g - h + 1 : h;
+      first = std::string(numbers[ordinal]) + kPieceNames[colour][kind];
+    }
+  }
+
+  const char* direction = toRow == fromRow ? kAcross : ((toRow > fromRow) == (colour == 0) ? kAdvance : kRetreat);
+  std::string last = direction;
+  if (toRow == fromRow || kind == KIND_KNIGHT || kind == KIND_BISHOP || kind == KIND_ADVISOR) {
+    last += fileName(toCol);
+  } else {
+    int rows = std::abs(toRow - fromRow);
+    last += rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
+  }
+  return first + last;
+}
+
+int ChinesePieceKind(const char* twoBytes) {
+  return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1);
+}
+
+int ChineseDigit(const char* twoBytes) {
+  char c = twoBytes[0];
+  if (c >= '1' && c <= '9' && (twoBytes[1] == '\0' || twoBytes[1] == '\r')) return c - '0';
+  auto lead = static_cast<unsigned char>(c), trail = static_cast<unsigned char>(twoBytes[1]);
+  if (lead == 0xA3 && trail >= 0xB1 && trail <= 0xB9) return trail - 0xB0;  // GBK １..９
+  if (lead == 0xA2 && trail >= 0xB0 && trail <= 0xB8) return trail - 0xAF;  // Big5 １..９
+  return Lookup(kDigitChars, std::size(kDigitChars), twoBytes, 0);
+}
+
+MOVE CChessGame::ChineseToMove(std::string_view notation) const {
+  if (notation.size() < 8) return 0;
+  return ChineseToMove(notation.data(), notation.data() + 4);
+}
+
+MOVE CChessGame::ChineseToMove(const char* first, const char* last) const {
+  const int side = m_nSide, colour = side >> 5;
+  const int forward = side == SIDE_BLACK ? 1 : -1;  // row step of an advance
+  int candidateA = 0, candidateB = 0, kind = ChinesePieceKind(first);
+
+  if (kind == KIND_KING) {
+    candidateA = m_pieceSquare[side];
+  } else if (kind >= 0) {
+    int n = ChineseDigit(first + 2);
+    if (n == 0) return 0;
+    int col = FileColumn(colour, n);
+    for (int row = 3; row <= 12 && !candidateB; ++row) {
+      int piece = m_board[row << 4 | col];
+      if ((piece & side) && g_pieceKind[piece] == kind) (candidateA ? candidateB : candidateA) = row << 4 | col;
+    }
+  } else {
+    int n = ChineseDigit(first);
+    if (n == 0) return 0;
+    kind = ChinesePieceKind(first + 2);
+    if (kind < 0) kind = KIND_PAWN;
+    if (kind == KIND_PAWN) {
+      int files = FindDoubledPawnFiles(colour, m_board);
+      int col = files & 15;
+      if (files >> 4) {
+        int named = ChineseDigit(first + 2);
+        col = named ? FileColumn(colour, named) : 0;
+      }
+      if (col == 0) return 0;
+      int count = 0;
+      for (int i = 0; i < 10 && count < n; ++i) {
+        int row = side == SIDE_BLACK ? 12 - i : 3 + i;
+        int piece = m_board[row << 4 | col];
+        if ((piece & side) && g_pieceKind[piece] == KIND_PAWN) {
+          candidateA = row << 4 | col;
+          ++count;
+        }
+      }
+    } else if (kind != KIND_KING && n <= 3) {
+      static const int kFirstId[7] = {0, 1, 3, 5, 7, 9, 11};
+      int sq1 = m_pieceSquare[side + kFirstId[kind]], sq2 = m_pieceSquare[side + kFirstId[kind] + 1];
+      int lower = sq1 < sq2 ? sq1 : sq2, higher = sq1 < sq2 ? sq2 : sq1;
+      bool wantFront = n == 1;
+      // The front piece is red's smaller square and black's larger one.
+      candidateA = (wantFront == (side == SIDE_RED)) ? lower : higher;
+    } else {
+      return 0;
+    }
+  }
+  if (candidateA == 0) return 0;
+
+  const int dir = ChineseDigit(last), t = ChineseDigit(last + 2);
+  if (dir == 0 || t == 0) return 0;
+  const bool twoCandidates = candidateB != 0;
+  int from = candidateA, toRow = 0, toCol = 0;
+  const int rowStep = dir == 1 ? forward : -forward;
+
+  if (dir == 2) {
+    if (twoCandidates) from = candidateB;
+    toRow = from >> 4;
+    toCol = FileColumn(colour, t);
+  } else if (kind == KIND_KNIGHT) {
+    toCol = FileColumn(colour, t);
+    auto targetRow = [&](int sq) {
+      int rows = std::abs(toCol - (sq & 15)) == 1 ? 2 : 1;
+      return (sq >> 4) + rows * rowStep;
+    };
+    if (twoCandidates) {
+      int rowB = targetRow(candidateB);
+      from = rowB >= 3 && rowB <= 12 ? candidateB : candidateA;
+    }
+    toRow = targetRow(from);
+  } else if (kind == KIND_BISHOP || kind == KIND_ADVISOR) {
+    if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
+    toCol = FileColumn(colour, t);
+    toRow = (from >> 4) + (kind == KIND_BISHOP ? 2 : 1) * rowStep;
+  } else {
+    // Advancing moves the rear piece, retreating the front one.
+    if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
+    toCol = from & 15;
+    toRow = (from >> 4) + t * rowStep;
+  }
+  if (toRow < 3 || toRow > 12 || toCol < 3 || toCol > 11) return 0;
+  return MakeMoveCode(from, toRow << 4 | toCol);
+}

@@ -1,0 +1,69 @@
+// Cutting a byte stream into lines.
+#include "platform/line_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(LineSplitter, CutsLinesAsEnginesAndPeersEndThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;  // as the bytes arrive
+        Lines lines;                      // complete lines, before the stream ends
+        Lines last;                       // what the end of the stream adds
+    };
+    const Case cases[] = {
+        {"two CR LF lines in one burst", {"id name x\r\nucciok\r\n"}, {"id name x", "ucciok"}, {}},
+        {"LF only", {"a\nb\n"}, {"a", "b"}, {}},
+        {"empty lines kept", {"\r\n\r\nreadyok\r\n"}, {"", "", "readyok"}, {}},
+        {"line over two pieces", {"bestmove h2", "e2\r\n"}, {"bestmove h2e2"}, {}},
+        {"CR and LF in different pieces", {"info\r", "\nnext\n"}, {"info", "next"}, {}},
+        {"a lone CR stays in the line", {"a\rb\n"}, {"a\rb"}, {}},
+        {"no line end before the end", {"last words"}, {}, {"last words"}},
+        {"CR before the end", {"last\r"}, {}, {"last"}},
+        {"nothing at all", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        LineSplitter splitter;
+        Lines lines;
+        std::size_t counted = 0;
+        for (const std::string& piece : c.pieces) {
+            counted += splitter.Feed(piece, lines);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(counted, c.lines.size()) << c.name;
+        EXPECT_EQ(splitter.HasPartialLine(), !c.last.empty()) << c.name;
+        Lines last;
+        EXPECT_EQ(splitter.Finish(last), c.last.size()) << c.name;
+        EXPECT_EQ(last, c.last) << c.name;
+        EXPECT_FALSE(splitter.HasPartialLine()) << c.name;
+    }
+}
+
+TEST(LineSplitter, ALongLineFedByteByByteArrivesWhole) {
+    const std::string line(20000, 'x');
+    LineSplitter splitter;
+    Lines lines;
+    for (char c : line + "\r\n") {
+        splitter.Feed(std::string_view(&c, 1), lines);
+    }
+    EXPECT_EQ(lines, Lines{line});
+}
+
+TEST(LineSplitter, ClearForgetsAPartialLine) {
+    LineSplitter splitter;
+    Lines lines;
+    splitter.Feed("half of an old ", lines);
+    splitter.Clear();
+    splitter.Feed("new line\n", lines);
+    EXPECT_EQ(lines, Lines{"new line"});
+}
+
+}  // namespace
+}  // namespace platform
