@@ -24,14 +24,16 @@ constexpr long kHttpNotFound = 404;
 }  // namespace
 
 CInetSession::CInetSession(platform::MessageTarget* notify, const std::string& url, const std::string& file,
-                           std::uint32_t timeoutMs)
-    : m_notify(notify) {
+                           std::uint32_t timeoutMs, const std::atomic<int>* stop)
+    : m_notify(notify), m_ownerStop(stop) {
     Run(url, file, timeoutMs);
     m_bHasText = m_bComplete && !m_text.empty() ? 1 : 0;
     if (!m_bComplete) m_text.clear();
 }
 
-bool CInetSession::StopWanted() const { return m_bStop != 0 || g_bInetCancel != 0; }
+bool CInetSession::StopWanted() const {
+    return m_bStop != 0 || g_bInetCancel != 0 || (m_ownerStop && *m_ownerStop != 0);
+}
 
 void CInetSession::Notify(bool post) {
     if (!m_notify) return;

@@ -44,8 +44,10 @@ public:
     // notify: window that receives UM_INETSTATUS (or null). url: "http://host/object".
     // file: where the body is written (empty: keep it as text only). timeoutMs: the limit of each
     // step (connect, response, each block); kInetNoTimeout or 0 waits without limit.
+    // stop: an owner's flag that ends the transfer when set, for owners that cannot reach
+    // m_bStop while the constructor runs (or null).
     CInetSession(platform::MessageTarget* notify, const std::string& url, const std::string& file,
-                 std::uint32_t timeoutMs);
+                 std::uint32_t timeoutMs, const std::atomic<int>* stop = nullptr);
     CInetSession(const CInetSession&) = delete;
     CInetSession& operator=(const CInetSession&) = delete;
     virtual ~CInetSession() = default;
@@ -68,6 +70,7 @@ private:
     bool StopWanted() const;
 
     platform::MessageTarget* m_notify;
+    const std::atomic<int>* m_ownerStop;
     std::string m_block;       // the block being filled
     std::string m_text;        // the body as text, each block up to its first zero byte
     std::ofstream m_file;
