@@ -232,22 +232,20 @@ void EngineWait::StartPondering() {
     scratch->m_nSide = m_game.m_nSide;
     const MOVE answer = static_cast<MOVE>(*m_answer);
     const MOVE ponder = static_cast<MOVE>(*m_ponder);
-    if (*m_answer != kNoMove && scratch->IsPseudoLegal(answer)) {
+    // A reply that is not legal after the answer would have the engine ponder for the wrong
+    // side: then nobody ponders and nothing is sent.
+    bool answerFits = *m_answer != kNoMove && scratch->IsPseudoLegal(answer);
+    if (answerFits) scratch->MovePiece(answer);
+    if (answerFits && scratch->IsPseudoLegal(ponder)) {
         std::string command = position;
         const char* prefix = player.m_strPositionCmd.c_str();
-        scratch->MovePiece(answer);
         AppendPositionMove(command, scratch.get(), answer, true, prefix);
-        if (scratch->IsPseudoLegal(ponder)) {
-            scratch->MovePiece(ponder);
-            AppendPositionMove(command, scratch.get(), ponder, true, prefix);
-            std::memcpy(g_engineBestLine.board, scratch->m_board, sizeof g_engineBestLine.board);
-            g_engineBestLine.moves[0] = ponder;
-            g_engineBestLine.moves[1] = answer;
-            g_engineBestLine.moves[2] = 0;
-        } else {
-            g_engineBestLine.moves[0] = answer;
-            g_engineBestLine.moves[1] = 0;
-        }
+        scratch->MovePiece(ponder);
+        AppendPositionMove(command, scratch.get(), ponder, true, prefix);
+        std::memcpy(g_engineBestLine.board, scratch->m_board, sizeof g_engineBestLine.board);
+        g_engineBestLine.moves[0] = ponder;
+        g_engineBestLine.moves[1] = answer;
+        g_engineBestLine.moves[2] = 0;
         m_ctrl.SendCommand(command);
         m_ctx.lastPositionSide = scratch->m_nSide;
     } else {

@@ -54,7 +54,14 @@ void EngineWait::Sleep(int ms) const {
 
 void EngineWait::Pump(int n) { platform::PumpMessagesWait(n); }
 
-int EngineWait::Protocol() const { return m_ctrl.m_cur[m_sideIndex & 1].m_nProtocol; }
+// The engine being read is the command side's (ReadLine reads its pipe), also when one engine
+// answers for both sides: its protocol and name are the ones that count.
+const CPlayer& EngineWait::ReadPlayer() const {
+    int side = m_ctrl.m_nCmdSide;
+    return m_ctrl.m_cur[side == SIDE_BLACK || side == SIDE_RED ? side >> 5 : m_sideIndex & 1];
+}
+
+int EngineWait::Protocol() const { return ReadPlayer().m_nProtocol; }
 
 bool EngineWait::CommandPipeAlive() const {
     int side = m_ctrl.m_nCmdSide;
@@ -90,7 +97,7 @@ int EngineWait::Run() {
 
 void EngineWait::Start() {
     g_engineStatus.flags = SF_RESET;
-    g_engineStatus.name = m_ctrl.m_cur[m_sideIndex & 1].m_strName;
+    g_engineStatus.name = ReadPlayer().m_strName;
     platform::MainBus().Send(m_services.mainFrame, platform::UM_ENGINESTATUS, 0, 0, g_engineStatus);
     g_engineStatus.flags = 0;
     if (m_services.analysisPane) {

@@ -112,6 +112,7 @@ private:
     // Helpers.
     void Trace(const char* label, int firstOverride = -1, bool withoutState = false, int extra = -1);
     bool CommandPipeAlive() const;
+    const CPlayer& ReadPlayer() const;
     int Protocol() const;
     bool PlayerSideToMove() const;
     void Sleep(int ms) const;
