@@ -109,7 +109,7 @@ void EngineWait::HandleAnswer(const std::string& line) {
         }
         *m_answer = kNoMove;
         *m_ponder = 0;
-        Pump(1);
+        Breathe();
         return;  // the wait goes on
     }
 
@@ -178,7 +178,7 @@ void EngineWait::HandleAnswer(const std::string& line) {
     // 14, 15.
     LogAnswer();
     bool endsAtOnce = RequestEndsWait(true);
-    if (!endsAtOnce && !AnyRequestWord()) Pump(1);
+    if (!endsAtOnce && !AnyRequestWord()) Breathe();
     EndWait();
 }
 

@@ -217,7 +217,7 @@ void EngineWait::RecordVariation(const std::string& line, std::size_t pvStart) {
         g_engineInfo.Add(std::move(record));
         g_bEngineInfoDirty = true;
         // Mate searches flood deep lines in no time: let the windows breathe.
-        if (m_depth >= kDeepLineDepth && lineTime < kFastLineMs) Pump(1);
+        if (m_depth >= kDeepLineDepth && lineTime < kFastLineMs) Breathe();
     }
     SendBestLine();
     m_fieldsSeen = 0;

@@ -46,13 +46,25 @@ EngineWait::EngineWait(WaitContext& context, const int board[256], int sideIndex
       m_sideIndex(sideIndex),
       m_answer(answer),
       m_ponder(ponder),
-      m_marked(marked) {}
+      m_marked(marked) {
+    m_noLegalMove = m_game.HasNoLegalMove();
+}
+
+bool EngineWait::HandleLine(const std::string& line) {
+    m_lastLine = line;
+    InterpretLine(line);
+    return m_ended;
+}
 
 void EngineWait::Sleep(int ms) const {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void EngineWait::Pump(int n) { platform::PumpMessagesWait(n); }
+
+// A wait-and-dispatch step that lets the windows breathe. Only the GUI thread has messages to
+// dispatch; on the control thread the step would be a bare 1 ms sleep in the answer's path.
+void EngineWait::Breathe() { Pump(platform::MainBus().IsGuiThread() ? 1 : 0); }
 
 // The engine being read is the command side's (ReadLine reads its pipe), also when one engine
 // answers for both sides: its protocol and name are the ones that count.
@@ -106,7 +118,6 @@ void EngineWait::Start() {
     }
     m_lastLine.clear();
     *m_answer = 0;
-    m_noLegalMove = m_game.HasNoLegalMove();
 }
 
 void EngineWait::Pass() {
@@ -276,8 +287,7 @@ void EngineWait::MainRead() {
         return;
     }
     if (m_ctrl.ReadLine(m_line)) {
-        m_lastLine = m_line;
-        InterpretLine(m_line);
+        HandleLine(m_line);
         return;
     }
     if (*m_answer == 0) {

@@ -63,6 +63,9 @@ class EngineWait {
 public:
     EngineWait(WaitContext& context, const int board[256], int sideIndex, int* answer, int* ponder, int* marked);
     int Run();
+    // One engine line through the interpreter and the answer logic, as the loop hands it on;
+    // true when the line ended the wait.
+    bool HandleLine(const std::string& line);
 
 private:
     enum class DrainTarget { Answer, DropAnswer, PonderEnd };
@@ -117,6 +120,7 @@ private:
     bool PlayerSideToMove() const;
     void Sleep(int ms) const;
     static void Pump(int n);
+    static void Breathe();
 
     WaitContext& m_ctx;
     CChessGame& m_game;

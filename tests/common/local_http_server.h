@@ -60,7 +60,7 @@ public:
         std::lock_guard lock(mutex_);
         routes_[path] = std::move(reply);
     }
-    // Request lines ("GET /path HTTP/1.1") in order of arrival.
+    // Request lines ("GET /path?query HTTP/1.1") in order of arrival.
     std::vector<std::string> requests() const {
         std::lock_guard lock(mutex_);
         return requests_;
@@ -121,6 +121,7 @@ private:
             lastHeaders_ = request;
             size_t a = line.find(' '), b = line.rfind(' ');
             std::string path = line.substr(a + 1, b - a - 1);
+            path = path.substr(0, path.find('?'));  // routes are paths; the query only shows in the request line
             auto it = routes_.find(path);
             if (it == routes_.end()) {
                 reply.status = 404;

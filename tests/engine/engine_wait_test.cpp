@@ -12,6 +12,7 @@
 #include "platform/window_messages.h"
 
 #include "engine_fixture.h"
+#include "../common/local_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,25 @@ TEST_F(WaitTest, ArrowsGetTheLineBlockAsACopy) {
     EXPECT_EQ(lines[0].moves[0], Move("h2e2"));
     EXPECT_EQ(lines[0].moves[1], Move("h9g7"));
     EXPECT_EQ(lines[0].board[MoveFrom(Move("h2e2"))], game->m_board[MoveFrom(Move("h2e2"))]);
+}
+
+TEST_F(WaitTest, DeepAnswersAreSubmittedToTheCloudBook) {
+    LocalHttpServer server;
+    server.route("/lumdex.php", {200, "ok"});
+    CloudSubmitter cloud({nullptr, [&](const char*, const char* key, const std::string& fallback) {
+                              return std::string(key) == "NetvynUrl" ? server.host() : fallback;
+                          }});
+    services.cloud = &cloud;
+    game->m_bookSet.bAutoStudy = 1;
+    Load("on-prefix go\nsay info depth 19 score 5 time 9000 pv h2e2\nsay bestmove h2e2\n");
+    Search(kStart);
+    Load("on-prefix go\nsay info depth 20 score 5 time 5000 pv b2e2 h9g7\nsay bestmove b2e2 ponder h9g7\n");
+    Search(kStart);
+    cloud.WaitIdle();
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_NE(server.requests()[0].find("move=move:b2e2"), std::string::npos);
+    EXPECT_NE(server.requests()[1].find("move=move:h9g7"), std::string::npos);
+    EXPECT_EQ(answer, Move("b2e2"));
 }
 
 // fairy-stockfish in UCCI mode: the real engine this program is tested against.
