@@ -25,8 +25,6 @@ PieceKeys KeysOf(int piece, int sq) {
 
 }  // namespace
 
-uint64_t ZobristPieceKey(int piece, int sq) { return KeysOf(piece, sq).key; }
-
 CChessGame::CChessGame() {
   InitZobristKeys();
   std::snprintf(m_szStartFen, sizeof(m_szStartFen), "%s", START_FEN);
@@ -52,7 +50,7 @@ int CChessGame::Clear() {
   m_nPly = m_nLastPly = 1;
   m_nSide = SIDE_RED;
   m_szStartFen[0] = '\0';
-  m_bMovesCurrent = false;
+  m_movesPly = 0;
   return 1;
 }
 
@@ -112,7 +110,7 @@ void CChessGame::InitFromBoard() {
   m_history[0] = static_cast<HISTORY_ENTRY>(GetChecker(m_nSide)) << 24 | 0xCF0000;
   m_keyHistory[0] = m_key;
   m_mirrorKeyHistory[0] = m_mirrorKey;
-  m_bMovesCurrent = false;
+  m_movesPly = 0;
 }
 
 int CChessGame::MakeMove(MOVE m) {
@@ -128,7 +126,6 @@ int CChessGame::MakeMove(MOVE m) {
   m_keyHistory[m_nPly] = m_key;
   m_mirrorKeyHistory[m_nPly] = m_mirrorKey;
   ++m_nPly;
-  m_bMovesCurrent = false;
   return captured;
 }
 
@@ -143,7 +140,6 @@ void CChessGame::UndoMove() {
   UpdateKeysForMove(m_board[MoveFrom(m)], MoveFrom(m), MoveTo(m), captured);
   m_keyHistory[m_nPly - 1] = m_key;
   m_mirrorKeyHistory[m_nPly - 1] = m_mirrorKey;
-  m_bMovesCurrent = false;
 }
 
 bool CChessGame::RulingsWanted() const {
@@ -213,17 +209,15 @@ int CChessGame::GenLegalMoves(uint32_t* list, int* banned) {
 void CChessGame::RefreshMoveList() {
   m_nMoves = GenLegalMoves(m_moves, &m_nBanned);
   m_nLegal = m_nMoves;
-  m_bMovesCurrent = true;
-}
-
-bool CChessGame::HasNoLegalMove() {
-  if (!m_bMovesCurrent) RefreshMoveList();
-  return m_nMoves == 0;
+  m_movesPly = m_nPly;
+  m_movesKey = m_key;
 }
 
 uint32_t CChessGame::GetMoveFlags(MOVE m) {
   if (!IsPseudoLegal(m)) return MF_ILLEGAL;
-  if (!m_bMovesCurrent) RefreshMoveList();
+  // The list stays valid (with the marks the panes put on it) while the game stands at the
+  // position it was built for, even if the game was stepped back and forth meanwhile.
+  if (m_movesPly != m_nPly || m_movesKey != m_key) RefreshMoveList();
   for (int i = 0; i < m_nMoves; ++i)
     if ((m_moves[i] & 0xFFFF) == m) return m_moves[i] & 0xFFFF0000u;
   return ExposesKing(m) ? MF_SUICIDE : MF_ILLEGAL;

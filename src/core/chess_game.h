@@ -43,8 +43,9 @@ class CChessGame : public ChessPosition {
   // --- Legality ---------------------------------------------------------------------------
   // The legality answer: MF_ILLEGAL when m breaks the movement rules; the list entry's flags
   // (bits 16..31, 0 for a plain legal move) when m is a legal move; else MF_SUICIDE when m opens
-  // an attack on the own king, otherwise MF_ILLEGAL. Rebuilds the move list when the position
-  // changed since it was last built.
+  // an attack on the own king, otherwise MF_ILLEGAL. Rebuilds the move list when the game no
+  // longer stands at the position it was built for (after a change of rule settings callers
+  // rebuild it themselves).
   uint32_t GetMoveFlags(MOVE m);
   // Writes the legal moves of the side to move into list (captures first, then quiet moves)
   // with MF_CAPTURE, MF_CHECK and, for quiet moves while rule adjudication or automatic book or
@@ -53,9 +54,6 @@ class CChessGame : public ChessPosition {
   int GenLegalMoves(uint32_t* list, int* banned);
   // Rebuilds m_moves / m_nMoves / m_nLegal / m_nBanned for the current position.
   void RefreshMoveList();
-  bool IsMoveListCurrent() const { return m_bMovesCurrent; }
-  // True when the side to move has no legal move (mate or stalemate).
-  bool HasNoLegalMove();
 
   // --- Notation ---------------------------------------------------------------------------
   // The move written by first (four bytes: piece or position word, and file) and last (four
@@ -140,8 +138,6 @@ class CChessGame : public ChessPosition {
   void StepForward(int plies);
   bool ChaseAccepted(int attackerSq, int targetSq);
   uint32_t RepetitionFlags();
-  bool m_bMovesCurrent = false;
+  int m_movesPly = 0;  // ply and key the move list was built for (ply 0: not built)
+  uint64_t m_movesKey = 0;
 };
-
-// Key of the piece id on square sq in each of the four key kinds.
-uint64_t ZobristPieceKey(int piece, int sq);

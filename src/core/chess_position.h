@@ -56,8 +56,6 @@ class ChessPosition {
   // Number of leaf positions depth plies ahead (legal moves only).
   uint64_t Perft(int depth);
 
-  bool IsOccupied(int sq) const { return m_board[sq] != 0; }
-
  private:
   MOVE KingCaptureFor(int side) const;
   bool RookReaches(int from, int to, int rankOcc, int fileOcc) const;

@@ -5,12 +5,10 @@
 #include "app/setting_file.h"
 #include "engine/engine_names.h"
 
-#include <filesystem>
-
 namespace {
 
 std::shared_ptr<const PlayerIcon> LoadIcon(const std::string& file) {
-    if (!IsEngineFile(file)) return nullptr;
+    if (!IsRegularFile(file)) return nullptr;
     return std::make_shared<const PlayerIcon>(PlayerIcon{file});
 }
 

@@ -61,6 +61,8 @@ public:
     void SendRuleOptions(int sideIndex);
     void SendEngineOptions(int sideIndex);
     void NewGame();
+    // A line the user typed into the toolbar's engine command box, for the engines in play.
+    void SendTypedCommand(const std::string& text);
 
     // ---- State ----
     // Windows that hear from the engine side, filled once by the board view's first update.

@@ -8,7 +8,6 @@
 #include "engine/option_command.h"
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -210,7 +209,7 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
     std::string rel = EngineListPath(m_folder, full);
     for (int i = 0; i < m_nPlayers; ++i)
         if (m_players[i].m_strPath == rel) return 0;  // already in the list
-    if (!IsEngineFile(full)) return 0;
+    if (!IsRegularFile(full)) return 0;
 
     std::string candidate = UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
     if (!m_probePipe.Start(full)) return 0;

@@ -4,6 +4,7 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -55,7 +56,7 @@ int CEngineCtrl::LoadEngineList(CPlayer* players) {
     for (; !rows.eof() && m_nPlayers < kMaxPlayers; rows.nextRow()) {
         std::string path = DbTextToGbk(rows.getStringField(2));
         std::string full = EngineFullPath(m_folder, path);
-        if (!IsEngineFile(full)) continue;  // the row stays in the table and does not count
+        if (!IsRegularFile(full)) continue;  // the row stays in the table and does not count
 
         std::string rel = EngineListPath(m_folder, full);
         bool duplicate = false;
@@ -95,7 +96,7 @@ void CEngineCtrl::SaveEngineList() {
         CPlayer& p = m_players[i];
         bool repeated = false;
         for (const CPlayer& k : kept) repeated = repeated || SameEngineName(k.m_strUniqueName, p.m_strUniqueName);
-        if (repeated || p.m_strPath.empty() || !IsEngineFile(EngineFullPath(m_folder, p.m_strPath))) continue;
+        if (repeated || p.m_strPath.empty() || !IsRegularFile(EngineFullPath(m_folder, p.m_strPath))) continue;
         p.m_nType = PLAYER_ENGINE;
         p.m_strName = CleanEngineName(p.m_strName);
         newIndex[i] = static_cast<int>(kept.size());

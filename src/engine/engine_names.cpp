@@ -70,7 +70,7 @@ std::filesystem::path OsPath(const std::string& gbkPath) {
     return platform::PathFromGbk(gbkPath).value_or(std::filesystem::path());
 }
 
-bool IsEngineFile(const std::string& gbkPath) {
+bool IsRegularFile(const std::string& gbkPath) {
     std::filesystem::path path = OsPath(gbkPath);
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);

@@ -30,4 +30,4 @@ std::string EngineNameCandidate(const std::string& full);
 // A GBK path for the operating system; an empty path when the text holds no valid GBK.
 std::filesystem::path OsPath(const std::string& gbkPath);
 // Whether a regular file exists at the GBK path.
-bool IsEngineFile(const std::string& gbkPath);
+bool IsRegularFile(const std::string& gbkPath);

@@ -42,7 +42,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     int known = -1;
     for (int i = 0; i < m_nPlayers && known < 0; ++i)
         if (m_players[i].m_strPath == rel) known = i;
-    if (!IsEngineFile(full)) return 0;
+    if (!IsRegularFile(full)) return 0;
 
     StopTimers();
     m_nCmdSide = side;
@@ -235,4 +235,24 @@ void CEngineCtrl::NewGame() {
     m_bAnalysis = 0;
     m_services.call(m_services.resetGameWords);
     m_services.call(m_services.loadSearchMode);
+}
+
+void CEngineCtrl::SendTypedCommand(const std::string& text) {
+    bool black = IsEngineLoaded(0), red = IsEngineLoaded(1);
+    if (g_bOnlineGame) {
+        // During an online game "info" follows, so that the engine's state shows in the pane.
+        if (black || red) {
+            SendCommand(text);
+            SendCommand("info");
+        }
+        return;
+    }
+    if (black && red) {
+        SendCommand(text);
+    } else if (black || red) {
+        // Read the answer now, so that it reaches the output pane and the log.
+        SendCommand(text);
+        std::string line;
+        while (ReadLine(line)) Pump();
+    }
 }

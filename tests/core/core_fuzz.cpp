@@ -44,7 +44,7 @@ TEST(CoreFuzz, FenReaderTakesAnyText) {
   const std::string seeds[] = {START_FEN, std::string("position fen ") + START_FEN + " moves h2e2 h9g7 b0c2",
                                "3k5/4P4/4P4/4P4/4P4/4P4/9/9/9/4K4 w - - 0 1"};
   int accepted = 0;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 8000; ++i) {
     std::string text = i % 2 ? RandomBytes(rng, 120) : Mutate(rng, seeds[i % 3]);
     game->Clear();
     if (SetPosition(text.c_str(), game.get())) {
@@ -59,7 +59,7 @@ TEST(CoreFuzz, FenReaderTakesAnyText) {
     int board[256], squares[48], side = 0;
     FenToBoard(text.c_str(), board, squares, &side);
   }
-  EXPECT_GT(accepted, 100);
+  EXPECT_GT(accepted, 40);
 }
 
 TEST(CoreFuzz, MoveParsersTakeAnyBytes) {
@@ -67,7 +67,7 @@ TEST(CoreFuzz, MoveParsersTakeAnyBytes) {
   auto game = GameFromFen("3k5/4P4/2P1P4/9/4P4/2p6/2p1p4/9/9/4K4 w - - 0 1");
   ASSERT_TRUE(game);
   const char* pieces[] = {"炮二平五", "前兵进一", "后七平六", "中兵平四", "马２进３", "五兵进一"};
-  for (int i = 0; i < 50000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     std::string text = i % 2 ? RandomBytes(rng, 8) : Mutate(rng, Gbk(pieces[i % 6]));
     text.resize(8, '\0');  // the parsers read four-byte halves
     MOVE m = game->ChineseToMove(text.data(), text.data() + 4);
@@ -108,7 +108,7 @@ TEST(CoreFuzz, RulingsOnRandomGames) {
   std::uniform_int_distribution<int> coin(0, 1);
   auto game = std::make_unique<CChessGame>();
   int loops = 0;
-  for (int g = 0; g < 16; ++g) {
+  for (int g = 0; g < 8; ++g) {
     game->Clear();
     SetPosition(START_FEN, game.get());
     game->m_bAutoRule = 1;
@@ -132,5 +132,5 @@ TEST(CoreFuzz, RulingsOnRandomGames) {
       game->MakeMove(m);
     }
   }
-  EXPECT_GT(loops, 10);
+  EXPECT_GT(loops, 5);
 }

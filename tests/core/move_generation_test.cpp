@@ -2,6 +2,7 @@
 // and the movement rules' edge cases.
 #include <gtest/gtest.h>
 
+#include "core/engine_lines.h"
 #include "core/move_tables.h"
 #include "core/notation.h"
 #include "test_support.h"
@@ -186,6 +187,20 @@ TEST(MoveGeneration, MoveListIsRebuiltAfterTheGameMoves) {
   EXPECT_EQ(game->GetMoveFlags(IccsToMove("h7e7")), 0u);  // black's move now
   EXPECT_EQ(game->GetMoveFlags(IccsToMove("b2e2")), MF_ILLEGAL);
   EXPECT_EQ(game->m_nMoves, 45);  // the black cannon on h7 may now go down to h2
+}
+
+TEST(MoveGeneration, MarksSurviveSteppingBackAndForth) {
+  auto game = GameFromFen(std::string("position fen ") + START_FEN + " moves h2e2 h9g7 e2e6 i9h9");
+  game->RefreshMoveList();
+  const MOVE marked = IccsToMove("h0g2");
+  for (int i = 0; i < game->m_nMoves; ++i)
+    if ((game->m_moves[i] & 0xFFFF) == marked) game->m_moves[i] |= MF_MARKED;
+  std::string line;
+  BuildPositionCommand("position fen", game.get(), line);  // steps back to the capture and forward
+  game->m_nRuleSet = 0;
+  game->FindLoop();
+  game->JudgeLoop();
+  EXPECT_EQ(game->GetMoveFlags(marked), MF_MARKED);
 }
 
 TEST(MoveGeneration, TryingMovesKeepsTheRecordedLineAhead) {

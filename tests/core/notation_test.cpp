@@ -19,8 +19,6 @@ void ExpectRoundTripOfAllMoves(CChessGame& game, const std::string& where) {
   }
 }
 
-bool StartsWithWord(const std::string& notation, const char* utf8Word) { return notation.rfind(Gbk(utf8Word), 0) == 0; }
-
 }  // namespace
 
 TEST(CoordinateText, BothDirections) {
@@ -42,7 +40,7 @@ TEST(ChineseNotation, StartPositionExamples) {
   EXPECT_EQ(game->ChineseToMove(Gbk("炮二平五")), IccsToMove("h2e2"));
   EXPECT_EQ(game->ChineseToMove(Gbk("砲二平五")), IccsToMove("h2e2"));
   // The same notation in Big5 bytes.
-  EXPECT_EQ(game->ChineseToMove(Convert("炮二平五", "UTF-8", "BIG5")), IccsToMove("h2e2"));
+  EXPECT_EQ(game->ChineseToMove(Big5("炮二平五")), IccsToMove("h2e2"));
   EXPECT_EQ(game->ChineseToMove(Gbk("炮三平五")), 0);  // no cannon on file 3
   EXPECT_EQ(game->ChineseToMove(Gbk("炮二")), 0);      // too short
 }
@@ -167,12 +165,12 @@ TEST(ChineseNotation, CharacterReaders) {
   EXPECT_EQ(ChineseDigit("5x"), 0);
   EXPECT_EQ(ChineseDigit(Gbk("９").c_str()), 9);
   EXPECT_EQ(ChineseDigit(Gbk("九").c_str()), 9);
-  EXPECT_EQ(ChineseDigit(Convert("９", "UTF-8", "BIG5").c_str()), 9);
-  EXPECT_EQ(ChineseDigit(Convert("進", "UTF-8", "BIG5").c_str()), 1);
+  EXPECT_EQ(ChineseDigit(Big5("９").c_str()), 9);
+  EXPECT_EQ(ChineseDigit(Big5("進").c_str()), 1);
   EXPECT_EQ(ChineseDigit(Gbk("后").c_str()), 3);
   EXPECT_EQ(ChineseDigit(Gbk("中").c_str()), 2);
   EXPECT_EQ(ChinesePieceKind(Gbk("帥").c_str()), KIND_KING);
-  EXPECT_EQ(ChinesePieceKind(Convert("將", "UTF-8", "BIG5").c_str()), KIND_KING);
+  EXPECT_EQ(ChinesePieceKind(Big5("將").c_str()), KIND_KING);
   EXPECT_EQ(ChinesePieceKind(Gbk("象").c_str()), KIND_BISHOP);
   EXPECT_EQ(ChinesePieceKind(Gbk("前").c_str()), -1);
   EXPECT_EQ(FindDoubledPawnFiles(1, GameFromFen("4k4/9/2P1P4/2P1P4/9/9/9/9/9/3K5 w - - 0 1")->m_board), 0x75);

@@ -13,9 +13,19 @@ const char* kKnightShuffle = "h0g2 h9g7 g2h0 g7h9";
 // Red's rook checks the black king on two rows while the king steps between them.
 const char* kCheckFen = "3k5/R8/9/9/9/9/9/9/9/4K4 w - - 0 1";
 const char* kCheckCycle = "a8a9 d9d8 a9a8 d8d9";
+// Both sides check on every move: each cannon step uncovers the own rook or cannon.
+const char* kMutualCheckFen = "9/4kc3/4r4/9/5C3/9/9/9/4R3n/5K2N w - - 0 1";
+const char* kMutualCheckCycle = "f5e5 e7f7 e5f5 f7e7";
 // Red's rook follows an unprotected black cannon from file to file.
 const char* kChaseFen = "4k4/9/9/9/3c5/9/9/9/9/2R2K3 w - - 0 1";
 const char* kChaseCycle = "c0d0 d5c5 d0c0 c5d5";
+// The same with the cannon protected by a rook on its row: no chase.
+// Red's rook follows a black cannon across the board: seven chases without a repeated position.
+const char* kLongChaseFen = "3k5/9/3a5/9/c8/9/9/9/8R/5K3 w - - 0 1";
+const char* kLongChase = "i1a1 a5b5 a1b1 b5c5 b1c1 c5d5 c1d1 d5e5 d1e1 e5f5 e1f1 f5g5 f1g1 g5h5 g1h1";
+// Fourteen quiet plies of development: nothing repeats and nobody checks or chases.
+const char* kQuietDevelopment = "h2e2 h9g7 h0g2 i9h9 i0h0 b9c7 b0c2 a9b9 a0b0 h7h5 c3c4 b7b5 g3g4 g6g5";
+const char* kProtectedFen = "4k4/9/9/9/r2c5/9/9/9/9/2R2K3 w - - 0 1";
 
 std::string Repeat(const char* cycle, int times) {
   std::string moves;
@@ -64,8 +74,19 @@ TEST(Repetition, RulingsTable) {
       {"perpetual check ending with the checked side's move, Chinese rules", kCheckFen,
        Repeat(kCheckCycle, 3) + " a8a9", 0, 4, RESULT_BLACKWIN,
        "黑方胜利！比赛结束。\r\n双方构成循环(0101)：黑方长闲，红方长将。\r\n根据《中国棋规》，红方不变作负。\r\n"},
+      {"both sides check perpetually, Chinese rules", kMutualCheckFen, Repeat(kMutualCheckCycle, 3), 0, 4,
+       RESULT_DRAW,
+       "双方和棋！比赛结束。\r\n双方构成循环(1111)：黑方长将，红方长将。\r\n根据《中国棋规》，双方不变作和。\r\n"},
+      {"both sides check perpetually, Asian rules", kMutualCheckFen, Repeat(kMutualCheckCycle, 4), 1, 4, RESULT_DRAW,
+       "双方和棋！比赛结束。\r\n双方构成循环(1111)：黑方长将，红方长将。\r\n根据《亚洲棋规》，双方不变作和。\r\n"},
       {"perpetual chase, Chinese rules", kChaseFen, Repeat(kChaseCycle, 3), 0, 4, RESULT_BLACKWIN,
        "黑方胜利！比赛结束。\r\n双方构成循环(2020)：黑方长闲，红方长捉。\r\n根据《中国棋规》，红方不变作负。\r\n"},
+      {"attacking a protected piece is no chase, Chinese rules", kProtectedFen, Repeat(kChaseCycle, 3), 0, 4,
+       RESULT_DRAW, "idle"},
+      {"long chase without repetition, Chinese rules", kLongChaseFen, kLongChase, 0, 0, 0, ""},
+      {"long chase without repetition, Asian rules", kLongChaseFen, kLongChase, 1, 14, RESULT_BLACKWIN,
+       "黑方胜利！比赛结束。\r\n双方构成循环(02020202020202)：黑方长闲，红方长捉。\r\n根据《亚洲棋规》，红方不变作负。\r\n"},
+      {"long quiet sequence, Asian rules: examined, no verdict", START_FEN, kQuietDevelopment, 1, 14, 0, ""},
       {"perpetual chase, Asian rules", kChaseFen, Repeat(kChaseCycle, 4), 1, 4, RESULT_BLACKWIN,
        "黑方胜利！比赛结束。\r\n双方构成循环(2020)：黑方长闲，红方长捉。\r\n根据《亚洲棋规》，红方不变作负。\r\n"},
   };

@@ -1,16 +1,9 @@
 // Helpers shared by the core tests: reading the real game records, text conversion, the real
-// engine on pipes, and a SHA-256 digest.
+// engine on its pipes, and a SHA-256 digest.
 #pragma once
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -23,8 +16,8 @@
 
 #include "core/chess_game.h"
 #include "core/fen.h"
-
-extern char** environ;
+#include "platform/child_process.h"
+#include "platform/codepage.h"
 
 namespace test_support {
 
@@ -65,21 +58,15 @@ inline std::vector<RecordedGame> ReadPgnGames(const std::string& text) {
 
 inline std::vector<RecordedGame> IccsGames() { return ReadPgnGames(ReadFile(DataPath("pgn/iccs-1125-games.pgn"))); }
 
-inline std::string Convert(const std::string& text, const char* from, const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size(), outLeft = out.size();
-  char* outPtr = out.data();
-  size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) return {};
-  out.resize(out.size() - outLeft);
-  return out;
+inline std::string Gbk(const std::string& utf8) {
+  return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8).value_or("");
 }
-inline std::string Gbk(const std::string& utf8) { return Convert(utf8, "UTF-8", "GBK"); }
-inline std::string Utf8(const std::string& gbk) { return Convert(gbk, "GBK", "UTF-8"); }
+inline std::string Big5(const std::string& utf8) {
+  return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Big5, utf8).value_or("");
+}
+inline std::string Utf8(const std::string& gbk) {
+  return platform::ConvertExact(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk).value_or("");
+}
 
 inline std::unique_ptr<CChessGame> GameFromFen(const std::string& fen) {
   auto game = std::make_unique<CChessGame>();
@@ -88,81 +75,31 @@ inline std::unique_ptr<CChessGame> GameFromFen(const std::string& fen) {
   return game;
 }
 
-// The real engine on pipes: started with an argument vector, lines read with a time limit.
+// The real engine on its pipes, read line by line with a time limit.
 class EngineProcess {
  public:
-  explicit EngineProcess(const std::string& path) {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    posix_spawn_file_actions_addclose(&actions, toChild[1]);
-    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    in_ = toChild[1];
-    out_ = fromChild[0];
-    signal(SIGPIPE, SIG_IGN);
-  }
-  ~EngineProcess() {
-    Send("quit");
-    if (in_ >= 0) close(in_);
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0) {
-      for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(10000);
-      if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-      }
-    }
-  }
-  EngineProcess(const EngineProcess&) = delete;
-  EngineProcess& operator=(const EngineProcess&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  void Send(const std::string& line) {
-    std::string data = line + "\n";
-    if (in_ >= 0) [[maybe_unused]] ssize_t written = write(in_, data.data(), data.size());
-  }
-  // Next line, or nothing once timeoutMs passed without one or the engine closed its output.
-  std::optional<std::string> ReadLine(int timeoutMs) {
+  explicit EngineProcess(const std::string& path) { started_ = child_.Start({path}); }
+  bool Started() const { return started_; }
+  void Send(const std::string& line) { child_.Write(line + "\n"); }
+  // Reads until a line starting with prefix; that line, or nothing on time-out or end of output.
+  std::optional<std::string> WaitFor(const std::string& prefix, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      size_t eol = buffer_.find('\n');
-      if (eol != std::string::npos) {
-        std::string line = buffer_.substr(0, eol);
-        buffer_.erase(0, eol + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
+      while (next_ < lines_.size()) {
+        const std::string& line = lines_[next_++];
+        if (line.rfind(prefix, 0) == 0) return line;
       }
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      deadline - std::chrono::steady_clock::now())
-                                      .count());
-      if (left <= 0) return std::nullopt;
-      pollfd pfd{out_, POLLIN, 0};
-      if (poll(&pfd, 1, left) <= 0) continue;
-      char chunk[4096];
-      ssize_t n = read(out_, chunk, sizeof(chunk));
-      if (n <= 0) return std::nullopt;
-      buffer_.append(chunk, static_cast<size_t>(n));
+      if (child_.OutputEnded() || std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      child_.WaitForOutput(std::chrono::milliseconds(100));
+      child_.ReadLines(lines_);
     }
-  }
-  // Reads until a line starting with prefix; that line, or nothing on time-out.
-  std::optional<std::string> WaitFor(const std::string& prefix, int timeoutMs) {
-    while (auto line = ReadLine(timeoutMs))
-      if (line->rfind(prefix, 0) == 0) return line;
-    return std::nullopt;
   }
 
  private:
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1;
-  std::string buffer_;
+  platform::ChildProcess child_;
+  bool started_ = false;
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
 };
 
 inline bool EngineInstalled() { return access(QORVEL_FAIRY_STOCKFISH, X_OK) == 0; }

@@ -6,6 +6,7 @@
 #include "app/program_folder.h"
 #include "engine/engine_services.h"
 #include "engine/engine_timings.h"
+#include "platform/timings.h"
 
 #include "test_folder.h"
 
@@ -50,21 +51,28 @@ protected:
     void SetUp() override {
         engine::EngineTimings& t = engine::engineTimings();
         saved = t;
-        // Shorter waits in the same proportions; the banner wait stays long enough for a
-        // freshly started engine to print its first line.
+        // Shorter fixed waits. The silence limits stay as they are (tests of silent engines
+        // shorten them), so that an engine starved of CPU on a busy machine is not taken for a
+        // silent one; the banner wait stays long enough for an engine to print its first line.
         t.startSettleMs = 10;
         t.bannerWaitMs = 200;
         t.initProgressWaitMs = 20;
         t.handshakeGapMs = 2;
-        t.idlePollMs = 10;
         t.roundMs = 1;
         t.drainWaitMs = 30;
         t.loadSettleMs = 5;
         t.lineRetryMs = 5;
         SetProgramFolder(folder.path());
+        // The fake engine ends at once on SIGTERM, after recording what it was sent; a long
+        // grace keeps a busy machine from killing it before it has done so.
+        savedGrace = platform::platformTimings().childTerminateGrace;
+        platform::platformTimings().childTerminateGrace = std::chrono::seconds(20);
     }
+    // For tests of engines that fall silent: the same limits in polls, each poll short.
+    static void shortSilence() { engine::engineTimings().idlePollMs = 3; }
     void TearDown() override {
         engine::engineTimings() = saved;
+        platform::platformTimings().childTerminateGrace = savedGrace;
         CloseConfigDatabases();
         SetProgramFolder("");
     }
@@ -95,4 +103,5 @@ protected:
     TestFolder folder;
     std::map<std::string, std::string> settings;
     engine::EngineTimings saved;
+    std::chrono::milliseconds savedGrace{};
 };

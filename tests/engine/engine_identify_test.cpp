@@ -34,8 +34,6 @@ TEST(EngineTimingsRecord, DefaultsAreTheProgramsValues) {
 class AddEngineTest : public EngineFixture {};
 
 TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
-    // A real engine gets the real silence limit: a cold start may take seconds.
-    engine::engineTimings().idlePollMs = EngineTimings().idlePollMs;
     // The engine lives outside the program folder: its path stays absolute.
     int index = -1;
     {
@@ -129,7 +127,7 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
         {"ggChess line", "on ucci\nsay ggChess-2.5 ready\nsay ucciok\non isready\nsay readyok\n", 1, "ggChess-2.5 ready",
          "ggChess authors", "fen"},
         {"slow start-up", "say engine init\nsleep 300\nsay init ok\n" + answerUci, 1, "", "unknown", "fen"},
-        {"initend", "on uci\nsay id name Slow\nsay info initend\n", 0, "", "", ""},
+        {"identified without a protocol", "on uci\nsay id name Slow\nsay info initend\n", 0, "", "", ""},
         {"id protocol", "on ucci\nsay id protocol ucci\nsay id name P\nsay readyok\n", 2, "P", "unknown",
          "position fen"},
     };
@@ -153,6 +151,7 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
 }
 
 TEST_F(AddEngineTest, SilentEngineGivesUpAndIsGone) {
+    shortSilence();
     std::string engine = folder.addFakeEngine("silent", "# answers nothing\n");
     CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
@@ -164,12 +163,22 @@ TEST_F(AddEngineTest, SilentEngineGivesUpAndIsGone) {
 }
 
 TEST_F(AddEngineTest, EngineCrashingDuringIdentificationIsNotRecorded) {
+    shortSilence();
     std::string engine = folder.addFakeEngine("crash", "on ucci\nsay id name Crashy\ncrash\n");
     CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
     EXPECT_EQ(ctrl.m_nPlayers, 0);
     expectReaped(engine);
     EXPECT_EQ(TestFolder::received(engine).front(), "ucci");
+}
+
+TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsAfterItsRounds) {
+    engine::engineTimings().maxRounds = 300;
+    std::string engine = folder.addFakeEngine("chatter", "flood 2000 info string still starting\n");
+    CEngineCtrl ctrl(services());
+    EXPECT_EQ(ctrl.AddEngine(engine, nullptr), 0);
+    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    expectReaped(engine);
 }
 
 TEST_F(AddEngineTest, RefusalsTouchNothing) {

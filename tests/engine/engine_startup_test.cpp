@@ -112,6 +112,20 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
     }
 }
 
+TEST_F(LoadEngineTest, ThirdProtocolIsRecognisedByItsBanner) {
+    // The banner phase reads the first two lines; the engine prints three at once, so the
+    // finishing line waits for the answer loop. The long banner wait leaves a busy machine
+    // ample time to start the engine.
+    engine::engineTimings().bannerWaitMs = 2000;
+    std::string engine =
+        folder.addFakeEngine("wb/engine", "say Initializing multiple threads\nsay 2 threads\nsay readyok\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 3);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("wb/LOG")));
+    ctrl.QuitEngine(SIDE_RED);
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"smpmt=2", "hash=256M", "hashp=32M", "quit", "quit"}));
+}
+
 TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
     struct Case {
         const char* title;
@@ -261,7 +275,7 @@ TEST_F(LoadEngineTest, WritingToAnEngineThatEndedFailsCleanly) {
 }
 
 TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
-    engine::engineTimings().idlePollMs = 3;
+    shortSilence();
     std::string engine = folder.addFakeEngine("mute", "# answers nothing\n");
     CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 0);
@@ -276,7 +290,6 @@ TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
 }
 
 TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
-    engine::engineTimings().idlePollMs = engine::EngineTimings().idlePollMs;  // a cold start may be slow
     CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
     ctrl.m_nCmdSide = SIDE_RED;
@@ -293,6 +306,64 @@ TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
     std::string move = best.substr(9, 4);
     EXPECT_TRUE(move[0] >= 'a' && move[0] <= 'i' && move[1] >= '0' && move[1] <= '9') << best;
     EXPECT_TRUE(move[2] >= 'a' && move[2] <= 'i' && move[3] >= '0' && move[3] <= '9') << best;
+}
+
+TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
+    // 5000 lines in one burst, far more than a pipe holds, then a line written in two parts.
+    std::string script = kUciScript;
+    script.replace(script.find("on-prefix go\n"), std::string::npos,
+                   "on-prefix go\n"
+                   "flood 5000 info depth 9 score 1 pv h2e2 h9g7 b0c2 b9c7 a0b0 a9b9 b2b6 h7h3\n"
+                   "sayraw bestm\n"
+                   "sleep 50\n"
+                   "say ove h2e2\n");
+    std::string engine = folder.addFakeEngine("flood", script);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
+    ctrl.m_nCmdSide = SIDE_BLACK;
+    ctrl.SendCommand("go depth 9");
+    std::string line;
+    int infos = 0;
+    std::string last;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (last.rfind("bestmove", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
+        if (!ctrl.ReadLine(line)) continue;
+        last = line;
+        infos += line == "info depth 9 score 1 pv h2e2 h9g7 b0c2 b9c7 a0b0 a9b9 b2b6 h7h3";
+    }
+    EXPECT_EQ(infos, 5000);
+    EXPECT_EQ(last, "bestmove h2e2");
+    ctrl.QuitEngine(SIDE_BLACK);
+}
+
+TEST_F(LoadEngineTest, TypedCommandsGoToTheEngineInPlay) {
+    std::string engine = folder.addFakeEngine("typed", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
+    ctrl.SendTypedCommand("d");
+    g_bOnlineGame = 1;
+    ctrl.SendTypedCommand("eval");
+    g_bOnlineGame = 0;
+    ctrl.QuitEngine(SIDE_RED);
+    ctrl.SendTypedCommand("nobody hears this");
+    Lines got = TestFolder::received(engine);
+    EXPECT_EQ(Lines(got.end() - 5, got.end()), (Lines{"d", "eval", "info", "quit", "quit"}));
+}
+
+TEST_F(LoadEngineTest, BlackEnginesLinesAreLoggedInTheirOwnColour) {
+    settings["EngingSet/SaveEngineLog"] = "1";
+    settings["EngingSet/EngineLogFile"] = folder.file("black.htm");
+    std::string engine = folder.addFakeEngine("black", kUcciScript);
+    {
+        CEngineCtrl ctrl(services());
+        ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 2, engine, nullptr), 2);
+        ctrl.QuitEngine(SIDE_BLACK);
+    }
+    const std::string log = folder.read("black.htm");
+    for (const char* line : {"id name FakeUcci", "id author Tester", "ucciok", "readyok"})
+        EXPECT_NE(log.find(std::string("<font color=\"#000080\">") + line + "</font><br>"), std::string::npos) << line;
+    EXPECT_EQ(log.find("#FF0000"), std::string::npos);
+    EXPECT_NE(log.find("<font color=\"#FF00FF\">setoption usemillisec true</font><br>"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Lexical pieces of PGN move text shared by the reader and the game splitter.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace records::pgn {
+
+// Lines of a text with their end (LF, CR LF) removed.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line);
+  size_t Offset() const { return pos_; }  // start of the next line
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// Length of the first game of `text`: up to the first tag line that follows a move line (or
+// the whole text). A file of many games is read game by game with it.
+size_t FirstGameLength(std::string_view text);
+
+// The result token at `text`, "*", "1-0", "0-1", "1/2-1/2" or "0.5-0.5"; its length or 0.
+size_t ResultTokenLength(std::string_view text);
+// Result code of a Result tag value.
+int ResultOfTag(std::string_view value);
+// Result tag text by result code.
+const char* ResultTagText(int result);
+
+// A coordinate move at the start of `text`: "H2-E2" (any separator) or "h2e2", either case.
+// Returns the characters taken (5 or 4) and sets `from`/`to` squares, or 0.
+size_t ParseCoordinateMove(std::string_view text, int& from, int& to);
+
+// True when a Chinese move token starts with a Big5 piece name (帥 車 炮 馬 相 卒).
+bool StartsWithBig5PieceName(std::string_view token);
+// A Chinese move token written with ASCII digits (6 or 7 bytes) made into the 8-byte form with
+// full-width digits; other tokens are returned as they are.
+std::string WidenAsciiDigits(std::string_view token);
+
+}  // namespace records::pgn

@@ -1,0 +1,16 @@
+#pragma once
+// Whole-file reading and writing for the record formats (records are small).
+#include <string>
+
+#include "core/chess_game.h"
+
+namespace records {
+
+// Reads a file opened for reading only, so a read-only record opens too.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Creates (or truncates) the file and writes the bytes; false when it cannot be written.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// FEN of the game's current position with the move number the FEN writer gives its ply.
+std::string CurrentFenText(const CChessGame& game);
+
+}  // namespace records

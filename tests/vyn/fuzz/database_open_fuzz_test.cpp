@@ -1,0 +1,122 @@
+// Opens mutated database files along the converter's read road (header, directory, table list,
+// a table's file) and, in a writable open, adds a table: every damage must end in the engine's
+// own error, never in a crash, a hang or a read outside a buffer.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <random>
+
+#include "../storage_test_support.h"
+#include "vyn/engine/disk_page_manager.h"
+#include "vyn/engine/exceptions.h"
+#include "vyn/engine/internal_file.h"
+#include "vyn/engine/system_directory.h"
+
+namespace vyn {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::ScratchFolder;
+using testing::WriteWholeFile;
+
+constexpr int kPageSize = 1024;
+
+void CreateSample(const std::string& path, platform::RetryClock& clock, platform::RandomSource& random) {
+  TVDBDiskPageManager manager(clock, random, 100ull << 20);
+  manager.CreateAndOpenDatabase(path, {}, kPageSize, 4);
+  TVDBSystemDirectory directory(manager);
+  directory.CreateDirectory();
+  TVDBPage* sessions = manager.AddPage(kSystemSession, ptActiveSessionList);
+  directory.CreateFile(dbftActiveSessionsList, sessions->PageNo);
+  manager.PutPage(sessions);
+  TVDBTableListFile list(manager);
+  std::int32_t listPage = list.CreateFile();
+  directory.CreateFile(dbftTablesList, listPage);
+  directory.SaveDirectory();
+  list.OpenFile(listPage);
+  for (int t = 0; t < 5; ++t) {
+    TVDBInternalDBTransactedAccessFile metadata(manager, ptTableMetaData);
+    metadata.CreateFile(kSystemSession);
+    std::vector<std::uint8_t> content(1500 + t * 700);
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * t / 7);
+    // Table 1 keeps its file compressed with zlib. (The bzip2 and PPM decoders set aside the
+    // whole size a block promises before decoding, so a damaged promise costs seconds each run;
+    // the compressors have a fuzz run of their own.)
+    const std::uint8_t algorithm = t == 1 ? 1 : 0;
+    metadata.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(content.size()),
+                       algorithm, 6);
+    list.AddTable(t + 1, "table" + std::to_string(t), metadata.FirstPage(), -1, -1);
+  }
+  list.Save();
+  manager.ApplyChanges(kSystemSession);
+}
+
+// The read road of opening a table, then (when writable) a change committed through the maps.
+void OpenAndUse(const std::string& path, bool readOnly, platform::RetryClock& clock,
+                platform::RandomSource& random) {
+  TVDBDiskPageManager manager(clock, random, 100ull << 20);
+  bool repair = false, multiUser = false;
+  manager.OpenDatabase(path, {}, readOnly, repair, false, multiUser);
+  TVDBSystemDirectory directory(manager);
+  directory.LoadDirectory();
+  TVDBTableListFile list(manager);
+  list.OpenFile(directory.GetFileFirstPageNo(dbftTablesList));
+  list.Load();
+  std::int32_t id = 0, metadataPage = 0, mostUpdated = 0, locks = 0;
+  list.OpenTable(readOnly ? "TABLE3" : "Table1", id, metadataPage, mostUpdated, locks);
+  TVDBInternalDBTransactedAccessFile metadata(manager, ptTableMetaData);
+  metadata.OpenFile(metadataPage);
+  metadata.ReadWhole(kSystemSession);
+  if (readOnly) return;
+  list.AddTable(manager.GetNextObjectID(), "added", -1, -1, -1);
+  list.Save();
+  list.RemoveTable("table2");
+  manager.ApplyChanges(kSystemSession);
+  TVDBInternalDBTransactedAccessFile gone(manager, ptTableMetaData);
+  gone.DeleteFile(kSystemSession, metadataPage);
+  manager.ApplyChanges(kSystemSession);
+}
+
+TEST(DatabaseOpenFuzz, MutatedFilesGiveEngineErrorsOnly) {
+  ScratchFolder folder;
+  testing::CountingClock clock;
+  platform::RandomSource random(3);
+  const std::string original = folder.File("sample.db");
+  const std::string mutated = folder.File("mutated.db");
+  CreateSample(original, clock, random);
+  const std::vector<std::uint8_t> good = ReadWholeFile(original);
+  OpenAndUse(original, false, clock, random);  // the undamaged file passes the whole road
+
+  std::mt19937 rng(20261213);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int runs = 0;
+  int engineErrors = 0;
+  for (; runs < 1500 && std::chrono::steady_clock::now() < deadline; ++runs) {
+    std::vector<std::uint8_t> bytes = good;
+    int damage = 1 + static_cast<int>(rng() % 6);
+    for (int d = 0; d < damage; ++d) {
+      // Most hits land where structure lives: the start, page frames and file headers.
+      std::size_t at;
+      switch (rng() % 4) {
+        case 0: at = rng() % 380; break;
+        case 1: at = 380 + (rng() % 12) * kPageSize + rng() % 40; break;
+        case 2: at = 380 + (rng() % 12) * kPageSize + 40 + rng() % 16; break;
+        default: at = rng() % bytes.size(); break;
+      }
+      if (at < bytes.size()) bytes[at] = static_cast<std::uint8_t>(rng());
+    }
+    if (rng() % 10 == 0) bytes.resize(rng() % bytes.size());
+    WriteWholeFile(mutated, bytes);
+    try {
+      OpenAndUse(mutated, rng() % 2 == 0, clock, random);
+    } catch (const EVDBException&) {
+      ++engineErrors;
+    } catch (const std::exception& e) {
+      FAIL() << "run " << runs << ": not an engine error: " << e.what();
+    }
+  }
+  EXPECT_GT(runs, 100);
+  EXPECT_GT(engineErrors, 0);
+}
+
+}  // namespace
+}  // namespace vyn
