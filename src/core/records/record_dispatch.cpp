@@ -82,7 +82,7 @@ RecordReadResult CChessRecord::ReadRecordFile(CChessGame& game, const std::strin
   std::string bytes;
   if (!records::ReadWholeFile(path, bytes)) {
     Clear();
-    return {false, "cannot open " + path, platform::Icon::None};
+    return {false, "cannot open or too large for a record: " + path, platform::Icon::None};
   }
   return ReadRecord(game, bytes, path);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "core/records/record_play.h"
 
@@ -11,7 +10,16 @@ namespace records {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in pieces rather than by the file's size: a pipe or a device has none.
+  bytes.clear();
+  char piece[64 * 1024];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxRecordFileBytes) {
+      bytes.clear();
+      return false;
+    }
+  }
   return !in.bad();
 }
 

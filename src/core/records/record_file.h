@@ -1,12 +1,18 @@
 #pragma once
 // Whole-file reading and writing for the record formats (records are small).
+#include <cstddef>
 #include <string>
 
 #include "core/chess_game.h"
 
 namespace records {
 
-// Reads a file opened for reading only, so a read-only record opens too.
+// A record holds one game; a file larger than this is no record (a device, a wrong file) and is
+// refused before it can fill the memory.
+constexpr std::size_t kMaxRecordFileBytes = 64u << 20;
+
+// Reads a file opened for reading only, so a read-only record opens too. False when it cannot
+// be read or holds more than kMaxRecordFileBytes.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Creates (or truncates) the file and writes the bytes; false when it cannot be written.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);

@@ -84,6 +84,31 @@ TEST(RecordDispatch, ReadOnlyRecordOpens) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only record did not open; 2: could not drop to nobody";
 }
 
+// A name with a record's extension may lead to a device that never ends, or to a huge file:
+// the read stops at the size limit and the file is refused, and a file just under it is read.
+TEST(RecordDispatch, FilesBeyondTheSizeLimitAreRefusedNotReadToTheEnd) {
+  const std::string dir = ScratchDir("size_limit");
+  const std::string endless = dir + "/endless.pgn";
+  std::filesystem::remove(endless);
+  std::filesystem::create_symlink("/dev/zero", endless);
+  auto game = NewGame();
+  CChessRecord record;
+  const RecordReadResult result = record.ReadRecordFile(*game, endless);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find(endless), std::string::npos) << result.error;
+
+  std::string bytes;
+  const std::string large = dir + "/large.fen";
+  std::string text = "4k4/9/9/9/9/9/9/9/9/4K4 b - - 0 1\r\n";
+  text.resize(records::kMaxRecordFileBytes, ' ');
+  ASSERT_TRUE(records::WriteWholeFile(large, text));
+  EXPECT_TRUE(records::ReadWholeFile(large, bytes));
+  EXPECT_EQ(bytes.size(), records::kMaxRecordFileBytes);
+  ASSERT_TRUE(records::WriteWholeFile(large, text + " "));
+  EXPECT_FALSE(records::ReadWholeFile(large, bytes));
+  std::filesystem::remove(large);
+}
+
 TEST(RecordDispatch, SavingInEveryFormatLeavesTheGameWhereItStands) {
   const std::string dir = ScratchDir("saving");
   for (const char* name : {"g.pgn", "g.xqf", "g.mxq", "g.fen"}) {
