@@ -20,6 +20,14 @@ std::string MxqFile(const std::string& title, const std::vector<std::string>& bo
   return bytes + Field("Ends") + Field("CommentsEnd");
 }
 
+// The file still ends with its end words, but the length byte of the last field claims one
+// byte more than the file holds.
+std::string LastFieldOneByteLonger(std::string bytes) {
+  const std::string last = Field("CommentsEnd");
+  bytes[bytes.size() - last.size()] = static_cast<char>(last.size());
+  return bytes;
+}
+
 std::unique_ptr<CChessGame> PlayedGame(const char* fen, std::initializer_list<const char*> moves) {
   auto game = NewGame();
   EXPECT_EQ(SetPosition(fen, game.get()), 1);
@@ -139,6 +147,8 @@ TEST(MxqReading, BadFilesAreRefusedWithTheirMessages) {
       {"too short", Field("Ends") + Field("CommentsE"), nullptr, 0},
       {"no move marker", MxqFile(title, {"Moving", "7C-4C"}), records::words::kNotMxqFile, 0},
       {"field past the end", std::string("\xff") + MxqFile(title, {"Moves"}), records::words::kNotMxqFile, 0},
+      {"last field one byte past the end", LastFieldOneByteLonger(MxqFile(title, {"Moves", "7C-4C"})),
+       records::words::kNotMxqFile, 0},
       {"board of wrong size", MxqFile(title, {"initboard", board.substr(1), "Moves"}), records::words::kNotMxqFile, 0},
       {"board with an unknown piece", MxqFile(title, {"initboard", "z" + board.substr(1), "Moves"}),
        records::words::kNotMxqFile, 0},
