@@ -5,25 +5,15 @@
 #include <vector>
 
 #include "book/book_choice.h"
+#include "book_fixture.h"
 
 namespace {
 
-BookMove Row(unsigned move, int score, int win, int draws, int lost, int valid) {
-  BookMove row;
-  row.wMove = static_cast<std::uint16_t>(move);
-  row.nScore = score;
-  row.nWin = win;
-  row.nLost = lost;
-  row.nTotal = win + draws + lost;
-  row.sValid = static_cast<std::int16_t>(valid);
-  return row;
-}
-
 // Win ratios: row 0 0.7, row 1 0, row 2 none (no games), row 4 1.0, row 5 0.5.
 const std::vector<BookMove> kRows = {
-    Row(0x0101, 5, 6, 2, 2, 1),       Row(0x0202, 9, 0, 0, 4, 1), Row(0x0303, 9, 0, 0, 0, 1),
-    Row(0x0404, 12, 10, 10, 0, 0),  // not allowed: never a candidate
-    Row(0x0505, -3, 8, 0, 0, 1),      Row(0x0606, -30000, 1, 0, 1, 1),
+    BookRow(0x0101, 5, 6, 2, 2, 1),       BookRow(0x0202, 9, 0, 0, 4, 1), BookRow(0x0303, 9, 0, 0, 0, 1),
+    BookRow(0x0404, 12, 10, 10, 0, 0),  // not allowed: never a candidate
+    BookRow(0x0505, -3, 8, 0, 0, 1),      BookRow(0x0606, -30000, 1, 0, 1, 1),
 };
 
 struct ChoiceCase {
@@ -68,7 +58,7 @@ TEST(BookChoice, CandidatesFollowTheBookUseSettings) {
     EXPECT_EQ(BookCandidates(kRows, c.settings, c.ply), c.candidates);
   }
   // Only rows below the running best's start: no candidate at all.
-  std::vector<BookMove> low = {Row(0x0101, -30000, 1, 0, 0, 1), Row(0x0202, -31000, 1, 0, 0, 1)};
+  std::vector<BookMove> low = {BookRow(0x0101, -30000, 1, 0, 0, 1), BookRow(0x0202, -31000, 1, 0, 0, 1)};
   EXPECT_TRUE(BookCandidates(low, With([](auto& s) { s.MoveScore = -40000; }), 1).empty());
   EXPECT_EQ(BookCandidates(low, With([](auto& s) { s.MoveScore = -40000; s.BestValue = 0; }), 1),
             (std::vector<int>{0, 1}));

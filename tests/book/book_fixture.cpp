@@ -7,6 +7,18 @@
 
 #include "book/book_file.h"
 
+BookMove BookRow(unsigned move, int score, int win, int draws, int lost, int valid, const std::string& memo) {
+  BookMove row;
+  row.wMove = static_cast<std::uint16_t>(move);
+  row.nScore = score;
+  row.nWin = win;
+  row.nLost = lost;
+  row.nTotal = win + draws + lost;
+  row.sValid = static_cast<std::int16_t>(valid);
+  SetMemo(row, memo);
+  return row;
+}
+
 std::string RunSqlite3(const std::filesystem::path& database, const std::string& command) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return "pipe failed";

@@ -30,19 +30,6 @@ constexpr BookKey kSymmetricKey = 0x628D04D7C9C144AEull;  // start position: its
 constexpr unsigned kMove = Move(Square(12, 4), Square(10, 4));
 const unsigned kMirrorMove = MirrorBookMove(kMove);
 
-BookMove Row(unsigned move, int score = 5, int win = 3, int draws = 2, int lost = 1, int valid = 1,
-             const std::string& memo = "") {
-  BookMove row;
-  row.wMove = static_cast<std::uint16_t>(move);
-  row.nScore = score;
-  row.nWin = win;
-  row.nLost = lost;
-  row.nTotal = win + draws + lost;
-  row.sValid = static_cast<std::int16_t>(valid);
-  SetMemo(row, memo);
-  return row;
-}
-
 std::vector<BookMove> Query(CBookSlot& slot, BookKey key) {
   std::vector<BookMove> rows(kMaxBookRows);
   rows.resize(static_cast<size_t>(slot.QueryMoves(key, rows.data())));
@@ -127,8 +114,8 @@ TEST_F(BookSlotTest, OpensOnlyExistingFilesThatHoldTheBookTable) {
 
   // A closed slot reads nothing and writes nothing.
   EXPECT_EQ(Query(other, kLowKey).size(), 0u);
-  EXPECT_FALSE(other.InsertMove(kLowKey, Row(kMove), kLowMirror, kMirrorMove));
-  EXPECT_FALSE(other.UpdateMove(kLowKey, Row(kMove), kLowMirror, kMirrorMove));
+  EXPECT_FALSE(other.InsertMove(kLowKey, BookRow(kMove), kLowMirror, kMirrorMove));
+  EXPECT_FALSE(other.UpdateMove(kLowKey, BookRow(kMove), kLowMirror, kMirrorMove));
   EXPECT_FALSE(other.DeleteMove(kLowKey, kMove, kLowMirror, kMirrorMove));
   EXPECT_FALSE(other.PurgeInvalidMoves());
   other.Close();
@@ -137,7 +124,7 @@ TEST_F(BookSlotTest, OpensOnlyExistingFilesThatHoldTheBookTable) {
 }
 
 TEST_F(BookSlotTest, RowsReadBackWithAllTheirColumns) {
-  ASSERT_TRUE(slot.InsertMove(kHighKey, Row(kMove, -7, 4, 5, 6, 0, "abc"), kHighMirror, kMirrorMove));
+  ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove, -7, 4, 5, 6, 0, "abc"), kHighMirror, kMirrorMove));
   std::vector<BookMove> rows = Query(slot, kHighKey);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].nKey, kHighKey);
@@ -191,14 +178,14 @@ TEST_F(BookSlotTest, InsertUpdateDeleteUnderKeyMirrorKeyOrBoth) {
       for (auto [key, move] : c.before) Store(key, move);
     };
     reset();
-    ASSERT_TRUE(slot.InsertMove(c.key, Row(m), c.mirrorKey, mm));
+    ASSERT_TRUE(slot.InsertMove(c.key, BookRow(m), c.mirrorKey, mm));
     EXPECT_EQ(MovesOf(slot, c.key), c.afterInsertKey);
     EXPECT_EQ(MovesOf(slot, c.mirrorKey), c.afterInsertMirror);
     EXPECT_EQ(StoredMoves(c.key), c.afterInsertKey);
     EXPECT_EQ(StoredMoves(c.mirrorKey), c.afterInsertMirror);
 
     reset();
-    ASSERT_TRUE(slot.UpdateMove(c.key, Row(m, 99), c.mirrorKey, mm));
+    ASSERT_TRUE(slot.UpdateMove(c.key, BookRow(m, 99), c.mirrorKey, mm));
     EXPECT_EQ(scoreOf(c.key, m), c.updatedScoreKey);
     EXPECT_EQ(scoreOf(c.mirrorKey, mm), c.updatedScoreMirror == -1 && c.key == c.mirrorKey
                                            ? scoreOf(c.key, mm)
@@ -254,7 +241,7 @@ TEST_F(BookSlotTest, FlippedBooksReadTheirRowsUpsideDown) {
   slot.m_nType = CBookSlot::kGorseBook;
   EXPECT_EQ(Query(slot, kLowKey)[0].wMove, Move(Square(3, 4), Square(5, 4)));
   // Writes never flip.
-  ASSERT_TRUE(slot.InsertMove(kHighKey, Row(kMove), kHighMirror, kMirrorMove));
+  ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove), kHighMirror, kMirrorMove));
   EXPECT_EQ(StoredUnder(kHighKey), "real:" + std::to_string(kMove) + "\n");
 }
 
@@ -286,7 +273,7 @@ TEST_F(BookSlotTest, CommentsAreBoundedAt64BytesAndKeptWholeOnRewrite) {
   // A NULL comment (book writer) reads as empty; a GBK comment round-trips.
   RunSqlite3(bookPath_, "update qvvyn set vmemo=NULL;");
   EXPECT_EQ(MemoOf(Query(slot, kLowKey)[0]), "");
-  ASSERT_TRUE(slot.InsertMove(kHighKey, Row(kMove, 1, 1, 0, 0, 1, "\xD6\xD0\xC5\xDA"), kHighMirror, kMirrorMove));
+  ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove, 1, 1, 0, 0, 1, "\xD6\xD0\xC5\xDA"), kHighMirror, kMirrorMove));
   EXPECT_EQ(MemoOf(Query(slot, kHighKey)[0]), "\xD6\xD0\xC5\xDA");
   EXPECT_EQ(RunSqlite3(bookPath_, "select hex(vmemo) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
             "E4B8ADE782AE00\n");
@@ -303,9 +290,9 @@ TEST_F(BookSlotTest, AFailedStatementRollsTheOperationBackAndIsReported) {
   EXPECT_FALSE(slot.DeleteMove(kLowKey, kMove, kLowMirror, kMirrorMove));
   // The first delete of the operation was undone with the second.
   EXPECT_EQ(MovesOf(slot, kLowKey), std::set<unsigned>{kMove});
-  EXPECT_FALSE(slot.UpdateMove(kLowKey, Row(kMove, 77), kLowMirror, kMirrorMove));
+  EXPECT_FALSE(slot.UpdateMove(kLowKey, BookRow(kMove, 77), kLowMirror, kMirrorMove));
   EXPECT_EQ(Query(slot, kLowKey)[0].nScore, 1);
   // The slot stays usable.
-  EXPECT_TRUE(slot.InsertMove(kHighKey, Row(kMove), kHighMirror, kMirrorMove));
+  EXPECT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove), kHighMirror, kMirrorMove));
   EXPECT_EQ(MovesOf(slot, kHighKey), std::set<unsigned>{kMove});
 }
