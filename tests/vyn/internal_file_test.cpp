@@ -8,6 +8,7 @@
 #include "storage_test_support.h"
 #include "vyn/engine/disk_page_manager.h"
 #include "vyn/engine/free_space_map.h"
+#include "vyn/engine/memory_manager.h"
 
 namespace vyn {
 namespace {
@@ -234,6 +235,38 @@ TEST_F(InternalFileTest, CompressedContentRoundTripsAndDamageIsCaught) {
   ExpectErrors({{"compress nothing", [&] { empty.WriteFile(kSystemSession, content.data(), 0, 1, 6); },
                  20187, "Table file compression error - Native error: 20187"}});
   manager_->CancelChanges(kSystemSession);
+}
+
+TEST_F(InternalFileTest, AHugePromisedSizeWithATinyDamagedBodyFailsAtOnce) {
+  std::vector<std::uint8_t> content(30000);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>("metadata "[i % 9]);
+  for (std::uint8_t algorithm : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
+    SCOPED_TRACE(int(algorithm));
+    TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+    file.CreateFile(kSystemSession);
+    file.WriteFile(kSystemSession, content.data(), 30000, algorithm, 1);
+    manager_->ApplyChanges(kSystemSession);
+
+    // The header promises 2 GB behind 24 stored bytes, one of them altered.
+    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    std::uint8_t* first = &bytes[380 + static_cast<std::size_t>(file.FirstPage()) * 4096];
+    le::Put<std::int32_t>(first + 41, 24);
+    le::Put<std::int32_t>(first + 45, 0x7FFFFFFF);
+    first[50 + 12] ^= 0x41;
+    WriteWholeFile(path_, bytes);
+    auto reopened = Open();
+    TVDBInternalDBTransactedAccessFile damaged(*reopened, ptTableMetaData);
+    damaged.OpenFile(file.FirstPage());
+    damaged.GetSize(kSystemSession);  // the first page is in the cache before measuring
+
+    const std::uint64_t before = MemoryManager.AllocatedSize();
+    MemoryManager.ResetPeakAllocatedSize();
+    ExpectErrors({{"huge promise", [&] { damaged.ReadWhole(kSystemSession); }, 20189,
+                   "Table file decompression error. Probably table is corrupted - Native error: 20189"}});
+    EXPECT_LT(MemoryManager.PeakAllocatedSize() - before, 4u << 20)
+        << "the 2 MB model of PPM mode 1 and a little output, not the promise";
+    EXPECT_EQ(MemoryManager.AllocatedSize(), before);
+  }
 }
 
 TEST_F(InternalFileTest, ErrorCodesAndTexts) {
