@@ -1,0 +1,132 @@
+#pragma once
+// Blocking TCP sockets (IPv4) for the LAN game: every call blocks its thread. Failures throw
+// BlockingSocketException with the operation's name and the system's error code.
+//
+// Threads: one thread may block in Accept, Receive or ReadHeaderLine while another sends on the
+// same socket or closes it. Close shuts the socket down before it releases the handle, so a
+// thread blocked in Accept or Receive wakes at once (Accept then returns false, Receive 0), and
+// the handle is released only after every call in flight has left, so no call ever touches a
+// handle the system has already given to another file.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+struct SocketTimings {
+    // How long Receive waits for data before it throws "Receive timeout".
+    std::chrono::milliseconds receiveTimeout{300000};
+    // How long Connect waits for the peer to answer before it throws "Connect".
+    std::chrono::milliseconds connectTimeout{10000};
+};
+
+SocketTimings& socketTimings();
+
+struct Ipv4Endpoint {
+    std::uint32_t address = 0;  // host byte order; 0 is "any"
+    std::uint16_t port = 0;
+
+    static Ipv4Endpoint Loopback(std::uint16_t port) { return {0x7F000001u, port}; }
+    static Ipv4Endpoint Any(std::uint16_t port) { return {0, port}; }
+    // Dotted text such as "192.168.1.5"; throws std::invalid_argument when it is not one.
+    static Ipv4Endpoint Parse(const std::string& dotted, std::uint16_t port);
+    std::string AddressText() const;
+
+    bool operator==(const Ipv4Endpoint&) const = default;
+};
+
+class BlockingSocketException : public std::runtime_error {
+public:
+    BlockingSocketException(std::string operation, int error);
+
+    const std::string& Operation() const { return operation_; }
+    int Error() const { return error_; }
+    // "%s error #%d", or "%s error" when the code is 0.
+    std::string GetErrorMessage() const;
+
+private:
+    std::string operation_;
+    int error_;
+};
+
+class BlockingSocket {
+public:
+    BlockingSocket() = default;
+    BlockingSocket(const BlockingSocket&) = delete;
+    BlockingSocket& operator=(const BlockingSocket&) = delete;
+    // Closes a socket still open (ignoring failures): a handle is never left behind.
+    virtual ~BlockingSocket();
+
+    bool IsOpen() const { return handle_.load() >= 0; }
+
+    void Create();
+    void Bind(const Ipv4Endpoint& endpoint);
+    void Listen();  // backlog 5
+    // Fills connection with the accepted socket. False when the wait was interrupted, as when
+    // another thread closes this listening socket.
+    bool Accept(BlockingSocket& connection, Ipv4Endpoint* peer = nullptr);
+    // Shuts the socket down (waking blocked calls), waits for them to leave and releases it.
+    // No socket: nothing.
+    void Close();
+    // No socket: nothing. Gives up after socketTimings().connectTimeout.
+    void Connect(const Ipv4Endpoint& endpoint);
+    // Sends all bytes, waiting up to timeoutSeconds for room before each chunk; returns length.
+    // No socket: 0. Never raises SIGPIPE; a closed peer gives a "Send" exception.
+    int Send(const char* bytes, int length, int timeoutSeconds);
+    int Send(const std::string& text, int timeoutSeconds) {
+        return Send(text.data(), static_cast<int>(text.size()), timeoutSeconds);
+    }
+    // One receive of up to size bytes after waiting for data; 0 when the peer closed the
+    // connection (or this socket was closed meanwhile). No socket: 0.
+    int Receive(char* buffer, int size);
+    // Local address. No socket: an empty endpoint.
+    Ipv4Endpoint GetSockName() const;
+
+private:
+    // Counts a call in flight so Close can wait for it before releasing the handle.
+    class InFlight {
+    public:
+        explicit InFlight(const BlockingSocket& socket);
+        ~InFlight();
+        int Handle() const { return handle_; }
+
+    private:
+        const BlockingSocket& socket_;
+        int handle_;
+    };
+
+    // Waits until the handle is readable (events POLLIN) or writable (POLLOUT): true when ready,
+    // false on time-out; throws operation on failure.
+    static bool WaitReady(int handle, short events, std::chrono::milliseconds timeout,
+                          const char* operation);
+
+    std::atomic<int> handle_{-1};
+    std::atomic<bool> closing_{false};
+    mutable std::atomic<int> inFlight_{0};
+    std::mutex closeMutex_;
+};
+
+// A socket with a line reader over its own 1000-byte buffer.
+class HttpBlockingSocket : public BlockingSocket {
+public:
+    static constexpr int kBufferSize = 1000;
+    static constexpr int kLineSize = 50;
+
+    // Copies the next line (line feed included) into line as a zero-terminated text of at most
+    // kLineSize - 1 bytes and returns its length. A longer line is cut there and its remainder
+    // up to the line feed is dropped, so the next call starts at the next line. Throws
+    // "ReadHeaderLine" when the peer closes before a line feed, or when kBufferSize bytes arrive
+    // without one.
+    int ReadHeaderLine(char (&line)[kLineSize]);
+    // Bytes received and not yet handed out.
+    int Waiting() const { return waiting_; }
+
+private:
+    char buffer_[kBufferSize] = {};
+    int waiting_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+#include "play/game_record.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/chess_game.h"
+#include "core/records/record.h"
+#include "platform/codepage.h"
+#include "platform/file_names.h"
+#include "play/text_format.h"
+#include "play/verdict_texts.h"
+
+namespace play {
+namespace {
+
+// True when black made move k (1-based) of a game that black or red started.
+bool BlackMadeMove(const CChessGame& game, int k) {
+    const bool startSideMoved = (k & 1) != 0;
+    return (game.m_nStartSide == SIDE_BLACK) == startSideMoved;
+}
+
+int MoverScore(const CChessGame& game, int k) {
+    if (k < 0) return 0;
+    const int score = game.m_score[k];
+    return BlackMadeMove(game, k) ? -score : score;
+}
+
+std::string LocalTime(const char* format, std::time_t now) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+bool Exists(const std::string& gbkPath) {
+    const auto path = platform::PathFromGbk(gbkPath);
+    std::error_code error;
+    return path && std::filesystem::exists(*path, error);
+}
+
+// Writes beside the target and renames over it, so a failure half-way never leaves a cut file
+// in place of the last good save.
+bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
+    auto partial = path;
+    partial += ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            if (error) *error = "cannot write " + partial.string();
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code renameError;
+    std::filesystem::rename(partial, path, renameError);
+    if (renameError) {
+        if (error) *error = "cannot write " + path.string() + ": " + renameError.message();
+        std::filesystem::remove(partial, renameError);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int FinalScore(const CChessGame& game, const std::string& verdict) {
+    const int last = game.m_nLastPly - 1;
+    int score = MoverScore(game, last);
+    if (verdict.find(kTimeLossMark) != std::string::npos && score == 0 && game.m_nLastPly > 1) {
+        score = MoverScore(game, last - 1);
+    }
+    return score;
+}
+
+SideTimes MoveTimeTotals(const CChessGame& game) {
+    SideTimes times;
+    const int lastMove = game.m_nPly - 1;
+    const int end = std::min(lastMove + (lastMove & 1), MAX_PLIES - 1);
+    for (int k = 1; k <= end; ++k) {
+        (BlackMadeMove(game, k) ? times.black : times.red) += game.m_moveTime[k];
+    }
+    return times;
+}
+
+std::string AppendSummary(const std::string& verdict, int score, const SideTimes& times) {
+    std::string text = verdict + FormatText(kSummary, score, times.black / 1000.0, times.red / 1000.0,
+                                            (times.black + times.red) / 1000.0);
+    const std::size_t room = kVerdictTextCapacity - 1;
+    if (text.size() > room) text.resize(platform::GbkPrefixLength(text, room));
+    return text;
+}
+
+std::string TimeControlText(const TimeControlSettings& s) {
+    switch (s.mode) {
+    case 2:
+        return FormatText("*%d", s.timePerMove / 1000);
+    case 32:
+        return FormatText("%d:%d", s.periodMoves1, s.periodTime1 / 60000);
+    case 64:
+        return FormatText("%d+%d+%d %d", s.baseTime / 60000, s.stepTime / 60000, s.byoYomi / 1000,
+                          s.increment / 1000);
+    default:
+        return {};
+    }
+}
+
+void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::time_t now) {
+    header.Clear();
+    header.m_strDate = LocalTime("%Y.%m.%d", now);
+    header.m_strRed = players.red;
+    header.m_strBlack = players.black;
+    header.m_strBlackTime = FormatText("%.3f", players.blackUsed / 1000.0);
+    header.m_strRedTime = FormatText("%.3f", players.redUsed / 1000.0);
+    header.m_strTimeControl = TimeControlText(players.timeControl);
+}
+
+GameAutoSaver::GameAutoSaver(std::string logFolder) : folder_(std::move(logFolder)) {}
+
+std::string GameAutoSaver::MakePath(std::time_t now) const {
+    const std::string stem = folder_ + LocalTime("%Y.%m.%d %H.%M.%S", now);
+    std::string path = stem + ".pgn";
+    for (int n = 2; Exists(path); ++n) path = stem + FormatText(" (%d)", n) + ".pgn";
+    return path;
+}
+
+bool GameAutoSaver::SameGameAsSaved(const CChessGame& game) const {
+    if (game.m_keyHistory[0] != savedStartKey_) return false;
+    // Every move but the newest must be the saved game's: the newest may follow a take-back.
+    const int moves = game.m_nLastPly - 1;
+    const std::size_t common = std::min<std::size_t>(savedMoves_.size(), moves > 0 ? moves - 1 : 0);
+    for (std::size_t k = 0; k < common; ++k) {
+        if ((game.m_history[k + 1] & 0xFFFF) != savedMoves_[k]) return false;
+    }
+    return true;
+}
+
+bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int result,
+                         std::time_t now, std::string* error) {
+    if (game.m_nPly == 2 || !SameGameAsSaved(game)) NewGame();
+    const auto folder = platform::PathFromGbk(folder_);
+    std::error_code folderError;
+    if (folder) std::filesystem::create_directories(*folder, folderError);
+    if (!folder || folderError) {
+        if (error) *error = "cannot make the folder " + folder_;
+        return false;
+    }
+    const std::string path = path_.empty() ? MakePath(now) : path_;
+    header.m_nResult = result;
+    std::string bytes;
+    header.WriteRecord(game, bytes, path, false, true);
+    const auto target = platform::PathFromGbk(path);
+    if (!target || !WriteWhole(*target, bytes, error)) return false;
+    path_ = path;
+    savedStartKey_ = game.m_keyHistory[0];
+    savedMoves_.clear();
+    for (int k = 1; k < game.m_nLastPly; ++k) savedMoves_.push_back(game.m_history[k] & 0xFFFF);
+    return true;
+}
+
+}  // namespace play

@@ -1,0 +1,89 @@
+#pragma once
+// The record of a game being played: the summary written under the verdict at its end, the
+// header written with it, and the automatic saving into the LOG folder after every move.
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+class CChessGame;
+class CChessRecord;
+
+namespace play {
+
+// The score shown under the verdict: the last move's score, negated when black made that move.
+// After a loss on time a last score of 0 means the engine never answered, so the score of the
+// move before is shown instead.
+int FinalScore(const CChessGame& game, const std::string& verdict);
+
+// Red's and black's thinking times in link play, summed from the recorded move times: moves in
+// pairs from the first, the first of each pair the start side's, up to the pair of the last move.
+struct SideTimes {
+    int red = 0;
+    int black = 0;
+};
+SideTimes MoveTimeTotals(const CChessGame& game);
+
+// Appends the score and time summary to the verdict, keeping the verdict text's capacity.
+std::string AppendSummary(const std::string& verdict, int score, const SideTimes& times);
+
+// The clock settings the header's TimeControl tag is written from (milliseconds).
+struct TimeControlSettings {
+    int mode = 0;  // 2 per move, 32 periods, 64 base time; others leave the tag empty
+    int timePerMove = 0;
+    int periodMoves1 = 0;
+    int periodTime1 = 0;
+    int baseTime = 0;
+    int stepTime = 0;
+    int byoYomi = 0;
+    int increment = 0;
+};
+std::string TimeControlText(const TimeControlSettings& settings);
+
+struct HeaderPlayers {
+    std::string red;    // display names, GBK
+    std::string black;
+    int redUsed = 0;    // used time in milliseconds
+    int blackUsed = 0;
+    TimeControlSettings timeControl;
+};
+
+// Clears header and fills Date (local date of `now`), Red, Black, RedTime, BlackTime and
+// TimeControl for the game being played.
+void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::time_t now);
+
+// Saves the running game as PGN in the LOG folder after each move. Each game gets a file of its
+// own, named by the local time of its first save ("%Y.%m.%d %H.%M.%S.pgn"); a name already
+// taken (two games within one second, or a file left from before) gets " (2)", " (3)", ...
+// so no other game's file is ever overwritten. A new file is started at a game's first move,
+// after NewGame, and whenever the game saved is not the one saved last (another start position,
+// or a move before the newest that differs from the saved game's, as when a game loaded from a
+// file is continued); a take-back followed by another move stays in the game's file.
+class GameAutoSaver {
+public:
+    // logFolder: GBK, ending in "/"; made when it does not exist.
+    explicit GameAutoSaver(std::string logFolder);
+
+    // The next save starts a new file.
+    void NewGame() { path_.clear(); }
+
+    // Writes the game with header (result code `result`). False with a reason in *error when the
+    // folder or file cannot be written; the game's file name stays unset until a save succeeds.
+    bool Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now,
+              std::string* error);
+
+    // GBK path of the running game's file; empty before its first successful save.
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string MakePath(std::time_t now) const;
+    bool SameGameAsSaved(const CChessGame& game) const;
+
+    std::string folder_;
+    std::string path_;
+    // The game last saved to path_: its start position and moves.
+    std::uint64_t savedStartKey_ = 0;
+    std::vector<std::uint16_t> savedMoves_;
+};
+
+}  // namespace play

@@ -1,0 +1,140 @@
+#pragma once
+// The move handler: the one routine through which every accepted move of the running game is
+// played, whoever made it (the user's clicks, an engine, a linked board, the online opponent,
+// the LAN peer). It makes the move, tells the panes in a fixed order, judges the game or only
+// switches the clock, relays the move, keeps move times and comments, arms the engine's search
+// limit and saves the game; at a verdict it ends the game. Runs on the control thread only.
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "core/chess_types.h"
+#include "platform/messages.h"
+#include "play/game_record.h"
+#include "play/move_relay.h"
+
+class CChessGame;
+
+namespace platform {
+class BlockingSocket;
+}
+
+namespace play {
+
+class PlayClock;
+struct PlayFlags;
+struct ControllerState;
+
+// The windows the handler tells about every move, by synchronous sends.
+struct PlayWindows {
+    platform::MessageTarget* frame = nullptr;
+    platform::MessageTarget* curve = nullptr;     // score curve pane
+    platform::MessageTarget* gameDb = nullptr;    // game database pane
+    platform::MessageTarget* bookMoves = nullptr; // book moves pane
+    platform::MessageTarget* auxBook = nullptr;   // auxiliary book pane
+    platform::MessageTarget* cloud = nullptr;     // cloud book pane
+    platform::MessageTarget* view = nullptr;      // board view
+    platform::MessageTarget* history = nullptr;   // move history pane
+};
+
+// The engine side of the controller, as far as the handler needs it.
+class PlayEngines {
+public:
+    virtual ~PlayEngines() = default;
+    virtual bool IsEngineLoaded(int sideIndex) = 0;
+    // Adds the move to the engine position command for the engine of cmdSide.
+    virtual void AppendPositionMove(MOVE move, int cmdSide) = 0;
+    virtual void ClearPendingMove() = 0;
+    // A timer of `interval` ms (after the clock's own rules) that stops the engine's search.
+    virtual void StartSearchTimer(int interval) = 0;
+    virtual void StopSearchTimer() = 0;
+    virtual bool LogOn() = 0;
+    virtual void WriteLog(const std::string& text, const char* colour) = 0;
+    // Display names of the players, for the saved game's header.
+    virtual std::string PlayerName(int sideIndex) = 0;
+};
+
+// Subsystems that hear about every move and are filled in by their own parts of the program:
+// books, sounds, the board view's request ply, the online platform, the screen link, settings,
+// and the user's notices. Every call does nothing here, so play goes on unchanged without them.
+class PlayNeighbours {
+public:
+    virtual ~PlayNeighbours() = default;
+    // Book lists of the new position (under the book-list lock, taken by the books).
+    virtual void RebuildBookLists(CChessGame&) {}
+    virtual void PlayMoveSounds(const CChessGame&, int /*moverIndex*/) {}
+    // The board view's go-to-ply request target, without raising the request.
+    virtual void SetViewRequestPly(int /*ply*/) {}
+    // Repaints the middle of the board where the online game's notices are drawn.
+    virtual void InvalidateBoardCentre() {}
+    // Sends a line to the online platform when its socket becomes writable within 5 s.
+    virtual bool SendPlatformLine(const std::string&) { return false; }
+    // The session's text after a move text, also used in its judge lines.
+    virtual std::string PlatformMoveSuffix() { return {}; }
+    // (Re)starts the thread that repeats the last platform move.
+    virtual void RestartAutoSend(int /*move*/) {}
+    // The linked board's grid and a click pair on it (screen coordinates of the board window).
+    virtual LinkGrid LinkBoardGrid() { return {}; }
+    virtual bool LinkTargetTakesClicks() { return false; }
+    virtual void PostLinkClicks(Point /*from*/, Point /*to*/) {}
+    virtual void CopyBoardToLink(const CChessGame&, bool /*bothBoards*/) {}
+    // The last auto-saved file, for the next start ("Engines" "LastChessFile").
+    virtual void RememberLastFile(const std::string& /*path*/) {}
+    // A failure the user should know about that must not stop play (LAN send, auto-save).
+    virtual void ReportFailure(const std::string& /*text*/) {}
+    // Sleeps the control thread (minimum move times).
+    virtual void Sleep(int milliseconds);
+};
+
+struct MoveHandlerParts {
+    CChessGame& game;
+    PlayFlags& flags;
+    ControllerState& controller;
+    PlayClock& clock;
+    PlayEngines& engines;
+    PlayNeighbours& neighbours;
+    platform::MessageBus& bus;
+    PlayWindows windows;
+    std::mutex& requestLock;                           // the control thread's mailbox lock
+    GameAutoSaver& saver;
+    platform::BlockingSocket* lanSocket = nullptr;     // the LAN peer's connection
+    std::function<std::time_t()> now = [] { return std::time(nullptr); };
+};
+
+class MoveHandler {
+public:
+    explicit MoveHandler(MoveHandlerParts parts) : p_(std::move(parts)) {}
+
+    // Plays move (low 16 bits; 0xFFFF: the engine gave none) with the engine's score from the
+    // mover's side; relayedIn: the move came from the other party of a link, online or LAN game.
+    // Returns the game result (0 while the game goes on, and for a refused move).
+    int PlayMove(unsigned move, int score, bool relayedIn);
+
+    // The verdict text of the last move (GBK).
+    const std::string& Text() const { return text_; }
+
+private:
+    bool Refused(MOVE move, bool relayedIn);
+    bool AdjudicatingMode() const;
+    bool GivesUp(unsigned move, int moverIndex);
+    void ChooseCommandSide();
+    void LanAndOnlineBookkeeping(MOVE move, int moverIndex);
+    void SendPanes();
+    int JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicating, int& elapsed);
+    void RelayToPlatform(MOVE move, int moverIndex, bool relayedIn);
+    void InputOnLinkedBoard(MOVE move, bool relayedIn);
+    void ClaimAgainstOpponent(MOVE move, bool relayedIn);
+    void WriteComment(int score, int elapsed);
+    int CommonTail(int moverIndex, int elapsed);
+    void ApplyLeagueDrawRules();
+    int EndGame();
+    void AutoSave(int result);
+    void ArmSearchTimer(int moverIndex);
+    void SendLan(const std::string& line);
+
+    MoveHandlerParts p_;
+    std::string text_;
+};
+
+}  // namespace play

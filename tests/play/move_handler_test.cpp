@@ -1,0 +1,287 @@
+#include "play/move_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/records/record.h"
+#include "platform/blocking_socket.h"
+#include "platform/window_messages.h"
+#include "play_bench.h"
+
+namespace play {
+namespace {
+
+using testing::FakeClock;
+using testing::GameFrom;
+using testing::Gbk;
+
+// The moves of the first master game of the collection.
+std::vector<MOVE> MasterGameMoves() {
+    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    CChessRecord record;
+    auto game = std::make_unique<CChessGame>();
+    EXPECT_TRUE(record.ReadPgn(*game, bytes.str()).ok);
+    std::vector<MOVE> moves;
+    for (int ply = 1; ply < game->m_nLastPly; ++ply) moves.push_back(game->m_history[ply] & 0xFFFF);
+    return moves;
+}
+
+class MoveHandlerTest : public ::testing::Test, public PlayBench {};
+
+TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
+    flags.userNavigate = 1;
+    EXPECT_EQ(Move("h2e2"), RESULT_NONE);
+    const std::vector<std::string> expected = {
+        "books 2", "curve 1724 2", "djk 1039 0", "book 1726 2", "aux 1726 2", "cloud 1043 0",
+        "view 1030 1", "history 1725 2",
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(view.shownEntry & 0xFFFF, IccsToMove("h2e2"));
+    EXPECT_EQ(flags.userNavigate.load(), 0);
+
+    // With arrows drawn the frame hears first; a countdown on show is hidden at the end.
+    log.clear();
+    flags.drawArrow = 1;
+    flags.countdownShown = 1;
+    EXPECT_EQ(Move("h9g7"), RESULT_NONE);
+    EXPECT_EQ(log.front(), "books 3");
+    EXPECT_EQ(log[1], "frame 1040 0");
+    EXPECT_EQ(log.back(), "frame " + std::to_string(platform::WM_COMMAND) + " 0");
+    EXPECT_EQ(flags.countdownShown.load(), 0);
+}
+
+TEST_F(MoveHandlerTest, NotationScoresCommentsAndRecordLength) {
+    engines.loaded[0] = engines.loaded[1] = true;
+    clock.charge = 700;
+    clock.values.increment = 2000;
+    EXPECT_EQ(Move("h2e2", 35), RESULT_NONE);
+    clock.charge = 900;
+    EXPECT_EQ(Move("h9g7", 12), RESULT_NONE);
+    EXPECT_EQ(game->NotationAt(1), Gbk("炮二平五"));
+    EXPECT_EQ(game->NotationAt(2), Gbk("马８进７"));
+    EXPECT_EQ(game->m_score[1], 35);
+    EXPECT_EQ(game->m_score[2], -12);  // kept from red's side
+    EXPECT_EQ(game->m_comments[1], "score:35 time:2700 side:1");
+    EXPECT_EQ(game->m_comments[2], "score:12 time:2900");
+    EXPECT_EQ(game->m_moveTime[1], 700);
+    EXPECT_EQ(game->m_nLastPly, 3);
+    // The spent totals are reset before the first move is charged.
+    EXPECT_EQ(clock.calls.front(), "reset spent");
+    // Both engines loaded, neither playing: the command goes to the side now to move.
+    EXPECT_EQ(engines.calls[1], "position h2e2 16");
+    // The same move twice is played once.
+    const auto before = log.size();
+    EXPECT_EQ(Handler().PlayMove(IccsToMove("h9g7"), 0, false), 0);
+    EXPECT_EQ(game->m_nPly, 3);
+    EXPECT_EQ(log.size(), before);
+    // The board view flipped: the first move's side reads 0.
+    auto flipped = GameFrom(START_FEN);
+    game = std::move(flipped);
+    handler.reset();
+    flags.boardFlip = 2;
+    Move("h2e2");
+    EXPECT_EQ(game->m_comments[1], "score:0 time:2900 side:0");
+}
+
+TEST_F(MoveHandlerTest, RefusalsChangeNothing) {
+    struct Case {
+        std::string name;
+        std::function<void(PlayBench&)> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"quitting", [](auto& t) { t.flags.quit = 1; }},
+        {"control state quit", [](auto& t) { t.flags.ctrlState = 1; }},
+        {"engine being stopped", [](auto& t) { t.flags.ctrlState = 22; }},
+        {"game stopped", [](auto& t) { t.controller.gameStopped = 1; }},
+    };
+    for (const auto& c : cases) {
+        PlayBench fresh;
+        c.setUp(fresh);
+        EXPECT_EQ(fresh.Move("h2e2"), 0) << c.name;
+        EXPECT_EQ(fresh.game->m_nPly, 1) << c.name;
+        EXPECT_TRUE(fresh.log.empty()) << c.name;
+    }
+    // During a screen link a move that breaks the movement rules is refused.
+    flags.linkActive = 1;
+    EXPECT_EQ(Move("a0a5"), 0);  // the rook cannot jump its pawn
+    EXPECT_EQ(game->m_nPly, 1);
+}
+
+TEST_F(MoveHandlerTest, QuietPlyDrawAtSixteenHundred) {
+    game->m_quietPlies[0] = 1599;
+    EXPECT_EQ(Move("h2e2"), RESULT_DRAW);
+    EXPECT_EQ(game->m_moveTime[1], 0);
+    EXPECT_EQ(flags.gameResult.load(), RESULT_DRAW);
+    // Game end: the summary is the last move's comment and shown in a box; the game is saved.
+    EXPECT_EQ(game->m_comments[1].rfind(Gbk("\r\n红方分数："), 0), 0u);
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Information);
+    EXPECT_EQ(controller.engineSides.load(), 0);
+    ASSERT_EQ(neighbours.lastFiles.size(), 1u);
+    EXPECT_EQ(flags.lastFileValid.load(), 1);
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*replay, neighbours.lastFiles[0]).ok);
+    EXPECT_EQ(record.m_nResult, RESULT_DRAW);
+    EXPECT_EQ(record.m_strRed, "RedOne");
+}
+
+TEST_F(MoveHandlerTest, LeagueAutoDrawAfterSmallScores) {
+    flags.leagueRunning = 1;
+    controller.autoDraw = true;
+    controller.drawRound = 10;
+    controller.drawScore = 30;
+    const auto moves = MasterGameMoves();
+    ASSERT_GT(moves.size(), 30u);
+    int result = RESULT_NONE;
+    int ply = 0;
+    for (; ply < 30 && result == RESULT_NONE; ++ply) {
+        // Move 10 scores 45: it is among the last 11 moves until move 21 has been played.
+        const int score = ply == 9 ? 45 : (ply % 2 ? -20 : 25);
+        result = Handler().PlayMove(moves[ply], score, false);
+    }
+    EXPECT_EQ(result, RESULT_DRAW);
+    // Drawn after move 21: moves 11 to 21 (the last 11, not the last 20) all scored within 30.
+    EXPECT_EQ(game->m_nPly, 22);
+    EXPECT_TRUE(prompter.Asked().empty());                  // no box in a league
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));  // and no save
+}
+
+TEST_F(MoveHandlerTest, GiveUpVerdictsEndTheGame) {
+    controller.engineSides = 32;
+    EXPECT_EQ(Handler().PlayMove(0xFFFF, 0, false), RESULT_BLACKWIN);
+    EXPECT_EQ(game->m_nPly, 1);
+    EXPECT_EQ(Handler().Text().rfind(Gbk("红方输出非法棋步,黑方胜！\r\n\r\n红方分数："), 0), 0u);
+
+    // A pending resignation of the user's side turns the next move into the verdict.
+    PlayBench user;
+    user.flags.drawResign = 32;
+    EXPECT_EQ(user.Move("h2e2"), RESULT_BLACKWIN);
+    EXPECT_EQ(user.game->m_nPly, 1);
+    EXPECT_EQ(user.Handler().Text().rfind(Gbk("红方认输,黑方胜！\r\n"), 0), 0u);
+    EXPECT_EQ(user.flags.drawResign.load(), 0);
+}
+
+TEST_F(MoveHandlerTest, OnlineSessionEngagedKeepsPlaying) {
+    flags.onlineSocketOpen = 1;
+    flags.ytAutoJoin = 1;
+    game->m_quietPlies[0] = 1599;
+    EXPECT_EQ(Move("h2e2"), RESULT_NONE);
+    EXPECT_EQ(flags.gameResult.load(), 0);
+    EXPECT_TRUE(prompter.Asked().empty());
+    // Only the end of the record ends a game then.
+    game->m_nPly = 2045;
+    game->m_history[2044] = 0;
+    EXPECT_EQ(Move("h9g7"), RESULT_DRAW);
+}
+
+TEST_F(MoveHandlerTest, SearchTimerArmedForTheEngineToMove) {
+    controller.engineSides = 16;
+    clock.values.timeMode = 2;
+    clock.values.timePerMove = 5000;
+    clock.values.extraTime = 8000;
+    clock.values.delayCompensation = 300;
+    Move("h2e2");
+    ASSERT_GE(engines.calls.size(), 2u);
+    EXPECT_EQ(engines.calls[engines.calls.size() - 2], "stop timer");
+    EXPECT_EQ(engines.calls.back(), "timer 4700");
+}
+
+TEST_F(MoveHandlerTest, AutoSavedAfterEveryMoveIntoOneFile) {
+    Move("h2e2");
+    Move("h9g7");
+    const auto files = std::vector<std::filesystem::path>(
+        std::filesystem::directory_iterator(folder / "LOG"), std::filesystem::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*replay, files[0].string()).ok);
+    EXPECT_EQ(replay->m_nLastPly, 3);
+    EXPECT_EQ(replay->m_comments[2], "score:0 time:0");
+}
+
+TEST_F(MoveHandlerTest, LanMovesGoToThePeerAndPeerMovesMustBeLegal) {
+    platform::BlockingSocket listener, client;
+    platform::HttpBlockingSocket peer;
+    listener.Create();
+    listener.Bind(platform::Ipv4Endpoint::Loopback(0));
+    listener.Listen();
+    client.Create();
+    client.Connect(platform::Ipv4Endpoint::Loopback(listener.GetSockName().port));
+    ASSERT_TRUE(listener.Accept(peer));
+    lanSocket = &client;
+    flags.lanConnected = 1;
+    flags.lanSide = 1;
+
+    EXPECT_EQ(Move("h2e2"), RESULT_NONE);
+    char line[platform::HttpBlockingSocket::kLineSize];
+    peer.ReadHeaderLine(line);
+    EXPECT_STREQ(line, "4 h2e2\r\n");
+    EXPECT_EQ(clock.calls.front(), "start 1");  // red's clock starts with its first LAN move
+
+    // A game ended by a verdict is announced to the peer.
+    {
+        PlayBench ending;
+        ending.lanSocket = &client;
+        ending.flags.lanConnected = 1;
+        ending.flags.lanSide = 1;
+        ending.game->m_quietPlies[0] = 1599;
+        EXPECT_EQ(ending.Move("h2e2"), RESULT_DRAW);
+        peer.ReadHeaderLine(line);
+        EXPECT_STREQ(line, "4 h2e2\r\n");
+        peer.ReadHeaderLine(line);
+        EXPECT_STREQ(line, "gameover 0 2\r\n");
+    }
+    platform::InstallPrompter(&prompter);
+
+    // The peer's moves: one that breaks the movement rules is refused, a legal one is played
+    // and not sent back.
+    EXPECT_EQ(Move("h7h0", 0, true), 0);
+    EXPECT_EQ(game->m_nPly, 2);
+    EXPECT_EQ(Move("h9g7", 0, true), RESULT_NONE);
+    EXPECT_EQ(game->m_nPly, 3);
+
+    // The peer goes away: our move stays played, the failure is reported.
+    peer.Close();
+    const std::pair<const char*, bool> rest[] = {{"h0g2", false}, {"i9h9", true}, {"i0h0", false}, {"h7h5", true}};
+    for (const auto& [move, relayed] : rest) Move(move, 0, relayed);
+    EXPECT_EQ(game->m_nPly, 7);
+    EXPECT_FALSE(neighbours.failures.empty());
+    EXPECT_EQ(neighbours.failures[0].rfind("Send error", 0), 0u) << neighbours.failures[0];
+}
+
+TEST_F(MoveHandlerTest, LanPeerMoveThatExposesItsKingIsRefused) {
+    game = GameFrom("4k4/4r4/9/9/9/9/9/9/4R4/3K5 b - - 0 1");
+    flags.lanConnected = 1;
+    flags.lanSide = 1;
+    EXPECT_EQ(Move("e8a8", 0, true), 0);  // the rook leaves its king to ours
+    EXPECT_EQ(game->m_nPly, 1);
+    EXPECT_EQ(Move("e8e7", 0, true), RESULT_NONE);
+    EXPECT_EQ(game->m_nPly, 2);
+}
+
+TEST_F(MoveHandlerTest, RunsOnTheControlThreadWhileTheGuiThreadDispatches) {
+    std::atomic<bool> done{false};
+    std::thread control([&] {
+        for (const char* move : {"h2e2", "h9g7", "h0g2"}) Move(move);
+        done = true;
+    });
+    while (!done) bus.PumpMessagesWait(1);
+    control.join();
+    bus.DispatchPending();
+    EXPECT_EQ(game->m_nPly, 4);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "history 1725 4"), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("view", 0) == 0; }), 3);
+}
+
+}  // namespace
+}  // namespace play

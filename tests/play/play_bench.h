@@ -1,0 +1,119 @@
+#pragma once
+// A move handler with everything it works with, headless: windows that log their messages into
+// one list (so the order across windows shows), fake engine-side hooks, a scripted prompter and
+// an auto-save folder of its own.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../platform/temp_folder.h"
+#include "platform/scripted_prompter.h"
+#include "platform/window_messages.h"
+#include "play/move_handler.h"
+#include "play/play_state.h"
+#include "play_fixtures.h"
+
+namespace play {
+
+using testing::FakeClock;
+using testing::GameFrom;
+using testing::Gbk;
+
+// A window that writes every message it handles into one log shared by all windows, so the
+// order across windows shows.
+class LoggingWindow : public platform::MessageTarget {
+public:
+    LoggingWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    platform::LResult OnMessage(platform::Message& message) override {
+        log_.push_back(name_ + " " + std::to_string(message.id) + " " + std::to_string(message.lparam));
+        if (message.id == platform::UM_SHOWMOVE) shownEntry = *reinterpret_cast<HISTORY_ENTRY*>(message.wparam);
+        return 0;
+    }
+    HISTORY_ENTRY shownEntry = 0;
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+class FakeEngines : public PlayEngines {
+public:
+    bool loaded[2] = {false, false};
+    std::vector<std::string> calls;
+    std::vector<std::string> log;
+
+    bool IsEngineLoaded(int side) override { return loaded[side]; }
+    void AppendPositionMove(MOVE move, int cmdSide) override {
+        calls.push_back("position " + MoveToIccs(move) + " " + std::to_string(cmdSide));
+    }
+    void ClearPendingMove() override { calls.push_back("clear pending"); }
+    void StartSearchTimer(int interval) override { calls.push_back("timer " + std::to_string(interval)); }
+    void StopSearchTimer() override { calls.push_back("stop timer"); }
+    bool LogOn() override { return true; }
+    void WriteLog(const std::string& text, const char*) override { log.push_back(text); }
+    std::string PlayerName(int side) override { return side ? "RedOne" : "BlackOne"; }
+};
+
+class FakeNeighbours : public PlayNeighbours {
+public:
+    std::vector<std::string>& log;
+    std::vector<std::string> failures;
+    std::vector<std::string> lastFiles;
+    explicit FakeNeighbours(std::vector<std::string>& shared) : log(shared) {}
+    void RebuildBookLists(CChessGame& game) override {
+        log.push_back("books " + std::to_string(game.m_nPly));
+    }
+    void ReportFailure(const std::string& text) override { failures.push_back(text); }
+    void RememberLastFile(const std::string& path) override { lastFiles.push_back(path); }
+    void Sleep(int) override {}
+};
+
+// Everything a move handler works with, headless: the windows log into one list.
+class PlayBench {
+public:
+    PlayBench() {
+        for (auto* window : {&frame, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &view, &history}) {
+            bus.Attach(*window);
+        }
+        platform::InstallPrompter(&prompter);
+        controller.askForBanMove = false;
+    }
+    virtual ~PlayBench() { platform::InstallPrompter(nullptr); }
+
+    MoveHandler& Handler() {
+        if (!handler) {
+            handler = std::make_unique<MoveHandler>(MoveHandlerParts{
+                *game, flags, controller, clock, engines, neighbours, bus,
+                PlayWindows{&frame, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &view, &history},
+                requestLock, saver, lanSocket, [] { return std::time_t{1765650000}; }});
+        }
+        return *handler;
+    }
+    int Move(const char* iccs, int score = 0, bool relayedIn = false) {
+        return Handler().PlayMove(IccsToMove(iccs), score, relayedIn);
+    }
+    std::string LogFolder() { return (folder / "LOG").string() + "/"; }
+
+    std::vector<std::string> log;
+    platform::MessageBus bus;
+    platform::ScriptedPrompter prompter{bus};
+    LoggingWindow frame{"frame", log}, curve{"curve", log}, gameDb{"djk", log}, bookMoves{"book", log},
+        auxBook{"aux", log}, cloud{"cloud", log}, view{"view", log}, history{"history", log};
+    std::unique_ptr<CChessGame> game = GameFrom(START_FEN);
+    PlayFlags flags;
+    ControllerState controller;
+    FakeClock clock;
+    FakeEngines engines;
+    FakeNeighbours neighbours{log};
+    std::mutex requestLock;
+    TempFolder folder;
+    GameAutoSaver saver{LogFolder()};
+    platform::BlockingSocket* lanSocket = nullptr;
+    std::unique_ptr<MoveHandler> handler;
+};
+
+}  // namespace play
