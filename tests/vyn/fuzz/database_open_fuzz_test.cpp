@@ -3,7 +3,6 @@
 // own error, never in a crash, a hang or a read outside a buffer. The tables read keep their
 // files compressed, once per algorithm, so damaged blocks and damaged size promises reach the
 // decoders.
-#include <chrono>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -96,10 +95,11 @@ TEST_P(DatabaseOpenFuzz, MutatedFilesGiveEngineErrorsOnly) {
   OpenAndUse(original, false, clock, random);  // the undamaged file passes the whole road
 
   std::mt19937 rng(20261213 + GetParam());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  int runs = 0;
+  // A fixed number of runs, not a time budget: the same files are tried on a busy machine.
+  constexpr int kRuns = 250;
   int engineErrors = 0;
-  for (; runs < 800 && std::chrono::steady_clock::now() < deadline; ++runs) {
+  int decompressionErrors = 0;
+  for (int run = 0; run < kRuns; ++run) {
     std::vector<std::uint8_t> bytes = good;
     int damage = 1 + static_cast<int>(rng() % 6);
     for (int d = 0; d < damage; ++d) {
@@ -120,14 +120,15 @@ TEST_P(DatabaseOpenFuzz, MutatedFilesGiveEngineErrorsOnly) {
     WriteWholeFile(mutated, bytes);
     try {
       OpenAndUse(mutated, rng() % 2 == 0, clock, random);
-    } catch (const EVDBException&) {
+    } catch (const EVDBException& e) {
       ++engineErrors;
+      if (e.ErrorCode() == 20189) ++decompressionErrors;
     } catch (const std::exception& e) {
-      FAIL() << "run " << runs << ": not an engine error: " << e.what();
+      FAIL() << "run " << run << ": not an engine error: " << e.what();
     }
   }
-  EXPECT_GT(runs, 100);
   EXPECT_GT(engineErrors, 0);
+  EXPECT_GT(decompressionErrors, 0) << "damaged blocks reached the decoder";
 }
 
 INSTANTIATE_TEST_SUITE_P(CompressedTables, DatabaseOpenFuzz, ::testing::Values(1, 2, 3),
