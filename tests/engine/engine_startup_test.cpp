@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -112,6 +115,19 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
     }
 }
 
+// The program's own setting, which the other tests turn off: an engine searches at the lowest
+// priority.
+TEST_F(LoadEngineTest, AnEngineRunsAtTheLowestPriority) {
+    engine::engineTimings().lowPriority = true;
+    std::string engine = folder.addFakeEngine("low", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
+    errno = 0;
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pidOf(engine))), 19);
+    EXPECT_EQ(errno, 0);
+    ctrl.QuitEngine(SIDE_BLACK);
+}
+
 TEST_F(LoadEngineTest, ThirdProtocolIsRecognisedByItsBanner) {
     // The banner phase reads the first two lines; the engine prints three at once, so the
     // finishing line waits for the answer loop. The long banner wait leaves a busy machine
@@ -131,20 +147,25 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
         const char* title;
         bool league;
         bool disabled;
+        int protocol;
         std::string script;
         Lines afterHandshake;
     };
     const std::string ggChess = "on uci\nsay id name \xBC\xD1\xBC\xD1\nsay uciok\n";
     const std::string deepsky = "say deepsky 9 by Team\non uci\nsay uciok\non isready\nsay readyok\n";
+    const std::string deepskyUcci = "say deepsky 9 by Team\non ucci\nsay ucciok\non isready\nsay readyok\n";
     const Case cases[] = {
-        {"UCCI in a tournament", true, false, kUcciScript,
+        {"UCCI in a tournament", true, false, 2, kUcciScript,
          {"isready", "setoption usemillisec true", "setoption repetition asianrule", "setoption drawmoves 120",
           "setoption threads 4", "setoption hashsize 256"}},
-        {"options disabled", false, true, kUcciScript, {"isready", "setoption usemillisec true"}},
-        {"ggChess family", false, false, ggChess,
+        {"options disabled", false, true, 2, kUcciScript, {"isready", "setoption usemillisec true"}},
+        {"ggChess family", false, false, 1, ggChess,
          {"setoption Threads value 2", "setoptionuci Threads value 2", "setoption Hash value 256"}},
-        {"deepsky family", false, false, deepsky,
+        {"deepsky family", false, false, 1, deepsky,
          {"isready", "setoption name Threads value 2", "setoption name hash value 256"}},
+        // The lower-case spelling is a UCI option name; the UCCI line must stay intact.
+        {"deepsky family speaking UCCI", false, false, 2, deepskyUcci,
+         {"isready", "setoption usemillisec true", "setoption threads 2", "setoption hashsize 256"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -157,7 +178,7 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
         s.naturalMoveLimit = [] { return 120; };
         std::string engine = folder.addFakeEngine("f" + std::to_string(n++), c.script);
         CEngineCtrl ctrl(s);
-        int protocol = c.script == kUcciScript ? 2 : 1;
+        const int protocol = c.protocol;
         ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, protocol, engine, nullptr), protocol);
         ctrl.QuitEngine(SIDE_RED);
         Lines expected{protocol == 2 ? "ucci" : "uci"};
@@ -240,7 +261,7 @@ TEST_F(LoadEngineTest, EngineKilledFromOutsideIsReportedLostAndReaped) {
 
     ctrl.m_nCmdSide = SIDE_RED;
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (!g_bRedEngineLost && std::chrono::steady_clock::now() < deadline) ctrl.ReadLine(line);
     EXPECT_EQ(g_bRedEngineLost, 1);
     EXPECT_EQ(g_bBlackEngineLost, 0);
@@ -264,7 +285,7 @@ TEST_F(LoadEngineTest, WritingToAnEngineThatEndedFailsCleanly) {
     ctrl.m_nCmdSide = SIDE_BLACK;
     ctrl.SendCommand("stop");  // the engine exits
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (!g_bBlackEngineLost && std::chrono::steady_clock::now() < deadline) {
         ctrl.SendCommand("isready");
         ctrl.ReadLine(line);
@@ -297,7 +318,7 @@ TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
     ctrl.SendCommand("go depth 3");
     std::string line;
     std::string best;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (best.empty() && std::chrono::steady_clock::now() < deadline)
         if (ctrl.ReadLine(line) && line.rfind("bestmove ", 0) == 0) best = line;
     ctrl.QuitEngine(SIDE_RED);
@@ -325,7 +346,7 @@ TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
     std::string line;
     int infos = 0;
     std::string last;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (last.rfind("bestmove", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
         if (!ctrl.ReadLine(line)) continue;
         last = line;
@@ -347,6 +368,7 @@ TEST_F(LoadEngineTest, TypedCommandsGoToTheEngineInPlay) {
     ctrl.QuitEngine(SIDE_RED);
     ctrl.SendTypedCommand("nobody hears this");
     Lines got = TestFolder::received(engine);
+    ASSERT_GE(got.size(), 5u);
     EXPECT_EQ(Lines(got.end() - 5, got.end()), (Lines{"d", "eval", "info", "quit", "quit"}));
 }
 
