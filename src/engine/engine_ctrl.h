@@ -2,6 +2,7 @@
 // The engine controller: the engine list, the two players of the running game, the three
 // engine pipes, the communication log and the engine settings in force.
 
+#include "core/chess_types.h"
 #include "engine/engine_identify.h"
 #include "engine/engine_log.h"
 #include "engine/engine_pipe.h"
@@ -15,7 +16,8 @@
 #include <mutex>
 #include <string>
 
-enum SideCode { SIDE_NONE = 0, SIDE_BLACK = 16, SIDE_RED = 32 };
+// Side codes SIDE_BLACK (16) and SIDE_RED (32) are the position's; no side at all is 0.
+constexpr int SIDE_NONE = 0;
 
 class CEngineCtrl {
 public:

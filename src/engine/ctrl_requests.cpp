@@ -1,0 +1,25 @@
+#include "engine/ctrl_requests.h"
+
+std::recursive_mutex g_csRequest;
+std::atomic<int> g_nCtrlEvent{0};
+std::atomic<int> g_nLinkRequest{0};
+std::atomic<int> g_bNewDocument{0};
+std::atomic<int> g_nAnalysisRequest{0};
+std::atomic<int> g_nEngineSideRequest{0};
+std::atomic<int> g_bDocOpened{0};
+std::atomic<int> g_bUserNavigate{0};
+std::atomic<int> g_nSettingsRequest{0};
+std::recursive_mutex g_csMoveNow;
+std::atomic<int> g_bMoveNow{0};
+std::recursive_mutex g_csHumanMachine;
+std::atomic<int> g_bHumanMachine{0};
+std::recursive_mutex g_csEngineShift;
+std::atomic<int> g_bEngineShift{0};
+std::recursive_mutex g_csPendingMove;
+std::atomic<int> g_bTimeUp{0};
+std::atomic<int> g_bWaitIdle{0};
+std::atomic<int> g_bEngineThinking{0};
+std::atomic<int> g_nEngineScore{0};
+std::atomic<int> g_nClickResult{0};
+std::atomic<int> g_bAnalyzing{0};
+std::atomic<int> g_bDrawArrow{0};

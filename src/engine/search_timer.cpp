@@ -1,0 +1,27 @@
+#include "engine/search_timer.h"
+
+#include "engine/ctrl_requests.h"
+#include "engine/shared_state.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+constexpr int kStateWaitOpponent = 21;
+}
+
+void SearchLimitTimer::OnTick() {
+    if (g_nCtrlState != kStateWaitOpponent) g_bTimeUp = 1;
+}
+
+void SearchLimitTimer::Start(int ms, const CSearchCtrl& limits) {
+    Stop();
+    m_interval = std::max(ms, limits.m_nMinTime);
+    if (limits.m_nStepTime <= 0 && limits.m_nOverTime <= 0) return;
+    m_id = m_timers.StartPeriodic(std::chrono::milliseconds(m_interval), &SearchLimitTimer::OnTick);
+}
+
+void SearchLimitTimer::Stop() {
+    if (m_id != 0) m_timers.Kill(m_id);
+    m_id = 0;
+}

@@ -1,0 +1,133 @@
+#include "platform/http_get.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// curl_global_init is not thread-safe and must run once before any handle exists.
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+constexpr int kPollSliceMs = 10;  // how often a wait looks at the stop request and the time-out
+
+}  // namespace
+
+HttpGet::HttpGet() {
+    InitCurlOnce();
+    easy_ = curl_easy_init();
+    multi_ = curl_multi_init();
+}
+
+HttpGet::~HttpGet() {
+    if (multi_ && easy_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
+    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpGet::Touch() { lastActivity_ = std::chrono::steady_clock::now(); }
+
+std::size_t HttpGet::HeaderCallback(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* get = static_cast<HttpGet*>(self);
+    std::size_t n = size * count;
+    get->Touch();
+    // The blank line ends the header block; an interim "100 Continue" block has its own.
+    bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
+    if (!blank || get->headerSeen_) return n;
+    CURL* easy = static_cast<CURL*>(get->easy_);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 100 && status < 200) return n;
+    get->headerSeen_ = true;
+    get->status_ = status;
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (get->onHeader && !get->onHeader(status, static_cast<long long>(length))) {
+        get->stoppedByCallback_ = true;
+        return 0;
+    }
+    return n;
+}
+
+std::size_t HttpGet::BodyCallback(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* get = static_cast<HttpGet*>(self);
+    std::size_t n = size * count;
+    get->Touch();
+    if (get->onBody && !get->onBody(data, n)) {
+        get->stoppedByCallback_ = true;
+        return 0;
+    }
+    return n;
+}
+
+HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds stepTimeout,
+                              const std::string& userAgent) {
+    CURL* easy = static_cast<CURL*>(easy_);
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    if (!easy || !multi) return Outcome::Failed;
+    status_ = 0;
+    headerSeen_ = false;
+    stoppedByCallback_ = false;
+
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Only plain HTTP is asked for; a redirect elsewhere is not followed.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // The program always wants the server's current answer, never a cached one.
+    static const char* const kNoCache[] = {"Cache-Control: no-cache", "Pragma: no-cache"};
+    struct curl_slist* headers = nullptr;
+    for (const char* h : kNoCache) headers = curl_slist_append(headers, h);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (!userAgent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpGet::HeaderCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpGet::BodyCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+
+    Outcome outcome = Outcome::Failed;
+    bool finished = false;
+    Touch();
+    curl_multi_add_handle(multi, easy);
+    while (!finished) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            finished = true;
+            CURLcode code = msg->data.result;
+            if (code == CURLE_OK) {
+                outcome = Outcome::Complete;
+            } else if (stoppedByCallback_) {
+                outcome = Outcome::Stopped;
+            } else if (code == CURLE_OPERATION_TIMEDOUT) {
+                outcome = Outcome::TimedOut;
+            } else {
+                outcome = Outcome::Failed;
+            }
+        }
+        if (finished) break;
+        if (stopRequested && stopRequested()) {
+            outcome = Outcome::Stopped;
+            break;
+        }
+        if (stepTimeout.count() > 0 && std::chrono::steady_clock::now() - lastActivity_ > stepTimeout) {
+            outcome = Outcome::TimedOut;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollSliceMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
+    return outcome;
+}
+
+}  // namespace platform

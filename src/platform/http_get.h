@@ -1,0 +1,57 @@
+#pragma once
+// One HTTP GET on libcurl. The handles are owned here and released by the destructor; the
+// caller sees the response through callbacks and one outcome, never a curl error code.
+//
+// The time-out applies to each step on its own (connecting, waiting for the response header,
+// waiting for the next bytes of the body), not to the whole transfer: a slow but steady
+// download never times out, a server that stops answering does.
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class HttpGet {
+public:
+    enum class Outcome {
+        Complete,   // the whole body arrived (whatever the status code was)
+        Stopped,    // a callback asked to stop
+        TimedOut,   // a step took longer than the time-out
+        Failed,     // no connection, a malformed URL, or the connection broke mid-body
+    };
+
+    // Called once, when the response header is complete. Content length -1 when unknown.
+    // Returning false ends the transfer with Outcome::Stopped.
+    std::function<bool(long status, long long contentLength)> onHeader;
+    // Called for every piece of the body as it arrives. Returning false stops.
+    std::function<bool(const char* data, std::size_t size)> onBody;
+    // Polled while waiting; returning true stops the transfer (a cancel from another thread).
+    std::function<bool()> stopRequested;
+
+    HttpGet();
+    HttpGet(const HttpGet&) = delete;
+    HttpGet& operator=(const HttpGet&) = delete;
+    ~HttpGet();
+
+    // Runs the request to its end. A time-out of zero or below waits without limit.
+    Outcome Run(const std::string& url, std::chrono::milliseconds stepTimeout,
+                const std::string& userAgent = {});
+
+    // The status code of the response (0 before a header arrived).
+    long Status() const { return status_; }
+
+private:
+    static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t BodyCallback(char* data, std::size_t size, std::size_t count, void* self);
+    void Touch();
+
+    void* easy_ = nullptr;   // CURL*
+    void* multi_ = nullptr;  // CURLM*
+    long status_ = 0;
+    bool headerSeen_ = false;
+    bool stoppedByCallback_ = false;
+    std::chrono::steady_clock::time_point lastActivity_;
+};
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for the tests of the program's HTTP requests. It answers each
+// path by a scripted reply (status, body, pauses) and keeps every request line it received.
+// No address outside the loopback interface is ever used.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LocalHttpServer {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+        int delayBeforeMs = 0;      // pause before the status line
+        int chunkSize = 0;          // > 0: the body goes out in pieces of this size ...
+        int delayBetweenMs = 0;     // ... with this pause between them
+        bool sendLength = true;     // Content-Length header
+        bool closeEarly = false;    // send half the body, then close (a broken connection)
+    };
+
+    LocalHttpServer() {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (listen_ < 0) throw std::runtime_error("socket");
+        int on = 1;
+        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind");
+        socklen_t len = sizeof addr;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        ::listen(listen_, 16);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~LocalHttpServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listen_);
+    }
+
+    // "127.0.0.1:port"
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string url(const std::string& path) const { return "http://" + host() + path; }
+
+    void route(const std::string& path, Reply reply) {
+        std::lock_guard lock(mutex_);
+        routes_[path] = std::move(reply);
+    }
+    // Request lines ("GET /path?query HTTP/1.1") in order of arrival.
+    std::vector<std::string> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    // Header lines of the last request.
+    std::string lastHeaders() const {
+        std::lock_guard lock(mutex_);
+        return lastHeaders_;
+    }
+
+private:
+    bool Sleep(int ms) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            if (stop_) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    static bool SendAll(int fd, const std::string& bytes) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    void Serve() {
+        while (!stop_) {
+            pollfd p{listen_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int fd = ::accept(listen_, nullptr, nullptr);
+            if (fd < 0) continue;
+            // One thread per connection: a slow reply does not hold up the next request.
+            workers_.emplace_back([this, fd] {
+                Handle(fd);
+                ::close(fd);
+            });
+        }
+        for (std::thread& w : workers_) w.join();
+    }
+    void Handle(int fd) {
+        std::string request;
+        char buf[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && !stop_) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            request.append(buf, static_cast<size_t>(n));
+        }
+        std::string line = request.substr(0, request.find("\r\n"));
+        Reply reply;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(line);
+            lastHeaders_ = request;
+            size_t a = line.find(' '), b = line.rfind(' ');
+            std::string path = line.substr(a + 1, b - a - 1);
+            path = path.substr(0, path.find('?'));  // routes are paths; the query only shows in the request line
+            auto it = routes_.find(path);
+            if (it == routes_.end()) {
+                reply.status = 404;
+                reply.body = "not here";
+            } else {
+                reply = it->second;
+            }
+        }
+        if (!Sleep(reply.delayBeforeMs)) return;
+        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nConnection: close\r\n";
+        if (reply.sendLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        head += "\r\n";
+        if (!SendAll(fd, head)) return;
+        std::string body = reply.closeEarly ? reply.body.substr(0, reply.body.size() / 2) : reply.body;
+        size_t chunk = reply.chunkSize > 0 ? static_cast<size_t>(reply.chunkSize) : body.size();
+        for (size_t at = 0; at < body.size(); at += chunk) {
+            if (at > 0 && !Sleep(reply.delayBetweenMs)) return;
+            if (!SendAll(fd, body.substr(at, chunk))) return;
+        }
+    }
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::vector<std::thread> workers_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Reply> routes_;
+    std::vector<std::string> requests_;
+    std::string lastHeaders_;
+};
