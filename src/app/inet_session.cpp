@@ -126,9 +126,10 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
         return true;
     };
     get.stopRequested = [this] { return StopWanted(); };
-
-    m_status.state = INET_CONNECTING;
-    Notify(false);
+    get.onRequestSent = [this] {
+        m_status.state = INET_CONNECTING;
+        Notify(false);
+    };
     m_startTick = platform::TickCount64();
     std::chrono::milliseconds step{timeoutMs == kInetNoTimeout ? 0 : static_cast<std::int64_t>(timeoutMs)};
     platform::HttpGet::Outcome outcome = get.Run("http://" + host + "/" + object, step, kInetUserAgent);

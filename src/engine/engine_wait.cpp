@@ -47,7 +47,8 @@ EngineWait::EngineWait(WaitContext& context, const int board[256], int sideIndex
       m_answer(answer),
       m_ponder(ponder),
       m_marked(marked) {
-    m_noLegalMove = m_game.HasNoLegalMove();
+    std::uint32_t legal[256];
+    m_noLegalMove = m_game.GenLegalMoveCodes(legal) == 0;
 }
 
 bool EngineWait::HandleLine(const std::string& line) {

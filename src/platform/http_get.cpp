@@ -32,10 +32,17 @@ HttpGet::~HttpGet() {
 
 void HttpGet::Touch() { lastActivity_ = std::chrono::steady_clock::now(); }
 
+void HttpGet::ReportSent() {
+    if (sentReported_) return;
+    sentReported_ = true;
+    if (onRequestSent) onRequestSent();
+}
+
 std::size_t HttpGet::HeaderCallback(char* data, std::size_t size, std::size_t count, void* self) {
     auto* get = static_cast<HttpGet*>(self);
     std::size_t n = size * count;
     get->Touch();
+    get->ReportSent();  // an answer comes only to a request that went out
     // The blank line ends the header block; an interim "100 Continue" block has its own.
     bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
     if (!blank || get->headerSeen_) return n;
@@ -93,11 +100,15 @@ HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds 
 
     Outcome outcome = Outcome::Failed;
     bool finished = false;
+    sentReported_ = false;
     Touch();
     curl_multi_add_handle(multi, easy);
     while (!finished) {
         int running = 0;
         curl_multi_perform(multi, &running);
+        curl_off_t pretransfer = 0;
+        curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        if (pretransfer > 0) ReportSent();
         int queued = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;

@@ -21,6 +21,8 @@ public:
         Failed,     // no connection, a malformed URL, or the connection broke mid-body
     };
 
+    // Called once, when the connection stands and the request goes out.
+    std::function<void()> onRequestSent;
     // Called once, when the response header is complete. Content length -1 when unknown.
     // Returning false ends the transfer with Outcome::Stopped.
     std::function<bool(long status, long long contentLength)> onHeader;
@@ -45,12 +47,14 @@ private:
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t BodyCallback(char* data, std::size_t size, std::size_t count, void* self);
     void Touch();
+    void ReportSent();
 
     void* easy_ = nullptr;   // CURL*
     void* multi_ = nullptr;  // CURLM*
     long status_ = 0;
     bool headerSeen_ = false;
     bool stoppedByCallback_ = false;
+    bool sentReported_ = false;
     std::chrono::steady_clock::time_point lastActivity_;
 };
 

@@ -113,8 +113,9 @@ TEST_F(InetSessionTest, NoServerIsAFailure) {
         LocalHttpServer gone;
         port = std::stoi(gone.host().substr(gone.host().find(':') + 1));
     }
-    CInetSession session(nullptr, "http://127.0.0.1:" + std::to_string(port) + "/x", "", 1000);
+    CInetSession session(&window, "http://127.0.0.1:" + std::to_string(port) + "/x", "", 1000);
     EXPECT_EQ(session.GetResult(), nullptr);
+    EXPECT_TRUE(window.Records().empty());  // no connection: not even "connecting" is reported
 }
 
 TEST_F(InetSessionTest, ZeroByteEndsTheTextOfItsBlock) {

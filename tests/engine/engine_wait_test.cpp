@@ -292,6 +292,75 @@ TEST_F(WaitTest, MoveNowStopsTheSearchAndTakesTheAnswer) {
     EXPECT_EQ(SentAfterGo(), Lines{"stop"});
 }
 
+TEST_F(WaitTest, EveryRequestStopsTheEngineAndDrainsItsAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int answer;
+        int state;         // the control state afterwards
+        Lines sent;        // after the "go" line
+        const char* trace; // written to the log when not null
+    };
+    const int c3c4 = Move("c3c4");
+    const Case cases[] = {
+        {"engine shift", [] { g_bEngineShift = 1; }, c3c4, 0, {"stop"}, "Engineshift"},
+        {"human machine", [] { g_bHumanMachine = 1; }, c3c4, 0, {"stop"}, "Manualshift"},
+        {"navigation", [] { g_bUserNavigate = 1; }, 0, 0, {"stop"}, nullptr},
+        {"quit", [] { g_bQuit = 1; }, c3c4, 0, {"stop"}, "QuitGui"},
+        {"idle wait", [] { g_bWaitIdle = 1; }, c3c4, 22, {"stop"}, nullptr},
+        {"new document", [] { g_bNewDocument = 1; }, c3c4, 22, {"stop"}, "bNewGame"},
+        {"time up", [] { g_bTimeUp = 1; }, c3c4, 0, {"stop"}, "Overtime"},
+        {"ponder end", [] { g_nCtrlState = 4; }, 0, 22, {"stop"}, "Pondershift"},
+        {"change move", [] { g_nCtrlState = 19; }, c3c4, 19, {"stop"}, nullptr},
+        {"forced draw", [this] { ctrl->m_bForceDraw = 1; }, c3c4, 0, {"stop"}, nullptr},
+        {"pending move sent stop",
+         [this] {
+             services.applyPendingMove = [this] {
+                 ctrl->SendCommand("stop");
+                 ctrl->m_bStopSent = 1;
+             };
+         },
+         c3c4, 0, {"stop"}, "Handlestpost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("on-prefix go\nsay info depth 1 score 3 pv h2e2\non stop\nsay bestmove c3c4\n");
+        std::string log = folder.file("engine-log-" + std::to_string(engines) + ".html");
+        ASSERT_EQ(ctrl->OpenLog(log, 1), 1);
+        ctrl->m_bLog = 1;
+        c.arrange();
+        Search(kStart, "go infinite");
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(g_nCtrlState, c.state);
+        EXPECT_EQ(SentAfterGo(), c.sent);
+        if (c.trace) {
+            EXPECT_NE(folder.read(log.substr(folder.path().size())).find(std::string(c.trace) + " "), std::string::npos);
+        }
+        ResetWords();
+        services.applyPendingMove = nullptr;
+    }
+}
+
+TEST_F(WaitTest, TimeUpInALinkedGameGoesBackToTheSynchronisedPly) {
+    Load("on-prefix go\nsay info depth 1 score 3 pv h2e2\non stop\nsay bestmove c3c4\n");
+    std::vector<int> plies;
+    int cuts = 0;
+    services.gotoPly = [&](int ply) { plies.push_back(ply); };
+    services.truncateGame = [&] { ++cuts; };
+    g_bLinkActive = 1;
+    g_bLinkWatch = 1;
+    g_bRelayMoves = 1;
+    g_nSyncPly = 7;
+    g_bTimeUp = 1;
+    Search(kStart, "go infinite");
+    EXPECT_EQ(plies, std::vector<int>{7});
+    EXPECT_EQ(cuts, 1);
+    EXPECT_EQ(g_bRelayMoves, 0);
+    EXPECT_EQ(answer, Move("c3c4"));
+    g_nSyncPly = 0;
+    g_bRelayMoves = 0;
+}
+
 TEST_F(WaitTest, AnEngineThatIgnoresStopIsGivenUpAfterTheSilence) {
     Load("on-prefix go\nsay info depth 1 score 3 pv h2e2\n");
     g_bMoveNow = 1;
