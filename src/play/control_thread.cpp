@@ -429,6 +429,9 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     }
     (void)expectedPly;
 
+    // A move that no longer fits the position (the user's move already played on a ponder miss,
+    // a stale stop move) is dropped, never played.
+    if (move != 0 && move != kNoMove && !PseudoLegal(move)) play = false;
     if (!play || move == 0 || g_nGameResult != 0) {
         {
             std::lock_guard lock(g_csMoveNow);
