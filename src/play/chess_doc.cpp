@@ -1,5 +1,6 @@
 #include "play/chess_doc.h"
 
+#include "app/setting_file.h"
 #include "core/fen.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
@@ -21,7 +22,12 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices,
                      play::PlayNeighbours* neighbours)
-    : m_game(std::make_unique<CChessGame>()), m_saver(autoSaveFolder) {
+    : m_game(std::make_unique<CChessGame>()),
+      m_clocks([](const char* section, const char* key, int fallback) {
+          return SettingFile().ReadSettingInt(section, key, fallback);
+      }),
+      m_saver(autoSaveFolder) {
+    m_clocks.LoadSearchMode();
     engineServices.stopSearchTimer = [this] { m_searchTimer.Stop(); };
     engineServices.stopClocks = [this] {
         if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);

@@ -231,6 +231,8 @@ ControlThread::TurnEnd ControlThread::Turn() {
     g_bCtrlBusy = 0;
     ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
     const int turnPly = game.m_nPly;
+    // The move list must describe this position: a position set up or loaded has none yet.
+    game.RefreshMoveList();
     ChooseCommandSide();
 
     // Book move (an engine side that is the opponent only waits; a stopped game takes none).
@@ -350,6 +352,7 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     g_bEngineThinking = 0;
     Drain();
     if (!g_bLeagueRunning && ctrl.m_bGameStopped) return LeaveTurn();
+    game.RefreshMoveList();
     if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bAnalyzing && g_nGameResult == 0) best = kNoMove;
 
     if (g_bRedEngineLost || g_bBlackEngineLost) {

@@ -24,6 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -51,7 +54,24 @@ void ResetWords() {
     g_bCtrlBusy = 1;
 }
 
-bool ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH); }
+// The live child processes of this test (zombies count: an unreaped child is left behind too).
+std::vector<pid_t> ChildPids() {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid()) pids.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return pids;
+}
 
 class ControlTest : public EngineFixture {
 protected:
@@ -83,6 +103,9 @@ protected:
         windows.control.setCaption = [this](const std::string& text) { captions.push_back(text); };
         doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
         doc->NewGame();
+        // Searches to a fixed depth: the clocks never decide these games.
+        doc->Clocks().m_nTimeMode = TM_DEPTH;
+        doc->Clocks().m_nDepth = 3;
     }
     void TearDown() override {
         if (doc) doc->StopAll();
@@ -109,19 +132,44 @@ protected:
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
+            if (std::chrono::steady_clock::now() > end) {
+                Explain();
+                return false;
+            }
             platform::PumpMessagesWait(1);
         }
         return true;
+    }
+    // What the thread and the engines were at when a wait timed out.
+    void Explain() {
+        ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->Game().m_nPly << ", engine sides "
+                      << doc->Ctrl().m_nEngineSides << ", paused " << doc->Ctrl().m_bThreadPaused << ", running "
+                      << doc->Ctrl().m_nRunning << ", event " << g_nCtrlEvent << ", pending "
+                      << doc->Ctrl().m_nPendingMove << "\n"
+                      << Dump();
+    }
+    std::string Dump() {
+        std::string text;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() + "engines")) {
+            if (entry.path().extension() != ".record") continue;
+            std::ifstream in(entry.path());
+            text += entry.path().filename().string() + ":\n" +
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return text;
     }
     bool Received(const std::string& path, const std::string& line) {
         const Lines got = TestFolder::received(path);
         return std::find(got.begin(), got.end(), line) != got.end();
     }
+    bool ReceivedStarting(const std::string& path, const std::string& start) {
+        const Lines got = TestFolder::received(path);
+        return std::any_of(got.begin(), got.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
     // A position command that ends with the given moves.
     bool SentEndingWith(const std::string& path, const std::string& tail) {
         for (const std::string& line : TestFolder::received(path)) {
-            if (line.rfind("position", 0) == 0 && line.size() >= tail.size() &&
+            if (line.find("fen ") != std::string::npos && line.size() >= tail.size() &&
                 line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
                 return true;
             }
@@ -268,7 +316,7 @@ TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
     doc->Ctrl().m_bPonder = 1;
     doc->StartControlThread();
     ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && Received(path, "go ponder"); }))
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && ReceivedStarting(path, "go ponder"); }))
         << "the engine answered and ponders on h0g2";
 
     ClickMove(c.userMove);
@@ -417,7 +465,7 @@ TEST_F(ControlTest, StopAllEndsTheThreadAndBothEnginesDuringASearch) {
     doc->Clocks().m_nDepth = 60;  // searches far longer than the test
     doc->Control().ToggleEngineSide(SIDE_RED);
     doc->Control().ToggleEngineSide(SIDE_BLACK);
-    const pid_t pids[2] = {doc->Ctrl().m_pipes[0].m_process->Pid(), doc->Ctrl().m_pipes[1].m_process->Pid()};
+    ASSERT_EQ(ChildPids().size(), 2u);
     doc->StartControlThread();
     ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
 
@@ -428,9 +476,7 @@ TEST_F(ControlTest, StopAllEndsTheThreadAndBothEnginesDuringASearch) {
     // The thread's wait (1 s) and the pumping rounds (0.2 s) bound shutdown, with room for the
     // engines' own ending.
     EXPECT_LT(took, 3s);
-    for (pid_t pid : pids) {
-        EXPECT_TRUE(PumpUntil([&] { return !ProcessAlive(pid); }, 5s)) << pid;
-    }
+    EXPECT_TRUE(ChildPids().empty()) << "an engine process was left behind";
 }
 
 }  // namespace
