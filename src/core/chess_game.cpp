@@ -1,6 +1,7 @@
 #include "core/chess_game.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "core/move_tables.h"
@@ -160,13 +161,19 @@ uint32_t CChessGame::RepetitionFlags() {
   return flags;
 }
 
-int CChessGame::GenLegalMoves(uint32_t* list, int* banned) {
-  uint32_t candidates[MAX_LIST_MOVES];
-  int n = GenCaptures(candidates);
-  n += GenQuietMoves(candidates + n);
+// Plays every generated move of the side to move once: a move that leaves the mover's king
+// attacked goes (the last entry takes its place), the others get their flags. Beside each entry
+// `listRows` (when given) gets the first of `rows` with its move, or a row scored -32768.
+int CChessGame::ListLegalMoves(uint32_t* list, BookMove* listRows, const BookMove* rows, int nRows, bool rulings,
+                               MoveListCounts& counts) {
   const int mover = m_nSide;
-  const bool rulings = RulingsWanted();
-  int kept = 0, bannedCount = 0;
+  // The entry of the last move (or the start entry) names a piece giving check to the mover.
+  const bool inCheckBefore = (m_history[m_nPly - 1] >> 24) != 0;
+  int n = GenCaptures(list);
+  n += GenQuietMoves(list + n);
+  bool rowFound[MAX_LIST_MOVES] = {};
+  if (listRows) std::fill_n(listRows, MAX_LIST_MOVES, BookMove{.nScore = -32768});
+  counts = {};
 
   // Trying a candidate writes history entry m_nPly; keep the recorded line ahead intact.
   const int ply = m_nPly < MAX_PLIES ? m_nPly : MAX_PLIES - 1;
@@ -174,44 +181,91 @@ int CChessGame::GenLegalMoves(uint32_t* list, int* banned) {
   const uint64_t savedKey = m_keyHistory[ply], savedMirror = m_mirrorKeyHistory[ply];
   const int16_t savedQuiet = m_quietPlies[ply];
 
-  for (int i = 0; i < n; ++i) {
-    const MOVE m = static_cast<MOVE>(candidates[i]);
+  for (int k = 0; k < n;) {
+    const MOVE m = static_cast<MOVE>(list[k]);
+    if (listRows) {
+      listRows[k] = BookMove{.wMove = m, .nScore = -32768};
+      const BookMove* end = rows + nRows;
+      const BookMove* row = rows ? std::find_if(rows, end, [m](const BookMove& r) { return r.wMove == m; }) : end;
+      rowFound[k] = row != end;
+      if (rowFound[k]) listRows[k] = *row;
+    }
+    uint32_t flags = 0;
     if (m_nPly >= MAX_PLIES) {
       // No room to play it as a game move: judge it on the board alone.
-      int captured = MovePiece(m);
-      bool legal = GetChecker(mover) == 0;
-      uint32_t flags = (captured ? MF_CAPTURE : 0) | (legal && GetChecker(m_nSide) ? MF_CHECK : 0);
+      const int captured = MovePiece(m);
+      const bool legal = GetChecker(mover) == 0;
+      flags = (captured ? MF_CAPTURE : 0) | (legal && !inCheckBefore && GetChecker(m_nSide) ? MF_CHECK : 0);
       UnmovePiece(m, captured);
-      if (legal) list[kept++] = m | flags;
-      continue;
-    }
-    const int captured = MakeMove(m);
-    if (GetChecker(mover) != 0) {
+      if (!legal) {
+        list[k] = list[--n];
+        continue;
+      }
+    } else {
+      const int captured = MakeMove(m);
+      if (captured != 0 && captured == m_nSide + KIND_KING) {
+        // Taking the other king ends the game: listed as it is, not counted as a legal move.
+        UndoMove();
+        list[k++] = m;
+        continue;
+      }
+      if (GetChecker(mover) != 0) {
+        UndoMove();
+        list[k] = list[--n];
+        continue;
+      }
+      if (captured) flags |= MF_CAPTURE;
+      if (!inCheckBefore && (m_history[m_nPly - 1] >> 24)) flags |= MF_CHECK;
+      if (!captured && rulings) flags |= RepetitionFlags();
       UndoMove();
-      continue;
     }
-    uint32_t flags = captured ? MF_CAPTURE : 0;
-    if (m_history[m_nPly - 1] >> 24) flags |= MF_CHECK;
-    if (!captured && rulings) flags |= RepetitionFlags();
-    if (flags & MF_BANNED) ++bannedCount;
-    UndoMove();
-    list[kept++] = m | flags;
+    if (flags & MF_BANNED) ++counts.banned;
+    ++counts.legal;
+    list[k++] = m | flags;
   }
+  for (int k = 0; k < n; ++k) counts.bookRows += rowFound[k];
 
   m_history[ply] = savedEntry;
   m_keyHistory[ply] = savedKey;
   m_mirrorKeyHistory[ply] = savedMirror;
   m_quietPlies[ply] = savedQuiet;
-  if (banned) *banned = bannedCount;
-  return kept;
+
+  // A start position with the kings facing each other: the king capture ends the game at once.
+  const MOVE flyingKing = inCheckBefore && n < MAX_LIST_MOVES ? GetKingCapture() : 0;
+  if (flyingKing) {
+    if (listRows) listRows[n] = BookMove{.wMove = flyingKing, .nScore = -32768};
+    list[n++] = flyingKing | MF_FLYINGKING;
+    ++counts.legal;
+  }
+  return n;
 }
 
-void CChessGame::RefreshMoveList() {
-  m_nMoves = GenLegalMoves(m_moves, &m_nBanned);
-  m_nLegal = m_nMoves;
-  m_movesPly = m_nPly;
-  m_movesKey = m_key;
+int CChessGame::GenLegalMoves(uint32_t* list, int* banned) {
+  MoveListCounts counts;
+  const int n = ListLegalMoves(list, nullptr, nullptr, 0, RulingsWanted(), counts);
+  if (banned) *banned = counts.banned;
+  return n;
 }
+
+int CChessGame::BuildMoveList(int list, const BookMove* rows, int nRows, bool rulings) {
+  MoveListCounts counts;
+  if (list == 0) {
+    m_nMoves = ListLegalMoves(m_moves, m_bookMoves, rows, nRows, rulings, counts);
+    m_nLegal = counts.legal;
+    m_nBanned = counts.banned;
+    m_nBookMoves = counts.bookRows;
+    m_movesPly = m_nPly;
+    m_movesKey = m_key;
+  } else {
+    m_nMoves = ListLegalMoves(m_moves2, m_bookMoves2, rows, nRows, rulings, counts);
+    m_nLegal2 = counts.legal;
+    m_nBanned2 = counts.banned;
+    m_nBookMoves2 = counts.bookRows;
+  }
+  return m_nMoves;
+}
+
+void CChessGame::RefreshMoveList() { BuildMoveList(0, nullptr, 0, RulingsWanted()); }
 
 uint32_t CChessGame::GetMoveFlags(MOVE m) {
   if (!IsPseudoLegal(m)) return MF_ILLEGAL;

@@ -52,7 +52,13 @@ class CChessGame : public ChessPosition {
   // cloud moves are on, MF_REPEAT / MF_BANNED / MF_CHASEBAN; *banned gets the MF_BANNED count.
   // The game's recorded line ahead of the current ply is left intact.
   int GenLegalMoves(uint32_t* list, int* banned);
-  // Rebuilds m_moves / m_nMoves / m_nLegal / m_nBanned for the current position.
+  // The one builder of the move lists, run after every position change: list 0 is m_moves with
+  // m_bookMoves, m_nLegal, m_nBanned, m_nBookMoves; list 1 the members ending in 2. Every legal
+  // move of the side to move (captures first) with its flags, and beside it the first of the
+  // nRows book rows with its move, or a row scored -32768 when there is none; the king capture
+  // of facing kings is listed too. `rulings` adds the repetition flags. Sets and returns m_nMoves.
+  int BuildMoveList(int list, const BookMove* rows, int nRows, bool rulings);
+  // Rebuilds the main list without book rows for the current position.
   void RefreshMoveList();
 
   // --- Notation ---------------------------------------------------------------------------
@@ -133,6 +139,11 @@ class CChessGame : public ChessPosition {
   void UpdateKeysForMove(int piece, int from, int to, int captured);
   void ToggleSideKeys();
   bool RulingsWanted() const;
+  struct MoveListCounts {
+    int legal = 0, banned = 0, bookRows = 0;
+  };
+  int ListLegalMoves(uint32_t* list, BookMove* listRows, const BookMove* rows, int nRows, bool rulings,
+                     MoveListCounts& counts);
   int CheckingPieces(int plies, bool* allChecks);
   bool StepBack(int plies, int* stepped);
   void StepForward(int plies);

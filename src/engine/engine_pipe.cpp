@@ -16,9 +16,10 @@ bool CEnginePipe::Start(const std::string& path) {
     if (!m_process) m_process = std::make_unique<platform::ChildProcess>();
     std::filesystem::path file = OsPath(path);
     if (file.empty()) return false;
-    // The engine runs in its own folder, where it finds its data files, and searches at the
-    // lowest priority so that the windows stay responsive.
-    if (!m_process->Start({file.string()}, file.parent_path().string(), platform::ChildPriority::Low)) return false;
+    // The engine runs in its own folder, where it finds its data files.
+    const platform::ChildPriority priority =
+        engine::engineTimings().lowPriority ? platform::ChildPriority::Low : platform::ChildPriority::Normal;
+    if (!m_process->Start({file.string()}, file.parent_path().string(), priority)) return false;
     m_bRunning = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(engine::engineTimings().startSettleMs));
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Every wait and time limit of the engine side in one record, with the program's values as
-// defaults. Tests shorten them; the waits then keep their proportions.
+// defaults, and the priority that decides how much time an engine gets. Tests shorten the waits;
+// they then keep their proportions.
 
 namespace engine {
 
@@ -23,6 +24,8 @@ struct EngineTimings {
     int loadSettleMs = 100;          // before a load clears the side's old lines and before the handshake
     int lineRetryMs = 10;            // ReadEngineLineWait: pause before each retry
     int lineRetries = 11;            // ReadEngineLineWait: reads in all
+    // Engines search at the lowest priority, so that the windows stay responsive.
+    bool lowPriority = true;
 };
 
 EngineTimings& engineTimings();

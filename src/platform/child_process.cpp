@@ -174,12 +174,17 @@ std::size_t ChildProcess::ReadLines(std::vector<std::string>& lines) {
         return count;
     }
     char chunk[65536];
+    std::size_t taken = 0;
     for (;;) {
         const ssize_t got = ::read(output_, chunk, sizeof chunk);
         if (got > 0) {
             count += splitter_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)), lines);
-            if (static_cast<std::size_t>(got) < sizeof chunk) {
-                break;  // all there was; what comes meanwhile is for the next call
+            taken += static_cast<std::size_t>(got);
+            // All there was, or as much as one call takes: a child that writes faster than the
+            // caller reads must not keep it here, nor fill its memory. The rest waits in the pipe
+            // for the next call.
+            if (static_cast<std::size_t>(got) < sizeof chunk || taken >= kReadBudgetBytes) {
+                break;
             }
             continue;
         }

@@ -48,10 +48,19 @@ public:
     // False once the child has ended; an ended child is reaped here.
     bool IsRunning();
 
-    // Reads what the child has written so far, without blocking, and appends the complete lines
-    // to lines (as LineSplitter cuts them: LF or CR LF, empty lines kept, nothing lost); returns
-    // how many it appended. When the child's output ends, the text after the last LF is the last
-    // line.
+    // The longest line handed out. Far beyond any line a real engine writes (its longest, a
+    // principal variation or an option list, is a few kilobytes), yet a child that writes without
+    // ever ending a line holds at most this much memory here.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+
+    // The most one ReadLines call takes from the pipe.
+    static constexpr std::size_t kReadBudgetBytes = std::size_t{1} << 20;
+
+    // Reads what the child has written so far (at most kReadBudgetBytes), without blocking, and
+    // appends the complete lines to lines (as LineSplitter cuts them: LF or CR LF, empty lines
+    // kept, nothing lost below kMaxLineBytes; a longer line is cut to its first kMaxLineBytes
+    // bytes); returns how many it appended. When the child's output ends, the text after the last
+    // LF is the last line.
     std::size_t ReadLines(std::vector<std::string>& lines);
     // True once ReadLines has met the end of the child's output (it exited or closed it); every
     // line has then been handed out.
@@ -82,7 +91,7 @@ private:
 
     std::mutex readMutex_;
     int output_ = -1;  // our end of the child's standard output and error
-    LineSplitter splitter_;
+    LineSplitter splitter_{kMaxLineBytes};
 
     std::string error_;
 };

@@ -1,47 +1,52 @@
 #include "platform/line_splitter.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace platform {
 
 std::size_t LineSplitter::Feed(std::string_view bytes, std::vector<std::string>& lines) {
-    pending_.append(bytes);
     std::size_t count = 0;
-    std::size_t start = 0;
     for (;;) {
-        // A long line arriving in many pieces is scanned once, not once per piece.
-        const std::size_t lf = pending_.find('\n', std::max(start, scanned_));
-        if (lf == std::string::npos) {
-            break;
+        const std::size_t lf = bytes.find('\n');
+        Keep(bytes.substr(0, lf));
+        if (lf == std::string_view::npos) {
+            return count;
         }
-        std::size_t end = lf;
-        if (end > start && pending_[end - 1] == '\r') {
-            --end;
-        }
-        lines.emplace_back(pending_, start, end - start);
+        HandOut(lines);
         ++count;
-        start = lf + 1;
+        bytes.remove_prefix(lf + 1);
     }
-    pending_.erase(0, start);
-    scanned_ = pending_.size();
-    return count;
 }
 
 std::size_t LineSplitter::Finish(std::vector<std::string>& lines) {
     if (pending_.empty()) {
         return 0;
     }
-    if (pending_.back() == '\r') {
-        pending_.pop_back();
-    }
-    lines.push_back(std::move(pending_));
-    Clear();
+    HandOut(lines);
     return 1;
 }
 
 void LineSplitter::Clear() {
     pending_.clear();
-    scanned_ = 0;
+    cut_ = false;
+}
+
+void LineSplitter::Keep(std::string_view part) {
+    const std::size_t room = maxLineBytes_ - pending_.size();
+    if (part.size() > room) {
+        part = part.substr(0, room);
+        cut_ = true;
+    }
+    pending_.append(part);
+}
+
+void LineSplitter::HandOut(std::vector<std::string>& lines) {
+    // The CR of a CR LF; a cut line's last kept byte is text, whatever it is.
+    if (!cut_ && !pending_.empty() && pending_.back() == '\r') {
+        pending_.pop_back();
+    }
+    lines.push_back(std::move(pending_));
+    Clear();
 }
 
 }  // namespace platform

@@ -146,10 +146,11 @@ void SqliteStatement::reset() {
 
 SqliteDb::~SqliteDb() { close(); }
 
-void SqliteDb::open(const std::string& utf8Path) {
+void SqliteDb::open(const std::string& utf8Path, bool create) {
     close();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(utf8Path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         SqliteError error = errorOf(db, rc, "opening " + utf8Path);
         sqlite3_close(db);

@@ -93,9 +93,9 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
     ~SqliteDb();
 
-    // Opens or creates the file (read-write, create). On failure the object stays without a
-    // connection and SqliteError is raised.
-    void open(const std::string& utf8Path);
+    // Opens the file read-write, creating it when `create` is set (a missing file fails
+    // otherwise). On failure the object stays without a connection and SqliteError is raised.
+    void open(const std::string& utf8Path, bool create = true);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     void setBusyTimeout(int milliseconds);

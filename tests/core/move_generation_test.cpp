@@ -156,7 +156,8 @@ TEST(MoveGeneration, LegalityAnswers) {
       {"pawn backwards", "4k4/9/9/9/4P4/9/9/9/9/3K5 w - - 0 1", "e5e4", MF_ILLEGAL},
       {"capture with check", "4k4/9/9/9/4p4/9/9/9/4R4/3K5 w - - 0 1", "e1e5", MF_CAPTURE | MF_CHECK},
       {"opening the file to the own king", "4k4/9/4r4/9/9/9/9/9/4N4/4K4 w - - 0 1", "e1c2", MF_SUICIDE},
-      {"taking the facing king is never a listed move", "4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1", "e0e9", MF_ILLEGAL},
+      // A set-up start position with facing kings lists the king capture, flagged as such.
+      {"taking the facing king at the start", "4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1", "e0e9", MF_FLYINGKING},
       {"king steps onto the file of the other king", "3k5/9/9/9/9/9/9/9/3R5/4K4 b - - 0 1", "d9e9", MF_SUICIDE},
       {"king stays on the checking file", "4k4/9/9/9/9/9/9/9/4R4/3K5 b - - 0 1", "e9e8", MF_SUICIDE},
       {"a move that leaves an existing check in place", "4k4/9/9/p8/9/9/9/9/4R4/3K5 b - - 0 1", "a6a5",

@@ -47,7 +47,11 @@ TEST_F(ConfigDatabases, FirstStartCreatesTheFourFilesWithTheirSchemas) {
     EXPECT_EQ(TableSql(folder, "engines.db", "engines"), kEnginesSql);
     EXPECT_EQ(TableSql(folder, "vyns.db", "vyns"), kVynsSql);
     EXPECT_EQ(TableSql(folder, "account.db", "account"), kAccountSql);
+    // Only connect.db gets the page settings. Its page size is SQLite's default as well, but
+    // the cache size it suggests is kept in the file's header for every later connection.
     EXPECT_EQ(Sqlite3(folder.file("connect.db"), "pragma page_size;"), "4096\n");
+    EXPECT_EQ(Sqlite3(folder.file("connect.db"), "pragma default_cache_size;"), "8000\n");
+    EXPECT_NE(Sqlite3(folder.file("engines.db"), "pragma default_cache_size;"), "8000\n");
     EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select count(*) from engines;"), "0\n");
 }
 

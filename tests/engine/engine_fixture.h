@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -20,6 +21,10 @@
 #include <vector>
 
 using Lines = std::vector<std::string>;
+
+// How long a test waits for an engine to do what it must: only a hang reaches it, even with the
+// engine (at the lowest priority) starved of CPU on a busy machine.
+inline constexpr std::chrono::seconds kEngineHang{120};
 
 // A UCI engine that plays xiangqi with ranks 0 to 9, as this program speaks UCI.
 inline const std::string kUciScript =
@@ -51,9 +56,8 @@ protected:
     void SetUp() override {
         engine::EngineTimings& t = engine::engineTimings();
         saved = t;
-        // Shorter fixed waits. The silence limits stay as they are (tests of silent engines
-        // shorten them), so that an engine starved of CPU on a busy machine is not taken for a
-        // silent one; the banner wait stays long enough for an engine to print its first line.
+        // Shorter fixed waits; the banner wait stays long enough for an engine to print its
+        // first line.
         t.startSettleMs = 10;
         t.bannerWaitMs = 200;
         t.initProgressWaitMs = 20;
@@ -62,14 +66,27 @@ protected:
         t.drainWaitMs = 30;
         t.loadSettleMs = 5;
         t.lineRetryMs = 5;
+        // A starved engine is no silent one. At the lowest priority, on a machine busy with other
+        // work, an engine may get no CPU for seconds: it would miss the banner wait and the short
+        // silence limits of the tests. Engines under test run at the normal priority, and tests
+        // that expect an answer wait far longer than the program (two minutes at its polls);
+        // tests of silent engines go back to the program's limits (shortSilence).
+        t.lowPriority = false;
+        t.addIdleFailPolls = 1200;
+        t.loadIdleFailPolls = 1200;
         SetProgramFolder(folder.path());
         // The fake engine ends at once on SIGTERM, after recording what it was sent; a long
         // grace keeps a busy machine from killing it before it has done so.
         savedGrace = platform::platformTimings().childTerminateGrace;
         platform::platformTimings().childTerminateGrace = std::chrono::seconds(20);
     }
-    // For tests of engines that fall silent: the same limits in polls, each poll short.
-    static void shortSilence() { engine::engineTimings().idlePollMs = 3; }
+    // For tests of engines that fall silent: the program's limits in polls, each poll short.
+    static void shortSilence() {
+        engine::EngineTimings& t = engine::engineTimings();
+        t.idlePollMs = 3;
+        t.addIdleFailPolls = engine::EngineTimings{}.addIdleFailPolls;
+        t.loadIdleFailPolls = engine::EngineTimings{}.loadIdleFailPolls;
+    }
     void TearDown() override {
         engine::engineTimings() = saved;
         platform::platformTimings().childTerminateGrace = savedGrace;

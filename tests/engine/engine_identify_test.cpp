@@ -150,26 +150,29 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
     }
 }
 
-TEST_F(AddEngineTest, SilentEngineGivesUpAndIsGone) {
+// Engines that never identify themselves: nothing is recorded and no process stays behind.
+TEST_F(AddEngineTest, EnginesThatNeverIdentifyAreNotRecordedAndAreReaped) {
     shortSilence();
-    std::string engine = folder.addFakeEngine("silent", "# answers nothing\n");
-    CEngineCtrl ctrl(services());
-    ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
-    EXPECT_EQ(ctrl.m_nPlayers, 0);
-    expectReaped(engine);
-    // The handshake was repeated at the 100th silent poll, then the engine was ended at the 151st.
-    EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "ucci", "uci", "quit", "quit"}));
-    EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select count(*) from engines;"), "0\n");
-}
-
-TEST_F(AddEngineTest, EngineCrashingDuringIdentificationIsNotRecorded) {
-    shortSilence();
-    std::string engine = folder.addFakeEngine("crash", "on ucci\nsay id name Crashy\ncrash\n");
-    CEngineCtrl ctrl(services());
-    ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
-    EXPECT_EQ(ctrl.m_nPlayers, 0);
-    expectReaped(engine);
-    EXPECT_EQ(TestFolder::received(engine).front(), "ucci");
+    const struct {
+        const char* name;
+        std::string script;
+        Lines received;
+    } cases[] = {
+        // The handshake was repeated at the 100th silent poll, then the engine was ended at the 151st.
+        {"silent", "# answers nothing\n", {"ucci", "uci", "ucci", "uci", "quit", "quit"}},
+        // It died at the first line it was sent.
+        {"crash", "on ucci\nsay id name Crashy\ncrash\n", {"ucci"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string engine = folder.addFakeEngine(c.name, c.script);
+        CEngineCtrl ctrl(services());
+        ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
+        EXPECT_EQ(ctrl.m_nPlayers, 0);
+        expectReaped(engine);
+        EXPECT_EQ(TestFolder::received(engine), c.received);
+        EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select count(*) from engines;"), "0\n");
+    }
 }
 
 TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsAfterItsRounds) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -110,6 +113,19 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
             EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(engine).parent_path() / "LOG"));
         }
     }
+}
+
+// The program's own setting, which the other tests turn off: an engine searches at the lowest
+// priority.
+TEST_F(LoadEngineTest, AnEngineRunsAtTheLowestPriority) {
+    engine::engineTimings().lowPriority = true;
+    std::string engine = folder.addFakeEngine("low", kUciScript);
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 1, engine, nullptr), 1);
+    errno = 0;
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(pidOf(engine))), 19);
+    EXPECT_EQ(errno, 0);
+    ctrl.QuitEngine(SIDE_BLACK);
 }
 
 TEST_F(LoadEngineTest, ThirdProtocolIsRecognisedByItsBanner) {
@@ -240,7 +256,7 @@ TEST_F(LoadEngineTest, EngineKilledFromOutsideIsReportedLostAndReaped) {
 
     ctrl.m_nCmdSide = SIDE_RED;
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (!g_bRedEngineLost && std::chrono::steady_clock::now() < deadline) ctrl.ReadLine(line);
     EXPECT_EQ(g_bRedEngineLost, 1);
     EXPECT_EQ(g_bBlackEngineLost, 0);
@@ -264,7 +280,7 @@ TEST_F(LoadEngineTest, WritingToAnEngineThatEndedFailsCleanly) {
     ctrl.m_nCmdSide = SIDE_BLACK;
     ctrl.SendCommand("stop");  // the engine exits
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (!g_bBlackEngineLost && std::chrono::steady_clock::now() < deadline) {
         ctrl.SendCommand("isready");
         ctrl.ReadLine(line);
@@ -297,7 +313,7 @@ TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
     ctrl.SendCommand("go depth 3");
     std::string line;
     std::string best;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (best.empty() && std::chrono::steady_clock::now() < deadline)
         if (ctrl.ReadLine(line) && line.rfind("bestmove ", 0) == 0) best = line;
     ctrl.QuitEngine(SIDE_RED);
@@ -325,7 +341,7 @@ TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
     std::string line;
     int infos = 0;
     std::string last;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + kEngineHang;
     while (last.rfind("bestmove", 0) != 0 && std::chrono::steady_clock::now() < deadline) {
         if (!ctrl.ReadLine(line)) continue;
         last = line;
@@ -347,6 +363,7 @@ TEST_F(LoadEngineTest, TypedCommandsGoToTheEngineInPlay) {
     ctrl.QuitEngine(SIDE_RED);
     ctrl.SendTypedCommand("nobody hears this");
     Lines got = TestFolder::received(engine);
+    ASSERT_GE(got.size(), 5u);
     EXPECT_EQ(Lines(got.end() - 5, got.end()), (Lines{"d", "eval", "info", "quit", "quit"}));
 }
 

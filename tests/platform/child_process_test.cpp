@@ -78,15 +78,38 @@ TEST(ChildProcess, FairyStockfishAnswersUcciWithUcciok) {
     EXPECT_TRUE(Reaped(engine.Pid()));
 }
 
-TEST(ChildProcess, LinesOfAnyLengthArriveWhole) {
-    for (const std::size_t length : {std::size_t{20000}, std::size_t{300000}}) {
+// Lines arrive whole up to the limit; a child that writes megabytes without a line end costs
+// no more than the limit, and what it writes after its next line end is read as before.
+TEST(ChildProcess, LinesArriveWholeUpToTheLimitAndAreCutBeyondIt) {
+    constexpr std::size_t limit = ChildProcess::kMaxLineBytes;
+    const struct {
+        std::size_t written;
+        std::size_t read;
+    } cases[] = {{20000, 20000}, {300000, 300000}, {limit, limit}, {limit + 1, limit}, {5 * limit, limit}};
+    for (const auto& c : cases) {
         ChildProcess child;
-        ASSERT_TRUE(child.Start({kChild, "long", std::to_string(length)})) << child.Error();
+        ASSERT_TRUE(child.Start({kChild, "long", std::to_string(c.written)})) << child.Error();
         const auto lines = ReadUntil(child, "after");
-        ASSERT_EQ(lines.size(), 2u) << "length " << length;
-        EXPECT_EQ(lines[0], std::string(length, 'x')) << "length " << length;
+        ASSERT_EQ(lines.size(), 2u) << "written " << c.written;
+        EXPECT_EQ(lines[0], std::string(c.read, 'x')) << "written " << c.written;
         EXPECT_EQ(lines[1], "after");
     }
+}
+
+// A child that never stops writing: each read returns with at most its budget, and the next
+// one goes on where it stopped.
+TEST(ChildProcess, AChildThatNeverStopsWritingDoesNotHoldTheReader) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({kChild, "endless"})) << child.Error();
+    for (int read = 0; read < 3; ++read) {
+        ASSERT_TRUE(child.WaitForOutput(std::chrono::milliseconds(kHangMs)));
+        std::vector<std::string> lines;
+        const std::size_t count = child.ReadLines(lines);
+        EXPECT_GT(count, 0u);
+        EXPECT_LE(count, ChildProcess::kReadBudgetBytes);
+        EXPECT_EQ(count, lines.size());
+    }
+    child.Terminate();
 }
 
 TEST(ChildProcess, ALineSplitOverTwoWritesIsReadOnceWhole) {
@@ -177,7 +200,7 @@ TEST(ChildProcess, ALowPriorityChildRunsAtTheLowestPriority) {
 TEST(ChildProcess, AChildKilledFromOutsideIsReaped) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({kChild, "wait"})) << child.Error();
-    ASSERT_EQ(ReadUntil(child, "ready").back(), "ready");
+    ASSERT_EQ(ReadUntil(child, "ready"), std::vector<std::string>{"ready"});
     ASSERT_TRUE(child.IsRunning());
     ASSERT_EQ(::kill(child.Pid(), SIGKILL), 0);
     EXPECT_TRUE(WaitUntilEnded(child));
@@ -198,7 +221,7 @@ TEST(ChildProcess, WritingToAnEndedChildFailsCleanly) {
 TEST(ChildProcess, TerminateEndsAStubbornChildAfterTheGrace) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({kChild, "ignore-term"})) << child.Error();
-    ASSERT_EQ(ReadUntil(child, "ready").back(), "ready");
+    ASSERT_EQ(ReadUntil(child, "ready"), std::vector<std::string>{"ready"});
     const pid_t pid = child.Pid();
     const std::uint64_t start = TickCount64();
     child.Terminate(50ms);

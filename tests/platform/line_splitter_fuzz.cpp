@@ -1,4 +1,5 @@
-// Random streams cut at random places give the same lines as the whole stream at once.
+// Random streams cut at random places give the same lines as the whole stream at once, and a line
+// limit only shortens lines.
 #include "platform/line_splitter.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,17 @@ TEST(LineSplitterFuzz, PiecesDoNotChangeTheLines) {
             expected += '\n';
         }
         ASSERT_EQ(joined, expected) << "round " << round;
+
+        // A limit cuts each line to its head and changes nothing else.
+        const std::size_t limit = 1 + random() % 30;
+        std::vector<std::string> limited;
+        LineSplitter capped(limit);
+        capped.Feed(stream, limited);
+        capped.Finish(limited);
+        ASSERT_EQ(limited.size(), whole.size()) << "round " << round;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(limited[i], whole[i].substr(0, limit)) << "round " << round << " line " << i;
+        }
     }
 }
 

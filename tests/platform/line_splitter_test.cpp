@@ -56,6 +56,37 @@ TEST(LineSplitter, ALongLineFedByteByByteArrivesWhole) {
     EXPECT_EQ(lines, Lines{line});
 }
 
+// Only a line beyond the limit loses bytes: its head is kept, the rest up to its LF dropped, and
+// the next line is whole again. The limit holds however the bytes arrive.
+TEST(LineSplitter, ALineBeyondTheLimitIsCutAndTheNextIsWhole) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        Lines lines;
+        Lines last;
+    };
+    const Case cases[] = {
+        {"at the limit", {"12345678\nnext\n"}, {"12345678", "next"}, {}},
+        {"CR LF right at the limit", {"12345678\r\n"}, {"12345678"}, {}},
+        {"one byte over", {"123456789\nnext\n"}, {"12345678", "next"}, {}},
+        {"far over, in pieces", {"1234", "5678", "9abc", "def\r", "\nnext\n"}, {"12345678", "next"}, {}},
+        {"a CR inside the cut stays text", {"1234567\r", "9\n"}, {"1234567\r"}, {}},
+        {"over without a line end", {"123456789abcdef"}, {}, {"12345678"}},
+        {"several lines in one piece", {"a\n123456789\nb\n"}, {"a", "12345678", "b"}, {}},
+    };
+    for (const Case& c : cases) {
+        LineSplitter splitter(8);
+        Lines lines;
+        for (const std::string& piece : c.pieces) {
+            splitter.Feed(piece, lines);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+        Lines last;
+        splitter.Finish(last);
+        EXPECT_EQ(last, c.last) << c.name;
+    }
+}
+
 TEST(LineSplitter, ClearForgetsAPartialLine) {
     LineSplitter splitter;
     Lines lines;

@@ -1,5 +1,6 @@
 // A small child program for the child-process tests: each mode writes its output in the exact
 // pieces a test needs (one long write, a line split over two writes, mixed line ends, ...).
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -87,6 +88,14 @@ int main(int argc, char** argv) {
         Put("ready\n");
         for (;;) {
             ::pause();
+        }
+    }
+    if (mode == "endless") {
+        // A pipe as large as the system allows, so that every read of the parent finds it full.
+        ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+        const std::string lines(65536, '\n');
+        for (;;) {
+            Put(lines);
         }
     }
     if (mode == "exit") {

@@ -1,0 +1,218 @@
+#include "book/book_slot.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "book/book_statements.h"
+#include "app/program_folder.h"
+#include "platform/codepage.h"
+
+std::string CommentFromStored(std::string utf8) {
+  utf8.resize(strnlen(utf8.data(), utf8.size()));
+  if (utf8.empty()) return utf8;
+  return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?");
+}
+
+namespace {
+
+// Keeps the connection from failing at once while another user of the file holds a lock.
+constexpr int kBusyTimeoutMs = 60000;
+
+// Columns of "select *" on qvvyn, in the table's order, and the part mark that statements asking
+// for a key and its mirror key add after them (0 key, 1 mirror key).
+enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kIndex, kPart };
+
+// A stored comment: UTF-8 up to its terminating zero. The column's own size bounds the read.
+std::string StoredComment(const SqliteQuery& rows) { return CommentFromStored(rows.getStringField(kMemo)); }
+
+// A comment as a BLOB: UTF-8 bytes and one terminating zero byte (an empty comment is that byte).
+void BindComment(SqliteStatement& statement, const std::string& gbk) {
+  std::string blob = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
+  blob.push_back('\0');
+  statement.bindBlob(1, blob.data(), static_cast<int>(blob.size()));
+}
+
+}  // namespace
+
+CBookSlot::CBookSlot() { m_db.setBusyTimeout(kBusyTimeoutMs); }
+
+CBookSlot::~CBookSlot() { Close(); }
+
+void CBookSlot::Open(const std::string& name) {
+  Close();
+  try {
+    m_szPath = name.find('/') != std::string::npos ? name : ProgramFolder() + "VYN/" + name;
+  } catch (const std::runtime_error&) {
+    return;  // the program folder cannot be read: no book folder to look in
+  }
+  std::optional<std::string> utf8Path = platform::GbkToUtf8(m_szPath);
+  if (!utf8Path) return;
+  try {
+    m_db.open(*utf8Path, /*create=*/false);
+    m_db.setBusyTimeout(kBusyTimeoutMs);
+    m_db.exec("PRAGMA synchronous = FULL;");
+    m_db.exec("PRAGMA count_changes = 1;");
+    m_db.exec("PRAGMA temp_store = 2;");
+  } catch (const SqliteError&) {
+    m_db.close();
+    return;
+  }
+  if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='qvvyn';") < 1)
+    m_db.close();
+}
+
+void CBookSlot::Close() {
+  m_db.close();
+  m_szPath.clear();
+  m_nType = kOwnBook;
+  m_nSide = -1;
+  m_bInUse = 0;
+}
+
+void CBookSlot::ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const {
+  SetMemo(row, StoredComment(found));
+  row.nKey = key;
+  row.wMove = static_cast<std::uint16_t>(found.getIntField(kMove));
+  row.nScore = found.getIntField(kScore);
+  row.nWin = found.getIntField(kWin);
+  row.nLost = found.getIntField(kLost);
+  row.nTotal = row.nWin + found.getIntField(kDraw) + row.nLost;
+  row.sValid = static_cast<std::int16_t>(found.getIntField(kValid));
+  if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
+}
+
+int CBookSlot::QueryMoves(BookKey key, BookMove* rows) {
+  if (!IsOpen()) return 0;
+  int count = 0;
+  for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKey(key)); !found.eof() && count < kMaxBookRows;
+       found.nextRow())
+    ReadRow(found, key, rows[count++]);
+  return count;
+}
+
+int CBookSlot::QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows) {
+  *mirrorRows = 0;
+  if (!IsOpen()) return 0;
+  // Key rows fill rows[0..127], mirror rows rows[128..255]; the latter then move up behind the former.
+  int counts[2] = {0, 0};
+  for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey)); !found.eof();
+       found.nextRow()) {
+    const int part = found.getIntField(kPart) != 0;
+    if (counts[part] == kMaxBookRows) continue;
+    ReadRow(found, part ? mirrorKey : key, rows[part * kMaxBookRows + counts[part]]);
+    ++counts[part];
+  }
+  std::copy_n(rows + kMaxBookRows, counts[1], rows + counts[0]);
+  *mirrorRows = counts[1];
+  return counts[0];
+}
+
+bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
+  SqliteQuery found = m_db.query(book_sql::SelectRow(key, static_cast<int>(move)));
+  if (found.eof()) return false;
+  if (row) {
+    row->score = found.getIntField(kScore);
+    row->win = found.getIntField(kWin);
+    row->draw = found.getIntField(kDraw);
+    row->lost = found.getIntField(kLost);
+    row->commentGbk = StoredComment(found);
+  }
+  return true;
+}
+
+std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey mirrorKey) {
+  std::vector<PositionRow> rows;
+  const bool symmetric = key == mirrorKey;
+  SqliteQuery found =
+      m_db.query(symmetric ? book_sql::SelectRowsOfKey(key) : book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey));
+  for (; !found.eof(); found.nextRow()) {
+    PositionRow& r = rows.emplace_back();
+    r.part = symmetric ? 0 : found.getIntField(kPart) != 0;
+    r.move = static_cast<unsigned>(found.getIntField(kMove));
+    r.row = {found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
+    r.commentUtf8 = found.getStringField(kMemo);
+  }
+  return rows;
+}
+
+void CBookSlot::WriteWithComment(const std::string& sql, const std::string& gbkComment) {
+  SqliteStatement statement = m_db.prepare(sql);
+  BindComment(statement, gbkComment);
+  statement.execDML();
+}
+
+bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    // A move stored under either key is already in the book: the lookup shows that row and an
+    // update reaches it, so a second row would only hide behind the first. In a symmetric
+    // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
+    bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
+    if (!stored)
+      WriteWithComment(book_sql::InsertRow(key, row.wMove, row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid),
+                       std::string(MemoOf(row)));
+    transaction.commit();
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
+bool CBookSlot::UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    StoredRow stored;
+    BookKey targetKey = key;
+    unsigned targetMove = row.wMove;
+    bool found = FindRow(key, row.wMove, &stored);
+    if (!found && !(key == mirrorKey && row.wMove == mirrorMove)) {
+      found = FindRow(mirrorKey, mirrorMove, &stored);
+      targetKey = mirrorKey;
+      targetMove = mirrorMove;
+    }
+    if (found) {
+      // A row holds only the first 64 bytes of a longer comment; rewriting it unchanged must
+      // not cut the stored comment down to them.
+      std::string comment(MemoOf(row));
+      if (comment.size() == kMemoBytes && stored.commentGbk.size() > comment.size() &&
+          stored.commentGbk.compare(0, comment.size(), comment) == 0)
+        comment = stored.commentGbk;
+      WriteWithComment(book_sql::UpdateRow(targetKey, static_cast<int>(targetMove), row.nScore, row.nWin,
+                                           DrawsOf(row), row.nLost, row.sValid),
+                       comment);
+    }
+    transaction.commit();
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
+bool CBookSlot::DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    m_db.exec(book_sql::DeleteRow(key, static_cast<int>(move)));
+    // In a symmetric position the mirror pair names the mirror-image move, a different move.
+    if (mirrorKey != key) m_db.exec(book_sql::DeleteRow(mirrorKey, static_cast<int>(mirrorMove)));
+    transaction.commit();
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
+
+bool CBookSlot::PurgeInvalidMoves() {
+  if (!IsOpen()) return false;
+  try {
+    SqliteTransaction transaction(m_db);
+    m_db.exec("delete from qvvyn where vvalid=0;");
+    transaction.commit();
+    m_db.exec("vacuum;");
+    return true;
+  } catch (const SqliteError&) {
+    return false;
+  }
+}
