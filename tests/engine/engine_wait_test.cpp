@@ -56,15 +56,16 @@ protected:
         ResetWords();
         savedWait = waitTimings();
         WaitTimings& t = waitTimings();
-        // A tenth of the program's pauses and a hundredth of its patience: a silent engine is
-        // given up after some 100 polls of 1 ms instead of two minutes.
+        // Short pauses and a fifteenth of the program's patience: a silent engine is given up
+        // after 800 polls of a few milliseconds (still ample for a busy machine) instead of two
+        // minutes.
         t.stopSettleMs = 1;
         t.requestSettleMs = 2;
         t.moveNowRestopMs = 5;
         t.pollSleepMs = 1;
         t.giveUpSleepMs = 10;
-        t.pollsBeforeRestop = 60;
-        t.pollsBeforeGiveUp = 120;
+        t.pollsBeforeRestop = 400;
+        t.pollsBeforeGiveUp = 800;
         t.finalReadSleepMs = 1;
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
         platform::MainBus().Attach(frame);
@@ -110,7 +111,6 @@ protected:
     int Search(const std::string& fen, const std::string& go = "go depth 5") {
         EXPECT_EQ(SetPosition(fen.c_str(), game.get()), 1);
         position = "position fen " + fen;
-        sentBefore = TestFolder::received(enginePath).size();
         ctrl->SendCommand(position);
         ctrl->SendCommand(go);
         WaitContext context{game.get(), ctrl.get(), &position, nullptr, &services};
@@ -118,10 +118,20 @@ protected:
         platform::MainBus().DispatchPending();
         return score;
     }
-    // What the engine received after the "go" line of the last search.
-    Lines SentAfterGo() {
-        Lines all = TestFolder::received(enginePath);
-        return Lines(all.begin() + static_cast<long>(std::min(all.size(), sentBefore + 2)), all.end());
+    // What the engine received after the "go" line of the last search. The engine records what
+    // it reads in its own time: wait (a few seconds at most) until it has recorded the lines
+    // expected, so a busy machine cannot make the comparison run early.
+    Lines SentAfterGo(size_t expected = 0) {
+        Lines after;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            Lines all = TestFolder::received(enginePath);
+            auto go = std::find_if(all.rbegin(), all.rend(), [](const std::string& l) { return l.rfind("go", 0) == 0; });
+            after.assign(go.base(), all.end());
+            if (go != all.rend() && after.size() >= expected) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return after;
     }
     EngineInfoUpdate LastUpdate() {
         EngineInfoUpdate update;
@@ -137,7 +147,6 @@ protected:
     std::unique_ptr<CChessGame> game;
     std::unique_ptr<CEngineCtrl> ctrl;
     std::string enginePath, position;
-    size_t sentBefore = 0;
     int engines = 0;
     int answer = -1, ponder = -1, marked = 0;
 };
@@ -256,7 +265,7 @@ TEST_F(WaitTest, PonderingSendsThePositionAfterTheAnswerAndTheReply) {
     EXPECT_EQ(answer, Move("h2e2"));
     EXPECT_EQ(ponder, Move("h9g7"));
     EXPECT_EQ(ctrl->m_nPonderMove, Move("h9g7"));
-    EXPECT_EQ(SentAfterGo(), (Lines{"position fen " + kStart + " moves h2e2 h9g7"}));
+    EXPECT_EQ(SentAfterGo(1), (Lines{"position fen " + kStart + " moves h2e2 h9g7"}));
 
     // A ponder move that is not legal after the answer: nobody ponders, nothing is sent.
     Load("on-prefix go\nsay bestmove h2e2 ponder h2e2\n");
@@ -280,7 +289,7 @@ TEST_F(WaitTest, ThinkOnlyAnswerIsNotPlayedAndTheWaitGoesOnUntilARequest) {
     EXPECT_EQ(answer, kNoMove);
     EXPECT_EQ(ponder, 0);
     // The navigation drain still asks the engine to stop; the answer it already has stays.
-    EXPECT_EQ(SentAfterGo(), Lines{"stop"});
+    EXPECT_EQ(SentAfterGo(1), Lines{"stop"});
 }
 
 TEST_F(WaitTest, MoveNowStopsTheSearchAndTakesTheAnswer) {
@@ -289,7 +298,7 @@ TEST_F(WaitTest, MoveNowStopsTheSearchAndTakesTheAnswer) {
     Search(kStart, "go infinite");
     EXPECT_EQ(answer, Move("c3c4"));
     EXPECT_EQ(g_nCtrlState, 9);  // the engine side was to move
-    EXPECT_EQ(SentAfterGo(), Lines{"stop"});
+    EXPECT_EQ(SentAfterGo(1), Lines{"stop"});
 }
 
 TEST_F(WaitTest, EveryRequestStopsTheEngineAndDrainsItsAnswer) {
@@ -332,7 +341,7 @@ TEST_F(WaitTest, EveryRequestStopsTheEngineAndDrainsItsAnswer) {
         Search(kStart, "go infinite");
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(g_nCtrlState, c.state);
-        EXPECT_EQ(SentAfterGo(), c.sent);
+        EXPECT_EQ(SentAfterGo(c.sent.size()), c.sent);
         if (c.trace) {
             EXPECT_NE(folder.read(log.substr(folder.path().size())).find(std::string(c.trace) + " "), std::string::npos);
         }
@@ -367,7 +376,7 @@ TEST_F(WaitTest, AnEngineThatIgnoresStopIsGivenUpAfterTheSilence) {
     Search(kStart, "go infinite");
     EXPECT_EQ(answer, 0);
     // "stop" at the start, then again after each run of silent polls before giving up.
-    EXPECT_EQ(SentAfterGo(), (Lines{"stop", "stop", "stop"}));
+    EXPECT_EQ(SentAfterGo(3), (Lines{"stop", "stop", "stop"}));
 }
 
 TEST_F(WaitTest, AnEngineThatDiesMidSearchEndsTheWait) {

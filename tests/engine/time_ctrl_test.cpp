@@ -1,6 +1,7 @@
 // The clocks, driven by a tick source the test moves by hand: no test here sleeps.
 #include "engine/shared_state.h"
 #include "engine/time_ctrl.h"
+#include "engine/time_ctrl_play_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,35 @@ TEST_F(ClockTest, OnlineClockTakesThePlatformsTimes) {
     EXPECT_EQ(c->m_bOverBlack, 1);
     EXPECT_EQ(c->m_bOverRed, 0);
     c->StopClock(-1);
+}
+
+TEST_F(ClockTest, ThePlayFlowSeesTheClocksThroughItsInterface) {
+    auto c = Clock(Base(1, 0, 15));
+    c->m_nStepTime = 0;
+    TimeCtrlPlayClock clock(*c);
+    clock.StartClock(kRed);
+    now += 70000;
+    int elapsed = 0;
+    EXPECT_FALSE(clock.ChargeMove(kRed, elapsed));
+    EXPECT_EQ(elapsed, 70000);
+    play::ClockValues v = clock.Values();
+    EXPECT_EQ(v.timeMode, TM_BASE);
+    EXPECT_EQ(v.spent[kRed], 70000);
+    EXPECT_TRUE(v.inByoYomi[kRed]);
+    EXPECT_FALSE(v.inByoYomi[kBlack]);
+    EXPECT_EQ(v.byoYomi, 15000);
+    EXPECT_EQ(v.minStepTime, 200);
+    EXPECT_EQ(v.minMoveTime, 200);
+    EXPECT_EQ(v.delayCompensation, 3000);
+    clock.AddUsedTime(kBlack, -500);
+    EXPECT_EQ(c->m_nUsed[kBlack], -500);
+    clock.ResetTotals();
+    v = clock.Values();
+    EXPECT_EQ(v.spent[kRed], 0);
+    EXPECT_EQ(v.used[kBlack], 0);
+    EXPECT_FALSE(v.inByoYomi[kRed]);
+    clock.StopDisplays();
+    EXPECT_FALSE(c->IsClockRunning());
 }
 
 }  // namespace

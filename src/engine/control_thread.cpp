@@ -1,5 +1,5 @@
 // The control thread's passes, engine loop and engine turns.
-#include "play/control_thread.h"
+#include "engine/control_thread.h"
 
 #include "core/engine_lines.h"
 #include "engine/ctrl_requests.h"

@@ -1,6 +1,6 @@
 // The control thread's request phase, the pending move with pondering, and the engine side
 // switch.
-#include "play/control_thread.h"
+#include "engine/control_thread.h"
 
 #include "core/engine_lines.h"
 #include "engine/ctrl_requests.h"

@@ -1,4 +1,4 @@
-#include "play/chess_doc.h"
+#include "engine/chess_doc.h"
 
 #include "app/setting_file.h"
 #include "core/fen.h"

@@ -1,33 +1,13 @@
 #pragma once
-// The move handler's view of the engine side: the clock it charges is the controller's
-// CTimeCtrl, the engines it tells about a move are the controller's, and the position command
-// it extends is the one the control thread sends.
+// The engines as the move handler sees them: the controller's players and log, the search-limit
+// timer, and the position command the control thread sends, which grows by every move played.
 #include "engine/engine_ctrl.h"
 #include "engine/search_timer.h"
-#include "engine/time_ctrl.h"
 #include "play/move_handler.h"
-#include "play/play_clock.h"
 
 #include <string>
 
 namespace play {
-
-class TimeCtrlClock : public PlayClock {
-public:
-    explicit TimeCtrlClock(CTimeCtrl& clocks) : m_clocks(clocks) {}
-    bool ChargeMove(int moverIndex, int& elapsed) override;
-    void SwitchClock(int moverIndex, int& elapsed) override;
-    void StopClock(int sideIndex) override { m_clocks.StopClock(sideIndex); }
-    void StartClock(int sideIndex) override { m_clocks.StartClock(sideIndex); }
-    ClockValues Values() const override;
-    void AddUsedTime(int sideIndex, int milliseconds) override;
-    void ResetSpentTotals() override;
-    void ResetTotals() override;
-    void StopDisplays() override;
-
-private:
-    CTimeCtrl& m_clocks;
-};
 
 class CtrlEngines : public PlayEngines {
 public:

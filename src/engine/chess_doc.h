@@ -5,8 +5,9 @@
 #include "engine/engine_ctrl.h"
 #include "engine/search_timer.h"
 #include "engine/time_ctrl.h"
-#include "play/control_thread.h"
-#include "play/engine_adapters.h"
+#include "engine/time_ctrl_play_clock.h"
+#include "engine/control_thread.h"
+#include "engine/play_engines.h"
 #include "play/game_record.h"
 #include "play/move_handler.h"
 #include "play/play_state.h"
@@ -60,7 +61,7 @@ private:
     std::string m_positionCmd;
     play::PlayFlags m_flags;
     play::ControllerState m_controller;
-    play::TimeCtrlClock m_clock{m_clocks};
+    TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<play::CtrlEngines> m_engines;
     play::PlayNeighbours m_noNeighbours;
     std::mutex m_requestLock;

@@ -2,7 +2,7 @@
 // engines, the user's move during a search, pondering hit and miss, the requests, a dead
 // engine reloaded, and shutdown with a search running. The test thread is the GUI thread: it
 // pumps the bus while it waits, so the move handler's sends to the windows are answered.
-#include "play/chess_doc.h"
+#include "engine/chess_doc.h"
 
 #include "core/fen.h"
 #include "core/notation.h"
