@@ -1,13 +1,21 @@
 #include "engine/chess_doc.h"
 
+#include "app/program_folder.h"
 #include "app/setting_file.h"
+#include "engine/engine_names.h"
 #include "core/fen.h"
+#include "core/records/record.h"
+#include "engine/option_command.h"
+#include "platform/prompter.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
 #include "engine/shared_state.h"
 #include "platform/messages.h"
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 CChessDoc* g_pDoc = nullptr;
@@ -19,6 +27,38 @@ const char kStartFen[] = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBA
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
+
+int HashMegabytes(int index) {
+    static constexpr int kHashMB[] = {64, 128, 192, 256, 384, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
+    constexpr int kLast = static_cast<int>(std::size(kHashMB)) - 1;
+    if (index < 0) index = 1;
+    return kHashMB[std::min(index, kLast)];
+}
+
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
+    const std::string t = std::to_string(threads), h = std::to_string(hashMB);
+    std::vector<std::string> lines;
+    std::string hash;
+    if (name.find("ggchess") != std::string::npos) {
+        lines = {"setoption Threads value " + t, "setoptionuci Threads value " + t};
+        hash = "setoption Hash value " + h;
+    } else if (protocol == PROTOCOL_UCI) {
+        lines = {"setoption name Threads value " + t};
+        hash = "setoption name Hash value " + h;
+    } else if (protocol == PROTOCOL_UCCI) {
+        lines = {"setoption threads " + t};
+        hash = "setoption hashsize " + h;
+    } else if (protocol == PROTOCOL_WINBOARD) {
+        lines = {"smpmt=" + t};
+        hash = "hash=" + h + "M";
+    }
+    // This engine family spells the UCI option in lower case ("setoption name hash ..."); the
+    // other forms have no capital there and stay as they are.
+    if (name.find("deepsky") != std::string::npos && hash.size() > 15 && hash[15] == 'H') hash[15] = 'h';
+    if (!hash.empty()) lines.push_back(hash);
+    if (protocol == PROTOCOL_WINBOARD) lines.push_back("hashp=" + std::to_string(hashMB / 8) + "M");
+    return lines;
+}
 
 CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices,
                      play::PlayNeighbours* neighbours)
@@ -37,6 +77,8 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
         *m_game, m_flags, m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_noNeighbours,
         platform::MainBus(), windows.play, m_requestLock, m_saver});
+    if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
+    if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
         *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_controller, m_searchTimer, m_positionCmd,
         windows.control});
@@ -50,6 +92,9 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
 CChessDoc::~CChessDoc() {
     if (m_controlStarted && !m_control->Ended()) StopAll();
     m_control.reset();
+    SettingFile settings;
+    if (m_flags.lastFileValid) settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
+    if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) WriteLastPositionLog();
     if (g_pDoc == this) g_pDoc = nullptr;
 }
 
@@ -99,6 +144,19 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
+    // 9. Threads and hash, unless the engine settings are switched off.
+    if (!ctrl.m_bDisabled) {
+        SettingFile settings;
+        const int threads = std::max(1, settings.ReadSettingInt("EngingSet", "MultiThreads", 0) + 1);
+        const int hash = HashMegabytes(settings.ReadSettingInt("EngingSet", "HashSize", 1));
+        for (int side : {SIDE_BLACK, SIDE_RED}) {
+            if (!ctrl.IsEngineLoaded(side >> 5)) continue;
+            ctrl.m_nCmdSide = side;
+            const CPlayer& player = ctrl.m_cur[side >> 5];
+            for (const std::string& line : ThreadHashLines(player.m_strName, player.m_nProtocol, threads, hash))
+                ctrl.SendCommand(line);
+        }
+    }
     // 10. Both players are people until an engine side is switched on.
     for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
     // 11. Clocks back to the start of the time control.
@@ -118,6 +176,37 @@ int CChessDoc::NewGame() {
     }
     g_engineInfo.Clear();
     return 1;
+}
+
+// The game for the next start: its current ply, its start position and the notation of every
+// recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
+// a CR before the line end. A log that cannot be created is skipped.
+void CChessDoc::WriteLastPositionLog() const {
+    std::ofstream out(OsPath(ProgramFolder() + "lastpos.log"), std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    const char* const eol = "\r\r\n";
+    std::string text = std::to_string(m_game->m_nPly) + eol;
+    text += "[FEN \"" + m_game->GetFen(1) + "\"]" + eol;
+    for (int ply = 1; ply < m_game->m_nLastPly; ++ply) text += m_game->NotationAt(ply) + eol;
+    out << text;
+}
+
+bool CChessDoc::OpenRecord() {
+    const std::string path = m_strRecordPath;
+    NewGame();
+    auto read = std::make_unique<CChessGame>();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecordFile(*read, path);
+    if (!result.ok) {
+        platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
+        return false;
+    }
+    // The game is replaced only by a record read whole.
+    *m_game = *read;
+    m_strRecordPath = path;
+    m_saver.NewGame();
+    SettingFile().WriteSettingString("Engines", "LastChessFile", path);
+    return true;
 }
 
 void CChessDoc::StopAll() {

@@ -15,12 +15,20 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The record path of a game that has no file of its own.
 inline constexpr const char* kNoRecordPath = "qvxn";
 
 class CChessDoc;
 extern CChessDoc* g_pDoc;
+
+// The thread and hash option lines a new game sends to an engine, in the engine's own command
+// form (by its unique name and protocol); threads and hash in MB.
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB);
+// Hash size in MB of the "HashSize" setting (an index; negative counts as 1, past the table as
+// its last entry).
+int HashMegabytes(int index);
 
 class CChessDoc {
 public:
@@ -41,6 +49,10 @@ public:
     void StartControlThread();
     // Puts the play side back to the start of a game. Returns 1.
     int NewGame();
+    // Reads the record file m_strRecordPath names into a new game (the control thread does this
+    // for the open command); a file that cannot be read is reported and leaves the start
+    // position. True when the game was read.
+    bool OpenRecord();
     // Ends the control thread and the engines; run once, before the windows go.
     void StopAll();
 
@@ -54,6 +66,8 @@ public:
     std::string m_strRecordPath;
 
 private:
+    void WriteLastPositionLog() const;
+
     std::unique_ptr<CChessGame> m_game;
     CTimeCtrl m_clocks;
     std::unique_ptr<CEngineCtrl> m_ctrl;

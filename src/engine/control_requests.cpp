@@ -60,8 +60,8 @@ void ControlThread::RequestPhase() {
     const int code = ReadLocked(g_csRequest, g_nCtrlEvent);
     if (code) {
         g_bCtrlBusy = 1;
-        // A board click whose routine is not finished stays set for the next phase.
-        if (EventRequest(code)) {
+        EventRequest(code);
+        {
             std::lock_guard lock(g_csRequest);
             g_nCtrlEvent = 0;
         }
@@ -89,13 +89,67 @@ void ControlThread::RequestPhase() {
             g_nEngineSideRequest = 0;
         }
         if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(state);
+        OtherRequests(analysis, state);
         g_bWaitIdle = 0;
     }
     Resume(analysis, sides, ponder, state);
 }
 
-// Carries out a request code; false when the request stays set.
-bool ControlThread::EventRequest(int code) {
+// Takes a word's value and clears it under the lock.
+static int TakeWord(std::recursive_mutex& lock, std::atomic<int>& word) {
+    std::lock_guard guard(lock);
+    return word.exchange(0);
+}
+
+// The requests of the analysis, document, settings, link and online words. The screen link,
+// the online platform and the engine shift of the frame's combo are not part of this program
+// yet: their words are taken and cleared so that no engine stays paused on them.
+void ControlThread::OtherRequests(int& analysis, int& state) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    platform::MessageBus& bus = platform::MainBus();
+    if (const int request = ReadLocked(g_csRequest, g_nAnalysisRequest)) {
+        g_bCtrlBusy = 1;
+        ctrl.m_bAnalysis = request == 1 ? !ctrl.m_bAnalysis : 1;
+        p_.searchTimer.Stop();
+        analysis = ctrl.m_bAnalysis;
+        state = analysis ? kStateThinkOnly : kStateIdle;
+        g_nCtrlState = state;
+        TakeWord(g_csRequest, g_nAnalysisRequest);
+    }
+    if (ReadLocked(g_csRequest, g_bDocOpened)) {
+        g_bCtrlBusy = 1;
+        if (p_.services.openDocument) p_.services.openDocument();
+        bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+        TakeWord(g_csRequest, g_bDocOpened);
+    }
+    if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
+        g_bCtrlBusy = 1;
+        if (request == 1) {
+            p_.clocks.LoadSearchMode();
+            for (int side = 0; side < 2; ++side) {
+                if (!ctrl.IsEngineLoaded(side)) continue;
+                ctrl.m_nCmdSide = side ? SIDE_RED : SIDE_BLACK;
+                ctrl.SendRuleOptions(side);
+                ctrl.SendEngineOptions(side);
+            }
+            bus.PostCommand(p_.services.frame, platform::ID_THREADS_HASH_CHANGED);
+        } else {
+            bus.PostCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
+        }
+        TakeWord(g_csRequest, g_nSettingsRequest);
+    }
+    if (TakeWord(g_csHumanMachine, g_bHumanMachine)) {
+        g_bCtrlBusy = 1;
+        p_.searchTimer.Stop();
+    }
+    if (TakeWord(g_csRequest, g_bUserNavigate)) g_bCtrlBusy = 1;
+    if (TakeWord(g_csRequest, g_nLinkRequest)) g_bCtrlBusy = 1;
+    if (TakeWord(g_csRequest, g_nOnlineRequest)) g_bCtrlBusy = 1;
+    if (TakeWord(g_csEngineShift, g_bEngineShift)) g_bCtrlBusy = 1;
+}
+
+// Carries out a request code of g_nCtrlEvent.
+void ControlThread::EventRequest(int code) {
     platform::MessageBus& bus = platform::MainBus();
     const ControlServices& s = p_.services;
     switch (code) {
@@ -123,7 +177,6 @@ bool ControlThread::EventRequest(int code) {
         break;
     default: break;
     }
-    return true;
 }
 
 // Loads again the engine of each side whose process died; a failure shows in the caption.

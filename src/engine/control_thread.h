@@ -38,6 +38,8 @@ struct ControlServices {
     std::function<MOVE(CChessGame&)> chooseBookMove;
     // The document's new game (new-document request).
     std::function<void()> newGame;
+    // Reads the document's record file into the main game (document-opened request).
+    std::function<void()> openDocument;
     // Shows a failure text in the main window's caption (failed engine reloads).
     std::function<void(const std::string&)> setCaption;
 };
@@ -91,8 +93,9 @@ private:
     TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove, int turnPly);
     TurnEnd LeaveTurn();
     void RequestPhase();
-    bool EventRequest(int code);
+    void EventRequest(int code);
     void ReloadLostEngines(int& resumeState);
+    void OtherRequests(int& analysis, int& state);
     void Resume(int analysis, int sides, int ponder, int state);
 
     void Drain();

@@ -4,6 +4,8 @@
 // pumps the bus while it waits, so the move handler's sends to the windows are answered.
 #include "engine/chess_doc.h"
 
+#include "app/setting_file.h"
+
 #include "core/fen.h"
 #include "core/notation.h"
 #include "core/records/record.h"
@@ -89,6 +91,20 @@ protected:
         for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Attach(*w);
         platform::InstallPrompter(&prompter);
         prompter.SetFallback(platform::Answer::Yes);
+        RecreateDocument();
+    }
+    void TearDown() override {
+        if (doc) doc->StopAll();
+        doc.reset();
+        platform::MainBus().DispatchPending();
+        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Detach(*w);
+        platform::InstallPrompter(nullptr);
+        waitTimings() = saved;
+        ResetWords();
+        EngineFixture::TearDown();
+    }
+
+    void RecreateDocument() {
         CChessDoc::Windows windows;
         windows.play.frame = &frame;
         windows.play.view = &view;
@@ -107,17 +123,6 @@ protected:
         doc->Clocks().m_nTimeMode = TM_DEPTH;
         doc->Clocks().m_nDepth = 3;
     }
-    void TearDown() override {
-        if (doc) doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Detach(*w);
-        platform::InstallPrompter(nullptr);
-        waitTimings() = saved;
-        ResetWords();
-        EngineFixture::TearDown();
-    }
-
     std::string Fake(const std::string& answers) {
         return folder.addFakeEngine("engines/ctrl-fake-" + std::to_string(++fakes), kHandshake + answers);
     }
@@ -415,6 +420,101 @@ TEST_F(ControlTest, NewDocumentAndEngineSideRequests) {
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
     EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
     EXPECT_EQ(Commands(view, platform::ID_VIEW_NEWPOSITION), 1);
+}
+
+TEST_F(ControlTest, AnOpenedRecordReplacesTheGameAndABrokenOneIsReported) {
+    struct Case {
+        std::string file;
+        bool readable;
+    };
+    const std::string broken = folder.file("broken.xqf");
+    folder.write("broken.xqf", "XQ not really a game");
+    const Case cases[] = {{std::string(QORVEL_DATA_DIR) + "/pgn/chinese-notation-gbk.pgn", true}, {broken, false}};
+    doc->StartControlThread();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int shown = Commands(view, platform::ID_VIEW_NEWPOSITION);
+        const std::size_t asked = prompter.Asked().size();
+        doc->m_strRecordPath = c.file;
+        {
+            std::lock_guard lock(g_csRequest);
+            g_bDocOpened = 1;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
+        if (c.readable) {
+            EXPECT_GT(doc->Game().m_nLastPly, 1);
+            EXPECT_EQ(doc->m_strRecordPath, c.file);
+            EXPECT_EQ(prompter.Asked().size(), asked);
+        } else {
+            EXPECT_EQ(doc->Game().m_nLastPly, 1) << "the start position stays";
+            EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
+            ASSERT_EQ(prompter.Asked().size(), asked + 1);
+            EXPECT_FALSE(prompter.Asked().back().text.empty());
+        }
+    }
+}
+
+TEST_F(ControlTest, AnalysisRequestStartsAndStopsAnInfiniteSearch) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h2e2\n"
+        "on stop\n"
+        "say bestmove h2e2\n");
+    Load(SIDE_RED, path);
+    doc->StartControlThread();
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nAnalysisRequest = 1;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && Received(path, "go infinite"); }));
+    EXPECT_EQ(g_nCtrlState, 7);
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nAnalysisRequest = 1;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Received(path, "stop") && g_nCtrlState == 0 && g_bEngineThinking == 0; }));
+    EXPECT_EQ(doc->Ctrl().m_bAnalysis, 0);
+    EXPECT_EQ(doc->Game().m_nPly, 1) << "an analysis plays nothing";
+}
+
+TEST_F(ControlTest, SettingsRequestsReachTheFrame) {
+    doc->StartControlThread();
+    const std::pair<int, unsigned> cases[] = {{1, platform::ID_THREADS_HASH_CHANGED},
+                                              {2, platform::ID_ENGINE_OPTIONS_REFRESH}};
+    for (const auto& [value, command] : cases) {
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nSettingsRequest = value;
+        }
+        ASSERT_TRUE(PumpUntil([&, command = command] { return g_nSettingsRequest == 0 && Commands(frame, command) == 1; }));
+    }
+}
+
+TEST_F(ControlTest, ClosingWritesTheLastPositionLogOnlyWithAutoRestore) {
+    for (const int autoRestore : {0, 1}) {
+        SCOPED_TRACE(autoRestore);
+        std::filesystem::remove(folder.file("lastpos.log"));
+        SettingFile().WriteSettingInt("Engines", "AutoRestore", autoRestore);
+        for (const char* move : {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0", "b9c7", "b0c2", "a9b9", "a0b0"}) {
+            ASSERT_EQ(doc->Control().PlayMove(IccsToMove(move), 0, false), 0) << move;
+        }
+        ASSERT_EQ(doc->Game().m_nPly, 10);
+        const std::string startFen = doc->Game().GetFen(1);
+        doc.reset();
+        if (!autoRestore) {
+            EXPECT_FALSE(std::filesystem::exists(folder.file("lastpos.log")));
+        } else {
+            std::string text = folder.read("lastpos.log");
+            std::vector<std::string> lines;
+            for (std::size_t at = 0, end; (end = text.find("\r\r\n", at)) != std::string::npos; at = end + 3)
+                lines.push_back(text.substr(at, end - at));
+            ASSERT_EQ(lines.size(), 11u);
+            EXPECT_EQ(lines[0], "10");
+            EXPECT_EQ(lines[1], "[FEN \"" + startFen + "\"]");
+            for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 8u) << i;
+        }
+        RecreateDocument();
+    }
 }
 
 // ---- A dead engine ----
