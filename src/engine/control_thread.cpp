@@ -33,11 +33,6 @@ constexpr int kStateChangeMove = 19;
 constexpr int kStateWaitOpponent = 21;
 constexpr int kStateStopping = 22;
 
-bool MoveInHand(int state) {
-    return state == kStateUserMove || state == kStatePonderHit || state == kStatePonderMiss ||
-           state == kStateFlaggedInSearch || state == kStateFlaggedInThought;
-}
-
 int SideIndex(int side) { return side >> 5 & 1; }
 
 }  // namespace
@@ -230,7 +225,6 @@ ControlThread::TurnEnd ControlThread::Turn() {
     Drain();
     g_bCtrlBusy = 0;
     ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
-    const int turnPly = game.m_nPly;
     // The move list must describe this position: a position set up or loaded has none yet.
     game.RefreshMoveList();
     ChooseCommandSide();
@@ -256,7 +250,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
         g_nBestMoveSide = 0;
         if (bookFlag) g_nEngineScore = 0;
         if (!bookMove) g_nCtrlState = kStateIdle;
-        return AfterWait(bookMove, 0, bookFlag, false, turnPly);
+        return AfterWait(bookMove, 0, bookFlag, false);
     }
 
     if (state != kStatePondering) {
@@ -264,7 +258,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
         if (game.m_nMoves < 1) {
             g_nBestMoveSide = 0;
             g_bEngineThinking = 0;
-            return AfterWait(0, 0, bookFlag, false, turnPly);
+            return AfterWait(0, 0, bookFlag, false);
         }
         if (!analysis) game.m_bOnlyMarked = 0;
         if (analysis && g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateThinkOnly;
@@ -341,11 +335,11 @@ ControlThread::TurnEnd ControlThread::Turn() {
     } else {
         g_bPlayFlaggedMove = 0;
     }
-    return AfterWait(best, ponder, bookFlag, newMove, turnPly);
+    return AfterWait(best, ponder, bookFlag, newMove);
 }
 
 // Turn steps after the wait: the state's action, the move, and what the next turn does.
-ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookMove, bool newMove, int turnPly) {
+ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookMove, bool newMove) {
     CEngineCtrl& ctrl = p_.ctrl;
     CChessGame& game = p_.game;
     g_nBestMoveSide = 0;
@@ -366,8 +360,8 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
         return LeaveTurn();
     }
 
-    // The state's action.
-    int expectedPly = turnPly;
+    // The state's action. The position command is rebuilt from the game at every turn, so a
+    // move played meanwhile needs no bookkeeping of the expected ply here.
     bool play = false;
     int move = best;
     switch (g_nCtrlState.load()) {
@@ -392,7 +386,6 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
         break;
     case kStatePonderHit:
         g_nCtrlState = kStateIdle;
-        ++expectedPly;
         play = true;
         break;
     case kStateEngineMoved:
@@ -405,7 +398,6 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
         g_nCtrlState = kStateIdle;
         break;
     case kStateFlaggedInSearch:
-        ++expectedPly;
         play = true;
         break;
     case kStateFlaggedInThought:
@@ -430,7 +422,6 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
         play = move != 0 || g_nDrawResign != 0;
         break;
     }
-    (void)expectedPly;
 
     // A move that no longer fits the position (the user's move already played on a ponder miss,
     // a stale stop move) is dropped, never played.

@@ -90,7 +90,7 @@ private:
     bool TurnBlocked();
     bool RequestWaiting();
     TurnEnd Turn();
-    TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove, int turnPly);
+    TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove);
     TurnEnd LeaveTurn();
     void RequestPhase();
     void EventRequest(int code);
