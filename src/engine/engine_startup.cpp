@@ -143,8 +143,11 @@ void CEngineCtrl::SendSideOptions(int k, int threads, int hashMB) {
     }
     SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_THREADS, threads));
     std::string hash = BuildOptionCommand(player.m_nProtocol, OPTION_HASH, hashMB);
-    // This engine family spells its hash option in lower case.
-    if (LowerAscii(player.m_strIdName).find("deepsky") != std::string::npos && hash.size() > 15) hash[15] = 'h';
+    // This engine family spells its UCI hash option in lower case. Only the UCI line has the option
+    // name's first letter at that place; patching the UCCI line would break its "hashsize".
+    if (player.m_nProtocol == PROTOCOL_UCI && LowerAscii(player.m_strIdName).find("deepsky") != std::string::npos &&
+        hash.size() > 15)
+        hash[15] = 'h';
     SendCommand(hash);
     if (player.m_nProtocol == PROTOCOL_WINBOARD) SendCommand(BuildOptionCommand(PROTOCOL_WINBOARD, OPTION_PAWNHASH, hashMB / 8));
 }

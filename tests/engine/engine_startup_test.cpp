@@ -147,20 +147,25 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
         const char* title;
         bool league;
         bool disabled;
+        int protocol;
         std::string script;
         Lines afterHandshake;
     };
     const std::string ggChess = "on uci\nsay id name \xBC\xD1\xBC\xD1\nsay uciok\n";
     const std::string deepsky = "say deepsky 9 by Team\non uci\nsay uciok\non isready\nsay readyok\n";
+    const std::string deepskyUcci = "say deepsky 9 by Team\non ucci\nsay ucciok\non isready\nsay readyok\n";
     const Case cases[] = {
-        {"UCCI in a tournament", true, false, kUcciScript,
+        {"UCCI in a tournament", true, false, 2, kUcciScript,
          {"isready", "setoption usemillisec true", "setoption repetition asianrule", "setoption drawmoves 120",
           "setoption threads 4", "setoption hashsize 256"}},
-        {"options disabled", false, true, kUcciScript, {"isready", "setoption usemillisec true"}},
-        {"ggChess family", false, false, ggChess,
+        {"options disabled", false, true, 2, kUcciScript, {"isready", "setoption usemillisec true"}},
+        {"ggChess family", false, false, 1, ggChess,
          {"setoption Threads value 2", "setoptionuci Threads value 2", "setoption Hash value 256"}},
-        {"deepsky family", false, false, deepsky,
+        {"deepsky family", false, false, 1, deepsky,
          {"isready", "setoption name Threads value 2", "setoption name hash value 256"}},
+        // The lower-case spelling is a UCI option name; the UCCI line must stay intact.
+        {"deepsky family speaking UCCI", false, false, 2, deepskyUcci,
+         {"isready", "setoption usemillisec true", "setoption threads 2", "setoption hashsize 256"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -173,7 +178,7 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
         s.naturalMoveLimit = [] { return 120; };
         std::string engine = folder.addFakeEngine("f" + std::to_string(n++), c.script);
         CEngineCtrl ctrl(s);
-        int protocol = c.script == kUcciScript ? 2 : 1;
+        const int protocol = c.protocol;
         ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, protocol, engine, nullptr), protocol);
         ctrl.QuitEngine(SIDE_RED);
         Lines expected{protocol == 2 ? "ucci" : "uci"};

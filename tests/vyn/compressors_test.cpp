@@ -148,6 +148,44 @@ TEST(BlockCompressors, DecompressionNeverGoesBeyondThePromisedSize) {
   }
 }
 
+// A block header may promise up to 2 GB. The output grows with the data decoded, so a damaged
+// block fails after little work and a sound one costs about its real size.
+TEST(BlockCompressors, AHugePromiseCostsOnlyWhatTheDataDecodesTo) {
+  constexpr int64_t kPromise = 0x7FFFFFFF;
+  constexpr uint64_t kBound = 4u << 20;  // the 2 MB model of PPM mode 1 and a little output
+  Bytes data = ReadFile("pgn/chinese-notation-utf8.pgn");
+  for (auto algorithm : {acaZLIB, acaBZIP, acaPPM}) {
+    SCOPED_TRACE(int(algorithm));
+    Block packed;
+    ASSERT_TRUE(Compress(algorithm, 1, data, packed));
+    const Bytes whole = packed.bytes();
+    Bytes cut(whole.begin(), whole.begin() + 24);
+    cut[12] ^= 0x41;
+    Bytes noise = Random(28, 13);
+    noise.insert(noise.begin(), whole.begin(), whole.begin() + 4);  // the stream's own header
+    struct Case {
+      const char* name;
+      const Bytes& block;
+    };
+    for (const auto& [name, block] : {Case{"cut and damaged", cut}, Case{"noise behind the header", noise}}) {
+      uint64_t before = MemoryManager.AllocatedSize();
+      MemoryManager.ResetPeakAllocatedSize();
+      Block out;
+      EXPECT_FALSE(Decompress(algorithm, block, kPromise, out)) << name;
+      EXPECT_EQ(out.data, nullptr) << name;
+      EXPECT_EQ(out.size, 0) << name;
+      EXPECT_EQ(MemoryManager.AllocatedSize(), before) << name;
+      EXPECT_LT(MemoryManager.PeakAllocatedSize() - before, kBound) << name;
+    }
+    uint64_t before = MemoryManager.AllocatedSize();
+    MemoryManager.ResetPeakAllocatedSize();
+    Block out;
+    ASSERT_TRUE(Decompress(algorithm, whole, kPromise, out));
+    EXPECT_EQ(out.bytes(), data);
+    EXPECT_LT(MemoryManager.PeakAllocatedSize() - before, kBound) << "a sound block under a huge promise";
+  }
+}
+
 TEST(BlockCompressors, TruncatedOrDamagedBlocksFail) {
   Bytes data = ReadFile("pgn/chinese-notation-utf8.pgn");
   for (auto algorithm : {acaZLIB, acaBZIP}) {
@@ -224,6 +262,7 @@ TEST(PpmCoder, DecoderStaysInsideItsInputAndOutput) {
     Bytes input(packed.begin(), packed.begin() + static_cast<ptrdiff_t>(cut));
     Bytes out(data.size());
     auto decoded = ppm::Decode(input.data(), input.size(), out.data(), out.size());
+    EXPECT_FALSE(decoded) << cut << ": a cut coding asks for bytes past its end";
     if (decoded) {
       EXPECT_LE(*decoded, out.size()) << cut;
     }

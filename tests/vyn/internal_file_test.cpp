@@ -3,11 +3,13 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <sys/resource.h>
 
 #include "engine_error_matchers.h"
 #include "storage_test_support.h"
 #include "vyn/engine/disk_page_manager.h"
 #include "vyn/engine/free_space_map.h"
+#include "vyn/engine/memory_manager.h"
 
 namespace vyn {
 namespace {
@@ -234,6 +236,62 @@ TEST_F(InternalFileTest, CompressedContentRoundTripsAndDamageIsCaught) {
   ExpectErrors({{"compress nothing", [&] { empty.WriteFile(kSystemSession, content.data(), 0, 1, 6); },
                  20187, "Table file compression error - Native error: 20187"}});
   manager_->CancelChanges(kSystemSession);
+}
+
+// The peak resident size of this process so far, in kilobytes.
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A damaged header may claim 2 GB, of stored bytes or of decoded data. Neither claim is given
+// memory before the bytes are there: the read fails with the clear error after little work.
+TEST_F(InternalFileTest, HugeSizesInADamagedHeaderFailWithoutReservingThem) {
+  std::vector<std::uint8_t> content(30000);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>("metadata "[i % 9]);
+  struct Damage {
+    const char* name;
+    std::int32_t storedSize;
+    std::int32_t dataSize;
+    int code;
+    std::string message;
+  };
+  const std::vector<Damage> damages = {
+      {"2 GB promised behind 24 altered bytes", 24, 0x7FFFFFFF, 20189,
+       "Table file decompression error. Probably table is corrupted - Native error: 20189"},
+      {"2 GB of stored bytes claimed", 0x7FFFFFFF, 30000, 30388,
+       "Cannot Read internal file. Expected 2147483647 bytes, but read 0 - Native error: 30388"},
+  };
+  for (std::uint8_t algorithm : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(::testing::Message() << "algorithm " << int(algorithm) << ": " << damage.name);
+      TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+      file.CreateFile(kSystemSession);
+      file.WriteFile(kSystemSession, content.data(), 30000, algorithm, 1);
+      manager_->ApplyChanges(kSystemSession);
+
+      std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+      std::uint8_t* first = &bytes[380 + static_cast<std::size_t>(file.FirstPage()) * 4096];
+      le::Put<std::int32_t>(first + 41, damage.storedSize);
+      le::Put<std::int32_t>(first + 45, damage.dataSize);
+      first[50 + 12] ^= 0x41;
+      WriteWholeFile(path_, bytes);
+      auto reopened = Open();
+      TVDBInternalDBTransactedAccessFile damaged(*reopened, ptTableMetaData);
+      damaged.OpenFile(file.FirstPage());
+      damaged.GetSize(kSystemSession);  // the first page is in the cache before measuring
+
+      const std::uint64_t before = MemoryManager.AllocatedSize();
+      const long residentBefore = PeakResidentKilobytes();
+      MemoryManager.ResetPeakAllocatedSize();
+      ExpectErrors({{damage.name, [&] { damaged.ReadWhole(kSystemSession); }, damage.code, damage.message}});
+      EXPECT_LT(MemoryManager.PeakAllocatedSize() - before, 4u << 20)
+          << "the 2 MB model of PPM mode 1 and a little output, not the promise";
+      EXPECT_EQ(MemoryManager.AllocatedSize(), before);
+      EXPECT_LT(PeakResidentKilobytes() - residentBefore, 64 * 1024) << "no buffer of the claimed size was filled";
+    }
+  }
 }
 
 TEST_F(InternalFileTest, ErrorCodesAndTexts) {

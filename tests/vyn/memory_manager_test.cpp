@@ -62,6 +62,21 @@ TEST(MemoryManager, BlocksAreCountedAndZeroFilledOnRequest) {
   EXPECT_EQ(m.AllocatedSize(), 0u);
 }
 
+TEST(MemoryManager, PeakFigureKeepsTheHighestTotalUntilReset) {
+  TVDBMemoryManager m;
+  void* kept = m.GetMem(100);
+  void* dropped = m.GetMem(50);
+  m.FreeMem(dropped);
+  EXPECT_EQ(m.AllocatedSize(), 100u);
+  EXPECT_EQ(m.PeakAllocatedSize(), 150u);
+  m.ResetPeakAllocatedSize();
+  EXPECT_EQ(m.PeakAllocatedSize(), 100u);
+  m.ReallocMem(kept, 30);
+  EXPECT_EQ(m.PeakAllocatedSize(), 130u) << "a reallocation holds both blocks for a moment";
+  m.FreeMem(kept);
+  EXPECT_EQ(m.PeakAllocatedSize(), 130u);
+}
+
 TEST(MemoryManager, OverrunIsReportedAfterTheBlockIsReleased) {
   TVDBMemoryManager m;
   void* keep = m.GetMem(3);

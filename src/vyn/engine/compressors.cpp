@@ -19,6 +19,9 @@ constexpr int PPM_MO[9] = {2, 3, 4, 5, 7, 8, 10, 13, 16};
 constexpr int PPM_SA[9] = {2, 3, 7, 16, 22, 25, 40, 100, 100};
 
 constexpr int64_t kGrowth = 256;
+// A decoder's first output room when the block promises more: small enough that a damaged
+// promise costs nothing, large enough that usual blocks decode without growing.
+constexpr int64_t kFirstDecodeRoom = 64 * 1024;
 
 int64_t RoundUp256(int64_t n) { return (n + 255) / 256 * 256; }
 
@@ -51,6 +54,13 @@ class GrowingOutput {
   void Grow(int64_t by) {
     MemoryManager.ReallocMem(block_.pointer(), static_cast<uint64_t>(capacity_ + by));
     capacity_ += by;
+  }
+  // Doubles the room, never beyond limit; false when the room already reaches it. Doubling keeps
+  // the copies of growing in proportion to the bytes decoded.
+  bool GrowToward(int64_t limit) {
+    if (capacity_ >= limit) return false;
+    Grow(std::min(capacity_, limit - capacity_));
+    return true;
   }
   void Hand(int64_t produced, void*& output, int64_t& outputSize) {
     MemoryManager.ReallocMem(block_.pointer(), static_cast<uint64_t>(produced));
@@ -91,9 +101,10 @@ class BzDecompressor {
   bz_stream s{};
 };
 
-// The room a decompression may grow to: never more than the block promises.
-int64_t NextRoom(int64_t capacity, int64_t step, int64_t expectedSize) {
-  return std::min(capacity + step, expectedSize) - capacity;
+// The room a decoder starts with: the promised size when it is small, otherwise room for a
+// good ratio on the input, so that memory follows the data decoded, not the promise.
+int64_t FirstDecodeRoom(int64_t inputSize, int64_t expectedSize) {
+  return std::min(expectedSize, std::max(kFirstDecodeRoom, RoundUp256(inputSize) * 4));
 }
 
 }  // namespace
@@ -126,10 +137,9 @@ void ZLIBDecompressBuf(const void* input, int64_t size, int64_t expectedSize, in
   output = nullptr;
   outputSize = 0;
   if (expectedSize <= 0) throw EDecompressionError("error");
-  int64_t step = RoundUp256(size);
   Inflater inflater;
   auto& z = inflater.z;
-  GrowingOutput out(expectedSize <= 10000 ? expectedSize : std::min(step, expectedSize));
+  GrowingOutput out(FirstDecodeRoom(size, expectedSize));
   z.next_in = static_cast<Bytef*>(const_cast<void*>(input));
   z.avail_in = LibrarySize(size);
   for (;;) {
@@ -140,11 +150,7 @@ void ZLIBDecompressBuf(const void* input, int64_t size, int64_t expectedSize, in
     if (code == Z_STREAM_END) break;
     if (code == Z_NEED_DICT) throw EDecompressionError("error");
     if (z.avail_out != 0) throw EDecompressionError("error");  // the input ended inside the stream
-    int64_t room = NextRoom(out.Capacity(), step, expectedSize);
-    if (room > 0) {
-      out.Grow(room);
-      continue;
-    }
+    if (out.GrowToward(expectedSize)) continue;
     // The promised size is reached: the stream may only end now, its last codes needing no room.
     Bytef probe;
     z.next_out = &probe;
@@ -178,9 +184,8 @@ void BZDecompressBuf(const void* input, int64_t size, int64_t expectedSize, int6
   output = nullptr;
   outputSize = 0;
   if (expectedSize <= 0) throw EBZDecompressionError("error 0");
-  int64_t step = RoundUp256(size);
   BzDecompressor d;
-  GrowingOutput out(expectedSize);
+  GrowingOutput out(FirstDecodeRoom(size, expectedSize));
   d.s.next_in = static_cast<char*>(const_cast<void*>(input));
   d.s.avail_in = LibrarySize(size);
   int64_t produced = 0;
@@ -193,11 +198,7 @@ void BZDecompressBuf(const void* input, int64_t size, int64_t expectedSize, int6
     produced += before - d.s.avail_out;
     if (code == BZ_STREAM_END) break;
     if (d.s.avail_out != 0) throw EBZDecompressionError("error 0");  // the input ended inside the stream
-    int64_t room = NextRoom(out.Capacity(), step, expectedSize);
-    if (room > 0) {
-      out.Grow(room);
-      continue;
-    }
+    if (out.GrowToward(expectedSize)) continue;
     // The promised size is reached: the stream may only end now, without another byte.
     char probe;
     d.s.next_out = &probe;
@@ -221,14 +222,29 @@ bool PPMCompress(int mode, const void* input, int64_t inputSize, void*& output, 
   return true;
 }
 
+// The PPM decoder's output: room that grows with the decoded bytes up to the promised size.
+class PPMOutput : public ppm::DecodeOutput {
+ public:
+  PPMOutput(int64_t inputSize, int64_t expectedSize)
+      : out_(FirstDecodeRoom(inputSize, expectedSize)), limit_(expectedSize) {}
+  std::span<uint8_t> Room(size_t decoded) override {
+    auto at = static_cast<int64_t>(decoded);
+    if (at == out_.Capacity() && !out_.GrowToward(limit_)) return {};
+    return {out_.At(at), static_cast<size_t>(out_.Capacity() - at)};
+  }
+  void Hand(int64_t produced, void*& output, int64_t& outputSize) { out_.Hand(produced, output, outputSize); }
+
+ private:
+  GrowingOutput out_;
+  int64_t limit_;
+};
+
 bool PPMDecompress(const void* input, int64_t inputSize, int64_t expectedSize, void*& output, int64_t& outputSize) {
   if (expectedSize <= 0) return false;
-  MemoryBlock out(static_cast<uint64_t>(expectedSize));
-  auto length = ppm::Decode(static_cast<const uint8_t*>(input), static_cast<size_t>(inputSize), out.data(),
-                            static_cast<size_t>(expectedSize));
-  if (!length) return false;
-  outputSize = static_cast<int64_t>(*length);
-  output = out.release();
+  PPMOutput out(inputSize, expectedSize);
+  auto length = ppm::Decode(static_cast<const uint8_t*>(input), static_cast<size_t>(inputSize), out);
+  if (!length || *length == 0) return false;
+  out.Hand(static_cast<int64_t>(*length), output, outputSize);
   return true;
 }
 

@@ -74,6 +74,10 @@ void TVDBInternalDBTransactedAccessFile::RaiseShortChain(std::int64_t expected,
                       {expected, read});
 }
 
+void TVDBInternalDBTransactedAccessFile::RequireWithinCapacity(std::int64_t size) {
+  if (size < 0 || size > Capacity()) RaiseShortChain(size, 0);
+}
+
 void TVDBInternalDBTransactedAccessFile::SetStartPageNo(std::int32_t firstPage) {
   if (firstPage != -1) firstPage_ = firstPage;
 }
@@ -192,15 +196,15 @@ std::int64_t TVDBInternalDBTransactedAccessFile::TransferChain(int session,
 
 void TVDBInternalDBTransactedAccessFile::ReadStored(int session, std::uint8_t* into,
                                                     std::int64_t target, bool synchronize) {
-  // A size the file's pages cannot hold comes from a damaged header; nothing is read for it.
-  if (target < 0 || target > Capacity()) RaiseShortChain(target, 0);
+  RequireWithinCapacity(target);
   std::int64_t got = TransferChain(session, nullptr, into, target, synchronize);
   if (got < target) RaiseShortChain(target, got);
 }
 
 std::vector<std::uint8_t> TVDBInternalDBTransactedAccessFile::ReadDecompressed(
     int session, const TVDBInternalFileHeader& header, bool synchronize) {
-  std::vector<std::uint8_t> stored(static_cast<std::size_t>(std::max(header.StoredSize, 0)));
+  RequireWithinCapacity(header.StoredSize);
+  std::vector<std::uint8_t> stored(static_cast<std::size_t>(header.StoredSize));
   ReadStored(session, stored.data(), header.StoredSize, synchronize);
   // The decompressor never produces more than the header promises.
   std::int64_t size = header.DataSize;
@@ -237,7 +241,7 @@ std::vector<std::uint8_t> TVDBInternalDBTransactedAccessFile::ReadWhole(int sess
       throw EVDBException(20189, "Table file decompression error. Probably table is corrupted");
     return plain;
   }
-  if (header.DataSize < 0 || header.DataSize > Capacity()) RaiseShortChain(header.DataSize, 0);
+  RequireWithinCapacity(header.DataSize);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header.DataSize));
   ReadStored(session, bytes.data(), header.DataSize, true);
   return bytes;

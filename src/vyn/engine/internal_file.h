@@ -62,6 +62,9 @@ class TVDBInternalDBTransactedAccessFile {
   // Bytes the data areas of all the file's pages can hold.
   std::int64_t Capacity();
   [[noreturn]] void RaiseShortChain(std::int64_t expected, std::int64_t read) const;
+  // Refuses a size the file's pages cannot hold (a damaged header) before any buffer is set
+  // aside for it.
+  void RequireWithinCapacity(std::int64_t size);
   TVDBInternalFileHeader ReadHeader(int session, bool synchronize);
   // Reads target stored bytes from the chain into into.
   void ReadStored(int session, std::uint8_t* into, std::int64_t target, bool synchronize);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -92,6 +93,7 @@ void* TVDBMemoryManager::GetMem(uint64_t size) {
     {
       std::lock_guard guard(lock_);
       allocatedSize_ += size;
+      peakAllocatedSize_ = std::max(peakAllocatedSize_, allocatedSize_);
     }
     return user;
   } catch (const EVDBException&) {
@@ -161,6 +163,16 @@ uint64_t TVDBMemoryManager::GetFreeMemorySize() {
 uint64_t TVDBMemoryManager::AllocatedSize() const {
   std::lock_guard guard(lock_);
   return allocatedSize_;
+}
+
+uint64_t TVDBMemoryManager::PeakAllocatedSize() const {
+  std::lock_guard guard(lock_);
+  return peakAllocatedSize_;
+}
+
+void TVDBMemoryManager::ResetPeakAllocatedSize() {
+  std::lock_guard guard(lock_);
+  peakAllocatedSize_ = allocatedSize_;
 }
 
 MemoryBlock& MemoryBlock::operator=(MemoryBlock&& other) noexcept {

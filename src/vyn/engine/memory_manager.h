@@ -26,10 +26,15 @@ class TVDBMemoryManager {
   uint64_t GetFreeMemorySize();
 
   uint64_t AllocatedSize() const;
+  // The highest AllocatedSize since the manager was made or since the last reset, which starts
+  // from the current figure: what an operation needed at most, not only what it kept.
+  uint64_t PeakAllocatedSize() const;
+  void ResetPeakAllocatedSize();
 
  private:
   uint64_t limit_ = 0;
   uint64_t allocatedSize_ = 0;
+  uint64_t peakAllocatedSize_ = 0;
   uint64_t availablePhysicalMemory_ = 0;
   mutable std::mutex lock_;
 };

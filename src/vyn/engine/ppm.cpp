@@ -112,16 +112,23 @@ class ByteWriter {
   bool overflow_ = false;
 };
 
-// Input that reads past its end as all bits set, without touching memory beyond it.
+// Input that never touches memory beyond its end: a byte asked for there reads as all bits set
+// and marks the input as overrun.
 class ByteReader {
  public:
   ByteReader(const uint8_t* in, size_t size) : in_(in), size_(size) {}
-  uint32_t Get() { return pos_ < size_ ? in_[pos_++] : 0xFFFFFFFFu; }
+  uint32_t Get() {
+    if (pos_ < size_) return in_[pos_++];
+    overrun_ = true;
+    return 0xFFFFFFFFu;
+  }
+  bool Overrun() const { return overrun_; }
 
  private:
   const uint8_t* in_;
   size_t size_;
   size_t pos_ = 0;
+  bool overrun_ = false;
 };
 
 // The carry-less range coder: low and range, bytes out most significant first.
@@ -203,7 +210,9 @@ class RangeDecoder {
       low_ <<= 8;
     }
   }
-  bool Broken() const { return broken_; }
+  // Broken by a range no coding gives, or by running out of input: the encoder's closing flush
+  // writes the last byte a decoder reads, so a valid coding never reads past its end.
+  bool Broken() const { return broken_ || in_.Overrun(); }
 
  private:
   ByteReader& in_;
@@ -874,7 +883,7 @@ std::optional<size_t> Encode(const uint8_t* in, size_t size, int maxOrder, int m
   return 4 + writer.Position();
 }
 
-std::optional<size_t> Decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity, CodingStats* stats) {
+std::optional<size_t> Decode(const uint8_t* in, size_t size, DecodeOutput& out, CodingStats* stats) {
   if (size < 4) return std::nullopt;
   uint32_t word = in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<uint32_t>(in[3]) << 24);
   if ((word >> 12) != kVariantG) return std::nullopt;
@@ -887,14 +896,36 @@ std::optional<size_t> Decode(const uint8_t* in, size_t size, uint8_t* out, size_
   Model model(maxOrder, memory->data(), static_cast<uint32_t>(memoryMegabytes) << 20, stats);
   ByteReader reader(in + 4, size - 4);
   RangeDecoder rc(reader);
+  std::span<uint8_t> room;
+  size_t used = 0;  // bytes written into room
   size_t decoded = 0;
   for (;;) {
     int symbol = model.DecodeSymbol(rc);
+    if (rc.Broken() || symbol == kCodingError) return std::nullopt;
     if (symbol == kEndMark) break;
-    if (symbol < 0 || rc.Broken() || decoded == capacity) return std::nullopt;
-    out[decoded++] = static_cast<uint8_t>(symbol);
+    if (used == room.size()) {
+      room = out.Room(decoded);
+      used = 0;
+      if (room.empty()) return std::nullopt;
+    }
+    room[used++] = static_cast<uint8_t>(symbol);
+    ++decoded;
   }
   return decoded;
+}
+
+std::optional<size_t> Decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity, CodingStats* stats) {
+  // The whole buffer is the room, given once.
+  class FixedOutput : public DecodeOutput {
+   public:
+    FixedOutput(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
+    std::span<uint8_t> Room(size_t decoded) override { return {out_ + decoded, capacity_ - decoded}; }
+
+   private:
+    uint8_t* out_;
+    size_t capacity_;
+  } fixed(out, capacity);
+  return Decode(in, size, fixed, stats);
 }
 
 }  // namespace vyn::ppm

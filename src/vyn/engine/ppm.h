@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace vyn::ppm {
 
@@ -23,10 +24,24 @@ struct CodingStats {
 std::optional<size_t> Encode(const uint8_t* in, size_t size, int maxOrder, int memoryMegabytes, uint8_t* out,
                              size_t capacity, CodingStats* stats = nullptr);
 
-// Decodes a coded buffer into out[0, capacity). Answers the number of bytes decoded, or nothing
-// when the header names another variant, the model memory cannot be had, the coded bytes are not
-// a valid coding, or the data would decode to more than capacity bytes. Bytes past the end of
-// the input read as all bits set; nothing outside the input is ever touched.
+// Where decoded bytes go. The decoder asks for room only when the bytes come, so a caller can
+// grow its buffer with the data instead of reserving the whole size a block promises.
+class DecodeOutput {
+ public:
+  virtual ~DecodeOutput() = default;
+  // Room for the bytes after the first `decoded` ones (which stay as written, though the buffer
+  // may have moved); an empty span when no more bytes are allowed.
+  virtual std::span<uint8_t> Room(size_t decoded) = 0;
+};
+
+// Decodes a coded buffer into out. Answers the number of bytes decoded, or nothing when the
+// header names another variant, the model memory cannot be had, the coded bytes are not a valid
+// coding, or out gives no room for a decoded byte. A coding never needs a byte past its end
+// (the coder closes with its full state), so a decoder that asks for one has a cut or damaged
+// block and fails: work stays in proportion to the input, and nothing outside it is touched.
+std::optional<size_t> Decode(const uint8_t* in, size_t size, DecodeOutput& out, CodingStats* stats = nullptr);
+
+// Decodes into out[0, capacity), with the same refusals; more than capacity bytes fail.
 std::optional<size_t> Decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity,
                              CodingStats* stats = nullptr);
 
