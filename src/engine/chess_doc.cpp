@@ -11,6 +11,7 @@
 #include "engine/engine_output.h"
 #include "engine/shared_state.h"
 #include "platform/messages.h"
+#include "platform/ticks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,43 +21,25 @@
 
 CChessDoc* g_pDoc = nullptr;
 
-namespace {
-
-const char kStartFen[] = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-}  // namespace
-
-int HashMegabytes(int index) {
-    static constexpr int kHashMB[] = {64, 128, 192, 256, 384, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
-    constexpr int kLast = static_cast<int>(std::size(kHashMB)) - 1;
-    if (index < 0) index = 1;
-    return kHashMB[std::min(index, kLast)];
-}
 
 std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
-    const std::string t = std::to_string(threads), h = std::to_string(hashMB);
     std::vector<std::string> lines;
     std::string hash;
     if (name.find("ggchess") != std::string::npos) {
-        lines = {"setoption Threads value " + t, "setoptionuci Threads value " + t};
-        hash = "setoption Hash value " + h;
-    } else if (protocol == PROTOCOL_UCI) {
-        lines = {"setoption name Threads value " + t};
-        hash = "setoption name Hash value " + h;
-    } else if (protocol == PROTOCOL_UCCI) {
-        lines = {"setoption threads " + t};
-        hash = "setoption hashsize " + h;
-    } else if (protocol == PROTOCOL_WINBOARD) {
-        lines = {"smpmt=" + t};
-        hash = "hash=" + h + "M";
+        lines = {"setoption Threads value " + std::to_string(threads),
+                 "setoptionuci Threads value " + std::to_string(threads)};
+        hash = "setoption Hash value " + std::to_string(hashMB);
+    } else {
+        lines = {BuildOptionCommand(protocol, OPTION_THREADS, threads)};
+        hash = BuildOptionCommand(protocol, OPTION_HASH, hashMB);
     }
     // This engine family spells the UCI option in lower case ("setoption name hash ..."); the
     // other forms have no capital there and stay as they are.
     if (name.find("deepsky") != std::string::npos && hash.size() > 15 && hash[15] == 'H') hash[15] = 'h';
-    if (!hash.empty()) lines.push_back(hash);
-    if (protocol == PROTOCOL_WINBOARD) lines.push_back("hashp=" + std::to_string(hashMB / 8) + "M");
+    lines.push_back(hash);
+    if (protocol == PROTOCOL_WINBOARD) lines.push_back(BuildOptionCommand(protocol, OPTION_PAWNHASH, hashMB / 8));
+    // Protocols without a threads or hash form give empty lines, which are not sent.
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
     return lines;
 }
 
@@ -83,7 +66,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
         *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_controller, m_searchTimer, m_positionCmd,
         windows.control});
     g_pDoc = this;
-    SetPosition(kStartFen, m_game.get());
+    SetPosition(START_FEN, m_game.get());
     g_bRelayMoves = 0;
     g_bEngineShift = 0;
     g_bHumanMachine = 0;
@@ -138,7 +121,7 @@ int CChessDoc::NewGame() {
     ctrl.NewGame();
     // 8. The start position.
     m_game->Clear();
-    SetPosition(kStartFen, m_game.get());
+    SetPosition(START_FEN, m_game.get());
     m_game->m_nPly = m_game->m_nLastPly = 1;
     g_nSyncPly = 1;
     m_game->m_bOnlyMarked = 0;
@@ -148,7 +131,7 @@ int CChessDoc::NewGame() {
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
         const int threads = std::max(1, settings.ReadSettingInt("EngingSet", "MultiThreads", 0) + 1);
-        const int hash = HashMegabytes(settings.ReadSettingInt("EngingSet", "HashSize", 1));
+        const int hash = HashSizeMB(settings.ReadSettingInt("EngingSet", "HashSize", 1));
         for (int side : {SIDE_BLACK, SIDE_RED}) {
             if (!ctrl.IsEngineLoaded(side >> 5)) continue;
             ctrl.m_nCmdSide = side;
@@ -227,7 +210,7 @@ void CChessDoc::StopAll() {
     m_ctrl->QuitEngine(SIDE_BLACK);
     for (CEnginePipe& pipe : m_ctrl->m_pipes) pipe.Close();
     for (int round = 0; round < 4; ++round) {
-        SleepMs(50);
+        platform::SleepMs(50);
         platform::PumpMessagesWait(0);
         if (g_bCtrlBusy) break;
     }

@@ -26,9 +26,6 @@ extern CChessDoc* g_pDoc;
 // The thread and hash option lines a new game sends to an engine, in the engine's own command
 // form (by its unique name and protocol); threads and hash in MB.
 std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB);
-// Hash size in MB of the "HashSize" setting (an index; negative counts as 1, past the table as
-// its last entry).
-int HashMegabytes(int index);
 
 class CChessDoc {
 public:

@@ -32,7 +32,7 @@ TEST(NewGameOptions, ThreadAndHashLinesByNameAndProtocol) {
 
 TEST(NewGameOptions, HashSettingIndexes) {
     const std::pair<int, int> cases[] = {{0, 64}, {1, 128}, {-3, 128}, {6, 1024}, {12, 65536}, {13, 65536}, {99, 65536}};
-    for (const auto& [index, mb] : cases) EXPECT_EQ(HashMegabytes(index), mb) << index;
+    for (const auto& [index, mb] : cases) EXPECT_EQ(HashSizeMB(index), mb) << index;
 }
 
 }  // namespace
