@@ -98,9 +98,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
                 int threadsIndex = g_bLeagueRunning ? SettingInt("LeagueMatch", "ThreadsIndex", 0)
                                                     : SettingInt("EngingSet", "MultiThreads", 0);
                 int threads = std::max(threadsIndex + 1, 1);
-                int hashIndex = SettingInt("EngingSet", "HashSize", 1);
-                if (hashIndex < 0) hashIndex = 1;
-                int hashMB = HashSizeMB(hashIndex);
+                int hashMB = HashSizeMB(SettingInt("EngingSet", "HashSize", 1));
                 for (int k = 0; k < 2; ++k)
                     if (IsEngineLoaded(k)) SendSideOptions(k, threads, hashMB);
                 m_nCmdSide = side;
@@ -178,7 +176,7 @@ void CEngineCtrl::SendEngineOptions(int n) {
     const CPlayer& player = m_cur[n];
     int protocol = player.m_nProtocol;
     if (!m_bDisabled) {
-        int hashMB = HashSizeMB(std::max(SettingInt("EngingSet", "HashSize", 1), 0));
+        int hashMB = HashSizeMB(SettingInt("EngingSet", "HashSize", 1));
         int threads = std::max(SettingInt("EngingSet", "MultiThreads", 0) + 1, 1);
         char line[128];
         if (IsGgChess(player)) {

@@ -101,7 +101,7 @@ std::string BuildOptionCommand(int protocol, int kind, int n, const std::string&
 }
 
 int HashSizeMB(int index) {
-    if (index < 0) index = 0;
+    if (index < 0) index = 1;
     if (index >= static_cast<int>(kHashSizes.size())) index = static_cast<int>(kHashSizes.size()) - 1;
     return kHashSizes[index];
 }

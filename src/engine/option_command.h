@@ -36,5 +36,6 @@ enum OptionKind {
 // A word index outside the table gives "".
 std::string BuildOptionCommand(int protocol, int kind, int n, const std::string& text = {});
 
-// Hash sizes in MB by the stored hash index; an index outside the table is clamped into it.
+// Hash sizes in MB by the stored hash index: a negative index counts as 1 (the default), one past
+// the table as its last entry.
 int HashSizeMB(int index);

@@ -6,7 +6,6 @@ std::atomic<int> g_bBlackEngineLost{0};
 std::atomic<int> g_bRedEngineLost{0};
 std::atomic<int> g_bPauseEngineText{0};
 std::atomic<int> g_bLeagueRunning{0};
-std::atomic<int> g_nGameResult{0};
 std::atomic<int> g_nDrawResign{0};
 std::atomic<int> g_nBestMoveSide{0};
 std::atomic<int> g_bLinkActive{0};

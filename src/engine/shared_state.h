@@ -17,7 +17,7 @@ extern std::atomic<int> g_bPauseEngineText;
 
 // Play flow and leagues.
 extern std::atomic<int> g_bLeagueRunning;  // a tournament game runs
-extern std::atomic<int> g_nGameResult;     // RESULT_ code of the current game, 0 while it goes on
+extern std::atomic<int> g_nGameResult;     // (defined with the records) RESULT_ code of the current game, 0 while it goes on
 extern std::atomic<int> g_nDrawResign;     // side bits of pending draw offers and resignations
 extern std::atomic<int> g_nBestMoveSide;   // side whose answer the engine wait expects
 

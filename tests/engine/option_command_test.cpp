@@ -53,13 +53,13 @@ TEST(OptionCommand, TableOfTheThreeProtocols) {
             << "protocol " << c.protocol << " kind " << c.kind << " n " << c.n;
 }
 
-TEST(OptionCommand, HashSizesAreClampedToTheTable) {
+TEST(OptionCommand, HashSizesOutsideTheTableAreClamped) {
     EXPECT_EQ(HashSizeMB(0), 64);
     EXPECT_EQ(HashSizeMB(3), 256);
     EXPECT_EQ(HashSizeMB(12), 65536);
     EXPECT_EQ(HashSizeMB(13), 65536);
     EXPECT_EQ(HashSizeMB(10240), 65536);
-    EXPECT_EQ(HashSizeMB(-1), 64);
+    EXPECT_EQ(HashSizeMB(-1), 128);  // a negative setting counts as the default index 1
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The document: the main game, the engine controller with its clocks, the move handler and the
+// control thread that plays into the game. It starts new games and shuts the play side down.
+#include "core/chess_game.h"
+#include "engine/engine_ctrl.h"
+#include "engine/search_timer.h"
+#include "engine/time_ctrl.h"
+#include "engine/time_ctrl_play_clock.h"
+#include "engine/control_thread.h"
+#include "engine/play_engines.h"
+#include "play/game_record.h"
+#include "play/move_handler.h"
+#include "play/play_state.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The record path of a game that has no file of its own.
+inline constexpr const char* kNoRecordPath = "qvxn";
+
+class CChessDoc;
+extern CChessDoc* g_pDoc;
+
+// The thread and hash option lines a new game sends to an engine, in the engine's own command
+// form (by its unique name and protocol); threads and hash in MB.
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB);
+
+class CChessDoc {
+public:
+    struct Windows {
+        play::PlayWindows play;
+        play::ControlServices control;
+    };
+
+    // Works in the program folder (the controller opens its databases there); games are
+    // auto-saved into autoSaveFolder (GBK, ending in "/").
+    CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices = {},
+              play::PlayNeighbours* neighbours = nullptr);
+    ~CChessDoc();
+    CChessDoc(const CChessDoc&) = delete;
+    CChessDoc& operator=(const CChessDoc&) = delete;
+
+    // Starts the control thread (once, after the windows exist).
+    void StartControlThread();
+    // Puts the play side back to the start of a game. Returns 1.
+    int NewGame();
+    // Reads the record file m_strRecordPath names into a new game (the control thread does this
+    // for the open command); a file that cannot be read is reported and leaves the start
+    // position. True when the game was read.
+    bool OpenRecord();
+    // Ends the control thread and the engines; run once, before the windows go.
+    void StopAll();
+
+    CChessGame& Game() { return *m_game; }
+    CEngineCtrl& Ctrl() { return *m_ctrl; }
+    CTimeCtrl& Clocks() { return m_clocks; }
+    play::ControlThread& Control() { return *m_control; }
+    play::GameAutoSaver& Saver() { return m_saver; }
+    bool ControlThreadEnded() const { return !m_control || m_control->Ended(); }
+
+    std::string m_strRecordPath;
+
+private:
+    void WriteLastPositionLog() const;
+
+    std::unique_ptr<CChessGame> m_game;
+    CTimeCtrl m_clocks;
+    std::unique_ptr<CEngineCtrl> m_ctrl;
+    SearchLimitTimer m_searchTimer;
+    std::string m_positionCmd;
+    play::PlayFlags m_flags;
+    play::ControllerState m_controller;
+    TimeCtrlPlayClock m_clock{m_clocks};
+    std::unique_ptr<play::CtrlEngines> m_engines;
+    play::PlayNeighbours m_noNeighbours;
+    std::mutex m_requestLock;
+    play::GameAutoSaver m_saver;
+    std::unique_ptr<play::MoveHandler> m_handler;
+    std::unique_ptr<play::ControlThread> m_control;
+    bool m_controlStarted = false;
+};

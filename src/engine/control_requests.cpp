@@ -1,0 +1,390 @@
+// The control thread's request phase, the pending move with pondering, and the engine side
+// switch.
+#include "engine/control_thread.h"
+
+#include "core/engine_lines.h"
+#include "engine/ctrl_requests.h"
+#include "engine/engine_output.h"
+#include "engine/shared_state.h"
+#include "platform/window_messages.h"
+
+namespace play {
+
+namespace {
+
+constexpr int kStateIdle = 0;
+constexpr int kStateQuit = 1;
+constexpr int kStateUserMove = 3;
+constexpr int kStatePondering = 4;
+constexpr int kStatePonderHit = 5;
+constexpr int kStatePonderMiss = 6;
+constexpr int kStateThinkOnly = 7;
+constexpr int kStateFlaggedInSearch = 15;
+constexpr int kStateFlaggedInThought = 18;
+constexpr int kStateWaitOpponent = 21;
+constexpr int kStateStopping = 22;
+
+int SideIndex(int side) { return side >> 5 & 1; }
+
+// Request codes of g_nCtrlEvent.
+enum Request {
+    kQuit = 1,
+    kLoadEngine = 7,
+    kUnloadEngine = 8,
+    kLeagueNew = 9,
+    kLeaguePause = 10,
+    kLeagueOpen = 11,
+    kManagerRemove = 12,
+    kManagerLoadRed = 13,
+    kManagerLoadBlack = 14,
+    kLeagueEngines = 15,
+    kTakeBack = 19,
+    kAnalyzeGame = 20,
+    kBoardClick = 50,
+};
+
+}  // namespace
+
+// ---- Request phase ----
+
+void ControlThread::RequestPhase() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    g_bPlayFlaggedMove = 0;
+    ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    g_nBestMoveSide = 0;
+    ctrl.m_bGameStopped = 0;
+    p_.flags.linkMoveHandedOver = 0;
+    int analysis = ctrl.m_bAnalysis, sides = ctrl.m_nEngineSides, ponder = ctrl.m_bPonder;
+    int state = g_nCtrlState;
+
+    const int code = ReadLocked(g_csRequest, g_nCtrlEvent);
+    if (code) {
+        g_bCtrlBusy = 1;
+        EventRequest(code);
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nCtrlEvent = 0;
+        }
+        if (code == kQuit) analysis = sides = ponder = 0;
+    } else {
+        if (ReadLocked(g_csRequest, g_bNewDocument)) {
+            g_bCtrlBusy = 1;
+            if (p_.services.newGame) p_.services.newGame();
+            platform::MainBus().SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+            analysis = sides = ponder = state = 0;
+            std::lock_guard lock(g_csRequest);
+            g_bNewDocument = 0;
+        }
+        if (const int side = ReadLocked(g_csRequest, g_nEngineSideRequest)) {
+            g_bCtrlBusy = 1;
+            p_.searchTimer.Stop();
+            if (side == SIDE_BLACK || side == SIDE_RED) {
+                ToggleEngineSide(side);
+                sides = ctrl.m_nEngineSides;
+                analysis = 0;
+                ponder = ctrl.m_bPonder;
+                state = g_nCtrlState;
+            }
+            std::lock_guard lock(g_csRequest);
+            g_nEngineSideRequest = 0;
+        }
+        if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(state);
+        OtherRequests(analysis, state);
+        g_bWaitIdle = 0;
+    }
+    Resume(analysis, sides, ponder, state);
+}
+
+// Takes a word's value and clears it under the lock.
+static int TakeWord(std::recursive_mutex& lock, std::atomic<int>& word) {
+    std::lock_guard guard(lock);
+    return word.exchange(0);
+}
+
+// The requests of the analysis, document, settings, link and online words. The screen link,
+// the online platform and the engine shift of the frame's combo are not part of this program
+// yet: their words are taken and cleared so that no engine stays paused on them.
+void ControlThread::OtherRequests(int& analysis, int& state) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    platform::MessageBus& bus = platform::MainBus();
+    if (const int request = ReadLocked(g_csRequest, g_nAnalysisRequest)) {
+        g_bCtrlBusy = 1;
+        ctrl.m_bAnalysis = request == 1 ? !ctrl.m_bAnalysis : 1;
+        p_.searchTimer.Stop();
+        analysis = ctrl.m_bAnalysis;
+        state = analysis ? kStateThinkOnly : kStateIdle;
+        g_nCtrlState = state;
+        TakeWord(g_csRequest, g_nAnalysisRequest);
+    }
+    if (ReadLocked(g_csRequest, g_bDocOpened)) {
+        g_bCtrlBusy = 1;
+        if (p_.services.openDocument) p_.services.openDocument();
+        bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+        TakeWord(g_csRequest, g_bDocOpened);
+    }
+    if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
+        g_bCtrlBusy = 1;
+        if (request == 1) {
+            p_.clocks.LoadSearchMode();
+            for (int side = 0; side < 2; ++side) {
+                if (!ctrl.IsEngineLoaded(side)) continue;
+                ctrl.m_nCmdSide = side ? SIDE_RED : SIDE_BLACK;
+                ctrl.SendRuleOptions(side);
+                ctrl.SendEngineOptions(side);
+            }
+            bus.PostCommand(p_.services.frame, platform::ID_THREADS_HASH_CHANGED);
+        } else {
+            bus.PostCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
+        }
+        TakeWord(g_csRequest, g_nSettingsRequest);
+    }
+    if (TakeWord(g_csHumanMachine, g_bHumanMachine)) {
+        g_bCtrlBusy = 1;
+        p_.searchTimer.Stop();
+    }
+    if (TakeWord(g_csRequest, g_bUserNavigate)) g_bCtrlBusy = 1;
+    if (TakeWord(g_csRequest, g_nLinkRequest)) g_bCtrlBusy = 1;
+    if (TakeWord(g_csRequest, g_nOnlineRequest)) g_bCtrlBusy = 1;
+    if (TakeWord(g_csEngineShift, g_bEngineShift)) g_bCtrlBusy = 1;
+}
+
+// Carries out a request code of g_nCtrlEvent.
+void ControlThread::EventRequest(int code) {
+    platform::MessageBus& bus = platform::MainBus();
+    const ControlServices& s = p_.services;
+    switch (code) {
+    case kQuit:
+        p_.ctrl.m_bAnalysis = 0;
+        p_.ctrl.m_nEngineSides = 0;
+        p_.ctrl.m_bPonder = 0;
+        break;
+    case kLoadEngine: bus.SendCommand(s.frame, platform::ID_ENGINE_LOADDLG); break;
+    case kUnloadEngine: bus.SendCommand(s.frame, platform::ID_ENGINE_UNLOADDLG); break;
+    case kLeagueNew: bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_NEW); break;
+    case kLeaguePause: bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_PAUSE); break;
+    case kLeagueOpen: bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_OPEN); break;
+    case kManagerRemove: bus.Post(s.engineManager, platform::UM_ENGINEMGR_REMOVE); break;
+    case kManagerLoadRed: bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADRED); break;
+    case kManagerLoadBlack: bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADBLACK); break;
+    case kLeagueEngines: bus.PostCommand(s.leaguePane, platform::ID_LEAGUE_ENGINELIST); break;
+    case kTakeBack: bus.SendCommand(s.view, platform::ID_VIEW_TAKEBACK); break;
+    case kAnalyzeGame: bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME); break;
+    case kBoardClick:
+        if (s.processBoardClick) {
+            const int result = s.processBoardClick();
+            if (result == 4) p_.game.m_bOnlyMarked = p_.ctrl.m_bAnalysis = 1;
+        }
+        break;
+    default: break;
+    }
+}
+
+// Loads again the engine of each side whose process died; a failure shows in the caption.
+void ControlThread::ReloadLostEngines(int& resumeState) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    g_bCtrlBusy = 1;
+    struct Lost {
+        std::atomic<int>& flag;
+        int side;
+        const char* failure;  // GBK
+    };
+    const Lost lost[] = {
+        {g_bRedEngineLost, SIDE_RED, "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!"},
+        {g_bBlackEngineLost, SIDE_BLACK, "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!"},
+    };
+    for (const Lost& l : lost) {
+        if (!l.flag) continue;
+        const CPlayer player = ctrl.m_cur[SideIndex(l.side)];
+        if (ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) <= 0) {
+            l.flag = 0;
+            if (p_.services.setCaption) p_.services.setCaption(l.failure);
+            continue;
+        }
+        if (l.side == SIDE_RED && resumeState == kStatePondering) resumeState = kStateIdle;
+    }
+}
+
+void ControlThread::Resume(int analysis, int sides, int ponder, int state) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return;
+    if (g_bQuit) {
+        g_nCtrlState = kStateQuit;
+        ctrl.m_bThreadPaused = 1;
+    } else if (g_bWaitIdle) {
+        ctrl.m_bThreadPaused = 1;
+    } else if (g_nCtrlState == kStateStopping) {
+        ctrl.m_bThreadPaused = 1;
+        g_nCtrlState = kStateIdle;
+    } else if (g_bLeagueRunning && g_nGameResult) {
+        ctrl.m_bThreadPaused = 1;
+    } else {
+        ctrl.m_bThreadPaused = 0;
+        ctrl.m_bAnalysis = analysis;
+        ctrl.m_nEngineSides = sides;
+        ctrl.m_bPonder = ponder;
+        g_nCtrlState = state;
+        if (!PseudoLegal(ctrl.m_nPonderMove) && EnginesPlayOnlyOpponent() && ctrl.m_bPonder && ctrl.m_bDePonder)
+            g_nCtrlState = kStateWaitOpponent;
+        if (ctrl.m_bAnalysis && ctrl.m_nEngineSides == 0) g_nCtrlState = kStateThinkOnly;
+    }
+    g_bRedEngineLost = 0;
+    g_bBlackEngineLost = 0;
+}
+
+// ---- Pending move ----
+
+int ControlThread::SetPendingMove(int move, int flag) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    ctrl.m_nPendingMove = move;
+    ctrl.m_bPendingFlag = flag;
+    if (g_nCtrlState == kStatePondering && move != ctrl.m_nPonderMove) ctrl.m_nPonderMove = 0;
+    return (move & ~0xFF) | (flag & 0xFF);
+}
+
+void ControlThread::ApplyPendingMove(bool duringWait) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const int move = ctrl.m_nPendingMove;
+    const int flag = ctrl.m_bPendingFlag;
+    ctrl.m_bStopSent = 0;
+    auto finish = [&] { platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0); };
+    if (move == 0 || (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1))) return finish();
+    if (!PseudoLegal(move)) {
+        ctrl.m_nPendingMove = 0;
+        ctrl.m_bPendingFlag = 0;
+        return finish();
+    }
+    const int state = g_nCtrlState;
+    if (state == kStateUserMove || state == kStatePonderHit || state == kStatePonderMiss ||
+        state == kStateFlaggedInSearch || state == kStateFlaggedInThought) {
+        return finish();  // the previous move is still in hand
+    }
+    if (flag) {
+        ctrl.m_nFlaggedMove = move;
+        ctrl.m_nUserMove = 0;
+    } else {
+        ctrl.m_nUserMove = move;
+        ctrl.m_nFlaggedMove = 0;
+    }
+    const bool idle = g_bCtrlBusy != 0;
+    auto playNow = [&] {
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        if (idle) AfterIdleMove();
+    };
+    auto stopFor = [&](int newState) {
+        g_nCtrlState = newState;
+        if (newState == kStateUserMove) {
+            ctrl.m_nFlaggedMove = 0;
+            ctrl.m_nUserMove = move;
+        }
+        ctrl.StopSearch();
+        ctrl.m_bStopSent = 1;
+    };
+
+    if (ctrl.m_bAnalysis || g_bAnalyzing || state == kStateThinkOnly || state == kStateWaitOpponent) {
+        // The engine searches without playing: it is stopped, the move is played after its answer.
+        if (duringWait) {
+            stopFor(flag ? kStateFlaggedInThought : kStateUserMove);
+        } else {
+            playNow();
+        }
+    } else if (!ctrl.m_bPonder) {
+        if (idle || ctrl.m_nEngineSides != 48) {
+            if (!flag && duringWait) {
+                stopFor(kStateUserMove);
+            } else {
+                playNow();
+            }
+        } else {
+            stopFor(kStateUserMove);
+        }
+    } else if (ctrl.m_nPonderMove != 0 && move != ctrl.m_nPonderMove) {
+        // Ponder miss: the engine searched the wrong reply.
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        ctrl.m_nPendingMove = 0;
+        if (!idle) {
+            stopFor(flag ? kStatePonderMiss : kStateUserMove);
+        } else {
+            AfterIdleMove();
+        }
+    } else if (ctrl.m_nPonderMove != 0) {
+        // Ponder hit: the engine goes on searching the position it already has.
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        ctrl.m_nPendingMove = 0;
+        ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+        int reply = 0;
+        if (!ctrl.m_bPauseVynMove && p_.services.chooseBookMove) {
+            reply = p_.services.chooseBookMove(p_.game);
+            const int sides = ctrl.m_nEngineSides;
+            if (!(sides && sides != 48 - p_.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
+        }
+        if (idle) {
+            AfterIdleMove();
+        } else if (reply) {
+            g_nCtrlState = flag ? kStateFlaggedInSearch : kStateUserMove;
+            (flag ? ctrl.m_nStopMove : ctrl.m_nUserMove) = reply;
+            ctrl.StopSearch();
+            ctrl.m_bStopSent = 1;
+        } else {
+            g_nCtrlState = kStatePonderHit;
+            ctrl.m_nStopMove = 0;
+            for (int round = 0; round < 101 && g_nBestMoveSide == 0; ++round) {
+                Sleep(10);
+                platform::PumpMessagesWait(0);
+            }
+            ctrl.SendCommand("ponderhit");
+        }
+    } else {
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        if (!idle) {
+            if (flag) {
+                g_nCtrlState = kStatePonderMiss;
+                ctrl.StopSearch();
+                ctrl.m_bStopSent = 1;
+            } else {
+                stopFor(kStateUserMove);
+            }
+        } else {
+            AfterIdleMove();
+        }
+    }
+    finish();
+}
+
+// After a move played while the thread was idle: the engine's position follows the game and the
+// clock of the side to move runs.
+void ControlThread::AfterIdleMove() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    ctrl.m_nPendingMove = 0;
+    if (ctrl.m_nEngineSides == 0) return;
+    ChooseCommandSide();
+    RebuildPositionCommand();
+    if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
+        p_.clocks.StartClock(SideIndex(p_.game.m_nSide));
+}
+
+// ---- Engine sides ----
+
+void ControlThread::ToggleEngineSide(int side) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (g_bOnlineWatch && g_bOnlineGame) return;
+    ctrl.m_nPrevEngineSides = ctrl.m_nEngineSides;
+    ctrl.m_bAnalysis = 0;
+    ctrl.m_nEngineSides ^= side;
+    const int sides = ctrl.m_nEngineSides;
+    if (sides == 48) {
+        ctrl.m_bPonder = 0;
+        ctrl.m_bThreadPaused = 0;
+        g_nCtrlState = kStateIdle;
+    }
+    const int previous = ctrl.m_nPrevEngineSides;
+    const bool engineToMove = (sides & p_.game.m_nSide) != 0;
+    if (!engineToMove && !((previous == 0 || previous == 48) && (sides == SIDE_BLACK || sides == SIDE_RED))) return;
+    ChooseCommandSide();
+    RebuildPositionCommand();
+    if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
+        p_.clocks.StartClock(SideIndex(p_.game.m_nSide));
+    g_nCtrlState = kStateIdle;
+    p_.searchTimer.Stop();
+}
+
+}  // namespace play

@@ -1,0 +1,544 @@
+// The control thread's passes, engine loop and engine turns.
+#include "engine/control_thread.h"
+
+#include "core/engine_lines.h"
+#include "engine/ctrl_requests.h"
+#include "engine/engine_output.h"
+#include "engine/engine_wait.h"
+#include "engine/shared_state.h"
+#include "platform/window_messages.h"
+
+std::atomic<int> g_bCtrlBusy{1};
+std::atomic<int> g_bPlayFlaggedMove{0};
+
+namespace play {
+
+namespace {
+
+constexpr int kStateIdle = 0;
+constexpr int kStateQuit = 1;
+constexpr int kStateUserMove = 3;
+constexpr int kStatePondering = 4;
+constexpr int kStatePonderHit = 5;
+constexpr int kStatePonderMiss = 6;
+constexpr int kStateThinkOnly = 7;
+constexpr int kStateEngineMoved = 9;
+constexpr int kStateEvaluate = 10;
+constexpr int kStateEditing = 11;
+constexpr int kStateReplay = 12;
+constexpr int kStateFlaggedInSearch = 15;
+constexpr int kStateStopForBook = 16;
+constexpr int kStateFlaggedInThought = 18;
+constexpr int kStateChangeMove = 19;
+constexpr int kStateWaitOpponent = 21;
+constexpr int kStateStopping = 22;
+
+int SideIndex(int side) { return side >> 5 & 1; }
+
+}  // namespace
+
+ControlThread::~ControlThread() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void ControlThread::Start() {
+    m_ended = false;
+    m_thread = std::thread([this] { Run(); });
+}
+
+bool ControlThread::WaitForEnd(std::chrono::milliseconds limit) {
+    if (!m_thread.joinable()) return true;
+    Sleep(10);
+    platform::PumpMessagesWait(0);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_ended && std::chrono::steady_clock::now() < deadline) platform::PumpMessagesWait(1);
+    if (!m_ended) return false;
+    m_thread.join();
+    return true;
+}
+
+void ControlThread::Sleep(int ms) const {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void ControlThread::Run() {
+    Sleep(10);
+    platform::PumpMessagesWait(0);
+    while (!g_bQuit && g_nCtrlState != kStateQuit) Pass();
+    m_result = g_nGameResult.load();
+    m_ended = true;
+}
+
+// ---- The pass ----
+
+void ControlThread::Pass() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    PostStatus();
+    {
+        std::lock_guard lock(g_csPendingMove);
+        ApplyPendingMove(false);
+    }
+    ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
+    g_nBestMoveSide = 0;
+    {
+        std::lock_guard lock(g_csMoveNow);
+        g_bMoveNow = 0;
+    }
+    if (!ctrl.m_bThreadPaused && ctrl.m_nRunning) EngineLoop();
+    RequestPhase();
+    platform::MainBus().PostCommand(p_.services.view, platform::ID_VIEW_CLEARSTATUS);
+    g_bCtrlBusy = 1;
+    Sleep(10);
+    platform::PumpMessagesWait(0);
+}
+
+void ControlThread::PostStatus() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const bool black = ctrl.IsEngineLoaded(0), red = ctrl.IsEngineLoaded(1);
+    if (!black && !red) return;
+    int index = red ? 1 : 0;
+    if (black && red) {
+        const int sides = ctrl.m_nEngineSides;
+        index = SideIndex(sides == SIDE_BLACK || sides == SIDE_RED ? sides : p_.game.m_nSide);
+    }
+    ENGINE_STATUS status = g_engineStatus;
+    status.flags = SF_RESET;
+    status.name = ctrl.m_cur[index].m_strName;
+    platform::MainBus().Post(p_.services.frame, platform::UM_ENGINESTATUS, 0, 0, status);
+}
+
+// ---- The engine loop ----
+
+bool ControlThread::KingMissing() const {
+    auto inPalace = [&](int king, int firstRow) {
+        for (int row = firstRow; row < firstRow + 3; ++row)
+            for (int col = 6; col <= 8; ++col)
+                if (p_.game.m_board[row * 16 + col] == king) return true;
+        return false;
+    };
+    return !inPalace(16, 3) || !inPalace(32, 10);
+}
+
+bool ControlThread::EnginesPlayOnlyOpponent() const {
+    const int sides = p_.ctrl.m_nEngineSides;
+    return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - p_.game.m_nSide;
+}
+
+bool ControlThread::PseudoLegal(int move) const {
+    return move != 0 && move != kNoMove && p_.game.IsPseudoLegal(static_cast<MOVE>(move));
+}
+
+// The tests before each turn: true when the loop must go to the request phase.
+bool ControlThread::TurnBlocked() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    {
+        std::lock_guard lock(g_csMoveNow);
+        g_bMoveNow = 0;
+    }
+    const int state = g_nCtrlState;
+    if (!(ctrl.m_nEngineSides & p_.game.m_nSide) &&
+        (state == kStateIdle || state == kStateEditing || state == kStateReplay)) {
+        return true;
+    }
+    if (ctrl.m_bGameStopped || ctrl.m_bThreadPaused || state == kStateStopping || state == kStateQuit) return true;
+    if (g_bQuit) {
+        platform::PumpMessagesWait(1);
+        return true;
+    }
+    return KingMissing();
+}
+
+// After a turn: true when a request waits; a board click is served on the spot.
+bool ControlThread::RequestWaiting() {
+    if (ReadLocked(g_csEngineShift, g_bEngineShift) || ReadLocked(g_csHumanMachine, g_bHumanMachine) ||
+        ReadLocked(g_csRequest, g_bUserNavigate)) {
+        return true;
+    }
+    std::lock_guard lock(g_csRequest);
+    if (g_nCtrlEvent == 50 && p_.services.processBoardClick) {
+        const int result = p_.services.processBoardClick();
+        if (result < 0 || result > 2) return true;
+        g_nCtrlEvent = 0;
+    }
+    return g_nCtrlEvent || g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest ||
+           g_nEngineSideRequest || g_bDocOpened || g_nSettingsRequest;
+}
+
+void ControlThread::EngineLoop() {
+    while (!TurnBlocked()) {
+        if (Turn() != TurnEnd::NextTurn) return;
+        if (RequestWaiting()) return;
+    }
+}
+
+void ControlThread::Drain() {
+    std::string line;
+    while (p_.ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
+}
+
+void ControlThread::ChooseCommandSide() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const bool black = ctrl.IsEngineLoaded(0), red = ctrl.IsEngineLoaded(1);
+    const int sides = ctrl.m_nEngineSides;
+    if (black && red) {
+        ctrl.m_nCmdSide = (sides == SIDE_BLACK || sides == SIDE_RED) ? sides : p_.game.m_nSide;
+    } else if (black) {
+        ctrl.m_nCmdSide = SIDE_BLACK;
+    } else if (red) {
+        ctrl.m_nCmdSide = SIDE_RED;
+    }
+}
+
+// The stored position command follows the game; true when it changed.
+bool ControlThread::RebuildPositionCommand() {
+    std::string cmd;
+    const CPlayer& player = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)];
+    BuildPositionCommand(player.m_strPositionCmd.c_str(), &p_.game, cmd);
+    if (cmd.size() > CSearchCtrl::kMaxGoLine) cmd.resize(CSearchCtrl::kMaxGoLine);
+    if (cmd == p_.positionCmd) return false;
+    p_.positionCmd = cmd;
+    return true;
+}
+
+void ControlThread::SendGo(bool ponder, bool infinite) {
+    const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
+    std::string go;
+    GoPosition position{p_.game.m_nLastPly, p_.game.m_nSide};
+    p_.clocks.BuildGoCommand(position, go, SideIndex(p_.game.m_nSide), protocol, p_.clocks.m_nTimeMode, ponder,
+                             infinite);
+    // A forced different move: the engine may choose among every move but its last answer.
+    if (g_nCtrlState == kStateChangeMove) go += m_searchCmd;
+    p_.ctrl.SendCommand(go);
+}
+
+ControlThread::TurnEnd ControlThread::LeaveTurn() {
+    p_.flags.linkMoveHandedOver = 0;
+    g_bEngineThinking = 0;
+    g_nBestMoveSide = 0;
+    platform::PumpMessagesWait(1);
+    return TurnEnd::RequestPhase;
+}
+
+ControlThread::TurnEnd ControlThread::Turn() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    CChessGame& game = p_.game;
+    Drain();
+    g_bCtrlBusy = 0;
+    ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
+    // The move list must describe this position: a position set up or loaded has none yet.
+    game.RefreshMoveList();
+    ChooseCommandSide();
+
+    // Book move (an engine side that is the opponent only waits; a stopped game takes none).
+    int bookMove = 0;
+    if (!ctrl.m_bPauseVynMove && p_.services.chooseBookMove) {
+        bookMove = p_.services.chooseBookMove(game);
+        if (!PseudoLegal(bookMove)) bookMove = 0;
+    }
+    bool bookFlag = bookMove != 0;
+    if (ctrl.m_nEngineSides == 0 || ctrl.m_nEngineSides == 48 - game.m_nSide || ctrl.m_bGameStopped) bookFlag = false;
+
+    const int state = g_nCtrlState;
+    const bool analysis = ctrl.m_bAnalysis != 0;
+    // A book move for the engine's own side is played without a search; with only the
+    // opponent's side played by engines and no pondering nothing is searched.
+    const bool bookOwnSide = bookMove && (ctrl.m_nEngineSides & game.m_nSide);
+    const bool onlyWaits = !ctrl.m_bPonder && !bookMove && !bookFlag && EnginesPlayOnlyOpponent();
+    if (state != kStatePondering && !analysis && (bookOwnSide || onlyWaits)) {
+        platform::PumpMessagesWait(1);
+        g_bEngineThinking = 0;
+        g_nBestMoveSide = 0;
+        if (bookFlag) g_nEngineScore = 0;
+        if (!bookMove) g_nCtrlState = kStateIdle;
+        return AfterWait(bookMove, 0, bookFlag, false);
+    }
+
+    if (state != kStatePondering) {
+        RebuildPositionCommand();
+        if (game.m_nMoves < 1) {
+            g_nBestMoveSide = 0;
+            g_bEngineThinking = 0;
+            return AfterWait(0, 0, bookFlag, false);
+        }
+        if (!analysis) game.m_bOnlyMarked = 0;
+        if (analysis && g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateThinkOnly;
+        const int sides = ctrl.m_nEngineSides;
+        bool infinite = !(sides != 0 && SideIndex(sides == 48 ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
+        if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;
+        if (g_nCtrlState == kStateChangeMove && analysis) infinite = true;
+        ctrl.SendCommand(p_.positionCmd);
+        SendGo(false, infinite);
+        if (g_nCtrlState == kStateChangeMove) g_nCtrlState = kStateIdle;
+    } else if (ctrl.m_bPonder && ctrl.m_nEngineSides && !ctrl.m_bGameStopped) {
+        // The position after the answer and the expected reply went to the engine with the answer.
+        const int protocol = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol;
+        if (protocol == 1 || protocol == 2) {
+            std::string go;
+            GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
+            p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,
+                                     true);
+            ctrl.SendCommand(go);
+        }
+        platform::PumpMessagesWait(1);
+    }
+
+    Sleep(5);
+    platform::PumpMessagesWait(0);
+    if (bookFlag) {
+        g_nCtrlState = kStateStopForBook;
+        ctrl.m_nStopMove = bookMove;
+        ctrl.StopSearch();
+    } else {
+        ctrl.m_nStopMove = 0;
+    }
+
+    int best = 0, ponder = 0, marked = 0;
+    WaitServices services;
+    services.mainFrame = p_.services.frame;
+    services.analysisPane = p_.services.analysisPane;
+    services.processBoardClick = p_.services.processBoardClick;
+    services.playMove = [this](MOVE move, int score) { PlayMove(move, score, false); };
+    services.applyPendingMove = [this] { ApplyPendingMove(true); };
+    WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
+    g_nEngineScore = WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &best, &ponder, &marked);
+
+    if (g_bRedEngineLost || g_bBlackEngineLost || ReadLocked(g_csEngineShift, g_bEngineShift) ||
+        ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
+        return LeaveTurn();
+    }
+    const int after = g_nCtrlState;
+    const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
+    if (!moveNow && !g_bTimeUp &&
+        ((!g_bLeagueRunning && ctrl.m_bGameStopped) || after == kStatePondering || after == kStateThinkOnly ||
+         after == kStateWaitOpponent)) {
+        return LeaveTurn();
+    }
+    bool newMove = false;
+    if (bookFlag) {
+        g_nCtrlState = kStateStopForBook;
+    } else if (moveNow || after == kStatePonderHit || after == kStateUserMove) {
+        ctrl.m_nStopMove = 0;
+        if (after != kStateUserMove) ctrl.m_nFlaggedMove = 0;
+    }
+    if (PseudoLegal(ctrl.m_nStopMove)) {
+        if (ctrl.m_nStopMove != best) {
+            ponder = 0;
+            newMove = true;
+        }
+        best = ctrl.m_nStopMove;
+    }
+    ctrl.m_nStopMove = 0;
+    if (PseudoLegal(ctrl.m_nFlaggedMove)) {
+        best = ctrl.m_nFlaggedMove;
+        ponder = 0;
+        g_bPlayFlaggedMove = 1;
+    } else {
+        g_bPlayFlaggedMove = 0;
+    }
+    return AfterWait(best, ponder, bookFlag, newMove);
+}
+
+// Turn steps after the wait: the state's action, the move, and what the next turn does.
+ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookMove, bool newMove) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    CChessGame& game = p_.game;
+    g_nBestMoveSide = 0;
+    g_bEngineThinking = 0;
+    Drain();
+    if (!g_bLeagueRunning && ctrl.m_bGameStopped) return LeaveTurn();
+    game.RefreshMoveList();
+    if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bAnalyzing && g_nGameResult == 0) best = kNoMove;
+
+    if (g_bRedEngineLost || g_bBlackEngineLost) {
+        platform::PumpMessagesWait(1);
+        for (int side : {SIDE_RED, SIDE_BLACK}) {
+            if (!(side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost)) continue;
+            if (p_.clocks.IsClockRunning()) p_.clocks.StopClock(-1);
+            ctrl.QuitEngine(side);
+        }
+        ctrl.m_bAnalysis = 0;
+        return LeaveTurn();
+    }
+
+    // The state's action. The position command is rebuilt from the game at every turn, so a
+    // move played meanwhile needs no bookkeeping of the expected ply here.
+    bool play = false;
+    int move = best;
+    switch (g_nCtrlState.load()) {
+    case kStateQuit:
+        g_nBestMoveSide = 0;
+        return TurnEnd::Quit;
+    case kStateUserMove:
+        move = ctrl.m_nUserMove;
+        if (!ctrl.m_bPonder) {
+            g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
+            ponder = 0;
+        }
+        play = true;
+        break;
+    case kStatePondering:
+    case kStatePonderMiss:
+        ponder = 0;
+        g_nCtrlState = kStateIdle;
+        break;
+    case kStateThinkOnly:
+        g_nCtrlState = kStateIdle;
+        break;
+    case kStatePonderHit:
+        g_nCtrlState = kStateIdle;
+        play = true;
+        break;
+    case kStateEngineMoved:
+        if (!ctrl.m_bPonder) ponder = 0;
+        g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
+        play = true;
+        break;
+    case kStateEvaluate:
+        game.m_score[game.m_nPly] = g_nEngineScore;
+        g_nCtrlState = kStateIdle;
+        break;
+    case kStateFlaggedInSearch:
+        play = true;
+        break;
+    case kStateFlaggedInThought:
+        g_bPlayFlaggedMove = PseudoLegal(ctrl.m_nFlaggedMove) ? 1 : 0;
+        move = ctrl.m_nFlaggedMove;
+        ctrl.m_nFlaggedMove = 0;
+        g_nCtrlState = ctrl.m_bAnalysis || g_bAnalyzing ? kStateThinkOnly : kStateIdle;
+        ponder = 0;
+        play = true;
+        break;
+    case kStateChangeMove:
+        m_searchCmd.clear();
+        game.AppendSearchMoves(static_cast<MOVE>(best), m_searchCmd);
+        ponder = 0;
+        break;
+    case kStateStopping:
+        Drain();
+        g_nBestMoveSide = 0;
+        ctrl.m_bGameStopped = 0;
+        return TurnEnd::RequestPhase;
+    default:
+        play = move != 0 || g_nDrawResign != 0;
+        break;
+    }
+
+    // A move that no longer fits the position (the user's move already played on a ponder miss,
+    // a stale stop move) is dropped, never played.
+    if (move != 0 && move != kNoMove && !PseudoLegal(move)) play = false;
+    if (!play || move == 0 || g_nGameResult != 0) {
+        {
+            std::lock_guard lock(g_csMoveNow);
+            g_bMoveNow = 0;
+        }
+        g_bTimeUp = 0;
+        if (g_nCtrlState != kStateChangeMove) {
+            if (ctrl.m_bAnalysis) {
+                g_nCtrlState = kStateThinkOnly;
+            } else if (ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 && EnginesPlayOnlyOpponent()) {
+                g_nCtrlState = kStateWaitOpponent;
+            }
+        }
+    } else {
+        if (ctrl.m_nEngineSides == 48) {
+            g_bPlayFlaggedMove = 0;
+            ponder = 0;
+        }
+        const int result = PlayMove(static_cast<unsigned>(move), g_nEngineScore, g_bPlayFlaggedMove != 0);
+        g_nGameResult = result;
+        if (result > 0) {
+            g_bPlayFlaggedMove = 0;
+            ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+            {
+                std::lock_guard lock(g_csMoveNow);
+                g_bMoveNow = 0;
+            }
+            g_bTimeUp = 0;
+            if (g_bLeagueRunning) {
+                ctrl.m_bThreadPaused = 1;
+                platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
+                if (g_bQuit) return TurnEnd::Quit;
+            }
+            ctrl.m_bPonder = 0;
+            ctrl.m_nEngineSides = 0;
+            g_nCtrlState = kStateIdle;
+            return LeaveTurn();
+        }
+        {
+            std::lock_guard lock(g_csMoveNow);
+            g_bMoveNow = 0;
+        }
+        g_bTimeUp = 0;
+        if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateIdle;
+        if (KingMissing() || g_nDrawResign != 0) return LeaveTurn();
+        if (g_nCtrlState != kStateChangeMove) {
+            if (ctrl.m_bAnalysis) {
+                g_nCtrlState = kStateThinkOnly;
+            } else if (ctrl.m_bPonder && ctrl.m_bDePonder && ponder == 0 && EnginesPlayOnlyOpponent()) {
+                g_nCtrlState = kStateWaitOpponent;
+            }
+        }
+        if (ctrl.m_bPonder) {
+            if (EnginesPlayOnlyOpponent() && PseudoLegal(ponder)) {
+                if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStatePondering;
+            } else {
+                ponder = 0;
+            }
+        } else if (ctrl.m_bAnalysis && g_nCtrlState != kStateChangeMove) {
+            g_nCtrlState = kStateThinkOnly;
+        }
+        ctrl.m_nPonderMove = ponder;
+    }
+
+    // End of the turn.
+    if (g_nCtrlState != kStateChangeMove) {
+        if (newMove && ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 && EnginesPlayOnlyOpponent())
+            g_nCtrlState = kStateWaitOpponent;
+        if (!ctrl.m_bAnalysis && EnginesPlayOnlyOpponent() && !bookMove && g_nCtrlState != kStatePondering)
+            g_nCtrlState = kStateIdle;
+    }
+    g_bPlayFlaggedMove = 0;
+    p_.flags.linkMoveHandedOver = 0;
+    ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    platform::PumpMessagesWait(1);
+    return g_nCtrlState == kStateQuit || g_bQuit ? TurnEnd::Quit : TurnEnd::NextTurn;
+}
+
+// ---- The move handler with the shared words ----
+
+int ControlThread::PlayMove(unsigned move, int score, bool flagged) {
+    PlayFlags& f = p_.flags;
+    ControllerState& c = p_.controller;
+    CEngineCtrl& ctrl = p_.ctrl;
+    // The handler keeps its words in its own records; they are handed over in both directions
+    // around the call so that both sides see one state.
+    f.quit = g_bQuit.load();
+    f.ctrlState = g_nCtrlState.load();
+    f.gameResult = g_nGameResult.load();
+    f.drawResign = g_nDrawResign.load();
+    f.leagueRunning = g_bLeagueRunning.load();
+    f.drawArrow = g_bDrawArrow.load();
+    f.linkActive = g_bLinkActive.load();
+    f.linkObserve = g_bLinkWatch.load();
+    f.onlineGame = g_bOnlineGame.load();
+    f.onlineObserve = g_bOnlineWatch.load();
+    f.linkPly = g_nSyncPly.load();
+    c.engineSides = ctrl.m_nEngineSides.load();
+    c.cmdSide = ctrl.m_nCmdSide.load();
+    c.gameStopped = ctrl.m_bGameStopped;
+    c.forceDraw = ctrl.m_bForceDraw;
+    c.analyzing = ctrl.m_bAnalysis;
+
+    const int result = p_.handler.PlayMove(move, score, flagged);
+
+    g_nGameResult = f.gameResult.load() ? f.gameResult.load() : result;
+    g_nDrawResign = f.drawResign.load();
+    g_nSyncPly = f.linkPly.load();
+    ctrl.m_nEngineSides = c.engineSides.load();
+    ctrl.m_nCmdSide = c.cmdSide.load();
+    ctrl.m_bGameStopped = c.gameStopped;
+    ctrl.m_bAnalysis = c.analyzing;
+    return result;
+}
+
+}  // namespace play

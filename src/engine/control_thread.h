@@ -1,0 +1,119 @@
+#pragma once
+// The control thread: the program's play loop. It runs from start-up to shutdown and is the
+// only thread that plays moves into the main game during play: it applies the move the user
+// entered, gives engines their turns (position command, "go" line, the engine wait), starts
+// pondering, reloads engines whose process died and carries out the requests that windows leave
+// in the request words. It reaches windows only through the message bus.
+#include "core/chess_game.h"
+#include "engine/engine_ctrl.h"
+#include "engine/search_timer.h"
+#include "engine/time_ctrl.h"
+#include "play/move_handler.h"
+#include "play/play_state.h"
+#include "platform/messages.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+// 1 while the control thread is outside its engine loop, 0 from the start of each engine turn.
+extern std::atomic<int> g_bCtrlBusy;
+// The move about to be played is the flagged pending move (online platform, replay).
+extern std::atomic<int> g_bPlayFlaggedMove;
+
+namespace play {
+
+// What the thread asks of windows and of subsystems built elsewhere. An empty hook does nothing.
+struct ControlServices {
+    platform::MessageTarget* frame = nullptr;
+    platform::MessageTarget* view = nullptr;
+    platform::MessageTarget* leaguePane = nullptr;
+    platform::MessageTarget* engineManager = nullptr;
+    platform::MessageTarget* analysisPane = nullptr;
+    // The board view's click routine (request 50): its result; 0, 1 and 2 mean handled.
+    std::function<int()> processBoardClick;
+    // The open books' move for the position, 0 when none.
+    std::function<MOVE(CChessGame&)> chooseBookMove;
+    // The document's new game (new-document request).
+    std::function<void()> newGame;
+    // Reads the document's record file into the main game (document-opened request).
+    std::function<void()> openDocument;
+    // Shows a failure text in the main window's caption (failed engine reloads).
+    std::function<void(const std::string&)> setCaption;
+};
+
+struct ControlParts {
+    CChessGame& game;
+    CEngineCtrl& ctrl;
+    CTimeCtrl& clocks;
+    MoveHandler& handler;
+    PlayFlags& flags;
+    ControllerState& controller;
+    SearchLimitTimer& searchTimer;
+    std::string& positionCmd;  // the position command sent to the engine last
+    ControlServices services;
+};
+
+class ControlThread {
+public:
+    explicit ControlThread(ControlParts parts) : p_(std::move(parts)) {}
+    ControlThread(const ControlThread&) = delete;
+    ControlThread& operator=(const ControlThread&) = delete;
+    // The thread must have been asked to quit; waits for it when it has not ended yet.
+    ~ControlThread();
+
+    void Start();
+    // Dispatches the calling thread's messages while it waits up to limit for the thread to
+    // end; true when it ended (then it is joined).
+    bool WaitForEnd(std::chrono::milliseconds limit);
+    bool Ended() const { return m_ended; }
+    int Result() const { return m_result; }
+
+    // Records a move for the thread to play (board click, screen link, LAN); no lock.
+    int SetPendingMove(int move, int flag);
+    // Plays or hands on the pending move; run by the thread under the pending-move lock, with
+    // duringWait set while an engine searches.
+    void ApplyPendingMove(bool duringWait);
+    // Switches engine play on or off for side (16 or 32).
+    void ToggleEngineSide(int side);
+    // The move handler, with the shared words handed over both ways.
+    int PlayMove(unsigned move, int score, bool flagged);
+
+private:
+    enum class TurnEnd { NextTurn, RequestPhase, Quit };
+
+    void Run();
+    void Pass();
+    void EngineLoop();
+    bool TurnBlocked();
+    bool RequestWaiting();
+    TurnEnd Turn();
+    TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove);
+    TurnEnd LeaveTurn();
+    void RequestPhase();
+    void EventRequest(int code);
+    void ReloadLostEngines(int& resumeState);
+    void OtherRequests(int& analysis, int& state);
+    void Resume(int analysis, int sides, int ponder, int state);
+
+    void Drain();
+    void ChooseCommandSide();
+    bool RebuildPositionCommand();
+    void SendGo(bool ponder, bool infinite);
+    void AfterIdleMove();
+    bool KingMissing() const;
+    bool EnginesPlayOnlyOpponent() const;
+    bool PseudoLegal(int move) const;
+    void PostStatus();
+    void Sleep(int ms) const;
+
+    ControlParts p_;
+    std::thread m_thread;
+    std::atomic<bool> m_ended{false};
+    std::atomic<int> m_result{0};
+    std::string m_searchCmd;  // " searchmoves" of a forced different move
+};
+
+}  // namespace play

@@ -1,0 +1,582 @@
+// The control thread driving real engine processes: whole games between two fairy-stockfish
+// engines, the user's move during a search, pondering hit and miss, the requests, a dead
+// engine reloaded, and shutdown with a search running. The test thread is the GUI thread: it
+// pumps the bus while it waits, so the move handler's sends to the windows are answered.
+#include "engine/chess_doc.h"
+
+#include "app/setting_file.h"
+
+#include "core/fen.h"
+#include "core/notation.h"
+#include "core/records/record.h"
+#include "engine/ctrl_requests.h"
+#include "engine/engine_wait.h"
+#include "engine/shared_state.h"
+#include "platform/recording_target.h"
+#include "platform/scripted_prompter.h"
+#include "platform/window_messages.h"
+
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kHandshake[] =
+    "on uci\n"
+    "say id name ControlFake\n"
+    "say uciok\n"
+    "on isready\n"
+    "say readyok\n";
+
+void ResetWords() {
+    for (std::atomic<int>* w :
+         {&g_nCtrlState, &g_nCtrlEvent, &g_nLinkRequest, &g_bNewDocument, &g_nAnalysisRequest, &g_nEngineSideRequest,
+          &g_bDocOpened, &g_bUserNavigate, &g_nSettingsRequest, &g_bMoveNow, &g_bHumanMachine, &g_bEngineShift,
+          &g_bTimeUp, &g_bWaitIdle, &g_bEngineThinking, &g_nEngineScore, &g_nClickResult, &g_bAnalyzing,
+          &g_bDrawArrow, &g_bQuit, &g_nDrawResign, &g_bLinkActive, &g_bLinkWatch, &g_bOnlineGame, &g_nOnlineRequest,
+          &g_bRedEngineLost, &g_bBlackEngineLost, &g_nBestMoveSide, &g_nGameResult, &g_bLeagueRunning}) {
+        *w = 0;
+    }
+    g_nLinkSide = 2;
+    g_nOnlineSide = 2;
+    g_bCtrlBusy = 1;
+}
+
+// The live child processes of this test (zombies count: an unreaped child is left behind too).
+std::vector<pid_t> ChildPids() {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid()) pids.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return pids;
+}
+
+class ControlTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ResetWords();
+        saved = waitTimings();
+        WaitTimings& t = waitTimings();
+        t.stopSettleMs = 1;
+        t.requestSettleMs = 2;
+        t.moveNowRestopMs = 5;
+        t.pollSleepMs = 1;
+        t.finalReadSleepMs = 1;
+        platform::MainBus().SetGuiThread(std::this_thread::get_id());
+        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Attach(*w);
+        platform::InstallPrompter(&prompter);
+        prompter.SetFallback(platform::Answer::Yes);
+        RecreateDocument();
+    }
+    void TearDown() override {
+        if (doc) doc->StopAll();
+        doc.reset();
+        platform::MainBus().DispatchPending();
+        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Detach(*w);
+        platform::InstallPrompter(nullptr);
+        waitTimings() = saved;
+        ResetWords();
+        EngineFixture::TearDown();
+    }
+
+    void RecreateDocument() {
+        CChessDoc::Windows windows;
+        windows.play.frame = &frame;
+        windows.play.view = &view;
+        windows.play.history = &history;
+        windows.play.curve = &curve;
+        windows.control.frame = &frame;
+        windows.control.view = &view;
+        windows.control.leaguePane = &league;
+        windows.control.engineManager = &manager;
+        windows.control.processBoardClick = [this] { return click ? click() : 0; };
+        windows.control.newGame = [this] { doc->NewGame(); };
+        windows.control.setCaption = [this](const std::string& text) { captions.push_back(text); };
+        doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
+        doc->NewGame();
+        // Searches to a fixed depth: the clocks never decide these games.
+        doc->Clocks().m_nTimeMode = TM_DEPTH;
+        doc->Clocks().m_nDepth = 3;
+    }
+    std::string Fake(const std::string& answers) {
+        return folder.addFakeEngine("engines/ctrl-fake-" + std::to_string(++fakes), kHandshake + answers);
+    }
+    void Load(int side, const std::string& path, int protocol = 1) {
+        ASSERT_GT(doc->Ctrl().LoadEngine(side, protocol, path, nullptr), 0) << path;
+    }
+    void SetFen(const char* fen) {
+        ASSERT_EQ(SetPosition(fen, &doc->Game()), 1);
+        doc->Game().m_nLastPly = doc->Game().m_nPly;
+    }
+    // Pumps the bus until done() holds; false on time-out.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                Explain();
+                return false;
+            }
+            platform::PumpMessagesWait(1);
+        }
+        return true;
+    }
+    // What the thread and the engines were at when a wait timed out.
+    void Explain() {
+        ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->Game().m_nPly << ", engine sides "
+                      << doc->Ctrl().m_nEngineSides << ", paused " << doc->Ctrl().m_bThreadPaused << ", running "
+                      << doc->Ctrl().m_nRunning << ", event " << g_nCtrlEvent << ", pending "
+                      << doc->Ctrl().m_nPendingMove << "\n"
+                      << Dump();
+    }
+    std::string Dump() {
+        std::string text;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() + "engines")) {
+            if (entry.path().extension() != ".record") continue;
+            std::ifstream in(entry.path());
+            text += entry.path().filename().string() + ":\n" +
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return text;
+    }
+    bool Received(const std::string& path, const std::string& line) {
+        const Lines got = TestFolder::received(path);
+        return std::find(got.begin(), got.end(), line) != got.end();
+    }
+    bool ReceivedStarting(const std::string& path, const std::string& start) {
+        const Lines got = TestFolder::received(path);
+        return std::any_of(got.begin(), got.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
+    // A position command that ends with the given moves.
+    bool SentEndingWith(const std::string& path, const std::string& tail) {
+        for (const std::string& line : TestFolder::received(path)) {
+            if (line.find("fen ") != std::string::npos && line.size() >= tail.size() &&
+                line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Gives a move as the board's click routine does: it becomes the pending move.
+    void ClickMove(const char* iccs) {
+        const int move = IccsToMove(iccs);
+        click = [this, move] {
+            doc->Control().SetPendingMove(move, 0);
+            click = nullptr;
+            return 2;
+        };
+        std::lock_guard lock(g_csRequest);
+        g_nCtrlEvent = 50;
+    }
+    MOVE PlayedAt(int ply) { return static_cast<MOVE>(doc->Game().m_history[ply] & 0xFFFF); }
+    int Commands(platform::RecordingTarget& target, unsigned id) {
+        int n = 0;
+        for (const auto& r : target.Records()) n += r.message.id == platform::WM_COMMAND && r.message.wparam == id;
+        return n;
+    }
+
+    WaitTimings saved;
+    platform::RecordingTarget frame, view, league, manager, history, curve;
+    platform::ScriptedPrompter prompter{platform::MainBus()};
+    std::unique_ptr<CChessDoc> doc;
+    std::function<int()> click;
+    std::vector<std::string> captions;
+    int fakes = 0;
+};
+
+// ---- Whole games ----
+
+struct GameCase {
+    const char* name;
+    const char* fen;
+    int depth;
+};
+
+class EngineGames : public ControlTest, public ::testing::WithParamInterface<GameCase> {};
+
+TEST_P(EngineGames, TwoFairyStockfishPlayToAVerdictAndTheSavedGameReadsBack) {
+    const GameCase& c = GetParam();
+    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, 0);
+    Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, 0);
+    SetFen(c.fen);
+    const std::string startFen = doc->Game().GetFen(doc->Game().m_nPly);
+    doc->Clocks().m_nTimeMode = TM_DEPTH;
+    doc->Clocks().m_nDepth = c.depth;
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    ASSERT_EQ(doc->Ctrl().m_nEngineSides, 48);
+    doc->StartControlThread();
+
+    ASSERT_TRUE(PumpUntil([] { return g_nGameResult != 0; }, 120s)) << "no verdict";
+    const int result = g_nGameResult;
+    ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0; }));
+    EXPECT_GT(doc->Game().m_nPly, 1);
+
+    ASSERT_FALSE(doc->Saver().Path().empty());
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    const auto read = record.ReadRecordFile(*replay, doc->Saver().Path());
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(record.m_nResult, result);
+    EXPECT_EQ(replay->m_nLastPly, doc->Game().m_nPly);
+    while (replay->m_nPly > 1) replay->UndoMove();
+    EXPECT_EQ(replay->GetFen(1), startFen);
+    while (replay->m_nPly < replay->m_nLastPly) {
+        const MOVE m = static_cast<MOVE>(replay->m_history[replay->m_nPly] & 0xFFFF);
+        ASSERT_EQ(replay->GetMoveFlags(m) & (MF_ILLEGAL | MF_SUICIDE), 0u) << MoveToIccs(m);
+        replay->MakeMove(m);
+    }
+    EXPECT_EQ(replay->GetFen(replay->m_nPly), doc->Game().GetFen(doc->Game().m_nPly));
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, EngineGames,
+                         ::testing::Values(GameCase{"MateFromASetUpPosition", "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1", 5},
+                                           GameCase{"FromTheStartPosition", START_FEN, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The user's move ----
+
+TEST_F(ControlTest, AUserMoveDuringAnAnalysisIsPlayedAfterTheEngineStopped) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv b2e2\n"
+        "on stop\n"
+        "say bestmove b2e2\n");
+    Load(SIDE_RED, path);
+    doc->Ctrl().m_bAnalysis = 1;
+    g_nCtrlState = 7;
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2")) << "the user's move, not the engine's answer";
+    EXPECT_TRUE(Received(path, "stop"));
+    // The engine goes on analysing the new position.
+    EXPECT_TRUE(PumpUntil([&] { return SentEndingWith(path, " h2e2"); }));
+}
+
+TEST_F(ControlTest, AnEngineAnswersTheUsersMoveWhenItPlaysTheOtherSide) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h9g7\n"
+        "say bestmove h9g7\n");
+    Load(SIDE_BLACK, path);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }));
+    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
+    EXPECT_EQ(PlayedAt(2), IccsToMove("h9g7"));
+}
+
+// ---- Pondering ----
+
+struct PonderCase {
+    const char* name;
+    const char* userMove;
+    bool hit;
+};
+
+class Pondering : public ControlTest, public ::testing::WithParamInterface<PonderCase> {};
+
+TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
+    const PonderCase& c = GetParam();
+    const std::string path = Fake(
+        "on-prefix go ponder\n"
+        "say info depth 1 score 3 pv h0g2\n"
+        "on ponderhit\n"
+        "say bestmove b9c7\n"
+        "on stop\n"
+        "say bestmove b9c7\n"
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h9g7 h0g2\n"
+        "say bestmove h9g7 ponder h0g2\n");
+    Load(SIDE_BLACK, path);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->Ctrl().m_bPonder = 1;
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && ReceivedStarting(path, "go ponder"); }))
+        << "the engine answered and ponders on h0g2";
+
+    ClickMove(c.userMove);
+    if (c.hit) {
+        ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 5; }));
+        EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search";
+    } else {
+        // The stopped search's answer is dropped; the engine is given the real position.
+        ASSERT_TRUE(PumpUntil([&] { return SentEndingWith(path, std::string(" h9g7 ") + c.userMove); }));
+    }
+    EXPECT_EQ(PlayedAt(3), IccsToMove(c.userMove));
+    EXPECT_EQ(Received(path, "ponderhit"), c.hit);
+    EXPECT_EQ(Received(path, "stop"), !c.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(HitAndMiss, Pondering,
+                         ::testing::Values(PonderCase{"Hit", "h0g2", true}, PonderCase{"Miss", "b0c2", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Requests ----
+
+TEST_F(ControlTest, RequestCodesReachTheirWindows) {
+    struct Case {
+        int code;
+        platform::RecordingTarget* target;
+        unsigned message;  // WM_COMMAND id, or a message id when command is false
+        bool command;
+    };
+    const Case cases[] = {
+        {7, &frame, platform::ID_ENGINE_LOADDLG, true},       {8, &frame, platform::ID_ENGINE_UNLOADDLG, true},
+        {9, &league, platform::ID_LEAGUE_NEW, true},          {10, &league, platform::ID_LEAGUE_PAUSE, true},
+        {11, &league, platform::ID_LEAGUE_OPEN, true},        {12, &manager, platform::UM_ENGINEMGR_REMOVE, false},
+        {13, &manager, platform::UM_ENGINEMGR_LOADRED, false}, {14, &manager, platform::UM_ENGINEMGR_LOADBLACK, false},
+        {15, &league, platform::ID_LEAGUE_ENGINELIST, true},  {19, &view, platform::ID_VIEW_TAKEBACK, true},
+        {20, &frame, platform::ID_ANALYZE_GAME, true},
+    };
+    doc->StartControlThread();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto count = [&] {
+            int n = 0;
+            for (const auto& r : c.target->Records()) {
+                n += c.command ? r.message.id == platform::WM_COMMAND && r.message.wparam == c.message
+                               : r.message.id == c.message;
+            }
+            return n;
+        };
+        const int before = count();
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nCtrlEvent = c.code;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return g_nCtrlEvent == 0 && count() == before + 1; }));
+    }
+}
+
+TEST_F(ControlTest, MoveNowPlaysTheEnginesAnswerAtOnce) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 1 score 7 pv h2e2\n"
+        "on stop\n"
+        "say bestmove h2e2\n");
+    Load(SIDE_RED, path);
+    doc->Clocks().m_nTimeMode = TM_DEPTH;
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(doc->Game().m_nPly, 1) << "the engine searches until told";
+    {
+        std::lock_guard lock(g_csMoveNow);
+        g_bMoveNow = 1;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
+    EXPECT_TRUE(Received(path, "stop"));
+}
+
+TEST_F(ControlTest, NewDocumentAndEngineSideRequests) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say bestmove h2e2\n");
+    Load(SIDE_RED, path);
+    doc->StartControlThread();
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_RED;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; })) << "the engine took red and moved";
+    EXPECT_EQ(doc->Ctrl().m_nEngineSides, SIDE_RED);
+    {
+        std::lock_guard lock(g_csRequest);
+        g_bNewDocument = 1;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && doc->Game().m_nPly == 1; }));
+    EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
+    EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
+    EXPECT_EQ(Commands(view, platform::ID_VIEW_NEWPOSITION), 1);
+}
+
+TEST_F(ControlTest, AnOpenedRecordReplacesTheGameAndABrokenOneIsReported) {
+    struct Case {
+        std::string file;
+        bool readable;
+    };
+    const std::string broken = folder.file("broken.xqf");
+    folder.write("broken.xqf", "XQ not really a game");
+    const Case cases[] = {{std::string(QORVEL_DATA_DIR) + "/pgn/chinese-notation-gbk.pgn", true}, {broken, false}};
+    doc->StartControlThread();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int shown = Commands(view, platform::ID_VIEW_NEWPOSITION);
+        const std::size_t asked = prompter.Asked().size();
+        doc->m_strRecordPath = c.file;
+        {
+            std::lock_guard lock(g_csRequest);
+            g_bDocOpened = 1;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
+        if (c.readable) {
+            EXPECT_GT(doc->Game().m_nLastPly, 1);
+            EXPECT_EQ(doc->m_strRecordPath, c.file);
+            EXPECT_EQ(prompter.Asked().size(), asked);
+        } else {
+            EXPECT_EQ(doc->Game().m_nLastPly, 1) << "the start position stays";
+            EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
+            ASSERT_EQ(prompter.Asked().size(), asked + 1);
+            EXPECT_FALSE(prompter.Asked().back().text.empty());
+        }
+    }
+}
+
+TEST_F(ControlTest, AnalysisRequestStartsAndStopsAnInfiniteSearch) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h2e2\n"
+        "on stop\n"
+        "say bestmove h2e2\n");
+    Load(SIDE_RED, path);
+    doc->StartControlThread();
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nAnalysisRequest = 1;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && Received(path, "go infinite"); }));
+    EXPECT_EQ(g_nCtrlState, 7);
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nAnalysisRequest = 1;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Received(path, "stop") && g_nCtrlState == 0 && g_bEngineThinking == 0; }));
+    EXPECT_EQ(doc->Ctrl().m_bAnalysis, 0);
+    EXPECT_EQ(doc->Game().m_nPly, 1) << "an analysis plays nothing";
+}
+
+TEST_F(ControlTest, SettingsRequestsReachTheFrame) {
+    doc->StartControlThread();
+    const std::pair<int, unsigned> cases[] = {{1, platform::ID_THREADS_HASH_CHANGED},
+                                              {2, platform::ID_ENGINE_OPTIONS_REFRESH}};
+    for (const auto& [value, command] : cases) {
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nSettingsRequest = value;
+        }
+        ASSERT_TRUE(PumpUntil([&, command = command] { return g_nSettingsRequest == 0 && Commands(frame, command) == 1; }));
+    }
+}
+
+TEST_F(ControlTest, ClosingWritesTheLastPositionLogOnlyWithAutoRestore) {
+    for (const int autoRestore : {0, 1}) {
+        SCOPED_TRACE(autoRestore);
+        std::filesystem::remove(folder.file("lastpos.log"));
+        SettingFile().WriteSettingInt("Engines", "AutoRestore", autoRestore);
+        for (const char* move : {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0", "b9c7", "b0c2", "a9b9", "a0b0"}) {
+            ASSERT_EQ(doc->Control().PlayMove(IccsToMove(move), 0, false), 0) << move;
+        }
+        ASSERT_EQ(doc->Game().m_nPly, 10);
+        const std::string startFen = doc->Game().GetFen(1);
+        doc.reset();
+        if (!autoRestore) {
+            EXPECT_FALSE(std::filesystem::exists(folder.file("lastpos.log")));
+        } else {
+            std::string text = folder.read("lastpos.log");
+            std::vector<std::string> lines;
+            for (std::size_t at = 0, end; (end = text.find("\r\r\n", at)) != std::string::npos; at = end + 3)
+                lines.push_back(text.substr(at, end - at));
+            ASSERT_EQ(lines.size(), 11u);
+            EXPECT_EQ(lines[0], "10");
+            EXPECT_EQ(lines[1], "[FEN \"" + startFen + "\"]");
+            for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 8u) << i;
+        }
+        RecreateDocument();
+    }
+}
+
+// ---- A dead engine ----
+
+TEST_F(ControlTest, AnEngineThatDiesDuringASearchIsReloaded) {
+    const std::string path = Fake("on-prefix go\nsay info depth 1 score 1\n");
+    Load(SIDE_RED, path);
+    doc->Ctrl().m_bAnalysis = 1;
+    g_nCtrlState = 7;
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+    auto pid = [&] {
+        std::ifstream in(path + ".pid");
+        pid_t p = 0;
+        in >> p;
+        return p;
+    };
+    const pid_t first = pid();
+    ASSERT_GT(first, 0);
+    ::kill(first, SIGKILL);
+    ASSERT_TRUE(PumpUntil([&] { return pid() != first && doc->Ctrl().IsEngineLoaded(1); }));
+    EXPECT_TRUE(captions.empty());
+}
+
+TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
+    const std::string path = Fake("on-prefix go\nsay info depth 1 score 1\n");
+    Load(SIDE_RED, path);
+    doc->Ctrl().m_bAnalysis = 1;
+    g_nCtrlState = 7;
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+    std::ifstream in(path + ".pid");
+    pid_t p = 0;
+    in >> p;
+    std::filesystem::remove(path);  // the reload finds no program
+    ::kill(p, SIGKILL);
+    ASSERT_TRUE(PumpUntil([&] { return !captions.empty(); }));
+    EXPECT_EQ(captions[0], "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");  // red engine reload failed
+    EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(1));
+}
+
+// ---- Shutdown ----
+
+TEST_F(ControlTest, StopAllEndsTheThreadAndBothEnginesDuringASearch) {
+    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, 0);
+    Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, 0);
+    doc->Clocks().m_nTimeMode = TM_DEPTH;
+    doc->Clocks().m_nDepth = 60;  // searches far longer than the test
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    ASSERT_EQ(ChildPids().size(), 2u);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    doc->StopAll();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(doc->ControlThreadEnded());
+    // The thread's wait (1 s) and the pumping rounds (0.2 s) bound shutdown, with room for the
+    // engines' own ending.
+    EXPECT_LT(took, 3s);
+    EXPECT_TRUE(ChildPids().empty()) << "an engine process was left behind";
+}
+
+}  // namespace
