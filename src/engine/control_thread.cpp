@@ -5,6 +5,7 @@
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
 #include "engine/engine_wait.h"
+#include "engine/option_command.h"
 #include "engine/shared_state.h"
 #include "platform/window_messages.h"
 
@@ -200,6 +201,14 @@ bool ControlThread::RebuildPositionCommand() {
     return true;
 }
 
+// A UCCI engine is told the moves the repetition rules forbid, so it does not lose by them.
+void ControlThread::SendBanMoves() {
+    const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
+    if (protocol != PROTOCOL_UCCI || p_.game.m_nBanned < 1 || !p_.clocks.m_bHintComputerBanMove) return;
+    const std::string ban = p_.game.BuildBanMoves();
+    if (!ban.empty()) p_.ctrl.SendCommand(ban);
+}
+
 void ControlThread::SendGo(bool ponder, bool infinite) {
     const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
     std::string go;
@@ -267,6 +276,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
         if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;
         if (g_nCtrlState == kStateChangeMove && analysis) infinite = true;
         ctrl.SendCommand(p_.positionCmd);
+        SendBanMoves();
         SendGo(false, infinite);
         if (g_nCtrlState == kStateChangeMove) g_nCtrlState = kStateIdle;
     } else if (ctrl.m_bPonder && ctrl.m_nEngineSides && !ctrl.m_bGameStopped) {

@@ -101,6 +101,7 @@ private:
     void Drain();
     void ChooseCommandSide();
     bool RebuildPositionCommand();
+    void SendBanMoves();
     void SendGo(bool ponder, bool infinite);
     void AfterIdleMove();
     bool KingMissing() const;

@@ -2,6 +2,7 @@
 // engines, the user's move during a search, pondering hit and miss, the requests, a dead
 // engine reloaded, and shutdown with a search running. The test thread is the GUI thread: it
 // pumps the bus while it waits, so the move handler's sends to the windows are answered.
+#include "engine/option_command.h"
 #include "engine/chess_doc.h"
 
 #include "app/setting_file.h"
@@ -278,6 +279,46 @@ TEST_F(ControlTest, AUserMoveDuringAnAnalysisIsPlayedAfterTheEngineStopped) {
     EXPECT_TRUE(Received(path, "stop"));
     // The engine goes on analysing the new position.
     EXPECT_TRUE(PumpUntil([&] { return SentEndingWith(path, " h2e2"); }));
+}
+
+// Red has checked three times round; checking again would lose under the rules, so a UCCI engine
+// hears "banmoves" between the position and its search, unless that hint is switched off.
+TEST_F(ControlTest, AUcciEngineHearsTheBannedMovesBeforeItsSearch) {
+    for (const bool hint : {true, false}) {
+        SCOPED_TRACE(hint ? "hint on" : "hint off");
+        RecreateDocument();
+        const std::string path = folder.addFakeEngine("engines/ctrl-ban-" + std::to_string(++fakes),
+                                                      "on ucci\nsay ucciok\non isready\nsay readyok\n"
+                                                      "on-prefix go\nsay bestmove a8a7\n");
+        Load(SIDE_RED, path, PROTOCOL_UCCI);
+        SetFen("3k5/R8/9/9/9/9/9/9/9/4K4 w - - 0 1");
+        CChessGame& game = doc->Game();
+        game.m_bAutoRule = 1;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            for (const char* move : {"a8a9", "d9d8", "a9a8", "d8d9"}) {
+                ASSERT_NE(game.GetMoveFlags(IccsToMove(move)) & MF_ILLEGAL, MF_ILLEGAL) << move;
+                game.MakeMove(IccsToMove(move));
+            }
+        game.m_nLastPly = game.m_nPly;
+        doc->Clocks().m_bHintComputerBanMove = hint ? 1 : 0;
+        doc->Control().ToggleEngineSide(SIDE_RED);
+        doc->StartControlThread();
+        ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go"); }));
+        const Lines got = TestFolder::received(path);
+        const auto go = std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("go", 0) == 0; });
+        const auto ban = std::find(got.begin(), got.end(), "banmoves a8a9");
+        if (hint) {
+            ASSERT_NE(ban, got.end());
+            EXPECT_LT(ban - got.begin(), go - got.begin());
+            EXPECT_EQ(std::prev(ban)->rfind("position fen", 0), 0u) << *std::prev(ban);
+        } else {
+            EXPECT_EQ(ban, got.end());
+        }
+        doc->StopAll();
+        doc.reset();
+        platform::MainBus().DispatchPending();
+        ResetWords();
+    }
 }
 
 TEST_F(ControlTest, AnEngineAnswersTheUsersMoveWhenItPlaysTheOtherSide) {
