@@ -132,6 +132,8 @@ std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey
     r.row = {found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
     r.commentUtf8 = found.getStringField(kMemo);
   }
+  // Taking a failed read for "no rows" would store a second row for a move the book has.
+  if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
   return rows;
 }
 

@@ -21,13 +21,16 @@ SqliteError errorOf(sqlite3* db, int rc, const std::string& what) {
 // ---- SqliteQuery ----
 
 SqliteQuery::SqliteQuery(SqliteQuery&& other) noexcept
-    : m_statement(std::exchange(other.m_statement, nullptr)), m_eof(std::exchange(other.m_eof, true)) {}
+    : m_statement(std::exchange(other.m_statement, nullptr)),
+      m_eof(std::exchange(other.m_eof, true)),
+      m_failed(std::exchange(other.m_failed, false)) {}
 
 SqliteQuery& SqliteQuery::operator=(SqliteQuery&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_statement = std::exchange(other.m_statement, nullptr);
         m_eof = std::exchange(other.m_eof, true);
+        m_failed = std::exchange(other.m_failed, false);
     }
     return *this;
 }
@@ -43,6 +46,7 @@ void SqliteQuery::nextRow() {
     if (rc == SQLITE_ROW) return;
     m_eof = true;
     if (rc != SQLITE_DONE) {
+        m_failed = true;
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
     }
@@ -190,11 +194,13 @@ int SqliteDb::execScalar(const std::string& sql) const noexcept {
 }
 
 SqliteQuery SqliteDb::query(const std::string& sql) const noexcept {
-    if (!m_db) return {};
+    SqliteQuery failedQuery;
+    failedQuery.m_failed = true;
+    if (!m_db) return failedQuery;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
         sqlite3_finalize(statement);
-        return {};
+        return failedQuery;
     }
     SqliteQuery rows(statement, false);
     rows.nextRow();

@@ -27,7 +27,8 @@ private:
 };
 
 // The rows of one query. Positioned on its first row after construction, or at its end when
-// there is no row or the statement failed.
+// there is no row or the statement failed; failed() tells the two ends apart for callers that
+// must not take a failed read for "no rows".
 class SqliteQuery {
 public:
     SqliteQuery() = default;
@@ -38,6 +39,8 @@ public:
     ~SqliteQuery();
 
     bool eof() const { return m_eof; }
+    // True when preparing the statement or stepping to a row failed.
+    bool failed() const { return m_failed; }
     // Moves to the next row; at the end sets eof, on an error finalizes the statement (eof too).
     void nextRow();
 
@@ -56,6 +59,7 @@ private:
 
     sqlite3_stmt* m_statement = nullptr;
     bool m_eof = true;
+    bool m_failed = false;
 };
 
 // A prepared statement for writing. Parameters are numbered from 1.

@@ -44,6 +44,25 @@ TEST_F(SqliteDbTest, ReadingNeverRaisesAndGivesEmptyResults) {
     EXPECT_FALSE(closed.tableExists("t"));
 }
 
+// A failed read ends like an empty one, but failed() tells them apart: a statement that does not
+// prepare, one that fails while stepping (abs of the smallest integer overflows), and no connection.
+TEST_F(SqliteDbTest, AFailedReadIsToldApartFromAnEmptyOne) {
+    struct Case {
+        const char* sql;
+        bool failed;
+    };
+    for (const Case& c : {Case{"select count(*) from t where 0;", false}, Case{"select * from t;", false},
+                          Case{"select * from no_such_table;", true},
+                          Case{"select abs(-9223372036854775807 - 1);", true}}) {
+        SqliteQuery rows = m_db.query(c.sql);
+        while (!rows.eof()) rows.nextRow();
+        EXPECT_EQ(rows.failed(), c.failed) << c.sql;
+        SqliteQuery moved = std::move(rows);
+        EXPECT_EQ(moved.failed(), c.failed) << c.sql;
+    }
+    EXPECT_TRUE(SqliteDb().query("select 1;").failed());
+}
+
 TEST_F(SqliteDbTest, WritingRaisesItsOwnError) {
     EXPECT_THROW(m_db.exec("insert into no_such_table values (1);"), SqliteError);
     EXPECT_THROW(m_db.prepare("insert into"), SqliteError);
