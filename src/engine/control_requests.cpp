@@ -2,6 +2,7 @@
 // switch.
 #include "engine/control_thread.h"
 
+#include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
@@ -12,17 +13,6 @@ namespace play {
 
 namespace {
 
-constexpr int kStateIdle = 0;
-constexpr int kStateQuit = 1;
-constexpr int kStateUserMove = 3;
-constexpr int kStatePondering = 4;
-constexpr int kStatePonderHit = 5;
-constexpr int kStatePonderMiss = 6;
-constexpr int kStateThinkOnly = 7;
-constexpr int kStateFlaggedInSearch = 15;
-constexpr int kStateFlaggedInThought = 18;
-constexpr int kStateWaitOpponent = 21;
-constexpr int kStateStopping = 22;
 
 int SideIndex(int side) { return side >> 5 & 1; }
 

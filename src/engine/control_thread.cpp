@@ -1,6 +1,7 @@
 // The control thread's passes, engine loop and engine turns.
 #include "engine/control_thread.h"
 
+#include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
@@ -16,23 +17,6 @@ namespace play {
 
 namespace {
 
-constexpr int kStateIdle = 0;
-constexpr int kStateQuit = 1;
-constexpr int kStateUserMove = 3;
-constexpr int kStatePondering = 4;
-constexpr int kStatePonderHit = 5;
-constexpr int kStatePonderMiss = 6;
-constexpr int kStateThinkOnly = 7;
-constexpr int kStateEngineMoved = 9;
-constexpr int kStateEvaluate = 10;
-constexpr int kStateEditing = 11;
-constexpr int kStateReplay = 12;
-constexpr int kStateFlaggedInSearch = 15;
-constexpr int kStateStopForBook = 16;
-constexpr int kStateFlaggedInThought = 18;
-constexpr int kStateChangeMove = 19;
-constexpr int kStateWaitOpponent = 21;
-constexpr int kStateStopping = 22;
 
 int SideIndex(int side) { return side >> 5 & 1; }
 

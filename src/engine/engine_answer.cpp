@@ -1,6 +1,7 @@
 // The engine's answer line: the move to play, the ponder move, the special answers, king
 // captures of a linked board, and the start of pondering.
 #include "core/engine_lines.h"
+#include "engine/ctrl_states.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "engine/cloud_submit.h"
@@ -19,16 +20,6 @@
 
 namespace {
 
-constexpr int kStatePonderShift = 2;
-constexpr int kStateUserMove = 3;
-constexpr int kStatePondering = 4;
-constexpr int kStatePonderMiss = 6;
-constexpr int kStateThinkOnly = 7;
-constexpr int kStateEngineMoved = 9;
-constexpr int kStateStopMoveBook = 15;
-constexpr int kStateStopMoveCloud = 16;
-constexpr int kStateWaitOpponent = 21;
-constexpr int kStateStopping = 22;
 constexpr int kBoardClick = 50;
 
 bool WordAt(const std::string& line, std::size_t at, const char* word) {

@@ -2,6 +2,7 @@
 // analysis records.
 #include "engine/engine_output.h"
 
+#include "engine/ctrl_states.h"
 #include "core/notation.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_wait.h"
@@ -20,9 +21,6 @@ bool g_bEngineInfoDirty = false;
 
 namespace {
 
-constexpr int kStatePondering = 4;
-constexpr int kStatePonderHit = 5;
-constexpr int kStateWaitOpponent = 21;
 constexpr int kMaxVariationEntries = ENGINE_LINE::kMaxMoves - 1;  // room for the closing 0
 constexpr int kDeepLineDepth = 50;
 constexpr std::uint32_t kFastLineMs = 1000;

@@ -1,6 +1,7 @@
 // The engine wait loop: passes, request drains and the end of the wait.
 #include "engine/engine_wait.h"
 
+#include "engine/ctrl_states.h"
 #include "core/notation.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_log.h"
@@ -13,14 +14,6 @@
 
 namespace {
 
-constexpr int kStateQuitting = 1;
-constexpr int kStateUserMove = 3;
-constexpr int kStatePondering = 4;
-constexpr int kStateThinkOnly = 7;
-constexpr int kStateEngineReload = 18;
-constexpr int kStateChangeMove = 19;
-constexpr int kStateWaitOpponent = 21;
-constexpr int kStateStopping = 22;
 constexpr int kBoardClick = 50;
 constexpr int kRelayMove = 60;
 

@@ -1,5 +1,6 @@
 #include "engine/search_ctrl.h"
 
+#include "engine/ctrl_states.h"
 #include "engine/shared_state.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@ constexpr int kUci = 1;
 constexpr int kUcci = 2;
 constexpr int kRed = 32;
 // States of the control thread that matter here.
-constexpr int kStateThinkOnly = 7;
-constexpr int kStateAnalysisDepth0 = 10;
-constexpr int kStateChangeMove = 19;
-constexpr int kStateWaitOpponent = 21;
 
 constexpr int kNaturalLimits[4] = {100, 120, 120, 120};
 

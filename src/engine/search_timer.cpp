@@ -1,14 +1,11 @@
 #include "engine/search_timer.h"
 
+#include "engine/ctrl_states.h"
 #include "engine/ctrl_requests.h"
 #include "engine/shared_state.h"
 
 #include <algorithm>
 #include <chrono>
-
-namespace {
-constexpr int kStateWaitOpponent = 21;
-}
 
 void SearchLimitTimer::OnTick() {
     if (g_nCtrlState != kStateWaitOpponent) g_bTimeUp = 1;

@@ -1,5 +1,6 @@
 #include "engine/time_ctrl.h"
 
+#include "engine/ctrl_states.h"
 #include "engine/shared_state.h"
 #include "platform/ticks.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kStateQuitting = 1;
 constexpr int kClockIntervalMs = 1000;
 constexpr int kSecondsPerDay = 86400;
 
