@@ -1,52 +1,45 @@
 #include "book/book_statements.h"
 
+#include "platform/format_text.h"
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 
 namespace book_sql {
 namespace {
 
-std::string Format(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
+using platform::FormatText;
 
 }  // namespace
 
-std::string KeyLiteral(BookKey key) { return Format("%" PRIu64, key); }
+std::string KeyLiteral(BookKey key) { return FormatText("%" PRIu64, key); }
 
 std::string SelectRowsOfKey(BookKey key) {
-  return Format("select * from qvvyn where vkey=%" PRIu64 ";", key);
+  return FormatText("select * from qvvyn where vkey=%" PRIu64 ";", key);
 }
 
 std::string SelectRowsOfKeyAndMirror(BookKey key, BookKey mirrorKey) {
-  return Format("select *,0 from qvvyn where vkey=%" PRIu64 " union all select *,1 from qvvyn where vkey=%" PRIu64
+  return FormatText("select *,0 from qvvyn where vkey=%" PRIu64 " union all select *,1 from qvvyn where vkey=%" PRIu64
                 ";",
                 key, mirrorKey);
 }
 
 std::string SelectRow(BookKey key, int move) {
-  return Format("select * from qvvyn where vkey=%" PRIu64 " and +vmove=%d limit 1;", key, move);
+  return FormatText("select * from qvvyn where vkey=%" PRIu64 " and +vmove=%d limit 1;", key, move);
 }
 
 std::string InsertRow(BookKey key, int move, int score, int win, int draw, int lost, int valid) {
-  return Format("insert into qvvyn values(NULL,%" PRIu64 ",%d,%d,%d,%d,%d,%d,?,0);", key, move,
+  return FormatText("insert into qvvyn values(NULL,%" PRIu64 ",%d,%d,%d,%d,%d,%d,?,0);", key, move,
                 score, win, draw, lost, valid);
 }
 
 std::string UpdateRow(BookKey key, int move, int score, int win, int draw, int lost, int valid) {
-  return Format("update qvvyn set vscore=%d,vwin=%d,vdraw=%d,vlost=%d,vvalid=%d,vmemo=? where vkey=%" PRIu64
+  return FormatText("update qvvyn set vscore=%d,vwin=%d,vdraw=%d,vlost=%d,vvalid=%d,vmemo=? where vkey=%" PRIu64
                 " and +vmove=%d;",
                 score, win, draw, lost, valid, key, move);
 }
 
 std::string DeleteRow(BookKey key, int move) {
-  return Format("delete from qvvyn where vkey=%" PRIu64 " and +vmove=%d;", key, move);
+  return FormatText("delete from qvvyn where vkey=%" PRIu64 " and +vmove=%d;", key, move);
 }
 
 std::string InsertGameRow(BookKey key, int move, int score, Outcome outcome, bool forceValid) {
@@ -59,13 +52,13 @@ std::string InsertGameRow(BookKey key, int move, int score, Outcome outcome, boo
 std::string UpdateGameRow(BookKey key, int move, int score, int count, Outcome outcome,
                           bool forceValid, bool ignoreScore) {
   std::string sets;
-  const std::string scorePart = ignoreScore ? "" : Format("vscore=%d,", score);
+  const std::string scorePart = ignoreScore ? "" : FormatText("vscore=%d,", score);
   switch (outcome) {
     case Outcome::Win:
-      sets = "vvalid=1," + scorePart + Format("vwin=%d,", count);
+      sets = "vvalid=1," + scorePart + FormatText("vwin=%d,", count);
       break;
     case Outcome::Draw:
-      sets = "vvalid=1," + scorePart + Format("vdraw=%d,", count);
+      sets = "vvalid=1," + scorePart + FormatText("vdraw=%d,", count);
       break;
     case Outcome::Loss:
       if (forceValid)
@@ -74,13 +67,13 @@ std::string UpdateGameRow(BookKey key, int move, int score, int count, Outcome o
         sets = "vvalid=0," + scorePart;
       else
         sets = scorePart;
-      sets += Format("vlost=%d,", count);
+      sets += FormatText("vlost=%d,", count);
       break;
     case Outcome::None:
       sets = (forceValid ? "vvalid=1," : "") + scorePart;
       break;
   }
-  return "update qvvyn set " + sets + "vmemo=? where vkey=" + KeyLiteral(key) + Format(" and +vmove=%d;", move);
+  return "update qvvyn set " + sets + "vmemo=? where vkey=" + KeyLiteral(key) + FormatText(" and +vmove=%d;", move);
 }
 
 }  // namespace book_sql

@@ -1,12 +1,12 @@
 // Repetition rulings: finding a repetition that ends at the current position and judging it
 // under the Chinese rules (perpetual check or chase loses) or the Asian rules.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <set>
 
 #include "core/chess_game.h"
+#include "platform/format_text.h"
 #include "core/move_tables.h"
 
 const int g_loopMinPlies[4] = {4, 13, 13, 4};
@@ -30,15 +30,7 @@ bool StrictlyBetween(int a, int b, int x) {
   return false;
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer), format, args);
-  va_end(args);
-  return buffer;
-}
+using platform::FormatText;
 
 }  // namespace
 
@@ -379,7 +371,7 @@ int CChessGame::JudgeLoopAsian() {
 
 std::string CChessGame::GetLoopText() const {
   const int plies = m_loop.nPlies;
-  if (plies & 1) return Format("This is a loop, count equal %d.\r\n", plies);
+  if (plies & 1) return FormatText("This is a loop, count equal %d.\r\n", plies);
   const int verdict = m_loop.nVerdict;
   if (verdict == 0) return {};
   const std::string classes(m_loop.szClass, static_cast<size_t>(std::clamp(plies, 0, LOOP_MAX_PLIES)));
@@ -388,12 +380,12 @@ std::string CChessGame::GetLoopText() const {
   std::string text;
   if (verdict == RESULT_DRAW) {
     // 双方和棋！比赛结束。双方构成循环(%s)：
-    text = Format("\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
+    text = FormatText("\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
                   "\xCB\xAB\xB7\xBD\xB9\xB9\xB3\xC9\xD1\xAD\xBB\xB7(%s)\xA3\xBA",
                   classes.c_str());
   } else {
     // %s胜利！比赛结束。双方构成循环(%s)：
-    text = Format("%s\xCA\xA4\xC0\xFB\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
+    text = FormatText("%s\xCA\xA4\xC0\xFB\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
                   "\xCB\xAB\xB7\xBD\xB9\xB9\xB3\xC9\xD1\xAD\xBB\xB7(%s)\xA3\xBA",
                   g_sideNames[verdict == RESULT_REDWIN ? 1 : 0], classes.c_str());
   }
@@ -402,26 +394,26 @@ std::string CChessGame::GetLoopText() const {
     const int checks = m_loop.checks[index], chases = m_loop.chases[index];
     const char* name = g_sideNames[index];
     if (checks == each) {
-      text += Format("%s\xB3\xA4\xBD\xAB", name);  // 长将
+      text += FormatText("%s\xB3\xA4\xBD\xAB", name);  // 长将
     } else if (chases == each) {
-      text += Format("%s\xB3\xA4\xD7\xBD", name);  // 长捉
+      text += FormatText("%s\xB3\xA4\xD7\xBD", name);  // 长捉
     } else if (checks && chases) {
-      text += Format("%s%d\xBD\xAB%d\xD7\xBD", name, checks, chases);  // %d将%d捉
+      text += FormatText("%s%d\xBD\xAB%d\xD7\xBD", name, checks, chases);  // %d将%d捉
     } else if (checks) {
-      text += Format("%s%d\xBD\xAB%d\xCF\xD0", name, checks, each - checks);  // %d将%d闲
+      text += FormatText("%s%d\xBD\xAB%d\xCF\xD0", name, checks, each - checks);  // %d将%d闲
     } else if (chases) {
-      text += Format("%s%d\xD7\xBD%d\xCF\xD0", name, chases, each - chases);  // %d捉%d闲
+      text += FormatText("%s%d\xD7\xBD%d\xCF\xD0", name, chases, each - chases);  // %d捉%d闲
     } else {
-      text += Format("%s\xB3\xA4\xCF\xD0", name);  // 长闲
+      text += FormatText("%s\xB3\xA4\xCF\xD0", name);  // 长闲
     }
     text += index == 0 ? "\xA3\xAC" : "\xA1\xA3\r\n";  // ， / 。
   }
   if (verdict == RESULT_DRAW) {
-    text += Format("\xB8\xF9\xBE\xDD%s\xA3\xAC\xCB\xAB\xB7\xBD\xB2\xBB\xB1\xE4\xD7\xF7\xBA\xCD\xA1\xA3\r\n",
+    text += FormatText("\xB8\xF9\xBE\xDD%s\xA3\xAC\xCB\xAB\xB7\xBD\xB2\xBB\xB1\xE4\xD7\xF7\xBA\xCD\xA1\xA3\r\n",
                    g_ruleSetNames[rules]);  // 根据%s，双方不变作和。
   } else {
     const int loser = verdict == RESULT_REDWIN ? 0 : 1;
-    text += Format("\xB8\xF9\xBE\xDD%s\xA3\xAC%s\xB2\xBB\xB1\xE4\xD7\xF7\xB8\xBA\xA1\xA3\r\n", g_ruleSetNames[rules],
+    text += FormatText("\xB8\xF9\xBE\xDD%s\xA3\xAC%s\xB2\xBB\xB1\xE4\xD7\xF7\xB8\xBA\xA1\xA3\r\n", g_ruleSetNames[rules],
                    g_sideNames[loser]);  // 根据%s，%s不变作负。
   }
   return text;

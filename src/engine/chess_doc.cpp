@@ -17,7 +17,6 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 CChessDoc* g_pDoc = nullptr;
 

@@ -8,6 +8,7 @@
 #include "engine/engine_wait.h"
 #include "engine/option_command.h"
 #include "engine/shared_state.h"
+#include "platform/ticks.h"
 #include "platform/window_messages.h"
 
 std::atomic<int> g_bCtrlBusy{1};
@@ -43,7 +44,7 @@ bool ControlThread::WaitForEnd(std::chrono::milliseconds limit) {
 }
 
 void ControlThread::Sleep(int ms) const {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0) platform::SleepMs(static_cast<unsigned>(ms));
 }
 
 void ControlThread::Run() {

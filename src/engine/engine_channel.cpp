@@ -2,10 +2,9 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_timings.h"
 #include "engine/shared_state.h"
+#include "platform/ticks.h"
 #include "platform/window_messages.h"
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -24,7 +23,7 @@ std::atomic<int>& LostFlag(int side) { return side == SIDE_RED ? g_bRedEngineLos
 }  // namespace
 
 void CEngineCtrl::Wait(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0) platform::SleepMs(static_cast<unsigned>(ms));
 }
 
 void CEngineCtrl::Pump() { platform::PumpMessagesWait(0); }
@@ -104,7 +103,7 @@ int CEngineCtrl::ReadLine(std::string& line) {
 int ReadEngineLineWait(CEngineCtrl& ctrl, std::string& line) {
     const engine::EngineTimings& t = engine::engineTimings();
     for (int i = 0; i < t.lineRetries; ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(t.lineRetryMs));
+        if (i > 0) platform::SleepMs(static_cast<unsigned>(t.lineRetryMs));
         if (ctrl.ReadLine(line)) return 1;
     }
     return 0;

@@ -6,9 +6,8 @@
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
 #include "engine/option_command.h"
+#include "platform/ticks.h"
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -28,7 +27,7 @@ bool Contains(const std::string& line, const char* text) { return line.find(text
 bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
 void SleepMs(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0) platform::SleepMs(static_cast<unsigned>(ms));
 }
 
 }  // namespace

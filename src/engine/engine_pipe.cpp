@@ -3,9 +3,8 @@
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
 #include "platform/child_process.h"
+#include "platform/ticks.h"
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 CEnginePipe::CEnginePipe() = default;
@@ -21,7 +20,7 @@ bool CEnginePipe::Start(const std::string& path) {
         engine::engineTimings().lowPriority ? platform::ChildPriority::Low : platform::ChildPriority::Normal;
     if (!m_process->Start({file.string()}, file.parent_path().string(), priority)) return false;
     m_bRunning = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(engine::engineTimings().startSettleMs));
+    platform::SleepMs(static_cast<unsigned>(engine::engineTimings().startSettleMs));
     return true;
 }
 

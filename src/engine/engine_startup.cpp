@@ -1,4 +1,5 @@
 // Loading an engine for one side of the game and bringing it into a known state.
+#include "core/chess_game.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
@@ -10,6 +11,7 @@
 
 namespace {
 
+// The third protocol takes the start position without the move counters.
 constexpr const char* kStartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
 constexpr const char* kSectionEnd = "----------------------------------------\n\n";
 
@@ -217,7 +219,7 @@ void CEngineCtrl::NewGame() {
             } else {
                 SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_NEWGAME, 0));
                 SendCommand("isready");
-                SendCommand(player.m_strPositionCmd + " " + kStartFen + " - - 0 1");
+                SendCommand(player.m_strPositionCmd + " " + START_FEN);
             }
             if (m_services.sendBookOptions) m_services.sendBookOptions(k);
         }

@@ -6,11 +6,10 @@
 #include "engine/ctrl_requests.h"
 #include "engine/engine_log.h"
 #include "engine/shared_state.h"
+#include "platform/ticks.h"
 #include "platform/window_messages.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -51,7 +50,7 @@ bool EngineWait::HandleLine(const std::string& line) {
 }
 
 void EngineWait::Sleep(int ms) const {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0) platform::SleepMs(static_cast<unsigned>(ms));
 }
 
 void EngineWait::Pump(int n) { platform::PumpMessagesWait(n); }

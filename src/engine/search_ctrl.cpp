@@ -1,10 +1,10 @@
 #include "engine/search_ctrl.h"
 
+#include "platform/format_text.h"
 #include "engine/ctrl_states.h"
 #include "engine/shared_state.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -12,18 +12,10 @@ namespace {
 constexpr int kUci = 1;
 constexpr int kUcci = 2;
 constexpr int kRed = 32;
-// States of the control thread that matter here.
 
 constexpr int kNaturalLimits[4] = {100, 120, 120, 120};
 
-std::string Format(const char* format, ...) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
+using platform::FormatText;
 
 int NaturalLimitOf(int index) {
     if (index < 0) index = 1;
@@ -87,19 +79,19 @@ std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
     std::string text;
     switch (m_nTimeMode) {
     case TM_DEPTH:
-        text = Format("\xC3\xBF\xB2\xBD%d\xB2\xE3", m_nDepth);  // "每步%d层"
+        text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3", m_nDepth);  // "每步%d层"
         break;
     case TM_MOVETIME:
-        text = Format("\xC3\xBF\xB2\xBD%d\xC3\xEB", m_nMoveTime / 1000);  // "每步%d秒"
+        text = FormatText("\xC3\xBF\xB2\xBD%d\xC3\xEB", m_nMoveTime / 1000);  // "每步%d秒"
         break;
     case TM_DEPTH_TIME:
-        text = Format("\xC3\xBF\xB2\xBD%d\xB2\xE3%d\xC3\xEB", m_nDepth, m_nMoveTime / 1000);  // "每步%d层%d秒"
+        text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3%d\xC3\xEB", m_nDepth, m_nMoveTime / 1000);  // "每步%d层%d秒"
         break;
     case TM_MATE:
-        text = Format("\xC1\xAC\xBD\xAB%d\xB2\xBD", m_nMateDepth);  // "连将%d步"
+        text = FormatText("\xC1\xAC\xBD\xAB%d\xB2\xBD", m_nMateDepth);  // "连将%d步"
         break;
     case TM_NODES:
-        text = Format("\xC3\xBF\xB2\xBD%d\xBD\xDA\xB5\xE3", m_nNodes);  // "每步%d节点"
+        text = FormatText("\xC3\xBF\xB2\xBD%d\xBD\xDA\xB5\xE3", m_nNodes);  // "每步%d节点"
         break;
     case TM_PERIODS:
         if (MovesMade(game) < m_nPeriodMoves1) {
@@ -111,22 +103,22 @@ std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
             m_nPeriodMoves = m_nPeriodMoves2;
             m_nPeriodTime = m_nPeriodTime2;
         }
-        text = Format("%d\xB7\xD6\xD6\xD3%d\xB2\xBD", m_nPeriodTime / 60000, m_nPeriodMoves);  // "%d分钟%d步"
+        text = FormatText("%d\xB7\xD6\xD6\xD3%d\xB2\xBD", m_nPeriodTime / 60000, m_nPeriodMoves);  // "%d分钟%d步"
         break;
     case TM_BASE:
         if (m_nStepTime > 0 || m_nByoTime > 0) {
             // "弈天制 %d+%d+%d %d"
-            text = Format("\xDE\xC4\xCC\xEC\xD6\xC6 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000,
+            text = FormatText("\xDE\xC4\xCC\xEC\xD6\xC6 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000,
                           m_nByoTime / 1000, m_nIncrement / 1000);
         } else {
-            text = Format("\xB0\xFC\xB8\xC9\xD6\xC6 %d+%d", m_nBaseTime / 60000, m_nIncrement / 1000);  // "包干制 %d+%d"
+            text = FormatText("\xB0\xFC\xB8\xC9\xD6\xC6 %d+%d", m_nBaseTime / 60000, m_nIncrement / 1000);  // "包干制 %d+%d"
         }
         break;
     default:
         text = "\xCE\xDE";  // "无"
         break;
     }
-    if (m_nOverTime > 0) text += Format(" [%d]", m_nOverTime / 1000);
+    if (m_nOverTime > 0) text += FormatText(" [%d]", m_nOverTime / 1000);
     return text;
 }
 
@@ -144,7 +136,7 @@ int CSearchCtrl::Remaining(int s) const {
 }
 
 void CSearchCtrl::AppendLimitSuffix(std::string& out) const {
-    out += Format(" limittime %d steptime %d byotime %d", m_nBaseTime, m_nStepTime, m_nByoTime);
+    out += FormatText(" limittime %d steptime %d byotime %d", m_nBaseTime, m_nStepTime, m_nByoTime);
 }
 
 void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game, int s, int protocol) {
@@ -163,18 +155,18 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
         bool seatLow = m_bOnlineClock && m_bAutoTime && (seat == 0 || seat == 1) && m_nOnlineLeft[seat] <= m_nAutoTime;
         if (Over(toMove) || seatOver || seatLow) {
             int t = std::max(Y - D, F);
-            out += protocol == kUci ? Format("movetime %d", t) : Format("time %d movestogo 1", t);
+            out += protocol == kUci ? FormatText("movetime %d", t) : FormatText("time %d movestogo 1", t);
             AppendLimitSuffix(out);
             return;
         }
         if (m_bPreByoLimit || Y < m_nBase[0] / 20) {
             int time[2] = {std::max(Remaining(0) - D, Y - D), std::max(Remaining(1) - D, Y - D)};
             if (protocol == kUci) {
-                out += Format("btime %d wtime %d", time[0], time[1]);
-                if (m_nIncrement != 0) out += Format(" binc %d winc %d", m_nIncrement, m_nIncrement);
+                out += FormatText("btime %d wtime %d", time[0], time[1]);
+                if (m_nIncrement != 0) out += FormatText(" binc %d winc %d", m_nIncrement, m_nIncrement);
             } else {
-                out += Format("time %d increment %d", time[own], m_nIncrement);
-                out += Format(" opptime %d oppincrement %d", time[opp], m_nIncrement);
+                out += FormatText("time %d increment %d", time[own], m_nIncrement);
+                out += FormatText(" opptime %d oppincrement %d", time[opp], m_nIncrement);
             }
             AppendLimitSuffix(out);
             return;
@@ -188,7 +180,7 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
             t = m_nLeft[s] / 20;
             if (!(m_nBase[s] - Spent(s) > t)) t = std::max(Y - D, F);
         }
-        out += protocol == kUci ? Format("movetime %d", t) : Format("time %d movestogo 1", t);
+        out += protocol == kUci ? FormatText("movetime %d", t) : FormatText("time %d movestogo 1", t);
         return;
     }
 
@@ -196,15 +188,15 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
     bool seatToMove = (toMove == 1 && seat == 0) || (toMove == 0 && seat == 1);
     if (platform && seatToMove && m_nLeft[toMove] - D < F) {
         if (protocol == kUci) {
-            out += Format("movetime %d", F);
+            out += FormatText("movetime %d", F);
         } else {
-            out += Format("time %d movestogo 1 opptime %d oppmovestogo 1", F, time[opp]);
+            out += FormatText("time %d movestogo 1 opptime %d oppmovestogo 1", F, time[opp]);
         }
     } else if (protocol == kUci) {
-        out += Format("btime %d wtime %d", time[0], time[1]);
-        if (m_nIncrement != 0) out += Format(" binc %d winc %d", m_nIncrement, m_nIncrement);
+        out += FormatText("btime %d wtime %d", time[0], time[1]);
+        if (m_nIncrement != 0) out += FormatText(" binc %d winc %d", m_nIncrement, m_nIncrement);
     } else {
-        out += Format("time %d increment %d opptime %d oppincrement %d", time[own], m_nIncrement, time[opp],
+        out += FormatText("time %d increment %d opptime %d oppincrement %d", time[own], m_nIncrement, time[opp],
                       m_nIncrement);
     }
     AppendLimitSuffix(out);
@@ -230,27 +222,27 @@ int CSearchCtrl::BuildGoCommand(const GoPosition& game, std::string& out, int si
         }
         switch (timeMode) {
         case TM_DEPTH:
-            out += Format("depth %d", m_nDepth);
+            out += FormatText("depth %d", m_nDepth);
             break;
         case TM_MOVETIME: {
             int t = std::max(m_nMoveTime - D, F);
             if (protocol == kUci) {
-                out += Format("movetime %d", t);
+                out += FormatText("movetime %d", t);
             } else if (protocol == kUcci) {
-                out += Format("time %d movestogo 1 opptime %d oppmovestogo 1", t, m_nMoveTime);
+                out += FormatText("time %d movestogo 1 opptime %d oppmovestogo 1", t, m_nMoveTime);
             }
             break;
         }
         case TM_DEPTH_TIME:
             if (protocol == kUci || protocol == kUcci) {
-                out += Format("movetime %d depth %d", std::max(m_nMoveTime - D, F), m_nDepth);
+                out += FormatText("movetime %d depth %d", std::max(m_nMoveTime - D, F), m_nDepth);
             }
             break;
         case TM_MATE:
-            out += Format("mate %d", m_nMateDepth);
+            out += FormatText("mate %d", m_nMateDepth);
             break;
         case TM_NODES:
-            out += Format("nodes %d", m_nNodes);
+            out += FormatText("nodes %d", m_nNodes);
             break;
         case TM_PERIODS: {
             int made = MovesMade(game);
@@ -268,11 +260,11 @@ int CSearchCtrl::BuildGoCommand(const GoPosition& game, std::string& out, int si
             }
             int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
             if (protocol == kUcci) {
-                out += Format("time %d movestogo %d", left[s], m_nPeriodMoves - k + 1);
-                out += Format(" opptime %d oppmovestogo %d movesnum %d movestime %d", left[1 - s], m_nPeriodMoves - k + 1,
+                out += FormatText("time %d movestogo %d", left[s], m_nPeriodMoves - k + 1);
+                out += FormatText(" opptime %d oppmovestogo %d movesnum %d movestime %d", left[1 - s], m_nPeriodMoves - k + 1,
                               m_nPeriodMoves, m_nPeriodTime);
             } else if (protocol == kUci) {
-                out += Format("movestogo %d btime %d wtime %d movesnum %d movestime %d", m_nPeriodMoves - k, left[0],
+                out += FormatText("movestogo %d btime %d wtime %d movesnum %d movestime %d", m_nPeriodMoves - k, left[0],
                               left[1], m_nPeriodMoves, m_nPeriodTime);
             }
             break;
