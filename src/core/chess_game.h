@@ -60,6 +60,8 @@ class CChessGame : public ChessPosition {
   int BuildMoveList(int list, const BookMove* rows, int nRows, bool rulings);
   // Rebuilds the main list without book rows for the current position.
   void RefreshMoveList();
+  // The main list was built for the position the game stands at (marks and book rows valid).
+  bool MoveListCurrent() const { return m_movesPly == m_nPly && m_movesKey == m_key; }
 
   // --- Notation ---------------------------------------------------------------------------
   // The move written by first (four bytes: piece or position word, and file) and last (four

@@ -59,12 +59,15 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
         *m_game, m_flags, m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_noNeighbours,
         platform::MainBus(), windows.play, m_requestLock, m_saver});
+    if (!windows.control.curve) windows.control.curve = windows.play.curve;
+    if (!windows.control.history) windows.control.history = windows.play.history;
     if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
         *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_controller, m_searchTimer, m_positionCmd,
         windows.control});
     g_pDoc = this;
+    m_game->m_bookSet = m_ctrl->m_bookSet.use;
     SetPosition(START_FEN, m_game.get());
     g_bRelayMoves = 0;
     g_bEngineShift = 0;

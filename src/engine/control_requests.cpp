@@ -4,6 +4,7 @@
 
 #include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
+#include "engine/ctrl_traces.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
 #include "engine/shared_state.h"
@@ -244,13 +245,15 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
         return finish();
     }
     const int state = g_nCtrlState;
-    if (state == kStateUserMove || state == kStatePonderHit || state == kStatePonderMiss ||
-        state == kStateFlaggedInSearch || state == kStateFlaggedInThought) {
+    if ((state == kStateUserMove || state == kStatePonderHit || state == kStatePonderMiss ||
+         state == kStateFlaggedInSearch || state == kStateFlaggedInThought) &&
+        !OtherPartysMove(move)) {
         return finish();  // the previous move is still in hand
     }
     if (flag) {
         ctrl.m_nFlaggedMove = move;
         ctrl.m_nUserMove = 0;
+        if (g_bOnlineGame) ctrl.m_nOnlineMove = move;
     } else {
         ctrl.m_nUserMove = move;
         ctrl.m_nFlaggedMove = 0;
@@ -260,12 +263,14 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
         PlayMove(static_cast<unsigned>(move), 0, flag != 0);
         if (idle) AfterIdleMove();
     };
-    auto stopFor = [&](int newState) {
+    // trace: written once the state is set, before "stop" goes out.
+    auto stopFor = [&](int newState, std::string_view trace = {}) {
         g_nCtrlState = newState;
         if (newState == kStateUserMove) {
             ctrl.m_nFlaggedMove = 0;
             ctrl.m_nUserMove = move;
         }
+        if (!trace.empty()) MoveTrace(trace);
         ctrl.StopSearch();
         ctrl.m_bStopSent = 1;
     };
@@ -273,26 +278,31 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
     if (ctrl.m_bAnalysis || g_bAnalyzing || state == kStateThinkOnly || state == kStateWaitOpponent) {
         // The engine searches without playing: it is stopped, the move is played after its answer.
         if (duringWait) {
-            stopFor(flag ? kStateFlaggedInThought : kStateUserMove);
+            stopFor(flag ? kStateFlaggedInThought : kStateUserMove, flag ? "" : "um1 ");
         } else {
             playNow();
         }
+    } else if (OtherPartysMove(move)) {
+        OtherPartyMove(move, flag, idle);
     } else if (!ctrl.m_bPonder) {
-        if (idle || ctrl.m_nEngineSides != 48) {
+        if (idle || ctrl.m_nEngineSides != 48 || g_bLinkActive || g_bOnlineGame) {
+            MoveTrace("am1 ");
             if (!flag && duringWait) {
                 stopFor(kStateUserMove);
+                MoveTrace("am2 ");
             } else {
                 playNow();
             }
         } else {
             stopFor(kStateUserMove);
+            MoveTrace("um6 ");
         }
     } else if (ctrl.m_nPonderMove != 0 && move != ctrl.m_nPonderMove) {
         // Ponder miss: the engine searched the wrong reply.
         PlayMove(static_cast<unsigned>(move), 0, flag != 0);
         ctrl.m_nPendingMove = 0;
         if (!idle) {
-            stopFor(flag ? kStatePonderMiss : kStateUserMove);
+            stopFor(flag ? kStatePonderMiss : kStateUserMove, flag ? "nohit1 " : "um4 ");
         } else {
             AfterIdleMove();
         }
@@ -301,12 +311,11 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
         PlayMove(static_cast<unsigned>(move), 0, flag != 0);
         ctrl.m_nPendingMove = 0;
         ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
-        int reply = 0;
-        if (!ctrl.m_bPauseVynMove && p_.services.chooseBookMove) {
-            reply = p_.services.chooseBookMove(p_.game);
-            const int sides = ctrl.m_nEngineSides;
-            if (!(sides && sides != 48 - p_.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
-        }
+        // The books may answer the new position at once; the engine's search is then stopped.
+        EnsureMoveList();
+        int reply = FindBookOrCloudMove(false);
+        const int sides = ctrl.m_nEngineSides;
+        if (!(sides && sides != 48 - p_.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
         if (idle) {
             AfterIdleMove();
         } else if (reply) {
@@ -314,6 +323,7 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
             (flag ? ctrl.m_nStopMove : ctrl.m_nUserMove) = reply;
             ctrl.StopSearch();
             ctrl.m_bStopSent = 1;
+            if (!flag) MoveTrace("um7 ");
         } else {
             g_nCtrlState = kStatePonderHit;
             ctrl.m_nStopMove = 0;
@@ -322,6 +332,7 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
                 platform::PumpMessagesWait(0);
             }
             ctrl.SendCommand("ponderhit");
+            MoveTrace("hit1 ");
         }
     } else {
         PlayMove(static_cast<unsigned>(move), 0, flag != 0);
@@ -330,8 +341,10 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
                 g_nCtrlState = kStatePonderMiss;
                 ctrl.StopSearch();
                 ctrl.m_bStopSent = 1;
+                MoveTrace("nohit2 ");
             } else {
                 stopFor(kStateUserMove);
+                MoveTrace("um5 ");
             }
         } else {
             AfterIdleMove();

@@ -3,6 +3,7 @@
 
 #include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
+#include "engine/ctrl_traces.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
 #include "engine/engine_wait.h"
@@ -154,6 +155,37 @@ void ControlThread::EngineLoop() {
     while (!TurnBlocked()) {
         if (Turn() != TurnEnd::NextTurn) return;
         if (RequestWaiting()) return;
+        Trace("Continuous ", {g_nGameResult, p_.game.m_nPly, p_.ctrl.m_bThreadPaused});
+    }
+}
+
+// The move list (with the books' rows and the marks the panes put on it) stays as the move
+// handler built it; a position set up, loaded or stepped to since is listed afresh.
+void ControlThread::EnsureMoveList() {
+    CChessGame& game = p_.game;
+    if (game.MoveListCurrent()) return;
+    if (p_.services.refreshBookLists)
+        p_.services.refreshBookLists(game);
+    else
+        game.RefreshMoveList();
+}
+
+// In a linked or online game the clocks follow the other board: the clock of the side whose
+// turn it is there starts when none runs yet.
+void ControlThread::StartLinkClocks() {
+    const bool online = g_bOnlineGame != 0, link = g_bLinkActive != 0;
+    if ((!online && !link) || p_.clocks.IsClockRunning()) return;
+    WriteTrace(p_.ctrl, ClockStartTraceText());
+    const int parity = g_nSyncPly & 1;
+    const bool red = p_.game.m_nSide == SIDE_RED;
+    if (online) {
+        const int own = g_nOnlineSide;
+        if (red && parity == 1 - own) p_.clocks.StartClock(1 - own);
+        if (!red && parity == own) p_.clocks.StartClock(own);
+    } else {
+        const int own = g_nLinkSide;
+        if (red && parity == own) p_.clocks.StartClock(own);
+        if (!red && parity == 1 - own) p_.clocks.StartClock(1 - own);
     }
 }
 
@@ -194,14 +226,16 @@ void ControlThread::SendBanMoves() {
     if (!ban.empty()) p_.ctrl.SendCommand(ban);
 }
 
-void ControlThread::SendGo(bool ponder, bool infinite) {
+// suffix: the moves the search is limited to (a forced different move, book-move-only mode, the
+// cloud rows the user marked) or the endgame table's move.
+void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix) {
     const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
     std::string go;
     GoPosition position{p_.game.m_nLastPly, p_.game.m_nSide};
     p_.clocks.BuildGoCommand(position, go, SideIndex(p_.game.m_nSide), protocol, p_.clocks.m_nTimeMode, ponder,
                              infinite);
-    // A forced different move: the engine may choose among every move but its last answer.
-    if (g_nCtrlState == kStateChangeMove) go += m_searchCmd;
+    go += suffix;
+    if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
     p_.ctrl.SendCommand(go);
 }
 
@@ -219,50 +253,50 @@ ControlThread::TurnEnd ControlThread::Turn() {
     Drain();
     g_bCtrlBusy = 0;
     ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
-    // The move list must describe this position: a position set up or loaded has none yet.
-    game.RefreshMoveList();
+    EnsureMoveList();
     ChooseCommandSide();
 
-    // Book move (an engine side that is the opponent only waits; a stopped game takes none).
-    int bookMove = 0;
-    if (!ctrl.m_bPauseVynMove && p_.services.chooseBookMove) {
-        bookMove = p_.services.chooseBookMove(game);
-        if (!PseudoLegal(bookMove)) bookMove = 0;
-    }
-    bool bookFlag = bookMove != 0;
-    if (ctrl.m_nEngineSides == 0 || ctrl.m_nEngineSides == 48 - game.m_nSide || ctrl.m_bGameStopped) bookFlag = false;
+    const TurnMove found = BookOrCloudMoveOfTurn();
+    const bool bookFlag = found.flag;
 
     const int state = g_nCtrlState;
     const bool analysis = ctrl.m_bAnalysis != 0;
-    // A book move for the engine's own side is played without a search; with only the
-    // opponent's side played by engines and no pondering nothing is searched.
-    const bool bookOwnSide = bookMove && (ctrl.m_nEngineSides & game.m_nSide);
-    const bool onlyWaits = !ctrl.m_bPonder && !bookMove && !bookFlag && EnginesPlayOnlyOpponent();
+    // A book move for the engine's own side is played without a search unless the engine is to
+    // work meanwhile; with only the opponent's side played by engines and no pondering nothing
+    // is searched.
+    const bool bookOwnSide = found.move && !ctrl.m_bookSet.Work && (ctrl.m_nEngineSides & game.m_nSide);
+    const bool onlyWaits = !ctrl.m_bPonder && !found.move && !bookFlag && EnginesPlayOnlyOpponent();
     if (state != kStatePondering && !analysis && (bookOwnSide || onlyWaits)) {
         platform::PumpMessagesWait(1);
         g_bEngineThinking = 0;
         g_nBestMoveSide = 0;
         if (bookFlag) g_nEngineScore = 0;
-        if (!bookMove) g_nCtrlState = kStateIdle;
-        return AfterWait(bookMove, 0, bookFlag, false);
+        if (!found.move) g_nCtrlState = kStateIdle;
+        return AfterWait(found.move, 0, found.move != 0, false);
     }
 
+    int marked = 0;
     if (state != kStatePondering) {
-        RebuildPositionCommand();
+        const std::string before = p_.positionCmd;
+        if (RebuildPositionCommand())
+            WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
+    }
+    StartLinkClocks();
+    if (state != kStatePondering) {
         if (game.m_nMoves < 1) {
+            platform::PumpMessagesWait(1);
             g_nBestMoveSide = 0;
             g_bEngineThinking = 0;
-            return AfterWait(0, 0, bookFlag, false);
+            return AfterWait(0, 0, found.move != 0, false);
         }
+        Trace("", {ctrl.m_bAnalysis, game.m_nPly});
         if (!analysis) game.m_bOnlyMarked = 0;
         if (analysis && g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateThinkOnly;
         const int sides = ctrl.m_nEngineSides;
         bool infinite = !(sides != 0 && SideIndex(sides == 48 ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
         if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;
         if (g_nCtrlState == kStateChangeMove && analysis) infinite = true;
-        ctrl.SendCommand(p_.positionCmd);
-        SendBanMoves();
-        SendGo(false, infinite);
+        SendSearch(found, infinite, marked);
         if (g_nCtrlState == kStateChangeMove) g_nCtrlState = kStateIdle;
     } else if (ctrl.m_bPonder && ctrl.m_nEngineSides && !ctrl.m_bGameStopped) {
         // The position after the answer and the expected reply went to the engine with the answer.
@@ -281,13 +315,13 @@ ControlThread::TurnEnd ControlThread::Turn() {
     platform::PumpMessagesWait(0);
     if (bookFlag) {
         g_nCtrlState = kStateStopForBook;
-        ctrl.m_nStopMove = bookMove;
+        ctrl.m_nStopMove = found.move;
         ctrl.StopSearch();
     } else {
         ctrl.m_nStopMove = 0;
     }
 
-    int best = 0, ponder = 0, marked = 0;
+    int best = 0, ponder = 0;
     WaitServices services;
     services.mainFrame = p_.services.frame;
     services.analysisPane = p_.services.analysisPane;
@@ -296,6 +330,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
     services.applyPendingMove = [this] { ApplyPendingMove(true); };
     WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
     g_nEngineScore = WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &best, &ponder, &marked);
+    Trace("GetBM: ", {best, ponder});
 
     if (g_bRedEngineLost || g_bBlackEngineLost || ReadLocked(g_csEngineShift, g_bEngineShift) ||
         ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
@@ -330,10 +365,11 @@ ControlThread::TurnEnd ControlThread::Turn() {
     } else {
         g_bPlayFlaggedMove = 0;
     }
-    return AfterWait(best, ponder, bookFlag, newMove);
+    return AfterWait(best, ponder, found.move != 0, newMove);
 }
 
 // Turn steps after the wait: the state's action, the move, and what the next turn does.
+// bookMove: the turn found a book or cloud move.
 ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookMove, bool newMove) {
     CEngineCtrl& ctrl = p_.ctrl;
     CChessGame& game = p_.game;
@@ -341,7 +377,7 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     g_bEngineThinking = 0;
     Drain();
     if (!g_bLeagueRunning && ctrl.m_bGameStopped) return LeaveTurn();
-    game.RefreshMoveList();
+    EnsureMoveList();
     if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bAnalyzing && g_nGameResult == 0) best = kNoMove;
 
     if (g_bRedEngineLost || g_bBlackEngineLost) {
@@ -349,6 +385,7 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
         for (int side : {SIDE_RED, SIDE_BLACK}) {
             if (!(side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost)) continue;
             if (p_.clocks.IsClockRunning()) p_.clocks.StopClock(-1);
+            WaitEngineThreadIdle();
             ctrl.QuitEngine(side);
         }
         ctrl.m_bAnalysis = 0;
@@ -489,8 +526,15 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     if (g_nCtrlState != kStateChangeMove) {
         if (newMove && ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 && EnginesPlayOnlyOpponent())
             g_nCtrlState = kStateWaitOpponent;
-        if (!ctrl.m_bAnalysis && EnginesPlayOnlyOpponent() && !bookMove && g_nCtrlState != kStatePondering)
-            g_nCtrlState = kStateIdle;
+        // The engine of the side that waits works on after a book or cloud move when "Work"
+        // is on, and rests otherwise.
+        if (!ctrl.m_bAnalysis && EnginesPlayOnlyOpponent()) {
+            const bool work = ctrl.m_bookSet.Work != 0;
+            if (bookMove && work)
+                g_nCtrlState = kStateWaitOpponent;
+            else if (!work && g_nCtrlState != kStatePondering)
+                g_nCtrlState = kStateIdle;
+        }
     }
     g_bPlayFlaggedMove = 0;
     p_.flags.linkMoveHandedOver = 0;

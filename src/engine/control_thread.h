@@ -5,6 +5,7 @@
 // pondering, reloads engines whose process died and carries out the requests that windows leave
 // in the request words. It reaches windows only through the message bus.
 #include "core/chess_game.h"
+#include "engine/cloud_reply.h"
 #include "engine/engine_ctrl.h"
 #include "engine/search_timer.h"
 #include "engine/time_ctrl.h"
@@ -15,13 +16,17 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <thread>
 
 // 1 while the control thread is outside its engine loop, 0 from the start of each engine turn.
 extern std::atomic<int> g_bCtrlBusy;
 // The move about to be played is the flagged pending move (online platform, replay).
 extern std::atomic<int> g_bPlayFlaggedMove;
+// Book-move-only mode: engines may only choose moves that the main book list allows.
+extern std::atomic<int> g_bOnlyVynMove;
 
 namespace play {
 
@@ -32,10 +37,16 @@ struct ControlServices {
     platform::MessageTarget* leaguePane = nullptr;
     platform::MessageTarget* engineManager = nullptr;
     platform::MessageTarget* analysisPane = nullptr;
+    platform::MessageTarget* curve = nullptr;    // score curve pane
+    platform::MessageTarget* history = nullptr;  // move history pane
     // The board view's click routine (request 50): its result; 0, 1 and 2 mean handled.
     std::function<int()> processBoardClick;
     // The open books' move for the position, 0 when none.
     std::function<MOVE(CChessGame&)> chooseBookMove;
+    // Rebuilds the game's move list with the open books' rows; empty: the move list alone.
+    std::function<void(CChessGame&)> refreshBookLists;
+    // The cloud book's last reply, read under g_csNetBook; empty: no cloud book.
+    std::function<CloudReply()> cloudReply;
     // The document's new game (new-document request).
     std::function<void()> newGame;
     // Reads the document's record file into the main game (document-opened request).
@@ -80,9 +91,24 @@ public:
     void ToggleEngineSide(int side);
     // The move handler, with the shared words handed over both ways.
     int PlayMove(unsigned move, int score, bool flagged);
+    // Lets the loaded engine think on the position without playing; mode 256 evaluates it (the
+    // score is stored for the ply), other modes analyse.
+    void BeginThinking(int mode);
+    // Evaluates every ply of the game for the score curve and returns to the ply it stood at.
+    // Runs on the GUI thread while the control thread waits for the command to return.
+    void AnalyzeWholeGame();
+    // Waits until the control thread has left its engine turn and takes the engines off their
+    // sides so that no further turn starts. Returns 1.
+    int WaitEngineThreadIdle();
 
 private:
     enum class TurnEnd { NextTurn, RequestPhase, Quit };
+    // A book or cloud move found for the turn; flag: an engine plays it (told "stop" first
+    // when it searches meanwhile).
+    struct TurnMove {
+        int move = 0;
+        bool flag = false;
+    };
 
     void Run();
     void Pass();
@@ -91,6 +117,21 @@ private:
     bool RequestWaiting();
     TurnEnd Turn();
     TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove);
+    TurnMove BookOrCloudMoveOfTurn();
+    int FindBookOrCloudMove(bool endgameTest);
+    int CloudMove(bool endgameTest);
+    void SendSearch(const TurnMove& found, bool infinite, int& marked);
+    void SendBookOnlySearch(int protocol, bool infinite);
+    void SendMarkedSearch(int protocol, int& marked);
+    std::string CloudSuffix();
+    void StartLinkClocks();
+    void EnsureMoveList();
+    bool EvaluatePosition();
+    // The turn traces: the state, the link and online words, pondering, engine sides and
+    // command side, then the trace's own values.
+    void Trace(std::string_view tag, std::initializer_list<int> tail);
+    // The trace of a move handed to the thread: the user's move, ponder move and paused flag.
+    void MoveTrace(std::string_view tag);
     TurnEnd LeaveTurn();
     void RequestPhase();
     void EventRequest(int code);
@@ -102,8 +143,11 @@ private:
     void ChooseCommandSide();
     bool RebuildPositionCommand();
     void SendBanMoves();
-    void SendGo(bool ponder, bool infinite);
+    void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
     void AfterIdleMove();
+    int MoverIndex(int move) const;
+    bool OtherPartysMove(int move) const;
+    void OtherPartyMove(int move, int flag, bool idle);
     bool KingMissing() const;
     bool EnginesPlayOnlyOpponent() const;
     bool PseudoLegal(int move) const;

@@ -29,6 +29,8 @@ CEngineCtrl::CEngineCtrl(EngineServices services) : m_folder(ProgramFolder()), m
         m_cur[n].m_nPipeIndex = -1;
     }
 
+    m_bookSet = ReadCtrlBookSettings(settings);
+
     m_bDisabled = settings.ReadSettingInt("EngingSet", "Disabled", 0);
     m_nHashIndex = settings.ReadSettingInt("EngingSet", "HashSize", 1);
     m_nThreadsIndex = settings.ReadSettingInt("EngingSet", "MultiThreads", 0);

@@ -3,6 +3,7 @@
 // engine pipes, the communication log and the engine settings in force.
 
 #include "core/chess_types.h"
+#include "engine/book_settings.h"
 #include "engine/engine_identify.h"
 #include "engine/engine_log.h"
 #include "engine/engine_pipe.h"
@@ -60,6 +61,9 @@ public:
     int LoadEngine(int side, int protocol, const std::string& path, int* outIndex);
     void SendRuleOptions(int sideIndex);
     void SendEngineOptions(int sideIndex);
+    // The book and endgame-table option lines of the engine settings, to the engine of a side
+    // index (0 black, 1 red) when it is loaded. The caller has set m_nCmdSide to that side.
+    void SendBookOptions(int sideIndex);
     void NewGame();
     // A line the user typed into the toolbar's engine command box, for the engines in play.
     void SendTypedCommand(const std::string& text);
@@ -96,6 +100,7 @@ public:
     int m_bPauseVynMove = 0;
     int m_bPauseNetVynMove = 0;
     int m_bDePonder = 0;
+    CtrlBookSettings m_bookSet;  // section "SetUIBook" as read when the controller was built
     int m_bDisabled = 0;
     int m_nHashIndex = 1;
     int m_nThreadsIndex = 0;

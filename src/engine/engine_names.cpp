@@ -31,6 +31,8 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
+bool IsGgChessName(const std::string& idName) { return LowerAscii(idName).find("ggchess") != std::string::npos; }
+
 bool SameEngineName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && LowerAscii(std::string(a)) == LowerAscii(std::string(b));
 }

@@ -12,6 +12,8 @@ std::string CleanEngineName(std::string name);
 // characters (0x80 and above, lead and trail) are compared as they are.
 bool SameEngineName(std::string_view a, std::string_view b);
 std::string LowerAscii(std::string text);
+// The engine family that takes its own option words: its reported name holds "ggchess".
+bool IsGgChessName(const std::string& idName);
 
 // "%s_%02d": the suffix that makes a name unique.
 std::string NumberedName(const std::string& name, int number);

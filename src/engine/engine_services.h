@@ -1,6 +1,6 @@
 #pragma once
-// What the engine controller needs from parts built elsewhere (search limits and clocks, the
-// book options). The owner of the controller wires them; a service left empty does nothing.
+// What the engine controller needs from parts built elsewhere (search limits and clocks). The
+// owner of the controller wires them; a service left empty does nothing.
 
 #include <functional>
 
@@ -12,8 +12,6 @@ struct EngineServices {
     std::function<void()> resetGameWords;     // the clocks' and the control thread's per-game words
     std::function<int()> ruleSet;              // 0 Chinese rules, 1 Asian rules
     std::function<int()> naturalMoveLimit;     // in plies
-    // Books: the book option lines for the engine of a side index.
-    std::function<void(int sideIndex)> sendBookOptions;
 
     void call(const std::function<void()>& f) const {
         if (f) f();

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kStartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
 constexpr const char* kSectionEnd = "----------------------------------------\n\n";
 
-bool IsGgChess(const CPlayer& p) { return LowerAscii(p.m_strIdName).find("ggchess") != std::string::npos; }
+bool IsGgChess(const CPlayer& p) { return IsGgChessName(p.m_strIdName); }
 
 void MakeLogFolder(const std::string& engineFolder) {
     std::error_code error;
@@ -129,7 +129,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
 // Threads and hash for the engine of side index k, after its book options.
 void CEngineCtrl::SendSideOptions(int k, int threads, int hashMB) {
     m_nCmdSide = k == 0 ? SIDE_BLACK : SIDE_RED;
-    if (m_services.sendBookOptions) m_services.sendBookOptions(k);
+    SendBookOptions(k);
     const CPlayer& player = m_cur[k];
     char line[128];
     if (IsGgChess(player)) {
@@ -221,7 +221,7 @@ void CEngineCtrl::NewGame() {
                 SendCommand("isready");
                 SendCommand(player.m_strPositionCmd + " " + START_FEN);
             }
-            if (m_services.sendBookOptions) m_services.sendBookOptions(k);
+            SendBookOptions(k);
         }
         m_nCmdSide = saved;
     }

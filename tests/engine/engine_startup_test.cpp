@@ -68,8 +68,9 @@ TEST_F(LoadEngineTest, UciEngineIsIdentifiedConfiguredAnnouncedAndUnloaded) {
     expectReaped(engine);
     // Both handshakes, then the chosen one again, the options, the new game and the quit.
     EXPECT_EQ(TestFolder::received(engine),
-              (Lines{"ucci", "uci", "isready", "uci", "setoption name Threads value 2", "setoption name Hash value 256",
-                     "ucinewgame", "isready", "fen " + kStartFen + " - - 0 1", "quit", "quit"}));
+              (Lines{"ucci", "uci", "isready", "uci", "setoption name OwnBook value true", "setoption name Threads value 2",
+                     "setoption name Hash value 256", "ucinewgame", "isready", "fen " + kStartFen + " - - 0 1",
+                     "setoption name OwnBook value true", "quit", "quit"}));
     EXPECT_EQ(ctrl.QuitEngine(SIDE_RED), 1);  // nothing loaded: nothing happens
 }
 
@@ -78,22 +79,26 @@ struct ProtocolCase {
     int protocol;  // given to LoadEngine
     std::string script;
     int expected;
-    Lines lines;  // everything the engine receives up to and including the new game
+    Lines lines;  // everything the engine receives up to and including the new game's book options
 };
 
 TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
     const ProtocolCase cases[] = {
         {"UCCI found out", 0, kUcciScript, 2,
-         {"ucci", "uci", "isready", "ucci", "setoption usemillisec true", "setoption threads 2", "setoption hashsize 256",
-          "setoption newgame", "isready", "position fen " + kStartFen + " - - 0 1"}},
+         {"ucci", "uci", "isready", "ucci", "setoption usemillisec true", "setoption usebook true",
+          "setoption useegtb true", "setoption threads 2", "setoption hashsize 256", "setoption newgame", "isready",
+          "position fen " + kStartFen + " - - 0 1", "setoption usebook true", "setoption useegtb true"}},
         {"UCCI given", 2, kUcciScript, 2,
-         {"ucci", "isready", "setoption usemillisec true", "setoption threads 2", "setoption hashsize 256",
-          "setoption newgame", "isready", "position fen " + kStartFen + " - - 0 1"}},
+         {"ucci", "isready", "setoption usemillisec true", "setoption usebook true", "setoption useegtb true",
+          "setoption threads 2", "setoption hashsize 256", "setoption newgame", "isready",
+          "position fen " + kStartFen + " - - 0 1", "setoption usebook true", "setoption useegtb true"}},
         {"UCI given", 1, kUciScript, 1,
-         {"uci", "isready", "setoption name Threads value 2", "setoption name Hash value 256", "ucinewgame", "isready",
-          "fen " + kStartFen + " - - 0 1"}},
+         {"uci", "isready", "setoption name OwnBook value true", "setoption name Threads value 2",
+          "setoption name Hash value 256", "ucinewgame", "isready", "fen " + kStartFen + " - - 0 1",
+          "setoption name OwnBook value true"}},
         {"third protocol given", 3, "say Initializing multiple threads\nsay readyok\n", 3,
-         {"smpmt=2", "hash=256M", "hashp=32M", "exit", "new", "setboard " + kStartFen, "FEN " + kStartFen}},
+         {"book on", "smpmt=2", "hash=256M", "hashp=32M", "exit", "new", "setboard " + kStartFen, "FEN " + kStartFen,
+          "book on"}},
     };
     int n = 0;
     for (const ProtocolCase& c : cases) {
@@ -139,7 +144,7 @@ TEST_F(LoadEngineTest, ThirdProtocolIsRecognisedByItsBanner) {
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, engine, nullptr), 3);
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("wb/LOG")));
     ctrl.QuitEngine(SIDE_RED);
-    EXPECT_EQ(TestFolder::received(engine), (Lines{"smpmt=2", "hash=256M", "hashp=32M", "quit", "quit"}));
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"book on", "smpmt=2", "hash=256M", "hashp=32M", "quit", "quit"}));
 }
 
 TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
@@ -157,15 +162,18 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
     const Case cases[] = {
         {"UCCI in a tournament", true, false, 2, kUcciScript,
          {"isready", "setoption usemillisec true", "setoption repetition asianrule", "setoption drawmoves 120",
-          "setoption threads 4", "setoption hashsize 256"}},
+          "setoption usebook true", "setoption useegtb true", "setoption threads 4", "setoption hashsize 256"}},
         {"options disabled", false, true, 2, kUcciScript, {"isready", "setoption usemillisec true"}},
         {"ggChess family", false, false, 1, ggChess,
-         {"setoption Threads value 2", "setoptionuci Threads value 2", "setoption Hash value 256"}},
+         {"setoption OwnBook value true", "setoption Threads value 2", "setoptionuci Threads value 2",
+          "setoption Hash value 256"}},
         {"deepsky family", false, false, 1, deepsky,
-         {"isready", "setoption name Threads value 2", "setoption name hash value 256"}},
+         {"isready", "setoption name OwnBook value true", "setoption name Threads value 2",
+          "setoption name hash value 256"}},
         // The lower-case spelling is a UCI option name; the UCCI line must stay intact.
         {"deepsky family speaking UCCI", false, false, 2, deepskyUcci,
-         {"isready", "setoption usemillisec true", "setoption threads 2", "setoption hashsize 256"}},
+         {"isready", "setoption usemillisec true", "setoption usebook true", "setoption useegtb true",
+          "setoption threads 2", "setoption hashsize 256"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -242,7 +250,8 @@ TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
         }
         return found;
     };
-    EXPECT_EQ(entries("FF00FF"), (Lines{"uci", "isready", "setoption name Threads value 2", "setoption name Hash value 256",
+    EXPECT_EQ(entries("FF00FF"), (Lines{"uci", "isready", "setoption name OwnBook value true",
+                                        "setoption name Threads value 2", "setoption name Hash value 256",
                                         "go depth 1 &lt;b&gt;", "quit", "quit"}));
     EXPECT_EQ(entries("FF0000"), (Lines{"id name FakeUci 1.0", "id author Tester",
                                         "option name Hash type spin default 16 min 1 max 1024", "uciok", "readyok",

@@ -1,0 +1,3 @@
+#include "engine/cloud_reply.h"
+
+std::recursive_mutex g_csNetBook;

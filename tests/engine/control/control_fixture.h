@@ -1,0 +1,216 @@
+#pragma once
+// The control thread's test fixture: a document in a program folder of its own, the windows as
+// recording targets, the test thread as the GUI thread that pumps the bus while it waits, and
+// fake engines that answer the handshake.
+#include "engine/chess_doc.h"
+
+#include "app/setting_file.h"
+#include "core/fen.h"
+#include "core/notation.h"
+#include "engine/ctrl_requests.h"
+#include "engine/engine_wait.h"
+#include "engine/option_command.h"
+#include "engine/shared_state.h"
+#include "platform/recording_target.h"
+#include "platform/scripted_prompter.h"
+#include "platform/window_messages.h"
+
+#include "engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace control_test {
+
+using namespace std::chrono_literals;
+
+inline const char kHandshake[] =
+    "on uci\n"
+    "say id name ControlFake\n"
+    "say uciok\n"
+    "on isready\n"
+    "say readyok\n";
+
+inline void ResetWords() {
+    for (std::atomic<int>* w :
+         {&g_nCtrlState, &g_nCtrlEvent, &g_nLinkRequest, &g_bNewDocument, &g_nAnalysisRequest, &g_nEngineSideRequest,
+          &g_bDocOpened, &g_bUserNavigate, &g_nSettingsRequest, &g_bMoveNow, &g_bHumanMachine, &g_bEngineShift,
+          &g_bTimeUp, &g_bWaitIdle, &g_bEngineThinking, &g_nEngineScore, &g_nClickResult, &g_bAnalyzing,
+          &g_bDrawArrow, &g_bQuit, &g_nDrawResign, &g_bLinkActive, &g_bLinkWatch, &g_bOnlineGame, &g_nOnlineRequest,
+          &g_bRedEngineLost, &g_bBlackEngineLost, &g_nBestMoveSide, &g_nGameResult, &g_bLeagueRunning}) {
+        *w = 0;
+    }
+    g_nLinkSide = 2;
+    g_nOnlineSide = 2;
+    g_bCtrlBusy = 1;
+}
+
+// The live child processes of this test (zombies count: an unreaped child is left behind too).
+inline std::vector<pid_t> ChildPids() {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid()) pids.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return pids;
+}
+
+class ControlTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ResetWords();
+        saved = waitTimings();
+        WaitTimings& t = waitTimings();
+        t.stopSettleMs = 1;
+        t.requestSettleMs = 2;
+        t.moveNowRestopMs = 5;
+        t.pollSleepMs = 1;
+        t.finalReadSleepMs = 1;
+        platform::MainBus().SetGuiThread(std::this_thread::get_id());
+        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Attach(*w);
+        platform::InstallPrompter(&prompter);
+        prompter.SetFallback(platform::Answer::Yes);
+        RecreateDocument();
+    }
+    void TearDown() override {
+        if (doc) doc->StopAll();
+        doc.reset();
+        platform::MainBus().DispatchPending();
+        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Detach(*w);
+        platform::InstallPrompter(nullptr);
+        waitTimings() = saved;
+        ResetWords();
+        EngineFixture::TearDown();
+    }
+
+    void RecreateDocument() {
+        CChessDoc::Windows windows;
+        windows.play.frame = &frame;
+        windows.play.view = &view;
+        windows.play.history = &history;
+        windows.play.curve = &curve;
+        windows.control.frame = &frame;
+        windows.control.view = &view;
+        windows.control.leaguePane = &league;
+        windows.control.engineManager = &manager;
+        windows.control.processBoardClick = [this] { return click ? click() : 0; };
+        windows.control.newGame = [this] { doc->NewGame(); };
+        windows.control.setCaption = [this](const std::string& text) { captions.push_back(text); };
+        // Scripted books and cloud book, when a test sets them before the document is made.
+        if (book) windows.control.chooseBookMove = [this](CChessGame& game) { return book(game); };
+        if (bookLists) windows.control.refreshBookLists = [this](CChessGame& game) { bookLists(game); };
+        if (cloud) windows.control.cloudReply = [this] { return cloud(); };
+        doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
+        doc->NewGame();
+        // Searches to a fixed depth: the clocks never decide these games.
+        doc->Clocks().m_nTimeMode = TM_DEPTH;
+        doc->Clocks().m_nDepth = 3;
+    }
+    std::string Fake(const std::string& answers) {
+        return folder.addFakeEngine("engines/ctrl-fake-" + std::to_string(++fakes), kHandshake + answers);
+    }
+    void Load(int side, const std::string& path, int protocol = 1) {
+        ASSERT_GT(doc->Ctrl().LoadEngine(side, protocol, path, nullptr), 0) << path;
+    }
+    void SetFen(const char* fen) {
+        ASSERT_EQ(SetPosition(fen, &doc->Game()), 1);
+        doc->Game().m_nLastPly = doc->Game().m_nPly;
+    }
+    // Pumps the bus until done() holds; false on time-out.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                Explain();
+                return false;
+            }
+            platform::PumpMessagesWait(1);
+        }
+        return true;
+    }
+    // What the thread and the engines were at when a wait timed out.
+    void Explain() {
+        ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->Game().m_nPly << ", engine sides "
+                      << doc->Ctrl().m_nEngineSides << ", paused " << doc->Ctrl().m_bThreadPaused << ", running "
+                      << doc->Ctrl().m_nRunning << ", event " << g_nCtrlEvent << ", pending "
+                      << doc->Ctrl().m_nPendingMove << "\n"
+                      << Dump();
+    }
+    std::string Dump() {
+        std::string text;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() + "engines")) {
+            if (entry.path().extension() != ".record") continue;
+            std::ifstream in(entry.path());
+            text += entry.path().filename().string() + ":\n" +
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return text;
+    }
+    bool Received(const std::string& path, const std::string& line) {
+        const Lines got = TestFolder::received(path);
+        return std::find(got.begin(), got.end(), line) != got.end();
+    }
+    bool ReceivedStarting(const std::string& path, const std::string& start) {
+        const Lines got = TestFolder::received(path);
+        return std::any_of(got.begin(), got.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
+    // A position command that ends with the given moves.
+    bool SentEndingWith(const std::string& path, const std::string& tail) {
+        for (const std::string& line : TestFolder::received(path)) {
+            if (line.find("fen ") != std::string::npos && line.size() >= tail.size() &&
+                line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Gives a move as the board's click routine does: it becomes the pending move.
+    void ClickMove(const char* iccs) {
+        const int move = IccsToMove(iccs);
+        click = [this, move] {
+            doc->Control().SetPendingMove(move, 0);
+            click = nullptr;
+            return 2;
+        };
+        std::lock_guard lock(g_csRequest);
+        g_nCtrlEvent = 50;
+    }
+    MOVE PlayedAt(int ply) { return static_cast<MOVE>(doc->Game().m_history[ply] & 0xFFFF); }
+    int Commands(platform::RecordingTarget& target, unsigned id) {
+        int n = 0;
+        for (const auto& r : target.Records()) n += r.message.id == platform::WM_COMMAND && r.message.wparam == id;
+        return n;
+    }
+
+    WaitTimings saved;
+    platform::RecordingTarget frame, view, league, manager, history, curve;
+    platform::ScriptedPrompter prompter{platform::MainBus()};
+    std::unique_ptr<CChessDoc> doc;
+    std::function<int()> click;
+    std::vector<std::string> captions;
+    int fakes = 0;
+    std::function<MOVE(CChessGame&)> book;
+    std::function<void(CChessGame&)> bookLists;
+    std::function<CloudReply()> cloud;
+};
+
+}  // namespace control_test
