@@ -320,6 +320,8 @@ ControlThread::TurnEnd ControlThread::Turn() {
     } else {
         ctrl.m_nStopMove = 0;
     }
+    // The linked board hands its move over again with its next poll, against this search.
+    if (g_bLinkActive) ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
 
     int best = 0, ponder = 0;
     WaitServices services;
