@@ -66,9 +66,9 @@ void ControlThread::BeginThinking(int mode) {
 }
 
 // One evaluation, waited for here: the control thread is blocked in the command that runs the
-// whole-game analysis, so the engine is free. The engine searches to the limits of the search
-// mode; its last score before "bestmove" is stored for the ply, from red's side. False when the
-// walk must end (quit, or the engine was lost).
+// whole-game analysis, so the engine is free. The engine is asked as every evaluation asks it
+// (the "go" line of the evaluation state); its last score before "bestmove" is stored for the
+// ply, from red's side. False when the walk must end (quit, or the engine was lost).
 bool ControlThread::EvaluatePosition() {
     CEngineCtrl& ctrl = p_.ctrl;
     CChessGame& game = p_.game;

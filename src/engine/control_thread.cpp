@@ -291,7 +291,10 @@ ControlThread::TurnEnd ControlThread::Turn() {
         }
         Trace("", {ctrl.m_bAnalysis, game.m_nPly});
         if (!analysis) game.m_bOnlyMarked = 0;
-        if (analysis && g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateThinkOnly;
+        // An evaluation keeps its state: its "go" line asks for the evaluation alone, and its
+        // score is stored when the answer comes.
+        if (analysis && g_nCtrlState != kStateChangeMove && g_nCtrlState != kStateEvaluate)
+            g_nCtrlState = kStateThinkOnly;
         const int sides = ctrl.m_nEngineSides;
         bool infinite = !(sides != 0 && SideIndex(sides == 48 ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
         if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;

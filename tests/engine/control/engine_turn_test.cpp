@@ -192,6 +192,43 @@ TEST_F(EngineTurn, AMarkedMoveIsAnalysedFromThePositionAfterIt) {
     EXPECT_EQ(doc->Game().m_nPly, 1) << "the analysis plays nothing";
 }
 
+// ---- Thinking without playing ----
+
+// An evaluation asks for the engine's evaluation ("go depth 0") and stores its score for the ply;
+// an analysis searches without limit. Neither plays a move.
+TEST_F(EngineTurn, BeginThinkingEvaluatesOrAnalysesThePosition) {
+    for (const int mode : {256, 128}) {
+        SCOPED_TRACE(mode);
+        const std::string path = Fake(
+            "on-prefix go depth\n"
+            "say info depth 3 score 23 pv b9c7\n"
+            "say bestmove b9c7\n"
+            "on-prefix go infinite\n"
+            "say info depth 3 score 23 pv b9c7\n"
+            "on stop\n"
+            "say bestmove b9c7\n");
+        Load(SIDE_BLACK, path);
+        ASSERT_EQ(doc->Control().PlayMove(IccsToMove("h2e2"), 0, false), 0);
+        doc->Control().BeginThinking(mode);
+        EXPECT_EQ(doc->Ctrl().m_bAnalysis, 1);
+        EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
+        doc->StartControlThread();
+        if (mode == 256) {
+            ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_score[2] == -23; })) << "black's 23, from red's side";
+            EXPECT_TRUE(Received(path, "go depth 0")) << Dump();
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return Received(path, "go infinite"); }));
+            EXPECT_EQ(g_nCtrlState, 7);
+        }
+        EXPECT_EQ(doc->Game().m_nPly, 2) << "nothing is played";
+        doc->StopAll();
+        doc.reset();
+        platform::MainBus().DispatchPending();
+        ResetWords();
+        RecreateDocument();
+    }
+}
+
 // ---- Pondering ----
 
 TEST_F(EngineTurn, APonderHitThatTheBooksAnswerStopsTheEngineAndPlaysTheBookReply) {
