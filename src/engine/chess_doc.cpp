@@ -55,16 +55,19 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
         if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
     };
     m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
+    m_controller = std::make_unique<play::ControllerState>(play::ControllerState{
+        m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw,
+        m_ctrl->m_bAnalysis});
     m_engines = std::make_unique<play::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
-        *m_game, m_flags, m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_noNeighbours,
-        platform::MainBus(), windows.play, m_requestLock, m_saver});
+        *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_noNeighbours,
+        platform::MainBus(), windows.play, g_csRequest, m_saver});
     if (!windows.control.curve) windows.control.curve = windows.play.curve;
     if (!windows.control.history) windows.control.history = windows.play.history;
     if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
-        *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_controller, m_searchTimer, m_positionCmd,
+        *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_searchTimer, m_positionCmd,
         windows.control});
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
