@@ -60,10 +60,13 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
         m_ctrl->m_bAnalysis});
     m_engines = std::make_unique<play::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
-        *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_noNeighbours,
+        *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_bookNeighbours,
         platform::MainBus(), windows.play, g_csRequest, m_saver});
     if (!windows.control.curve) windows.control.curve = windows.play.curve;
     if (!windows.control.history) windows.control.history = windows.play.history;
+    if (!windows.control.chooseBookMove) windows.control.chooseBookMove = play::ChooseListedBookMove;
+    if (!windows.control.refreshBookLists)
+        windows.control.refreshBookLists = [this](CChessGame& game) { RefreshBookLists(game, m_books); };
     if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{

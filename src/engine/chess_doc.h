@@ -1,7 +1,9 @@
 #pragma once
 // The document: the main game, the engine controller with its clocks, the move handler and the
 // control thread that plays into the game. It starts new games and shuts the play side down.
+#include "book/book_lookup.h"
 #include "core/chess_game.h"
+#include "engine/doc_books.h"
 #include "engine/engine_ctrl.h"
 #include "engine/search_timer.h"
 #include "engine/time_ctrl.h"
@@ -12,7 +14,9 @@
 #include "play/move_handler.h"
 #include "play/play_state.h"
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,8 @@ public:
     void StopAll();
 
     CChessGame& Game() { return *m_game; }
+    // The 64 book slots; the book list fills them, the lists and engine turns read them.
+    std::span<CBookSlot> Books() { return m_books; }
     CEngineCtrl& Ctrl() { return *m_ctrl; }
     CTimeCtrl& Clocks() { return m_clocks; }
     play::ControlThread& Control() { return *m_control; }
@@ -73,7 +79,8 @@ private:
     std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<play::CtrlEngines> m_engines;
-    play::PlayNeighbours m_noNeighbours;
+    std::array<CBookSlot, kBookSlots> m_books;
+    play::BookListNeighbours m_bookNeighbours{m_books};
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;

@@ -4,6 +4,8 @@
 // whole-game analysis and the control thread's traces in the engine log.
 #include "control/control_fixture.h"
 
+#include "book/book_file.h"
+#include "book/book_slot.h"
 #include "core/chess_game.h"
 
 namespace {
@@ -111,6 +113,43 @@ TEST_F(EngineTurn, BookAndCloudMovesInTheOrderOfTheSettings) {
         doc.reset();
         platform::MainBus().DispatchPending();
         ResetWords();
+    }
+}
+
+// A real book file: red's moves of one game, written by the book's own writer. The engine plays
+// them from the book while the ply is within the book ply, and searches after it.
+TEST_F(EngineTurn, TheOpenBooksMovesArePlayedUpToTheBookPly) {
+    for (const int bookPly : {120, 2}) {
+        SCOPED_TRACE(bookPly);
+        const std::string file = folder.file("book-" + std::to_string(bookPly) + ".obk");
+        ASSERT_TRUE(CreateBookFile(file));
+        auto line = std::make_unique<CChessGame>();
+        ASSERT_EQ(SetPosition(START_FEN, line.get()), 1);
+        for (const char* move : {"h2e2", "h9g7", "h0g2", "i9h9"}) line->MakeMove(IccsToMove(move));
+        line->m_nLastPly = line->m_nPly;
+        CBookSlot& slot = doc->Books()[0];
+        slot.Open(file);
+        ASSERT_TRUE(slot.IsOpen());
+        slot.m_nSide = 3;  // the book serves both sides
+        slot.m_bInUse = 1;
+        AddGameOptions options;
+        options.score = 10;
+        ASSERT_TRUE(slot.AddGame(*line, 1, 1, line->m_nLastPly, options, RESULT_REDWIN));
+        doc->Game().m_bookSet.BookPly = bookPly;
+
+        const std::string path = Fake(kAnswersC3c4);
+        RedEngineMoves(path);
+        EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
+        EXPECT_EQ(FirstGo(path), "") << "the first move comes from the book";
+        ClickMove("h9g7");
+        ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 4; }));
+        EXPECT_EQ(PlayedAt(3), IccsToMove(bookPly == 120 ? "h0g2" : "c3c4"));
+        EXPECT_EQ(FirstGo(path).empty(), bookPly == 120);
+        doc->StopAll();
+        doc.reset();
+        platform::MainBus().DispatchPending();
+        ResetWords();
+        RecreateDocument();
     }
 }
 
