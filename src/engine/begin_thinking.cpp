@@ -1,44 +1,13 @@
-// Engines that think without playing: an analysis or evaluation of the position on the board, an
-// evaluation of every ply of the game for the score curve, and the wait until the control
-// thread has left its engine turn.
+// Letting the engine think on the position without playing (analysis and evaluation).
 #include "engine/control_thread.h"
 
+#include "core/fen.h"
 #include "engine/ctrl_requests.h"
 #include "engine/ctrl_states.h"
-#include "engine/engine_output.h"
 #include "engine/option_command.h"
 #include "engine/shared_state.h"
-#include "platform/ticks.h"
-#include "platform/window_messages.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace play {
-
-namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
-
-// The score of an "info" line from the side to move's view, as the engine wait reads it:
-// "score mate N" is a mate for the side to move when N > 0, "score cp N" or "score N" centipawns.
-bool InfoScore(const std::string& line, int* score) {
-    if (line.rfind("info ", 0) != 0) return false;
-    const std::size_t at = line.find("score ");
-    if (at == std::string::npos) return false;
-    int n = 0;
-    if (line.compare(at + 6, 5, "mate ") == 0) {
-        if (std::sscanf(line.c_str() + at + 11, "%d", &n) != 1) return false;
-        *score = n < 0 ? -kMateScore : kMateScore;
-        return true;
-    }
-    const std::size_t number = line.compare(at + 6, 3, "cp ") == 0 ? at + 9 : at + 6;
-    if (std::sscanf(line.c_str() + number, "%d", &n) != 1) return false;
-    *score = n;
-    return true;
-}
-
-}  // namespace
 
 void ControlThread::BeginThinking(int mode) {
     CEngineCtrl& ctrl = p_.ctrl;
@@ -51,99 +20,18 @@ void ControlThread::BeginThinking(int mode) {
         return;
     }
     g_nCtrlState = mode == 256 ? kStateEvaluate : kStateThinkOnly;
-    if (g_bLinkActive || g_bOnlineGame) g_bAnalyzing = 1;
     ChooseCommandSide();
-    if (ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol == PROTOCOL_WINBOARD) {
-        // This protocol takes the placement and the side to move alone.
-        std::string fen = game.GetFen(game.m_nPly);
-        fen.resize(std::min(fen.size(), fen.find(" - ")));
+    if (ctrl.m_cur[ctrl.m_nCmdSide >> 5 & 1].m_nProtocol == PROTOCOL_WINBOARD) {
+        // The third protocol takes the placement and the side letter, without the counters.
+        std::string fen = BoardToFen(game.m_board, game.m_nSide);
+        if (const auto tail = fen.find(" - - 0 1"); tail != std::string::npos) fen.resize(tail);
         ctrl.SendCommand("setboard " + fen);
         ctrl.SendCommand("FEN " + fen);
     }
+    if (g_bLinkActive || g_bOnlineGame) g_bAnalyzing = 1;
     RebuildPositionCommand();
     if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
-        p_.clocks.StartClock(SideIndex(game.m_nSide));
-}
-
-// One evaluation, waited for here: the control thread is blocked in the command that runs the
-// whole-game analysis, so the engine is free. The engine is asked as every evaluation asks it
-// (the "go" line of the evaluation state); its last score before "bestmove" is stored for the
-// ply, from red's side. False when the walk must end (quit, or the engine was lost).
-bool ControlThread::EvaluatePosition() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
-    const int sideIndex = SideIndex(ctrl.m_nCmdSide);
-    if (!ctrl.IsEngineLoaded(sideIndex)) return false;
-    const int protocol = ctrl.m_cur[sideIndex].m_nProtocol;
-    // The answers of the third protocol are not interpreted: such an engine scores nothing.
-    if (protocol != PROTOCOL_UCI && protocol != PROTOCOL_UCCI) return true;
-    Drain();
-    ctrl.SendCommand(p_.positionCmd);
-    SendGo(false, false);
-    int score = 0;
-    std::string line;
-    for (;;) {
-        if (g_bQuit || g_nCtrlState == kStateQuit) {
-            ctrl.StopSearch();
-            return false;
-        }
-        if (!ctrl.ReadLine(line)) {
-            if (!ctrl.IsEngineLoaded(sideIndex)) return false;
-            platform::PumpMessagesWait(1);
-            continue;
-        }
-        InfoScore(line, &score);
-        if (line.rfind("bestmove", 0) == 0 || line.rfind("nobestmove", 0) == 0) break;
-    }
-    game.m_score[game.m_nPly] = game.m_nSide == SIDE_RED ? score : -score;
-    return true;
-}
-
-// Every ply from the first to the last is evaluated in turn, each evaluation waited for; the
-// game then stands at the ply it stood at before, also when the walk ends early.
-void ControlThread::AnalyzeWholeGame() {
-    CChessGame& game = p_.game;
-    const int ply = game.m_nPly;
-    while (game.m_nPly > 1) game.UndoMove();
-    for (;;) {
-        BeginThinking(256);
-        if (!EvaluatePosition() || game.m_nPly >= game.m_nLastPly) break;
-        game.MakeMove(static_cast<MOVE>(game.m_history[game.m_nPly] & 0xFFFF));
-    }
-    while (game.m_nPly > ply) game.UndoMove();
-    while (game.m_nPly < ply) game.MakeMove(static_cast<MOVE>(game.m_history[game.m_nPly] & 0xFFFF));
-    if (g_bQuit || g_nCtrlState == kStateQuit) return;
-    const auto gameParam = reinterpret_cast<platform::WParam>(&game);
-    platform::MainBus().Send(p_.services.curve, platform::UM_CURVE_UPDATE, gameParam, game.m_nPly);
-    platform::MainBus().Send(p_.services.history, platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly);
-}
-
-// The platform sleeps whole milliseconds: the short waits between the checks of the busy word
-// are 1 ms, the later ones 2 ms.
-int ControlThread::WaitEngineThreadIdle() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    for (;;) {
-        g_bWaitIdle = 1;
-        Sleep(1);
-        bool busy = g_bCtrlBusy != 0;
-        for (int check = 0; busy && check < 5; ++check) {
-            Sleep(check == 0 ? 1 : 2);
-            busy = g_bCtrlBusy != 0;
-        }
-        if (busy) {
-            if (g_nBestMoveSide) continue;
-            break;
-        }
-        // The thread is in its engine loop: no side is played any more, so the loop ends.
-        platform::PumpMessagesWait(1);
-        ctrl.m_nEngineSides = 0;
-        if ((ctrl.m_bPendingFlag && (g_bLinkActive || g_bOnlineGame)) || g_bRedEngineLost || g_bBlackEngineLost ||
-            g_bQuit || g_nCtrlState == kStateQuit) {
-            return 1;
-        }
-    }
-    g_bWaitIdle = 0;
-    return 1;
+        p_.clocks.StartClock(p_.game.m_nSide >> 5 & 1);
 }
 
 }  // namespace play

@@ -273,6 +273,8 @@ TEST_F(EngineTurn, BeginThinkingEvaluatesOrAnalysesThePosition) {
 TEST_F(EngineTurn, APonderHitThatTheBooksAnswerStopsTheEngineAndPlaysTheBookReply) {
     book = [](CChessGame& game) { return game.m_nPly == 4 ? IccsToMove("b7e7") : MOVE{0}; };
     RecreateDocument();
+    ASSERT_TRUE(doc->Ctrl().OpenLog(folder.file("ponder.htm"), 1));
+    doc->Ctrl().m_bLog = 1;
     const std::string path = Fake(
         "on-prefix go ponder\n"
         "say info depth 1 score 3 pv h0g2\n"
@@ -294,6 +296,10 @@ TEST_F(EngineTurn, APonderHitThatTheBooksAnswerStopsTheEngineAndPlaysTheBookRepl
     EXPECT_EQ(PlayedAt(4), IccsToMove("b7e7")) << "the book's reply, not the engine's answer";
     EXPECT_TRUE(Received(path, "stop"));
     EXPECT_FALSE(Received(path, "ponderhit"));
+    // State 3 with the book's reply as the user's move, pondering on, black's engine, no ponder
+    // move left.
+    const std::string trace = "\r\num7 3,0,2,0,2,1,16,16," + std::to_string(IccsToMove("b7e7")) + ",";
+    EXPECT_NE(folder.read("ponder.htm").find(trace), std::string::npos) << trace;
 }
 
 // ---- Book options ----
