@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
+#include "engine/rule_settings.h"
 #include "engine/shared_state.h"
 #include "platform/messages.h"
 #include "platform/ticks.h"
@@ -75,6 +76,9 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
     SetPosition(START_FEN, m_game.get());
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    // The main frame's option; the frame keeps it in memory and writes it when it closes.
+    m_controller->autoSave = SettingFile().ReadSettingInt("Engines", "AutoSave", 0) != 0;
     g_bRelayMoves = 0;
     g_bEngineShift = 0;
     g_bHumanMachine = 0;
@@ -150,7 +154,8 @@ int CChessDoc::NewGame() {
     }
     // 10. Both players are people until an engine side is switched on.
     for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
-    // 11. Clocks back to the start of the time control.
+    // 11. Rules, and clocks back to the start of the time control.
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     if (m_clocks.m_nTimeMode != TM_PERIODS)
         for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
     m_clock.ResetTotals();
