@@ -4,6 +4,7 @@
 // moves the rules forbid and what the cloud book knows.
 #include "engine/control_thread.h"
 
+#include "book/book_lookup.h"
 #include "core/engine_lines.h"
 #include "core/notation.h"
 #include "engine/ctrl_states.h"
@@ -49,8 +50,11 @@ void ControlThread::SendBookOnlySearch(int protocol, bool infinite) {
     CEngineCtrl& ctrl = p_.ctrl;
     const CChessGame& game = p_.game;
     std::string allowed, banned;
-    for (int i = 0; i < game.m_nMoves; ++i) {
-        (game.m_bookMoves[i].sValid != 0 ? allowed : banned) += Coordinates(game.m_moves[i]);
+    {
+        // The panes rebuild the lists of the main game too.
+        std::lock_guard lock(g_csBookMoves);
+        for (int i = 0; i < game.m_nMoves; ++i)
+            (game.m_bookMoves[i].sValid != 0 ? allowed : banned) += Coordinates(game.m_moves[i]);
     }
     ctrl.SendCommand(p_.positionCmd);
     if (protocol == PROTOCOL_UCCI) {
