@@ -7,6 +7,7 @@
 #include "core/chess_game.h"
 #include "engine/engine_ctrl.h"
 #include "engine/search_timer.h"
+#include "engine/tactics_switch.h"
 #include "engine/time_ctrl.h"
 #include "play/move_handler.h"
 #include "play/play_state.h"
@@ -32,6 +33,7 @@ struct ControlServices {
     platform::MessageTarget* leaguePane = nullptr;
     platform::MessageTarget* engineManager = nullptr;
     platform::MessageTarget* analysisPane = nullptr;
+    platform::MessageTarget* document = nullptr;
     // The board view's click routine (request 50): its result; 0, 1 and 2 mean handled.
     std::function<int()> processBoardClick;
     // The open books' move for the position, 0 when none.
@@ -42,6 +44,14 @@ struct ControlServices {
     std::function<void()> openDocument;
     // Shows a failure text in the main window's caption (failed engine reloads).
     std::function<void(const std::string&)> setCaption;
+    // While engines are switched the main window is disabled under the busy window (shown);
+    // afterwards the busy window goes and the main window is enabled and back in its place.
+    std::function<void(bool shown)> showBusyWindow;
+    // The frame's engine-switch combo selects an engine-list entry.
+    std::function<void(int listIndex)> selectEngineCombo;
+    // The document's next game of a screen link whose game ended (link request 6).
+    std::function<void()> continueLinkGame;
+    LinkServices link;
 };
 
 struct ControlParts {
@@ -80,6 +90,9 @@ public:
     void ToggleEngineSide(int side);
     // The move handler, with the shared words handed over both ways.
     int PlayMove(unsigned move, int score, bool flagged);
+    // Lets the loaded engine think on the position without playing; mode 256 evaluates it (the
+    // score is stored for the ply), other modes analyse.
+    void BeginThinking(int mode);
 
 private:
     enum class TurnEnd { NextTurn, RequestPhase, Quit };
@@ -92,11 +105,30 @@ private:
     TurnEnd Turn();
     TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove);
     TurnEnd LeaveTurn();
+    // What the engines do once the request phase is over.
+    struct ResumeValues {
+        int analysis = 0, sides = 0, ponder = 0, state = 0;
+    };
     void RequestPhase();
     void EventRequest(int code);
+    void LinkRequest(int code);
+    void OnlineRequest(int code);
     void ReloadLostEngines(int& resumeState);
-    void OtherRequests(int& analysis, int& state);
-    void Resume(int analysis, int sides, int ponder, int state);
+    void OtherRequests(ResumeValues& resume);
+    void Resume(const ResumeValues& resume);
+
+    // ---- Engine switching ----
+    void AnalysisRequest(int request, ResumeValues& resume);
+    void RestartLinkOrOnlinePlay(ResumeValues& resume);
+    void EngineShift(ResumeValues& resume);
+    void HumanMachine(ResumeValues& resume);
+    // The tactics table's engine switch in unattended online play; at a turn's start the state
+    // to come back to is taken, at its end the switch restores it.
+    void TacticsCheck(bool turnStart);
+    void ShowBusyWindow(bool shown);
+    // "Work": an engine that waits for the opponent searches meanwhile.
+    bool EnginesWork() const;
+    int OwnEngineSide() const;
 
     void Drain();
     void ChooseCommandSide();
@@ -115,6 +147,8 @@ private:
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_result{0};
     std::string m_searchCmd;  // " searchmoves" of a forced different move
+    TacticsChoice m_tacticsChoice;
+    int m_tacticsTurnState = 0;  // the state when the turn began
 };
 
 }  // namespace play
