@@ -6,7 +6,7 @@
 #include "engine/ctrl_requests.h"
 #include "engine/ctrl_states.h"
 #include "engine/engine_output.h"
-#include "engine/link_poll_rate.h"
+#include "engine/link_words.h"
 #include "engine/shared_state.h"
 #include "platform/format_text.h"
 #include "platform/window_messages.h"
@@ -65,7 +65,7 @@ void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
     resume.analysis = ctrl.m_bAnalysis;
     resume.sides = ctrl.m_nEngineSides;
     resume.ponder = ctrl.m_bPonder;
-    if (g_bLinkActive && link.startTimer) link.startTimer(1000 / std::max(1, g_nLinkPollRate.load()));
+    if (g_bLinkActive && link.startTimer) link.startTimer(LinkPollInterval());
 }
 
 void ControlThread::HumanMachine(ResumeValues& resume) {
