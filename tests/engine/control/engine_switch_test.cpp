@@ -566,4 +566,9 @@ TEST_F(SwitchTest, ReloadLeavesBoardEditingAndStartsANewGame) {
     EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "");
 }
 
+TEST_F(SwitchTest, TheDocumentKeepsANamedBlockForOtherProcesses) {
+    EXPECT_TRUE(doc->SharedMemory().IsOpen());
+    EXPECT_EQ(doc->SharedMemory().Size(), 65536u);
+}
+
 }  // namespace
