@@ -144,13 +144,12 @@ void CBookSlot::AddPly(const BookGameLine& game, int ply, const AddGameOptions& 
     if (outcome == Outcome::Draw) count = stored.draw;
     if (outcome == Outcome::Loss) count = stored.lost;
     if (!options.NCount) ++count;
-    WriteWithComment(book_sql::UpdateGameRow(targetKey, static_cast<int>(targetMove), score, count, outcome,
-                                             options.ForceValid, options.IgnoreScore),
-                     comment);
+    WriteRow(book_sql::UpdateGameRow(outcome, score, options.ForceValid, options.IgnoreScore), targetKey, targetMove,
+             {score, count}, comment);
   } else {
-    WriteWithComment(
-        book_sql::InsertGameRow(targetKey, static_cast<int>(targetMove), score, outcome, options.ForceValid),
-        comment);
+    const book_sql::NewRowCounts counts = book_sql::NewGameRow(outcome, options.ForceValid);
+    WriteRow(book_sql::kInsertRow, targetKey, targetMove, {score, counts.win, counts.draw, counts.lost, counts.valid},
+             comment);
   }
 }
 

@@ -12,8 +12,6 @@ int g_nMainBookSlot = 0;
 int g_nAuxBookSlot = 1;
 int g_nAuxBookSlotUsed = 1;
 int g_bPauseAuxBook = 0;
-std::atomic<bool> g_bLinkActive{false};
-std::atomic<bool> g_bOnlineGame{false};
 
 namespace {
 
@@ -101,6 +99,7 @@ void OrderList(CChessGame& game, int list) {
 }
 
 bool MainListRulings(const CChessGame& game) {
+  // In a screen-link or platform game the other side's program judges repetitions.
   if (g_bLinkActive || g_bOnlineGame) return false;
   return game.m_bAutoRule || (!game.m_bPauseNetVynMove && (game.m_bookSet.NetVyn || game.m_bookSet.bAutoMove));
 }

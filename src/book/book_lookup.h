@@ -3,13 +3,13 @@
 // it, the row the open books hold for it (or a row marked as none). The main list comes from
 // the books in slot order, stopping at the first that offers a move, or from one chosen book;
 // the auxiliary list from the book chosen in the auxiliary pane.
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
 
 #include "book/book_slot.h"
 #include "core/chess_game.h"
+#include "core/shared_words.h"
 
 inline constexpr int kBookSlots = 64;
 
@@ -25,10 +25,6 @@ extern int g_nAuxBookSlot;
 extern int g_nAuxBookSlotUsed;
 // Set while the auxiliary book pane is hidden.
 extern int g_bPauseAuxBook;
-// Set by the screen link and the online session while they run a game: no repetition rulings
-// in the main list then, since the other side's program judges those games.
-extern std::atomic<bool> g_bLinkActive;
-extern std::atomic<bool> g_bOnlineGame;
 
 // Builds the main list from all open slots and clears the auxiliary rows; the number of entries.
 int GetBookMoves(CChessGame& game, std::span<CBookSlot> slots);

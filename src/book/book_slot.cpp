@@ -26,10 +26,10 @@ enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kInde
 std::string StoredComment(const SqliteQuery& rows) { return CommentFromStored(rows.getStringField(kMemo)); }
 
 // A comment as a BLOB: UTF-8 bytes and one terminating zero byte (an empty comment is that byte).
-void BindComment(SqliteStatement& statement, const std::string& gbk) {
+void BindComment(SqliteStatement& statement, int parameter, const std::string& gbk) {
   std::string blob = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
   blob.push_back('\0');
-  statement.bindBlob(1, blob.data(), static_cast<int>(blob.size()));
+  statement.bindBlob(parameter, blob.data(), static_cast<int>(blob.size()));
 }
 
 }  // namespace
@@ -81,10 +81,22 @@ void CBookSlot::ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) co
   if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
 }
 
+SqliteQuery CBookSlot::RowsOf(BookKey key, std::optional<BookKey> mirrorKey) noexcept {
+  try {
+    SqliteStatement& statement =
+        m_db.cachedStatement(mirrorKey ? book_sql::kSelectRowsOfKeyAndMirror : book_sql::kSelectRowsOfKey);
+    book_sql::BindKey(statement, 1, key);
+    if (mirrorKey) book_sql::BindKey(statement, 2, *mirrorKey);
+    return statement.query();
+  } catch (const SqliteError&) {
+    return SqliteQuery::Failed();
+  }
+}
+
 int CBookSlot::QueryMoves(BookKey key, BookMove* rows) {
   if (!IsOpen()) return 0;
   int count = 0;
-  for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKey(key)); !found.eof() && count < kMaxBookRows;
+  for (SqliteQuery found = RowsOf(key); !found.eof() && count < kMaxBookRows;
        found.nextRow())
     ReadRow(found, key, rows[count++]);
   return count;
@@ -95,7 +107,7 @@ int CBookSlot::QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* ro
   if (!IsOpen()) return 0;
   // Key rows fill rows[0..127], mirror rows rows[128..255]; the latter then move up behind the former.
   int counts[2] = {0, 0};
-  for (SqliteQuery found = m_db.query(book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey)); !found.eof();
+  for (SqliteQuery found = RowsOf(key, mirrorKey); !found.eof();
        found.nextRow()) {
     const int part = found.getIntField(kPart) != 0;
     if (counts[part] == kMaxBookRows) continue;
@@ -108,7 +120,12 @@ int CBookSlot::QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* ro
 }
 
 bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
-  SqliteQuery found = m_db.query(book_sql::SelectRow(key, static_cast<int>(move)));
+  SqliteStatement& statement = m_db.cachedStatement(book_sql::kSelectRow);
+  book_sql::BindKey(statement, 1, key);
+  statement.bind(2, std::int64_t{move});
+  SqliteQuery found = statement.query();
+  // Taking a failed read for "no row" would store a second row for a move the book has.
+  if (found.failed()) throw SqliteError(0, "reading a row of the book failed");
   if (found.eof()) return false;
   if (row) {
     row->score = found.getIntField(kScore);
@@ -123,8 +140,7 @@ bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
 std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey mirrorKey) {
   std::vector<PositionRow> rows;
   const bool symmetric = key == mirrorKey;
-  SqliteQuery found =
-      m_db.query(symmetric ? book_sql::SelectRowsOfKey(key) : book_sql::SelectRowsOfKeyAndMirror(key, mirrorKey));
+  SqliteQuery found = symmetric ? RowsOf(key) : RowsOf(key, mirrorKey);
   for (; !found.eof(); found.nextRow()) {
     PositionRow& r = rows.emplace_back();
     r.part = symmetric ? 0 : found.getIntField(kPart) != 0;
@@ -137,9 +153,14 @@ std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey
   return rows;
 }
 
-void CBookSlot::WriteWithComment(const std::string& sql, const std::string& gbkComment) {
-  SqliteStatement statement = m_db.prepare(sql);
-  BindComment(statement, gbkComment);
+void CBookSlot::WriteRow(const std::string& sql, BookKey key, unsigned move, std::initializer_list<int> values,
+                         const std::string& gbkComment) {
+  SqliteStatement& statement = m_db.cachedStatement(sql);
+  book_sql::BindKey(statement, 1, key);
+  statement.bind(2, std::int64_t{move});
+  int parameter = 3;
+  for (int value : values) statement.bind(parameter++, std::int64_t{value});
+  BindComment(statement, parameter, gbkComment);
   statement.execDML();
 }
 
@@ -152,8 +173,8 @@ bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
     // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
     bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
     if (!stored)
-      WriteWithComment(book_sql::InsertRow(key, row.wMove, row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid),
-                       std::string(MemoOf(row)));
+      WriteRow(book_sql::kInsertRow, key, row.wMove, {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid},
+               std::string(MemoOf(row)));
     transaction.commit();
     return true;
   } catch (const SqliteError&) {
@@ -181,9 +202,8 @@ bool CBookSlot::UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
       if (comment.size() == kMemoBytes && stored.commentGbk.size() > comment.size() &&
           stored.commentGbk.compare(0, comment.size(), comment) == 0)
         comment = stored.commentGbk;
-      WriteWithComment(book_sql::UpdateRow(targetKey, static_cast<int>(targetMove), row.nScore, row.nWin,
-                                           DrawsOf(row), row.nLost, row.sValid),
-                       comment);
+      WriteRow(book_sql::kUpdateRow, targetKey, targetMove, {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid},
+               comment);
     }
     transaction.commit();
     return true;
@@ -196,14 +216,21 @@ bool CBookSlot::DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsign
   if (!IsOpen()) return false;
   try {
     SqliteTransaction transaction(m_db);
-    m_db.exec(book_sql::DeleteRow(key, static_cast<int>(move)));
+    DeleteRow(key, move);
     // In a symmetric position the mirror pair names the mirror-image move, a different move.
-    if (mirrorKey != key) m_db.exec(book_sql::DeleteRow(mirrorKey, static_cast<int>(mirrorMove)));
+    if (mirrorKey != key) DeleteRow(mirrorKey, mirrorMove);
     transaction.commit();
     return true;
   } catch (const SqliteError&) {
     return false;
   }
+}
+
+void CBookSlot::DeleteRow(BookKey key, unsigned move) {
+  SqliteStatement& statement = m_db.cachedStatement(book_sql::kDeleteRow);
+  book_sql::BindKey(statement, 1, key);
+  statement.bind(2, std::int64_t{move});
+  statement.execDML();
 }
 
 bool CBookSlot::PurgeInvalidMoves() {

@@ -1,6 +1,8 @@
 #pragma once
 // One open opening book: a SQLite file holding the table qvvyn, one row per position and move.
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,7 +115,12 @@ class CBookSlot {
   // Every row of the key and (when it differs) of the mirror key, in one statement.
   std::vector<PositionRow> PositionRows(BookKey key, BookKey mirrorKey);
   void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;
-  void WriteWithComment(const std::string& sql, const std::string& gbkComment);
+  // The rows of the key, or of the key and then the mirror key (marked by a last column 0 or 1).
+  SqliteQuery RowsOf(BookKey key, std::optional<BookKey> mirrorKey = std::nullopt) noexcept;
+  // Runs a row write: key ?1, move ?2, the values as ?3, ?4, ... and the comment after them.
+  void WriteRow(const std::string& sql, BookKey key, unsigned move, std::initializer_list<int> values,
+                const std::string& gbkComment);
+  void DeleteRow(BookKey key, unsigned move);
   void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
 
   SqliteDb m_db;

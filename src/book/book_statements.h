@@ -1,37 +1,50 @@
 #pragma once
-// SQL text of the book table. Book files hold keys as they were written into the statement text:
-// an unsigned decimal literal, which SQLite keeps as INTEGER up to 2^63 - 1 and as REAL above.
-// Every statement that matches vkey must write the key the same way, or the rows are not found;
-// so keys (and our own integers) go into the text, formatted here, while comments are bound.
+// SQL of the book table. Book files hold keys as an unsigned decimal number that SQLite read
+// from text: INTEGER up to 2^63 - 1, REAL above (so several keys of the upper half share one
+// stored value). Every statement that matches or writes vkey must hand the key over the same
+// way or the rows are not found, so the key is bound as its decimal text: SQLite turns the
+// text into a number for the INTEGER column exactly as it turns a literal in the statement
+// text into one. All other values are bound as well, so each statement is prepared once per
+// connection and run again with new parameters.
 // Row matches write "+vmove": without statistics SQLite would pick the move index, whose entries
 // for a common move span the whole book; the unary plus leaves it the key index.
 #include <string>
 
 #include "book/book_move.h"
+#include "platform/sqlite_db.h"
 
 namespace book_sql {
 
 // The outcome of a game for the side that made a move.
 enum class Outcome { Win, Draw, Loss, None };
 
-std::string KeyLiteral(BookKey key);
-
-std::string SelectRowsOfKey(BookKey key);
+// Parameters: ?1 key (and ?2 mirror key).
+inline constexpr const char* kSelectRowsOfKey = "select * from qvvyn where vkey=?1;";
 // The rows of a key, then those of its mirror key, each marked by a last column 0 or 1.
-std::string SelectRowsOfKeyAndMirror(BookKey key, BookKey mirrorKey);
-std::string SelectRow(BookKey key, int move);
+inline constexpr const char* kSelectRowsOfKeyAndMirror =
+    "select *,0 from qvvyn where vkey=?1 union all select *,1 from qvvyn where vkey=?2;";
 
-// A new row with every column; the comment is parameter 1.
-std::string InsertRow(BookKey key, int move, int score, int win, int draw, int lost, int valid);
-// Rewrites score, counts, flag and comment (parameter 1) of one row.
-std::string UpdateRow(BookKey key, int move, int score, int win, int draw, int lost, int valid);
-std::string DeleteRow(BookKey key, int move);
+// Parameters: ?1 key, ?2 move of the row.
+inline constexpr const char* kSelectRow = "select * from qvvyn where vkey=?1 and +vmove=?2 limit 1;";
+inline constexpr const char* kDeleteRow = "delete from qvvyn where vkey=?1 and +vmove=?2;";
+// Then ?3 score, ?4 wins, ?5 draws, ?6 losses, ?7 allowed flag, ?8 comment.
+inline constexpr const char* kInsertRow = "insert into qvvyn values(NULL,?1,?2,?3,?4,?5,?6,?7,?8,0);";
+inline constexpr const char* kUpdateRow =
+    "update qvvyn set vscore=?3,vwin=?4,vdraw=?5,vlost=?6,vvalid=?7,vmemo=?8 where vkey=?1 and +vmove=?2;";
 
-// Adding a game: the row of a move the book does not hold yet, with the counts of the outcome.
-std::string InsertGameRow(BookKey key, int move, int score, Outcome outcome, bool forceValid);
-// Adding a game: the update of an existing row. `count` is the new value of the outcome's count
-// column; `score` is left out when ignoreScore is set.
-std::string UpdateGameRow(BookKey key, int move, int score, int count, Outcome outcome,
-                          bool forceValid, bool ignoreScore);
+// The key as books store it: its unsigned decimal text.
+std::string KeyLiteral(BookKey key);
+void BindKey(SqliteStatement& statement, int parameter, BookKey key);
+
+// Adding a game: the counts and allowed flag of a new row (for kInsertRow).
+struct NewRowCounts {
+  int win, draw, lost, valid;
+};
+NewRowCounts NewGameRow(Outcome outcome, bool forceValid);
+
+// Adding a game: the update of an existing row. Parameters ?1 key, ?2 move, ?3 score (left
+// out with ignoreScore), ?4 the new value of the outcome's count column, ?5 comment. The
+// score decides only whether a lost move stays allowed.
+std::string UpdateGameRow(Outcome outcome, int score, bool forceValid, bool ignoreScore);
 
 }  // namespace book_sql

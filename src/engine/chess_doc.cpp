@@ -61,15 +61,18 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
         if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
     };
     m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
+    m_controller = std::make_unique<play::ControllerState>(play::ControllerState{
+        m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw,
+        m_ctrl->m_bAnalysis});
     m_engines = std::make_unique<play::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
-        *m_game, m_flags, m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_noNeighbours,
-        platform::MainBus(), windows.play, m_requestLock, m_saver});
+        *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_noNeighbours,
+        platform::MainBus(), windows.play, g_csRequest, m_saver});
     if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
-        *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_controller, m_searchTimer, m_positionCmd,
+        *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_searchTimer, m_positionCmd,
         windows.control});
     g_pDoc = this;
     SetPosition(START_FEN, m_game.get());

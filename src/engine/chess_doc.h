@@ -16,7 +16,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,11 +107,10 @@ private:
     SearchLimitTimer m_searchTimer;
     std::string m_positionCmd;
     play::PlayFlags m_flags;
-    play::ControllerState m_controller;
+    std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<play::CtrlEngines> m_engines;
     play::PlayNeighbours m_noNeighbours;
-    std::mutex m_requestLock;
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;

@@ -504,41 +504,12 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     return g_nCtrlState == kStateQuit || g_bQuit ? TurnEnd::Quit : TurnEnd::NextTurn;
 }
 
-// ---- The move handler with the shared words ----
+// ---- The move handler ----
 
+// The handler reads and writes the program's shared words and the controller's own words
+// itself, so a word another thread sets while it runs is seen by both sides.
 int ControlThread::PlayMove(unsigned move, int score, bool flagged) {
-    PlayFlags& f = p_.flags;
-    ControllerState& c = p_.controller;
-    CEngineCtrl& ctrl = p_.ctrl;
-    // The handler keeps its words in its own records; they are handed over in both directions
-    // around the call so that both sides see one state.
-    f.quit = g_bQuit.load();
-    f.ctrlState = g_nCtrlState.load();
-    f.gameResult = g_nGameResult.load();
-    f.drawResign = g_nDrawResign.load();
-    f.leagueRunning = g_bLeagueRunning.load();
-    f.drawArrow = g_bDrawArrow.load();
-    f.linkActive = g_bLinkActive.load();
-    f.linkObserve = g_bLinkWatch.load();
-    f.onlineGame = g_bOnlineGame.load();
-    f.onlineObserve = g_bOnlineWatch.load();
-    f.linkPly = g_nSyncPly.load();
-    c.engineSides = ctrl.m_nEngineSides.load();
-    c.cmdSide = ctrl.m_nCmdSide.load();
-    c.gameStopped = ctrl.m_bGameStopped;
-    c.forceDraw = ctrl.m_bForceDraw;
-    c.analyzing = ctrl.m_bAnalysis;
-
-    const int result = p_.handler.PlayMove(move, score, flagged);
-
-    g_nGameResult = f.gameResult.load() ? f.gameResult.load() : result;
-    g_nDrawResign = f.drawResign.load();
-    g_nSyncPly = f.linkPly.load();
-    ctrl.m_nEngineSides = c.engineSides.load();
-    ctrl.m_nCmdSide = c.cmdSide.load();
-    ctrl.m_bGameStopped = c.gameStopped;
-    ctrl.m_bAnalysis = c.analyzing;
-    return result;
+    return p_.handler.PlayMove(move, score, flagged);
 }
 
 }  // namespace play

@@ -60,7 +60,6 @@ struct ControlParts {
     CTimeCtrl& clocks;
     MoveHandler& handler;
     PlayFlags& flags;
-    ControllerState& controller;
     SearchLimitTimer& searchTimer;
     std::string& positionCmd;  // the position command sent to the engine last
     ControlServices services;
@@ -88,7 +87,7 @@ public:
     void ApplyPendingMove(bool duringWait);
     // Switches engine play on or off for side (16 or 32).
     void ToggleEngineSide(int side);
-    // The move handler, with the shared words handed over both ways.
+    // Plays a move through the move handler.
     int PlayMove(unsigned move, int score, bool flagged);
     // Lets the loaded engine think on the position without playing; mode 256 evaluates it (the
     // score is stored for the ply), other modes analyse.

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/shared_words.h"  // g_bUserNavigate (under g_csRequest) and g_bDrawArrow
+
 // Under g_csRequest.
 extern std::recursive_mutex g_csRequest;
 extern std::atomic<int> g_nCtrlEvent;          // request code: 1 shut down, 50 board click, ...
@@ -13,7 +15,6 @@ extern std::atomic<int> g_bNewDocument;
 extern std::atomic<int> g_nAnalysisRequest;    // 1 analysis mode, 2 analyse the chosen move
 extern std::atomic<int> g_nEngineSideRequest;  // 16 engine plays black, 32 red
 extern std::atomic<int> g_bDocOpened;
-extern std::atomic<int> g_bUserNavigate;
 extern std::atomic<int> g_nSettingsRequest;
 // Each under its own lock.
 extern std::recursive_mutex g_csMoveNow;
@@ -33,7 +34,6 @@ extern std::atomic<int> g_bEngineThinking;  // the engine wait has started readi
 extern std::atomic<int> g_nEngineScore;     // score of the last engine answer, red's side
 extern std::atomic<int> g_nClickResult;     // result of the last board click handled
 extern std::atomic<int> g_bAnalyzing;       // analysis flag of the link and online code
-extern std::atomic<int> g_bDrawArrow;       // the board shows the engine's line as arrows
 
 // Reads a word under its lock.
 inline int ReadLocked(std::recursive_mutex& lock, const std::atomic<int>& word) {

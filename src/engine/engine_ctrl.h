@@ -85,6 +85,8 @@ public:
     std::string m_strHumanName = "Player";
 
     std::string m_szCmd;  // the last command line written to an engine
+    // These two and m_bAnalysis, m_bGameStopped and m_bForceDraw are also the move handler's
+    // controller words (play::ControllerState refers to them); other threads set them.
     std::atomic<int> m_nCmdSide{SIDE_NONE};
     std::atomic<int> m_nEngineSides{0};
     CEnginePipe m_pipes[2];
@@ -98,8 +100,8 @@ public:
     int m_nStopMove = 0;
     int m_nOnlineMove = 0;
     int m_bPonder = 0;
-    int m_bAnalysis = 0;
-    int m_bGameStopped = 0;
+    std::atomic<int> m_bAnalysis{0};
+    std::atomic<int> m_bGameStopped{0};
     int m_bPauseVynMove = 0;
     int m_bPauseNetVynMove = 0;
     int m_bDePonder = 0;
@@ -112,7 +114,7 @@ public:
     std::string m_strLogFile;
     int m_bLoadCheck = 1;
     int m_nPrevEngineSides = 0;
-    int m_bForceDraw = 0;
+    std::atomic<int> m_bForceDraw{0};
     int m_nPendingMove = 0;
     int m_bPendingFlag = 0;
     int m_bStopSent = 0;

@@ -1,20 +1,7 @@
 #include "engine/shared_state.h"
 
-std::atomic<int> g_bQuit{0};
-std::atomic<int> g_nCtrlState{0};
 std::atomic<int> g_bBlackEngineLost{0};
 std::atomic<int> g_bRedEngineLost{0};
 std::atomic<int> g_bPauseEngineText{0};
-std::atomic<int> g_bLeagueRunning{0};
-std::atomic<int> g_nDrawResign{0};
-std::atomic<int> g_nBestMoveSide{0};
-std::atomic<int> g_bLinkActive{0};
-std::atomic<int> g_bLinkWatch{0};
-std::atomic<int> g_nLinkSide{0};
-std::atomic<int> g_bRelayMoves{0};
-std::atomic<int> g_nSyncPly{0};
-std::atomic<int> g_bOnlineGame{0};
-std::atomic<int> g_bOnlineWatch{0};
-std::atomic<int> g_nOnlineSide{-1};
 std::atomic<int> g_bOnlineRules{0};
 std::atomic<int> g_nOnlineRequest{0};

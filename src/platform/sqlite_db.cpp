@@ -23,19 +23,35 @@ SqliteError errorOf(sqlite3* db, int rc, const std::string& what) {
 SqliteQuery::SqliteQuery(SqliteQuery&& other) noexcept
     : m_statement(std::exchange(other.m_statement, nullptr)),
       m_eof(std::exchange(other.m_eof, true)),
-      m_failed(std::exchange(other.m_failed, false)) {}
+      m_failed(std::exchange(other.m_failed, false)),
+      m_borrowed(other.m_borrowed) {}
 
 SqliteQuery& SqliteQuery::operator=(SqliteQuery&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(m_statement);
+        release();
         m_statement = std::exchange(other.m_statement, nullptr);
         m_eof = std::exchange(other.m_eof, true);
         m_failed = std::exchange(other.m_failed, false);
+        m_borrowed = other.m_borrowed;
     }
     return *this;
 }
 
-SqliteQuery::~SqliteQuery() { sqlite3_finalize(m_statement); }
+SqliteQuery::~SqliteQuery() { release(); }
+
+SqliteQuery SqliteQuery::Failed() {
+    SqliteQuery failed;
+    failed.m_failed = true;
+    return failed;
+}
+
+void SqliteQuery::release() {
+    if (m_borrowed)
+        sqlite3_reset(m_statement);
+    else
+        sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+}
 
 void SqliteQuery::nextRow() {
     if (!m_statement) {
@@ -47,8 +63,7 @@ void SqliteQuery::nextRow() {
     m_eof = true;
     if (rc != SQLITE_DONE) {
         m_failed = true;
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
+        release();
     }
 }
 
@@ -141,6 +156,12 @@ int SqliteStatement::execDML() {
     return sqlite3_changes(m_db);
 }
 
+SqliteQuery SqliteStatement::query() noexcept {
+    SqliteQuery rows(m_statement, false, /*borrowed=*/true);
+    rows.nextRow();
+    return rows;
+}
+
 void SqliteStatement::reset() {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
@@ -165,6 +186,7 @@ void SqliteDb::open(const std::string& utf8Path, bool create) {
 }
 
 void SqliteDb::close() {
+    m_cache.clear();
     if (m_db) {
         // Statements still open keep the connection alive until they are finalized.
         sqlite3_close_v2(m_db);
@@ -194,13 +216,11 @@ int SqliteDb::execScalar(const std::string& sql) const noexcept {
 }
 
 SqliteQuery SqliteDb::query(const std::string& sql) const noexcept {
-    SqliteQuery failedQuery;
-    failedQuery.m_failed = true;
-    if (!m_db) return failedQuery;
+    if (!m_db) return SqliteQuery::Failed();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
         sqlite3_finalize(statement);
-        return failedQuery;
+        return SqliteQuery::Failed();
     }
     SqliteQuery rows(statement, false);
     rows.nextRow();
@@ -216,6 +236,22 @@ SqliteStatement SqliteDb::prepare(const std::string& sql) {
         throw errorOf(m_db, rc == SQLITE_OK ? SQLITE_MISUSE : rc, "preparing a statement");
     }
     return SqliteStatement(m_db, statement);
+}
+
+SqliteStatement& SqliteDb::cachedStatement(const std::string& sql) {
+    auto found = m_cache.find(sql);
+    if (found == m_cache.end()) {
+        if (!m_db) throw SqliteError(SQLITE_MISUSE, "database not open");
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK || !statement) {
+            sqlite3_finalize(statement);
+            throw errorOf(m_db, rc == SQLITE_OK ? SQLITE_MISUSE : rc, "preparing a statement");
+        }
+        found = m_cache.emplace(sql, SqliteStatement(m_db, statement)).first;
+    }
+    sqlite3_reset(found->second.m_statement);
+    return found->second;
 }
 
 bool SqliteDb::tableExists(const std::string& table) const noexcept {

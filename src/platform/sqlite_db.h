@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -37,6 +38,8 @@ public:
     SqliteQuery(const SqliteQuery&) = delete;
     SqliteQuery& operator=(const SqliteQuery&) = delete;
     ~SqliteQuery();
+    // A read that could not run: at its end and failed.
+    static SqliteQuery Failed();
 
     bool eof() const { return m_eof; }
     // True when preparing the statement or stepping to a row failed.
@@ -54,15 +57,20 @@ public:
 
 private:
     friend class SqliteDb;
-    SqliteQuery(sqlite3_stmt* statement, bool eof) : m_statement(statement), m_eof(eof) {}
+    friend class SqliteStatement;
+    SqliteQuery(sqlite3_stmt* statement, bool eof, bool borrowed = false)
+        : m_statement(statement), m_eof(eof), m_borrowed(borrowed) {}
     bool hasColumn(int column) const;
+    // Lets go of the statement: a borrowed one is reset for its next use, an own one finalized.
+    void release();
 
     sqlite3_stmt* m_statement = nullptr;
     bool m_eof = true;
     bool m_failed = false;
+    bool m_borrowed = false;  // the statement belongs to a SqliteStatement
 };
 
-// A prepared statement for writing. Parameters are numbered from 1.
+// A prepared statement. Parameters are numbered from 1.
 class SqliteStatement {
 public:
     SqliteStatement(SqliteStatement&&) noexcept;
@@ -77,6 +85,10 @@ public:
     void bindNull(int parameter);
     // Runs the statement to its end and returns the number of rows it changed.
     int execDML();
+    // Runs the statement as a read with the parameters bound so far. Like SqliteDb::query it
+    // never raises; the rows must be read before the statement is bound or run again, and the
+    // query must end before the statement does.
+    SqliteQuery query() noexcept;
     void reset();
 
 private:
@@ -111,6 +123,10 @@ public:
     // Never raises: a failing statement gives a query that is already at its end.
     SqliteQuery query(const std::string& sql) const noexcept;
     SqliteStatement prepare(const std::string& sql);
+    // The statement of this text, prepared on first use and kept until the connection closes:
+    // statements run again and again with other parameters skip parsing. Returned reset, with
+    // the parameters of its last use still bound.
+    SqliteStatement& cachedStatement(const std::string& sql);
     bool tableExists(const std::string& table) const noexcept;
 
     std::int64_t lastRowId() const;
@@ -120,6 +136,7 @@ public:
 private:
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    std::unordered_map<std::string, SqliteStatement> m_cache;
 };
 
 // Groups writes: "begin" on construction, "commit" on commit(), rollback when it goes out of

@@ -33,17 +33,17 @@ void PlayNeighbours::Sleep(int milliseconds) {
 }
 
 bool MoveHandler::AdjudicatingMode() const {
-    if (p_.flags.leagueRunning) return true;
-    return !p_.flags.OnlineEngaged() && !p_.flags.linkActive && p_.controller.autoRule &&
+    if (g_bLeagueRunning) return true;
+    return !p_.flags.OnlineEngaged() && !g_bLinkActive && p_.controller.autoRule &&
            !p_.controller.analyzing;
 }
 
 bool MoveHandler::Refused(MOVE move, bool relayedIn) {
     const PlayFlags& f = p_.flags;
     CChessGame& game = p_.game;
-    if (f.quit || f.ctrlState == 1 || f.ctrlState == 22 || p_.controller.gameStopped) return true;
+    if (g_bQuit || g_nCtrlState == 1 || g_nCtrlState == 22 || p_.controller.gameStopped) return true;
     const bool socketOpen = f.onlineSocketOpen != 0;
-    if ((f.linkActive || socketOpen) && !game.IsPseudoLegal(move)) return true;
+    if ((g_bLinkActive || socketOpen) && !game.IsPseudoLegal(move)) return true;
     if (socketOpen && game.ExposesKing(move)) return true;
     // A LAN peer's move is taken only when it is fully legal: a peer (or anyone on the port)
     // could otherwise put any move into our game.
@@ -60,7 +60,7 @@ bool MoveHandler::GivesUp(unsigned move, int moverIndex) {
     const int moverCode = moverIndex ? SIDE_RED : SIDE_BLACK;
     if (game.m_nPly >= MAX_PLIES - 1 || (move & 0xFFFF) == 0xFFFF) return true;
     if ((moverCode & p_.controller.engineSides) && !game.IsPseudoLegal(move & 0xFFFF)) return true;
-    return p_.flags.drawResign != 0;
+    return g_nDrawResign != 0;
 }
 
 void MoveHandler::ChooseCommandSide() {
@@ -91,8 +91,8 @@ void MoveHandler::LanAndOnlineBookkeeping(MOVE move, int moverIndex) {
         if (f.lanSide == 1 && p_.game.m_nLastPly == 1) p_.clock.StartClock(1);
         SendLan(LanMoveLine(move));
     }
-    if (f.linkPly == 1 && f.onlineGame && !p_.controller.analyzing && !f.manualPlay) {
-        f.linkAutoSend = 1;
+    if (g_nSyncPly == 1 && g_bOnlineGame && !p_.controller.analyzing && !f.manualPlay) {
+        g_bRelayMoves = 1;
     }
 }
 
@@ -101,8 +101,8 @@ void MoveHandler::SendPanes() {
     auto& w = p_.windows;
     CChessGame& game = p_.game;
     const auto gameParam = reinterpret_cast<platform::WParam>(&game);
-    if (p_.flags.drawArrow) bus.Send(w.frame, platform::UM_ENGINEBESTLINE, 0, 0);
-    if (p_.flags.onlineGame) p_.neighbours.InvalidateBoardCentre();
+    if (g_bDrawArrow) bus.Send(w.frame, platform::UM_ENGINEBESTLINE, 0, 0);
+    if (g_bOnlineGame) p_.neighbours.InvalidateBoardCentre();
     bus.Send(w.curve, platform::UM_CURVE_UPDATE, gameParam, game.m_nPly);
     bus.Send(w.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
     bus.Send(w.bookMoves, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
@@ -114,10 +114,10 @@ void MoveHandler::SendPanes() {
 
 void MoveHandler::ClaimAgainstOpponent(MOVE move, bool relayedIn) {
     const PlayFlags& f = p_.flags;
-    if (!f.ytAutoJudge || !f.onlineGame || f.onlineObserve || p_.game.m_nLastPly <= 1 || !relayedIn) {
+    if (!f.ytAutoJudge || !g_bOnlineGame || g_bOnlineWatch || p_.game.m_nLastPly <= 1 || !relayedIn) {
         return;
     }
-    const auto claim = ClaimAgainstMove(p_.game, move, f.linkPly, p_.controller.naturalLimitPlies);
+    const auto claim = ClaimAgainstMove(p_.game, move, g_nSyncPly, p_.controller.naturalLimitPlies);
     if (claim && f.onlineSocketOpen) {
         p_.neighbours.SendPlatformLine(JudgeLine(*claim, p_.neighbours.PlatformMoveSuffix()));
     }
@@ -133,18 +133,18 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
         return RESULT_DRAW;
     }
     const bool resetSpent =
-        !f.leagueRunning && game.m_nPly == 2 && !f.onlineGame && !f.ytRecordView;
+        !g_bLeagueRunning && game.m_nPly == 2 && !g_bOnlineGame && !f.ytRecordView;
     if (adjudicating) {
         if (resetSpent) p_.clock.ResetSpentTotals();
         AdjudicationRules rules;
         rules.naturalLimitPlies = p_.controller.naturalLimitPlies;
         rules.askForBanMove = p_.controller.askForBanMove;
         rules.autoRule = p_.controller.autoRule;
-        rules.leagueRunning = f.leagueRunning != 0;
+        rules.leagueRunning = g_bLeagueRunning != 0;
         rules.gameFromFile = f.gameFromFile != 0;
         rules.engineSides = p_.controller.engineSides;
         rules.onlineEngaged = f.OnlineEngaged();
-        const int result = Adjudicate(game, captured, p_.clock, rules, f.drawResign, text_, elapsed);
+        const int result = Adjudicate(game, captured, p_.clock, rules, g_nDrawResign, text_, elapsed);
         game.m_moveTime[entry] = elapsed;
         return result;
     }
@@ -153,8 +153,8 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
     const ClockValues clock = p_.clock.Values();
     RelayClockInput in;
     in.moverIndex = moverIndex;
-    in.linkActive = f.linkActive != 0;
-    in.onlineGame = f.onlineGame != 0;
+    in.linkActive = g_bLinkActive != 0;
+    in.onlineGame = g_bOnlineGame != 0;
     in.engineSides = p_.controller.engineSides;
     in.timeMode = clock.timeMode;
     in.elapsed = elapsed;
@@ -176,26 +176,26 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
 
 void MoveHandler::RelayToPlatform(MOVE move, int moverIndex, bool relayedIn) {
     PlayFlags& f = p_.flags;
-    if (!f.onlineGame) return;
+    if (!g_bOnlineGame) return;
     const int ply = p_.game.m_nPly;
-    if (f.onlineObserve) {
-        if (relayedIn) f.linkPly = ply;
+    if (g_bOnlineWatch) {
+        if (relayedIn) g_nSyncPly = ply;
         return;
     }
     const bool normalPlay = !p_.controller.analyzing && !f.manualPlay;
-    if (normalPlay) f.linkAutoSend = 1;
+    if (normalPlay) g_bRelayMoves = 1;
     if (relayedIn) {
-        f.linkPly = ply;
+        g_nSyncPly = ply;
         return;
     }
-    if (!normalPlay && !f.linkAutoSend) return;
+    if (!normalPlay && !g_bRelayMoves) return;
     const int sides = p_.controller.engineSides;
     const bool engineToMove = sides != 0 && sides == p_.game.m_nSide;
     const bool engineTest = normalPlay || !p_.controller.analyzing;
-    if ((engineTest && engineToMove) || !RelayInStep(f.linkPly, ply)) {
+    if ((engineTest && engineToMove) || !RelayInStep(g_nSyncPly, ply)) {
         // Not ours to send.
-    } else if (f.ytSeat != 1 - moverIndex) {
-        f.linkPly = ply;
+    } else if (g_nOnlineSide != 1 - moverIndex) {
+        g_nSyncPly = ply;
     } else {
         if (f.onlineSocketOpen) {
             for (int attempt = 0; attempt < 3; ++attempt) {
@@ -204,51 +204,52 @@ void MoveHandler::RelayToPlatform(MOVE move, int moverIndex, bool relayedIn) {
         }
         f.ytMoveWord = move;
         p_.neighbours.RestartAutoSend(move);
-        f.linkPly = ply;
+        g_nSyncPly = ply;
     }
-    if (!normalPlay && !f.keepAutoSend) f.linkAutoSend = 0;
+    if (!normalPlay && !f.keepAutoSend) g_bRelayMoves = 0;
 }
 
 void MoveHandler::InputOnLinkedBoard(MOVE move, bool relayedIn) {
     PlayFlags& f = p_.flags;
-    if (!f.linkActive) return;
+    if (!g_bLinkActive) return;
     CChessGame& game = p_.game;
     const int ply = game.m_nPly;
-    if (f.linkObserve) {
+    if (g_bLinkWatch) {
         if (relayedIn) {
             p_.neighbours.CopyBoardToLink(game, true);
-            f.linkPly = ply;
+            g_nSyncPly = ply;
         }
         return;
     }
     const bool normalPlay = !p_.controller.analyzing && !f.manualPlay;
-    if (normalPlay) f.linkAutoSend = 1;
+    if (normalPlay) g_bRelayMoves = 1;
     if (relayedIn) {
         p_.neighbours.CopyBoardToLink(game, true);
-        f.linkPly = ply;
+        g_nSyncPly = ply;
         return;
     }
-    if (f.linkAutoSend) {
+    if (g_bRelayMoves) {
+        const int linkSide = g_nLinkSide;
         const LinkGrid grid = p_.neighbours.LinkBoardGrid();
-        const Point from = LinkSquarePoint(MoveFrom(move), grid, f.linkSide);
-        const Point to = LinkSquarePoint(MoveTo(move), grid, f.linkSide);
+        const Point from = LinkSquarePoint(MoveFrom(move), grid, linkSide);
+        const Point to = LinkSquarePoint(MoveTo(move), grid, linkSide);
         const int sides = p_.controller.engineSides;
         const int sideToMoveIndex = game.m_nSide >> 5;
-        bool skip = !RelayInStep(f.linkPly, ply);
+        bool skip = !RelayInStep(g_nSyncPly, ply);
         if (!p_.controller.analyzing && sides != 0 &&
-            ((sides & game.m_nSide) != 0 || sideToMoveIndex == f.linkSide)) {
+            ((sides & game.m_nSide) != 0 || sideToMoveIndex == linkSide)) {
             skip = true;
         }
-        if (p_.controller.analyzing && sideToMoveIndex == f.linkSide) skip = true;
+        if (p_.controller.analyzing && sideToMoveIndex == linkSide) skip = true;
         if (!skip) {
             if (p_.neighbours.LinkTargetTakesClicks()) {
                 p_.neighbours.PostLinkClicks(from, to);
                 p_.neighbours.CopyBoardToLink(game, false);
             }
-            f.linkPly = ply;
+            g_nSyncPly = ply;
         }
     }
-    if (!normalPlay && !f.keepAutoSend) f.linkAutoSend = 0;
+    if (!normalPlay && !f.keepAutoSend) g_bRelayMoves = 0;
 }
 
 void MoveHandler::WriteComment(int score, int elapsed) {
@@ -257,11 +258,14 @@ void MoveHandler::WriteComment(int score, int elapsed) {
     const int time = p_.clock.Values().increment + elapsed;
     std::string& comment = game.m_comments[game.m_nPly - 1];
     if (game.m_nPly == 2) {
+        // The seats are read once: the online session and the link may change them meanwhile.
+        const int seat = g_nOnlineSide;
+        const int linkSide = g_nLinkSide;
         int side;
-        if (f.ytSeat == 0 || f.ytSeat == 1) {
-            side = 1 - f.ytSeat;
-        } else if (f.linkSide == 0 || f.linkSide == 1) {
-            side = f.linkSide;
+        if (seat == 0 || seat == 1) {
+            side = 1 - seat;
+        } else if (linkSide == 0 || linkSide == 1) {
+            side = linkSide;
         } else {
             side = (f.boardFlip == 2 || f.boardFlip == 3) ? 0 : 1;
         }
@@ -272,11 +276,10 @@ void MoveHandler::WriteComment(int score, int elapsed) {
 }
 
 void MoveHandler::ApplyLeagueDrawRules() {
-    PlayFlags& f = p_.flags;
     ControllerState& c = p_.controller;
-    if (!f.leagueRunning) return;
+    if (!g_bLeagueRunning) return;
     if (c.forceDraw) {
-        f.gameResult = RESULT_DRAW;
+        g_nGameResult = RESULT_DRAW;
         c.forceDraw = 0;
     }
     const CChessGame& game = p_.game;
@@ -294,7 +297,7 @@ void MoveHandler::ApplyLeagueDrawRules() {
             }
         }
     }
-    f.gameResult = RESULT_DRAW;
+    g_nGameResult = RESULT_DRAW;
 }
 
 void MoveHandler::AutoSave(int result) {
@@ -323,22 +326,22 @@ int MoveHandler::EndGame() {
     CChessGame& game = p_.game;
     PlayFlags& f = p_.flags;
     if (game.m_nPly >= kRecordEndPly) {
-        f.gameResult = RESULT_DRAW;
+        g_nGameResult = RESULT_DRAW;
         p_.controller.gameStopped = 0;
     }
-    const int result = f.gameResult;
+    const int result = g_nGameResult;
     if (f.lanConnected) SendLan(LanGameOverLine(result));
 
     p_.engines.StopSearchTimer();
     p_.controller.engineSides = 0;
     f.linkMoveTime = 0;
-    f.ponderBestmoveSide = 0;
-    f.drawResign = 0;
+    g_nBestMoveSide = 0;
+    g_nDrawResign = 0;
     p_.clock.StopDisplays();
 
     const int score = FinalScore(game, text_);
     SideTimes times;
-    if (f.linkActive) {
+    if (g_bLinkActive) {
         times = MoveTimeTotals(game);
     } else {
         const ClockValues clock = p_.clock.Values();
@@ -346,10 +349,10 @@ int MoveHandler::EndGame() {
     }
     text_ = AppendSummary(text_, score, times);
     game.m_comments[game.m_nPly - 1] = text_;
-    if (!f.leagueRunning && !f.onlineGame && !f.ytRecordView) p_.clock.ResetTotals();
+    if (!g_bLeagueRunning && !g_bOnlineGame && !f.ytRecordView) p_.clock.ResetTotals();
     if (p_.engines.LogOn()) p_.engines.WriteLog(text_, kLogColour);
-    if (!f.leagueRunning && p_.controller.autoSave) AutoSave(result);
-    if (!f.leagueRunning && !f.linkActive && !f.OnlineEngaged() && p_.controller.autoRule) {
+    if (!g_bLeagueRunning && p_.controller.autoSave) AutoSave(result);
+    if (!g_bLeagueRunning && !g_bLinkActive && !f.OnlineEngaged() && p_.controller.autoRule) {
         platform::AskUser(text_, {}, platform::Buttons::Ok, platform::Icon::Information);
     }
     return result;
@@ -363,12 +366,12 @@ void MoveHandler::ArmSearchTimer(int moverIndex) {
     in.manualPlay = f.manualPlay != 0;
     in.sideToMove = p_.game.m_nSide;
     in.moverIndex = moverIndex;
-    in.linkActive = f.linkActive != 0;
-    in.linkObserve = f.linkObserve != 0;
-    in.linkSide = f.linkSide;
-    in.onlineGame = f.onlineGame != 0;
-    in.onlineObserve = f.onlineObserve != 0;
-    in.ytSeat = f.ytSeat;
+    in.linkActive = g_bLinkActive != 0;
+    in.linkObserve = g_bLinkWatch != 0;
+    in.linkSide = g_nLinkSide;
+    in.onlineGame = g_bOnlineGame != 0;
+    in.onlineObserve = g_bOnlineWatch != 0;
+    in.ytSeat = g_nOnlineSide;
     in.ytStepMinutes = f.ytStepMinutes;
     in.ytByoSeconds = f.ytByoSeconds;
     in.engineSides = p_.controller.engineSides;
@@ -395,7 +398,7 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
     PlayFlags& f = p_.flags;
     {
         std::lock_guard lock(p_.requestLock);
-        f.userNavigate = 0;
+        g_bUserNavigate = 0;
     }
     if (f.countdownShown) {
         p_.bus.SendCommand(p_.windows.frame, platform::ID_HIDE_COUNTDOWN);
@@ -403,14 +406,14 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
     }
     ApplyLeagueDrawRules();
     if (f.OnlineEngaged()) {
-        if (f.gameResult != 0 && p_.engines.LogOn()) {
+        if (g_nGameResult != 0 && p_.engines.LogOn()) {
             p_.engines.WriteLog(FormatText("!! ply = %d, auto_join = %d, game_started = %d, bJoin = %d\n",
-                                           game.m_nPly - 1, f.ytAutoJoin.load(), f.onlineGame.load(),
+                                           game.m_nPly - 1, f.ytAutoJoin.load(), g_bOnlineGame.load(),
                                            f.ytSeated.load()),
                                 kLogColour);
         }
-        f.gameResult = 0;
-    } else if (f.gameResult != 0) {
+        g_nGameResult = 0;
+    } else if (g_nGameResult != 0) {
         return EndGame();
     }
     if (game.m_nPly >= kRecordEndPly) return EndGame();
@@ -422,10 +425,10 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
                             kLogColour);
         p_.engines.WriteLog("\n", kLogColour);
     }
-    if (!f.leagueRunning && p_.controller.autoSave) AutoSave(RESULT_NONE);
+    if (!g_bLeagueRunning && p_.controller.autoSave) AutoSave(RESULT_NONE);
 
     // The linked program's own king check: the link loop takes over before our engine searches.
-    if (f.linkActive && !f.linkObserve && (game.m_nSide >> 5) == f.linkSide) {
+    if (g_bLinkActive && !g_bLinkWatch && (game.m_nSide >> 5) == g_nLinkSide) {
         const int moverCode = moverIndex ? SIDE_RED : SIDE_BLACK;
         const bool moverKingAttacked =
             game.m_pieceSquare[moverCode] != 0 && game.GetChecker(moverCode) != 0;
@@ -436,7 +439,7 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
         }
     }
     ArmSearchTimer(moverIndex);
-    return f.gameResult;
+    return g_nGameResult;
 }
 
 int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
@@ -454,9 +457,9 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     text_.clear();
     int elapsed = 0;
     if (GivesUp(move, moverIndex)) {
-        const bool inCharge = (f.onlineSocketOpen && !f.ytSessionEnded) || f.linkActive;
-        if (const auto verdict = GiveUpVerdict(game, move, inCharge, f.drawResign, text_)) {
-            f.gameResult = *verdict;
+        const bool inCharge = (f.onlineSocketOpen && !f.ytSessionEnded) || g_bLinkActive;
+        if (const auto verdict = GiveUpVerdict(game, move, inCharge, g_nDrawResign, text_)) {
+            g_nGameResult = *verdict;
         }
         return CommonTail(moverIndex, elapsed);
     }
@@ -472,29 +475,29 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     if (quietBefore >= kQuietPlyDraw || adjudicating) {
         p_.engines.ClearPendingMove();
     } else {
-        f.ctrlState = 0;
+        g_nCtrlState = 0;
     }
 
     ChooseCommandSide();
     p_.engines.AppendPositionMove(move16, p_.controller.cmdSide);
     LanAndOnlineBookkeeping(move16, moverIndex);
 
-    if (f.linkActive && f.linkAutoSend && !relayedIn && f.linkSide == moverIndex && !f.linkObserve) {
+    if (g_bLinkActive && g_bRelayMoves && !relayedIn && g_nLinkSide == moverIndex && !g_bLinkWatch) {
         f.linkOwnMoveTick = platform::TickCount();
     }
-    if (!f.linkActive && !f.onlineGame) p_.neighbours.SetViewRequestPly(game.m_nPly);
+    if (!g_bLinkActive && !g_bOnlineGame) p_.neighbours.SetViewRequestPly(game.m_nPly);
 
     p_.neighbours.RebuildBookLists(game);
     SendPanes();
     if (game.m_nPly > 1) p_.neighbours.PlayMoveSounds(game, moverIndex);
 
-    f.gameResult = JudgeOrSwitchClock(moverIndex, captured, adjudicating, elapsed);
+    g_nGameResult = JudgeOrSwitchClock(moverIndex, captured, adjudicating, elapsed);
 
     RelayToPlatform(move16, moverIndex, relayedIn);
     InputOnLinkedBoard(move16, relayedIn);
 
-    const bool keepRecordEnd = f.manualPlay && !relayedIn && (f.linkActive || f.onlineGame) &&
-                               game.m_nPly < f.linkPly;
+    const bool keepRecordEnd = f.manualPlay && !relayedIn && (g_bLinkActive || g_bOnlineGame) &&
+                               game.m_nPly < g_nSyncPly;
     if (!keepRecordEnd) game.m_nLastPly = game.m_nPly;
 
     WriteComment(score, elapsed);

@@ -96,7 +96,7 @@ struct MoveHandlerParts {
     PlayNeighbours& neighbours;
     platform::MessageBus& bus;
     PlayWindows windows;
-    std::mutex& requestLock;                           // the control thread's mailbox lock
+    std::recursive_mutex& requestLock;                 // the control thread's request lock (g_bUserNavigate)
     GameAutoSaver& saver;
     platform::BlockingSocket* lanSocket = nullptr;     // the LAN peer's connection
     std::function<std::time_t()> now = [] { return std::time(nullptr); };

@@ -1,34 +1,25 @@
 #pragma once
 // The words the move handler shares with the other threads (the interface, the screen link's
-// poll, the online session, the LAN thread) and the controller's settings it reads. Words
-// written by another thread without a lock are atomics.
+// poll, the online session, the LAN thread) and the controller's words and settings it reads.
+// Words the control thread, the engine side and the books use as well are the program's shared
+// words (core/shared_words.h), which the handler reads and writes directly; the ones here are
+// known to the play side alone. Words written by another thread without a lock are atomics.
 #include <atomic>
 #include <cstdint>
+
+#include "core/shared_words.h"
 
 namespace play {
 
 struct PlayFlags {
-    // Control thread and game.
-    std::atomic<int> quit{0};
-    std::atomic<int> ctrlState{0};      // 1 quitting, 22 an engine being stopped
-    std::atomic<int> gameResult{0};
-    std::atomic<int> drawResign{0};     // side bits of pending draw offers and resignations
-    std::atomic<int> userNavigate{0};
+    // Game and interface.
     std::atomic<int> countdownShown{0};
-    std::atomic<int> leagueRunning{0};
     std::atomic<int> gameFromFile{0};
     std::atomic<int> manualPlay{0};
-    std::atomic<int> drawArrow{0};
     std::atomic<int> boardFlip{0};      // 2 or 3: the view shows the board turned
-    std::atomic<int> ponderBestmoveSide{0};
     std::atomic<int> lastFileValid{0};
 
     // Screen link.
-    std::atomic<int> linkActive{0};
-    std::atomic<int> linkObserve{0};
-    std::atomic<int> linkSide{2};       // 1 red, 0 black, 2 none
-    std::atomic<int> linkPly{1};
-    std::atomic<int> linkAutoSend{0};
     std::atomic<int> keepAutoSend{0};
     std::atomic<int> linkMoveHandedOver{0};
     std::atomic<int> linkMoveTime{0};
@@ -37,10 +28,7 @@ struct PlayFlags {
     // Online platform.
     std::atomic<int> onlineSocketOpen{0};
     std::atomic<int> ytAutoJoin{0};
-    std::atomic<int> onlineGame{0};
     std::atomic<int> ytSeated{0};
-    std::atomic<int> onlineObserve{0};
-    std::atomic<int> ytSeat{2};         // 0 red, 1 black, 2 none
     std::atomic<int> ytRecordView{0};
     std::atomic<int> ytSessionEnded{0};
     std::atomic<int> ytAutoJudge{0};
@@ -55,17 +43,19 @@ struct PlayFlags {
 
     // The online session judges its games: while it is engaged no local verdict ends one.
     bool OnlineEngaged() const {
-        return onlineSocketOpen && (ytAutoJoin || onlineGame || ytSeated);
+        return onlineSocketOpen && (ytAutoJoin || g_bOnlineGame || ytSeated);
     }
 };
 
-// The controller's state and settings the move handler reads and writes.
+// The controller's words the move handler reads and writes, and its play settings. The words
+// are the controller's own members (the engine side hands them in), so a change by either side
+// is the other's next read.
 struct ControllerState {
-    std::atomic<int> engineSides{0};   // side bits played by engines
-    std::atomic<int> cmdSide{0};       // side whose engine gets the next command
-    std::atomic<int> gameStopped{0};
-    std::atomic<int> forceDraw{0};     // the league's force-draw request
-    std::atomic<int> analyzing{0};
+    std::atomic<int>& engineSides;     // side bits played by engines
+    std::atomic<int>& cmdSide;         // side whose engine gets the next command
+    std::atomic<int>& gameStopped;
+    std::atomic<int>& forceDraw;       // the league's force-draw request
+    std::atomic<int>& analyzing;
     bool autoRule = true;
     bool askForBanMove = true;
     bool autoSave = true;

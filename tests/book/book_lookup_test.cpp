@@ -215,10 +215,10 @@ TEST_F(BookLookupTest, RepeatedPositionsAreFlaggedWhenRulingsAreOn) {
   EXPECT_EQ(MainList(*game, 0, 1), (std::vector<std::string>{"g2h0 R 4"}));
   EXPECT_EQ(game->m_nBanned, 0);
   // The screen link and the online game leave rulings to the other program.
-  g_bLinkActive = true;
+  g_bLinkActive = 1;
   GetBookMoves(*game, slots);
   EXPECT_EQ(MainList(*game, 0, 1), (std::vector<std::string>{"g2h0 4"}));
-  g_bLinkActive = false;
+  g_bLinkActive = 0;
   // Without adjudication, automatic cloud moves ask for rulings unless cloud access is paused.
   game->m_bAutoRule = 0;
   game->m_bookSet.bAutoMove = 1;

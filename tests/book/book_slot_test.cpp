@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -277,6 +278,32 @@ TEST_F(BookSlotTest, CommentsAreBoundedAt64BytesAndKeptWholeOnRewrite) {
   EXPECT_EQ(MemoOf(Query(slot, kHighKey)[0]), "\xD6\xD0\xC5\xDA");
   EXPECT_EQ(RunSqlite3(bookPath_, "select hex(vmemo) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
             "E4B8ADE782AE00\n");
+}
+
+TEST_F(BookSlotTest, KeysMatchTheLiteralsOtherWritersStoredThemWith) {
+  // Keys from 2^63 on are stored as the REAL that SQLite reads from their decimal text, which
+  // can differ from the nearest double of the number; the slot must land on the same values.
+  std::vector<BookKey> keys = {0, 1, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0x8000000000000001ull,
+                               0x80000000000003FFull, 0x8000000000000400ull, 0xFFFFFFFFFFFFFFFFull};
+  std::mt19937_64 random(20261213);
+  while (keys.size() < 400) keys.push_back(random());
+  std::string sql = "begin;";
+  for (size_t i = 0; i < keys.size(); ++i)
+    sql += "insert into qvvyn values(NULL," + book_sql::KeyLiteral(keys[i]) + "," + std::to_string(i + 1) +
+           ",0,1,0,0,1,x'00',0);";
+  RunSqlite3(bookPath_, sql + "commit;");
+  for (size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(MovesOf(slot, keys[i]).count(static_cast<unsigned>(i + 1)), 1u) << keys[i];
+
+  // The other way round: rows the slot writes are found with the literals.
+  RunSqlite3(bookPath_, "delete from qvvyn;");
+  for (size_t i = 0; i < keys.size(); ++i)
+    ASSERT_TRUE(slot.InsertMove(keys[i], BookRow(static_cast<unsigned>(i + 1)), keys[i], static_cast<unsigned>(i + 1)));
+  std::string count = "select 0";
+  for (size_t i = 0; i < keys.size(); ++i)
+    count += "+(select count(*) from qvvyn where vkey=" + book_sql::KeyLiteral(keys[i]) +
+             " and vmove=" + std::to_string(i + 1) + ")";
+  EXPECT_EQ(RunSqlite3(bookPath_, count + ";"), std::to_string(keys.size()) + "\n");
 }
 
 TEST_F(BookSlotTest, AFailedStatementRollsTheOperationBackAndIsReported) {

@@ -63,6 +63,50 @@ TEST_F(SqliteDbTest, AFailedReadIsToldApartFromAnEmptyOne) {
     EXPECT_TRUE(SqliteDb().query("select 1;").failed());
 }
 
+// A kept statement runs again and again with new parameters; a read left half-way does not block
+// its next use, a failing step is reported and leaves it usable, and closing drops it.
+TEST_F(SqliteDbTest, CachedStatementsRunAgainWithNewParameters) {
+    for (int i = 1; i <= 3; ++i) {
+        SqliteStatement& insert = m_db.cachedStatement("insert into t values(NULL,?1,?2,NULL);");
+        insert.bind(1, "row" + std::to_string(i));
+        insert.bind(2, std::int64_t{i});
+        EXPECT_EQ(insert.execDML(), 1);
+    }
+    SqliteStatement& select = m_db.cachedStatement("select name from t where n>=?1 order by n;");
+    select.bind(1, std::int64_t{2});
+    {
+        SqliteQuery rows = select.query();
+        ASSERT_FALSE(rows.eof());
+        EXPECT_EQ(rows.getStringField(0), "row2");  // left before its second row
+    }
+    SqliteStatement& again = m_db.cachedStatement("select name from t where n>=?1 order by n;");
+    EXPECT_EQ(&again, &select);
+    again.bind(1, std::int64_t{3});
+    {
+        SqliteQuery rows = again.query();
+        EXPECT_EQ(rows.getStringField(0), "row3");
+        rows.nextRow();
+        EXPECT_TRUE(rows.eof());
+        EXPECT_FALSE(rows.failed());
+    }
+
+    SqliteStatement& overflow = m_db.cachedStatement("select abs(?1 - 1);");
+    overflow.bind(1, std::int64_t{-9223372036854775807});
+    {
+        SqliteQuery failing = overflow.query();
+        EXPECT_TRUE(failing.eof());
+        EXPECT_TRUE(failing.failed());
+    }
+    overflow.bind(1, std::int64_t{-5});
+    EXPECT_EQ(overflow.query().getIntField(0), 6);
+
+    EXPECT_THROW(m_db.cachedStatement("select * from no_such_table;"), SqliteError);
+    m_db.close();
+    EXPECT_THROW(m_db.cachedStatement("select name from t;"), SqliteError);
+    m_db.open((m_dir / "t.db").string());
+    EXPECT_EQ(m_db.cachedStatement("select count(*) from t;").query().getIntField(0), 3);
+}
+
 TEST_F(SqliteDbTest, WritingRaisesItsOwnError) {
     EXPECT_THROW(m_db.exec("insert into no_such_table values (1);"), SqliteError);
     EXPECT_THROW(m_db.prepare("insert into"), SqliteError);

@@ -38,7 +38,7 @@ std::vector<MOVE> MasterGameMoves() {
 class MoveHandlerTest : public ::testing::Test, public PlayBench {};
 
 TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
-    flags.userNavigate = 1;
+    g_bUserNavigate = 1;
     EXPECT_EQ(Move("h2e2"), RESULT_NONE);
     const std::vector<std::string> expected = {
         "books 2", "curve 1724 2", "djk 1039 0", "book 1726 2", "aux 1726 2", "cloud 1043 0",
@@ -46,11 +46,11 @@ TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(view.shownEntry & 0xFFFF, IccsToMove("h2e2"));
-    EXPECT_EQ(flags.userNavigate.load(), 0);
+    EXPECT_EQ(g_bUserNavigate.load(), 0);
 
     // With arrows drawn the frame hears first; a countdown on show is hidden at the end.
     log.clear();
-    flags.drawArrow = 1;
+    g_bDrawArrow = 1;
     flags.countdownShown = 1;
     EXPECT_EQ(Move("h9g7"), RESULT_NONE);
     EXPECT_EQ(log.front(), "books 3");
@@ -98,9 +98,9 @@ TEST_F(MoveHandlerTest, RefusalsChangeNothing) {
         std::function<void(PlayBench&)> setUp;
     };
     const std::vector<Case> cases = {
-        {"quitting", [](auto& t) { t.flags.quit = 1; }},
-        {"control state quit", [](auto& t) { t.flags.ctrlState = 1; }},
-        {"engine being stopped", [](auto& t) { t.flags.ctrlState = 22; }},
+        {"quitting", [](auto&) { g_bQuit = 1; }},
+        {"control state quit", [](auto&) { g_nCtrlState = 1; }},
+        {"engine being stopped", [](auto&) { g_nCtrlState = 22; }},
         {"game stopped", [](auto& t) { t.controller.gameStopped = 1; }},
     };
     for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(MoveHandlerTest, RefusalsChangeNothing) {
         EXPECT_TRUE(fresh.log.empty()) << c.name;
     }
     // During a screen link a move that breaks the movement rules is refused.
-    flags.linkActive = 1;
+    g_bLinkActive = 1;
     EXPECT_EQ(Move("a0a5"), 0);  // the rook cannot jump its pawn
     EXPECT_EQ(game->m_nPly, 1);
 }
@@ -120,7 +120,7 @@ TEST_F(MoveHandlerTest, QuietPlyDrawAtSixteenHundred) {
     game->m_quietPlies[0] = 1599;
     EXPECT_EQ(Move("h2e2"), RESULT_DRAW);
     EXPECT_EQ(game->m_moveTime[1], 0);
-    EXPECT_EQ(flags.gameResult.load(), RESULT_DRAW);
+    EXPECT_EQ(g_nGameResult.load(), RESULT_DRAW);
     // Game end: the summary is the last move's comment and shown in a box; the game is saved.
     EXPECT_EQ(game->m_comments[1].rfind(Gbk("\r\n红方分数："), 0), 0u);
     ASSERT_EQ(prompter.Asked().size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(MoveHandlerTest, QuietPlyDrawAtSixteenHundred) {
 }
 
 TEST_F(MoveHandlerTest, LeagueAutoDrawAfterSmallScores) {
-    flags.leagueRunning = 1;
+    g_bLeagueRunning = 1;
     controller.autoDraw = true;
     controller.drawRound = 10;
     controller.drawScore = 30;
@@ -164,11 +164,11 @@ TEST_F(MoveHandlerTest, GiveUpVerdictsEndTheGame) {
 
     // A pending resignation of the user's side turns the next move into the verdict.
     PlayBench user;
-    user.flags.drawResign = 32;
+    g_nDrawResign = 32;
     EXPECT_EQ(user.Move("h2e2"), RESULT_BLACKWIN);
     EXPECT_EQ(user.game->m_nPly, 1);
     EXPECT_EQ(user.Handler().Text().rfind(Gbk("红方认输,黑方胜！\r\n"), 0), 0u);
-    EXPECT_EQ(user.flags.drawResign.load(), 0);
+    EXPECT_EQ(g_nDrawResign.load(), 0);
 }
 
 TEST_F(MoveHandlerTest, OnlineSessionEngagedKeepsPlaying) {
@@ -176,7 +176,7 @@ TEST_F(MoveHandlerTest, OnlineSessionEngagedKeepsPlaying) {
     flags.ytAutoJoin = 1;
     game->m_quietPlies[0] = 1599;
     EXPECT_EQ(Move("h2e2"), RESULT_NONE);
-    EXPECT_EQ(flags.gameResult.load(), 0);
+    EXPECT_EQ(g_nGameResult.load(), 0);
     EXPECT_TRUE(prompter.Asked().empty());
     // Only the end of the record ends a game then.
     game->m_nPly = 2045;

@@ -1,15 +1,17 @@
 #pragma once
 // A move handler with everything it works with, headless: windows that log their messages into
 // one list (so the order across windows shows), fake engine-side hooks, a scripted prompter and
-// an auto-save folder of its own.
+// an auto-save folder of its own. The program's shared words start as in a fresh program.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "../common/fresh_shared_words.h"
 #include "../platform/temp_folder.h"
 #include "platform/scripted_prompter.h"
 #include "platform/window_messages.h"
@@ -81,6 +83,7 @@ public:
         }
         platform::InstallPrompter(&prompter);
         controller.askForBanMove = false;
+        ResetSharedWords();
     }
     virtual ~PlayBench() { platform::InstallPrompter(nullptr); }
 
@@ -105,11 +108,13 @@ public:
         auxBook{"aux", log}, cloud{"cloud", log}, view{"view", log}, history{"history", log};
     std::unique_ptr<CChessGame> game = GameFrom(START_FEN);
     PlayFlags flags;
-    ControllerState controller;
+    // The controller's words, which the engine side keeps in its controller.
+    std::atomic<int> engineSides{0}, cmdSide{0}, gameStopped{0}, forceDraw{0}, analyzing{0};
+    ControllerState controller{engineSides, cmdSide, gameStopped, forceDraw, analyzing};
     FakeClock clock;
     FakeEngines engines;
     FakeNeighbours neighbours{log};
-    std::mutex requestLock;
+    std::recursive_mutex requestLock;
     TempFolder folder;
     GameAutoSaver saver{LogFolder()};
     platform::BlockingSocket* lanSocket = nullptr;

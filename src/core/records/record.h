@@ -1,16 +1,12 @@
 #pragma once
 // The header of one game record and the reading and writing of record files.
-#include <atomic>
 #include <string>
 #include <string_view>
 
+#include "core/shared_words.h"
 #include "platform/prompter.h"
 
 class CChessGame;
-
-// The current game's result (a RESULT_ code): the user-interface path's readers set it and its
-// writers read it.
-extern std::atomic<int> g_nGameResult;
 
 // Format of the record file last read.
 enum RecordFormat { RF_FEN = 0, RF_PGN = 1, RF_MXQ = 2, RF_XQF = 3, RF_CHE = 4, RF_CHN = 5, RF_CCM = 6 };

@@ -1,13 +1,10 @@
 // Choosing the reader or writer of a record file by its name, and the file-level entry points.
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 
 #include "core/records/record.h"
 #include "core/records/record_file.h"
 #include "core/records/record_play.h"
-
-std::atomic<int> g_nGameResult{0};
 
 namespace {
 
