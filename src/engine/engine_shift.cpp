@@ -29,7 +29,7 @@ void ControlThread::AnalysisRequest(int request, ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
     ctrl.m_bAnalysis = request == 1 ? !ctrl.m_bAnalysis : 1;
     if (g_bLinkActive || g_bOnlineGame) {
-        g_bAnalyzing = ctrl.m_bAnalysis;
+        g_bAnalyzing = ctrl.m_bAnalysis.load();
         RestartLinkOrOnlinePlay(resume);
         return;
     }
