@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
+#include "engine/rule_settings.h"
 #include "engine/shared_state.h"
 #include "platform/messages.h"
 #include "platform/ticks.h"
@@ -76,6 +77,9 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
         windows.control});
     g_pDoc = this;
     SetPosition(START_FEN, m_game.get());
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    // The main frame's option; the frame keeps it in memory and writes it when it closes.
+    m_controller->autoSave = SettingFile().ReadSettingInt("Engines", "AutoSave", 0) != 0;
     g_bRelayMoves = 0;
     g_bEngineShift = 0;
     g_bHumanMachine = 0;
@@ -162,7 +166,8 @@ int CChessDoc::NewGame() {
     }
     // 10. Both players are people until an engine side is switched on.
     for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
-    // 11. Clocks back to the start of the time control.
+    // 11. Rules, and clocks back to the start of the time control.
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     if (m_clocks.m_nTimeMode != TM_PERIODS)
         for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
     m_clock.ResetTotals();

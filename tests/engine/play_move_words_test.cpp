@@ -5,6 +5,7 @@
 #include "engine/chess_doc.h"
 
 #include "../common/fresh_shared_words.h"
+#include "app/setting_file.h"
 #include "core/notation.h"
 #include "engine/ctrl_requests.h"
 #include "engine/shared_state.h"
@@ -40,6 +41,8 @@ protected:
         platform::MainBus().Attach(frame);
         platform::InstallPrompter(&prompter);
         prompter.SetFallback(platform::Answer::Yes);
+        // The program judges the games (draw offers among them).
+        SettingFile().WriteSettingInt("ChessRule", "AutoRule", 1);
         CChessDoc::Windows windows;
         windows.play.frame = &frame;
         doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/", EngineServices{}, &writer);

@@ -92,6 +92,12 @@ protected:
         for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Attach(*w);
         platform::InstallPrompter(&prompter);
         prompter.SetFallback(platform::Answer::Yes);
+        // The settings these games are played under: Chinese rules judged by the program, and
+        // every finished game saved.
+        SettingFile settings;
+        settings.WriteSettingInt("ChessRule", "ChessRule", 0);
+        settings.WriteSettingInt("ChessRule", "AutoRule", 1);
+        settings.WriteSettingInt("Engines", "AutoSave", 1);
         RecreateDocument();
     }
     void TearDown() override {
