@@ -20,6 +20,7 @@
 #include <iterator>
 
 CChessDoc* g_pDoc = nullptr;
+std::atomic<int> g_bAppReady{0};
 
 
 std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
@@ -49,7 +50,12 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
       m_clocks([](const char* section, const char* key, int fallback) {
           return SettingFile().ReadSettingInt(section, key, fallback);
       }),
-      m_saver(autoSaveFolder) {
+      m_saver(autoSaveFolder),
+      m_frame(windows.control.frame),
+      m_view(windows.control.view),
+      m_windows(windows.document),
+      m_link(windows.control.link),
+      m_shared("ShareMem Data Mutex", "ShareMem Data Mapping", 65536) {
     m_clocks.LoadSearchMode();
     engineServices.stopSearchTimer = [this] { m_searchTimer.Stop(); };
     engineServices.stopClocks = [this] {
@@ -70,6 +76,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
         windows.control.refreshBookLists = [this](CChessGame& game) { RefreshBookLists(game, m_books); };
     if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
+    if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
         *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_searchTimer, m_positionCmd,
         windows.control});
@@ -105,6 +112,17 @@ int CChessDoc::NewGame() {
     ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
     ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     ctrl.m_bGameStopped = 1;
+    // 2. A screen link ends with its game.
+    if (g_bLinkActive) {
+        m_link.call(m_link.stopTimer);
+        ctrl.m_bAnalysis = 0;
+        ctrl.m_nEngineSides = 0;
+        ctrl.m_bPonder = 0;
+        g_bAnalyzing = 0;
+        g_bRelayMoves = 0;
+        g_nLinkSide = 2;
+        g_bLinkActive = 0;
+    }
     // 3. Timers and clocks.
     m_searchTimer.Stop();
     if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);

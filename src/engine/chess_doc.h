@@ -13,8 +13,11 @@
 #include "play/game_record.h"
 #include "play/move_handler.h"
 #include "play/play_state.h"
+#include "platform/named_shared_memory.h"
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +28,12 @@ inline constexpr const char* kNoRecordPath = "qvxn";
 
 class CChessDoc;
 extern CChessDoc* g_pDoc;
+// Start-up has finished (the last game is restored).
+extern std::atomic<int> g_bAppReady;
+
+// The text of the status bar's engine pane: threads and hash in MB of the engine settings,
+// "T:? H:?" while the settings are switched off.
+std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex);
 
 // The thread and hash option lines a new game sends to an engine, in the engine's own command
 // form (by its unique name and protocol); threads and hash in MB.
@@ -32,10 +41,19 @@ std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, 
 
 class CChessDoc {
 public:
+    // The windows the document's own commands change; an empty one is left alone.
+    struct DocumentWindows {
+        std::function<void(int pane, const std::string& text)> setStatusText;  // the frame's status bar
+        std::function<void(int index)> selectThreadsCombo;
+    };
     struct Windows {
         play::PlayWindows play;
         play::ControlServices control;
+        DocumentWindows document;
     };
+    // Status bar panes the document writes.
+    static constexpr int kEnginePane = 5;
+    static constexpr int kTimeControlPane = 6;
 
     // Works in the program folder (the controller opens its databases there); games are
     // auto-saved into autoSaveFolder (GBK, ending in "/").
@@ -56,6 +74,23 @@ public:
     // Ends the control thread and the engines; run once, before the windows go.
     void StopAll();
 
+    // ---- Engine and option commands ----
+    // 1639: the time control, the clocks and the engine pane after the settings changed.
+    void OnThreadsHashChanged();
+    // 1804: the engine pane from the controller's settings; the loaded engines hear them again.
+    void OnEngineOptionsRefresh();
+    // 33072: the toolbar's threads combo chose a thread count (its entry index).
+    void OnThreadsCombo(int selection);
+    // 33044 (and Alt+1..5): the engine-switch combo chose an engine-list entry.
+    void OnEngineSwitchCombo(int selection);
+
+    // ---- Further new games ----
+    // The screen link's game ended: the next one starts on the linked board, unless the user
+    // declines, which ends the link. Runs on the control thread.
+    void ContinueLinkGame();
+    // 1558: a new game, leaving board editing first.
+    void OnReloadGame();
+
     CChessGame& Game() { return *m_game; }
     // The 64 book slots; the book list fills them, the lists and engine turns read them.
     std::span<CBookSlot> Books() { return m_books; }
@@ -63,6 +98,8 @@ public:
     CTimeCtrl& Clocks() { return m_clocks; }
     play::ControlThread& Control() { return *m_control; }
     play::GameAutoSaver& Saver() { return m_saver; }
+    SearchLimitTimer& SearchTimer() { return m_searchTimer; }
+    const platform::NamedSharedMemory& SharedMemory() const { return m_shared; }
     bool ControlThreadEnded() const { return !m_control || m_control->Ended(); }
 
     std::string m_strRecordPath;
@@ -85,4 +122,11 @@ private:
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;
     bool m_controlStarted = false;
+    // Windows and the screen link, as the document's own commands reach them.
+    platform::MessageTarget* m_frame = nullptr;
+    platform::MessageTarget* m_view = nullptr;
+    DocumentWindows m_windows;
+    LinkServices m_link;
+    // Kept for other processes, which open it by name; nothing here reads or writes it.
+    platform::NamedSharedMemory m_shared;
 };

@@ -1,6 +1,7 @@
-// The control thread's request phase, the pending move with pondering, and the engine side
-// switch.
+// The control thread's request phase and the pending move with pondering.
 #include "engine/control_thread.h"
+
+#include "app/setting_file.h"
 
 #include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
@@ -38,6 +39,12 @@ enum Request {
 
 // ---- Request phase ----
 
+// Takes a word's value and clears it under the lock.
+static int TakeWord(std::recursive_mutex& lock, std::atomic<int>& word) {
+    std::lock_guard guard(lock);
+    return word.exchange(0);
+}
+
 void ControlThread::RequestPhase() {
     CEngineCtrl& ctrl = p_.ctrl;
     g_bPlayFlaggedMove = 0;
@@ -45,67 +52,115 @@ void ControlThread::RequestPhase() {
     g_nBestMoveSide = 0;
     ctrl.m_bGameStopped = 0;
     p_.flags.linkMoveHandedOver = 0;
-    int analysis = ctrl.m_bAnalysis, sides = ctrl.m_nEngineSides, ponder = ctrl.m_bPonder;
-    int state = g_nCtrlState;
+    ResumeValues resume{ctrl.m_bAnalysis, ctrl.m_nEngineSides, ctrl.m_bPonder, g_nCtrlState};
 
-    const int code = ReadLocked(g_csRequest, g_nCtrlEvent);
-    if (code) {
+    // A request code, a link request or an online request is the whole phase: what it did to
+    // the engines stands, nothing is resumed.
+    if (const int code = ReadLocked(g_csRequest, g_nCtrlEvent)) {
         g_bCtrlBusy = 1;
         EventRequest(code);
-        {
-            std::lock_guard lock(g_csRequest);
-            g_nCtrlEvent = 0;
-        }
-        if (code == kQuit) analysis = sides = ponder = 0;
-    } else {
-        if (ReadLocked(g_csRequest, g_bNewDocument)) {
-            g_bCtrlBusy = 1;
-            if (p_.services.newGame) p_.services.newGame();
-            platform::MainBus().SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
-            analysis = sides = ponder = state = 0;
-            std::lock_guard lock(g_csRequest);
-            g_bNewDocument = 0;
-        }
-        if (const int side = ReadLocked(g_csRequest, g_nEngineSideRequest)) {
-            g_bCtrlBusy = 1;
-            p_.searchTimer.Stop();
-            if (side == SIDE_BLACK || side == SIDE_RED) {
-                ToggleEngineSide(side);
-                sides = ctrl.m_nEngineSides;
-                analysis = 0;
-                ponder = ctrl.m_bPonder;
-                state = g_nCtrlState;
-            }
-            std::lock_guard lock(g_csRequest);
-            g_nEngineSideRequest = 0;
-        }
-        if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(state);
-        OtherRequests(analysis, state);
-        g_bWaitIdle = 0;
+        TakeWord(g_csRequest, g_nCtrlEvent);
+        return;
     }
-    Resume(analysis, sides, ponder, state);
+    if (const int link = ReadLocked(g_csRequest, g_nLinkRequest)) {
+        g_bCtrlBusy = 1;
+        LinkRequest(link);
+        TakeWord(g_csRequest, g_nLinkRequest);
+        return;
+    }
+    if (const int online = ReadLocked(g_csRequest, g_nOnlineRequest)) {
+        g_bCtrlBusy = 1;
+        OnlineRequest(online);
+        TakeWord(g_csRequest, g_nOnlineRequest);
+        return;
+    }
+    OtherRequests(resume);
+    Resume(resume);
 }
 
-// Takes a word's value and clears it under the lock.
-static int TakeWord(std::recursive_mutex& lock, std::atomic<int>& word) {
-    std::lock_guard guard(lock);
-    return word.exchange(0);
-}
-
-// The requests of the analysis, document, settings, link and online words. The screen link,
-// the online platform and the engine shift of the frame's combo are not part of this program
-// yet: their words are taken and cleared so that no engine stays paused on them.
-void ControlThread::OtherRequests(int& analysis, int& state) {
+// The screen link asks for its start, its end or the next game (the link itself acts on the
+// commands sent here).
+void ControlThread::LinkRequest(int code) {
     CEngineCtrl& ctrl = p_.ctrl;
     platform::MessageBus& bus = platform::MainBus();
+    const ControlServices& s = p_.services;
+    switch (code) {
+    case 1: bus.SendCommand(s.frame, platform::ID_LINK_RED); break;
+    case 2: bus.SendCommand(s.frame, platform::ID_LINK_BLACK); break;
+    case 3: bus.SendCommand(s.document, platform::ID_LINK_START); break;
+    case 4: bus.SendCommand(s.document, platform::ID_LINK_GENERIC); break;
+    case 5:
+        s.link.call(s.link.stopTimer);
+        g_bLinkActive = 0;
+        g_bAnalyzing = 0;
+        g_bRelayMoves = 0;
+        ctrl.m_bAnalysis = 0;
+        ctrl.m_nEngineSides = 0;
+        ctrl.m_bPonder = 0;
+        g_nLinkSide = 2;
+        break;
+    case 6:
+        if (s.continueLinkGame) s.continueLinkGame();
+        break;
+    default: break;
+    }
+}
+
+// The online session reports a game's start or asks for a reset or a log-in. Taking over a game
+// that runs on the platform (1) waits for the online client.
+void ControlThread::OnlineRequest(int code) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (code == 4) {
+        platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_LOGIN);
+        return;
+    }
+    if (code != 2 && code != 3) return;
+    if (code == 2) platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_GAMESTARTED);
+    g_nCtrlState = kStateIdle;
+    ctrl.m_bAnalysis = 0;
+    ctrl.m_bPonder = 0;
+    ctrl.m_nEngineSides = 0;
+}
+
+// The requests of the document, analysis, engine sides, engine shifts, settings and navigation
+// words, each in turn.
+void ControlThread::OtherRequests(ResumeValues& resume) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    platform::MessageBus& bus = platform::MainBus();
+    if (ReadLocked(g_csRequest, g_bNewDocument)) {
+        g_bCtrlBusy = 1;
+        if (g_bLinkActive) {
+            ctrl.m_bGameStopped = 1;
+            p_.services.link.call(p_.services.link.stopTimer);
+            g_bAnalyzing = 0;
+            g_bRelayMoves = 0;
+            ctrl.m_bAnalysis = 0;
+            ctrl.m_nEngineSides = 0;
+            ctrl.m_bPonder = 0;
+            g_nLinkSide = 2;
+            g_bLinkActive = 0;
+        }
+        if (p_.services.newGame) p_.services.newGame();
+        bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+        resume = {};
+        TakeWord(g_csRequest, g_bNewDocument);
+    }
     if (const int request = ReadLocked(g_csRequest, g_nAnalysisRequest)) {
         g_bCtrlBusy = 1;
-        ctrl.m_bAnalysis = request == 1 ? !ctrl.m_bAnalysis : 1;
-        p_.searchTimer.Stop();
-        analysis = ctrl.m_bAnalysis;
-        state = analysis ? kStateThinkOnly : kStateIdle;
-        g_nCtrlState = state;
+        AnalysisRequest(request, resume);
         TakeWord(g_csRequest, g_nAnalysisRequest);
+    }
+    if (const int side = ReadLocked(g_csRequest, g_nEngineSideRequest)) {
+        g_bCtrlBusy = 1;
+        p_.searchTimer.Stop();
+        if (side == SIDE_BLACK || side == SIDE_RED) {
+            ToggleEngineSide(side);
+            resume.sides = ctrl.m_nEngineSides;
+            resume.analysis = 0;
+            resume.ponder = ctrl.m_bPonder;
+            resume.state = g_nCtrlState;
+        }
+        TakeWord(g_csRequest, g_nEngineSideRequest);
     }
     if (ReadLocked(g_csRequest, g_bDocOpened)) {
         g_bCtrlBusy = 1;
@@ -113,10 +168,26 @@ void ControlThread::OtherRequests(int& analysis, int& state) {
         bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
         TakeWord(g_csRequest, g_bDocOpened);
     }
+    if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(resume.state);
+    if (ReadLocked(g_csEngineShift, g_bEngineShift)) {
+        g_bCtrlBusy = 1;
+        EngineShift(resume);
+        TakeWord(g_csEngineShift, g_bEngineShift);
+    }
+    if (ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
+        g_bCtrlBusy = 1;
+        HumanMachine(resume);
+        TakeWord(g_csHumanMachine, g_bHumanMachine);
+    }
+    if (TakeWord(g_csRequest, g_bUserNavigate)) g_bCtrlBusy = 1;
+    g_bWaitIdle = 0;
     if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
         g_bCtrlBusy = 1;
         if (request == 1) {
             p_.clocks.LoadSearchMode();
+            // The book settings as the sheet left them, for the controller and the game.
+            ctrl.m_bookSet = ReadCtrlBookSettings(SettingFile());
+            p_.game.m_bookSet = ctrl.m_bookSet.use;
             for (int side = 0; side < 2; ++side) {
                 if (!ctrl.IsEngineLoaded(side)) continue;
                 ctrl.m_nCmdSide = side ? SIDE_RED : SIDE_BLACK;
@@ -124,19 +195,12 @@ void ControlThread::OtherRequests(int& analysis, int& state) {
                 ctrl.SendEngineOptions(side);
             }
             bus.PostCommand(p_.services.frame, platform::ID_THREADS_HASH_CHANGED);
-        } else {
+        } else if (request == 2) {
+            // The thread count changed: the document sends the engines their options again.
             bus.PostCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
         }
         TakeWord(g_csRequest, g_nSettingsRequest);
     }
-    if (TakeWord(g_csHumanMachine, g_bHumanMachine)) {
-        g_bCtrlBusy = 1;
-        p_.searchTimer.Stop();
-    }
-    if (TakeWord(g_csRequest, g_bUserNavigate)) g_bCtrlBusy = 1;
-    if (TakeWord(g_csRequest, g_nLinkRequest)) g_bCtrlBusy = 1;
-    if (TakeWord(g_csRequest, g_nOnlineRequest)) g_bCtrlBusy = 1;
-    if (TakeWord(g_csEngineShift, g_bEngineShift)) g_bCtrlBusy = 1;
 }
 
 // Carries out a request code of g_nCtrlEvent.
@@ -186,7 +250,10 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
     for (const Lost& l : lost) {
         if (!l.flag) continue;
         const CPlayer player = ctrl.m_cur[SideIndex(l.side)];
-        if (ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) <= 0) {
+        ShowBusyWindow(true);
+        const bool loaded = ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) > 0;
+        ShowBusyWindow(false);
+        if (!loaded) {
             l.flag = 0;
             if (p_.services.setCaption) p_.services.setCaption(l.failure);
             continue;
@@ -195,7 +262,7 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
     }
 }
 
-void ControlThread::Resume(int analysis, int sides, int ponder, int state) {
+void ControlThread::Resume(const ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
     if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return;
     if (g_bQuit) {
@@ -210,10 +277,10 @@ void ControlThread::Resume(int analysis, int sides, int ponder, int state) {
         ctrl.m_bThreadPaused = 1;
     } else {
         ctrl.m_bThreadPaused = 0;
-        ctrl.m_bAnalysis = analysis;
-        ctrl.m_nEngineSides = sides;
-        ctrl.m_bPonder = ponder;
-        g_nCtrlState = state;
+        ctrl.m_bAnalysis = resume.analysis;
+        ctrl.m_nEngineSides = resume.sides;
+        ctrl.m_bPonder = resume.ponder;
+        g_nCtrlState = resume.state;
         if (!PseudoLegal(ctrl.m_nPonderMove) && EnginesPlayOnlyOpponent() && ctrl.m_bPonder && ctrl.m_bDePonder)
             g_nCtrlState = kStateWaitOpponent;
         if (ctrl.m_bAnalysis && ctrl.m_nEngineSides == 0) g_nCtrlState = kStateThinkOnly;
@@ -363,31 +430,6 @@ void ControlThread::AfterIdleMove() {
     RebuildPositionCommand();
     if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
         p_.clocks.StartClock(SideIndex(p_.game.m_nSide));
-}
-
-// ---- Engine sides ----
-
-void ControlThread::ToggleEngineSide(int side) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    if (g_bOnlineWatch && g_bOnlineGame) return;
-    ctrl.m_nPrevEngineSides = ctrl.m_nEngineSides;
-    ctrl.m_bAnalysis = 0;
-    ctrl.m_nEngineSides ^= side;
-    const int sides = ctrl.m_nEngineSides;
-    if (sides == 48) {
-        ctrl.m_bPonder = 0;
-        ctrl.m_bThreadPaused = 0;
-        g_nCtrlState = kStateIdle;
-    }
-    const int previous = ctrl.m_nPrevEngineSides;
-    const bool engineToMove = (sides & p_.game.m_nSide) != 0;
-    if (!engineToMove && !((previous == 0 || previous == 48) && (sides == SIDE_BLACK || sides == SIDE_RED))) return;
-    ChooseCommandSide();
-    RebuildPositionCommand();
-    if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
-        p_.clocks.StartClock(SideIndex(p_.game.m_nSide));
-    g_nCtrlState = kStateIdle;
-    p_.searchTimer.Stop();
 }
 
 }  // namespace play

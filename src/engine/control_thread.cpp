@@ -1,6 +1,8 @@
 // The control thread's passes, engine loop and engine turns.
 #include "engine/control_thread.h"
 
+#include "app/setting_file.h"
+
 #include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
 #include "engine/ctrl_traces.h"
@@ -49,6 +51,7 @@ void ControlThread::Sleep(int ms) const {
 }
 
 void ControlThread::Run() {
+    m_tacticsChoice = {SettingFile().ReadSettingInt("Engines", "ChooseIndex", -1), false, -1};
     Sleep(10);
     platform::PumpMessagesWait(0);
     while (!g_bQuit && g_nCtrlState != kStateQuit) Pass();
@@ -253,6 +256,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
     Drain();
     g_bCtrlBusy = 0;
     ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
+    TacticsCheck(true);
     EnsureMoveList();
     ChooseCommandSide();
 
@@ -545,6 +549,7 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     p_.flags.linkMoveHandedOver = 0;
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     platform::PumpMessagesWait(1);
+    TacticsCheck(false);
     return g_nCtrlState == kStateQuit || g_bQuit ? TurnEnd::Quit : TurnEnd::NextTurn;
 }
 

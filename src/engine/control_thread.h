@@ -8,6 +8,7 @@
 #include "engine/cloud_reply.h"
 #include "engine/engine_ctrl.h"
 #include "engine/search_timer.h"
+#include "engine/tactics_switch.h"
 #include "engine/time_ctrl.h"
 #include "play/move_handler.h"
 #include "play/play_state.h"
@@ -39,6 +40,7 @@ struct ControlServices {
     platform::MessageTarget* analysisPane = nullptr;
     platform::MessageTarget* curve = nullptr;    // score curve pane
     platform::MessageTarget* history = nullptr;  // move history pane
+    platform::MessageTarget* document = nullptr;
     // The board view's click routine (request 50): its result; 0, 1 and 2 mean handled.
     std::function<int()> processBoardClick;
     // The open books' move for the position, 0 when none.
@@ -53,6 +55,14 @@ struct ControlServices {
     std::function<void()> openDocument;
     // Shows a failure text in the main window's caption (failed engine reloads).
     std::function<void(const std::string&)> setCaption;
+    // While engines are switched the main window is disabled under the busy window (shown);
+    // afterwards the busy window goes and the main window is enabled and back in its place.
+    std::function<void(bool shown)> showBusyWindow;
+    // The frame's engine-switch combo selects an engine-list entry.
+    std::function<void(int listIndex)> selectEngineCombo;
+    // The document's next game of a screen link whose game ended (link request 6).
+    std::function<void()> continueLinkGame;
+    LinkServices link;
 };
 
 struct ControlParts {
@@ -132,11 +142,30 @@ private:
     // The trace of a move handed to the thread: the user's move, ponder move and paused flag.
     void MoveTrace(std::string_view tag);
     TurnEnd LeaveTurn();
+    // What the engines do once the request phase is over.
+    struct ResumeValues {
+        int analysis = 0, sides = 0, ponder = 0, state = 0;
+    };
     void RequestPhase();
     void EventRequest(int code);
+    void LinkRequest(int code);
+    void OnlineRequest(int code);
     void ReloadLostEngines(int& resumeState);
-    void OtherRequests(int& analysis, int& state);
-    void Resume(int analysis, int sides, int ponder, int state);
+    void OtherRequests(ResumeValues& resume);
+    void Resume(const ResumeValues& resume);
+
+    // ---- Engine switching ----
+    void AnalysisRequest(int request, ResumeValues& resume);
+    void RestartLinkOrOnlinePlay(ResumeValues& resume);
+    void EngineShift(ResumeValues& resume);
+    void HumanMachine(ResumeValues& resume);
+    // The tactics table's engine switch in unattended online play; at a turn's start the state
+    // to come back to is taken, at its end the switch restores it.
+    void TacticsCheck(bool turnStart);
+    void ShowBusyWindow(bool shown);
+    // "Work": an engine that waits for the opponent searches meanwhile.
+    bool EnginesWork() const;
+    int OwnEngineSide() const;
 
     void Drain();
     void ChooseCommandSide();
@@ -158,6 +187,8 @@ private:
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_result{0};
     std::string m_searchCmd;  // " searchmoves" of a forced different move
+    TacticsChoice m_tacticsChoice;
+    int m_tacticsTurnState = 0;  // the state when the turn began
 };
 
 }  // namespace play

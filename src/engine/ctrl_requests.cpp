@@ -14,6 +14,7 @@ std::recursive_mutex g_csHumanMachine;
 std::atomic<int> g_bHumanMachine{0};
 std::recursive_mutex g_csEngineShift;
 std::atomic<int> g_bEngineShift{0};
+std::atomic<int> g_nEngineShiftIndex{0};
 std::recursive_mutex g_csPendingMove;
 std::atomic<int> g_bTimeUp{0};
 std::atomic<int> g_bWaitIdle{0};

@@ -23,6 +23,7 @@ extern std::recursive_mutex g_csHumanMachine;
 extern std::atomic<int> g_bHumanMachine;
 extern std::recursive_mutex g_csEngineShift;
 extern std::atomic<int> g_bEngineShift;
+extern std::atomic<int> g_nEngineShiftIndex;  // the engine-list entry to shift to, set with g_bEngineShift
 // Taken by the control thread alone, around applying the pending move.
 extern std::recursive_mutex g_csPendingMove;
 

@@ -43,6 +43,13 @@ public:
 
     // ---- Queries ----
     int IsEngineLoaded(int sideIndex) const;
+    // Whether the engine must search for side (16 or 32) now, by the control thread's state.
+    int IsEngineToMove(int side) const;
+
+    // ---- Engine sides ----
+    // After engine play for side was switched: an engine side is played by its own engine, or
+    // by the other side's when only that one is loaded; a side without engine play is a person.
+    void UpdatePlayerTypes(int side);
 
     // ---- Command channel (play) ----
     void SendCommand(const std::string& text);

@@ -17,3 +17,15 @@ struct EngineServices {
         if (f) f();
     }
 };
+
+// The screen link's parts that the control thread and the document drive. The link fills them
+// in; until then they do nothing.
+struct LinkServices {
+    std::function<void()> stopTimer;           // the link's poll timer stops
+    std::function<void(int ms)> startTimer;    // and runs again every ms
+    std::function<void()> copyBoard;           // the link's reference boards take the main game's board
+
+    void call(const std::function<void()>& f) const {
+        if (f) f();
+    }
+};

@@ -85,4 +85,8 @@ inline constexpr unsigned ID_VIEW_TAKEBACK = 1785;
 inline constexpr unsigned ID_ANALYZE_GAME = 1794;
 inline constexpr unsigned ID_ENGINE_OPTIONS_REFRESH = 1804;
 
+// Menu commands that code sends as well.
+inline constexpr unsigned ID_VIEW_CANCEL_EDIT = 32811;  // the view abandons board editing
+inline constexpr unsigned ID_VIEW_ROTATE = 32818;       // the view turns the board by 180 degrees
+
 }  // namespace platform

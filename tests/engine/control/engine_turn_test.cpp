@@ -153,6 +153,26 @@ TEST_F(EngineTurn, TheOpenBooksMovesArePlayedUpToTheBookPly) {
     }
 }
 
+// The settings sheet's OK hands the book settings to the controller and the game.
+TEST_F(EngineTurn, TheSettingsRequestReadsTheBookSettingsAgain) {
+    SettingFile settings;
+    settings.WriteSettingInt("SetUIBook", "Work", 1);
+    settings.WriteSettingInt("SetUIBook", "BookPly", 7);
+    settings.WriteSettingInt("SetUIBook", "bLocalPri", 0);
+    settings.WriteSettingInt("SetUIBook", "bAutoMove", 1);
+    EXPECT_EQ(doc->Ctrl().m_bookSet.Work, 0) << "read when the controller was made";
+    doc->StartControlThread();
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nSettingsRequest = 1;
+    }
+    ASSERT_TRUE(PumpUntil([] { return g_nSettingsRequest == 0; }));
+    EXPECT_EQ(doc->Ctrl().m_bookSet.Work, 1);
+    EXPECT_EQ(doc->Ctrl().m_bookSet.use.bAutoMove, 1);
+    EXPECT_EQ(doc->Game().m_bookSet.BookPly, 7);
+    EXPECT_EQ(doc->Game().m_bookSet.bLocalPri, 0);
+}
+
 // In book-move-only mode the engine may choose only moves of allowed rows of the main book list.
 TEST_F(EngineTurn, BookMoveOnlyModeLimitsTheEngineToTheBooksRows) {
     struct Case {

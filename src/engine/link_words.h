@@ -1,0 +1,16 @@
+#pragma once
+// The screen link's own settings that the control thread and the document read: how often the
+// link looks at the other program's board, and how the end of a linked game is handled.
+#include <atomic>
+
+// Polls per second (3, 5, 10 or 20); the link's poll timer runs every 1000 / rate milliseconds.
+extern std::atomic<int> g_nLinkPollRate;
+// Ask before the next linked game starts ("MyConnect" "NewChessAsk", copied at link start).
+extern std::atomic<int> g_bNewChessAsk;
+// The link refuses the other side's draw offers and take-backs (command 33040).
+extern std::atomic<int> g_bLinkBlockOffers;
+
+// The rate of a frequency choice: 1 gives 5, 2 gives 10, 3 gives 20, anything else 3.
+int LinkPollRate(int frequencyIndex);
+// The poll timer's interval at the current rate.
+int LinkPollInterval();
