@@ -37,7 +37,9 @@ TEST_P(EngineGames, TwoFairyStockfishPlayToAVerdictAndTheSavedGameReadsBack) {
 
     ASSERT_TRUE(PumpUntil([] { return g_nGameResult != 0; }, 120s)) << "no verdict";
     const int result = g_nGameResult;
-    ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0; }));
+    // The move handler takes the engines off before it saves the game: the thread must have left
+    // the turn that ended it.
+    ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
     EXPECT_GT(doc->Game().m_nPly, 1);
 
     ASSERT_FALSE(doc->Saver().Path().empty());
