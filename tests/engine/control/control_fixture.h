@@ -86,7 +86,8 @@ protected:
         t.pollSleepMs = 1;
         t.finalReadSleepMs = 1;
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
-        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Attach(*w);
+        for (auto* w : {&frame, &view, &league, &manager, &history, &curve, &gameDb, &cloudPane})
+            platform::MainBus().Attach(*w);
         platform::InstallPrompter(&prompter);
         prompter.SetFallback(platform::Answer::Yes);
         // The settings these games are played under: Chinese rules judged by the program, and
@@ -101,7 +102,8 @@ protected:
         if (doc) doc->StopAll();
         doc.reset();
         platform::MainBus().DispatchPending();
-        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Detach(*w);
+        for (auto* w : {&frame, &view, &league, &manager, &history, &curve, &gameDb, &cloudPane})
+            platform::MainBus().Detach(*w);
         platform::InstallPrompter(nullptr);
         waitTimings() = saved;
         ResetWords();
@@ -114,6 +116,8 @@ protected:
         windows.play.view = &view;
         windows.play.history = &history;
         windows.play.curve = &curve;
+        windows.play.gameDb = &gameDb;
+        windows.play.cloud = &cloudPane;
         windows.control.frame = &frame;
         windows.control.view = &view;
         windows.control.leaguePane = &league;
@@ -208,7 +212,7 @@ protected:
     }
 
     WaitTimings saved;
-    platform::RecordingTarget frame, view, league, manager, history, curve;
+    platform::RecordingTarget frame, view, league, manager, history, curve, gameDb, cloudPane;
     platform::ScriptedPrompter prompter{platform::MainBus()};
     std::unique_ptr<CChessDoc> doc;
     std::function<int()> click;
