@@ -229,13 +229,6 @@ void ControlThread::SendBanMoves() {
     if (!ban.empty()) p_.ctrl.SendCommand(ban);
 }
 
-// The stored position command follows the game; a change is traced with the ponder move.
-void ControlThread::RebuildAndTracePositionCommand() {
-    const std::string before = p_.positionCmd;
-    if (RebuildPositionCommand())
-        WriteTrace(p_.ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, p_.ctrl.m_nPonderMove));
-}
-
 // The engine was given the position after its answer with the reply it expects when the answer
 // came; here that reply is checked against the position as it stands. True when the ponder
 // search goes ahead (the position it ponders on goes only to the trace). Otherwise the engine's
@@ -244,9 +237,12 @@ bool ControlThread::StartPonderSearch() {
     CEngineCtrl& ctrl = p_.ctrl;
     if (!PseudoLegal(ctrl.m_nPonderMove)) {
         g_nCtrlState = kStateWaitOpponent;
-        RebuildAndTracePositionCommand();
+        const std::string before = p_.positionCmd;
+        RebuildPositionCommand();
+        WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
         return false;
     }
+    if (!ctrl.m_bLog) return true;
     const std::string& prefix = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_strPositionCmd;
     std::string command;
     BuildPositionCommand(prefix.c_str(), &p_.game, command);
@@ -310,7 +306,11 @@ ControlThread::TurnEnd ControlThread::Turn() {
     }
 
     int marked = 0;
-    if (!ponderStart) RebuildAndTracePositionCommand();
+    if (!ponderStart) {
+        const std::string before = p_.positionCmd;
+        if (RebuildPositionCommand())
+            WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
+    }
     StartLinkClocks();
     if (!pondering) {
         if (game.m_nMoves < 1) {

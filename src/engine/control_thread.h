@@ -176,7 +176,6 @@ private:
     void Drain();
     void ChooseCommandSide();
     bool RebuildPositionCommand();
-    void RebuildAndTracePositionCommand();
     bool StartPonderSearch();
     void SendBanMoves();
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
