@@ -81,6 +81,11 @@ TEST_F(SettingsRequest, TheEnginesHearBookRuleAndEngineOptionsInTurn) {
                                BuildOptionCommand(PROTOCOL_UCI, OPTION_HASH, hash),
                                BuildOptionCommand(PROTOCOL_UCI, OPTION_THREADS, 2),
                                BuildOptionCommand(PROTOCOL_UCI, OPTION_PONDER, 0)};
+    // The engines record what they read in their own time.
+    ASSERT_TRUE(PumpUntil([&] {
+        return ReceivedSince(black, blackBefore).size() >= blackExpected.size() &&
+               ReceivedSince(red, redBefore).size() >= redExpected.size();
+    }, 5s));
     EXPECT_EQ(ReceivedSince(black, blackBefore), blackExpected) << "each line once, the book lines first";
     EXPECT_EQ(ReceivedSince(red, redBefore), redExpected);
 
