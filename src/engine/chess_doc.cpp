@@ -53,6 +53,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
       m_saver(autoSaveFolder),
       m_frame(windows.control.frame),
       m_view(windows.control.view),
+      m_bookPanes{windows.play.bookMoves, windows.play.auxBook},
       m_windows(windows.document),
       m_link(windows.control.link),
       m_shared("ShareMem Data Mutex", "ShareMem Data Mapping", 65536) {
@@ -91,6 +92,8 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     // The main frame's option; the frame keeps it in memory and writes it when it closes.
     m_controller->autoSave = SettingFile().ReadSettingInt("Engines", "AutoSave", 0) != 0;
+    // Read once at start-up, before the control thread runs; the book-move-only command switches it.
+    g_bOnlyVynMove = SettingFile().ReadSettingInt("Engines", "OnlyVynMove", 0);
     g_bRelayMoves = 0;
     g_bEngineShift = 0;
     g_bHumanMachine = 0;

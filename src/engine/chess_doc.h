@@ -84,6 +84,9 @@ public:
     // 33044 (and Alt+1..5): the engine-switch combo chose an engine-list entry.
     void OnEngineSwitchCombo(int selection);
 
+    // 1042: opens the books of the book list that are in use into the slots, in list order.
+    void OnLoadVynList();
+
     // ---- Further new games ----
     // The screen link's game ended: the next one starts on the linked board, unless the user
     // declines, which ends the link. Runs on the control thread.
@@ -125,6 +128,7 @@ private:
     // Windows and the screen link, as the document's own commands reach them.
     platform::MessageTarget* m_frame = nullptr;
     platform::MessageTarget* m_view = nullptr;
+    platform::MessageTarget* m_bookPanes[2] = {};  // the book moves pane and the auxiliary book pane
     DocumentWindows m_windows;
     LinkServices m_link;
     // Kept for other processes, which open it by name; nothing here reads or writes it.
