@@ -178,7 +178,11 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
         HumanMachine(resume);
         TakeWord(g_csHumanMachine, g_bHumanMachine);
     }
-    if (TakeWord(g_csRequest, g_bUserNavigate)) g_bCtrlBusy = 1;
+    if (ReadLocked(g_csRequest, g_bUserNavigate)) {
+        g_bCtrlBusy = 1;
+        NavigationRequest(resume);
+        TakeWord(g_csRequest, g_bUserNavigate);
+    }
     g_bWaitIdle = 0;
     if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
         g_bCtrlBusy = 1;
@@ -251,6 +255,27 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
     }
 }
 
+void ControlThread::NavigationRequest(ResumeValues& resume) {
+    const ControlServices& s = p_.services;
+    CEngineCtrl& ctrl = p_.ctrl;
+    GotoPlyRequest request;
+    {
+        std::lock_guard lock(g_csRequest);
+        if (s.gotoPlyRequest) request = s.gotoPlyRequest();
+    }
+    const bool free = (!g_bLinkActive && !g_bOnlineGame) || g_bAnalyzing;
+    if (s.gotoPlyRequest && request.ply != p_.game.m_nPly && ctrl.m_nEngineSides != 48 && free) {
+        // While an engine plays a side the view takes the move back itself.
+        if (ctrl.m_nEngineSides != 0)
+            platform::MainBus().SendCommand(p_.services.view, platform::ID_VIEW_TAKEBACK);
+        else if (s.gotoPly)
+            s.gotoPly(request);
+        if (request.setEngine && EnginesPlayOnlyOpponent()) resume.state = kStateWaitOpponent;
+    }
+    const int sides = ctrl.m_nEngineSides;
+    if (resume.state == kStateWaitOpponent && (sides & p_.game.m_nSide)) resume.state = kStateIdle;
+}
+
 void ControlThread::Resume(const ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
     if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return;
@@ -270,7 +295,10 @@ void ControlThread::Resume(const ResumeValues& resume) {
         ctrl.m_nEngineSides = resume.sides;
         ctrl.m_bPonder = resume.ponder;
         g_nCtrlState = resume.state;
-        if (!PseudoLegal(ctrl.m_nPonderMove) && EnginesPlayOnlyOpponent() && ctrl.m_bPonder && ctrl.m_bDePonder)
+        // The engine that waits for the user's move works meanwhile: pondering without a move to
+        // ponder on, or in the book plies with "Work" on.
+        if (!PseudoLegal(ctrl.m_nPonderMove) && EnginesPlayOnlyOpponent() &&
+            ((ctrl.m_bPonder && ctrl.m_bDePonder) || (EnginesWork() && p_.game.m_nPly <= ctrl.m_bookSet.use.BookPly)))
             g_nCtrlState = kStateWaitOpponent;
         if (ctrl.m_bAnalysis && ctrl.m_nEngineSides == 0) g_nCtrlState = kStateThinkOnly;
     }

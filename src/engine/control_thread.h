@@ -32,6 +32,14 @@ extern std::atomic<int> g_bOnlyVynMove;
 namespace play {
 
 // What the thread asks of windows and of subsystems built elsewhere. An empty hook does nothing.
+// The board view's go-to-ply request: the ply to show, whether the history pane selects its
+// row, and whether the engine position is built anew.
+struct GotoPlyRequest {
+    int ply = 1;
+    int selectRow = 0;
+    int setEngine = 0;
+};
+
 struct ControlServices {
     platform::MessageTarget* frame = nullptr;
     platform::MessageTarget* view = nullptr;
@@ -62,6 +70,10 @@ struct ControlServices {
     std::function<void(bool shown)> showBusyWindow;
     // The frame's engine-switch combo selects an engine-list entry.
     std::function<void(int listIndex)> selectEngineCombo;
+    // The board view's go-to-ply request as the view holds it (read under g_csRequest), and the
+    // view stepping the main game to a ply; empty: no view, no navigation.
+    std::function<GotoPlyRequest()> gotoPlyRequest;
+    std::function<void(const GotoPlyRequest&)> gotoPly;
     // The document's next game of a screen link whose game ended (link request 6).
     std::function<void()> continueLinkGame;
     LinkServices link;
@@ -159,6 +171,8 @@ private:
     // them.
     void ReloadSettings();
     void Resume(const ResumeValues& resume);
+    // The user moved through the record (g_bUserNavigate).
+    void NavigationRequest(ResumeValues& resume);
 
     // ---- Engine switching ----
     void AnalysisRequest(int request, ResumeValues& resume);
