@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_output.h"
+#include "engine/link_words.h"
 #include "engine/rule_settings.h"
 #include "engine/shared_state.h"
 #include "platform/messages.h"
@@ -108,6 +109,13 @@ CChessDoc::~CChessDoc() {
     if (g_pDoc == this) g_pDoc = nullptr;
 }
 
+void CChessDoc::StopTimersAndClocks() {
+    m_searchTimer.Stop();
+    if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
+    m_clocks.UpdateDisplays();
+    m_clocks.m_dwStopTick = m_clocks.Now();
+}
+
 void CChessDoc::StartControlThread() {
     if (m_controlStarted) return;
     m_controlStarted = true;
@@ -121,21 +129,9 @@ int CChessDoc::NewGame() {
     ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     ctrl.m_bGameStopped = 1;
     // 2. A screen link ends with its game.
-    if (g_bLinkActive) {
-        m_link.call(m_link.stopTimer);
-        ctrl.m_bAnalysis = 0;
-        ctrl.m_nEngineSides = 0;
-        ctrl.m_bPonder = 0;
-        g_bAnalyzing = 0;
-        g_bRelayMoves = 0;
-        g_nLinkSide = 2;
-        g_bLinkActive = 0;
-    }
+    if (g_bLinkActive) EndLinkPlay(ctrl, m_link);
     // 3. Timers and clocks.
-    m_searchTimer.Stop();
-    if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
-    m_clocks.UpdateDisplays();
-    m_clocks.m_dwStopTick = m_clocks.Now();
+    StopTimersAndClocks();
     // 4. Nobody plays; an engine whose pipe died is unloaded.
     ctrl.m_nEngineSides = 0;
     ctrl.m_bAnalysis = 0;
@@ -239,10 +235,7 @@ void CChessDoc::StopAll() {
     g_bQuit = 1;
     g_nCtrlState = 1;
     if (m_controlStarted) m_control->WaitForEnd(std::chrono::milliseconds(1000));
-    m_searchTimer.Stop();
-    if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
-    m_clocks.UpdateDisplays();
-    m_clocks.m_dwStopTick = m_clocks.Now();
+    StopTimersAndClocks();
     // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
     // terminates a process that does not leave by itself).
     m_ctrl->QuitEngine(SIDE_RED);

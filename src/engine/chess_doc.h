@@ -109,6 +109,8 @@ public:
 
 private:
     void WriteLastPositionLog() const;
+    // The search-limit timer and the running clock stop; the displays show the stopped times.
+    void StopTimersAndClocks();
 
     std::unique_ptr<CChessGame> m_game;
     CTimeCtrl m_clocks;

@@ -1,5 +1,6 @@
 // The control thread's request phase and the pending move with pondering.
 #include "engine/control_thread.h"
+#include "engine/link_words.h"
 
 
 #include "engine/ctrl_states.h"
@@ -88,16 +89,7 @@ void ControlThread::LinkRequest(int code) {
     case 2: bus.SendCommand(s.frame, platform::ID_LINK_BLACK); break;
     case 3: bus.SendCommand(s.document, platform::ID_LINK_START); break;
     case 4: bus.SendCommand(s.document, platform::ID_LINK_GENERIC); break;
-    case 5:
-        s.link.call(s.link.stopTimer);
-        g_bLinkActive = 0;
-        g_bAnalyzing = 0;
-        g_bRelayMoves = 0;
-        ctrl.m_bAnalysis = 0;
-        ctrl.m_nEngineSides = 0;
-        ctrl.m_bPonder = 0;
-        g_nLinkSide = 2;
-        break;
+    case 5: EndLinkPlay(ctrl, s.link); break;
     case 6:
         if (s.continueLinkGame) s.continueLinkGame();
         break;
@@ -130,14 +122,7 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
         g_bCtrlBusy = 1;
         if (g_bLinkActive) {
             ctrl.m_bGameStopped = 1;
-            p_.services.link.call(p_.services.link.stopTimer);
-            g_bAnalyzing = 0;
-            g_bRelayMoves = 0;
-            ctrl.m_bAnalysis = 0;
-            ctrl.m_nEngineSides = 0;
-            ctrl.m_bPonder = 0;
-            g_nLinkSide = 2;
-            g_bLinkActive = 0;
+            EndLinkPlay(ctrl, p_.services.link);
         }
         if (p_.services.newGame) p_.services.newGame();
         bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);

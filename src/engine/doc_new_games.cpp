@@ -31,10 +31,7 @@ void CChessDoc::ContinueLinkGame() {
         g_bLinkActive = 0;
         g_bAnalyzing = 0;
         g_bRelayMoves = 0;
-        m_searchTimer.Stop();
-        if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
-        m_clocks.UpdateDisplays();
-        m_clocks.m_dwStopTick = m_clocks.Now();
+        StopTimersAndClocks();
         ctrl.m_bAnalysis = 0;
         ctrl.m_nEngineSides = 0;
         ctrl.m_bPonder = 0;

@@ -1,5 +1,10 @@
 #include "engine/link_words.h"
 
+#include "engine/engine_ctrl.h"
+#include "engine/engine_services.h"
+#include "engine/ctrl_requests.h"
+#include "engine/shared_state.h"
+
 #include <algorithm>
 
 std::atomic<int> g_nLinkPollRate{3};
@@ -16,3 +21,14 @@ int LinkPollRate(int frequencyIndex) {
 }
 
 int LinkPollInterval() { return 1000 / std::max(1, g_nLinkPollRate.load()); }
+
+void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link) {
+    link.call(link.stopTimer);
+    g_bLinkActive = 0;
+    g_bAnalyzing = 0;
+    g_bRelayMoves = 0;
+    ctrl.m_bAnalysis = 0;
+    ctrl.m_nEngineSides = 0;
+    ctrl.m_bPonder = 0;
+    g_nLinkSide = 2;
+}

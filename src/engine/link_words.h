@@ -3,6 +3,9 @@
 // link looks at the other program's board, and how the end of a linked game is handled.
 #include <atomic>
 
+class CEngineCtrl;
+struct LinkServices;
+
 // Polls per second (3, 5, 10 or 20); the link's poll timer runs every 1000 / rate milliseconds.
 extern std::atomic<int> g_nLinkPollRate;
 // Ask before the next linked game starts ("MyConnect" "NewChessAsk", copied at link start).
@@ -14,3 +17,7 @@ extern std::atomic<int> g_bLinkBlockOffers;
 int LinkPollRate(int frequencyIndex);
 // The poll timer's interval at the current rate.
 int LinkPollInterval();
+
+// The link ends: its poll timer stops, nothing is relayed or analysed for it any more, and no
+// engine plays.
+void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link);
