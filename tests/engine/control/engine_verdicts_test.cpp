@@ -50,8 +50,8 @@ protected:
 
 TEST_P(EngineVerdicts, TheEnginesPlayToTheVerdictAndTheSavedGameReplaysToIt) {
     const VerdictCase& c = GetParam();
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, 0);
-    Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, 0);
+    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
     SetFen(c.fen);
     const std::string startFen = doc->Game().GetFen(doc->Game().m_nPly);
     doc->Clocks().m_nTimeMode = TM_DEPTH;
@@ -100,6 +100,11 @@ TEST_P(EngineVerdicts, TheEnginesPlayToTheVerdictAndTheSavedGameReplaysToIt) {
     EXPECT_EQ(replay->GetFen(replay->m_nPly), game.GetFen(game.m_nPly));
 }
 
+// "超过自然限着50个回合，和棋，比赛结束。\r\n": 100 plies without a capture.
+#define NATURAL_LIMIT_50                                                                              \
+    "\xB3\xAC\xB9\xFD\xD7\xD4\xC8\xBB\xCF\xDE\xD7\xC5" "50"                                                   \
+    "\xB8\xF6\xBB\xD8\xBA\xCF\xA3\xAC\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
+
 // The positions were chosen so that every game ends the same way: the mate and the stalemate are
 // the only wins in one move; the two knights and the kings shuffle round the same four-ply loop
 // (under the Asian rules too, a loop with pieces that could attack); with a cannon against a
@@ -117,10 +122,14 @@ const VerdictCase kCases[] = {
     // 《亚洲棋规》
     {"RepetitionAsianRules", "3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2, 1, 0, RESULT_DRAW, 14,
      IDLE_LOOP_DRAW("\xA1\xB6\xD1\xC7\xD6\xDE\xC6\xE5\xB9\xE6\xA1\xB7")},
-    // 超过自然限着50个回合，和棋，比赛结束。 (100 plies without a capture)
+    // Kings, advisors and bishops only: the Chinese rules draw their idle loop; the Asian rules
+    // leave a loop without a rook, knight or cannon on the board alone, so the natural limit ends it.
+    {"IdleLoopWithoutAttackersChineseRules", "3aka3/9/4b4/9/9/9/9/4B4/9/3AKA3 w - - 0 1", 2, 0, 0, RESULT_DRAW, 14,
+     IDLE_LOOP_DRAW("\xA1\xB6\xD6\xD0\xB9\xFA\xC6\xE5\xB9\xE6\xA1\xB7")},
+    {"IdleLoopWithoutAttackersAsianRules", "3aka3/9/4b4/9/9/9/9/4B4/9/3AKA3 w - - 0 1", 2, 1, 0, RESULT_DRAW, 100,
+     NATURAL_LIMIT_50},
     {"NaturalMoveLimit", "4k4/9/9/9/9/9/9/9/4C4/3K5 w - - 0 1", 3, 0, 0, RESULT_DRAW, 100,
-     "\xB3\xAC\xB9\xFD\xD7\xD4\xC8\xBB\xCF\xDE\xD7\xC5" "50"
-     "\xB8\xF6\xBB\xD8\xBA\xCF\xA3\xAC\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"},
+     NATURAL_LIMIT_50},
 };
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, EngineVerdicts, ::testing::ValuesIn(kCases),
