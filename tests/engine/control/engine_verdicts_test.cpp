@@ -54,6 +54,8 @@ protected:
     // Plays until the verdict and the thread has left the turn that ended the game (the move
     // handler takes the engines off before it saves the game); the verdict's result code.
     int PlayOut(const char* fen, int depth) {
+        // The engines keep their default single search thread: the document sends thread
+        // settings only when a new game starts with engines loaded.
         Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
         Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
         SetFen(fen);
