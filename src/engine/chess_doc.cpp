@@ -62,6 +62,9 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     engineServices.stopClocks = [this] {
         if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
     };
+    // The match rules a league's engines are told are the clocks' rule set and natural limit.
+    if (!engineServices.ruleSet) engineServices.ruleSet = [this] { return m_clocks.m_nRuleSet; };
+    if (!engineServices.naturalMoveLimit) engineServices.naturalMoveLimit = [this] { return m_clocks.m_nNaturalLimit; };
     m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
     m_controller = std::make_unique<play::ControllerState>(play::ControllerState{
         m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw,
@@ -72,6 +75,8 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
         platform::MainBus(), windows.play, g_csRequest, m_saver});
     if (!windows.control.curve) windows.control.curve = windows.play.curve;
     if (!windows.control.history) windows.control.history = windows.play.history;
+    if (!windows.control.gameDb) windows.control.gameDb = windows.play.gameDb;
+    if (!windows.control.cloud) windows.control.cloud = windows.play.cloud;
     if (!windows.control.chooseBookMove) windows.control.chooseBookMove = play::ChooseListedBookMove;
     if (!windows.control.refreshBookLists)
         windows.control.refreshBookLists = [this](CChessGame& game) { RefreshBookLists(game, m_books); };
@@ -79,7 +84,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
-        *m_game, *m_ctrl, m_clocks, *m_handler, m_flags, m_searchTimer, m_positionCmd,
+        *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd,
         windows.control});
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;

@@ -1,7 +1,6 @@
 // The control thread's request phase and the pending move with pondering.
 #include "engine/control_thread.h"
 
-#include "app/setting_file.h"
 
 #include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
@@ -184,17 +183,7 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
     if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
         g_bCtrlBusy = 1;
         if (request == 1) {
-            p_.clocks.LoadSearchMode();
-            // The book settings as the sheet left them, for the controller and the game.
-            ctrl.m_bookSet = ReadCtrlBookSettings(SettingFile());
-            p_.game.m_bookSet = ctrl.m_bookSet.use;
-            for (int side = 0; side < 2; ++side) {
-                if (!ctrl.IsEngineLoaded(side)) continue;
-                ctrl.m_nCmdSide = side ? SIDE_RED : SIDE_BLACK;
-                ctrl.SendRuleOptions(side);
-                ctrl.SendEngineOptions(side);
-            }
-            bus.PostCommand(p_.services.frame, platform::ID_THREADS_HASH_CHANGED);
+            ReloadSettings();
         } else if (request == 2) {
             // The thread count changed: the document sends the engines their options again.
             bus.PostCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
@@ -426,6 +415,9 @@ void ControlThread::AfterIdleMove() {
     CEngineCtrl& ctrl = p_.ctrl;
     ctrl.m_nPendingMove = 0;
     if (ctrl.m_nEngineSides == 0) return;
+    // An engine that waited for the opponent (state 21) now has its own turn: it must search to
+    // play, not on without end as a waiting engine does.
+    if (g_nCtrlState == kStateWaitOpponent && (ctrl.m_nEngineSides & p_.game.m_nSide)) g_nCtrlState = kStateIdle;
     ChooseCommandSide();
     RebuildPositionCommand();
     if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)

@@ -229,6 +229,28 @@ void ControlThread::SendBanMoves() {
     if (!ban.empty()) p_.ctrl.SendCommand(ban);
 }
 
+// The engine was given the position after its answer with the reply it expects when the answer
+// came; here that reply is checked against the position as it stands. True when the ponder
+// search goes ahead (the position it ponders on goes only to the trace). Otherwise the engine's
+// side waits for the opponent (state 21) and the stored position command follows the game.
+bool ControlThread::StartPonderSearch() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (!PseudoLegal(ctrl.m_nPonderMove)) {
+        g_nCtrlState = kStateWaitOpponent;
+        const std::string before = p_.positionCmd;
+        RebuildPositionCommand();
+        WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
+        return false;
+    }
+    if (!ctrl.m_bLog) return true;
+    const std::string& prefix = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_strPositionCmd;
+    std::string command;
+    BuildPositionCommand(prefix.c_str(), &p_.game, command);
+    AppendPositionMove(command, &p_.game, static_cast<MOVE>(ctrl.m_nPonderMove), true, prefix.c_str());
+    WriteTrace(ctrl, PositionTraceText(command, g_nCtrlState, p_.positionCmd, ctrl.m_nPonderMove));
+    return true;
+}
+
 // suffix: the moves the search is limited to (a forced different move, book-move-only mode, the
 // cloud rows the user marked) or the endgame table's move.
 void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix) {
@@ -263,14 +285,18 @@ ControlThread::TurnEnd ControlThread::Turn() {
     const TurnMove found = BookOrCloudMoveOfTurn();
     const bool bookFlag = found.flag;
 
-    const int state = g_nCtrlState;
+    // A ponder search skips the choice of search and the position command below: the engine
+    // has its position already, or it falls back to waiting for the opponent (state 21) and
+    // searches the position as it stands.
+    const bool ponderStart = g_nCtrlState == kStatePondering;
+    const bool pondering = ponderStart && StartPonderSearch();
     const bool analysis = ctrl.m_bAnalysis != 0;
     // A book move for the engine's own side is played without a search unless the engine is to
     // work meanwhile; with only the opponent's side played by engines and no pondering nothing
     // is searched.
     const bool bookOwnSide = found.move && !ctrl.m_bookSet.Work && (ctrl.m_nEngineSides & game.m_nSide);
     const bool onlyWaits = !ctrl.m_bPonder && !found.move && !bookFlag && EnginesPlayOnlyOpponent();
-    if (state != kStatePondering && !analysis && (bookOwnSide || onlyWaits)) {
+    if (!ponderStart && !analysis && (bookOwnSide || onlyWaits)) {
         platform::PumpMessagesWait(1);
         g_bEngineThinking = 0;
         g_nBestMoveSide = 0;
@@ -280,13 +306,13 @@ ControlThread::TurnEnd ControlThread::Turn() {
     }
 
     int marked = 0;
-    if (state != kStatePondering) {
+    if (!ponderStart) {
         const std::string before = p_.positionCmd;
         if (RebuildPositionCommand())
             WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
     }
     StartLinkClocks();
-    if (state != kStatePondering) {
+    if (!pondering) {
         if (game.m_nMoves < 1) {
             platform::PumpMessagesWait(1);
             g_nBestMoveSide = 0;

@@ -40,6 +40,8 @@ struct ControlServices {
     platform::MessageTarget* analysisPane = nullptr;
     platform::MessageTarget* curve = nullptr;    // score curve pane
     platform::MessageTarget* history = nullptr;  // move history pane
+    platform::MessageTarget* gameDb = nullptr;   // game database pane
+    platform::MessageTarget* cloud = nullptr;    // cloud book pane
     platform::MessageTarget* document = nullptr;
     // The board view's click routine (request 50): its result; 0, 1 and 2 mean handled.
     std::function<int()> processBoardClick;
@@ -70,6 +72,7 @@ struct ControlParts {
     CEngineCtrl& ctrl;
     CTimeCtrl& clocks;
     MoveHandler& handler;
+    ControllerState& controller;  // the move handler's rules
     PlayFlags& flags;
     SearchLimitTimer& searchTimer;
     std::string& positionCmd;  // the position command sent to the engine last
@@ -152,6 +155,9 @@ private:
     void OnlineRequest(int code);
     void ReloadLostEngines(int& resumeState);
     void OtherRequests(ResumeValues& resume);
+    // The settings sheet was closed with OK: the settings are read again and the engines hear
+    // them.
+    void ReloadSettings();
     void Resume(const ResumeValues& resume);
 
     // ---- Engine switching ----
@@ -170,6 +176,7 @@ private:
     void Drain();
     void ChooseCommandSide();
     bool RebuildPositionCommand();
+    bool StartPonderSearch();
     void SendBanMoves();
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
     void AfterIdleMove();

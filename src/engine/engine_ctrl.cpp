@@ -31,14 +31,7 @@ CEngineCtrl::CEngineCtrl(EngineServices services) : m_folder(ProgramFolder()), m
 
     m_bookSet = ReadCtrlBookSettings(settings);
 
-    m_bDisabled = settings.ReadSettingInt("EngingSet", "Disabled", 0);
-    m_nHashIndex = settings.ReadSettingInt("EngingSet", "HashSize", 1);
-    m_nThreadsIndex = settings.ReadSettingInt("EngingSet", "MultiThreads", 0);
-    m_nOppTime = settings.ReadSettingInt("EngingSet", "OppTime", 0);
-    m_strLogFile = settings.ReadSettingString("EngingSet", "EngineLogFile", "");
-    if (!IsAbsolutePath(m_strLogFile)) m_strLogFile = m_folder + m_strLogFile;
-    if (m_strLogFile == m_folder) m_strLogFile = m_folder + "EngineLog.htm";
-    m_bLog = settings.ReadSettingInt("EngingSet", "SaveEngineLog", 0);
+    ReadEngineSettings();
     if (m_bLog) m_bLog = OpenLog(m_strLogFile, 1);
 
     m_strTacticsFile = settings.ReadSettingString("EngingSet", "TacticsFile", m_folder + "tactics.ini");
@@ -49,6 +42,18 @@ CEngineCtrl::~CEngineCtrl() {
     m_services.call(m_services.stopSearchTimer);
     SaveEngineList();
     m_log.Close();
+}
+
+void CEngineCtrl::ReadEngineSettings() {
+    SettingFile settings;
+    m_bDisabled = settings.ReadSettingInt("EngingSet", "Disabled", 0);
+    m_nHashIndex = settings.ReadSettingInt("EngingSet", "HashSize", 1);
+    m_nThreadsIndex = settings.ReadSettingInt("EngingSet", "MultiThreads", 0);
+    m_nOppTime = settings.ReadSettingInt("EngingSet", "OppTime", 0);
+    m_strLogFile = settings.ReadSettingString("EngingSet", "EngineLogFile", "");
+    if (!IsAbsolutePath(m_strLogFile)) m_strLogFile = m_folder + m_strLogFile;
+    if (m_strLogFile == m_folder) m_strLogFile = m_folder + "EngineLog.htm";
+    m_bLog = settings.ReadSettingInt("EngingSet", "SaveEngineLog", 0);
 }
 
 int CEngineCtrl::SettingInt(const char* section, const char* key, int fallback) const {

@@ -61,6 +61,9 @@ public:
     int ReadEngineRaw(std::string& line);
     // ---- Log ----
     int OpenLog(const std::string& path, int reopen);
+    // The engine page's settings ("EngingSet"): threads, hash, the opponent's time and the log
+    // (its file and whether it is kept); the log itself is opened by the caller.
+    void ReadEngineSettings();
     void WriteLog(const std::string& text, const char* colour);
 
     // ---- Identification and start-up ----

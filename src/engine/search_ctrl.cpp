@@ -66,13 +66,17 @@ void CSearchCtrl::LoadSearchMode(const SearchModeSettings& s) {
     m_bPreByoLimit = s.preByoLimit;
     m_nUsed[0] = m_nUsed[1] = 0;
     m_nLeft[0] = m_nLeft[1] = 0;
+    ResetRemainingTimes();
+    m_bRestart = 1;
+}
+
+void CSearchCtrl::ResetRemainingTimes() {
     if (m_nTimeMode == TM_PERIODS) {
         m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nPeriodTime1;
         m_nPeriodMoves = m_nPeriodMoves1;
     } else if (m_nTimeMode == TM_BASE) {
         m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nBaseTime;
     }
-    m_bRestart = 1;
 }
 
 std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {

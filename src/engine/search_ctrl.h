@@ -37,6 +37,9 @@ public:
     // Copies the search-mode settings into the fields and resets the used and remaining times.
     void LoadSearchMode(const SearchModeSettings& settings);
     void LoadSearchMode() { LoadSearchMode(ReadSearchModeSettings(m_read)); }
+    // Modes 32 and 64: both remaining times and both bases become the first period's time or
+    // the base time, and the first period runs.
+    void ResetRemainingTimes();
 
     // The time-control text (GBK) for the status bar; in mode 32 it also moves both remaining
     // times and the running period to the period the game is in.

@@ -118,6 +118,25 @@ int CTimeCtrl::Charge(int s) {
     return spentMs;
 }
 
+void CTimeCtrl::RestartTimeControl(bool onlineGame) {
+    if (m_nTimeMode != TM_PERIODS && m_nTimeMode != TM_BASE) return;
+    const bool running = IsClockRunning();
+    const int side = m_nRunningSide;
+    if (running) StopClock(side);
+    if (m_nTimeMode == TM_PERIODS && !onlineGame) m_nUsed[0] = m_nUsed[1] = 0;
+    ResetRemainingTimes();
+    // What counts against the new base from here on is what the used times hold now; a side
+    // in byo-yomi under the old control has its base again.
+    m_nSpentBlack = m_nUsed[0];
+    m_nSpentRed = m_nUsed[1];
+    m_bOverRed = m_bOverBlack = 0;
+    if (running) {
+        StartClock(side);
+    } else {
+        UpdateDisplays();
+    }
+}
+
 void CTimeCtrl::SwitchClock(int sideIndex, int* elapsed) {
     if (m_bOnlineClock) m_nUsed[0] = m_nUsed[1] = 0;
     int spentMs = Charge(sideIndex == 1 ? 1 : 0);

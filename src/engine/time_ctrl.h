@@ -61,6 +61,11 @@ public:
     void SwitchClock(int sideIndex, int* elapsed);
     // Whether the side to move has run out of time during its current move.
     int IsTimeUp(int sideIndex);
+    // After the time control was read again during a game (modes 32 and 64; others are left
+    // alone): the running side's move so far is charged, both sides start the new period or
+    // base time afresh and a running clock goes on for the same side. Outside online play a
+    // new period also forgets the used times.
+    void RestartTimeControl(bool onlineGame);
 
     void OnClockTick();
     void UpdateDisplays();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kBlack = 0, kRed = 1;
@@ -132,6 +134,67 @@ TEST_F(ClockTest, PeriodsAndMoveTimeModes) {
     EXPECT_EQ(m->IsTimeUp(kBlack), 0);
     m->UpdateDisplays();
     EXPECT_EQ(m->m_display[kRed].Text(), "00:00:04");
+}
+
+// New settings during a game: the running move is charged, then both sides start the new time
+// control afresh and the clock goes on for the side that was thinking.
+TEST_F(ClockTest, ANewTimeControlRestartsBothSidesAndKeepsTheRunningMove) {
+    struct Case {
+        const char* name;
+        SearchModeSettings settings;
+        bool online;
+        int redUsed;  // after the restart
+        int shown;    // red's display four seconds later (seconds)
+    };
+    SearchModeSettings periods;
+    periods.searchMode = 5;
+    periods.periodMinutes1 = 7;
+    const Case cases[] = {
+        {"BaseTime", Base(12, 0, 0), false, 3000, 12 * 60 - 7},
+        {"Periods", periods, false, 0, 7 * 60 - 4},
+        {"PeriodsOnline", periods, true, 3000, 7 * 60 - 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = Clock(Base(10, 0, 15));
+        clock->StartClock(kRed);
+        Move(*clock, kRed, 200000);
+        Move(*clock, kBlack, 700000);  // black is in byo-yomi
+        ASSERT_EQ(clock->m_bOverBlack, 1);
+        now += 3000;  // red thinks
+        clock->LoadSearchMode(c.settings);
+        clock->RestartTimeControl(c.online);
+        for (int s : {kBlack, kRed}) {
+            EXPECT_EQ(clock->m_nLeft[s], clock->m_nBase[s]);
+            EXPECT_EQ(clock->m_nBase[s], c.settings.searchMode == 5 ? 7 * 60000 : 12 * 60000);
+        }
+        EXPECT_EQ(clock->m_nUsed[kRed], c.redUsed);
+        EXPECT_EQ(clock->m_nUsed[kBlack], 0);
+        EXPECT_EQ(clock->m_nSpentRed, c.redUsed);
+        EXPECT_EQ(clock->m_nSpentBlack, 0);
+        EXPECT_EQ(clock->m_bOverBlack, 0);
+        ASSERT_TRUE(clock->IsClockRunning());
+        EXPECT_EQ(clock->m_nRunningSide, kRed);
+        now += 4000;
+        clock->OnClockTick();
+        const int shown = c.shown;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", shown / 3600, shown / 60 % 60, shown % 60);
+        EXPECT_EQ(clock->m_display[kRed].Text(), text);
+        clock->StopClock(-1);
+    }
+    // A stopped clock stays stopped and other modes are left as they are.
+    auto stopped = Clock(Base(10, 0, 0));
+    stopped->LoadSearchMode(Base(5, 0, 0));
+    stopped->RestartTimeControl(false);
+    EXPECT_FALSE(stopped->IsClockRunning());
+    EXPECT_EQ(stopped->m_nBase[kRed], 5 * 60000);
+    SearchModeSettings depth;
+    depth.searchMode = 0;
+    auto other = Clock(depth);
+    other->m_nUsed[kRed] = 5000;
+    other->RestartTimeControl(false);
+    EXPECT_EQ(other->m_nUsed[kRed], 5000);
 }
 
 TEST_F(ClockTest, StepTimeUpDuringTheMove) {

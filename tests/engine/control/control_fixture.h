@@ -9,6 +9,7 @@
 #include "core/notation.h"
 #include "engine/ctrl_requests.h"
 #include "engine/engine_wait.h"
+#include "engine/link_words.h"
 #include "engine/option_command.h"
 #include "engine/shared_state.h"
 #include "platform/recording_target.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +46,14 @@ inline void ResetWords() {
     for (std::atomic<int>* w :
          {&g_nCtrlState, &g_nCtrlEvent, &g_nLinkRequest, &g_bNewDocument, &g_nAnalysisRequest, &g_nEngineSideRequest,
           &g_bDocOpened, &g_bUserNavigate, &g_nSettingsRequest, &g_bMoveNow, &g_bHumanMachine, &g_bEngineShift,
-          &g_bTimeUp, &g_bWaitIdle, &g_bEngineThinking, &g_nEngineScore, &g_nClickResult, &g_bAnalyzing,
-          &g_bDrawArrow, &g_bQuit, &g_nDrawResign, &g_bLinkActive, &g_bLinkWatch, &g_bOnlineGame, &g_nOnlineRequest,
-          &g_bRedEngineLost, &g_bBlackEngineLost, &g_nBestMoveSide, &g_nGameResult, &g_bLeagueRunning}) {
+          &g_nEngineShiftIndex, &g_bTimeUp, &g_bWaitIdle, &g_bEngineThinking, &g_nEngineScore, &g_nClickResult,
+          &g_bAnalyzing, &g_bDrawArrow, &g_bQuit, &g_nDrawResign, &g_bLinkActive, &g_bLinkWatch, &g_bOnlineGame,
+          &g_bOnlineWatch, &g_nOnlineRequest, &g_bRedEngineLost, &g_bBlackEngineLost, &g_nBestMoveSide,
+          &g_nGameResult, &g_bLeagueRunning, &g_bRelayMoves, &g_bNewChessAsk, &g_bLinkBlockOffers, &g_bAppReady}) {
         *w = 0;
     }
     g_nLinkSide = 2;
+    g_nLinkPollRate = 3;
     g_nOnlineSide = 2;
     g_bCtrlBusy = 1;
 }
@@ -86,7 +90,7 @@ protected:
         t.pollSleepMs = 1;
         t.finalReadSleepMs = 1;
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
-        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Attach(*w);
+        for (auto* w : Targets()) platform::MainBus().Attach(*w);
         platform::InstallPrompter(&prompter);
         prompter.SetFallback(platform::Answer::Yes);
         // The settings these games are played under: Chinese rules judged by the program, and
@@ -101,12 +105,18 @@ protected:
         if (doc) doc->StopAll();
         doc.reset();
         platform::MainBus().DispatchPending();
-        for (auto* w : {&frame, &view, &league, &manager, &history, &curve}) platform::MainBus().Detach(*w);
+        for (auto* w : Targets()) platform::MainBus().Detach(*w);
         platform::InstallPrompter(nullptr);
         waitTimings() = saved;
         ResetWords();
         EngineFixture::TearDown();
     }
+
+    std::array<platform::RecordingTarget*, 9> Targets() {
+        return {&frame, &view, &league, &manager, &history, &curve, &gameDb, &cloudPane, &document};
+    }
+    // A test's own hooks for the windows of the document about to be made.
+    virtual void AddWindows(CChessDoc::Windows&) {}
 
     void RecreateDocument() {
         CChessDoc::Windows windows;
@@ -114,10 +124,13 @@ protected:
         windows.play.view = &view;
         windows.play.history = &history;
         windows.play.curve = &curve;
+        windows.play.gameDb = &gameDb;
+        windows.play.cloud = &cloudPane;
         windows.control.frame = &frame;
         windows.control.view = &view;
         windows.control.leaguePane = &league;
         windows.control.engineManager = &manager;
+        windows.control.document = &document;
         windows.control.processBoardClick = [this] { return click ? click() : 0; };
         windows.control.newGame = [this] { doc->NewGame(); };
         windows.control.setCaption = [this](const std::string& text) { captions.push_back(text); };
@@ -125,6 +138,7 @@ protected:
         if (book) windows.control.chooseBookMove = [this](CChessGame& game) { return book(game); };
         if (bookLists) windows.control.refreshBookLists = [this](CChessGame& game) { bookLists(game); };
         if (cloud) windows.control.cloudReply = [this] { return cloud(); };
+        AddWindows(windows);
         doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
         doc->NewGame();
         // Searches to a fixed depth: the clocks never decide these games.
@@ -136,6 +150,17 @@ protected:
     }
     void Load(int side, const std::string& path, int protocol = 1) {
         ASSERT_GT(doc->Ctrl().LoadEngine(side, protocol, path, nullptr), 0) << path;
+    }
+    // Loads a UCI engine for side and gives its engine-list index.
+    int LoadListed(int side, const std::string& path) {
+        int index = -1;
+        EXPECT_GT(doc->Ctrl().LoadEngine(side, PROTOCOL_UCI, path, &index), 0) << path;
+        return index;
+    }
+    // Sets a request word as the windows do, under its lock.
+    static void Request(std::atomic<int>& word, int value, std::recursive_mutex& lock = g_csRequest) {
+        std::lock_guard guard(lock);
+        word = value;
     }
     void SetFen(const char* fen) {
         ASSERT_EQ(SetPosition(fen, &doc->Game()), 1);
@@ -208,7 +233,7 @@ protected:
     }
 
     WaitTimings saved;
-    platform::RecordingTarget frame, view, league, manager, history, curve;
+    platform::RecordingTarget frame, view, league, manager, history, curve, gameDb, cloudPane, document;
     platform::ScriptedPrompter prompter{platform::MainBus()};
     std::unique_ptr<CChessDoc> doc;
     std::function<int()> click;

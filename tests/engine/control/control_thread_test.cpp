@@ -5,6 +5,7 @@
 #include "control/control_fixture.h"
 
 #include "core/records/record.h"
+#include "engine/ctrl_states.h"
 
 #include <csignal>
 
@@ -186,6 +187,86 @@ TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
 INSTANTIATE_TEST_SUITE_P(HitAndMiss, Pondering,
                          ::testing::Values(PonderCase{"Hit", "h0g2", true}, PonderCase{"Miss", "b0c2", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The ponder search starts on the position after the engine's answer and the reply it expects;
+// that position was sent with the answer, so here it only goes to the trace.
+TEST_F(ControlTest, APonderSearchTracesThePositionItPondersOnWithoutSendingItAgain) {
+    ASSERT_TRUE(doc->Ctrl().OpenLog(folder.file("ponder-start.htm"), 1));
+    doc->Ctrl().m_bLog = 1;
+    const std::string path = Fake(
+        "on-prefix go ponder\n"
+        "on-prefix go\n"
+        "say bestmove h9g7 ponder h0g2\n");
+    Load(SIDE_BLACK, path);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->Ctrl().m_bPonder = 1;
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go ponder"); }));
+    const std::string prefix = doc->Ctrl().m_cur[0].m_strPositionCmd + " " + START_FEN + " moves h2e2";
+    const Lines got = TestFolder::received(path);
+    EXPECT_EQ(std::count(got.begin(), got.end(), prefix + " h9g7 h0g2"), 1) << "sent once, with the answer";
+    // The stored position command (ct2) follows the game: it ends with the answer.
+    const std::string trace = "\r\nct1:" + prefix + " h9g7 h0g2-4\r\nct2:" + prefix + " h9g7-" +
+                              std::to_string(IccsToMove("h0g2")) + "\r\n";
+    EXPECT_NE(folder.read("ponder-start.htm").find(trace), std::string::npos) << trace;
+}
+
+// A reply that no longer fits the position (here none of its pieces stands on its square) starts
+// no ponder search: the engine's side waits for the opponent, searching the position as it is,
+// and the user's move is played when it comes.
+TEST_F(ControlTest, APonderSearchWhoseReplyDoesNotFitFallsBackToWaitingForTheOpponent) {
+    const std::string path = Fake(
+        "on go infinite\n"
+        "on stop\n"
+        "say bestmove a6a5\n"
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h9g7\n"
+        "say bestmove h9g7\n");
+    Load(SIDE_BLACK, path);
+    CEngineCtrl& ctrl = doc->Ctrl();
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    ctrl.m_bPonder = 1;
+    ctrl.m_nPonderMove = IccsToMove("a5a6");
+    g_nCtrlState = kStatePondering;
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return Received(path, "go infinite"); }));
+    EXPECT_EQ(g_nCtrlState, kStateWaitOpponent);
+    EXPECT_FALSE(ReceivedStarting(path, "go ponder"));
+    EXPECT_TRUE(Received(path, ctrl.m_cur[0].m_strPositionCmd + " " + START_FEN));
+
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }));
+    EXPECT_TRUE(Received(path, "stop"));
+    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
+    EXPECT_EQ(PlayedAt(2), IccsToMove("h9g7"));
+}
+
+// Mend: the user's move played while the thread is idle gives an engine that waited for it
+// ("Work" on, state 21) its own turn, which it must search to play, not without end.
+TEST_F(ControlTest, AnEngineThatWaitedForTheUsersMoveSearchesToPlayItsTurn) {
+    const std::string path = Fake(
+        "on go infinite\n"
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h9g7\n"
+        "say bestmove h9g7\n");
+    Load(SIDE_BLACK, path);
+    doc->Ctrl().m_bookSet.Work = 1;
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    ASSERT_EQ(g_nCtrlState, kStateWaitOpponent);
+    // The move is applied at the start of a pass, outside the engine loop.
+    ASSERT_EQ(g_bCtrlBusy, 1);
+    doc->Control().SetPendingMove(IccsToMove("h2e2"), 0);
+    doc->Control().ApplyPendingMove(false);
+    ASSERT_EQ(doc->Game().m_nPly, 2);
+    EXPECT_EQ(g_nCtrlState, kStateIdle);
+
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }, 5s));
+    EXPECT_EQ(PlayedAt(2), IccsToMove("h9g7"));
+    EXPECT_TRUE(Received(path, "go depth 3"));
+    EXPECT_FALSE(Received(path, "go infinite"));
+}
 
 // ---- Requests ----
 

@@ -3,96 +3,20 @@
 // tactics table's switch in an online game, the link and online requests, and the document's
 // commands and new games around them. Real engine processes (the scripted fake) throughout;
 // the test thread is the GUI thread and pumps the bus while it waits.
-#include "engine/chess_doc.h"
+#include "control/control_fixture.h"
 
-#include "app/setting_file.h"
-#include "core/fen.h"
-#include "core/notation.h"
-#include "engine/ctrl_requests.h"
 #include "engine/ctrl_states.h"
 #include "engine/engine_output.h"
-#include "engine/engine_wait.h"
-#include "engine/link_words.h"
-#include "engine/option_command.h"
-#include "engine/shared_state.h"
-#include "platform/recording_target.h"
-#include "platform/scripted_prompter.h"
-#include "platform/window_messages.h"
 
-#include "engine_fixture.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <map>
-#include <functional>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace control_test;
 
-const char kHandshake[] =
-    "on uci\n"
-    "say id name SwitchFake\n"
-    "say uciok\n"
-    "on isready\n"
-    "say readyok\n";
-
-void ResetWords() {
-    for (std::atomic<int>* w :
-         {&g_nCtrlState, &g_nCtrlEvent, &g_nLinkRequest, &g_bNewDocument, &g_nAnalysisRequest, &g_nEngineSideRequest,
-          &g_bDocOpened, &g_bUserNavigate, &g_nSettingsRequest, &g_bMoveNow, &g_bHumanMachine, &g_bEngineShift,
-          &g_nEngineShiftIndex, &g_bTimeUp, &g_bWaitIdle, &g_bEngineThinking, &g_nEngineScore, &g_bAnalyzing,
-          &g_bQuit, &g_nDrawResign, &g_bLinkActive, &g_bLinkWatch, &g_bOnlineGame, &g_bOnlineWatch,
-          &g_nOnlineRequest, &g_bRedEngineLost, &g_bBlackEngineLost, &g_nBestMoveSide, &g_nGameResult,
-          &g_bLeagueRunning, &g_bRelayMoves, &g_bNewChessAsk, &g_bLinkBlockOffers, &g_bAppReady}) {
-        *w = 0;
-    }
-    g_nLinkSide = 2;
-    g_nOnlineSide = 2;
-    g_nLinkPollRate = 3;
-    g_bCtrlBusy = 1;
-}
-
-class SwitchTest : public EngineFixture {
+class SwitchTest : public ControlTest {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ResetWords();
-        saved = waitTimings();
-        WaitTimings& t = waitTimings();
-        t.stopSettleMs = 1;
-        t.requestSettleMs = 2;
-        t.pollSleepMs = 1;
-        t.finalReadSleepMs = 1;
-        platform::MainBus().SetGuiThread(std::this_thread::get_id());
-        for (auto* w : {&frame, &view, &document}) platform::MainBus().Attach(*w);
-        platform::InstallPrompter(&prompter);
-        prompter.SetFallback(platform::Answer::Yes);
-        CreateDocument();
-    }
-    void TearDown() override {
-        if (doc) doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        for (auto* w : {&frame, &view, &document}) platform::MainBus().Detach(*w);
-        platform::InstallPrompter(nullptr);
-        waitTimings() = saved;
-        ResetWords();
-        EngineFixture::TearDown();
-    }
-
-    void CreateDocument() {
-        CChessDoc::Windows windows;
-        windows.play.frame = &frame;
-        windows.play.view = &view;
-        windows.control.frame = &frame;
-        windows.control.view = &view;
-        windows.control.document = &document;
-        windows.control.setCaption = [this](const std::string& text) { captions.push_back(text); };
+    void AddWindows(CChessDoc::Windows& windows) override {
         windows.control.showBusyWindow = [this](bool shown) { busy.push_back(shown); };
         windows.control.selectEngineCombo = [this](int index) { comboSelections.push_back(index); };
         windows.control.link.stopTimer = [this] { linkEvents.push_back("stop"); };
@@ -100,61 +24,13 @@ protected:
         windows.control.link.copyBoard = [this] { linkEvents.push_back("copy"); };
         windows.document.setStatusText = [this](int pane, const std::string& text) { status[pane] = text; };
         windows.document.selectThreadsCombo = [this](int index) { threadsCombo.push_back(index); };
-        doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
-        doc->NewGame();
-        doc->Clocks().m_nTimeMode = TM_DEPTH;
-        doc->Clocks().m_nDepth = 3;
-    }
-    std::string Fake(const std::string& answers) {
-        return folder.addFakeEngine("engines/switch-fake-" + std::to_string(++fakes), kHandshake + answers);
-    }
-    // Loads the engine for side and returns its engine-list index.
-    int Load(int side, const std::string& path) {
-        int index = -1;
-        EXPECT_GT(doc->Ctrl().LoadEngine(side, PROTOCOL_UCI, path, &index), 0) << path;
-        return index;
-    }
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->Game().m_nPly << ", engine sides "
-                              << doc->Ctrl().m_nEngineSides << ", running " << doc->Ctrl().m_nRunning;
-                return false;
-            }
-            platform::PumpMessagesWait(1);
-        }
-        return true;
-    }
-    bool Received(const std::string& path, const std::string& line) {
-        const Lines got = TestFolder::received(path);
-        return std::find(got.begin(), got.end(), line) != got.end();
-    }
-    bool ReceivedStarting(const std::string& path, const std::string& start) {
-        const Lines got = TestFolder::received(path);
-        return std::any_of(got.begin(), got.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
-    }
-    int Commands(platform::RecordingTarget& target, unsigned id) {
-        int n = 0;
-        for (const auto& r : target.Records()) n += r.message.id == platform::WM_COMMAND && r.message.wparam == id;
-        return n;
-    }
-    MOVE PlayedAt(int ply) { return static_cast<MOVE>(doc->Game().m_history[ply] & 0xFFFF); }
-    void Request(std::atomic<int>& word, int value, std::recursive_mutex& lock = g_csRequest) {
-        std::lock_guard guard(lock);
-        word = value;
     }
     void Toggle(int side) { doc->Control().ToggleEngineSide(side); }
 
-    WaitTimings saved;
-    platform::RecordingTarget frame, view, document;
-    platform::ScriptedPrompter prompter{platform::MainBus()};
-    std::unique_ptr<CChessDoc> doc;
-    std::vector<std::string> captions, linkEvents;
+    std::vector<std::string> linkEvents;
     std::vector<bool> busy;
     std::vector<int> comboSelections, threadsCombo;
     std::map<int, std::string> status;
-    int fakes = 0;
 };
 
 // ---- Switching engine sides ----
@@ -333,7 +209,7 @@ TEST_F(SwitchTest, LinkAndOnlineRequestsReachTheirWindowsAndStopTheLink) {
 TEST_F(SwitchTest, AShiftReplacesTheEngineAndPlayGoesOn) {
     const std::string first = Fake("on-prefix go\nsay bestmove h9g7\n");
     const std::string second = Fake("on-prefix go\nsay bestmove b9c7\n");
-    const int secondIndex = Load(SIDE_RED, second);
+    const int secondIndex = LoadListed(SIDE_RED, second);
     Load(SIDE_RED, first);
     ASSERT_GE(secondIndex, 0);
     Toggle(SIDE_BLACK);  // the engine plays black; red, the user, is to move
@@ -368,7 +244,7 @@ TEST_F(SwitchTest, AShiftReplacesTheEngineAndPlayGoesOn) {
 
 TEST_F(SwitchTest, AShiftToAMissingEngineLeavesNoEngineAndResetsTheCombo) {
     const std::string path = Fake("");
-    const int index = Load(SIDE_RED, path);
+    const int index = LoadListed(SIDE_RED, path);
     doc->StartControlThread();
     std::filesystem::remove(path);  // the entry stays in the list, its program is gone
     doc->OnEngineSwitchCombo(index);
@@ -379,7 +255,7 @@ TEST_F(SwitchTest, AShiftToAMissingEngineLeavesNoEngineAndResetsTheCombo) {
 }
 
 TEST_F(SwitchTest, TheEngineSwitchComboRefusesEmptyEntriesAndTakesFarEntriesAsTheFirst) {
-    const int index = Load(SIDE_RED, Fake(""));
+    const int index = LoadListed(SIDE_RED, Fake(""));
     ASSERT_EQ(index, 0);
     struct Case {
         int selection;
@@ -410,7 +286,7 @@ TEST_F(SwitchTest, TheEngineSwitchComboRefusesEmptyEntriesAndTakesFarEntriesAsTh
 TEST_F(SwitchTest, TheTacticsTableSwitchesTheEngineOfAnUnattendedOnlineGame) {
     const std::string first = Fake("on-prefix go\nsay bestmove h2e2\n");
     const std::string second = Fake("on-prefix go\nsay bestmove b2e2\n");
-    const int secondIndex = Load(SIDE_RED, second);
+    const int secondIndex = LoadListed(SIDE_RED, second);
     Load(SIDE_RED, first);
     CEngineCtrl& ctrl = doc->Ctrl();
     TacticsTable& table = ctrl.m_tactics;
@@ -439,7 +315,7 @@ TEST_F(SwitchTest, TheTacticsTableSwitchesTheEngineOfAnUnattendedOnlineGame) {
 
 TEST_F(SwitchTest, AFailedTacticsSwitchShowsInTheCaption) {
     const std::string gone = Fake("");
-    const int goneIndex = Load(SIDE_RED, gone);
+    const int goneIndex = LoadListed(SIDE_RED, gone);
     Load(SIDE_RED, Fake("on-prefix go\nsay bestmove h2e2\n"));
     std::filesystem::remove(gone);
     CEngineCtrl& ctrl = doc->Ctrl();
