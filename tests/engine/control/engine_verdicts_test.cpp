@@ -25,6 +25,9 @@ struct VerdictCase {
     const char* verdict;  // how the comment after the last move begins (GBK)
 };
 
+// Test lists show a case by its name.
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
 // "\r\n红方分数：", the start of the summary the game end appends to the verdict.
 const char kSummaryStart[] = "\r\n\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD\xA3\xBA";
 
