@@ -1,0 +1,181 @@
+// Whole games between two fairy-stockfish engines, one for each way a game ends on the board:
+// checkmate, stalemate, repetition under the Chinese and the Asian rules, and the natural move
+// limit. Each game is played by the control thread under the rule settings of its case; the
+// verdict, the comment written after the last move and the automatically saved game, read back
+// and replayed by our own rules, are checked. The engines search to a small fixed depth with
+// one thread, so every game is the same game each time.
+#include "control/control_fixture.h"
+
+#include "core/records/record.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace control_test;
+
+struct VerdictCase {
+    const char* name;
+    const char* fen;
+    int depth;
+    int ruleSet;         // "ChessRule": 0 Chinese rules, 1 Asian rules
+    int naturalLimit;    // "NatureLimitMoves": 0 = 100 plies, 1 = 120 plies
+    int result;
+    int plies;            // moves played to the verdict
+    const char* verdict;  // how the comment after the last move begins (GBK)
+};
+
+// Test lists show a case by its name.
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+// "\r\n红方分数：", the start of the summary the game end appends to the verdict.
+const char kSummaryStart[] = "\r\n\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD\xA3\xBA";
+
+// "双方和棋！比赛结束。\r\n双方构成循环(0000)：黑方长闲，红方长闲。\r\n根据" + the rules' name +
+// "，双方不变作和。\r\n": both sides only moved idly round the loop, so neither loses.
+#define IDLE_LOOP_DRAW(rules)                                                                          \
+    "\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"                 \
+    "\xCB\xAB\xB7\xBD\xB9\xB9\xB3\xC9\xD1\xAD\xBB\xB7(0000)\xA3\xBA\xBA\xDA\xB7\xBD\xB3\xA4\xCF\xD0\xA3\xAC" \
+    "\xBA\xEC\xB7\xBD\xB3\xA4\xCF\xD0\xA1\xA3\r\n\xB8\xF9\xBE\xDD" rules                                    \
+    "\xA3\xAC\xCB\xAB\xB7\xBD\xB2\xBB\xB1\xE4\xD7\xF7\xBA\xCD\xA1\xA3\r\n"
+
+// "超过自然限着50个回合，和棋，比赛结束。\r\n": 100 plies without a capture.
+#define NATURAL_LIMIT_50                                                                              \
+    "\xB3\xAC\xB9\xFD\xD7\xD4\xC8\xBB\xCF\xDE\xD7\xC5" "50"                                                   \
+    "\xB8\xF6\xBB\xD8\xBA\xCF\xA3\xAC\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
+
+// Plays a set-up position out between two fairy-stockfish engines under the given rule settings.
+class VerdictGame : public ControlTest {
+protected:
+    void UseRules(int ruleSet, int naturalLimit, int askForBanMove = 0) {
+        SettingFile settings;
+        settings.WriteSettingInt("ChessRule", "ChessRule", ruleSet);
+        settings.WriteSettingInt("ChessRule", "NatureLimitMoves", naturalLimit);
+        settings.WriteSettingInt("ChessRule", "AskForBanMove", askForBanMove);
+        RecreateDocument();
+    }
+    // Plays until the verdict and the thread has left the turn that ended the game (the move
+    // handler takes the engines off before it saves the game); the verdict's result code.
+    int PlayOut(const char* fen, int depth) {
+        // The engines keep their default single search thread: the document sends thread
+        // settings only when a new game starts with engines loaded.
+        Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+        Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+        SetFen(fen);
+        startFen = doc->Game().GetFen(doc->Game().m_nPly);
+        doc->Clocks().m_nTimeMode = TM_DEPTH;
+        doc->Clocks().m_nDepth = depth;
+        doc->Control().ToggleEngineSide(SIDE_RED);
+        doc->Control().ToggleEngineSide(SIDE_BLACK);
+        EXPECT_EQ(doc->Ctrl().m_nEngineSides, 48);
+        doc->StartControlThread();
+        if (!PumpUntil([] { return g_nGameResult != 0; }, 120s)) return 0;
+        const int result = g_nGameResult;
+        EXPECT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
+        return result;
+    }
+    std::string Moves() {
+        std::string moves;
+        for (int ply = 1; ply < doc->Game().m_nPly; ++ply) moves += MoveToIccs(PlayedAt(ply)) + " ";
+        return moves;
+    }
+    // The comment after the last move: the verdict, then the score and time summary.
+    void ExpectFinalComment(const char* verdict) {
+        const CChessGame& game = doc->Game();
+        const std::string& comment = game.m_comments[game.m_nPly - 1];
+        const std::size_t length = std::strlen(verdict);
+        EXPECT_EQ(comment.substr(0, length), verdict);
+        EXPECT_EQ(comment.compare(length, std::strlen(kSummaryStart), kSummaryStart), 0) << comment;
+    }
+    // The automatically saved game reads back with the result and the comments, and its moves,
+    // each legal by our rules, lead from the start position to the final one.
+    void ExpectSavedGameReplays(int result) {
+        const CChessGame& game = doc->Game();
+        ASSERT_FALSE(doc->Saver().Path().empty());
+        CChessRecord record;
+        auto replay = std::make_unique<CChessGame>();
+        const auto read = record.ReadRecordFile(*replay, doc->Saver().Path());
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(record.m_nResult, result);
+        ASSERT_EQ(replay->m_nLastPly, game.m_nPly);
+        EXPECT_EQ(replay->m_comments[replay->m_nLastPly - 1], game.m_comments[game.m_nPly - 1]);
+        while (replay->m_nPly > 1) replay->UndoMove();
+        EXPECT_EQ(replay->GetFen(1), startFen);
+        while (replay->m_nPly < replay->m_nLastPly) {
+            const MOVE m = static_cast<MOVE>(replay->m_history[replay->m_nPly] & 0xFFFF);
+            ASSERT_EQ(replay->GetMoveFlags(m) & (MF_ILLEGAL | MF_SUICIDE), 0u) << MoveToIccs(m);
+            EXPECT_EQ(m, PlayedAt(replay->m_nPly));
+            replay->MakeMove(m);
+        }
+        EXPECT_EQ(replay->GetFen(replay->m_nPly), game.GetFen(game.m_nPly));
+    }
+
+    std::string startFen;
+};
+
+class EngineVerdicts : public VerdictGame, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(EngineVerdicts, TheEnginesPlayToTheVerdictAndTheSavedGameReplaysToIt) {
+    const VerdictCase& c = GetParam();
+    UseRules(c.ruleSet, c.naturalLimit);
+    const int result = PlayOut(c.fen, c.depth);
+    ASSERT_NE(result, 0) << "no verdict";
+    EXPECT_EQ(result, c.result) << Moves();
+    EXPECT_EQ(doc->Game().m_nPly - 1, c.plies) << Moves();
+    ExpectFinalComment(c.verdict);
+    // The verdict is shown once, as it is recorded; no question comes before it (the repetition
+    // question is off).
+    const auto asked = prompter.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, doc->Game().m_comments[doc->Game().m_nPly - 1]);
+    EXPECT_EQ(asked[0].buttons, platform::Buttons::Ok);
+    ExpectSavedGameReplays(result);
+}
+
+// The positions were chosen so that every game ends the same way: the mate and the stalemate are
+// the only wins in one move; the advisors shuffle round the same four-ply loop (with knights on
+// the board, so that the Asian rules rule on it too); with a cannon against a bare king red plays
+// on without repeating a position and nothing can be taken.
+const VerdictCase kCases[] = {
+    // 黑方被将死,红方胜！
+    {"Checkmate", "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1", 3, 0, 0, RESULT_REDWIN, 1,
+     "\xBA\xDA\xB7\xBD\xB1\xBB\xBD\xAB\xCB\xC0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1\r\n"},
+    // 黑方困毙,红方胜！ (the side left without a move loses)
+    {"Stalemate", "3k5/9/9/9/5PR2/9/9/9/9/4K4 w - - 0 1", 3, 0, 0, RESULT_REDWIN, 1,
+     "\xBA\xDA\xB7\xBD\xC0\xA7\xB1\xD0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1\r\n"},
+    // 《中国棋规》
+    {"RepetitionChineseRules", "3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2, 0, 0, RESULT_DRAW, 14,
+     IDLE_LOOP_DRAW("\xA1\xB6\xD6\xD0\xB9\xFA\xC6\xE5\xB9\xE6\xA1\xB7")},
+    // 《亚洲棋规》: the same game, ruled at the same move (13 plies without a capture have passed).
+    {"RepetitionAsianRules", "3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2, 1, 0, RESULT_DRAW, 14,
+     IDLE_LOOP_DRAW("\xA1\xB6\xD1\xC7\xD6\xDE\xC6\xE5\xB9\xE6\xA1\xB7")},
+    {"NaturalMoveLimit", "4k4/9/9/9/9/9/9/9/4C4/3K5 w - - 0 1", 3, 0, 0, RESULT_DRAW, 100,
+     NATURAL_LIMIT_50},
+};
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, EngineVerdicts, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With the question on, the user may let the game go on past a repetition: the next move repeats
+// again and is ruled again.
+TEST_F(VerdictGame, ARepetitionTheUserLetsPassIsRuledAgainAtTheNextMove) {
+    UseRules(0, 0, 1);
+    prompter.Expect(platform::Answer::No);
+    prompter.SetFallback(platform::Answer::Yes);
+    const int result = PlayOut("3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2);
+    ASSERT_EQ(result, RESULT_DRAW) << Moves();
+    EXPECT_EQ(doc->Game().m_nPly - 1, 15) << Moves();
+    const char* loop = IDLE_LOOP_DRAW("\xA1\xB6\xD6\xD0\xB9\xFA\xC6\xE5\xB9\xE6\xA1\xB7");
+    const auto asked = prompter.Asked();
+    ASSERT_EQ(asked.size(), 3u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(asked[i].text, loop) << i;
+        EXPECT_EQ(asked[i].buttons, platform::Buttons::YesNo) << i;
+        EXPECT_EQ(asked[i].icon, platform::Icon::Question) << i;
+    }
+    EXPECT_EQ(asked[2].buttons, platform::Buttons::Ok);
+    ExpectFinalComment(loop);
+    ExpectSavedGameReplays(result);
+}
+
+}  // namespace
