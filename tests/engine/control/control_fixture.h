@@ -35,6 +35,19 @@ namespace control_test {
 
 using namespace std::chrono_literals;
 
+// An engine that answers the user's h2e2 with h9g7 and ponders on h0g2; the confirmed ponder
+// search answers b9c7, and so does a stopped one.
+inline const char kPonderOnH0g2[] =
+    "on-prefix go ponder\n"
+    "say info depth 1 score 3 pv h0g2\n"
+    "on ponderhit\n"
+    "say bestmove b9c7\n"
+    "on stop\n"
+    "say bestmove b9c7\n"
+    "on-prefix go\n"
+    "say info depth 1 score 5 pv h9g7 h0g2\n"
+    "say bestmove h9g7 ponder h0g2\n";
+
 inline const char kHandshake[] =
     "on uci\n"
     "say id name ControlFake\n"
@@ -213,6 +226,19 @@ protected:
             }
         }
         return false;
+    }
+    // Black's engine, pondering on, answers the user's h2e2; the test waits until it ponders on
+    // the reply it expects. The engine's path.
+    std::string StartPonderingAfterH2e2(const std::string& script) {
+        const std::string path = Fake(script);
+        Load(SIDE_BLACK, path);
+        doc->Control().ToggleEngineSide(SIDE_BLACK);
+        doc->Ctrl().m_bPonder = 1;
+        doc->StartControlThread();
+        ClickMove("h2e2");
+        EXPECT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && ReceivedStarting(path, "go ponder"); }))
+            << "the engine answered and ponders";
+        return path;
     }
     // Gives a move as the board's click routine does: it becomes the pending move.
     void ClickMove(const char* iccs) {

@@ -153,23 +153,8 @@ class Pondering : public ControlTest, public ::testing::WithParamInterface<Ponde
 
 TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
     const PonderCase& c = GetParam();
-    const std::string path = Fake(
-        "on-prefix go ponder\n"
-        "say info depth 1 score 3 pv h0g2\n"
-        "on ponderhit\n"
-        "say bestmove b9c7\n"
-        "on stop\n"
-        "say bestmove b9c7\n"
-        "on-prefix go\n"
-        "say info depth 1 score 5 pv h9g7 h0g2\n"
-        "say bestmove h9g7 ponder h0g2\n");
-    Load(SIDE_BLACK, path);
-    doc->Control().ToggleEngineSide(SIDE_BLACK);
-    doc->Ctrl().m_bPonder = 1;
-    doc->StartControlThread();
-    ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && ReceivedStarting(path, "go ponder"); }))
-        << "the engine answered and ponders on h0g2";
+    const std::string path = StartPonderingAfterH2e2(kPonderOnH0g2);
+    ASSERT_FALSE(HasFailure());
 
     ClickMove(c.userMove);
     if (c.hit) {
@@ -193,16 +178,11 @@ INSTANTIATE_TEST_SUITE_P(HitAndMiss, Pondering,
 TEST_F(ControlTest, APonderSearchTracesThePositionItPondersOnWithoutSendingItAgain) {
     ASSERT_TRUE(doc->Ctrl().OpenLog(folder.file("ponder-start.htm"), 1));
     doc->Ctrl().m_bLog = 1;
-    const std::string path = Fake(
+    const std::string path = StartPonderingAfterH2e2(
         "on-prefix go ponder\n"
         "on-prefix go\n"
         "say bestmove h9g7 ponder h0g2\n");
-    Load(SIDE_BLACK, path);
-    doc->Control().ToggleEngineSide(SIDE_BLACK);
-    doc->Ctrl().m_bPonder = 1;
-    doc->StartControlThread();
-    ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go ponder"); }));
+    ASSERT_FALSE(HasFailure());
     const std::string prefix = doc->Ctrl().m_cur[0].m_strPositionCmd + " " + START_FEN + " moves h2e2";
     const Lines got = TestFolder::received(path);
     EXPECT_EQ(std::count(got.begin(), got.end(), prefix + " h9g7 h0g2"), 1) << "sent once, with the answer";

@@ -295,22 +295,8 @@ TEST_F(EngineTurn, APonderHitThatTheBooksAnswerStopsTheEngineAndPlaysTheBookRepl
     RecreateDocument();
     ASSERT_TRUE(doc->Ctrl().OpenLog(folder.file("ponder.htm"), 1));
     doc->Ctrl().m_bLog = 1;
-    const std::string path = Fake(
-        "on-prefix go ponder\n"
-        "say info depth 1 score 3 pv h0g2\n"
-        "on ponderhit\n"
-        "say bestmove b9c7\n"
-        "on stop\n"
-        "say bestmove b9c7\n"
-        "on-prefix go\n"
-        "say info depth 1 score 5 pv h9g7 h0g2\n"
-        "say bestmove h9g7 ponder h0g2\n");
-    Load(SIDE_BLACK, path);
-    doc->Control().ToggleEngineSide(SIDE_BLACK);
-    doc->Ctrl().m_bPonder = 1;
-    doc->StartControlThread();
-    ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && ReceivedStarting(path, "go ponder"); }));
+    const std::string path = StartPonderingAfterH2e2(kPonderOnH0g2);
+    ASSERT_FALSE(HasFailure());
     ClickMove("h0g2");
     ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 5; }));
     EXPECT_EQ(PlayedAt(4), IccsToMove("b7e7")) << "the book's reply, not the engine's answer";
