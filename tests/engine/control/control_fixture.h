@@ -227,6 +227,17 @@ protected:
         }
         return false;
     }
+    // Red's engine analyses the start position with the script's answers; the test waits until it
+    // thinks. The engine's path.
+    std::string StartAnalysing(const std::string& script) {
+        const std::string path = Fake(script);
+        Load(SIDE_RED, path);
+        doc->Ctrl().m_bAnalysis = 1;
+        g_nCtrlState = 7;
+        doc->StartControlThread();
+        EXPECT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; })) << "the engine analyses";
+        return path;
+    }
     // Black's engine, pondering on, answers the user's h2e2; the test waits until it ponders on
     // the reply it expects. The engine's path.
     std::string StartPonderingAfterH2e2(const std::string& script) {

@@ -68,16 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, EngineGames,
 // ---- The user's move ----
 
 TEST_F(ControlTest, AUserMoveDuringAnAnalysisIsPlayedAfterTheEngineStopped) {
-    const std::string path = Fake(
+    const std::string path = StartAnalysing(
         "on-prefix go\n"
         "say info depth 1 score 5 pv b2e2\n"
         "on stop\n"
         "say bestmove b2e2\n");
-    Load(SIDE_RED, path);
-    doc->Ctrl().m_bAnalysis = 1;
-    g_nCtrlState = 7;
-    doc->StartControlThread();
-    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+    ASSERT_FALSE(HasFailure());
 
     ClickMove("h2e2");
     ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
@@ -427,12 +423,8 @@ TEST_F(ControlTest, ClosingWritesTheLastPositionLogOnlyWithAutoRestore) {
 // ---- A dead engine ----
 
 TEST_F(ControlTest, AnEngineThatDiesDuringASearchIsReloaded) {
-    const std::string path = Fake("on-prefix go\nsay info depth 1 score 1\n");
-    Load(SIDE_RED, path);
-    doc->Ctrl().m_bAnalysis = 1;
-    g_nCtrlState = 7;
-    doc->StartControlThread();
-    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+    const std::string path = StartAnalysing("on-prefix go\nsay info depth 1 score 1\n");
+    ASSERT_FALSE(HasFailure());
     auto pid = [&] {
         std::ifstream in(path + ".pid");
         pid_t p = 0;
@@ -447,12 +439,8 @@ TEST_F(ControlTest, AnEngineThatDiesDuringASearchIsReloaded) {
 }
 
 TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
-    const std::string path = Fake("on-prefix go\nsay info depth 1 score 1\n");
-    Load(SIDE_RED, path);
-    doc->Ctrl().m_bAnalysis = 1;
-    g_nCtrlState = 7;
-    doc->StartControlThread();
-    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+    const std::string path = StartAnalysing("on-prefix go\nsay info depth 1 score 1\n");
+    ASSERT_FALSE(HasFailure());
     std::ifstream in(path + ".pid");
     pid_t p = 0;
     in >> p;

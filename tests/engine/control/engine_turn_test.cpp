@@ -418,16 +418,12 @@ TEST_F(EngineTurn, TheTurnAndTheUsersMoveLeaveTracesInTheEngineLog) {
     const std::string log = folder.file("trace.htm");
     ASSERT_TRUE(doc->Ctrl().OpenLog(log, 1));
     doc->Ctrl().m_bLog = 1;
-    const std::string path = Fake(
+    const std::string path = StartAnalysing(
         "on-prefix go\n"
         "say info depth 1 score 5 pv b2e2\n"
         "on stop\n"
         "say bestmove b2e2\n");
-    Load(SIDE_RED, path);
-    doc->Ctrl().m_bAnalysis = 1;
-    g_nCtrlState = 7;
-    doc->StartControlThread();
-    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
+    ASSERT_FALSE(HasFailure());
     ClickMove("h2e2");
     ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2 && SentEndingWith(path, " h2e2"); }));
     const std::string text = folder.read("trace.htm");
