@@ -1,5 +1,6 @@
 #include "engine/search_timer_interval.h"
 
+#include "engine/time_ctrl_play_clock.h"
 #include "play/move_times.h"
 
 namespace {
@@ -51,17 +52,6 @@ std::optional<int> EngineSideTimerInterval(const EngineSideTimerWords& w, const 
     default:
         break;
     }
-    in.timeMode = c.m_nTimeMode;
-    in.timePerMove = c.m_nMoveTime;
-    in.stepTime = c.m_nStepTime;
-    in.byoYomi = c.m_nByoTime;
-    for (int s = 0; s < 2; ++s) {
-        in.baseLimit[s] = c.m_nBase[s];
-        in.spent[s] = c.Spent(s);
-        in.inByoYomi[s] = c.Over(s) != 0;
-    }
-    in.delayCompensation = c.m_nDelayTime;
-    in.extraTime = c.m_nOverTime;
-    in.minStepTime = c.m_nMinTime;
+    in.clock = ClockValuesOf(c);
     return play::PlanSearchTimer(in).interval;
 }

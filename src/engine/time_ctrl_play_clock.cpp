@@ -1,7 +1,8 @@
 #include "engine/time_ctrl_play_clock.h"
 
-play::ClockValues TimeCtrlPlayClock::Values() const {
-    const CTimeCtrl& c = m_clock;
+play::ClockValues TimeCtrlPlayClock::Values() const { return ClockValuesOf(m_clock); }
+
+play::ClockValues ClockValuesOf(const CSearchCtrl& c) {
     play::ClockValues v;
     v.timeMode = c.m_nTimeMode;
     v.timePerMove = c.m_nMoveTime;

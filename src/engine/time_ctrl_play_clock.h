@@ -4,6 +4,9 @@
 #include "engine/time_ctrl.h"
 #include "play/play_clock.h"
 
+// The clock's settings and totals as the play flow reads them.
+play::ClockValues ClockValuesOf(const CSearchCtrl& clock);
+
 class TimeCtrlPlayClock : public play::PlayClock {
 public:
     explicit TimeCtrlPlayClock(CTimeCtrl& clock) : m_clock(clock) {}

@@ -360,7 +360,6 @@ int MoveHandler::EndGame() {
 
 void MoveHandler::ArmSearchTimer(int moverIndex) {
     const PlayFlags& f = p_.flags;
-    const ClockValues clock = p_.clock.Values();
     SearchTimerInput in;
     in.analyzing = p_.controller.analyzing != 0;
     in.manualPlay = f.manualPlay != 0;
@@ -376,18 +375,7 @@ void MoveHandler::ArmSearchTimer(int moverIndex) {
     in.ytByoSeconds = f.ytByoSeconds;
     in.engineSides = p_.controller.engineSides;
     in.linkMoveTime = f.linkMoveTime;
-    in.timeMode = clock.timeMode;
-    in.timePerMove = clock.timePerMove;
-    in.stepTime = clock.stepTime;
-    in.byoYomi = clock.byoYomi;
-    for (int s = 0; s < 2; ++s) {
-        in.baseLimit[s] = clock.baseLimit[s];
-        in.spent[s] = clock.spent[s];
-        in.inByoYomi[s] = clock.inByoYomi[s];
-    }
-    in.delayCompensation = clock.delayCompensation;
-    in.extraTime = clock.extraTime;
-    in.minStepTime = clock.minStepTime;
+    in.clock = p_.clock.Values();
     const SearchTimerPlan plan = PlanSearchTimer(in);
     if (plan.stopTimer) p_.engines.StopSearchTimer();
     if (plan.interval) p_.engines.StartSearchTimer(*plan.interval);

@@ -11,31 +11,31 @@ bool PerMoveMode(int mode) { return mode == kModeMoveTime || mode == kModeDepthA
 int LessDelay(int limit, int delay) { return limit > delay ? limit - delay : limit; }
 
 std::optional<int> SuddenDeathOnline(const SearchTimerInput& in) {
-    const int d = in.delayCompensation;
+    const int d = in.clock.delayCompensation;
     const int userSide = in.ytSeat == 0 ? 1 : 0;  // seat 0 plays red (index 1)
-    if (in.inByoYomi[userSide]) {
+    if (in.clock.inByoYomi[userSide]) {
         if (in.ytByoSeconds <= 0) return std::nullopt;
         const int value = in.ytByoSeconds * 1000 - d;
-        return value > 0 ? value : in.minStepTime;
+        return value > 0 ? value : in.clock.minStepTime;
     }
     if (in.ytStepMinutes <= 0) return std::nullopt;
     const int value = in.ytStepMinutes * 60000 - d;
-    return value >= 0 ? value : in.minStepTime;
+    return value >= 0 ? value : in.clock.minStepTime;
 }
 
 std::optional<int> SuddenDeathLocal(const SearchTimerInput& in) {
-    const int d = in.delayCompensation;
+    const int d = in.clock.delayCompensation;
     const int side = (in.linkSide == 0 || in.linkSide == 1) ? in.linkSide : in.sideToMove >> 5;
-    const int remaining = in.baseLimit[side] - in.spent[side];
-    const int byo = in.byoYomi;
+    const int remaining = in.clock.baseLimit[side] - in.clock.spent[side];
+    const int byo = in.clock.byoYomi;
     if (byo > 0 && remaining < byo) return byo - d;
     const int total = remaining - d + byo;
-    if (in.stepTime > 0) {
-        int step = in.stepTime - d;
-        if (step < 0) step = in.minStepTime;
+    if (in.clock.stepTime > 0) {
+        int step = in.clock.stepTime - d;
+        if (step < 0) step = in.clock.minStepTime;
         if (total > step) return step;
     }
-    return total < 0 ? in.minStepTime : total;
+    return total < 0 ? in.clock.minStepTime : total;
 }
 
 }  // namespace
@@ -98,22 +98,22 @@ SearchTimerPlan PlanSearchTimer(const SearchTimerInput& in) {
         plan.interval = in.linkMoveTime;
         return plan;
     }
-    const int d = in.delayCompensation;
-    const int extra = in.extraTime;
-    const bool perMove = PerMoveMode(in.timeMode);
+    const int d = in.clock.delayCompensation;
+    const int extra = in.clock.extraTime;
+    const bool perMove = PerMoveMode(in.clock.timeMode);
     if (extra > 0) {
         int limit = 0;
         if (perMove) {
-            limit = in.timePerMove;
-        } else if (in.timeMode == kModeSuddenDeath) {
-            limit = onlineCase ? in.ytStepMinutes * 60000 : in.stepTime;
+            limit = in.clock.timePerMove;
+        } else if (in.clock.timeMode == kModeSuddenDeath) {
+            limit = onlineCase ? in.ytStepMinutes * 60000 : in.clock.stepTime;
         }
         plan.interval = (limit > 0 && limit < extra) ? LessDelay(limit, d) : extra;
         return plan;
     }
     if (perMove) {
-        if (in.timePerMove > 0) plan.interval = LessDelay(in.timePerMove, d);
-    } else if (in.timeMode == kModeSuddenDeath) {
+        if (in.clock.timePerMove > 0) plan.interval = LessDelay(in.clock.timePerMove, d);
+    } else if (in.clock.timeMode == kModeSuddenDeath) {
         plan.interval = onlineCase ? SuddenDeathOnline(in) : SuddenDeathLocal(in);
     }
     return plan;

@@ -4,6 +4,8 @@
 // these functions, then sleeps, records and arms what they say. All times are milliseconds.
 #include <optional>
 
+#include "play/play_clock.h"
+
 namespace play {
 
 // The time modes that matter here (the clock's time-mode word).
@@ -59,16 +61,7 @@ struct SearchTimerInput {
     int engineSides = 0;
     int linkMoveTime = 0;      // fixed search time of link play, 0 none
 
-    int timeMode = kModeSuddenDeath;
-    int timePerMove = 0;
-    int stepTime = 0;
-    int byoYomi = 0;
-    int baseLimit[2] = {0, 0};   // [0] black, [1] red
-    int spent[2] = {0, 0};       // [0] black, [1] red
-    bool inByoYomi[2] = {false, false};
-    int delayCompensation = 0;
-    int extraTime = 0;
-    int minStepTime = 0;
+    ClockValues clock;         // the clock's settings and totals that limit the search
 };
 
 struct SearchTimerPlan {

@@ -113,8 +113,8 @@ SearchTimerInput LocalRedToMove() {
     in.sideToMove = 32;
     in.moverIndex = 0;
     in.engineSides = 32;
-    in.delayCompensation = 300;
-    in.minStepTime = 1000;
+    in.clock.delayCompensation = 300;
+    in.clock.minStepTime = 1000;
     return in;
 }
 
@@ -134,35 +134,35 @@ TEST(MoveTimes, SearchTimerTable) {
     };
     auto perMove = [](int extra) {
         return [extra](SearchTimerInput& in) {
-            in.timeMode = kModeMoveTime;
-            in.timePerMove = 5000;
-            in.extraTime = extra;
+            in.clock.timeMode = kModeMoveTime;
+            in.clock.timePerMove = 5000;
+            in.clock.extraTime = extra;
         };
     };
     add("per move 5000, extra 8000", perMove(8000), true, 4700);
     add("per move 5000, extra 3000", perMove(3000), true, 3000);
     add("per move 5000, no extra", perMove(0), true, 4700);
     add("per move below the delay", [](auto& in) {
-        in.timeMode = kModeDepthAndTime;
-        in.timePerMove = 200;
+        in.clock.timeMode = kModeDepthAndTime;
+        in.clock.timePerMove = 200;
     }, true, 200);
     add("analysing: timer untouched", [](auto& in) {
         in.analyzing = true;
-        in.timeMode = kModeMoveTime;
-        in.timePerMove = 5000;
+        in.clock.timeMode = kModeMoveTime;
+        in.clock.timePerMove = 5000;
     }, false, std::nullopt);
     add("manual play: timer untouched", [](auto& in) { in.manualPlay = true; }, false, std::nullopt);
     add("human to move: stopped only", [](auto& in) {
         in.engineSides = 16;
-        in.timeMode = kModeMoveTime;
-        in.timePerMove = 5000;
+        in.clock.timeMode = kModeMoveTime;
+        in.clock.timePerMove = 5000;
     }, true, std::nullopt);
     add("link move time wins over any mode", [](auto& in) {
         in.engineSides = 0;
         in.linkActive = true;
         in.linkSide = 1;
         in.linkMoveTime = 1500;
-        in.timeMode = 32;
+        in.clock.timeMode = 32;
     }, true, 1500);
     add("link observing: no engine", [](auto& in) {
         in.engineSides = 0;
@@ -173,25 +173,25 @@ TEST(MoveTimes, SearchTimerTable) {
     }, true, std::nullopt);
     auto suddenDeath = [](int spent, int step) {
         return [spent, step](SearchTimerInput& in) {
-            in.baseLimit[1] = 600000;
-            in.spent[1] = spent;
-            in.byoYomi = 20000;
-            in.stepTime = step;
+            in.clock.baseLimit[1] = 600000;
+            in.clock.spent[1] = spent;
+            in.clock.byoYomi = 20000;
+            in.clock.stepTime = step;
         };
     };
     add("base: step time limits", suddenDeath(100000, 30000), true, 29700);
     add("base: rest below the step", suddenDeath(590000, 30000), true, 20000 - 300);
     add("base: no step time", suddenDeath(100000, 0), true, 500000 - 300 + 20000);
     add("base: time gone, no byo-yomi", [](auto& in) {
-        in.baseLimit[1] = 1000;
-        in.spent[1] = 5000;
+        in.clock.baseLimit[1] = 1000;
+        in.clock.spent[1] = 5000;
     }, true, 1000);
     add("base: link side chooses the clock", [](auto& in) {
         in.engineSides = 0;
         in.linkActive = true;
         in.linkSide = 1;
-        in.baseLimit[1] = 60000;
-        in.baseLimit[0] = 5000;
+        in.clock.baseLimit[1] = 60000;
+        in.clock.baseLimit[0] = 5000;
     }, true, 60000 - 300);
     auto online = [](bool byo, int stepMinutes, int byoSeconds) {
         return [=](SearchTimerInput& in) {
@@ -200,7 +200,7 @@ TEST(MoveTimes, SearchTimerTable) {
             in.ytSeat = 0;  // the user plays red, black has just moved
             in.ytStepMinutes = stepMinutes;
             in.ytByoSeconds = byoSeconds;
-            in.inByoYomi[1] = byo;
+            in.clock.inByoYomi[1] = byo;
         };
     };
     add("online: step minutes", online(false, 2, 30), true, 120000 - 300);
@@ -209,18 +209,18 @@ TEST(MoveTimes, SearchTimerTable) {
     add("online: no step from the server", online(false, 0, 30), true, std::nullopt);
     add("online: byo-yomi eaten by the delay", [&](auto& in) {
         online(true, 2, 1)(in);
-        in.delayCompensation = 1000;
+        in.clock.delayCompensation = 1000;
     }, true, 1000);
     add("online: extra time against the step", [&](auto& in) {
         online(false, 2, 30)(in);
-        in.extraTime = 90000;
+        in.clock.extraTime = 90000;
     }, true, 90000);
     add("periods: extra time only", [](auto& in) {
-        in.timeMode = 32;
-        in.extraTime = 7000;
+        in.clock.timeMode = 32;
+        in.clock.extraTime = 7000;
     }, true, 7000);
-    add("periods: no limit", [](auto& in) { in.timeMode = 32; }, true, std::nullopt);
-    add("depth: no limit", [](auto& in) { in.timeMode = 1; }, true, std::nullopt);
+    add("periods: no limit", [](auto& in) { in.clock.timeMode = 32; }, true, std::nullopt);
+    add("depth: no limit", [](auto& in) { in.clock.timeMode = 1; }, true, std::nullopt);
 
     for (const auto& c : cases) {
         const auto plan = PlanSearchTimer(c.in);

@@ -115,9 +115,7 @@ protected:
         RecreateDocument();
     }
     void TearDown() override {
-        if (doc) doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
+        EndDocument();
         for (auto* w : Targets()) platform::MainBus().Detach(*w);
         platform::InstallPrompter(nullptr);
         waitTimings() = saved;
@@ -130,6 +128,15 @@ protected:
     }
     // A test's own hooks for the windows of the document about to be made.
     virtual void AddWindows(CChessDoc::Windows&) {}
+
+    // Ends the document's play and drops it, with its messages, and clears the words it left:
+    // a test that plays several games makes the next one with RecreateDocument.
+    void EndDocument() {
+        if (doc) doc->StopAll();
+        doc.reset();
+        platform::MainBus().DispatchPending();
+        ResetWords();
+    }
 
     void RecreateDocument() {
         CChessDoc::Windows windows;

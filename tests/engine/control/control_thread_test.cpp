@@ -1,10 +1,9 @@
-// The control thread driving real engine processes: whole games between two fairy-stockfish
-// engines, the user's move during a search, pondering hit and miss, the requests, a dead
+// The control thread driving real engine processes (whole games are in engine_verdicts_test):
+// the user's move during a search, pondering hit and miss, the requests, a dead
 // engine reloaded, and shutdown with a search running. The test thread is the GUI thread: it
 // pumps the bus while it waits, so the move handler's sends to the windows are answered.
 #include "control/control_fixture.h"
 
-#include "core/records/record.h"
 #include "engine/ctrl_states.h"
 
 #include <csignal>
@@ -12,58 +11,6 @@
 namespace {
 
 using namespace control_test;
-
-// ---- Whole games ----
-
-struct GameCase {
-    const char* name;
-    const char* fen;
-    int depth;
-};
-
-class EngineGames : public ControlTest, public ::testing::WithParamInterface<GameCase> {};
-
-TEST_P(EngineGames, TwoFairyStockfishPlayToAVerdictAndTheSavedGameReadsBack) {
-    const GameCase& c = GetParam();
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, 0);
-    Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, 0);
-    SetFen(c.fen);
-    const std::string startFen = doc->Game().GetFen(doc->Game().m_nPly);
-    doc->Clocks().m_nTimeMode = TM_DEPTH;
-    doc->Clocks().m_nDepth = c.depth;
-    doc->Control().ToggleEngineSide(SIDE_RED);
-    doc->Control().ToggleEngineSide(SIDE_BLACK);
-    ASSERT_EQ(doc->Ctrl().m_nEngineSides, 48);
-    doc->StartControlThread();
-
-    ASSERT_TRUE(PumpUntil([] { return g_nGameResult != 0; }, 120s)) << "no verdict";
-    const int result = g_nGameResult;
-    // The move handler takes the engines off before it saves the game: the thread must have left
-    // the turn that ended it.
-    ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
-    EXPECT_GT(doc->Game().m_nPly, 1);
-
-    ASSERT_FALSE(doc->Saver().Path().empty());
-    CChessRecord record;
-    auto replay = std::make_unique<CChessGame>();
-    const auto read = record.ReadRecordFile(*replay, doc->Saver().Path());
-    ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(record.m_nResult, result);
-    EXPECT_EQ(replay->m_nLastPly, doc->Game().m_nPly);
-    while (replay->m_nPly > 1) replay->UndoMove();
-    EXPECT_EQ(replay->GetFen(1), startFen);
-    while (replay->m_nPly < replay->m_nLastPly) {
-        const MOVE m = static_cast<MOVE>(replay->m_history[replay->m_nPly] & 0xFFFF);
-        ASSERT_EQ(replay->GetMoveFlags(m) & (MF_ILLEGAL | MF_SUICIDE), 0u) << MoveToIccs(m);
-        replay->MakeMove(m);
-    }
-    EXPECT_EQ(replay->GetFen(replay->m_nPly), doc->Game().GetFen(doc->Game().m_nPly));
-}
-
-INSTANTIATE_TEST_SUITE_P(Verdicts, EngineGames,
-                         ::testing::Values(GameCase{"MateFromASetUpPosition", "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1", 5},
-                                           GameCase{"FromTheStartPosition", START_FEN, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The user's move ----
 
@@ -116,10 +63,7 @@ TEST_F(ControlTest, AUcciEngineHearsTheBannedMovesBeforeItsSearch) {
         } else {
             EXPECT_EQ(ban, got.end());
         }
-        doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        ResetWords();
+        EndDocument();
     }
 }
 

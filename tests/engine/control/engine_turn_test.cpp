@@ -59,10 +59,7 @@ TEST_F(EngineTurn, ABookMoveIsPlayedWithoutASearchUnlessTheEngineWorksMeanwhile)
         EXPECT_EQ(Received(path, "stop"), work == 1);
         // The engine told to stop at once gets the position alone, not the game.
         if (work) EXPECT_TRUE(Received(path, Prefix(SIDE_RED) + " " + START_FEN));
-        doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        ResetWords();
+        EndDocument();
     }
 }
 
@@ -109,10 +106,7 @@ TEST_F(EngineTurn, BookAndCloudMovesInTheOrderOfTheSettings) {
         } else {
             EXPECT_EQ(go, "");
         }
-        doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        ResetWords();
+        EndDocument();
     }
 }
 
@@ -145,10 +139,7 @@ TEST_F(EngineTurn, TheOpenBooksMovesArePlayedUpToTheBookPly) {
         ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 4; }));
         EXPECT_EQ(PlayedAt(3), IccsToMove(bookPly == 120 ? "h0g2" : "c3c4"));
         EXPECT_EQ(FirstGo(path).empty(), bookPly == 120);
-        doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        ResetWords();
+        EndDocument();
         RecreateDocument();
     }
 }
@@ -219,10 +210,7 @@ TEST_F(EngineTurn, BookMoveOnlyModeLimitsTheEngineToTheBooksRows) {
             EXPECT_EQ(ban->find("h2e2") == std::string::npos, c.rows) << *ban;
             EXPECT_NE(ban->find("b2e2"), std::string::npos);
         }
-        doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        ResetWords();
+        EndDocument();
     }
 }
 
@@ -280,10 +268,7 @@ TEST_F(EngineTurn, BeginThinkingEvaluatesOrAnalysesThePosition) {
             EXPECT_EQ(g_nCtrlState, 7);
         }
         EXPECT_EQ(doc->Game().m_nPly, 2) << "nothing is played";
-        doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        ResetWords();
+        EndDocument();
         RecreateDocument();
     }
 }

@@ -156,6 +156,16 @@ const VerdictCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Verdicts, EngineVerdicts, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// From the start position the game's end is the engines' own; whatever it is, the saved game
+// holds it.
+TEST_F(VerdictGame, FromTheStartPositionTheSavedGameHoldsTheWholeGame) {
+    UseRules(0, 1);
+    const int result = PlayOut(START_FEN, 2);
+    ASSERT_NE(result, 0) << "no verdict";
+    EXPECT_GT(doc->Game().m_nPly, 1);
+    ExpectSavedGameReplays(result);
+}
+
 // With the question on, the user may let the game go on past a repetition: the next move repeats
 // again and is ruled again.
 TEST_F(VerdictGame, ARepetitionTheUserLetsPassIsRuledAgainAtTheNextMove) {

@@ -87,8 +87,7 @@ TEST_F(NavigationTest, InTheBookPliesTheWaitingEngineWorksWithWorkOn) {
             platform::PumpMessagesWait(1);
             EXPECT_FALSE(ReceivedStarting(path, "go"));
         }
-        doc->StopAll();
-        ResetWords();
+        EndDocument();
         RecreateDocument();
     }
 }

@@ -169,10 +169,7 @@ TEST_F(SettingsRequest, AClockGameRestartsTheRemainingTimesUnderTheNewControl) {
             EXPECT_EQ(clocks.m_nPeriodMoves, 25);
         }
 
-        doc->StopAll();
-        doc.reset();
-        platform::MainBus().DispatchPending();
-        ResetWords();
+        EndDocument();
         RecreateDocument();
     }
 }
