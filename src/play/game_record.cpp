@@ -96,8 +96,8 @@ std::string AppendSummary(const std::string& verdict, int score, const SideTimes
     return text;
 }
 
-std::string TimeControlText(const TimeControlSettings& s) {
-    switch (s.mode) {
+std::string TimeControlText(const ClockValues& s) {
+    switch (s.timeMode) {
     case 2:
         return FormatText("*%d", s.timePerMove / 1000);
     case 32:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "play/play_clock.h"
+
 class CChessGame;
 class CChessRecord;
 
@@ -27,25 +29,16 @@ SideTimes MoveTimeTotals(const CChessGame& game);
 // Appends the score and time summary to the verdict, keeping the verdict text's capacity.
 std::string AppendSummary(const std::string& verdict, int score, const SideTimes& times);
 
-// The clock settings the header's TimeControl tag is written from (milliseconds).
-struct TimeControlSettings {
-    int mode = 0;  // 2 per move, 32 periods, 64 base time; others leave the tag empty
-    int timePerMove = 0;
-    int periodMoves1 = 0;
-    int periodTime1 = 0;
-    int baseTime = 0;
-    int stepTime = 0;
-    int byoYomi = 0;
-    int increment = 0;
-};
-std::string TimeControlText(const TimeControlSettings& settings);
+// The header's TimeControl tag from the clock's settings: modes 2 (per move), 32 (periods) and
+// 64 (base time) have one; others leave it empty.
+std::string TimeControlText(const ClockValues& clock);
 
 struct HeaderPlayers {
     std::string red;    // display names, GBK
     std::string black;
     int redUsed = 0;    // used time in milliseconds
     int blackUsed = 0;
-    TimeControlSettings timeControl;
+    ClockValues timeControl;
 };
 
 // Clears header and fills Date (local date of `now`), Red, Black, RedTime, BlackTime and

@@ -307,8 +307,7 @@ void MoveHandler::AutoSave(int result) {
     players.black = p_.engines.PlayerName(0);
     players.redUsed = clock.used[1];
     players.blackUsed = clock.used[0];
-    players.timeControl = {clock.timeMode, clock.timePerMove, clock.periodMoves1, clock.periodTime1,
-                           clock.baseTime, clock.stepTime, clock.byoYomi, clock.increment};
+    players.timeControl = clock;
     CChessRecord header;
     FillGameHeader(header, players, p_.now());
     std::string error;

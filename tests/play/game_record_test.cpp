@@ -68,7 +68,7 @@ TEST(GameRecord, SummaryUnderTheVerdict) {
 
 TEST(GameRecord, TimeControlAndHeader) {
     struct Case {
-        TimeControlSettings settings;
+        ClockValues settings;  // mode, per move, period moves and time, base, step, byo-yomi, increment
         const char* text;
     };
     const Case cases[] = {
