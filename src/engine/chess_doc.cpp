@@ -92,9 +92,10 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     SetPosition(START_FEN, m_game.get());
     ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     // The main frame's option; the frame keeps it in memory and writes it when it closes.
-    m_controller->autoSave = SettingFile().ReadSettingInt("Engines", "AutoSave", 0) != 0;
+    const SettingFile settings;
+    m_controller->autoSave = settings.ReadSettingInt("Engines", "AutoSave", 0) != 0;
     // Read once at start-up, before the control thread runs; the book-move-only command switches it.
-    g_bOnlyVynMove = SettingFile().ReadSettingInt("Engines", "OnlyVynMove", 0);
+    g_bOnlyVynMove = settings.ReadSettingInt("Engines", "OnlyVynMove", 0);
     g_bRelayMoves = 0;
     g_bEngineShift = 0;
     g_bHumanMachine = 0;

@@ -248,8 +248,8 @@ void ControlThread::NavigationRequest(ResumeValues& resume) {
         std::lock_guard lock(g_csRequest);
         if (s.gotoPlyRequest) request = s.gotoPlyRequest();
     }
-    const bool free = (!g_bLinkActive && !g_bOnlineGame) || g_bAnalyzing;
-    if (s.gotoPlyRequest && request.ply != p_.game.m_nPly && ctrl.m_nEngineSides != 48 && free) {
+    const bool nobodyElseDrives = (!g_bLinkActive && !g_bOnlineGame) || g_bAnalyzing;
+    if (s.gotoPlyRequest && request.ply != p_.game.m_nPly && ctrl.m_nEngineSides != 48 && nobodyElseDrives) {
         // While an engine plays a side the view takes the move back itself.
         if (ctrl.m_nEngineSides != 0)
             platform::MainBus().SendCommand(p_.services.view, platform::ID_VIEW_TAKEBACK);
