@@ -6,6 +6,7 @@
 #include "app/program_folder.h"
 #include "engine/engine_services.h"
 #include "engine/engine_timings.h"
+#include "engine/engine_wait.h"
 #include "platform/timings.h"
 
 #include "test_folder.h"
@@ -50,6 +51,16 @@ inline const std::string kUcciScript =
     "say ucciok\n"
     "on isready\n"
     "say readyok\n";
+
+// The engine wait's own pauses, a millisecond or two instead of the program's: tests wait for
+// what they expect, not for the program's settling times.
+inline void ShortenWaitPauses(WaitTimings& t) {
+    t.stopSettleMs = 1;
+    t.requestSettleMs = 2;
+    t.moveNowRestopMs = 5;
+    t.pollSleepMs = 1;
+    t.finalReadSleepMs = 1;
+}
 
 class EngineFixture : public ::testing::Test {
 protected:

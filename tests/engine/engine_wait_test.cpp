@@ -59,14 +59,10 @@ protected:
         // Short pauses and a fifteenth of the program's patience: a silent engine is given up
         // after 800 polls of a few milliseconds (still ample for a busy machine) instead of two
         // minutes.
-        t.stopSettleMs = 1;
-        t.requestSettleMs = 2;
-        t.moveNowRestopMs = 5;
-        t.pollSleepMs = 1;
+        ShortenWaitPauses(t);
         t.giveUpSleepMs = 10;
         t.pollsBeforeRestop = 400;
         t.pollsBeforeGiveUp = 800;
-        t.finalReadSleepMs = 1;
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
         platform::MainBus().Attach(frame);
         platform::MainBus().Attach(pane);

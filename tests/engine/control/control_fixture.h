@@ -96,12 +96,7 @@ protected:
         EngineFixture::SetUp();
         ResetWords();
         saved = waitTimings();
-        WaitTimings& t = waitTimings();
-        t.stopSettleMs = 1;
-        t.requestSettleMs = 2;
-        t.moveNowRestopMs = 5;
-        t.pollSleepMs = 1;
-        t.finalReadSleepMs = 1;
+        ShortenWaitPauses(waitTimings());
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
         for (auto* w : Targets()) platform::MainBus().Attach(*w);
         platform::InstallPrompter(&prompter);
