@@ -12,8 +12,8 @@
 #include "book/book_file.h"
 #include "book/book_lookup.h"
 #include "book/book_slot.h"
-#include "recorded_line.h"
 #include "core/chess_game.h"
+#include "recorded_line.h"
 
 namespace {
 
@@ -21,37 +21,36 @@ constexpr const char* kGamesPath = QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn";
 
 // The real games as the lines that adding them reads.
 const std::vector<RecordedLine>& Games() {
-  static const auto lines = ReadRecordedLines(kGamesPath);
-  return lines;
+    static const auto lines = ReadRecordedLines(kGamesPath);
+    return lines;
 }
 
 std::filesystem::path ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-book-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  return pattern;
+    std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-book-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
 }
 
 void BM_AddGames(benchmark::State& state) {
-  const auto& games = Games();
-  const std::filesystem::path folder = ScratchFolder();
-  int round = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string path = (folder / ("book" + std::to_string(round++) + ".vyn")).string();
-    CreateBookFile(path);
-    CBookSlot slot;
-    slot.Open(path);
-    state.ResumeTiming();
-    for (const RecordedLine& game : games) {
-      const int result = 1 + game.lastPly % 3;
-      slot.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
-      slot.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
+    const auto& games = Games();
+    const std::filesystem::path folder = ScratchFolder();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = (folder / ("book" + std::to_string(round++) + ".vyn")).string();
+        CreateBookFile(path);
+        CBookSlot slot;
+        slot.Open(path);
+        state.ResumeTiming();
+        for (const RecordedLine& game : games) {
+            const int result = 1 + game.lastPly % 3;
+            slot.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
+            slot.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
+        }
     }
-  }
-  state.counters["games/s"] =
-      benchmark::Counter(static_cast<double>(games.size()) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
-  std::filesystem::remove_all(folder);
+    state.counters["games/s"] = benchmark::Counter(
+        static_cast<double>(games.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AddGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -59,40 +58,40 @@ BENCHMARK(BM_AddGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 // Eight books, each built from every eighth game, all serving both sides; the choice never
 // accepts a row (an unreachable score), so every lookup reads all eight books under both keys.
 void LookupEightBooks(benchmark::State& state, bool anyChoice) {
-  const auto& games = Games();
-  const std::filesystem::path folder = ScratchFolder();
-  std::vector<CBookSlot> slots(kBookSlots);
-  for (int b = 0; b < 8; ++b) {
-    const std::string path = (folder / ("book" + std::to_string(b) + ".vyn")).string();
-    CreateBookFile(path);
-    CBookSlot& slot = slots[static_cast<size_t>(b)];
-    slot.Open(path);
-    for (size_t g = static_cast<size_t>(b); g < games.size(); g += 8) {
-      slot.AddGame(games[g].View(), 1, 1, 40, AddGameOptions{}, 1);
-      slot.AddGame(games[g].View(), 0, 1, 40, AddGameOptions{}, 3);
+    const auto& games = Games();
+    const std::filesystem::path folder = ScratchFolder();
+    std::vector<CBookSlot> slots(kBookSlots);
+    for (int b = 0; b < 8; ++b) {
+        const std::string path = (folder / ("book" + std::to_string(b) + ".vyn")).string();
+        CreateBookFile(path);
+        CBookSlot& slot = slots[static_cast<size_t>(b)];
+        slot.Open(path);
+        for (size_t g = static_cast<size_t>(b); g < games.size(); g += 8) {
+            slot.AddGame(games[g].View(), 1, 1, 40, AddGameOptions{}, 1);
+            slot.AddGame(games[g].View(), 0, 1, 40, AddGameOptions{}, 3);
+        }
+        slot.m_nSide = 3;
+        slot.m_bInUse = 1;
     }
-    slot.m_nSide = 3;
-    slot.m_bInUse = 1;
-  }
-  // Positions of the opening: the first 12 plies of 20 games.
-  std::vector<std::unique_ptr<CChessGame>> positions;
-  auto reader = std::make_unique<CChessGame>();
-  ReadPgnCollection(kGamesPath, *reader, [&](CChessGame& read) {
-    for (int ply = 1; positions.size() < 240 && ply <= 12 && ply < read.m_nLastPly; ++ply) {
-      auto game = std::make_unique<CChessGame>();
-      *game = read;
-      while (game->m_nPly > ply) game->UndoMove();
-      while (game->m_nPly < ply) game->MakeMove(static_cast<MOVE>(game->m_history[game->m_nPly] & 0xFFFF));
-      if (!anyChoice) game->m_bookSet.MoveScore = 1000000;
-      positions.push_back(std::move(game));
+    // Positions of the opening: the first 12 plies of 20 games.
+    std::vector<std::unique_ptr<CChessGame>> positions;
+    auto reader = std::make_unique<CChessGame>();
+    ReadPgnCollection(kGamesPath, *reader, [&](CChessGame& read) {
+        for (int ply = 1; positions.size() < 240 && ply <= 12 && ply < read.m_nLastPly; ++ply) {
+            auto game = std::make_unique<CChessGame>();
+            *game = read;
+            while (game->m_nPly > ply) game->UndoMove();
+            while (game->m_nPly < ply) game->MakeMove(static_cast<MOVE>(game->m_history[game->m_nPly] & 0xFFFF));
+            if (!anyChoice) game->m_bookSet.MoveScore = 1000000;
+            positions.push_back(std::move(game));
+        }
+    });
+    size_t next = 0;
+    for (auto _ : state) {
+        CChessGame& game = *positions[next++ % positions.size()];
+        benchmark::DoNotOptimize(GetBookMoves(game, slots));
     }
-  });
-  size_t next = 0;
-  for (auto _ : state) {
-    CChessGame& game = *positions[next++ % positions.size()];
-    benchmark::DoNotOptimize(GetBookMoves(game, slots));
-  }
-  std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(folder);
 }
 void BM_LookupEightBooks(benchmark::State& state) { LookupEightBooks(state, false); }
 BENCHMARK(BM_LookupEightBooks)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -103,16 +102,16 @@ BENCHMARK(BM_LookupFirstBookChooses)->Unit(benchmark::kMicrosecond)->UseRealTime
 
 // The same positions without any open book: the cost of the move list alone.
 void BM_LookupNoBooks(benchmark::State& state) {
-  std::vector<CBookSlot> slots(kBookSlots);
-  // The first game, six moves in.
-  auto game = std::make_unique<CChessGame>(), reader = std::make_unique<CChessGame>();
-  bool first = true;
-  ReadPgnCollection(kGamesPath, *reader, [&](CChessGame& read) {
-    if (!std::exchange(first, false)) return;
-    *game = read;
-    while (game->m_nPly > 7) game->UndoMove();
-  });
-  for (auto _ : state) benchmark::DoNotOptimize(GetBookMoves(*game, slots));
+    std::vector<CBookSlot> slots(kBookSlots);
+    // The first game, six moves in.
+    auto game = std::make_unique<CChessGame>(), reader = std::make_unique<CChessGame>();
+    bool first = true;
+    ReadPgnCollection(kGamesPath, *reader, [&](CChessGame& read) {
+        if (!std::exchange(first, false)) return;
+        *game = read;
+        while (game->m_nPly > 7) game->UndoMove();
+    });
+    for (auto _ : state) benchmark::DoNotOptimize(GetBookMoves(*game, slots));
 }
 BENCHMARK(BM_LookupNoBooks)->Unit(benchmark::kMicrosecond);
 

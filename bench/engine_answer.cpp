@@ -67,10 +67,12 @@ BENCHMARK(BM_BestMoveToHandedOnMove)->Unit(benchmark::kMicrosecond);
 
 // The same with a typical search's last lines before the answer (no analysis pane open).
 void BM_InfoLinesAndBestMove(benchmark::State& state) {
-    Answer(state, {"info depth 18 seldepth 24 multipv 1 score cp 35 nodes 2500000 nps 1800000 time 1400 pv h2e2 h9g7 h0g2 i9h9",
-                   "info depth 19 currmove h2e2 currmovenumber 1",
-                   "info depth 19 seldepth 26 multipv 1 score cp 31 nodes 4800000 nps 1800000 time 2600 pv h2e2 h9g7 h0g2 i9h9",
-                   "bestmove h2e2 ponder h9g7"});
+    Answer(
+        state,
+        {"info depth 18 seldepth 24 multipv 1 score cp 35 nodes 2500000 nps 1800000 time 1400 pv h2e2 h9g7 h0g2 i9h9",
+         "info depth 19 currmove h2e2 currmovenumber 1",
+         "info depth 19 seldepth 26 multipv 1 score cp 31 nodes 4800000 nps 1800000 time 2600 pv h2e2 h9g7 h0g2 i9h9",
+         "bestmove h2e2 ponder h9g7"});
 }
 BENCHMARK(BM_InfoLinesAndBestMove)->Unit(benchmark::kMicrosecond);
 

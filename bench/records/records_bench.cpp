@@ -14,58 +14,58 @@
 namespace {
 
 std::string RealGames() {
-  std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // 10,000 games: the real collection repeated, cut after the 10,000th game.
 std::string TenThousandGames() {
-  const std::string real = RealGames();
-  std::string text;
-  int games = 0;
-  while (games < 10000) {
-    size_t at = 0;
-    while (games < 10000 && (at = real.find("[Event ", at)) != std::string::npos) {
-      size_t next = real.find("[Event ", at + 1);
-      text.append(real, at, next == std::string::npos ? std::string::npos : next - at);
-      if (next == std::string::npos) text += "\n";
-      at = next == std::string::npos ? real.size() : next;
-      ++games;
+    const std::string real = RealGames();
+    std::string text;
+    int games = 0;
+    while (games < 10000) {
+        size_t at = 0;
+        while (games < 10000 && (at = real.find("[Event ", at)) != std::string::npos) {
+            size_t next = real.find("[Event ", at + 1);
+            text.append(real, at, next == std::string::npos ? std::string::npos : next - at);
+            if (next == std::string::npos) text += "\n";
+            at = next == std::string::npos ? real.size() : next;
+            ++games;
+        }
     }
-  }
-  return text;
+    return text;
 }
 
 void ReadCollection(benchmark::State& state, const std::string& text) {
-  auto game = std::make_unique<CChessGame>();
-  int64_t games = 0, plies = 0;
-  for (auto _ : state) {
-    std::string_view rest = text;
-    while (!rest.empty()) {
-      CChessRecord record;
-      size_t consumed = 0;
-      const RecordReadResult result = record.ReadPgn(*game, rest, &consumed);
-      if (!result.ok) state.SkipWithError("a game did not read");
-      plies += game->m_nLastPly - 1;
-      ++games;
-      rest.remove_prefix(consumed);
+    auto game = std::make_unique<CChessGame>();
+    int64_t games = 0, plies = 0;
+    for (auto _ : state) {
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            CChessRecord record;
+            size_t consumed = 0;
+            const RecordReadResult result = record.ReadPgn(*game, rest, &consumed);
+            if (!result.ok) state.SkipWithError("a game did not read");
+            plies += game->m_nLastPly - 1;
+            ++games;
+            rest.remove_prefix(consumed);
+        }
     }
-  }
-  state.SetItemsProcessed(games);
-  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
-  state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
-  state.counters["plies/game"] = static_cast<double>(plies) / static_cast<double>(games);
+    state.SetItemsProcessed(games);
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["plies/game"] = static_cast<double>(plies) / static_cast<double>(games);
 }
 
 void BM_RealCollection(benchmark::State& state) {
-  static const std::string text = RealGames();
-  ReadCollection(state, text);
+    static const std::string text = RealGames();
+    ReadCollection(state, text);
 }
 BENCHMARK(BM_RealCollection)->Unit(benchmark::kMillisecond);
 
 void BM_TenThousandGames(benchmark::State& state) {
-  static const std::string text = TenThousandGames();
-  ReadCollection(state, text);
+    static const std::string text = TenThousandGames();
+    ReadCollection(state, text);
 }
 BENCHMARK(BM_TenThousandGames)->Unit(benchmark::kMillisecond);
 

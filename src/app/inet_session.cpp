@@ -64,7 +64,8 @@ bool CInetSession::FlushBlock() {
     m_block.clear();
     if (m_file.is_open() && m_notify) {
         if (m_status.contentLength != 0) {
-            m_status.percent = static_cast<std::uint32_t>(std::uint64_t{m_status.received} * 100 / m_status.contentLength);
+            m_status.percent =
+                static_cast<std::uint32_t>(std::uint64_t{m_status.received} * 100 / m_status.contentLength);
         }
         std::uint64_t elapsed = 10;
         if (m_bReported) {

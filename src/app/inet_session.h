@@ -35,7 +35,7 @@ public:
         std::uint32_t contentLength = 0;  // from the response header, 0 when unknown
         float speed = 0;                  // KB/s
         std::uint32_t percent = 0;
-        std::uint32_t state = 0;          // InetState
+        std::uint32_t state = 0;  // InetState
     };
 
     // The size of one read block: the body is handled (written, appended, reported) per block.
@@ -71,8 +71,8 @@ private:
 
     platform::MessageTarget* m_notify;
     const std::atomic<int>* m_ownerStop;
-    std::string m_block;       // the block being filled
-    std::string m_text;        // the body as text, each block up to its first zero byte
+    std::string m_block;  // the block being filled
+    std::string m_text;   // the body as text, each block up to its first zero byte
     std::ofstream m_file;
     std::filesystem::path m_partPath;  // the download is written here and renamed when complete
     bool m_bComplete = false;

@@ -8,9 +8,9 @@
 #include <string_view>
 
 struct MD5_CTX {
-  std::uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  std::uint32_t count[2] = {0, 0};  // message length in bits, low word first
-  unsigned char buffer[64] = {};
+    std::uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    std::uint32_t count[2] = {0, 0};  // message length in bits, low word first
+    unsigned char buffer[64] = {};
 };
 
 void MD5Update(MD5_CTX& context, const void* bytes, std::size_t count);

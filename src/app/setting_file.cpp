@@ -10,7 +10,7 @@
 namespace {
 
 std::string CutToLimit(std::string_view text) {
-  return std::string(text.substr(0, platform::GbkPrefixLength(text, kSettingStringLimit)));
+    return std::string(text.substr(0, platform::GbkPrefixLength(text, kSettingStringLimit)));
 }
 
 }  // namespace
@@ -22,23 +22,23 @@ SettingFile::SettingFile() { BuildSettingPath(); }
 void SettingFile::BuildSettingPath() { m_szPath = ProgramFolder() + "setting.ini"; }
 
 int SettingFile::ReadSettingInt(std::string_view section, std::string_view key, int defaultValue) const {
-  const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
-  return file ? platform::ReadProfileInt(*file, section, key, defaultValue) : defaultValue;
+    const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
+    return file ? platform::ReadProfileInt(*file, section, key, defaultValue) : defaultValue;
 }
 
 std::string SettingFile::ReadSettingString(std::string_view section, std::string_view key,
                                            std::string_view defaultValue) const {
-  const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
-  std::optional<std::string> value;
-  if (file) value = platform::ReadProfileString(*file, section, key);
-  return CutToLimit(value ? *value : defaultValue);
+    const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
+    std::optional<std::string> value;
+    if (file) value = platform::ReadProfileString(*file, section, key);
+    return CutToLimit(value ? *value : defaultValue);
 }
 
 bool SettingFile::WriteSettingInt(std::string_view section, std::string_view key, int value) const {
-  return WriteSettingString(section, key, std::to_string(value));
+    return WriteSettingString(section, key, std::to_string(value));
 }
 
 bool SettingFile::WriteSettingString(std::string_view section, std::string_view key, std::string_view value) const {
-  const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
-  return file && platform::WriteProfileString(*file, section, key, value);
+    const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
+    return file && platform::WriteProfileString(*file, section, key, value);
 }

@@ -16,20 +16,20 @@ constexpr int kSettingsVersion = 20160710;
 constexpr std::size_t kSettingStringLimit = 254;
 
 class SettingFile {
- public:
-  // Builds the path of "setting.ini" in the program folder (BuildSettingPath).
-  SettingFile();
+public:
+    // Builds the path of "setting.ini" in the program folder (BuildSettingPath).
+    SettingFile();
 
-  void BuildSettingPath();
-  const std::string& Path() const { return m_szPath; }  // GBK
+    void BuildSettingPath();
+    const std::string& Path() const { return m_szPath; }  // GBK
 
-  int ReadSettingInt(std::string_view section, std::string_view key, int defaultValue) const;
-  std::string ReadSettingString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    int ReadSettingInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::string ReadSettingString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
-  // True when the value was stored; a refused write leaves the file as it was.
-  bool WriteSettingInt(std::string_view section, std::string_view key, int value) const;
-  bool WriteSettingString(std::string_view section, std::string_view key, std::string_view value) const;
+    // True when the value was stored; a refused write leaves the file as it was.
+    bool WriteSettingInt(std::string_view section, std::string_view key, int value) const;
+    bool WriteSettingString(std::string_view section, std::string_view key, std::string_view value) const;
 
- private:
-  std::string m_szPath;
+private:
+    std::string m_szPath;
 };

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "book/book_statements.h"
 #include "app/program_folder.h"
+#include "book/book_statements.h"
 #include "platform/codepage.h"
 
 std::string CommentFromStored(std::string utf8) {
-  utf8.resize(strnlen(utf8.data(), utf8.size()));
-  if (utf8.empty()) return utf8;
-  return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?");
+    utf8.resize(strnlen(utf8.data(), utf8.size()));
+    if (utf8.empty()) return utf8;
+    return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8, "?");
 }
 
 namespace {
@@ -27,9 +27,9 @@ std::string StoredComment(const SqliteQuery& rows) { return CommentFromStored(ro
 
 // A comment as a BLOB: UTF-8 bytes and one terminating zero byte (an empty comment is that byte).
 void BindComment(SqliteStatement& statement, int parameter, const std::string& gbk) {
-  std::string blob = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
-  blob.push_back('\0');
-  statement.bindBlob(parameter, blob.data(), static_cast<int>(blob.size()));
+    std::string blob = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
+    blob.push_back('\0');
+    statement.bindBlob(parameter, blob.data(), static_cast<int>(blob.size()));
 }
 
 }  // namespace
@@ -39,209 +39,207 @@ CBookSlot::CBookSlot() { m_db.setBusyTimeout(kBusyTimeoutMs); }
 CBookSlot::~CBookSlot() { Close(); }
 
 void CBookSlot::Open(const std::string& name) {
-  Close();
-  try {
-    m_szPath = name.find('/') != std::string::npos ? name : ProgramFolder() + "VYN/" + name;
-  } catch (const std::runtime_error&) {
-    return;  // the program folder cannot be read: no book folder to look in
-  }
-  std::optional<std::string> utf8Path = platform::GbkToUtf8(m_szPath);
-  if (!utf8Path) return;
-  try {
-    m_db.open(*utf8Path, /*create=*/false);
-    m_db.setBusyTimeout(kBusyTimeoutMs);
-    m_db.exec("PRAGMA synchronous = FULL;");
-    m_db.exec("PRAGMA count_changes = 1;");
-    m_db.exec("PRAGMA temp_store = 2;");
-  } catch (const SqliteError&) {
-    m_db.close();
-    return;
-  }
-  if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='qvvyn';") < 1)
-    m_db.close();
+    Close();
+    try {
+        m_szPath = name.find('/') != std::string::npos ? name : ProgramFolder() + "VYN/" + name;
+    } catch (const std::runtime_error&) {
+        return;  // the program folder cannot be read: no book folder to look in
+    }
+    std::optional<std::string> utf8Path = platform::GbkToUtf8(m_szPath);
+    if (!utf8Path) return;
+    try {
+        m_db.open(*utf8Path, /*create=*/false);
+        m_db.setBusyTimeout(kBusyTimeoutMs);
+        m_db.exec("PRAGMA synchronous = FULL;");
+        m_db.exec("PRAGMA count_changes = 1;");
+        m_db.exec("PRAGMA temp_store = 2;");
+    } catch (const SqliteError&) {
+        m_db.close();
+        return;
+    }
+    if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='qvvyn';") < 1) m_db.close();
 }
 
 void CBookSlot::Close() {
-  m_db.close();
-  m_szPath.clear();
-  m_nType = kOwnBook;
-  m_nSide = -1;
-  m_bInUse = 0;
+    m_db.close();
+    m_szPath.clear();
+    m_nType = kOwnBook;
+    m_nSide = -1;
+    m_bInUse = 0;
 }
 
 void CBookSlot::ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const {
-  SetMemo(row, StoredComment(found));
-  row.nKey = key;
-  row.wMove = static_cast<std::uint16_t>(found.getIntField(kMove));
-  row.nScore = found.getIntField(kScore);
-  row.nWin = found.getIntField(kWin);
-  row.nLost = found.getIntField(kLost);
-  row.nTotal = row.nWin + found.getIntField(kDraw) + row.nLost;
-  row.sValid = static_cast<std::int16_t>(found.getIntField(kValid));
-  if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
+    SetMemo(row, StoredComment(found));
+    row.nKey = key;
+    row.wMove = static_cast<std::uint16_t>(found.getIntField(kMove));
+    row.nScore = found.getIntField(kScore);
+    row.nWin = found.getIntField(kWin);
+    row.nLost = found.getIntField(kLost);
+    row.nTotal = row.nWin + found.getIntField(kDraw) + row.nLost;
+    row.sValid = static_cast<std::int16_t>(found.getIntField(kValid));
+    if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
 }
 
 SqliteQuery CBookSlot::RowsOf(BookKey key, std::optional<BookKey> mirrorKey) noexcept {
-  try {
-    SqliteStatement& statement =
-        m_db.cachedStatement(mirrorKey ? book_sql::kSelectRowsOfKeyAndMirror : book_sql::kSelectRowsOfKey);
-    book_sql::BindKey(statement, 1, key);
-    if (mirrorKey) book_sql::BindKey(statement, 2, *mirrorKey);
-    return statement.query();
-  } catch (const SqliteError&) {
-    return SqliteQuery::Failed();
-  }
+    try {
+        SqliteStatement& statement =
+            m_db.cachedStatement(mirrorKey ? book_sql::kSelectRowsOfKeyAndMirror : book_sql::kSelectRowsOfKey);
+        book_sql::BindKey(statement, 1, key);
+        if (mirrorKey) book_sql::BindKey(statement, 2, *mirrorKey);
+        return statement.query();
+    } catch (const SqliteError&) {
+        return SqliteQuery::Failed();
+    }
 }
 
 int CBookSlot::QueryMoves(BookKey key, BookMove* rows) {
-  if (!IsOpen()) return 0;
-  int count = 0;
-  for (SqliteQuery found = RowsOf(key); !found.eof() && count < kMaxBookRows;
-       found.nextRow())
-    ReadRow(found, key, rows[count++]);
-  return count;
+    if (!IsOpen()) return 0;
+    int count = 0;
+    for (SqliteQuery found = RowsOf(key); !found.eof() && count < kMaxBookRows; found.nextRow())
+        ReadRow(found, key, rows[count++]);
+    return count;
 }
 
 int CBookSlot::QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows) {
-  *mirrorRows = 0;
-  if (!IsOpen()) return 0;
-  // Key rows fill rows[0..127], mirror rows rows[128..255]; the latter then move up behind the former.
-  int counts[2] = {0, 0};
-  for (SqliteQuery found = RowsOf(key, mirrorKey); !found.eof();
-       found.nextRow()) {
-    const int part = found.getIntField(kPart) != 0;
-    if (counts[part] == kMaxBookRows) continue;
-    ReadRow(found, part ? mirrorKey : key, rows[part * kMaxBookRows + counts[part]]);
-    ++counts[part];
-  }
-  std::copy_n(rows + kMaxBookRows, counts[1], rows + counts[0]);
-  *mirrorRows = counts[1];
-  return counts[0];
+    *mirrorRows = 0;
+    if (!IsOpen()) return 0;
+    // Key rows fill rows[0..127], mirror rows rows[128..255]; the latter then move up behind the former.
+    int counts[2] = {0, 0};
+    for (SqliteQuery found = RowsOf(key, mirrorKey); !found.eof(); found.nextRow()) {
+        const int part = found.getIntField(kPart) != 0;
+        if (counts[part] == kMaxBookRows) continue;
+        ReadRow(found, part ? mirrorKey : key, rows[part * kMaxBookRows + counts[part]]);
+        ++counts[part];
+    }
+    std::copy_n(rows + kMaxBookRows, counts[1], rows + counts[0]);
+    *mirrorRows = counts[1];
+    return counts[0];
 }
 
 bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
-  SqliteStatement& statement = m_db.cachedStatement(book_sql::kSelectRow);
-  book_sql::BindKey(statement, 1, key);
-  statement.bind(2, std::int64_t{move});
-  SqliteQuery found = statement.query();
-  // Taking a failed read for "no row" would store a second row for a move the book has.
-  if (found.failed()) throw SqliteError(0, "reading a row of the book failed");
-  if (found.eof()) return false;
-  if (row) {
-    row->score = found.getIntField(kScore);
-    row->win = found.getIntField(kWin);
-    row->draw = found.getIntField(kDraw);
-    row->lost = found.getIntField(kLost);
-    row->commentGbk = StoredComment(found);
-  }
-  return true;
+    SqliteStatement& statement = m_db.cachedStatement(book_sql::kSelectRow);
+    book_sql::BindKey(statement, 1, key);
+    statement.bind(2, std::int64_t{move});
+    SqliteQuery found = statement.query();
+    // Taking a failed read for "no row" would store a second row for a move the book has.
+    if (found.failed()) throw SqliteError(0, "reading a row of the book failed");
+    if (found.eof()) return false;
+    if (row) {
+        row->score = found.getIntField(kScore);
+        row->win = found.getIntField(kWin);
+        row->draw = found.getIntField(kDraw);
+        row->lost = found.getIntField(kLost);
+        row->commentGbk = StoredComment(found);
+    }
+    return true;
 }
 
 std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey mirrorKey) {
-  std::vector<PositionRow> rows;
-  const bool symmetric = key == mirrorKey;
-  SqliteQuery found = symmetric ? RowsOf(key) : RowsOf(key, mirrorKey);
-  for (; !found.eof(); found.nextRow()) {
-    PositionRow& r = rows.emplace_back();
-    r.part = symmetric ? 0 : found.getIntField(kPart) != 0;
-    r.move = static_cast<unsigned>(found.getIntField(kMove));
-    r.row = {found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
-    r.commentUtf8 = found.getStringField(kMemo);
-  }
-  // Taking a failed read for "no rows" would store a second row for a move the book has.
-  if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
-  return rows;
+    std::vector<PositionRow> rows;
+    const bool symmetric = key == mirrorKey;
+    SqliteQuery found = symmetric ? RowsOf(key) : RowsOf(key, mirrorKey);
+    for (; !found.eof(); found.nextRow()) {
+        PositionRow& r = rows.emplace_back();
+        r.part = symmetric ? 0 : found.getIntField(kPart) != 0;
+        r.move = static_cast<unsigned>(found.getIntField(kMove));
+        r.row = {
+            found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
+        r.commentUtf8 = found.getStringField(kMemo);
+    }
+    // Taking a failed read for "no rows" would store a second row for a move the book has.
+    if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
+    return rows;
 }
 
 void CBookSlot::WriteRow(const std::string& sql, BookKey key, unsigned move, std::initializer_list<int> values,
                          const std::string& gbkComment) {
-  SqliteStatement& statement = m_db.cachedStatement(sql);
-  book_sql::BindKey(statement, 1, key);
-  statement.bind(2, std::int64_t{move});
-  int parameter = 3;
-  for (int value : values) statement.bind(parameter++, std::int64_t{value});
-  BindComment(statement, parameter, gbkComment);
-  statement.execDML();
+    SqliteStatement& statement = m_db.cachedStatement(sql);
+    book_sql::BindKey(statement, 1, key);
+    statement.bind(2, std::int64_t{move});
+    int parameter = 3;
+    for (int value : values) statement.bind(parameter++, std::int64_t{value});
+    BindComment(statement, parameter, gbkComment);
+    statement.execDML();
 }
 
 bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
-  if (!IsOpen()) return false;
-  try {
-    SqliteTransaction transaction(m_db);
-    // A move stored under either key is already in the book: the lookup shows that row and an
-    // update reaches it, so a second row would only hide behind the first. In a symmetric
-    // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
-    bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
-    if (!stored)
-      WriteRow(book_sql::kInsertRow, key, row.wMove, {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid},
-               std::string(MemoOf(row)));
-    transaction.commit();
-    return true;
-  } catch (const SqliteError&) {
-    return false;
-  }
+    if (!IsOpen()) return false;
+    try {
+        SqliteTransaction transaction(m_db);
+        // A move stored under either key is already in the book: the lookup shows that row and an
+        // update reaches it, so a second row would only hide behind the first. In a symmetric
+        // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
+        bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
+        if (!stored)
+            WriteRow(book_sql::kInsertRow, key, row.wMove, {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid},
+                     std::string(MemoOf(row)));
+        transaction.commit();
+        return true;
+    } catch (const SqliteError&) {
+        return false;
+    }
 }
 
 bool CBookSlot::UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
-  if (!IsOpen()) return false;
-  try {
-    SqliteTransaction transaction(m_db);
-    StoredRow stored;
-    BookKey targetKey = key;
-    unsigned targetMove = row.wMove;
-    bool found = FindRow(key, row.wMove, &stored);
-    if (!found && !(key == mirrorKey && row.wMove == mirrorMove)) {
-      found = FindRow(mirrorKey, mirrorMove, &stored);
-      targetKey = mirrorKey;
-      targetMove = mirrorMove;
+    if (!IsOpen()) return false;
+    try {
+        SqliteTransaction transaction(m_db);
+        StoredRow stored;
+        BookKey targetKey = key;
+        unsigned targetMove = row.wMove;
+        bool found = FindRow(key, row.wMove, &stored);
+        if (!found && !(key == mirrorKey && row.wMove == mirrorMove)) {
+            found = FindRow(mirrorKey, mirrorMove, &stored);
+            targetKey = mirrorKey;
+            targetMove = mirrorMove;
+        }
+        if (found) {
+            // A row holds only the first 64 bytes of a longer comment; rewriting it unchanged must
+            // not cut the stored comment down to them.
+            std::string comment(MemoOf(row));
+            if (comment.size() == kMemoBytes && stored.commentGbk.size() > comment.size() &&
+                stored.commentGbk.compare(0, comment.size(), comment) == 0)
+                comment = stored.commentGbk;
+            WriteRow(book_sql::kUpdateRow, targetKey, targetMove,
+                     {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid}, comment);
+        }
+        transaction.commit();
+        return true;
+    } catch (const SqliteError&) {
+        return false;
     }
-    if (found) {
-      // A row holds only the first 64 bytes of a longer comment; rewriting it unchanged must
-      // not cut the stored comment down to them.
-      std::string comment(MemoOf(row));
-      if (comment.size() == kMemoBytes && stored.commentGbk.size() > comment.size() &&
-          stored.commentGbk.compare(0, comment.size(), comment) == 0)
-        comment = stored.commentGbk;
-      WriteRow(book_sql::kUpdateRow, targetKey, targetMove, {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid},
-               comment);
-    }
-    transaction.commit();
-    return true;
-  } catch (const SqliteError&) {
-    return false;
-  }
 }
 
 bool CBookSlot::DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
-  if (!IsOpen()) return false;
-  try {
-    SqliteTransaction transaction(m_db);
-    DeleteRow(key, move);
-    // In a symmetric position the mirror pair names the mirror-image move, a different move.
-    if (mirrorKey != key) DeleteRow(mirrorKey, mirrorMove);
-    transaction.commit();
-    return true;
-  } catch (const SqliteError&) {
-    return false;
-  }
+    if (!IsOpen()) return false;
+    try {
+        SqliteTransaction transaction(m_db);
+        DeleteRow(key, move);
+        // In a symmetric position the mirror pair names the mirror-image move, a different move.
+        if (mirrorKey != key) DeleteRow(mirrorKey, mirrorMove);
+        transaction.commit();
+        return true;
+    } catch (const SqliteError&) {
+        return false;
+    }
 }
 
 void CBookSlot::DeleteRow(BookKey key, unsigned move) {
-  SqliteStatement& statement = m_db.cachedStatement(book_sql::kDeleteRow);
-  book_sql::BindKey(statement, 1, key);
-  statement.bind(2, std::int64_t{move});
-  statement.execDML();
+    SqliteStatement& statement = m_db.cachedStatement(book_sql::kDeleteRow);
+    book_sql::BindKey(statement, 1, key);
+    statement.bind(2, std::int64_t{move});
+    statement.execDML();
 }
 
 bool CBookSlot::PurgeInvalidMoves() {
-  if (!IsOpen()) return false;
-  try {
-    SqliteTransaction transaction(m_db);
-    m_db.exec("delete from qvvyn where vvalid=0;");
-    transaction.commit();
-    m_db.exec("vacuum;");
-    return true;
-  } catch (const SqliteError&) {
-    return false;
-  }
+    if (!IsOpen()) return false;
+    try {
+        SqliteTransaction transaction(m_db);
+        m_db.exec("delete from qvvyn where vvalid=0;");
+        transaction.commit();
+        m_db.exec("vacuum;");
+        return true;
+    } catch (const SqliteError&) {
+        return false;
+    }
 }

@@ -16,21 +16,21 @@ enum class Outcome;
 
 // How a game's moves are written into a book (the insert dialog's choices).
 struct AddGameOptions {
-  int score = 0;              // fixed move score (without Cumulate)
-  bool ForceValid = false;    // rows of a lost game or of a game without result are allowed rows
-  bool IgnoreScore = false;   // existing rows keep their score
-  bool AppendMemo = false;    // the memo is appended to an existing row's comment
-  std::string memo;           // GBK comment for every row written
-  bool Cumulate = false;      // the score accumulates the result weights instead of the fixed score
-  bool MScore = false;        // the score cap below applies
-  bool NCount = false;        // existing rows keep their game counts
-  // The book builder's weights and cap (ReadAddGameSettings); used only with Cumulate / MScore.
-  int nWinWeight = 2;
-  int nDrawWeight = 1;
-  int nLostWeight = 0;
-  bool bMaxScore = false;
-  bool bFixScore = false;
-  int nMaxScore = 32767;
+    int score = 0;             // fixed move score (without Cumulate)
+    bool ForceValid = false;   // rows of a lost game or of a game without result are allowed rows
+    bool IgnoreScore = false;  // existing rows keep their score
+    bool AppendMemo = false;   // the memo is appended to an existing row's comment
+    std::string memo;          // GBK comment for every row written
+    bool Cumulate = false;     // the score accumulates the result weights instead of the fixed score
+    bool MScore = false;       // the score cap below applies
+    bool NCount = false;       // existing rows keep their game counts
+    // The book builder's weights and cap (ReadAddGameSettings); used only with Cumulate / MScore.
+    int nWinWeight = 2;
+    int nDrawWeight = 1;
+    int nLostWeight = 0;
+    bool bMaxScore = false;
+    bool bFixScore = false;
+    int nMaxScore = 32767;
 };
 
 // A stored comment (UTF-8 with its terminating zero, as the column holds it) in GBK: the text up
@@ -45,83 +45,82 @@ void ReadAddGameSettings(AddGameOptions& options);
 // The recorded moves of a game as AddGame reads them: history entries 1..lastPly-1 hold the
 // moves (low 16 bits), keys[k] and mirrorKeys[k] the keys of the position after k moves.
 struct BookGameLine {
-  int startSide = 32;
-  int lastPly = 1;
-  const std::uint32_t* history = nullptr;
-  const BookKey* keys = nullptr;
-  const BookKey* mirrorKeys = nullptr;
+    int startSide = 32;
+    int lastPly = 1;
+    const std::uint32_t* history = nullptr;
+    const BookKey* keys = nullptr;
+    const BookKey* mirrorKeys = nullptr;
 };
 
 class CBookSlot {
- public:
-  // Book types of the book list.
-  static constexpr int kOwnBook = 0;
-  static constexpr int kGorseBook = 1;
-  static constexpr int kFlippedBook = 2;  // stored with the board's rows reversed
+public:
+    // Book types of the book list.
+    static constexpr int kOwnBook = 0;
+    static constexpr int kGorseBook = 1;
+    static constexpr int kFlippedBook = 2;  // stored with the board's rows reversed
 
-  CBookSlot();
-  ~CBookSlot();
-  CBookSlot(const CBookSlot&) = delete;
-  CBookSlot& operator=(const CBookSlot&) = delete;
+    CBookSlot();
+    ~CBookSlot();
+    CBookSlot(const CBookSlot&) = delete;
+    CBookSlot& operator=(const CBookSlot&) = delete;
 
-  // Opens an existing book file read-write. A name without '/' is a file of the book folder
-  // "VYN/" in the program folder. The slot stays closed when the file is missing, is not a
-  // database or has no table qvvyn; the tried path is kept in m_szPath either way.
-  void Open(const std::string& name);
-  void Close();
-  bool IsOpen() const { return m_db.isOpen(); }
+    // Opens an existing book file read-write. A name without '/' is a file of the book folder
+    // "VYN/" in the program folder. The slot stays closed when the file is missing, is not a
+    // database or has no table qvvyn; the tried path is kept in m_szPath either way.
+    void Open(const std::string& name);
+    void Close();
+    bool IsOpen() const { return m_db.isOpen(); }
 
-  // The rows stored under the key, at most 128, into rows the caller has zeroed.
-  int QueryMoves(BookKey key, BookMove* rows);
-  // QueryMoves of the key, then of the mirror key after them, in one statement (a lookup asks
-  // every open book for both); rows holds 256. The mirror rows are returned as stored; rows
-  // past the count are left undefined.
-  int QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows);
+    // The rows stored under the key, at most 128, into rows the caller has zeroed.
+    int QueryMoves(BookKey key, BookMove* rows);
+    // QueryMoves of the key, then of the mirror key after them, in one statement (a lookup asks
+    // every open book for both); rows holds 256. The mirror rows are returned as stored; rows
+    // past the count are left undefined.
+    int QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows);
 
-  // The write operations return false when the slot is closed or a statement fails; a failed
-  // operation is rolled back whole.
-  bool InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
-  bool UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
-  bool DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
-  bool PurgeInvalidMoves();
+    // The write operations return false when the slot is closed or a statement fails; a failed
+    // operation is rolled back whole.
+    bool InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
+    bool UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
+    bool DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
+    bool PurgeInvalidMoves();
 
-  // Writes the moves of one side (red 1, black 0) between two plies into the book, counting
-  // the result (RESULT_* codes) for the mover. One transaction; false when closed or on failure.
-  bool AddGame(const CChessGame& game, int red, int startPly, int endPly, const AddGameOptions& options,
-               int result);
-  bool AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
-               int result);
+    // Writes the moves of one side (red 1, black 0) between two plies into the book, counting
+    // the result (RESULT_* codes) for the mover. One transaction; false when closed or on failure.
+    bool AddGame(const CChessGame& game, int red, int startPly, int endPly, const AddGameOptions& options, int result);
+    bool AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
+                 int result);
 
-  std::string m_szPath;  // GBK path of the book file; empty when the slot holds no book
-  int m_nType = kOwnBook;
-  int m_nSide = -1;      // 1 red to move only, 2 black to move only, 3 both, -1 none
-  int m_bInUse = 0;
+    std::string m_szPath;  // GBK path of the book file; empty when the slot holds no book
+    int m_nType = kOwnBook;
+    int m_nSide = -1;  // 1 red to move only, 2 black to move only, 3 both, -1 none
+    int m_bInUse = 0;
 
- private:
-  // The columns of a stored row that updates start from.
-  struct StoredRow {
-    int score = 0, win = 0, draw = 0, lost = 0;
-    std::string commentGbk;
-  };
-  // A stored row of a position: under its key (part 0) or its mirror key (part 1), with the
-  // comment still as stored (UTF-8), converted only for the row a ply updates.
-  struct PositionRow {
-    int part;
-    unsigned move;
-    StoredRow row;
-    std::string commentUtf8;
-  };
-  bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
-  // Every row of the key and (when it differs) of the mirror key, in one statement.
-  std::vector<PositionRow> PositionRows(BookKey key, BookKey mirrorKey);
-  void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;
-  // The rows of the key, or of the key and then the mirror key (marked by a last column 0 or 1).
-  SqliteQuery RowsOf(BookKey key, std::optional<BookKey> mirrorKey = std::nullopt) noexcept;
-  // Runs a row write: key ?1, move ?2, the values as ?3, ?4, ... and the comment after them.
-  void WriteRow(const std::string& sql, BookKey key, unsigned move, std::initializer_list<int> values,
-                const std::string& gbkComment);
-  void DeleteRow(BookKey key, unsigned move);
-  void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
+private:
+    // The columns of a stored row that updates start from.
+    struct StoredRow {
+        int score = 0, win = 0, draw = 0, lost = 0;
+        std::string commentGbk;
+    };
+    // A stored row of a position: under its key (part 0) or its mirror key (part 1), with the
+    // comment still as stored (UTF-8), converted only for the row a ply updates.
+    struct PositionRow {
+        int part;
+        unsigned move;
+        StoredRow row;
+        std::string commentUtf8;
+    };
+    bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
+    // Every row of the key and (when it differs) of the mirror key, in one statement.
+    std::vector<PositionRow> PositionRows(BookKey key, BookKey mirrorKey);
+    void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;
+    // The rows of the key, or of the key and then the mirror key (marked by a last column 0 or 1).
+    SqliteQuery RowsOf(BookKey key, std::optional<BookKey> mirrorKey = std::nullopt) noexcept;
+    // Runs a row write: key ?1, move ?2, the values as ?3, ?4, ... and the comment after them.
+    void WriteRow(const std::string& sql, BookKey key, unsigned move, std::initializer_list<int> values,
+                  const std::string& gbkComment);
+    void DeleteRow(BookKey key, unsigned move);
+    void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
 
-  SqliteDb m_db;
+    SqliteDb m_db;
 };

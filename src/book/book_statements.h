@@ -38,7 +38,7 @@ void BindKey(SqliteStatement& statement, int parameter, BookKey key);
 
 // Adding a game: the counts and allowed flag of a new row (for kInsertRow).
 struct NewRowCounts {
-  int win, draw, lost, valid;
+    int win, draw, lost, valid;
 };
 NewRowCounts NewGameRow(Outcome outcome, bool forceValid);
 

@@ -24,8 +24,8 @@ constexpr int KIND_ADVISOR = 5;
 constexpr int KIND_PAWN = 6;
 
 // Move-list entry flags (bits above the 16-bit move).
-constexpr uint32_t MF_ILLEGAL = 0x10000;   // legality answer only, never in a list
-constexpr uint32_t MF_SUICIDE = 0x20000;   // legality answer only, never in a list
+constexpr uint32_t MF_ILLEGAL = 0x10000;  // legality answer only, never in a list
+constexpr uint32_t MF_SUICIDE = 0x20000;  // legality answer only, never in a list
 constexpr uint32_t MF_CAPTURE = 0x40000;
 constexpr uint32_t MF_FLYINGKING = 0x80000;  // king takes the facing king (set-up positions)
 constexpr uint32_t MF_CHECK = 0x100000;

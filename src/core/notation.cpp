@@ -27,8 +27,8 @@ const char* const kMiddle = "\xD6\xD0";   // 中
 const char* const kRear = "\xBA\xF3";     // 后
 
 struct CharCode {
-  unsigned char lead, trail;
-  int value;
+    unsigned char lead, trail;
+    int value;
 };
 
 // Piece characters the readers accept: GBK simplified and traditional forms, and Big5.
@@ -60,10 +60,10 @@ const CharCode kDigitChars[] = {
 };
 
 int Lookup(const CharCode* table, size_t count, const char* twoBytes, int none) {
-  auto lead = static_cast<unsigned char>(twoBytes[0]), trail = static_cast<unsigned char>(twoBytes[1]);
-  for (size_t i = 0; i < count; ++i)
-    if (table[i].lead == lead && table[i].trail == trail) return table[i].value;
-  return none;
+    auto lead = static_cast<unsigned char>(twoBytes[0]), trail = static_cast<unsigned char>(twoBytes[1]);
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].lead == lead && table[i].trail == trail) return table[i].value;
+    return none;
 }
 
 // File number (1..9) of a column for a colour, and back.
@@ -73,202 +73,200 @@ int FileColumn(int colour, int number) { return colour == 0 ? number + 2 : 12 - 
 }  // namespace
 
 MOVE IccsToMove(const char* text) {
-  for (int i = 0; i < 4; ++i) {
-    char c = text[i];
-    bool ok = (i % 2 == 0) ? (c >= 'a' && c <= 'i') : (c >= '0' && c <= '9');
-    if (!ok) return 0;
-  }
-  int from = (60 - text[1]) * 16 + (text[0] - 94);
-  int to = (60 - text[3]) * 16 + (text[2] - 94);
-  return MakeMoveCode(from, to);
+    for (int i = 0; i < 4; ++i) {
+        char c = text[i];
+        bool ok = (i % 2 == 0) ? (c >= 'a' && c <= 'i') : (c >= '0' && c <= '9');
+        if (!ok) return 0;
+    }
+    int from = (60 - text[1]) * 16 + (text[0] - 94);
+    int to = (60 - text[3]) * 16 + (text[2] - 94);
+    return MakeMoveCode(from, to);
 }
 
 std::string MoveToIccs(MOVE m) {
-  int from = MoveFrom(m), to = MoveTo(m);
-  return {static_cast<char>((from & 15) + 94), static_cast<char>(60 - (from >> 4)),
-          static_cast<char>((to & 15) + 94), static_cast<char>(60 - (to >> 4))};
+    int from = MoveFrom(m), to = MoveTo(m);
+    return {static_cast<char>((from & 15) + 94), static_cast<char>(60 - (from >> 4)), static_cast<char>((to & 15) + 94),
+            static_cast<char>(60 - (to >> 4))};
 }
 
 MOVE IccsDashTextToMove(const char* text) {
-  for (int i : {0, 3})
-    if (text[i] < 'A' || text[i] > 'I' || text[i + 1] < '0' || text[i + 1] > '9') return 0;
-  if (text[2] == '\0') return 0;
-  int from = (60 - text[1]) * 16 + (text[0] - 62);
-  int to = (60 - text[4]) * 16 + (text[3] - 62);
-  return MakeMoveCode(from, to);
+    for (int i : {0, 3})
+        if (text[i] < 'A' || text[i] > 'I' || text[i + 1] < '0' || text[i + 1] > '9') return 0;
+    if (text[2] == '\0') return 0;
+    int from = (60 - text[1]) * 16 + (text[0] - 62);
+    int to = (60 - text[4]) * 16 + (text[3] - 62);
+    return MakeMoveCode(from, to);
 }
 
 uint32_t MoveToIccsCode(MOVE m) {
-  std::string text = MoveToIccs(m);
-  uint32_t code = 0;
-  for (int i = 3; i >= 0; --i) code = code << 8 | static_cast<unsigned char>(text[i]);
-  return code;
+    std::string text = MoveToIccs(m);
+    uint32_t code = 0;
+    for (int i = 3; i >= 0; --i) code = code << 8 | static_cast<unsigned char>(text[i]);
+    return code;
 }
 
 int FindDoubledPawnFiles(int colour, const int board[256]) {
-  int result = 0;
-  for (int col = 3; col <= 11; ++col) {
-    int pawns = 0;
-    for (int row = 3; row <= 12; ++row) {
-      int piece = board[row << 4 | col];
-      if (piece && g_pieceKind[piece] == KIND_PAWN && (piece >> 5) == colour) ++pawns;
+    int result = 0;
+    for (int col = 3; col <= 11; ++col) {
+        int pawns = 0;
+        for (int row = 3; row <= 12; ++row) {
+            int piece = board[row << 4 | col];
+            if (piece && g_pieceKind[piece] == KIND_PAWN && (piece >> 5) == colour) ++pawns;
+        }
+        if (pawns < 2) continue;
+        if (result == 0) {
+            result = col;
+        } else {
+            return result | col << 4;
+        }
     }
-    if (pawns < 2) continue;
-    if (result == 0) {
-      result = col;
-    } else {
-      return result | col << 4;
-    }
-  }
-  return result;
+    return result;
 }
 
 std::string MoveToChinese(MOVE m, const int board[256]) {
-  const int from = MoveFrom(m), to = MoveTo(m);
-  const int piece = board[from];
-  if (m == 0 || piece < 16 || piece >= 48) return std::string(8, '\0');
-  const int colour = piece >> 5, type = g_pieceType[piece], kind = g_pieceKind[piece];
-  const int fromCol = from & 15, toCol = to & 15, fromRow = from >> 4, toRow = to >> 4;
-  const char* const* numbers = kNumbers[colour];
-  auto fileName = [&](int column) {
-    int n = FileNumber(colour, column);
-    return n >= 1 && n <= 9 ? numbers[n] : "  ";
-  };
+    const int from = MoveFrom(m), to = MoveTo(m);
+    const int piece = board[from];
+    if (m == 0 || piece < 16 || piece >= 48) return std::string(8, '\0');
+    const int colour = piece >> 5, type = g_pieceType[piece], kind = g_pieceKind[piece];
+    const int fromCol = from & 15, toCol = to & 15, fromRow = from >> 4, toRow = to >> 4;
+    const char* const* numbers = kNumbers[colour];
+    auto fileName = [&](int column) {
+        int n = FileNumber(colour, column);
+        return n >= 1 && n <= 9 ? numbers[n] : "  ";
+    };
 
-  std::string first = std::string(kPieceNames[colour][kind]) + fileName(fromCol);
-  if (kind == KIND_ROOK || kind == KIND_CANNON || kind == KIND_KNIGHT || kind == KIND_PAWN) {
-    int g = 0, h = 0;
-    for (int row = 3; row <= 12; ++row) {
-      int other = board[row << 4 | fromCol];
-      if (other && g_pieceType[other] == type) {
-        ++g;
-        if (row == fromRow) h = g;
-      }
+    std::string first = std::string(kPieceNames[colour][kind]) + fileName(fromCol);
+    if (kind == KIND_ROOK || kind == KIND_CANNON || kind == KIND_KNIGHT || kind == KIND_PAWN) {
+        int g = 0, h = 0;
+        for (int row = 3; row <= 12; ++row) {
+            int other = board[row << 4 | fromCol];
+            if (other && g_pieceType[other] == type) {
+                ++g;
+                if (row == fromRow) h = g;
+            }
+        }
+        const bool secondPawnFile = kind == KIND_PAWN && (FindDoubledPawnFiles(colour, board) >> 4) != 0;
+        const char* follower = secondPawnFile ? fileName(fromCol) : kPieceNames[colour][kind];
+        if (g == 2) {
+            bool front = colour == 1 ? h == 1 : h == 2;
+            first = std::string(front ? kFront : kRear) + follower;
+        } else if (g == 3) {
+            const char* word = h == 2 ? kMiddle : ((h == 1) == (colour == 1) ? kFront : kRear);
+            first = std::string(word) + follower;
+        } else if (g >= 4) {
+            int ordinal = colour == 0 ? g - h + 1 : h;
+            first = std::string(numbers[ordinal]) + kPieceNames[colour][kind];
+        }
     }
-    const bool secondPawnFile = kind == KIND_PAWN && (FindDoubledPawnFiles(colour, board) >> 4) != 0;
-    const char* follower = secondPawnFile ? fileName(fromCol) : kPieceNames[colour][kind];
-    if (g == 2) {
-      bool front = colour == 1 ? h == 1 : h == 2;
-      first = std::string(front ? kFront : kRear) + follower;
-    } else if (g == 3) {
-      const char* word = h == 2 ? kMiddle : ((h == 1) == (colour == 1) ? kFront : kRear);
-      first = std::string(word) + follower;
-    } else if (g >= 4) {
-      int ordinal = colour == 0 ? g - h + 1 : h;
-      first = std::string(numbers[ordinal]) + kPieceNames[colour][kind];
-    }
-  }
 
-  const char* direction = toRow == fromRow ? kAcross : ((toRow > fromRow) == (colour == 0) ? kAdvance : kRetreat);
-  std::string last = direction;
-  if (toRow == fromRow || kind == KIND_KNIGHT || kind == KIND_BISHOP || kind == KIND_ADVISOR) {
-    last += fileName(toCol);
-  } else {
-    int rows = std::abs(toRow - fromRow);
-    last += rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
-  }
-  return first + last;
+    const char* direction = toRow == fromRow ? kAcross : ((toRow > fromRow) == (colour == 0) ? kAdvance : kRetreat);
+    std::string last = direction;
+    if (toRow == fromRow || kind == KIND_KNIGHT || kind == KIND_BISHOP || kind == KIND_ADVISOR) {
+        last += fileName(toCol);
+    } else {
+        int rows = std::abs(toRow - fromRow);
+        last += rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
+    }
+    return first + last;
 }
 
-int ChinesePieceKind(const char* twoBytes) {
-  return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1);
-}
+int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1); }
 
 int ChineseDigit(const char* twoBytes) {
-  char c = twoBytes[0];
-  if (c >= '1' && c <= '9' && (twoBytes[1] == '\0' || twoBytes[1] == '\r')) return c - '0';
-  auto lead = static_cast<unsigned char>(c), trail = static_cast<unsigned char>(twoBytes[1]);
-  if (lead == 0xA3 && trail >= 0xB1 && trail <= 0xB9) return trail - 0xB0;  // GBK １..９
-  if (lead == 0xA2 && trail >= 0xB0 && trail <= 0xB8) return trail - 0xAF;  // Big5 １..９
-  return Lookup(kDigitChars, std::size(kDigitChars), twoBytes, 0);
+    char c = twoBytes[0];
+    if (c >= '1' && c <= '9' && (twoBytes[1] == '\0' || twoBytes[1] == '\r')) return c - '0';
+    auto lead = static_cast<unsigned char>(c), trail = static_cast<unsigned char>(twoBytes[1]);
+    if (lead == 0xA3 && trail >= 0xB1 && trail <= 0xB9) return trail - 0xB0;  // GBK １..９
+    if (lead == 0xA2 && trail >= 0xB0 && trail <= 0xB8) return trail - 0xAF;  // Big5 １..９
+    return Lookup(kDigitChars, std::size(kDigitChars), twoBytes, 0);
 }
 
 MOVE CChessGame::ChineseToMove(std::string_view notation) const {
-  if (notation.size() < 8) return 0;
-  return ChineseToMove(notation.data(), notation.data() + 4);
+    if (notation.size() < 8) return 0;
+    return ChineseToMove(notation.data(), notation.data() + 4);
 }
 
 MOVE CChessGame::ChineseToMove(const char* first, const char* last) const {
-  const int side = m_nSide, colour = side >> 5;
-  const int forward = side == SIDE_BLACK ? 1 : -1;  // row step of an advance
-  int candidateA = 0, candidateB = 0, kind = ChinesePieceKind(first);
+    const int side = m_nSide, colour = side >> 5;
+    const int forward = side == SIDE_BLACK ? 1 : -1;  // row step of an advance
+    int candidateA = 0, candidateB = 0, kind = ChinesePieceKind(first);
 
-  if (kind == KIND_KING) {
-    candidateA = m_pieceSquare[side];
-  } else if (kind >= 0) {
-    int n = ChineseDigit(first + 2);
-    if (n == 0) return 0;
-    int col = FileColumn(colour, n);
-    for (int row = 3; row <= 12 && !candidateB; ++row) {
-      int piece = m_board[row << 4 | col];
-      if ((piece & side) && g_pieceKind[piece] == kind) (candidateA ? candidateB : candidateA) = row << 4 | col;
-    }
-  } else {
-    int n = ChineseDigit(first);
-    if (n == 0) return 0;
-    kind = ChinesePieceKind(first + 2);
-    if (kind < 0) kind = KIND_PAWN;
-    if (kind == KIND_PAWN) {
-      int files = FindDoubledPawnFiles(colour, m_board);
-      int col = files & 15;
-      if (files >> 4) {
-        int named = ChineseDigit(first + 2);
-        col = named ? FileColumn(colour, named) : 0;
-      }
-      if (col == 0) return 0;
-      int count = 0;
-      for (int i = 0; i < 10 && count < n; ++i) {
-        int row = side == SIDE_BLACK ? 12 - i : 3 + i;
-        int piece = m_board[row << 4 | col];
-        if ((piece & side) && g_pieceKind[piece] == KIND_PAWN) {
-          candidateA = row << 4 | col;
-          ++count;
+    if (kind == KIND_KING) {
+        candidateA = m_pieceSquare[side];
+    } else if (kind >= 0) {
+        int n = ChineseDigit(first + 2);
+        if (n == 0) return 0;
+        int col = FileColumn(colour, n);
+        for (int row = 3; row <= 12 && !candidateB; ++row) {
+            int piece = m_board[row << 4 | col];
+            if ((piece & side) && g_pieceKind[piece] == kind) (candidateA ? candidateB : candidateA) = row << 4 | col;
         }
-      }
-    } else if (kind != KIND_KING && n <= 3) {
-      static const int kFirstId[7] = {0, 1, 3, 5, 7, 9, 11};
-      int sq1 = m_pieceSquare[side + kFirstId[kind]], sq2 = m_pieceSquare[side + kFirstId[kind] + 1];
-      int lower = sq1 < sq2 ? sq1 : sq2, higher = sq1 < sq2 ? sq2 : sq1;
-      bool wantFront = n == 1;
-      // The front piece is red's smaller square and black's larger one.
-      candidateA = (wantFront == (side == SIDE_RED)) ? lower : higher;
     } else {
-      return 0;
+        int n = ChineseDigit(first);
+        if (n == 0) return 0;
+        kind = ChinesePieceKind(first + 2);
+        if (kind < 0) kind = KIND_PAWN;
+        if (kind == KIND_PAWN) {
+            int files = FindDoubledPawnFiles(colour, m_board);
+            int col = files & 15;
+            if (files >> 4) {
+                int named = ChineseDigit(first + 2);
+                col = named ? FileColumn(colour, named) : 0;
+            }
+            if (col == 0) return 0;
+            int count = 0;
+            for (int i = 0; i < 10 && count < n; ++i) {
+                int row = side == SIDE_BLACK ? 12 - i : 3 + i;
+                int piece = m_board[row << 4 | col];
+                if ((piece & side) && g_pieceKind[piece] == KIND_PAWN) {
+                    candidateA = row << 4 | col;
+                    ++count;
+                }
+            }
+        } else if (kind != KIND_KING && n <= 3) {
+            static const int kFirstId[7] = {0, 1, 3, 5, 7, 9, 11};
+            int sq1 = m_pieceSquare[side + kFirstId[kind]], sq2 = m_pieceSquare[side + kFirstId[kind] + 1];
+            int lower = sq1 < sq2 ? sq1 : sq2, higher = sq1 < sq2 ? sq2 : sq1;
+            bool wantFront = n == 1;
+            // The front piece is red's smaller square and black's larger one.
+            candidateA = (wantFront == (side == SIDE_RED)) ? lower : higher;
+        } else {
+            return 0;
+        }
     }
-  }
-  if (candidateA == 0) return 0;
+    if (candidateA == 0) return 0;
 
-  const int dir = ChineseDigit(last), t = ChineseDigit(last + 2);
-  if (dir == 0 || t == 0) return 0;
-  const bool twoCandidates = candidateB != 0;
-  int from = candidateA, toRow = 0, toCol = 0;
-  const int rowStep = dir == 1 ? forward : -forward;
+    const int dir = ChineseDigit(last), t = ChineseDigit(last + 2);
+    if (dir == 0 || t == 0) return 0;
+    const bool twoCandidates = candidateB != 0;
+    int from = candidateA, toRow = 0, toCol = 0;
+    const int rowStep = dir == 1 ? forward : -forward;
 
-  if (dir == 2) {
-    if (twoCandidates) from = candidateB;
-    toRow = from >> 4;
-    toCol = FileColumn(colour, t);
-  } else if (kind == KIND_KNIGHT) {
-    toCol = FileColumn(colour, t);
-    auto targetRow = [&](int sq) {
-      int rows = std::abs(toCol - (sq & 15)) == 1 ? 2 : 1;
-      return (sq >> 4) + rows * rowStep;
-    };
-    if (twoCandidates) {
-      int rowB = targetRow(candidateB);
-      from = rowB >= 3 && rowB <= 12 ? candidateB : candidateA;
+    if (dir == 2) {
+        if (twoCandidates) from = candidateB;
+        toRow = from >> 4;
+        toCol = FileColumn(colour, t);
+    } else if (kind == KIND_KNIGHT) {
+        toCol = FileColumn(colour, t);
+        auto targetRow = [&](int sq) {
+            int rows = std::abs(toCol - (sq & 15)) == 1 ? 2 : 1;
+            return (sq >> 4) + rows * rowStep;
+        };
+        if (twoCandidates) {
+            int rowB = targetRow(candidateB);
+            from = rowB >= 3 && rowB <= 12 ? candidateB : candidateA;
+        }
+        toRow = targetRow(from);
+    } else if (kind == KIND_BISHOP || kind == KIND_ADVISOR) {
+        if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
+        toCol = FileColumn(colour, t);
+        toRow = (from >> 4) + (kind == KIND_BISHOP ? 2 : 1) * rowStep;
+    } else {
+        // Advancing moves the rear piece, retreating the front one.
+        if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
+        toCol = from & 15;
+        toRow = (from >> 4) + t * rowStep;
     }
-    toRow = targetRow(from);
-  } else if (kind == KIND_BISHOP || kind == KIND_ADVISOR) {
-    if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
-    toCol = FileColumn(colour, t);
-    toRow = (from >> 4) + (kind == KIND_BISHOP ? 2 : 1) * rowStep;
-  } else {
-    // Advancing moves the rear piece, retreating the front one.
-    if (twoCandidates) from = (dir == 1) == (side == SIDE_RED) ? candidateB : candidateA;
-    toCol = from & 15;
-    toRow = (from >> 4) + t * rowStep;
-  }
-  if (toRow < 3 || toRow > 12 || toCol < 3 || toCol > 11) return 0;
-  return MakeMoveCode(from, toRow << 4 | toCol);
+    if (toRow < 3 || toRow > 12 || toCol < 3 || toCol > 11) return 0;
+    return MakeMoveCode(from, toRow << 4 | toCol);
 }

@@ -13,19 +13,26 @@ const char* TrueFalse(bool on) { return on ? "true" : "false"; }
 std::string BookSwitchLine(int protocol, bool gg, bool on) {
     if (gg) return std::string("setoption OwnBook value ") + TrueFalse(on);
     switch (protocol) {
-    case PROTOCOL_UCI: return std::string("setoption name OwnBook value ") + TrueFalse(on);
-    case PROTOCOL_UCCI: return std::string("setoption usebook ") + TrueFalse(on);
-    case PROTOCOL_WINBOARD: return std::string("book ") + (on ? "on" : "off");
-    default: return {};
+        case PROTOCOL_UCI:
+            return std::string("setoption name OwnBook value ") + TrueFalse(on);
+        case PROTOCOL_UCCI:
+            return std::string("setoption usebook ") + TrueFalse(on);
+        case PROTOCOL_WINBOARD:
+            return std::string("book ") + (on ? "on" : "off");
+        default:
+            return {};
     }
 }
 
 std::string BookFileLine(int protocol, bool gg, const std::string& file) {
     if (gg) return "setoption BookFile value " + file;
     switch (protocol) {
-    case PROTOCOL_UCI: return "setoption name BookFile value " + file;
-    case PROTOCOL_UCCI: return "setoption bookfiles " + file;
-    default: return {};
+        case PROTOCOL_UCI:
+            return "setoption name BookFile value " + file;
+        case PROTOCOL_UCCI:
+            return "setoption bookfiles " + file;
+        default:
+            return {};
     }
 }
 
@@ -36,9 +43,12 @@ std::string EndgameSwitchLine(int protocol, bool on) {
 std::string EndgamePathLine(int protocol, bool gg, const std::string& path) {
     if (gg) return "setoption NalimovPath value " + path;
     switch (protocol) {
-    case PROTOCOL_UCI: return "setoption name NalimovPath value " + path;
-    case PROTOCOL_UCCI: return "setoption egtbpaths " + path;
-    default: return {};
+        case PROTOCOL_UCI:
+            return "setoption name NalimovPath value " + path;
+        case PROTOCOL_UCCI:
+            return "setoption egtbpaths " + path;
+        default:
+            return {};
     }
 }
 

@@ -2,17 +2,17 @@
 
 #include "app/program_folder.h"
 #include "app/setting_file.h"
-#include "engine/engine_names.h"
 #include "core/fen.h"
 #include "core/records/record.h"
-#include "engine/option_command.h"
-#include "platform/prompter.h"
 #include "engine/ctrl_requests.h"
+#include "engine/engine_names.h"
 #include "engine/engine_output.h"
 #include "engine/link_words.h"
+#include "engine/option_command.h"
 #include "engine/rule_settings.h"
 #include "engine/shared_state.h"
 #include "platform/messages.h"
+#include "platform/prompter.h"
 #include "platform/ticks.h"
 
 #include <algorithm>
@@ -22,7 +22,6 @@
 
 CChessDoc* g_pDoc = nullptr;
 std::atomic<int> g_bAppReady{0};
-
 
 std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
     std::vector<std::string> lines;
@@ -68,8 +67,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!engineServices.naturalMoveLimit) engineServices.naturalMoveLimit = [this] { return m_clocks.m_nNaturalLimit; };
     m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
     m_controller = std::make_unique<play::ControllerState>(play::ControllerState{
-        m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw,
-        m_ctrl->m_bAnalysis});
+        m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw, m_ctrl->m_bAnalysis});
     m_engines = std::make_unique<play::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
         *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_bookNeighbours,
@@ -85,8 +83,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
-        *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd,
-        windows.control});
+        *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd, windows.control});
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
     SetPosition(START_FEN, m_game.get());

@@ -3,17 +3,17 @@
 // control thread that plays into the game. It starts new games and shuts the play side down.
 #include "book/book_lookup.h"
 #include "core/chess_game.h"
+#include "engine/control_thread.h"
 #include "engine/doc_books.h"
 #include "engine/engine_ctrl.h"
+#include "engine/play_engines.h"
 #include "engine/search_timer.h"
 #include "engine/time_ctrl.h"
 #include "engine/time_ctrl_play_clock.h"
-#include "engine/control_thread.h"
-#include "engine/play_engines.h"
+#include "platform/named_shared_memory.h"
 #include "play/game_record.h"
 #include "play/move_handler.h"
 #include "play/play_state.h"
-#include "platform/named_shared_memory.h"
 
 #include <array>
 #include <atomic>

@@ -88,8 +88,8 @@ std::vector<std::string> CloudSubmitter::BuildRequests(const CChessGame& game, c
     std::string host = Host();
     auto request = [&](int move) {
         std::string board = CloudBoardText(scratch->GetFen(scratch->m_nPly));
-        std::string url = "http://" + host + "/lumdex.php?action=store&board=" + UrlEncode(board) + "&move=move:" +
-                          MoveToIccs(static_cast<MOVE>(move));
+        std::string url = "http://" + host + "/lumdex.php?action=store&board=" + UrlEncode(board) +
+                          "&move=move:" + MoveToIccs(static_cast<MOVE>(move));
         // With no host the URL is the move part alone, which requests nothing.
         urls.push_back(host.empty() ? "move:" + MoveToIccs(static_cast<MOVE>(move)) : url);
     };

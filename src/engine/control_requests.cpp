@@ -2,11 +2,10 @@
 #include "engine/control_thread.h"
 #include "engine/link_words.h"
 
-
-#include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
-#include "engine/ctrl_traces.h"
 #include "engine/ctrl_requests.h"
+#include "engine/ctrl_states.h"
+#include "engine/ctrl_traces.h"
 #include "engine/engine_output.h"
 #include "engine/shared_state.h"
 #include "platform/window_messages.h"
@@ -14,7 +13,6 @@
 namespace play {
 
 namespace {
-
 
 int SideIndex(int side) { return side >> 5 & 1; }
 
@@ -85,15 +83,26 @@ void ControlThread::LinkRequest(int code) {
     platform::MessageBus& bus = platform::MainBus();
     const ControlServices& s = p_.services;
     switch (code) {
-    case 1: bus.SendCommand(s.frame, platform::ID_LINK_RED); break;
-    case 2: bus.SendCommand(s.frame, platform::ID_LINK_BLACK); break;
-    case 3: bus.SendCommand(s.document, platform::ID_LINK_START); break;
-    case 4: bus.SendCommand(s.document, platform::ID_LINK_GENERIC); break;
-    case 5: EndLinkPlay(ctrl, s.link); break;
-    case 6:
-        if (s.continueLinkGame) s.continueLinkGame();
-        break;
-    default: break;
+        case 1:
+            bus.SendCommand(s.frame, platform::ID_LINK_RED);
+            break;
+        case 2:
+            bus.SendCommand(s.frame, platform::ID_LINK_BLACK);
+            break;
+        case 3:
+            bus.SendCommand(s.document, platform::ID_LINK_START);
+            break;
+        case 4:
+            bus.SendCommand(s.document, platform::ID_LINK_GENERIC);
+            break;
+        case 5:
+            EndLinkPlay(ctrl, s.link);
+            break;
+        case 6:
+            if (s.continueLinkGame) s.continueLinkGame();
+            break;
+        default:
+            break;
     }
 }
 
@@ -186,29 +195,52 @@ void ControlThread::EventRequest(int code) {
     platform::MessageBus& bus = platform::MainBus();
     const ControlServices& s = p_.services;
     switch (code) {
-    case kQuit:
-        p_.ctrl.m_bAnalysis = 0;
-        p_.ctrl.m_nEngineSides = 0;
-        p_.ctrl.m_bPonder = 0;
-        break;
-    case kLoadEngine: bus.SendCommand(s.frame, platform::ID_ENGINE_LOADDLG); break;
-    case kUnloadEngine: bus.SendCommand(s.frame, platform::ID_ENGINE_UNLOADDLG); break;
-    case kLeagueNew: bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_NEW); break;
-    case kLeaguePause: bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_PAUSE); break;
-    case kLeagueOpen: bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_OPEN); break;
-    case kManagerRemove: bus.Post(s.engineManager, platform::UM_ENGINEMGR_REMOVE); break;
-    case kManagerLoadRed: bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADRED); break;
-    case kManagerLoadBlack: bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADBLACK); break;
-    case kLeagueEngines: bus.PostCommand(s.leaguePane, platform::ID_LEAGUE_ENGINELIST); break;
-    case kTakeBack: bus.SendCommand(s.view, platform::ID_VIEW_TAKEBACK); break;
-    case kAnalyzeGame: bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME); break;
-    case kBoardClick:
-        if (s.processBoardClick) {
-            const int result = s.processBoardClick();
-            if (result == 4) p_.game.m_bOnlyMarked = p_.ctrl.m_bAnalysis = 1;
-        }
-        break;
-    default: break;
+        case kQuit:
+            p_.ctrl.m_bAnalysis = 0;
+            p_.ctrl.m_nEngineSides = 0;
+            p_.ctrl.m_bPonder = 0;
+            break;
+        case kLoadEngine:
+            bus.SendCommand(s.frame, platform::ID_ENGINE_LOADDLG);
+            break;
+        case kUnloadEngine:
+            bus.SendCommand(s.frame, platform::ID_ENGINE_UNLOADDLG);
+            break;
+        case kLeagueNew:
+            bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_NEW);
+            break;
+        case kLeaguePause:
+            bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_PAUSE);
+            break;
+        case kLeagueOpen:
+            bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_OPEN);
+            break;
+        case kManagerRemove:
+            bus.Post(s.engineManager, platform::UM_ENGINEMGR_REMOVE);
+            break;
+        case kManagerLoadRed:
+            bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADRED);
+            break;
+        case kManagerLoadBlack:
+            bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADBLACK);
+            break;
+        case kLeagueEngines:
+            bus.PostCommand(s.leaguePane, platform::ID_LEAGUE_ENGINELIST);
+            break;
+        case kTakeBack:
+            bus.SendCommand(s.view, platform::ID_VIEW_TAKEBACK);
+            break;
+        case kAnalyzeGame:
+            bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME);
+            break;
+        case kBoardClick:
+            if (s.processBoardClick) {
+                const int result = s.processBoardClick();
+                if (result == 4) p_.game.m_bOnlyMarked = p_.ctrl.m_bAnalysis = 1;
+            }
+            break;
+        default:
+            break;
     }
 }
 

@@ -3,10 +3,10 @@
 
 #include "app/setting_file.h"
 
-#include "engine/ctrl_states.h"
 #include "core/engine_lines.h"
-#include "engine/ctrl_traces.h"
 #include "engine/ctrl_requests.h"
+#include "engine/ctrl_states.h"
+#include "engine/ctrl_traces.h"
 #include "engine/engine_output.h"
 #include "engine/engine_wait.h"
 #include "engine/option_command.h"
@@ -20,7 +20,6 @@ std::atomic<int> g_bPlayFlaggedMove{0};
 namespace play {
 
 namespace {
-
 
 int SideIndex(int side) { return side >> 5 & 1; }
 
@@ -432,62 +431,62 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     bool play = false;
     int move = best;
     switch (g_nCtrlState.load()) {
-    case kStateQuit:
-        g_nBestMoveSide = 0;
-        return TurnEnd::Quit;
-    case kStateUserMove:
-        move = ctrl.m_nUserMove;
-        if (!ctrl.m_bPonder) {
-            g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
+        case kStateQuit:
+            g_nBestMoveSide = 0;
+            return TurnEnd::Quit;
+        case kStateUserMove:
+            move = ctrl.m_nUserMove;
+            if (!ctrl.m_bPonder) {
+                g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
+                ponder = 0;
+            }
+            play = true;
+            break;
+        case kStatePondering:
+        case kStatePonderMiss:
             ponder = 0;
-        }
-        play = true;
-        break;
-    case kStatePondering:
-    case kStatePonderMiss:
-        ponder = 0;
-        g_nCtrlState = kStateIdle;
-        break;
-    case kStateThinkOnly:
-        g_nCtrlState = kStateIdle;
-        break;
-    case kStatePonderHit:
-        g_nCtrlState = kStateIdle;
-        play = true;
-        break;
-    case kStateEngineMoved:
-        if (!ctrl.m_bPonder) ponder = 0;
-        g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
-        play = true;
-        break;
-    case kStateEvaluate:
-        game.m_score[game.m_nPly] = g_nEngineScore;
-        g_nCtrlState = kStateIdle;
-        break;
-    case kStateFlaggedInSearch:
-        play = true;
-        break;
-    case kStateFlaggedInThought:
-        g_bPlayFlaggedMove = PseudoLegal(ctrl.m_nFlaggedMove) ? 1 : 0;
-        move = ctrl.m_nFlaggedMove;
-        ctrl.m_nFlaggedMove = 0;
-        g_nCtrlState = ctrl.m_bAnalysis || g_bAnalyzing ? kStateThinkOnly : kStateIdle;
-        ponder = 0;
-        play = true;
-        break;
-    case kStateChangeMove:
-        m_searchCmd.clear();
-        game.AppendSearchMoves(static_cast<MOVE>(best), m_searchCmd);
-        ponder = 0;
-        break;
-    case kStateStopping:
-        Drain();
-        g_nBestMoveSide = 0;
-        ctrl.m_bGameStopped = 0;
-        return TurnEnd::RequestPhase;
-    default:
-        play = move != 0 || g_nDrawResign != 0;
-        break;
+            g_nCtrlState = kStateIdle;
+            break;
+        case kStateThinkOnly:
+            g_nCtrlState = kStateIdle;
+            break;
+        case kStatePonderHit:
+            g_nCtrlState = kStateIdle;
+            play = true;
+            break;
+        case kStateEngineMoved:
+            if (!ctrl.m_bPonder) ponder = 0;
+            g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
+            play = true;
+            break;
+        case kStateEvaluate:
+            game.m_score[game.m_nPly] = g_nEngineScore;
+            g_nCtrlState = kStateIdle;
+            break;
+        case kStateFlaggedInSearch:
+            play = true;
+            break;
+        case kStateFlaggedInThought:
+            g_bPlayFlaggedMove = PseudoLegal(ctrl.m_nFlaggedMove) ? 1 : 0;
+            move = ctrl.m_nFlaggedMove;
+            ctrl.m_nFlaggedMove = 0;
+            g_nCtrlState = ctrl.m_bAnalysis || g_bAnalyzing ? kStateThinkOnly : kStateIdle;
+            ponder = 0;
+            play = true;
+            break;
+        case kStateChangeMove:
+            m_searchCmd.clear();
+            game.AppendSearchMoves(static_cast<MOVE>(best), m_searchCmd);
+            ponder = 0;
+            break;
+        case kStateStopping:
+            Drain();
+            g_nBestMoveSide = 0;
+            ctrl.m_bGameStopped = 0;
+            return TurnEnd::RequestPhase;
+        default:
+            play = move != 0 || g_nDrawResign != 0;
+            break;
     }
 
     // A move that no longer fits the position (the user's move already played on a ponder miss,

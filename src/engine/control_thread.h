@@ -10,9 +10,9 @@
 #include "engine/search_timer.h"
 #include "engine/tactics_switch.h"
 #include "engine/time_ctrl.h"
+#include "platform/messages.h"
 #include "play/move_handler.h"
 #include "play/play_state.h"
-#include "platform/messages.h"
 
 #include <atomic>
 #include <chrono>

@@ -9,7 +9,7 @@
 
 // Under g_csRequest.
 extern std::recursive_mutex g_csRequest;
-extern std::atomic<int> g_nCtrlEvent;          // request code: 1 shut down, 50 board click, ...
+extern std::atomic<int> g_nCtrlEvent;  // request code: 1 shut down, 50 board click, ...
 extern std::atomic<int> g_nLinkRequest;
 extern std::atomic<int> g_bNewDocument;
 extern std::atomic<int> g_nAnalysisRequest;    // 1 analysis mode, 2 analyse the chosen move

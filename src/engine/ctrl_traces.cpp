@@ -37,8 +37,8 @@ void WriteTrace(CEngineCtrl& ctrl, const std::string& text) {
 void ControlThread::Trace(std::string_view tag, std::initializer_list<int> tail) {
     CEngineCtrl& ctrl = p_.ctrl;
     if (!ctrl.m_bLog) return;
-    std::vector<int> values{g_nCtrlState.load(),      g_bLinkActive.load(), g_nLinkSide.load(),
-                            g_bOnlineGame.load(),     g_nOnlineSide.load(), ctrl.m_bPonder,
+    std::vector<int> values{g_nCtrlState.load(),        g_bLinkActive.load(),  g_nLinkSide.load(),
+                            g_bOnlineGame.load(),       g_nOnlineSide.load(),  ctrl.m_bPonder,
                             ctrl.m_nEngineSides.load(), ctrl.m_nCmdSide.load()};
     values.insert(values.end(), tail);
     WriteTrace(ctrl, TraceText(tag, values));

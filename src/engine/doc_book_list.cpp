@@ -42,6 +42,7 @@ void CChessDoc::OnLoadVynList() {
     lock.unlock();
     g_nMainBookSel = 0;
     for (platform::MessageTarget* pane : m_bookPanes)
-        platform::MainBus().Send(pane, platform::UM_VYNLIST_CHANGED, reinterpret_cast<platform::WParam>(m_game.get()), 0);
+        platform::MainBus().Send(pane, platform::UM_VYNLIST_CHANGED, reinterpret_cast<platform::WParam>(m_game.get()),
+                                 0);
     RefreshBookLists(*m_game, m_books);
 }

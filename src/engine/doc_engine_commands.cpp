@@ -16,7 +16,8 @@ namespace {
 // engine's own settings!"
 constexpr const char* kThreadsDisabled =
     "\xCF\xDF\xB3\xCC\xC9\xE8\xD6\xC3\xD2\xD1\xB9\xD8\xB1\xD5\xA3\xAC\xC7\xEB\xD4\xDA[\xD2\xFD\xC7\xE6\xB8\xF6\xD0\xD4"
-    "\xBB\xAF\xC9\xE8\xD6\xC3]\xB4\xB0\xBF\xDA\xD6\xD0\xC8\xA1\xCF\xFB\xB9\xB4\xD1\xA1[\xB9\xD8\xB1\xD5\xC9\xE8\xD6\xC3]!";
+    "\xBB\xAF\xC9\xE8\xD6\xC3]\xB4\xB0\xBF\xDA\xD6\xD0\xC8\xA1\xCF\xFB\xB9\xB4\xD1\xA1["
+    "\xB9\xD8\xB1\xD5\xC9\xE8\xD6\xC3]!";
 // "Engine %d of the engine manager does not exist?"
 constexpr const char* kNoSuchEngine =
     "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0%d\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?";
@@ -29,8 +30,7 @@ std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex) {
 }
 
 void CChessDoc::OnThreadsHashChanged() {
-    const std::string timeControl =
-        m_clocks.ShowTimeControl(GoPosition{m_game->m_nLastPly, m_game->m_nSide});
+    const std::string timeControl = m_clocks.ShowTimeControl(GoPosition{m_game->m_nLastPly, m_game->m_nSide});
     if (m_windows.setStatusText) m_windows.setStatusText(kTimeControlPane, timeControl);
     m_clocks.UpdateDisplays();
     SettingFile settings;
@@ -44,8 +44,8 @@ void CChessDoc::OnThreadsHashChanged() {
 void CChessDoc::OnEngineOptionsRefresh() {
     CEngineCtrl& ctrl = *m_ctrl;
     if (m_windows.setStatusText)
-        m_windows.setStatusText(kEnginePane, ThreadsHashStatus(ctrl.m_bDisabled != 0, ctrl.m_nThreadsIndex,
-                                                               ctrl.m_nHashIndex));
+        m_windows.setStatusText(kEnginePane,
+                                ThreadsHashStatus(ctrl.m_bDisabled != 0, ctrl.m_nThreadsIndex, ctrl.m_nHashIndex));
     if (ctrl.m_bDisabled) return;
     for (int side = 0; side < 2; ++side)
         if (ctrl.IsEngineLoaded(side)) ctrl.SendEngineOptions(side);
@@ -54,7 +54,8 @@ void CChessDoc::OnEngineOptionsRefresh() {
 void CChessDoc::OnThreadsCombo(int selection) {
     SettingFile settings;
     if (settings.ReadSettingInt("EngingSet", "Disabled", 0)) {
-        if (m_windows.selectThreadsCombo) m_windows.selectThreadsCombo(settings.ReadSettingInt("EngingSet", "MultiThreads", 0));
+        if (m_windows.selectThreadsCombo)
+            m_windows.selectThreadsCombo(settings.ReadSettingInt("EngingSet", "MultiThreads", 0));
         platform::AskUser(kThreadsDisabled);
         return;
     }

@@ -27,7 +27,8 @@ void CChessDoc::ContinueLinkGame() {
     m_link.call(m_link.stopTimer);
     const bool plays = !g_bLinkWatch;
     if (plays && g_bNewChessAsk && !g_bLinkBlockOffers &&
-        platform::AskUser(kContinueAsk, {}, platform::Buttons::YesNo, platform::Icon::Question) == platform::Answer::No) {
+        platform::AskUser(kContinueAsk, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
+            platform::Answer::No) {
         g_bLinkActive = 0;
         g_bAnalyzing = 0;
         g_bRelayMoves = 0;

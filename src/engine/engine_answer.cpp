@@ -1,11 +1,11 @@
 // The engine's answer line: the move to play, the ponder move, the special answers, king
 // captures of a linked board, and the start of pondering.
 #include "core/engine_lines.h"
-#include "engine/ctrl_states.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "engine/cloud_submit.h"
 #include "engine/ctrl_requests.h"
+#include "engine/ctrl_states.h"
 #include "engine/engine_log.h"
 #include "engine/engine_wait.h"
 #include "engine/shared_state.h"
@@ -191,7 +191,8 @@ bool EngineWait::AnswerSpecial(const std::string& line, bool& skipToLog) {
         }
         return true;
     }
-    if (WordAt(line, 9, "null") || WordAt(line, 9, "none") || WordAt(line, 9, "(none)") || WordAt(line, 0, "nobestmove")) {
+    if (WordAt(line, 9, "null") || WordAt(line, 9, "none") || WordAt(line, 9, "(none)") ||
+        WordAt(line, 0, "nobestmove")) {
         if (!m_noLegalMove) return true;
         noMove();
         skipToLog = true;

@@ -5,7 +5,6 @@
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
 
-
 namespace {
 
 constexpr size_t kMaxLineChars = 10367;  // a line handed to a reader, as its buffer holds

@@ -8,7 +8,6 @@
 #include "engine/option_command.h"
 #include "platform/ticks.h"
 
-
 namespace {
 
 // Author texts for engine families that do not say who wrote them.
@@ -36,8 +35,7 @@ bool IsGorseBanner(const std::string& line) {
     return Contains(line, "orse ") && Contains(line, " by ") && !Contains(line, "info ");
 }
 
-EngineDialogue::EngineDialogue(Mode mode, int protocol, Channel channel)
-    : m_mode(mode), m_channel(std::move(channel)) {
+EngineDialogue::EngineDialogue(Mode mode, int protocol, Channel channel) : m_mode(mode), m_channel(std::move(channel)) {
     m_id.protocol = protocol;
 }
 
@@ -88,7 +86,8 @@ void EngineDialogue::RunBanner() {
         if (IsGorseBanner(line)) {
             SplitBy(line);
             SetProtocol(PROTOCOL_UCI);
-        } else if (StartsWith(line, "engine init") || StartsWith(line, "info initstart") || StartsWith(line, "init start")) {
+        } else if (StartsWith(line, "engine init") || StartsWith(line, "info initstart") ||
+                   StartsWith(line, "init start")) {
             // A slow engine announces its initialisation: give it time to finish.
             for (int i = 0; i < t.initProgressRounds; ++i) {
                 SleepMs(t.initProgressWaitMs);
@@ -243,7 +242,8 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
 
 // Fills the entry of an identified engine (a new one, or the entry of the same unique name)
 // and returns its slot.
-int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate, int pipeIndex) {
+int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate,
+                              int pipeIndex) {
     int existing = FindEngine(candidate, 0);
     int slot = existing >= 0 ? existing : FindEngine(candidate, 1);
     CPlayer& p = m_players[slot];
@@ -264,7 +264,8 @@ int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, 
         p.m_nK = 20;
         p.m_nWins = p.m_nDraws = p.m_nLosses = p.m_nScore = 0;
         std::string lower = LowerAscii(id.name);
-        bool gorseFen = Contains(lower, "orse") && (Contains(lower, "gorse 1.04 final") || Contains(lower, "gorse 1.05 beta 2"));
+        bool gorseFen =
+            Contains(lower, "orse") && (Contains(lower, "gorse 1.04 final") || Contains(lower, "gorse 1.05 beta 2"));
         bool js200 = !Contains(lower, "orse") && Contains(lower, "js200");
         bool positionFen = id.protocol == PROTOCOL_UCCI || (id.protocol == PROTOCOL_UCI && (gorseFen || js200));
         p.m_strPositionCmd = positionFen ? "position fen" : "fen";

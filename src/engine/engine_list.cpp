@@ -26,9 +26,9 @@ int CEngineCtrl::FindEngine(const std::string& name, int slotFlag) const {
     std::uint32_t bestKey = UINT32_MAX;
     for (int i = 0; i < kMaxPlayers; ++i) {
         const CPlayer& p = m_players[i];
-        std::uint32_t key = ((static_cast<std::uint32_t>(p.m_nType) + 1) * 4096u + static_cast<std::uint32_t>(p.m_nScore)) *
-                                65536u +
-                            static_cast<std::uint32_t>(p.m_nElo);
+        std::uint32_t key =
+            ((static_cast<std::uint32_t>(p.m_nType) + 1) * 4096u + static_cast<std::uint32_t>(p.m_nScore)) * 65536u +
+            static_cast<std::uint32_t>(p.m_nElo);
         if (key < bestKey) {
             bestKey = key;
             best = i;

@@ -2,9 +2,9 @@
 // analysis records.
 #include "engine/engine_output.h"
 
-#include "engine/ctrl_states.h"
 #include "core/notation.h"
 #include "engine/ctrl_requests.h"
+#include "engine/ctrl_states.h"
 #include "engine/engine_wait.h"
 #include "engine/shared_state.h"
 #include "platform/window_messages.h"
@@ -144,7 +144,9 @@ bool EngineWait::InterpretInfo(const std::string& line) {
             status.flags |= SF_SCORE;
             g_nEngineScore = score;
         }
-        m_bound = line.find("lowerbound") != std::string::npos ? 1 : line.find("upperbound") != std::string::npos ? 2 : 0;
+        m_bound = line.find("lowerbound") != std::string::npos   ? 1
+                  : line.find("upperbound") != std::string::npos ? 2
+                                                                 : 0;
     }
 
     std::size_t pv = line.find("pv ");

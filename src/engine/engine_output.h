@@ -37,9 +37,9 @@ constexpr int kNoMove = 0xFFFF;
 // One recorded analysis line.
 struct ENGINE_INFO {
     char depthText[8] = {};
-    float time = 0;     // seconds
+    float time = 0;  // seconds
     std::int32_t score = 0;
-    std::string line;   // Chinese notation, each move's 8 bytes and a blank
+    std::string line;        // Chinese notation, each move's 8 bytes and a blank
     std::int32_t kind = 0;   // the control state when recorded
     std::int32_t bound = 0;  // 0 exact, 1 lower bound, 2 upper bound
 };

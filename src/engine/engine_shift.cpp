@@ -71,12 +71,12 @@ void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
 void ControlThread::HumanMachine(ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
     if (ctrl.m_bLog) {
-        ctrl.WriteLog(platform::FormatText("\r\nManualshift %d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", g_nCtrlState.load(),
-                                           g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(),
-                                           g_nOnlineSide.load(), ctrl.m_bPonder, ctrl.m_nEngineSides.load(),
-                                           ctrl.m_nCmdSide.load(), ctrl.m_nUserMove, ctrl.m_nPonderMove,
-                                           ctrl.m_bThreadPaused),
-                      LOG_TRACE);
+        ctrl.WriteLog(
+            platform::FormatText("\r\nManualshift %d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", g_nCtrlState.load(),
+                                 g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(),
+                                 ctrl.m_bPonder, ctrl.m_nEngineSides.load(), ctrl.m_nCmdSide.load(), ctrl.m_nUserMove,
+                                 ctrl.m_nPonderMove, ctrl.m_bThreadPaused),
+            LOG_TRACE);
     }
     if (g_bLinkActive || g_bOnlineGame) {
         RestartLinkOrOnlinePlay(resume);
@@ -126,7 +126,8 @@ void ControlThread::EngineShift(ResumeValues& resume) {
         resume.analysis = ctrl.m_bAnalysis;
         resume.sides = ctrl.m_nEngineSides;
         resume.ponder = ctrl.m_bPonder;
-        if (resume.state != kStateEditing) resume.state = EnginesPlayOnlyOpponent() ? kStateWaitOpponent : g_nCtrlState.load();
+        if (resume.state != kStateEditing)
+            resume.state = EnginesPlayOnlyOpponent() ? kStateWaitOpponent : g_nCtrlState.load();
         // The platform's move that arrived meanwhile is played again.
         if (g_bOnlineGame && p_.game.m_nPly < g_nSyncPly) SetPendingMove(ctrl.m_nOnlineMove, 1);
         if (g_bOnlineGame && p_.clocks.m_bOnlineClock && ctrl.m_tactics.enabled == 1) {

@@ -63,7 +63,8 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
 
     m_cur[n].m_nPipeIndex = n;
     std::string engineFolder = EngineFolderOf(full);
-    std::string candidate = known >= 0 ? m_players[known].m_strName : UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
+    std::string candidate =
+        known >= 0 ? m_players[known].m_strName : UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
     int p = protocol;
     if (p == PROTOCOL_WINBOARD) MakeLogFolder(engineFolder);
 
@@ -149,7 +150,8 @@ void CEngineCtrl::SendSideOptions(int k, int threads, int hashMB) {
         hash.size() > 15)
         hash[15] = 'h';
     SendCommand(hash);
-    if (player.m_nProtocol == PROTOCOL_WINBOARD) SendCommand(BuildOptionCommand(PROTOCOL_WINBOARD, OPTION_PAWNHASH, hashMB / 8));
+    if (player.m_nProtocol == PROTOCOL_WINBOARD)
+        SendCommand(BuildOptionCommand(PROTOCOL_WINBOARD, OPTION_PAWNHASH, hashMB / 8));
 }
 
 void CEngineCtrl::SendRuleOptions(int n) {

@@ -1,9 +1,9 @@
 // The engine wait loop: passes, request drains and the end of the wait.
 #include "engine/engine_wait.h"
 
-#include "engine/ctrl_states.h"
 #include "core/notation.h"
 #include "engine/ctrl_requests.h"
+#include "engine/ctrl_states.h"
 #include "engine/engine_log.h"
 #include "engine/shared_state.h"
 #include "platform/ticks.h"
@@ -82,9 +82,9 @@ void EngineWait::Trace(const char* label, int firstOverride, bool withoutState, 
     std::string text = "\r\n" + std::string(label) + " ";
     std::vector<int> values;
     if (!withoutState) values.push_back(firstOverride >= 0 ? firstOverride : g_nCtrlState.load());
-    for (int v : {g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(),
-                  m_ctrl.m_bPonder, m_ctrl.m_nEngineSides.load(), m_ctrl.m_nCmdSide.load(), *m_answer, *m_ponder,
-                  m_ctrl.m_bThreadPaused}) {
+    for (int v :
+         {g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(), m_ctrl.m_bPonder,
+          m_ctrl.m_nEngineSides.load(), m_ctrl.m_nCmdSide.load(), *m_answer, *m_ponder, m_ctrl.m_bThreadPaused}) {
         values.push_back(v);
     }
     if (extra >= 0) values.push_back(extra);
@@ -126,9 +126,12 @@ void EngineWait::Pass() {
         int first;
         bool withoutState;
     } words[] = {
-        {&g_nOnlineRequest, "bYt", g_nOnlineRequest, false},  {&g_nLinkRequest, "bConn", g_nLinkRequest, false},
-        {&g_bNewDocument, "bNewGame", -1, true},              {&g_nAnalysisRequest, "bAnalyze", -1, true},
-        {&g_nEngineSideRequest, "bPlayer", -1, true},         {&g_bDocOpened, "bOpen", -1, true},
+        {&g_nOnlineRequest, "bYt", g_nOnlineRequest, false},
+        {&g_nLinkRequest, "bConn", g_nLinkRequest, false},
+        {&g_bNewDocument, "bNewGame", -1, true},
+        {&g_nAnalysisRequest, "bAnalyze", -1, true},
+        {&g_nEngineSideRequest, "bPlayer", -1, true},
+        {&g_bDocOpened, "bOpen", -1, true},
     };
     for (const auto& w : words) {
         if (ReadLocked(g_csRequest, *w.word)) {
@@ -160,7 +163,10 @@ void EngineWait::Pass() {
         return;
     }
     if (ReadLocked(g_csMoveNow, g_bMoveNow)) {
-        RunDrain({.startTrace = "Immemove", .trace1 = "Immemove1", .trace2 = "Immemove2", .longSettle = true,
+        RunDrain({.startTrace = "Immemove",
+                  .trace1 = "Immemove1",
+                  .trace2 = "Immemove2",
+                  .longSettle = true,
                   .slowRestop = true});
         return;
     }
@@ -169,11 +175,14 @@ void EngineWait::Pass() {
         if (m_services.applyPendingMove) m_services.applyPendingMove();
     }
     if (m_ctrl.m_bStopSent) {
-        RunDrain({.startTrace = "Handlestpost", .trace1 = "Handlestpost1", .trace2 = "Handlestpost2", .sendStop = false});
+        RunDrain(
+            {.startTrace = "Handlestpost", .trace1 = "Handlestpost1", .trace2 = "Handlestpost2", .sendStop = false});
         return;
     }
     if (g_nCtrlState == kStatePondering && !m_ctrl.m_bPonder) {
-        RunDrain({.startTrace = "Pondershift", .trace1 = "Pondershift1", .trace2 = "Pondershift2",
+        RunDrain({.startTrace = "Pondershift",
+                  .trace1 = "Pondershift1",
+                  .trace2 = "Pondershift2",
                   .target = DrainTarget::PonderEnd});
         return;
     }
@@ -269,7 +278,8 @@ void EngineWait::KingCaptures() {
     int checker = m_game.GetChecker(opponent);
     int king = m_game.m_pieceSquare[opponent];
     if (checker != 0 && king != 0) {
-        RunDrain({.startTrace = "Eatking", .trace1 = "Eatking1", .trace2 = "Eatking2", .kingMove = checker << 8 | king});
+        RunDrain(
+            {.startTrace = "Eatking", .trace1 = "Eatking1", .trace2 = "Eatking2", .kingMove = checker << 8 | king});
     }
 }
 
@@ -331,16 +341,16 @@ void EngineWait::RunDrain(const Drain& drain) {
             m_lastLine = m_line;
             if (m_line.find("bestmove ") != std::string::npos) {
                 switch (drain.target) {
-                case DrainTarget::Answer:
-                    HandleAnswer(m_line);
-                    break;
-                case DrainTarget::DropAnswer:
-                    *m_answer = *m_ponder = m_ctrl.m_nPonderMove = 0;
-                    break;
-                case DrainTarget::PonderEnd:
-                    g_nCtrlState = kStateStopping;
-                    *m_answer = *m_ponder = 0;
-                    break;
+                    case DrainTarget::Answer:
+                        HandleAnswer(m_line);
+                        break;
+                    case DrainTarget::DropAnswer:
+                        *m_answer = *m_ponder = m_ctrl.m_nPonderMove = 0;
+                        break;
+                    case DrainTarget::PonderEnd:
+                        g_nCtrlState = kStateStopping;
+                        *m_answer = *m_ponder = 0;
+                        break;
                 }
                 EndWait();
                 return;

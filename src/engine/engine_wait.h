@@ -19,15 +19,15 @@ class CloudSubmitter;
 // The waits of the loop and its drains, with the program's values as defaults; tests shorten
 // them, the loop keeps their proportions.
 struct WaitTimings {
-    int stopSettleMs = 5;        // before "stop" is sent by a drain
-    int requestSettleMs = 20;    // after "stop" in the request and move-now drains
-    int moveNowRestopMs = 50;    // before a repeated "stop" of the move-now drain
-    int pollSleepMs = 10;        // each empty poll of a drain
-    int giveUpSleepMs = 100;     // before a drain gives up
+    int stopSettleMs = 5;      // before "stop" is sent by a drain
+    int requestSettleMs = 20;  // after "stop" in the request and move-now drains
+    int moveNowRestopMs = 50;  // before a repeated "stop" of the move-now drain
+    int pollSleepMs = 10;      // each empty poll of a drain
+    int giveUpSleepMs = 100;   // before a drain gives up
     int linesBeforeRestop = 10000;
     int pollsBeforeRestop = 6000;
     int pollsBeforeGiveUp = 12000;
-    int finalReadSleepMs = 10;   // between the reads that empty the pipe at the end
+    int finalReadSleepMs = 10;  // between the reads that empty the pipe at the end
 };
 WaitTimings& waitTimings();
 
@@ -35,11 +35,11 @@ WaitTimings& waitTimings();
 struct WaitServices {
     platform::MessageTarget* mainFrame = nullptr;
     platform::MessageTarget* analysisPane = nullptr;  // null while the pane has no window
-    std::function<int()> processBoardClick;            // the view's click routine: its result
-    std::function<void(int ply)> gotoPly;              // the view goes back to a ply
-    std::function<void()> truncateGame;                // the game is cut at the current ply
+    std::function<int()> processBoardClick;           // the view's click routine: its result
+    std::function<void(int ply)> gotoPly;             // the view goes back to a ply
+    std::function<void()> truncateGame;               // the game is cut at the current ply
     std::function<void(MOVE move, int score)> playMove;
-    std::function<void()> applyPendingMove;            // may send "stop" and set m_bStopSent
+    std::function<void()> applyPendingMove;  // may send "stop" and set m_bStopSent
     std::function<bool()> isClockMode;
     CloudSubmitter* cloud = nullptr;
 };
@@ -51,7 +51,7 @@ struct WaitContext {
     std::string* positionCmd = nullptr;  // the position command sent last
     CTimeCtrl* clocks = nullptr;
     WaitServices* services = nullptr;
-    int lastPositionSide = 0;            // side to move of the last position sent (pondering)
+    int lastPositionSide = 0;  // side to move of the last position sent (pondering)
 };
 
 // Returns the answer's score from red's side. answer and ponder receive MOVE values (0 none,
@@ -73,13 +73,13 @@ private:
         const char* startTrace = nullptr;  // written when set
         const char* trace1 = nullptr;
         const char* trace2 = nullptr;
-        bool setWaitState = false;   // state 22 before "stop"
+        bool setWaitState = false;  // state 22 before "stop"
         bool sendStop = true;
         bool longSettle = false;     // the request and move-now drains wait after "stop"
         bool whileWaitIdle = false;  // stops when g_bWaitIdle is cleared
         bool slowRestop = false;     // the move-now drain's repeated "stop" after many lines
         DrainTarget target = DrainTarget::Answer;
-        int kingMove = 0;            // king drains: the capture played when the wait ends without answer
+        int kingMove = 0;  // king drains: the capture played when the wait ends without answer
         int startTraceExtra = -1;
     };
 

@@ -1,8 +1,8 @@
 #include "engine/link_words.h"
 
+#include "engine/ctrl_requests.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_services.h"
-#include "engine/ctrl_requests.h"
 #include "engine/shared_state.h"
 
 #include <algorithm>
@@ -13,10 +13,14 @@ std::atomic<int> g_bLinkBlockOffers{0};
 
 int LinkPollRate(int frequencyIndex) {
     switch (frequencyIndex) {
-    case 1: return 5;
-    case 2: return 10;
-    case 3: return 20;
-    default: return 3;
+        case 1:
+            return 5;
+        case 2:
+            return 10;
+        case 3:
+            return 20;
+        default:
+            return 3;
     }
 }
 

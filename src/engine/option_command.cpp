@@ -5,15 +5,13 @@
 
 namespace {
 
-constexpr std::array<const char*, 14> kWords = {"false", "true",  "chineserule", "asianrule", "none",
-                                                "small", "medium", "large",      "solid",     "normal",
-                                                "risky", "Small",  "Medium",     "Big"};
+constexpr std::array<const char*, 14> kWords = {"false", "true",   "chineserule", "asianrule", "none",
+                                                "small", "medium", "large",       "solid",     "normal",
+                                                "risky", "Small",  "Medium",      "Big"};
 
 constexpr std::array<int, 13> kHashSizes = {64, 128, 192, 256, 384, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
 
-const char* word(int index) {
-    return index >= 0 && index < static_cast<int>(kWords.size()) ? kWords[index] : nullptr;
-}
+const char* word(int index) { return index >= 0 && index < static_cast<int>(kWords.size()) ? kWords[index] : nullptr; }
 
 std::string format(const char* pattern, const char* value) {
     if (!value) return {};
@@ -32,60 +30,104 @@ const char* onOff(int n) { return n != 0 ? "on" : "off"; }
 
 std::string uci(int kind, int n, const std::string& text) {
     switch (kind) {
-    case OPTION_NEWGAME: return "ucinewgame";
-    case OPTION_PONDER: return format("setoption name Ponder value %s", word(n));
-    case OPTION_HASH: return format("setoption name Hash value %d", n);
-    case OPTION_OWNBOOK: return format("setoption name OwnBook value %s", word(n));
-    case OPTION_BOOKSIZE: return format("setoption name Book Size value %s", word(n + 11));
-    case OPTION_BOOKFILE: return format("setoption name BookFile value %s", text.c_str());
-    case OPTION_EGTBPATH: return format("setoption name NalimovPath value %s", text.c_str());
-    case OPTION_EGTBCACHE: return format("setoption name NalimovCache value %d", n);
-    case OPTION_CLEARLEARNING: return "setoption name Clear Book Learning value true";
-    case OPTION_MULTIPV: return format("setoption name MultiPV value %d", n);
-    case OPTION_CLEARHASH: return "setoption name Clear Hash value true";
-    case OPTION_POSITIONLEARNING: return format("setoption name Position Learning value %s", word(n));
-    case OPTION_THREADS: return format("setoption name Threads value %d", n);
-    default: return {};
+        case OPTION_NEWGAME:
+            return "ucinewgame";
+        case OPTION_PONDER:
+            return format("setoption name Ponder value %s", word(n));
+        case OPTION_HASH:
+            return format("setoption name Hash value %d", n);
+        case OPTION_OWNBOOK:
+            return format("setoption name OwnBook value %s", word(n));
+        case OPTION_BOOKSIZE:
+            return format("setoption name Book Size value %s", word(n + 11));
+        case OPTION_BOOKFILE:
+            return format("setoption name BookFile value %s", text.c_str());
+        case OPTION_EGTBPATH:
+            return format("setoption name NalimovPath value %s", text.c_str());
+        case OPTION_EGTBCACHE:
+            return format("setoption name NalimovCache value %d", n);
+        case OPTION_CLEARLEARNING:
+            return "setoption name Clear Book Learning value true";
+        case OPTION_MULTIPV:
+            return format("setoption name MultiPV value %d", n);
+        case OPTION_CLEARHASH:
+            return "setoption name Clear Hash value true";
+        case OPTION_POSITIONLEARNING:
+            return format("setoption name Position Learning value %s", word(n));
+        case OPTION_THREADS:
+            return format("setoption name Threads value %d", n);
+        default:
+            return {};
     }
 }
 
 std::string ucci(int kind, int n, const std::string& text) {
     switch (kind) {
-    case OPTION_NEWGAME: return "setoption newgame";
-    case OPTION_BATCH: return format("setoption batch %s", word(n));
-    case OPTION_DEBUG: return format("setoption debug %s", word(n));
-    case OPTION_PONDER: return format("setoption ponder %s", word(n));
-    case OPTION_HASH: return format("setoption hashsize %d", n);
-    case OPTION_OWNBOOK: return format("setoption usebook %s", word(n));
-    case OPTION_BOOKFILE: return format("setoption bookfiles %s", text.c_str());
-    case OPTION_EGTB: return format("setoption useegtb %s", word(n));
-    case OPTION_EGTBPATH: return format("setoption egtbpaths %s", text.c_str());
-    case OPTION_MULTIPV: return format("setoption multipv %d", n);
-    case OPTION_CLEARHASH: return "setoption clearhash";
-    case OPTION_RANDOMNESS: return format("setoption randomness %s", word(n));
-    case OPTION_THREADS: return format("setoption threads %d", n);
-    case OPTION_IDLE: return format("setoption idle %s", word(n + 4));
-    case OPTION_PRUNING: return format("setoption pruning %s", word(n + 4));
-    case OPTION_STYLE: return format("setoption style %s", word(n + 8));
-    case OPTION_REPETITION: return format("setoption repetition %s", word(n + 2));
-    case OPTION_DRAWMOVES: return format("setoption drawmoves %d", n);
-    default: return {};
+        case OPTION_NEWGAME:
+            return "setoption newgame";
+        case OPTION_BATCH:
+            return format("setoption batch %s", word(n));
+        case OPTION_DEBUG:
+            return format("setoption debug %s", word(n));
+        case OPTION_PONDER:
+            return format("setoption ponder %s", word(n));
+        case OPTION_HASH:
+            return format("setoption hashsize %d", n);
+        case OPTION_OWNBOOK:
+            return format("setoption usebook %s", word(n));
+        case OPTION_BOOKFILE:
+            return format("setoption bookfiles %s", text.c_str());
+        case OPTION_EGTB:
+            return format("setoption useegtb %s", word(n));
+        case OPTION_EGTBPATH:
+            return format("setoption egtbpaths %s", text.c_str());
+        case OPTION_MULTIPV:
+            return format("setoption multipv %d", n);
+        case OPTION_CLEARHASH:
+            return "setoption clearhash";
+        case OPTION_RANDOMNESS:
+            return format("setoption randomness %s", word(n));
+        case OPTION_THREADS:
+            return format("setoption threads %d", n);
+        case OPTION_IDLE:
+            return format("setoption idle %s", word(n + 4));
+        case OPTION_PRUNING:
+            return format("setoption pruning %s", word(n + 4));
+        case OPTION_STYLE:
+            return format("setoption style %s", word(n + 8));
+        case OPTION_REPETITION:
+            return format("setoption repetition %s", word(n + 2));
+        case OPTION_DRAWMOVES:
+            return format("setoption drawmoves %d", n);
+        default:
+            return {};
     }
 }
 
 std::string winboard(int kind, int n) {
     switch (kind) {
-    case OPTION_NEWGAME: return "new";
-    case OPTION_PONDER: return format("ponder %s", onOff(n));
-    case OPTION_HASH: return format("hash=%dM", n);
-    case OPTION_PAWNHASH: return format("hashp=%dM", n);
-    case OPTION_OWNBOOK: return format("book %s", onOff(n));
-    case OPTION_EGTB: return "egtb";
-    case OPTION_EGTBCACHE: return format("cache = %d", n);
-    case OPTION_CLEARLEARNING: return "learn 6";
-    case OPTION_POSITIONLEARNING: return "learn 7";
-    case OPTION_THREADS: return format("smpmt=%d", n);
-    default: return {};
+        case OPTION_NEWGAME:
+            return "new";
+        case OPTION_PONDER:
+            return format("ponder %s", onOff(n));
+        case OPTION_HASH:
+            return format("hash=%dM", n);
+        case OPTION_PAWNHASH:
+            return format("hashp=%dM", n);
+        case OPTION_OWNBOOK:
+            return format("book %s", onOff(n));
+        case OPTION_EGTB:
+            return "egtb";
+        case OPTION_EGTBCACHE:
+            return format("cache = %d", n);
+        case OPTION_CLEARLEARNING:
+            return "learn 6";
+        case OPTION_POSITIONLEARNING:
+            return "learn 7";
+        case OPTION_THREADS:
+            return format("smpmt=%d", n);
+        default:
+            return {};
     }
 }
 
@@ -93,10 +135,14 @@ std::string winboard(int kind, int n) {
 
 std::string BuildOptionCommand(int protocol, int kind, int n, const std::string& text) {
     switch (protocol) {
-    case PROTOCOL_UCI: return uci(kind, n, text);
-    case PROTOCOL_UCCI: return ucci(kind, n, text);
-    case PROTOCOL_WINBOARD: return winboard(kind, n);
-    default: return {};
+        case PROTOCOL_UCI:
+            return uci(kind, n, text);
+        case PROTOCOL_UCCI:
+            return ucci(kind, n, text);
+        case PROTOCOL_WINBOARD:
+            return winboard(kind, n);
+        default:
+            return {};
     }
 }
 

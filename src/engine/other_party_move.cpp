@@ -34,8 +34,8 @@ void ControlThread::OtherPartyMove(int move, int flag, bool idle) {
         return;
     }
     const int piece = p_.game.m_board[move >> 8 & 0xFF];
-    WriteTrace(ctrl, TraceText("um2 ", {g_nCtrlState, g_bLinkActive, g_nLinkSide, MoverIndex(move), onlineMove,
-                                        move, piece}));
+    WriteTrace(
+        ctrl, TraceText("um2 ", {g_nCtrlState, g_bLinkActive, g_nLinkSide, MoverIndex(move), onlineMove, move, piece}));
     g_nCtrlState = kStateUserMove;
     ctrl.m_nUserMove = move;
     ctrl.StopSearch();

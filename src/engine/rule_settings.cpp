@@ -5,7 +5,9 @@
 
 RuleSettings RuleSettings::Load() {
     const SettingFile settings;
-    auto read = [&settings](const char* key, int fallback) { return settings.ReadSettingInt("ChessRule", key, fallback); };
+    auto read = [&settings](const char* key, int fallback) {
+        return settings.ReadSettingInt("ChessRule", key, fallback);
+    };
     RuleSettings rules;
     rules.ruleSet = read("ChessRule", 1);
     rules.naturalLimitIndex = read("NatureLimitMoves", 1);

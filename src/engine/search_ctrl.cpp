@@ -1,8 +1,8 @@
 #include "engine/search_ctrl.h"
 
-#include "platform/format_text.h"
 #include "engine/ctrl_states.h"
 #include "engine/shared_state.h"
+#include "platform/format_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +28,9 @@ int MovesMade(const GoPosition& game) { return (game.lastPly + 1) / 2 - 1; }
 }  // namespace
 
 CSearchCtrl::CSearchCtrl(SettingIntReader read) : m_read(std::move(read)) {
-    auto rule = [this](const char* key, int fallback) { return m_read ? m_read("ChessRule", key, fallback) : fallback; };
+    auto rule = [this](const char* key, int fallback) {
+        return m_read ? m_read("ChessRule", key, fallback) : fallback;
+    };
     m_nRuleSet = rule("ChessRule", 0);
     m_nNaturalLimit = NaturalLimitOf(rule("NatureLimitMoves", 1));
     m_bHintHumanBanMove = rule("HintHumanBanMove", 1);
@@ -82,45 +84,46 @@ void CSearchCtrl::ResetRemainingTimes() {
 std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
     std::string text;
     switch (m_nTimeMode) {
-    case TM_DEPTH:
-        text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3", m_nDepth);  // "每步%d层"
-        break;
-    case TM_MOVETIME:
-        text = FormatText("\xC3\xBF\xB2\xBD%d\xC3\xEB", m_nMoveTime / 1000);  // "每步%d秒"
-        break;
-    case TM_DEPTH_TIME:
-        text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3%d\xC3\xEB", m_nDepth, m_nMoveTime / 1000);  // "每步%d层%d秒"
-        break;
-    case TM_MATE:
-        text = FormatText("\xC1\xAC\xBD\xAB%d\xB2\xBD", m_nMateDepth);  // "连将%d步"
-        break;
-    case TM_NODES:
-        text = FormatText("\xC3\xBF\xB2\xBD%d\xBD\xDA\xB5\xE3", m_nNodes);  // "每步%d节点"
-        break;
-    case TM_PERIODS:
-        if (MovesMade(game) < m_nPeriodMoves1) {
-            m_nLeft[0] = m_nLeft[1] = m_nPeriodTime1;
-            m_nPeriodMoves = m_nPeriodMoves1;
-            m_nPeriodTime = m_nPeriodTime1;
-        } else {
-            m_nLeft[0] = m_nLeft[1] = m_nPeriodTime1 + m_nPeriodTime2;
-            m_nPeriodMoves = m_nPeriodMoves2;
-            m_nPeriodTime = m_nPeriodTime2;
-        }
-        text = FormatText("%d\xB7\xD6\xD6\xD3%d\xB2\xBD", m_nPeriodTime / 60000, m_nPeriodMoves);  // "%d分钟%d步"
-        break;
-    case TM_BASE:
-        if (m_nStepTime > 0 || m_nByoTime > 0) {
-            // "弈天制 %d+%d+%d %d"
-            text = FormatText("\xDE\xC4\xCC\xEC\xD6\xC6 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000,
-                          m_nByoTime / 1000, m_nIncrement / 1000);
-        } else {
-            text = FormatText("\xB0\xFC\xB8\xC9\xD6\xC6 %d+%d", m_nBaseTime / 60000, m_nIncrement / 1000);  // "包干制 %d+%d"
-        }
-        break;
-    default:
-        text = "\xCE\xDE";  // "无"
-        break;
+        case TM_DEPTH:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3", m_nDepth);  // "每步%d层"
+            break;
+        case TM_MOVETIME:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xC3\xEB", m_nMoveTime / 1000);  // "每步%d秒"
+            break;
+        case TM_DEPTH_TIME:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3%d\xC3\xEB", m_nDepth, m_nMoveTime / 1000);  // "每步%d层%d秒"
+            break;
+        case TM_MATE:
+            text = FormatText("\xC1\xAC\xBD\xAB%d\xB2\xBD", m_nMateDepth);  // "连将%d步"
+            break;
+        case TM_NODES:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xBD\xDA\xB5\xE3", m_nNodes);  // "每步%d节点"
+            break;
+        case TM_PERIODS:
+            if (MovesMade(game) < m_nPeriodMoves1) {
+                m_nLeft[0] = m_nLeft[1] = m_nPeriodTime1;
+                m_nPeriodMoves = m_nPeriodMoves1;
+                m_nPeriodTime = m_nPeriodTime1;
+            } else {
+                m_nLeft[0] = m_nLeft[1] = m_nPeriodTime1 + m_nPeriodTime2;
+                m_nPeriodMoves = m_nPeriodMoves2;
+                m_nPeriodTime = m_nPeriodTime2;
+            }
+            text = FormatText("%d\xB7\xD6\xD6\xD3%d\xB2\xBD", m_nPeriodTime / 60000, m_nPeriodMoves);  // "%d分钟%d步"
+            break;
+        case TM_BASE:
+            if (m_nStepTime > 0 || m_nByoTime > 0) {
+                // "弈天制 %d+%d+%d %d"
+                text = FormatText("\xDE\xC4\xCC\xEC\xD6\xC6 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000,
+                                  m_nByoTime / 1000, m_nIncrement / 1000);
+            } else {
+                text = FormatText("\xB0\xFC\xB8\xC9\xD6\xC6 %d+%d", m_nBaseTime / 60000,
+                                  m_nIncrement / 1000);  // "包干制 %d+%d"
+            }
+            break;
+        default:
+            text = "\xCE\xDE";  // "无"
+            break;
     }
     if (m_nOverTime > 0) text += FormatText(" [%d]", m_nOverTime / 1000);
     return text;
@@ -135,9 +138,7 @@ bool CSearchCtrl::PlatformRuleApplies() const {
     return true;  // no seat of its own: the platform decides
 }
 
-int CSearchCtrl::Remaining(int s) const {
-    return PlatformRuleApplies() ? m_nLeft[s] : m_nBase[s] - Spent(s);
-}
+int CSearchCtrl::Remaining(int s) const { return PlatformRuleApplies() ? m_nLeft[s] : m_nBase[s] - Spent(s); }
 
 void CSearchCtrl::AppendLimitSuffix(std::string& out) const {
     out += FormatText(" limittime %d steptime %d byotime %d", m_nBaseTime, m_nStepTime, m_nByoTime);
@@ -201,7 +202,7 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
         if (m_nIncrement != 0) out += FormatText(" binc %d winc %d", m_nIncrement, m_nIncrement);
     } else {
         out += FormatText("time %d increment %d opptime %d oppincrement %d", time[own], m_nIncrement, time[opp],
-                      m_nIncrement);
+                          m_nIncrement);
     }
     AppendLimitSuffix(out);
 }
@@ -225,63 +226,63 @@ int CSearchCtrl::BuildGoCommand(const GoPosition& game, std::string& out, int si
             out += "ponder ";
         }
         switch (timeMode) {
-        case TM_DEPTH:
-            out += FormatText("depth %d", m_nDepth);
-            break;
-        case TM_MOVETIME: {
-            int t = std::max(m_nMoveTime - D, F);
-            if (protocol == kUci) {
-                out += FormatText("movetime %d", t);
-            } else if (protocol == kUcci) {
-                out += FormatText("time %d movestogo 1 opptime %d oppmovestogo 1", t, m_nMoveTime);
+            case TM_DEPTH:
+                out += FormatText("depth %d", m_nDepth);
+                break;
+            case TM_MOVETIME: {
+                int t = std::max(m_nMoveTime - D, F);
+                if (protocol == kUci) {
+                    out += FormatText("movetime %d", t);
+                } else if (protocol == kUcci) {
+                    out += FormatText("time %d movestogo 1 opptime %d oppmovestogo 1", t, m_nMoveTime);
+                }
+                break;
             }
-            break;
-        }
-        case TM_DEPTH_TIME:
-            if (protocol == kUci || protocol == kUcci) {
-                out += FormatText("movetime %d depth %d", std::max(m_nMoveTime - D, F), m_nDepth);
+            case TM_DEPTH_TIME:
+                if (protocol == kUci || protocol == kUcci) {
+                    out += FormatText("movetime %d depth %d", std::max(m_nMoveTime - D, F), m_nDepth);
+                }
+                break;
+            case TM_MATE:
+                out += FormatText("mate %d", m_nMateDepth);
+                break;
+            case TM_NODES:
+                out += FormatText("nodes %d", m_nNodes);
+                break;
+            case TM_PERIODS: {
+                int made = MovesMade(game);
+                if (made < m_nPeriodMoves1) {
+                    m_nPeriodMoves = m_nPeriodMoves1;
+                    m_nPeriodTime = m_nPeriodTime1;
+                } else {
+                    m_nPeriodMoves = m_nPeriodMoves2;
+                    m_nPeriodTime = m_nPeriodTime2;
+                }
+                int k = m_nPeriodMoves > 0 ? made % m_nPeriodMoves : 0;
+                if (k == 0 && game.sideToMove == kRed) {
+                    m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
+                    m_nUsed[0] = m_nUsed[1] = 0;
+                }
+                int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
+                if (protocol == kUcci) {
+                    out += FormatText("time %d movestogo %d", left[s], m_nPeriodMoves - k + 1);
+                    out += FormatText(" opptime %d oppmovestogo %d movesnum %d movestime %d", left[1 - s],
+                                      m_nPeriodMoves - k + 1, m_nPeriodMoves, m_nPeriodTime);
+                } else if (protocol == kUci) {
+                    out += FormatText("movestogo %d btime %d wtime %d movesnum %d movestime %d", m_nPeriodMoves - k,
+                                      left[0], left[1], m_nPeriodMoves, m_nPeriodTime);
+                }
+                break;
             }
-            break;
-        case TM_MATE:
-            out += FormatText("mate %d", m_nMateDepth);
-            break;
-        case TM_NODES:
-            out += FormatText("nodes %d", m_nNodes);
-            break;
-        case TM_PERIODS: {
-            int made = MovesMade(game);
-            if (made < m_nPeriodMoves1) {
-                m_nPeriodMoves = m_nPeriodMoves1;
-                m_nPeriodTime = m_nPeriodTime1;
-            } else {
-                m_nPeriodMoves = m_nPeriodMoves2;
-                m_nPeriodTime = m_nPeriodTime2;
-            }
-            int k = m_nPeriodMoves > 0 ? made % m_nPeriodMoves : 0;
-            if (k == 0 && game.sideToMove == kRed) {
-                m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
-                m_nUsed[0] = m_nUsed[1] = 0;
-            }
-            int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
-            if (protocol == kUcci) {
-                out += FormatText("time %d movestogo %d", left[s], m_nPeriodMoves - k + 1);
-                out += FormatText(" opptime %d oppmovestogo %d movesnum %d movestime %d", left[1 - s], m_nPeriodMoves - k + 1,
-                              m_nPeriodMoves, m_nPeriodTime);
-            } else if (protocol == kUci) {
-                out += FormatText("movestogo %d btime %d wtime %d movesnum %d movestime %d", m_nPeriodMoves - k, left[0],
-                              left[1], m_nPeriodMoves, m_nPeriodTime);
-            }
-            break;
-        }
-        case TM_BASE:
-            AppendBaseTimeLimits(out, game, s, protocol);
-            break;
-        case TM_CURVE:
-            out += "depth 0";
-            break;
-        default:
-            out += "infinite";
-            break;
+            case TM_BASE:
+                AppendBaseTimeLimits(out, game, s, protocol);
+                break;
+            case TM_CURVE:
+                out += "depth 0";
+                break;
+            default:
+                out += "infinite";
+                break;
         }
     }
     if (out.size() > kMaxGoLine) out.resize(kMaxGoLine);

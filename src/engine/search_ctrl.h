@@ -47,8 +47,8 @@ public:
 
     // The "go" line for the engine of sideIndex (0 black, 1 red) speaking protocol (1 UCI,
     // 2 UCCI, 3 the third protocol). Returns its length.
-    int BuildGoCommand(const GoPosition& game, std::string& out, int sideIndex, int protocol, int timeMode,
-                       bool ponder, bool infinite);
+    int BuildGoCommand(const GoPosition& game, std::string& out, int sideIndex, int protocol, int timeMode, bool ponder,
+                       bool infinite);
 
     // True when the platform's own clock rules decide the remaining times (mode 64 online).
     bool PlatformRuleApplies() const;

@@ -6,8 +6,8 @@
 using SettingIntReader = std::function<int(const char* section, const char* key, int fallback)>;
 
 struct SearchModeSettings {
-    int searchMode = 6;   // 0 depth, 1 time per move, 2 depth and time, 3 mate, 4 nodes, 5 periods, 6 base time
-    int radioIndex = 4;   // searchMode - 2 when above 2, else 0
+    int searchMode = 6;  // 0 depth, 1 time per move, 2 depth and time, 3 mate, 4 nodes, 5 periods, 6 base time
+    int radioIndex = 4;  // searchMode - 2 when above 2, else 0
     int depth = 20;
     int mateDepth = 32;
     int nodes = 123456789;

@@ -1,7 +1,7 @@
 #include "engine/search_timer.h"
 
-#include "engine/ctrl_states.h"
 #include "engine/ctrl_requests.h"
+#include "engine/ctrl_states.h"
 #include "engine/shared_state.h"
 
 #include <algorithm>

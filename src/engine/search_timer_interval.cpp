@@ -39,18 +39,18 @@ std::optional<int> EngineSideTimerInterval(const EngineSideTimerWords& w, const 
     in.sideToMove = w.sideToMove;
     in.linkSide = byLinkSide ? w.linkSide : 2;
     switch (who) {
-    case Limited::Link:
-        in.linkActive = true;
-        in.sideToMove = w.linkSide ? 32 : 16;
-        break;
-    case Limited::Online:
-        in.onlineGame = true;
-        in.ytSeat = in.moverIndex = w.onlineSide;
-        in.ytStepMinutes = w.onlineStepMinutes;
-        in.ytByoSeconds = w.onlineByoSeconds;
-        break;
-    default:
-        break;
+        case Limited::Link:
+            in.linkActive = true;
+            in.sideToMove = w.linkSide ? 32 : 16;
+            break;
+        case Limited::Online:
+            in.onlineGame = true;
+            in.ytSeat = in.moverIndex = w.onlineSide;
+            in.ytStepMinutes = w.onlineStepMinutes;
+            in.ytByoSeconds = w.onlineByoSeconds;
+            break;
+        default:
+            break;
     }
     in.clock = ClockValuesOf(c);
     return play::PlanSearchTimer(in).interval;

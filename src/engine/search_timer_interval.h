@@ -8,16 +8,16 @@
 
 // The link and online words the choice reads.
 struct EngineSideTimerWords {
-    int toggledSide = 32;     // the side switched (16 black, 32 red)
+    int toggledSide = 32;  // the side switched (16 black, 32 red)
     int sideToMove = 32;
-    int engineSides = 0;      // after the switch
+    int engineSides = 0;  // after the switch
     bool linkActive = false;
     bool linkWatch = false;
-    int linkSide = 2;         // 1 red, 0 black, 2 none
-    int linkMoveTime = 0;     // the link's fixed move time, 0 none
+    int linkSide = 2;      // 1 red, 0 black, 2 none
+    int linkMoveTime = 0;  // the link's fixed move time, 0 none
     bool onlineGame = false;
     bool onlineWatch = false;
-    int onlineSide = 2;       // 0 the program plays red, 1 black, 2 none
+    int onlineSide = 2;  // 0 the program plays red, 1 black, 2 none
     int onlineStepMinutes = 0;
     int onlineByoSeconds = 0;
 };

@@ -6,8 +6,8 @@
 
 struct TacticsTable {
     static constexpr int kRows = 32;
-    int enabled = -1;                // the file's first value; 1 enables the table
-    std::array<int, kRows> engine;   // engine-list index, -1 when the row is empty
+    int enabled = -1;               // the file's first value; 1 enables the table
+    std::array<int, kRows> engine;  // engine-list index, -1 when the row is empty
     std::array<int, kRows> startMinute;
     std::array<int, kRows> endMinute;
     TacticsTable() { clearRows(); }

@@ -12,10 +12,10 @@ struct TacticsChoice {
 
 // The platform's clock as the table needs it, in seconds.
 struct TacticsClock {
-    int gameSeconds = 0;      // the platform game's whole time
-    int redBase = -1;         // the platform's base time left of red, black (negative: unknown)
+    int gameSeconds = 0;  // the platform game's whole time
+    int redBase = -1;     // the platform's base time left of red, black (negative: unknown)
     int blackBase = -1;
-    int onlineSide = 2;       // 0 the program plays red, 1 black, 2 none
+    int onlineSide = 2;  // 0 the program plays red, 1 black, 2 none
 };
 
 // The row whose engine is to be loaded now, or -1 for no switch. Updates the manual mark as

@@ -21,11 +21,11 @@ public:
     void SetSeconds(int seconds);
     std::string Text() const;
 
-    int m_nImageSet = 0;                 // 0 the black clock's digits, 1 the red clock's
+    int m_nImageSet = 0;                    // 0 the black clock's digits, 1 the red clock's
     std::uint32_t m_textColour = 0x00FF00;  // RGB
     std::uint32_t m_backColour = 0;
     std::uint32_t m_frameColour = 0;
-    std::function<void()> onChanged;     // the window invalidates itself
+    std::function<void()> onChanged;  // the window invalidates itself
 
 private:
     mutable std::mutex m_mutex;  // the clock timer writes, the GUI thread paints

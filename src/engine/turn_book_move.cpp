@@ -55,8 +55,8 @@ ControlThread::TurnMove ControlThread::BookOrCloudMoveOfTurn() {
     // Nobody plays, or the engines only wait for the opponent, or the game stopped: nothing to stop.
     const int sides = ctrl.m_nEngineSides;
     if (sides == 0 || sides == 48 - game.m_nSide || ctrl.m_bGameStopped) found.flag = false;
-    Trace("VYN: ", {found.move, found.flag, game.m_bookSet.bLocalPri, ctrl.m_bookSet.Work, ctrl.m_bPauseVynMove,
-                    game.m_nPly});
+    Trace("VYN: ",
+          {found.move, found.flag, game.m_bookSet.bLocalPri, ctrl.m_bookSet.Work, ctrl.m_bPauseVynMove, game.m_nPly});
     return found;
 }
 

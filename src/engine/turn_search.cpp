@@ -91,8 +91,7 @@ std::string ControlThread::CloudSuffix() {
     const CloudReply reply = p_.services.cloudReply();
     const std::uint32_t first = reply.FirstRow();
     std::string suffix;
-    if (reply.endgameTable && PseudoLegal(static_cast<int>(first & 0xFFFF)))
-        suffix += " egtbmove" + Coordinates(first);
+    if (reply.endgameTable && PseudoLegal(static_cast<int>(first & 0xFFFF))) suffix += " egtbmove" + Coordinates(first);
     if (first & MF_MARKED) {
         suffix += " searchmoves";
         const std::size_t rows = std::min<std::size_t>(reply.moves.size(), CloudReply::kMaxRows);

@@ -28,9 +28,7 @@ Ipv4Endpoint FromSockaddr(const sockaddr_in& address) {
     return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
 }
 
-[[noreturn]] void Fail(const char* operation, int error = errno) {
-    throw BlockingSocketException(operation, error);
-}
+[[noreturn]] void Fail(const char* operation, int error = errno) { throw BlockingSocketException(operation, error); }
 
 }  // namespace
 
@@ -84,13 +82,12 @@ BlockingSocket::~BlockingSocket() {
     }
 }
 
-bool BlockingSocket::WaitReady(int handle, short events, std::chrono::milliseconds timeout,
-                               const char* operation) {
+bool BlockingSocket::WaitReady(int handle, short events, std::chrono::milliseconds timeout, const char* operation) {
     pollfd entry{handle, events, 0};
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const int result = poll(&entry, 1, static_cast<int>(std::max<long long>(0, left.count())));
         if (result > 0) return true;  // ready, or hung up / in error: the next call tells which
         if (result == 0) return false;
@@ -126,8 +123,7 @@ bool BlockingSocket::Accept(BlockingSocket& connection, Ipv4Endpoint* peer) {
     if (call.Handle() < 0) return false;
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    const int accepted = accept4(call.Handle(), reinterpret_cast<sockaddr*>(&address), &length,
-                                 SOCK_CLOEXEC);
+    const int accepted = accept4(call.Handle(), reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
     if (accepted < 0) {
         // Interrupted, or this socket was shut down by Close on another thread.
         if (errno == EINTR || handle_.load() != call.Handle()) return false;

@@ -100,8 +100,7 @@ private:
 
     // Waits until the handle is readable (events POLLIN) or writable (POLLOUT): true when ready,
     // false on time-out; throws operation on failure.
-    static bool WaitReady(int handle, short events, std::chrono::milliseconds timeout,
-                          const char* operation);
+    static bool WaitReady(int handle, short events, std::chrono::milliseconds timeout, const char* operation);
 
     std::atomic<int> handle_{-1};
     std::atomic<bool> closing_{false};

@@ -34,9 +34,7 @@ void CloseFd(int& fd) {
     }
 }
 
-std::string SystemError(const char* what, int error) {
-    return std::string(what) + ": " + std::strerror(error);
-}
+std::string SystemError(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 // posix_spawn's attribute and file-action objects, released on every path.
 class SpawnSetup {
@@ -58,9 +56,7 @@ public:
 
 }  // namespace
 
-ChildProcess::~ChildProcess() {
-    Terminate();
-}
+ChildProcess::~ChildProcess() { Terminate(); }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& workingFolder,
                          ChildPriority priority) {
@@ -103,8 +99,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     ::posix_spawnattr_setsigdefault(&setup.attr, &defaults);
     ::posix_spawnattr_setsigmask(&setup.attr, &noMask);
     ::posix_spawnattr_setpgroup(&setup.attr, 0);
-    ::posix_spawnattr_setflags(&setup.attr,
-                               POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     // The child changes folder before exec, so a relative program path is made absolute here.
     std::error_code ignored;
@@ -116,8 +111,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     args.push_back(nullptr);
 
     pid_t pid = -1;
-    const int spawnError =
-        ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), environ);
+    const int spawnError = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, args.data(), environ);
     ::close(toChild[0]);
     ::close(fromChild[1]);
     if (spawnError != 0) {
@@ -255,8 +249,7 @@ void ChildProcess::Terminate(std::chrono::milliseconds grace) {
         if (!ReapIfEnded()) {
             // The child leads its own process group (see Start), so this reaches its helpers too.
             ::kill(-pid_, SIGTERM);
-            const std::uint64_t deadline =
-                TickCount64() + static_cast<std::uint64_t>(grace.count());
+            const std::uint64_t deadline = TickCount64() + static_cast<std::uint64_t>(grace.count());
             while (!ReapIfEnded() && TickCount64() < deadline) {
                 SleepMs(1);
             }
@@ -281,8 +274,6 @@ void ChildProcess::CloseInput() {
     CloseFd(input_);
 }
 
-void ChildProcess::CloseOutput() {
-    CloseFd(output_);
-}
+void ChildProcess::CloseOutput() { CloseFd(output_); }
 
 }  // namespace platform

@@ -26,8 +26,7 @@ std::optional<std::string> ConvertExact(Encoding from, Encoding to, std::string_
 
 // The whole text, with `replacement` (already in the target encoding) for each byte that does
 // not convert. For text that is only shown, where a wrong byte must not hide the rest.
-std::string ConvertLossy(Encoding from, Encoding to, std::string_view text,
-                         std::string_view replacement);
+std::string ConvertLossy(Encoding from, Encoding to, std::string_view text, std::string_view replacement);
 
 // Boundary conversions for SQLite text, file names and anything else kept in UTF-8.
 std::optional<std::string> GbkToUtf8(std::string_view gbk);

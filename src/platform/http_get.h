@@ -15,10 +15,10 @@ namespace platform {
 class HttpGet {
 public:
     enum class Outcome {
-        Complete,   // the whole body arrived (whatever the status code was)
-        Stopped,    // a callback asked to stop
-        TimedOut,   // a step took longer than the time-out
-        Failed,     // no connection, a malformed URL, or the connection broke mid-body
+        Complete,  // the whole body arrived (whatever the status code was)
+        Stopped,   // a callback asked to stop
+        TimedOut,  // a step took longer than the time-out
+        Failed,    // no connection, a malformed URL, or the connection broke mid-body
     };
 
     // Called once, when the connection stands and the request goes out.
@@ -37,8 +37,7 @@ public:
     ~HttpGet();
 
     // Runs the request to its end. A time-out of zero or below waits without limit.
-    Outcome Run(const std::string& url, std::chrono::milliseconds stepTimeout,
-                const std::string& userAgent = {});
+    Outcome Run(const std::string& url, std::chrono::milliseconds stepTimeout, const std::string& userAgent = {});
 
     // The status code of the response (0 before a header arrived).
     long Status() const { return status_; }

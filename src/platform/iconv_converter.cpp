@@ -15,41 +15,41 @@ const std::size_t kIconvFailed = static_cast<std::size_t>(-1);
 
 IconvConverter::IconvConverter(const char* fromEncoding, const char* toEncoding)
     : descriptor_(iconv_open(toEncoding, fromEncoding)) {
-  if (descriptor_ == kInvalidDescriptor) {
-    throw std::system_error(errno, std::generic_category(),
-                            std::string("iconv cannot convert ") + fromEncoding + " to " + toEncoding);
-  }
+    if (descriptor_ == kInvalidDescriptor) {
+        throw std::system_error(errno, std::generic_category(),
+                                std::string("iconv cannot convert ") + fromEncoding + " to " + toEncoding);
+    }
 }
 
 IconvConverter::~IconvConverter() { iconv_close(descriptor_); }
 
 ConversionResult IconvConverter::Convert(std::string_view input, std::size_t maxOutputBytes) {
-  iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // forget any state of an earlier call
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // forget any state of an earlier call
 
-  // Four output bytes per input byte cover every pair we use; the loop grows the block otherwise.
-  std::string output(std::min(maxOutputBytes, input.size() * 4 + 16), '\0');
-  char* in = const_cast<char*>(input.data());  // iconv's signature; it does not write the input
-  std::size_t inLeft = input.size();
-  char* out = output.data();
-  std::size_t outLeft = output.size();
-  ConversionEnd end = ConversionEnd::Complete;
+    // Four output bytes per input byte cover every pair we use; the loop grows the block otherwise.
+    std::string output(std::min(maxOutputBytes, input.size() * 4 + 16), '\0');
+    char* in = const_cast<char*>(input.data());  // iconv's signature; it does not write the input
+    std::size_t inLeft = input.size();
+    char* out = output.data();
+    std::size_t outLeft = output.size();
+    ConversionEnd end = ConversionEnd::Complete;
 
-  while (iconv(descriptor_, &in, &inLeft, &out, &outLeft) == kIconvFailed) {
-    if (errno != E2BIG) {
-      end = errno == EINVAL ? ConversionEnd::IncompleteInput : ConversionEnd::BadCharacter;
-      break;
+    while (iconv(descriptor_, &in, &inLeft, &out, &outLeft) == kIconvFailed) {
+        if (errno != E2BIG) {
+            end = errno == EINVAL ? ConversionEnd::IncompleteInput : ConversionEnd::BadCharacter;
+            break;
+        }
+        const std::size_t produced = output.size() - outLeft;
+        if (output.size() >= maxOutputBytes) {
+            end = ConversionEnd::OutputFull;
+            break;
+        }
+        output.resize(std::min(maxOutputBytes, output.size() * 2));
+        out = output.data() + produced;
+        outLeft = output.size() - produced;
     }
-    const std::size_t produced = output.size() - outLeft;
-    if (output.size() >= maxOutputBytes) {
-      end = ConversionEnd::OutputFull;
-      break;
-    }
-    output.resize(std::min(maxOutputBytes, output.size() * 2));
-    out = output.data() + produced;
-    outLeft = output.size() - produced;
-  }
-  output.resize(output.size() - outLeft);
-  return {std::move(output), end, input.size() - inLeft};
+    output.resize(output.size() - outLeft);
+    return {std::move(output), end, input.size() - inLeft};
 }
 
 }  // namespace platform

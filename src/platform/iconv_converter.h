@@ -12,34 +12,34 @@ namespace platform {
 
 // Why a conversion stopped.
 enum class ConversionEnd {
-  Complete,         // every input byte was converted
-  OutputFull,       // the next character would have passed the output limit
-  BadCharacter,     // a byte sequence that is no character of the source, or one the target lacks
-  IncompleteInput,  // the input ends inside a character
+    Complete,         // every input byte was converted
+    OutputFull,       // the next character would have passed the output limit
+    BadCharacter,     // a byte sequence that is no character of the source, or one the target lacks
+    IncompleteInput,  // the input ends inside a character
 };
 
 struct ConversionResult {
-  std::string text;             // everything converted before the stop
-  ConversionEnd end;
-  std::size_t inputUsed;        // input bytes converted; on a bad character, where it starts
+    std::string text;  // everything converted before the stop
+    ConversionEnd end;
+    std::size_t inputUsed;  // input bytes converted; on a bad character, where it starts
 };
 
 // A descriptor keeps shift state between calls, so one instance must serve one thread at a time.
 class IconvConverter {
- public:
-  static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+public:
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-  // Throws std::system_error when iconv does not know the pair of encodings.
-  IconvConverter(const char* fromEncoding, const char* toEncoding);
-  ~IconvConverter();
-  IconvConverter(const IconvConverter&) = delete;
-  IconvConverter& operator=(const IconvConverter&) = delete;
+    // Throws std::system_error when iconv does not know the pair of encodings.
+    IconvConverter(const char* fromEncoding, const char* toEncoding);
+    ~IconvConverter();
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
 
-  // Converts whole characters only: output never ends inside a character, even at the limit.
-  ConversionResult Convert(std::string_view input, std::size_t maxOutputBytes = kNoLimit);
+    // Converts whole characters only: output never ends inside a character, even at the limit.
+    ConversionResult Convert(std::string_view input, std::size_t maxOutputBytes = kNoLimit);
 
- private:
-  iconv_t descriptor_;
+private:
+    iconv_t descriptor_;
 };
 
 }  // namespace platform

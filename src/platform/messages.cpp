@@ -58,13 +58,11 @@ void MessageBus::Detach(MessageTarget& target) {
     queue_.erase(gone, queue_.end());
 }
 
-bool MessageBus::Post(MessageTarget* target, unsigned id, WParam wparam, LParam lparam,
-                      std::any payload) {
+bool MessageBus::Post(MessageTarget* target, unsigned id, WParam wparam, LParam lparam, std::any payload) {
     return Enqueue({target, Message{id, wparam, lparam, std::move(payload)}, nullptr});
 }
 
-LResult MessageBus::Send(MessageTarget* target, unsigned id, WParam wparam, LParam lparam,
-                         std::any payload) {
+LResult MessageBus::Send(MessageTarget* target, unsigned id, WParam wparam, LParam lparam, std::any payload) {
     Message message{id, wparam, lparam, std::move(payload)};
     bool gui = false;
     {
@@ -249,8 +247,6 @@ MessageBus& MainBus() {
     return bus;
 }
 
-void PumpMessagesWait(int n) {
-    MainBus().PumpMessagesWait(n);
-}
+void PumpMessagesWait(int n) { MainBus().PumpMessagesWait(n); }
 
 }  // namespace platform

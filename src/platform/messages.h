@@ -72,13 +72,11 @@ public:
     void Detach(MessageTarget& target);
 
     // False when the target is null or not attached (the message is dropped).
-    bool Post(MessageTarget* target, unsigned id, WParam wparam = 0, LParam lparam = 0,
-              std::any payload = {});
+    bool Post(MessageTarget* target, unsigned id, WParam wparam = 0, LParam lparam = 0, std::any payload = {});
     // The handler's result; 0 when the target is null or not attached, when the target is detached
     // or the handler throws before answering, and for a sender on another thread once shutdown
     // has begun. On the GUI thread a send is always a direct call, also during shutdown.
-    LResult Send(MessageTarget* target, unsigned id, WParam wparam = 0, LParam lparam = 0,
-                 std::any payload = {});
+    LResult Send(MessageTarget* target, unsigned id, WParam wparam = 0, LParam lparam = 0, std::any payload = {});
     // WM_COMMAND with the command id in wparam: routed like any other message.
     bool PostCommand(MessageTarget* target, unsigned commandId);
     LResult SendCommand(MessageTarget* target, unsigned commandId);

@@ -1,11 +1,11 @@
 #include "platform/named_shared_memory.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 #include "platform/positioned_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/byte_range_lock.h"
 
@@ -19,32 +19,31 @@ constexpr off_t kShareMarks = 0x7FFFFFFF00000000;
 enum ShareMark : off_t { kReads = 0, kWrites = 1, kDeniesReading = 2, kDeniesWriting = 3 };
 
 int markLock(int fd, short type, ShareMark mark, bool probe) {
-  struct flock request {};
-  request.l_type = type;
-  request.l_whence = SEEK_SET;
-  request.l_start = kShareMarks + mark;
-  request.l_len = 1;
-  return ::fcntl(fd, probe ? F_OFD_GETLK : F_OFD_SETLK, &request) == 0
-             ? (probe && request.l_type != F_UNLCK ? EBUSY : 0)
-             : errno;
+    struct flock request {};
+    request.l_type = type;
+    request.l_whence = SEEK_SET;
+    request.l_start = kShareMarks + mark;
+    request.l_len = 1;
+    return ::fcntl(fd, probe ? F_OFD_GETLK : F_OFD_SETLK, &request) == 0
+               ? (probe && request.l_type != F_UNLCK ? EBUSY : 0)
+               : errno;
 }
 
 bool othersHold(int fd, ShareMark mark) { return markLock(fd, F_WRLCK, mark, true) != 0; }
 
 int claimShare(int fd, FileAccess access, FileShare share) {
-  const bool writes = access == FileAccess::ReadWrite;
-  const bool deniesReading = share == FileShare::Exclusive;
-  const bool deniesWriting = share != FileShare::DenyNone;
-  if (othersHold(fd, kDeniesReading) || (writes && othersHold(fd, kDeniesWriting)) ||
-      (deniesReading && othersHold(fd, kReads)) || (deniesWriting && othersHold(fd, kWrites)))
-    return EBUSY;
-  for (auto [wanted, mark] : {std::pair{true, kReads}, std::pair{writes, kWrites},
-                              std::pair{deniesReading, kDeniesReading},
-                              std::pair{deniesWriting, kDeniesWriting}}) {
-    if (!wanted) continue;
-    if (int error = markLock(fd, F_RDLCK, mark, false)) return error;
-  }
-  return 0;
+    const bool writes = access == FileAccess::ReadWrite;
+    const bool deniesReading = share == FileShare::Exclusive;
+    const bool deniesWriting = share != FileShare::DenyNone;
+    if (othersHold(fd, kDeniesReading) || (writes && othersHold(fd, kDeniesWriting)) ||
+        (deniesReading && othersHold(fd, kReads)) || (deniesWriting && othersHold(fd, kWrites)))
+        return EBUSY;
+    for (auto [wanted, mark] : {std::pair{true, kReads}, std::pair{writes, kWrites},
+                                std::pair{deniesReading, kDeniesReading}, std::pair{deniesWriting, kDeniesWriting}}) {
+        if (!wanted) continue;
+        if (int error = markLock(fd, F_RDLCK, mark, false)) return error;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -52,133 +51,132 @@ int claimShare(int fd, FileAccess access, FileShare share) {
 PositionedFile::~PositionedFile() { close(); }
 
 int PositionedFile::adopt(int fd, FileAccess access, FileShare share) {
-  if (fd < 0) return errno;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int error = errno;
-    ::close(fd);
-    return error;
-  }
-  if (int error = claimShare(fd, access, share)) {
-    ::close(fd);
-    return error;
-  }
-  fd_ = fd;
-  access_ = access;
-  identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  return 0;
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int error = errno;
+        ::close(fd);
+        return error;
+    }
+    if (int error = claimShare(fd, access, share)) {
+        ::close(fd);
+        return error;
+    }
+    fd_ = fd;
+    access_ = access;
+    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return 0;
 }
 
 int PositionedFile::open(const std::string& path, FileAccess access, FileShare share) {
-  if (isOpen()) return EBUSY;
-  int flags = (access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  return adopt(::open(path.c_str(), flags), access, share);
+    if (isOpen()) return EBUSY;
+    int flags = (access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    return adopt(::open(path.c_str(), flags), access, share);
 }
 
 int PositionedFile::create(const std::string& path, FileShare share) {
-  if (isOpen()) return EBUSY;
-  // A file that another handle holds is not cut short under it.
-  if (PositionedFile existing; existing.open(path, FileAccess::ReadWrite, FileShare::Exclusive) == EBUSY)
-    return EBUSY;
-  return adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644),
-               FileAccess::ReadWrite, share);
+    if (isOpen()) return EBUSY;
+    // A file that another handle holds is not cut short under it.
+    if (PositionedFile existing; existing.open(path, FileAccess::ReadWrite, FileShare::Exclusive) == EBUSY)
+        return EBUSY;
+    return adopt(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), FileAccess::ReadWrite, share);
 }
 
 int PositionedFile::close() {
-  if (fd_ < 0) return 0;
-  // Closing the descriptor drops its open-file-description locks; forget them in-process too.
-  ByteRangeLocks::forgetHandle(*this);
-  int result = ::close(fd_) == 0 ? 0 : errno;
-  fd_ = -1;
-  identity_ = {};
-  return result;
+    if (fd_ < 0) return 0;
+    // Closing the descriptor drops its open-file-description locks; forget them in-process too.
+    ByteRangeLocks::forgetHandle(*this);
+    int result = ::close(fd_) == 0 ? 0 : errno;
+    fd_ = -1;
+    identity_ = {};
+    return result;
 }
 
 IoResult PositionedFile::readAt(void* buffer, std::size_t count, std::int64_t offset) const {
-  IoResult result;
-  if (fd_ < 0) return {0, EBADF};
-  if (offset < 0) return {0, EINVAL};
-  auto* out = static_cast<char*>(buffer);
-  while (static_cast<std::size_t>(result.bytes) < count) {
-    ssize_t n = ::pread(fd_, out + result.bytes, count - result.bytes, offset + result.bytes);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.error = errno;
-      break;
+    IoResult result;
+    if (fd_ < 0) return {0, EBADF};
+    if (offset < 0) return {0, EINVAL};
+    auto* out = static_cast<char*>(buffer);
+    while (static_cast<std::size_t>(result.bytes) < count) {
+        ssize_t n = ::pread(fd_, out + result.bytes, count - result.bytes, offset + result.bytes);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.error = errno;
+            break;
+        }
+        if (n == 0) break;  // end of file
+        result.bytes += n;
     }
-    if (n == 0) break;  // end of file
-    result.bytes += n;
-  }
-  return result;
+    return result;
 }
 
 IoResult PositionedFile::writeAt(const void* buffer, std::size_t count, std::int64_t offset) const {
-  IoResult result;
-  if (fd_ < 0) return {0, EBADF};
-  if (offset < 0) return {0, EINVAL};
-  const auto* in = static_cast<const char*>(buffer);
-  while (static_cast<std::size_t>(result.bytes) < count) {
-    ssize_t n = ::pwrite(fd_, in + result.bytes, count - result.bytes, offset + result.bytes);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.error = errno;
-      break;
+    IoResult result;
+    if (fd_ < 0) return {0, EBADF};
+    if (offset < 0) return {0, EINVAL};
+    const auto* in = static_cast<const char*>(buffer);
+    while (static_cast<std::size_t>(result.bytes) < count) {
+        ssize_t n = ::pwrite(fd_, in + result.bytes, count - result.bytes, offset + result.bytes);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.error = errno;
+            break;
+        }
+        if (n == 0) {
+            result.error = EIO;
+            break;
+        }
+        result.bytes += n;
     }
-    if (n == 0) {
-      result.error = EIO;
-      break;
-    }
-    result.bytes += n;
-  }
-  return result;
+    return result;
 }
 
 int PositionedFile::sync() const {
-  if (fd_ < 0) return EBADF;
-  return ::fsync(fd_) == 0 ? 0 : errno;
+    if (fd_ < 0) return EBADF;
+    return ::fsync(fd_) == 0 ? 0 : errno;
 }
 
 int PositionedFile::truncate(std::int64_t size) const {
-  if (fd_ < 0) return EBADF;
-  if (size < 0) return EINVAL;
-  return ::ftruncate(fd_, size) == 0 ? 0 : errno;
+    if (fd_ < 0) return EBADF;
+    if (size < 0) return EINVAL;
+    return ::ftruncate(fd_, size) == 0 ? 0 : errno;
 }
 
 std::int64_t PositionedFile::size(int& error) const {
-  struct stat st {};
-  if (fd_ < 0) {
-    error = EBADF;
-    return -1;
-  }
-  if (::fstat(fd_, &st) != 0) {
-    error = errno;
-    return -1;
-  }
-  error = 0;
-  return st.st_size;
+    struct stat st {};
+    if (fd_ < 0) {
+        error = EBADF;
+        return -1;
+    }
+    if (::fstat(fd_, &st) != 0) {
+        error = errno;
+        return -1;
+    }
+    error = 0;
+    return st.st_size;
 }
 
 std::string systemErrorText(int error) {
-  char text[256];
-  // The GNU strerror_r may return a static string instead of filling the buffer.
-  return ::strerror_r(error, text, sizeof text);
+    char text[256];
+    // The GNU strerror_r may return a static string instead of filling the buffer.
+    return ::strerror_r(error, text, sizeof text);
 }
 
 bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
 bool fileHasReadOnlyAttribute(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 int renameFile(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace platform

@@ -17,52 +17,52 @@ enum class FileShare { Exclusive, DenyWrite, DenyNone };
 
 // The result of one transfer: the bytes moved and the errno of a failure (0 when none).
 struct IoResult {
-  std::int64_t bytes = 0;
-  int error = 0;
-  bool failed() const { return error != 0; }
+    std::int64_t bytes = 0;
+    int error = 0;
+    bool failed() const { return error != 0; }
 };
 
 // Identifies the file behind a handle (device and inode), whatever name it was opened by.
 struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 class PositionedFile {
- public:
-  PositionedFile() = default;
-  ~PositionedFile();
-  PositionedFile(const PositionedFile&) = delete;
-  PositionedFile& operator=(const PositionedFile&) = delete;
+public:
+    PositionedFile() = default;
+    ~PositionedFile();
+    PositionedFile(const PositionedFile&) = delete;
+    PositionedFile& operator=(const PositionedFile&) = delete;
 
-  // Opens an existing file; returns 0 or the errno of the failure.
-  int open(const std::string& path, FileAccess access, FileShare share = FileShare::DenyNone);
-  // Creates the file (replacing any file of that name) for reading and writing; 0 or errno.
-  int create(const std::string& path, FileShare share = FileShare::DenyNone);
-  // Closes the handle; the byte ranges this handle locked are released with it. 0 or errno.
-  int close();
+    // Opens an existing file; returns 0 or the errno of the failure.
+    int open(const std::string& path, FileAccess access, FileShare share = FileShare::DenyNone);
+    // Creates the file (replacing any file of that name) for reading and writing; 0 or errno.
+    int create(const std::string& path, FileShare share = FileShare::DenyNone);
+    // Closes the handle; the byte ranges this handle locked are released with it. 0 or errno.
+    int close();
 
-  bool isOpen() const { return fd_ >= 0; }
-  FileAccess access() const { return access_; }
-  int descriptor() const { return fd_; }
-  const FileIdentity& identity() const { return identity_; }
+    bool isOpen() const { return fd_ >= 0; }
+    FileAccess access() const { return access_; }
+    int descriptor() const { return fd_; }
+    const FileIdentity& identity() const { return identity_; }
 
-  // Reads up to count bytes at offset; stops early only at the end of the file.
-  IoResult readAt(void* buffer, std::size_t count, std::int64_t offset) const;
-  // Writes all count bytes at offset.
-  IoResult writeAt(const void* buffer, std::size_t count, std::int64_t offset) const;
-  int sync() const;
-  int truncate(std::int64_t size) const;
-  // The file's size, or -1 with error set.
-  std::int64_t size(int& error) const;
+    // Reads up to count bytes at offset; stops early only at the end of the file.
+    IoResult readAt(void* buffer, std::size_t count, std::int64_t offset) const;
+    // Writes all count bytes at offset.
+    IoResult writeAt(const void* buffer, std::size_t count, std::int64_t offset) const;
+    int sync() const;
+    int truncate(std::int64_t size) const;
+    // The file's size, or -1 with error set.
+    std::int64_t size(int& error) const;
 
- private:
-  int adopt(int fd, FileAccess access, FileShare share);
+private:
+    int adopt(int fd, FileAccess access, FileShare share);
 
-  int fd_ = -1;
-  FileAccess access_ = FileAccess::ReadOnly;
-  FileIdentity identity_;
+    int fd_ = -1;
+    FileAccess access_ = FileAccess::ReadOnly;
+    FileIdentity identity_;
 };
 
 // The system's text for an errno value.

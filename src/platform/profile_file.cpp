@@ -15,121 +15,123 @@ namespace {
 // Windows serialises its profile functions too; without this, two threads writing different
 // keys of one file could each write back a copy lacking the other's key.
 std::mutex& ProfileMutex() {
-  static std::mutex mutex;
-  return mutex;
+    static std::mutex mutex;
+    return mutex;
 }
 
 std::string Describe(const std::filesystem::path& file, const char* what, int error) {
-  return std::string(what) + " " + file.string() + ": " + std::strerror(error);
+    return std::string(what) + " " + file.string() + ": " + std::strerror(error);
 }
 
 // Owns a file descriptor and closes it.
 class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, to learn whether the last writes reached the file.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, to learn whether the last writes reached the file.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
 
- private:
-  int fd_;
+private:
+    int fd_;
 };
 
 ProfileFileContents ReadUnlocked(const std::filesystem::path& file) {
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return {};
-    return {ProfileText(), true, Describe(file, "cannot open", errno)};
-  }
-  std::string bytes;
-  char block[8192];
-  while (true) {
-    const ssize_t count = ::read(fd.get(), block, sizeof block);
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return {ProfileText(), true, Describe(file, "cannot read", errno)};
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return {};
+        return {ProfileText(), true, Describe(file, "cannot open", errno)};
     }
-    bytes.append(block, static_cast<std::size_t>(count));
-  }
-  return {ProfileText(std::move(bytes)), true, {}};
+    std::string bytes;
+    char block[8192];
+    while (true) {
+        const ssize_t count = ::read(fd.get(), block, sizeof block);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return {ProfileText(), true, Describe(file, "cannot read", errno)};
+        }
+        bytes.append(block, static_cast<std::size_t>(count));
+    }
+    return {ProfileText(std::move(bytes)), true, {}};
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
     }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
+    return true;
 }
 
 // Writes a temporary file beside the target and renames it over the target.
 std::string ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  struct stat existing {};
-  const bool exists = ::stat(file.c_str(), &existing) == 0;
-  std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  FileDescriptor fd(::mkstemp(temporary.data()));
-  if (fd.get() < 0) return Describe(file, "cannot create a temporary file beside", errno);
-  const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
-  if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || !fd.Close() ||
-      ::rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return Describe(file, "cannot write", error);
-  }
-  return {};
+    struct stat existing {};
+    const bool exists = ::stat(file.c_str(), &existing) == 0;
+    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkstemp(temporary.data()));
+    if (fd.get() < 0) return Describe(file, "cannot create a temporary file beside", errno);
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
+    if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || !fd.Close() ||
+        ::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Describe(file, "cannot write", error);
+    }
+    return {};
 }
 
-bool BreaksLines(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool BreaksLines(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
 bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
+    if (error) *error = std::move(message);
+    return false;
 }
 
 }  // namespace
 
 ProfileFileContents ReadProfileFile(const std::filesystem::path& file) {
-  std::lock_guard lock(ProfileMutex());
-  return ReadUnlocked(file);
+    std::lock_guard lock(ProfileMutex());
+    return ReadUnlocked(file);
 }
 
 std::optional<std::string> ReadProfileString(const std::filesystem::path& file, std::string_view section,
                                              std::string_view key) {
-  return ReadProfileFile(file).text.Find(section, key);
+    return ReadProfileFile(file).text.Find(section, key);
 }
 
 int ReadProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    int defaultValue) {
-  const std::optional<std::string> value = ReadProfileString(file, section, key);
-  return value ? ParseProfileInt(*value, defaultValue) : defaultValue;
+    const std::optional<std::string> value = ReadProfileString(file, section, key);
+    return value ? ParseProfileInt(*value, defaultValue) : defaultValue;
 }
 
 bool WriteProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value, std::string* error) {
-  if (BreaksLines(section) || BreaksLines(key) || BreaksLines(value)) {
-    return Fail(error, "refused to write a line break or zero byte into " + file.string());
-  }
-  std::lock_guard lock(ProfileMutex());
-  ProfileFileContents contents = ReadUnlocked(file);
-  if (!contents.error.empty()) return Fail(error, std::move(contents.error));
-  contents.text.Set(section, key, value);
-  std::string failure = ReplaceFile(file, contents.text.Bytes());
-  if (!failure.empty()) return Fail(error, std::move(failure));
-  return true;
+    if (BreaksLines(section) || BreaksLines(key) || BreaksLines(value)) {
+        return Fail(error, "refused to write a line break or zero byte into " + file.string());
+    }
+    std::lock_guard lock(ProfileMutex());
+    ProfileFileContents contents = ReadUnlocked(file);
+    if (!contents.error.empty()) return Fail(error, std::move(contents.error));
+    contents.text.Set(section, key, value);
+    std::string failure = ReplaceFile(file, contents.text.Bytes());
+    if (!failure.empty()) return Fail(error, std::move(failure));
+    return true;
 }
 
 }  // namespace platform

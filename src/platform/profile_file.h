@@ -13,9 +13,9 @@
 namespace platform {
 
 struct ProfileFileContents {
-  ProfileText text;    // empty when the file does not exist (every key then reads as absent)
-  bool exists = false;  // false for a missing file, which is no error: the first write creates it
-  std::string error;    // why an existing file could not be read; empty when it was read
+    ProfileText text;     // empty when the file does not exist (every key then reads as absent)
+    bool exists = false;  // false for a missing file, which is no error: the first write creates it
+    std::string error;    // why an existing file could not be read; empty when it was read
 };
 
 ProfileFileContents ReadProfileFile(const std::filesystem::path& file);
@@ -25,8 +25,7 @@ std::optional<std::string> ReadProfileString(const std::filesystem::path& file, 
                                              std::string_view key);
 
 // The key's value as a number (see ParseProfileInt); the default when it is absent or empty.
-int ReadProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                   int defaultValue);
+int ReadProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue);
 
 // Stores the value, creating the file, the section and the key as needed. On failure the file is
 // left as it was, false is returned and `error` (when given) says why. The new contents replace

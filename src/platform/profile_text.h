@@ -16,21 +16,21 @@
 namespace platform {
 
 class ProfileText {
- public:
-  ProfileText() = default;
-  explicit ProfileText(std::string bytes);
+public:
+    ProfileText() = default;
+    explicit ProfileText(std::string bytes);
 
-  const std::string& Bytes() const { return bytes_; }
+    const std::string& Bytes() const { return bytes_; }
 
-  // The value of the key, or nothing when the section or the key is absent.
-  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // The value of the key, or nothing when the section or the key is absent.
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
-  // Replaces the key's line in place, or adds the key at the end of its section, or adds the
-  // section with the key at the end of the text.
-  void Set(std::string_view section, std::string_view key, std::string_view value);
+    // Replaces the key's line in place, or adds the key at the end of its section, or adds the
+    // section with the key at the end of the text.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
 
- private:
-  std::string bytes_;
+private:
+    std::string bytes_;
 };
 
 // The number Windows makes of a profile value: leading blanks skipped, an optional sign, then

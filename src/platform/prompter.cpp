@@ -14,9 +14,7 @@ std::atomic<Prompter*> installedPrompter{nullptr};
 
 }  // namespace
 
-Prompter::Prompter(MessageBus& bus) : bus_(bus), window_(*this) {
-    bus_.Attach(window_);
-}
+Prompter::Prompter(MessageBus& bus) : bus_(bus), window_(*this) { bus_.Attach(window_); }
 
 Prompter::~Prompter() {
     Prompter* self = this;
@@ -37,9 +35,7 @@ LResult Prompter::Window::OnMessage(Message& message) {
     return static_cast<LResult>(owner_.Show(std::any_cast<const Question&>(message.payload)));
 }
 
-void InstallPrompter(Prompter* prompter) {
-    installedPrompter = prompter;
-}
+void InstallPrompter(Prompter* prompter) { installedPrompter = prompter; }
 
 Answer AskUser(const Question& question) {
     Prompter* prompter = installedPrompter;

@@ -57,7 +57,7 @@ void InstallPrompter(Prompter* prompter);
 
 // Asks the installed prompter; Answer::None when none is installed.
 Answer AskUser(const Question& question);
-Answer AskUser(const std::string& text, const std::string& caption = {},
-               Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+Answer AskUser(const std::string& text, const std::string& caption = {}, Buttons buttons = Buttons::Ok,
+               Icon icon = Icon::None);
 
 }  // namespace platform

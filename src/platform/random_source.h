@@ -8,18 +8,18 @@
 namespace platform {
 
 class RandomSource {
- public:
-  explicit RandomSource(std::uint64_t seed) : engine_(seed) {}
-  RandomSource(const RandomSource&) = delete;
-  RandomSource& operator=(const RandomSource&) = delete;
+public:
+    explicit RandomSource(std::uint64_t seed) : engine_(seed) {}
+    RandomSource(const RandomSource&) = delete;
+    RandomSource& operator=(const RandomSource&) = delete;
 
-  // A uniformly drawn integer from low to high, both included.
-  std::int64_t between(std::int64_t low, std::int64_t high);
-  void reseed(std::uint64_t seed);
+    // A uniformly drawn integer from low to high, both included.
+    std::int64_t between(std::int64_t low, std::int64_t high);
+    void reseed(std::uint64_t seed);
 
- private:
-  std::mutex mutex_;
-  std::mt19937_64 engine_;
+private:
+    std::mutex mutex_;
+    std::mt19937_64 engine_;
 };
 
 // The process's source, seeded once from the system's entropy.

@@ -7,11 +7,11 @@
 namespace platform {
 
 class RetryClock {
- public:
-  virtual ~RetryClock() = default;
-  virtual void sleepFor(std::chrono::milliseconds pause) = 0;
-  // Monotonic time since an arbitrary start.
-  virtual std::chrono::milliseconds now() const = 0;
+public:
+    virtual ~RetryClock() = default;
+    virtual void sleepFor(std::chrono::milliseconds pause) = 0;
+    // Monotonic time since an arbitrary start.
+    virtual std::chrono::milliseconds now() const = 0;
 };
 
 // The real clock: sleeps the calling thread.
@@ -19,7 +19,7 @@ RetryClock& systemRetryClock();
 
 // Calls attempt up to tries times and pauses after every failed call; true as soon as a call
 // succeeds.
-bool retryWithPauses(int tries, std::chrono::milliseconds pause,
-                     const std::function<bool()>& attempt, RetryClock& clock);
+bool retryWithPauses(int tries, std::chrono::milliseconds pause, const std::function<bool()>& attempt,
+                     RetryClock& clock);
 
 }  // namespace platform

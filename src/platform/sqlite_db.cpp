@@ -4,8 +4,7 @@
 
 #include <utility>
 
-SqliteError::SqliteError(int code, const std::string& message)
-    : std::runtime_error(message), m_code(code) {}
+SqliteError::SqliteError(int code, const std::string& message) : std::runtime_error(message), m_code(code) {}
 
 namespace {
 
@@ -257,8 +256,8 @@ SqliteStatement& SqliteDb::cachedStatement(const std::string& sql) {
 bool SqliteDb::tableExists(const std::string& table) const noexcept {
     if (!m_db) return false;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master where type='table' and name=?;", -1,
-                           &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, "select count(*) from sqlite_master where type='table' and name=?;", -1, &statement,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return false;
     }

@@ -51,7 +51,7 @@ public:
     int fieldIndex(std::string_view name) const;  // -1 when absent
     bool fieldIsNull(int column) const;
     std::string getStringField(int column) const;  // NULL reads as ""
-    int getIntField(int column) const;              // NULL reads as 0
+    int getIntField(int column) const;             // NULL reads as 0
     std::int64_t getInt64Field(int column) const;
     std::vector<unsigned char> getBlobField(int column) const;
 

@@ -7,13 +7,10 @@ namespace platform {
 
 std::uint64_t TickCount64() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::uint32_t TickCount() {
-    return static_cast<std::uint32_t>(TickCount64());
-}
+std::uint32_t TickCount() { return static_cast<std::uint32_t>(TickCount64()); }
 
 void SleepMs(unsigned milliseconds) {
     if (milliseconds == 0) {

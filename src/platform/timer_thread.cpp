@@ -18,22 +18,18 @@ TimerThread::~TimerThread() {
     thread_.join();
 }
 
-TimerThread::TimerId TimerThread::StartPeriodic(std::chrono::milliseconds period,
-                                                std::function<void()> tick) {
+TimerThread::TimerId TimerThread::StartPeriodic(std::chrono::milliseconds period, std::function<void()> tick) {
     if (period <= std::chrono::milliseconds::zero()) {
         return 0;
     }
     return Add(period, period, std::move(tick));
 }
 
-TimerThread::TimerId TimerThread::StartOneShot(std::chrono::milliseconds delay,
-                                               std::function<void()> fire) {
-    return Add(std::max(delay, std::chrono::milliseconds::zero()), Clock::duration::zero(),
-               std::move(fire));
+TimerThread::TimerId TimerThread::StartOneShot(std::chrono::milliseconds delay, std::function<void()> fire) {
+    return Add(std::max(delay, std::chrono::milliseconds::zero()), Clock::duration::zero(), std::move(fire));
 }
 
-TimerThread::TimerId TimerThread::Add(Clock::duration delay, Clock::duration period,
-                                      std::function<void()> callback) {
+TimerThread::TimerId TimerThread::Add(Clock::duration delay, Clock::duration period, std::function<void()> callback) {
     TimerId id = 0;
     {
         std::lock_guard lock(mutex_);
@@ -67,9 +63,8 @@ void TimerThread::Run() {
             changed_.wait(lock);
             continue;
         }
-        auto next = std::min_element(timers_.begin(), timers_.end(), [](auto& a, auto& b) {
-            return a.second.due < b.second.due;
-        });
+        auto next = std::min_element(timers_.begin(), timers_.end(),
+                                     [](auto& a, auto& b) { return a.second.due < b.second.due; });
         if (Clock::now() < next->second.due) {
             changed_.wait_until(lock, next->second.due);
             continue;  // the timers may have changed meanwhile

@@ -13,19 +13,16 @@ int LossFor(int sideIndex) { return 2 * sideIndex + 1; }
 int WinFor(int sideIndex) { return 3 - 2 * sideIndex; }
 
 bool AskYesNo(const std::string& text) {
-    return platform::AskUser(text, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
-           platform::Answer::Yes;
+    return platform::AskUser(text, {}, platform::Buttons::YesNo, platform::Icon::Question) == platform::Answer::Yes;
 }
 
 bool AnsweredNo(const std::string& text) {
-    return platform::AskUser(text, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
-           platform::Answer::No;
+    return platform::AskUser(text, {}, platform::Buttons::YesNo, platform::Icon::Question) == platform::Answer::No;
 }
 
 // The repetition ruling; 0 when none stands (none found, the mover would win, or the user
 // answered No to ending the game).
-int JudgeRepetition(CChessGame& game, int mover, PlayClock& clock, const AdjudicationRules& rules,
-                    std::string& text) {
+int JudgeRepetition(CChessGame& game, int mover, PlayClock& clock, const AdjudicationRules& rules, std::string& text) {
     if (game.FindLoop() == 0) return 0;
     const int verdict = game.JudgeLoop();
     // A ruling for the mover is not ours to give: the side to move may still leave the loop.
@@ -43,9 +40,8 @@ int JudgeRepetition(CChessGame& game, int mover, PlayClock& clock, const Adjudic
 }
 
 // Draw offers and resignations pending in drawResign; 0 while nothing is decided.
-int JudgeDrawOrResign(const CChessGame& game, int mover, PlayClock& clock,
-                      const AdjudicationRules& rules, std::atomic<int>& drawResign,
-                      std::string& text) {
+int JudgeDrawOrResign(const CChessGame& game, int mover, PlayClock& clock, const AdjudicationRules& rules,
+                      std::atomic<int>& drawResign, std::string& text) {
     if (rules.leagueRunning || drawResign.load() == 0) return 0;
     const int moverCode = OpponentOf(game.m_nSide);
     const int toMove = 1 - mover;

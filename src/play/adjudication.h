@@ -20,9 +20,9 @@ struct AdjudicationRules {
     bool askForBanMove = true;    // ask before a repetition verdict ends the game
     bool autoRule = true;
     bool leagueRunning = false;
-    bool gameFromFile = false;    // a game loaded from a file is never lost on time
-    int engineSides = 0;          // side bits played by engines
-    bool onlineEngaged = false;   // the online platform judges, not we
+    bool gameFromFile = false;   // a game loaded from a file is never lost on time
+    int engineSides = 0;         // side bits played by engines
+    bool onlineEngaged = false;  // the online platform judges, not we
 };
 
 // Judges the game after a move (the mover is the side not to move now). Charges the move to the

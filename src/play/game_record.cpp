@@ -98,15 +98,15 @@ std::string AppendSummary(const std::string& verdict, int score, const SideTimes
 
 std::string TimeControlText(const ClockValues& s) {
     switch (s.timeMode) {
-    case 2:
-        return FormatText("*%d", s.timePerMove / 1000);
-    case 32:
-        return FormatText("%d:%d", s.periodMoves1, s.periodTime1 / 60000);
-    case 64:
-        return FormatText("%d+%d+%d %d", s.baseTime / 60000, s.stepTime / 60000, s.byoYomi / 1000,
-                          s.increment / 1000);
-    default:
-        return {};
+        case 2:
+            return FormatText("*%d", s.timePerMove / 1000);
+        case 32:
+            return FormatText("%d:%d", s.periodMoves1, s.periodTime1 / 60000);
+        case 64:
+            return FormatText("%d+%d+%d %d", s.baseTime / 60000, s.stepTime / 60000, s.byoYomi / 1000,
+                              s.increment / 1000);
+        default:
+            return {};
     }
 }
 
@@ -140,8 +140,8 @@ bool GameAutoSaver::SameGameAsSaved(const CChessGame& game) const {
     return true;
 }
 
-bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int result,
-                         std::time_t now, std::string* error) {
+bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now,
+                         std::string* error) {
     if (game.m_nPly == 2 || !SameGameAsSaved(game)) NewGame();
     const auto folder = platform::PathFromGbk(folder_);
     std::error_code folderError;

@@ -34,9 +34,9 @@ std::string AppendSummary(const std::string& verdict, int score, const SideTimes
 std::string TimeControlText(const ClockValues& clock);
 
 struct HeaderPlayers {
-    std::string red;    // display names, GBK
+    std::string red;  // display names, GBK
     std::string black;
-    int redUsed = 0;    // used time in milliseconds
+    int redUsed = 0;  // used time in milliseconds
     int blackUsed = 0;
     ClockValues timeControl;
 };
@@ -62,8 +62,7 @@ public:
 
     // Writes the game with header (result code `result`). False with a reason in *error when the
     // folder or file cannot be written; the game's file name stays unset until a save succeeds.
-    bool Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now,
-              std::string* error);
+    bool Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now, std::string* error);
 
     // GBK path of the running game's file; empty before its first successful save.
     const std::string& Path() const { return path_; }

@@ -34,8 +34,7 @@ void PlayNeighbours::Sleep(int milliseconds) {
 
 bool MoveHandler::AdjudicatingMode() const {
     if (g_bLeagueRunning) return true;
-    return !p_.flags.OnlineEngaged() && !g_bLinkActive && p_.controller.autoRule &&
-           !p_.controller.analyzing;
+    return !p_.flags.OnlineEngaged() && !g_bLinkActive && p_.controller.autoRule && !p_.controller.analyzing;
 }
 
 bool MoveHandler::Refused(MOVE move, bool relayedIn) {
@@ -47,8 +46,7 @@ bool MoveHandler::Refused(MOVE move, bool relayedIn) {
     if (socketOpen && game.ExposesKing(move)) return true;
     // A LAN peer's move is taken only when it is fully legal: a peer (or anyone on the port)
     // could otherwise put any move into our game.
-    if (relayedIn && f.lanConnected &&
-        (game.GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) != 0) {
+    if (relayedIn && f.lanConnected && (game.GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) != 0) {
         return true;
     }
     // The same move delivered twice is played once.
@@ -108,8 +106,7 @@ void MoveHandler::SendPanes() {
     bus.Send(w.bookMoves, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
     bus.Send(w.auxBook, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
     bus.Send(w.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
-    bus.Send(w.view, platform::UM_SHOWMOVE,
-             reinterpret_cast<platform::WParam>(&game.m_history[game.m_nPly - 1]), 1);
+    bus.Send(w.view, platform::UM_SHOWMOVE, reinterpret_cast<platform::WParam>(&game.m_history[game.m_nPly - 1]), 1);
 }
 
 void MoveHandler::ClaimAgainstOpponent(MOVE move, bool relayedIn) {
@@ -123,8 +120,7 @@ void MoveHandler::ClaimAgainstOpponent(MOVE move, bool relayedIn) {
     }
 }
 
-int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicating,
-                                    int& elapsed) {
+int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicating, int& elapsed) {
     CChessGame& game = p_.game;
     PlayFlags& f = p_.flags;
     const int entry = game.m_nPly - 1;
@@ -132,8 +128,7 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
         game.m_moveTime[entry] = 0;
         return RESULT_DRAW;
     }
-    const bool resetSpent =
-        !g_bLeagueRunning && game.m_nPly == 2 && !g_bOnlineGame && !f.ytRecordView;
+    const bool resetSpent = !g_bLeagueRunning && game.m_nPly == 2 && !g_bOnlineGame && !f.ytRecordView;
     if (adjudicating) {
         if (resetSpent) p_.clock.ResetSpentTotals();
         AdjudicationRules rules;
@@ -236,8 +231,7 @@ void MoveHandler::InputOnLinkedBoard(MOVE move, bool relayedIn) {
         const int sides = p_.controller.engineSides;
         const int sideToMoveIndex = game.m_nSide >> 5;
         bool skip = !RelayInStep(g_nSyncPly, ply);
-        if (!p_.controller.analyzing && sides != 0 &&
-            ((sides & game.m_nSide) != 0 || sideToMoveIndex == linkSide)) {
+        if (!p_.controller.analyzing && sides != 0 && ((sides & game.m_nSide) != 0 || sideToMoveIndex == linkSide)) {
             skip = true;
         }
         if (p_.controller.analyzing && sideToMoveIndex == linkSide) skip = true;
@@ -394,10 +388,10 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
     ApplyLeagueDrawRules();
     if (f.OnlineEngaged()) {
         if (g_nGameResult != 0 && p_.engines.LogOn()) {
-            p_.engines.WriteLog(FormatText("!! ply = %d, auto_join = %d, game_started = %d, bJoin = %d\n",
-                                           game.m_nPly - 1, f.ytAutoJoin.load(), g_bOnlineGame.load(),
-                                           f.ytSeated.load()),
-                                kLogColour);
+            p_.engines.WriteLog(
+                FormatText("!! ply = %d, auto_join = %d, game_started = %d, bJoin = %d\n", game.m_nPly - 1,
+                           f.ytAutoJoin.load(), g_bOnlineGame.load(), f.ytSeated.load()),
+                kLogColour);
         }
         g_nGameResult = 0;
     } else if (g_nGameResult != 0) {
@@ -407,8 +401,8 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
 
     if (p_.engines.LogOn()) {
         const std::string notation(game.m_notation[game.m_nPly - 1], 8);
-        p_.engines.WriteLog(FormatText("------------ply = %d, %.8s, movetime = %dms------------<br>",
-                                       game.m_nPly - 1, notation.c_str(), elapsed),
+        p_.engines.WriteLog(FormatText("------------ply = %d, %.8s, movetime = %dms------------<br>", game.m_nPly - 1,
+                                       notation.c_str(), elapsed),
                             kLogColour);
         p_.engines.WriteLog("\n", kLogColour);
     }
@@ -417,8 +411,7 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
     // The linked program's own king check: the link loop takes over before our engine searches.
     if (g_bLinkActive && !g_bLinkWatch && (game.m_nSide >> 5) == g_nLinkSide) {
         const int moverCode = moverIndex ? SIDE_RED : SIDE_BLACK;
-        const bool moverKingAttacked =
-            game.m_pieceSquare[moverCode] != 0 && game.GetChecker(moverCode) != 0;
+        const bool moverKingAttacked = game.m_pieceSquare[moverCode] != 0 && game.GetChecker(moverCode) != 0;
         if (game.GetKingCapture() != 0 || moverKingAttacked) {
             const int minMove = p_.clock.Values().minMoveTime;
             p_.neighbours.Sleep(minMove > 0 ? minMove : 10);
@@ -483,13 +476,12 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     RelayToPlatform(move16, moverIndex, relayedIn);
     InputOnLinkedBoard(move16, relayedIn);
 
-    const bool keepRecordEnd = f.manualPlay && !relayedIn && (g_bLinkActive || g_bOnlineGame) &&
-                               game.m_nPly < g_nSyncPly;
+    const bool keepRecordEnd =
+        f.manualPlay && !relayedIn && (g_bLinkActive || g_bOnlineGame) && game.m_nPly < g_nSyncPly;
     if (!keepRecordEnd) game.m_nLastPly = game.m_nPly;
 
     WriteComment(score, elapsed);
-    p_.bus.Send(p_.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game),
-                game.m_nPly);
+    p_.bus.Send(p_.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game), game.m_nPly);
     return CommonTail(moverIndex, elapsed);
 }
 

@@ -29,13 +29,13 @@ struct ControllerState;
 // The windows the handler tells about every move, by synchronous sends.
 struct PlayWindows {
     platform::MessageTarget* frame = nullptr;
-    platform::MessageTarget* curve = nullptr;     // score curve pane
-    platform::MessageTarget* gameDb = nullptr;    // game database pane
-    platform::MessageTarget* bookMoves = nullptr; // book moves pane
-    platform::MessageTarget* auxBook = nullptr;   // auxiliary book pane
-    platform::MessageTarget* cloud = nullptr;     // cloud book pane
-    platform::MessageTarget* view = nullptr;      // board view
-    platform::MessageTarget* history = nullptr;   // move history pane
+    platform::MessageTarget* curve = nullptr;      // score curve pane
+    platform::MessageTarget* gameDb = nullptr;     // game database pane
+    platform::MessageTarget* bookMoves = nullptr;  // book moves pane
+    platform::MessageTarget* auxBook = nullptr;    // auxiliary book pane
+    platform::MessageTarget* cloud = nullptr;      // cloud book pane
+    platform::MessageTarget* view = nullptr;       // board view
+    platform::MessageTarget* history = nullptr;    // move history pane
 };
 
 // The engine side of the controller, as far as the handler needs it.
@@ -96,9 +96,9 @@ struct MoveHandlerParts {
     PlayNeighbours& neighbours;
     platform::MessageBus& bus;
     PlayWindows windows;
-    std::recursive_mutex& requestLock;                 // the control thread's request lock (g_bUserNavigate)
+    std::recursive_mutex& requestLock;  // the control thread's request lock (g_bUserNavigate)
     GameAutoSaver& saver;
-    platform::BlockingSocket* lanSocket = nullptr;     // the LAN peer's connection
+    platform::BlockingSocket* lanSocket = nullptr;  // the LAN peer's connection
     std::function<std::time_t()> now = [] { return std::time(nullptr); };
 };
 

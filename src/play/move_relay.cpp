@@ -25,14 +25,12 @@ std::string PlatformMoveText(MOVE move, const std::string& suffix) {
 
 std::string JudgeLine(JudgeClaim claim, const std::string& suffix) {
     char line[50];
-    std::snprintf(line, sizeof line,
-                  claim == JudgeClaim::DrawByRule ? "judge %s 6 bpi" : "judge %s 4 opa",
+    std::snprintf(line, sizeof line, claim == JudgeClaim::DrawByRule ? "judge %s 6 bpi" : "judge %s 4 opa",
                   suffix.c_str());
     return line;
 }
 
-std::optional<JudgeClaim> ClaimAgainstMove(const CChessGame& game, MOVE move, int linkPly,
-                                           int naturalLimitPlies) {
+std::optional<JudgeClaim> ClaimAgainstMove(const CChessGame& game, MOVE move, int linkPly, int naturalLimitPlies) {
     // The quiet plies the relay has seen (the entry at linkPly is the one of the move not yet
     // made, 0 in a record extended at its end), less one, less the checks among them: checks
     // do not count towards the move limit.
@@ -73,8 +71,6 @@ Point LinkSquarePoint(int square, const LinkGrid& grid, int linkSide) {
     return {(index % 9) * grid.vw + grid.vx, (index / 9) * grid.vw + grid.vy};
 }
 
-bool RelayInStep(int linkPly, int plyAfterMove) {
-    return linkPly == plyAfterMove - 1;
-}
+bool RelayInStep(int linkPly, int plyAfterMove) { return linkPly == plyAfterMove - 1; }
 
 }  // namespace play

@@ -28,8 +28,7 @@ std::string JudgeLine(JudgeClaim claim, const std::string& suffix);
 // What the user's side may claim against the opponent's move about to be made: quietPlies and
 // checks are counted back from linkPly, where the relay stands (see the .cpp for the count).
 // Looks the move up in the side to move's list for its repetition flags.
-std::optional<JudgeClaim> ClaimAgainstMove(const CChessGame& game, MOVE move, int linkPly,
-                                           int naturalLimitPlies);
+std::optional<JudgeClaim> ClaimAgainstMove(const CChessGame& game, MOVE move, int linkPly, int naturalLimitPlies);
 
 // The LAN lines: a move ("4 h2e2\r\n") and the end of a game ("gameover 0 1\r\n").
 std::string LanMoveLine(MOVE move);

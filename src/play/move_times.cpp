@@ -90,8 +90,7 @@ SearchTimerPlan PlanSearchTimer(const SearchTimerInput& in) {
     const int side = in.sideToMove;
     const bool linkCase = in.linkActive && !in.linkObserve && in.linkSide == (side >> 5);
     const bool onlineCase = !linkCase && in.onlineGame && in.ytSeat == in.moverIndex && !in.onlineObserve;
-    const bool localCase =
-        in.engineSides == 48 || (in.engineSides != 0 && (in.engineSides & side) != 0);
+    const bool localCase = in.engineSides == 48 || (in.engineSides != 0 && (in.engineSides & side) != 0);
     if (!linkCase && !onlineCase && !localCase) return plan;
 
     if (in.linkMoveTime > 0) {

@@ -16,7 +16,7 @@ struct PlayFlags {
     std::atomic<int> countdownShown{0};
     std::atomic<int> gameFromFile{0};
     std::atomic<int> manualPlay{0};
-    std::atomic<int> boardFlip{0};      // 2 or 3: the view shows the board turned
+    std::atomic<int> boardFlip{0};  // 2 or 3: the view shows the board turned
     std::atomic<int> lastFileValid{0};
 
     // Screen link.
@@ -38,23 +38,21 @@ struct PlayFlags {
     std::atomic<int> ytMoveWord{0};
 
     // LAN play.
-    std::atomic<int> lanSide{-1};       // side index this program plays
+    std::atomic<int> lanSide{-1};  // side index this program plays
     std::atomic<int> lanConnected{0};
 
     // The online session judges its games: while it is engaged no local verdict ends one.
-    bool OnlineEngaged() const {
-        return onlineSocketOpen && (ytAutoJoin || g_bOnlineGame || ytSeated);
-    }
+    bool OnlineEngaged() const { return onlineSocketOpen && (ytAutoJoin || g_bOnlineGame || ytSeated); }
 };
 
 // The controller's words the move handler reads and writes, and its play settings. The words
 // are the controller's own members (the engine side hands them in), so a change by either side
 // is the other's next read.
 struct ControllerState {
-    std::atomic<int>& engineSides;     // side bits played by engines
-    std::atomic<int>& cmdSide;         // side whose engine gets the next command
+    std::atomic<int>& engineSides;  // side bits played by engines
+    std::atomic<int>& cmdSide;      // side whose engine gets the next command
     std::atomic<int>& gameStopped;
-    std::atomic<int>& forceDraw;       // the league's force-draw request
+    std::atomic<int>& forceDraw;  // the league's force-draw request
     std::atomic<int>& analyzing;
     bool autoRule = true;
     bool askForBanMove = true;
@@ -64,7 +62,7 @@ struct ControllerState {
     bool autoDraw = false;
     int drawRound = 0;
     int drawScore = 0;
-    int lastSleep = 0;                 // see RelayMoveTime
+    int lastSleep = 0;  // see RelayMoveTime
 };
 
 }  // namespace play

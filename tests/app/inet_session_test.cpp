@@ -185,7 +185,8 @@ TEST_F(InetSessionTest, FailedDownloadKeepsTheOldFileAndReportsNoDone) {
     TempFolder folder;
     WriteBytes(folder / "pkg.bin", "old package");
     std::string file = (folder / "pkg.bin").string();
-    for (Reply reply : {Reply{500, "error page"}, Reply{.status = 200, .body = std::string(100000, 'x'), .closeEarly = true}}) {
+    for (Reply reply :
+         {Reply{500, "error page"}, Reply{.status = 200, .body = std::string(100000, 'x'), .closeEarly = true}}) {
         server.route("/pkg", reply);
         CInetSession again(&window, server.url("/pkg"), file, 2000);
         platform::MainBus().DispatchPending();
@@ -209,7 +210,6 @@ TEST_F(InetSessionTest, CancelEndsTheTransferWithoutDone) {
     EXPECT_EQ(session->GetResult(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "big.bin"));
     for (std::uint32_t s : States(window)) EXPECT_NE(s, INET_DONE);
-
 }
 
 }  // namespace

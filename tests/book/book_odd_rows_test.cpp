@@ -10,30 +10,42 @@
 using OddRowsTest = BookFileTest;
 
 TEST_F(OddRowsTest, OddColumnsAreReadWithoutTrustingTheFile) {
-  const std::string key = book_sql::KeyLiteral(0xF00000000000000Full);
-  RunSqlite3(bookPath_, "insert into qvvyn values"
-                        "(NULL," + key + ",1,1,1,1,1,1,randomblob(300),0),"       // long comment without terminator
-                        "(NULL," + key + ",2,1,1,1,1,1,x'FFFE41FF00',0),"         // not UTF-8
-                        "(NULL," + key + ",3,1,1,1,1,1,x'616200636400',0),"       // a zero inside
-                        "(NULL," + key + ",'h2e2',NULL,NULL,'x',NULL,NULL,NULL,NULL),"  // texts and NULLs
-                        "(NULL," + key + ",70000,1,1,1,1,1,NULL,0),"  // beyond a move word
-                        "(NULL," + key + ",5,1,1,1,1,1,'" + std::string(100, 'y') + "',0);");  // text comment
-  std::vector<BookMove> rows(kMaxBookRows);
-  ASSERT_EQ(slot.QueryMoves(0xF00000000000000Full, rows.data()), 6);
-  EXPECT_LE(MemoOf(rows[0]).size(), 64u);
-  EXPECT_EQ(MemoOf(rows[1]), "??A?");
-  EXPECT_EQ(MemoOf(rows[2]), "ab");
-  EXPECT_EQ(rows[3].wMove, 0);
-  EXPECT_EQ(rows[3].nTotal, 0);
-  EXPECT_EQ(MemoOf(rows[3]), "");
-  EXPECT_EQ(rows[4].wMove, 70000 & 0xFFFF);
-  EXPECT_EQ(MemoOf(rows[5]), std::string(64, 'y'));
+    const std::string key = book_sql::KeyLiteral(0xF00000000000000Full);
+    RunSqlite3(bookPath_,
+               "insert into qvvyn values"
+               "(NULL," +
+                   key +
+                   ",1,1,1,1,1,1,randomblob(300),0),"  // long comment without terminator
+                   "(NULL," +
+                   key +
+                   ",2,1,1,1,1,1,x'FFFE41FF00',0),"  // not UTF-8
+                   "(NULL," +
+                   key +
+                   ",3,1,1,1,1,1,x'616200636400',0),"  // a zero inside
+                   "(NULL," +
+                   key +
+                   ",'h2e2',NULL,NULL,'x',NULL,NULL,NULL,NULL),"  // texts and NULLs
+                   "(NULL," +
+                   key +
+                   ",70000,1,1,1,1,1,NULL,0),"  // beyond a move word
+                   "(NULL," +
+                   key + ",5,1,1,1,1,1,'" + std::string(100, 'y') + "',0);");  // text comment
+    std::vector<BookMove> rows(kMaxBookRows);
+    ASSERT_EQ(slot.QueryMoves(0xF00000000000000Full, rows.data()), 6);
+    EXPECT_LE(MemoOf(rows[0]).size(), 64u);
+    EXPECT_EQ(MemoOf(rows[1]), "??A?");
+    EXPECT_EQ(MemoOf(rows[2]), "ab");
+    EXPECT_EQ(rows[3].wMove, 0);
+    EXPECT_EQ(rows[3].nTotal, 0);
+    EXPECT_EQ(MemoOf(rows[3]), "");
+    EXPECT_EQ(rows[4].wMove, 70000 & 0xFFFF);
+    EXPECT_EQ(MemoOf(rows[5]), std::string(64, 'y'));
 
-  // Writes over such rows keep working: the long comment is kept whole on a rewrite.
-  rows[5].nScore = 5;
-  ASSERT_TRUE(slot.UpdateMove(0xF00000000000000Full, rows[5], 1, 1));
-  EXPECT_EQ(RunSqlite3(bookPath_, "select vscore, length(vmemo) from qvvyn where vmove=5;"), "5|101\n");
-  // The move read from 70000 is another move: rewriting it changes no row.
-  ASSERT_TRUE(slot.UpdateMove(0xF00000000000000Full, rows[4], 1, 1));
-  EXPECT_EQ(RunSqlite3(bookPath_, "select count(*) from qvvyn where vscore=5;"), "1\n");
+    // Writes over such rows keep working: the long comment is kept whole on a rewrite.
+    rows[5].nScore = 5;
+    ASSERT_TRUE(slot.UpdateMove(0xF00000000000000Full, rows[5], 1, 1));
+    EXPECT_EQ(RunSqlite3(bookPath_, "select vscore, length(vmemo) from qvvyn where vmove=5;"), "5|101\n");
+    // The move read from 70000 is another move: rewriting it changes no row.
+    ASSERT_TRUE(slot.UpdateMove(0xF00000000000000Full, rows[4], 1, 1));
+    EXPECT_EQ(RunSqlite3(bookPath_, "select count(*) from qvvyn where vscore=5;"), "1\n");
 }

@@ -10,14 +10,14 @@
 #include "core/chess_game.h"
 
 struct RecordedLine {
-  std::vector<std::uint32_t> history;
-  std::vector<BookKey> keys, mirrorKeys;
-  int startSide = SIDE_RED;
-  int lastPly = 1;
+    std::vector<std::uint32_t> history;
+    std::vector<BookKey> keys, mirrorKeys;
+    int startSide = SIDE_RED;
+    int lastPly = 1;
 
-  // The recorded line of a game the reader filled.
-  static RecordedLine Of(const CChessGame& game);
-  BookGameLine View() const { return {startSide, lastPly, history.data(), keys.data(), mirrorKeys.data()}; }
+    // The recorded line of a game the reader filled.
+    static RecordedLine Of(const CChessGame& game);
+    BookGameLine View() const { return {startSide, lastPly, history.data(), keys.data(), mirrorKeys.data()}; }
 };
 
 // Every game of the PGN file, read one after the other into `game`; `each` sees the game read.

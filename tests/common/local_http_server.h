@@ -23,11 +23,11 @@ public:
     struct Reply {
         int status = 200;
         std::string body;
-        int delayBeforeMs = 0;      // pause before the status line
-        int chunkSize = 0;          // > 0: the body goes out in pieces of this size ...
-        int delayBetweenMs = 0;     // ... with this pause between them
-        bool sendLength = true;     // Content-Length header
-        bool closeEarly = false;    // send half the body, then close (a broken connection)
+        int delayBeforeMs = 0;    // pause before the status line
+        int chunkSize = 0;        // > 0: the body goes out in pieces of this size ...
+        int delayBetweenMs = 0;   // ... with this pause between them
+        bool sendLength = true;   // Content-Length header
+        bool closeEarly = false;  // send half the body, then close (a broken connection)
     };
 
     LocalHttpServer() {

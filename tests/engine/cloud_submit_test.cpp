@@ -55,8 +55,8 @@ TEST_F(CloudSubmitTest, SendsTheAnswerAndThePonderMoveWithTheirPositions) {
     EXPECT_EQ(cloud.Submit(*game, "bestmove b0c2 ponder i9h9", 0, 20, 5000), 2);
     cloud.WaitIdle();
     const std::string before = "position fen " + kStart + " moves h2e2 h9g7";
-    EXPECT_EQ(server.requests(), (std::vector<std::string>{RequestLine(before, "b0c2"),
-                                                           RequestLine(before + " b0c2", "i9h9")}));
+    EXPECT_EQ(server.requests(),
+              (std::vector<std::string>{RequestLine(before, "b0c2"), RequestLine(before + " b0c2", "i9h9")}));
     // The position is URL-encoded: no blank or slash reaches the request line raw.
     EXPECT_NE(server.requests()[0].find("rnbakab1r%2F9%2F"), std::string::npos);
     EXPECT_NE(server.requests()[0].find("%20w&move"), std::string::npos);

@@ -10,8 +10,8 @@
 #include "core/fen.h"
 #include "core/notation.h"
 #include "platform/recording_target.h"
-#include "platform/window_messages.h"
 #include "platform/scripted_prompter.h"
+#include "platform/window_messages.h"
 
 #include "engine_fixture.h"
 

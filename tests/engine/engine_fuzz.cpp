@@ -7,19 +7,37 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <deque>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
 // Lines made of the words the identification looks for, cut and joined at random, with bytes
 // of every value among them.
 std::string RandomLine(std::mt19937& rng) {
-    static const char* const words[] = {"id name ", "id author ", "uciok", "ucciok", "readyok", "orse ", " by ",
-                                        "info ", "info version", "id version", "deepsky", "ggChess-", "\xBC\xD1\xBC\xD1",
-                                        "engine init", "init ok", "info initend", "id protocol ", "uci", "ucci", "@@", "["};
+    static const char* const words[] = {"id name ",
+                                        "id author ",
+                                        "uciok",
+                                        "ucciok",
+                                        "readyok",
+                                        "orse ",
+                                        " by ",
+                                        "info ",
+                                        "info version",
+                                        "id version",
+                                        "deepsky",
+                                        "ggChess-",
+                                        "\xBC\xD1\xBC\xD1",
+                                        "engine init",
+                                        "init ok",
+                                        "info initend",
+                                        "id protocol ",
+                                        "uci",
+                                        "ucci",
+                                        "@@",
+                                        "["};
     std::string line;
     int parts = std::uniform_int_distribution<int>(0, 6)(rng);
     for (int i = 0; i < parts; ++i) {

@@ -124,8 +124,8 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
         // "佳佳" in the name marks the ggChess family: identified at "uciok" without "isready".
         {"ggChess by id name", "on uci\nsay id name \xBC\xD1\xBC\xD1 7\nsay uciok\n", 1, "ggChess\xBC\xD1\xBC\xD1 7",
          "ggChess authors", "fen"},
-        {"ggChess line", "on ucci\nsay ggChess-2.5 ready\nsay ucciok\non isready\nsay readyok\n", 1, "ggChess-2.5 ready",
-         "ggChess authors", "fen"},
+        {"ggChess line", "on ucci\nsay ggChess-2.5 ready\nsay ucciok\non isready\nsay readyok\n", 1,
+         "ggChess-2.5 ready", "ggChess authors", "fen"},
         {"slow start-up", "say engine init\nsleep 300\nsay init ok\n" + answerUci, 1, "", "unknown", "fen"},
         {"identified without a protocol", "on uci\nsay id name Slow\nsay info initend\n", 0, "", "", ""},
         {"id protocol", "on ucci\nsay id protocol ucci\nsay id name P\nsay readyok\n", 2, "P", "unknown",

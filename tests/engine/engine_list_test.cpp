@@ -42,12 +42,18 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
     touch("engines/b/beta");
     touch("engines/c/gamma");
     touch("engines/d/delta");
-    seed("insert into engines values (NULL,1,'engines/a/alpha',2,1,'Alpha [x]@@old','(c)','Au','U',2600,20,3,4,5,6,'position fen');"
-         "insert into engines values (NULL,2,'" + folder.file("engines/b/beta") + "',1,0,'Alpha [x]',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'fen');"
-         "insert into engines values (NULL,3,'engines/missing',1,0,'Missing',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
-         "insert into engines values (NULL,4,'" + folder.file("engines/a/alpha") + "',1,0,'Again',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
-         "insert into engines values (NULL,5,'engines/c/gamma',3,NULL,'@@Gamma',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
-         "insert into engines values (NULL,6,'engines/d/delta',1,7,'\xE4\xB8\xAD',NULL,NULL,NULL,1,1,1,1,1,1,'fen');");
+    seed(
+        "insert into engines values (NULL,1,'engines/a/alpha',2,1,'Alpha "
+        "[x]@@old','(c)','Au','U',2600,20,3,4,5,6,'position fen');"
+        "insert into engines values (NULL,2,'" +
+        folder.file("engines/b/beta") +
+        "',1,0,'Alpha [x]',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,'fen');"
+        "insert into engines values (NULL,3,'engines/missing',1,0,'Missing',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
+        "insert into engines values (NULL,4,'" +
+        folder.file("engines/a/alpha") +
+        "',1,0,'Again',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
+        "insert into engines values (NULL,5,'engines/c/gamma',3,NULL,'@@Gamma',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
+        "insert into engines values (NULL,6,'engines/d/delta',1,7,'\xE4\xB8\xAD',NULL,NULL,NULL,1,1,1,1,1,1,'fen');");
     CEngineCtrl ctrl;
     ASSERT_EQ(ctrl.m_nPlayers, 4);
     EXPECT_EQ(ctrl.m_nLeaguePlayers, 2);
@@ -93,9 +99,10 @@ TEST_F(EngineList, AGeneratedNameIsCheckedAgain) {
     touch("e1");
     touch("e2");
     touch("e3");
-    seed("insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'eng_02');"
-         "insert into engines(vidx,vpath,vprot,vname) values (2,'e2',1,'eng');"
-         "insert into engines(vidx,vpath,vprot,vname) values (3,'e3',1,'eng');");
+    seed(
+        "insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'eng_02');"
+        "insert into engines(vidx,vpath,vprot,vname) values (2,'e2',1,'eng');"
+        "insert into engines(vidx,vpath,vprot,vname) values (3,'e3',1,'eng');");
     CEngineCtrl ctrl;
     ASSERT_EQ(ctrl.m_nPlayers, 3);
     EXPECT_EQ(ctrl.m_players[2].m_strUniqueName, "eng_03");
@@ -116,10 +123,11 @@ TEST_F(EngineList, AtMost64EnginesLoad) {
 
 TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
     for (const char* e : {"e1", "e2", "e3", "e4"}) touch(e);
-    seed("insert into engines values (NULL,1,'e1',1,0,'one','c1','a1','u1',2500,20,1,2,3,4,'fen');"
-         "insert into engines values (NULL,2,'e2',2,1,'two','c2','a2','u2',2400,10,0,0,0,0,'position fen');"
-         "insert into engines values (NULL,3,'e3',1,0,'three',NULL,NULL,NULL,0,0,0,0,0,0,'fen');"
-         "insert into engines values (NULL,4,'e4',1,0,'four',NULL,NULL,NULL,0,0,0,0,0,0,'fen');");
+    seed(
+        "insert into engines values (NULL,1,'e1',1,0,'one','c1','a1','u1',2500,20,1,2,3,4,'fen');"
+        "insert into engines values (NULL,2,'e2',2,1,'two','c2','a2','u2',2400,10,0,0,0,0,'position fen');"
+        "insert into engines values (NULL,3,'e3',1,0,'three',NULL,NULL,NULL,0,0,0,0,0,0,'fen');"
+        "insert into engines values (NULL,4,'e4',1,0,'four',NULL,NULL,NULL,0,0,0,0,0,0,'fen');");
     {
         CEngineCtrl ctrl;
         ASSERT_EQ(ctrl.m_nPlayers, 4);
@@ -133,7 +141,8 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
         EXPECT_EQ(ctrl.m_players[3].m_nType, PLAYER_FREE);
         EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, 2);
     }  // the destructor saves once more, with the same result
-    EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, vconfig"),
+    EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, "
+                   "vconfig"),
               "1|e1|1|0|one|c1|a1|u1|2500|20|1|2|3|4|fen\n"
               "2|e2|2|1|two (b)|c2|a2|u2|2400|10|0|0|0|0|position fen\n"
               "3|e4|1|0|four||||0|0|0|0|0|0|fen\n");
@@ -141,8 +150,9 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
 
 TEST_F(EngineList, FailedSaveLeavesTheTableAsItWas) {
     touch("e1");
-    seed("insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'one');"
-         "create trigger refuse before insert on engines begin select raise(abort, 'refused'); end;");
+    seed(
+        "insert into engines(vidx,vpath,vprot,vname) values (1,'e1',1,'one');"
+        "create trigger refuse before insert on engines begin select raise(abort, 'refused'); end;");
     {
         CEngineCtrl ctrl;
         ASSERT_EQ(ctrl.m_nPlayers, 1);

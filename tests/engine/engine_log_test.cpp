@@ -8,9 +8,11 @@ namespace {
 
 const std::string kHeader =
     "<font color=\"#008000\"><pre></font><br>"
-    "<font color=\"#008000\"><table width=100% bgcolor=#CFCFE5><tr> <td> <font face=\xCB\xCE\xCC\xE5 size=+8></font><br>"
+    "<font color=\"#008000\"><table width=100% bgcolor=#CFCFE5><tr> <td> <font face=\xCB\xCE\xCC\xE5 "
+    "size=+8></font><br>"
     "<font color=\"#008000\">\xD2\xFD\xC7\xE6\xCD\xA8\xD1\xB6\xC8\xD5\xD6\xBE</font><br>"
-    "<font color=\"#008000\"></font></table><table width=* cellspacing=0 cellpadding=0><tr><td width=*><pre></font><br>";
+    "<font color=\"#008000\"></font></table><table width=* cellspacing=0 cellpadding=0><tr><td "
+    "width=*><pre></font><br>";
 
 TEST(EngineLog, HeaderAndEntriesStandOnOneLine) {
     TestFolder folder;
@@ -22,11 +24,12 @@ TEST(EngineLog, HeaderAndEntriesStandOnOneLine) {
     log.Write("// Match Rule", LOG_SECTION);
     log.Write("trace", LOG_TRACE);
     log.Close();
-    EXPECT_EQ(folder.read("log.htm"), kHeader + "<font color=\"#FF00FF\">ucci</font><br>"
-                                                "<font color=\"#FF0000\">bestmove h2e2</font><br>"
-                                                "<font color=\"#000080\">id name x</font><br>"
-                                                "<font color=\"#008000\">// Match Rule</font><br>"
-                                                "<font color=\"#0000FF\">trace</font><br>");
+    EXPECT_EQ(folder.read("log.htm"), kHeader +
+                                          "<font color=\"#FF00FF\">ucci</font><br>"
+                                          "<font color=\"#FF0000\">bestmove h2e2</font><br>"
+                                          "<font color=\"#000080\">id name x</font><br>"
+                                          "<font color=\"#008000\">// Match Rule</font><br>"
+                                          "<font color=\"#0000FF\">trace</font><br>");
 }
 
 TEST(EngineLog, EngineTextCannotInjectMarkup) {
@@ -36,7 +39,8 @@ TEST(EngineLog, EngineTextCannotInjectMarkup) {
     log.Write("id name <script>alert(\"x\")</script> & co", LOG_RED);
     log.Close();
     std::string text = folder.read("log.htm").substr(kHeader.size());
-    EXPECT_EQ(text, "<font color=\"#FF0000\">id name &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; co</font><br>");
+    EXPECT_EQ(text,
+              "<font color=\"#FF0000\">id name &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; co</font><br>");
 }
 
 TEST(EngineLog, ReopeningAppendsAndWritesTheHeaderOnlyWhenAsked) {

@@ -25,31 +25,33 @@ const char* const kPositions[] = {
     "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1",
     "3k5/4R4/3R5/9/9/9/9/9/9/4K4 b - - 0 1",
 };
-const char* const kWords[] = {"info", "depth", "seldepth", "score", "cp", "mate", "pv", "multipv", "currmove",
-                              "time", "nodes", "nps", "tbhits", "lowerbound", "upperbound", "bestmove", "ponder",
-                              "nobestmove", "(none)", "null", "0000", "a1a1", "draw", "resign", "readyok", "string"};
+const char* const kWords[] = {"info",       "depth",    "seldepth", "score",      "cp",     "mate",   "pv",
+                              "multipv",    "currmove", "time",     "nodes",      "nps",    "tbhits", "lowerbound",
+                              "upperbound", "bestmove", "ponder",   "nobestmove", "(none)", "null",   "0000",
+                              "a1a1",       "draw",     "resign",   "readyok",    "string"};
 
 std::string RandomToken(std::mt19937& random) {
     std::uniform_int_distribution<int> kind(0, 5);
     std::uniform_int_distribution<int> any(0, 255);
     switch (kind(random)) {
-    case 0:
-    case 1:
-        return kWords[random() % std::size(kWords)];
-    case 2: {  // a move, on the board or off it
-        std::string m(4, ' ');
-        for (int i = 0; i < 4; ++i) m[i] = static_cast<char>((i % 2 ? '0' : 'a') + static_cast<int>(random() % 14) - 2);
-        return m;
-    }
-    case 3:
-        return std::to_string(static_cast<long long>(random()) - (1LL << 31));
-    case 4:
-        return "99999999999";
-    default: {
-        std::string bytes(random() % 6, ' ');
-        for (char& c : bytes) c = static_cast<char>(any(random));
-        return bytes;
-    }
+        case 0:
+        case 1:
+            return kWords[random() % std::size(kWords)];
+        case 2: {  // a move, on the board or off it
+            std::string m(4, ' ');
+            for (int i = 0; i < 4; ++i)
+                m[i] = static_cast<char>((i % 2 ? '0' : 'a') + static_cast<int>(random() % 14) - 2);
+            return m;
+        }
+        case 3:
+            return std::to_string(static_cast<long long>(random()) - (1LL << 31));
+        case 4:
+            return "99999999999";
+        default: {
+            std::string bytes(random() % 6, ' ');
+            for (char& c : bytes) c = static_cast<char>(any(random));
+            return bytes;
+        }
     }
 }
 
@@ -92,10 +94,10 @@ TEST(EngineOutputFuzz, AnyLineIsHandledWithinBounds) {
             }
             ASSERT_LE(g_engineInfo.Count(), EngineInfoTable::kMaxRecords);
             for (int m : {answer, ponder}) {
-                bool onBoard = m == 0 || m == kNoMove ||
-                               (game->m_board[m >> 8 & 0xFF] >= 0 && (m >> 8 & 15) >= 3 && (m >> 8 & 15) <= 11 &&
-                                (m >> 12) >= 3 && (m >> 12) <= 12 && (m & 15) >= 3 && (m & 15) <= 11 &&
-                                (m >> 4 & 15) >= 3 && (m >> 4 & 15) <= 12);
+                bool onBoard =
+                    m == 0 || m == kNoMove ||
+                    (game->m_board[m >> 8 & 0xFF] >= 0 && (m >> 8 & 15) >= 3 && (m >> 8 & 15) <= 11 && (m >> 12) >= 3 &&
+                     (m >> 12) <= 12 && (m & 15) >= 3 && (m & 15) <= 11 && (m >> 4 & 15) >= 3 && (m >> 4 & 15) <= 12);
                 ASSERT_TRUE(onBoard) << m;
             }
             platform::MainBus().DispatchPending();

@@ -68,9 +68,9 @@ TEST_F(LoadEngineTest, UciEngineIsIdentifiedConfiguredAnnouncedAndUnloaded) {
     expectReaped(engine);
     // Both handshakes, then the chosen one again, the options, the new game and the quit.
     EXPECT_EQ(TestFolder::received(engine),
-              (Lines{"ucci", "uci", "isready", "uci", "setoption name OwnBook value true", "setoption name Threads value 2",
-                     "setoption name Hash value 256", "ucinewgame", "isready", "fen " + kStartFen + " - - 0 1",
-                     "setoption name OwnBook value true", "quit", "quit"}));
+              (Lines{"ucci", "uci", "isready", "uci", "setoption name OwnBook value true",
+                     "setoption name Threads value 2", "setoption name Hash value 256", "ucinewgame", "isready",
+                     "fen " + kStartFen + " - - 0 1", "setoption name OwnBook value true", "quit", "quit"}));
     EXPECT_EQ(ctrl.QuitEngine(SIDE_RED), 1);  // nothing loaded: nothing happens
 }
 
@@ -84,19 +84,31 @@ struct ProtocolCase {
 
 TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
     const ProtocolCase cases[] = {
-        {"UCCI found out", 0, kUcciScript, 2,
+        {"UCCI found out",
+         0,
+         kUcciScript,
+         2,
          {"ucci", "uci", "isready", "ucci", "setoption usemillisec true", "setoption usebook true",
           "setoption useegtb true", "setoption threads 2", "setoption hashsize 256", "setoption newgame", "isready",
           "position fen " + kStartFen + " - - 0 1", "setoption usebook true", "setoption useegtb true"}},
-        {"UCCI given", 2, kUcciScript, 2,
+        {"UCCI given",
+         2,
+         kUcciScript,
+         2,
          {"ucci", "isready", "setoption usemillisec true", "setoption usebook true", "setoption useegtb true",
           "setoption threads 2", "setoption hashsize 256", "setoption newgame", "isready",
           "position fen " + kStartFen + " - - 0 1", "setoption usebook true", "setoption useegtb true"}},
-        {"UCI given", 1, kUciScript, 1,
+        {"UCI given",
+         1,
+         kUciScript,
+         1,
          {"uci", "isready", "setoption name OwnBook value true", "setoption name Threads value 2",
           "setoption name Hash value 256", "ucinewgame", "isready", "fen " + kStartFen + " - - 0 1",
           "setoption name OwnBook value true"}},
-        {"third protocol given", 3, "say Initializing multiple threads\nsay readyok\n", 3,
+        {"third protocol given",
+         3,
+         "say Initializing multiple threads\nsay readyok\n",
+         3,
          {"book on", "smpmt=2", "hash=256M", "hashp=32M", "exit", "new", "setboard " + kStartFen, "FEN " + kStartFen,
           "book on"}},
     };
@@ -160,18 +172,34 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
     const std::string deepsky = "say deepsky 9 by Team\non uci\nsay uciok\non isready\nsay readyok\n";
     const std::string deepskyUcci = "say deepsky 9 by Team\non ucci\nsay ucciok\non isready\nsay readyok\n";
     const Case cases[] = {
-        {"UCCI in a tournament", true, false, 2, kUcciScript,
+        {"UCCI in a tournament",
+         true,
+         false,
+         2,
+         kUcciScript,
          {"isready", "setoption usemillisec true", "setoption repetition asianrule", "setoption drawmoves 120",
           "setoption usebook true", "setoption useegtb true", "setoption threads 4", "setoption hashsize 256"}},
         {"options disabled", false, true, 2, kUcciScript, {"isready", "setoption usemillisec true"}},
-        {"ggChess family", false, false, 1, ggChess,
+        {"ggChess family",
+         false,
+         false,
+         1,
+         ggChess,
          {"setoption OwnBook value true", "setoption Threads value 2", "setoptionuci Threads value 2",
           "setoption Hash value 256"}},
-        {"deepsky family", false, false, 1, deepsky,
+        {"deepsky family",
+         false,
+         false,
+         1,
+         deepsky,
          {"isready", "setoption name OwnBook value true", "setoption name Threads value 2",
           "setoption name hash value 256"}},
         // The lower-case spelling is a UCI option name; the UCCI line must stay intact.
-        {"deepsky family speaking UCCI", false, false, 2, deepskyUcci,
+        {"deepsky family speaking UCCI",
+         false,
+         false,
+         2,
+         deepskyUcci,
          {"isready", "setoption usemillisec true", "setoption usebook true", "setoption useegtb true",
           "setoption threads 2", "setoption hashsize 256"}},
     };
@@ -250,12 +278,12 @@ TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
         }
         return found;
     };
-    EXPECT_EQ(entries("FF00FF"), (Lines{"uci", "isready", "setoption name OwnBook value true",
-                                        "setoption name Threads value 2", "setoption name Hash value 256",
-                                        "go depth 1 &lt;b&gt;", "quit", "quit"}));
-    EXPECT_EQ(entries("FF0000"), (Lines{"id name FakeUci 1.0", "id author Tester",
-                                        "option name Hash type spin default 16 min 1 max 1024", "uciok", "readyok",
-                                        "info depth 2 score 12 pv h2e2 h9g7", "bestmove h2e2"}));
+    EXPECT_EQ(entries("FF00FF"),
+              (Lines{"uci", "isready", "setoption name OwnBook value true", "setoption name Threads value 2",
+                     "setoption name Hash value 256", "go depth 1 &lt;b&gt;", "quit", "quit"}));
+    EXPECT_EQ(entries("FF0000"),
+              (Lines{"id name FakeUci 1.0", "id author Tester", "option name Hash type spin default 16 min 1 max 1024",
+                     "uciok", "readyok", "info depth 2 score 12 pv h2e2 h9g7", "bestmove h2e2"}));
     Lines sections = entries("008000");
     ASSERT_EQ(sections.size(), 5u);  // the four header entries and the end of the load
     EXPECT_EQ(sections[4], "----------------------------------------\n\n");

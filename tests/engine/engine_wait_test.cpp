@@ -1,8 +1,8 @@
 // The engine wait on real processes: the scripted fake engine for the protocol's corners and for
 // engines that misbehave, fairy-stockfish for real searches.
+#include "engine/engine_wait.h"
 #include "engine/cloud_submit.h"
 #include "engine/ctrl_requests.h"
-#include "engine/engine_wait.h"
 #include "engine/shared_state.h"
 
 #include "app/text_encoding.h"
@@ -11,8 +11,8 @@
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
 
-#include "engine_fixture.h"
 #include "../common/local_http_server.h"
+#include "engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +38,13 @@ std::string Gbk(const char* utf8) { return ConvertCodePage(utf8, kCodePageUtf8, 
 int Move(const char* text) { return IccsToMove(text); }
 
 void ResetWords() {
-    for (std::atomic<int>* w : {&g_nCtrlState, &g_nCtrlEvent, &g_nLinkRequest, &g_bNewDocument, &g_nAnalysisRequest,
-                                &g_nEngineSideRequest, &g_bDocOpened, &g_bUserNavigate, &g_nSettingsRequest, &g_bMoveNow,
-                                &g_bHumanMachine, &g_bEngineShift, &g_bTimeUp, &g_bWaitIdle, &g_bEngineThinking,
-                                &g_nEngineScore, &g_nClickResult, &g_bAnalyzing, &g_bDrawArrow, &g_bQuit,
-                                &g_nDrawResign, &g_bLinkActive, &g_bLinkWatch, &g_bOnlineGame, &g_nOnlineRequest,
-                                &g_bRedEngineLost, &g_bBlackEngineLost, &g_nBestMoveSide, &g_nLinkSide}) {
+    for (std::atomic<int>* w :
+         {&g_nCtrlState,         &g_nCtrlEvent,       &g_nLinkRequest,  &g_bNewDocument,     &g_nAnalysisRequest,
+          &g_nEngineSideRequest, &g_bDocOpened,       &g_bUserNavigate, &g_nSettingsRequest, &g_bMoveNow,
+          &g_bHumanMachine,      &g_bEngineShift,     &g_bTimeUp,       &g_bWaitIdle,        &g_bEngineThinking,
+          &g_nEngineScore,       &g_nClickResult,     &g_bAnalyzing,    &g_bDrawArrow,       &g_bQuit,
+          &g_nDrawResign,        &g_bLinkActive,      &g_bLinkWatch,    &g_bOnlineGame,      &g_nOnlineRequest,
+          &g_bRedEngineLost,     &g_bBlackEngineLost, &g_nBestMoveSide, &g_nLinkSide}) {
         *w = 0;
     }
     g_nOnlineSide = 2;
@@ -122,7 +123,8 @@ protected:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         do {
             Lines all = TestFolder::received(enginePath);
-            auto go = std::find_if(all.rbegin(), all.rend(), [](const std::string& l) { return l.rfind("go", 0) == 0; });
+            auto go =
+                std::find_if(all.rbegin(), all.rend(), [](const std::string& l) { return l.rfind("go", 0) == 0; });
             after.assign(go.base(), all.end());
             if (go != all.rend() && after.size() >= expected) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -132,7 +134,8 @@ protected:
     EngineInfoUpdate LastUpdate() {
         EngineInfoUpdate update;
         for (const auto& r : pane.Records()) {
-            if (r.message.id == platform::UM_ENGINEINFO_UPDATE) update = std::any_cast<EngineInfoUpdate>(r.message.payload);
+            if (r.message.id == platform::UM_ENGINEINFO_UPDATE)
+                update = std::any_cast<EngineInfoUpdate>(r.message.payload);
         }
         return update;
     }
@@ -148,14 +151,15 @@ protected:
 };
 
 TEST_F(WaitTest, InfoLinesBecomeRecordsAndTheAnswerIsDecoded) {
-    Load("on-prefix go\n"
-         "say info depth 1 score 10 nodes 20\n"
-         "say info depth 0 score 999 pv a0a1\n"  // depth 0: dropped
-         "say info depth 12 currmove h2e2 currmovenumber 1\n"
-         "say info depth 12 seldepth 20 score cp 35 time 1500 nodes 4000 nps 2666 pv h2e2 h9g7\n"
-         "say info depth 13 score cp 40 lowerbound time 1600 pv h2e2 h7e7\n"
-         "say info multipv 2 depth 13 score 20 tbhits 7 pv b2e2 h9g7\n"
-         "say bestmove h2e2 ponder h9g7\n");
+    Load(
+        "on-prefix go\n"
+        "say info depth 1 score 10 nodes 20\n"
+        "say info depth 0 score 999 pv a0a1\n"  // depth 0: dropped
+        "say info depth 12 currmove h2e2 currmovenumber 1\n"
+        "say info depth 12 seldepth 20 score cp 35 time 1500 nodes 4000 nps 2666 pv h2e2 h9g7\n"
+        "say info depth 13 score cp 40 lowerbound time 1600 pv h2e2 h7e7\n"
+        "say info multipv 2 depth 13 score 20 tbhits 7 pv b2e2 h9g7\n"
+        "say bestmove h2e2 ponder h9g7\n");
     int score = Search(kStart);
     EXPECT_EQ(answer, Move("h2e2"));
     EXPECT_EQ(ponder, 0);  // pondering is not allowed
@@ -204,7 +208,8 @@ TEST_F(WaitTest, ScoresAreFromRedsSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Load("on-prefix go\nsay " + c.info + "\nsay bestmove h2e2\n", c.fen.find(" b ") != std::string::npos ? SIDE_BLACK : SIDE_RED);
+        Load("on-prefix go\nsay " + c.info + "\nsay bestmove h2e2\n",
+             c.fen.find(" b ") != std::string::npos ? SIDE_BLACK : SIDE_RED);
         g_nCtrlState = c.state;
         ctrl->m_bPonder = c.state == 4;
         // A pondering engine's answer is not played and the wait goes on: the user ends it.
@@ -289,7 +294,9 @@ TEST_F(WaitTest, ThinkOnlyAnswerIsNotPlayedAndTheWaitGoesOnUntilARequest) {
 }
 
 TEST_F(WaitTest, MoveNowStopsTheSearchAndTakesTheAnswer) {
-    Load("on-prefix go\nsay info depth 1 score 3 pv h2e2\non stop\nsay info depth 2 score 4 pv c3c4\nsay bestmove c3c4\n");
+    Load(
+        "on-prefix go\nsay info depth 1 score 3 pv h2e2\non stop\nsay info depth 2 score 4 pv c3c4\nsay bestmove "
+        "c3c4\n");
     g_bMoveNow = 1;
     Search(kStart, "go infinite");
     EXPECT_EQ(answer, Move("c3c4"));
@@ -302,9 +309,9 @@ TEST_F(WaitTest, EveryRequestStopsTheEngineAndDrainsItsAnswer) {
         const char* name;
         std::function<void()> arrange;
         int answer;
-        int state;         // the control state afterwards
-        Lines sent;        // after the "go" line
-        const char* trace; // written to the log when not null
+        int state;          // the control state afterwards
+        Lines sent;         // after the "go" line
+        const char* trace;  // written to the log when not null
     };
     const int c3c4 = Move("c3c4");
     const Case cases[] = {
@@ -325,7 +332,10 @@ TEST_F(WaitTest, EveryRequestStopsTheEngineAndDrainsItsAnswer) {
                  ctrl->m_bStopSent = 1;
              };
          },
-         c3c4, 0, {"stop"}, "Handlestpost"},
+         c3c4,
+         0,
+         {"stop"},
+         "Handlestpost"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,7 +349,8 @@ TEST_F(WaitTest, EveryRequestStopsTheEngineAndDrainsItsAnswer) {
         EXPECT_EQ(g_nCtrlState, c.state);
         EXPECT_EQ(SentAfterGo(c.sent.size()), c.sent);
         if (c.trace) {
-            EXPECT_NE(folder.read(log.substr(folder.path().size())).find(std::string(c.trace) + " "), std::string::npos);
+            EXPECT_NE(folder.read(log.substr(folder.path().size())).find(std::string(c.trace) + " "),
+                      std::string::npos);
         }
         ResetWords();
         services.applyPendingMove = nullptr;

@@ -15,16 +15,16 @@
 //   on-prefix TEXT       ... a received line that starts with TEXT
 //   on-any               ... any line no other rule matched
 // Actions before the first "on" run at start-up, before anything is read.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <sys/signalfd.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {

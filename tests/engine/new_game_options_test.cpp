@@ -17,7 +17,8 @@ TEST(NewGameOptions, ThreadAndHashLinesByNameAndProtocol) {
         {"pikafish", PROTOCOL_UCI, {"setoption name Threads value 4", "setoption name Hash value 256"}},
         {"eleeye", PROTOCOL_UCCI, {"setoption threads 4", "setoption hashsize 256"}},
         {"xqwlight", PROTOCOL_WINBOARD, {"smpmt=4", "hash=256M", "hashp=32M"}},
-        {"ggchess 2", PROTOCOL_UCCI,
+        {"ggchess 2",
+         PROTOCOL_UCCI,
          {"setoption Threads value 4", "setoptionuci Threads value 4", "setoption Hash value 256"}},
         {"deepsky 1", PROTOCOL_UCI, {"setoption name Threads value 4", "setoption name hash value 256"}},
         // Only the UCI form has a capital to lower; the UCCI line stays whole.
@@ -31,7 +32,8 @@ TEST(NewGameOptions, ThreadAndHashLinesByNameAndProtocol) {
 }
 
 TEST(NewGameOptions, HashSettingIndexes) {
-    const std::pair<int, int> cases[] = {{0, 64}, {1, 128}, {-3, 128}, {6, 1024}, {12, 65536}, {13, 65536}, {99, 65536}};
+    const std::pair<int, int> cases[] = {{0, 64},     {1, 128},    {-3, 128},  {6, 1024},
+                                         {12, 65536}, {13, 65536}, {99, 65536}};
     for (const auto& [index, mb] : cases) EXPECT_EQ(HashSizeMB(index), mb) << index;
 }
 

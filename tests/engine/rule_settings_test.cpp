@@ -27,9 +27,9 @@ protected:
         play::ControllerState controller{sides, cmd, stopped, draw, analyzing};
         ApplyRuleSettings(RuleSettings::Load(), clocks, *game, controller);
         EXPECT_EQ(game->m_bAutoRule, clocks.m_bAutoRule);
-        return {game->m_nRuleSet, clocks.m_nNaturalLimit, clocks.m_bAutoRule, clocks.m_bAskForBanMove,
-                clocks.m_bHintComputerBanMove, controller.autoRule, controller.askForBanMove,
-                controller.naturalLimitPlies};
+        return {game->m_nRuleSet,         clocks.m_nNaturalLimit,        clocks.m_bAutoRule,
+                clocks.m_bAskForBanMove,  clocks.m_bHintComputerBanMove, controller.autoRule,
+                controller.askForBanMove, controller.naturalLimitPlies};
     }
     void TearDown() override {
         g_bOnlineRules = 0;

@@ -1,6 +1,6 @@
 // The "go" lines, the time-control texts and the search-limit timer.
-#include "engine/ctrl_requests.h"
 #include "engine/search_ctrl.h"
+#include "engine/ctrl_requests.h"
 #include "engine/search_timer.h"
 #include "engine/shared_state.h"
 
@@ -98,8 +98,9 @@ TEST_F(SearchCtrlTest, BaseTimeLinesFollowTheSpentTimeAndByoYomi) {
     ctrl.m_nSpentRed = 100000;
     ctrl.m_nSpentBlack = 40000;
     // UCCI gives the engine's own time first: black's engine here.
-    EXPECT_EQ(Go(ctrl, kUcci, 0, {3, kBlack}),
-              "go time 1637000 increment 0 opptime 1577000 oppincrement 0 limittime 1680000 steptime 260000 byotime 15000");
+    EXPECT_EQ(
+        Go(ctrl, kUcci, 0, {3, kBlack}),
+        "go time 1637000 increment 0 opptime 1577000 oppincrement 0 limittime 1680000 steptime 260000 byotime 15000");
     EXPECT_EQ(Go(ctrl, kUci, 0, {3, kBlack}),
               "go btime 1637000 wtime 1577000 limittime 1680000 steptime 260000 byotime 15000");
 
@@ -200,7 +201,8 @@ TEST_F(SearchCtrlTest, SettingsAreReadWithTheirDefaultsAndTheChecksDecideTheSear
         int mode, depth, time, expected;
     };
     for (Case c : {Case{0, 1, 1, 2}, Case{1, 1, 0, 0}, Case{2, 0, 1, 1}, Case{1, 0, 0, 0}, Case{4, 0, 0, 4}}) {
-        stored = {{"SearchMode/SearchMode", c.mode}, {"SearchMode/bCheckDepth", c.depth}, {"SearchMode/bCheckTime", c.time}};
+        stored = {
+            {"SearchMode/SearchMode", c.mode}, {"SearchMode/bCheckDepth", c.depth}, {"SearchMode/bCheckTime", c.time}};
         SearchModeSettings s = ReadSearchModeSettings(read);
         EXPECT_EQ(s.searchMode, c.expected) << c.mode << c.depth << c.time;
         if (c.mode <= 2 && !c.depth && !c.time) {
@@ -237,9 +239,9 @@ TEST_F(SearchCtrlTest, TimeControlTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {Mode(0), "每步20层"},        {Mode(1), "每步20秒"},        {Mode(2), "每步20层20秒"},
+        {Mode(0), "每步20层"},        {Mode(1), "每步20秒"},          {Mode(2), "每步20层20秒"},
         {Mode(3), "连将32步"},        {Mode(4), "每步123456789节点"}, {Mode(5), "10分钟40步"},
-        {base, "弈天制 28+260+15 0"}, {noStep, "包干制 28+10"},     {guarded, "每步20层 [3]"},
+        {base, "弈天制 28+260+15 0"}, {noStep, "包干制 28+10"},       {guarded, "每步20层 [3]"},
     };
     for (const Case& c : cases) {
         CSearchCtrl ctrl;
@@ -280,7 +282,8 @@ TEST_F(SearchCtrlTest, SearchLimitTimerSetsTimeUpExceptWhileWaitingForTheOpponen
 
     g_nCtrlState = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!g_bTimeUp && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!g_bTimeUp && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(g_bTimeUp, 1);
     timer.Stop();
     EXPECT_FALSE(timer.IsRunning());

@@ -21,7 +21,8 @@ TEST(TacticsFile, MissingFileIsCreatedFromTheTemplateAndReadsDisabled) {
 TEST(TacticsFile, EnabledTableTakesAtMost32RowsAndStopsAtABlankLine) {
     TestFolder folder;
     std::string many = "# comment\n1\n";
-    for (int i = 0; i < 40; ++i) many += std::to_string(i % 5) + " " + std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < 40; ++i)
+        many += std::to_string(i % 5) + " " + std::to_string(i) + " " + std::to_string(i + 1) + "\n";
     folder.write("many.ini", many);
     TacticsTable table = LoadTacticsFile(folder.file("many.ini"));
     EXPECT_EQ(table.enabled, 1);

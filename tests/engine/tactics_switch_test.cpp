@@ -70,7 +70,7 @@ TEST(TacticsSwitch, NothingBeforeThePlatformClockReachesTheGameTime) {
     TacticsClock clock = Used(0);
     clock.gameSeconds = 3000;  // below both base times
     EXPECT_EQ(TacticsRowToSwitch(Table(), choice, clock), -1);
-    clock.redBase = -1;        // an unknown base does not count
+    clock.redBase = -1;  // an unknown base does not count
     clock.blackBase = 2000;
     clock.onlineSide = 1;
     EXPECT_EQ(TacticsRowToSwitch(Table(), choice, clock), 1);

@@ -1,6 +1,6 @@
 // The clocks, driven by a tick source the test moves by hand: no test here sleeps.
-#include "engine/shared_state.h"
 #include "engine/time_ctrl.h"
+#include "engine/shared_state.h"
 #include "engine/time_ctrl_play_clock.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ protected:
     }
     // A clock in the given search mode on the test's own tick count.
     std::unique_ptr<CTimeCtrl> Clock(SearchModeSettings s) {
-        auto c = std::make_unique<CTimeCtrl>(SettingIntReader{}, [this] { return now; }, &timers);
+        auto c = std::make_unique<CTimeCtrl>(
+            SettingIntReader{}, [this] { return now; }, &timers);
         c->LoadSearchMode(s);
         return c;
     }
@@ -260,7 +261,8 @@ TEST_F(ClockTest, HeaderTimeControls) {
         const char* control;
         int mode;
     };
-    for (Case k : {Case{"40:10", TM_PERIODS}, Case{"20*", TM_MOVETIME}, Case{"", TM_MOVETIME}, Case{"free", TM_MOVETIME}}) {
+    for (Case k :
+         {Case{"40:10", TM_PERIODS}, Case{"20*", TM_MOVETIME}, Case{"", TM_MOVETIME}, Case{"free", TM_MOVETIME}}) {
         c->SetClocksFromHeader("0", "0", k.control);
         EXPECT_EQ(c->m_nTimeMode, k.mode) << k.control;
     }

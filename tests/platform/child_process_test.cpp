@@ -42,9 +42,7 @@ std::vector<std::string> ReadUntil(ChildProcess& child, const std::string& last)
     return lines;
 }
 
-std::vector<std::string> ReadToEnd(ChildProcess& child) {
-    return ReadUntil(child, "\x01 never written");
-}
+std::vector<std::string> ReadToEnd(ChildProcess& child) { return ReadUntil(child, "\x01 never written"); }
 
 bool WaitUntilEnded(ChildProcess& child) {
     const std::uint64_t deadline = TickCount64() + kHangMs;
@@ -70,8 +68,8 @@ TEST(ChildProcess, FairyStockfishAnswersUcciWithUcciok) {
     const auto lines = ReadUntil(engine, "ucciok");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "ucciok");
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.starts_with("id name "); }));
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("id name "); }));
 
     ASSERT_TRUE(engine.Write("quit\n"));
     EXPECT_TRUE(WaitUntilEnded(engine));
@@ -145,13 +143,11 @@ TEST(ChildProcess, WhatIsWrittenReachesTheChild) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({kChild, "echo"})) << child.Error();
     ASSERT_TRUE(child.Write("position startpos\nisready\n"));
-    EXPECT_EQ(ReadUntil(child, "echo:isready"),
-              (std::vector<std::string>{"echo:position startpos", "echo:isready"}));
+    EXPECT_EQ(ReadUntil(child, "echo:isready"), (std::vector<std::string>{"echo:position startpos", "echo:isready"}));
 }
 
 TEST(ChildProcess, TheWorkingFolderIsSetInTheChildOnly) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("platform-child-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / ("platform-child-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto ours = std::filesystem::current_path();
     ChildProcess child;
@@ -279,9 +275,7 @@ TEST(ChildProcess, StartingAgainEndsTheFirstChild) {
     EXPECT_EQ(ReadUntil(child, "echo:again"), (std::vector<std::string>{"echo:again"}));
 }
 
-TEST(PlatformTimings, DefaultsAreTheProgramsValues) {
-    EXPECT_EQ(PlatformTimings{}.childTerminateGrace, 200ms);
-}
+TEST(PlatformTimings, DefaultsAreTheProgramsValues) { EXPECT_EQ(PlatformTimings{}.childTerminateGrace, 200ms); }
 
 }  // namespace
 }  // namespace platform

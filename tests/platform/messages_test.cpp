@@ -159,8 +159,7 @@ TEST_F(MessageBusTest, DestroyingATargetReleasesItsWaitingSenderAndDropsItsMessa
     auto pane = std::make_unique<RecordingTarget>();
     bus.Attach(*pane);
     pane->SetReply([](const Message&) { return LResult{5}; });
-    auto sent = std::async(std::launch::async,
-                           [&, p = pane.get()] { return bus.Send(p, UM_HISMOVE_SHOW); });
+    auto sent = std::async(std::launch::async, [&, p = pane.get()] { return bus.Send(p, UM_HISMOVE_SHOW); });
     ASSERT_TRUE(queued.Wait(kHang));  // the send is in the queue
     bus.Post(pane.get(), UM_ENGINETEXT);
 

@@ -85,8 +85,7 @@ TEST(Prompter, AskUserGoesToTheInstalledPrompterUntilItIsGone) {
         ScriptedPrompter prompter(bus);
         prompter.Expect(Answer::Yes);
         InstallPrompter(&prompter);
-        EXPECT_EQ(AskUser("\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "Qorvel", Buttons::YesNo,
-                          Icon::Question),
+        EXPECT_EQ(AskUser("\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "Qorvel", Buttons::YesNo, Icon::Question),
                   Answer::Yes);
         EXPECT_EQ(prompter.Asked(), (std::vector<Question>{kTakeBack}));
     }

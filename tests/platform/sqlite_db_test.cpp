@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace fs = std::filesystem;
 
@@ -51,9 +51,9 @@ TEST_F(SqliteDbTest, AFailedReadIsToldApartFromAnEmptyOne) {
         const char* sql;
         bool failed;
     };
-    for (const Case& c : {Case{"select count(*) from t where 0;", false}, Case{"select * from t;", false},
-                          Case{"select * from no_such_table;", true},
-                          Case{"select abs(-9223372036854775807 - 1);", true}}) {
+    for (const Case& c :
+         {Case{"select count(*) from t where 0;", false}, Case{"select * from t;", false},
+          Case{"select * from no_such_table;", true}, Case{"select abs(-9223372036854775807 - 1);", true}}) {
         SqliteQuery rows = m_db.query(c.sql);
         while (!rows.eof()) rows.nextRow();
         EXPECT_EQ(rows.failed(), c.failed) << c.sql;

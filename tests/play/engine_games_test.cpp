@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
 #include "core/records/record.h"
+#include "platform/child_process.h"
 #include "play_bench.h"
 
 namespace play {
@@ -24,8 +24,7 @@ using namespace std::chrono_literals;
 class UcciEngine {
 public:
     UcciEngine() {
-        EXPECT_TRUE(process_.Start({QORVEL_FAIRY_STOCKFISH}, {}, platform::ChildPriority::Low))
-            << process_.Error();
+        EXPECT_TRUE(process_.Start({QORVEL_FAIRY_STOCKFISH}, {}, platform::ChildPriority::Low)) << process_.Error();
         Send("ucci");
         WaitFor("ucciok");
     }
@@ -163,16 +162,23 @@ constexpr const char* kNoContact = "3akab2/9/4b4/9/9/9/9/4B4/9/2BAKA3 w - - 0 1"
 INSTANTIATE_TEST_SUITE_P(
     Verdicts, EngineGamesTest,
     ::testing::Values(
-        GameCase{"mate from a set-up position", "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1", 0, 120, 5,
-                 {RESULT_REDWIN}, "黑方被将死,红方胜！"},
-        GameCase{"stalemate", "3k5/8R/9/9/9/9/9/9/9/4K4 b - - 0 1", 0, 120, 3, {RESULT_REDWIN},
-                 "黑方困毙,红方胜！"},
-        GameCase{"natural move limit", kNoContact, 0, 10, 3, {RESULT_DRAW},
-                 "超过自然限着5个回合，和棋，比赛结束。"},
-        GameCase{"repetition, Chinese rules", kNoContact, 0, 120, 3, {RESULT_DRAW},
-                 "双方和棋！比赛结束。"},
-        GameCase{"whole game from the start position", START_FEN, 0, 120, 4,
-                 {RESULT_REDWIN, RESULT_DRAW, RESULT_BLACKWIN}, ""}),
+        GameCase{"mate from a set-up position",
+                 "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1",
+                 0,
+                 120,
+                 5,
+                 {RESULT_REDWIN},
+                 "黑方被将死,红方胜！"},
+        GameCase{"stalemate", "3k5/8R/9/9/9/9/9/9/9/4K4 b - - 0 1", 0, 120, 3, {RESULT_REDWIN}, "黑方困毙,红方胜！"},
+        GameCase{"natural move limit", kNoContact, 0, 10, 3, {RESULT_DRAW}, "超过自然限着5个回合，和棋，比赛结束。"},
+        GameCase{"repetition, Chinese rules", kNoContact, 0, 120, 3, {RESULT_DRAW}, "双方和棋！比赛结束。"},
+        GameCase{"whole game from the start position",
+                 START_FEN,
+                 0,
+                 120,
+                 4,
+                 {RESULT_REDWIN, RESULT_DRAW, RESULT_BLACKWIN},
+                 ""}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

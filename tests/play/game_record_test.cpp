@@ -33,10 +33,10 @@ std::unique_ptr<CChessGame> OpeningWithScores() {
 TEST(GameRecord, FinalScore) {
     auto game = OpeningWithScores();
     const std::string lostOnTime = FormatText(kLostOnTime, kSideNames[1], kSideNames[0]);
-    EXPECT_EQ(FinalScore(*game, "anything"), 0);             // black's last move, score 0
-    EXPECT_EQ(FinalScore(*game, lostOnTime), 40);            // the move before, red's
+    EXPECT_EQ(FinalScore(*game, "anything"), 0);   // black's last move, score 0
+    EXPECT_EQ(FinalScore(*game, lostOnTime), 40);  // the move before, red's
     game->m_score[4] = -60;
-    EXPECT_EQ(FinalScore(*game, lostOnTime), 60);            // black made it: negated
+    EXPECT_EQ(FinalScore(*game, lostOnTime), 60);  // black made it: negated
     game->m_nLastPly = 4;
     EXPECT_EQ(FinalScore(*game, "anything"), 40);
 
@@ -150,8 +150,7 @@ TEST_F(AutoSaveTest, SavesReadBackAndEachGameKeepsItsOwnFile) {
     saver.NewGame();
     ASSERT_TRUE(saver.Save(*game, header, 0, At(5), &error));
     EXPECT_EQ(saver.Path(), LogFolder() + "2026.12.13 19.20.05 (3).pgn");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "LOG"),
-                            std::filesystem::directory_iterator()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "LOG"), std::filesystem::directory_iterator()),
               3);
 }
 

@@ -41,8 +41,8 @@ TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
     g_bUserNavigate = 1;
     EXPECT_EQ(Move("h2e2"), RESULT_NONE);
     const std::vector<std::string> expected = {
-        "books 2", "curve 1724 2", "djk 1039 0", "book 1726 2", "aux 1726 2", "cloud 1043 0",
-        "view 1030 1", "history 1725 2",
+        "books 2",    "curve 1724 2", "djk 1039 0",  "book 1726 2",
+        "aux 1726 2", "cloud 1043 0", "view 1030 1", "history 1725 2",
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(view.shownEntry & 0xFFFF, IccsToMove("h2e2"));
@@ -199,8 +199,8 @@ TEST_F(MoveHandlerTest, SearchTimerArmedForTheEngineToMove) {
 TEST_F(MoveHandlerTest, AutoSavedAfterEveryMoveIntoOneFile) {
     Move("h2e2");
     Move("h9g7");
-    const auto files = std::vector<std::filesystem::path>(
-        std::filesystem::directory_iterator(folder / "LOG"), std::filesystem::directory_iterator());
+    const auto files = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder / "LOG"),
+                                                          std::filesystem::directory_iterator());
     ASSERT_EQ(files.size(), 1u);
     CChessRecord record;
     auto replay = std::make_unique<CChessGame>();

@@ -20,11 +20,8 @@ TEST(MoveRelay, PlatformMoveTextTable) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"h2e2", "", "7c-4c "},
-        {"h2e2", "12", "7c-4c 12"},
-        {"a0a9", "x", "0a-0j x"},
-        {"i9i0", "", "8j-8a "},
-        {"b7b0", "s", "1h-1a s"},
+        {"h2e2", "", "7c-4c "}, {"h2e2", "12", "7c-4c 12"}, {"a0a9", "x", "0a-0j x"},
+        {"i9i0", "", "8j-8a "}, {"b7b0", "s", "1h-1a s"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PlatformMoveText(IccsToMove(c.iccs), c.suffix), c.text) << c.iccs;
@@ -77,13 +74,13 @@ TEST(MoveRelay, LinkedBoardClickGrid) {
         Point point;
     };
     const std::vector<Case> cases = {
-        {3, 3, 1, {40, 30}},                   // point 0: black's back rank, file a
-        {3, 11, 1, {8 * 50 + 40, 30}},         // point 8
-        {12, 3, 1, {40, 9 * 50 + 30}},         // point 81: red's back rank, file a
-        {7, 7, 1, {4 * 50 + 40, 4 * 50 + 30}}, // point 40
-        {3, 3, 0, {8 * 50 + 40, 9 * 50 + 30}}, // point 0 clicked where point 89 lies
-        {12, 11, 0, {40, 30}},                 // point 89 clicked where point 0 lies
-        {3, 3, 2, {40, 30}},                   // no side on the link: not reversed
+        {3, 3, 1, {40, 30}},                    // point 0: black's back rank, file a
+        {3, 11, 1, {8 * 50 + 40, 30}},          // point 8
+        {12, 3, 1, {40, 9 * 50 + 30}},          // point 81: red's back rank, file a
+        {7, 7, 1, {4 * 50 + 40, 4 * 50 + 30}},  // point 40
+        {3, 3, 0, {8 * 50 + 40, 9 * 50 + 30}},  // point 0 clicked where point 89 lies
+        {12, 11, 0, {40, 30}},                  // point 89 clicked where point 0 lies
+        {3, 3, 2, {40, 30}},                    // no side on the link: not reversed
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LinkSquarePoint(MakeSquare(c.row, c.column), grid, c.linkSide), c.point)

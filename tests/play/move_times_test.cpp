@@ -142,35 +142,51 @@ TEST(MoveTimes, SearchTimerTable) {
     add("per move 5000, extra 8000", perMove(8000), true, 4700);
     add("per move 5000, extra 3000", perMove(3000), true, 3000);
     add("per move 5000, no extra", perMove(0), true, 4700);
-    add("per move below the delay", [](auto& in) {
-        in.clock.timeMode = kModeDepthAndTime;
-        in.clock.timePerMove = 200;
-    }, true, 200);
-    add("analysing: timer untouched", [](auto& in) {
-        in.analyzing = true;
-        in.clock.timeMode = kModeMoveTime;
-        in.clock.timePerMove = 5000;
-    }, false, std::nullopt);
-    add("manual play: timer untouched", [](auto& in) { in.manualPlay = true; }, false, std::nullopt);
-    add("human to move: stopped only", [](auto& in) {
-        in.engineSides = 16;
-        in.clock.timeMode = kModeMoveTime;
-        in.clock.timePerMove = 5000;
-    }, true, std::nullopt);
-    add("link move time wins over any mode", [](auto& in) {
-        in.engineSides = 0;
-        in.linkActive = true;
-        in.linkSide = 1;
-        in.linkMoveTime = 1500;
-        in.clock.timeMode = 32;
-    }, true, 1500);
-    add("link observing: no engine", [](auto& in) {
-        in.engineSides = 0;
-        in.linkActive = true;
-        in.linkObserve = true;
-        in.linkSide = 1;
-        in.linkMoveTime = 1500;
-    }, true, std::nullopt);
+    add(
+        "per move below the delay",
+        [](auto& in) {
+            in.clock.timeMode = kModeDepthAndTime;
+            in.clock.timePerMove = 200;
+        },
+        true, 200);
+    add(
+        "analysing: timer untouched",
+        [](auto& in) {
+            in.analyzing = true;
+            in.clock.timeMode = kModeMoveTime;
+            in.clock.timePerMove = 5000;
+        },
+        false, std::nullopt);
+    add(
+        "manual play: timer untouched", [](auto& in) { in.manualPlay = true; }, false, std::nullopt);
+    add(
+        "human to move: stopped only",
+        [](auto& in) {
+            in.engineSides = 16;
+            in.clock.timeMode = kModeMoveTime;
+            in.clock.timePerMove = 5000;
+        },
+        true, std::nullopt);
+    add(
+        "link move time wins over any mode",
+        [](auto& in) {
+            in.engineSides = 0;
+            in.linkActive = true;
+            in.linkSide = 1;
+            in.linkMoveTime = 1500;
+            in.clock.timeMode = 32;
+        },
+        true, 1500);
+    add(
+        "link observing: no engine",
+        [](auto& in) {
+            in.engineSides = 0;
+            in.linkActive = true;
+            in.linkObserve = true;
+            in.linkSide = 1;
+            in.linkMoveTime = 1500;
+        },
+        true, std::nullopt);
     auto suddenDeath = [](int spent, int step) {
         return [spent, step](SearchTimerInput& in) {
             in.clock.baseLimit[1] = 600000;
@@ -182,17 +198,23 @@ TEST(MoveTimes, SearchTimerTable) {
     add("base: step time limits", suddenDeath(100000, 30000), true, 29700);
     add("base: rest below the step", suddenDeath(590000, 30000), true, 20000 - 300);
     add("base: no step time", suddenDeath(100000, 0), true, 500000 - 300 + 20000);
-    add("base: time gone, no byo-yomi", [](auto& in) {
-        in.clock.baseLimit[1] = 1000;
-        in.clock.spent[1] = 5000;
-    }, true, 1000);
-    add("base: link side chooses the clock", [](auto& in) {
-        in.engineSides = 0;
-        in.linkActive = true;
-        in.linkSide = 1;
-        in.clock.baseLimit[1] = 60000;
-        in.clock.baseLimit[0] = 5000;
-    }, true, 60000 - 300);
+    add(
+        "base: time gone, no byo-yomi",
+        [](auto& in) {
+            in.clock.baseLimit[1] = 1000;
+            in.clock.spent[1] = 5000;
+        },
+        true, 1000);
+    add(
+        "base: link side chooses the clock",
+        [](auto& in) {
+            in.engineSides = 0;
+            in.linkActive = true;
+            in.linkSide = 1;
+            in.clock.baseLimit[1] = 60000;
+            in.clock.baseLimit[0] = 5000;
+        },
+        true, 60000 - 300);
     auto online = [](bool byo, int stepMinutes, int byoSeconds) {
         return [=](SearchTimerInput& in) {
             in.engineSides = 0;
@@ -207,20 +229,31 @@ TEST(MoveTimes, SearchTimerTable) {
     add("online: byo-yomi seconds", online(true, 2, 30), true, 30000 - 300);
     add("online: no byo-yomi from the server", online(true, 2, 0), true, std::nullopt);
     add("online: no step from the server", online(false, 0, 30), true, std::nullopt);
-    add("online: byo-yomi eaten by the delay", [&](auto& in) {
-        online(true, 2, 1)(in);
-        in.clock.delayCompensation = 1000;
-    }, true, 1000);
-    add("online: extra time against the step", [&](auto& in) {
-        online(false, 2, 30)(in);
-        in.clock.extraTime = 90000;
-    }, true, 90000);
-    add("periods: extra time only", [](auto& in) {
-        in.clock.timeMode = 32;
-        in.clock.extraTime = 7000;
-    }, true, 7000);
-    add("periods: no limit", [](auto& in) { in.clock.timeMode = 32; }, true, std::nullopt);
-    add("depth: no limit", [](auto& in) { in.clock.timeMode = 1; }, true, std::nullopt);
+    add(
+        "online: byo-yomi eaten by the delay",
+        [&](auto& in) {
+            online(true, 2, 1)(in);
+            in.clock.delayCompensation = 1000;
+        },
+        true, 1000);
+    add(
+        "online: extra time against the step",
+        [&](auto& in) {
+            online(false, 2, 30)(in);
+            in.clock.extraTime = 90000;
+        },
+        true, 90000);
+    add(
+        "periods: extra time only",
+        [](auto& in) {
+            in.clock.timeMode = 32;
+            in.clock.extraTime = 7000;
+        },
+        true, 7000);
+    add(
+        "periods: no limit", [](auto& in) { in.clock.timeMode = 32; }, true, std::nullopt);
+    add(
+        "depth: no limit", [](auto& in) { in.clock.timeMode = 1; }, true, std::nullopt);
 
     for (const auto& c : cases) {
         const auto plan = PlanSearchTimer(c.in);

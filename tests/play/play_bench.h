@@ -66,9 +66,7 @@ public:
     std::vector<std::string> failures;
     std::vector<std::string> lastFiles;
     explicit FakeNeighbours(std::vector<std::string>& shared) : log(shared) {}
-    void RebuildBookLists(CChessGame& game) override {
-        log.push_back("books " + std::to_string(game.m_nPly));
-    }
+    void RebuildBookLists(CChessGame& game) override { log.push_back("books " + std::to_string(game.m_nPly)); }
     void ReportFailure(const std::string& text) override { failures.push_back(text); }
     void RememberLastFile(const std::string& path) override { lastFiles.push_back(path); }
     void Sleep(int) override {}
@@ -89,10 +87,10 @@ public:
 
     MoveHandler& Handler() {
         if (!handler) {
-            handler = std::make_unique<MoveHandler>(MoveHandlerParts{
-                *game, flags, controller, clock, engines, neighbours, bus,
-                PlayWindows{&frame, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &view, &history},
-                requestLock, saver, lanSocket, [] { return std::time_t{1765650000}; }});
+            handler = std::make_unique<MoveHandler>(
+                MoveHandlerParts{*game, flags, controller, clock, engines, neighbours, bus,
+                                 PlayWindows{&frame, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &view, &history},
+                                 requestLock, saver, lanSocket, [] { return std::time_t{1765650000}; }});
         }
         return *handler;
     }

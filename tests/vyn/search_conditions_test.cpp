@@ -13,9 +13,9 @@ namespace vyn {
 
 // The index definitions of the metadata layer stand here as a column count.
 class TVDBIndexDef {
- public:
-  explicit TVDBIndexDef(int32_t columns) : columns(columns) {}
-  int32_t columns;
+public:
+    explicit TVDBIndexDef(int32_t columns) : columns(columns) {}
+    int32_t columns;
 };
 
 namespace {
@@ -23,137 +23,140 @@ namespace {
 using testing::ExpectErrors;
 
 class Indexes : public TVDBScanIndexes {
- public:
-  std::map<int32_t, TVDBIndexDef> defs;
-  const TVDBIndexDef* FindIndexDef(int32_t id) const override {
-    auto it = defs.find(id);
-    return it == defs.end() ? nullptr : &it->second;
-  }
-  int32_t ColumnCount(const TVDBIndexDef& index) const override { return index.columns; }
+public:
+    std::map<int32_t, TVDBIndexDef> defs;
+    const TVDBIndexDef* FindIndexDef(int32_t id) const override {
+        auto it = defs.find(id);
+        return it == defs.end() ? nullptr : &it->second;
+    }
+    int32_t ColumnCount(const TVDBIndexDef& index) const override { return index.columns; }
 };
 
 // Stands in for the expression engine: adds one index condition on index 1 and extends a
 // condition by one column per call as long as it has columns left to offer.
 class Expression : public TVDBScanExpression {
- public:
-  int extensionsLeft = 0;
-  int extendCalls = 0;
-  std::vector<TVDBExpressionNode*> returned;
+public:
+    int extensionsLeft = 0;
+    int extendCalls = 0;
+    std::vector<TVDBExpressionNode*> returned;
 
-  void AddIndexConditions(TVDBScanSearchConditionArray& conditions, const TVDBScanIndexes&, bool) override {
-    TVDBScanSearchCondition c;
-    c.IndexID = 1;
-    c.FieldCount = 1;
-    c.SearchCondition = scEqual;
-    c.CreatedFromExpression = true;
-    conditions.AddCondition(c);
-  }
-  bool ExtendIndexCondition(TVDBScanSearchCondition& condition, const TVDBIndexDef&) override {
-    ++extendCalls;
-    if (extensionsLeft == 0) return false;
-    --extensionsLeft;
-    ++condition.FieldCount;
-    return true;
-  }
-  void ExtractChosenConditions(TVDBScanSearchConditionArray&, int32_t, int32_t) override {}
-  void ReturnNode(TVDBExpressionNode* node) override { returned.push_back(node); }
+    void AddIndexConditions(TVDBScanSearchConditionArray& conditions, const TVDBScanIndexes&, bool) override {
+        TVDBScanSearchCondition c;
+        c.IndexID = 1;
+        c.FieldCount = 1;
+        c.SearchCondition = scEqual;
+        c.CreatedFromExpression = true;
+        conditions.AddCondition(c);
+    }
+    bool ExtendIndexCondition(TVDBScanSearchCondition& condition, const TVDBIndexDef&) override {
+        ++extendCalls;
+        if (extensionsLeft == 0) return false;
+        --extensionsLeft;
+        ++condition.FieldCount;
+        return true;
+    }
+    void ExtractChosenConditions(TVDBScanSearchConditionArray&, int32_t, int32_t) override {}
+    void ReturnNode(TVDBExpressionNode* node) override { returned.push_back(node); }
 };
 
 TVDBScanSearchCondition& IndexCondition(TVDBScanSearchCondition& c, int32_t id, bool fromExpression = false) {
-  c.IndexID = id;
-  c.CreatedFromExpression = fromExpression;
-  return c;
+    c.IndexID = id;
+    c.CreatedFromExpression = fromExpression;
+    return c;
 }
 
 TEST(ScanSearchConditions, AssignCopiesAnOwnedKeyBuffer) {
-  uint64_t before = MemoryManager.AllocatedSize();
-  {
-    char key[6] = "abcde";
-    TVDBScanSearchCondition borrowed(true);
-    borrowed.KeyRecordBuffer = key;
-    borrowed.KeyRecordBufferSize = 5;
-    borrowed.IndexID = 3;
-    borrowed.FieldCount = 2;
-    borrowed.PartialKey = true;
-    borrowed.SearchCondition = scGreaterEqual;
-    TVDBScanSearchCondition copy;
-    copy.Assign(borrowed);
-    EXPECT_NE(copy.KeyRecordBuffer, static_cast<void*>(key));
-    EXPECT_FALSE(copy.BorrowedKeyBuffer);
-    EXPECT_EQ(std::memcmp(copy.KeyRecordBuffer, "abcde", 5), 0);
-    EXPECT_EQ(copy.IndexID, 3);
-    EXPECT_EQ(copy.FieldCount, 2);
-    EXPECT_TRUE(copy.PartialKey);
-    EXPECT_EQ(copy.SearchCondition, scGreaterEqual);
-    EXPECT_EQ(MemoryManager.AllocatedSize(), before + 5);
-  }
-  EXPECT_EQ(MemoryManager.AllocatedSize(), before) << "the copy frees its own buffer, never the borrowed one";
+    uint64_t before = MemoryManager.AllocatedSize();
+    {
+        char key[6] = "abcde";
+        TVDBScanSearchCondition borrowed(true);
+        borrowed.KeyRecordBuffer = key;
+        borrowed.KeyRecordBufferSize = 5;
+        borrowed.IndexID = 3;
+        borrowed.FieldCount = 2;
+        borrowed.PartialKey = true;
+        borrowed.SearchCondition = scGreaterEqual;
+        TVDBScanSearchCondition copy;
+        copy.Assign(borrowed);
+        EXPECT_NE(copy.KeyRecordBuffer, static_cast<void*>(key));
+        EXPECT_FALSE(copy.BorrowedKeyBuffer);
+        EXPECT_EQ(std::memcmp(copy.KeyRecordBuffer, "abcde", 5), 0);
+        EXPECT_EQ(copy.IndexID, 3);
+        EXPECT_EQ(copy.FieldCount, 2);
+        EXPECT_TRUE(copy.PartialKey);
+        EXPECT_EQ(copy.SearchCondition, scGreaterEqual);
+        EXPECT_EQ(MemoryManager.AllocatedSize(), before + 5);
+    }
+    EXPECT_EQ(MemoryManager.AllocatedSize(), before) << "the copy frees its own buffer, never the borrowed one";
 }
 
 TEST(ScanSearchConditions, ErrorsOfTheConditionList) {
-  ExpectErrors({
-      {"condition without expression or index",
-       [] { TVDBScanSearchConditionArray a; a.AddCondition(TVDBScanSearchCondition()); }, 10388,
-       "Invalid scan condition - indexID = -1, count = 0 - Native error: 10388"},
-      {"delete past the end",
-       [] {
-         TVDBScanSearchConditionArray a;
-         for (int i = 0; i < 3; ++i) a.AddExpression(nullptr);
-         a.Delete(3);
-       },
-       10413, "Invalid item number - ItemNo = 3, ItemCount = 3 - Native error: 10413"},
-  });
+    ExpectErrors({
+        {"condition without expression or index",
+         [] {
+             TVDBScanSearchConditionArray a;
+             a.AddCondition(TVDBScanSearchCondition());
+         },
+         10388, "Invalid scan condition - indexID = -1, count = 0 - Native error: 10388"},
+        {"delete past the end",
+         [] {
+             TVDBScanSearchConditionArray a;
+             for (int i = 0; i < 3; ++i) a.AddExpression(nullptr);
+             a.Delete(3);
+         },
+         10413, "Invalid item number - ItemNo = 3, ItemCount = 3 - Native error: 10413"},
+    });
 }
 
 TEST(ScanSearchConditions, ExpressionsAddAndExtendIndexConditions) {
-  Indexes indexes;
-  indexes.defs.emplace(1, TVDBIndexDef(3));
-  Expression expression;
-  expression.extensionsLeft = 2;
-  TVDBScanSearchConditionArray a;
-  a.AddExpression(&expression);
-  a.CreateIndexScanConditionsFromExpressions(indexes, false);
-  ASSERT_EQ(a.Count(), 2);
-  EXPECT_EQ(a[1].IndexID, 1);
-  EXPECT_EQ(a[1].FieldCount, 3) << "extended until a whole round extends nothing";
-  EXPECT_EQ(expression.extendCalls, 3);
+    Indexes indexes;
+    indexes.defs.emplace(1, TVDBIndexDef(3));
+    Expression expression;
+    expression.extensionsLeft = 2;
+    TVDBScanSearchConditionArray a;
+    a.AddExpression(&expression);
+    a.CreateIndexScanConditionsFromExpressions(indexes, false);
+    ASSERT_EQ(a.Count(), 2);
+    EXPECT_EQ(a[1].IndexID, 1);
+    EXPECT_EQ(a[1].FieldCount, 3) << "extended until a whole round extends nothing";
+    EXPECT_EQ(expression.extendCalls, 3);
 
-  // An index of one column is never offered for extension.
-  Indexes single;
-  single.defs.emplace(1, TVDBIndexDef(1));
-  Expression other;
-  other.extensionsLeft = 5;
-  TVDBScanSearchConditionArray b;
-  b.AddExpression(&other);
-  b.CreateIndexScanConditionsFromExpressions(single, false);
-  EXPECT_EQ(other.extendCalls, 0);
+    // An index of one column is never offered for extension.
+    Indexes single;
+    single.defs.emplace(1, TVDBIndexDef(1));
+    Expression other;
+    other.extensionsLeft = 5;
+    TVDBScanSearchConditionArray b;
+    b.AddExpression(&other);
+    b.CreateIndexScanConditionsFromExpressions(single, false);
+    EXPECT_EQ(other.extendCalls, 0);
 }
 
 TEST(ScanSearchConditions, UnusedConditionsFromExpressionsAreRemovedKeepingTheChosenOnes) {
-  TVDBScanSearchConditionArray a;
-  TVDBScanSearchCondition c;
-  for (int32_t id : {10, 11, 12, 13, 14}) a.AddCondition(IndexCondition(c, id, id != 12));
-  int32_t first = 3, second = 2;
-  a.RemoveUnusedConditionsCreatedFromExpressions(first, second);
-  std::vector<int32_t> ids;
-  for (int32_t i = 0; i < a.Count(); ++i) ids.push_back(a[i].IndexID);
-  EXPECT_EQ(ids, std::vector<int32_t>({12, 13, 14})) << "the last position is never examined";
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 0);
+    TVDBScanSearchConditionArray a;
+    TVDBScanSearchCondition c;
+    for (int32_t id : {10, 11, 12, 13, 14}) a.AddCondition(IndexCondition(c, id, id != 12));
+    int32_t first = 3, second = 2;
+    a.RemoveUnusedConditionsCreatedFromExpressions(first, second);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < a.Count(); ++i) ids.push_back(a[i].IndexID);
+    EXPECT_EQ(ids, std::vector<int32_t>({12, 13, 14})) << "the last position is never examined";
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
 }
 
 TEST(ScanSearchConditions, ExtractedNodesGoBackToTheirExpressions) {
-  Expression expression;
-  TVDBScanSearchConditionArray a;
-  TVDBScanSearchCondition c;
-  IndexCondition(c, 1);
-  auto* node = reinterpret_cast<TVDBExpressionNode*>(0x1000);
-  c.SourceExpressions.push_back(&expression);
-  c.ExtractedNodes.push_back(node);
-  a.AddCondition(c);
-  a.ReturnExtractedConditionsToExpressions(0, 0);
-  EXPECT_EQ(expression.returned, std::vector<TVDBExpressionNode*>({node}));
-  EXPECT_TRUE(a[0].ExtractedNodes.empty());
+    Expression expression;
+    TVDBScanSearchConditionArray a;
+    TVDBScanSearchCondition c;
+    IndexCondition(c, 1);
+    auto* node = reinterpret_cast<TVDBExpressionNode*>(0x1000);
+    c.SourceExpressions.push_back(&expression);
+    c.ExtractedNodes.push_back(node);
+    a.AddCondition(c);
+    a.ReturnExtractedConditionsToExpressions(0, 0);
+    EXPECT_EQ(expression.returned, std::vector<TVDBExpressionNode*>({node}));
+    EXPECT_TRUE(a[0].ExtractedNodes.empty());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "vyn/engine/system_directory.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "engine_error_matchers.h"
 #include "storage_test_support.h"
@@ -15,145 +15,144 @@ using testing::ReadWholeFile;
 using testing::ScratchFolder;
 
 class SystemDirectoryTest : public ::testing::Test {
- protected:
-  std::unique_ptr<TVDBDiskPageManager> NewManager() {
-    return std::make_unique<TVDBDiskPageManager>(clock_, random_, 100ull << 20);
-  }
-  std::unique_ptr<TVDBDiskPageManager> Open() {
-    auto manager = NewManager();
-    bool readOnly = false, repair = false, multiUser = false;
-    manager->OpenDatabase(path_, {}, readOnly, repair, false, multiUser);
-    return manager;
-  }
-  // A new database's contents: the directory at page 2, a sessions file, the table list.
-  void CreateContents(const std::vector<std::pair<std::string, std::int32_t>>& tables) {
-    auto manager = NewManager();
-    manager->CreateAndOpenDatabase(path_, {}, 4096, 8);
-    TVDBSystemDirectory directory(*manager);
-    directory.CreateDirectory();
-    TVDBPage* sessions = manager->AddPage(kSystemSession, ptActiveSessionList);
-    sessionsPage_ = sessions->PageNo;
-    manager->PutPage(sessions);
-    directory.CreateFile(dbftActiveSessionsList, sessionsPage_);
-    TVDBTableListFile list(*manager);
-    listPage_ = list.CreateFile();
-    directory.CreateFile(dbftTablesList, listPage_);
-    directory.SaveDirectory();
-    list.OpenFile(listPage_);
-    for (const auto& [name, id] : tables) list.AddTable(id, name, id * 10, id * 10 + 1, id * 10 + 2);
-    list.Save();
-    manager->ApplyChanges(kSystemSession);
-  }
+protected:
+    std::unique_ptr<TVDBDiskPageManager> NewManager() {
+        return std::make_unique<TVDBDiskPageManager>(clock_, random_, 100ull << 20);
+    }
+    std::unique_ptr<TVDBDiskPageManager> Open() {
+        auto manager = NewManager();
+        bool readOnly = false, repair = false, multiUser = false;
+        manager->OpenDatabase(path_, {}, readOnly, repair, false, multiUser);
+        return manager;
+    }
+    // A new database's contents: the directory at page 2, a sessions file, the table list.
+    void CreateContents(const std::vector<std::pair<std::string, std::int32_t>>& tables) {
+        auto manager = NewManager();
+        manager->CreateAndOpenDatabase(path_, {}, 4096, 8);
+        TVDBSystemDirectory directory(*manager);
+        directory.CreateDirectory();
+        TVDBPage* sessions = manager->AddPage(kSystemSession, ptActiveSessionList);
+        sessionsPage_ = sessions->PageNo;
+        manager->PutPage(sessions);
+        directory.CreateFile(dbftActiveSessionsList, sessionsPage_);
+        TVDBTableListFile list(*manager);
+        listPage_ = list.CreateFile();
+        directory.CreateFile(dbftTablesList, listPage_);
+        directory.SaveDirectory();
+        list.OpenFile(listPage_);
+        for (const auto& [name, id] : tables) list.AddTable(id, name, id * 10, id * 10 + 1, id * 10 + 2);
+        list.Save();
+        manager->ApplyChanges(kSystemSession);
+    }
 
-  ScratchFolder folder_;
-  std::string path_ = folder_.File("tables.db");
-  testing::CountingClock clock_;
-  platform::RandomSource random_{5};
-  std::int32_t sessionsPage_ = -1;
-  std::int32_t listPage_ = -1;
+    ScratchFolder folder_;
+    std::string path_ = folder_.File("tables.db");
+    testing::CountingClock clock_;
+    platform::RandomSource random_{5};
+    std::int32_t sessionsPage_ = -1;
+    std::int32_t listPage_ = -1;
 };
 
 TEST_F(SystemDirectoryTest, DirectoryAndTableListAreWrittenAsLaidOut) {
-  CreateContents({{"book", 1}});
-  std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
-  const std::uint8_t* directory = &bytes[380 + 2 * 4096];
-  EXPECT_EQ(le::Get<std::uint16_t>(directory + 8), ptFileSystemDirectory);
-  EXPECT_EQ(le::Get<std::int32_t>(directory + 41), 10);  // two 5-byte entries
-  EXPECT_EQ(directory[50], dbftActiveSessionsList);
-  EXPECT_EQ(le::Get<std::int32_t>(directory + 51), sessionsPage_);
-  EXPECT_EQ(directory[55], dbftTablesList);
-  EXPECT_EQ(le::Get<std::int32_t>(directory + 56), listPage_);
+    CreateContents({{"book", 1}});
+    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    const std::uint8_t* directory = &bytes[380 + 2 * 4096];
+    EXPECT_EQ(le::Get<std::uint16_t>(directory + 8), ptFileSystemDirectory);
+    EXPECT_EQ(le::Get<std::int32_t>(directory + 41), 10);  // two 5-byte entries
+    EXPECT_EQ(directory[50], dbftActiveSessionsList);
+    EXPECT_EQ(le::Get<std::int32_t>(directory + 51), sessionsPage_);
+    EXPECT_EQ(directory[55], dbftTablesList);
+    EXPECT_EQ(le::Get<std::int32_t>(directory + 56), listPage_);
 
-  const std::uint8_t* list = &bytes[380 + static_cast<std::size_t>(listPage_) * 4096];
-  EXPECT_EQ(le::Get<std::uint16_t>(list + 8), ptTableList);
-  EXPECT_EQ(le::Get<std::int32_t>(list + 45), 272);
-  const std::uint8_t* entry = list + 50;
-  EXPECT_EQ(entry[0], 4);
-  EXPECT_EQ(std::memcmp(entry + 1, "book", 4), 0);
-  EXPECT_EQ(le::Get<std::int32_t>(entry + 256), 1);
-  EXPECT_EQ(le::Get<std::int32_t>(entry + 260), 10);
-  EXPECT_EQ(le::Get<std::int32_t>(entry + 264), 11);
-  EXPECT_EQ(le::Get<std::int32_t>(entry + 268), 12);
+    const std::uint8_t* list = &bytes[380 + static_cast<std::size_t>(listPage_) * 4096];
+    EXPECT_EQ(le::Get<std::uint16_t>(list + 8), ptTableList);
+    EXPECT_EQ(le::Get<std::int32_t>(list + 45), 272);
+    const std::uint8_t* entry = list + 50;
+    EXPECT_EQ(entry[0], 4);
+    EXPECT_EQ(std::memcmp(entry + 1, "book", 4), 0);
+    EXPECT_EQ(le::Get<std::int32_t>(entry + 256), 1);
+    EXPECT_EQ(le::Get<std::int32_t>(entry + 260), 10);
+    EXPECT_EQ(le::Get<std::int32_t>(entry + 264), 11);
+    EXPECT_EQ(le::Get<std::int32_t>(entry + 268), 12);
 }
 
 TEST_F(SystemDirectoryTest, TablesAreFoundByNameAfterReopening) {
-  CreateContents({{"book", 7}, {"Moves", 8}, {"openings", 9}});
-  auto manager = Open();
-  TVDBSystemDirectory directory(*manager);
-  directory.LoadDirectory();
-  EXPECT_EQ(directory.GetFileFirstPageNo(dbftActiveSessionsList), sessionsPage_);
-  ASSERT_EQ(directory.GetFileFirstPageNo(dbftTablesList), listPage_);
-  EXPECT_EQ(directory.GetFileFirstPageNo(dbftUnknown), -1);
+    CreateContents({{"book", 7}, {"Moves", 8}, {"openings", 9}});
+    auto manager = Open();
+    TVDBSystemDirectory directory(*manager);
+    directory.LoadDirectory();
+    EXPECT_EQ(directory.GetFileFirstPageNo(dbftActiveSessionsList), sessionsPage_);
+    ASSERT_EQ(directory.GetFileFirstPageNo(dbftTablesList), listPage_);
+    EXPECT_EQ(directory.GetFileFirstPageNo(dbftUnknown), -1);
 
-  TVDBTableListFile list(*manager);
-  list.OpenFile(directory.GetFileFirstPageNo(dbftTablesList));
-  list.Load();
-  std::int32_t id = 0, metadata = 0, mostUpdated = 0, locks = 0;
-  list.OpenTable("BOOK", id, metadata, mostUpdated, locks);
-  EXPECT_EQ(id, 7);
-  EXPECT_EQ(metadata, 70);
-  EXPECT_EQ(mostUpdated, 71);
-  EXPECT_EQ(locks, 72);
-  list.OpenTable("moves", id, metadata, mostUpdated, locks);
-  EXPECT_EQ(id, 8);
-  EXPECT_TRUE(list.TableExists("OpenIngs"));
-  EXPECT_FALSE(list.TableExists("book "));
-  std::vector<std::string> names;
-  list.GetTablesList(names);
-  EXPECT_EQ(names, (std::vector<std::string>{"book", "Moves", "openings"}));
+    TVDBTableListFile list(*manager);
+    list.OpenFile(directory.GetFileFirstPageNo(dbftTablesList));
+    list.Load();
+    std::int32_t id = 0, metadata = 0, mostUpdated = 0, locks = 0;
+    list.OpenTable("BOOK", id, metadata, mostUpdated, locks);
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(metadata, 70);
+    EXPECT_EQ(mostUpdated, 71);
+    EXPECT_EQ(locks, 72);
+    list.OpenTable("moves", id, metadata, mostUpdated, locks);
+    EXPECT_EQ(id, 8);
+    EXPECT_TRUE(list.TableExists("OpenIngs"));
+    EXPECT_FALSE(list.TableExists("book "));
+    std::vector<std::string> names;
+    list.GetTablesList(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"book", "Moves", "openings"}));
 }
 
 TEST_F(SystemDirectoryTest, ListChangesKeepOrderAndNameRules) {
-  CreateContents({{"a", 1}, {"b", 2}, {"c", 3}});
-  auto manager = Open();
-  TVDBTableListFile list(*manager);
-  list.OpenFile(listPage_);
-  list.Load();
-  list.RemoveTable("B");
-  list.RenameTable("c", std::string(300, 'x'));
-  // Only ASCII letters are folded: 0xC0 and 0xE0 are different bytes of a name.
-  list.AddTable(4, "\xC0rbre", 40, 41, 42);
-  list.Save();
-  manager->ApplyChanges(kSystemSession);
+    CreateContents({{"a", 1}, {"b", 2}, {"c", 3}});
+    auto manager = Open();
+    TVDBTableListFile list(*manager);
+    list.OpenFile(listPage_);
+    list.Load();
+    list.RemoveTable("B");
+    list.RenameTable("c", std::string(300, 'x'));
+    // Only ASCII letters are folded: 0xC0 and 0xE0 are different bytes of a name.
+    list.AddTable(4, "\xC0rbre", 40, 41, 42);
+    list.Save();
+    manager->ApplyChanges(kSystemSession);
 
-  auto reopened = Open();
-  TVDBTableListFile again(*reopened);
-  again.OpenFile(listPage_);
-  std::vector<std::string> names;
-  again.GetTablesList(names);
-  EXPECT_EQ(names, (std::vector<std::string>{"a", std::string(255, 'x'), "\xC0rbre"}));
-  EXPECT_FALSE(again.TableExists("\xE0rbre"));
-  EXPECT_TRUE(again.TableExists(std::string(255, 'X')));
+    auto reopened = Open();
+    TVDBTableListFile again(*reopened);
+    again.OpenFile(listPage_);
+    std::vector<std::string> names;
+    again.GetTablesList(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", std::string(255, 'x'), "\xC0rbre"}));
+    EXPECT_FALSE(again.TableExists("\xE0rbre"));
+    EXPECT_TRUE(again.TableExists(std::string(255, 'X')));
 }
 
 TEST_F(SystemDirectoryTest, ErrorCodesAndTexts) {
-  CreateContents({{"book", 1}});
-  auto manager = Open();
-  TVDBTableListFile list(*manager);
-  TVDBTableListFile closed(*manager);
-  list.OpenFile(listPage_);
-  list.Load();
-  std::int32_t a = 0, b = 0, c = 0, d = 0;
-  ExpectErrors({
-      {"open twice", [&] { list.OpenFile(listPage_); }, 30393,
-       "Table list file already opened. - Native error: 30393"},
-      {"add a name again", [&] { list.AddTable(2, "BOOK", 1, 2, 3); }, 30395,
-       "Cannot create table. Table 'BOOK' already exists - Native error: 30395"},
-      {"open unknown", [&] { list.OpenTable("nope", a, b, c, d); }, 30396,
-       "Table 'nope' not exists. - Native error: 30396"},
-      {"remove unknown", [&] { list.RemoveTable("nope"); }, 30405,
-       "Table 'nope' not exists. - Native error: 30405"},
-      {"rename unknown", [&] { list.RenameTable("nope", "x"); }, 30397,
-       "Table 'nope' not exists. - Native error: 30397"},
-      {"load a closed list", [&] { closed.Load(); }, 30389,
-       "Cannot perform this operation (GetSize) on closed internal file - Native error: 30389"},
-      // Pages 2 to 4 hold the directory, the sessions file and the list: the next one is 5.
-      {"directory not at page 2", [&] { TVDBSystemDirectory(*manager).CreateDirectory(); }, 30392,
-       "Error Creating SystemDirectory. SystemDirectoryPageNo=5. Real PageNo=2. - Native error: 30392"},
-  });
-  manager->CancelChanges(kSystemSession);
-  list.CloseFile();
-  list.OpenFile(listPage_);  // a closed list may be opened again
+    CreateContents({{"book", 1}});
+    auto manager = Open();
+    TVDBTableListFile list(*manager);
+    TVDBTableListFile closed(*manager);
+    list.OpenFile(listPage_);
+    list.Load();
+    std::int32_t a = 0, b = 0, c = 0, d = 0;
+    ExpectErrors({
+        {"open twice", [&] { list.OpenFile(listPage_); }, 30393,
+         "Table list file already opened. - Native error: 30393"},
+        {"add a name again", [&] { list.AddTable(2, "BOOK", 1, 2, 3); }, 30395,
+         "Cannot create table. Table 'BOOK' already exists - Native error: 30395"},
+        {"open unknown", [&] { list.OpenTable("nope", a, b, c, d); }, 30396,
+         "Table 'nope' not exists. - Native error: 30396"},
+        {"remove unknown", [&] { list.RemoveTable("nope"); }, 30405, "Table 'nope' not exists. - Native error: 30405"},
+        {"rename unknown", [&] { list.RenameTable("nope", "x"); }, 30397,
+         "Table 'nope' not exists. - Native error: 30397"},
+        {"load a closed list", [&] { closed.Load(); }, 30389,
+         "Cannot perform this operation (GetSize) on closed internal file - Native error: 30389"},
+        // Pages 2 to 4 hold the directory, the sessions file and the list: the next one is 5.
+        {"directory not at page 2", [&] { TVDBSystemDirectory(*manager).CreateDirectory(); }, 30392,
+         "Error Creating SystemDirectory. SystemDirectoryPageNo=5. Real PageNo=2. - Native error: 30392"},
+    });
+    manager->CancelChanges(kSystemSession);
+    list.CloseFile();
+    list.OpenFile(listPage_);  // a closed list may be opened again
 }
 
 }  // namespace

@@ -16,43 +16,54 @@
 namespace {
 
 void PrintHeader(const CChessRecord& record) {
-  const std::vector<std::pair<const char*, const std::string*>> fields = {
-      {"Game", &record.m_strGame},           {"Event", &record.m_strEvent},
-      {"Site", &record.m_strSite},           {"Date", &record.m_strDate},
-      {"Round", &record.m_strRound},         {"RedTeam", &record.m_strRedTeam},
-      {"Red", &record.m_strRed},             {"RedTitle", &record.m_strRedTitle},
-      {"BlackTeam", &record.m_strBlackTeam}, {"Black", &record.m_strBlack},
-      {"BlackTitle", &record.m_strBlackTitle}, {"ECCO", &record.m_strEcco},
-      {"Opening", &record.m_strOpening},     {"Variation", &record.m_strVariation},
-      {"Format", &record.m_strFormat},       {"TimeControl", &record.m_strTimeControl},
-      {"RedTime", &record.m_strRedTime},     {"BlackTime", &record.m_strBlackTime},
-      {"Commenter", &record.m_strCommenter}, {"Author", &record.m_strAuthor},
-      {"Title", &record.m_strTitle},         {"Subtitle", &record.m_strSubtitle},
-  };
-  for (const auto& [tag, value] : fields) std::printf("%s: %s\n", tag, records::GbkToUtf8(*value).c_str());
+    const std::vector<std::pair<const char*, const std::string*>> fields = {
+        {"Game", &record.m_strGame},
+        {"Event", &record.m_strEvent},
+        {"Site", &record.m_strSite},
+        {"Date", &record.m_strDate},
+        {"Round", &record.m_strRound},
+        {"RedTeam", &record.m_strRedTeam},
+        {"Red", &record.m_strRed},
+        {"RedTitle", &record.m_strRedTitle},
+        {"BlackTeam", &record.m_strBlackTeam},
+        {"Black", &record.m_strBlack},
+        {"BlackTitle", &record.m_strBlackTitle},
+        {"ECCO", &record.m_strEcco},
+        {"Opening", &record.m_strOpening},
+        {"Variation", &record.m_strVariation},
+        {"Format", &record.m_strFormat},
+        {"TimeControl", &record.m_strTimeControl},
+        {"RedTime", &record.m_strRedTime},
+        {"BlackTime", &record.m_strBlackTime},
+        {"Commenter", &record.m_strCommenter},
+        {"Author", &record.m_strAuthor},
+        {"Title", &record.m_strTitle},
+        {"Subtitle", &record.m_strSubtitle},
+    };
+    for (const auto& [tag, value] : fields) std::printf("%s: %s\n", tag, records::GbkToUtf8(*value).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: recdump FILE\n");
-    return 2;
-  }
-  auto game = std::make_unique<CChessGame>();
-  CChessRecord record;
-  const RecordReadResult result = record.ReadRecordFile(*game, argv[1]);
-  if (!result.ok) {
-    std::fprintf(stderr, "recdump: %s: %s\n", argv[1], records::GbkToUtf8(result.error).c_str());
-    return 1;
-  }
-  PrintHeader(record);
-  std::printf("fen: %s\n", game->m_szStartFen);
-  for (int ply = 1; ply < game->m_nLastPly; ++ply) {
-    const MOVE m = static_cast<MOVE>(game->m_history[ply] & 0xFFFF);
-    std::printf("%d %s %s\n", ply, records::CoordinateText(m).c_str(),
-                records::GbkToUtf8(game->NotationAt(ply)).c_str());
-  }
-  std::printf("result: %d\n", record.m_nResult);
-  return 0;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: recdump FILE\n");
+        return 2;
+    }
+    auto game = std::make_unique<CChessGame>();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecordFile(*game, argv[1]);
+    if (!result.ok) {
+        std::fprintf(stderr, "recdump: %s: %s\n", argv[1], records::GbkToUtf8(result.error).c_str());
+        return 1;
+    }
+    PrintHeader(record);
+    std::printf("fen: %s\n", game->m_szStartFen);
+    for (int ply = 1; ply < game->m_nLastPly; ++ply) {
+        const MOVE m = static_cast<MOVE>(game->m_history[ply] & 0xFFFF);
+        std::printf("%d %s %s\n", ply, records::CoordinateText(m).c_str(),
+                    records::GbkToUtf8(game->NotationAt(ply)).c_str());
+    }
+    std::printf("result: %d\n", record.m_nResult);
+    return 0;
 }

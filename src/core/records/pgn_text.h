@@ -8,14 +8,14 @@ namespace records::pgn {
 
 // Lines of a text with their end (LF, CR LF) removed.
 class LineCursor {
- public:
-  explicit LineCursor(std::string_view text) : text_(text) {}
-  bool Next(std::string_view& line);
-  size_t Offset() const { return pos_; }  // start of the next line
+public:
+    explicit LineCursor(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& line);
+    size_t Offset() const { return pos_; }  // start of the next line
 
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
 };
 
 // Length of the first game of `text`: up to the first tag line that follows a move line (or

@@ -14,81 +14,80 @@ enum RecordFormat { RF_FEN = 0, RF_PGN = 1, RF_MXQ = 2, RF_XQF = 3, RF_CHE = 4, 
 // Outcome of reading one record. It carries everything the caller needs, so a reader running on
 // a worker thread never raises a message box or writes process-wide state.
 struct RecordReadResult {
-  bool ok = false;
-  std::string error;                  // GBK; empty on success
-  // The user-interface path shows `error` in a message box with this icon; None: no box.
-  platform::Icon icon = platform::Icon::None;
+    bool ok = false;
+    std::string error;  // GBK; empty on success
+    // The user-interface path shows `error` in a message box with this icon; None: no box.
+    platform::Icon icon = platform::Icon::None;
 };
 
 class CChessRecord {
- public:
-  std::string m_strGame;
-  std::string m_strEvent;
-  std::string m_strSite;
-  std::string m_strDate;
-  std::string m_strRound;
-  std::string m_strBlackTeam;
-  std::string m_strRedTeam;
-  std::string m_strRed;
-  std::string m_strBlack;
-  std::string m_strEcco;
-  std::string m_strOpening;
-  std::string m_strVariation;
-  std::string m_strFormat;
-  std::string m_strFenTag;
-  std::string m_strCommenter;
-  std::string m_strAuthor;
-  std::string m_strRedTitle;
-  std::string m_strBlackTitle;
-  int m_nRating[2] = {0, 0};  // [1] red, [0] black
-  std::string m_strTimeControl;
-  int m_nTimeParams[3] = {0, 0, 0};
-  std::string m_strRedTime;
-  std::string m_strBlackTime;
-  std::string m_strSubtitle;
-  std::string m_strTitle;
-  std::string m_strEndText;
-  std::string m_strFileName;  // path of the record last read, as given
-  int m_nFormat = RF_FEN;
-  int m_bIccs = 0;  // the PGN file read holds coordinate moves
-  unsigned char m_bHasTimes = 0;
-  int m_nEngineSide = 1;
-  // Result code of the game read, or to be written. The user-interface path copies it from and
-  // to the process-wide `g_nGameResult`; workers use it alone.
-  int m_nResult = 0;
+public:
+    std::string m_strGame;
+    std::string m_strEvent;
+    std::string m_strSite;
+    std::string m_strDate;
+    std::string m_strRound;
+    std::string m_strBlackTeam;
+    std::string m_strRedTeam;
+    std::string m_strRed;
+    std::string m_strBlack;
+    std::string m_strEcco;
+    std::string m_strOpening;
+    std::string m_strVariation;
+    std::string m_strFormat;
+    std::string m_strFenTag;
+    std::string m_strCommenter;
+    std::string m_strAuthor;
+    std::string m_strRedTitle;
+    std::string m_strBlackTitle;
+    int m_nRating[2] = {0, 0};  // [1] red, [0] black
+    std::string m_strTimeControl;
+    int m_nTimeParams[3] = {0, 0, 0};
+    std::string m_strRedTime;
+    std::string m_strBlackTime;
+    std::string m_strSubtitle;
+    std::string m_strTitle;
+    std::string m_strEndText;
+    std::string m_strFileName;  // path of the record last read, as given
+    int m_nFormat = RF_FEN;
+    int m_bIccs = 0;  // the PGN file read holds coordinate moves
+    unsigned char m_bHasTimes = 0;
+    int m_nEngineSide = 1;
+    // Result code of the game read, or to be written. The user-interface path copies it from and
+    // to the process-wide `g_nGameResult`; workers use it alone.
+    int m_nResult = 0;
 
-  void Clear();
-  // Composes m_strTitle and m_strSubtitle from the header and m_nResult.
-  void BuildTitle(int number);
+    void Clear();
+    // Composes m_strTitle and m_strSubtitle from the header and m_nResult.
+    void BuildTitle(int number);
 
-  // Thread-safe forms: no message box, no process-wide state.
-  // Reads `bytes`, the content of a file named `fileName` (its extension picks the format).
-  RecordReadResult ReadRecord(CChessGame& game, std::string_view bytes, std::string_view fileName);
-  RecordReadResult ReadRecordFile(CChessGame& game, const std::string& path);
-  // Appends the record in the format of `fileName`'s extension; false for a format not written.
-  // The game is not changed (its current ply stays where it is).
-  bool WriteRecord(const CChessGame& game, std::string& out, std::string_view fileName, bool bIccs,
-                   bool bComments);
+    // Thread-safe forms: no message box, no process-wide state.
+    // Reads `bytes`, the content of a file named `fileName` (its extension picks the format).
+    RecordReadResult ReadRecord(CChessGame& game, std::string_view bytes, std::string_view fileName);
+    RecordReadResult ReadRecordFile(CChessGame& game, const std::string& path);
+    // Appends the record in the format of `fileName`'s extension; false for a format not written.
+    // The game is not changed (its current ply stays where it is).
+    bool WriteRecord(const CChessGame& game, std::string& out, std::string_view fileName, bool bIccs, bool bComments);
 
-  // User-interface forms: they exchange the result with `g_nGameResult` and show the readers'
-  // messages through the platform's prompter. Nonzero on success.
-  int ReadFile(CChessGame* game, const std::string& path);
-  int WriteFile(CChessGame* game, const std::string& path, bool bIccs, bool bComments);
+    // User-interface forms: they exchange the result with `g_nGameResult` and show the readers'
+    // messages through the platform's prompter. Nonzero on success.
+    int ReadFile(CChessGame* game, const std::string& path);
+    int WriteFile(CChessGame* game, const std::string& path, bool bIccs, bool bComments);
 
-  // Format readers and writers on whole file contents (called by the dispatch).
-  RecordReadResult ReadPgn(CChessGame& game, std::string_view text, size_t* consumed = nullptr);
-  void WritePgn(const CChessGame& game, std::string& out, bool bIccs, bool bComments);
-  RecordReadResult ReadXqf(CChessGame& game, std::string_view bytes);
-  void WriteXqf(const CChessGame& game, std::string& out);
-  RecordReadResult ReadMxq(CChessGame& game, std::string_view bytes);
-  void WriteMxq(const CChessGame& game, std::string& out);
-  RecordReadResult ReadFenRecord(CChessGame& game, std::string_view text);
-  RecordReadResult ReadCheRecord(CChessGame& game, std::string_view bytes);
-  RecordReadResult ReadChnRecord(CChessGame& game, std::string_view bytes);
-  RecordReadResult ReadCcmRecord(CChessGame& game, std::string_view bytes);
+    // Format readers and writers on whole file contents (called by the dispatch).
+    RecordReadResult ReadPgn(CChessGame& game, std::string_view text, size_t* consumed = nullptr);
+    void WritePgn(const CChessGame& game, std::string& out, bool bIccs, bool bComments);
+    RecordReadResult ReadXqf(CChessGame& game, std::string_view bytes);
+    void WriteXqf(const CChessGame& game, std::string& out);
+    RecordReadResult ReadMxq(CChessGame& game, std::string_view bytes);
+    void WriteMxq(const CChessGame& game, std::string& out);
+    RecordReadResult ReadFenRecord(CChessGame& game, std::string_view text);
+    RecordReadResult ReadCheRecord(CChessGame& game, std::string_view bytes);
+    RecordReadResult ReadChnRecord(CChessGame& game, std::string_view bytes);
+    RecordReadResult ReadCcmRecord(CChessGame& game, std::string_view bytes);
 
- private:
-  void ApplyPgnTag(std::string_view line, unsigned& tagsRead, CChessGame& game, bool& fenRead);
+private:
+    void ApplyPgnTag(std::string_view line, unsigned& tagsRead, CChessGame& game, bool& fenRead);
 };
 
 // Value of `tag` in a PGN tag line ("[" tag blank "\"" value "\"]"): 1 and out = the value when

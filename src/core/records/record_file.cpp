@@ -8,35 +8,35 @@
 namespace records {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // Read in pieces rather than by the file's size: a pipe or a device has none.
-  bytes.clear();
-  char piece[64 * 1024];
-  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-    bytes.append(piece, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kMaxRecordFileBytes) {
-      bytes.clear();
-      return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    // Read in pieces rather than by the file's size: a pipe or a device has none.
+    bytes.clear();
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxRecordFileBytes) {
+            bytes.clear();
+            return false;
+        }
     }
-  }
-  return !in.bad();
+    return !in.bad();
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
 }
 
 std::string CurrentFenText(const CChessGame& game) {
-  std::string fen = BoardFenText(game.m_board, game.m_nSide);
-  fen.resize(fen.size() - 1);  // the move number follows
-  const int ply = game.m_nPly;
-  fen += std::to_string(ply > 1 ? ply / 2 : 1);
-  return fen;
+    std::string fen = BoardFenText(game.m_board, game.m_nSide);
+    fen.resize(fen.size() - 1);  // the move number follows
+    const int ply = game.m_nPly;
+    fen += std::to_string(ply > 1 ? ply / 2 : 1);
+    return fen;
 }
 
 }  // namespace records

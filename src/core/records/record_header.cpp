@@ -8,67 +8,64 @@ namespace {
 
 // Names that cannot be part of a file name are dropped: titles become file names when saving.
 void DropIfNotFileNameSafe(std::string& text) {
-  if (text.find_first_of("?\\/:\"<>*|") != std::string::npos) text.clear();
+    if (text.find_first_of("?\\/:\"<>*|") != std::string::npos) text.clear();
 }
 
 std::string NameWithTitle(const std::string& name, const std::string& title) {
-  return title.empty() ? name : name + "(" + title + ")";
+    return title.empty() ? name : name + "(" + title + ")";
 }
 
-const char* ResultWord(int result) {
-  return records::words::kResultWords[(result >= 0 && result <= 3) ? result : 0];
-}
+const char* ResultWord(int result) { return records::words::kResultWords[(result >= 0 && result <= 3) ? result : 0]; }
 
 }  // namespace
 
 void CChessRecord::Clear() {
-  for (std::string* text :
-       {&m_strGame, &m_strEvent, &m_strSite, &m_strDate, &m_strRound, &m_strBlackTeam, &m_strRedTeam,
-        &m_strRed, &m_strBlack, &m_strEcco, &m_strOpening, &m_strVariation, &m_strFormat,
-        &m_strFenTag, &m_strCommenter, &m_strAuthor, &m_strRedTitle, &m_strBlackTitle,
-        &m_strTimeControl, &m_strRedTime, &m_strBlackTime, &m_strSubtitle, &m_strTitle,
-        &m_strEndText, &m_strFileName})
-    text->clear();
-  m_nRating[0] = m_nRating[1] = 0;
-  m_nTimeParams[0] = m_nTimeParams[1] = m_nTimeParams[2] = 0;
-  m_bHasTimes = 0;
-  m_nFormat = RF_FEN;
-  m_bIccs = 0;
-  m_nResult = 0;
+    for (std::string* text : {&m_strGame,      &m_strEvent,     &m_strSite,       &m_strDate,        &m_strRound,
+                              &m_strBlackTeam, &m_strRedTeam,   &m_strRed,        &m_strBlack,       &m_strEcco,
+                              &m_strOpening,   &m_strVariation, &m_strFormat,     &m_strFenTag,      &m_strCommenter,
+                              &m_strAuthor,    &m_strRedTitle,  &m_strBlackTitle, &m_strTimeControl, &m_strRedTime,
+                              &m_strBlackTime, &m_strSubtitle,  &m_strTitle,      &m_strEndText,     &m_strFileName})
+        text->clear();
+    m_nRating[0] = m_nRating[1] = 0;
+    m_nTimeParams[0] = m_nTimeParams[1] = m_nTimeParams[2] = 0;
+    m_bHasTimes = 0;
+    m_nFormat = RF_FEN;
+    m_bIccs = 0;
+    m_nResult = 0;
 }
 
 void CChessRecord::BuildTitle(int number) {
-  DropIfNotFileNameSafe(m_strDate);
-  DropIfNotFileNameSafe(m_strRed);
-  DropIfNotFileNameSafe(m_strBlack);
-  const std::string numberText = std::to_string(number);
-  if (!m_strDate.empty() || !m_strRed.empty() || !m_strBlack.empty() || !m_strEvent.empty()) {
-    if (m_strRed.empty()) m_strRed = "RedPly";
-    if (m_strBlack.empty()) m_strBlack = "BlkPly";
-    std::string title = m_strDate + " " + NameWithTitle(m_strRed, m_strRedTitle);
-    title += m_nResult == 0 ? std::string(" x ") : std::string(" ") + ResultWord(m_nResult) + " ";
-    title += NameWithTitle(m_strBlack, m_strBlackTitle);
-    m_strSubtitle = title + " " + m_strSite;
-    char ratings[32];
-    std::snprintf(ratings, sizeof ratings, " %d %d", m_nRating[1], m_nRating[0]);
-    m_strTitle = title + " " + numberText + ratings;
-    return;
-  }
-  const std::string firstAndResult = std::string(records::words::kFirst) + ResultWord(m_nResult);
-  if (m_strSubtitle.empty()) m_strSubtitle = m_strEvent + " " + firstAndResult;
-  m_strTitle = m_strEvent + " " + firstAndResult + " " + numberText;
+    DropIfNotFileNameSafe(m_strDate);
+    DropIfNotFileNameSafe(m_strRed);
+    DropIfNotFileNameSafe(m_strBlack);
+    const std::string numberText = std::to_string(number);
+    if (!m_strDate.empty() || !m_strRed.empty() || !m_strBlack.empty() || !m_strEvent.empty()) {
+        if (m_strRed.empty()) m_strRed = "RedPly";
+        if (m_strBlack.empty()) m_strBlack = "BlkPly";
+        std::string title = m_strDate + " " + NameWithTitle(m_strRed, m_strRedTitle);
+        title += m_nResult == 0 ? std::string(" x ") : std::string(" ") + ResultWord(m_nResult) + " ";
+        title += NameWithTitle(m_strBlack, m_strBlackTitle);
+        m_strSubtitle = title + " " + m_strSite;
+        char ratings[32];
+        std::snprintf(ratings, sizeof ratings, " %d %d", m_nRating[1], m_nRating[0]);
+        m_strTitle = title + " " + numberText + ratings;
+        return;
+    }
+    const std::string firstAndResult = std::string(records::words::kFirst) + ResultWord(m_nResult);
+    if (m_strSubtitle.empty()) m_strSubtitle = m_strEvent + " " + firstAndResult;
+    m_strTitle = m_strEvent + " " + firstAndResult + " " + numberText;
 }
 
 int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag) {
-  // The tag must stand right after the "[" and be followed by a blank, so that "Red" does not
-  // take a RedTeam line and a tag name inside another tag's value is not mistaken for a tag.
-  const size_t valueStart = tag.size() + 3;
-  const bool tagHere = line.size() > tag.size() + 1 && line[0] == '[' &&
-                       line.substr(1, tag.size()) == tag && line[tag.size() + 1] == ' ';
-  out.assign(valueStart <= line.size() ? line.substr(valueStart) : std::string_view());
-  if (!tagHere) return 0;
-  size_t end = line.find("\"]", valueStart);
-  if (end == std::string_view::npos) return 0;
-  out.assign(line.substr(valueStart, end - valueStart));
-  return 1;
+    // The tag must stand right after the "[" and be followed by a blank, so that "Red" does not
+    // take a RedTeam line and a tag name inside another tag's value is not mistaken for a tag.
+    const size_t valueStart = tag.size() + 3;
+    const bool tagHere = line.size() > tag.size() + 1 && line[0] == '[' && line.substr(1, tag.size()) == tag &&
+                         line[tag.size() + 1] == ' ';
+    out.assign(valueStart <= line.size() ? line.substr(valueStart) : std::string_view());
+    if (!tagHere) return 0;
+    size_t end = line.find("\"]", valueStart);
+    if (end == std::string_view::npos) return 0;
+    out.assign(line.substr(valueStart, end - valueStart));
+    return 1;
 }

@@ -11,8 +11,7 @@ namespace records {
 
 // The history holds 2048 entries: entry 0 is the start, so at most 2047 moves.
 inline constexpr int kMaxPly = 2048;
-inline constexpr char kStandardStartFen[] =
-    "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
+inline constexpr char kStandardStartFen[] = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
 
 // Square of file x (0-8 from red's left) and rank y (0-9 from red's side), as the binary formats
 // count them; -1 when either is out of range.

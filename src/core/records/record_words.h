@@ -4,25 +4,30 @@
 
 namespace records::words {
 
-inline constexpr const char kWin[] = "\xca\xa4";            // 胜
-inline constexpr const char kDraw[] = "\xba\xcd";           // 和
-inline constexpr const char kLoss[] = "\xb8\xba";           // 负
-inline constexpr const char kFirst[] = "\xcf\xc8";          // 先
-inline constexpr const char kVersus[] = "\xb6\xd4";         // 对
-inline constexpr const char kStageMark[] = "\xb5\xda\xb9\xd8";  // 第关
-inline constexpr const char kYear[] = "\xc4\xea";           // 年
-inline constexpr const char kMonth[] = "\xd4\xc2";          // 月
-inline constexpr const char kDay[] = "\xc8\xd5";            // 日
-inline constexpr const char kHour[] = "\xb5\xe3";           // 点
-inline constexpr const char kMinute[] = "\xb7\xd6";         // 分
-inline constexpr const char kRedWins[] = "\xba\xec\xca\xa4";          // 红胜
+inline constexpr const char kWin[] = "\xca\xa4";                          // 胜
+inline constexpr const char kDraw[] = "\xba\xcd";                         // 和
+inline constexpr const char kLoss[] = "\xb8\xba";                         // 负
+inline constexpr const char kFirst[] = "\xcf\xc8";                        // 先
+inline constexpr const char kVersus[] = "\xb6\xd4";                       // 对
+inline constexpr const char kStageMark[] = "\xb5\xda\xb9\xd8";            // 第关
+inline constexpr const char kYear[] = "\xc4\xea";                         // 年
+inline constexpr const char kMonth[] = "\xd4\xc2";                        // 月
+inline constexpr const char kDay[] = "\xc8\xd5";                          // 日
+inline constexpr const char kHour[] = "\xb5\xe3";                         // 点
+inline constexpr const char kMinute[] = "\xb7\xd6";                       // 分
+inline constexpr const char kRedWins[] = "\xba\xec\xca\xa4";              // 红胜
 inline constexpr const char kRedSideWins[] = "\xba\xec\xb7\xbd\xca\xa4";  // 红方胜
-inline constexpr const char kMxqGameName[] = "\xde\xc4\xcc\xec" "MXQ" "\xce\xc4\xbc\xfe";  // 弈天MXQ文件
-inline constexpr const char kMxqDefaultSite[] = "\xde\xc4\xcc\xec";   // 弈天
+inline constexpr const char kMxqGameName[] =
+    "\xde\xc4\xcc\xec"
+    "MXQ"
+    "\xce\xc4\xbc\xfe";                                              // 弈天MXQ文件
+inline constexpr const char kMxqDefaultSite[] = "\xde\xc4\xcc\xec";  // 弈天
 
 // 此文件不是弈天mxq格式?
 inline constexpr const char kNotMxqFile[] =
-    "\xb4\xcb\xce\xc4\xbc\xfe\xb2\xbb\xca\xc7\xde\xc4\xcc\xec" "mxq" "\xb8\xf1\xca\xbd?";
+    "\xb4\xcb\xce\xc4\xbc\xfe\xb2\xbb\xca\xc7\xde\xc4\xcc\xec"
+    "mxq"
+    "\xb8\xf1\xca\xbd?";
 // 程序读取文件时，遇到不合理的着法，停止读取后继着法！
 inline constexpr const char kBadMoveStop[] =
     "\xb3\xcc\xd0\xf2\xb6\xc1\xc8\xa1\xce\xc4\xbc\xfe\xca\xb1\xa3\xac\xd3\xf6\xb5\xbd\xb2\xbb"

@@ -16,42 +16,52 @@ inline constexpr int kOffBoard = 90;  // positions of 90 and above: piece not on
 
 // Header text fields: a length byte followed by the text, inside a field of fixed width.
 enum TextField {
-  TITLE, EVENT, DATE, SITE, RED, BLACK, TIME_CONTROL, RED_TIME, BLACK_TIME, COMMENTER, AUTHOR,
-  TEXT_FIELD_COUNT
+    TITLE,
+    EVENT,
+    DATE,
+    SITE,
+    RED,
+    BLACK,
+    TIME_CONTROL,
+    RED_TIME,
+    BLACK_TIME,
+    COMMENTER,
+    AUTHOR,
+    TEXT_FIELD_COUNT
 };
 struct FieldPlace {
-  int offset;
-  int width;
+    int offset;
+    int width;
 };
-inline constexpr FieldPlace kTextFields[TEXT_FIELD_COUNT] = {
-    {80, 128}, {208, 64}, {272, 16}, {288, 16}, {304, 16}, {320, 16},
-    {336, 64}, {400, 16}, {416, 16}, {464, 16}, {480, 16}};
+inline constexpr FieldPlace kTextFields[TEXT_FIELD_COUNT] = {{80, 128}, {208, 64}, {272, 16}, {288, 16},
+                                                             {304, 16}, {320, 16}, {336, 64}, {400, 16},
+                                                             {416, 16}, {464, 16}, {480, 16}};
 
 // Keys of a scrambled file, all derived from header bytes 3 and 8 to 15.
 struct Keys {
-  uint8_t pieceOff = 0;
-  uint8_t srcOff = 0;
-  uint8_t dstOff = 0;
-  uint32_t commentOff = 0;
-  std::array<uint8_t, 32> key{};
+    uint8_t pieceOff = 0;
+    uint8_t srcOff = 0;
+    uint8_t dstOff = 0;
+    uint32_t commentOff = 0;
+    std::array<uint8_t, 32> key{};
 };
 Keys ComputeKeys(const uint8_t* header);
 
 // One move of the main line; squares are x * 10 + y (x file 0-8 from red's left, y rank 0-9
 // from red's side).
 struct Move {
-  int from = 0;
-  int to = 0;
-  std::string comment;
+    int from = 0;
+    int to = 0;
+    std::string comment;
 };
 
 struct File {
-  int version = 10;
-  std::array<uint8_t, 32> positions{};  // by piece slot; kOffBoard or more: not on the board
-  int resultByte = 0;
-  std::array<std::string, TEXT_FIELD_COUNT> texts;
-  std::string rootComment;
-  std::vector<Move> mainLine;
+    int version = 10;
+    std::array<uint8_t, 32> positions{};  // by piece slot; kOffBoard or more: not on the board
+    int resultByte = 0;
+    std::array<std::string, TEXT_FIELD_COUNT> texts;
+    std::string rootComment;
+    std::vector<Move> mainLine;
 };
 
 // Decodes a file; false with `error` set for a file that is not XQF or is cut short or garbled.

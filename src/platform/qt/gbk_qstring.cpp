@@ -5,13 +5,13 @@
 namespace platform {
 
 QString GbkToQString(std::string_view gbk) {
-  const std::string utf8 = ConvertLossy(Encoding::Gbk, Encoding::Utf8, gbk, "\xEF\xBF\xBD");
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const std::string utf8 = ConvertLossy(Encoding::Gbk, Encoding::Utf8, gbk, "\xEF\xBF\xBD");
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::string QStringToGbk(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return ConvertLossy(Encoding::Utf8, Encoding::Gbk, std::string_view(utf8.constData(), utf8.size()), "?");
+    const QByteArray utf8 = text.toUtf8();
+    return ConvertLossy(Encoding::Utf8, Encoding::Gbk, std::string_view(utf8.constData(), utf8.size()), "?");
 }
 
 }  // namespace platform

@@ -28,7 +28,8 @@ void DeliverBatch(MessageBus& bus) {
 QtMessageLoop::QtMessageLoop(MessageBus& bus) : bus_(bus) {
     bus_.SetGuiThread(std::this_thread::get_id());
     bus_.SetWakeUp([this] {
-        QMetaObject::invokeMethod(&context_, [this] { DeliverBatch(bus_); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { DeliverBatch(bus_); }, Qt::QueuedConnection);
     });
     bus_.SetEventLoopPump([] { QCoreApplication::processEvents(); });
 }

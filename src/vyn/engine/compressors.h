@@ -18,20 +18,20 @@ TVDBCompressionAlgorithm GetCompressionAlgorithm(const std::string& name);
 
 // Failures of the library wrappers; the block functions below turn them into a false answer.
 class ECompressionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 class EDecompressionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 class EBZCompressionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 class EBZDecompressionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // A zlib stream (header, deflate data, Adler-32) at the given level (0 stores).

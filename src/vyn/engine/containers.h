@@ -14,102 +14,102 @@ class TVDBStream;
 // A growable int32 array whose growth step doubles up to a largest step and whose capacity is
 // given back once it exceeds the count by more than a threshold (which doubles in turn).
 class TVDBIntegerArray {
- public:
-  TVDBIntegerArray(int32_t size = 0, int32_t allocBy = 10, int32_t maxAllocBy = 100000);
+public:
+    TVDBIntegerArray(int32_t size = 0, int32_t allocBy = 10, int32_t maxAllocBy = 100000);
 
-  void SetSize(int32_t newSize);
-  void Append(int32_t value);
-  void Insert(int32_t index, int32_t value);
-  void Delete(int32_t index);
-  void MoveTo(int32_t from, int32_t to);
-  void CopyTo(int32_t* destination, int32_t count, int32_t start) const;
-  void Assign(const TVDBIntegerArray& source);
-  bool IsValueExists(int32_t value) const { return IndexOf(value) >= 0; }
-  int32_t IndexOf(int32_t value) const;
+    void SetSize(int32_t newSize);
+    void Append(int32_t value);
+    void Insert(int32_t index, int32_t value);
+    void Delete(int32_t index);
+    void MoveTo(int32_t from, int32_t to);
+    void CopyTo(int32_t* destination, int32_t count, int32_t start) const;
+    void Assign(const TVDBIntegerArray& source);
+    bool IsValueExists(int32_t value) const { return IndexOf(value) >= 0; }
+    int32_t IndexOf(int32_t value) const;
 
-  int32_t Count() const { return count_; }
-  int32_t Capacity() const { return capacity_; }
-  int32_t& operator[](int32_t index) { return items_[static_cast<size_t>(index)]; }
-  int32_t operator[](int32_t index) const { return items_[static_cast<size_t>(index)]; }
+    int32_t Count() const { return count_; }
+    int32_t Capacity() const { return capacity_; }
+    int32_t& operator[](int32_t index) { return items_[static_cast<size_t>(index)]; }
+    int32_t operator[](int32_t index) const { return items_[static_cast<size_t>(index)]; }
 
- private:
-  std::vector<int32_t> items_;  // sized to the capacity
-  int32_t count_ = 0;
-  int32_t capacity_ = 0;
-  int32_t allocBy_;
-  int32_t deAllocBy_;
-  int32_t maxAllocBy_;
+private:
+    std::vector<int32_t> items_;  // sized to the capacity
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+    int32_t allocBy_;
+    int32_t deAllocBy_;
+    int32_t maxAllocBy_;
 };
 
 // The 20-byte header in front of every block of a compressed stream.
 struct TVDBCompressedStreamBlockHeader {
-  int32_t CompressedSize = 0;
-  int32_t UncompressedSize = 0;
-  uint32_t Crc32 = 0;
-  int64_t NextHeaderOffset = 0;  // from this header to the next one: compressed size + 20
+    int32_t CompressedSize = 0;
+    int32_t UncompressedSize = 0;
+    uint32_t Crc32 = 0;
+    int64_t NextHeaderOffset = 0;  // from this header to the next one: compressed size + 20
 };
 
 // The header of every block of a compressed stream with the position of that header in the
 // underlying stream, kept in two parallel arrays with the integer array's growth policy.
 class TVDBCompressedStreamBlockHeadersArray {
- public:
-  TVDBCompressedStreamBlockHeadersArray() = default;
+public:
+    TVDBCompressedStreamBlockHeadersArray() = default;
 
-  void SetSize(int64_t newSize);
-  void AppendItem(const TVDBCompressedStreamBlockHeader& header, int64_t position);
-  // The index of the block with the greatest header position not above value.
-  int64_t FindPosition(int64_t value) const;
+    void SetSize(int64_t newSize);
+    void AppendItem(const TVDBCompressedStreamBlockHeader& header, int64_t position);
+    // The index of the block with the greatest header position not above value.
+    int64_t FindPosition(int64_t value) const;
 
-  int64_t Count() const { return count_; }
-  int64_t Capacity() const { return capacity_; }
-  TVDBCompressedStreamBlockHeader& Header(int64_t i) { return headers_[static_cast<size_t>(i)]; }
-  const TVDBCompressedStreamBlockHeader& Header(int64_t i) const { return headers_[static_cast<size_t>(i)]; }
-  int64_t& Position(int64_t i) { return positions_[static_cast<size_t>(i)]; }
-  int64_t Position(int64_t i) const { return positions_[static_cast<size_t>(i)]; }
+    int64_t Count() const { return count_; }
+    int64_t Capacity() const { return capacity_; }
+    TVDBCompressedStreamBlockHeader& Header(int64_t i) { return headers_[static_cast<size_t>(i)]; }
+    const TVDBCompressedStreamBlockHeader& Header(int64_t i) const { return headers_[static_cast<size_t>(i)]; }
+    int64_t& Position(int64_t i) { return positions_[static_cast<size_t>(i)]; }
+    int64_t Position(int64_t i) const { return positions_[static_cast<size_t>(i)]; }
 
- private:
-  std::vector<TVDBCompressedStreamBlockHeader> headers_;
-  std::vector<int64_t> positions_;
-  int64_t count_ = 0;
-  int64_t capacity_ = 0;
-  int64_t allocBy_ = 10;
-  int64_t deAllocBy_ = 10;
-  int64_t maxAllocBy_ = 10000;
+private:
+    std::vector<TVDBCompressedStreamBlockHeader> headers_;
+    std::vector<int64_t> positions_;
+    int64_t count_ = 0;
+    int64_t capacity_ = 0;
+    int64_t allocBy_ = 10;
+    int64_t deAllocBy_ = 10;
+    int64_t maxAllocBy_ = 10000;
 };
 
 // Bits on a buffer of the engine's memory manager, bit n being bit n mod 8 of byte n div 8,
 // with the number of set bits kept up to date so that rank and select work byte by byte.
 class TVDBBitsArray {
- public:
-  explicit TVDBBitsArray(int32_t size = 0);
-  ~TVDBBitsArray();
-  TVDBBitsArray(const TVDBBitsArray&) = delete;
-  TVDBBitsArray& operator=(const TVDBBitsArray&) = delete;
+public:
+    explicit TVDBBitsArray(int32_t size = 0);
+    ~TVDBBitsArray();
+    TVDBBitsArray(const TVDBBitsArray&) = delete;
+    TVDBBitsArray& operator=(const TVDBBitsArray&) = delete;
 
-  void SetSize(int32_t newSize);
-  bool GetBit(int32_t bitNo) const;
-  void SetBit(int32_t bitNo, bool value);
-  void SetAllBits();
-  int32_t GetNonZeroBitCount() const;
-  // Select: the number of the bit that is the k-th set bit (from 0).
-  int32_t GetBitNoByBitPosition(int32_t k) const;
-  // Rank: the number of set bits among bits 0 to bitNo, minus 1.
-  int32_t GetBitPositionByBitNo(int32_t bitNo) const;
-  bool FindBit(bool value, int32_t& bitNo) const;
-  bool Find(bool fromEdge, bool forward, int32_t& bitNo, int32_t start = 0) const;
-  void LoadFromStream(TVDBStream& stream);
-  void SaveToStream(TVDBStream& stream) const;
+    void SetSize(int32_t newSize);
+    bool GetBit(int32_t bitNo) const;
+    void SetBit(int32_t bitNo, bool value);
+    void SetAllBits();
+    int32_t GetNonZeroBitCount() const;
+    // Select: the number of the bit that is the k-th set bit (from 0).
+    int32_t GetBitNoByBitPosition(int32_t k) const;
+    // Rank: the number of set bits among bits 0 to bitNo, minus 1.
+    int32_t GetBitPositionByBitNo(int32_t bitNo) const;
+    bool FindBit(bool value, int32_t& bitNo) const;
+    bool Find(bool fromEdge, bool forward, int32_t& bitNo, int32_t start = 0) const;
+    void LoadFromStream(TVDBStream& stream);
+    void SaveToStream(TVDBStream& stream) const;
 
-  int32_t Size() const { return size_; }
-  int32_t SetBitCount() const { return setBitCount_; }
+    int32_t Size() const { return size_; }
+    int32_t SetBitCount() const { return setBitCount_; }
 
- private:
-  int32_t ByteCount() const { return (size_ + 7) / 8; }
-  void ClearBitsBeyondSize();
+private:
+    int32_t ByteCount() const { return (size_ + 7) / 8; }
+    void ClearBitsBeyondSize();
 
-  uint8_t* bits_ = nullptr;
-  int32_t size_ = 0;
-  int32_t setBitCount_ = 0;
+    uint8_t* bits_ = nullptr;
+    int32_t size_ = 0;
+    int32_t setBitCount_ = 0;
 };
 
 namespace Vdbtypes {

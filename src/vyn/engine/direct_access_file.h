@@ -12,48 +12,48 @@ namespace vyn {
 class TVDBDiskPageManager;
 
 class TVDBInternalDBDirectAccessFile {
- public:
-  TVDBInternalDBDirectAccessFile(TVDBDiskPageManager& pageManager, std::uint16_t pageType);
+public:
+    TVDBInternalDBDirectAccessFile(TVDBDiskPageManager& pageManager, std::uint16_t pageType);
 
-  // Adds the pages for size content bytes under the engine's own session (written when it
-  // commits), linked and with enciphering off.
-  void CreateFile(std::int32_t size);
-  void OpenFile(std::int32_t firstPage);
-  void DeleteFile(std::int32_t firstPage);
-  std::int32_t GetSize();
-  std::int32_t ReadBuffer(void* buffer, std::int32_t count, std::int32_t position);
-  std::int32_t WriteBuffer(const void* buffer, std::int32_t count, std::int32_t position);
-  bool LockFile();
-  bool UnlockFile();
-  bool LockByte(std::int32_t position);
-  bool UnlockByte(std::int32_t position);
-  bool IsByteLocked(std::int32_t position);
-  bool IsRegionLocked(std::int32_t position, std::int32_t count);
+    // Adds the pages for size content bytes under the engine's own session (written when it
+    // commits), linked and with enciphering off.
+    void CreateFile(std::int32_t size);
+    void OpenFile(std::int32_t firstPage);
+    void DeleteFile(std::int32_t firstPage);
+    std::int32_t GetSize();
+    std::int32_t ReadBuffer(void* buffer, std::int32_t count, std::int32_t position);
+    std::int32_t WriteBuffer(const void* buffer, std::int32_t count, std::int32_t position);
+    bool LockFile();
+    bool UnlockFile();
+    bool LockByte(std::int32_t position);
+    bool UnlockByte(std::int32_t position);
+    bool IsByteLocked(std::int32_t position);
+    bool IsRegionLocked(std::int32_t position, std::int32_t count);
 
-  std::int32_t FirstPage() const { return firstPage_; }
-  std::int32_t AddressableSize() const { return addressableSize_; }
-  const std::vector<std::int32_t>& PageList() const { return pageList_; }
+    std::int32_t FirstPage() const { return firstPage_; }
+    std::int32_t AddressableSize() const { return addressableSize_; }
+    const std::vector<std::int32_t>& PageList() const { return pageList_; }
 
- private:
-  struct Place {
-    std::int32_t pageNo;
-    int offset;  // from the page's start
-  };
+private:
+    struct Place {
+        std::int32_t pageNo;
+        int offset;  // from the page's start
+    };
 
-  void RequireOpen(const char* operation) const;
-  Place Seek(std::int32_t position) const;
-  // The next page of a chain page, from its header read straight from the file (without byte 0,
-  // which another process may hold locked); the page's type is checked.
-  std::int32_t NextPageOf(std::int32_t pageNo);
-  std::int32_t ContentSizeInFile(std::int32_t firstPage);
-  std::int32_t Transfer(const std::uint8_t* source, std::uint8_t* destination, std::int32_t count,
-                        std::int32_t position);
+    void RequireOpen(const char* operation) const;
+    Place Seek(std::int32_t position) const;
+    // The next page of a chain page, from its header read straight from the file (without byte 0,
+    // which another process may hold locked); the page's type is checked.
+    std::int32_t NextPageOf(std::int32_t pageNo);
+    std::int32_t ContentSizeInFile(std::int32_t firstPage);
+    std::int32_t Transfer(const std::uint8_t* source, std::uint8_t* destination, std::int32_t count,
+                          std::int32_t position);
 
-  TVDBDiskPageManager& pageManager_;
-  std::uint16_t pageType_;
-  std::int32_t firstPage_ = -1;
-  std::int32_t addressableSize_ = 0;
-  std::vector<std::int32_t> pageList_;
+    TVDBDiskPageManager& pageManager_;
+    std::uint16_t pageType_;
+    std::int32_t firstPage_ = -1;
+    std::int32_t addressableSize_ = 0;
+    std::vector<std::int32_t> pageList_;
 };
 
 }  // namespace vyn

@@ -16,26 +16,26 @@ namespace vyn {
 // One argument of an engine message format. The kind is kept so that a format asking for a
 // number but given text is refused, as the engine's formatting refuses it.
 class FormatArg {
- public:
-  enum class Kind { Integer, Float, Text };
+public:
+    enum class Kind { Integer, Float, Text };
 
-  template <std::integral T>
-  FormatArg(T value) : kind_(Kind::Integer), integer_(static_cast<int64_t>(value)) {}
-  FormatArg(double value) : kind_(Kind::Float), float_(value) {}
-  FormatArg(const char* value) : kind_(Kind::Text), text_(value ? value : "") {}
-  FormatArg(std::string_view value) : kind_(Kind::Text), text_(value) {}
-  FormatArg(const std::string& value) : kind_(Kind::Text), text_(value) {}
+    template <std::integral T>
+    FormatArg(T value) : kind_(Kind::Integer), integer_(static_cast<int64_t>(value)) {}
+    FormatArg(double value) : kind_(Kind::Float), float_(value) {}
+    FormatArg(const char* value) : kind_(Kind::Text), text_(value ? value : "") {}
+    FormatArg(std::string_view value) : kind_(Kind::Text), text_(value) {}
+    FormatArg(const std::string& value) : kind_(Kind::Text), text_(value) {}
 
-  Kind kind() const { return kind_; }
-  int64_t integer() const { return integer_; }
-  double floating() const { return float_; }
-  const std::string& text() const { return text_; }
+    Kind kind() const { return kind_; }
+    int64_t integer() const { return integer_; }
+    double floating() const { return float_; }
+    const std::string& text() const { return text_; }
 
- private:
-  Kind kind_;
-  int64_t integer_ = 0;
-  double float_ = 0;
-  std::string text_;
+private:
+    Kind kind_;
+    int64_t integer_ = 0;
+    double float_ = 0;
+    std::string text_;
 };
 
 // Applies a message format ("%s", "%d", "%5d", "%.5d", "%x", "%f", "%%", widths, "*") to the
@@ -46,17 +46,17 @@ std::optional<std::string> FormatText(std::string_view format, std::span<const F
 // Every failure inside the table engine. The native error code is fixed per raising place so
 // that a reported number points to one place; the message ends in " - Native error: " and the code.
 class EVDBException : public std::runtime_error {
- public:
-  // A ready message; the code is written with at least five digits, zero-padded ("%.5d").
-  EVDBException(int32_t code, std::string_view message);
-  // A format and its arguments; the code is right-aligned in five characters ("%5d"). When the
-  // arguments do not fit the format the text is the format followed by " Arguments are invalid!".
-  EVDBException(int32_t code, std::string_view format, std::initializer_list<FormatArg> args);
+public:
+    // A ready message; the code is written with at least five digits, zero-padded ("%.5d").
+    EVDBException(int32_t code, std::string_view message);
+    // A format and its arguments; the code is right-aligned in five characters ("%5d"). When the
+    // arguments do not fit the format the text is the format followed by " Arguments are invalid!".
+    EVDBException(int32_t code, std::string_view format, std::initializer_list<FormatArg> args);
 
-  int32_t ErrorCode() const noexcept { return code_; }
+    int32_t ErrorCode() const noexcept { return code_; }
 
- private:
-  int32_t code_;
+private:
+    int32_t code_;
 };
 
 // Shows an engine message to the user. The converter installs a presenter that opens a modal

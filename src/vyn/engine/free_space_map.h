@@ -15,56 +15,56 @@ class TVDBDiskPageManager;
 class TVDBPage;
 
 class TVDBDatabaseFreeSpaceManager {
- public:
-  explicit TVDBDatabaseFreeSpaceManager(TVDBDiskPageManager& pageManager);
-  ~TVDBDatabaseFreeSpaceManager();
+public:
+    explicit TVDBDatabaseFreeSpaceManager(TVDBDiskPageManager& pageManager);
+    ~TVDBDatabaseFreeSpaceManager();
 
-  std::int32_t GetPage();
-  void FreePage(std::int32_t pageNo);
-  bool IsPagePfsOrEam(std::int64_t pageNo) const;
-  void CheckPageNoForSystemPages(std::int32_t pageNo) const;
-  bool GetPageUsageFromPFS(std::int64_t pageNo);
-  void SetPageUsage(std::int64_t pageNo, bool used);
-  int GetAddPagesStep() const;
-  int GetDelPagesStep() const { return GetAddPagesStep(); }
-  void ReReadPageCountVariables();
-  void ReWritePageCountVariables();
+    std::int32_t GetPage();
+    void FreePage(std::int32_t pageNo);
+    bool IsPagePfsOrEam(std::int64_t pageNo) const;
+    void CheckPageNoForSystemPages(std::int32_t pageNo) const;
+    bool GetPageUsageFromPFS(std::int64_t pageNo);
+    void SetPageUsage(std::int64_t pageNo, bool used);
+    int GetAddPagesStep() const;
+    int GetDelPagesStep() const { return GetAddPagesStep(); }
+    void ReReadPageCountVariables();
+    void ReWritePageCountVariables();
 
-  std::int64_t PagesPerPfs() const { return pagesPerPfs_; }
-  std::int64_t ExtentsPerEam() const { return extentsPerEam_; }
-  std::int64_t PagesPerEam() const { return pagesPerEam_; }
-  std::int64_t PfsPageNo(std::int64_t position) const { return position * pagesPerPfs_; }
-  std::int64_t EamPageNo(std::int64_t position) const;
+    std::int64_t PagesPerPfs() const { return pagesPerPfs_; }
+    std::int64_t ExtentsPerEam() const { return extentsPerEam_; }
+    std::int64_t PagesPerEam() const { return pagesPerEam_; }
+    std::int64_t PfsPageNo(std::int64_t position) const { return position * pagesPerPfs_; }
+    std::int64_t EamPageNo(std::int64_t position) const;
 
- private:
-  // Runs an allocation or release step under the header lock with fresh counts.
-  void UnderHeaderLock(std::int32_t code, const std::function<void()>& step);
-  std::int32_t FindAndReusePage();
-  std::int32_t SearchEam(std::int64_t eamPosition);
-  std::int32_t AddNewPageAndExtentFile();
-  std::int32_t FindLastUsedPageNo();
-  void TruncateFile();
-  void SetPageUsageToPFS(std::int64_t pageNo, bool used);
-  void SetPageUsageToEAM(std::int64_t pageNo);
-  std::int64_t LastPfsPosition() const;
-  std::int64_t LastEamPosition() const;
-  // A map page read straight from the file, its type checked (errorCode on a mismatch).
-  std::unique_ptr<TVDBPage> ReadMapPage(std::int64_t pageNo, int pageType, std::int32_t errorCode);
-  void WriteMapPage(TVDBPage& page);
-  void WriteNewMapPage(std::int64_t pageNo, int pageType);
-  std::int64_t SkipMapPages(std::int64_t pageNo) const;
-  void RequireAddressable(std::int64_t pageNo, std::int32_t errorCode) const;
+private:
+    // Runs an allocation or release step under the header lock with fresh counts.
+    void UnderHeaderLock(std::int32_t code, const std::function<void()>& step);
+    std::int32_t FindAndReusePage();
+    std::int32_t SearchEam(std::int64_t eamPosition);
+    std::int32_t AddNewPageAndExtentFile();
+    std::int32_t FindLastUsedPageNo();
+    void TruncateFile();
+    void SetPageUsageToPFS(std::int64_t pageNo, bool used);
+    void SetPageUsageToEAM(std::int64_t pageNo);
+    std::int64_t LastPfsPosition() const;
+    std::int64_t LastEamPosition() const;
+    // A map page read straight from the file, its type checked (errorCode on a mismatch).
+    std::unique_ptr<TVDBPage> ReadMapPage(std::int64_t pageNo, int pageType, std::int32_t errorCode);
+    void WriteMapPage(TVDBPage& page);
+    void WriteNewMapPage(std::int64_t pageNo, int pageType);
+    std::int64_t SkipMapPages(std::int64_t pageNo) const;
+    void RequireAddressable(std::int64_t pageNo, std::int32_t errorCode) const;
 
-  TVDBDiskPageManager& pageManager_;
-  int dataSize_;
-  std::int64_t extentSize_;
-  std::int64_t pagesPerPfs_;
-  std::int64_t extentsPerEam_;
-  std::int64_t pagesPerEam_;
-  std::int32_t highestUsedPage_ = -1;
-  std::int32_t pageCount_ = 0;
-  std::int32_t readHighestUsedPage_ = -1;
-  std::int32_t readPageCount_ = 0;
+    TVDBDiskPageManager& pageManager_;
+    int dataSize_;
+    std::int64_t extentSize_;
+    std::int64_t pagesPerPfs_;
+    std::int64_t extentsPerEam_;
+    std::int64_t pagesPerEam_;
+    std::int32_t highestUsedPage_ = -1;
+    std::int32_t pageCount_ = 0;
+    std::int32_t readHighestUsedPage_ = -1;
+    std::int32_t readPageCount_ = 0;
 };
 
 }  // namespace vyn

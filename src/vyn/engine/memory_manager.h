@@ -10,33 +10,33 @@
 namespace vyn {
 
 class TVDBMemoryManager {
- public:
-  TVDBMemoryManager() = default;
-  explicit TVDBMemoryManager(uint64_t limit) : limit_(limit) {}
-  TVDBMemoryManager(const TVDBMemoryManager&) = delete;
-  TVDBMemoryManager& operator=(const TVDBMemoryManager&) = delete;
+public:
+    TVDBMemoryManager() = default;
+    explicit TVDBMemoryManager(uint64_t limit) : limit_(limit) {}
+    TVDBMemoryManager(const TVDBMemoryManager&) = delete;
+    TVDBMemoryManager& operator=(const TVDBMemoryManager&) = delete;
 
-  void* GetMem(uint64_t size);    // uninitialised bytes
-  void* AllocMem(uint64_t size);  // zero-filled bytes
-  void FreeAndNillMem(void*& pointer);
-  void FreeMem(void* pointer);
-  void ReallocMem(void*& pointer, uint64_t newSize, bool clearTail = false);
-  void ReallocMemAndClearTail(void*& pointer, uint64_t newSize) { ReallocMem(pointer, newSize, true); }
-  uint64_t GetMemoryBufferSize(const void* pointer) const;
-  uint64_t GetFreeMemorySize();
+    void* GetMem(uint64_t size);    // uninitialised bytes
+    void* AllocMem(uint64_t size);  // zero-filled bytes
+    void FreeAndNillMem(void*& pointer);
+    void FreeMem(void* pointer);
+    void ReallocMem(void*& pointer, uint64_t newSize, bool clearTail = false);
+    void ReallocMemAndClearTail(void*& pointer, uint64_t newSize) { ReallocMem(pointer, newSize, true); }
+    uint64_t GetMemoryBufferSize(const void* pointer) const;
+    uint64_t GetFreeMemorySize();
 
-  uint64_t AllocatedSize() const;
-  // The highest AllocatedSize since the manager was made or since the last reset, which starts
-  // from the current figure: what an operation needed at most, not only what it kept.
-  uint64_t PeakAllocatedSize() const;
-  void ResetPeakAllocatedSize();
+    uint64_t AllocatedSize() const;
+    // The highest AllocatedSize since the manager was made or since the last reset, which starts
+    // from the current figure: what an operation needed at most, not only what it kept.
+    uint64_t PeakAllocatedSize() const;
+    void ResetPeakAllocatedSize();
 
- private:
-  uint64_t limit_ = 0;
-  uint64_t allocatedSize_ = 0;
-  uint64_t peakAllocatedSize_ = 0;
-  uint64_t availablePhysicalMemory_ = 0;
-  mutable std::mutex lock_;
+private:
+    uint64_t limit_ = 0;
+    uint64_t allocatedSize_ = 0;
+    uint64_t peakAllocatedSize_ = 0;
+    uint64_t availablePhysicalMemory_ = 0;
+    mutable std::mutex lock_;
 };
 
 // The one process-wide manager, created without a limit.
@@ -44,25 +44,25 @@ extern TVDBMemoryManager MemoryManager;
 
 // Owns one block of the process-wide manager for the length of a scope.
 class MemoryBlock {
- public:
-  MemoryBlock() = default;
-  explicit MemoryBlock(uint64_t size, bool zeroFilled = false)
-      : pointer_(zeroFilled ? MemoryManager.AllocMem(size) : MemoryManager.GetMem(size)) {}
-  MemoryBlock(MemoryBlock&& other) noexcept : pointer_(other.pointer_) { other.pointer_ = nullptr; }
-  MemoryBlock& operator=(MemoryBlock&& other) noexcept;
-  ~MemoryBlock();
+public:
+    MemoryBlock() = default;
+    explicit MemoryBlock(uint64_t size, bool zeroFilled = false)
+        : pointer_(zeroFilled ? MemoryManager.AllocMem(size) : MemoryManager.GetMem(size)) {}
+    MemoryBlock(MemoryBlock&& other) noexcept : pointer_(other.pointer_) { other.pointer_ = nullptr; }
+    MemoryBlock& operator=(MemoryBlock&& other) noexcept;
+    ~MemoryBlock();
 
-  uint8_t* data() const { return static_cast<uint8_t*>(pointer_); }
-  uint64_t size() const { return MemoryManager.GetMemoryBufferSize(pointer_); }
-  void*& pointer() { return pointer_; }
-  void* release() {
-    void* p = pointer_;
-    pointer_ = nullptr;
-    return p;
-  }
+    uint8_t* data() const { return static_cast<uint8_t*>(pointer_); }
+    uint64_t size() const { return MemoryManager.GetMemoryBufferSize(pointer_); }
+    void*& pointer() { return pointer_; }
+    void* release() {
+        void* p = pointer_;
+        pointer_ = nullptr;
+        return p;
+    }
 
- private:
-  void* pointer_ = nullptr;
+private:
+    void* pointer_ = nullptr;
 };
 
 // Copies count bytes between possibly overlapping ranges.

@@ -12,7 +12,7 @@ constexpr int kMostCachedPages = 1000;
 constexpr std::uint64_t kMemoryPerCachedPage = 65536;
 
 [[noreturn]] void RaiseUnreadablePage(std::int32_t pageNo) {
-  throw EVDBException(10468, "Cannot read page %d from the database file", {pageNo});
+    throw EVDBException(10468, "Cannot read page %d from the database file", {pageNo});
 }
 
 }  // namespace
@@ -26,131 +26,129 @@ int TVDBPage::GetPageDataSize() const { return manager_.PageDataSize(); }
 int TVDBPage::GetPageSize() const { return manager_.PageSize(); }
 
 void TVDBPage::InitHeader() {
-  if (GetPageHeaderSize() >= kPageHeaderSize) TVDBDiskPageHeader::Init(buffer_.data());
+    if (GetPageHeaderSize() >= kPageHeaderSize) TVDBDiskPageHeader::Init(buffer_.data());
 }
 
 void TVDBPage::AllocPageBuffer() {
-  buffer_.assign(static_cast<std::size_t>(GetPageSize()), 0);
-  InitHeader();
+    buffer_.assign(static_cast<std::size_t>(GetPageSize()), 0);
+    InitHeader();
 }
 
 void TVDBPage::ClearPageBuffer() {
-  std::fill_n(buffer_.begin(), std::min<std::size_t>(buffer_.size(), GetPageSize()), 0);
+    std::fill_n(buffer_.begin(), std::min<std::size_t>(buffer_.size(), GetPageSize()), 0);
 }
 
 void TVDBPage::EnlargePageBuffer(std::size_t newSize) {
-  if (buffer_.empty()) throw EVDBException(20038, "Invalid page buffer. Buffer is Nil");
-  if (newSize < static_cast<std::size_t>(GetPageSize()))
-    throw EVDBException(20039, "Invalid page modification");
-  buffer_.resize(newSize, 0);
+    if (buffer_.empty()) throw EVDBException(20038, "Invalid page buffer. Buffer is Nil");
+    if (newSize < static_cast<std::size_t>(GetPageSize())) throw EVDBException(20039, "Invalid page modification");
+    buffer_.resize(newSize, 0);
 }
 
 void TVDBPage::Synchronize() {
-  if (!manager_.SharedAccess()) return;
-  std::int32_t state = manager_.InternalReadPageState(PageNo);
-  if (state == kRemovedPageState || state == TVDBDiskPageHeader::State(buffer_.data())) {
-    TVDBDiskPageHeader::SetState(buffer_.data(), state);
-    return;
-  }
-  // Another process has rewritten the page since it was cached.
-  if (!manager_.InternalReadPage(*this)) RaiseUnreadablePage(PageNo);
+    if (!manager_.SharedAccess()) return;
+    std::int32_t state = manager_.InternalReadPageState(PageNo);
+    if (state == kRemovedPageState || state == TVDBDiskPageHeader::State(buffer_.data())) {
+        TVDBDiskPageHeader::SetState(buffer_.data(), state);
+        return;
+    }
+    // Another process has rewritten the page since it was cached.
+    if (!manager_.InternalReadPage(*this)) RaiseUnreadablePage(PageNo);
 }
 
 bool TVDBPage::GetTableState(int tableId, std::int32_t& state) const {
-  std::size_t index = static_cast<std::size_t>(tableId + 2);
-  if (tableId < -2 || index >= tableStates_.size() || !tableStates_[index].present) return false;
-  state = tableStates_[index].state;
-  return true;
+    std::size_t index = static_cast<std::size_t>(tableId + 2);
+    if (tableId < -2 || index >= tableStates_.size() || !tableStates_[index].present) return false;
+    state = tableStates_[index].state;
+    return true;
 }
 
 void TVDBPage::SetTableState(int tableId, std::int32_t state) {
-  if (tableId < -2) return;
-  std::size_t index = static_cast<std::size_t>(tableId + 2);
-  if (tableStates_.size() <= index) tableStates_.resize(index + 1);
-  tableStates_[index] = {state, true};
+    if (tableId < -2) return;
+    std::size_t index = static_cast<std::size_t>(tableId + 2);
+    if (tableStates_.size() <= index) tableStates_.resize(index + 1);
+    tableStates_[index] = {state, true};
 }
 
 // ---- TVDBSortedPageList ----
 
 int TVDBSortedPageList::FindPositionForInsert(std::int32_t pageNo) const {
-  auto it = std::lower_bound(elements_.begin(), elements_.end(), pageNo,
-                             [](const Element& e, std::int32_t key) { return e.pageNo < key; });
-  return static_cast<int>(it - elements_.begin());
+    auto it = std::lower_bound(elements_.begin(), elements_.end(), pageNo,
+                               [](const Element& e, std::int32_t key) { return e.pageNo < key; });
+    return static_cast<int>(it - elements_.begin());
 }
 
 int TVDBSortedPageList::FindPosition(std::int32_t pageNo) const {
-  int index = FindPositionForInsert(pageNo);
-  return index < Count() && elements_[index].pageNo == pageNo ? index : -1;
+    int index = FindPositionForInsert(pageNo);
+    return index < Count() && elements_[index].pageNo == pageNo ? index : -1;
 }
 
 TVDBPage* TVDBSortedPageList::Find(std::int32_t pageNo) const {
-  int index = FindPosition(pageNo);
-  return index < 0 ? nullptr : elements_[index].page;
+    int index = FindPosition(pageNo);
+    return index < 0 ? nullptr : elements_[index].page;
 }
 
 void TVDBSortedPageList::Insert(TVDBPage* page) {
-  ++stampCounter_;
-  int index = FindPositionForInsert(page->PageNo);
-  if (index < Count() && elements_[index].pageNo == page->PageNo) {
-    elements_[index] = {page->PageNo, page, stampCounter_};
-    return;
-  }
-  elements_.insert(elements_.begin() + index, {page->PageNo, page, stampCounter_});
+    ++stampCounter_;
+    int index = FindPositionForInsert(page->PageNo);
+    if (index < Count() && elements_[index].pageNo == page->PageNo) {
+        elements_[index] = {page->PageNo, page, stampCounter_};
+        return;
+    }
+    elements_.insert(elements_.begin() + index, {page->PageNo, page, stampCounter_});
 }
 
 void TVDBSortedPageList::Delete(std::int32_t pageNo) {
-  if (elements_.empty())
-    throw EVDBException(20165, "TSortedPageList.Delete - no elements in array!");
-  int index = FindPosition(pageNo);
-  if (index < 0)
-    throw EVDBException(20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d",
-                        {pageNo, Count()});
-  DeleteByPosition(index);
+    if (elements_.empty()) throw EVDBException(20165, "TSortedPageList.Delete - no elements in array!");
+    int index = FindPosition(pageNo);
+    if (index < 0)
+        throw EVDBException(20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d",
+                            {pageNo, Count()});
+    DeleteByPosition(index);
 }
 
 void TVDBSortedPageList::DeleteByPosition(int index) { elements_.erase(elements_.begin() + index); }
 
 void TVDBSortedPageList::UpdateLRU(TVDBPage* page) {
-  int index = FindPosition(page->PageNo);
-  if (index < 0) throw EVDBException(20167, "Page not found");
-  elements_[index].stamp = ++stampCounter_;
+    int index = FindPosition(page->PageNo);
+    if (index < 0) throw EVDBException(20167, "Page not found");
+    elements_[index].stamp = ++stampCounter_;
 }
 
 TVDBPage* TVDBSortedPageList::FirstByLRU() {
-  if (elements_.empty()) return nullptr;
-  auto oldest = std::min_element(elements_.begin(), elements_.end(),
-                                 [](const Element& a, const Element& b) { return a.stamp < b.stamp; });
-  lastStamp_ = static_cast<std::int32_t>(oldest->stamp);
-  return oldest->page;
+    if (elements_.empty()) return nullptr;
+    auto oldest = std::min_element(elements_.begin(), elements_.end(),
+                                   [](const Element& a, const Element& b) { return a.stamp < b.stamp; });
+    lastStamp_ = static_cast<std::int32_t>(oldest->stamp);
+    return oldest->page;
 }
 
 TVDBPage* TVDBSortedPageList::NextByLRU() {
-  for (const Element& e : elements_) {
-    if (e.stamp < static_cast<std::int64_t>(lastStamp_)) {
-      lastStamp_ = static_cast<std::int32_t>(e.stamp);
-      return e.page;
+    for (const Element& e : elements_) {
+        if (e.stamp < static_cast<std::int64_t>(lastStamp_)) {
+            lastStamp_ = static_cast<std::int32_t>(e.stamp);
+            return e.page;
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
 // ---- TVDBPageManager ----
 
 TVDBPageManager::TVDBPageManager(std::uint64_t freeMemoryBytes, platform::RandomSource& random)
     : random_(random),
-      maxCachedPages_(static_cast<int>(
-          std::min<std::uint64_t>(kMostCachedPages, freeMemoryBytes / kMemoryPerCachedPage))) {}
+      maxCachedPages_(
+          static_cast<int>(std::min<std::uint64_t>(kMostCachedPages, freeMemoryBytes / kMemoryPerCachedPage))) {}
 
 TVDBPageManager::~TVDBPageManager() {
-  for (int i = 0; i < sharedPages_.Count(); ++i) delete sharedPages_.At(i);
-  for (auto& entry : sessions_)
-    for (int i = 0; i < entry->dirtyPages.Count(); ++i) delete entry->dirtyPages.At(i);
+    for (int i = 0; i < sharedPages_.Count(); ++i) delete sharedPages_.At(i);
+    for (auto& entry : sessions_)
+        for (int i = 0; i < entry->dirtyPages.Count(); ++i) delete entry->dirtyPages.At(i);
 }
 
 void TVDBPageManager::SetPageGeometry(int pageSize, int headerSize) {
-  pageSize_ = pageSize;
-  pageHeaderSize_ = headerSize;
-  pageDataSize_ = pageSize - headerSize;
+    pageSize_ = pageSize;
+    pageHeaderSize_ = headerSize;
+    pageDataSize_ = pageSize - headerSize;
 }
 
 bool TVDBPageManager::IsSafeNotToSyncPage(int, TVDBPage&) { return false; }
@@ -158,219 +156,215 @@ void TVDBPageManager::UpdatePageTableState(int, TVDBPage&) {}
 std::int32_t TVDBPageManager::InternalReadPageState(std::int32_t) { return kRemovedPageState; }
 
 TVDBPageManager::SessionEntry* TVDBPageManager::FindSession(int session) {
-  for (auto& entry : sessions_)
-    if (entry->id == session) return entry.get();
-  return nullptr;
+    for (auto& entry : sessions_)
+        if (entry->id == session) return entry.get();
+    return nullptr;
 }
 
 const TVDBPageManager::SessionEntry* TVDBPageManager::FindSession(int session) const {
-  for (const auto& entry : sessions_)
-    if (entry->id == session) return entry.get();
-  return nullptr;
+    for (const auto& entry : sessions_)
+        if (entry->id == session) return entry.get();
+    return nullptr;
 }
 
 TVDBPageManager::SessionEntry& TVDBPageManager::FindOrAddSession(int session) {
-  if (SessionEntry* entry = FindSession(session)) return *entry;
-  sessions_.push_back(std::make_unique<SessionEntry>());
-  sessions_.back()->id = session;
-  return *sessions_.back();
+    if (SessionEntry* entry = FindSession(session)) return *entry;
+    sessions_.push_back(std::make_unique<SessionEntry>());
+    sessions_.back()->id = session;
+    return *sessions_.back();
 }
 
 int TVDBPageManager::DirtyPageCount(int session) const {
-  const SessionEntry* entry = FindSession(session);
-  return entry ? entry->dirtyPages.Count() : 0;
+    const SessionEntry* entry = FindSession(session);
+    return entry ? entry->dirtyPages.Count() : 0;
 }
 
 std::vector<std::int32_t> TVDBPageManager::AddedPageNumbers(int session) const {
-  const SessionEntry* entry = FindSession(session);
-  return entry ? entry->addedPages : std::vector<std::int32_t>{};
+    const SessionEntry* entry = FindSession(session);
+    return entry ? entry->addedPages : std::vector<std::int32_t>{};
 }
 
 std::vector<std::int32_t> TVDBPageManager::RemovedPageNumbers(int session) const {
-  const SessionEntry* entry = FindSession(session);
-  return entry ? entry->removedPages : std::vector<std::int32_t>{};
+    const SessionEntry* entry = FindSession(session);
+    return entry ? entry->removedPages : std::vector<std::int32_t>{};
 }
 
 void TVDBPageManager::RemovePage(int session, std::int32_t pageNo) {
-  FindOrAddSession(session).removedPages.push_back(pageNo);
+    FindOrAddSession(session).removedPages.push_back(pageNo);
 }
 
 void TVDBPageManager::DropFromShared(TVDBPage& page) {
-  sharedPages_.Delete(page.PageNo);
-  page.List = nullptr;
+    sharedPages_.Delete(page.PageNo);
+    page.List = nullptr;
 }
 
 TVDBPage* TVDBPageManager::AddPage(int session, std::uint16_t pageType) {
-  SessionEntry& entry = FindOrAddSession(session);
-  auto page = std::make_unique<TVDBPage>(*this);
-  InternalAddPage(*page);
-  if (page->PageNo == kNoPage) throw EVDBException(20064, "Invalid page number");
-  page->UseCount = 1;
-  page->IsDirty = true;
-  page->ReadMark = false;
-  if (!page->HasBuffer()) page->AllocPageBuffer();
-  if (pageHeaderSize_ > 0) {
-    TVDBDiskPageHeader::SetType(page->GetPageHeader(), pageType);
-    TVDBDiskPageHeader::SetState(page->GetPageHeader(),
-                                 static_cast<std::int32_t>(random_.between(0, 0x3FFFFFFE)));
-  }
-  page->List = &entry.dirtyPages;
-  page->Session = session;
-  // A cached copy of a page number that was given out again is stale. One still held by a
-  // user is only unlisted; it is destroyed when its user hands it back.
-  if (TVDBPage* stale = sharedPages_.Find(page->PageNo)) {
-    DropFromShared(*stale);
-    if (stale->UseCount == 0) delete stale;
-  }
-  entry.dirtyPages.Insert(page.get());
-  entry.addedPages.push_back(page->PageNo);
-  return page.release();
+    SessionEntry& entry = FindOrAddSession(session);
+    auto page = std::make_unique<TVDBPage>(*this);
+    InternalAddPage(*page);
+    if (page->PageNo == kNoPage) throw EVDBException(20064, "Invalid page number");
+    page->UseCount = 1;
+    page->IsDirty = true;
+    page->ReadMark = false;
+    if (!page->HasBuffer()) page->AllocPageBuffer();
+    if (pageHeaderSize_ > 0) {
+        TVDBDiskPageHeader::SetType(page->GetPageHeader(), pageType);
+        TVDBDiskPageHeader::SetState(page->GetPageHeader(), static_cast<std::int32_t>(random_.between(0, 0x3FFFFFFE)));
+    }
+    page->List = &entry.dirtyPages;
+    page->Session = session;
+    // A cached copy of a page number that was given out again is stale. One still held by a
+    // user is only unlisted; it is destroyed when its user hands it back.
+    if (TVDBPage* stale = sharedPages_.Find(page->PageNo)) {
+        DropFromShared(*stale);
+        if (stale->UseCount == 0) delete stale;
+    }
+    entry.dirtyPages.Insert(page.get());
+    entry.addedPages.push_back(page->PageNo);
+    return page.release();
 }
 
 TVDBPage* TVDBPageManager::ReadIntoCache(int session, std::int32_t pageNo, std::uint16_t pageType) {
-  auto page = std::make_unique<TVDBPage>(*this);
-  page->PageNo = pageNo;
-  page->Session = session;
-  if (!InternalReadPage(*page)) RaiseUnreadablePage(pageNo);
-  if (pageHeaderSize_ > 0 && pageType != kAnyPageType) {
-    std::uint16_t found = TVDBDiskPageHeader::Type(page->GetPageHeader());
-    if (found != pageType)
-      throw EVDBException(20153, "Invalid page type. Possibly data is corrupted. Expected type %d, but found %d",
-                          {pageType, found});
-  }
-  UpdatePageTableState(session, *page);
-  page->List = &sharedPages_;
-  sharedPages_.Insert(page.get());
-  return page.release();
+    auto page = std::make_unique<TVDBPage>(*this);
+    page->PageNo = pageNo;
+    page->Session = session;
+    if (!InternalReadPage(*page)) RaiseUnreadablePage(pageNo);
+    if (pageHeaderSize_ > 0 && pageType != kAnyPageType) {
+        std::uint16_t found = TVDBDiskPageHeader::Type(page->GetPageHeader());
+        if (found != pageType)
+            throw EVDBException(20153, "Invalid page type. Possibly data is corrupted. Expected type %d, but found %d",
+                                {pageType, found});
+    }
+    UpdatePageTableState(session, *page);
+    page->List = &sharedPages_;
+    sharedPages_.Insert(page.get());
+    return page.release();
 }
 
 void TVDBPageManager::SynchronizeCached(int session, TVDBPage& page) {
-  if (IsSafeNotToSyncPage(session, page)) return;
-  try {
-    page.Synchronize();
-  } catch (...) {
-    // What is cached no longer matches the file and could not be read again: forget it.
-    if (page.UseCount == 0) {
-      DropFromShared(page);
-      delete &page;
+    if (IsSafeNotToSyncPage(session, page)) return;
+    try {
+        page.Synchronize();
+    } catch (...) {
+        // What is cached no longer matches the file and could not be read again: forget it.
+        if (page.UseCount == 0) {
+            DropFromShared(page);
+            delete &page;
+        }
+        throw;
     }
-    throw;
-  }
-  UpdatePageTableState(session, page);
+    UpdatePageTableState(session, page);
 }
 
-TVDBPage* TVDBPageManager::GetPage(int session, std::int32_t pageNo, std::uint16_t pageType,
-                                   bool synchronize) {
-  if (session == -1) throw EVDBException(20186, "Invalid Session ID");
-  SessionEntry& entry = FindOrAddSession(session);
-  TVDBPage* page = entry.dirtyPages.Find(pageNo);
-  if (!page) {
-    page = sharedPages_.Find(pageNo);
-    if (!page)
-      page = ReadIntoCache(session, pageNo, pageType);
-    else if (synchronize)
-      SynchronizeCached(session, *page);
-  }
-  if (page->UseCount > 0 && page->Session != session)
-    throw EVDBException(20090, "Page is used by other session");
-  page->Session = session;
-  ++page->UseCount;
-  return page;
+TVDBPage* TVDBPageManager::GetPage(int session, std::int32_t pageNo, std::uint16_t pageType, bool synchronize) {
+    if (session == -1) throw EVDBException(20186, "Invalid Session ID");
+    SessionEntry& entry = FindOrAddSession(session);
+    TVDBPage* page = entry.dirtyPages.Find(pageNo);
+    if (!page) {
+        page = sharedPages_.Find(pageNo);
+        if (!page)
+            page = ReadIntoCache(session, pageNo, pageType);
+        else if (synchronize)
+            SynchronizeCached(session, *page);
+    }
+    if (page->UseCount > 0 && page->Session != session) throw EVDBException(20090, "Page is used by other session");
+    page->Session = session;
+    ++page->UseCount;
+    return page;
 }
 
 void TVDBPageManager::PutPage(TVDBPage* page) {
-  if (--page->UseCount > 0) return;
-  page->ReadMark = false;
-  if (page->List == nullptr) {  // unlisted while in use (its number was given out again)
-    delete page;
-    return;
-  }
-  if (page->List != &sharedPages_) return;
-  if (page->IsDirty) {
-    DropFromShared(*page);
-    SessionEntry& entry = FindOrAddSession(page->Session);
-    entry.dirtyPages.Insert(page);
-    page->List = &entry.dirtyPages;
-    return;
-  }
-  sharedPages_.UpdateLRU(page);
-  if (sharedPages_.Count() > maxCachedPages_) EvictOne();
+    if (--page->UseCount > 0) return;
+    page->ReadMark = false;
+    if (page->List == nullptr) {  // unlisted while in use (its number was given out again)
+        delete page;
+        return;
+    }
+    if (page->List != &sharedPages_) return;
+    if (page->IsDirty) {
+        DropFromShared(*page);
+        SessionEntry& entry = FindOrAddSession(page->Session);
+        entry.dirtyPages.Insert(page);
+        page->List = &entry.dirtyPages;
+        return;
+    }
+    sharedPages_.UpdateLRU(page);
+    if (sharedPages_.Count() > maxCachedPages_) EvictOne();
 }
 
 // Considers the least recently released page only: each release evicts at most one page.
 void TVDBPageManager::EvictOne() {
-  for (TVDBPage* candidate = sharedPages_.FirstByLRU(); candidate;
-       candidate = sharedPages_.NextByLRU()) {
-    if (candidate->UseCount == 0) {
-      DropFromShared(*candidate);
-      delete candidate;
-      if (sharedPages_.Count() <= maxCachedPages_) return;
+    for (TVDBPage* candidate = sharedPages_.FirstByLRU(); candidate; candidate = sharedPages_.NextByLRU()) {
+        if (candidate->UseCount == 0) {
+            DropFromShared(*candidate);
+            delete candidate;
+            if (sharedPages_.Count() <= maxCachedPages_) return;
+        }
     }
-  }
 }
 
 void TVDBPageManager::RemovePageIfExists(TVDBSortedPageList& list, std::int32_t pageNo) {
-  int index = list.FindPosition(pageNo);
-  if (index < 0) return;
-  TVDBPage* page = list.At(index);
-  list.DeleteByPosition(index);
-  if (page->UseCount == 0) {
-    delete page;
-  } else {
-    page->List = nullptr;  // destroyed when its user hands it back
-  }
+    int index = list.FindPosition(pageNo);
+    if (index < 0) return;
+    TVDBPage* page = list.At(index);
+    list.DeleteByPosition(index);
+    if (page->UseCount == 0) {
+        delete page;
+    } else {
+        page->List = nullptr;  // destroyed when its user hands it back
+    }
 }
 
 void TVDBPageManager::ApplyChanges(int session) {
-  for (int i = 0; i < sharedPages_.Count(); ++i) {
-    const TVDBPage* page = sharedPages_.At(i);
-    if (page->Session == session && page->UseCount > 0)
-      throw EVDBException(20152, "Some session pages are not released");
-  }
-  SessionEntry* entry = FindSession(session);
-  if (!entry) return;
-  while (!entry->removedPages.empty()) {
-    std::int32_t pageNo = entry->removedPages.front();
-    InternalRemovePage(pageNo);
-    entry->removedPages.erase(entry->removedPages.begin());
-    RemovePageIfExists(entry->dirtyPages, pageNo);
-    RemovePageIfExists(sharedPages_, pageNo);
-  }
-  entry->addedPages.clear();
-  // Each page leaves the dirty list as soon as it is written, so a failed write leaves the list
-  // holding exactly the pages still to be written.
-  while (entry->dirtyPages.Count() > 0) {
-    TVDBPage* page = entry->dirtyPages.At(0);
-    if (!page->IsDirty) throw EVDBException(20085, "Invalid dirty page");
-    if (page->UseCount > 0) throw EVDBException(20086, "Cannot write used page");
-    InternalWritePage(*page);
-    page->IsDirty = false;
-    entry->dirtyPages.DeleteByPosition(0);
-    // Another session may have read the old bytes of this page meanwhile; they are stale now.
-    RemovePageIfExists(sharedPages_, page->PageNo);
-    if (sharedPages_.Count() < maxCachedPages_) {
-      page->List = &sharedPages_;
-      sharedPages_.Insert(page);
-    } else {
-      delete page;
+    for (int i = 0; i < sharedPages_.Count(); ++i) {
+        const TVDBPage* page = sharedPages_.At(i);
+        if (page->Session == session && page->UseCount > 0)
+            throw EVDBException(20152, "Some session pages are not released");
     }
-  }
+    SessionEntry* entry = FindSession(session);
+    if (!entry) return;
+    while (!entry->removedPages.empty()) {
+        std::int32_t pageNo = entry->removedPages.front();
+        InternalRemovePage(pageNo);
+        entry->removedPages.erase(entry->removedPages.begin());
+        RemovePageIfExists(entry->dirtyPages, pageNo);
+        RemovePageIfExists(sharedPages_, pageNo);
+    }
+    entry->addedPages.clear();
+    // Each page leaves the dirty list as soon as it is written, so a failed write leaves the list
+    // holding exactly the pages still to be written.
+    while (entry->dirtyPages.Count() > 0) {
+        TVDBPage* page = entry->dirtyPages.At(0);
+        if (!page->IsDirty) throw EVDBException(20085, "Invalid dirty page");
+        if (page->UseCount > 0) throw EVDBException(20086, "Cannot write used page");
+        InternalWritePage(*page);
+        page->IsDirty = false;
+        entry->dirtyPages.DeleteByPosition(0);
+        // Another session may have read the old bytes of this page meanwhile; they are stale now.
+        RemovePageIfExists(sharedPages_, page->PageNo);
+        if (sharedPages_.Count() < maxCachedPages_) {
+            page->List = &sharedPages_;
+            sharedPages_.Insert(page);
+        } else {
+            delete page;
+        }
+    }
 }
 
 void TVDBPageManager::CancelChanges(int session) {
-  SessionEntry* entry = FindSession(session);
-  if (!entry) return;
-  while (entry->dirtyPages.Count() > 0) {
-    TVDBPage* page = entry->dirtyPages.At(0);
-    if (!page->IsDirty) throw EVDBException(20087, "Invalid index page");
-    if (page->UseCount > 0) throw EVDBException(20088, "Cannot remove used page");
-    entry->dirtyPages.DeleteByPosition(0);
-    delete page;
-  }
-  std::vector<std::int32_t> added;
-  added.swap(entry->addedPages);
-  entry->removedPages.clear();
-  for (std::int32_t pageNo : added) InternalRemovePage(pageNo);
+    SessionEntry* entry = FindSession(session);
+    if (!entry) return;
+    while (entry->dirtyPages.Count() > 0) {
+        TVDBPage* page = entry->dirtyPages.At(0);
+        if (!page->IsDirty) throw EVDBException(20087, "Invalid index page");
+        if (page->UseCount > 0) throw EVDBException(20088, "Cannot remove used page");
+        entry->dirtyPages.DeleteByPosition(0);
+        delete page;
+    }
+    std::vector<std::int32_t> added;
+    added.swap(entry->addedPages);
+    entry->removedPages.clear();
+    for (std::int32_t pageNo : added) InternalRemovePage(pageNo);
 }
 
 }  // namespace vyn

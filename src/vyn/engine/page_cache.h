@@ -17,181 +17,180 @@ class TVDBPageManager;
 class TVDBSortedPageList;
 
 class TVDBPage {
- public:
-  explicit TVDBPage(TVDBPageManager& manager);
+public:
+    explicit TVDBPage(TVDBPageManager& manager);
 
-  TVDBPageManager& Manager() const { return manager_; }
-  std::uint8_t* GetPageHeader() { return buffer_.data(); }
-  const std::uint8_t* GetPageHeader() const { return buffer_.data(); }
-  int GetPageHeaderSize() const;
-  std::uint8_t* GetPageData() { return buffer_.data() + GetPageHeaderSize(); }
-  int GetPageDataSize() const;
-  int GetPageSize() const;
-  bool HasBuffer() const { return !buffer_.empty(); }
+    TVDBPageManager& Manager() const { return manager_; }
+    std::uint8_t* GetPageHeader() { return buffer_.data(); }
+    const std::uint8_t* GetPageHeader() const { return buffer_.data(); }
+    int GetPageHeaderSize() const;
+    std::uint8_t* GetPageData() { return buffer_.data() + GetPageHeaderSize(); }
+    int GetPageDataSize() const;
+    int GetPageSize() const;
+    bool HasBuffer() const { return !buffer_.empty(); }
 
-  void InitHeader();
-  // A zero-filled buffer of the page size with a new frame: no stale bytes reach the file.
-  void AllocPageBuffer();
-  void ClearPageBuffer();
-  void FreeAndNilPageBuffer() { buffer_ = {}; }
-  // Room for more than one page's bytes (a B-tree page holding one entry too many before its
-  // split); the contents are kept.
-  void EnlargePageBuffer(std::size_t newSize);
-  // In shared access: re-reads the page when another process has rewritten it in the file.
-  void Synchronize();
+    void InitHeader();
+    // A zero-filled buffer of the page size with a new frame: no stale bytes reach the file.
+    void AllocPageBuffer();
+    void ClearPageBuffer();
+    void FreeAndNilPageBuffer() { buffer_ = {}; }
+    // Room for more than one page's bytes (a B-tree page holding one entry too many before its
+    // split); the contents are kept.
+    void EnlargePageBuffer(std::size_t newSize);
+    // In shared access: re-reads the page when another process has rewritten it in the file.
+    void Synchronize();
 
-  bool GetTableState(int tableId, std::int32_t& state) const;
-  void SetTableState(int tableId, std::int32_t state);
+    bool GetTableState(int tableId, std::int32_t& state) const;
+    void SetTableState(int tableId, std::int32_t state);
 
-  std::int32_t PageNo = -1;
-  bool IsDirty = false;
-  int UseCount = 0;
-  TVDBSortedPageList* List = nullptr;
-  int Session = 0;
-  // Set by the disk page manager when the page was read from the file for its current use.
-  bool ReadMark = false;
-  // The disk page manager enciphers the data of a page on writing only while this is true.
-  bool Encryptable = true;
+    std::int32_t PageNo = -1;
+    bool IsDirty = false;
+    int UseCount = 0;
+    TVDBSortedPageList* List = nullptr;
+    int Session = 0;
+    // Set by the disk page manager when the page was read from the file for its current use.
+    bool ReadMark = false;
+    // The disk page manager enciphers the data of a page on writing only while this is true.
+    bool Encryptable = true;
 
- private:
-  struct TableState {
-    std::int32_t state = 0;
-    bool present = false;
-  };
+private:
+    struct TableState {
+        std::int32_t state = 0;
+        bool present = false;
+    };
 
-  TVDBPageManager& manager_;
-  std::vector<std::uint8_t> buffer_;
-  std::vector<TableState> tableStates_;  // indexed by table id + 2
+    TVDBPageManager& manager_;
+    std::vector<std::uint8_t> buffer_;
+    std::vector<TableState> tableStates_;  // indexed by table id + 2
 };
 
 // Holds one page and reads its bytes as a structure; the base of page views such as B-tree pages.
 class TVDBPageController {
- public:
-  explicit TVDBPageController(TVDBPage* page) : page_(page) {}
-  TVDBPage* Page() const { return page_; }
-  std::int32_t PageNo() const { return page_->PageNo; }
-  void SetPageNo(std::int32_t pageNo) { page_->PageNo = pageNo; }
-  std::uint8_t* PageBuffer() const { return page_->GetPageHeader(); }
-  bool IsDirty() const { return page_->IsDirty; }
-  void SetIsDirty(bool dirty) { page_->IsDirty = dirty; }
-  int UseCount() const { return page_->UseCount; }
-  TVDBPageManager& PageManager() const { return page_->Manager(); }
-  std::uint8_t* GetPageData() const { return page_->GetPageData(); }
-  int GetPageDataSize() const { return page_->GetPageDataSize(); }
-  int GetPageSize() const { return page_->GetPageSize(); }
-  void EnlargePageBuffer(std::size_t newSize) { page_->EnlargePageBuffer(newSize); }
+public:
+    explicit TVDBPageController(TVDBPage* page) : page_(page) {}
+    TVDBPage* Page() const { return page_; }
+    std::int32_t PageNo() const { return page_->PageNo; }
+    void SetPageNo(std::int32_t pageNo) { page_->PageNo = pageNo; }
+    std::uint8_t* PageBuffer() const { return page_->GetPageHeader(); }
+    bool IsDirty() const { return page_->IsDirty; }
+    void SetIsDirty(bool dirty) { page_->IsDirty = dirty; }
+    int UseCount() const { return page_->UseCount; }
+    TVDBPageManager& PageManager() const { return page_->Manager(); }
+    std::uint8_t* GetPageData() const { return page_->GetPageData(); }
+    int GetPageDataSize() const { return page_->GetPageDataSize(); }
+    int GetPageSize() const { return page_->GetPageSize(); }
+    void EnlargePageBuffer(std::size_t newSize) { page_->EnlargePageBuffer(newSize); }
 
- private:
-  TVDBPage* page_;
+private:
+    TVDBPage* page_;
 };
 
 // Pages sorted by page number (binary search), each with a use stamp for the LRU eviction. The
 // list does not own its pages; the page manager destroys them.
 class TVDBSortedPageList {
- public:
-  int Count() const { return static_cast<int>(elements_.size()); }
-  TVDBPage* At(int index) const { return elements_[index].page; }
+public:
+    int Count() const { return static_cast<int>(elements_.size()); }
+    TVDBPage* At(int index) const { return elements_[index].page; }
 
-  void Insert(TVDBPage* page);
-  void Delete(std::int32_t pageNo);
-  void DeleteByPosition(int index);
-  TVDBPage* Find(std::int32_t pageNo) const;
-  int FindPosition(std::int32_t pageNo) const;
-  int FindPositionForInsert(std::int32_t pageNo) const;
-  void Clear() { elements_.clear(); }
-  void UpdateLRU(TVDBPage* page);
-  // The least recently stamped page, then pages stamped before the one returned last.
-  TVDBPage* FirstByLRU();
-  TVDBPage* NextByLRU();
+    void Insert(TVDBPage* page);
+    void Delete(std::int32_t pageNo);
+    void DeleteByPosition(int index);
+    TVDBPage* Find(std::int32_t pageNo) const;
+    int FindPosition(std::int32_t pageNo) const;
+    int FindPositionForInsert(std::int32_t pageNo) const;
+    void Clear() { elements_.clear(); }
+    void UpdateLRU(TVDBPage* page);
+    // The least recently stamped page, then pages stamped before the one returned last.
+    TVDBPage* FirstByLRU();
+    TVDBPage* NextByLRU();
 
- private:
-  struct Element {
-    std::int32_t pageNo;
-    TVDBPage* page;
-    std::int64_t stamp;
-  };
+private:
+    struct Element {
+        std::int32_t pageNo;
+        TVDBPage* page;
+        std::int64_t stamp;
+    };
 
-  std::vector<Element> elements_;
-  std::int64_t stampCounter_ = 0;
-  std::int32_t lastStamp_ = 0;
+    std::vector<Element> elements_;
+    std::int64_t stampCounter_ = 0;
+    std::int32_t lastStamp_ = 0;
 };
 
 class TVDBPageManager {
- public:
-  // The shared cache holds at most min(1000, freeMemory / 64 KiB) pages.
-  TVDBPageManager(std::uint64_t freeMemoryBytes, platform::RandomSource& random);
-  virtual ~TVDBPageManager();
-  TVDBPageManager(const TVDBPageManager&) = delete;
-  TVDBPageManager& operator=(const TVDBPageManager&) = delete;
+public:
+    // The shared cache holds at most min(1000, freeMemory / 64 KiB) pages.
+    TVDBPageManager(std::uint64_t freeMemoryBytes, platform::RandomSource& random);
+    virtual ~TVDBPageManager();
+    TVDBPageManager(const TVDBPageManager&) = delete;
+    TVDBPageManager& operator=(const TVDBPageManager&) = delete;
 
-  virtual int GetPageCount() { return pageCount_; }
-  virtual bool IsSafeNotToSyncPage(int session, TVDBPage& page);
-  virtual void UpdatePageTableState(int session, TVDBPage& page);
-  // Gives the new page a number and a buffer with a new frame.
-  virtual void InternalAddPage(TVDBPage& page) = 0;
-  virtual void InternalRemovePage(std::int32_t pageNo) = 0;
-  // Fills the page's buffer from the file; false when the page could not be read whole.
-  virtual bool InternalReadPage(TVDBPage& page) = 0;
-  virtual void InternalWritePage(TVDBPage& page) = 0;
-  // The page's state counter as the file holds it now; the removed mark when unknown.
-  virtual std::int32_t InternalReadPageState(std::int32_t pageNo);
-  virtual void RemovePage(int session, std::int32_t pageNo);
-  virtual TVDBPage* GetPage(int session, std::int32_t pageNo, std::uint16_t pageType,
-                            bool synchronize);
-  virtual void ApplyChanges(int session);
+    virtual int GetPageCount() { return pageCount_; }
+    virtual bool IsSafeNotToSyncPage(int session, TVDBPage& page);
+    virtual void UpdatePageTableState(int session, TVDBPage& page);
+    // Gives the new page a number and a buffer with a new frame.
+    virtual void InternalAddPage(TVDBPage& page) = 0;
+    virtual void InternalRemovePage(std::int32_t pageNo) = 0;
+    // Fills the page's buffer from the file; false when the page could not be read whole.
+    virtual bool InternalReadPage(TVDBPage& page) = 0;
+    virtual void InternalWritePage(TVDBPage& page) = 0;
+    // The page's state counter as the file holds it now; the removed mark when unknown.
+    virtual std::int32_t InternalReadPageState(std::int32_t pageNo);
+    virtual void RemovePage(int session, std::int32_t pageNo);
+    virtual TVDBPage* GetPage(int session, std::int32_t pageNo, std::uint16_t pageType, bool synchronize);
+    virtual void ApplyChanges(int session);
 
-  // The manager's own re-entrant lock for callers that need one; the cache never takes it.
-  void Lock() { lock_.lock(); }
-  void Unlock() { lock_.unlock(); }
+    // The manager's own re-entrant lock for callers that need one; the cache never takes it.
+    void Lock() { lock_.lock(); }
+    void Unlock() { lock_.unlock(); }
 
-  TVDBPage* AddPage(int session, std::uint16_t pageType);
-  void PutPage(TVDBPage* page);
-  void CancelChanges(int session);
+    TVDBPage* AddPage(int session, std::uint16_t pageType);
+    void PutPage(TVDBPage* page);
+    void CancelChanges(int session);
 
-  int MaxCachedPages() const { return maxCachedPages_; }
-  int PageSize() const { return pageSize_; }
-  int PageHeaderSize() const { return pageHeaderSize_; }
-  int PageDataSize() const { return pageDataSize_; }
-  bool SharedAccess() const { return sharedAccess_; }
-  const TVDBSortedPageList& SharedPages() const { return sharedPages_; }
-  // Pages of the session not yet committed, and page numbers it allocated or freed.
-  int DirtyPageCount(int session) const;
-  std::vector<std::int32_t> AddedPageNumbers(int session) const;
-  std::vector<std::int32_t> RemovedPageNumbers(int session) const;
+    int MaxCachedPages() const { return maxCachedPages_; }
+    int PageSize() const { return pageSize_; }
+    int PageHeaderSize() const { return pageHeaderSize_; }
+    int PageDataSize() const { return pageDataSize_; }
+    bool SharedAccess() const { return sharedAccess_; }
+    const TVDBSortedPageList& SharedPages() const { return sharedPages_; }
+    // Pages of the session not yet committed, and page numbers it allocated or freed.
+    int DirtyPageCount(int session) const;
+    std::vector<std::int32_t> AddedPageNumbers(int session) const;
+    std::vector<std::int32_t> RemovedPageNumbers(int session) const;
 
- protected:
-  void SetPageGeometry(int pageSize, int headerSize);
-  platform::RandomSource& Random() { return random_; }
+protected:
+    void SetPageGeometry(int pageSize, int headerSize);
+    platform::RandomSource& Random() { return random_; }
 
-  int pageCount_ = 0;
-  bool sharedAccess_ = false;
+    int pageCount_ = 0;
+    bool sharedAccess_ = false;
 
- private:
-  struct SessionEntry {
-    int id;
-    TVDBSortedPageList dirtyPages;
-    std::vector<std::int32_t> addedPages;
-    std::vector<std::int32_t> removedPages;
-  };
+private:
+    struct SessionEntry {
+        int id;
+        TVDBSortedPageList dirtyPages;
+        std::vector<std::int32_t> addedPages;
+        std::vector<std::int32_t> removedPages;
+    };
 
-  SessionEntry* FindSession(int session);
-  const SessionEntry* FindSession(int session) const;
-  SessionEntry& FindOrAddSession(int session);
-  // Reads a page into the shared list; a page that cannot be read never stays there.
-  TVDBPage* ReadIntoCache(int session, std::int32_t pageNo, std::uint16_t pageType);
-  void SynchronizeCached(int session, TVDBPage& page);
-  void DropFromShared(TVDBPage& page);
-  void RemovePageIfExists(TVDBSortedPageList& list, std::int32_t pageNo);
-  void EvictOne();
+    SessionEntry* FindSession(int session);
+    const SessionEntry* FindSession(int session) const;
+    SessionEntry& FindOrAddSession(int session);
+    // Reads a page into the shared list; a page that cannot be read never stays there.
+    TVDBPage* ReadIntoCache(int session, std::int32_t pageNo, std::uint16_t pageType);
+    void SynchronizeCached(int session, TVDBPage& page);
+    void DropFromShared(TVDBPage& page);
+    void RemovePageIfExists(TVDBSortedPageList& list, std::int32_t pageNo);
+    void EvictOne();
 
-  std::recursive_mutex lock_;
-  platform::RandomSource& random_;
-  int maxCachedPages_;
-  TVDBSortedPageList sharedPages_;
-  std::vector<std::unique_ptr<SessionEntry>> sessions_;
-  int pageSize_ = 0;
-  int pageHeaderSize_ = 0;
-  int pageDataSize_ = 0;
+    std::recursive_mutex lock_;
+    platform::RandomSource& random_;
+    int maxCachedPages_;
+    TVDBSortedPageList sharedPages_;
+    std::vector<std::unique_ptr<SessionEntry>> sessions_;
+    int pageSize_ = 0;
+    int pageHeaderSize_ = 0;
+    int pageDataSize_ = 0;
 };
 
 }  // namespace vyn

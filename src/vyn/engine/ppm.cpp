@@ -32,194 +32,197 @@ constexpr uint16_t kInitBinEscape[16] = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3, 0x5FFB,
 constexpr uint8_t kExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
 
 struct State {
-  uint8_t Symbol;
-  uint8_t Freq;
-  uint16_t SuccessorLow;
-  uint16_t SuccessorHigh;
-  uint32_t Successor() const { return SuccessorLow | (static_cast<uint32_t>(SuccessorHigh) << 16); }
-  void SetSuccessor(uint32_t v) {
-    SuccessorLow = static_cast<uint16_t>(v);
-    SuccessorHigh = static_cast<uint16_t>(v >> 16);
-  }
+    uint8_t Symbol;
+    uint8_t Freq;
+    uint16_t SuccessorLow;
+    uint16_t SuccessorHigh;
+    uint32_t Successor() const { return SuccessorLow | (static_cast<uint32_t>(SuccessorHigh) << 16); }
+    void SetSuccessor(uint32_t v) {
+        SuccessorLow = static_cast<uint16_t>(v);
+        SuccessorHigh = static_cast<uint16_t>(v >> 16);
+    }
 };
 static_assert(sizeof(State) == 6);
 
 struct Context {
-  uint16_t NumStats;
-  uint16_t SummFreq;
-  uint32_t Stats;
-  uint32_t Suffix;
-  State* OneState() { return reinterpret_cast<State*>(&SummFreq); }
+    uint16_t NumStats;
+    uint16_t SummFreq;
+    uint32_t Stats;
+    uint32_t Suffix;
+    State* OneState() { return reinterpret_cast<State*>(&SummFreq); }
 };
 static_assert(sizeof(Context) == kUnitSize);
 
 // Secondary escape estimation context.
 struct See {
-  uint16_t Summ;
-  uint8_t Shift;
-  uint8_t Count;
-  unsigned Mean() {
-    unsigned r = Summ >> Shift;
-    Summ = static_cast<uint16_t>(Summ - r);
-    r &= 0x3FF;
-    return r + (r == 0);
-  }
-  void Update() {
-    if (Shift < kPeriodBits && --Count == 0) {
-      Summ = static_cast<uint16_t>(Summ * 2);
-      Count = static_cast<uint8_t>(3 << Shift++);
+    uint16_t Summ;
+    uint8_t Shift;
+    uint8_t Count;
+    unsigned Mean() {
+        unsigned r = Summ >> Shift;
+        Summ = static_cast<uint16_t>(Summ - r);
+        r &= 0x3FF;
+        return r + (r == 0);
     }
-  }
+    void Update() {
+        if (Shift < kPeriodBits && --Count == 0) {
+            Summ = static_cast<uint16_t>(Summ * 2);
+            Count = static_cast<uint8_t>(3 << Shift++);
+        }
+    }
 };
 
 struct Tables {
-  uint8_t Indx2Units[kIndexCount];
-  uint8_t Units2Indx[128];
-  uint8_t NS2Indx[256];    // row of the escape estimation by symbol count
-  uint8_t NS2BSIndx[256];  // binary-context column by the suffix's symbol count
-  Tables() {
-    for (unsigned i = 0, k = 0; i < kIndexCount; ++i) {
-      unsigned step = i >= 12 ? 4 : (i >> 2) + 1;
-      do Units2Indx[k++] = static_cast<uint8_t>(i);
-      while (--step);
-      Indx2Units[i] = static_cast<uint8_t>(k);
+    uint8_t Indx2Units[kIndexCount];
+    uint8_t Units2Indx[128];
+    uint8_t NS2Indx[256];    // row of the escape estimation by symbol count
+    uint8_t NS2BSIndx[256];  // binary-context column by the suffix's symbol count
+    Tables() {
+        for (unsigned i = 0, k = 0; i < kIndexCount; ++i) {
+            unsigned step = i >= 12 ? 4 : (i >> 2) + 1;
+            do Units2Indx[k++] = static_cast<uint8_t>(i);
+            while (--step);
+            Indx2Units[i] = static_cast<uint8_t>(k);
+        }
+        for (unsigned n = 0; n < 256; ++n) {
+            NS2Indx[n] = static_cast<uint8_t>(n < 4    ? n
+                                              : n < 12 ? (n >> 1) + 2
+                                              : n < 44 ? (n >> 2) + 5
+                                                       : ((n - 44) >> 3) + 16);
+            NS2BSIndx[n] = static_cast<uint8_t>(n < 6 ? 2 * n : n < 50 ? 12 : 14);
+        }
     }
-    for (unsigned n = 0; n < 256; ++n) {
-      NS2Indx[n] = static_cast<uint8_t>(n < 4 ? n : n < 12 ? (n >> 1) + 2 : n < 44 ? (n >> 2) + 5 : ((n - 44) >> 3) + 16);
-      NS2BSIndx[n] = static_cast<uint8_t>(n < 6 ? 2 * n : n < 50 ? 12 : 14);
-    }
-  }
 };
 const Tables kTables;
 
 // Output that never writes past its end; overflowing marks the coding as failed.
 class ByteWriter {
- public:
-  ByteWriter(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
-  void Put(uint8_t b) {
-    if (pos_ < capacity_)
-      out_[pos_++] = b;
-    else
-      overflow_ = true;
-  }
-  size_t Position() const { return pos_; }
-  bool Overflowed() const { return overflow_; }
+public:
+    ByteWriter(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
+    void Put(uint8_t b) {
+        if (pos_ < capacity_)
+            out_[pos_++] = b;
+        else
+            overflow_ = true;
+    }
+    size_t Position() const { return pos_; }
+    bool Overflowed() const { return overflow_; }
 
- private:
-  uint8_t* out_;
-  size_t capacity_;
-  size_t pos_ = 0;
-  bool overflow_ = false;
+private:
+    uint8_t* out_;
+    size_t capacity_;
+    size_t pos_ = 0;
+    bool overflow_ = false;
 };
 
 // Input that never touches memory beyond its end: a byte asked for there reads as all bits set
 // and marks the input as overrun.
 class ByteReader {
- public:
-  ByteReader(const uint8_t* in, size_t size) : in_(in), size_(size) {}
-  uint32_t Get() {
-    if (pos_ < size_) return in_[pos_++];
-    overrun_ = true;
-    return 0xFFFFFFFFu;
-  }
-  bool Overrun() const { return overrun_; }
+public:
+    ByteReader(const uint8_t* in, size_t size) : in_(in), size_(size) {}
+    uint32_t Get() {
+        if (pos_ < size_) return in_[pos_++];
+        overrun_ = true;
+        return 0xFFFFFFFFu;
+    }
+    bool Overrun() const { return overrun_; }
 
- private:
-  const uint8_t* in_;
-  size_t size_;
-  size_t pos_ = 0;
-  bool overrun_ = false;
+private:
+    const uint8_t* in_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool overrun_ = false;
 };
 
 // The carry-less range coder: low and range, bytes out most significant first.
 class RangeEncoder {
- public:
-  explicit RangeEncoder(ByteWriter& out) : out_(out) {}
-  void Encode(uint32_t lowCount, uint32_t highCount, uint32_t total) {
-    range_ /= total;
-    low_ += lowCount * range_;
-    range_ *= highCount - lowCount;
-    Normalize();
-  }
-  void EncodeBinary(uint32_t lowCount, uint32_t highCount) {
-    range_ >>= kBinScaleBits;
-    low_ += lowCount * range_;
-    range_ *= highCount - lowCount;
-    Normalize();
-  }
-  void Flush() {
-    for (int i = 0; i < 4; ++i) {
-      out_.Put(static_cast<uint8_t>(low_ >> 24));
-      low_ <<= 8;
+public:
+    explicit RangeEncoder(ByteWriter& out) : out_(out) {}
+    void Encode(uint32_t lowCount, uint32_t highCount, uint32_t total) {
+        range_ /= total;
+        low_ += lowCount * range_;
+        range_ *= highCount - lowCount;
+        Normalize();
     }
-  }
+    void EncodeBinary(uint32_t lowCount, uint32_t highCount) {
+        range_ >>= kBinScaleBits;
+        low_ += lowCount * range_;
+        range_ *= highCount - lowCount;
+        Normalize();
+    }
+    void Flush() {
+        for (int i = 0; i < 4; ++i) {
+            out_.Put(static_cast<uint8_t>(low_ >> 24));
+            low_ <<= 8;
+        }
+    }
 
- private:
-  void Normalize() {
-    for (;;) {
-      if ((low_ ^ (low_ + range_)) >= kTop) {
-        if (range_ >= kBottom) break;
-        range_ = (0u - low_) & (kBottom - 1);
-      }
-      out_.Put(static_cast<uint8_t>(low_ >> 24));
-      low_ <<= 8;
-      range_ <<= 8;
+private:
+    void Normalize() {
+        for (;;) {
+            if ((low_ ^ (low_ + range_)) >= kTop) {
+                if (range_ >= kBottom) break;
+                range_ = (0u - low_) & (kBottom - 1);
+            }
+            out_.Put(static_cast<uint8_t>(low_ >> 24));
+            low_ <<= 8;
+            range_ <<= 8;
+        }
     }
-  }
-  ByteWriter& out_;
-  uint32_t low_ = 0;
-  uint32_t range_ = 0xFFFFFFFFu;
+    ByteWriter& out_;
+    uint32_t low_ = 0;
+    uint32_t range_ = 0xFFFFFFFFu;
 };
 
 class RangeDecoder {
- public:
-  explicit RangeDecoder(ByteReader& in) : in_(in) {
-    for (int i = 0; i < 4; ++i) code_ = (code_ << 8) | in_.Get();
-  }
-  // The count the coded value falls on; at or above total when the input is no valid coding.
-  uint32_t GetCurrentCount(uint32_t total) {
-    range_ /= total;
-    if (range_ == 0) {
-      broken_ = true;
-      return total;
+public:
+    explicit RangeDecoder(ByteReader& in) : in_(in) {
+        for (int i = 0; i < 4; ++i) code_ = (code_ << 8) | in_.Get();
     }
-    return (code_ - low_) / range_;
-  }
-  uint32_t GetCurrentShiftCount() {
-    range_ >>= kBinScaleBits;
-    if (range_ == 0) {
-      broken_ = true;
-      return kBinScale;
+    // The count the coded value falls on; at or above total when the input is no valid coding.
+    uint32_t GetCurrentCount(uint32_t total) {
+        range_ /= total;
+        if (range_ == 0) {
+            broken_ = true;
+            return total;
+        }
+        return (code_ - low_) / range_;
     }
-    return (code_ - low_) / range_;
-  }
-  void RemoveSubrange(uint32_t lowCount, uint32_t highCount) {
-    low_ += range_ * lowCount;
-    range_ *= highCount - lowCount;
-    if (range_ == 0) {  // only from input that is no coding; it would never normalise
-      broken_ = true;
-      return;
+    uint32_t GetCurrentShiftCount() {
+        range_ >>= kBinScaleBits;
+        if (range_ == 0) {
+            broken_ = true;
+            return kBinScale;
+        }
+        return (code_ - low_) / range_;
     }
-    for (;;) {
-      if ((low_ ^ (low_ + range_)) >= kTop) {
-        if (range_ >= kBottom) break;
-        range_ = (0u - low_) & (kBottom - 1);
-      }
-      code_ = (code_ << 8) | in_.Get();
-      range_ <<= 8;
-      low_ <<= 8;
+    void RemoveSubrange(uint32_t lowCount, uint32_t highCount) {
+        low_ += range_ * lowCount;
+        range_ *= highCount - lowCount;
+        if (range_ == 0) {  // only from input that is no coding; it would never normalise
+            broken_ = true;
+            return;
+        }
+        for (;;) {
+            if ((low_ ^ (low_ + range_)) >= kTop) {
+                if (range_ >= kBottom) break;
+                range_ = (0u - low_) & (kBottom - 1);
+            }
+            code_ = (code_ << 8) | in_.Get();
+            range_ <<= 8;
+            low_ <<= 8;
+        }
     }
-  }
-  // Broken by a range no coding gives, or by running out of input: the encoder's closing flush
-  // writes the last byte a decoder reads, so a valid coding never reads past its end.
-  bool Broken() const { return broken_ || in_.Overrun(); }
+    // Broken by a range no coding gives, or by running out of input: the encoder's closing flush
+    // writes the last byte a decoder reads, so a valid coding never reads past its end.
+    bool Broken() const { return broken_ || in_.Overrun(); }
 
- private:
-  ByteReader& in_;
-  uint32_t low_ = 0;
-  uint32_t code_ = 0;
-  uint32_t range_ = 0xFFFFFFFFu;
-  bool broken_ = false;
+private:
+    ByteReader& in_;
+    uint32_t low_ = 0;
+    uint32_t code_ = 0;
+    uint32_t range_ = 0xFFFFFFFFu;
+    bool broken_ = false;
 };
 
 constexpr int kEndMark = -1;
@@ -227,705 +230,708 @@ constexpr int kCodingError = -2;
 
 // The model: a tree of contexts up to the maximum order, each with its symbols and frequencies.
 class Model {
- public:
-  // memory holds size bytes plus one leading unit, so that no reference is 0.
-  Model(int maxOrder, uint8_t* memory, uint32_t size, CodingStats* stats)
-      : maxOrder_(maxOrder), base_(memory), stats_(stats) {
-    textStart_ = kUnitSize;
-    uint32_t end = kUnitSize + size;
-    uint32_t textBytes = (size - kReserveBytes) / 8 / kUnitSize * kUnitSize;
-    reserveStart_ = textStart_ + textBytes;
-    unitsStart_ = reserveStart_ + kReserveBytes;
-    unitsEnd_ = unitsStart_ + (end - unitsStart_) / kUnitSize * kUnitSize;
-    RestartModel();
-  }
+public:
+    // memory holds size bytes plus one leading unit, so that no reference is 0.
+    Model(int maxOrder, uint8_t* memory, uint32_t size, CodingStats* stats)
+        : maxOrder_(maxOrder), base_(memory), stats_(stats) {
+        textStart_ = kUnitSize;
+        uint32_t end = kUnitSize + size;
+        uint32_t textBytes = (size - kReserveBytes) / 8 / kUnitSize * kUnitSize;
+        reserveStart_ = textStart_ + textBytes;
+        unitsStart_ = reserveStart_ + kReserveBytes;
+        unitsEnd_ = unitsStart_ + (end - unitsStart_) / kUnitSize * kUnitSize;
+        RestartModel();
+    }
 
-  void EncodeSymbol(RangeEncoder& rc, int symbol);
-  int DecodeSymbol(RangeDecoder& rc);
+    void EncodeSymbol(RangeEncoder& rc, int symbol);
+    int DecodeSymbol(RangeDecoder& rc);
 
- private:
-  template <typename T>
-  T* Ptr(uint32_t ref) const { return reinterpret_cast<T*>(base_ + ref); }
-  uint32_t Ref(const void* p) const { return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - base_); }
-  Context* Ctx(uint32_t ref) const { return Ptr<Context>(ref); }
-  State* Stats(Context* c) const { return Ptr<State>(c->Stats); }
-  Context* Suffix(Context* c) const { return Ctx(c->Suffix); }
-  static unsigned U2I(unsigned units) { return kTables.Units2Indx[units - 1]; }
-  static unsigned I2U(unsigned index) { return kTables.Indx2Units[index]; }
+private:
+    template <typename T>
+    T* Ptr(uint32_t ref) const {
+        return reinterpret_cast<T*>(base_ + ref);
+    }
+    uint32_t Ref(const void* p) const { return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - base_); }
+    Context* Ctx(uint32_t ref) const { return Ptr<Context>(ref); }
+    State* Stats(Context* c) const { return Ptr<State>(c->Stats); }
+    Context* Suffix(Context* c) const { return Ctx(c->Suffix); }
+    static unsigned U2I(unsigned units) { return kTables.Units2Indx[units - 1]; }
+    static unsigned I2U(unsigned index) { return kTables.Indx2Units[index]; }
 
-  void RestartModel();
-  void InsertNode(void* node, unsigned index);
-  void* RemoveNode(unsigned index);
-  void SplitBlock(void* block, unsigned oldIndex, unsigned newIndex);
-  void* AllocUnitsRare(unsigned index);
-  void* AllocUnits(unsigned index);
-  Context* AllocContext();
-  void* ShrinkUnits(void* oldBlock, unsigned oldUnits, unsigned newUnits);
+    void RestartModel();
+    void InsertNode(void* node, unsigned index);
+    void* RemoveNode(unsigned index);
+    void SplitBlock(void* block, unsigned oldIndex, unsigned newIndex);
+    void* AllocUnitsRare(unsigned index);
+    void* AllocUnits(unsigned index);
+    Context* AllocContext();
+    void* ShrinkUnits(void* oldBlock, unsigned oldUnits, unsigned newUnits);
 
-  Context* CreateSuccessors(bool skip);
-  void UpdateModel();
-  void Rescale();
-  void NextContext();
-  void Update1();
-  void Update1_0();
-  void Update2();
-  void UpdateBin();
-  uint16_t* BinSumm();
-  See* MakeEscFreq(unsigned numMasked, uint32_t& escFreq);
+    Context* CreateSuccessors(bool skip);
+    void UpdateModel();
+    void Rescale();
+    void NextContext();
+    void Update1();
+    void Update1_0();
+    void Update2();
+    void UpdateBin();
+    uint16_t* BinSumm();
+    See* MakeEscFreq(unsigned numMasked, uint32_t& escFreq);
 
-  int maxOrder_;
-  uint8_t* base_;
-  CodingStats* stats_;
-  bool started_ = false;
-  uint32_t textStart_, reserveStart_, unitsStart_, unitsEnd_;
-  uint32_t text_ = 0, loUnit_ = 0, hiUnit_ = 0;
-  bool reserveReleased_ = false;
-  uint32_t freeList_[kIndexCount] = {};
+    int maxOrder_;
+    uint8_t* base_;
+    CodingStats* stats_;
+    bool started_ = false;
+    uint32_t textStart_, reserveStart_, unitsStart_, unitsEnd_;
+    uint32_t text_ = 0, loUnit_ = 0, hiUnit_ = 0;
+    bool reserveReleased_ = false;
+    uint32_t freeList_[kIndexCount] = {};
 
-  Context* minContext_ = nullptr;
-  Context* maxContext_ = nullptr;
-  State* foundState_ = nullptr;
-  int orderFall_ = 0;
-  unsigned initEsc_ = 0;
-  unsigned prevSuccess_ = 0;
-  See dummySee_{};
-  See see_[43][8];
-  uint16_t binSumm_[128][16];
+    Context* minContext_ = nullptr;
+    Context* maxContext_ = nullptr;
+    State* foundState_ = nullptr;
+    int orderFall_ = 0;
+    unsigned initEsc_ = 0;
+    unsigned prevSuccess_ = 0;
+    See dummySee_{};
+    See see_[43][8];
+    uint16_t binSumm_[128][16];
 };
 
 void Model::InsertNode(void* node, unsigned index) {
-  *static_cast<uint32_t*>(node) = freeList_[index];
-  freeList_[index] = Ref(node);
+    *static_cast<uint32_t*>(node) = freeList_[index];
+    freeList_[index] = Ref(node);
 }
 
 void* Model::RemoveNode(unsigned index) {
-  auto* node = Ptr<uint32_t>(freeList_[index]);
-  freeList_[index] = *node;
-  return node;
+    auto* node = Ptr<uint32_t>(freeList_[index]);
+    freeList_[index] = *node;
+    return node;
 }
 
 void Model::SplitBlock(void* block, unsigned oldIndex, unsigned newIndex) {
-  unsigned units = I2U(oldIndex) - I2U(newIndex);
-  uint8_t* rest = static_cast<uint8_t*>(block) + I2U(newIndex) * kUnitSize;
-  unsigned i = U2I(units);
-  if (I2U(i) != units) {
-    unsigned k = I2U(--i);
-    InsertNode(rest + k * kUnitSize, units - k - 1);
-  }
-  InsertNode(rest, i);
+    unsigned units = I2U(oldIndex) - I2U(newIndex);
+    uint8_t* rest = static_cast<uint8_t*>(block) + I2U(newIndex) * kUnitSize;
+    unsigned i = U2I(units);
+    if (I2U(i) != units) {
+        unsigned k = I2U(--i);
+        InsertNode(rest + k * kUnitSize, units - k - 1);
+    }
+    InsertNode(rest, i);
 }
 
 // No free block of the class and no room between the two areas: the first time, the reserve
 // joins the free blocks of 128 units; then a larger free block is split.
 void* Model::AllocUnitsRare(unsigned index) {
-  if (!reserveReleased_) {
-    reserveReleased_ = true;
-    for (uint32_t b = 0; b < kReserveBlocks; ++b)
-      InsertNode(base_ + reserveStart_ + b * kReserveBlockUnits * kUnitSize, kIndexCount - 1);
-  }
-  if (freeList_[index]) return RemoveNode(index);
-  for (unsigned i = index + 1; i < kIndexCount; ++i) {
-    if (freeList_[i]) {
-      void* block = RemoveNode(i);
-      SplitBlock(block, i, index);
-      return block;
+    if (!reserveReleased_) {
+        reserveReleased_ = true;
+        for (uint32_t b = 0; b < kReserveBlocks; ++b)
+            InsertNode(base_ + reserveStart_ + b * kReserveBlockUnits * kUnitSize, kIndexCount - 1);
     }
-  }
-  return nullptr;
+    if (freeList_[index]) return RemoveNode(index);
+    for (unsigned i = index + 1; i < kIndexCount; ++i) {
+        if (freeList_[i]) {
+            void* block = RemoveNode(i);
+            SplitBlock(block, i, index);
+            return block;
+        }
+    }
+    return nullptr;
 }
 
 void* Model::AllocUnits(unsigned index) {
-  if (freeList_[index]) return RemoveNode(index);
-  uint32_t bytes = I2U(index) * kUnitSize;
-  if (bytes <= hiUnit_ - loUnit_) {
-    void* block = base_ + loUnit_;
-    loUnit_ += bytes;
-    return block;
-  }
-  return AllocUnitsRare(index);
+    if (freeList_[index]) return RemoveNode(index);
+    uint32_t bytes = I2U(index) * kUnitSize;
+    if (bytes <= hiUnit_ - loUnit_) {
+        void* block = base_ + loUnit_;
+        loUnit_ += bytes;
+        return block;
+    }
+    return AllocUnitsRare(index);
 }
 
 Context* Model::AllocContext() {
-  if (hiUnit_ != loUnit_) {
-    hiUnit_ -= kUnitSize;
-    return Ptr<Context>(hiUnit_);
-  }
-  if (freeList_[0]) return static_cast<Context*>(RemoveNode(0));
-  return static_cast<Context*>(AllocUnitsRare(0));
+    if (hiUnit_ != loUnit_) {
+        hiUnit_ -= kUnitSize;
+        return Ptr<Context>(hiUnit_);
+    }
+    if (freeList_[0]) return static_cast<Context*>(RemoveNode(0));
+    return static_cast<Context*>(AllocUnitsRare(0));
 }
 
 void* Model::ShrinkUnits(void* oldBlock, unsigned oldUnits, unsigned newUnits) {
-  unsigned i0 = U2I(oldUnits), i1 = U2I(newUnits);
-  if (i0 == i1) return oldBlock;
-  if (freeList_[i1]) {
-    void* block = RemoveNode(i1);
-    std::memcpy(block, oldBlock, newUnits * kUnitSize);
-    InsertNode(oldBlock, i0);
-    return block;
-  }
-  SplitBlock(oldBlock, i0, i1);
-  return oldBlock;
+    unsigned i0 = U2I(oldUnits), i1 = U2I(newUnits);
+    if (i0 == i1) return oldBlock;
+    if (freeList_[i1]) {
+        void* block = RemoveNode(i1);
+        std::memcpy(block, oldBlock, newUnits * kUnitSize);
+        InsertNode(oldBlock, i0);
+        return block;
+    }
+    SplitBlock(oldBlock, i0, i1);
+    return oldBlock;
 }
 
 void Model::RestartModel() {
-  if (started_ && stats_) ++stats_->restarts;
-  started_ = true;
-  std::memset(freeList_, 0, sizeof freeList_);
-  text_ = textStart_;
-  loUnit_ = unitsStart_;
-  hiUnit_ = unitsEnd_;
-  reserveReleased_ = false;
-  orderFall_ = maxOrder_;
-  prevSuccess_ = 0;
-  initEsc_ = 0;
+    if (started_ && stats_) ++stats_->restarts;
+    started_ = true;
+    std::memset(freeList_, 0, sizeof freeList_);
+    text_ = textStart_;
+    loUnit_ = unitsStart_;
+    hiUnit_ = unitsEnd_;
+    reserveReleased_ = false;
+    orderFall_ = maxOrder_;
+    prevSuccess_ = 0;
+    initEsc_ = 0;
 
-  hiUnit_ -= kUnitSize;
-  minContext_ = maxContext_ = Ptr<Context>(hiUnit_);
-  minContext_->Suffix = 0;
-  minContext_->NumStats = 256;
-  minContext_->SummFreq = 256 + 1;
-  foundState_ = Ptr<State>(loUnit_);
-  loUnit_ += 256 / 2 * kUnitSize;
-  minContext_->Stats = Ref(foundState_);
-  for (unsigned i = 0; i < 256; ++i) {
-    State& s = foundState_[i];
-    s.Symbol = static_cast<uint8_t>(i);
-    s.Freq = 1;
-    s.SetSuccessor(0);
-  }
-  for (unsigned i = 0; i < 128; ++i)
-    for (unsigned k = 0; k < 16; ++k) binSumm_[i][k] = static_cast<uint16_t>(kBinScale - kInitBinEscape[k] / (i + 2));
-  for (unsigned i = 0; i < 43; ++i) {
-    for (auto& s : see_[i]) {
-      s.Shift = kPeriodBits - 4;
-      s.Summ = static_cast<uint16_t>((4 * i + 10) << s.Shift);
-      s.Count = 3;
+    hiUnit_ -= kUnitSize;
+    minContext_ = maxContext_ = Ptr<Context>(hiUnit_);
+    minContext_->Suffix = 0;
+    minContext_->NumStats = 256;
+    minContext_->SummFreq = 256 + 1;
+    foundState_ = Ptr<State>(loUnit_);
+    loUnit_ += 256 / 2 * kUnitSize;
+    minContext_->Stats = Ref(foundState_);
+    for (unsigned i = 0; i < 256; ++i) {
+        State& s = foundState_[i];
+        s.Symbol = static_cast<uint8_t>(i);
+        s.Freq = 1;
+        s.SetSuccessor(0);
     }
-  }
-  dummySee_ = See{0, kPeriodBits, 64};
+    for (unsigned i = 0; i < 128; ++i)
+        for (unsigned k = 0; k < 16; ++k)
+            binSumm_[i][k] = static_cast<uint16_t>(kBinScale - kInitBinEscape[k] / (i + 2));
+    for (unsigned i = 0; i < 43; ++i) {
+        for (auto& s : see_[i]) {
+            s.Shift = kPeriodBits - 4;
+            s.Summ = static_cast<uint16_t>((4 * i + 10) << s.Shift);
+            s.Count = 3;
+        }
+    }
+    dummySee_ = See{0, kPeriodBits, 64};
 }
 
 Context* Model::CreateSuccessors(bool skip) {
-  Context* c = minContext_;
-  uint32_t upBranch = foundState_->Successor();
-  State* ps[kMaxOrder + 1];
-  unsigned numPs = 0;
-  if (!skip) ps[numPs++] = foundState_;
-  while (c->Suffix) {
-    c = Suffix(c);
-    State* s;
-    if (c->NumStats != 1) {
-      for (s = Stats(c); s->Symbol != foundState_->Symbol; ++s) {
-      }
+    Context* c = minContext_;
+    uint32_t upBranch = foundState_->Successor();
+    State* ps[kMaxOrder + 1];
+    unsigned numPs = 0;
+    if (!skip) ps[numPs++] = foundState_;
+    while (c->Suffix) {
+        c = Suffix(c);
+        State* s;
+        if (c->NumStats != 1) {
+            for (s = Stats(c); s->Symbol != foundState_->Symbol; ++s) {
+            }
+        } else {
+            s = c->OneState();
+        }
+        uint32_t successor = s->Successor();
+        if (successor != upBranch) {
+            c = Ctx(successor);
+            if (numPs == 0) return c;
+            break;
+        }
+        ps[numPs++] = s;
+    }
+    State upState;
+    upState.Symbol = base_[upBranch];
+    upState.SetSuccessor(upBranch + 1);
+    if (c->NumStats == 1) {
+        upState.Freq = c->OneState()->Freq;
     } else {
-      s = c->OneState();
+        State* s;
+        for (s = Stats(c); s->Symbol != upState.Symbol; ++s) {
+        }
+        uint32_t cf = s->Freq - 1u;
+        uint32_t s0 = c->SummFreq - c->NumStats - cf;
+        upState.Freq = static_cast<uint8_t>(1 + ((2 * cf <= s0) ? (5 * cf > s0) : ((2 * cf + 3 * s0 - 1) / (2 * s0))));
     }
-    uint32_t successor = s->Successor();
-    if (successor != upBranch) {
-      c = Ctx(successor);
-      if (numPs == 0) return c;
-      break;
-    }
-    ps[numPs++] = s;
-  }
-  State upState;
-  upState.Symbol = base_[upBranch];
-  upState.SetSuccessor(upBranch + 1);
-  if (c->NumStats == 1) {
-    upState.Freq = c->OneState()->Freq;
-  } else {
-    State* s;
-    for (s = Stats(c); s->Symbol != upState.Symbol; ++s) {
-    }
-    uint32_t cf = s->Freq - 1u;
-    uint32_t s0 = c->SummFreq - c->NumStats - cf;
-    upState.Freq = static_cast<uint8_t>(1 + ((2 * cf <= s0) ? (5 * cf > s0) : ((2 * cf + 3 * s0 - 1) / (2 * s0))));
-  }
-  do {
-    Context* c1 = AllocContext();
-    if (!c1) return nullptr;
-    c1->NumStats = 1;
-    *c1->OneState() = upState;
-    c1->Suffix = Ref(c);
-    ps[--numPs]->SetSuccessor(Ref(c1));
-    c = c1;
-  } while (numPs != 0);
-  return c;
+    do {
+        Context* c1 = AllocContext();
+        if (!c1) return nullptr;
+        c1->NumStats = 1;
+        *c1->OneState() = upState;
+        c1->Suffix = Ref(c);
+        ps[--numPs]->SetSuccessor(Ref(c1));
+        c = c1;
+    } while (numPs != 0);
+    return c;
 }
 
 void Model::UpdateModel() {
-  uint32_t fSuccessor = foundState_->Successor();
-  if (foundState_->Freq < kMaxFreq / 4 && minContext_->Suffix != 0) {
-    Context* c = Suffix(minContext_);
-    if (c->NumStats == 1) {
-      State* s = c->OneState();
-      if (s->Freq < 32) s->Freq++;
-    } else {
-      State* s = Stats(c);
-      if (s->Symbol != foundState_->Symbol) {
-        do ++s;
-        while (s->Symbol != foundState_->Symbol);
-        if (s[0].Freq >= s[-1].Freq) {
-          std::swap(s[0], s[-1]);
-          --s;
+    uint32_t fSuccessor = foundState_->Successor();
+    if (foundState_->Freq < kMaxFreq / 4 && minContext_->Suffix != 0) {
+        Context* c = Suffix(minContext_);
+        if (c->NumStats == 1) {
+            State* s = c->OneState();
+            if (s->Freq < 32) s->Freq++;
+        } else {
+            State* s = Stats(c);
+            if (s->Symbol != foundState_->Symbol) {
+                do ++s;
+                while (s->Symbol != foundState_->Symbol);
+                if (s[0].Freq >= s[-1].Freq) {
+                    std::swap(s[0], s[-1]);
+                    --s;
+                }
+            }
+            if (s->Freq < 108) {
+                s->Freq += 2;
+                c->SummFreq += 2;
+            }
         }
-      }
-      if (s->Freq < 108) {
-        s->Freq += 2;
-        c->SummFreq += 2;
-      }
     }
-  }
 
-  if (orderFall_ == 0) {
-    minContext_ = maxContext_ = CreateSuccessors(true);
-    if (!minContext_) {
-      RestartModel();
-      return;
-    }
-    foundState_->SetSuccessor(Ref(minContext_));
-    return;
-  }
-
-  base_[text_++] = foundState_->Symbol;
-  uint32_t successor = text_;
-  if (text_ >= reserveStart_) {
-    RestartModel();
-    return;
-  }
-
-  if (fSuccessor) {
-    // A successor inside the text area is raw: the contexts it stands for are made now.
-    if (fSuccessor <= successor) {
-      Context* cs = CreateSuccessors(false);
-      if (!cs) {
-        RestartModel();
-        return;
-      }
-      fSuccessor = Ref(cs);
-    }
-    if (--orderFall_ == 0) {
-      successor = fSuccessor;
-      text_ -= (maxContext_ != minContext_);
-    }
-  } else {
-    foundState_->SetSuccessor(successor);
-    fSuccessor = Ref(minContext_);
-  }
-
-  unsigned ns = minContext_->NumStats;
-  uint32_t s0 = minContext_->SummFreq - ns - (foundState_->Freq - 1u);
-
-  for (Context* c = maxContext_; c != minContext_; c = Suffix(c)) {
-    unsigned ns1 = c->NumStats;
-    if (ns1 != 1) {
-      if ((ns1 & 1) == 0) {
-        // States are kept in pairs per unit: an even count needs one more unit.
-        unsigned oldUnits = ns1 >> 1;
-        unsigned i = U2I(oldUnits);
-        if (i != U2I(oldUnits + 1)) {
-          void* block = AllocUnits(i + 1);
-          if (!block) {
+    if (orderFall_ == 0) {
+        minContext_ = maxContext_ = CreateSuccessors(true);
+        if (!minContext_) {
             RestartModel();
             return;
-          }
-          void* oldBlock = Stats(c);
-          std::memcpy(block, oldBlock, oldUnits * kUnitSize);
-          InsertNode(oldBlock, i);
-          c->Stats = Ref(block);
         }
-      }
-      c->SummFreq = static_cast<uint16_t>(c->SummFreq + (2 * ns1 < ns) +
-                                          2 * ((4 * ns1 <= ns) & (c->SummFreq <= 8 * ns1)));
-    } else {
-      auto* s = static_cast<State*>(AllocUnits(0));
-      if (!s) {
+        foundState_->SetSuccessor(Ref(minContext_));
+        return;
+    }
+
+    base_[text_++] = foundState_->Symbol;
+    uint32_t successor = text_;
+    if (text_ >= reserveStart_) {
         RestartModel();
         return;
-      }
-      *s = *c->OneState();
-      c->Stats = Ref(s);
-      if (s->Freq < kMaxFreq / 4 - 1)
-        s->Freq = static_cast<uint8_t>(s->Freq * 2);
-      else
-        s->Freq = kMaxFreq - 4;
-      c->SummFreq = static_cast<uint16_t>(s->Freq + initEsc_ + (ns > 3));
     }
-    uint32_t cf = 2 * static_cast<uint32_t>(foundState_->Freq) * (c->SummFreq + 6u);
-    uint32_t sf = s0 + c->SummFreq;
-    if (cf < 6 * sf) {
-      cf = 1 + (cf > sf) + (cf >= 4 * sf);
-      c->SummFreq += 3;
+
+    if (fSuccessor) {
+        // A successor inside the text area is raw: the contexts it stands for are made now.
+        if (fSuccessor <= successor) {
+            Context* cs = CreateSuccessors(false);
+            if (!cs) {
+                RestartModel();
+                return;
+            }
+            fSuccessor = Ref(cs);
+        }
+        if (--orderFall_ == 0) {
+            successor = fSuccessor;
+            text_ -= (maxContext_ != minContext_);
+        }
     } else {
-      cf = 4 + (cf >= 9 * sf) + (cf >= 12 * sf) + (cf >= 15 * sf);
-      c->SummFreq = static_cast<uint16_t>(c->SummFreq + cf);
+        foundState_->SetSuccessor(successor);
+        fSuccessor = Ref(minContext_);
     }
-    State* s = Stats(c) + ns1;
-    s->SetSuccessor(successor);
-    s->Symbol = foundState_->Symbol;
-    s->Freq = static_cast<uint8_t>(cf);
-    c->NumStats = static_cast<uint16_t>(ns1 + 1);
-  }
-  maxContext_ = minContext_ = Ctx(fSuccessor);
+
+    unsigned ns = minContext_->NumStats;
+    uint32_t s0 = minContext_->SummFreq - ns - (foundState_->Freq - 1u);
+
+    for (Context* c = maxContext_; c != minContext_; c = Suffix(c)) {
+        unsigned ns1 = c->NumStats;
+        if (ns1 != 1) {
+            if ((ns1 & 1) == 0) {
+                // States are kept in pairs per unit: an even count needs one more unit.
+                unsigned oldUnits = ns1 >> 1;
+                unsigned i = U2I(oldUnits);
+                if (i != U2I(oldUnits + 1)) {
+                    void* block = AllocUnits(i + 1);
+                    if (!block) {
+                        RestartModel();
+                        return;
+                    }
+                    void* oldBlock = Stats(c);
+                    std::memcpy(block, oldBlock, oldUnits * kUnitSize);
+                    InsertNode(oldBlock, i);
+                    c->Stats = Ref(block);
+                }
+            }
+            c->SummFreq =
+                static_cast<uint16_t>(c->SummFreq + (2 * ns1 < ns) + 2 * ((4 * ns1 <= ns) & (c->SummFreq <= 8 * ns1)));
+        } else {
+            auto* s = static_cast<State*>(AllocUnits(0));
+            if (!s) {
+                RestartModel();
+                return;
+            }
+            *s = *c->OneState();
+            c->Stats = Ref(s);
+            if (s->Freq < kMaxFreq / 4 - 1)
+                s->Freq = static_cast<uint8_t>(s->Freq * 2);
+            else
+                s->Freq = kMaxFreq - 4;
+            c->SummFreq = static_cast<uint16_t>(s->Freq + initEsc_ + (ns > 3));
+        }
+        uint32_t cf = 2 * static_cast<uint32_t>(foundState_->Freq) * (c->SummFreq + 6u);
+        uint32_t sf = s0 + c->SummFreq;
+        if (cf < 6 * sf) {
+            cf = 1 + (cf > sf) + (cf >= 4 * sf);
+            c->SummFreq += 3;
+        } else {
+            cf = 4 + (cf >= 9 * sf) + (cf >= 12 * sf) + (cf >= 15 * sf);
+            c->SummFreq = static_cast<uint16_t>(c->SummFreq + cf);
+        }
+        State* s = Stats(c) + ns1;
+        s->SetSuccessor(successor);
+        s->Symbol = foundState_->Symbol;
+        s->Freq = static_cast<uint8_t>(cf);
+        c->NumStats = static_cast<uint16_t>(ns1 + 1);
+    }
+    maxContext_ = minContext_ = Ctx(fSuccessor);
 }
 
 void Model::Rescale() {
-  State* stats = Stats(minContext_);
-  State* s = foundState_;
-  {
-    State tmp = *s;
-    for (; s != stats; --s) s[0] = s[-1];
-    *s = tmp;
-  }
-  unsigned escFreq = minContext_->SummFreq - s->Freq;
-  s->Freq += 4;
-  unsigned adder = orderFall_ != 0;
-  s->Freq = static_cast<uint8_t>((s->Freq + adder) >> 1);
-  unsigned sumFreq = s->Freq;
-  unsigned i = minContext_->NumStats - 1u;
-  do {
-    escFreq -= (++s)->Freq;
+    State* stats = Stats(minContext_);
+    State* s = foundState_;
+    {
+        State tmp = *s;
+        for (; s != stats; --s) s[0] = s[-1];
+        *s = tmp;
+    }
+    unsigned escFreq = minContext_->SummFreq - s->Freq;
+    s->Freq += 4;
+    unsigned adder = orderFall_ != 0;
     s->Freq = static_cast<uint8_t>((s->Freq + adder) >> 1);
-    sumFreq += s->Freq;
-    if (s[0].Freq > s[-1].Freq) {
-      State* s1 = s;
-      State tmp = *s1;
-      do s1[0] = s1[-1];
-      while (--s1 != stats && tmp.Freq > s1[-1].Freq);
-      *s1 = tmp;
-    }
-  } while (--i);
+    unsigned sumFreq = s->Freq;
+    unsigned i = minContext_->NumStats - 1u;
+    do {
+        escFreq -= (++s)->Freq;
+        s->Freq = static_cast<uint8_t>((s->Freq + adder) >> 1);
+        sumFreq += s->Freq;
+        if (s[0].Freq > s[-1].Freq) {
+            State* s1 = s;
+            State tmp = *s1;
+            do s1[0] = s1[-1];
+            while (--s1 != stats && tmp.Freq > s1[-1].Freq);
+            *s1 = tmp;
+        }
+    } while (--i);
 
-  if (s->Freq == 0) {
-    unsigned numStats = minContext_->NumStats;
-    do ++i;
-    while ((--s)->Freq == 0);
-    escFreq += i;
-    minContext_->NumStats = static_cast<uint16_t>(minContext_->NumStats - i);
-    if (minContext_->NumStats == 1) {
-      State tmp = *stats;
-      do {
-        tmp.Freq = static_cast<uint8_t>(tmp.Freq - (tmp.Freq >> 1));
-        escFreq >>= 1;
-      } while (escFreq > 1);
-      InsertNode(stats, U2I((numStats + 1) >> 1));
-      *(foundState_ = minContext_->OneState()) = tmp;
-      return;
+    if (s->Freq == 0) {
+        unsigned numStats = minContext_->NumStats;
+        do ++i;
+        while ((--s)->Freq == 0);
+        escFreq += i;
+        minContext_->NumStats = static_cast<uint16_t>(minContext_->NumStats - i);
+        if (minContext_->NumStats == 1) {
+            State tmp = *stats;
+            do {
+                tmp.Freq = static_cast<uint8_t>(tmp.Freq - (tmp.Freq >> 1));
+                escFreq >>= 1;
+            } while (escFreq > 1);
+            InsertNode(stats, U2I((numStats + 1) >> 1));
+            *(foundState_ = minContext_->OneState()) = tmp;
+            return;
+        }
+        unsigned n0 = (numStats + 1) >> 1, n1 = (minContext_->NumStats + 1u) >> 1;
+        if (n0 != n1) minContext_->Stats = Ref(ShrinkUnits(stats, n0, n1));
     }
-    unsigned n0 = (numStats + 1) >> 1, n1 = (minContext_->NumStats + 1u) >> 1;
-    if (n0 != n1) minContext_->Stats = Ref(ShrinkUnits(stats, n0, n1));
-  }
-  minContext_->SummFreq = static_cast<uint16_t>(sumFreq + escFreq - (escFreq >> 1));
-  foundState_ = Stats(minContext_);
+    minContext_->SummFreq = static_cast<uint16_t>(sumFreq + escFreq - (escFreq >> 1));
+    foundState_ = Stats(minContext_);
 }
 
 void Model::NextContext() {
-  uint32_t successor = foundState_->Successor();
-  if (orderFall_ == 0 && successor > text_)
-    minContext_ = maxContext_ = Ctx(successor);
-  else
-    UpdateModel();
+    uint32_t successor = foundState_->Successor();
+    if (orderFall_ == 0 && successor > text_)
+        minContext_ = maxContext_ = Ctx(successor);
+    else
+        UpdateModel();
 }
 
 void Model::Update1() {
-  State* s = foundState_;
-  s->Freq += 4;
-  minContext_->SummFreq += 4;
-  if (s[0].Freq > s[-1].Freq) {
-    std::swap(s[0], s[-1]);
-    foundState_ = --s;
-    if (s->Freq > kMaxFreq) Rescale();
-  }
-  NextContext();
+    State* s = foundState_;
+    s->Freq += 4;
+    minContext_->SummFreq += 4;
+    if (s[0].Freq > s[-1].Freq) {
+        std::swap(s[0], s[-1]);
+        foundState_ = --s;
+        if (s->Freq > kMaxFreq) Rescale();
+    }
+    NextContext();
 }
 
 void Model::Update1_0() {
-  prevSuccess_ = 2u * foundState_->Freq > minContext_->SummFreq;
-  minContext_->SummFreq += 4;
-  if ((foundState_->Freq += 4) > kMaxFreq) Rescale();
-  NextContext();
+    prevSuccess_ = 2u * foundState_->Freq > minContext_->SummFreq;
+    minContext_->SummFreq += 4;
+    if ((foundState_->Freq += 4) > kMaxFreq) Rescale();
+    NextContext();
 }
 
 void Model::Update2() {
-  foundState_->Freq += 4;
-  minContext_->SummFreq += 4;
-  if (foundState_->Freq > kMaxFreq) Rescale();
-  UpdateModel();
+    foundState_->Freq += 4;
+    minContext_->SummFreq += 4;
+    if (foundState_->Freq > kMaxFreq) Rescale();
+    UpdateModel();
 }
 
 void Model::UpdateBin() {
-  if (foundState_->Freq < 128) foundState_->Freq++;
-  prevSuccess_ = 1;
-  NextContext();
+    if (foundState_->Freq < 128) foundState_->Freq++;
+    prevSuccess_ = 1;
+    NextContext();
 }
 
 uint16_t* Model::BinSumm() {
-  State* s = minContext_->OneState();
-  return &binSumm_[s->Freq - 1][prevSuccess_ + kTables.NS2BSIndx[Suffix(minContext_)->NumStats - 1u]];
+    State* s = minContext_->OneState();
+    return &binSumm_[s->Freq - 1][prevSuccess_ + kTables.NS2BSIndx[Suffix(minContext_)->NumStats - 1u]];
 }
 
 See* Model::MakeEscFreq(unsigned numMasked, uint32_t& escFreq) {
-  if (minContext_->NumStats == 256) {
-    escFreq = 1;
-    return &dummySee_;
-  }
-  unsigned numStats = minContext_->NumStats;
-  unsigned nonMasked = numStats - numMasked;
-  See* see = see_[kTables.NS2Indx[nonMasked - 1]] +
-             (nonMasked < static_cast<unsigned>(Suffix(minContext_)->NumStats) - numStats) +
-             2 * (minContext_->SummFreq < 11 * numStats) + 4 * (numMasked > nonMasked);
-  escFreq = see->Mean();
-  return see;
+    if (minContext_->NumStats == 256) {
+        escFreq = 1;
+        return &dummySee_;
+    }
+    unsigned numStats = minContext_->NumStats;
+    unsigned nonMasked = numStats - numMasked;
+    See* see = see_[kTables.NS2Indx[nonMasked - 1]] +
+               (nonMasked < static_cast<unsigned>(Suffix(minContext_)->NumStats) - numStats) +
+               2 * (minContext_->SummFreq < 11 * numStats) + 4 * (numMasked > nonMasked);
+    escFreq = see->Mean();
+    return see;
 }
 
 void Model::EncodeSymbol(RangeEncoder& rc, int symbol) {
-  uint8_t charMask[256];
-  if (minContext_->NumStats != 1) {
-    State* s = Stats(minContext_);
-    if (s->Symbol == symbol) {
-      rc.Encode(0, s->Freq, minContext_->SummFreq);
-      foundState_ = s;
-      Update1_0();
-      return;
-    }
-    prevSuccess_ = 0;
-    uint32_t sum = s->Freq;
-    unsigned i = minContext_->NumStats - 1u;
-    do {
-      if ((++s)->Symbol == symbol) {
-        rc.Encode(sum, sum + s->Freq, minContext_->SummFreq);
-        foundState_ = s;
-        Update1();
-        return;
-      }
-      sum += s->Freq;
-    } while (--i);
-    std::memset(charMask, 0xFF, sizeof charMask);
-    charMask[s->Symbol] = 0;
-    i = minContext_->NumStats - 1u;
-    do charMask[(--s)->Symbol] = 0;
-    while (--i);
-    rc.Encode(sum, minContext_->SummFreq, minContext_->SummFreq);
-  } else {
-    uint16_t* prob = BinSumm();
-    State* s = minContext_->OneState();
-    if (s->Symbol == symbol) {
-      rc.EncodeBinary(0, *prob);
-      *prob = static_cast<uint16_t>(*prob + (1 << kIntervalBits) - ((*prob + 32) >> kPeriodBits));
-      foundState_ = s;
-      UpdateBin();
-      return;
-    }
-    rc.EncodeBinary(*prob, kBinScale);
-    *prob = static_cast<uint16_t>(*prob - ((*prob + 32) >> kPeriodBits));
-    initEsc_ = kExpEscape[*prob >> 10];
-    std::memset(charMask, 0xFF, sizeof charMask);
-    charMask[s->Symbol] = 0;
-    prevSuccess_ = 0;
-  }
-  for (;;) {
-    unsigned numMasked = minContext_->NumStats;
-    do {
-      ++orderFall_;
-      if (!minContext_->Suffix) return;  // the end mark: an escape out of the order-0 context
-      minContext_ = Suffix(minContext_);
-    } while (minContext_->NumStats == numMasked);
-    uint32_t escFreq;
-    See* see = MakeEscFreq(numMasked, escFreq);
-    State* s = Stats(minContext_);
-    uint32_t sum = 0;
-    unsigned i = minContext_->NumStats;
-    do {
-      int current = s->Symbol;
-      if (current == symbol) {
-        uint32_t low = sum;
-        State* s1 = s;
+    uint8_t charMask[256];
+    if (minContext_->NumStats != 1) {
+        State* s = Stats(minContext_);
+        if (s->Symbol == symbol) {
+            rc.Encode(0, s->Freq, minContext_->SummFreq);
+            foundState_ = s;
+            Update1_0();
+            return;
+        }
+        prevSuccess_ = 0;
+        uint32_t sum = s->Freq;
+        unsigned i = minContext_->NumStats - 1u;
         do {
-          sum += s->Freq & charMask[s->Symbol];
-          ++s;
+            if ((++s)->Symbol == symbol) {
+                rc.Encode(sum, sum + s->Freq, minContext_->SummFreq);
+                foundState_ = s;
+                Update1();
+                return;
+            }
+            sum += s->Freq;
         } while (--i);
-        rc.Encode(low, low + s1->Freq, sum + escFreq);
-        see->Update();
-        foundState_ = s1;
-        Update2();
-        return;
-      }
-      sum += s->Freq & charMask[current];
-      charMask[current] = 0;
-      ++s;
-    } while (--i);
-    rc.Encode(sum, sum + escFreq, sum + escFreq);
-    see->Summ = static_cast<uint16_t>(see->Summ + sum + escFreq);
-  }
+        std::memset(charMask, 0xFF, sizeof charMask);
+        charMask[s->Symbol] = 0;
+        i = minContext_->NumStats - 1u;
+        do charMask[(--s)->Symbol] = 0;
+        while (--i);
+        rc.Encode(sum, minContext_->SummFreq, minContext_->SummFreq);
+    } else {
+        uint16_t* prob = BinSumm();
+        State* s = minContext_->OneState();
+        if (s->Symbol == symbol) {
+            rc.EncodeBinary(0, *prob);
+            *prob = static_cast<uint16_t>(*prob + (1 << kIntervalBits) - ((*prob + 32) >> kPeriodBits));
+            foundState_ = s;
+            UpdateBin();
+            return;
+        }
+        rc.EncodeBinary(*prob, kBinScale);
+        *prob = static_cast<uint16_t>(*prob - ((*prob + 32) >> kPeriodBits));
+        initEsc_ = kExpEscape[*prob >> 10];
+        std::memset(charMask, 0xFF, sizeof charMask);
+        charMask[s->Symbol] = 0;
+        prevSuccess_ = 0;
+    }
+    for (;;) {
+        unsigned numMasked = minContext_->NumStats;
+        do {
+            ++orderFall_;
+            if (!minContext_->Suffix) return;  // the end mark: an escape out of the order-0 context
+            minContext_ = Suffix(minContext_);
+        } while (minContext_->NumStats == numMasked);
+        uint32_t escFreq;
+        See* see = MakeEscFreq(numMasked, escFreq);
+        State* s = Stats(minContext_);
+        uint32_t sum = 0;
+        unsigned i = minContext_->NumStats;
+        do {
+            int current = s->Symbol;
+            if (current == symbol) {
+                uint32_t low = sum;
+                State* s1 = s;
+                do {
+                    sum += s->Freq & charMask[s->Symbol];
+                    ++s;
+                } while (--i);
+                rc.Encode(low, low + s1->Freq, sum + escFreq);
+                see->Update();
+                foundState_ = s1;
+                Update2();
+                return;
+            }
+            sum += s->Freq & charMask[current];
+            charMask[current] = 0;
+            ++s;
+        } while (--i);
+        rc.Encode(sum, sum + escFreq, sum + escFreq);
+        see->Summ = static_cast<uint16_t>(see->Summ + sum + escFreq);
+    }
 }
 
 int Model::DecodeSymbol(RangeDecoder& rc) {
-  uint8_t charMask[256];
-  if (minContext_->NumStats != 1) {
-    State* s = Stats(minContext_);
-    uint32_t count = rc.GetCurrentCount(minContext_->SummFreq);
-    uint32_t hiCnt = s->Freq;
-    if (count < hiCnt) {
-      rc.RemoveSubrange(0, s->Freq);
-      foundState_ = s;
-      int symbol = s->Symbol;
-      Update1_0();
-      return symbol;
+    uint8_t charMask[256];
+    if (minContext_->NumStats != 1) {
+        State* s = Stats(minContext_);
+        uint32_t count = rc.GetCurrentCount(minContext_->SummFreq);
+        uint32_t hiCnt = s->Freq;
+        if (count < hiCnt) {
+            rc.RemoveSubrange(0, s->Freq);
+            foundState_ = s;
+            int symbol = s->Symbol;
+            Update1_0();
+            return symbol;
+        }
+        prevSuccess_ = 0;
+        unsigned i = minContext_->NumStats - 1u;
+        do {
+            if ((hiCnt += (++s)->Freq) > count) {
+                rc.RemoveSubrange(hiCnt - s->Freq, hiCnt);
+                foundState_ = s;
+                int symbol = s->Symbol;
+                Update1();
+                return symbol;
+            }
+        } while (--i);
+        if (count >= minContext_->SummFreq) return kCodingError;
+        rc.RemoveSubrange(hiCnt, minContext_->SummFreq);
+        std::memset(charMask, 0xFF, sizeof charMask);
+        charMask[s->Symbol] = 0;
+        i = minContext_->NumStats - 1u;
+        do charMask[(--s)->Symbol] = 0;
+        while (--i);
+    } else {
+        uint16_t* prob = BinSumm();
+        if (rc.GetCurrentShiftCount() < *prob) {
+            rc.RemoveSubrange(0, *prob);
+            *prob = static_cast<uint16_t>(*prob + (1 << kIntervalBits) - ((*prob + 32) >> kPeriodBits));
+            foundState_ = minContext_->OneState();
+            int symbol = foundState_->Symbol;
+            UpdateBin();
+            return symbol;
+        }
+        rc.RemoveSubrange(*prob, kBinScale);
+        *prob = static_cast<uint16_t>(*prob - ((*prob + 32) >> kPeriodBits));
+        initEsc_ = kExpEscape[*prob >> 10];
+        std::memset(charMask, 0xFF, sizeof charMask);
+        charMask[minContext_->OneState()->Symbol] = 0;
+        prevSuccess_ = 0;
     }
-    prevSuccess_ = 0;
-    unsigned i = minContext_->NumStats - 1u;
-    do {
-      if ((hiCnt += (++s)->Freq) > count) {
-        rc.RemoveSubrange(hiCnt - s->Freq, hiCnt);
-        foundState_ = s;
-        int symbol = s->Symbol;
-        Update1();
-        return symbol;
-      }
-    } while (--i);
-    if (count >= minContext_->SummFreq) return kCodingError;
-    rc.RemoveSubrange(hiCnt, minContext_->SummFreq);
-    std::memset(charMask, 0xFF, sizeof charMask);
-    charMask[s->Symbol] = 0;
-    i = minContext_->NumStats - 1u;
-    do charMask[(--s)->Symbol] = 0;
-    while (--i);
-  } else {
-    uint16_t* prob = BinSumm();
-    if (rc.GetCurrentShiftCount() < *prob) {
-      rc.RemoveSubrange(0, *prob);
-      *prob = static_cast<uint16_t>(*prob + (1 << kIntervalBits) - ((*prob + 32) >> kPeriodBits));
-      foundState_ = minContext_->OneState();
-      int symbol = foundState_->Symbol;
-      UpdateBin();
-      return symbol;
+    for (;;) {
+        if (rc.Broken()) return kCodingError;
+        unsigned numMasked = minContext_->NumStats;
+        do {
+            ++orderFall_;
+            if (!minContext_->Suffix) return kEndMark;
+            minContext_ = Suffix(minContext_);
+        } while (minContext_->NumStats == numMasked);
+        State* ps[256];
+        uint32_t hiCnt = 0;
+        State* s = Stats(minContext_);
+        unsigned i = 0;
+        unsigned num = minContext_->NumStats - numMasked;
+        do {
+            unsigned unmasked = charMask[s->Symbol] ? 1 : 0;
+            hiCnt += s->Freq & charMask[s->Symbol];
+            ps[i] = s++;
+            i += unmasked;
+        } while (i != num);
+        uint32_t freqSum;
+        See* see = MakeEscFreq(numMasked, freqSum);
+        freqSum += hiCnt;
+        uint32_t count = rc.GetCurrentCount(freqSum);
+        if (count < hiCnt) {
+            State** pps = ps;
+            for (hiCnt = 0; (hiCnt += (*pps)->Freq) <= count; ++pps) {
+            }
+            s = *pps;
+            rc.RemoveSubrange(hiCnt - s->Freq, hiCnt);
+            see->Update();
+            foundState_ = s;
+            int symbol = s->Symbol;
+            Update2();
+            return symbol;
+        }
+        if (count >= freqSum) return kCodingError;
+        rc.RemoveSubrange(hiCnt, freqSum);
+        see->Summ = static_cast<uint16_t>(see->Summ + freqSum);
+        do charMask[ps[--i]->Symbol] = 0;
+        while (i != 0);
     }
-    rc.RemoveSubrange(*prob, kBinScale);
-    *prob = static_cast<uint16_t>(*prob - ((*prob + 32) >> kPeriodBits));
-    initEsc_ = kExpEscape[*prob >> 10];
-    std::memset(charMask, 0xFF, sizeof charMask);
-    charMask[minContext_->OneState()->Symbol] = 0;
-    prevSuccess_ = 0;
-  }
-  for (;;) {
-    if (rc.Broken()) return kCodingError;
-    unsigned numMasked = minContext_->NumStats;
-    do {
-      ++orderFall_;
-      if (!minContext_->Suffix) return kEndMark;
-      minContext_ = Suffix(minContext_);
-    } while (minContext_->NumStats == numMasked);
-    State* ps[256];
-    uint32_t hiCnt = 0;
-    State* s = Stats(minContext_);
-    unsigned i = 0;
-    unsigned num = minContext_->NumStats - numMasked;
-    do {
-      unsigned unmasked = charMask[s->Symbol] ? 1 : 0;
-      hiCnt += s->Freq & charMask[s->Symbol];
-      ps[i] = s++;
-      i += unmasked;
-    } while (i != num);
-    uint32_t freqSum;
-    See* see = MakeEscFreq(numMasked, freqSum);
-    freqSum += hiCnt;
-    uint32_t count = rc.GetCurrentCount(freqSum);
-    if (count < hiCnt) {
-      State** pps = ps;
-      for (hiCnt = 0; (hiCnt += (*pps)->Freq) <= count; ++pps) {
-      }
-      s = *pps;
-      rc.RemoveSubrange(hiCnt - s->Freq, hiCnt);
-      see->Update();
-      foundState_ = s;
-      int symbol = s->Symbol;
-      Update2();
-      return symbol;
-    }
-    if (count >= freqSum) return kCodingError;
-    rc.RemoveSubrange(hiCnt, freqSum);
-    see->Summ = static_cast<uint16_t>(see->Summ + freqSum);
-    do charMask[ps[--i]->Symbol] = 0;
-    while (i != 0);
-  }
 }
 
 // The model memory of one call, released when the call ends.
 std::optional<MemoryBlock> ReserveModelMemory(int megabytes) {
-  try {
-    return MemoryBlock(kUnitSize + (static_cast<uint64_t>(megabytes) << 20));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+    try {
+        return MemoryBlock(kUnitSize + (static_cast<uint64_t>(megabytes) << 20));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void StoreWord(uint8_t* out, uint32_t word) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
 }  // namespace
 
 std::optional<size_t> Encode(const uint8_t* in, size_t size, int maxOrder, int memoryMegabytes, uint8_t* out,
                              size_t capacity, CodingStats* stats) {
-  if (maxOrder < 2 || maxOrder > kMaxOrder || memoryMegabytes < 1 || memoryMegabytes > 256 || capacity < 4)
-    return std::nullopt;
-  auto memory = ReserveModelMemory(memoryMegabytes);
-  if (!memory) return std::nullopt;
-  StoreWord(out, (kVariantG << 12) | (static_cast<uint32_t>(memoryMegabytes - 1) << 4) |
-                     static_cast<uint32_t>(maxOrder - 1));
-  Model model(maxOrder, memory->data(), static_cast<uint32_t>(memoryMegabytes) << 20, stats);
-  ByteWriter writer(out + 4, capacity - 4);
-  RangeEncoder rc(writer);
-  for (size_t i = 0; i < size && !writer.Overflowed(); ++i) model.EncodeSymbol(rc, in[i]);
-  model.EncodeSymbol(rc, kEndMark);
-  rc.Flush();
-  if (writer.Overflowed()) return std::nullopt;
-  return 4 + writer.Position();
+    if (maxOrder < 2 || maxOrder > kMaxOrder || memoryMegabytes < 1 || memoryMegabytes > 256 || capacity < 4)
+        return std::nullopt;
+    auto memory = ReserveModelMemory(memoryMegabytes);
+    if (!memory) return std::nullopt;
+    StoreWord(out, (kVariantG << 12) | (static_cast<uint32_t>(memoryMegabytes - 1) << 4) |
+                       static_cast<uint32_t>(maxOrder - 1));
+    Model model(maxOrder, memory->data(), static_cast<uint32_t>(memoryMegabytes) << 20, stats);
+    ByteWriter writer(out + 4, capacity - 4);
+    RangeEncoder rc(writer);
+    for (size_t i = 0; i < size && !writer.Overflowed(); ++i) model.EncodeSymbol(rc, in[i]);
+    model.EncodeSymbol(rc, kEndMark);
+    rc.Flush();
+    if (writer.Overflowed()) return std::nullopt;
+    return 4 + writer.Position();
 }
 
 std::optional<size_t> Decode(const uint8_t* in, size_t size, DecodeOutput& out, CodingStats* stats) {
-  if (size < 4) return std::nullopt;
-  uint32_t word = in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<uint32_t>(in[3]) << 24);
-  if ((word >> 12) != kVariantG) return std::nullopt;
-  int maxOrder = static_cast<int>(word & 0x0F) + 1;
-  int memoryMegabytes = static_cast<int>((word >> 4) & 0xFF) + 1;
-  // Order 1 is no order the coder makes (the modes start at 2) and a model needs its reserve.
-  if (maxOrder < 2) return std::nullopt;
-  auto memory = ReserveModelMemory(memoryMegabytes);
-  if (!memory) return std::nullopt;
-  Model model(maxOrder, memory->data(), static_cast<uint32_t>(memoryMegabytes) << 20, stats);
-  ByteReader reader(in + 4, size - 4);
-  RangeDecoder rc(reader);
-  std::span<uint8_t> room;
-  size_t used = 0;  // bytes written into room
-  size_t decoded = 0;
-  for (;;) {
-    int symbol = model.DecodeSymbol(rc);
-    if (rc.Broken() || symbol == kCodingError) return std::nullopt;
-    if (symbol == kEndMark) break;
-    if (used == room.size()) {
-      room = out.Room(decoded);
-      used = 0;
-      if (room.empty()) return std::nullopt;
+    if (size < 4) return std::nullopt;
+    uint32_t word = in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<uint32_t>(in[3]) << 24);
+    if ((word >> 12) != kVariantG) return std::nullopt;
+    int maxOrder = static_cast<int>(word & 0x0F) + 1;
+    int memoryMegabytes = static_cast<int>((word >> 4) & 0xFF) + 1;
+    // Order 1 is no order the coder makes (the modes start at 2) and a model needs its reserve.
+    if (maxOrder < 2) return std::nullopt;
+    auto memory = ReserveModelMemory(memoryMegabytes);
+    if (!memory) return std::nullopt;
+    Model model(maxOrder, memory->data(), static_cast<uint32_t>(memoryMegabytes) << 20, stats);
+    ByteReader reader(in + 4, size - 4);
+    RangeDecoder rc(reader);
+    std::span<uint8_t> room;
+    size_t used = 0;  // bytes written into room
+    size_t decoded = 0;
+    for (;;) {
+        int symbol = model.DecodeSymbol(rc);
+        if (rc.Broken() || symbol == kCodingError) return std::nullopt;
+        if (symbol == kEndMark) break;
+        if (used == room.size()) {
+            room = out.Room(decoded);
+            used = 0;
+            if (room.empty()) return std::nullopt;
+        }
+        room[used++] = static_cast<uint8_t>(symbol);
+        ++decoded;
     }
-    room[used++] = static_cast<uint8_t>(symbol);
-    ++decoded;
-  }
-  return decoded;
+    return decoded;
 }
 
 std::optional<size_t> Decode(const uint8_t* in, size_t size, uint8_t* out, size_t capacity, CodingStats* stats) {
-  // The whole buffer is the room, given once.
-  class FixedOutput : public DecodeOutput {
-   public:
-    FixedOutput(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
-    std::span<uint8_t> Room(size_t decoded) override { return {out_ + decoded, capacity_ - decoded}; }
+    // The whole buffer is the room, given once.
+    class FixedOutput : public DecodeOutput {
+    public:
+        FixedOutput(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
+        std::span<uint8_t> Room(size_t decoded) override { return {out_ + decoded, capacity_ - decoded}; }
 
-   private:
-    uint8_t* out_;
-    size_t capacity_;
-  } fixed(out, capacity);
-  return Decode(in, size, fixed, stats);
+    private:
+        uint8_t* out_;
+        size_t capacity_;
+    } fixed(out, capacity);
+    return Decode(in, size, fixed, stats);
 }
 
 }  // namespace vyn::ppm

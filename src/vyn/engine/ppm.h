@@ -15,7 +15,7 @@ constexpr uint32_t kVariantG = 6;
 
 // What one call did besides coding, for callers that watch the model (tests, statistics).
 struct CodingStats {
-  int restarts = 0;  // times the model memory ran out and the model started afresh
+    int restarts = 0;  // times the model memory ran out and the model started afresh
 };
 
 // Codes size bytes with the given maximum order (2 to 16) and model memory (megabytes) into
@@ -27,11 +27,11 @@ std::optional<size_t> Encode(const uint8_t* in, size_t size, int maxOrder, int m
 // Where decoded bytes go. The decoder asks for room only when the bytes come, so a caller can
 // grow its buffer with the data instead of reserving the whole size a block promises.
 class DecodeOutput {
- public:
-  virtual ~DecodeOutput() = default;
-  // Room for the bytes after the first `decoded` ones (which stay as written, though the buffer
-  // may have moved); an empty span when no more bytes are allowed.
-  virtual std::span<uint8_t> Room(size_t decoded) = 0;
+public:
+    virtual ~DecodeOutput() = default;
+    // Room for the bytes after the first `decoded` ones (which stay as written, though the buffer
+    // may have moved); an empty span when no more bytes are allowed.
+    virtual std::span<uint8_t> Room(size_t decoded) = 0;
 };
 
 // Decodes a coded buffer into out. Answers the number of bytes decoded, or nothing when the

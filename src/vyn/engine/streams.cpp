@@ -24,254 +24,256 @@ constexpr const char* kWriteFailure =
     "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d";
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 // Restores a stream's position when a copy ends, also when it ends by an error.
 class PositionKeeper {
- public:
-  explicit PositionKeeper(TVDBStream& stream) : stream_(stream), position_(stream.Position()) {}
-  ~PositionKeeper() { stream_.Seek(position_, soFromBeginning); }
+public:
+    explicit PositionKeeper(TVDBStream& stream) : stream_(stream), position_(stream.Position()) {}
+    ~PositionKeeper() { stream_.Seek(position_, soFromBeginning); }
 
- private:
-  TVDBStream& stream_;
-  int64_t position_;
+private:
+    TVDBStream& stream_;
+    int64_t position_;
 };
 
 }  // namespace
 
 int64_t TVDBStream::Size() {
-  int64_t position = Seek(0, soFromCurrent);
-  int64_t size = Seek(0, soFromEnd);
-  Seek(position, soFromBeginning);
-  return size;
+    int64_t position = Seek(0, soFromCurrent);
+    int64_t size = Seek(0, soFromEnd);
+    Seek(position, soFromBeginning);
+    return size;
 }
 
 void TVDBStream::DoOnProgress(double percent) {
-  if (OnProgress) OnProgress(*this, percent);
+    if (OnProgress) OnProgress(*this, percent);
 }
 
 void TVDBStream::SaveToStream(TVDBStream& destination) {
-  if (BlockSize == 0) throw EVDBException(10418, "Stream block size = 0 is not allowed");
-  PositionKeeper keepSource(*this);
-  PositionKeeper keepDestination(destination);
-  SetPosition(0);
-  DoOnProgress(0);
-  int64_t size = Size();
-  int64_t copied = 0;
-  if (size > 0) {
-    MemoryBlock chunk(static_cast<uint64_t>(std::min<int64_t>(BlockSize, size)));
-    while (copied < size) {
-      int64_t want = std::min<int64_t>(BlockSize, size - copied);
-      int64_t before = Position();
-      int64_t got = Read(chunk.data(), want);
-      if (got != want) throw EVDBException(10146, kReadFailure, {before, Size(), want, got});
-      before = destination.Position();
-      int64_t put = destination.Write(chunk.data(), want);
-      if (put != want)
-        throw EVDBException(10147, kWriteFailure, {before, destination.Size(), want, put});
-      copied += want;
-      DoOnProgress(static_cast<double>(copied) / static_cast<double>(size) * 100);
+    if (BlockSize == 0) throw EVDBException(10418, "Stream block size = 0 is not allowed");
+    PositionKeeper keepSource(*this);
+    PositionKeeper keepDestination(destination);
+    SetPosition(0);
+    DoOnProgress(0);
+    int64_t size = Size();
+    int64_t copied = 0;
+    if (size > 0) {
+        MemoryBlock chunk(static_cast<uint64_t>(std::min<int64_t>(BlockSize, size)));
+        while (copied < size) {
+            int64_t want = std::min<int64_t>(BlockSize, size - copied);
+            int64_t before = Position();
+            int64_t got = Read(chunk.data(), want);
+            if (got != want) throw EVDBException(10146, kReadFailure, {before, Size(), want, got});
+            before = destination.Position();
+            int64_t put = destination.Write(chunk.data(), want);
+            if (put != want) throw EVDBException(10147, kWriteFailure, {before, destination.Size(), want, put});
+            copied += want;
+            DoOnProgress(static_cast<double>(copied) / static_cast<double>(size) * 100);
+        }
     }
-  }
-  DoOnProgress(100);
+    DoOnProgress(100);
 }
 
-void TVDBStream::LoadFromStream(TVDBStream& source) {
-  LoadFromStreamWithPosition(source, 0, source.Size());
-}
+void TVDBStream::LoadFromStream(TVDBStream& source) { LoadFromStreamWithPosition(source, 0, source.Size()); }
 
 void TVDBStream::LoadFromStreamWithPosition(TVDBStream& source, int64_t from, int64_t count) {
-  if (BlockSize == 0) throw EVDBException(10419, "Stream block size = 0 is not allowed");
-  PositionKeeper keepSource(source);
-  PositionKeeper keepThis(*this);
-  source.SetPosition(from);
-  SetSize(0);
-  SetPosition(0);
-  DoOnProgress(0);
-  const int64_t end = from + count;
-  const int64_t sourceSize = source.Size();
-  if (count > 0) {
-    MemoryBlock chunk(static_cast<uint64_t>(std::min<int64_t>(BlockSize, count)));
-    // A source that cannot reach `from` reads short on the first chunk and fails there.
-    for (int64_t at = source.Position(); at < end; at = source.Position()) {
-      int64_t want = std::min<int64_t>(BlockSize, end - at);
-      int64_t got = source.Read(chunk.data(), want);
-      if (got != want) throw EVDBException(10148, kReadFailure, {at, sourceSize, want, got});
-      int64_t before = Position();
-      int64_t put = Write(chunk.data(), want);
-      if (put != want) throw EVDBException(10149, kWriteFailure, {before, Size(), want, put});
-      if (sourceSize > 0)
-        DoOnProgress(static_cast<double>(source.Position()) / static_cast<double>(sourceSize) * 100);
+    if (BlockSize == 0) throw EVDBException(10419, "Stream block size = 0 is not allowed");
+    PositionKeeper keepSource(source);
+    PositionKeeper keepThis(*this);
+    source.SetPosition(from);
+    SetSize(0);
+    SetPosition(0);
+    DoOnProgress(0);
+    const int64_t end = from + count;
+    const int64_t sourceSize = source.Size();
+    if (count > 0) {
+        MemoryBlock chunk(static_cast<uint64_t>(std::min<int64_t>(BlockSize, count)));
+        // A source that cannot reach `from` reads short on the first chunk and fails there.
+        for (int64_t at = source.Position(); at < end; at = source.Position()) {
+            int64_t want = std::min<int64_t>(BlockSize, end - at);
+            int64_t got = source.Read(chunk.data(), want);
+            if (got != want) throw EVDBException(10148, kReadFailure, {at, sourceSize, want, got});
+            int64_t before = Position();
+            int64_t put = Write(chunk.data(), want);
+            if (put != want) throw EVDBException(10149, kWriteFailure, {before, Size(), want, put});
+            if (sourceSize > 0)
+                DoOnProgress(static_cast<double>(source.Position()) / static_cast<double>(sourceSize) * 100);
+        }
     }
-  }
-  DoOnProgress(100);
+    DoOnProgress(100);
 }
 
 void TVDBStream::LoadFromFile(const std::string& fileName) {
-  TVDBFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(file);
+    TVDBFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(file);
 }
 
 void TVDBStream::SaveToFile(const std::string& fileName) {
-  TVDBFileStream file(fileName, fmCreate);
-  SaveToStream(file);
+    TVDBFileStream file(fileName, fmCreate);
+    SaveToStream(file);
 }
 
 // ---- memory stream ----
 
 TVDBMemoryStream::TVDBMemoryStream(void* buffer, int64_t size) {
-  BlockSize = DefaultMemoryBlockSize;
-  if (buffer) {
-    buffer_ = buffer;
-    size_ = capacity_ = static_cast<int64_t>(MemoryManager.GetMemoryBufferSize(buffer));
-  } else if (size > 0) {
-    buffer_ = MemoryManager.AllocMem(static_cast<uint64_t>(size));
-    capacity_ = size;
-  }
+    BlockSize = DefaultMemoryBlockSize;
+    if (buffer) {
+        buffer_ = buffer;
+        size_ = capacity_ = static_cast<int64_t>(MemoryManager.GetMemoryBufferSize(buffer));
+    } else if (size > 0) {
+        buffer_ = MemoryManager.AllocMem(static_cast<uint64_t>(size));
+        capacity_ = size;
+    }
 }
 
 TVDBMemoryStream::~TVDBMemoryStream() {
-  MemoryBlock owned;
-  owned.pointer() = buffer_;
+    MemoryBlock owned;
+    owned.pointer() = buffer_;
 }
 
 void TVDBMemoryStream::SetSize(int64_t newSize) {
-  if (newSize <= 0) {
-    if (buffer_) MemoryManager.FreeAndNillMem(buffer_);
-    size_ = capacity_ = 0;
-  } else if (!buffer_) {
-    buffer_ = MemoryManager.AllocMem(static_cast<uint64_t>(newSize));
-    size_ = capacity_ = newSize;
-  } else {
-    if (capacity_ < newSize) {
-      MemoryManager.ReallocMemAndClearTail(buffer_, static_cast<uint64_t>(newSize) * 2);
-      capacity_ = newSize * 2;
+    if (newSize <= 0) {
+        if (buffer_) MemoryManager.FreeAndNillMem(buffer_);
+        size_ = capacity_ = 0;
+    } else if (!buffer_) {
+        buffer_ = MemoryManager.AllocMem(static_cast<uint64_t>(newSize));
+        size_ = capacity_ = newSize;
+    } else {
+        if (capacity_ < newSize) {
+            MemoryManager.ReallocMemAndClearTail(buffer_, static_cast<uint64_t>(newSize) * 2);
+            capacity_ = newSize * 2;
+        }
+        // Bytes that join the content are zero, never what an earlier, longer content left there.
+        if (newSize > size_) std::memset(Memory() + size_, 0, static_cast<size_t>(newSize - size_));
+        size_ = newSize;
     }
-    // Bytes that join the content are zero, never what an earlier, longer content left there.
-    if (newSize > size_) std::memset(Memory() + size_, 0, static_cast<size_t>(newSize - size_));
-    size_ = newSize;
-  }
-  position_ = std::min(position_, size_);
+    position_ = std::min(position_, size_);
 }
 
 int64_t TVDBMemoryStream::Read(void* buffer, int64_t count) {
-  if (count < 1 || position_ < 0 || position_ >= size_) return 0;
-  int64_t n = std::min(count, size_ - position_);
-  std::memcpy(buffer, Memory() + position_, static_cast<size_t>(n));
-  position_ += n;
-  return n;
+    if (count < 1 || position_ < 0 || position_ >= size_) return 0;
+    int64_t n = std::min(count, size_ - position_);
+    std::memcpy(buffer, Memory() + position_, static_cast<size_t>(n));
+    position_ += n;
+    return n;
 }
 
 int64_t TVDBMemoryStream::Write(const void* buffer, int64_t count) {
-  if (count < 1 || position_ < 0) return 0;
-  if (position_ + count > size_) SetSize(position_ + count);
-  std::memcpy(Memory() + position_, buffer, static_cast<size_t>(count));
-  position_ += count;
-  return count;
+    if (count < 1 || position_ < 0) return 0;
+    if (position_ + count > size_) SetSize(position_ + count);
+    std::memcpy(Memory() + position_, buffer, static_cast<size_t>(count));
+    position_ += count;
+    return count;
 }
 
 int64_t TVDBMemoryStream::Seek(int64_t offset, int origin) {
-  switch (origin) {
-    case soFromBeginning: position_ = offset; break;
-    case soFromCurrent: position_ += offset; break;
-    case soFromEnd: position_ = size_ + offset; break;
-    default: break;
-  }
-  return position_;
+    switch (origin) {
+        case soFromBeginning:
+            position_ = offset;
+            break;
+        case soFromCurrent:
+            position_ += offset;
+            break;
+        case soFromEnd:
+            position_ = size_ + offset;
+            break;
+        default:
+            break;
+    }
+    return position_;
 }
 
 // ---- file stream ----
 
 TVDBFileStream::TVDBFileStream(const std::string& fileName, uint16_t mode, bool temporary)
     : fileName_(fileName), mode_(mode), temporary_(temporary) {
-  BlockSize = DefaultFileBlockSize;
-  if (mode == fmCreate) {
-    handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (handle_ < 0) throw EVDBException(10104, "Cannot create file. FileName = %s", {fileName});
-    return;
-  }
-  // The sharing bits have no counterpart here; the engine guards shared files with
-  // byte-range locks instead.
-  int access = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-  handle_ = ::open(fileName.c_str(), access | O_CLOEXEC);
-  if (handle_ < 0)
-    throw EVDBException(10105, "Cannot open file. FileName = %s, Mode = %d", {fileName, mode});
+    BlockSize = DefaultFileBlockSize;
+    if (mode == fmCreate) {
+        handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (handle_ < 0) throw EVDBException(10104, "Cannot create file. FileName = %s", {fileName});
+        return;
+    }
+    // The sharing bits have no counterpart here; the engine guards shared files with
+    // byte-range locks instead.
+    int access = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+    handle_ = ::open(fileName.c_str(), access | O_CLOEXEC);
+    if (handle_ < 0) throw EVDBException(10105, "Cannot open file. FileName = %s, Mode = %d", {fileName, mode});
 }
 
 TVDBFileStream::~TVDBFileStream() {
-  if (handle_ >= 0) ::close(handle_);
-  if (temporary_) ::unlink(fileName_.c_str());
+    if (handle_ >= 0) ::close(handle_);
+    if (temporary_) ::unlink(fileName_.c_str());
 }
 
 int64_t TVDBFileStream::Read(void* buffer, int64_t count) {
-  int64_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(handle_, static_cast<uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(handle_, static_cast<uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
 }
 
 int64_t TVDBFileStream::Write(const void* buffer, int64_t count) {
-  int64_t done = 0;
-  while (done < count) {
-    ssize_t n =
-        ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
 }
 
 int64_t TVDBFileStream::Seek(int64_t offset, int origin) {
-  int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
-  return ::lseek(handle_, offset, whence);
+    int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
+    return ::lseek(handle_, offset, whence);
 }
 
 void TVDBFileStream::SetSize(int64_t newSize) {
-  int64_t old = Position();
-  if (::ftruncate(handle_, newSize) != 0)
-    throw std::system_error(errno, std::generic_category(), "Cannot set the size of " + fileName_);
-  Seek(std::min(old, newSize), soFromBeginning);
+    int64_t old = Position();
+    if (::ftruncate(handle_, newSize) != 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot set the size of " + fileName_);
+    Seek(std::min(old, newSize), soFromBeginning);
 }
 
 // ---- temporary stream ----
 
 TVDBTemporaryStream::TVDBTemporaryStream(bool memoryOnly)
     : memoryOnly_(memoryOnly), memoryStream_(std::make_unique<TVDBMemoryStream>()) {
-  BlockSize = DefaultTemporaryBlockSize;
+    BlockSize = DefaultTemporaryBlockSize;
 }
 
 TVDBTemporaryStream::~TVDBTemporaryStream() = default;
 
 TVDBStream& TVDBTemporaryStream::InUse() const {
-  if (fileStream_) return *fileStream_;
-  return *memoryStream_;
+    if (fileStream_) return *fileStream_;
+    return *memoryStream_;
 }
 
 void TVDBTemporaryStream::MoveToFile() {
-  fileName_ = GetTempFileName();
-  auto file = std::make_unique<TVDBFileStream>(fileName_, fmCreate, true);
-  memoryStream_->SaveToStream(*file);
-  file->SetPosition(memoryStream_->Position());
-  memoryStream_.reset();
-  fileStream_ = std::move(file);
+    fileName_ = GetTempFileName();
+    auto file = std::make_unique<TVDBFileStream>(fileName_, fmCreate, true);
+    memoryStream_->SaveToStream(*file);
+    file->SetPosition(memoryStream_->Position());
+    memoryStream_.reset();
+    fileStream_ = std::move(file);
 }
 
 int64_t TVDBTemporaryStream::Write(const void* buffer, int64_t count) {
-  if (!fileStream_ && !memoryOnly_ && memoryStream_->Size() + count > Limit) MoveToFile();
-  return InUse().Write(buffer, count);
+    if (!fileStream_ && !memoryOnly_ && memoryStream_->Size() + count > Limit) MoveToFile();
+    return InUse().Write(buffer, count);
 }
 
 int64_t TVDBTemporaryStream::Read(void* buffer, int64_t count) { return InUse().Read(buffer, count); }
@@ -281,40 +283,40 @@ void TVDBTemporaryStream::SetSize(int64_t newSize) { InUse().SetSize(newSize); }
 // ---- unit functions ----
 
 uint32_t CRC32(uint32_t crc, const void* data, int64_t length) {
-  if (!data || length <= 0) return crc;
-  auto* bytes = static_cast<const uint8_t*>(data);
-  for (int64_t i = 0; i < length; ++i) crc = (crc >> 8) ^ kCrcTable[(crc ^ bytes[i]) & 0xFF];
-  return crc;
+    if (!data || length <= 0) return crc;
+    auto* bytes = static_cast<const uint8_t*>(data);
+    for (int64_t i = 0; i < length; ++i) crc = (crc >> 8) ^ kCrcTable[(crc ^ bytes[i]) & 0xFF];
+    return crc;
 }
 
 std::string GetTempFileName() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/VDBXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create a temporary file");
-  ::close(fd);
-  return name.data();
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/VDBXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create a temporary file");
+    ::close(fd);
+    return name.data();
 }
 
 void SaveDataToStream(const void* data, int64_t size, TVDBStream& stream, int32_t errorCode) {
-  int64_t position = stream.Position();
-  int64_t written = stream.Write(data, size);
-  if (written != size) throw EVDBException(errorCode, kWriteFailure, {position, stream.Size(), size, written});
+    int64_t position = stream.Position();
+    int64_t written = stream.Write(data, size);
+    if (written != size) throw EVDBException(errorCode, kWriteFailure, {position, stream.Size(), size, written});
 }
 
 void LoadDataFromStream(void* data, int64_t size, TVDBStream& stream, int32_t errorCode) {
-  int64_t position = stream.Position();
-  int64_t read = stream.Read(data, size);
-  if (read != size) throw EVDBException(errorCode, kReadFailure, {position, stream.Size(), size, read});
+    int64_t position = stream.Position();
+    int64_t read = stream.Read(data, size);
+    if (read != size) throw EVDBException(errorCode, kReadFailure, {position, stream.Size(), size, read});
 }
 
 void SetStreamPosition(TVDBStream& stream, int32_t errorCode, int64_t position) {
-  int64_t old = stream.Position();
-  if (stream.Seek(position, soFromBeginning) != position || stream.Position() != position)
-    throw EVDBException(errorCode, "Cannot set stream position to %d. Position = %d, Size = %d",
-                        {position, old, stream.Size()});
+    int64_t old = stream.Position();
+    if (stream.Seek(position, soFromBeginning) != position || stream.Position() != position)
+        throw EVDBException(errorCode, "Cannot set stream position to %d. Position = %d, Size = %d",
+                            {position, old, stream.Size()});
 }
 
 }  // namespace vyn

@@ -29,111 +29,111 @@ constexpr uint16_t fmShareDenyWrite = 0x0020;
 constexpr uint16_t fmCreate = 0xFFFF;
 
 class TVDBStream {
- public:
-  using ProgressEvent = std::function<void(TVDBStream&, double percent)>;
+public:
+    using ProgressEvent = std::function<void(TVDBStream&, double percent)>;
 
-  TVDBStream() = default;
-  TVDBStream(const TVDBStream&) = delete;
-  TVDBStream& operator=(const TVDBStream&) = delete;
-  virtual ~TVDBStream() = default;
+    TVDBStream() = default;
+    TVDBStream(const TVDBStream&) = delete;
+    TVDBStream& operator=(const TVDBStream&) = delete;
+    virtual ~TVDBStream() = default;
 
-  virtual void SetSize(int64_t newSize) = 0;
-  virtual int64_t Read(void* buffer, int64_t count) = 0;
-  virtual int64_t Write(const void* buffer, int64_t count) = 0;
-  virtual int64_t Seek(int64_t offset, int origin) = 0;
-  virtual void Lock() { lock_.lock(); }
-  virtual void Unlock() { lock_.unlock(); }
+    virtual void SetSize(int64_t newSize) = 0;
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    virtual int64_t Write(const void* buffer, int64_t count) = 0;
+    virtual int64_t Seek(int64_t offset, int origin) = 0;
+    virtual void Lock() { lock_.lock(); }
+    virtual void Unlock() { lock_.unlock(); }
 
-  virtual int64_t Size();
-  int64_t Position() { return Seek(0, soFromCurrent); }
-  void SetPosition(int64_t position) { Seek(position, soFromBeginning); }
+    virtual int64_t Size();
+    int64_t Position() { return Seek(0, soFromCurrent); }
+    void SetPosition(int64_t position) { Seek(position, soFromBeginning); }
 
-  void DoOnProgress(double percent);
-  void SaveToStream(TVDBStream& destination);
-  void LoadFromStream(TVDBStream& source);
-  void LoadFromStreamWithPosition(TVDBStream& source, int64_t from, int64_t count);
-  void LoadFromFile(const std::string& fileName);
-  void SaveToFile(const std::string& fileName);
+    void DoOnProgress(double percent);
+    void SaveToStream(TVDBStream& destination);
+    void LoadFromStream(TVDBStream& source);
+    void LoadFromStreamWithPosition(TVDBStream& source, int64_t from, int64_t count);
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName);
 
-  int32_t BlockSize = DefaultMemoryBlockSize;
-  ProgressEvent OnProgress;
-  bool Modified = false;
+    int32_t BlockSize = DefaultMemoryBlockSize;
+    ProgressEvent OnProgress;
+    bool Modified = false;
 
- private:
-  std::recursive_mutex lock_;
+private:
+    std::recursive_mutex lock_;
 };
 
 // A stream over one block of the engine's memory manager.
 class TVDBMemoryStream : public TVDBStream {
- public:
-  // With a buffer of the memory manager: takes it over, its whole size being the content.
-  // Without one and a size above 0: reserves that capacity, empty.
-  explicit TVDBMemoryStream(void* buffer = nullptr, int64_t size = 0);
-  ~TVDBMemoryStream() override;
+public:
+    // With a buffer of the memory manager: takes it over, its whole size being the content.
+    // Without one and a size above 0: reserves that capacity, empty.
+    explicit TVDBMemoryStream(void* buffer = nullptr, int64_t size = 0);
+    ~TVDBMemoryStream() override;
 
-  void SetSize(int64_t newSize) override;
-  int64_t Read(void* buffer, int64_t count) override;
-  int64_t Write(const void* buffer, int64_t count) override;
-  int64_t Seek(int64_t offset, int origin) override;
-  int64_t Size() override { return size_; }
+    void SetSize(int64_t newSize) override;
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, int origin) override;
+    int64_t Size() override { return size_; }
 
-  uint8_t* Memory() const { return static_cast<uint8_t*>(buffer_); }
-  int64_t Capacity() const { return capacity_; }
+    uint8_t* Memory() const { return static_cast<uint8_t*>(buffer_); }
+    int64_t Capacity() const { return capacity_; }
 
- private:
-  void* buffer_ = nullptr;
-  int64_t size_ = 0;
-  int64_t capacity_ = 0;
-  int64_t position_ = 0;
+private:
+    void* buffer_ = nullptr;
+    int64_t size_ = 0;
+    int64_t capacity_ = 0;
+    int64_t position_ = 0;
 };
 
 // A stream on a system file handle.
 class TVDBFileStream : public TVDBStream {
- public:
-  // fmCreate creates (or replaces) the file for reading and writing; a temporary file is
-  // deleted when the stream closes it. Other modes open an existing file.
-  TVDBFileStream(const std::string& fileName, uint16_t mode, bool temporary = false);
-  ~TVDBFileStream() override;
+public:
+    // fmCreate creates (or replaces) the file for reading and writing; a temporary file is
+    // deleted when the stream closes it. Other modes open an existing file.
+    TVDBFileStream(const std::string& fileName, uint16_t mode, bool temporary = false);
+    ~TVDBFileStream() override;
 
-  void SetSize(int64_t newSize) override;
-  int64_t Read(void* buffer, int64_t count) override;
-  int64_t Write(const void* buffer, int64_t count) override;
-  int64_t Seek(int64_t offset, int origin) override;
+    void SetSize(int64_t newSize) override;
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, int origin) override;
 
-  const std::string& FileName() const { return fileName_; }
+    const std::string& FileName() const { return fileName_; }
 
- private:
-  int handle_ = -1;
-  std::string fileName_;
-  uint16_t mode_;
-  bool temporary_;
+private:
+    int handle_ = -1;
+    std::string fileName_;
+    uint16_t mode_;
+    bool temporary_;
 };
 
 // Lives in memory until a write would take it past its limit, then moves to a temporary file
 // (deleted with the stream). A memory-only stream never moves.
 class TVDBTemporaryStream : public TVDBStream {
- public:
-  explicit TVDBTemporaryStream(bool memoryOnly = false);
-  ~TVDBTemporaryStream() override;
+public:
+    explicit TVDBTemporaryStream(bool memoryOnly = false);
+    ~TVDBTemporaryStream() override;
 
-  void SetSize(int64_t newSize) override;
-  int64_t Read(void* buffer, int64_t count) override;
-  int64_t Write(const void* buffer, int64_t count) override;
-  int64_t Seek(int64_t offset, int origin) override;
-  int64_t Size() override { return InUse().Size(); }
+    void SetSize(int64_t newSize) override;
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, int origin) override;
+    int64_t Size() override { return InUse().Size(); }
 
-  bool InMemory() const { return fileStream_ == nullptr; }
-  const std::string& TemporaryFileName() const { return fileName_; }
-  int64_t Limit = DefaultTemporaryLimit;
+    bool InMemory() const { return fileStream_ == nullptr; }
+    const std::string& TemporaryFileName() const { return fileName_; }
+    int64_t Limit = DefaultTemporaryLimit;
 
- private:
-  TVDBStream& InUse() const;
-  void MoveToFile();
+private:
+    TVDBStream& InUse() const;
+    void MoveToFile();
 
-  bool memoryOnly_;
-  std::unique_ptr<TVDBMemoryStream> memoryStream_;
-  std::unique_ptr<TVDBFileStream> fileStream_;
-  std::string fileName_;
+    bool memoryOnly_;
+    std::unique_ptr<TVDBMemoryStream> memoryStream_;
+    std::unique_ptr<TVDBFileStream> fileStream_;
+    std::string fileName_;
 };
 
 // Reflected CRC-32 (polynomial 0xEDB88320) continued from crc, with no inversion before or

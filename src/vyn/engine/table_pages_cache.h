@@ -11,41 +11,41 @@
 namespace vyn {
 
 struct TVDBDTPCTableInfo {
-  std::int32_t ShareLockCount = 0;
-  std::int32_t ReadWriteLockCount = 0;
-  bool StateLoaded = false;
-  std::int32_t LoadedState = -1;
+    std::int32_t ShareLockCount = 0;
+    std::int32_t ReadWriteLockCount = 0;
+    bool StateLoaded = false;
+    std::int32_t LoadedState = -1;
 
-  bool IsTableLockedFromModification() const { return ShareLockCount + ReadWriteLockCount > 0; }
+    bool IsTableLockedFromModification() const { return ShareLockCount + ReadWriteLockCount > 0; }
 };
 
 struct TVDBDTPCSessionInfo {
-  std::vector<std::int32_t> WorkList;  // a stack of table object numbers
-  std::map<std::int32_t, TVDBDTPCTableInfo> Tables;
+    std::vector<std::int32_t> WorkList;  // a stack of table object numbers
+    std::map<std::int32_t, TVDBDTPCTableInfo> Tables;
 };
 
 class TVDBDiskTablePagesCacheManager {
- public:
-  void TableIsSLocked(int session, std::int32_t table);
-  void TableIsRWLocked(int session, std::int32_t table);
-  void TableIsSUnlocked(int session, std::int32_t table);
-  void TableIsRWUnlocked(int session, std::int32_t table);
-  void SetIsMostUpdatedLoaded(int session, std::int32_t table, std::int32_t value);
-  bool GetIsMostUpdatedLoaded(int session, std::int32_t table);
-  void BeginWorkWithTable(int session, std::int32_t table);
-  void EndWorkWithTable(int session, std::int32_t table);
-  // For the table the session works with last: true when it is locked against modification and
-  // its state is loaded; value is its loaded state either way. False for an empty work list.
-  bool GetWorkTableState(int session, std::int32_t& value);
+public:
+    void TableIsSLocked(int session, std::int32_t table);
+    void TableIsRWLocked(int session, std::int32_t table);
+    void TableIsSUnlocked(int session, std::int32_t table);
+    void TableIsRWUnlocked(int session, std::int32_t table);
+    void SetIsMostUpdatedLoaded(int session, std::int32_t table, std::int32_t value);
+    bool GetIsMostUpdatedLoaded(int session, std::int32_t table);
+    void BeginWorkWithTable(int session, std::int32_t table);
+    void EndWorkWithTable(int session, std::int32_t table);
+    // For the table the session works with last: true when it is locked against modification and
+    // its state is loaded; value is its loaded state either way. False for an empty work list.
+    bool GetWorkTableState(int session, std::int32_t& value);
 
-  int SessionSlots() const { return static_cast<int>(sessions_.size()); }
+    int SessionSlots() const { return static_cast<int>(sessions_.size()); }
 
- private:
-  TVDBDTPCSessionInfo& Session(int session);
-  TVDBDTPCTableInfo& Table(int session, std::int32_t table) { return Session(session).Tables[table]; }
-  void ClearWhenUnlocked(TVDBDTPCTableInfo& info);
+private:
+    TVDBDTPCSessionInfo& Session(int session);
+    TVDBDTPCTableInfo& Table(int session, std::int32_t table) { return Session(session).Tables[table]; }
+    void ClearWhenUnlocked(TVDBDTPCTableInfo& info);
 
-  std::vector<TVDBDTPCSessionInfo> sessions_;  // indexed by session number + 2
+    std::vector<TVDBDTPCSessionInfo> sessions_;  // indexed by session number + 2
 };
 
 }  // namespace vyn

@@ -10,112 +10,119 @@ namespace {
 std::string Gbk(const char* utf8) { return records::Utf8ToGbk(utf8); }
 
 TEST(RecordDates, PgnDatesOfEverySpellingBecomeIsoDates) {
-  struct Case {
-    const char* value;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"20160710", "2016-07-10"},   {"2016.7.10", "2016-07-10"},   {"2016-07-10", "2016-07-10"},
-      {"16-7-1", "2016-07-01"},     {"99-12-31", "1999-12-31"},    {"2016-07-10-xx", "2016-07-10"},
-      {"2016-?\?-?\?", "2016-01-01"}, {"2016", "2016-01-01"},        {"", "1900-01-01"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(records::NormalizePgnDate(c.value), c.expected) << c.value;
-  EXPECT_EQ(records::NormalizePgnDate(Gbk("2016年7月10日")), "2016-07-10");
-  EXPECT_EQ(records::NormalizePgnDate(Gbk("98年3月")), "1998-03-01");
+    struct Case {
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"20160710", "2016-07-10"},     {"2016.7.10", "2016-07-10"}, {"2016-07-10", "2016-07-10"},
+        {"16-7-1", "2016-07-01"},       {"99-12-31", "1999-12-31"},  {"2016-07-10-xx", "2016-07-10"},
+        {"2016-?\?-?\?", "2016-01-01"}, {"2016", "2016-01-01"},      {"", "1900-01-01"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(records::NormalizePgnDate(c.value), c.expected) << c.value;
+    EXPECT_EQ(records::NormalizePgnDate(Gbk("2016年7月10日")), "2016-07-10");
+    EXPECT_EQ(records::NormalizePgnDate(Gbk("98年3月")), "1998-03-01");
 }
 
 TEST(RecordDates, XqfAndMxqDates) {
-  EXPECT_EQ(records::NormalizeXqfDate("2003.1.5"), "2003-01-05");
-  EXPECT_EQ(records::NormalizeXqfDate("03-1-5"), "2003-01-05");
-  EXPECT_EQ(records::NormalizeXqfDate("2003"), "2003");        // five bytes or fewer stay
-  EXPECT_EQ(records::NormalizeXqfDate("spring"), "spring");    // no dash: kept as written
-  EXPECT_EQ(records::NormalizeMxqDate("2010-3-4"), "2010-03-04");
-  EXPECT_EQ(records::NormalizeMxqDate(Gbk("2010年3月4日 20点15分")), "2010-03-04");
+    EXPECT_EQ(records::NormalizeXqfDate("2003.1.5"), "2003-01-05");
+    EXPECT_EQ(records::NormalizeXqfDate("03-1-5"), "2003-01-05");
+    EXPECT_EQ(records::NormalizeXqfDate("2003"), "2003");      // five bytes or fewer stay
+    EXPECT_EQ(records::NormalizeXqfDate("spring"), "spring");  // no dash: kept as written
+    EXPECT_EQ(records::NormalizeMxqDate("2010-3-4"), "2010-03-04");
+    EXPECT_EQ(records::NormalizeMxqDate(Gbk("2010年3月4日 20点15分")), "2010-03-04");
 }
 
 TEST(RecordDates, PgnSites) {
-  EXPECT_EQ(records::NormalizePgnSite(""), "unknown");
-  EXPECT_EQ(records::NormalizePgnSite("Beijing?"), "unknown");
-  EXPECT_EQ(records::NormalizePgnSite("Beijing"), "Beijing");
-  EXPECT_EQ(records::NormalizePgnSite(Gbk("弈天第关")), Gbk("弈天"));
-  EXPECT_EQ(records::NormalizePgnSite(Gbk("第关")), Gbk("第关"));  // only after the first byte
+    EXPECT_EQ(records::NormalizePgnSite(""), "unknown");
+    EXPECT_EQ(records::NormalizePgnSite("Beijing?"), "unknown");
+    EXPECT_EQ(records::NormalizePgnSite("Beijing"), "Beijing");
+    EXPECT_EQ(records::NormalizePgnSite(Gbk("弈天第关")), Gbk("弈天"));
+    EXPECT_EQ(records::NormalizePgnSite(Gbk("第关")), Gbk("第关"));  // only after the first byte
 }
 
 TEST(RecordTitle, TitlesFromPlayersDateAndResult) {
-  struct Case {
-    const char* date;
-    const char* red;
-    const char* redTitle;
-    const char* black;
-    const char* event;
-    int result;
-    const char* title;
-    const char* subtitle;
-  };
-  const Case cases[] = {
-      {"2016-07-10", "A", "", "B", "", 0, "2016-07-10 A x B 42 1600 1500", "2016-07-10 A x B Site"},
-      {"2016-07-10", "A", "GM", "B", "", 1, "2016-07-10 A(GM) 胜 B 42 1600 1500", "2016-07-10 A(GM) 胜 B Site"},
-      {"", "a/b", "", "B", "", 2, " RedPly 和 B 42 1600 1500", " RedPly 和 B Site"},
-      {"2016-07-10", "", "", "", "", 0, "2016-07-10 RedPly x BlkPly 42 1600 1500", "2016-07-10 RedPly x BlkPly Site"},
-  };
-  for (const Case& c : cases) {
-    CChessRecord record;
-    record.m_strDate = c.date;
-    record.m_strRed = c.red;
-    record.m_strRedTitle = c.redTitle;
-    record.m_strBlack = c.black;
-    record.m_strEvent = c.event;
-    record.m_strSite = "Site";
-    record.m_nRating[1] = 1600;
-    record.m_nRating[0] = 1500;
-    record.m_nResult = c.result;
-    record.BuildTitle(42);
-    EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), c.title);
-    EXPECT_EQ(records::GbkToUtf8(record.m_strSubtitle), c.subtitle);
-  }
+    struct Case {
+        const char* date;
+        const char* red;
+        const char* redTitle;
+        const char* black;
+        const char* event;
+        int result;
+        const char* title;
+        const char* subtitle;
+    };
+    const Case cases[] = {
+        {"2016-07-10", "A", "", "B", "", 0, "2016-07-10 A x B 42 1600 1500", "2016-07-10 A x B Site"},
+        {"2016-07-10", "A", "GM", "B", "", 1, "2016-07-10 A(GM) 胜 B 42 1600 1500", "2016-07-10 A(GM) 胜 B Site"},
+        {"", "a/b", "", "B", "", 2, " RedPly 和 B 42 1600 1500", " RedPly 和 B Site"},
+        {"2016-07-10", "", "", "", "", 0, "2016-07-10 RedPly x BlkPly 42 1600 1500", "2016-07-10 RedPly x BlkPly Site"},
+    };
+    for (const Case& c : cases) {
+        CChessRecord record;
+        record.m_strDate = c.date;
+        record.m_strRed = c.red;
+        record.m_strRedTitle = c.redTitle;
+        record.m_strBlack = c.black;
+        record.m_strEvent = c.event;
+        record.m_strSite = "Site";
+        record.m_nRating[1] = 1600;
+        record.m_nRating[0] = 1500;
+        record.m_nResult = c.result;
+        record.BuildTitle(42);
+        EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), c.title);
+        EXPECT_EQ(records::GbkToUtf8(record.m_strSubtitle), c.subtitle);
+    }
 }
 
 TEST(RecordTitle, EventOnlyTitleUsesTheFirstMoverWord) {
-  CChessRecord record;
-  record.m_strRed = "a:b";  // not allowed in a file name: dropped, which leaves no name at all
-  record.m_nResult = 0;
-  record.BuildTitle(7);
-  EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), " 先?? 7");
-  EXPECT_EQ(records::GbkToUtf8(record.m_strSubtitle), " 先??");
-  record.m_nResult = 3;
-  record.m_strSubtitle = "kept";
-  record.BuildTitle(9);
-  EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), " 先负 9");
-  EXPECT_EQ(record.m_strSubtitle, "kept");
+    CChessRecord record;
+    record.m_strRed = "a:b";  // not allowed in a file name: dropped, which leaves no name at all
+    record.m_nResult = 0;
+    record.BuildTitle(7);
+    EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), " 先?? 7");
+    EXPECT_EQ(records::GbkToUtf8(record.m_strSubtitle), " 先??");
+    record.m_nResult = 3;
+    record.m_strSubtitle = "kept";
+    record.BuildTitle(9);
+    EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), " 先负 9");
+    EXPECT_EQ(record.m_strSubtitle, "kept");
 }
 
 TEST(PgnTagValue, ValuesAndTheNamedTagOnly) {
-  std::string value;
-  EXPECT_EQ(GetPgnTagValue(value, "[Red \"Hu Ronghua\"]", "Red"), 1);
-  EXPECT_EQ(value, "Hu Ronghua");
-  EXPECT_EQ(GetPgnTagValue(value, "[RedTeam \"Shanghai\"]", "Red"), 0);  // another tag
-  EXPECT_EQ(GetPgnTagValue(value, "[Event \"Game of the year\"]", "Game"), 0);
-  EXPECT_EQ(GetPgnTagValue(value, "[Red \"open", "Red"), 0);  // value not closed
-  EXPECT_EQ(value, "open");
-  EXPECT_EQ(GetPgnTagValue(value, "[Red", "Red"), 0);
-  EXPECT_EQ(value, "");
-  EXPECT_EQ(GetPgnTagValue(value, "[Date \"\"]", "Date"), 1);
-  EXPECT_EQ(value, "");
+    std::string value;
+    EXPECT_EQ(GetPgnTagValue(value, "[Red \"Hu Ronghua\"]", "Red"), 1);
+    EXPECT_EQ(value, "Hu Ronghua");
+    EXPECT_EQ(GetPgnTagValue(value, "[RedTeam \"Shanghai\"]", "Red"), 0);  // another tag
+    EXPECT_EQ(GetPgnTagValue(value, "[Event \"Game of the year\"]", "Game"), 0);
+    EXPECT_EQ(GetPgnTagValue(value, "[Red \"open", "Red"), 0);  // value not closed
+    EXPECT_EQ(value, "open");
+    EXPECT_EQ(GetPgnTagValue(value, "[Red", "Red"), 0);
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(GetPgnTagValue(value, "[Date \"\"]", "Date"), 1);
+    EXPECT_EQ(value, "");
 }
 
 TEST(RecordFormatOfName, ExtensionOfTheFileNameDecides) {
-  struct Case {
-    const char* name;
-    RecordFormat format;
-  };
-  const Case cases[] = {
-      {"game.pgn", RF_PGN},          {"game.PGN", RF_PGN},          {"x.pgn.bak", RF_PGN},
-      {"a.XQF", RF_XQF},             {"a.mxq", RF_MXQ},             {"a.che", RF_CHE},
-      {"a.chn", RF_CHN},             {"a.ccm", RF_CCM},             {"notes.txt", RF_FEN},
-      {".pgn", RF_FEN},              {"/data.pgn/games/notes.txt", RF_FEN},
-      {"/home/u/My.Games/A.Xqf", RF_XQF},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RecordFormatOfName(c.name), c.format) << c.name;
+    struct Case {
+        const char* name;
+        RecordFormat format;
+    };
+    const Case cases[] = {
+        {"game.pgn", RF_PGN},
+        {"game.PGN", RF_PGN},
+        {"x.pgn.bak", RF_PGN},
+        {"a.XQF", RF_XQF},
+        {"a.mxq", RF_MXQ},
+        {"a.che", RF_CHE},
+        {"a.chn", RF_CHN},
+        {"a.ccm", RF_CCM},
+        {"notes.txt", RF_FEN},
+        {".pgn", RF_FEN},
+        {"/data.pgn/games/notes.txt", RF_FEN},
+        {"/home/u/My.Games/A.Xqf", RF_XQF},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RecordFormatOfName(c.name), c.format) << c.name;
 }
 
 }  // namespace

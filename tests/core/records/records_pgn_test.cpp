@@ -21,313 +21,311 @@ std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
 // The games of a PGN text, each read into a fresh game: its moves and whether it read.
 struct ReadGame {
-  bool ok;
-  std::vector<std::string> moves;
-  std::string red;
+    bool ok;
+    std::vector<std::string> moves;
+    std::string red;
 };
 
 std::vector<ReadGame> ReadAllGames(std::string_view text) {
-  std::vector<ReadGame> games;
-  auto game = NewGame();
-  while (!text.empty()) {
-    CChessRecord record;
-    size_t consumed = 0;
-    const RecordReadResult result = record.ReadPgn(*game, text, &consumed);
-    games.push_back({result.ok, RecordedMoves(*game), record.m_strRed});
-    text.remove_prefix(consumed);
-  }
-  return games;
+    std::vector<ReadGame> games;
+    auto game = NewGame();
+    while (!text.empty()) {
+        CChessRecord record;
+        size_t consumed = 0;
+        const RecordReadResult result = record.ReadPgn(*game, text, &consumed);
+        games.push_back({result.ok, RecordedMoves(*game), record.m_strRed});
+        text.remove_prefix(consumed);
+    }
+    return games;
 }
 
 // Coordinate moves written in a game's move text.
 std::vector<std::vector<std::string>> CoordinateTokensPerGame(const std::string& text) {
-  std::vector<std::vector<std::string>> games;
-  const std::regex token("\\b[a-i][0-9][a-i][0-9]\\b");
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const size_t length = records::pgn::FirstGameLength(rest);
-    const std::string game(rest.substr(0, length));
-    std::vector<std::string> moves;
-    const std::string moveText = game.substr(game.find("\n\n"));
-    for (auto it = std::sregex_iterator(moveText.begin(), moveText.end(), token); it != std::sregex_iterator(); ++it)
-      moves.push_back(it->str());
-    games.push_back(moves);
-    rest.remove_prefix(length);
-  }
-  return games;
+    std::vector<std::vector<std::string>> games;
+    const std::regex token("\\b[a-i][0-9][a-i][0-9]\\b");
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t length = records::pgn::FirstGameLength(rest);
+        const std::string game(rest.substr(0, length));
+        std::vector<std::string> moves;
+        const std::string moveText = game.substr(game.find("\n\n"));
+        for (auto it = std::sregex_iterator(moveText.begin(), moveText.end(), token); it != std::sregex_iterator();
+             ++it)
+            moves.push_back(it->str());
+        games.push_back(moves);
+        rest.remove_prefix(length);
+    }
+    return games;
 }
 
 TEST(PgnRealFiles, AllCoordinateGamesReadAsSeparateGamesWithAllTheirMoves) {
-  const std::string text = ReadBytes(DataPath("pgn/iccs-1125-games.pgn"));
-  const std::vector<ReadGame> games = ReadAllGames(text);
-  const auto expected = CoordinateTokensPerGame(text);
-  ASSERT_EQ(games.size(), 1125u);
-  ASSERT_EQ(expected.size(), 1125u);
-  size_t plies = 0;
-  for (size_t i = 0; i < games.size(); ++i) {
-    EXPECT_TRUE(games[i].ok) << "game " << i;
-    EXPECT_EQ(games[i].moves, expected[i]) << "game " << i;
-    plies += games[i].moves.size();
-  }
-  EXPECT_GT(plies, 50000u);
-  EXPECT_EQ(games[0].red, "LIU DianZhong");
-  EXPECT_EQ(games[1].red, "LIU DaHua");
+    const std::string text = ReadBytes(DataPath("pgn/iccs-1125-games.pgn"));
+    const std::vector<ReadGame> games = ReadAllGames(text);
+    const auto expected = CoordinateTokensPerGame(text);
+    ASSERT_EQ(games.size(), 1125u);
+    ASSERT_EQ(expected.size(), 1125u);
+    size_t plies = 0;
+    for (size_t i = 0; i < games.size(); ++i) {
+        EXPECT_TRUE(games[i].ok) << "game " << i;
+        EXPECT_EQ(games[i].moves, expected[i]) << "game " << i;
+        plies += games[i].moves.size();
+    }
+    EXPECT_GT(plies, 50000u);
+    EXPECT_EQ(games[0].red, "LIU DianZhong");
+    EXPECT_EQ(games[1].red, "LIU DaHua");
 }
 
 TEST(PgnRealFiles, ChineseNotationGamesMatchTheirCoordinateTwins) {
-  const std::vector<ReadGame> chinese = ReadAllGames(Gbk(ReadBytes(DataPath("pgn/chinese-notation-utf8.pgn"))));
-  const std::vector<ReadGame> coordinate = ReadAllGames(ReadBytes(DataPath("pgn/chinese-notation-utf8.iccs.pgn")));
-  ASSERT_EQ(chinese.size(), 15u);
-  ASSERT_EQ(coordinate.size(), 15u);
-  // The one place where the two collections disagree: game 1 writes 后兵进一 (the rear of two
-  // red pawns on the e-file) where its twin plays the front pawn (e5e6). The reader follows the
-  // notation; every later move of that game is the same again.
-  const std::string knownDifference = "game 1 ply 71: e3e4 / e5e6";
-  std::vector<std::string> differences;
-  for (size_t i = 0; i < chinese.size(); ++i) {
-    EXPECT_TRUE(chinese[i].ok) << "game " << i;
-    ASSERT_EQ(chinese[i].moves.size(), coordinate[i].moves.size()) << "game " << i;
-    EXPECT_GT(chinese[i].moves.size(), 10u) << "game " << i;
-    for (size_t ply = 0; ply < chinese[i].moves.size(); ++ply)
-      if (chinese[i].moves[ply] != coordinate[i].moves[ply])
-        differences.push_back("game " + std::to_string(i) + " ply " + std::to_string(ply + 1) + ": " +
-                              chinese[i].moves[ply] + " / " + coordinate[i].moves[ply]);
-  }
-  EXPECT_EQ(differences, std::vector<std::string>{knownDifference});
+    const std::vector<ReadGame> chinese = ReadAllGames(Gbk(ReadBytes(DataPath("pgn/chinese-notation-utf8.pgn"))));
+    const std::vector<ReadGame> coordinate = ReadAllGames(ReadBytes(DataPath("pgn/chinese-notation-utf8.iccs.pgn")));
+    ASSERT_EQ(chinese.size(), 15u);
+    ASSERT_EQ(coordinate.size(), 15u);
+    // The one place where the two collections disagree: game 1 writes 后兵进一 (the rear of two
+    // red pawns on the e-file) where its twin plays the front pawn (e5e6). The reader follows the
+    // notation; every later move of that game is the same again.
+    const std::string knownDifference = "game 1 ply 71: e3e4 / e5e6";
+    std::vector<std::string> differences;
+    for (size_t i = 0; i < chinese.size(); ++i) {
+        EXPECT_TRUE(chinese[i].ok) << "game " << i;
+        ASSERT_EQ(chinese[i].moves.size(), coordinate[i].moves.size()) << "game " << i;
+        EXPECT_GT(chinese[i].moves.size(), 10u) << "game " << i;
+        for (size_t ply = 0; ply < chinese[i].moves.size(); ++ply)
+            if (chinese[i].moves[ply] != coordinate[i].moves[ply])
+                differences.push_back("game " + std::to_string(i) + " ply " + std::to_string(ply + 1) + ": " +
+                                      chinese[i].moves[ply] + " / " + coordinate[i].moves[ply]);
+    }
+    EXPECT_EQ(differences, std::vector<std::string>{knownDifference});
 }
 
 TEST(PgnRealFiles, GbkGameReadsItsHeaderAndMovesAndIgnoresTheTextAfterThem) {
-  auto game = NewGame();
-  CChessRecord record;
-  const RecordReadResult result = record.ReadRecordFile(*game, DataPath("pgn/chinese-notation-gbk.pgn"));
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(record.m_nFormat, RF_PGN);
-  EXPECT_EQ(records::GbkToUtf8(record.m_strRed), "象棋巫师(大师)");
-  EXPECT_EQ(records::GbkToUtf8(record.m_strBlack), "象棋爱好者");
-  EXPECT_EQ(record.m_strEcco, "B10");
-  EXPECT_EQ(records::GbkToUtf8(record.m_strOpening), "中炮对单提马");
-  EXPECT_EQ(record.m_strGame, "Chinese Chess");
-  EXPECT_EQ(record.m_nResult, RESULT_NONE);
-  EXPECT_EQ(game->m_nLastPly - 1, 25);
-  EXPECT_EQ(RecordedMoves(*game).front(), "h2e2");
-  EXPECT_EQ(records::GbkToUtf8(game->NotationAt(25)), "炮五进三");
-  EXPECT_EQ(game->m_comments[25], "");
+    auto game = NewGame();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecordFile(*game, DataPath("pgn/chinese-notation-gbk.pgn"));
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(record.m_nFormat, RF_PGN);
+    EXPECT_EQ(records::GbkToUtf8(record.m_strRed), "象棋巫师(大师)");
+    EXPECT_EQ(records::GbkToUtf8(record.m_strBlack), "象棋爱好者");
+    EXPECT_EQ(record.m_strEcco, "B10");
+    EXPECT_EQ(records::GbkToUtf8(record.m_strOpening), "中炮对单提马");
+    EXPECT_EQ(record.m_strGame, "Chinese Chess");
+    EXPECT_EQ(record.m_nResult, RESULT_NONE);
+    EXPECT_EQ(game->m_nLastPly - 1, 25);
+    EXPECT_EQ(RecordedMoves(*game).front(), "h2e2");
+    EXPECT_EQ(records::GbkToUtf8(game->NotationAt(25)), "炮五进三");
+    EXPECT_EQ(game->m_comments[25], "");
 }
 
 // Simplified GBK text written as traditional Big5, as Taiwanese and Hong Kong files are.
 std::string GbkToBig5(const std::string& gbk) {
-  const std::string utf8 = records::GbkToUtf8(gbk);
-  opencc_t converter = opencc_open("s2t.json");
-  EXPECT_NE(converter, reinterpret_cast<opencc_t>(-1));
-  char* traditional = opencc_convert_utf8(converter, utf8.data(), utf8.size());
-  std::string text(traditional);
-  opencc_convert_utf8_free(traditional);
-  opencc_close(converter);
-  return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Big5, text).value();
+    const std::string utf8 = records::GbkToUtf8(gbk);
+    opencc_t converter = opencc_open("s2t.json");
+    EXPECT_NE(converter, reinterpret_cast<opencc_t>(-1));
+    char* traditional = opencc_convert_utf8(converter, utf8.data(), utf8.size());
+    std::string text(traditional);
+    opencc_convert_utf8_free(traditional);
+    opencc_close(converter);
+    return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Big5, text).value();
 }
 
 TEST(PgnBig5, Big5GameReadsToTheSameMovesAndASimplifiedHeader) {
-  const std::string gbk = ReadBytes(DataPath("pgn/chinese-notation-gbk.pgn"));
-  const std::string big5 = GbkToBig5(gbk);
-  ASSERT_NE(big5, gbk);
-  auto fromGbk = NewGame();
-  auto fromBig5 = NewGame();
-  CChessRecord gbkRecord, big5Record;
-  ASSERT_TRUE(gbkRecord.ReadRecord(*fromGbk, gbk, "game.pgn").ok);
-  const RecordReadResult result = big5Record.ReadRecord(*fromBig5, big5, "game.pgn");
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(RecordedMoves(*fromBig5), RecordedMoves(*fromGbk));
-  EXPECT_EQ(big5Record.m_strRed, gbkRecord.m_strRed);
-  EXPECT_EQ(big5Record.m_strOpening, gbkRecord.m_strOpening);
+    const std::string gbk = ReadBytes(DataPath("pgn/chinese-notation-gbk.pgn"));
+    const std::string big5 = GbkToBig5(gbk);
+    ASSERT_NE(big5, gbk);
+    auto fromGbk = NewGame();
+    auto fromBig5 = NewGame();
+    CChessRecord gbkRecord, big5Record;
+    ASSERT_TRUE(gbkRecord.ReadRecord(*fromGbk, gbk, "game.pgn").ok);
+    const RecordReadResult result = big5Record.ReadRecord(*fromBig5, big5, "game.pgn");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(RecordedMoves(*fromBig5), RecordedMoves(*fromGbk));
+    EXPECT_EQ(big5Record.m_strRed, gbkRecord.m_strRed);
+    EXPECT_EQ(big5Record.m_strOpening, gbkRecord.m_strOpening);
 }
 
 std::unique_ptr<CChessGame> BlackFirstGameWithComments() {
-  auto game = NewGame();
-  EXPECT_EQ(SetPosition("3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1", game.get()), 1);
-  for (const char* move : {"d9e9", "h0h9", "e9d9", "h9h8", "c5c4"})
-    EXPECT_TRUE(records::PlayRecordMove(*game, IccsToMove(move))) << move;
-  game->m_comments[0] = "before the first move";
-  game->m_comments[1] = Gbk("黑先");
-  game->m_comments[3] = "two\r\nlines";
-  game->m_comments[5] = "last";
-  return game;
+    auto game = NewGame();
+    EXPECT_EQ(SetPosition("3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1", game.get()), 1);
+    for (const char* move : {"d9e9", "h0h9", "e9d9", "h9h8", "c5c4"})
+        EXPECT_TRUE(records::PlayRecordMove(*game, IccsToMove(move))) << move;
+    game->m_comments[0] = "before the first move";
+    game->m_comments[1] = Gbk("黑先");
+    game->m_comments[3] = "two\r\nlines";
+    game->m_comments[5] = "last";
+    return game;
 }
 
 CChessRecord SampleHeader() {
-  CChessRecord header;
-  header.m_strEvent = "Cup";
-  header.m_strRound = "3";
-  header.m_strDate = "2016-07-10";
-  header.m_strSite = "Beijing";
-  header.m_strRedTeam = "North";
-  header.m_strRed = Gbk("胡荣华");
-  header.m_strRedTitle = "GM";
-  header.m_strBlackTeam = "South";
-  header.m_strBlack = Gbk("许银川");
-  header.m_strTimeControl = "10-5-0";
-  header.m_strRedTime = "600";
-  header.m_strBlackTime = "590";
-  header.m_strEcco = "A00";
-  header.m_strOpening = "Opening";
-  header.m_strVariation = "Variation";
-  header.m_nResult = RESULT_DRAW;
-  return header;
+    CChessRecord header;
+    header.m_strEvent = "Cup";
+    header.m_strRound = "3";
+    header.m_strDate = "2016-07-10";
+    header.m_strSite = "Beijing";
+    header.m_strRedTeam = "North";
+    header.m_strRed = Gbk("胡荣华");
+    header.m_strRedTitle = "GM";
+    header.m_strBlackTeam = "South";
+    header.m_strBlack = Gbk("许银川");
+    header.m_strTimeControl = "10-5-0";
+    header.m_strRedTime = "600";
+    header.m_strBlackTime = "590";
+    header.m_strEcco = "A00";
+    header.m_strOpening = "Opening";
+    header.m_strVariation = "Variation";
+    header.m_nResult = RESULT_DRAW;
+    return header;
 }
 
 class PgnRoundTrip : public testing::TestWithParam<bool> {};
 
 TEST_P(PgnRoundTrip, GameWithCommentsAndSetUpStartReadsBackUnchanged) {
-  const bool iccs = GetParam();
-  auto game = BlackFirstGameWithComments();
-  game->UndoMove();
-  game->UndoMove();
-  CChessRecord header = SampleHeader();
-  std::string bytes;
-  ASSERT_TRUE(header.WriteRecord(*game, bytes, "out.pgn", iccs, true));
-  EXPECT_EQ(game->m_nPly, 4);  // saving leaves the shown position alone
+    const bool iccs = GetParam();
+    auto game = BlackFirstGameWithComments();
+    game->UndoMove();
+    game->UndoMove();
+    CChessRecord header = SampleHeader();
+    std::string bytes;
+    ASSERT_TRUE(header.WriteRecord(*game, bytes, "out.pgn", iccs, true));
+    EXPECT_EQ(game->m_nPly, 4);  // saving leaves the shown position alone
 
-  auto back = NewGame();
-  CChessRecord record;
-  const RecordReadResult result = record.ReadRecord(*back, bytes, "out.pgn");
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_STREQ(back->m_szStartFen, game->m_szStartFen);
-  EXPECT_EQ(back->m_nStartSide, SIDE_BLACK);
-  EXPECT_EQ(RecordedMoves(*back), RecordedMoves(*game));
-  EXPECT_EQ(RecordedComments(*back), RecordedComments(*game));
-  EXPECT_EQ(record.m_bIccs, iccs ? 1 : 0);
-  for (auto member : {&CChessRecord::m_strEvent, &CChessRecord::m_strRound, &CChessRecord::m_strDate,
-                      &CChessRecord::m_strSite, &CChessRecord::m_strRedTeam, &CChessRecord::m_strRedTitle,
-                      &CChessRecord::m_strBlackTeam, &CChessRecord::m_strTimeControl, &CChessRecord::m_strRedTime,
-                      &CChessRecord::m_strBlackTime, &CChessRecord::m_strEcco, &CChessRecord::m_strOpening,
-                      &CChessRecord::m_strVariation})
-    EXPECT_EQ(record.*member, header.*member);
-  EXPECT_EQ(record.m_strRed, header.m_strRed);
-  EXPECT_EQ(record.m_strBlack, header.m_strBlack);
-  EXPECT_EQ(record.m_nResult, RESULT_DRAW);
+    auto back = NewGame();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecord(*back, bytes, "out.pgn");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_STREQ(back->m_szStartFen, game->m_szStartFen);
+    EXPECT_EQ(back->m_nStartSide, SIDE_BLACK);
+    EXPECT_EQ(RecordedMoves(*back), RecordedMoves(*game));
+    EXPECT_EQ(RecordedComments(*back), RecordedComments(*game));
+    EXPECT_EQ(record.m_bIccs, iccs ? 1 : 0);
+    for (auto member :
+         {&CChessRecord::m_strEvent, &CChessRecord::m_strRound, &CChessRecord::m_strDate, &CChessRecord::m_strSite,
+          &CChessRecord::m_strRedTeam, &CChessRecord::m_strRedTitle, &CChessRecord::m_strBlackTeam,
+          &CChessRecord::m_strTimeControl, &CChessRecord::m_strRedTime, &CChessRecord::m_strBlackTime,
+          &CChessRecord::m_strEcco, &CChessRecord::m_strOpening, &CChessRecord::m_strVariation})
+        EXPECT_EQ(record.*member, header.*member);
+    EXPECT_EQ(record.m_strRed, header.m_strRed);
+    EXPECT_EQ(record.m_strBlack, header.m_strBlack);
+    EXPECT_EQ(record.m_nResult, RESULT_DRAW);
 
-  // Written again, the file is the same: comments do not grow.
-  std::string again;
-  ASSERT_TRUE(record.WriteRecord(*back, again, "again.pgn", iccs, true));
-  EXPECT_EQ(again, bytes);
+    // Written again, the file is the same: comments do not grow.
+    std::string again;
+    ASSERT_TRUE(record.WriteRecord(*back, again, "again.pgn", iccs, true));
+    EXPECT_EQ(again, bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMoveForms, PgnRoundTrip, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Coordinate" : "Chinese"; });
 
 TEST(PgnWriting, ChineseFormLayout) {
-  auto game = BlackFirstGameWithComments();
-  CChessRecord header = SampleHeader();
-  std::string bytes;
-  header.WritePgn(*game, bytes, false, false);
-  const std::string moves = bytes.substr(bytes.find("[FEN"));
-  const std::string expected = std::string("[FEN \"3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1\"]\r\n") +
-                               "     " + Gbk("将４平５") + "\r\n" +
-                               "  2. " + Gbk("车二进九") + "\r\n" +
-                               "     " + Gbk("将５平４") + "\r\n" +
-                               "  3. " + Gbk("车二退一") + "\r\n" +
-                               "     " + Gbk("卒３进１") + "\r\n" +
-                               " 1/2-1/2\r\n";
-  EXPECT_EQ(moves, expected);
-  EXPECT_EQ(bytes.substr(0, 24), "[Game \"Chinese Chess\"]\r\n");
-  EXPECT_NE(bytes.find("[RedTitle \"GM\"]\r\n"), std::string::npos);
-  EXPECT_EQ(bytes.find("[BlackTitle"), std::string::npos);  // empty titles are left out
+    auto game = BlackFirstGameWithComments();
+    CChessRecord header = SampleHeader();
+    std::string bytes;
+    header.WritePgn(*game, bytes, false, false);
+    const std::string moves = bytes.substr(bytes.find("[FEN"));
+    const std::string expected = std::string("[FEN \"3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1\"]\r\n") + "     " +
+                                 Gbk("将４平５") + "\r\n" + "  2. " + Gbk("车二进九") + "\r\n" + "     " +
+                                 Gbk("将５平４") + "\r\n" + "  3. " + Gbk("车二退一") + "\r\n" + "     " +
+                                 Gbk("卒３进１") + "\r\n" + " 1/2-1/2\r\n";
+    EXPECT_EQ(moves, expected);
+    EXPECT_EQ(bytes.substr(0, 24), "[Game \"Chinese Chess\"]\r\n");
+    EXPECT_NE(bytes.find("[RedTitle \"GM\"]\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("[BlackTitle"), std::string::npos);  // empty titles are left out
 }
 
 TEST(PgnWriting, CoordinateFormLayout) {
-  auto game = BlackFirstGameWithComments();
-  CChessRecord header;
-  std::string bytes;
-  header.WritePgn(*game, bytes, true, false);
-  EXPECT_EQ(bytes.substr(0, 17), "[Format \"ICCS\"]\r\n");
-  const std::string tail = bytes.substr(bytes.find("\"]\r\n\r\n") + 6);
-  EXPECT_EQ(tail, "D9-E9 H0-H9 E9-D9 H9-H8 C5-C4 \x1a");
-  EXPECT_EQ(bytes.find(" *"), std::string::npos);  // no result token
+    auto game = BlackFirstGameWithComments();
+    CChessRecord header;
+    std::string bytes;
+    header.WritePgn(*game, bytes, true, false);
+    EXPECT_EQ(bytes.substr(0, 17), "[Format \"ICCS\"]\r\n");
+    const std::string tail = bytes.substr(bytes.find("\"]\r\n\r\n") + 6);
+    EXPECT_EQ(tail, "D9-E9 H0-H9 E9-D9 H9-H8 C5-C4 \x1a");
+    EXPECT_EQ(bytes.find(" *"), std::string::npos);  // no result token
 }
 
 RecordReadResult ReadText(CChessRecord& record, CChessGame& game, const std::string& text) {
-  return record.ReadRecord(game, text, "t.pgn");
+    return record.ReadRecord(game, text, "t.pgn");
 }
 
 TEST(PgnReading, EdgeCasesOfTheMoveText) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::vector<std::string> moves;
-  };
-  const std::string start = "[Event \"e\"]\n";
-  const std::vector<Case> cases = {
-      {"ascii digits", start + Gbk("1. 炮2平5 马8进7\n"), {"h2e2", "h9g7"}},
-      {"seven-byte token", start + Gbk("1. 炮二平5\n"), {"h2e2"}},
-      {"traditional pieces", start + Gbk("1. 砲二平五 馬８進７\n"), {"h2e2", "h9g7"}},
-      {"dash coordinates", start + "1. H2-E2 H9-G7\n", {"h2e2", "h9g7"}},
-      {"lower-case coordinates", start + "1. h2e2 h9g7 *\n", {"h2e2", "h9g7"}},
-      {"illegal move stops", start + "1. h2e2 h9h5 h0g2\n", {"h2e2"}},
-      {"unknown notation stops", start + Gbk("1. 炮二平五 象３进３ 马二进三\n"), {"h2e2"}},
-      {"result ends the game", start + "1. h2e2 1-0 h9g7\n", {"h2e2"}},
-      {"moves after a comment", start + "1. h2e2 {good} h9g7\n", {"h2e2", "h9g7"}},
-      {"WXF moves are not read", "[Format \"WXF\"]\n1. C2.5 H8+7\n", {}},
-      {"four-letter form found", start + "1. C2.5 H8+7\n", {}},
-      {"CR LF lines", "[Event \"e\"]\r\n\r\n1. h2e2 h9g7\r\n", {"h2e2", "h9g7"}},
-  };
-  for (const Case& c : cases) {
-    auto game = NewGame();
-    CChessRecord record;
-    const RecordReadResult result = ReadText(record, *game, c.text);
-    EXPECT_TRUE(result.ok) << c.name << ": " << result.error;
-    EXPECT_EQ(RecordedMoves(*game), c.moves) << c.name;
-  }
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> moves;
+    };
+    const std::string start = "[Event \"e\"]\n";
+    const std::vector<Case> cases = {
+        {"ascii digits", start + Gbk("1. 炮2平5 马8进7\n"), {"h2e2", "h9g7"}},
+        {"seven-byte token", start + Gbk("1. 炮二平5\n"), {"h2e2"}},
+        {"traditional pieces", start + Gbk("1. 砲二平五 馬８進７\n"), {"h2e2", "h9g7"}},
+        {"dash coordinates", start + "1. H2-E2 H9-G7\n", {"h2e2", "h9g7"}},
+        {"lower-case coordinates", start + "1. h2e2 h9g7 *\n", {"h2e2", "h9g7"}},
+        {"illegal move stops", start + "1. h2e2 h9h5 h0g2\n", {"h2e2"}},
+        {"unknown notation stops", start + Gbk("1. 炮二平五 象３进３ 马二进三\n"), {"h2e2"}},
+        {"result ends the game", start + "1. h2e2 1-0 h9g7\n", {"h2e2"}},
+        {"moves after a comment", start + "1. h2e2 {good} h9g7\n", {"h2e2", "h9g7"}},
+        {"WXF moves are not read", "[Format \"WXF\"]\n1. C2.5 H8+7\n", {}},
+        {"four-letter form found", start + "1. C2.5 H8+7\n", {}},
+        {"CR LF lines", "[Event \"e\"]\r\n\r\n1. h2e2 h9g7\r\n", {"h2e2", "h9g7"}},
+    };
+    for (const Case& c : cases) {
+        auto game = NewGame();
+        CChessRecord record;
+        const RecordReadResult result = ReadText(record, *game, c.text);
+        EXPECT_TRUE(result.ok) << c.name << ": " << result.error;
+        EXPECT_EQ(RecordedMoves(*game), c.moves) << c.name;
+    }
 }
 
 TEST(PgnReading, CommentsAndTheDataTheyCarry) {
-  auto game = NewGame();
-  CChessRecord record;
-  const std::string text =
-      "[Event \"e\"]\n{start}\n1. h2e2 {abc}\n h9g7 {score:35 time:1200 side:2}\n"
-      "2. h0g2 {first line\nsecond line} g6g5 {score:-12}\n";
-  ASSERT_TRUE(ReadText(record, *game, text).ok);
-  EXPECT_EQ(RecordedMoves(*game), (std::vector<std::string>{"h2e2", "h9g7", "h0g2", "g6g5"}));
-  EXPECT_EQ(game->m_comments[0], "start");
-  EXPECT_EQ(game->m_comments[1], "abc");
-  EXPECT_EQ(game->m_comments[3], "first line\r\nsecond line");
-  EXPECT_EQ(game->m_score[2], -35);  // stored from red's side: black's score negated
-  EXPECT_EQ(game->m_score[4], 12);   // after red's move the sign is turned again
-  EXPECT_EQ(game->m_moveTime[2], 1200);
-  EXPECT_EQ(record.m_bHasTimes, 1);
-  EXPECT_EQ(record.m_nEngineSide, 1);  // "side:" counts only in the comment of the first move
+    auto game = NewGame();
+    CChessRecord record;
+    const std::string text =
+        "[Event \"e\"]\n{start}\n1. h2e2 {abc}\n h9g7 {score:35 time:1200 side:2}\n"
+        "2. h0g2 {first line\nsecond line} g6g5 {score:-12}\n";
+    ASSERT_TRUE(ReadText(record, *game, text).ok);
+    EXPECT_EQ(RecordedMoves(*game), (std::vector<std::string>{"h2e2", "h9g7", "h0g2", "g6g5"}));
+    EXPECT_EQ(game->m_comments[0], "start");
+    EXPECT_EQ(game->m_comments[1], "abc");
+    EXPECT_EQ(game->m_comments[3], "first line\r\nsecond line");
+    EXPECT_EQ(game->m_score[2], -35);  // stored from red's side: black's score negated
+    EXPECT_EQ(game->m_score[4], 12);   // after red's move the sign is turned again
+    EXPECT_EQ(game->m_moveTime[2], 1200);
+    EXPECT_EQ(record.m_bHasTimes, 1);
+    EXPECT_EQ(record.m_nEngineSide, 1);  // "side:" counts only in the comment of the first move
 }
 
 TEST(PgnReading, HeaderValues) {
-  auto read = [](const std::string& tags, CChessRecord& record) {
-    auto game = NewGame();
-    return ReadText(record, *game, tags + "1. h2e2\n").ok;
-  };
-  const std::pair<const char*, int> results[] = {
-      {"*", RESULT_NONE}, {"1-0", RESULT_REDWIN}, {"1/2-1/2", RESULT_DRAW},
-      {"0.5-0.5", RESULT_DRAW}, {"0-1", RESULT_BLACKWIN}, {"2-0", RESULT_NONE}};
-  for (const auto& [value, expected] : results) {
+    auto read = [](const std::string& tags, CChessRecord& record) {
+        auto game = NewGame();
+        return ReadText(record, *game, tags + "1. h2e2\n").ok;
+    };
+    const std::pair<const char*, int> results[] = {{"*", RESULT_NONE},       {"1-0", RESULT_REDWIN},
+                                                   {"1/2-1/2", RESULT_DRAW}, {"0.5-0.5", RESULT_DRAW},
+                                                   {"0-1", RESULT_BLACKWIN}, {"2-0", RESULT_NONE}};
+    for (const auto& [value, expected] : results) {
+        CChessRecord record;
+        ASSERT_TRUE(read(std::string("[Result \"") + value + "\"]\n", record));
+        EXPECT_EQ(record.m_nResult, expected) << value;
+    }
     CChessRecord record;
-    ASSERT_TRUE(read(std::string("[Result \"") + value + "\"]\n", record));
-    EXPECT_EQ(record.m_nResult, expected) << value;
-  }
-  CChessRecord record;
-  ASSERT_TRUE(read("[Date \"2016.7.10\"]\n[Site \"?\"]\n[Red \"A\"]\n[Red \"B\"]\n[RedTeam \"T\"]\n", record));
-  EXPECT_EQ(record.m_strDate, "2016-07-10");
-  EXPECT_EQ(record.m_strSite, "unknown");
-  EXPECT_EQ(record.m_strRed, "A");  // each tag is read once
-  EXPECT_EQ(record.m_strRedTeam, "T");
+    ASSERT_TRUE(read("[Date \"2016.7.10\"]\n[Site \"?\"]\n[Red \"A\"]\n[Red \"B\"]\n[RedTeam \"T\"]\n", record));
+    EXPECT_EQ(record.m_strDate, "2016-07-10");
+    EXPECT_EQ(record.m_strSite, "unknown");
+    EXPECT_EQ(record.m_strRed, "A");  // each tag is read once
+    EXPECT_EQ(record.m_strRedTeam, "T");
 }
 
 TEST(PgnReading, FilesWithoutMovesOrWithABadFenFail) {
-  for (const std::string& text : {std::string("[Event \"e\"]\n[Red \"r\"]\n"), std::string(""),
-                                 std::string("[FEN \"rnbakabnr/9/9/9\"]\n1. h2e2\n")}) {
-    auto game = NewGame();
-    CChessRecord record;
-    record.m_strEvent = "stale";
-    const RecordReadResult result = ReadText(record, *game, text);
-    EXPECT_FALSE(result.ok) << text;
-    EXPECT_FALSE(result.error.empty()) << text;
-    EXPECT_EQ(record.m_strEvent, "") << text;
-  }
+    for (const std::string& text : {std::string("[Event \"e\"]\n[Red \"r\"]\n"), std::string(""),
+                                    std::string("[FEN \"rnbakabnr/9/9/9\"]\n1. h2e2\n")}) {
+        auto game = NewGame();
+        CChessRecord record;
+        record.m_strEvent = "stale";
+        const RecordReadResult result = ReadText(record, *game, text);
+        EXPECT_FALSE(result.ok) << text;
+        EXPECT_FALSE(result.error.empty()) << text;
+        EXPECT_EQ(record.m_strEvent, "") << text;
+    }
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace records_test {
 inline std::string DataPath(const std::string& name) { return std::string(QORVEL_DATA_DIR) + "/" + name; }
 
 inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Games are large: keep them on the heap.
@@ -26,23 +26,23 @@ inline std::unique_ptr<CChessGame> NewGame() { return std::make_unique<CChessGam
 
 // The recorded moves of a game as coordinate text ("h2e2").
 inline std::vector<std::string> RecordedMoves(const CChessGame& game) {
-  std::vector<std::string> moves;
-  for (int ply = 1; ply < game.m_nLastPly; ++ply)
-    moves.push_back(records::CoordinateText(static_cast<MOVE>(game.m_history[ply] & 0xFFFF)));
-  return moves;
+    std::vector<std::string> moves;
+    for (int ply = 1; ply < game.m_nLastPly; ++ply)
+        moves.push_back(records::CoordinateText(static_cast<MOVE>(game.m_history[ply] & 0xFFFF)));
+    return moves;
 }
 
 inline std::vector<std::string> RecordedComments(const CChessGame& game) {
-  std::vector<std::string> comments;
-  for (int ply = 0; ply < game.m_nLastPly; ++ply) comments.push_back(game.m_comments[ply]);
-  return comments;
+    std::vector<std::string> comments;
+    for (int ply = 0; ply < game.m_nLastPly; ++ply) comments.push_back(game.m_comments[ply]);
+    return comments;
 }
 
 // A folder of its own under the build tree for files a test writes.
 inline std::string ScratchDir(const std::string& name) {
-  const std::string dir = std::string(QORVEL_BINARY_DIR) + "/records_scratch/" + name;
-  std::filesystem::create_directories(dir);
-  return dir;
+    const std::string dir = std::string(QORVEL_BINARY_DIR) + "/records_scratch/" + name;
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 }  // namespace records_test

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -29,7 +30,6 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace control_test {
 
@@ -56,13 +56,18 @@ inline const char kHandshake[] =
     "say readyok\n";
 
 inline void ResetWords() {
-    for (std::atomic<int>* w :
-         {&g_nCtrlState, &g_nCtrlEvent, &g_nLinkRequest, &g_bNewDocument, &g_nAnalysisRequest, &g_nEngineSideRequest,
-          &g_bDocOpened, &g_bUserNavigate, &g_nSettingsRequest, &g_bMoveNow, &g_bHumanMachine, &g_bEngineShift,
-          &g_nEngineShiftIndex, &g_bTimeUp, &g_bWaitIdle, &g_bEngineThinking, &g_nEngineScore, &g_nClickResult,
-          &g_bAnalyzing, &g_bDrawArrow, &g_bQuit, &g_nDrawResign, &g_bLinkActive, &g_bLinkWatch, &g_bOnlineGame,
-          &g_bOnlineWatch, &g_nOnlineRequest, &g_bRedEngineLost, &g_bBlackEngineLost, &g_nBestMoveSide,
-          &g_nGameResult, &g_bLeagueRunning, &g_bRelayMoves, &g_bNewChessAsk, &g_bLinkBlockOffers, &g_bAppReady}) {
+    for (std::atomic<int>* w : {&g_nCtrlState,        &g_nCtrlEvent,       &g_nLinkRequest,
+                                &g_bNewDocument,      &g_nAnalysisRequest, &g_nEngineSideRequest,
+                                &g_bDocOpened,        &g_bUserNavigate,    &g_nSettingsRequest,
+                                &g_bMoveNow,          &g_bHumanMachine,    &g_bEngineShift,
+                                &g_nEngineShiftIndex, &g_bTimeUp,          &g_bWaitIdle,
+                                &g_bEngineThinking,   &g_nEngineScore,     &g_nClickResult,
+                                &g_bAnalyzing,        &g_bDrawArrow,       &g_bQuit,
+                                &g_nDrawResign,       &g_bLinkActive,      &g_bLinkWatch,
+                                &g_bOnlineGame,       &g_bOnlineWatch,     &g_nOnlineRequest,
+                                &g_bRedEngineLost,    &g_bBlackEngineLost, &g_nBestMoveSide,
+                                &g_nGameResult,       &g_bLeagueRunning,   &g_bRelayMoves,
+                                &g_bNewChessAsk,      &g_bLinkBlockOffers, &g_bAppReady}) {
         *w = 0;
     }
     g_nLinkSide = 2;

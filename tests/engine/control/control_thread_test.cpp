@@ -54,7 +54,8 @@ TEST_F(ControlTest, AUcciEngineHearsTheBannedMovesBeforeItsSearch) {
         doc->StartControlThread();
         ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go"); }));
         const Lines got = TestFolder::received(path);
-        const auto go = std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("go", 0) == 0; });
+        const auto go =
+            std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("go", 0) == 0; });
         const auto ban = std::find(got.begin(), got.end(), "banmoves a8a9");
         if (hint) {
             ASSERT_NE(ban, got.end());
@@ -127,8 +128,8 @@ TEST_F(ControlTest, APonderSearchTracesThePositionItPondersOnWithoutSendingItAga
     const Lines got = TestFolder::received(path);
     EXPECT_EQ(std::count(got.begin(), got.end(), prefix + " h9g7 h0g2"), 1) << "sent once, with the answer";
     // The stored position command (ct2) follows the game: it ends with the answer.
-    const std::string trace = "\r\nct1:" + prefix + " h9g7 h0g2-4\r\nct2:" + prefix + " h9g7-" +
-                              std::to_string(IccsToMove("h0g2")) + "\r\n";
+    const std::string trace =
+        "\r\nct1:" + prefix + " h9g7 h0g2-4\r\nct2:" + prefix + " h9g7-" + std::to_string(IccsToMove("h0g2")) + "\r\n";
     EXPECT_NE(folder.read("ponder-start.htm").find(trace), std::string::npos) << trace;
 }
 
@@ -198,11 +199,11 @@ TEST_F(ControlTest, RequestCodesReachTheirWindows) {
         bool command;
     };
     const Case cases[] = {
-        {7, &frame, platform::ID_ENGINE_LOADDLG, true},       {8, &frame, platform::ID_ENGINE_UNLOADDLG, true},
-        {9, &league, platform::ID_LEAGUE_NEW, true},          {10, &league, platform::ID_LEAGUE_PAUSE, true},
-        {11, &league, platform::ID_LEAGUE_OPEN, true},        {12, &manager, platform::UM_ENGINEMGR_REMOVE, false},
+        {7, &frame, platform::ID_ENGINE_LOADDLG, true},        {8, &frame, platform::ID_ENGINE_UNLOADDLG, true},
+        {9, &league, platform::ID_LEAGUE_NEW, true},           {10, &league, platform::ID_LEAGUE_PAUSE, true},
+        {11, &league, platform::ID_LEAGUE_OPEN, true},         {12, &manager, platform::UM_ENGINEMGR_REMOVE, false},
         {13, &manager, platform::UM_ENGINEMGR_LOADRED, false}, {14, &manager, platform::UM_ENGINEMGR_LOADBLACK, false},
-        {15, &league, platform::ID_LEAGUE_ENGINELIST, true},  {19, &view, platform::ID_VIEW_TAKEBACK, true},
+        {15, &league, platform::ID_LEAGUE_ENGINELIST, true},   {19, &view, platform::ID_VIEW_TAKEBACK, true},
         {20, &frame, platform::ID_ANALYZE_GAME, true},
     };
     doc->StartControlThread();
@@ -287,7 +288,8 @@ TEST_F(ControlTest, AnOpenedRecordReplacesTheGameAndABrokenOneIsReported) {
             std::lock_guard lock(g_csRequest);
             g_bDocOpened = 1;
         }
-        ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
         if (c.readable) {
             EXPECT_GT(doc->Game().m_nLastPly, 1);
             EXPECT_EQ(doc->m_strRecordPath, c.file);
@@ -333,7 +335,8 @@ TEST_F(ControlTest, SettingsRequestsReachTheFrame) {
             std::lock_guard lock(g_csRequest);
             g_nSettingsRequest = value;
         }
-        ASSERT_TRUE(PumpUntil([&, command = command] { return g_nSettingsRequest == 0 && Commands(frame, command) == 1; }));
+        ASSERT_TRUE(
+            PumpUntil([&, command = command] { return g_nSettingsRequest == 0 && Commands(frame, command) == 1; }));
     }
 }
 
@@ -391,7 +394,8 @@ TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
     std::filesystem::remove(path);  // the reload finds no program
     ::kill(p, SIGKILL);
     ASSERT_TRUE(PumpUntil([&] { return !captions.empty(); }));
-    EXPECT_EQ(captions[0], "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");  // red engine reload failed
+    EXPECT_EQ(captions[0],
+              "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");  // red engine reload failed
     EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(1));
 }
 

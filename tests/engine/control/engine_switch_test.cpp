@@ -182,9 +182,12 @@ TEST_F(SwitchTest, LinkAndOnlineRequestsReachTheirWindowsAndStopTheLink) {
         unsigned command;
     };
     const Case cases[] = {
-        {&g_nLinkRequest, 1, &frame, platform::ID_LINK_RED},      {&g_nLinkRequest, 2, &frame, platform::ID_LINK_BLACK},
-        {&g_nLinkRequest, 3, &document, platform::ID_LINK_START}, {&g_nLinkRequest, 4, &document, platform::ID_LINK_GENERIC},
-        {&g_nOnlineRequest, 2, &frame, platform::ID_YT_GAMESTARTED}, {&g_nOnlineRequest, 4, &frame, platform::ID_YT_LOGIN},
+        {&g_nLinkRequest, 1, &frame, platform::ID_LINK_RED},
+        {&g_nLinkRequest, 2, &frame, platform::ID_LINK_BLACK},
+        {&g_nLinkRequest, 3, &document, platform::ID_LINK_START},
+        {&g_nLinkRequest, 4, &document, platform::ID_LINK_GENERIC},
+        {&g_nOnlineRequest, 2, &frame, platform::ID_YT_GAMESTARTED},
+        {&g_nOnlineRequest, 4, &frame, platform::ID_YT_LOGIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -259,8 +262,8 @@ TEST_F(SwitchTest, TheEngineSwitchComboRefusesEmptyEntriesAndTakesFarEntriesAsTh
     ASSERT_EQ(index, 0);
     struct Case {
         int selection;
-        int chosenIndex;      // written to "ChooseIndex"
-        bool shift;           // else the missing-engine message
+        int chosenIndex;  // written to "ChooseIndex"
+        bool shift;       // else the missing-engine message
     };
     const Case cases[] = {{0, 0, true}, {40, 40, true}, {-1, 40, true}, {5, 5, false}};
     for (const Case& c : cases) {
@@ -276,7 +279,8 @@ TEST_F(SwitchTest, TheEngineSwitchComboRefusesEmptyEntriesAndTakesFarEntriesAsTh
             ASSERT_EQ(prompter.Asked().size(), asked + 1);
             // "Engine 6 of the engine manager does not exist?"
             EXPECT_EQ(prompter.Asked().back().text,
-                      "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0" "6\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?");
+                      "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0"
+                      "6\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?");
         }
     }
 }
@@ -341,7 +345,7 @@ TEST_F(SwitchTest, AFailedTacticsSwitchShowsInTheCaption) {
 TEST(ThreadsHashStatus, ShowsThreadsAndTheHashTableEntry) {
     EXPECT_EQ(ThreadsHashStatus(false, 0, 1), "T:1 H:128");
     EXPECT_EQ(ThreadsHashStatus(false, 3, 7), "T:4 H:2048");
-    EXPECT_EQ(ThreadsHashStatus(false, -5, -3), "T:1 H:128");  // a negative index counts as 1
+    EXPECT_EQ(ThreadsHashStatus(false, -5, -3), "T:1 H:128");   // a negative index counts as 1
     EXPECT_EQ(ThreadsHashStatus(false, 0, 40), "T:1 H:65536");  // held to the table's last entry
     EXPECT_EQ(ThreadsHashStatus(true, 3, 7), "T:? H:?");
 }

@@ -83,8 +83,14 @@ TEST_F(EngineTurn, BookAndCloudMovesInTheOrderOfTheSettings) {
         {"NoAutomaticCloudMoves", 1, 0, 0, nullptr, {b2e2}, false, "c3c4", "depth 3"},
         {"BookMovesPaused", 1, 1, 1, "h2e2", {b2e2}, false, "c3c4", "depth 3"},
         {"AnIllegalCloudRowIsDropped", 0, 1, 0, nullptr, {IccsToMove("a0a5")}, false, "c3c4", "depth 3"},
-        {"MarkedCloudRowsLimitTheSearch", 1, 1, 0, nullptr,
-         {b2e2 | MF_MARKED, IccsToMove("a0a5") | MF_MARKED, c3c4, h2e2 | MF_MARKED}, false, "c3c4",
+        {"MarkedCloudRowsLimitTheSearch",
+         1,
+         1,
+         0,
+         nullptr,
+         {b2e2 | MF_MARKED, IccsToMove("a0a5") | MF_MARKED, c3c4, h2e2 | MF_MARKED},
+         false,
+         "c3c4",
          " searchmoves b2e2 h2e2"},
         {"TheEndgameTablesMoveGoesToTheEngine", 1, 1, 0, nullptr, {b2e2}, true, "c3c4", " egtbmove b2e2"},
     };
@@ -193,12 +199,14 @@ TEST_F(EngineTurn, BookMoveOnlyModeLimitsTheEngineToTheBooksRows) {
         const std::string path =
             c.protocol == PROTOCOL_UCI
                 ? Fake("on-prefix go\nsay bestmove h2e2\n")
-                : folder.addFakeEngine("engines/only-" + std::to_string(++fakes),
-                                       "on ucci\nsay ucciok\non isready\nsay readyok\non-prefix go\nsay bestmove h2e2\n");
+                : folder.addFakeEngine(
+                      "engines/only-" + std::to_string(++fakes),
+                      "on ucci\nsay ucciok\non isready\nsay readyok\non-prefix go\nsay bestmove h2e2\n");
         RedEngineMoves(path, c.protocol);
         const std::string go = FirstGo(path);
         const Lines got = TestFolder::received(path);
-        const auto ban = std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("banmoves", 0) == 0; });
+        const auto ban =
+            std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind("banmoves", 0) == 0; });
         if (c.protocol == PROTOCOL_UCI) {
             EXPECT_EQ(go, c.rows ? "go depth 3 searchmoves h2e2" : "go depth 3");
             EXPECT_EQ(ban, got.end());
@@ -306,11 +314,19 @@ TEST_F(EngineTurn, BookOptionsFollowTheEngineSettingsInTheEnginesProtocol) {
     };
     const Case cases[] = {
         {"UcciBookOff", PROTOCOL_UCCI, 0, 0, 0, {"setoption usebook false", "setoption useegtb false"}},
-        {"UcciBookOn", PROTOCOL_UCCI, 1, 0, 1,
+        {"UcciBookOn",
+         PROTOCOL_UCCI,
+         1,
+         0,
+         1,
          {"setoption usebook true", "setoption bookfiles books/main.obk", "setoption useegtb true",
           "setoption egtbpaths egtb"}},
         {"UcciEngineLoadsItsOwnBook", PROTOCOL_UCCI, 1, 1, 0, {"setoption usebook true", "setoption useegtb false"}},
-        {"Uci", PROTOCOL_UCI, 1, 0, 1,
+        {"Uci",
+         PROTOCOL_UCI,
+         1,
+         0,
+         1,
          {"setoption name OwnBook value true", "setoption name BookFile value books/main.obk",
           "setoption name NalimovPath value egtb"}},
     };
@@ -413,12 +429,12 @@ TEST_F(EngineTurn, TheTurnAndTheUsersMoveLeaveTracesInTheEngineLog) {
     ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2 && SentEndingWith(path, " h2e2"); }));
     const std::string text = folder.read("trace.htm");
     // State 7, no link (side 2), no online game (side 2), no pondering, no engine side, red's engine.
-    for (const std::string& trace : {std::string("\r\nVYN: 7,0,2,0,2,0,0,32,0,0,1,0,0,1\r\n"),
-                                     "\r\nct1:" + Prefix(SIDE_RED) + " " + START_FEN + "-7\r\nct2:-0\r\n",
-                                     std::string("\r\n7,0,2,0,2,0,0,32,1,1\r\n"),
-                                     std::string("\r\num1 3,0,2,0,2,0,0,32,") + std::to_string(IccsToMove("h2e2")) +
-                                         ",0,0\r\n",
-                                     std::string("\r\nGetBM: 3,0,2,0,2,0,0,32,")}) {
+    for (const std::string& trace :
+         {std::string("\r\nVYN: 7,0,2,0,2,0,0,32,0,0,1,0,0,1\r\n"),
+          "\r\nct1:" + Prefix(SIDE_RED) + " " + START_FEN + "-7\r\nct2:-0\r\n",
+          std::string("\r\n7,0,2,0,2,0,0,32,1,1\r\n"),
+          std::string("\r\num1 3,0,2,0,2,0,0,32,") + std::to_string(IccsToMove("h2e2")) + ",0,0\r\n",
+          std::string("\r\nGetBM: 3,0,2,0,2,0,0,32,")}) {
         EXPECT_NE(text.find(trace), std::string::npos) << trace;
     }
 }

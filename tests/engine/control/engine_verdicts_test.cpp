@@ -18,8 +18,8 @@ struct VerdictCase {
     const char* name;
     const char* fen;
     int depth;
-    int ruleSet;         // "ChessRule": 0 Chinese rules, 1 Asian rules
-    int naturalLimit;    // "NatureLimitMoves": 0 = 100 plies, 1 = 120 plies
+    int ruleSet;       // "ChessRule": 0 Chinese rules, 1 Asian rules
+    int naturalLimit;  // "NatureLimitMoves": 0 = 100 plies, 1 = 120 plies
     int result;
     int plies;            // moves played to the verdict
     const char* verdict;  // how the comment after the last move begins (GBK)
@@ -33,15 +33,16 @@ const char kSummaryStart[] = "\r\n\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD\xA3\xBA";
 
 // "双方和棋！比赛结束。\r\n双方构成循环(0000)：黑方长闲，红方长闲。\r\n根据" + the rules' name +
 // "，双方不变作和。\r\n": both sides only moved idly round the loop, so neither loses.
-#define IDLE_LOOP_DRAW(rules)                                                                          \
-    "\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"                 \
+#define IDLE_LOOP_DRAW(rules)                                                                                \
+    "\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"                   \
     "\xCB\xAB\xB7\xBD\xB9\xB9\xB3\xC9\xD1\xAD\xBB\xB7(0000)\xA3\xBA\xBA\xDA\xB7\xBD\xB3\xA4\xCF\xD0\xA3\xAC" \
-    "\xBA\xEC\xB7\xBD\xB3\xA4\xCF\xD0\xA1\xA3\r\n\xB8\xF9\xBE\xDD" rules                                    \
+    "\xBA\xEC\xB7\xBD\xB3\xA4\xCF\xD0\xA1\xA3\r\n\xB8\xF9\xBE\xDD" rules                                     \
     "\xA3\xAC\xCB\xAB\xB7\xBD\xB2\xBB\xB1\xE4\xD7\xF7\xBA\xCD\xA1\xA3\r\n"
 
 // "超过自然限着50个回合，和棋，比赛结束。\r\n": 100 plies without a capture.
-#define NATURAL_LIMIT_50                                                                              \
-    "\xB3\xAC\xB9\xFD\xD7\xD4\xC8\xBB\xCF\xDE\xD7\xC5" "50"                                                   \
+#define NATURAL_LIMIT_50                               \
+    "\xB3\xAC\xB9\xFD\xD7\xD4\xC8\xBB\xCF\xDE\xD7\xC5" \
+    "50"                                               \
     "\xB8\xF6\xBB\xD8\xBA\xCF\xA3\xAC\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
 
 // Plays a set-up position out between two fairy-stockfish engines under the given rule settings.
@@ -149,8 +150,7 @@ const VerdictCase kCases[] = {
     // 《亚洲棋规》: the same game, ruled at the same move (13 plies without a capture have passed).
     {"RepetitionAsianRules", "3aka3/9/4b1n2/9/9/9/9/2N1B4/9/3AKA3 w - - 0 1", 2, 1, 0, RESULT_DRAW, 14,
      IDLE_LOOP_DRAW("\xA1\xB6\xD1\xC7\xD6\xDE\xC6\xE5\xB9\xE6\xA1\xB7")},
-    {"NaturalMoveLimit", "4k4/9/9/9/9/9/9/9/4C4/3K5 w - - 0 1", 3, 0, 0, RESULT_DRAW, 100,
-     NATURAL_LIMIT_50},
+    {"NaturalMoveLimit", "4k4/9/9/9/9/9/9/9/4C4/3K5 w - - 0 1", 3, 0, 0, RESULT_DRAW, 100, NATURAL_LIMIT_50},
 };
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, EngineVerdicts, ::testing::ValuesIn(kCases),

@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(SettingsRequest, TheEnginesHearBookRuleAndEngineOptionsInTurn) {
-    const std::string black = folder.addFakeEngine("engines/settings-ucci", "on ucci\nsay ucciok\non isready\nsay readyok\n");
+    const std::string black =
+        folder.addFakeEngine("engines/settings-ucci", "on ucci\nsay ucciok\non isready\nsay readyok\n");
     const std::string red = Fake("");
     Load(SIDE_BLACK, black, PROTOCOL_UCCI);
     Load(SIDE_RED, red);
@@ -82,10 +83,12 @@ TEST_F(SettingsRequest, TheEnginesHearBookRuleAndEngineOptionsInTurn) {
                                BuildOptionCommand(PROTOCOL_UCI, OPTION_THREADS, 2),
                                BuildOptionCommand(PROTOCOL_UCI, OPTION_PONDER, 0)};
     // The engines record what they read in their own time.
-    ASSERT_TRUE(PumpUntil([&] {
-        return ReceivedSince(black, blackBefore).size() >= blackExpected.size() &&
-               ReceivedSince(red, redBefore).size() >= redExpected.size();
-    }, 5s));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return ReceivedSince(black, blackBefore).size() >= blackExpected.size() &&
+                   ReceivedSince(red, redBefore).size() >= redExpected.size();
+        },
+        5s));
     EXPECT_EQ(ReceivedSince(black, blackBefore), blackExpected) << "each line once, the book lines first";
     EXPECT_EQ(ReceivedSince(red, redBefore), redExpected);
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "qt_test_app.h"
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
+#include "qt_test_app.h"
 
 namespace platform {
 namespace {
@@ -95,7 +95,8 @@ TEST_F(QtMessageLoopTest, AThrowingHandlerDoesNotStopTheMessagesBehindIt) {
 
 TEST_F(QtMessageLoopTest, PumpMessagesWaitRunsQtsEventsAndTheBus) {
     bool qtEventRan = false;
-    QMetaObject::invokeMethod(&QtTestApp(), [&] { qtEventRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &QtTestApp(), [&] { qtEventRan = true; }, Qt::QueuedConnection);
     bus.Post(&target, UM_ENGINESTATUS);
     bus.PumpMessagesWait(0);
     EXPECT_TRUE(qtEventRan);

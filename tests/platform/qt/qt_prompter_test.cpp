@@ -60,22 +60,36 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
     };
     const Case cases[] = {
         // GBK text and caption, as the program holds them: "是否悔棋？" and "引擎".
-        {{"\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "\xd2\xfd\xc7\xe6", Buttons::YesNo,
-          Icon::Question},
-         QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, Answer::No},
+        {{"\xca\xc7\xb7\xf1\xbb\xda\xc6\xe5\xa3\xbf", "\xd2\xfd\xc7\xe6", Buttons::YesNo, Icon::Question},
+         QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Question,
+         QMessageBox::No,
+         Answer::No},
         {{"Save?", "Files", Buttons::YesNoCancel, Icon::Warning},
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning,
-         QMessageBox::Cancel, Answer::Cancel},
-        {{"Engine lost", "Engines", Buttons::Ok, Icon::Error}, QMessageBox::Ok,
-         QMessageBox::Critical, QMessageBox::Ok, Answer::Ok},
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::Warning,
+         QMessageBox::Cancel,
+         Answer::Cancel},
+        {{"Engine lost", "Engines", Buttons::Ok, Icon::Error},
+         QMessageBox::Ok,
+         QMessageBox::Critical,
+         QMessageBox::Ok,
+         Answer::Ok},
         {{"Retry?", "Net", Buttons::RetryCancel, Icon::Information},
-         QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Information, QMessageBox::Retry,
+         QMessageBox::Retry | QMessageBox::Cancel,
+         QMessageBox::Information,
+         QMessageBox::Retry,
          Answer::Retry},
         {{"Disk?", "Net", Buttons::AbortRetryIgnore, Icon::None},
-         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
-         QMessageBox::Ignore, Answer::Ignore},
-        {{"Go on?", "", Buttons::OkCancel, Icon::Question}, QMessageBox::Ok | QMessageBox::Cancel,
-         QMessageBox::Question, QMessageBox::Ok, Answer::Ok},
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+         QMessageBox::NoIcon,
+         QMessageBox::Ignore,
+         Answer::Ignore},
+        {{"Go on?", "", Buttons::OkCancel, Icon::Question},
+         QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Question,
+         QMessageBox::Ok,
+         Answer::Ok},
     };
     ASSERT_EQ(GbkToQString(cases[0].question.text), QString::fromUtf8("是否悔棋？"));
     for (const Case& c : cases) {
@@ -83,8 +97,7 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
         PressWhenShown(c.press, seen);
         EXPECT_EQ(prompter.Ask(c.question), c.answer) << c.question.text;
         EXPECT_EQ(seen.text, GbkToQString(c.question.text));
-        EXPECT_EQ(seen.caption,
-                  c.question.caption.empty() ? QString("Qorvel") : GbkToQString(c.question.caption));
+        EXPECT_EQ(seen.caption, c.question.caption.empty() ? QString("Qorvel") : GbkToQString(c.question.caption));
         EXPECT_EQ(seen.icon, c.icon) << c.question.text;
         EXPECT_EQ(seen.buttons, c.buttons) << c.question.text;
     }
