@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "base/md5.h"
+#include "online/keep_alive.h"
 #include "session_fixture.h"
 
 namespace online_test {
@@ -217,11 +218,10 @@ TEST_F(SessionFixture, KeepAliveGoesOutOnlyWithAnArenaNameAtTheIdleIntervals) {
 }
 
 TEST_F(SessionFixture, QuitEndsTheThreadWhileItWaitsForTheServer) {
-    StartSession();
-    EXPECT_EQ(Play(GuestLogin()), "");
     // A long readability wait: only closing the socket can wake the thread in time.
     online::onlineTimings().readableWaitMs = 600000;
-    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    StartSession();
+    EXPECT_EQ(Play(GuestLogin()), "");
     EXPECT_TRUE(StopSession());
     EXPECT_EQ(g_ytSession.m_bThreadEnded, 1);
     EXPECT_FALSE(online::g_ytSocket.IsOpen());
@@ -252,6 +252,32 @@ TEST_F(SessionFixture, SilentServerFailsThreeAttemptsAndGivesUp) {
     ASSERT_TRUE(PumpUntil(
         [&] { return Has(frame_.Statuses(), online::kStatusTimedOut) && g_ytSession.m_nConnectRequest == 0; }));
     EXPECT_EQ(g_ytSession.m_bLoggingIn, 0);
+}
+
+}  // namespace
+}  // namespace online_test
+
+namespace online_test {
+namespace {
+
+TEST_F(SessionFixture, KeepAliveCommandSendsHiOnlyWhileConnected) {
+    // Closed socket: nothing, and no pause.
+    int pauses = 0;
+    online::onlineTimings().sleep = [&](int) { ++pauses; };
+    online::OnKeepAlive();
+    EXPECT_EQ(pauses, 0);
+    online::onlineTimings().sleep = {};
+    // The command runs on the interface thread, on the session's socket.
+    server_.Play({S::AcceptClient(), S::Expect("hi"), S::ExpectSilence(std::chrono::milliseconds(50))});
+    online::g_ytSocket.Connect("127.0.0.1", server_.Port(), std::chrono::seconds(5));
+    g_ytSession.m_nConnectRequest = 20;
+    online::OnKeepAlive();  // a disconnection is asked for: nothing
+    g_nCtrlState = 1;
+    g_ytSession.m_nConnectRequest = 0;
+    online::OnKeepAlive();  // the control thread quits: nothing
+    g_nCtrlState = 0;
+    online::OnKeepAlive();
+    EXPECT_EQ(server_.Finish(), "");
 }
 
 }  // namespace
