@@ -10,6 +10,7 @@
 #include "engine/engine_names.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
+#include "online/platform_send.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
@@ -82,6 +83,9 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
         *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd, windows.control});
+    const online::OnlineContext online{m_frame, &m_clocks, {}, &m_flags.keepAutoSend};
+    m_ytDispatcher = std::make_unique<online::ServerLineDispatcher>(online);
+    m_ytSession = std::make_unique<online::OnlineSessionThread>(online, *m_ytDispatcher);
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
     SetPosition(START_FEN, m_game.get());
@@ -115,6 +119,7 @@ void CChessDoc::StopTimersAndClocks() {
 void CChessDoc::StartControlThread() {
     if (m_controlStarted) return;
     m_controlStarted = true;
+    m_ytSession->Start();
     m_control->Start();
 }
 
@@ -231,6 +236,11 @@ void CChessDoc::StopAll() {
     g_bQuit = 1;
     g_nCtrlState = 1;
     if (m_controlStarted) m_control->WaitForEnd(std::chrono::milliseconds(1000));
+    // Closing the platform socket wakes the session thread out of its wait for the server.
+    online::g_ytSocket.Close();
+    platform::SleepMs(10);
+    platform::PumpMessagesWait(0);
+    if (m_controlStarted) m_ytSession->WaitForEnd(std::chrono::milliseconds(1000));
     StopTimersAndClocks();
     // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
     // terminates a process that does not leave by itself).

@@ -94,7 +94,7 @@ TEST_F(SessionFixture, ArenaDirectionsAreAnsweredOnTheWire) {
 class ArenaLineTest : public OnlineFixture {
 protected:
     void Parse(const std::string& line) { dispatcher_.ParseServerText(line); }
-    online::OnlineContext context_{&frame_};
+    online::OnlineContext context_ = FrameContext(&frame_);
     online::ServerLineDispatcher dispatcher_{context_};
 };
 

@@ -23,7 +23,7 @@ protected:
     }
 
     CTimeCtrl clocks_;
-    online::OnlineContext context_{&frame_, &clocks_};
+    online::OnlineContext context_ = FrameContext(&frame_, &clocks_);
     online::ServerLineDispatcher dispatcher_{context_};
 };
 

@@ -127,7 +127,8 @@ FakePlatformServer::Step FakePlatformServer::SendGreeting(int length, online::Sc
         if (askEnglish) text += " Is your client in english?";
     }
     text.resize(static_cast<std::size_t>(length), '.');
-    Step step{Step::Greeting, text, length, key};
+    Step step = Make(Step::Greeting, text, length);
+    step.key = key;
     return step;
 }
 

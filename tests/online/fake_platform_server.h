@@ -46,7 +46,7 @@ public:
             Until,
             Call
         };
-        Kind kind;
+        Kind kind = Accept;
         std::string text;                   // sent text, or the expected line
         int number = 0;                     // greeting length, split pieces
         online::ScrambleKey key{};          // greeting key
@@ -71,33 +71,45 @@ public:
     int Connections() const;
 
     // Transcript steps.
-    static Step AcceptClient() { return {Step::Accept}; }
-    static Step SendText(std::string text) { return {Step::Send, std::move(text)}; }
-    static Step SendSplitText(std::string text, int pieces) { return {Step::SendSplit, std::move(text), pieces}; }
+    static Step AcceptClient() { return Make(Step::Accept); }
+    static Step SendText(std::string text) { return Make(Step::Send, std::move(text)); }
+    static Step SendSplitText(std::string text, int pieces) { return Make(Step::SendSplit, std::move(text), pieces); }
     // A greeting of `length` bytes holding "client? :" with the key at offsets 2 to 5 (lengths
     // below 14 hold only filler), optionally asking "Is your client in english?".
     static Step SendGreeting(int length, online::ScrambleKey key, bool askEnglish = false);
-    static Step Expect(std::string line) { return {Step::ExpectLine, std::move(line)}; }
-    static Step ExpectId() { return {Step::ExpectClientId}; }
-    static Step ExpectSilence(std::chrono::milliseconds time) { return {Step::ExpectNothing, {}, 0, {}, time}; }
+    static Step Expect(std::string line) { return Make(Step::ExpectLine, std::move(line)); }
+    static Step ExpectId() { return Make(Step::ExpectClientId); }
+    static Step ExpectSilence(std::chrono::milliseconds time) { return Make(Step::ExpectNothing, {}, 0, time); }
     // The client closes the connection (its end of file arrives).
-    static Step ExpectClientClose() { return {Step::ExpectClose}; }
-    static Step CloseConnection() { return {Step::Close}; }
-    static Step ResetConnection() { return {Step::Reset}; }
-    static Step Wait(std::chrono::milliseconds time) { return {Step::Pause, {}, 0, {}, time}; }
+    static Step ExpectClientClose() { return Make(Step::ExpectClose); }
+    static Step CloseConnection() { return Make(Step::Close); }
+    static Step ResetConnection() { return Make(Step::Reset); }
+    static Step Wait(std::chrono::milliseconds time) { return Make(Step::Pause, {}, 0, time); }
     // Waits (up to 20 s) until the condition holds, so the client has reached a state.
     static Step WaitUntil(std::function<bool()> condition) {
-        return {Step::Until, {}, 0, {}, {}, std::move(condition)};
+        Step step = Make(Step::Until);
+        step.condition = std::move(condition);
+        return step;
     }
     // Runs an action of the test at this point of the transcript.
     static Step Run(std::function<void()> action) {
-        return {Step::Call, {}, 0, {}, {}, [action = std::move(action)] {
-                    action();
-                    return true;
-                }};
+        Step step = Make(Step::Call);
+        step.condition = [action = std::move(action)] {
+            action();
+            return true;
+        };
+        return step;
     }
 
 private:
+    static Step Make(Step::Kind kind, std::string text = {}, int number = 0, std::chrono::milliseconds time = {}) {
+        Step step;
+        step.kind = kind;
+        step.text = std::move(text);
+        step.number = number;
+        step.time = time;
+        return step;
+    }
     void RunSteps(std::vector<Step> steps);
     std::string Do(const Step& step);
     // The next line of the client (CR LF included); empty on time-out or close.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/program_folder.h"
 #include "base/shared_words.h"
 #include "common/temp_folder.h"
+#include "online/online_context.h"
 #include "online/online_timings.h"
 #include "online/platform_send.h"
 #include "online/yt_session.h"
@@ -73,6 +75,16 @@ inline void ShortenTimings() {
     t.idleFirstPauseMs = 1;
     t.idlePauseMs = 2;
     t.answerPauseMs = 1;
+}
+
+// A context with the given frame and clocks and nothing else.
+inline online::OnlineContext FrameContext(platform::MessageTarget* frame, CTimeCtrl* clocks = nullptr,
+                                          std::function<void(int)> autoJoin = {}) {
+    online::OnlineContext context;
+    context.frame = frame;
+    context.clocks = clocks;
+    context.autoJoin = std::move(autoJoin);
+    return context;
 }
 
 class OnlineFixture : public ::testing::Test {

@@ -55,7 +55,7 @@ protected:
     void Parse(const std::string& line) { dispatcher_.ParseServerText(line); }
 
     std::vector<int> joins_;
-    online::OnlineContext context_{&frame_, nullptr, [this](int table) { joins_.push_back(table); }};
+    online::OnlineContext context_ = FrameContext(&frame_, nullptr, [this](int table) { joins_.push_back(table); });
     online::ServerLineDispatcher dispatcher_{context_};
 };
 

@@ -90,7 +90,7 @@ protected:
         Parse(text);
     }
 
-    online::OnlineContext context_{&frame_};
+    online::OnlineContext context_ = FrameContext(&frame_);
     online::ServerLineDispatcher dispatcher_{context_};
 };
 
@@ -153,25 +153,26 @@ TEST_F(TableListTest, ASecondHeaderStartsAgainAndRowsBeyondTheListAreDropped) {
 TEST_F(TableListTest, RowShapes) {
     struct Case {
         std::string line;
-        bool row;
         std::string red, redLevel, black, blackLevel, type;
         int observers;
     };
     const std::string longName(40, 'n');
     const Case cases[] = {
-        {" 12 alice[x] 1900 bob 2000 slow 3", true, "alice", "1900", "bob", "2000", "slow", 3},
-        {"12 alice[x] 1900 bob 2000 slow 3", false},                 // no leading blank
-        {" 0 alice[x] 1900 bob 2000 slow 3", false},                 // table 0
-        {" 12 alice 1900 bob 2000 slow 3", false},                   // neither brackets nor " NO "
-        {" 12 NO NO bob 2000", true, "", "", "bob", "2000", "", 0},  // " NO " and missing columns
-        {" 7 NOBODY[1] 1 [x]y 2 t 1", true, "", "1", "", "2", "t", 1},
-        {" 7 " + longName + "[1] 12345678901234567890 b 2 t 1", true, std::string(31, 'n'), "123456789012345", "b", "2",
-         "t", 1},
+        {" 12 alice[x] 1900 bob 2000 slow 3", "alice", "1900", "bob", "2000", "slow", 3},
+        {" 12 NO NO bob 2000", "", "", "bob", "2000", "", 0},  // " NO " and missing columns
+        {" 7 NOBODY[1] 1 [x]y 2 t 1", "", "1", "", "2", "t", 1},
+        {" 7 " + longName + "[1] 12345678901234567890 b 2 t 1", std::string(31, 'n'), "123456789012345", "b", "2", "t",
+         1},
     };
+    const std::string notRows[] = {
+        "12 alice[x] 1900 bob 2000 slow 3",  // no leading blank
+        " 0 alice[x] 1900 bob 2000 slow 3",  // table 0
+        " 12 alice 1900 bob 2000 slow 3",    // neither brackets nor " NO "
+    };
+    for (const std::string& line : notRows) EXPECT_FALSE(online::ParseTableRow(line)) << line;
     for (const Case& c : cases) {
         const auto row = online::ParseTableRow(c.line);
-        ASSERT_EQ(row.has_value(), c.row) << c.line;
-        if (!row) continue;
+        ASSERT_TRUE(row) << c.line;
         EXPECT_EQ(row->m_szRed.str(), c.red) << c.line;
         EXPECT_EQ(row->m_szRedLevel.str(), c.redLevel.substr(0, 15)) << c.line;
         EXPECT_EQ(row->m_szBlack.str(), c.black) << c.line;

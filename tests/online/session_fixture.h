@@ -91,7 +91,7 @@ protected:
     }
 
     FakePlatformServer server_;
-    online::OnlineContext context_{&frame_};
+    online::OnlineContext context_ = FrameContext(&frame_);
     std::unique_ptr<online::ServerLineDispatcher> dispatcher_;
     std::unique_ptr<online::OnlineSessionThread> thread_;
 };
