@@ -43,9 +43,9 @@ struct HeaderTag {
     const char* name;  // DhtmlXQ tag name, without "DhtmlXQ_"
     const char* pgnTag;
 };
-constexpr HeaderTag kHeaderTags[] = {{"event", "Game"},        {"title", "Event"},    {"place", "Site"},
-                                     {"date", "Date"},         {"redname", "Red"},    {"redteam", "RedTeam"},
-                                     {"blackname", "Black"},   {"blackteam", "BlackTeam"}, {"result", "Result"}};
+constexpr HeaderTag kHeaderTags[] = {{"event", "Game"},      {"title", "Event"},         {"place", "Site"},
+                                     {"date", "Date"},       {"redname", "Red"},         {"redteam", "RedTeam"},
+                                     {"blackname", "Black"}, {"blackteam", "BlackTeam"}, {"result", "Result"}};
 
 // Piece ids of the 32 start-position pairs: red rook, knight, bishop, advisor, king, advisor,
 // bishop, knight, rook, two cannons, five pawns; then black's in the same order.

@@ -23,8 +23,8 @@ DhtmlXQText DhtmlXQToPgn(std::string_view page);
 struct DhtmlXQFileResult {
     enum class Outcome { Written, NoEvent, Refused, TargetNotCreated };
     Outcome outcome = Outcome::Refused;
-    std::string error;                    // GBK; set when Refused
-    std::filesystem::path written;        // the PGN file; set when Written
+    std::string error;              // GBK; set when Refused
+    std::filesystem::path written;  // the PGN file; set when Written
 };
 
 // Reads the page and, when it holds a game, writes the PGN text under `wanted` or, when a file

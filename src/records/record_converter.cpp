@@ -102,8 +102,7 @@ fs::path ConverterRun::Folder(std::initializer_list<const char*> names) const {
 }
 
 void ConverterRun::MakeOutputFolders() {
-    std::vector<fs::path> folders = {output,
-                                     Folder({words::kArenaFolder, words::kConvertedFolder}),
+    std::vector<fs::path> folders = {output, Folder({words::kArenaFolder, words::kConvertedFolder}),
                                      Folder({words::kArenaFolder, words::kUnconvertedFolder}),
                                      Folder({words::kOtherFolder, words::kConvertedFolder}),
                                      Folder({words::kOtherFolder, words::kUnconvertedFolder})};
@@ -119,7 +118,8 @@ void ConverterRun::Failed(const char* what, const fs::path& path) {
 
 // The listed file, unchanged, into "未转换" (web pages: "东萍棋谱").
 void ConverterRun::KeepUnconverted(const fs::path& listed) {
-    const fs::path folder = webPages ? Folder({words::kWebFolder}) : Folder({words::kOtherFolder, words::kUnconvertedFolder});
+    const fs::path folder =
+        webPages ? Folder({words::kWebFolder}) : Folder({words::kOtherFolder, words::kUnconvertedFolder});
     if (CopyToFreeName(listed, folder / listed.filename())) {
         ++outcome.notConverted;
         return;
@@ -168,13 +168,14 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
         finalName = *titled;
     }
     const bool arena = record.m_strSite == words::kArenaSite;
-    const fs::path writeFolder = webPages ? Folder({words::kWebFolder})
-                                          : Folder({arena ? words::kArenaFolder : words::kOtherFolder,
-                                                    words::kUnconvertedFolder});
-    const fs::path doneFolder = webPages ? Folder({words::kWebFolder})
-                                         : Folder({arena ? words::kArenaFolder : words::kOtherFolder,
-                                                   words::kConvertedFolder});
-    const fs::path wanted = writeFolder / WithExtension(source.filename(), (std::string(".") + outputExtension).c_str());
+    const fs::path writeFolder =
+        webPages ? Folder({words::kWebFolder})
+                 : Folder({arena ? words::kArenaFolder : words::kOtherFolder, words::kUnconvertedFolder});
+    const fs::path doneFolder =
+        webPages ? Folder({words::kWebFolder})
+                 : Folder({arena ? words::kArenaFolder : words::kOtherFolder, words::kConvertedFolder});
+    const fs::path wanted =
+        writeFolder / WithExtension(source.filename(), (std::string(".") + outputExtension).c_str());
 
     std::string bytes;
     record.WriteRecord(*game, bytes, wanted.string(), settings.output == ConverterOutput::IccsPgn, false);
@@ -204,8 +205,7 @@ void ConverterRun::Summary() {
     const std::string outputKind = std::string(words::kInFolder) + ExtensionOf(settings.output);
     if (webPages) {
         log.Append(words::kExport + outputText + words::kWebFolder + "/" + outputKind);
-        log.AppendCounts(words::kConverterDone,
-                         outcome.arenaConverted + outcome.otherConverted + outcome.notConverted);
+        log.AppendCounts(words::kConverterDone, outcome.arenaConverted + outcome.otherConverted + outcome.notConverted);
     } else {
         log.Append(words::kExport + outputText + words::kArenaFolder + "/" + outputKind);
         log.AppendCounts(words::kFileCount, outcome.arenaConverted);

@@ -48,7 +48,8 @@ void Collect(const fs::path& folder, const NameTest& wanted, bool withSubFolders
 
 FileListing FindRecordFiles(const fs::path& folder) {
     FileListing listing;
-    Collect(folder, [](const std::string& ext) { return ext == ".pgn" || ext == ".mxq"; }, true, listing);
+    Collect(
+        folder, [](const std::string& ext) { return ext == ".pgn" || ext == ".mxq"; }, true, listing);
     return listing;
 }
 

@@ -18,7 +18,6 @@ FileListing FindRecordFiles(const std::filesystem::path& folder);
 
 // Files whose extension is "." + `extension` (any case); for "htm", web pages and text files
 // (.htm, .html, .txt). Sub-folders only when asked (the converter's input).
-FileListing FindConvertibleFiles(const std::filesystem::path& folder, std::string_view extension,
-                                 bool withSubFolders);
+FileListing FindConvertibleFiles(const std::filesystem::path& folder, std::string_view extension, bool withSubFolders);
 
 }  // namespace records

@@ -22,8 +22,8 @@ struct SorterOutcome {
     End end = End::NotStarted;
     std::string error;  // GBK message when not started
     int total = 0;
-    int arena = 0;  // mode 1: arena fast and slow games
-    int other = 0;  // mode 1: other fast and slow games, unclassified games and unreadable files
+    int arena = 0;                        // mode 1: arena fast and slow games
+    int other = 0;                        // mode 1: other fast and slow games, unclassified games and unreadable files
     int wins = 0, draws = 0, losses = 0;  // mode 2
     int failed = 0;                       // copies that failed
 };

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <initializer_list>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "core/chess_types.h"
 #include "core/records/record.h"
@@ -200,7 +200,8 @@ std::vector<std::string> SorterFolders(const SorterRules& rules) {
     }
     const std::string& name = rules.playerName;
     folders.push_back(Folder({name}));
-    for (const char* side : {words::kFirstMoverFolder, words::kSecondMoverFolder}) folders.push_back(Folder({name, side}));
+    for (const char* side : {words::kFirstMoverFolder, words::kSecondMoverFolder})
+        folders.push_back(Folder({name, side}));
     for (const char* side : {words::kFirstMoverFolder, words::kSecondMoverFolder})
         for (const char* result : {words::kWinFolder, words::kDrawFolder, words::kLossFolder})
             folders.push_back(Folder({name, side, result}));

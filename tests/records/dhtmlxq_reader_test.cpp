@@ -63,8 +63,7 @@ TEST(DhtmlXQReader, QuotedMoveListWithEscapedHeaderGivesTheGoldenPgnAndPlaysBack
     const std::string page =
         Page(Tag("title", "%D6%D0%B9%FA%CF%F3%C6%E5") + Tag("event", "\\u4E2D\\u56FD\\u8C61\\u68CB\\u8054\\u8D5B") +
              Tag("place", "北京") + Tag("date", "2024-05-01") + Tag("redname", "许银川") + Tag("redteam", "广东") +
-             Tag("blackname", "吕钦") + Tag("blackteam", "广东") + Tag("result", "红胜") +
-             QuotedMoves("774770627967"));
+             Tag("blackname", "吕钦") + Tag("blackteam", "广东") + Tag("result", "红胜") + QuotedMoves("774770627967"));
     const DhtmlXQText text = DhtmlXQToPgn(page);
     ASSERT_EQ(text.outcome, DhtmlXQText::Outcome::Written);
     EXPECT_EQ(Utf8(text.pgn),
@@ -171,8 +170,9 @@ TEST(DhtmlXQReader, ATitleOverTwoLinesLosesTheLineEnd) {
 
 TEST(DhtmlXQReader, QuotesAndLineEndsInValuesCannotAddTagsOrMoves) {
     // Raw and escaped: a quote closing the value, a line end starting a FEN tag, then moves.
-    const std::string hostile = "x\"] [Fen \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]%0A[Fen \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]"
-                                "\\u000A  1. 炮二平五\n[Red \"evil\"]\r";
+    const std::string hostile =
+        "x\"] [Fen \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]%0A[Fen \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]"
+        "\\u000A  1. 炮二平五\n[Red \"evil\"]\r";
     const DhtmlXQText text = DhtmlXQToPgn(Page(Tag("event", "e") + Tag("title", hostile) + QuotedMoves("7747")));
     ASSERT_EQ(text.outcome, DhtmlXQText::Outcome::Written);
     const auto back = ReadPgn(text.pgn);

@@ -124,13 +124,23 @@ TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {
     const std::string input = in().string() + "/", output = out().string() + "/";
     EXPECT_EQ(log_,
               "----------------------棋谱统计中,请稍候!-----------------------\r\n"
-              "导入" + input + " 目录中pgn/html/txt类型棋谱文件数目：    7 个\r\n\r\n"
-              "----------------------棋谱转换中,请稍候!-----------------------\r\n"
-              "无法读取：" + input + "e-cut.pgn\r\n"
-              "无法读取：" + input + "f-badfen.PGN\r\n"
-              "导出" + output + "华山棋谱/ 目录中mxq类型棋谱文件数目：    1 个\r\n"
-              "导出" + output + "其它棋谱/ 目录中mxq类型棋谱文件数目：    6 个\r\n"
-              "棋谱转换完成！！\r\n");
+              "导入" +
+                  input +
+                  " 目录中pgn/html/txt类型棋谱文件数目：    7 个\r\n\r\n"
+                  "----------------------棋谱转换中,请稍候!-----------------------\r\n"
+                  "无法读取：" +
+                  input +
+                  "e-cut.pgn\r\n"
+                  "无法读取：" +
+                  input +
+                  "f-badfen.PGN\r\n"
+                  "导出" +
+                  output +
+                  "华山棋谱/ 目录中mxq类型棋谱文件数目：    1 个\r\n"
+                  "导出" +
+                  output +
+                  "其它棋谱/ 目录中mxq类型棋谱文件数目：    6 个\r\n"
+                  "棋谱转换完成！！\r\n");
 }
 
 TEST_F(RecordConverter, ASecondRunNeverReplacesTheFirstRunsFiles) {
@@ -145,9 +155,9 @@ TEST_F(RecordConverter, ASecondRunNeverReplacesTheFirstRunsFiles) {
     for (const auto& [file, content] : bytes) EXPECT_EQ(ReadBytes(out() / file), content) << file;
     const std::vector<std::string> second = Files();
     EXPECT_EQ(second.size(), 2 * first.size());
-    for (const char* added : {"其它棋谱/已转换/a-gbk (2).pgn", "其它棋谱/已转换/b-iccs (3).pgn",
-                              "其它棋谱/已转换/b-iccs (4).pgn", "其它棋谱/未转换/d-dash (2).pgn",
-                              "华山棋谱/已转换/c-arena (2).pgn"})
+    for (const char* added :
+         {"其它棋谱/已转换/a-gbk (2).pgn", "其它棋谱/已转换/b-iccs (3).pgn", "其它棋谱/已转换/b-iccs (4).pgn",
+          "其它棋谱/未转换/d-dash (2).pgn", "华山棋谱/已转换/c-arena (2).pgn"})
         EXPECT_NE(std::find(second.begin(), second.end(), added), second.end()) << added;
 }
 
@@ -162,7 +172,8 @@ TEST_F(RecordConverter, FailedWritesAndCopiesAreCountedAndReported) {
     const std::string output = out().string() + "/";
     for (const std::string line :
          {"无法创建目录：" + output + "其它棋谱/已转换\r\n", "写入失败：" + output + "其它棋谱/未转换/a-gbk.pgn\r\n",
-          "复制失败：" + output + "其它棋谱/未转换/d-dash.pgn\r\n", std::string("操作失败的棋谱文件数目：    6 个\r\n")})
+          "复制失败：" + output + "其它棋谱/未转换/d-dash.pgn\r\n",
+          std::string("操作失败的棋谱文件数目：    6 个\r\n")})
         EXPECT_NE(log_.find(line), std::string::npos) << line << log_;
     EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱", "华山棋谱/已转换/c-arena.pgn"}));
 }
@@ -174,18 +185,18 @@ TEST_F(RecordConverter, NamesAfterTheTitleCarryTheListIndex) {
     const ConverterOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.total, 6);
     // The display title (date, players, result, ply count, ratings), a blank and the index.
-    EXPECT_EQ(Files(), (std::vector<std::string>{
-                           "其它棋谱/已转换/ LIU DianZhong x LIU DaHua 77 0 0 1.pgn",
-                           "其它棋谱/已转换/1900-01-01 象棋巫师(大师) x 象棋爱好者 26 0 0 0.pgn",
-                           "其它棋谱/未转换/d-dash.pgn", "其它棋谱/未转换/e-cut.pgn", "其它棋谱/未转换/f-badfen.PGN",
-                           "华山棋谱/已转换/1900-01-01 LIU DianZhong x LIU DaHua 77 0 0 2.pgn"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱/已转换/ LIU DianZhong x LIU DaHua 77 0 0 1.pgn",
+                                                 "其它棋谱/已转换/1900-01-01 象棋巫师(大师) x 象棋爱好者 26 0 0 0.pgn",
+                                                 "其它棋谱/未转换/d-dash.pgn", "其它棋谱/未转换/e-cut.pgn",
+                                                 "其它棋谱/未转换/f-badfen.PGN",
+                                                 "华山棋谱/已转换/1900-01-01 LIU DianZhong x LIU DaHua 77 0 0 2.pgn"}));
 }
 
 TEST_F(RecordConverter, MxqAndXqfInputsConvertTheirOwnFilesOnly) {
     tool_test::WriteInto(in() / "arena.mxq", ArenaCopy(".mxq"));
-    tool_test::WriteInto(in() / "sub" / "other.MXQ",
-                         tool_test::RewrittenRecord(tool_test::DataFile("pgn/chinese-notation-gbk.pgn"), "o.mxq",
-                                                    [](CChessRecord&) {}));
+    tool_test::WriteInto(
+        in() / "sub" / "other.MXQ",
+        tool_test::RewrittenRecord(tool_test::DataFile("pgn/chinese-notation-gbk.pgn"), "o.mxq", [](CChessRecord&) {}));
     tool_test::WriteInto(in() / "broken.mxq", "Ends CommentsEnd");
     const ConverterOutcome outcome = Run(Settings(ConverterInput::Mxq, ConverterOutput::Pgn));
     EXPECT_EQ(outcome.total, 3);
@@ -210,13 +221,15 @@ TEST_F(RecordConverter, MxqAndXqfInputsConvertTheirOwnFilesOnly) {
 
 TEST_F(RecordConverter, WebPagesBecomePgnFilesBesideTheirConvertedGames) {
     fs::remove_all(in());
-    const std::string game = Gbk("[DhtmlXQ_event]e[/DhtmlXQ_event][DhtmlXQ_result]红胜[/DhtmlXQ_result]"
-                                 "'[DhtmlXQ_movelist]77477062[/DhtmlXQ_movelist]'");
+    const std::string game =
+        Gbk("[DhtmlXQ_event]e[/DhtmlXQ_event][DhtmlXQ_result]红胜[/DhtmlXQ_result]"
+            "'[DhtmlXQ_movelist]77477062[/DhtmlXQ_movelist]'");
     tool_test::WriteInto(in() / "a.htm", "<p>" + game + "</p>");
     tool_test::WriteInto(in() / "b.HTML", game);
     tool_test::WriteInto(in() / "c.txt", game);
     tool_test::WriteInto(in() / "nogame.htm", "<p>no game here</p>");
-    tool_test::WriteInto(in() / "offboard.htm", Gbk("[DhtmlXQ_event]e[/DhtmlXQ_event]'[DhtmlXQ_movelist]9747[/DhtmlXQ_movelist]'"));
+    tool_test::WriteInto(in() / "offboard.htm",
+                         Gbk("[DhtmlXQ_event]e[/DhtmlXQ_event]'[DhtmlXQ_movelist]9747[/DhtmlXQ_movelist]'"));
     tool_test::WriteInto(in() / "d.pgn", "not a page");
 
     ConverterOutcome outcome = Run(Settings(ConverterInput::WebPage, ConverterOutput::Pgn));
@@ -232,9 +245,8 @@ TEST_F(RecordConverter, WebPagesBecomePgnFilesBesideTheirConvertedGames) {
 
     fs::remove_all(out());
     outcome = Run(Settings(ConverterInput::WebPage, ConverterOutput::Mxq));
-    EXPECT_EQ(Files(), (std::vector<std::string>{"东萍棋谱/a.mxq", "东萍棋谱/a.pgn", "东萍棋谱/b.mxq",
-                                                 "东萍棋谱/b.pgn", "东萍棋谱/c.mxq", "东萍棋谱/c.pgn",
-                                                 "东萍棋谱/offboard.htm"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"东萍棋谱/a.mxq", "东萍棋谱/a.pgn", "东萍棋谱/b.mxq", "东萍棋谱/b.pgn",
+                                                 "东萍棋谱/c.mxq", "东萍棋谱/c.pgn", "东萍棋谱/offboard.htm"}));
     EXPECT_EQ(tool_test::MovesOfFile(out() / "东萍棋谱/c.mxq"), (std::vector<std::string>{"h2e2", "h9g7"}));
 }
 
@@ -249,7 +261,8 @@ TEST_F(RecordConverter, AMissingFolderTextStartsNothingAndAStopEndsBeforeTheNext
     int asked = 0;
     records::RunReport report;
     report.stopRequested = [&asked] { return ++asked > 3; };  // once after listing, then per file
-    const ConverterOutcome stopped = records::RunRecordConverter(Settings(ConverterInput::Pgn, ConverterOutput::Pgn), report);
+    const ConverterOutcome stopped =
+        records::RunRecordConverter(Settings(ConverterInput::Pgn, ConverterOutput::Pgn), report);
     EXPECT_EQ(stopped.end, ConverterOutcome::End::Stopped);
     EXPECT_EQ(stopped.otherConverted, 2);
     EXPECT_EQ(Files().size(), 2u);

@@ -63,4 +63,19 @@ std::string RewrittenRecord(const std::filesystem::path& source, const std::stri
     return bytes;
 }
 
+// The first game of iccs-1125-games.pgn written as `asName`'s format with the header that `edit`
+// sets; `endText` becomes the last move's comment, which an MXQ record keeps as its end text.
+template <typename Edit>
+std::string MadeRecord(const std::string& asName, const std::string& endText, Edit edit) {
+    auto game = NewGame();
+    CChessRecord record;
+    record.ReadRecordFile(*game, DataFile("pgn/iccs-1125-games.pgn").string());
+    record.Clear();
+    edit(record);
+    game->m_comments[game->m_nLastPly - 1] = endText;
+    std::string bytes;
+    record.WriteRecord(*game, bytes, asName, false, true);
+    return bytes;
+}
+
 }  // namespace tool_test
