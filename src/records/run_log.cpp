@@ -1,8 +1,14 @@
 #include "records/run_log.h"
 
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
 #include "platform/format_text.h"
 
 namespace records {
+
+std::function<bool()> StopWithProgram(const std::atomic<bool>& stopFlag) {
+    return [&stopFlag] { return stopFlag.load() || g_bQuit.load() != 0 || g_nCtrlState.load() == kStateQuit; };
+}
 
 void RunLog::AppendCounts(const char* format, int a, int b, int c, int d) {
     text_ += platform::FormatText(format, a, b, c, d);

@@ -1,6 +1,7 @@
 #pragma once
 // The progress log of a sorter or converter run: the whole text so far and the percent done,
 // handed to whoever shows them (a dialog sends the text to its window and posts the percent).
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,10 @@ struct RunReport {
     // Asked before each file; true ends the run there.
     std::function<bool()> stopRequested;
 };
+
+// The stop test a tool's dialog gives its run: its own stop flag, the program shutting down, or
+// the control thread quitting.
+std::function<bool()> StopWithProgram(const std::atomic<bool>& stopFlag);
 
 class RunLog {
 public:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
 #include "records/sorter_rules.h"
 #include "records/tool_tree.h"
 
@@ -272,6 +274,27 @@ TEST_F(RecordSorter, AStopEndsTheRunBeforeTheNextFileWithoutASummary) {
     EXPECT_EQ(Files().size(), 2u);
     EXPECT_EQ(log.find("棋谱分离完成"), std::string::npos);
     EXPECT_NE(log.find("棋谱分离中,请稍候!"), std::string::npos);
+}
+
+TEST_F(RecordSorter, TheProgramShuttingDownStopsTheRun) {
+    for (const Made& made : kTimeControlGames) Make(made);
+    struct Case {
+        std::atomic<int>* word;
+        int value;
+    };
+    std::atomic<int> none{0};
+    for (const Case& c : {Case{&g_bQuit, 1}, Case{&g_nCtrlState, kStateQuit}, Case{&none, 0}}) {
+        ResetSharedWords();
+        fs::remove_all(out());
+        std::atomic<bool> stopFlag{c.word == &none};
+        c.word->store(c.value);
+        records::RunReport report;
+        report.stopRequested = records::StopWithProgram(stopFlag);
+        EXPECT_EQ(records::RunRecordSorter(Settings(SorterMode::ByTimeControl), report).end,
+                  SorterOutcome::End::Stopped);
+        EXPECT_TRUE(Files().empty());
+    }
+    ResetSharedWords();
 }
 
 }  // namespace
