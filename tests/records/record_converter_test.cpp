@@ -248,6 +248,16 @@ TEST_F(RecordConverter, WebPagesBecomePgnFilesBesideTheirConvertedGames) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"东萍棋谱/a.mxq", "东萍棋谱/a.pgn", "东萍棋谱/b.mxq", "东萍棋谱/b.pgn",
                                                  "东萍棋谱/c.mxq", "东萍棋谱/c.pgn", "东萍棋谱/offboard.htm"}));
     EXPECT_EQ(tool_test::MovesOfFile(out() / "东萍棋谱/c.mxq"), (std::vector<std::string>{"h2e2", "h9g7"}));
+
+    // Named after the title, each page's PGN file itself is renamed.
+    fs::remove_all(out());
+    ConverterSettings titled = Settings(ConverterInput::WebPage, ConverterOutput::Pgn);
+    titled.nameByTitle = true;
+    Run(titled);
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 0.pgn",
+                                        "东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 1.pgn",
+                                        "东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 2.pgn", "东萍棋谱/offboard.htm"}));
 }
 
 TEST_F(RecordConverter, AMissingFolderTextStartsNothingAndAStopEndsBeforeTheNextFile) {
