@@ -3,7 +3,6 @@
 #include "records/dhtmlxq_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "core/records/record_file.h"
 #include "core/records/record_play.h"
 #include "platform/codepage.h"
+#include "records/gbk_search.h"
 #include "records/record_file_ops.h"
 
 namespace records {
@@ -109,9 +109,9 @@ std::string HeaderValue(std::string_view page, std::string_view name) {
 }
 
 const char* ResultText(const std::string& value) {
-    if (value.find(kRedWins) != std::string::npos) return "1-0";
-    if (value.find(kBlackWins) != std::string::npos) return "0-1";
-    if (value.find(kDraw) != std::string::npos) return "1/2-1/2";
+    if (GbkContains(value, kRedWins)) return "1-0";
+    if (GbkContains(value, kBlackWins)) return "0-1";
+    if (GbkContains(value, kDraw)) return "1/2-1/2";
     return "*";
 }
 
