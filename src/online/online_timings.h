@@ -11,7 +11,6 @@ struct OnlineTimings {
     int connectTimeoutMs = 5000;     // a connection attempt
     int readableWaitMs = 5000;       // each wait for the server's text
     int writableWaitMs = 5000;       // each wait before a line is sent
-    int joinWritableWaitMs = 10000;  // the auto-join's wait before its join line
     int attemptRetryMs = 1000;       // after a failed connection attempt
     int receiveErrorPauseMs = 500;   // after a receive error or an overflow, before reconnecting
     int loginFailurePauseMs = 1000;  // after a refused name or the third wrong password

@@ -146,3 +146,25 @@ TEST_F(DispatcherTest, TimeExtensionRenewsTheClocksAndAddsThreeMinutesForASeated
 
 }  // namespace
 }  // namespace online_test
+
+namespace online_test {
+namespace {
+
+TEST(OnlineTimings, DefaultsAreTheProgramsValues) {
+    const online::OnlineTimings t;
+    EXPECT_EQ(t.waitPassMs, 10);
+    EXPECT_EQ(t.closeSettleMs, 10);
+    EXPECT_EQ(t.connectTimeoutMs, 5000);
+    EXPECT_EQ(t.readableWaitMs, 5000);
+    EXPECT_EQ(t.writableWaitMs, 5000);
+    EXPECT_EQ(t.attemptRetryMs, 1000);
+    EXPECT_EQ(t.receiveErrorPauseMs, 500);
+    EXPECT_EQ(t.loginFailurePauseMs, 1000);
+    EXPECT_EQ(t.idleFirstPauseMs, 100);
+    EXPECT_EQ(t.idlePauseMs, 200);
+    EXPECT_EQ(t.answerPauseMs, 1000);
+    EXPECT_FALSE(t.sleep);
+}
+
+}  // namespace
+}  // namespace online_test

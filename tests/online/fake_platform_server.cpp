@@ -211,9 +211,6 @@ std::string FakePlatformServer::Do(const Step& step) {
         case Step::Reset:
             DropConnection(true);
             return {};
-        case Step::Pause:
-            std::this_thread::sleep_for(step.time);
-            return {};
         case Step::Until: {
             const auto deadline = std::chrono::steady_clock::now() + 20s;
             while (!step.condition()) {

@@ -42,7 +42,6 @@ public:
             ExpectClose,
             Close,
             Reset,
-            Pause,
             Until,
             Call
         };
@@ -50,7 +49,7 @@ public:
         std::string text;                   // sent text, or the expected line
         int number = 0;                     // greeting length, split pieces
         online::ScrambleKey key{};          // greeting key
-        std::chrono::milliseconds time{0};  // silence or pause
+        std::chrono::milliseconds time{0};  // silence
         std::function<bool()> condition;    // Until: waited for; Call: run once
     };
 
@@ -84,7 +83,6 @@ public:
     static Step ExpectClientClose() { return Make(Step::ExpectClose); }
     static Step CloseConnection() { return Make(Step::Close); }
     static Step ResetConnection() { return Make(Step::Reset); }
-    static Step Wait(std::chrono::milliseconds time) { return Make(Step::Pause, {}, 0, time); }
     // Waits (up to 20 s) until the condition holds, so the client has reached a state.
     static Step WaitUntil(std::function<bool()> condition) {
         Step step = Make(Step::Until);

@@ -68,7 +68,6 @@ inline void ShortenTimings() {
     t.connectTimeoutMs = 5000;
     t.readableWaitMs = 150;
     t.writableWaitMs = 2000;
-    t.joinWritableWaitMs = 2000;
     t.attemptRetryMs = 5;
     t.receiveErrorPauseMs = 5;
     t.loginFailurePauseMs = 5;

@@ -46,6 +46,13 @@ TEST_F(SessionFixture, GuestLogsInAnnouncesTheRoomAndSendsTheVersionLine) {
     EXPECT_EQ(info[2], "next\r\n");
     EXPECT_EQ(g_ytSession.m_bLoggingIn, 0);
     EXPECT_EQ(g_ytSession.Texts([](auto& t) { return t.m_szMyName.str(); }), "");
+    // On the wire: the identification line as it stands, then the lines in the line form of
+    // the greeting's key (worked out apart from the program).
+    EXPECT_EQ(server_.ReceivedWire(),
+              (std::vector<std::string>{std::string(kTestClientId) + "\r\n", "\x30\x61\x43\x22\x2C\x65\x5D\x31\r\n",
+                                        "\x34\x79\x58\x20\x2B\x53\x31\x7C\x6A\r\n"}));
+    EXPECT_EQ(server_.Received(),
+              (std::vector<std::string>{"<" + std::string(kTestClientId) + ">", "iamguest", "myver 193"}));
 }
 
 TEST_F(SessionFixture, MemberSendsNameAndLowerCaseDigestOfTheGbkPassword) {
