@@ -14,7 +14,7 @@
 #include "online/server_dispatcher.h"
 #include "online/server_texts.h"
 #include "online/yt_session.h"
-#include "platform/ticks.h"
+#include "platform/messages.h"
 
 namespace online {
 namespace {
@@ -46,9 +46,10 @@ void OnlineSessionThread::Start() {
 bool OnlineSessionThread::WaitForEnd(std::chrono::milliseconds timeout) {
     if (!thread_.joinable()) return true;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // Pumping: the thread may be waiting for the interface thread to take its status.
     while (!g_ytSession.m_bThreadEnded) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        platform::SleepMs(1);
+        platform::PumpMessagesWait(1);
     }
     thread_.join();
     return true;

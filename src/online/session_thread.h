@@ -25,7 +25,8 @@ public:
     ~OnlineSessionThread();
 
     void Start();
-    // Waits up to timeout for the thread to return; true (and the thread joined) when it did.
+    // Waits up to timeout for the thread to return, handling the calling thread's messages
+    // meanwhile; true (and the thread joined) when it did.
     bool WaitForEnd(std::chrono::milliseconds timeout);
 
 private:
