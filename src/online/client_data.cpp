@@ -65,7 +65,7 @@ std::optional<PlatformClientData> LoadPlatformClientData(const std::string& gbkP
     const auto path = platform::PathFromGbk(gbkPath);
     if (!path) return Refuse(error, "the path is not GBK text");
     std::ifstream file(*path, std::ios::binary);
-    if (!file) return Refuse(error, "cannot open " + path->string());
+    if (!file) return Refuse(error, "cannot open " + gbkPath);
     std::ostringstream text;
     text << file.rdbuf();
     return ParsePlatformClientData(text.str(), error);

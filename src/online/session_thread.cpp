@@ -91,28 +91,30 @@ OnlineSessionThread::Step OnlineSessionThread::Attempt() {
     if (g_ytSession.m_nConnectRequest == kDisconnectRequest) return Step::Wait;
     ShowStatus(context_, kStatusLoggingIn);
 
+    // The platform's own values (line table, identification, hosts) come from the user's file.
     std::string reason;
-    clientData_ = LoadPlatformClientData(ProgramFolder() + kClientDataFile, &reason);
-    if (!clientData_) {
-        ShowStatus(context_, kStatusNoClientData);
+    const std::optional<PlatformClientData> clientData =
+        LoadPlatformClientData(ProgramFolder() + kClientDataFile, &reason);
+    if (!clientData) {
+        ShowStatus(context_, std::string(kStatusNoClientData) + " (" + kClientDataFile + ": " + reason + ")");
         g_ytSession.m_nConnectRequest = 0;
         return Step::Wait;
     }
-    g_ytSession.Texts([&](SessionTexts& texts) { texts.m_scrambleTable = clientData_->table; });
+    g_ytSession.Texts([&](SessionTexts& texts) { texts.m_scrambleTable = clientData->table; });
 
     const SettingFile settings;
     const int serverId = settings.ReadSettingInt("YTConn", "SrvId", 0);
     g_ytSession.m_nServerId = serverId;
-    std::string host = serverId == 1   ? clientData_->gameServer
-                       : serverId == 2 ? clientData_->matchServer
-                                       : settings.ReadSettingString("YTConn", "YTServer", clientData_->gameServer);
+    std::string host = serverId == 1   ? clientData->gameServer
+                       : serverId == 2 ? clientData->matchServer
+                                       : settings.ReadSettingString("YTConn", "YTServer", clientData->gameServer);
     const int port = ReadDecimal(settings.ReadSettingString("YTConn", "YTPort", "3791"));
     try {
         g_ytSocket.Connect(host, port, std::chrono::milliseconds(onlineTimings().connectTimeoutMs));
         if (!IsSocketReadable()) return AttemptFailed(Failure::Silence);
         g_ytSession.m_bLoggingIn = 1;
         ReadSessionSettings();
-        if (!GreetingExchange(*clientData_)) return AttemptFailed(Failure::Silence);
+        if (!GreetingExchange(*clientData)) return AttemptFailed(Failure::Silence);
     } catch (const platform::CWSocketException&) {
         return AttemptFailed(Failure::SocketError);
     }

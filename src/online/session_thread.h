@@ -60,7 +60,6 @@ private:
     OnlineContext context_;
     ServerLineDispatcher& dispatcher_;
     std::thread thread_;
-    std::optional<PlatformClientData> clientData_;
     std::string pending_;  // received text not yet cut into lines
     int failures_ = 0;     // failed attempts and receive errors since the last greeting
     int idlePasses_ = 0;

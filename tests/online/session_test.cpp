@@ -246,7 +246,9 @@ TEST_F(SessionFixture, DisconnectRequestClosesAndWaitsForTheNextLogin) {
 TEST_F(SessionFixture, WithoutClientDataConnectingSaysSo) {
     std::filesystem::remove(folder_ / "ytclient.dat");
     StartSession();
-    ASSERT_TRUE(PumpUntil([&] { return Has(frame_.Statuses(), online::kStatusNoClientData); }));
+    const std::string status = std::string(online::kStatusNoClientData) + " (ytclient.dat: cannot open " +
+                               (folder_ / "ytclient.dat").string() + ")";
+    ASSERT_TRUE(PumpUntil([&] { return Has(frame_.Statuses(), status); }));
     ASSERT_TRUE(PumpUntil([] { return g_ytSession.m_nConnectRequest == 0; }));
     EXPECT_EQ(server_.Connections(), 0);
 }
