@@ -318,6 +318,14 @@ void LoadDataFromStream(void* data, int64_t size, TVDBStream& stream, int32_t er
     if (read != size) throw EVDBException(errorCode, kReadFailure, {position, stream.Size(), size, read});
 }
 
+void CheckStreamHolds(TVDBStream& stream, int64_t count, int64_t itemSize, int32_t errorCode) {
+    const int64_t position = stream.Position();
+    const int64_t left = std::max<int64_t>(0, stream.Size() - position);
+    if (count >= 0 && (itemSize <= 0 || count <= left / itemSize)) return;
+    const int64_t wanted = count < 0 || count > INT64_MAX / std::max<int64_t>(itemSize, 1) ? count : count * itemSize;
+    throw EVDBException(errorCode, kReadFailure, {position, stream.Size(), wanted, left});
+}
+
 void SetStreamPosition(TVDBStream& stream, int32_t errorCode, int64_t position) {
     int64_t old = stream.Position();
     if (stream.Seek(position, soFromBeginning) != position || stream.Position() != position)

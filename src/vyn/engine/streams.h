@@ -155,5 +155,9 @@ std::string GetTempFileName();
 void SaveDataToStream(const void* data, int64_t size, TVDBStream& stream, int32_t errorCode);
 void LoadDataFromStream(void* data, int64_t size, TVDBStream& stream, int32_t errorCode);
 void SetStreamPosition(TVDBStream& stream, int32_t errorCode, int64_t position);
+// Before anything is reserved for count items of at least itemSize bytes each, read from the
+// stream: raises errorCode as a short read when the bytes left cannot hold them (or count is
+// negative), so a damaged count costs no large allocation.
+void CheckStreamHolds(TVDBStream& stream, int64_t count, int64_t itemSize, int32_t errorCode);
 
 }  // namespace vyn
