@@ -28,7 +28,8 @@ constexpr SlotCodes kUniqueWrite{{30313, 30314, 30318}, {{30315, 30316}, {30317,
 }
 
 // A stored name: L (the name's length plus one, in a byte or an int32), then the name's own
-// length byte and its characters. L must agree with the inner length.
+// length byte and its characters. L must agree with the inner length, and a name has at most
+// 255 characters, so nothing larger is ever reserved.
 template <typename OuterLength>
 void LoadSlotName(TVDBStream& stream, std::string& name, int32_t lengthCode, int32_t bytesCode) {
     OuterLength outer = 0;
@@ -36,7 +37,6 @@ void LoadSlotName(TVDBStream& stream, std::string& name, int32_t lengthCode, int
     const int64_t total = static_cast<int64_t>(outer);
     if (total < 1 || total > 1 + static_cast<int64_t>(kMaxDefinitionNameLength))
         RaiseCorrupt("a name's stored length", total, 1);
-    CheckStreamHolds(stream, total, 1, bytesCode);
     uint8_t inner = 0;
     LoadDataFromStream(&inner, 1, stream, bytesCode);
     if (inner + 1 != total) RaiseCorrupt("a name's inner length", inner, total - 1);

@@ -67,7 +67,7 @@ void TVDBIndexDef::LoadFromStream(TVDBStream& stream) {
     LoadDataFromStream(&count, 4, stream, 10352);
     LoadDataFromStream(&RootPageNo, 4, stream, 10353);
     Temporary = false;
-    CheckStreamHolds(stream, count, kSmallestColumnBytes, 10358);
+    CheckStreamHolds(stream, count, kSmallestColumnBytes, 10352);
     Columns.clear();
     for (int32_t i = 0; i < count; ++i) LoadColumn(stream, Columns.emplace_back());
 }

@@ -354,7 +354,7 @@ void TVDBVariant::LoadFromStream(TVDBStream& stream) {
     if (null != 0) return;
     int32_t size = 0;
     LoadDataFromStream(&size, 4, stream, 10185);
-    CheckStreamHolds(stream, size, 1, 10186);
+    CheckStreamHolds(stream, size, 1, 10185);
     AllocateOwned(size);
     LoadDataFromStream(data_, size, stream, 10186);
     isNull_ = false;
