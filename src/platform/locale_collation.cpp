@@ -72,6 +72,17 @@ std::u16string ChangeCase(std::u16string_view text, bool upper) {
     return std::u16string(text);
 }
 
+std::u16string FoldCase(std::u16string_view text) {
+    std::u16string out(text.size() * 3 + 1, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                              reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                              U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) return std::u16string(text);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
 }  // namespace
 
 std::optional<int> CompareLocaleText(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
@@ -79,7 +90,13 @@ std::optional<int> CompareLocaleText(std::u16string_view a, std::u16string_view 
     if (!collator) return std::nullopt;
     UCollationResult r = ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
                                       reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
-    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+    if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
+    // The collation ignores control characters altogether; texts that differ only there (or
+    // only in such a way) still differ, in the order of their code units (case folded first when
+    // case does not count), so that equal means the same text.
+    const std::u16string x = ignoreCase ? FoldCase(a) : std::u16string(a);
+    const std::u16string y = ignoreCase ? FoldCase(b) : std::u16string(b);
+    return x < y ? -1 : x > y ? 1 : 0;
 }
 
 std::optional<int> CompareLocaleGbkText(std::string_view a, std::string_view b, bool ignoreCase) {
