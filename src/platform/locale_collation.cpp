@@ -88,8 +88,9 @@ std::u16string FoldCase(std::u16string_view text) {
 std::optional<int> CompareLocaleText(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
     const UCollator* collator = CollatorFor(ignoreCase);
     if (!collator) return std::nullopt;
-    UCollationResult r = ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                                      reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
+    UCollationResult r =
+        ucol_strcoll(collator, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                     reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
     if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
     // The collation ignores control characters altogether; texts that differ only there (or
     // only in such a way) still differ, in the order of their code units (case folded first when

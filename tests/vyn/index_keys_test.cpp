@@ -241,11 +241,10 @@ TEST(IndexKeys, KeyOrderEqualsValueOrderOnRandomRows) {
     auto valueOrder = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         for (const TVDBKeyPart& part : table.keys.Parts) {
             const TVDBFieldDef& f = defs.GetDef(part.FieldNo);
-            int r = CompareValueBuffersForOrder(a.data() + f.MemoryOffset, b.data() + f.MemoryOffset,
-                                                f.BaseFieldType, f.BaseFieldType,
-                                                Vdbtypes::CheckNullFlag(part.FieldNo, a.data()),
-                                                Vdbtypes::CheckNullFlag(part.FieldNo, b.data()), -1,
-                                                part.CaseInsensitive);
+            int r =
+                CompareValueBuffersForOrder(a.data() + f.MemoryOffset, b.data() + f.MemoryOffset, f.BaseFieldType,
+                                            f.BaseFieldType, Vdbtypes::CheckNullFlag(part.FieldNo, a.data()),
+                                            Vdbtypes::CheckNullFlag(part.FieldNo, b.data()), -1, part.CaseInsensitive);
             if (part.Descending) r = -r;
             if (r != 0) return r;
         }
@@ -255,8 +254,8 @@ TEST(IndexKeys, KeyOrderEqualsValueOrderOnRandomRows) {
         for (const Row& b : rows) {
             auto keyA = table.ShortKey(a.record);
             const auto keyB = table.ShortKey(b.record);
-            const int byKey = table.keys.CompareShortKeys(keyA.data(), keyB.data(), true, nullptr, a.id.data(),
-                                                          b.id.data());
+            const int byKey =
+                table.keys.CompareShortKeys(keyA.data(), keyB.data(), true, nullptr, a.id.data(), b.id.data());
             const int expected = valueOrder(a.record, b.record);
             ASSERT_EQ((byKey > 0) - (byKey < 0), expected);
         }

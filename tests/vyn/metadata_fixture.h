@@ -93,8 +93,10 @@ public:
         I64(f.minimum, 30409);
         I64(f.maximum, 30410);
         U8(f.cycled, 30411);
-        if (f.defaultValue.empty()) NullValue(f.baseType);
-        else Value(f.baseType, f.defaultValue);
+        if (f.defaultValue.empty())
+            NullValue(f.baseType);
+        else
+            Value(f.baseType, f.defaultValue);
     }
 
     struct Column {

@@ -73,12 +73,12 @@ TEST(RecordLayout, EveryStorageTypeHasItsSizeAndOffset) {
         int memory, disk;
     };
     const std::vector<Row> rows = {
-        {aftChar, 5, 6, 6},        {aftString, 20, 21, 21},   {aftWideChar, 3, 8, 8},  {aftWideString, 20, 42, 42},
-        {aftShortint, 0, 1, 1},    {aftSmallint, 0, 2, 2},    {aftInteger, 0, 4, 4},   {aftLargeint, 0, 8, 8},
-        {aftByte, 0, 1, 1},        {aftWord, 0, 2, 2},        {aftCardinal, 0, 4, 4},  {aftSingle, 0, 4, 4},
-        {aftDouble, 0, 8, 8},      {aftExtended, 0, 10, 10},  {aftDate, 0, 4, 4},      {aftTime, 0, 4, 4},
-        {aftDateTime, 0, 8, 8},    {aftBlob, 0, 10, 6},       {aftMemo, 0, 10, 6},     {aftWideMemo, 0, 10, 6},
-        {aftBoolean, 0, 2, 2},     {aftCurrency, 0, 8, 8},    {aftBytes, 7, 8, 8},     {aftVarBytes, 7, 8, 8},
+        {aftChar, 5, 6, 6},     {aftString, 20, 21, 21},  {aftWideChar, 3, 8, 8}, {aftWideString, 20, 42, 42},
+        {aftShortint, 0, 1, 1}, {aftSmallint, 0, 2, 2},   {aftInteger, 0, 4, 4},  {aftLargeint, 0, 8, 8},
+        {aftByte, 0, 1, 1},     {aftWord, 0, 2, 2},       {aftCardinal, 0, 4, 4}, {aftSingle, 0, 4, 4},
+        {aftDouble, 0, 8, 8},   {aftExtended, 0, 10, 10}, {aftDate, 0, 4, 4},     {aftTime, 0, 4, 4},
+        {aftDateTime, 0, 8, 8}, {aftBlob, 0, 10, 6},      {aftMemo, 0, 10, 6},    {aftWideMemo, 0, 10, 6},
+        {aftBoolean, 0, 2, 2},  {aftCurrency, 0, 8, 8},   {aftBytes, 7, 8, 8},    {aftVarBytes, 7, 8, 8},
     };
     TVDBBaseFieldManager manager;
     std::vector<FieldSpec> specs;
@@ -110,7 +110,8 @@ TEST(RecordLayout, EveryStorageTypeHasItsSizeAndOffset) {
         const TVDBFieldDef& f = defs.GetDef(static_cast<int32_t>(i));
         EXPECT_EQ(0, std::memcmp(back.data() + f.MemoryOffset, record.data() + f.MemoryOffset,
                                  static_cast<size_t>(f.DiskDataSize)));
-        for (int k = f.DiskDataSize; k < f.MemoryDataSize; ++k) EXPECT_EQ(back[static_cast<size_t>(f.MemoryOffset + k)], 0);
+        for (int k = f.DiskDataSize; k < f.MemoryDataSize; ++k)
+            EXPECT_EQ(back[static_cast<size_t>(f.MemoryOffset + k)], 0);
     }
     EXPECT_EQ(0, std::memcmp(back.data(), record.data(), 3));
 }

@@ -81,8 +81,10 @@ TEST(BookTableMetadata, OurDefinitionsWriteTheFormatsBytes) {
         TVDBFieldDef& f = defs.Fields.AddCreated();
         f.SetName(names[i]);
         f.ObjectId = i + 1;
-        if (i == 0) f.SetFieldDefDataType(aftString, 16);
-        else f.SetFieldDefDataType(aftInteger, 0);
+        if (i == 0)
+            f.SetFieldDefDataType(aftString, 16);
+        else
+            f.SetFieldDefDataType(aftInteger, 0);
         f.DefaultValue.Clear(f.BaseFieldType);
     }
     TVDBIndexDef& index = defs.Indexes.AddCreated();
@@ -211,8 +213,8 @@ TEST(DefinitionStreams, EveryConstraintKindAndABlobFieldRoundTrip) {
     MetadataBytes m;
     m.Count(2, 10159, fixture::kSmallestFieldDefBytes);
     m.FieldDef({"memo", 1, /*bftClob*/ 19, /*aftMemo*/ 33, 0, true, /*acaZLIB*/ 1, 6, 4096});
-    m.FieldDef({"n", 2, /*bftSignedInt32*/ 7, /*aftAutoInc*/ 12, 0, false, 0, 0, 102400, 2, 100, 5, 1000, 1,
-                {0x2A, 0, 0, 0}});
+    m.FieldDef(
+        {"n", 2, /*bftSignedInt32*/ 7, /*aftAutoInc*/ 12, 0, false, 0, 0, 102400, 2, 100, 5, 1000, 1, {0x2A, 0, 0, 0}});
     m.Count(2, 10159, fixture::kSmallestIndexDefBytes);
     m.IndexDef("by_n", 3, 0xFF, 0xFF, -1, {{"n", 0xFF, 0x01, 4}});
     m.IndexDef("by_memo_n", 4, 0, 0, 7, {{"n"}, {"memo", 0, 0xFF, 20}});
@@ -399,8 +401,12 @@ TEST(IndexDefinitions, FindIndexServesLeadingColumnsByOrderAndCase) {
          "Error - different lists length. L1 = 1, L2 = 2 - Native error: 10276"},
         {"cases differ", [&] { indexes.FindIndex(&one, &one, &two, 0, fields); }, 10277,
          "Error - different lists length. L1 = 1, L2 = 2 - Native error: 10277"},
-        {"assign by names", [&] { TVDBIndexDef d; d.AssignByNames(one, two, one); }, 10278,
-         "Error - different lists length. L1 = 1, L2 = 2 - Native error: 10278"},
+        {"assign by names",
+         [&] {
+             TVDBIndexDef d;
+             d.AssignByNames(one, two, one);
+         },
+         10278, "Error - different lists length. L1 = 1, L2 = 2 - Native error: 10278"},
     });
 }
 

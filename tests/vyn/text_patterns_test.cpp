@@ -43,10 +43,14 @@ TEST(EngineDates, IsoShapes) {
         bool date, time, stamp;
     };
     const std::vector<Row> rows = {
-        {"2020-01-02", true, false, false},  {"2020/01/02", true, false, false},
-        {"20200102", false, false, false},   {"2020-01-02 10:00", false, false, false},
-        {"2020-01-02 10:00:00", false, false, true}, {"2020-01-02x", true, false, false},
-        {"2020-01-02xy", false, false, false}, {"10:20:30", false, true, false},
+        {"2020-01-02", true, false, false},
+        {"2020/01/02", true, false, false},
+        {"20200102", false, false, false},
+        {"2020-01-02 10:00", false, false, false},
+        {"2020-01-02 10:00:00", false, false, true},
+        {"2020-01-02x", true, false, false},
+        {"2020-01-02xy", false, false, false},
+        {"10:20:30", false, true, false},
         {"1:20:30", false, false, false},
     };
     for (const auto& r : rows) {
@@ -68,12 +72,28 @@ TEST(LikePatterns, TheFormatsCases) {
         bool caseInsensitive = false;
     };
     const std::vector<Row> rows = {
-        {"", "%", true},         {"anything", "%", true},  {"abc", "a_c", true},      {"ac", "a_c", false},
-        {"50%", "50\\%", true},  {"500", "50\\%", false},  {"abc", "%c", true},       {"abc", "%b", false},
-        {"a", "a%", true},       {"a", "a%%", false},      {"aXbYc", "a%b%c", true},  {"ABC", "abc", false},
-        {"ABC", "abc", true, true}, {"ab", "a_%", true},   {"a", "a_%", false},       {"", "", true},
-        {"x", "", false},        {"", "_", false},         {"a_b", "a\\_b", true},    {"axb", "a\\_b", false},
-        {"\xD6\xD0\xCE\xC4", "\xD6\xD0%", true},          {"\xD6\xD0", "\xD6\xCE", false},
+        {"", "%", true},
+        {"anything", "%", true},
+        {"abc", "a_c", true},
+        {"ac", "a_c", false},
+        {"50%", "50\\%", true},
+        {"500", "50\\%", false},
+        {"abc", "%c", true},
+        {"abc", "%b", false},
+        {"a", "a%", true},
+        {"a", "a%%", false},
+        {"aXbYc", "a%b%c", true},
+        {"ABC", "abc", false},
+        {"ABC", "abc", true, true},
+        {"ab", "a_%", true},
+        {"a", "a_%", false},
+        {"", "", true},
+        {"x", "", false},
+        {"", "_", false},
+        {"a_b", "a\\_b", true},
+        {"axb", "a\\_b", false},
+        {"\xD6\xD0\xCE\xC4", "\xD6\xD0%", true},
+        {"\xD6\xD0", "\xD6\xCE", false},
     };
     for (const auto& r : rows)
         EXPECT_EQ(IsStrMatchPattern(r.text, r.pattern, true, '\\', r.caseInsensitive), r.matches)

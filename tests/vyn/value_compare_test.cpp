@@ -32,10 +32,10 @@ TEST(ValueComparison, NullsComeFirstAndEqualEachOther) {
 TEST(ValueComparison, TextsCompareInTheLocalesStringSort) {
     EXPECT_NE(OrderOfTexts("a", "A"), 0);
     EXPECT_EQ(OrderOfTexts("a", "A", true), 0);
-    EXPECT_LT(OrderOfTexts("a", "B"), 0);   // not byte order: 'B' is 0x42, 'a' 0x61
-    EXPECT_LT(OrderOfTexts("a", "A"), 0);   // small letters first
-    EXPECT_LT(OrderOfTexts("9", "a"), 0);   // digits before letters
-    EXPECT_LT(OrderOfTexts("-", "1"), 0);   // punctuation before digits
+    EXPECT_LT(OrderOfTexts("a", "B"), 0);         // not byte order: 'B' is 0x42, 'a' 0x61
+    EXPECT_LT(OrderOfTexts("a", "A"), 0);         // small letters first
+    EXPECT_LT(OrderOfTexts("9", "a"), 0);         // digits before letters
+    EXPECT_LT(OrderOfTexts("-", "1"), 0);         // punctuation before digits
     EXPECT_LT(OrderOfTexts("co-op", "coat"), 0);  // the hyphen counts: string sort, not word sort
     EXPECT_EQ(OrderOfTexts("ABC", "AB", false, 2), 0);
     EXPECT_GT(OrderOfTexts("ABC", "AB"), 0);
@@ -73,9 +73,8 @@ TEST(ValueComparison, Errors) {
     const int32_t date = 1;
     const char memo[] = "abc";
     testing::ExpectErrors({
-        {"logical with date",
-         [&] { CompareValueBuffers(&flag, &date, bftLogical, bftDate, false, false, -1, false); }, 30044,
-         "Cannot compare Incompatible DataTypes: 'LOGICAL' and 'DATE' - Native error: 30044"},
+        {"logical with date", [&] { CompareValueBuffers(&flag, &date, bftLogical, bftDate, false, false, -1, false); },
+         30044, "Cannot compare Incompatible DataTypes: 'LOGICAL' and 'DATE' - Native error: 30044"},
         {"two BLOBs", [&] { CompareValueBuffers(memo, memo, bftBlob, bftBlob, false, false, -1, false); }, 30047,
          "Unknown DataType: 'BLOB' - Native error: 30047"},
         {"two memos", [&] { CompareValueBuffers(memo, memo, bftClob, bftClob, false, false, -1, false); }, 30052,

@@ -200,12 +200,21 @@ TEST(EngineValue, StreamFormAndItsErrors) {
         EXPECT_EQ(raised->code, codes[cut - 2]) << cut;
         EXPECT_TRUE(v.GetIsNull());
     }
-    std::vector<uint8_t> unknownType = {30, 1};
-    TVDBMemoryStream in;
-    in.Write(unknownType.data(), 2);
-    in.SetPosition(0);
-    TVDBVariant v;
-    EXPECT_EQ(RaisedBy([&] { v.LoadFromStream(in); })->code, 30394);
+    // Values whose bytes are not their type's storage form are refused.
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {30, 1},                                  // no such type
+        {bftVarchar, 0, 2, 0, 0, 0, 'a', 'b'},    // text without its terminator
+        {bftSignedInt32, 0, 1, 0, 0, 0, 7},       // an integer of one byte
+        {bftWideChar, 0, 3, 0, 0, 0, 'a', 0, 0},  // half a code unit
+    };
+    for (const auto& bytes : damaged) {
+        TVDBMemoryStream in;
+        in.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        in.SetPosition(0);
+        TVDBVariant v;
+        EXPECT_EQ(RaisedBy([&] { v.LoadFromStream(in); })->code, 30394);
+        EXPECT_TRUE(v.GetIsNull());
+    }
 }
 
 TEST(EngineValue, PlatformDatesAndVariants) {

@@ -7,7 +7,9 @@ namespace vyn {
 namespace {
 
 // The platform's locale comparison without regard to case.
-bool SameText(const std::string& a, const std::string& b) { return CompareAnsiText(a.c_str(), b.c_str(), -1, true) == 0; }
+bool SameText(const std::string& a, const std::string& b) {
+    return CompareAnsiText(a.c_str(), b.c_str(), -1, true) == 0;
+}
 
 template <typename Def>
 int32_t IndexOfName(const std::vector<std::unique_ptr<Def>>& defs, const std::string& name) {
@@ -78,8 +80,8 @@ void TVDBAdvIndexDefs::SetDef(int32_t index, std::unique_ptr<TVDBAdvIndexDef> de
 TVDBAdvIndexDef& TVDBAdvIndexDefs::AddIndexDef() { return *defs_.emplace_back(std::make_unique<TVDBAdvIndexDef>()); }
 
 TVDBAdvIndexDef& TVDBAdvIndexDefs::Add(const std::string& name, const std::string& fields, TIndexOptions options,
-                                       bool temporary, const std::string& descFields,
-                                       const std::string& caseInsFields, const std::string& maxIndexedSizes) {
+                                       bool temporary, const std::string& descFields, const std::string& caseInsFields,
+                                       const std::string& maxIndexedSizes) {
     TVDBAdvIndexDef& def = AddIndexDef();
     def.Name = name;
     def.Fields = fields;

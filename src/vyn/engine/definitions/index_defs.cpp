@@ -102,14 +102,17 @@ int32_t TVDBIndexDefs::FindIndex(const std::vector<std::string>* names, const st
             const TVDBIndexColumn& column = index.Columns[i];
             const std::string& order = (*orders)[i];
             const std::string& caseWord = (*cases)[i];
-            if (UpperCaseAnsi(column.FieldName) != UpperCaseAnsi((*names)[i])) serves = false;
-            else if (order == "ASC" && column.Descending) serves = false;
-            else if (order == "DESC" && !column.Descending) serves = false;
-            else if (caseWord == "NO_CASE" && !column.CaseInsensitive) serves = false;
+            if (UpperCaseAnsi(column.FieldName) != UpperCaseAnsi((*names)[i]))
+                serves = false;
+            else if (order == "ASC" && column.Descending)
+                serves = false;
+            else if (order == "DESC" && !column.Descending)
+                serves = false;
+            else if (caseWord == "NO_CASE" && !column.CaseInsensitive)
+                serves = false;
             else if (caseWord == "CASE" && column.CaseInsensitive) {
                 const TVDBFieldDef* field = fieldDefs.GetFieldDefByName(column.FieldName);
-                if (field && IsStringFieldType(field->BaseFieldType))
-                    serves = false;
+                if (field && IsStringFieldType(field->BaseFieldType)) serves = false;
             }
         }
         if (serves) return index.ObjectId;

@@ -49,8 +49,7 @@ void TVDBMetaObjectDefs::Assign(const TVDBMetaObjectDefs& source) {
     Clear();
     for (int32_t i = 0; i < source.GetCount(); ++i) {
         const TVDBMetaObjectDef& from = source.GetDef(i);
-        if (GetDefNumberByName(from.Name()) >= 0)
-            throw EVDBException(10424, "Duplicate field name %s", {from.Name()});
+        if (GetDefNumberByName(from.Name()) >= 0) throw EVDBException(10424, "Duplicate field name %s", {from.Name()});
         InternalAddCreated().Assign(from);
     }
 }

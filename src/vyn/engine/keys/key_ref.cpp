@@ -210,8 +210,8 @@ int TVDBRecordKeyRef::CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool 
 int TVDBRecordKeyRef::CompareFullKeys(const uint8_t* key1, const uint8_t* key2) {
     for (int32_t i = 0; i < ComparePartCount; ++i) {
         const TVDBKeyPart& part = Parts[static_cast<size_t>(i)];
-        int result = ComparePart(part, key1 + part.FullOffset, key2 + part.FullOffset,
-                                 PartialLengths[static_cast<size_t>(i)]);
+        int result =
+            ComparePart(part, key1 + part.FullOffset, key2 + part.FullOffset, PartialLengths[static_cast<size_t>(i)]);
         if (part.Descending) result = -result;
         if (result != 0) return result;
     }

@@ -101,7 +101,8 @@ void TVDBBaseFieldManager::SaveMostUpdated(uint8_t* block, int32_t blockSize, in
 void TVDBBaseFieldManager::LoadMostUpdated(const uint8_t* block, int32_t blockSize, int32_t& position) {
     int32_t count = 0;
     if (position < 0 || blockSize - position < 4)
-        throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d", {"the header block's size", blockSize, 4});
+        throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d",
+                            {"the header block's size", blockSize, 4});
     std::memcpy(&count, block + position, 4);
     if (count < 0 || count > (blockSize - position - 4) / 8)
         throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d",
@@ -125,8 +126,7 @@ bool TVDBBaseFieldManager::BlobFieldsPresent() const {
 }
 
 int64_t TVDBBaseFieldManager::GetNextAutoincVal(int32_t fieldNo) {
-    if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount())
-        throw EVDBException(30402, "Field #%d not found", {fieldNo});
+    if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EVDBException(30402, "Field #%d not found", {fieldNo});
     if (static_cast<size_t>(fieldNo) >= LastAutoincValues.size())
         throw EVDBException(30403, "Field #%d not found", {fieldNo});
     const TVDBFieldDef& f = fieldDefs_.GetDef(fieldNo);

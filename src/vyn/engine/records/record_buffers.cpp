@@ -65,8 +65,7 @@ bool GetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, void* destina
 void SetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, const void* source, uint8_t* record) {
     const TVDBFieldDef& field = FieldAt(fieldDefs, fieldNo, 10004);
     const auto* bytes = static_cast<const uint8_t*>(source);
-    const bool empty = !source ||
-                       (IsSingleByteString(field.AdvancedFieldType) && bytes[0] == 0) ||
+    const bool empty = !source || (IsSingleByteString(field.AdvancedFieldType) && bytes[0] == 0) ||
                        (IsWideStringFieldType(field.AdvancedFieldType) && bytes[0] == 0 && bytes[1] == 0);
     if (empty) {
         Vdbtypes::SetNullFlag(true, fieldNo, record);

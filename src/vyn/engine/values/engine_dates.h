@@ -21,7 +21,7 @@ struct TVDBDateTime {
 static_assert(sizeof(TVDBDateTime) == 8);
 
 constexpr TVDBDate DATE_IS_NULL = INT32_MIN;
-constexpr int32_t kDateDelta = 693594;           // engine day of 30 December 1899
+constexpr int32_t kDateDelta = 693594;  // engine day of 30 December 1899
 constexpr int32_t kMillisecondsPerDay = 86400000;
 // Engine dates at or below this one have no platform date (DATE_IS_NULL among them).
 constexpr TVDBDate kLowestConvertibleDate = -2146790054;

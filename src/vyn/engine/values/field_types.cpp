@@ -146,12 +146,8 @@ bool IsWideStringFieldType(TVDBAdvancedFieldType t) { return t == aftWideChar ||
 bool IsBytesFieldType(TVDBAdvancedFieldType t) { return t == aftBytes || t == aftVarBytes; }
 bool IsAutoincFieldType(TVDBAdvancedFieldType t) { return t >= aftAutoInc && t <= aftAutoIncCardinal; }
 bool IsNumericFieldType(TVDBAdvancedFieldType t) { return IsNumericFieldType(AdvancedFieldTypeToBaseFieldType(t)); }
-bool IsDateTimeFieldType(TVDBAdvancedFieldType t) {
-    return IsDateTimeFieldType(AdvancedFieldTypeToBaseFieldType(t));
-}
-bool IsSizebleFieldType(TVDBAdvancedFieldType t) {
-    return (t >= aftChar && t <= aftWideString) || IsBytesFieldType(t);
-}
+bool IsDateTimeFieldType(TVDBAdvancedFieldType t) { return IsDateTimeFieldType(AdvancedFieldTypeToBaseFieldType(t)); }
+bool IsSizebleFieldType(TVDBAdvancedFieldType t) { return (t >= aftChar && t <= aftWideString) || IsBytesFieldType(t); }
 bool IsConvertableFieldType(TVDBAdvancedFieldType t) {
     return (t >= aftChar && t <= aftTimeStamp) || t == aftMemo || t == aftFormattedMemo || t == aftWideMemo;
 }

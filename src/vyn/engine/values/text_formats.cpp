@@ -44,10 +44,14 @@ bool ParseInteger(const std::string& text, __int128& value) {
     for (; i < t.size(); ++i) {
         int digit;
         char c = t[i];
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         value = value * base + digit;
         if (value > (static_cast<__int128>(1) << 64)) return false;
     }
@@ -59,8 +63,10 @@ long double ParseFloat(const std::string& text, char separator, const char* what
     std::string t = Trimmed(text);
     if (t.empty()) Refuse(text, what);
     for (char& c : t) {
-        if (c == separator) c = '.';
-        else if (c == '.' && separator != '.') Refuse(text, what);
+        if (c == separator)
+            c = '.';
+        else if (c == '.' && separator != '.')
+            Refuse(text, what);
     }
     // Only digits, sign, point and exponent: no "inf", "nan" or hexadecimal forms.
     for (char c : t)

@@ -54,8 +54,8 @@ Bytes WideBytes(const std::u16string& text) {
 }
 
 std::u16string ToWide(const std::string& gbk) {
-    std::string bytes = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf16Le, gbk,
-                                               std::string_view("?\0", 2));
+    std::string bytes =
+        platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf16Le, gbk, std::string_view("?\0", 2));
     std::u16string units(bytes.size() / 2, u'\0');
     std::memcpy(units.data(), bytes.data(), units.size() * 2);
     return units;
@@ -108,7 +108,8 @@ Bytes DateTimeBytes(TVDBDate d, TVDBTime t) { return BytesOf(TVDBDateTime{d, t})
 
 int64_t TruncToInt64(long double v) {
     long double t = std::trunc(v);
-    if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L)) throw EConvertError("Invalid floating point operation");
+    if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L))
+        throw EConvertError("Invalid floating point operation");
     return static_cast<int64_t>(t);
 }
 
@@ -144,14 +145,16 @@ Bytes FromAnsiText(const std::string& text, TVDBBaseFieldType target, DateTexts 
             return LogicalBytes(upper == "1" || upper == "TRUE");
         }
         case bftDate:
-            if (dates == DateTexts::LocaleOnly || !(ISOTimeStampStrToDateTime(text, parsed) || ISODateStrToDate(text, parsed)))
+            if (dates == DateTexts::LocaleOnly ||
+                !(ISOTimeStampStrToDateTime(text, parsed) || ISODateStrToDate(text, parsed)))
                 parsed = StrToDate(text);
             return BytesOf(DateToVDBDate(parsed));
         case bftTime:
             if (dates == DateTexts::LocaleOnly || !ISOTimeStrToTime(text, parsed)) parsed = StrToTime(text);
             return BytesOf(TimeToVDBTime(parsed));
         case bftDateTime: {
-            if (dates == DateTexts::LocaleOnly || !(ISOTimeStampStrToDateTime(text, parsed) || ISODateStrToDate(text, parsed)))
+            if (dates == DateTexts::LocaleOnly ||
+                !(ISOTimeStampStrToDateTime(text, parsed) || ISODateStrToDate(text, parsed)))
                 parsed = StrToDateTime(text);
             TVDBDateTime v = DateTimeToVDBDateTime(parsed);
             return DateTimeBytes(v.Date, v.Time);
@@ -276,8 +279,8 @@ Bytes FromDateTime(TVDBDateTime v, TVDBBaseFieldType target) {
         if (!dateTime) throw EConvertError("Invalid date");
         return Text(target, DateTimeToStr(*dateTime));
     }
-    const long double amount =
-        (v.Date == DATE_IS_NULL ? 0.0L : static_cast<long double>(v.Date)) + static_cast<long double>(v.Time) / kMillisecondsPerDay;
+    const long double amount = (v.Date == DATE_IS_NULL ? 0.0L : static_cast<long double>(v.Date)) +
+                               static_cast<long double>(v.Time) / kMillisecondsPerDay;
     switch (target) {
         case bftSingle:
         case bftDouble:

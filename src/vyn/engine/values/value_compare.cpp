@@ -20,11 +20,11 @@ int TableIndex(TVDBBaseFieldType t) {
     return -1;
 }
 
-constexpr TVDBBaseFieldType Ch = bftChar, WC = bftWideChar, VC = bftVarchar, WV = bftWideVarchar,
-                            S8 = bftSignedInt8, S16 = bftSignedInt16, S32 = bftSignedInt32, S64 = bftSignedInt64,
-                            U8 = bftUnsignedInt8, U16 = bftUnsignedInt16, U32 = bftUnsignedInt32, Sgl = bftSingle,
-                            Dbl = bftDouble, Ext = bftExtended, Dt = bftDate, Tm = bftTime, DT = bftDateTime,
-                            Cl = bftClob, WCl = bftWideClob, Log = bftLogical, Cur = bftCurrency, No = bftUnknown;
+constexpr TVDBBaseFieldType Ch = bftChar, WC = bftWideChar, VC = bftVarchar, WV = bftWideVarchar, S8 = bftSignedInt8,
+                            S16 = bftSignedInt16, S32 = bftSignedInt32, S64 = bftSignedInt64, U8 = bftUnsignedInt8,
+                            U16 = bftUnsignedInt16, U32 = bftUnsignedInt32, Sgl = bftSingle, Dbl = bftDouble,
+                            Ext = bftExtended, Dt = bftDate, Tm = bftTime, DT = bftDateTime, Cl = bftClob,
+                            WCl = bftWideClob, Log = bftLogical, Cur = bftCurrency, No = bftUnknown;
 
 // Row: first type; column: second type, in the order Ch WCh VC WVC S8 S16 S32 S64 U8 U16 U32
 // Sgl Dbl Ext Dt Tm DtTm Clob WClob Log Cur.
@@ -89,9 +89,9 @@ TVDBCompareResult CompareSameType(const void* a, const void* b, TVDBBaseFieldTyp
         case bftChar:
         case bftVarchar:
         case bftBytes:
-            return FromCollation(CompareAnsiText(static_cast<const char*>(a), static_cast<const char*>(b), length,
-                                                 caseInsensitive),
-                                 30045);
+            return FromCollation(
+                CompareAnsiText(static_cast<const char*>(a), static_cast<const char*>(b), length, caseInsensitive),
+                30045);
         case bftWideChar:
         case bftWideVarchar:
             return FromCollation(CompareWideText(static_cast<const char16_t*>(a), static_cast<const char16_t*>(b),
@@ -165,8 +165,7 @@ TVDBBaseFieldType GetCommonDataType(TVDBBaseFieldType type1, TVDBBaseFieldType t
     return kCommonTypes[row][column];
 }
 
-TVDBAdvancedFieldType GetCommonDataType(TVDBAdvancedFieldType type1, TVDBAdvancedFieldType type2,
-                                        bool preferDateTime) {
+TVDBAdvancedFieldType GetCommonDataType(TVDBAdvancedFieldType type1, TVDBAdvancedFieldType type2, bool preferDateTime) {
     const TVDBBaseFieldType base1 = AdvancedFieldTypeToBaseFieldType(type1);
     const TVDBBaseFieldType base2 = AdvancedFieldTypeToBaseFieldType(type2);
     const TVDBBaseFieldType common = GetCommonDataType(base1, base2, preferDateTime);

@@ -34,8 +34,7 @@ int CompareValueBuffersForOrder(const void* buffer1, const void* buffer2, TVDBBa
 
 // bftUnknown when the two types have no common type. The table is not symmetric.
 TVDBBaseFieldType GetCommonDataType(TVDBBaseFieldType type1, TVDBBaseFieldType type2, bool preferDateTime);
-TVDBAdvancedFieldType GetCommonDataType(TVDBAdvancedFieldType type1, TVDBAdvancedFieldType type2,
-                                        bool preferDateTime);
+TVDBAdvancedFieldType GetCommonDataType(TVDBAdvancedFieldType type1, TVDBAdvancedFieldType type2, bool preferDateTime);
 
 // This value first, the other second; with partial, this value is compared on the other's length.
 TVDBCompareResult CompareVariants(const TVDBVariant& value, const TVDBVariant& other, bool keepNullResults,

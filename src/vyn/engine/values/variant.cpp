@@ -14,6 +14,14 @@ bool IsAnsiType(TVDBBaseFieldType t) { return t == bftChar || t == bftVarchar; }
 
 [[noreturn]] void RaiseNull(int32_t code) { throw EVDBException(code, "Value is Null"); }
 
+bool HasStorageForm(TVDBBaseFieldType type, const uint8_t* data, int32_t size) {
+    if (type == bftChar || type == bftVarchar) return size >= 1 && data[size - 1] == 0;
+    if (IsWideStringFieldType(type)) return size >= 2 && size % 2 == 0 && data[size - 1] == 0 && data[size - 2] == 0;
+    if (type == bftWideClob) return size % 2 == 0;
+    if (IsBLOBFieldType(type) || IsBytesFieldType(type) || type == bftUnknown || type == bftBFile) return true;
+    return size == GetDataSizeInMemory(type, int64_t{0});
+}
+
 // Frees a buffer of the memory manager when the scope ends.
 struct OwnedBuffer {
     void* pointer = nullptr;
@@ -141,7 +149,7 @@ void TVDBVariant::SetDataValue(const void* source, TVDBBaseFieldType sourceType)
     if (stringSource) {
         if (!source) return;
         if (IsWideStringFieldType(sourceType) ? *static_cast<const char16_t*>(source) == 0
-                                               : *static_cast<const char*>(source) == 0)
+                                              : *static_cast<const char*>(source) == 0)
             return;
     }
     if (dataType_ == sourceType) {
@@ -186,7 +194,8 @@ std::string TVDBVariant::GetDataAsString() const {
     if (IsAnsiType(dataType_)) return std::string(reinterpret_cast<const char*>(data_));
     // A BLOB made from text carries the text's terminator, which the string leaves out.
     if (dataType_ == bftBlob)
-        return std::string(reinterpret_cast<const char*>(data_), dataSize_ > 0 ? static_cast<size_t>(dataSize_ - 1) : 0);
+        return std::string(reinterpret_cast<const char*>(data_),
+                           dataSize_ > 0 ? static_cast<size_t>(dataSize_ - 1) : 0);
     int32_t size = 0;
     OwnedBuffer converted{CastToNewBuffer(data_, dataSize_, dataType_, size, bftVarchar)};
     return std::string(static_cast<const char*>(converted.pointer), size > 0 ? static_cast<size_t>(size - 1) : 0);
@@ -357,6 +366,13 @@ void TVDBVariant::LoadFromStream(TVDBStream& stream) {
     CheckStreamHolds(stream, size, 1, 10185);
     AllocateOwned(size);
     LoadDataFromStream(data_, size, stream, 10186);
+    // Every later use trusts the storage form: texts end in their terminator, fixed-size types
+    // have their size.
+    if (!HasStorageForm(dataType_, data_, size)) {
+        const TVDBBaseFieldType type = dataType_;
+        Clear(type);
+        throw EVDBException(30394, "Corrupted metadata: a %s value of %d bytes", {BftToStr(type), size});
+    }
     isNull_ = false;
 }
 
