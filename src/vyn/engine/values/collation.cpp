@@ -36,8 +36,7 @@ std::array<uint8_t, 256> BuildOrderedChars() {
     return ranks;
 }
 
-template <typename Char>
-size_t CutLength(const Char* text, int32_t length) {
+size_t CutLength(const char* text, int32_t length) {
     size_t n = 0;
     while (text[n] != 0 && (length < 0 || n < static_cast<size_t>(length))) ++n;
     return n;
@@ -74,9 +73,20 @@ std::optional<int> CompareAnsiText(const char* a, const char* b, int32_t length,
                                           std::string_view(b, CutLength(b, length)), ignoreCase);
 }
 
-std::optional<int> CompareWideText(const char16_t* a, const char16_t* b, int32_t length, bool ignoreCase) {
-    return platform::CompareLocaleText(std::u16string_view(a, CutLength(a, length)),
-                                       std::u16string_view(b, CutLength(b, length)), ignoreCase);
+std::u16string WideTextAt(const void* text, int32_t length) {
+    const auto* bytes = static_cast<const uint8_t*>(text);
+    std::u16string units;
+    for (size_t i = 0; length < 0 || i < static_cast<size_t>(length); ++i) {
+        char16_t unit;
+        std::memcpy(&unit, bytes + 2 * i, 2);
+        if (unit == 0) break;
+        units.push_back(unit);
+    }
+    return units;
+}
+
+std::optional<int> CompareWideText(const void* a, const void* b, int32_t length, bool ignoreCase) {
+    return platform::CompareLocaleText(WideTextAt(a, length), WideTextAt(b, length), ignoreCase);
 }
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -27,7 +27,10 @@ std::u16string WideLowerCase(std::u16string_view text);
 // The locale comparison of two texts, each cut at its terminator and, when length is not -1, at
 // length characters: -1, 0 or +1; nothing when the comparison failed.
 std::optional<int> CompareAnsiText(const char* a, const char* b, int32_t length, bool ignoreCase);
-std::optional<int> CompareWideText(const char16_t* a, const char16_t* b, int32_t length, bool ignoreCase);
+// Wide texts may lie at any address inside a record or key, so they are read unit by unit.
+std::optional<int> CompareWideText(const void* a, const void* b, int32_t length, bool ignoreCase);
+// The zero-ended UTF-16 text at any address.
+std::u16string WideTextAt(const void* text, int32_t length = -1);
 
 // Names of tables, fields, indexes and sessions compare without regard to case.
 bool SameName(std::string_view a, std::string_view b);

@@ -94,9 +94,7 @@ TVDBCompareResult CompareSameType(const void* a, const void* b, TVDBBaseFieldTyp
                 30045);
         case bftWideChar:
         case bftWideVarchar:
-            return FromCollation(CompareWideText(static_cast<const char16_t*>(a), static_cast<const char16_t*>(b),
-                                                 length, caseInsensitive),
-                                 30046);
+            return FromCollation(CompareWideText(a, b, length, caseInsensitive), 30046);
         case bftSignedInt8:
             return Order(Load<int8_t>(a), Load<int8_t>(b));
         case bftSignedInt16:

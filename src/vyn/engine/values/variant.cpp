@@ -5,6 +5,7 @@
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/memory_manager.h"
 #include "vyn/engine/streams.h"
+#include "vyn/engine/values/collation.h"
 #include "vyn/engine/values/value_cast.h"
 
 namespace vyn {
@@ -203,7 +204,7 @@ std::string TVDBVariant::GetDataAsString() const {
 
 std::u16string TVDBVariant::GetDataAsWideString() const {
     if (GetIsNull()) return {};
-    if (IsWideStringFieldType(dataType_)) return std::u16string(reinterpret_cast<const char16_t*>(data_));
+    if (IsWideStringFieldType(dataType_)) return WideTextAt(data_);
     int32_t size = 0;
     OwnedBuffer converted{CastToNewBuffer(data_, dataSize_, dataType_, size, bftWideVarchar)};
     std::u16string text(size >= 2 ? static_cast<size_t>(size / 2 - 1) : 0, u'\0');
