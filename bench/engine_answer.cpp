@@ -1,11 +1,11 @@
 // The controller's overhead per engine move, with an engine that answers at once: the answer
 // line is handed to the wait as the loop hands it on, and the move is decoded, checked against
 // the position's legal moves and handed on. The engine's own time and the pipe are not counted.
-#include "app/config_databases.h"
-#include "app/program_folder.h"
+#include "base/config_databases.h"
+#include "base/program_folder.h"
+#include "base/shared_words.h"
 #include "core/fen.h"
-#include "engine/ctrl_requests.h"
-#include "engine/engine_wait.h"
+#include "engine/control/engine_wait.h"
 #include "platform/messages.h"
 
 #include <benchmark/benchmark.h>

@@ -18,6 +18,8 @@ function(qorvel_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # Shared fixtures are included as "common/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     QORVEL_DATA_DIR="${QORVEL_DATA_DIR}"
     QORVEL_FAIRY_STOCKFISH="${QORVEL_FAIRY_STOCKFISH}"

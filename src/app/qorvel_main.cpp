@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/setting_file.h"
+#include "base/setting_file.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "platform/profile_file.h"

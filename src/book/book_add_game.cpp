@@ -1,7 +1,7 @@
 // Writing the moves of a game into a book, counting the game's result for the mover.
 #include <algorithm>
 
-#include "app/setting_file.h"
+#include "base/setting_file.h"
 #include "book/book_slot.h"
 #include "book/book_statements.h"
 #include "core/chess_game.h"

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <span>
 
+#include "base/shared_words.h"
 #include "book/book_slot.h"
 #include "core/chess_game.h"
-#include "core/shared_words.h"
 
 inline constexpr int kBookSlots = 64;
 

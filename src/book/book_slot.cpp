@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "book/book_statements.h"
 #include "platform/codepage.h"
 

@@ -1,7 +1,7 @@
 // The opening-book and endgame-table options of the engine settings ("EngingSet"), told to an
 // engine in its protocol's words. Engines of the ggchess family take words of their own. The
 // paths come from the settings file, whose values are short enough for every option line.
-#include "app/setting_file.h"
+#include "base/setting_file.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/option_command.h"

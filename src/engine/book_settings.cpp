@@ -1,6 +1,6 @@
 #include "engine/book_settings.h"
 
-#include "app/setting_file.h"
+#include "base/setting_file.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The text channel to the engines: commands out, lines in, the output pane and the log.
+#include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_timings.h"
-#include "engine/shared_state.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
 

@@ -1,8 +1,8 @@
 // The engine controller's construction, destruction and queries.
 #include "engine/engine_ctrl.h"
 
-#include "app/program_folder.h"
-#include "app/setting_file.h"
+#include "base/program_folder.h"
+#include "base/setting_file.h"
 #include "engine/engine_names.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The engine list: reading it from table "engines", saving it back, and its name rules.
-#include "app/config_databases.h"
-#include "app/db_text.h"
+#include "base/config_databases.h"
+#include "base/db_text.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 

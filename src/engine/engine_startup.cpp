@@ -1,10 +1,10 @@
 // Loading an engine for one side of the game and bringing it into a known state.
+#include "base/shared_words.h"
 #include "core/chess_game.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
 #include "engine/option_command.h"
-#include "engine/shared_state.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,12 +2,12 @@
 // The words the move handler shares with the other threads (the interface, the screen link's
 // poll, the online session, the LAN thread) and the controller's words and settings it reads.
 // Words the control thread, the engine side and the books use as well are the program's shared
-// words (core/shared_words.h), which the handler reads and writes directly; the ones here are
+// words (base/shared_words.h), which the handler reads and writes directly; the ones here are
 // known to the play side alone. Words written by another thread without a lock are atomics.
 #include <atomic>
 #include <cstdint>
 
-#include "core/shared_words.h"
+#include "base/shared_words.h"
 
 namespace play {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/temp_folder.h"
+#include "common/temp_folder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "book/book_slot.h"
 #include "book/book_statements.h"
 #include "book_fixture.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/program_folder.h"
+#include "base/program_folder.h"
 #include "book/book_file.h"
 #include "book/book_slot.h"
 #include "book/book_statements.h"

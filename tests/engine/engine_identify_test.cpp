@@ -1,9 +1,9 @@
 // Adding engines: identification against fairy-stockfish and scripted fake engines.
-#include "app/config_databases.h"
+#include "base/config_databases.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_timings.h"
 
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/config_databases.h"
-#include "app/program_folder.h"
+#include "base/config_databases.h"
+#include "base/program_folder.h"
 #include "engine/engine_ctrl.h"
 
-#include "test_folder.h"
+#include "common/test_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/engine_log.h"
 
-#include "test_folder.h"
+#include "common/test_folder.h"
 
 #include <gtest/gtest.h>
 

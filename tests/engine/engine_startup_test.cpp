@@ -1,10 +1,10 @@
 // Loading engines for play: the lines each protocol is sent, the log, and engines that die.
+#include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
-#include "engine/shared_state.h"
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
 
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 #include <gtest/gtest.h>
 

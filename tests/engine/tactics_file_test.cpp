@@ -1,6 +1,6 @@
 #include "engine/tactics_file.h"
 
-#include "test_folder.h"
+#include "common/test_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "temp_folder.h"
+#include "common/temp_folder.h"
 
 namespace platform {
 namespace {

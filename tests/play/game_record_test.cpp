@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../platform/temp_folder.h"
+#include "common/temp_folder.h"
 #include "core/records/record.h"
 #include "play/text_format.h"
 #include "play/verdict_texts.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../common/fresh_shared_words.h"
-#include "../platform/temp_folder.h"
+#include "base/shared_words.h"
+#include "common/temp_folder.h"
 #include "platform/scripted_prompter.h"
 #include "platform/window_messages.h"
 #include "play/move_handler.h"

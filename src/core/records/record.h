@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/shared_words.h"
+#include "base/shared_words.h"
 #include "platform/prompter.h"
 
 class CChessGame;

@@ -2,21 +2,20 @@
 // The control thread's test fixture: a document in a program folder of its own, the windows as
 // recording targets, the test thread as the GUI thread that pumps the bus while it waits, and
 // fake engines that answer the handshake.
-#include "engine/chess_doc.h"
+#include "app/chess_doc.h"
 
-#include "app/setting_file.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
 #include "core/fen.h"
 #include "core/notation.h"
-#include "engine/ctrl_requests.h"
-#include "engine/engine_wait.h"
-#include "engine/link_words.h"
+#include "engine/control/engine_wait.h"
+#include "engine/control/link_words.h"
 #include "engine/option_command.h"
-#include "engine/shared_state.h"
 #include "platform/recording_target.h"
 #include "platform/scripted_prompter.h"
 #include "platform/window_messages.h"
 
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,27 +54,6 @@ inline const char kHandshake[] =
     "on isready\n"
     "say readyok\n";
 
-inline void ResetWords() {
-    for (std::atomic<int>* w : {&g_nCtrlState,        &g_nCtrlEvent,       &g_nLinkRequest,
-                                &g_bNewDocument,      &g_nAnalysisRequest, &g_nEngineSideRequest,
-                                &g_bDocOpened,        &g_bUserNavigate,    &g_nSettingsRequest,
-                                &g_bMoveNow,          &g_bHumanMachine,    &g_bEngineShift,
-                                &g_nEngineShiftIndex, &g_bTimeUp,          &g_bWaitIdle,
-                                &g_bEngineThinking,   &g_nEngineScore,     &g_nClickResult,
-                                &g_bAnalyzing,        &g_bDrawArrow,       &g_bQuit,
-                                &g_nDrawResign,       &g_bLinkActive,      &g_bLinkWatch,
-                                &g_bOnlineGame,       &g_bOnlineWatch,     &g_nOnlineRequest,
-                                &g_bRedEngineLost,    &g_bBlackEngineLost, &g_nBestMoveSide,
-                                &g_nGameResult,       &g_bLeagueRunning,   &g_bRelayMoves,
-                                &g_bNewChessAsk,      &g_bLinkBlockOffers, &g_bAppReady}) {
-        *w = 0;
-    }
-    g_nLinkSide = 2;
-    g_nLinkPollRate = 3;
-    g_nOnlineSide = 2;
-    g_bCtrlBusy = 1;
-}
-
 // The live child processes of this test (zombies count: an unreaped child is left behind too).
 inline std::vector<pid_t> ChildPids() {
     std::vector<pid_t> pids;
@@ -99,7 +77,7 @@ class ControlTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        ResetWords();
+        ResetSharedWords();
         saved = waitTimings();
         ShortenWaitPauses(waitTimings());
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
@@ -119,7 +97,7 @@ protected:
         for (auto* w : Targets()) platform::MainBus().Detach(*w);
         platform::InstallPrompter(nullptr);
         waitTimings() = saved;
-        ResetWords();
+        ResetSharedWords();
         EngineFixture::TearDown();
     }
 
@@ -135,7 +113,7 @@ protected:
         if (doc) doc->StopAll();
         doc.reset();
         platform::MainBus().DispatchPending();
-        ResetWords();
+        ResetSharedWords();
     }
 
     void RecreateDocument() {

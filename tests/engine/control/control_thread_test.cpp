@@ -2,9 +2,9 @@
 // the user's move during a search, pondering hit and miss, the requests, a dead
 // engine reloaded, and shutdown with a search running. The test thread is the GUI thread: it
 // pumps the bus while it waits, so the move handler's sends to the windows are answered.
-#include "control/control_fixture.h"
+#include "engine/control/control_fixture.h"
 
-#include "engine/ctrl_states.h"
+#include "base/ctrl_states.h"
 
 #include <csignal>
 

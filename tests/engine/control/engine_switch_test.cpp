@@ -3,9 +3,9 @@
 // tactics table's switch in an online game, the link and online requests, and the document's
 // commands and new games around them. Real engine processes (the scripted fake) throughout;
 // the test thread is the GUI thread and pumps the bus while it waits.
-#include "control/control_fixture.h"
+#include "engine/control/control_fixture.h"
 
-#include "engine/ctrl_states.h"
+#include "base/ctrl_states.h"
 #include "engine/engine_output.h"
 
 #include <map>
@@ -106,7 +106,7 @@ TEST_F(SwitchTest, OnlyTheProgramsOwnSideCanBeSwitchedInALinkOrOnlineGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetWords();
+        ResetSharedWords();
         doc->Ctrl().m_nEngineSides = 0;
         c.set();
         Toggle(c.side);
@@ -400,7 +400,7 @@ TEST_F(SwitchTest, TheNextLinkedGameStartsOrTheUserEndsTheLink) {
     Load(SIDE_RED, path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetWords();
+        ResetSharedWords();
         linkEvents.clear();
         g_bLinkActive = 1;
         g_nLinkSide = c.side;

@@ -2,7 +2,7 @@
 // "bLocalPri" settings, book-move-only mode, the analysis of a marked move, a ponder hit that the
 // books answer, the book options an engine hears, the wait for an idle control thread, the
 // whole-game analysis and the control thread's traces in the engine log.
-#include "control/control_fixture.h"
+#include "engine/control/control_fixture.h"
 
 #include "book/book_file.h"
 #include "book/book_slot.h"

@@ -4,7 +4,7 @@
 // verdict, the comment written after the last move and the automatically saved game, read back
 // and replayed by our own rules, are checked. The engines search to a small fixed depth with
 // one thread, so every game is the same game each time.
-#include "control/control_fixture.h"
+#include "engine/control/control_fixture.h"
 
 #include "core/records/record.h"
 

@@ -2,9 +2,9 @@
 // takes a move back while an engine plays a side; nothing moves during a link or online game
 // unless it is being analysed. And an engine that waits for the user's move in the book plies
 // works on the user's position when "Work" is on.
-#include "control/control_fixture.h"
+#include "engine/control/control_fixture.h"
 
-#include "engine/ctrl_states.h"
+#include "base/ctrl_states.h"
 #include "platform/ticks.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 // The settings request of the control thread (the engine settings sheet closed with OK): what
 // the loaded engines hear, in order, and how the clocks, the main game, the panes and the log
 // take the new settings. Scripted fake engines; the test thread is the GUI thread.
-#include "control/control_fixture.h"
+#include "engine/control/control_fixture.h"
 
-#include "engine/ctrl_states.h"
+#include "base/ctrl_states.h"
 
 namespace {
 

@@ -1,0 +1,245 @@
+#include "app/chess_doc.h"
+
+#include "base/program_folder.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "core/fen.h"
+#include "core/records/record.h"
+#include "engine/control/link_words.h"
+#include "engine/control/rule_settings.h"
+#include "engine/engine_names.h"
+#include "engine/engine_output.h"
+#include "engine/option_command.h"
+#include "platform/messages.h"
+#include "platform/prompter.h"
+#include "platform/ticks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+CChessDoc* g_pDoc = nullptr;
+
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
+    std::vector<std::string> lines;
+    std::string hash;
+    if (name.find("ggchess") != std::string::npos) {
+        lines = {"setoption Threads value " + std::to_string(threads),
+                 "setoptionuci Threads value " + std::to_string(threads)};
+        hash = "setoption Hash value " + std::to_string(hashMB);
+    } else {
+        lines = {BuildOptionCommand(protocol, OPTION_THREADS, threads)};
+        hash = BuildOptionCommand(protocol, OPTION_HASH, hashMB);
+    }
+    // This engine family spells the UCI option in lower case ("setoption name hash ..."); the
+    // other forms have no capital there and stay as they are.
+    if (name.find("deepsky") != std::string::npos && hash.size() > 15 && hash[15] == 'H') hash[15] = 'h';
+    lines.push_back(hash);
+    if (protocol == PROTOCOL_WINBOARD) lines.push_back(BuildOptionCommand(protocol, OPTION_PAWNHASH, hashMB / 8));
+    // Protocols without a threads or hash form give empty lines, which are not sent.
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+    return lines;
+}
+
+CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices,
+                     play::PlayNeighbours* neighbours)
+    : m_game(std::make_unique<CChessGame>()),
+      m_clocks([](const char* section, const char* key, int fallback) {
+          return SettingFile().ReadSettingInt(section, key, fallback);
+      }),
+      m_saver(autoSaveFolder),
+      m_frame(windows.control.frame),
+      m_view(windows.control.view),
+      m_bookPanes{windows.play.bookMoves, windows.play.auxBook},
+      m_windows(windows.document),
+      m_link(windows.control.link),
+      m_shared("ShareMem Data Mutex", "ShareMem Data Mapping", 65536) {
+    m_clocks.LoadSearchMode();
+    engineServices.stopSearchTimer = [this] { m_searchTimer.Stop(); };
+    engineServices.stopClocks = [this] {
+        if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
+    };
+    // The match rules a league's engines are told are the clocks' rule set and natural limit.
+    if (!engineServices.ruleSet) engineServices.ruleSet = [this] { return m_clocks.m_nRuleSet; };
+    if (!engineServices.naturalMoveLimit) engineServices.naturalMoveLimit = [this] { return m_clocks.m_nNaturalLimit; };
+    m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
+    m_controller = std::make_unique<play::ControllerState>(play::ControllerState{
+        m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw, m_ctrl->m_bAnalysis});
+    m_engines = std::make_unique<play::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
+    m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
+        *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_bookNeighbours,
+        platform::MainBus(), windows.play, g_csRequest, m_saver});
+    if (!windows.control.curve) windows.control.curve = windows.play.curve;
+    if (!windows.control.history) windows.control.history = windows.play.history;
+    if (!windows.control.gameDb) windows.control.gameDb = windows.play.gameDb;
+    if (!windows.control.cloud) windows.control.cloud = windows.play.cloud;
+    if (!windows.control.chooseBookMove) windows.control.chooseBookMove = play::ChooseListedBookMove;
+    if (!windows.control.refreshBookLists)
+        windows.control.refreshBookLists = [this](CChessGame& game) { RefreshBookLists(game, m_books); };
+    if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
+    if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
+    if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
+    m_control = std::make_unique<play::ControlThread>(play::ControlParts{
+        *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd, windows.control});
+    g_pDoc = this;
+    m_game->m_bookSet = m_ctrl->m_bookSet.use;
+    SetPosition(START_FEN, m_game.get());
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    // The main frame's option; the frame keeps it in memory and writes it when it closes.
+    const SettingFile settings;
+    m_controller->autoSave = settings.ReadSettingInt("Engines", "AutoSave", 0) != 0;
+    // Read once at start-up, before the control thread runs; the book-move-only command switches it.
+    g_bOnlyVynMove = settings.ReadSettingInt("Engines", "OnlyVynMove", 0);
+    g_bRelayMoves = 0;
+    g_bEngineShift = 0;
+    g_bHumanMachine = 0;
+}
+
+CChessDoc::~CChessDoc() {
+    if (m_controlStarted && !m_control->Ended()) StopAll();
+    m_control.reset();
+    SettingFile settings;
+    if (m_flags.lastFileValid) settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
+    if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) WriteLastPositionLog();
+    if (g_pDoc == this) g_pDoc = nullptr;
+}
+
+void CChessDoc::StopTimersAndClocks() {
+    m_searchTimer.Stop();
+    if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
+    m_clocks.UpdateDisplays();
+    m_clocks.m_dwStopTick = m_clocks.Now();
+}
+
+void CChessDoc::StartControlThread() {
+    if (m_controlStarted) return;
+    m_controlStarted = true;
+    m_control->Start();
+}
+
+int CChessDoc::NewGame() {
+    CEngineCtrl& ctrl = *m_ctrl;
+    // 1. Per-game moves; moves arriving meanwhile are ignored by the move handler.
+    ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
+    ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    ctrl.m_bGameStopped = 1;
+    // 2. A screen link ends with its game.
+    if (g_bLinkActive) EndLinkPlay(ctrl, m_link);
+    // 3. Timers and clocks.
+    StopTimersAndClocks();
+    // 4. Nobody plays; an engine whose pipe died is unloaded.
+    ctrl.m_nEngineSides = 0;
+    ctrl.m_bAnalysis = 0;
+    ctrl.m_bPonder = 0;
+    for (int side : {SIDE_BLACK, SIDE_RED}) {
+        if (!ctrl.IsEngineLoaded(side >> 5)) continue;
+        ctrl.m_nCmdSide = side;
+        if (side == SIDE_BLACK ? g_bBlackEngineLost : g_bRedEngineLost) ctrl.QuitEngine(side);
+    }
+    // 5. A fresh game.
+    ctrl.m_bGameStopped = 0;
+    m_strRecordPath = kNoRecordPath;
+    g_nCtrlState = 0;
+    g_bLeagueRunning = 0;
+    g_bRedEngineLost = 0;
+    g_bBlackEngineLost = 0;
+    g_nGameResult = 0;
+    g_nDrawResign = 0;
+    m_flags.gameFromFile = 0;
+    // 7. The engines hear of the new game.
+    ctrl.NewGame();
+    // 8. The start position.
+    m_game->Clear();
+    SetPosition(START_FEN, m_game.get());
+    m_game->m_nPly = m_game->m_nLastPly = 1;
+    g_nSyncPly = 1;
+    m_game->m_bOnlyMarked = 0;
+    m_positionCmd.clear();
+    m_saver.NewGame();
+    // 9. Threads and hash, unless the engine settings are switched off.
+    if (!ctrl.m_bDisabled) {
+        SettingFile settings;
+        const int threads = std::max(1, settings.ReadSettingInt("EngingSet", "MultiThreads", 0) + 1);
+        const int hash = HashSizeMB(settings.ReadSettingInt("EngingSet", "HashSize", 1));
+        for (int side : {SIDE_BLACK, SIDE_RED}) {
+            if (!ctrl.IsEngineLoaded(side >> 5)) continue;
+            ctrl.m_nCmdSide = side;
+            const CPlayer& player = ctrl.m_cur[side >> 5];
+            for (const std::string& line : ThreadHashLines(player.m_strName, player.m_nProtocol, threads, hash))
+                ctrl.SendCommand(line);
+        }
+    }
+    // 10. Both players are people until an engine side is switched on.
+    for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
+    // 11. Rules, and clocks back to the start of the time control.
+    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    if (m_clocks.m_nTimeMode != TM_PERIODS)
+        for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
+    m_clock.ResetTotals();
+    m_clocks.m_bRestart = 1;
+    // 12. What the engines still had to say.
+    std::string line;
+    if (ReadEngineLineWait(ctrl, line))
+        while (ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
+    if (ctrl.m_bLog) ctrl.WriteLog("----------------------------------------\n\n", LOG_SECTION);
+    // 14.
+    {
+        std::lock_guard lock(g_csRequest);
+        g_bNewDocument = 0;
+    }
+    g_engineInfo.Clear();
+    return 1;
+}
+
+// The game for the next start: its current ply, its start position and the notation of every
+// recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
+// a CR before the line end. A log that cannot be created is skipped.
+void CChessDoc::WriteLastPositionLog() const {
+    std::ofstream out(OsPath(ProgramFolder() + "lastpos.log"), std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    const char* const eol = "\r\r\n";
+    std::string text = std::to_string(m_game->m_nPly) + eol;
+    text += "[FEN \"" + m_game->GetFen(1) + "\"]" + eol;
+    for (int ply = 1; ply < m_game->m_nLastPly; ++ply) text += m_game->NotationAt(ply) + eol;
+    out << text;
+}
+
+bool CChessDoc::OpenRecord() {
+    const std::string path = m_strRecordPath;
+    NewGame();
+    auto read = std::make_unique<CChessGame>();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecordFile(*read, path);
+    if (!result.ok) {
+        platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
+        return false;
+    }
+    // The game is replaced only by a record read whole.
+    *m_game = *read;
+    m_strRecordPath = path;
+    m_saver.NewGame();
+    SettingFile().WriteSettingString("Engines", "LastChessFile", path);
+    return true;
+}
+
+void CChessDoc::StopAll() {
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nCtrlEvent = 1;
+    }
+    g_bQuit = 1;
+    g_nCtrlState = 1;
+    if (m_controlStarted) m_control->WaitForEnd(std::chrono::milliseconds(1000));
+    StopTimersAndClocks();
+    // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
+    // terminates a process that does not leave by itself).
+    m_ctrl->QuitEngine(SIDE_RED);
+    m_ctrl->QuitEngine(SIDE_BLACK);
+    for (CEnginePipe& pipe : m_ctrl->m_pipes) pipe.Close();
+    for (int round = 0; round < 4; ++round) {
+        platform::SleepMs(50);
+        platform::PumpMessagesWait(0);
+        if (g_bCtrlBusy) break;
+    }
+}

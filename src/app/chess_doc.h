@@ -1,0 +1,136 @@
+#pragma once
+// The document: the main game, the engine controller with its clocks, the move handler and the
+// control thread that plays into the game. It starts new games and shuts the play side down.
+#include "book/book_lookup.h"
+#include "book/doc_books.h"
+#include "clock/search_timer.h"
+#include "clock/time_ctrl.h"
+#include "clock/time_ctrl_play_clock.h"
+#include "core/chess_game.h"
+#include "engine/control/control_thread.h"
+#include "engine/control/play_engines.h"
+#include "engine/engine_ctrl.h"
+#include "platform/named_shared_memory.h"
+#include "play/game_record.h"
+#include "play/move_handler.h"
+#include "play/play_state.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// The record path of a game that has no file of its own.
+inline constexpr const char* kNoRecordPath = "qvxn";
+
+class CChessDoc;
+extern CChessDoc* g_pDoc;
+
+// The text of the status bar's engine pane: threads and hash in MB of the engine settings,
+// "T:? H:?" while the settings are switched off.
+std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex);
+
+// The thread and hash option lines a new game sends to an engine, in the engine's own command
+// form (by its unique name and protocol); threads and hash in MB.
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB);
+
+class CChessDoc {
+public:
+    // The windows the document's own commands change; an empty one is left alone.
+    struct DocumentWindows {
+        std::function<void(int pane, const std::string& text)> setStatusText;  // the frame's status bar
+        std::function<void(int index)> selectThreadsCombo;
+    };
+    struct Windows {
+        play::PlayWindows play;
+        play::ControlServices control;
+        DocumentWindows document;
+    };
+    // Status bar panes the document writes.
+    static constexpr int kEnginePane = 5;
+    static constexpr int kTimeControlPane = 6;
+
+    // Works in the program folder (the controller opens its databases there); games are
+    // auto-saved into autoSaveFolder (GBK, ending in "/").
+    CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices = {},
+              play::PlayNeighbours* neighbours = nullptr);
+    ~CChessDoc();
+    CChessDoc(const CChessDoc&) = delete;
+    CChessDoc& operator=(const CChessDoc&) = delete;
+
+    // Starts the control thread (once, after the windows exist).
+    void StartControlThread();
+    // Puts the play side back to the start of a game. Returns 1.
+    int NewGame();
+    // Reads the record file m_strRecordPath names into a new game (the control thread does this
+    // for the open command); a file that cannot be read is reported and leaves the start
+    // position. True when the game was read.
+    bool OpenRecord();
+    // Ends the control thread and the engines; run once, before the windows go.
+    void StopAll();
+
+    // ---- Engine and option commands ----
+    // 1639: the time control, the clocks and the engine pane after the settings changed.
+    void OnThreadsHashChanged();
+    // 1804: the engine pane from the controller's settings; the loaded engines hear them again.
+    void OnEngineOptionsRefresh();
+    // 33072: the toolbar's threads combo chose a thread count (its entry index).
+    void OnThreadsCombo(int selection);
+    // 33044 (and Alt+1..5): the engine-switch combo chose an engine-list entry.
+    void OnEngineSwitchCombo(int selection);
+
+    // 1042: opens the books of the book list that are in use into the slots, in list order.
+    void OnLoadVynList();
+
+    // ---- Further new games ----
+    // The screen link's game ended: the next one starts on the linked board, unless the user
+    // declines, which ends the link. Runs on the control thread.
+    void ContinueLinkGame();
+    // 1558: a new game, leaving board editing first.
+    void OnReloadGame();
+
+    CChessGame& Game() { return *m_game; }
+    // The 64 book slots; the book list fills them, the lists and engine turns read them.
+    std::span<CBookSlot> Books() { return m_books; }
+    CEngineCtrl& Ctrl() { return *m_ctrl; }
+    CTimeCtrl& Clocks() { return m_clocks; }
+    play::ControlThread& Control() { return *m_control; }
+    play::GameAutoSaver& Saver() { return m_saver; }
+    SearchLimitTimer& SearchTimer() { return m_searchTimer; }
+    const platform::NamedSharedMemory& SharedMemory() const { return m_shared; }
+    bool ControlThreadEnded() const { return !m_control || m_control->Ended(); }
+
+    std::string m_strRecordPath;
+
+private:
+    void WriteLastPositionLog() const;
+    // The search-limit timer and the running clock stop; the displays show the stopped times.
+    void StopTimersAndClocks();
+
+    std::unique_ptr<CChessGame> m_game;
+    CTimeCtrl m_clocks;
+    std::unique_ptr<CEngineCtrl> m_ctrl;
+    SearchLimitTimer m_searchTimer;
+    std::string m_positionCmd;
+    play::PlayFlags m_flags;
+    std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
+    TimeCtrlPlayClock m_clock{m_clocks};
+    std::unique_ptr<play::CtrlEngines> m_engines;
+    std::array<CBookSlot, kBookSlots> m_books;
+    play::BookListNeighbours m_bookNeighbours{m_books};
+    play::GameAutoSaver m_saver;
+    std::unique_ptr<play::MoveHandler> m_handler;
+    std::unique_ptr<play::ControlThread> m_control;
+    bool m_controlStarted = false;
+    // Windows and the screen link, as the document's own commands reach them.
+    platform::MessageTarget* m_frame = nullptr;
+    platform::MessageTarget* m_view = nullptr;
+    platform::MessageTarget* m_bookPanes[2] = {};  // the book moves pane and the auxiliary book pane
+    DocumentWindows m_windows;
+    LinkServices m_link;
+    // Kept for other processes, which open it by name; nothing here reads or writes it.
+    platform::NamedSharedMemory m_shared;
+};

@@ -1,0 +1,83 @@
+// The document's commands about the engine settings: the status bar's threads and hash, the
+// toolbar's threads combo and engine-switch combo.
+#include "app/chess_doc.h"
+
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "engine/option_command.h"
+#include "platform/format_text.h"
+#include "platform/prompter.h"
+
+#include <algorithm>
+
+namespace {
+
+// "The thread settings are switched off; untick [switch off the settings] in the window of the
+// engine's own settings!"
+constexpr const char* kThreadsDisabled =
+    "\xCF\xDF\xB3\xCC\xC9\xE8\xD6\xC3\xD2\xD1\xB9\xD8\xB1\xD5\xA3\xAC\xC7\xEB\xD4\xDA[\xD2\xFD\xC7\xE6\xB8\xF6\xD0\xD4"
+    "\xBB\xAF\xC9\xE8\xD6\xC3]\xB4\xB0\xBF\xDA\xD6\xD0\xC8\xA1\xCF\xFB\xB9\xB4\xD1\xA1["
+    "\xB9\xD8\xB1\xD5\xC9\xE8\xD6\xC3]!";
+// "Engine %d of the engine manager does not exist?"
+constexpr const char* kNoSuchEngine =
+    "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0%d\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?";
+
+}  // namespace
+
+std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex) {
+    if (disabled) return "T:? H:?";
+    return platform::FormatText("T:%d H:%d", std::max(1, threadsIndex + 1), HashSizeMB(hashIndex));
+}
+
+void CChessDoc::OnThreadsHashChanged() {
+    const std::string timeControl = m_clocks.ShowTimeControl(GoPosition{m_game->m_nLastPly, m_game->m_nSide});
+    if (m_windows.setStatusText) m_windows.setStatusText(kTimeControlPane, timeControl);
+    m_clocks.UpdateDisplays();
+    SettingFile settings;
+    const int threads = settings.ReadSettingInt("EngingSet", "MultiThreads", 0);
+    const std::string status = ThreadsHashStatus(settings.ReadSettingInt("EngingSet", "Disabled", 0) != 0, threads,
+                                                 settings.ReadSettingInt("EngingSet", "HashSize", 1));
+    if (m_windows.setStatusText) m_windows.setStatusText(kEnginePane, status);
+    if (m_windows.selectThreadsCombo) m_windows.selectThreadsCombo(threads);
+}
+
+void CChessDoc::OnEngineOptionsRefresh() {
+    CEngineCtrl& ctrl = *m_ctrl;
+    if (m_windows.setStatusText)
+        m_windows.setStatusText(kEnginePane,
+                                ThreadsHashStatus(ctrl.m_bDisabled != 0, ctrl.m_nThreadsIndex, ctrl.m_nHashIndex));
+    if (ctrl.m_bDisabled) return;
+    for (int side = 0; side < 2; ++side)
+        if (ctrl.IsEngineLoaded(side)) ctrl.SendEngineOptions(side);
+}
+
+void CChessDoc::OnThreadsCombo(int selection) {
+    SettingFile settings;
+    if (settings.ReadSettingInt("EngingSet", "Disabled", 0)) {
+        if (m_windows.selectThreadsCombo)
+            m_windows.selectThreadsCombo(settings.ReadSettingInt("EngingSet", "MultiThreads", 0));
+        platform::AskUser(kThreadsDisabled);
+        return;
+    }
+    if (selection < 0) return;
+    settings.WriteSettingInt("EngingSet", "MultiThreads", selection);
+    // The controller's copy follows, so the engine pane shows the count the engines get.
+    m_ctrl->m_nThreadsIndex = selection;
+    std::lock_guard lock(g_csRequest);
+    g_nSettingsRequest = 2;
+}
+
+void CChessDoc::OnEngineSwitchCombo(int selection) {
+    if (selection >= 0) SettingFile().WriteSettingInt("Engines", "ChooseIndex", selection);
+    // The combo lists the first 32 entries; anything else is taken as the first.
+    const int index = selection < 0 || selection > 31 ? 0 : selection;
+    const CPlayer& entry = m_ctrl->m_players[index];
+    if (entry.m_strPath.empty() || entry.m_nProtocol == 0) {
+        platform::AskUser(platform::FormatText(kNoSuchEngine, index + 1));
+        return;
+    }
+    // The control thread shifts; a shift still in hand is not replaced.
+    if (g_bEngineShift) return;
+    g_nEngineShiftIndex = index;
+    g_bEngineShift = 1;
+}

@@ -1,0 +1,92 @@
+// The document's further ways to a new game: the next game of a screen link, and the reload
+// command.
+#include "app/chess_doc.h"
+
+#include "base/ctrl_states.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "engine/control/link_words.h"
+#include "platform/prompter.h"
+#include "platform/ticks.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+// "Continue with a new game?"
+constexpr const char* kContinueAsk = "\xBC\xCC\xD0\xF8\xD0\xC2\xC6\xE5\xBE\xD6\xC2\xF0\xA3\xBF";
+constexpr int kAnalyseMode = 0x80;
+// The other program sets its board up meanwhile.
+constexpr unsigned kLinkSettleMs = 150;
+
+}  // namespace
+
+void CChessDoc::ContinueLinkGame() {
+    CEngineCtrl& ctrl = *m_ctrl;
+    platform::MessageBus& bus = platform::MainBus();
+    m_link.call(m_link.stopTimer);
+    const bool plays = !g_bLinkWatch;
+    if (plays && g_bNewChessAsk && !g_bLinkBlockOffers &&
+        platform::AskUser(kContinueAsk, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
+            platform::Answer::No) {
+        g_bLinkActive = 0;
+        g_bAnalyzing = 0;
+        g_bRelayMoves = 0;
+        StopTimersAndClocks();
+        ctrl.m_bAnalysis = 0;
+        ctrl.m_nEngineSides = 0;
+        ctrl.m_bPonder = 0;
+        return;
+    }
+
+    const int side = g_nLinkSide;
+    NewGame();
+    m_flags.lastFileValid = 0;
+    SettingFile().WriteSettingString("Engines", "LastChessFile", "");
+    bus.SendCommand(m_view, platform::ID_VIEW_NEWPOSITION);
+    m_link.call(m_link.copyBoard);
+    g_nSyncPly = m_game->m_nPly;
+    g_nLinkSide = side;
+
+    // The board is shown from the program's side; the engine plays it, or analyses.
+    auto startClock = [&] {
+        m_clocks.StartClock(m_game->m_nSide >> 5 & 1);
+        platform::SleepMs(kLinkSettleMs);
+        platform::PumpMessagesWait(1);
+    };
+    auto analyse = [&] {
+        ctrl.m_bPonder = 0;
+        m_control->BeginThinking(kAnalyseMode);
+    };
+    if (side == 0) bus.SendCommand(m_view, platform::ID_VIEW_ROTATE);
+    if (!plays) {
+        startClock();
+        g_bRelayMoves = 0;
+        g_bAnalyzing = 1;
+        analyse();
+    } else if (g_bAnalyzing) {
+        startClock();
+        analyse();
+        g_bRelayMoves = 0;
+    } else {
+        g_bRelayMoves = 1;
+        if (side == 0 || side == 1) {
+            startClock();
+            ctrl.m_bPonder = 1;
+            m_control->ToggleEngineSide(side == 1 ? SIDE_RED : SIDE_BLACK);
+        }
+    }
+    if (m_link.startTimer) m_link.startTimer(LinkPollInterval());
+    g_bLinkActive = 1;
+    platform::PumpMessagesWait(1);
+}
+
+void CChessDoc::OnReloadGame() {
+    platform::MessageBus& bus = platform::MainBus();
+    if (g_nCtrlState == kStateEditing) bus.SendCommand(m_view, platform::ID_VIEW_CANCEL_EDIT);
+    NewGame();
+    if (g_bAppReady) {
+        m_flags.lastFileValid = 0;
+        SettingFile().WriteSettingString("Engines", "LastChessFile", "");
+    }
+    bus.SendCommand(m_view, platform::ID_VIEW_NEWPOSITION);
+}

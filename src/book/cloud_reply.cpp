@@ -1,0 +1,3 @@
+#include "book/cloud_reply.h"
+
+std::recursive_mutex g_csNetBook;

@@ -1,0 +1,290 @@
+#include "clock/search_ctrl.h"
+
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
+#include "platform/format_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kUci = 1;
+constexpr int kUcci = 2;
+constexpr int kRed = 32;
+
+constexpr int kNaturalLimits[4] = {100, 120, 120, 120};
+
+using platform::FormatText;
+
+int NaturalLimitOf(int index) {
+    if (index < 0) index = 1;
+    return kNaturalLimits[std::min(index, 3)];
+}
+
+// Whole moves made, from the game's last ply.
+int MovesMade(const GoPosition& game) { return (game.lastPly + 1) / 2 - 1; }
+
+}  // namespace
+
+CSearchCtrl::CSearchCtrl(SettingIntReader read) : m_read(std::move(read)) {
+    auto rule = [this](const char* key, int fallback) {
+        return m_read ? m_read("ChessRule", key, fallback) : fallback;
+    };
+    m_nRuleSet = rule("ChessRule", 0);
+    m_nNaturalLimit = NaturalLimitOf(rule("NatureLimitMoves", 1));
+    m_bHintHumanBanMove = rule("HintHumanBanMove", 1);
+    m_bHintComputerBanMove = rule("HintComputerBanMove", 1);
+    m_bAskForBanMove = rule("AskForBanMove", 1);
+    m_bAskForTimeOut = rule("AskForTimeOut", 1);
+}
+
+void CSearchCtrl::SetNaturalLimit(int ruleSet, int index) {
+    m_nRuleSet = ruleSet;
+    m_nNaturalLimit = NaturalLimitOf(index);
+}
+
+void CSearchCtrl::LoadSearchMode(const SearchModeSettings& s) {
+    m_nTimeMode = 1 << std::clamp(s.searchMode, 0, 6);
+    m_nDepth = s.depth;
+    m_nMateDepth = s.mateDepth;
+    m_nNodes = s.nodes;
+    m_nMoveTime = s.moveTimeSeconds * 1000;
+    m_nPeriodMoves1 = s.periodMoves1;
+    m_nPeriodTime1 = s.periodMinutes1 * 60000;
+    m_nPeriodMoves2 = s.periodMoves2;
+    m_nPeriodTime2 = s.periodMinutes2 * 60000;
+    m_nBaseTime = s.baseMinutes * 60000;
+    m_nStepTime = s.stepSeconds * 1000;
+    m_nByoTime = s.byoSeconds * 1000;
+    m_nIncrement = s.incrementSeconds * 1000;
+    m_nDelayTime = s.delayMs;
+    m_nOverTime = s.overSeconds * 1000;
+    m_nPauseTime = s.pauseMs;
+    m_nMinTime = s.minTimeMs > 0 ? s.minTimeMs : 100;
+    m_bAutoYTMode = s.autoYTMode;
+    m_bAutoTime = s.autoTime;
+    m_nAutoTime = s.autoTimeSeconds * 1000;
+    m_bPreByoLimit = s.preByoLimit;
+    m_nUsed[0] = m_nUsed[1] = 0;
+    m_nLeft[0] = m_nLeft[1] = 0;
+    ResetRemainingTimes();
+    m_bRestart = 1;
+}
+
+void CSearchCtrl::ResetRemainingTimes() {
+    if (m_nTimeMode == TM_PERIODS) {
+        m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nPeriodTime1;
+        m_nPeriodMoves = m_nPeriodMoves1;
+    } else if (m_nTimeMode == TM_BASE) {
+        m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nBaseTime;
+    }
+}
+
+std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
+    std::string text;
+    switch (m_nTimeMode) {
+        case TM_DEPTH:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3", m_nDepth);  // "每步%d层"
+            break;
+        case TM_MOVETIME:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xC3\xEB", m_nMoveTime / 1000);  // "每步%d秒"
+            break;
+        case TM_DEPTH_TIME:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3%d\xC3\xEB", m_nDepth, m_nMoveTime / 1000);  // "每步%d层%d秒"
+            break;
+        case TM_MATE:
+            text = FormatText("\xC1\xAC\xBD\xAB%d\xB2\xBD", m_nMateDepth);  // "连将%d步"
+            break;
+        case TM_NODES:
+            text = FormatText("\xC3\xBF\xB2\xBD%d\xBD\xDA\xB5\xE3", m_nNodes);  // "每步%d节点"
+            break;
+        case TM_PERIODS:
+            if (MovesMade(game) < m_nPeriodMoves1) {
+                m_nLeft[0] = m_nLeft[1] = m_nPeriodTime1;
+                m_nPeriodMoves = m_nPeriodMoves1;
+                m_nPeriodTime = m_nPeriodTime1;
+            } else {
+                m_nLeft[0] = m_nLeft[1] = m_nPeriodTime1 + m_nPeriodTime2;
+                m_nPeriodMoves = m_nPeriodMoves2;
+                m_nPeriodTime = m_nPeriodTime2;
+            }
+            text = FormatText("%d\xB7\xD6\xD6\xD3%d\xB2\xBD", m_nPeriodTime / 60000, m_nPeriodMoves);  // "%d分钟%d步"
+            break;
+        case TM_BASE:
+            if (m_nStepTime > 0 || m_nByoTime > 0) {
+                // "弈天制 %d+%d+%d %d"
+                text = FormatText("\xDE\xC4\xCC\xEC\xD6\xC6 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000,
+                                  m_nByoTime / 1000, m_nIncrement / 1000);
+            } else {
+                text = FormatText("\xB0\xFC\xB8\xC9\xD6\xC6 %d+%d", m_nBaseTime / 60000,
+                                  m_nIncrement / 1000);  // "包干制 %d+%d"
+            }
+            break;
+        default:
+            text = "\xCE\xDE";  // "无"
+            break;
+    }
+    if (m_nOverTime > 0) text += FormatText(" [%d]", m_nOverTime / 1000);
+    return text;
+}
+
+bool CSearchCtrl::PlatformRuleApplies() const {
+    if (!m_bOnlineClock) return false;
+    if (m_bAutoYTMode) return true;
+    if (!m_bAutoTime) return false;
+    int seat = g_nOnlineSide;
+    if (seat == 0 || seat == 1) return m_nOnlineLeft[seat] <= m_nAutoTime;
+    return true;  // no seat of its own: the platform decides
+}
+
+int CSearchCtrl::Remaining(int s) const { return PlatformRuleApplies() ? m_nLeft[s] : m_nBase[s] - Spent(s); }
+
+void CSearchCtrl::AppendLimitSuffix(std::string& out) const {
+    out += FormatText(" limittime %d steptime %d byotime %d", m_nBaseTime, m_nStepTime, m_nByoTime);
+}
+
+void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game, int s, int protocol) {
+    if (protocol != kUci && protocol != kUcci) return;
+    const int D = m_nDelayTime;
+    const int F = m_nMinTime;
+    const int Y = m_nByoTime;
+    const int own = s;
+    const int opp = 1 - s;
+    const int toMove = game.sideToMove == kRed ? 1 : 0;
+    const bool platform = PlatformRuleApplies();
+    const int seat = g_nOnlineSide;
+
+    if (Y > 0) {
+        bool seatOver = (seat == 0 && m_bOverRed) || (seat == 1 && m_bOverBlack);
+        bool seatLow = m_bOnlineClock && m_bAutoTime && (seat == 0 || seat == 1) && m_nOnlineLeft[seat] <= m_nAutoTime;
+        if (Over(toMove) || seatOver || seatLow) {
+            int t = std::max(Y - D, F);
+            out += protocol == kUci ? FormatText("movetime %d", t) : FormatText("time %d movestogo 1", t);
+            AppendLimitSuffix(out);
+            return;
+        }
+        if (m_bPreByoLimit || Y < m_nBase[0] / 20) {
+            int time[2] = {std::max(Remaining(0) - D, Y - D), std::max(Remaining(1) - D, Y - D)};
+            if (protocol == kUci) {
+                out += FormatText("btime %d wtime %d", time[0], time[1]);
+                if (m_nIncrement != 0) out += FormatText(" binc %d winc %d", m_nIncrement, m_nIncrement);
+            } else {
+                out += FormatText("time %d increment %d", time[own], m_nIncrement);
+                out += FormatText(" opptime %d oppincrement %d", time[opp], m_nIncrement);
+            }
+            AppendLimitSuffix(out);
+            return;
+        }
+        // One move's share of what is left.
+        int t;
+        if (platform) {
+            t = m_nBase[s] / 20;
+            if (!(m_nLeft[s] > t)) t = std::max(Y - D, F);
+        } else {
+            t = m_nLeft[s] / 20;
+            if (!(m_nBase[s] - Spent(s) > t)) t = std::max(Y - D, F);
+        }
+        out += protocol == kUci ? FormatText("movetime %d", t) : FormatText("time %d movestogo 1", t);
+        return;
+    }
+
+    int time[2] = {std::max(Remaining(0) - D, F), std::max(Remaining(1) - D, F)};
+    bool seatToMove = (toMove == 1 && seat == 0) || (toMove == 0 && seat == 1);
+    if (platform && seatToMove && m_nLeft[toMove] - D < F) {
+        if (protocol == kUci) {
+            out += FormatText("movetime %d", F);
+        } else {
+            out += FormatText("time %d movestogo 1 opptime %d oppmovestogo 1", F, time[opp]);
+        }
+    } else if (protocol == kUci) {
+        out += FormatText("btime %d wtime %d", time[0], time[1]);
+        if (m_nIncrement != 0) out += FormatText(" binc %d winc %d", m_nIncrement, m_nIncrement);
+    } else {
+        out += FormatText("time %d increment %d opptime %d oppincrement %d", time[own], m_nIncrement, time[opp],
+                          m_nIncrement);
+    }
+    AppendLimitSuffix(out);
+}
+
+int CSearchCtrl::BuildGoCommand(const GoPosition& game, std::string& out, int sideIndex, int protocol, int timeMode,
+                                bool ponder, bool infinite) {
+    const int state = g_nCtrlState;
+    const int s = sideIndex == 1 ? 1 : 0;
+    const int D = m_nDelayTime;
+    const int F = m_nMinTime;
+    out.clear();
+    if (infinite && (state == kStateThinkOnly || state == kStateChangeMove || state == kStateWaitOpponent)) {
+        out = "go infinite";
+    } else if (state == kStateAnalysisDepth0) {
+        out = "go depth 0";
+    } else {
+        out = "go ";
+        if (g_nDrawResign != 0) {
+            out += "draw ";
+        } else if (ponder) {
+            out += "ponder ";
+        }
+        switch (timeMode) {
+            case TM_DEPTH:
+                out += FormatText("depth %d", m_nDepth);
+                break;
+            case TM_MOVETIME: {
+                int t = std::max(m_nMoveTime - D, F);
+                if (protocol == kUci) {
+                    out += FormatText("movetime %d", t);
+                } else if (protocol == kUcci) {
+                    out += FormatText("time %d movestogo 1 opptime %d oppmovestogo 1", t, m_nMoveTime);
+                }
+                break;
+            }
+            case TM_DEPTH_TIME:
+                if (protocol == kUci || protocol == kUcci) {
+                    out += FormatText("movetime %d depth %d", std::max(m_nMoveTime - D, F), m_nDepth);
+                }
+                break;
+            case TM_MATE:
+                out += FormatText("mate %d", m_nMateDepth);
+                break;
+            case TM_NODES:
+                out += FormatText("nodes %d", m_nNodes);
+                break;
+            case TM_PERIODS: {
+                int made = MovesMade(game);
+                if (made < m_nPeriodMoves1) {
+                    m_nPeriodMoves = m_nPeriodMoves1;
+                    m_nPeriodTime = m_nPeriodTime1;
+                } else {
+                    m_nPeriodMoves = m_nPeriodMoves2;
+                    m_nPeriodTime = m_nPeriodTime2;
+                }
+                int k = m_nPeriodMoves > 0 ? made % m_nPeriodMoves : 0;
+                if (k == 0 && game.sideToMove == kRed) {
+                    m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
+                    m_nUsed[0] = m_nUsed[1] = 0;
+                }
+                int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
+                if (protocol == kUcci) {
+                    out += FormatText("time %d movestogo %d", left[s], m_nPeriodMoves - k + 1);
+                    out += FormatText(" opptime %d oppmovestogo %d movesnum %d movestime %d", left[1 - s],
+                                      m_nPeriodMoves - k + 1, m_nPeriodMoves, m_nPeriodTime);
+                } else if (protocol == kUci) {
+                    out += FormatText("movestogo %d btime %d wtime %d movesnum %d movestime %d", m_nPeriodMoves - k,
+                                      left[0], left[1], m_nPeriodMoves, m_nPeriodTime);
+                }
+                break;
+            }
+            case TM_BASE:
+                AppendBaseTimeLimits(out, game, s, protocol);
+                break;
+            case TM_CURVE:
+                out += "depth 0";
+                break;
+            default:
+                out += "infinite";
+                break;
+        }
+    }
+    if (out.size() > kMaxGoLine) out.resize(kMaxGoLine);
+    return static_cast<int>(out.size());
+}

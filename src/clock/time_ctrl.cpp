@@ -1,0 +1,293 @@
+#include "clock/time_ctrl.h"
+
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
+#include "platform/ticks.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kClockIntervalMs = 1000;
+constexpr int kSecondsPerDay = 86400;
+
+constexpr std::uint32_t Rgb(int r, int g, int b) { return static_cast<std::uint32_t>(r << 16 | g << 8 | b); }
+
+}  // namespace
+
+void CStaticTime::SetSeconds(int seconds) {
+    if (seconds < 0) seconds = 0;
+    seconds %= kSecondsPerDay;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    {
+        std::lock_guard lock(m_mutex);
+        m_text = text;
+    }
+    if (onChanged) onChanged();
+}
+
+std::string CStaticTime::Text() const {
+    std::lock_guard lock(m_mutex);
+    return m_text;
+}
+
+CTimeCtrl::CTimeCtrl(SettingIntReader read, TickSource now, platform::TimerThread* timers)
+    : CSearchCtrl(std::move(read)), m_now(now ? std::move(now) : TickSource(&platform::TickCount)), m_timers(timers) {
+    m_display[0].m_nImageSet = 0;
+    m_display[1].m_nImageSet = 1;
+}
+
+CTimeCtrl::~CTimeCtrl() {
+    if (m_clockTimer != 0 && m_timers) m_timers->Kill(m_clockTimer);
+}
+
+int CTimeCtrl::CreateDisplays() {
+    m_rcDisplay[0] = {510, 150, 606, 170};
+    m_rcDisplay[1] = {510, 400, 606, 420};
+    m_display[0].m_textColour = Rgb(20, 205, 20);
+    m_display[1].m_textColour = Rgb(205, 20, 20);
+    m_display[0].m_frameColour = m_display[1].m_frameColour = Rgb(16, 32, 64);
+    return 1;
+}
+
+void CTimeCtrl::LayoutDisplays(bool bottomClocks) {
+    if (!bottomClocks) std::swap(m_rcDisplay[0], m_rcDisplay[1]);
+    UpdateDisplays();
+}
+
+void CTimeCtrl::StartClock(int sideIndex) {
+    if (m_clockTimer == 0 && m_timers) {
+        m_clockTimer = m_timers->StartPeriodic(std::chrono::milliseconds(kClockIntervalMs), [this] {
+            if (g_nCtrlState != kStateQuitting) OnClockTick();
+        });
+    }
+    m_nRunningSide = sideIndex;
+    m_dwMoveStart = m_now();
+    UpdateDisplays();
+    if (m_bRestart) {
+        m_dwGameStart = m_dwMoveStart;
+        m_bRestart = 0;
+    }
+}
+
+int CTimeCtrl::StopClock(int sideIndex) {
+    std::uint32_t now = m_now();
+    if (m_clockTimer != 0) {
+        if (m_timers) m_timers->Kill(m_clockTimer);
+        m_clockTimer = 0;
+        if (sideIndex == 0 || sideIndex == 1) m_nUsed[sideIndex] += static_cast<int>(now - m_dwMoveStart);
+    }
+    UpdateDisplays();
+    m_dwStopTick = now;
+    return m_nGameTime + static_cast<int>(now - m_dwGameStart);
+}
+
+void CTimeCtrl::AddSpent(int s, int ms) {
+    if (s == 1) {
+        m_nSpentRed += ms;
+    } else {
+        m_nSpentBlack += ms;
+    }
+}
+
+int CTimeCtrl::Charge(int s) {
+    std::uint32_t now = m_now();
+    int spentMs = static_cast<int>(now - m_dwMoveStart);
+    m_nUsed[s] += spentMs;
+    AddSpent(s, spentMs);
+    if (m_nTimeMode == TM_BASE) {
+        if (m_bOnlineClock && PlatformRuleApplies()) {
+            m_nLeft[s] += m_nIncrement;
+        } else {
+            m_nBase[s] += m_nIncrement;
+        }
+    }
+    if (!m_bOnlineClock) {
+        m_bOverRed = m_nSpentRed > m_nBase[1];
+        m_bOverBlack = m_nSpentBlack > m_nBase[0];
+    } else if (PlatformRuleApplies()) {
+        m_nSpentRed = m_nBase[1] - m_nLeft[1];
+        m_nSpentBlack = m_nBase[0] - m_nLeft[0];
+    }
+    if (m_nTimeMode == TM_MOVETIME || m_nTimeMode == TM_DEPTH_TIME) m_nLeft[s] = Spent(s);
+    m_nRunningSide = 1 - s;
+    m_dwMoveStart = now;
+    return spentMs;
+}
+
+void CTimeCtrl::RestartTimeControl(bool onlineGame) {
+    if (m_nTimeMode != TM_PERIODS && m_nTimeMode != TM_BASE) return;
+    const bool running = IsClockRunning();
+    const int side = m_nRunningSide;
+    if (running) StopClock(side);
+    if (m_nTimeMode == TM_PERIODS && !onlineGame) m_nUsed[0] = m_nUsed[1] = 0;
+    ResetRemainingTimes();
+    // What counts against the new base from here on is what the used times hold now; a side
+    // in byo-yomi under the old control has its base again.
+    m_nSpentBlack = m_nUsed[0];
+    m_nSpentRed = m_nUsed[1];
+    m_bOverRed = m_bOverBlack = 0;
+    if (running) {
+        StartClock(side);
+    } else {
+        UpdateDisplays();
+    }
+}
+
+void CTimeCtrl::SwitchClock(int sideIndex, int* elapsed) {
+    if (m_bOnlineClock) m_nUsed[0] = m_nUsed[1] = 0;
+    int spentMs = Charge(sideIndex == 1 ? 1 : 0);
+    if (elapsed) *elapsed = spentMs;
+}
+
+int CTimeCtrl::ChargeMove(int sideIndex, int* elapsed) {
+    int s = sideIndex == 1 ? 1 : 0;
+    bool clockMode = m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE;
+    bool alreadyByo = clockMode && m_nByoTime > 0 && m_nBase[s] < Spent(s);
+    int spentMs = Charge(s);
+    if (elapsed) *elapsed = spentMs;
+
+    if (!(m_bAskForTimeOut || g_bLeagueRunning) || !clockMode) return 0;
+    if (m_nTimeMode == TM_PERIODS) return m_nLeft[s] - m_nUsed[s] < 0 ? 1 : 0;
+    bool baseExceeded = Spent(s) > m_nBase[s];
+    int overstepped = 0;
+    if (m_nStepTime > 0 && ((m_nByoTime <= 0 && baseExceeded) || spentMs > m_nStepTime)) overstepped = 1;
+    if (m_nByoTime > 0 && baseExceeded) {
+        if (s == 1) {
+            m_bOverRed = 1;
+        } else {
+            m_bOverBlack = 1;
+        }
+        if (alreadyByo) {
+            // The clock shows the byo-yomi countdown again for the next move.
+            m_nUsed[s] = m_nBase[s] - m_nByoTime;
+            if (spentMs > m_nByoTime) overstepped = 1;
+        }
+    }
+    if (m_nStepTime <= 0 && m_nByoTime <= 0 && baseExceeded) overstepped = 1;
+    return overstepped;
+}
+
+int CTimeCtrl::IsTimeUp(int sideIndex) {
+    int s = sideIndex == 1 ? 1 : 0;
+    int t = static_cast<int>(m_now() - m_dwMoveStart) + m_nDelayTime;
+    bool over;
+    if (m_bOnlineClock) {
+        if (m_nLeft[1] == 0) m_nLeft[1] = m_onlineBase[0] * 1000;
+        if (m_nLeft[0] == 0) m_nLeft[0] = m_onlineBase[1] * 1000;
+        for (int& left : m_nLeft) {
+            if (left < 0) left = 0;
+        }
+        // Less than a minute left counts as over on the platform.
+        long long g = static_cast<long long>(m_nOnlineGameMinutes) * 60000;
+        m_bOverRed = g + t - m_nLeft[1] > g - 60000;
+        m_bOverBlack = g + t - m_nLeft[0] > g - 60000;
+        over = Over(s);
+    } else {
+        over = Spent(s) + t > m_nBase[s];
+        if (s == 1) {
+            m_bOverRed = over;
+        } else {
+            m_bOverBlack = over;
+        }
+    }
+    if (m_nTimeMode == TM_BASE) {
+        if (m_nStepTime > 0 && ((m_nByoTime <= 0 && over) || t > m_nStepTime)) return 1;
+        if (m_nByoTime > 0 && over && t > m_nByoTime) return 1;
+        if (m_nStepTime <= 0 && m_nByoTime <= 0 && over) return 1;
+        return 0;
+    }
+    if (m_nTimeMode == TM_PERIODS) return over ? 1 : 0;
+    return 0;
+}
+
+void CTimeCtrl::OnClockTick() {
+    int s = m_nRunningSide == 1 ? 1 : 0;
+    int t = static_cast<int>(m_now() - m_dwMoveStart) + m_nUsed[s];
+    if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE) {
+        const int* pool = (m_bOnlineClock || m_nTimeMode == TM_PERIODS) ? m_nLeft : m_nBase;
+        m_display[s].SetSeconds((pool[s] - t) / 1000);
+        m_display[1 - s].SetSeconds((pool[1 - s] - m_nUsed[1 - s]) / 1000);
+    } else {
+        m_display[s].SetSeconds(t / 1000);
+        m_display[1 - s].SetSeconds(m_nUsed[1 - s] / 1000);
+    }
+}
+
+void CTimeCtrl::UpdateDisplays() {
+    // Count-down clocks show what is left of their pool; the others show the time used.
+    const int* pool = nullptr;
+    if (m_bOnlineClock) {
+        if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE || g_bOnlineWatch) pool = m_nLeft;
+    } else if (m_nTimeMode == TM_PERIODS) {
+        pool = m_nLeft;
+    } else if (m_nTimeMode == TM_BASE) {
+        pool = m_nBase;
+    }
+    for (int s = 0; s < 2; ++s) m_display[s].SetSeconds(pool ? (pool[s] - m_nUsed[s]) / 1000 : m_nUsed[s] / 1000);
+}
+
+void CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::string& redTime,
+                                    const std::string& timeControl) {
+    m_nUsed[0] = static_cast<int>(std::strtol(blackTime.c_str(), nullptr, 10)) * 1000;
+    m_nUsed[1] = static_cast<int>(std::strtol(redTime.c_str(), nullptr, 10)) * 1000;
+    m_nSpentRed = m_nUsed[1];
+    m_nSpentBlack = m_nUsed[0];
+    m_nGameTime = m_nUsed[0] + m_nUsed[1];
+    m_bRestart = 1;
+    if (timeControl.empty()) return;
+    if (timeControl.find('*') != std::string::npos) {
+        m_nTimeMode = TM_MOVETIME;
+    } else if (timeControl.find(':') != std::string::npos) {
+        m_nTimeMode = TM_PERIODS;
+        m_nIncrement = 0;
+    } else if (timeControl.find_first_of("+-") != std::string::npos) {
+        m_nTimeMode = TM_BASE;
+        m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nBaseTime;
+    }
+}
+
+void CTimeCtrl::SetClocksFromMoveTimes(const int* times, int startSide, int count) {
+    m_nUsed[0] = m_nUsed[1] = 0;
+    int s = startSide >> 5 & 1;
+    for (int i = 1; i < count; ++i) {
+        m_nUsed[s] += times[i];
+        s = 1 - s;
+    }
+    m_nRunningSide = s;
+    m_dwMoveStart = m_now();
+    UpdateDisplays();
+}
+
+void CTimeCtrl::SpreadMoveTimes(int* times, int count, int startSide) const {
+    if (count < 1) return;
+    times[0] = 0;
+    if (count < 2) return;
+    int start = startSide >> 5 & 1;
+    int m = count - 1;
+    int share[2] = {m / 2, m / 2};
+    if (m % 2 == 1) share[start] += 1;
+    int perMove[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        if (share[s] > 0) perMove[s] = m_nUsed[s] / share[s];
+    }
+    // One entry per move made: times[count] would be past the end of the caller's table.
+    int s = start;
+    for (int i = 1; i < count; ++i) {
+        times[i] = perMove[s];
+        s = 1 - s;
+    }
+}
+
+void CTimeCtrl::SetOnlineClocks(int redSeconds, int blackSeconds, int byoSeconds) {
+    m_onlineBase[0] = redSeconds;
+    m_onlineBase[1] = blackSeconds;
+    m_bOnlineClock = 1;
+    m_nUsed[0] = m_nUsed[1] = 0;
+    m_nLeft[1] = (m_bOverRed ? byoSeconds : redSeconds) * 1000;
+    m_nLeft[0] = (m_bOverBlack ? byoSeconds : blackSeconds) * 1000;
+    UpdateDisplays();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// CTimeCtrl: the chess clocks on top of the search limits. It counts the time each side uses,
+// charges finished moves against the time mode (periods, base time, step time, byo-yomi,
+// increment), tells when a side has overstepped, and keeps the two clock displays' texts.
+//
+// Time comes from an injected tick source, so tests drive the clocks without sleeping. Tick
+// counts are 32-bit milliseconds; spans are taken by unsigned subtraction, right across the wrap.
+#include "clock/search_ctrl.h"
+#include "platform/timer_thread.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+// What a clock display shows: "HH:MM:SS" of a time of day. The window that draws it (digit
+// images of its set) listens for changes; the text may change on the timer thread.
+class CStaticTime {
+public:
+    // Shows seconds as a time of day: days are dropped, a negative value shows "00:00:00".
+    void SetSeconds(int seconds);
+    std::string Text() const;
+
+    int m_nImageSet = 0;                    // 0 the black clock's digits, 1 the red clock's
+    std::uint32_t m_textColour = 0x00FF00;  // RGB
+    std::uint32_t m_backColour = 0;
+    std::uint32_t m_frameColour = 0;
+    std::function<void()> onChanged;  // the window invalidates itself
+
+private:
+    mutable std::mutex m_mutex;  // the clock timer writes, the GUI thread paints
+    std::string m_text = "00:00:00";
+};
+
+struct ClockRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ClockRect&) const = default;
+};
+
+class CTimeCtrl : public CSearchCtrl {
+public:
+    using TickSource = std::function<std::uint32_t()>;
+
+    // now: the tick source (the system's tick count in the program).
+    explicit CTimeCtrl(SettingIntReader read = {}, TickSource now = {},
+                       platform::TimerThread* timers = &platform::ProgramTimers());
+    ~CTimeCtrl() override;
+
+    // Places the two displays (black above, red below) and gives them their colours.
+    virtual int CreateDisplays();
+    // Unless the clocks sit at the bottom, the two displays change places.
+    void LayoutDisplays(bool bottomClocks);
+
+    void StartClock(int sideIndex);
+    // Stops the clock, charging the running move to sideIndex (not for -1); returns the game time.
+    int StopClock(int sideIndex);
+    // Charges the finished move of sideIndex and hands the clock to the other side. Returns 1 when
+    // the side overstepped its time (only tested when time-outs are asked for or a league runs).
+    int ChargeMove(int sideIndex, int* elapsed);
+    // The same charging without the overstep test; with the online clock the used times restart.
+    void SwitchClock(int sideIndex, int* elapsed);
+    // Whether the side to move has run out of time during its current move.
+    int IsTimeUp(int sideIndex);
+    // After the time control was read again during a game (modes 32 and 64; others are left
+    // alone): the running side's move so far is charged, both sides start the new period or
+    // base time afresh and a running clock goes on for the same side. Outside online play a
+    // new period also forgets the used times.
+    void RestartTimeControl(bool onlineGame);
+
+    void OnClockTick();
+    void UpdateDisplays();
+    bool IsClockRunning() const { return m_clockTimer != 0; }
+
+    // From a record header: used times in seconds as decimal text, and the time-control text.
+    void SetClocksFromHeader(const std::string& blackTime, const std::string& redTime, const std::string& timeControl);
+    // From a game's per-move times: times[1] .. times[count - 1], the first by startSide (16/32).
+    void SetClocksFromMoveTimes(const int* times, int startSide, int count);
+    // The reverse: spreads the used times evenly over times[1] .. times[count - 1].
+    void SpreadMoveTimes(int* times, int count, int startSide) const;
+    // The platform's clock: base times of red and black and the byo-yomi time, in seconds.
+    void SetOnlineClocks(int redSeconds, int blackSeconds, int byoSeconds);
+
+    std::uint32_t Now() const { return m_now(); }
+
+    ClockRect m_rcDisplay[2];
+    std::uint32_t m_dwMoveStart = 0;
+    int m_nGameTime = 0;
+    std::uint32_t m_dwGameStart = 0;
+    std::uint32_t m_dwStopTick = 0;
+    int m_bAutoRule = 0;
+    int m_onlineBase[2] = {0, 0};  // red, black (seconds)
+    int m_nOnlineGameMinutes = 0;  // the platform game's time, from the online code
+    CStaticTime m_display[2];
+    int m_nRunningSide = 1;
+
+private:
+    void AddSpent(int s, int ms);
+    int Charge(int s);  // charges the running move to s and hands the clock over; the move's time
+
+    TickSource m_now;
+    platform::TimerThread* m_timers;
+    platform::TimerThread::TimerId m_clockTimer = 0;
+};

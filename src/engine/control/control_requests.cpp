@@ -1,0 +1,471 @@
+// The control thread's request phase and the pending move with pondering.
+#include "engine/control/control_thread.h"
+#include "engine/control/link_words.h"
+
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
+#include "core/engine_lines.h"
+#include "engine/control/ctrl_traces.h"
+#include "engine/engine_output.h"
+#include "platform/window_messages.h"
+
+namespace play {
+
+namespace {
+
+int SideIndex(int side) { return side >> 5 & 1; }
+
+// Request codes of g_nCtrlEvent.
+enum Request {
+    kQuit = 1,
+    kLoadEngine = 7,
+    kUnloadEngine = 8,
+    kLeagueNew = 9,
+    kLeaguePause = 10,
+    kLeagueOpen = 11,
+    kManagerRemove = 12,
+    kManagerLoadRed = 13,
+    kManagerLoadBlack = 14,
+    kLeagueEngines = 15,
+    kTakeBack = 19,
+    kAnalyzeGame = 20,
+    kBoardClick = 50,
+};
+
+}  // namespace
+
+// ---- Request phase ----
+
+// Takes a word's value and clears it under the lock.
+static int TakeWord(std::recursive_mutex& lock, std::atomic<int>& word) {
+    std::lock_guard guard(lock);
+    return word.exchange(0);
+}
+
+void ControlThread::RequestPhase() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    g_bPlayFlaggedMove = 0;
+    ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    g_nBestMoveSide = 0;
+    ctrl.m_bGameStopped = 0;
+    p_.flags.linkMoveHandedOver = 0;
+    ResumeValues resume{ctrl.m_bAnalysis, ctrl.m_nEngineSides, ctrl.m_bPonder, g_nCtrlState};
+
+    // A request code, a link request or an online request is the whole phase: what it did to
+    // the engines stands, nothing is resumed.
+    if (const int code = ReadLocked(g_csRequest, g_nCtrlEvent)) {
+        g_bCtrlBusy = 1;
+        EventRequest(code);
+        TakeWord(g_csRequest, g_nCtrlEvent);
+        return;
+    }
+    if (const int link = ReadLocked(g_csRequest, g_nLinkRequest)) {
+        g_bCtrlBusy = 1;
+        LinkRequest(link);
+        TakeWord(g_csRequest, g_nLinkRequest);
+        return;
+    }
+    if (const int online = ReadLocked(g_csRequest, g_nOnlineRequest)) {
+        g_bCtrlBusy = 1;
+        OnlineRequest(online);
+        TakeWord(g_csRequest, g_nOnlineRequest);
+        return;
+    }
+    OtherRequests(resume);
+    Resume(resume);
+}
+
+// The screen link asks for its start, its end or the next game (the link itself acts on the
+// commands sent here).
+void ControlThread::LinkRequest(int code) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    platform::MessageBus& bus = platform::MainBus();
+    const ControlServices& s = p_.services;
+    switch (code) {
+        case 1:
+            bus.SendCommand(s.frame, platform::ID_LINK_RED);
+            break;
+        case 2:
+            bus.SendCommand(s.frame, platform::ID_LINK_BLACK);
+            break;
+        case 3:
+            bus.SendCommand(s.document, platform::ID_LINK_START);
+            break;
+        case 4:
+            bus.SendCommand(s.document, platform::ID_LINK_GENERIC);
+            break;
+        case 5:
+            EndLinkPlay(ctrl, s.link);
+            break;
+        case 6:
+            if (s.continueLinkGame) s.continueLinkGame();
+            break;
+        default:
+            break;
+    }
+}
+
+// The online session reports a game's start or asks for a reset or a log-in. Taking over a game
+// that runs on the platform (1) waits for the online client.
+void ControlThread::OnlineRequest(int code) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (code == 4) {
+        platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_LOGIN);
+        return;
+    }
+    if (code != 2 && code != 3) return;
+    if (code == 2) platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_GAMESTARTED);
+    g_nCtrlState = kStateIdle;
+    ctrl.m_bAnalysis = 0;
+    ctrl.m_bPonder = 0;
+    ctrl.m_nEngineSides = 0;
+}
+
+// The requests of the document, analysis, engine sides, engine shifts, settings and navigation
+// words, each in turn.
+void ControlThread::OtherRequests(ResumeValues& resume) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    platform::MessageBus& bus = platform::MainBus();
+    if (ReadLocked(g_csRequest, g_bNewDocument)) {
+        g_bCtrlBusy = 1;
+        if (g_bLinkActive) {
+            ctrl.m_bGameStopped = 1;
+            EndLinkPlay(ctrl, p_.services.link);
+        }
+        if (p_.services.newGame) p_.services.newGame();
+        bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+        resume = {};
+        TakeWord(g_csRequest, g_bNewDocument);
+    }
+    if (const int request = ReadLocked(g_csRequest, g_nAnalysisRequest)) {
+        g_bCtrlBusy = 1;
+        AnalysisRequest(request, resume);
+        TakeWord(g_csRequest, g_nAnalysisRequest);
+    }
+    if (const int side = ReadLocked(g_csRequest, g_nEngineSideRequest)) {
+        g_bCtrlBusy = 1;
+        p_.searchTimer.Stop();
+        if (side == SIDE_BLACK || side == SIDE_RED) {
+            ToggleEngineSide(side);
+            resume.sides = ctrl.m_nEngineSides;
+            resume.analysis = 0;
+            resume.ponder = ctrl.m_bPonder;
+            resume.state = g_nCtrlState;
+        }
+        TakeWord(g_csRequest, g_nEngineSideRequest);
+    }
+    if (ReadLocked(g_csRequest, g_bDocOpened)) {
+        g_bCtrlBusy = 1;
+        if (p_.services.openDocument) p_.services.openDocument();
+        bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+        TakeWord(g_csRequest, g_bDocOpened);
+    }
+    if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(resume.state);
+    if (ReadLocked(g_csEngineShift, g_bEngineShift)) {
+        g_bCtrlBusy = 1;
+        EngineShift(resume);
+        TakeWord(g_csEngineShift, g_bEngineShift);
+    }
+    if (ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
+        g_bCtrlBusy = 1;
+        HumanMachine(resume);
+        TakeWord(g_csHumanMachine, g_bHumanMachine);
+    }
+    if (ReadLocked(g_csRequest, g_bUserNavigate)) {
+        g_bCtrlBusy = 1;
+        NavigationRequest(resume);
+        TakeWord(g_csRequest, g_bUserNavigate);
+    }
+    g_bWaitIdle = 0;
+    if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
+        g_bCtrlBusy = 1;
+        if (request == 1) {
+            ReloadSettings();
+        } else if (request == 2) {
+            // The thread count changed: the document sends the engines their options again.
+            bus.PostCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
+        }
+        TakeWord(g_csRequest, g_nSettingsRequest);
+    }
+}
+
+// Carries out a request code of g_nCtrlEvent.
+void ControlThread::EventRequest(int code) {
+    platform::MessageBus& bus = platform::MainBus();
+    const ControlServices& s = p_.services;
+    switch (code) {
+        case kQuit:
+            p_.ctrl.m_bAnalysis = 0;
+            p_.ctrl.m_nEngineSides = 0;
+            p_.ctrl.m_bPonder = 0;
+            break;
+        case kLoadEngine:
+            bus.SendCommand(s.frame, platform::ID_ENGINE_LOADDLG);
+            break;
+        case kUnloadEngine:
+            bus.SendCommand(s.frame, platform::ID_ENGINE_UNLOADDLG);
+            break;
+        case kLeagueNew:
+            bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_NEW);
+            break;
+        case kLeaguePause:
+            bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_PAUSE);
+            break;
+        case kLeagueOpen:
+            bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_OPEN);
+            break;
+        case kManagerRemove:
+            bus.Post(s.engineManager, platform::UM_ENGINEMGR_REMOVE);
+            break;
+        case kManagerLoadRed:
+            bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADRED);
+            break;
+        case kManagerLoadBlack:
+            bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADBLACK);
+            break;
+        case kLeagueEngines:
+            bus.PostCommand(s.leaguePane, platform::ID_LEAGUE_ENGINELIST);
+            break;
+        case kTakeBack:
+            bus.SendCommand(s.view, platform::ID_VIEW_TAKEBACK);
+            break;
+        case kAnalyzeGame:
+            bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME);
+            break;
+        case kBoardClick:
+            if (s.processBoardClick) {
+                const int result = s.processBoardClick();
+                if (result == 4) p_.game.m_bOnlyMarked = p_.ctrl.m_bAnalysis = 1;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Loads again the engine of each side whose process died; a failure shows in the caption.
+void ControlThread::ReloadLostEngines(int& resumeState) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    g_bCtrlBusy = 1;
+    struct Lost {
+        std::atomic<int>& flag;
+        int side;
+        const char* failure;  // GBK
+    };
+    const Lost lost[] = {
+        {g_bRedEngineLost, SIDE_RED, "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!"},
+        {g_bBlackEngineLost, SIDE_BLACK, "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!"},
+    };
+    for (const Lost& l : lost) {
+        if (!l.flag) continue;
+        const CPlayer player = ctrl.m_cur[SideIndex(l.side)];
+        ShowBusyWindow(true);
+        const bool loaded = ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) > 0;
+        ShowBusyWindow(false);
+        if (!loaded) {
+            l.flag = 0;
+            if (p_.services.setCaption) p_.services.setCaption(l.failure);
+            continue;
+        }
+        if (l.side == SIDE_RED && resumeState == kStatePondering) resumeState = kStateIdle;
+    }
+}
+
+void ControlThread::NavigationRequest(ResumeValues& resume) {
+    const ControlServices& s = p_.services;
+    CEngineCtrl& ctrl = p_.ctrl;
+    GotoPlyRequest request;
+    {
+        std::lock_guard lock(g_csRequest);
+        if (s.gotoPlyRequest) request = s.gotoPlyRequest();
+    }
+    const bool nobodyElseDrives = (!g_bLinkActive && !g_bOnlineGame) || g_bAnalyzing;
+    if (s.gotoPlyRequest && request.ply != p_.game.m_nPly && ctrl.m_nEngineSides != 48 && nobodyElseDrives) {
+        // While an engine plays a side the view takes the move back itself.
+        if (ctrl.m_nEngineSides != 0)
+            platform::MainBus().SendCommand(p_.services.view, platform::ID_VIEW_TAKEBACK);
+        else if (s.gotoPly)
+            s.gotoPly(request);
+        if (request.setEngine && EnginesPlayOnlyOpponent()) resume.state = kStateWaitOpponent;
+    }
+    const int sides = ctrl.m_nEngineSides;
+    if (resume.state == kStateWaitOpponent && (sides & p_.game.m_nSide)) resume.state = kStateIdle;
+}
+
+void ControlThread::Resume(const ResumeValues& resume) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return;
+    if (g_bQuit) {
+        g_nCtrlState = kStateQuit;
+        ctrl.m_bThreadPaused = 1;
+    } else if (g_bWaitIdle) {
+        ctrl.m_bThreadPaused = 1;
+    } else if (g_nCtrlState == kStateStopping) {
+        ctrl.m_bThreadPaused = 1;
+        g_nCtrlState = kStateIdle;
+    } else if (g_bLeagueRunning && g_nGameResult) {
+        ctrl.m_bThreadPaused = 1;
+    } else {
+        ctrl.m_bThreadPaused = 0;
+        ctrl.m_bAnalysis = resume.analysis;
+        ctrl.m_nEngineSides = resume.sides;
+        ctrl.m_bPonder = resume.ponder;
+        g_nCtrlState = resume.state;
+        // The engine that waits for the user's move works meanwhile: pondering without a move to
+        // ponder on, or in the book plies with "Work" on.
+        if (!PseudoLegal(ctrl.m_nPonderMove) && EnginesPlayOnlyOpponent() &&
+            ((ctrl.m_bPonder && ctrl.m_bDePonder) || (EnginesWork() && p_.game.m_nPly <= ctrl.m_bookSet.use.BookPly)))
+            g_nCtrlState = kStateWaitOpponent;
+        if (ctrl.m_bAnalysis && ctrl.m_nEngineSides == 0) g_nCtrlState = kStateThinkOnly;
+    }
+    g_bRedEngineLost = 0;
+    g_bBlackEngineLost = 0;
+}
+
+// ---- Pending move ----
+
+int ControlThread::SetPendingMove(int move, int flag) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    ctrl.m_nPendingMove = move;
+    ctrl.m_bPendingFlag = flag;
+    if (g_nCtrlState == kStatePondering && move != ctrl.m_nPonderMove) ctrl.m_nPonderMove = 0;
+    return (move & ~0xFF) | (flag & 0xFF);
+}
+
+void ControlThread::ApplyPendingMove(bool duringWait) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const int move = ctrl.m_nPendingMove;
+    const int flag = ctrl.m_bPendingFlag;
+    ctrl.m_bStopSent = 0;
+    auto finish = [&] { platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0); };
+    if (move == 0 || (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1))) return finish();
+    if (!PseudoLegal(move)) {
+        ctrl.m_nPendingMove = 0;
+        ctrl.m_bPendingFlag = 0;
+        return finish();
+    }
+    const int state = g_nCtrlState;
+    if ((state == kStateUserMove || state == kStatePonderHit || state == kStatePonderMiss ||
+         state == kStateFlaggedInSearch || state == kStateFlaggedInThought) &&
+        !OtherPartysMove(move)) {
+        return finish();  // the previous move is still in hand
+    }
+    if (flag) {
+        ctrl.m_nFlaggedMove = move;
+        ctrl.m_nUserMove = 0;
+        if (g_bOnlineGame) ctrl.m_nOnlineMove = move;
+    } else {
+        ctrl.m_nUserMove = move;
+        ctrl.m_nFlaggedMove = 0;
+    }
+    const bool idle = g_bCtrlBusy != 0;
+    auto playNow = [&] {
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        if (idle) AfterIdleMove();
+    };
+    // trace: written once the state is set, before "stop" goes out.
+    auto stopFor = [&](int newState, std::string_view trace = {}) {
+        g_nCtrlState = newState;
+        if (newState == kStateUserMove) {
+            ctrl.m_nFlaggedMove = 0;
+            ctrl.m_nUserMove = move;
+        }
+        if (!trace.empty()) MoveTrace(trace);
+        ctrl.StopSearch();
+        ctrl.m_bStopSent = 1;
+    };
+
+    if (ctrl.m_bAnalysis || g_bAnalyzing || state == kStateThinkOnly || state == kStateWaitOpponent) {
+        // The engine searches without playing: it is stopped, the move is played after its answer.
+        if (duringWait) {
+            stopFor(flag ? kStateFlaggedInThought : kStateUserMove, flag ? "" : "um1 ");
+        } else {
+            playNow();
+        }
+    } else if (OtherPartysMove(move)) {
+        OtherPartyMove(move, flag, idle);
+    } else if (!ctrl.m_bPonder) {
+        if (idle || ctrl.m_nEngineSides != 48 || g_bLinkActive || g_bOnlineGame) {
+            MoveTrace("am1 ");
+            if (!flag && duringWait) {
+                stopFor(kStateUserMove);
+                MoveTrace("am2 ");
+            } else {
+                playNow();
+            }
+        } else {
+            stopFor(kStateUserMove);
+            MoveTrace("um6 ");
+        }
+    } else if (ctrl.m_nPonderMove != 0 && move != ctrl.m_nPonderMove) {
+        // Ponder miss: the engine searched the wrong reply.
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        ctrl.m_nPendingMove = 0;
+        if (!idle) {
+            stopFor(flag ? kStatePonderMiss : kStateUserMove, flag ? "nohit1 " : "um4 ");
+        } else {
+            AfterIdleMove();
+        }
+    } else if (ctrl.m_nPonderMove != 0) {
+        // Ponder hit: the engine goes on searching the position it already has.
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        ctrl.m_nPendingMove = 0;
+        ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+        // The books may answer the new position at once; the engine's search is then stopped.
+        EnsureMoveList();
+        int reply = FindBookOrCloudMove(false);
+        const int sides = ctrl.m_nEngineSides;
+        if (!(sides && sides != 48 - p_.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
+        if (idle) {
+            AfterIdleMove();
+        } else if (reply) {
+            g_nCtrlState = flag ? kStateFlaggedInSearch : kStateUserMove;
+            (flag ? ctrl.m_nStopMove : ctrl.m_nUserMove) = reply;
+            ctrl.StopSearch();
+            ctrl.m_bStopSent = 1;
+            if (!flag) MoveTrace("um7 ");
+        } else {
+            g_nCtrlState = kStatePonderHit;
+            ctrl.m_nStopMove = 0;
+            for (int round = 0; round < 101 && g_nBestMoveSide == 0; ++round) {
+                Sleep(10);
+                platform::PumpMessagesWait(0);
+            }
+            ctrl.SendCommand("ponderhit");
+            MoveTrace("hit1 ");
+        }
+    } else {
+        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
+        if (!idle) {
+            if (flag) {
+                g_nCtrlState = kStatePonderMiss;
+                ctrl.StopSearch();
+                ctrl.m_bStopSent = 1;
+                MoveTrace("nohit2 ");
+            } else {
+                stopFor(kStateUserMove);
+                MoveTrace("um5 ");
+            }
+        } else {
+            AfterIdleMove();
+        }
+    }
+    finish();
+}
+
+// After a move played while the thread was idle: the engine's position follows the game and the
+// clock of the side to move runs.
+void ControlThread::AfterIdleMove() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    ctrl.m_nPendingMove = 0;
+    if (ctrl.m_nEngineSides == 0) return;
+    // An engine that waited for the opponent (state 21) now has its own turn: it must search to
+    // play, not on without end as a waiting engine does.
+    if (g_nCtrlState == kStateWaitOpponent && (ctrl.m_nEngineSides & p_.game.m_nSide)) g_nCtrlState = kStateIdle;
+    ChooseCommandSide();
+    RebuildPositionCommand();
+    if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
+        p_.clocks.StartClock(SideIndex(p_.game.m_nSide));
+}
+
+}  // namespace play

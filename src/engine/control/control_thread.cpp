@@ -1,0 +1,585 @@
+// The control thread's passes, engine loop and engine turns.
+#include "engine/control/control_thread.h"
+
+#include "base/setting_file.h"
+
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
+#include "core/engine_lines.h"
+#include "engine/control/ctrl_traces.h"
+#include "engine/control/engine_wait.h"
+#include "engine/engine_output.h"
+#include "engine/option_command.h"
+#include "platform/ticks.h"
+#include "platform/window_messages.h"
+
+namespace play {
+
+namespace {
+
+int SideIndex(int side) { return side >> 5 & 1; }
+
+}  // namespace
+
+ControlThread::~ControlThread() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void ControlThread::Start() {
+    m_ended = false;
+    m_thread = std::thread([this] { Run(); });
+}
+
+bool ControlThread::WaitForEnd(std::chrono::milliseconds limit) {
+    if (!m_thread.joinable()) return true;
+    Sleep(10);
+    platform::PumpMessagesWait(0);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_ended && std::chrono::steady_clock::now() < deadline) platform::PumpMessagesWait(1);
+    if (!m_ended) return false;
+    m_thread.join();
+    return true;
+}
+
+void ControlThread::Sleep(int ms) const {
+    if (ms > 0) platform::SleepMs(static_cast<unsigned>(ms));
+}
+
+void ControlThread::Run() {
+    m_tacticsChoice = {SettingFile().ReadSettingInt("Engines", "ChooseIndex", -1), false, -1};
+    Sleep(10);
+    platform::PumpMessagesWait(0);
+    while (!g_bQuit && g_nCtrlState != kStateQuit) Pass();
+    m_result = g_nGameResult.load();
+    m_ended = true;
+}
+
+// ---- The pass ----
+
+void ControlThread::Pass() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    PostStatus();
+    {
+        std::lock_guard lock(g_csPendingMove);
+        ApplyPendingMove(false);
+    }
+    ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
+    g_nBestMoveSide = 0;
+    {
+        std::lock_guard lock(g_csMoveNow);
+        g_bMoveNow = 0;
+    }
+    if (!ctrl.m_bThreadPaused && ctrl.m_nRunning) EngineLoop();
+    RequestPhase();
+    platform::MainBus().PostCommand(p_.services.view, platform::ID_VIEW_CLEARSTATUS);
+    g_bCtrlBusy = 1;
+    Sleep(10);
+    platform::PumpMessagesWait(0);
+}
+
+void ControlThread::PostStatus() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const bool black = ctrl.IsEngineLoaded(0), red = ctrl.IsEngineLoaded(1);
+    if (!black && !red) return;
+    int index = red ? 1 : 0;
+    if (black && red) {
+        const int sides = ctrl.m_nEngineSides;
+        index = SideIndex(sides == SIDE_BLACK || sides == SIDE_RED ? sides : p_.game.m_nSide);
+    }
+    ENGINE_STATUS status = g_engineStatus;
+    status.flags = SF_RESET;
+    status.name = ctrl.m_cur[index].m_strName;
+    platform::MainBus().Post(p_.services.frame, platform::UM_ENGINESTATUS, 0, 0, status);
+}
+
+// ---- The engine loop ----
+
+bool ControlThread::KingMissing() const {
+    auto inPalace = [&](int king, int firstRow) {
+        for (int row = firstRow; row < firstRow + 3; ++row)
+            for (int col = 6; col <= 8; ++col)
+                if (p_.game.m_board[row * 16 + col] == king) return true;
+        return false;
+    };
+    return !inPalace(16, 3) || !inPalace(32, 10);
+}
+
+bool ControlThread::EnginesPlayOnlyOpponent() const {
+    const int sides = p_.ctrl.m_nEngineSides;
+    return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - p_.game.m_nSide;
+}
+
+bool ControlThread::PseudoLegal(int move) const {
+    return move != 0 && move != kNoMove && p_.game.IsPseudoLegal(static_cast<MOVE>(move));
+}
+
+// The tests before each turn: true when the loop must go to the request phase.
+bool ControlThread::TurnBlocked() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    {
+        std::lock_guard lock(g_csMoveNow);
+        g_bMoveNow = 0;
+    }
+    const int state = g_nCtrlState;
+    if (!(ctrl.m_nEngineSides & p_.game.m_nSide) &&
+        (state == kStateIdle || state == kStateEditing || state == kStateReplay)) {
+        return true;
+    }
+    if (ctrl.m_bGameStopped || ctrl.m_bThreadPaused || state == kStateStopping || state == kStateQuit) return true;
+    if (g_bQuit) {
+        platform::PumpMessagesWait(1);
+        return true;
+    }
+    return KingMissing();
+}
+
+// After a turn: true when a request waits; a board click is served on the spot.
+bool ControlThread::RequestWaiting() {
+    if (ReadLocked(g_csEngineShift, g_bEngineShift) || ReadLocked(g_csHumanMachine, g_bHumanMachine) ||
+        ReadLocked(g_csRequest, g_bUserNavigate)) {
+        return true;
+    }
+    std::lock_guard lock(g_csRequest);
+    if (g_nCtrlEvent == 50 && p_.services.processBoardClick) {
+        const int result = p_.services.processBoardClick();
+        if (result < 0 || result > 2) return true;
+        g_nCtrlEvent = 0;
+    }
+    return g_nCtrlEvent || g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest ||
+           g_nEngineSideRequest || g_bDocOpened || g_nSettingsRequest;
+}
+
+void ControlThread::EngineLoop() {
+    while (!TurnBlocked()) {
+        if (Turn() != TurnEnd::NextTurn) return;
+        if (RequestWaiting()) return;
+        Trace("Continuous ", {g_nGameResult, p_.game.m_nPly, p_.ctrl.m_bThreadPaused});
+    }
+}
+
+// The move list (with the books' rows and the marks the panes put on it) stays as the move
+// handler built it; a position set up, loaded or stepped to since is listed afresh.
+void ControlThread::EnsureMoveList() {
+    CChessGame& game = p_.game;
+    if (game.MoveListCurrent()) return;
+    if (p_.services.refreshBookLists)
+        p_.services.refreshBookLists(game);
+    else
+        game.RefreshMoveList();
+}
+
+// In a linked or online game the clocks follow the other board: the clock of the side whose
+// turn it is there starts when none runs yet.
+void ControlThread::StartLinkClocks() {
+    const bool online = g_bOnlineGame != 0, link = g_bLinkActive != 0;
+    if ((!online && !link) || p_.clocks.IsClockRunning()) return;
+    WriteTrace(p_.ctrl, ClockStartTraceText());
+    const int parity = g_nSyncPly & 1;
+    const bool red = p_.game.m_nSide == SIDE_RED;
+    if (online) {
+        const int own = g_nOnlineSide;
+        if (red && parity == 1 - own) p_.clocks.StartClock(1 - own);
+        if (!red && parity == own) p_.clocks.StartClock(own);
+    } else {
+        const int own = g_nLinkSide;
+        if (red && parity == own) p_.clocks.StartClock(own);
+        if (!red && parity == 1 - own) p_.clocks.StartClock(1 - own);
+    }
+}
+
+void ControlThread::Drain() {
+    std::string line;
+    while (p_.ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
+}
+
+void ControlThread::ChooseCommandSide() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const bool black = ctrl.IsEngineLoaded(0), red = ctrl.IsEngineLoaded(1);
+    const int sides = ctrl.m_nEngineSides;
+    if (black && red) {
+        ctrl.m_nCmdSide = (sides == SIDE_BLACK || sides == SIDE_RED) ? sides : p_.game.m_nSide;
+    } else if (black) {
+        ctrl.m_nCmdSide = SIDE_BLACK;
+    } else if (red) {
+        ctrl.m_nCmdSide = SIDE_RED;
+    }
+}
+
+// The stored position command follows the game; true when it changed.
+bool ControlThread::RebuildPositionCommand() {
+    std::string cmd;
+    const CPlayer& player = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)];
+    BuildPositionCommand(player.m_strPositionCmd.c_str(), &p_.game, cmd);
+    if (cmd.size() > CSearchCtrl::kMaxGoLine) cmd.resize(CSearchCtrl::kMaxGoLine);
+    if (cmd == p_.positionCmd) return false;
+    p_.positionCmd = cmd;
+    return true;
+}
+
+// A UCCI engine is told the moves the repetition rules forbid, so it does not lose by them.
+void ControlThread::SendBanMoves() {
+    const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
+    if (protocol != PROTOCOL_UCCI || p_.game.m_nBanned < 1 || !p_.clocks.m_bHintComputerBanMove) return;
+    const std::string ban = p_.game.BuildBanMoves();
+    if (!ban.empty()) p_.ctrl.SendCommand(ban);
+}
+
+// The engine was given the position after its answer with the reply it expects when the answer
+// came; here that reply is checked against the position as it stands. True when the ponder
+// search goes ahead (the position it ponders on goes only to the trace). Otherwise the engine's
+// side waits for the opponent (state 21) and the stored position command follows the game.
+bool ControlThread::StartPonderSearch() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (!PseudoLegal(ctrl.m_nPonderMove)) {
+        g_nCtrlState = kStateWaitOpponent;
+        const std::string before = p_.positionCmd;
+        RebuildPositionCommand();
+        WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
+        return false;
+    }
+    if (!ctrl.m_bLog) return true;
+    const std::string& prefix = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_strPositionCmd;
+    std::string command;
+    BuildPositionCommand(prefix.c_str(), &p_.game, command);
+    AppendPositionMove(command, &p_.game, static_cast<MOVE>(ctrl.m_nPonderMove), true, prefix.c_str());
+    WriteTrace(ctrl, PositionTraceText(command, g_nCtrlState, p_.positionCmd, ctrl.m_nPonderMove));
+    return true;
+}
+
+// suffix: the moves the search is limited to (a forced different move, book-move-only mode, the
+// cloud rows the user marked) or the endgame table's move.
+void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix) {
+    const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
+    std::string go;
+    GoPosition position{p_.game.m_nLastPly, p_.game.m_nSide};
+    p_.clocks.BuildGoCommand(position, go, SideIndex(p_.game.m_nSide), protocol, p_.clocks.m_nTimeMode, ponder,
+                             infinite);
+    go += suffix;
+    if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
+    p_.ctrl.SendCommand(go);
+}
+
+ControlThread::TurnEnd ControlThread::LeaveTurn() {
+    p_.flags.linkMoveHandedOver = 0;
+    g_bEngineThinking = 0;
+    g_nBestMoveSide = 0;
+    platform::PumpMessagesWait(1);
+    return TurnEnd::RequestPhase;
+}
+
+ControlThread::TurnEnd ControlThread::Turn() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    CChessGame& game = p_.game;
+    Drain();
+    g_bCtrlBusy = 0;
+    ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
+    TacticsCheck(true);
+    EnsureMoveList();
+    ChooseCommandSide();
+
+    const TurnMove found = BookOrCloudMoveOfTurn();
+    const bool bookFlag = found.flag;
+
+    // A ponder search skips the choice of search and the position command below: the engine
+    // has its position already, or it falls back to waiting for the opponent (state 21) and
+    // searches the position as it stands.
+    const bool ponderStart = g_nCtrlState == kStatePondering;
+    const bool pondering = ponderStart && StartPonderSearch();
+    const bool analysis = ctrl.m_bAnalysis != 0;
+    // A book move for the engine's own side is played without a search unless the engine is to
+    // work meanwhile; with only the opponent's side played by engines and no pondering nothing
+    // is searched.
+    const bool bookOwnSide = found.move && !ctrl.m_bookSet.Work && (ctrl.m_nEngineSides & game.m_nSide);
+    const bool onlyWaits = !ctrl.m_bPonder && !found.move && !bookFlag && EnginesPlayOnlyOpponent();
+    if (!ponderStart && !analysis && (bookOwnSide || onlyWaits)) {
+        platform::PumpMessagesWait(1);
+        g_bEngineThinking = 0;
+        g_nBestMoveSide = 0;
+        if (bookFlag) g_nEngineScore = 0;
+        if (!found.move) g_nCtrlState = kStateIdle;
+        return AfterWait(found.move, 0, found.move != 0, false);
+    }
+
+    int marked = 0;
+    if (!ponderStart) {
+        const std::string before = p_.positionCmd;
+        if (RebuildPositionCommand())
+            WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
+    }
+    StartLinkClocks();
+    if (!pondering) {
+        if (game.m_nMoves < 1) {
+            platform::PumpMessagesWait(1);
+            g_nBestMoveSide = 0;
+            g_bEngineThinking = 0;
+            return AfterWait(0, 0, found.move != 0, false);
+        }
+        Trace("", {ctrl.m_bAnalysis, game.m_nPly});
+        if (!analysis) game.m_bOnlyMarked = 0;
+        // An evaluation keeps its state: its "go" line asks for the evaluation alone, and its
+        // score is stored when the answer comes.
+        if (analysis && g_nCtrlState != kStateChangeMove && g_nCtrlState != kStateEvaluate)
+            g_nCtrlState = kStateThinkOnly;
+        const int sides = ctrl.m_nEngineSides;
+        bool infinite = !(sides != 0 && SideIndex(sides == 48 ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
+        if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;
+        if (g_nCtrlState == kStateChangeMove && analysis) infinite = true;
+        SendSearch(found, infinite, marked);
+        if (g_nCtrlState == kStateChangeMove) g_nCtrlState = kStateIdle;
+    } else if (ctrl.m_bPonder && ctrl.m_nEngineSides && !ctrl.m_bGameStopped) {
+        // The position after the answer and the expected reply went to the engine with the answer.
+        const int protocol = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol;
+        if (protocol == 1 || protocol == 2) {
+            std::string go;
+            GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
+            p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,
+                                     true);
+            ctrl.SendCommand(go);
+        }
+        platform::PumpMessagesWait(1);
+    }
+
+    Sleep(5);
+    platform::PumpMessagesWait(0);
+    if (bookFlag) {
+        g_nCtrlState = kStateStopForBook;
+        ctrl.m_nStopMove = found.move;
+        ctrl.StopSearch();
+    } else {
+        ctrl.m_nStopMove = 0;
+    }
+    // The linked board hands its move over again with its next poll, against this search.
+    if (g_bLinkActive) ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
+
+    int best = 0, ponder = 0;
+    WaitServices services;
+    services.mainFrame = p_.services.frame;
+    services.analysisPane = p_.services.analysisPane;
+    services.processBoardClick = p_.services.processBoardClick;
+    services.playMove = [this](MOVE move, int score) { PlayMove(move, score, false); };
+    services.applyPendingMove = [this] { ApplyPendingMove(true); };
+    WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
+    g_nEngineScore = WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &best, &ponder, &marked);
+    Trace("GetBM: ", {best, ponder});
+
+    if (g_bRedEngineLost || g_bBlackEngineLost || ReadLocked(g_csEngineShift, g_bEngineShift) ||
+        ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
+        return LeaveTurn();
+    }
+    const int after = g_nCtrlState;
+    const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
+    if (!moveNow && !g_bTimeUp &&
+        ((!g_bLeagueRunning && ctrl.m_bGameStopped) || after == kStatePondering || after == kStateThinkOnly ||
+         after == kStateWaitOpponent)) {
+        return LeaveTurn();
+    }
+    bool newMove = false;
+    if (bookFlag) {
+        g_nCtrlState = kStateStopForBook;
+    } else if (moveNow || after == kStatePonderHit || after == kStateUserMove) {
+        ctrl.m_nStopMove = 0;
+        if (after != kStateUserMove) ctrl.m_nFlaggedMove = 0;
+    }
+    if (PseudoLegal(ctrl.m_nStopMove)) {
+        if (ctrl.m_nStopMove != best) {
+            ponder = 0;
+            newMove = true;
+        }
+        best = ctrl.m_nStopMove;
+    }
+    ctrl.m_nStopMove = 0;
+    if (PseudoLegal(ctrl.m_nFlaggedMove)) {
+        best = ctrl.m_nFlaggedMove;
+        ponder = 0;
+        g_bPlayFlaggedMove = 1;
+    } else {
+        g_bPlayFlaggedMove = 0;
+    }
+    return AfterWait(best, ponder, found.move != 0, newMove);
+}
+
+// Turn steps after the wait: the state's action, the move, and what the next turn does.
+// bookMove: the turn found a book or cloud move.
+ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookMove, bool newMove) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    CChessGame& game = p_.game;
+    g_nBestMoveSide = 0;
+    g_bEngineThinking = 0;
+    Drain();
+    if (!g_bLeagueRunning && ctrl.m_bGameStopped) return LeaveTurn();
+    EnsureMoveList();
+    if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bAnalyzing && g_nGameResult == 0) best = kNoMove;
+
+    if (g_bRedEngineLost || g_bBlackEngineLost) {
+        platform::PumpMessagesWait(1);
+        for (int side : {SIDE_RED, SIDE_BLACK}) {
+            if (!(side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost)) continue;
+            if (p_.clocks.IsClockRunning()) p_.clocks.StopClock(-1);
+            WaitEngineThreadIdle();
+            ctrl.QuitEngine(side);
+        }
+        ctrl.m_bAnalysis = 0;
+        return LeaveTurn();
+    }
+
+    // The state's action. The position command is rebuilt from the game at every turn, so a
+    // move played meanwhile needs no bookkeeping of the expected ply here.
+    bool play = false;
+    int move = best;
+    switch (g_nCtrlState.load()) {
+        case kStateQuit:
+            g_nBestMoveSide = 0;
+            return TurnEnd::Quit;
+        case kStateUserMove:
+            move = ctrl.m_nUserMove;
+            if (!ctrl.m_bPonder) {
+                g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
+                ponder = 0;
+            }
+            play = true;
+            break;
+        case kStatePondering:
+        case kStatePonderMiss:
+            ponder = 0;
+            g_nCtrlState = kStateIdle;
+            break;
+        case kStateThinkOnly:
+            g_nCtrlState = kStateIdle;
+            break;
+        case kStatePonderHit:
+            g_nCtrlState = kStateIdle;
+            play = true;
+            break;
+        case kStateEngineMoved:
+            if (!ctrl.m_bPonder) ponder = 0;
+            g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
+            play = true;
+            break;
+        case kStateEvaluate:
+            game.m_score[game.m_nPly] = g_nEngineScore;
+            g_nCtrlState = kStateIdle;
+            break;
+        case kStateFlaggedInSearch:
+            play = true;
+            break;
+        case kStateFlaggedInThought:
+            g_bPlayFlaggedMove = PseudoLegal(ctrl.m_nFlaggedMove) ? 1 : 0;
+            move = ctrl.m_nFlaggedMove;
+            ctrl.m_nFlaggedMove = 0;
+            g_nCtrlState = ctrl.m_bAnalysis || g_bAnalyzing ? kStateThinkOnly : kStateIdle;
+            ponder = 0;
+            play = true;
+            break;
+        case kStateChangeMove:
+            m_searchCmd.clear();
+            game.AppendSearchMoves(static_cast<MOVE>(best), m_searchCmd);
+            ponder = 0;
+            break;
+        case kStateStopping:
+            Drain();
+            g_nBestMoveSide = 0;
+            ctrl.m_bGameStopped = 0;
+            return TurnEnd::RequestPhase;
+        default:
+            play = move != 0 || g_nDrawResign != 0;
+            break;
+    }
+
+    // A move that no longer fits the position (the user's move already played on a ponder miss,
+    // a stale stop move) is dropped, never played.
+    if (move != 0 && move != kNoMove && !PseudoLegal(move)) play = false;
+    if (!play || move == 0 || g_nGameResult != 0) {
+        {
+            std::lock_guard lock(g_csMoveNow);
+            g_bMoveNow = 0;
+        }
+        g_bTimeUp = 0;
+        if (g_nCtrlState != kStateChangeMove) {
+            if (ctrl.m_bAnalysis) {
+                g_nCtrlState = kStateThinkOnly;
+            } else if (ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 && EnginesPlayOnlyOpponent()) {
+                g_nCtrlState = kStateWaitOpponent;
+            }
+        }
+    } else {
+        if (ctrl.m_nEngineSides == 48) {
+            g_bPlayFlaggedMove = 0;
+            ponder = 0;
+        }
+        const int result = PlayMove(static_cast<unsigned>(move), g_nEngineScore, g_bPlayFlaggedMove != 0);
+        g_nGameResult = result;
+        if (result > 0) {
+            g_bPlayFlaggedMove = 0;
+            ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+            {
+                std::lock_guard lock(g_csMoveNow);
+                g_bMoveNow = 0;
+            }
+            g_bTimeUp = 0;
+            if (g_bLeagueRunning) {
+                ctrl.m_bThreadPaused = 1;
+                platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
+                if (g_bQuit) return TurnEnd::Quit;
+            }
+            ctrl.m_bPonder = 0;
+            ctrl.m_nEngineSides = 0;
+            g_nCtrlState = kStateIdle;
+            return LeaveTurn();
+        }
+        {
+            std::lock_guard lock(g_csMoveNow);
+            g_bMoveNow = 0;
+        }
+        g_bTimeUp = 0;
+        if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateIdle;
+        if (KingMissing() || g_nDrawResign != 0) return LeaveTurn();
+        if (g_nCtrlState != kStateChangeMove) {
+            if (ctrl.m_bAnalysis) {
+                g_nCtrlState = kStateThinkOnly;
+            } else if (ctrl.m_bPonder && ctrl.m_bDePonder && ponder == 0 && EnginesPlayOnlyOpponent()) {
+                g_nCtrlState = kStateWaitOpponent;
+            }
+        }
+        if (ctrl.m_bPonder) {
+            if (EnginesPlayOnlyOpponent() && PseudoLegal(ponder)) {
+                if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStatePondering;
+            } else {
+                ponder = 0;
+            }
+        } else if (ctrl.m_bAnalysis && g_nCtrlState != kStateChangeMove) {
+            g_nCtrlState = kStateThinkOnly;
+        }
+        ctrl.m_nPonderMove = ponder;
+    }
+
+    // End of the turn.
+    if (g_nCtrlState != kStateChangeMove) {
+        if (newMove && ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 && EnginesPlayOnlyOpponent())
+            g_nCtrlState = kStateWaitOpponent;
+        // The engine of the side that waits works on after a book or cloud move when "Work"
+        // is on, and rests otherwise.
+        if (!ctrl.m_bAnalysis && EnginesPlayOnlyOpponent()) {
+            const bool work = ctrl.m_bookSet.Work != 0;
+            if (bookMove && work)
+                g_nCtrlState = kStateWaitOpponent;
+            else if (!work && g_nCtrlState != kStatePondering)
+                g_nCtrlState = kStateIdle;
+        }
+    }
+    g_bPlayFlaggedMove = 0;
+    p_.flags.linkMoveHandedOver = 0;
+    ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    platform::PumpMessagesWait(1);
+    TacticsCheck(false);
+    return g_nCtrlState == kStateQuit || g_bQuit ? TurnEnd::Quit : TurnEnd::NextTurn;
+}
+
+// ---- The move handler ----
+
+// The handler reads and writes the program's shared words and the controller's own words
+// itself, so a word another thread sets while it runs is seen by both sides.
+int ControlThread::PlayMove(unsigned move, int score, bool flagged) {
+    return p_.handler.PlayMove(move, score, flagged);
+}
+
+}  // namespace play

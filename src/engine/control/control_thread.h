@@ -1,0 +1,210 @@
+#pragma once
+// The control thread: the program's play loop. It runs from start-up to shutdown and is the
+// only thread that plays moves into the main game during play: it applies the move the user
+// entered, gives engines their turns (position command, "go" line, the engine wait), starts
+// pondering, reloads engines whose process died and carries out the requests that windows leave
+// in the request words. It reaches windows only through the message bus.
+#include "book/cloud_reply.h"
+#include "clock/search_timer.h"
+#include "clock/time_ctrl.h"
+#include "core/chess_game.h"
+#include "engine/control/tactics_switch.h"
+#include "engine/engine_ctrl.h"
+#include "platform/messages.h"
+#include "play/move_handler.h"
+#include "play/play_state.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "base/shared_words.h"
+
+namespace play {
+
+// What the thread asks of windows and of subsystems built elsewhere. An empty hook does nothing.
+// The board view's go-to-ply request: the ply to show, whether the history pane selects its
+// row, and whether the engine position is built anew.
+struct GotoPlyRequest {
+    int ply = 1;
+    int selectRow = 0;
+    int setEngine = 0;
+};
+
+struct ControlServices {
+    platform::MessageTarget* frame = nullptr;
+    platform::MessageTarget* view = nullptr;
+    platform::MessageTarget* leaguePane = nullptr;
+    platform::MessageTarget* engineManager = nullptr;
+    platform::MessageTarget* analysisPane = nullptr;
+    platform::MessageTarget* curve = nullptr;    // score curve pane
+    platform::MessageTarget* history = nullptr;  // move history pane
+    platform::MessageTarget* gameDb = nullptr;   // game database pane
+    platform::MessageTarget* cloud = nullptr;    // cloud book pane
+    platform::MessageTarget* document = nullptr;
+    // The board view's click routine (request 50): its result; 0, 1 and 2 mean handled.
+    std::function<int()> processBoardClick;
+    // The open books' move for the position, 0 when none.
+    std::function<MOVE(CChessGame&)> chooseBookMove;
+    // Rebuilds the game's move list with the open books' rows; empty: the move list alone.
+    std::function<void(CChessGame&)> refreshBookLists;
+    // The cloud book's last reply, read under g_csNetBook; empty: no cloud book.
+    std::function<CloudReply()> cloudReply;
+    // The document's new game (new-document request).
+    std::function<void()> newGame;
+    // Reads the document's record file into the main game (document-opened request).
+    std::function<void()> openDocument;
+    // Shows a failure text in the main window's caption (failed engine reloads).
+    std::function<void(const std::string&)> setCaption;
+    // While engines are switched the main window is disabled under the busy window (shown);
+    // afterwards the busy window goes and the main window is enabled and back in its place.
+    std::function<void(bool shown)> showBusyWindow;
+    // The frame's engine-switch combo selects an engine-list entry.
+    std::function<void(int listIndex)> selectEngineCombo;
+    // The board view's go-to-ply request as the view holds it (read under g_csRequest), and the
+    // view stepping the main game to a ply; empty: no view, no navigation.
+    std::function<GotoPlyRequest()> gotoPlyRequest;
+    std::function<void(const GotoPlyRequest&)> gotoPly;
+    // The document's next game of a screen link whose game ended (link request 6).
+    std::function<void()> continueLinkGame;
+    LinkServices link;
+};
+
+struct ControlParts {
+    CChessGame& game;
+    CEngineCtrl& ctrl;
+    CTimeCtrl& clocks;
+    MoveHandler& handler;
+    ControllerState& controller;  // the move handler's rules
+    PlayFlags& flags;
+    SearchLimitTimer& searchTimer;
+    std::string& positionCmd;  // the position command sent to the engine last
+    ControlServices services;
+};
+
+class ControlThread {
+public:
+    explicit ControlThread(ControlParts parts) : p_(std::move(parts)) {}
+    ControlThread(const ControlThread&) = delete;
+    ControlThread& operator=(const ControlThread&) = delete;
+    // The thread must have been asked to quit; waits for it when it has not ended yet.
+    ~ControlThread();
+
+    void Start();
+    // Dispatches the calling thread's messages while it waits up to limit for the thread to
+    // end; true when it ended (then it is joined).
+    bool WaitForEnd(std::chrono::milliseconds limit);
+    bool Ended() const { return m_ended; }
+    int Result() const { return m_result; }
+
+    // Records a move for the thread to play (board click, screen link, LAN); no lock.
+    int SetPendingMove(int move, int flag);
+    // Plays or hands on the pending move; run by the thread under the pending-move lock, with
+    // duringWait set while an engine searches.
+    void ApplyPendingMove(bool duringWait);
+    // Switches engine play on or off for side (16 or 32).
+    void ToggleEngineSide(int side);
+    // Plays a move through the move handler.
+    int PlayMove(unsigned move, int score, bool flagged);
+    // Lets the loaded engine think on the position without playing; mode 256 evaluates it (the
+    // score is stored for the ply), other modes analyse.
+    void BeginThinking(int mode);
+    // Evaluates every ply of the game for the score curve and returns to the ply it stood at.
+    // Runs on the GUI thread while the control thread waits for the command to return.
+    void AnalyzeWholeGame();
+    // Waits until the control thread has left its engine turn and takes the engines off their
+    // sides so that no further turn starts. Returns 1.
+    int WaitEngineThreadIdle();
+
+private:
+    enum class TurnEnd { NextTurn, RequestPhase, Quit };
+    // A book or cloud move found for the turn; flag: an engine plays it (told "stop" first
+    // when it searches meanwhile).
+    struct TurnMove {
+        int move = 0;
+        bool flag = false;
+    };
+
+    void Run();
+    void Pass();
+    void EngineLoop();
+    bool TurnBlocked();
+    bool RequestWaiting();
+    TurnEnd Turn();
+    TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove);
+    TurnMove BookOrCloudMoveOfTurn();
+    int FindBookOrCloudMove(bool endgameTest);
+    int CloudMove(bool endgameTest);
+    void SendSearch(const TurnMove& found, bool infinite, int& marked);
+    void SendBookOnlySearch(int protocol, bool infinite);
+    void SendMarkedSearch(int protocol, int& marked);
+    std::string CloudSuffix();
+    void StartLinkClocks();
+    void EnsureMoveList();
+    bool EvaluatePosition();
+    // The turn traces: the state, the link and online words, pondering, engine sides and
+    // command side, then the trace's own values.
+    void Trace(std::string_view tag, std::initializer_list<int> tail);
+    // The trace of a move handed to the thread: the user's move, ponder move and paused flag.
+    void MoveTrace(std::string_view tag);
+    TurnEnd LeaveTurn();
+    // What the engines do once the request phase is over.
+    struct ResumeValues {
+        int analysis = 0, sides = 0, ponder = 0, state = 0;
+    };
+    void RequestPhase();
+    void EventRequest(int code);
+    void LinkRequest(int code);
+    void OnlineRequest(int code);
+    void ReloadLostEngines(int& resumeState);
+    void OtherRequests(ResumeValues& resume);
+    // The settings sheet was closed with OK: the settings are read again and the engines hear
+    // them.
+    void ReloadSettings();
+    void Resume(const ResumeValues& resume);
+    // The user moved through the record (g_bUserNavigate).
+    void NavigationRequest(ResumeValues& resume);
+
+    // ---- Engine switching ----
+    void AnalysisRequest(int request, ResumeValues& resume);
+    void RestartLinkOrOnlinePlay(ResumeValues& resume);
+    void EngineShift(ResumeValues& resume);
+    void HumanMachine(ResumeValues& resume);
+    // The tactics table's engine switch in unattended online play; at a turn's start the state
+    // to come back to is taken, at its end the switch restores it.
+    void TacticsCheck(bool turnStart);
+    void ShowBusyWindow(bool shown);
+    // "Work": an engine that waits for the opponent searches meanwhile.
+    bool EnginesWork() const;
+    int OwnEngineSide() const;
+
+    void Drain();
+    void ChooseCommandSide();
+    bool RebuildPositionCommand();
+    bool StartPonderSearch();
+    void SendBanMoves();
+    void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
+    void AfterIdleMove();
+    int MoverIndex(int move) const;
+    bool OtherPartysMove(int move) const;
+    void OtherPartyMove(int move, int flag, bool idle);
+    bool KingMissing() const;
+    bool EnginesPlayOnlyOpponent() const;
+    bool PseudoLegal(int move) const;
+    void PostStatus();
+    void Sleep(int ms) const;
+
+    ControlParts p_;
+    std::thread m_thread;
+    std::atomic<bool> m_ended{false};
+    std::atomic<int> m_result{0};
+    std::string m_searchCmd;  // " searchmoves" of a forced different move
+    TacticsChoice m_tacticsChoice;
+    int m_tacticsTurnState = 0;  // the state when the turn began
+};
+
+}  // namespace play

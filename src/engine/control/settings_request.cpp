@@ -1,0 +1,44 @@
+// The control thread's settings request: after the engine settings sheet was closed with OK the
+// controller, the clocks, the main game and the move handler take the settings as the sheet left
+// them, and the loaded engines hear them.
+#include "engine/control/control_thread.h"
+
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "engine/control/rule_settings.h"
+#include "platform/window_messages.h"
+
+namespace play {
+
+void ControlThread::ReloadSettings() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    CTimeCtrl& clocks = p_.clocks;
+    platform::MessageBus& bus = platform::MainBus();
+
+    // Search mode and clocks: a clock game goes on under the new time control from here.
+    clocks.LoadSearchMode();
+    clocks.RestartTimeControl(g_bOnlineGame != 0);
+    ctrl.ReadEngineSettings();
+    // The book settings, for the controller's turns and the game's book lists.
+    ctrl.m_bookSet = ReadCtrlBookSettings(SettingFile());
+    p_.game.m_bookSet = ctrl.m_bookSet.use;
+    for (int side = 0; side < 2; ++side) {
+        if (!ctrl.IsEngineLoaded(side)) continue;
+        ctrl.m_nCmdSide = side ? SIDE_RED : SIDE_BLACK;
+        ctrl.SendBookOptions(side);
+    }
+    // The game database and cloud panes look the position up again under the new settings.
+    const auto gameParam = reinterpret_cast<platform::WParam>(&p_.game);
+    bus.Send(p_.services.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
+    bus.Send(p_.services.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
+
+    ApplyRuleSettings(RuleSettings::Load(), clocks, p_.game, p_.controller);
+    for (int side = 0; side < 2; ++side)
+        if (ctrl.IsEngineLoaded(side)) ctrl.SendRuleOptions(side);
+    if (ctrl.m_bLog) ctrl.m_bLog = ctrl.OpenLog(ctrl.m_strLogFile, 1);
+    for (int side = 0; side < 2; ++side)
+        if (ctrl.IsEngineLoaded(side)) ctrl.SendEngineOptions(side);
+    bus.PostCommand(p_.services.frame, platform::ID_THREADS_HASH_CHANGED);
+}
+
+}  // namespace play

@@ -1,0 +1,62 @@
+// The book or cloud move of an engine turn: the open books' choice and the cloud book's first
+// row, in the order the "bLocalPri" book setting gives.
+#include "engine/control/control_thread.h"
+
+#include "base/shared_words.h"
+#include "engine/engine_output.h"
+#include "platform/window_messages.h"
+
+namespace play {
+
+// The cloud book's first row when the engine may play it at once: automatic cloud moves on, no
+// analysis, not a row the user marked (marked rows only limit the search), legal here. An
+// endgame-table reply is left to the engine (it hears it as "egtbmove") when endgameTest is set.
+int ControlThread::CloudMove(bool endgameTest) {
+    const CEngineCtrl& ctrl = p_.ctrl;
+    if (!p_.services.cloudReply) return 0;
+    std::lock_guard lock(g_csNetBook);
+    const CloudReply reply = p_.services.cloudReply();
+    const std::uint32_t first = reply.FirstRow();
+    if (ctrl.m_bPauseNetVynMove || !ctrl.m_bookSet.use.bAutoMove || ctrl.m_bAnalysis) return 0;
+    if (endgameTest && reply.endgameTable) return 0;
+    if (first == 0 || (first & MF_MARKED) || !PseudoLegal(static_cast<int>(first & 0xFFFF))) return 0;
+    return static_cast<int>(first & 0xFFFF);
+}
+
+int ControlThread::FindBookOrCloudMove(bool endgameTest) {
+    if (p_.ctrl.m_bPauseVynMove) return 0;
+    auto book = [&] {
+        const int move = p_.services.chooseBookMove ? p_.services.chooseBookMove(p_.game) : 0;
+        return PseudoLegal(move) ? move : 0;
+    };
+    auto cloud = [&] { return CloudMove(endgameTest); };
+    if (p_.game.m_bookSet.bLocalPri) {
+        const int move = book();
+        return move ? move : cloud();
+    }
+    const int move = cloud();
+    return move ? move : book();
+}
+
+ControlThread::TurnMove ControlThread::BookOrCloudMoveOfTurn() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const CChessGame& game = p_.game;
+    TurnMove found;
+    found.move = FindBookOrCloudMove(true);
+    if (found.move) {
+        if (g_bDrawArrow) {
+            g_engineBestLine.moves[0] = found.move;
+            g_engineBestLine.moves[1] = 0;
+            platform::MainBus().Send(p_.services.frame, platform::UM_ENGINEBESTLINE, 0, 0, g_engineBestLine);
+        }
+        found.flag = true;
+    }
+    // Nobody plays, or the engines only wait for the opponent, or the game stopped: nothing to stop.
+    const int sides = ctrl.m_nEngineSides;
+    if (sides == 0 || sides == 48 - game.m_nSide || ctrl.m_bGameStopped) found.flag = false;
+    Trace("VYN: ",
+          {found.move, found.flag, game.m_bookSet.bLocalPri, ctrl.m_bookSet.Work, ctrl.m_bPauseVynMove, game.m_nPly});
+    return found;
+}
+
+}  // namespace play

@@ -1,0 +1,263 @@
+// The engine's answer line: the move to play, the ponder move, the special answers, king
+// captures of a linked board, and the start of pondering.
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
+#include "book/cloud_submit.h"
+#include "core/engine_lines.h"
+#include "core/fen.h"
+#include "core/notation.h"
+#include "engine/control/engine_wait.h"
+#include "engine/engine_log.h"
+#include "platform/window_messages.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int kBoardClick = 50;
+
+bool WordAt(const std::string& line, std::size_t at, const char* word) {
+    std::size_t n = std::char_traits<char>::length(word);
+    return at + n <= line.size() && strncasecmp(line.c_str() + at, word, n) == 0;
+}
+
+bool ClickHandled(int result) { return result >= 0 && result <= 2; }
+
+}  // namespace
+
+bool EngineWait::AnyRequestWord() const {
+    std::lock_guard lock(g_csRequest);
+    return g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest || g_nEngineSideRequest ||
+           g_bDocOpened;
+}
+
+// A request that the control thread must serve ends the wait. A board click the view has
+// already handled (results 0 to 2) is cleared instead and does not count.
+bool EngineWait::RequestEndsWait(bool clearClick) {
+    std::lock_guard lock(g_csRequest);
+    int event = g_nCtrlEvent;
+    if (event == kBoardClick && ClickHandled(g_nClickResult)) {
+        if (clearClick) g_nCtrlEvent = 0;
+        return false;
+    }
+    return event != 0;
+}
+
+void EngineWait::HandleAnswer(const std::string& line) {
+    const std::size_t p = line.find("bestmove");
+    const int state0 = g_nCtrlState;
+
+    // 1. Move now while the engine searched the position after a marked move: that move is it.
+    g_nBestMoveSide = 0;
+    const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
+    bool markedTaken = false;
+    if (moveNow && m_game.m_bOnlyMarked) {
+        m_game.m_bOnlyMarked = 0;
+        markedTaken = true;
+    }
+    if (ReadLocked(g_csRequest, g_nAnalysisRequest) != 2) m_game.m_bOnlyMarked = 0;
+
+    // 2. The cloud book learns from long, deep searches.
+    if (m_services.cloud) {
+        m_services.cloud->Submit(m_game, line, markedTaken ? *m_marked : 0, g_engineBestLine.depth,
+                                 g_engineBestLine.time);
+    }
+
+    // 3, 4. The answer.
+    *m_answer = 0;
+    *m_ponder = 0;
+    if (state0 != kStatePondering) m_ctrl.m_nPonderMove = 0;
+    *m_answer = markedTaken ? *m_marked : DecodeEngineMove(line, p + 9);
+
+    // 5.
+    if (moveNow && (m_ctrl.m_bAnalysis || g_bAnalyzing || (m_ctrl.m_nEngineSides & m_game.m_nSide))) {
+        g_nCtrlState = kStateEngineMoved;
+    }
+    // 6. Switching engines or to human play: the answer is left as it is.
+    if (ReadLocked(g_csEngineShift, g_bEngineShift) || ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
+        EndWait();
+        return;
+    }
+    // 7. Answers that are not to be played: the engine only thinks.
+    const int state = g_nCtrlState;
+    if (!g_bTimeUp && (state == kStatePondering || state == kStateWaitOpponent || state == kStateThinkOnly)) {
+        if (m_ctrl.m_bLog) {
+            char text[160];
+            std::snprintf(text, sizeof text, "\r\nexcept: %d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", state, g_bLinkActive.load(),
+                          g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(), m_ctrl.m_bPonder,
+                          m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder);
+            m_ctrl.WriteLog(text, LOG_TRACE);
+        }
+        if (RequestEndsWait(true) || AnyRequestWord()) {
+            EndWait();
+            return;
+        }
+        *m_answer = kNoMove;
+        *m_ponder = 0;
+        Breathe();
+        return;  // the wait goes on
+    }
+
+    // 8. The ponder move.
+    if (m_ctrl.m_bPonder) {
+        std::size_t at = line.find("ponder ");
+        *m_ponder = at == std::string::npos ? 0 : DecodeEngineMove(line, at + 7);
+        m_ctrl.m_nPonderMove = *m_ponder;
+    } else {
+        *m_ponder = 0;
+        m_ctrl.m_nPonderMove = 0;
+    }
+
+    // 9. Answers the control state overrides.
+    if (state == kStateUserMove) {
+        if (*m_answer != m_ctrl.m_nUserMove) *m_ponder = m_ctrl.m_nPonderMove = 0;
+        *m_answer = m_ctrl.m_nUserMove;
+    } else if (state == kStateStopMoveBook || state == kStateStopMoveCloud) {
+        int stopMove = m_ctrl.m_nStopMove;
+        if (m_game.IsPseudoLegal(static_cast<MOVE>(stopMove)) && stopMove != *m_answer) {
+            *m_ponder = m_ctrl.m_nPonderMove = 0;
+        }
+    }
+
+    // 10. King captures on a linked board that plays.
+    bool skipSpecial = false;
+    if (g_bLinkActive && !g_bLinkWatch) {
+        int linkScore = g_nLinkSide == 1 ? kMateScore : -kMateScore;
+        int opponent = OpponentOf(m_game.m_nSide);
+        if (MOVE capture = m_game.GetKingCapture()) {
+            *m_answer = capture;
+            g_nEngineScore = linkScore;
+            g_nDrawResign = 0;
+            skipSpecial = true;
+        } else if (g_nLinkSide == SideIndex(m_game.m_nSide)) {
+            int checker = m_game.GetChecker(opponent);
+            int king = m_game.m_pieceSquare[opponent];
+            if (checker != 0 && king != 0) {
+                g_nEngineScore = linkScore;
+                g_nDrawResign = 0;
+                Trace("ek", -1, false, checker << 8 | king);
+                skipSpecial = true;
+            }
+        }
+    }
+
+    // 11. Special answers.
+    bool skipToLog = false;
+    bool pondering = true;
+    if (!skipSpecial) pondering = AnswerSpecial(line, skipToLog);
+
+    if (!skipToLog) {
+        // 12.
+        if (state == kStatePonderMiss) {
+            *m_answer = 0;
+            *m_ponder = m_ctrl.m_nPonderMove = 0;
+        } else if (state == kStateThinkOnly || state == kStateStopping || m_ctrl.m_bAnalysis) {
+            *m_ponder = m_ctrl.m_nPonderMove = 0;
+        }
+        // 13.
+        if (pondering && m_ctrl.m_bPonder && m_ctrl.m_nEngineSides != 0 && *m_ponder != 0 &&
+            state != kStatePonderShift && state != kStateStopping) {
+            StartPondering();
+        }
+    }
+    // 14, 15.
+    LogAnswer();
+    bool endsAtOnce = RequestEndsWait(true);
+    if (!endsAtOnce && !AnyRequestWord()) Breathe();
+    EndWait();
+}
+
+// Returns false when the answer is one without a move: then nobody ponders.
+bool EngineWait::AnswerSpecial(const std::string& line, bool& skipToLog) {
+    const int resignBit = m_sideIndex == 1 ? SIDE_RED : SIDE_BLACK;
+    auto noMove = [&] {
+        *m_answer = kNoMove;
+        g_nDrawResign = resignBit;
+        *m_ponder = m_ctrl.m_nPonderMove = 0;
+        g_engineBestLine.moves[0] = g_engineBestLine.moves[1] = 0;
+        SendBestLine();
+    };
+    if (WordAt(line, 14, "draw")) return true;
+    if (WordAt(line, 14, "resign")) {
+        if (m_noLegalMove) {
+            g_nDrawResign = resignBit;
+            *m_ponder = m_ctrl.m_nPonderMove = 0;
+        }
+        return true;
+    }
+    if (WordAt(line, 9, "null") || WordAt(line, 9, "none") || WordAt(line, 9, "(none)") ||
+        WordAt(line, 0, "nobestmove")) {
+        if (!m_noLegalMove) return true;
+        noMove();
+        skipToLog = true;
+        return false;
+    }
+    if (WordAt(line, 9, "0000") || WordAt(line, 9, "a1a1")) {
+        if (!m_noLegalMove) return true;
+        noMove();
+        return false;
+    }
+    g_nDrawResign = 0;
+    return true;
+}
+
+void EngineWait::StartPondering() {
+    m_ctrl.m_nPonderMove = *m_ponder;
+    const CPlayer& player = m_ctrl.m_cur[m_ctrl.m_nCmdSide >> 5 & 1];
+    if (player.m_nProtocol != 1 && player.m_nProtocol != 2) {
+        SendBestLine();
+        return;
+    }
+    // The position the engine ponders on: the last position sent, the answer and the reply.
+    auto scratch = std::make_unique<CChessGame>();
+    const std::string& position = m_ctx.positionCmd ? *m_ctx.positionCmd : std::string();
+    SetPosition(position.c_str(), scratch.get());
+    scratch->m_nStartSide = m_game.m_nStartSide;
+    scratch->m_nPly = m_game.m_nPly;
+    scratch->m_nLastPly = m_game.m_nLastPly;
+    scratch->m_nSide = m_game.m_nSide;
+    const MOVE answer = static_cast<MOVE>(*m_answer);
+    const MOVE ponder = static_cast<MOVE>(*m_ponder);
+    // A reply that is not legal after the answer would have the engine ponder for the wrong
+    // side: then nobody ponders and nothing is sent.
+    bool answerFits = *m_answer != kNoMove && scratch->IsPseudoLegal(answer);
+    if (answerFits) scratch->MovePiece(answer);
+    if (answerFits && scratch->IsPseudoLegal(ponder)) {
+        std::string command = position;
+        const char* prefix = player.m_strPositionCmd.c_str();
+        AppendPositionMove(command, scratch.get(), answer, true, prefix);
+        scratch->MovePiece(ponder);
+        AppendPositionMove(command, scratch.get(), ponder, true, prefix);
+        std::memcpy(g_engineBestLine.board, scratch->m_board, sizeof g_engineBestLine.board);
+        g_engineBestLine.moves[0] = ponder;
+        g_engineBestLine.moves[1] = answer;
+        g_engineBestLine.moves[2] = 0;
+        m_ctrl.SendCommand(command);
+        m_ctx.lastPositionSide = scratch->m_nSide;
+    } else {
+        *m_ponder = m_ctrl.m_nPonderMove = 0;
+        g_engineBestLine.moves[0] = 0;
+    }
+    SendBestLine();
+}
+
+void EngineWait::LogAnswer() {
+    if (!m_ctrl.m_bLog) return;
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%y/%m/%d %H:%M:%S", &local);
+    std::string text = "\r\n" + std::string(stamp);
+    for (int v : {g_nCtrlState.load(), g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(),
+                  g_nOnlineSide.load(), m_ctrl.m_bPonder, m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder}) {
+        text += "," + std::to_string(v);
+    }
+    text += "," + (m_ctx.positionCmd ? *m_ctx.positionCmd : std::string()) + "\r\n";
+    m_ctrl.WriteLog(text, LOG_TRACE);
+}

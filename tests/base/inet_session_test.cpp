@@ -1,0 +1,215 @@
+// The HTTP session against a real server on the loopback interface.
+#include "base/inet_session.h"
+
+#include "platform/recording_target.h"
+#include "platform/window_messages.h"
+
+#include "common/local_http_server.h"
+#include "common/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using Reply = LocalHttpServer::Reply;
+
+std::vector<std::uint32_t> States(const platform::RecordingTarget& target) {
+    std::vector<std::uint32_t> states;
+    for (const auto& r : target.Records()) {
+        EXPECT_EQ(r.message.id, platform::UM_INETSTATUS);
+        states.push_back(std::any_cast<CInetSession::Status>(r.message.payload).state);
+    }
+    return states;
+}
+
+// Runs a session on a worker thread, as downloads run, while this thread plays the GUI thread.
+std::unique_ptr<CInetSession> RunOnWorker(const std::string& url, const std::string& file,
+                                          platform::MessageTarget* window, std::uint32_t timeoutMs) {
+    std::unique_ptr<CInetSession> session;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        session = std::make_unique<CInetSession>(window, url, file, timeoutMs);
+        done = true;
+    });
+    while (!done) {
+        platform::MainBus().DispatchPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    platform::MainBus().DispatchPending();
+    return session;
+}
+
+class InetSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::MainBus().SetGuiThread(std::this_thread::get_id());
+        platform::MainBus().Attach(window);
+        g_bInetCancel = 0;
+    }
+    void TearDown() override {
+        platform::MainBus().DispatchPending();
+        platform::MainBus().Detach(window);
+        g_bInetCancel = 0;
+    }
+    LocalHttpServer server;
+    platform::RecordingTarget window;
+};
+
+TEST_F(InetSessionTest, TextAnswersByStatus) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* expected;  // nullptr: the request is a failure
+    };
+    const Case cases[] = {
+        {"ok", {200, "move:h2e2,score:12"}, "move:h2e2,score:12"},
+        {"ok without length", {.status = 200, .body = "unknown length", .sendLength = false}, "unknown length"},
+        {"empty", {200, ""}, nullptr},
+        {"server error", {500, "oops"}, nullptr},
+        {"not found", {404, "missing"}, nullptr},
+        {"broken", {.status = 200, .body = std::string(40000, 'x'), .closeEarly = true}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/q/a.txt", c.reply);
+        CInetSession session(nullptr, server.url("/q/a.txt"), "", 2000);
+        if (c.expected) {
+            ASSERT_NE(session.GetResult(), nullptr);
+            EXPECT_STREQ(session.GetResult(), c.expected);
+            EXPECT_TRUE(session.Succeeded());
+        } else {
+            EXPECT_EQ(session.GetResult(), nullptr);
+        }
+    }
+    EXPECT_FALSE(CInetSession(nullptr, server.url("/q/a.txt"), "", 2000).Succeeded());  // "broken" again
+}
+
+TEST_F(InetSessionTest, SendsTheObjectPathAndTheProgramsUserAgent) {
+    server.route("/qv/ver.txt", {200, "20160710"});
+    CInetSession session(nullptr, "http://" + server.host() + "/qv/ver.txt", "", 2000);
+    EXPECT_STREQ(session.GetResult(), "20160710");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], "GET /qv/ver.txt HTTP/1.1");
+    EXPECT_NE(server.lastHeaders().find(std::string("User-Agent: ") + kInetUserAgent), std::string::npos);
+}
+
+TEST_F(InetSessionTest, MalformedUrlsRequestNothing) {
+    for (const std::string& url : {std::string("http://"), std::string("short"), "http://" + server.host()}) {
+        SCOPED_TRACE(url);
+        CInetSession session(&window, url, "", 500);
+        EXPECT_EQ(session.GetResult(), nullptr);
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(window.Records().empty());
+}
+
+TEST_F(InetSessionTest, NoServerIsAFailure) {
+    // A port on loopback that nothing listens on: bind one, learn its number, close it.
+    int port;
+    {
+        LocalHttpServer gone;
+        port = std::stoi(gone.host().substr(gone.host().find(':') + 1));
+    }
+    CInetSession session(&window, "http://127.0.0.1:" + std::to_string(port) + "/x", "", 1000);
+    EXPECT_EQ(session.GetResult(), nullptr);
+    EXPECT_TRUE(window.Records().empty());  // no connection: not even "connecting" is reported
+}
+
+TEST_F(InetSessionTest, ZeroByteEndsTheTextOfItsBlock) {
+    std::string body("abc\0def", 7);
+    server.route("/z", {200, body});
+    CInetSession session(nullptr, server.url("/z"), "", 2000);
+    EXPECT_STREQ(session.GetResult(), "abc");
+
+    // In a longer body the zero cuts only its own block: the next block counts again.
+    std::string twoBlocks(CInetSession::kBlockSize, 'a');
+    twoBlocks[10] = '\0';
+    twoBlocks += "tail";
+    server.route("/z2", {200, twoBlocks});
+    CInetSession second(nullptr, server.url("/z2"), "", 2000);
+    EXPECT_EQ(std::string(second.GetResult()), std::string(10, 'a') + "tail");
+}
+
+TEST_F(InetSessionTest, SlowServerHitsTheStepTimeOut) {
+    server.route("/slow", {.status = 200, .body = "late", .delayBeforeMs = 3000});
+    auto start = std::chrono::steady_clock::now();
+    CInetSession session(nullptr, server.url("/slow"), "", 150);
+    EXPECT_EQ(session.GetResult(), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+
+    // A slow but steady body never times out: each step is within the limit.
+    server.route("/steady", {.status = 200, .body = "0123456789", .chunkSize = 2, .delayBetweenMs = 60});
+    CInetSession steady(nullptr, server.url("/steady"), "", 150);
+    EXPECT_STREQ(steady.GetResult(), "0123456789");
+}
+
+TEST_F(InetSessionTest, NotFoundWithWindowGivesConnectingThenNotFound) {
+    TempFolder folder;
+    std::string file = (folder / "pkg.zip").string();
+    CInetSession session(&window, server.url("/missing"), file, 2000);
+    platform::MainBus().DispatchPending();
+    EXPECT_EQ(States(window), (std::vector<std::uint32_t>{INET_CONNECTING, INET_NOTFOUND}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "pkg.zip"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "pkg.zip.part"));
+}
+
+TEST_F(InetSessionTest, DownloadToFileReportsProgressThenDone) {
+    TempFolder folder;
+    std::string body;
+    for (int i = 0; i < 200000; ++i) body.push_back(static_cast<char>('a' + i % 26));
+    server.route("/pkg", {.status = 200, .body = body, .chunkSize = 50000, .delayBetweenMs = 5});
+    WriteBytes(folder / "pkg.bin", "old package");
+    std::string file = (folder / "pkg.bin").string();
+    auto session = RunOnWorker(server.url("/pkg"), file, &window, 2000);
+    EXPECT_TRUE(session->Succeeded());
+    EXPECT_EQ(ReadBytes(folder / "pkg.bin"), body);
+    std::vector<std::uint32_t> states = States(window);
+    ASSERT_EQ(states.size(), 2u + 4u);  // 200000 bytes are four blocks of 65534 or less
+    EXPECT_EQ(states.front(), INET_CONNECTING);
+    EXPECT_EQ(states.back(), INET_DONE);
+    std::uint32_t lastPercent = 0;
+    for (size_t i = 1; i + 1 < states.size(); ++i) {
+        EXPECT_EQ(states[i], INET_PROGRESS);
+        auto status = std::any_cast<CInetSession::Status>(window.Records()[i].message.payload);
+        EXPECT_GT(status.percent, lastPercent);
+        EXPECT_EQ(status.contentLength, 200000u);
+        lastPercent = status.percent;
+    }
+    EXPECT_EQ(lastPercent, 100u);
+}
+
+TEST_F(InetSessionTest, FailedDownloadKeepsTheOldFileAndReportsNoDone) {
+    TempFolder folder;
+    WriteBytes(folder / "pkg.bin", "old package");
+    std::string file = (folder / "pkg.bin").string();
+    for (Reply reply :
+         {Reply{500, "error page"}, Reply{.status = 200, .body = std::string(100000, 'x'), .closeEarly = true}}) {
+        server.route("/pkg", reply);
+        CInetSession again(&window, server.url("/pkg"), file, 2000);
+        platform::MainBus().DispatchPending();
+        EXPECT_FALSE(again.Succeeded());
+        EXPECT_EQ(ReadBytes(folder / "pkg.bin"), "old package");
+        EXPECT_FALSE(std::filesystem::exists(folder / "pkg.bin.part"));
+        for (std::uint32_t s : States(window)) EXPECT_NE(s, INET_DONE);
+    }
+}
+
+TEST_F(InetSessionTest, CancelEndsTheTransferWithoutDone) {
+    TempFolder folder;
+    server.route("/big", {.status = 200, .body = std::string(400000, 'q'), .chunkSize = 70000, .delayBetweenMs = 100});
+    std::thread canceller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        g_bInetCancel = 1;
+    });
+    auto session = RunOnWorker(server.url("/big"), (folder / "big.bin").string(), &window, 5000);
+    canceller.join();
+    EXPECT_FALSE(session->Succeeded());
+    EXPECT_EQ(session->GetResult(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder / "big.bin"));
+    for (std::uint32_t s : States(window)) EXPECT_NE(s, INET_DONE);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The clocks, driven by a tick source the test moves by hand: no test here sleeps.
+#include "clock/time_ctrl.h"
+#include "base/shared_words.h"
+#include "clock/time_ctrl_play_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kBlack = 0, kRed = 1;
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_bLeagueRunning = 0;
+        g_bOnlineWatch = 0;
+        g_nOnlineSide = 2;
+    }
+    // A clock in the given search mode on the test's own tick count.
+    std::unique_ptr<CTimeCtrl> Clock(SearchModeSettings s) {
+        auto c = std::make_unique<CTimeCtrl>(
+            SettingIntReader{}, [this] { return now; }, &timers);
+        c->LoadSearchMode(s);
+        return c;
+    }
+    static SearchModeSettings Base(int minutes, int step, int byo, int increment = 0) {
+        SearchModeSettings s;
+        s.searchMode = 6;
+        s.baseMinutes = minutes;
+        s.stepSeconds = step;
+        s.byoSeconds = byo;
+        s.incrementSeconds = increment;
+        return s;
+    }
+    // Plays one move of side s that takes ms.
+    int Move(CTimeCtrl& c, int s, int ms) {
+        now += ms;
+        int elapsed = -1;
+        int over = c.ChargeMove(s, &elapsed);
+        EXPECT_EQ(elapsed, ms);
+        return over;
+    }
+
+    std::uint32_t now = 1000;
+    platform::TimerThread timers;
+};
+
+TEST_F(ClockTest, StepTimeOverstepOnlyWhenTimeOutsAreAskedFor) {
+    auto c = Clock(Base(28, 260, 15));
+    c->StartClock(kRed);
+    EXPECT_EQ(Move(*c, kRed, 259000), 0);
+    EXPECT_EQ(Move(*c, kBlack, 261000), 1);
+    c->m_bAskForTimeOut = 0;
+    EXPECT_EQ(Move(*c, kRed, 400000), 0);
+    g_bLeagueRunning = 1;  // a league asks for time-outs whatever the setting says
+    EXPECT_EQ(Move(*c, kBlack, 400000), 1);
+    g_bLeagueRunning = 0;
+    c->StopClock(-1);
+}
+
+TEST_F(ClockTest, ChargingSwitchesTheRunningSideAndCountsBothSides) {
+    auto c = Clock(Base(10, 260, 15));
+    c->StartClock(kRed);
+    EXPECT_EQ(c->m_nRunningSide, kRed);
+    Move(*c, kRed, 5000);
+    EXPECT_EQ(c->m_nRunningSide, kBlack);
+    Move(*c, kBlack, 7000);
+    EXPECT_EQ(c->m_nUsed[kRed], 5000);
+    EXPECT_EQ(c->m_nUsed[kBlack], 7000);
+    EXPECT_EQ(c->m_nSpentRed, 5000);
+    EXPECT_EQ(c->m_nSpentBlack, 7000);
+    c->UpdateDisplays();  // charging itself leaves the displays to the next tick
+    EXPECT_EQ(c->m_display[kRed].Text(), "00:09:55");
+    // The running clock shows the move in progress on each tick.
+    now += 3000;
+    c->OnClockTick();
+    EXPECT_EQ(c->m_display[kRed].Text(), "00:09:52");
+    EXPECT_EQ(c->m_display[kBlack].Text(), "00:09:53");
+    // Stopping charges the running move and gives the game time.
+    EXPECT_EQ(c->StopClock(kRed), 15000);
+    EXPECT_EQ(c->m_nUsed[kRed], 8000);
+    EXPECT_FALSE(c->IsClockRunning());
+}
+
+TEST_F(ClockTest, ByoYomiCountsDownAgainAfterEachMove) {
+    auto c = Clock(Base(1, 0, 15));
+    c->m_nStepTime = 0;  // pure byo-yomi
+    c->StartClock(kRed);
+    EXPECT_EQ(Move(*c, kRed, 70000), 0);  // crosses the base: byo-yomi begins
+    EXPECT_EQ(c->m_bOverRed, 1);
+    Move(*c, kBlack, 1000);
+    EXPECT_EQ(Move(*c, kRed, 10000), 0);
+    EXPECT_EQ(c->m_nUsed[kRed], 60000 - 15000);
+    c->UpdateDisplays();
+    EXPECT_EQ(c->m_display[kRed].Text(), "00:00:15");
+    Move(*c, kBlack, 1000);
+    EXPECT_EQ(Move(*c, kRed, 16000), 1);
+    // During the move the wait loop asks whether time is up: byo-yomi plus the delay.
+    c->m_nDelayTime = 0;
+    Move(*c, kBlack, 1000);
+    now += 14000;
+    EXPECT_EQ(c->IsTimeUp(kRed), 0);
+    now += 2000;
+    EXPECT_EQ(c->IsTimeUp(kRed), 1);
+}
+
+TEST_F(ClockTest, IncrementAddsToTheBase) {
+    auto c = Clock(Base(1, 260, 0, 5));
+    c->StartClock(kRed);
+    Move(*c, kRed, 3000);
+    EXPECT_EQ(c->m_nBase[kRed], 65000);
+    EXPECT_EQ(c->m_nBase[kBlack], 60000);
+    // Without byo-yomi a side whose base runs out has lost.
+    Move(*c, kBlack, 1000);
+    EXPECT_EQ(Move(*c, kRed, 68000), 1);
+}
+
+TEST_F(ClockTest, PeriodsAndMoveTimeModes) {
+    SearchModeSettings periods;
+    periods.searchMode = 5;
+    auto c = Clock(periods);
+    c->StartClock(kRed);
+    EXPECT_EQ(Move(*c, kRed, 599000), 0);
+    Move(*c, kBlack, 1000);
+    EXPECT_EQ(Move(*c, kRed, 2000), 1);
+
+    SearchModeSettings moveTime;
+    moveTime.searchMode = 1;
+    auto m = Clock(moveTime);
+    m->StartClock(kRed);
+    EXPECT_EQ(Move(*m, kRed, 4000), 0);  // no overstep outside the clock modes
+    EXPECT_EQ(m->m_nLeft[kRed], 4000);   // mirrors the spent time
+    EXPECT_EQ(m->IsTimeUp(kBlack), 0);
+    m->UpdateDisplays();
+    EXPECT_EQ(m->m_display[kRed].Text(), "00:00:04");
+}
+
+// New settings during a game: the running move is charged, then both sides start the new time
+// control afresh and the clock goes on for the side that was thinking.
+TEST_F(ClockTest, ANewTimeControlRestartsBothSidesAndKeepsTheRunningMove) {
+    struct Case {
+        const char* name;
+        SearchModeSettings settings;
+        bool online;
+        int redUsed;  // after the restart
+        int shown;    // red's display four seconds later (seconds)
+    };
+    SearchModeSettings periods;
+    periods.searchMode = 5;
+    periods.periodMinutes1 = 7;
+    const Case cases[] = {
+        {"BaseTime", Base(12, 0, 0), false, 3000, 12 * 60 - 7},
+        {"Periods", periods, false, 0, 7 * 60 - 4},
+        {"PeriodsOnline", periods, true, 3000, 7 * 60 - 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = Clock(Base(10, 0, 15));
+        clock->StartClock(kRed);
+        Move(*clock, kRed, 200000);
+        Move(*clock, kBlack, 700000);  // black is in byo-yomi
+        ASSERT_EQ(clock->m_bOverBlack, 1);
+        now += 3000;  // red thinks
+        clock->LoadSearchMode(c.settings);
+        clock->RestartTimeControl(c.online);
+        for (int s : {kBlack, kRed}) {
+            EXPECT_EQ(clock->m_nLeft[s], clock->m_nBase[s]);
+            EXPECT_EQ(clock->m_nBase[s], c.settings.searchMode == 5 ? 7 * 60000 : 12 * 60000);
+        }
+        EXPECT_EQ(clock->m_nUsed[kRed], c.redUsed);
+        EXPECT_EQ(clock->m_nUsed[kBlack], 0);
+        EXPECT_EQ(clock->m_nSpentRed, c.redUsed);
+        EXPECT_EQ(clock->m_nSpentBlack, 0);
+        EXPECT_EQ(clock->m_bOverBlack, 0);
+        ASSERT_TRUE(clock->IsClockRunning());
+        EXPECT_EQ(clock->m_nRunningSide, kRed);
+        now += 4000;
+        clock->OnClockTick();
+        const int shown = c.shown;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", shown / 3600, shown / 60 % 60, shown % 60);
+        EXPECT_EQ(clock->m_display[kRed].Text(), text);
+        clock->StopClock(-1);
+    }
+    // A stopped clock stays stopped and other modes are left as they are.
+    auto stopped = Clock(Base(10, 0, 0));
+    stopped->LoadSearchMode(Base(5, 0, 0));
+    stopped->RestartTimeControl(false);
+    EXPECT_FALSE(stopped->IsClockRunning());
+    EXPECT_EQ(stopped->m_nBase[kRed], 5 * 60000);
+    SearchModeSettings depth;
+    depth.searchMode = 0;
+    auto other = Clock(depth);
+    other->m_nUsed[kRed] = 5000;
+    other->RestartTimeControl(false);
+    EXPECT_EQ(other->m_nUsed[kRed], 5000);
+}
+
+TEST_F(ClockTest, StepTimeUpDuringTheMove) {
+    auto c = Clock(Base(28, 260, 15));
+    c->StartClock(kBlack);
+    now += 256000;  // plus the 3000 ms delay: still inside the step
+    EXPECT_EQ(c->IsTimeUp(kBlack), 0);
+    now += 2000;
+    EXPECT_EQ(c->IsTimeUp(kBlack), 1);
+}
+
+TEST_F(ClockTest, TickCountWrapsWithoutHarm) {
+    now = 0xFFFFF000u;
+    auto c = Clock(Base(28, 260, 15));
+    c->StartClock(kRed);
+    EXPECT_EQ(Move(*c, kRed, 0x2000), 0);  // the count wraps inside the move
+    EXPECT_EQ(c->m_nUsed[kRed], 0x2000);
+}
+
+TEST_F(ClockTest, DisplayTexts) {
+    CStaticTime display;
+    int changes = 0;
+    display.onChanged = [&] { ++changes; };
+    EXPECT_EQ(display.Text(), "00:00:00");
+    struct Case {
+        int seconds;
+        const char* text;
+    };
+    for (Case c : {Case{86400 + 3600 + 60 + 1, "01:01:01"}, Case{-5, "00:00:00"}, Case{59, "00:00:59"},
+                   Case{86399, "23:59:59"}}) {
+        display.SetSeconds(c.seconds);
+        EXPECT_EQ(display.Text(), c.text);
+    }
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_F(ClockTest, DisplaysChangePlacesUnlessAtTheBottom) {
+    auto c = Clock(Base(28, 260, 15));
+    ASSERT_EQ(c->CreateDisplays(), 1);
+    ClockRect top = c->m_rcDisplay[0], bottom = c->m_rcDisplay[1];
+    EXPECT_EQ(top, (ClockRect{510, 150, 606, 170}));
+    c->LayoutDisplays(true);
+    EXPECT_EQ(c->m_rcDisplay[0], top);
+    c->LayoutDisplays(false);
+    EXPECT_EQ(c->m_rcDisplay[0], bottom);
+    EXPECT_EQ(c->m_rcDisplay[1], top);
+    EXPECT_EQ(c->m_display[1].m_textColour, 0xCD1414u);
+}
+
+TEST_F(ClockTest, HeaderTimeControls) {
+    auto c = Clock(Base(28, 260, 15, 3));
+    c->m_nLeft[0] = c->m_nBase[1] = 5;
+    c->SetClocksFromHeader("120", "75", "28+15");
+    EXPECT_EQ(c->m_nTimeMode, TM_BASE);
+    EXPECT_EQ(c->m_nLeft[0], 1680000);
+    EXPECT_EQ(c->m_nBase[1], 1680000);
+    EXPECT_EQ(c->m_nUsed[kBlack], 120000);
+    EXPECT_EQ(c->m_nSpentRed, 75000);
+    EXPECT_EQ(c->m_nGameTime, 195000);
+    EXPECT_EQ(c->m_bRestart, 1);
+
+    struct Case {
+        const char* control;
+        int mode;
+    };
+    for (Case k :
+         {Case{"40:10", TM_PERIODS}, Case{"20*", TM_MOVETIME}, Case{"", TM_MOVETIME}, Case{"free", TM_MOVETIME}}) {
+        c->SetClocksFromHeader("0", "0", k.control);
+        EXPECT_EQ(c->m_nTimeMode, k.mode) << k.control;
+    }
+    c->m_nTimeMode = TM_BASE;
+    c->SetClocksFromHeader("0", "0", "40:10");
+    EXPECT_EQ(c->m_nIncrement, 0);
+}
+
+TEST_F(ClockTest, MoveTimesSpreadAndCollect) {
+    auto c = Clock(Base(28, 260, 15));
+    c->m_nUsed[kRed] = 9000;
+    c->m_nUsed[kBlack] = 4000;
+    // Red started; three moves made: red twice, black once.
+    int times[4] = {-1, -1, -1, -1};
+    c->SpreadMoveTimes(times, 4, 32);
+    EXPECT_EQ(times[0], 0);
+    EXPECT_EQ(times[1], 4500);
+    EXPECT_EQ(times[2], 4000);
+    EXPECT_EQ(times[3], 4500);
+
+    auto d = Clock(Base(28, 260, 15));
+    d->SetClocksFromMoveTimes(times, 32, 4);
+    EXPECT_EQ(d->m_nUsed[kRed], 9000);
+    EXPECT_EQ(d->m_nUsed[kBlack], 4000);
+    EXPECT_EQ(d->m_nRunningSide, kBlack);
+    EXPECT_EQ(d->m_dwMoveStart, now);
+}
+
+TEST_F(ClockTest, OnlineClockTakesThePlatformsTimes) {
+    auto c = Clock(Base(28, 260, 15));
+    c->m_bOverBlack = 1;
+    c->SetOnlineClocks(600, 500, 30);
+    EXPECT_EQ(c->m_bOnlineClock, 1);
+    EXPECT_EQ(c->m_nLeft[kRed], 600000);
+    EXPECT_EQ(c->m_nLeft[kBlack], 30000);
+    // Less than a minute left on the platform counts as over.
+    c->m_nOnlineGameMinutes = 10;
+    c->m_nDelayTime = 0;
+    c->StartClock(kBlack);
+    c->m_nStepTime = 0;
+    now += 1000;
+    EXPECT_EQ(c->IsTimeUp(kBlack), 0);  // over, but the byo-yomi has not run out
+    now += 15000;
+    EXPECT_EQ(c->IsTimeUp(kBlack), 1);
+    EXPECT_EQ(c->m_bOverBlack, 1);
+    EXPECT_EQ(c->m_bOverRed, 0);
+    c->StopClock(-1);
+}
+
+TEST_F(ClockTest, ThePlayFlowSeesTheClocksThroughItsInterface) {
+    auto c = Clock(Base(1, 0, 15));
+    c->m_nStepTime = 0;
+    TimeCtrlPlayClock clock(*c);
+    clock.StartClock(kRed);
+    now += 70000;
+    int elapsed = 0;
+    EXPECT_FALSE(clock.ChargeMove(kRed, elapsed));
+    EXPECT_EQ(elapsed, 70000);
+    play::ClockValues v = clock.Values();
+    EXPECT_EQ(v.timeMode, TM_BASE);
+    EXPECT_EQ(v.spent[kRed], 70000);
+    EXPECT_TRUE(v.inByoYomi[kRed]);
+    EXPECT_FALSE(v.inByoYomi[kBlack]);
+    EXPECT_EQ(v.byoYomi, 15000);
+    EXPECT_EQ(v.minStepTime, 200);
+    EXPECT_EQ(v.minMoveTime, 200);
+    EXPECT_EQ(v.delayCompensation, 3000);
+    clock.AddUsedTime(kBlack, -500);
+    EXPECT_EQ(c->m_nUsed[kBlack], -500);
+    clock.ResetTotals();
+    v = clock.Values();
+    EXPECT_EQ(v.spent[kRed], 0);
+    EXPECT_EQ(v.used[kBlack], 0);
+    EXPECT_FALSE(v.inByoYomi[kRed]);
+    clock.StopDisplays();
+    EXPECT_FALSE(c->IsClockRunning());
+}
+
+}  // namespace
