@@ -56,6 +56,27 @@ void Exercise(TVDBTableDefinitions& defs) {
     defs.SaveToStream(out);
 }
 
+TEST(MetadataFuzz, OversizedCountsReserveNothing) {
+    // A field count, a column count and a default value size of nearly 2^31.
+    const std::vector<std::vector<uint8_t>> streams = {
+        {0xFF, 0xFF, 0xFF, 0x7F},
+        {0, 0, 0, 0, 1, 0, 0, 0, 1, 'i', 1, 0, 0, 0, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF},
+    };
+    std::vector<uint8_t> hugeDefault = fixture::BookTableMetadata().bytes();
+    hugeDefault.resize(4 + 1 + 4 + 4 + 1 + 1 + 4 + 33);  // the first field up to its default value
+    for (uint8_t b : {3, 0, 0xF0, 0xFF, 0xFF, 0x7F}) hugeDefault.push_back(b);
+    for (auto bytes : {streams[0], streams[1], hugeDefault}) {
+        TVDBMemoryStream stream;
+        stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        MemoryManager.ResetPeakAllocatedSize();
+        const uint64_t before = MemoryManager.PeakAllocatedSize();
+        TVDBTableDefinitions defs;
+        EXPECT_THROW(defs.LoadFromStream(stream), EVDBException);
+        EXPECT_LT(MemoryManager.PeakAllocatedSize() - before, 4096u);
+    }
+}
+
 TEST(MetadataFuzz, MutatedMetadataEndsInEngineErrors) {
     std::mt19937 random(1226);
     for (const auto& original : {fixture::BookTableMetadata().bytes(), RichMetadata()}) {

@@ -18,8 +18,6 @@ int32_t LoadInt32(const uint8_t* p) {
     return v;
 }
 
-int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
 // A key or record buffer of the memory manager, given back when the scope ends.
 class ScopedBuffer {
 public:
@@ -233,7 +231,7 @@ int TVDBPageKeyRef::CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool, T
 
 int TVDBPageKeyRef::CompareFullKeys(const uint8_t* key1, const uint8_t* key2) {
     const int32_t a = LoadInt32(key1), b = LoadInt32(key2);
-    return Sign((a > b) - (a < b));
+    return (a > b) - (a < b);
 }
 
 }  // namespace vyn
