@@ -7,16 +7,15 @@
 #include "core/records/record.h"
 #include "engine/control/link_words.h"
 #include "engine/control/rule_settings.h"
-#include "engine/engine_names.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
+#include "platform/safe_file_writer.h"
 #include "platform/ticks.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 
 CChessDoc* g_pDoc = nullptr;
@@ -194,15 +193,13 @@ int CChessDoc::NewGame() {
 
 // The game for the next start: its current ply, its start position and the notation of every
 // recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
-// a CR before the line end. A log that cannot be created is skipped.
+// a CR before the line end. A log that cannot be written is skipped; the last one stays.
 void CChessDoc::WriteLastPositionLog() const {
-    std::ofstream out(OsPath(ProgramFolder() + "lastpos.log"), std::ios::binary | std::ios::trunc);
-    if (!out) return;
     const char* const eol = "\r\r\n";
     std::string text = std::to_string(m_game->m_nPly) + eol;
     text += "[FEN \"" + m_game->GetFen(1) + "\"]" + eol;
     for (int ply = 1; ply < m_game->m_nLastPly; ++ply) text += m_game->NotationAt(ply) + eol;
-    out << text;
+    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", text);
 }
 
 bool CChessDoc::OpenRecord() {
