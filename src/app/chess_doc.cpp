@@ -119,15 +119,15 @@ void CChessDoc::StartControlThread() {
 
 int CChessDoc::NewGame() {
     CEngineCtrl& ctrl = *m_ctrl;
-    // 1. Per-game moves; moves arriving meanwhile are ignored by the move handler.
+    // Per-game moves; moves arriving meanwhile are ignored by the move handler.
     ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
     ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     ctrl.m_bGameStopped = 1;
-    // 2. A screen link ends with its game.
+    // A screen link ends with its game.
     if (g_bLinkActive) EndLinkPlay(ctrl, m_link);
-    // 3. Timers and clocks.
+    // Timers and clocks stop.
     StopTimersAndClocks();
-    // 4. Nobody plays; an engine whose pipe died is unloaded.
+    // Nobody plays; an engine whose pipe died is unloaded.
     ctrl.m_nEngineSides = 0;
     ctrl.m_bAnalysis = 0;
     ctrl.m_bPonder = 0;
@@ -136,7 +136,7 @@ int CChessDoc::NewGame() {
         ctrl.m_nCmdSide = side;
         if (side == SIDE_BLACK ? g_bBlackEngineLost : g_bRedEngineLost) ctrl.QuitEngine(side);
     }
-    // 5. A fresh game.
+    // A fresh game.
     ctrl.m_bGameStopped = 0;
     m_strRecordPath = kNoRecordPath;
     g_nCtrlState = 0;
@@ -146,9 +146,9 @@ int CChessDoc::NewGame() {
     g_nGameResult = 0;
     g_nDrawResign = 0;
     m_flags.gameFromFile = 0;
-    // 7. The engines hear of the new game.
+    // The engines hear of the new game.
     ctrl.NewGame();
-    // 8. The start position.
+    // The start position.
     m_game->Clear();
     SetPosition(START_FEN, m_game.get());
     m_game->m_nPly = m_game->m_nLastPly = 1;
@@ -156,7 +156,7 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
-    // 9. Threads and hash, unless the engine settings are switched off.
+    // Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
         const int threads = std::max(1, settings.ReadSettingInt("EngingSet", "MultiThreads", 0) + 1);
@@ -169,20 +169,20 @@ int CChessDoc::NewGame() {
                 ctrl.SendCommand(line);
         }
     }
-    // 10. Both players are people until an engine side is switched on.
+    // Both players are people until an engine side is switched on.
     for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
-    // 11. Rules, and clocks back to the start of the time control.
+    // Rules, and clocks back to the start of the time control.
     ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     if (m_clocks.m_nTimeMode != TM_PERIODS)
         for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
     m_clock.ResetTotals();
     m_clocks.m_bRestart = 1;
-    // 12. What the engines still had to say.
+    // What the engines still had to say.
     std::string line;
     if (ReadEngineLineWait(ctrl, line))
         while (ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
     if (ctrl.m_bLog) ctrl.WriteLog("----------------------------------------\n\n", LOG_SECTION);
-    // 14.
+    // The new game stands, so a new-document request that asked for it is answered.
     {
         std::lock_guard lock(g_csRequest);
         g_bNewDocument = 0;
