@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "platform/codepage.h"
-#include "platform/file_names.h"
 
 namespace records {
 
@@ -63,8 +62,6 @@ std::optional<fs::path> LinkToFreeName(const fs::path& existing, const fs::path&
 
 }  // namespace
 
-std::optional<fs::path> PathOfText(std::string_view gbk) { return platform::PathFromGbk(gbk); }
-
 std::string TextOfPath(const fs::path& path) {
     return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, path.string(), "?");
 }
@@ -108,19 +105,6 @@ std::optional<fs::path> WriteToFreeName(const fs::path& wanted, std::string_view
     std::optional<fs::path> placed = LinkToFreeName(partial, wanted);
     if (!placed) fs::remove(partial, error);
     return placed;
-}
-
-bool WriteFileSafely(const fs::path& path, std::string_view bytes) {
-    const fs::path partial = PartialName(path);
-    std::error_code error;
-    if (!WriteBytes(partial, bytes)) {
-        fs::remove(partial, error);
-        return false;
-    }
-    fs::rename(partial, path, error);
-    if (!error) return true;
-    fs::remove(partial, error);
-    return false;
 }
 
 }  // namespace records

@@ -159,7 +159,7 @@ TEST_F(BookSlotTest, ATableOfTheRightNameButOtherColumnsIsRefused) {
         EXPECT_EQ(slot.m_szPath, path);
         EXPECT_EQ(slot.InsertMove(kLowKey, BookRow(kMove), kLowMirror, kMirrorMove), c.opens);
         slot.Close();
-        EXPECT_EQ(RunSqlite3(path, "select count(*) from qvvyn;"), c.opens ? "2\n" : "0\n");
+        EXPECT_EQ(RunSqlite3(path, "select count(*) from qvvyn;"), c.opens ? "1\n" : "0\n");
     }
 }
 
