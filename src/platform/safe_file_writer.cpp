@@ -59,6 +59,15 @@ std::filesystem::path ResolveLink(const std::filesystem::path& file) {
     return error ? file : target;
 }
 
+// A hidden name beside the target that says whose it is; a name already near the system's limit
+// of 255 bytes gets a short one instead.
+std::string TemporaryPattern(const std::filesystem::path& file) {
+    constexpr std::size_t kNameLimit = 255;
+    const std::string name = file.filename().string();
+    const std::string hidden = name.size() + 8 <= kNameLimit ? "." + name + ".XXXXXX" : ".qorvel-save.XXXXXX";
+    return (file.parent_path() / hidden).string();
+}
+
 // Makes the rename itself durable. By then the new file is in place, so a failure here changes
 // nothing the caller could act on.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -72,7 +81,7 @@ bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view 
     const std::filesystem::path file = ResolveLink(requested);
     struct stat existing {};
     const bool exists = ::stat(file.c_str(), &existing) == 0;
-    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temporary = TemporaryPattern(file);
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) return Fail(error, file, errno);
     // The replacement keeps the old file's permissions and, where allowed, its owner (only a

@@ -51,6 +51,18 @@ TEST(SafeFileWriter, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(EntriesIn(folder.path()), 1u);
 }
 
+TEST(SafeFileWriter, NamesAtTheSystemsLengthLimitAreWrittenToo) {
+    TempFolder folder;
+    std::string gbkName, utf8Name;
+    for (int i = 0; i < 83; ++i) gbkName += "\xD6\xD0", utf8Name += "\xE4\xB8\xAD";  // 249 bytes of 中
+    gbkName += ".pgn", utf8Name += ".pgn";
+    ASSERT_TRUE(WriteFileSafely(folder.path().string() + "/" + gbkName, "old"));
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(folder.path().string() + "/" + gbkName, "new", &error)) << error;
+    EXPECT_EQ(ReadBytes(folder / utf8Name), "new");
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
 TEST(SafeFileWriter, ALinkStaysALinkAndItsFileIsReplaced) {
     TempFolder folder;
     WriteBytes(folder / "real.pgn", "old");
