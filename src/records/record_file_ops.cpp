@@ -1,11 +1,11 @@
 #include "records/record_file_ops.h"
 
 #include <atomic>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include "platform/codepage.h"
+#include "platform/safe_file_writer.h"
 
 namespace records {
 
@@ -29,14 +29,6 @@ fs::path PartialName(const fs::path& target) {
     static const unsigned seed = std::random_device{}();
     return target.parent_path() /
            (".qorvel-" + std::to_string(seed) + "-" + std::to_string(counter.fetch_add(1)) + ".partial");
-}
-
-bool WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
 }
 
 // Gives the file `existing` the first free numbered name of `wanted`. A hard link is refused when
@@ -98,7 +90,7 @@ std::optional<fs::path> MoveToFreeName(const fs::path& from, const fs::path& wan
 std::optional<fs::path> WriteToFreeName(const fs::path& wanted, std::string_view bytes) {
     const fs::path partial = PartialName(wanted);
     std::error_code error;
-    if (!WriteBytes(partial, bytes)) {
+    if (!platform::WriteOsFileSafely(partial, bytes)) {
         fs::remove(partial, error);
         return std::nullopt;
     }
