@@ -15,9 +15,6 @@
 
 namespace {
 
-// The progress bar hears of the run a few times a second, not once per game.
-constexpr std::uint64_t kProgressIntervalMs = 250;
-
 struct ReaderContext {
     std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
     CChessRecord record;
@@ -152,7 +149,9 @@ void CBookBuilder::SetProgressRange(int range) {
 void CBookBuilder::SetProgress(int position) {
     m_progressPosition = position;
     const std::uint64_t now = platform::TickCount64();
-    if (position < m_progressRange && now - m_lastProgressTick < kProgressIntervalMs) return;
+    if (position < m_progressRange &&
+        now - m_lastProgressTick < static_cast<std::uint64_t>(m_settings.m_nProgressIntervalMs))
+        return;
     m_lastProgressTick = now;
     m_events.Progress(position, m_progressRange);
 }

@@ -23,6 +23,8 @@ struct BookBuildSettings {
     int m_nMaxScore = 32767;
     float m_fWinRatio = 0.0f;
     int m_nReaderThreads = 0;  // threads reading record files; 0 one per processor
+    // The progress bar hears of the run a few times a second, not once per game.
+    int m_nProgressIntervalMs = 250;
 };
 
 inline constexpr int kGameDatabaseType = 5;
