@@ -10,7 +10,7 @@
 
 std::unique_ptr<CChessGame> PlayGame(const GameSpec& spec) {
     auto game = std::make_unique<CChessGame>();
-    if (!SetPosition(START_FEN, game.get())) throw std::runtime_error("start position");
+    if (!SetPosition(spec.fen.c_str(), game.get())) throw std::runtime_error("start position " + spec.fen);
     std::mt19937_64 random(spec.seed);
     for (int ply = 0; ply < spec.moves; ++ply) {
         uint32_t list[128];

@@ -15,6 +15,7 @@ struct GameSpec {
     std::uint64_t seed = 1;
     int result = 1;  // RESULT_* code written into the record (0 none)
     std::string red = "Red", black = "Black", date = "2016-07-10";
+    std::string fen = START_FEN;  // start position
 };
 
 // The game played out: the opening, then random legal moves.
