@@ -1,7 +1,7 @@
 // The game-database run over the generated tree (see builder_tree_test.cpp for its files).
+#include "book/djk_tables.h"
 #include "builder_fixture.h"
 #include "core/fen.h"
-#include "book/djk_tables.h"
 #include "core/notation.h"
 
 namespace {
@@ -57,11 +57,13 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
 
     // The start position's 69 characters keep their first 64, up to the blank after the first dash.
     const std::string startFen = START_FEN;
-    EXPECT_EQ(DjkSql("select hex(vfen), length(vstep) from djkis where vno=1;"), Hex(startFen.substr(0, 64)) + "|4096\n");
+    EXPECT_EQ(DjkSql("select hex(vfen), length(vstep) from djkis where vno=1;"),
+              Hex(startFen.substr(0, 64)) + "|4096\n");
     // Entry 0 is 0, entry 1 the first move, low byte first; entries past the last move are 0.
     const unsigned h2e2 = MoveOf("h2e2"), h9g7 = MoveOf("h9g7");
-    const std::string firstEntries = Hex(std::string{'\0', '\0', static_cast<char>(h2e2 & 0xFF), static_cast<char>(h2e2 >> 8),
-                                                     static_cast<char>(h9g7 & 0xFF), static_cast<char>(h9g7 >> 8)});
+    const std::string firstEntries =
+        Hex(std::string{'\0', '\0', static_cast<char>(h2e2 & 0xFF), static_cast<char>(h2e2 >> 8),
+                        static_cast<char>(h9g7 & 0xFF), static_cast<char>(h9g7 >> 8)});
     EXPECT_EQ(DjkSql("select hex(substr(vstep, 1, 6)), hex(substr(vstep, 83, 4)) from djkis where vno=1;"),
               firstEntries + "|00000000\n");
 
@@ -71,8 +73,8 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
     const auto high = static_cast<std::int32_t>(game->m_key >> 32), low = static_cast<std::int32_t>(game->m_key);
     EXPECT_EQ(DjkSql("select vkeyh, vkeyl, vnextmove from djkbk where vno=1 and vstep=0;"),
               std::to_string(high) + "|" + std::to_string(low) + "|" + std::to_string(h2e2) + "\n");
-    EXPECT_EQ(DjkSql("select count(*) from djkbk where vkeyh=" + std::to_string(high) + " and vkeyl=" +
-                     std::to_string(low) + ";"),
+    EXPECT_EQ(DjkSql("select count(*) from djkbk where vkeyh=" + std::to_string(high) +
+                     " and vkeyl=" + std::to_string(low) + ";"),
               "6\n");
 
     const BuilderCounts& c = builder_->Counts();
@@ -134,6 +136,7 @@ TEST(DjkTables, OleDatesAndStartBlobs) {
     const std::string shortFen = "4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1";
     EXPECT_EQ(DjkFenBlob(shortFen), shortFen + std::string(64 - shortFen.size(), '\0'));
     // A placement so long that the side letter would fall past the 64 bytes is kept whole.
-    const std::string longFen = "rnbakabnr/1c1c1c1c1/1c1c1c1c1/p1p1p1p1p/1p1p1p1p1/P1P1P1P1P/1P1P1P1P1/1C5C1/9/RNBAKABNR b - - 0 1";
+    const std::string longFen =
+        "rnbakabnr/1c1c1c1c1/1c1c1c1c1/p1p1p1p1p/1p1p1p1p1/P1P1P1P1P/1P1P1P1P1/1C5C1/9/RNBAKABNR b - - 0 1";
     EXPECT_EQ(DjkFenBlob(longFen), longFen);
 }
