@@ -99,10 +99,13 @@ void CBookBuilder::WriteGathered(CBookWriter& writer, const BookRowRules& rules)
     m_counts.positions = static_cast<std::int64_t>(m_stats.Positions());
     SetProgressRange(static_cast<int>(m_stats.Positions()));
     AppendLog(texts::kWritingBook);
+    // A stop during the reading leaves the games read so far, and they are written whole; a stop
+    // during the writing ends it at the next position.
+    const bool stoppedWhileReading = m_bStop;
     std::size_t current = 0;
     m_stats.TakeSorted([&](std::size_t position, BookKey key, unsigned move, const MoveStat& stat) {
         if (position != current) {
-            if (m_bStop) return false;
+            if (m_bStop && !stoppedWhileReading) return false;
             current = position;
             SetProgress(static_cast<int>(position));
         }

@@ -14,12 +14,20 @@ platform::Answer RecordedEvents::Ask(const platform::Question& question) {
     return answer;
 }
 
-void RecordedEvents::ReleaseFile(const std::string& path) {
-    fileEvents.push_back("release " + path);
-    if (onRelease) onRelease();
+void RecordedEvents::Progress(int position, int range) {
+    progress.emplace_back(position, range);
+    if (onProgress) onProgress(position, range);
 }
 
-void RecordedEvents::ReopenFile(const std::string& path) { fileEvents.push_back("reopen " + path); }
+void RecordedEvents::ReleaseFile(const std::string& path) {
+    fileEvents.push_back("release " + path);
+    if (onRelease) onRelease(path);
+}
+
+void RecordedEvents::ReopenFile(const std::string& path) {
+    fileEvents.push_back("reopen " + path);
+    if (onReopen) onReopen(path);
+}
 
 std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value_or("?"); }
 

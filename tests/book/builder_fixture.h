@@ -3,6 +3,7 @@
 // the test, and the sqlite3 tool to read what the run wrote.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 class RecordedEvents : public BuilderEvents {
 public:
     platform::Answer Ask(const platform::Question& question) override;
-    void Progress(int position, int range) override { progress.emplace_back(position, range); }
+    void Progress(int position, int range) override;
     void ReleaseFile(const std::string& path) override;
     void ReopenFile(const std::string& path) override;
 
@@ -22,7 +23,8 @@ public:
     std::vector<platform::Question> questions;
     std::vector<std::pair<int, int>> progress;
     std::vector<std::string> fileEvents;  // "release PATH" and "reopen PATH"
-    std::function<void()> onRelease;
+    std::function<void(int position, int range)> onProgress;
+    std::function<void(const std::string&)> onRelease, onReopen;
 };
 
 // GBK text of UTF-8 source text.
