@@ -1,5 +1,6 @@
 #include "book/book_builder.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -20,9 +21,12 @@ struct ReaderContext {
     CChessRecord record;
 };
 
+// More readers than this only compete with the one thread that takes their results in order.
+constexpr unsigned kDefaultReaderThreads = 4;
+
 int ReaderThreads(int wanted) {
     if (wanted > 0) return wanted;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultReaderThreads));
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ void CBookStatTable::Clear() {
 }
 
 CBookStatTable::Slot& CBookStatTable::Find(BookKey key) {
-    // Position keys are uniformly spread already: the low bits pick the slot, the high half tags it.
+    // Position keys are uniformly spread already: the high half tags the slot and picks it, so
+    // growing the table never has to read the entries.
     const std::size_t mask = m_slots.size() - 1;
     const auto tag = static_cast<std::uint32_t>(key >> 32);
-    for (std::size_t i = static_cast<std::size_t>(key) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (slot.entry == 0 || (slot.tag == tag && At(slot.entry - 1).key == key)) return slot;
     }
@@ -48,8 +49,13 @@ CBookStatTable::Entry* CBookStatTable::FindMove(const Slot& slot, unsigned move)
 void CBookStatTable::Grow() {
     std::vector<Slot> old(m_slots.size() * 2, Slot{0, 0});
     std::swap(old, m_slots);
-    for (const Slot& slot : old)
-        if (slot.entry != 0) Find(At(slot.entry - 1).key) = slot;
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry == 0) continue;
+        std::size_t i = slot.tag & mask;
+        while (m_slots[i].entry != 0) i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
 }
 
 void CBookStatTable::NewEntry(Slot& slot, BookKey key, unsigned move, int ply, const MoveStat& first) {

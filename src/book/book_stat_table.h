@@ -59,7 +59,7 @@ private:
         MoveStat stat;
     };
     struct Slot {
-        std::uint32_t tag;    // high half of the key
+        std::uint32_t tag;    // high half of the key, which also picks the slot
         std::uint32_t entry;  // newest entry of the position + 1; 0 for an empty slot
     };
     static constexpr std::uint32_t kBlockBits = 16;

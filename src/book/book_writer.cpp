@@ -13,6 +13,18 @@ constexpr const char* kUpdateRow =
 
 enum Column { kMove = 2, kScore, kWin, kDraw, kLost };
 
+// The in-memory mode inserts its rows this many at a time: one statement per row would pay the
+// statement's fixed cost (and the AUTOINCREMENT bookkeeping) once per row.
+constexpr int kBatchRows = 64;
+constexpr int kRowParameters = 8;
+
+std::string BatchInsert() {
+    std::string sql = "insert into qvvyn values";
+    for (int row = 0; row < kBatchRows; ++row)
+        sql += row == 0 ? "(NULL,?,?,?,?,?,?,?,NULL,?)" : ",(NULL,?,?,?,?,?,?,?,NULL,?)";
+    return sql + ";";
+}
+
 struct Counts {
     int win = 0, draw = 0, lost = 0, delta = 0;
 };
@@ -38,6 +50,9 @@ void CreateBookTable(SqliteDb& db) {
         "create table qvvyn([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vkey] INTEGER, [vmove] INTEGER, "
         "[vscore] INTEGER, [vwin] INTEGER, [vdraw] INTEGER, [vlost] INTEGER, [vvalid] INTEGER, [vmemo] BLOB, "
         "[vindex] INTEGER);");
+}
+
+void CreateBookIndexes(SqliteDb& db) {
     db.exec("create index idxkey on qvvyn(vkey);");
     db.exec("create index idxmv on qvvyn(vmove);");
 }
@@ -58,18 +73,27 @@ bool MergedRowValid(const BookRowRules& r, int ply, int games, int wins, int sco
     return false;
 }
 
-bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* error) {
+bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherFirst, std::string* error) {
     m_insert.reset();
     m_update.reset();
     m_select.reset();
+    m_batchInsert.reset();
+    m_batch.clear();
     m_rowsWritten = 0;
+    m_indexesLater = false;
     if (!m_output.Open(gbkTarget, merge, error)) return false;
     SqliteDb& db = m_output.Db();
     try {
         db.exec("PRAGMA case_sensitive_like = 1;");
         db.exec("PRAGMA temp_store = 2;");
+        // The stored cache size only applies to later connections; this one gets it as well.
+        db.exec("PRAGMA cache_size = 8000;");
         if (!db.tableExists("qvvyn")) {
             CreateBookTable(db);
+            // The in-memory mode only appends to a new table: its indexes are made faster from
+            // the finished rows, in the commit's transaction.
+            m_indexesLater = !merge && gatherFirst;
+            if (!m_indexesLater) CreateBookIndexes(db);
         } else {
             db.exec("PRAGMA journal_mode = WAL;");
             db.exec("PRAGMA synchronous = 0;");
@@ -78,6 +102,7 @@ bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, std::string*
         m_insert.emplace(db.prepare(kInsertRow));
         m_update.emplace(db.prepare(kUpdateRow));
         m_select.emplace(db.prepare(book_sql::kSelectRowsOfKey));
+        m_batchInsert.emplace(db.prepare(BatchInsert()));
     } catch (const SqliteError& failure) {
         *error = failure.what();
         m_output.Discard();
@@ -99,7 +124,30 @@ void CBookWriter::WriteRow(SqliteStatement& statement, BookKey key, unsigned mov
 void CBookWriter::WriteGathered(BookKey key, unsigned move, const MoveStat& stat, const BookRowRules& rules) {
     const int score = rules.maxScore ? std::min(stat.score, rules.maxScoreValue) : stat.score;
     const bool valid = GatheredRowValid(rules, stat.firstPly, stat.count(), stat.wins, score);
-    WriteRow(*m_insert, key, move, {score, stat.wins, stat.draws, stat.losses, valid ? 1 : 0, stat.firstPly});
+    m_batch.push_back({key, move, {score, stat.wins, stat.draws, stat.losses, valid ? 1 : 0, stat.firstPly}});
+    if (m_batch.size() == kBatchRows) FlushBatch();
+}
+
+void CBookWriter::FlushBatch() {
+    if (m_batch.size() == kBatchRows) {
+        SqliteStatement& statement = *m_batchInsert;
+        statement.reset();
+        int parameter = 1;
+        for (const PendingRow& row : m_batch) {
+            book_sql::BindKey(statement, parameter, row.key);
+            statement.bind(parameter + 1, std::int64_t{row.move});
+            for (int i = 0; i < kRowParameters - 2; ++i) statement.bind(parameter + 2 + i, std::int64_t{row.values[i]});
+            parameter += kRowParameters;
+        }
+        statement.execDML();
+        m_rowsWritten += kBatchRows;
+    } else {
+        for (const PendingRow& row : m_batch) {
+            const int* v = row.values;
+            WriteRow(*m_insert, row.key, row.move, {v[0], v[1], v[2], v[3], v[4], v[5]});
+        }
+    }
+    m_batch.clear();
 }
 
 std::vector<CBookWriter::StoredRow> CBookWriter::RowsOf(BookKey key) {
@@ -162,6 +210,10 @@ void CBookWriter::MergeMove(const BookOccurrence& o, const BookRowRules& rules) 
 }
 
 void CBookWriter::Commit() {
+    FlushBatch();
+    if (m_indexesLater) CreateBookIndexes(m_output.Db());
+    m_indexesLater = false;
+    m_batchInsert.reset();
     m_insert.reset();
     m_update.reset();
     m_select.reset();

@@ -32,10 +32,12 @@ bool MergedRowValid(const BookRowRules& r, int ply, int games, int wins, int sco
 class CBookWriter {
 public:
     // Opens the output (a copy of the target when merging), creates the table when the file has
-    // none, begins the run's transaction and prepares the statements. False with the reason.
-    bool Prepare(const std::string& gbkTarget, bool merge, std::string* error);
+    // none, begins the run's transaction and prepares the statements. gatherFirst: the rows come
+    // from WriteGathered only (the in-memory mode). False with the reason.
+    bool Prepare(const std::string& gbkTarget, bool merge, bool gatherFirst, std::string* error);
 
-    // One row of the in-memory mode. Raises SqliteError.
+    // One row of the in-memory mode; rows go to the file in batches, the last with the commit.
+    // Raises SqliteError.
     void WriteGathered(BookKey key, unsigned move, const MoveStat& stat, const BookRowRules& rules);
     // One occurrence merged into the rows of the file. Raises SqliteError (a failed read too).
     void MergeMove(const BookOccurrence& occurrence, const BookRowRules& rules);
@@ -59,8 +61,18 @@ private:
     void Update(BookKey key, const StoredRow& row, const BookOccurrence& o, const BookRowRules& rules);
     void Insert(BookKey key, unsigned move, const BookOccurrence& o, const BookRowRules& rules);
     void WriteRow(SqliteStatement& statement, BookKey key, unsigned move, std::initializer_list<int> values);
+    void FlushBatch();
+
+    // A row of the in-memory mode waiting for its batch: score, wins, draws, losses, allowed, ply.
+    struct PendingRow {
+        BookKey key;
+        unsigned move;
+        int values[6];
+    };
 
     BuildOutput m_output;
-    std::optional<SqliteStatement> m_insert, m_update, m_select;
+    std::optional<SqliteStatement> m_insert, m_update, m_select, m_batchInsert;
+    std::vector<PendingRow> m_batch;
     std::int64_t m_rowsWritten = 0;
+    bool m_indexesLater = false;
 };

@@ -20,7 +20,7 @@ int CBookBuilder::RunBook() {
     SetLog(texts::kBookRunStart);
     CBookWriter writer;
     std::string error;
-    if (!writer.Prepare(s.m_strOutput, merging, &error)) {
+    if (!writer.Prepare(s.m_strOutput, merging, inMemory, &error)) {
         Fail(FormatText(texts::kOutputFailed, s.m_strOutput.c_str(), error.c_str()), error);
         return 0;
     }

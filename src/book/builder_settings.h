@@ -22,7 +22,7 @@ struct BookBuildSettings {
     int m_bFixScore = 0;
     int m_nMaxScore = 32767;
     float m_fWinRatio = 0.0f;
-    int m_nReaderThreads = 0;  // threads reading record files; 0 one per processor
+    int m_nReaderThreads = 0;  // threads reading record files; 0 one per processor, at most 4
     // The progress bar hears of the run a few times a second, not once per game.
     int m_nProgressIntervalMs = 250;
 };

@@ -24,6 +24,7 @@ void ReadInOrder(std::size_t count, int threads, const std::function<std::unique
     std::mutex mutex;
     std::condition_variable resultReady, roomFree;
     std::size_t next = 0, taken = 0;
+    int waitingReaders = 0;
     bool quit = false;
 
     auto work = [&] {
@@ -32,7 +33,9 @@ void ReadInOrder(std::size_t count, int threads, const std::function<std::unique
             std::size_t index;
             {
                 std::unique_lock lock(mutex);
+                ++waitingReaders;
                 roomFree.wait(lock, [&] { return quit || next >= count || next < taken + window; });
+                --waitingReaders;
                 if (quit || next >= count) return;
                 index = next++;
             }
@@ -41,7 +44,7 @@ void ReadInOrder(std::size_t count, int threads, const std::function<std::unique
                 std::lock_guard lock(mutex);
                 slots[index % window] = std::move(result);
             }
-            resultReady.notify_all();
+            resultReady.notify_one();  // only the taker waits for results
         }
     };
     std::vector<std::thread> readers;
@@ -49,6 +52,7 @@ void ReadInOrder(std::size_t count, int threads, const std::function<std::unique
 
     for (std::size_t index = 0; index < count; ++index) {
         Result result;
+        bool readersWait;
         {
             std::unique_lock lock(mutex);
             std::optional<Result>& slot = slots[index % window];
@@ -56,8 +60,9 @@ void ReadInOrder(std::size_t count, int threads, const std::function<std::unique
             result = std::move(*slot);
             slot.reset();
             taken = index + 1;
+            readersWait = waitingReaders > 0;
         }
-        roomFree.notify_all();
+        if (readersWait) roomFree.notify_all();
         if (!take(index, result)) break;
     }
     {

@@ -127,7 +127,7 @@ class BookWriterTest : public ::testing::Test {
 protected:
     void Prepare(bool merge = false) {
         std::string error;
-        ASSERT_TRUE(writer_.Prepare(book_, merge, &error)) << error;
+        ASSERT_TRUE(writer_.Prepare(book_, merge, /*gatherFirst=*/!merge, &error)) << error;
     }
     // Commits, puts the file in place and prints "vkey|vmove|vscore|vwin|vdraw|vlost|vvalid|vindex" lines.
     std::string Finish(bool repair = false) {
