@@ -200,3 +200,16 @@ TEST_F(BuilderTest, BookOpenInASlotFollowsTheNewFile) {
     slots[2].Close();
     EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
 }
+
+// Companions an old book left behind (a log from a crash, say) go with it: the new file is not
+// read through them.
+TEST_F(BuilderTest, StaleCompanionsOfTheTargetGoWithIt) {
+    MakeTree();
+    WriteBytes(Book(), "an old book that is no database");
+    WriteBytes(Book() + "-wal", std::string(4096, '\x37'));
+    WriteBytes(Book() + "-shm", std::string(32768, '\x11'));
+    ASSERT_EQ(Run(), 1) << builder_->Error();
+    EXPECT_NE(ReadBytes(Book() + "-wal"), std::string(4096, '\x37'));
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+    EXPECT_EQ(Sql("select count(*) from qvvyn where vindex=1;"), "2\n");
+}
