@@ -53,6 +53,9 @@ void CreateBookTable(SqliteDb& db) {
 }
 
 void CreateBookIndexes(SqliteDb& db) {
+    // Sorting millions of index entries is the longest step of a large book; SQLite may share it
+    // out to helper threads.
+    db.exec("PRAGMA threads = 4;");
     db.exec("create index idxkey on qvvyn(vkey);");
     db.exec("create index idxmv on qvvyn(vmove);");
 }
