@@ -46,7 +46,7 @@ int CBookBuilder::Run() {
     m_counts = {};
     m_fileMd5List.clear();
     m_stats.Clear();
-    m_progressRange = m_progressPosition = 0;
+    m_progressRange = 0;
     int result = 0;
     if (m_settings.m_nType >= 1 && m_settings.m_nType <= kGameDatabaseType) {
         if (m_settings.m_bUpload)
@@ -145,13 +145,11 @@ void CBookBuilder::AppendLog(const std::string& text) {
 
 void CBookBuilder::SetProgressRange(int range) {
     m_progressRange = range;
-    m_progressPosition = 0;
     m_lastProgressTick = platform::TickCount64();
     m_events.Progress(0, range);
 }
 
 void CBookBuilder::SetProgress(int position) {
-    m_progressPosition = position;
     const std::uint64_t now = platform::TickCount64();
     if (position < m_progressRange &&
         now - m_lastProgressTick < static_cast<std::uint64_t>(m_settings.m_nProgressIntervalMs))

@@ -97,7 +97,6 @@ private:
     CBookStatTable m_stats;
     std::vector<FileDigest> m_fileMd5List;
     int m_progressRange = 0;
-    int m_progressPosition = 0;
     std::uint64_t m_lastProgressTick = 0;
     std::uint64_t m_startTick = 0;
 };

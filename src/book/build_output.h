@@ -21,7 +21,6 @@ public:
     SqliteDb& Db() { return m_db; }
     // The temporary file started as a copy of the target.
     bool CopiedTarget() const { return m_copiedTarget; }
-    const std::string& TemporaryPath() const { return m_temporary; }
 
     // Closes the committed database, writes it through to the disk and renames it over the target;
     // the target's "-wal" and "-shm" companions go with the old file. `release` and `reopen` run
