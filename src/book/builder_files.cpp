@@ -10,12 +10,13 @@
 #include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "platform/positioned_file.h"
+#include "platform/safe_file_writer.h"
 
 namespace builder {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> OsPath(const std::string& gbkPath) { return platform::PathFromGbk(gbkPath); }
+std::optional<fs::path> OsPath(const std::string& gbkPath) { return platform::ToOsPath(gbkPath); }
 
 std::optional<std::string> SqlitePath(const std::string& gbkPath) { return platform::GbkToUtf8(gbkPath); }
 
@@ -48,24 +49,7 @@ bool AppendToFile(const std::string& gbkPath, std::string_view bytes) {
 }
 
 bool ReplaceFileContent(const std::string& gbkPath, std::string_view bytes) {
-    const std::optional<fs::path> path = OsPath(gbkPath);
-    if (!path) return false;
-    fs::path partial = *path;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (out.fail()) {
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, *path, error);
-    if (error) fs::remove(partial, error);
-    return !error;
+    return platform::WriteFileSafely(gbkPath, bytes);
 }
 
 bool FileExists(const std::string& gbkPath) {
@@ -132,7 +116,7 @@ FolderListing ListFolder(const std::string& gbkFolder) {
     if (!folder) return listing;
     std::error_code error;
     for (fs::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
-        const std::optional<std::string> name = platform::GbkFromPath(it->path().filename());
+        const std::optional<std::string> name = platform::FromOsPath(it->path().filename());
         if (!name) continue;
         std::error_code typeError;
         if (it->is_directory(typeError))
