@@ -1,5 +1,6 @@
 #include "app/chess_doc.h"
 
+#include "app/last_position.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -198,11 +199,7 @@ int CChessDoc::NewGame() {
 void CChessDoc::WriteLastPositionLog() const {
     std::ofstream out(OsPath(ProgramFolder() + "lastpos.log"), std::ios::binary | std::ios::trunc);
     if (!out) return;
-    const char* const eol = "\r\r\n";
-    std::string text = std::to_string(m_game->m_nPly) + eol;
-    text += "[FEN \"" + m_game->GetFen(1) + "\"]" + eol;
-    for (int ply = 1; ply < m_game->m_nLastPly; ++ply) text += m_game->NotationAt(ply) + eol;
-    out << text;
+    out << LastPositionLogText(*m_game);
 }
 
 bool CChessDoc::OpenRecord() {
