@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/ui/chess_app.h"
@@ -18,6 +19,8 @@
 #include "platform/messages.h"
 #include "platform/qt/qt_message_loop.h"
 #include "platform/scripted_prompter.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 inline QApplication& ShellTestApp() {
     static QApplication* app = [] {
