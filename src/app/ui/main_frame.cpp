@@ -759,6 +759,10 @@ void CMainFrame::HideCountdown() {
 
 void CMainFrame::timerEvent(QTimerEvent* event) {
     if (event->timerId() != m_countdownTimer) return QMainWindow::timerEvent(event);
+    CountdownTick();
+}
+
+void CMainFrame::CountdownTick() {
     if (g_nCountdownCaption != 1) return;
     if (--g_nCountdown < 0) {
         g_nCountdown = 0;

@@ -75,6 +75,9 @@ public:
     void FillEngineCombo();
     void FillThreadsCombo();
     void FillSchemeCombo();
+    // One second of the countdown: down by one while the overlay shows the draw offer; below 0
+    // the overlay hides.
+    void CountdownTick();
 
     int ApplicationLook() const { return m_look; }
     bool SoundOn() const { return m_soundOn; }
