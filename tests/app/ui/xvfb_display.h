@@ -1,19 +1,16 @@
 #pragma once
-// A private X server for a test: Xvfb on a display it chooses itself, without TCP, ended with
-// the object. Also a small X client to find a program's windows, read their names, close them
-// as a window manager would, and take their pictures.
+// A private X server for a test with a small X client on it: it finds a program's windows, reads
+// their names, closes them as a window manager would, and takes their pictures.
 // Qt's and GoogleTest's headers come first: Xlib's macros (None, Status, Bool) would break them.
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "common/xvfb_server.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -25,39 +22,14 @@
 class XvfbDisplay {
 public:
     XvfbDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) throw std::runtime_error("cannot start Xvfb");
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) throw std::runtime_error("Xvfb chose no display");
-        name_ = ":" + number;
-        display_ = XOpenDisplay(name_.c_str());
-        if (!display_) throw std::runtime_error("cannot open " + name_);
+        display_ = XOpenDisplay(server_.Name().c_str());
+        if (!display_) throw std::runtime_error("cannot open " + server_.Name());
     }
-    ~XvfbDisplay() {
-        if (display_) XCloseDisplay(display_);
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    ~XvfbDisplay() { XCloseDisplay(display_); }
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return server_.Name(); }
     Display* X() const { return display_; }
 
     // Mapped top-level windows of a process (by _NET_WM_PID).
@@ -141,7 +113,6 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    std::string name_;
+    XvfbServer server_;
     Display* display_ = nullptr;
 };
