@@ -3,6 +3,8 @@
 #include <QToolBar>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 
@@ -138,6 +140,58 @@ TEST_F(StartupTest, ShutdownEndsTheControlThreadAndWritesTheEngineList) {
     Stop();
     EXPECT_TRUE(std::filesystem::exists(folder.file("engines.db")));
     EXPECT_EQ(g_pDoc, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Processes whose parent is this test.
+std::vector<pid_t> ChildPids() {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == ::getpid())
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+TEST_F(StartupTest, ClosingWithBothEnginesSearchingEndsEverything) {
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    CChessDoc* doc = app->Document();
+    for (int side : {SIDE_RED, SIDE_BLACK})
+        ASSERT_GT(doc->Ctrl().LoadEngine(side, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    ASSERT_EQ(ChildPids().size(), 2u);
+    doc->Clocks().m_nTimeMode = TM_DEPTH;
+    doc->Clocks().m_nDepth = 60;  // searches far longer than the test
+    // As the menu's "engine plays red" and "engine plays black" ask the control thread.
+    for (int side : {SIDE_RED, SIDE_BLACK}) {
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nEngineSideRequest = side;
+        }
+        ASSERT_TRUE(PumpUntil([] { return g_nEngineSideRequest == 0; }));
+    }
+    ASSERT_TRUE(PumpUntil([] { return g_bEngineThinking != 0; }));
+
+    // The window's close button: the application ends the document, the windows and itself.
+    app->Frame()->close();
+    ASSERT_TRUE(PumpUntil([&] { return app->ShutDown(); }));
+    EXPECT_TRUE(ChildPids().empty()) << "an engine process was left behind";
+    EXPECT_TRUE(std::filesystem::exists(folder.file("lastpos.log")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("engines.db")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("bcg.xml")));
+    EXPECT_EQ(g_pDoc, nullptr);
+    app.reset();
 }
 
 }  // namespace
