@@ -46,6 +46,7 @@ private:
     bool RouteAppCommand(unsigned id);
     void PlaceAtFirstRun();
     void RestoreLastGame();
+    void CheckForUpdates();
     void ShowFirstRunNotice();
     void SendFirstNotifications();
     void ListenForOtherCopies();
