@@ -41,6 +41,7 @@ const QColor kBlackInk(20, 20, 20);
 BoardWidget::BoardWidget(QWidget* parent) : QWidget(parent) {
     setObjectName("BoardView");
     setMinimumSize(240, 260);
+    setFocusPolicy(Qt::StrongFocus);
     platform::MainBus().Attach(*this);
 }
 

@@ -188,10 +188,28 @@ void CMainFrame::CreateMenus() {
             parent->addSeparator();
         } else {
             parent->addAction(MakeAction(line.id, line.text, line.checkable));
+            if (line.id == frame::kPieceSetPlaceholder)
+                connect(parent, &QMenu::aboutToShow, this, [this, parent] { FillPieceSetMenu(parent); });
         }
     }
-    // 关于 needs its own text on the toolbar; the menu's has an ellipsis.
     menuBar()->setObjectName("MenuBar");
+}
+
+// The user's piece sets, [Piece] 45000 to 45009 ("name|folder"), in place of the placeholder.
+void CMainFrame::FillPieceSetMenu(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        const unsigned id = action->data().toUInt();
+        if (id == frame::kPieceSetPlaceholder || (id >= 45000 && id <= 45009)) menu->removeAction(action);
+    }
+    const SettingFile settings;
+    for (unsigned id = 45000; id <= 45009; ++id) {
+        std::string name = settings.ReadSettingString("Piece", std::to_string(id), "");
+        name = name.substr(0, name.find('|'));
+        if (name.empty()) continue;
+        QAction* action = MakeAction(id, name.c_str(), false);
+        action->setText(GbkToQString(name));
+        menu->addAction(action);
+    }
 }
 
 void CMainFrame::CreateToolBars() {
@@ -700,7 +718,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             if (qobject_cast<QComboBox*>(object) && object->parent() && qobject_cast<QToolBar*>(object->parent()))
                 return true;
     } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-               static_cast<QWidget*>(watched)->window() == this) {
+               static_cast<QWidget*>(watched)->window() == this && KeyTarget() == watched) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & Qt::AltModifier) && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_5 &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
@@ -712,6 +730,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The widget a key press reaches first; a key the widget leaves goes on to its parents, which
+// must not take it a second time.
+QObject* CMainFrame::KeyTarget() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(const_cast<CMainFrame*>(this));
 }
 
 bool CMainFrame::OnAltDigit(int digit) {
@@ -809,6 +834,13 @@ QLabel* CMainFrame::StatusPane(int index) const {
 QAction* CMainFrame::Action(unsigned id) const {
     auto it = m_actions.find(id);
     return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::MenuOf(unsigned id) const {
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->data().toUInt() == id && !action->menu()) return menu;
+    return nullptr;
 }
 
 void CMainFrame::SetStatusText(int pane, const std::string& gbk) {

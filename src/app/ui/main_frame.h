@@ -63,6 +63,8 @@ public:
     QComboBox* Combo(unsigned id) const;
     QLabel* StatusPane(int index) const;
     QAction* Action(unsigned id) const;
+    // The popup that holds the command (the first one).
+    QMenu* MenuOf(unsigned id) const;
     BoardWidget* View() const { return m_view; }
     void SetStatusText(int pane, const std::string& gbk);
     // The document's window title (GBK) before the frame's own: "name - QORVEL(user)".
@@ -93,6 +95,7 @@ protected:
 private:
     void CreateMenus();
     void CreateToolBars();
+    void FillPieceSetMenu(QMenu* menu);
     void CreateStatusBar();
     void CreatePanes();
     void DockPanesAtFirst();
@@ -119,6 +122,7 @@ private:
     void OnOpenRequest(const std::string& gbkPath);
     void OnRemoteClick(int x, int y);
     bool OnAltDigit(int digit);
+    QObject* KeyTarget() const;
 
     WorkspaceStore& m_store;
     CChessDoc* m_document = nullptr;

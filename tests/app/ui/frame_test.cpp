@@ -2,7 +2,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QWheelEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -13,6 +16,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "base/shared_words.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -217,6 +221,64 @@ TEST_F(FrameTest, WindowIsShownWithTheBoard) {
     const QImage board = app->View()->grab().toImage();
     EXPECT_GT(board.width(), 200);
     EXPECT_NE(board.pixelColor(board.width() / 2, 5), board.pixelColor(board.width() / 2, board.height() / 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, PieceSetMenuListsTheUsersSets) {
+    SettingFile().WriteSettingString("Piece", "45002", "Small|x");
+    SettingFile().WriteSettingString("Piece", "45005", "|nameless");
+    Start();
+    QMenu* menu = app->Frame()->MenuOf(33060);
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    std::vector<std::pair<unsigned, QString>> sets;
+    for (QAction* action : menu->actions()) {
+        const unsigned id = action->data().toUInt();
+        EXPECT_NE(id, 33060u);
+        if (id >= 45000 && id <= 45009) sets.emplace_back(id, action->text());
+    }
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0], std::make_pair(45002u, QString("Small")));
+    QMetaObject::invokeMethod(menu, "aboutToShow");  // opening again adds no second copy
+    EXPECT_EQ(std::ranges::count_if(menu->actions(), [](QAction* a) { return a->data().toUInt() == 45002; }), 1);
+}
+
+TEST_F(FrameTest, AltDigitWithoutAnEngineTheWheelOverACombosAndEnter) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    QApplication::setActiveWindow(frame);
+    frame->View()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), frame->View());
+    // No engine in entry 3: the key is taken and nothing happens.
+    QKeyEvent alt3(QEvent::KeyPress, Qt::Key_3, Qt::AltModifier);
+    QApplication::sendEvent(frame->View(), &alt3);
+    EXPECT_EQ(g_bEngineShift, 0);
+    // The wheel over a toolbar combo box changes nothing.
+    QComboBox* threads = frame->Combo(33072);
+    const int before = threads->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), threads->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(threads, &wheel);
+    EXPECT_EQ(threads->currentIndex(), before);
+    // Enter asks to move now ([LHotKey] ChessMove 1); Ctrl+Enter does not. The view does not
+    // take the command yet, so the frame says so.
+    const auto askedAboutMoveNow = [&] {
+        std::size_t count = 0;
+        for (const platform::Question& q : prompter.Asked())
+            if (q.text.find("\xC1\xA2\xBC\xB4\xB3\xF6\xD5\xD0") != std::string::npos) ++count;  // 立即出招
+        return count;
+    };
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(frame->View(), &ctrlEnter);
+    QApplication::processEvents();
+    EXPECT_EQ(askedAboutMoveNow(), 0u);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(frame->View(), &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(askedAboutMoveNow(), 1u);
 }
 
 }  // namespace
