@@ -161,7 +161,7 @@ int CChessDoc::NewGame() {
     // 9. Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
-        const int threads = std::max(1, settings.ReadSettingInt("EngingSet", "MultiThreads", 0) + 1);
+        const int threads = ThreadCount(settings.ReadSettingInt("EngingSet", "MultiThreads", 0));
         const int hash = HashSizeMB(settings.ReadSettingInt("EngingSet", "HashSize", 1));
         for (int side : {SIDE_BLACK, SIDE_RED}) {
             if (!ctrl.IsEngineLoaded(side >> 5)) continue;

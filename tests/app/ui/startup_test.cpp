@@ -195,3 +195,16 @@ TEST_F(StartupTest, ClosingWithBothEnginesSearchingEndsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupTest, AStoredLookOutsideTheFourStylesBecomesTheBlueOne) {
+    folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
+    folder.write("bcg.xml", "<QorvelWorkspace>\n  <Entry key=\"ApplicationLook\">5</Entry>\n</QorvelWorkspace>\n");
+    Start();
+    EXPECT_EQ(app->Frame()->ApplicationLook(), 32841);
+    Stop();
+    EXPECT_NE(folder.read("bcg.xml").find("<Entry key=\"ApplicationLook\">32841</Entry>"), std::string::npos);
+}
+
+}  // namespace
