@@ -38,7 +38,9 @@ bool CChessDoc::OnNewDocument() {
 bool CChessDoc::OnOpenDocument(const std::string& path) {
     if (!NamesRecordFormat(path)) {
         // 仅支持打开png/mxq/xqf/fen/che/chn/ccm格式棋谱！
-        platform::AskUser("\xBD\xF6\xD6\xA7\xB3\xD6\xB4\xF2\xBF\xAApng/mxq/xqf/fen/che/chn/ccm\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1");
+        platform::AskUser(
+            "\xBD\xF6\xD6\xA7\xB3\xD6\xB4\xF2\xBF\xAApng/mxq/xqf/fen/che/chn/"
+            "ccm\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1");
         return false;
     }
     std::error_code error;
@@ -47,7 +49,9 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
     if (path.size() < 2 || !std::filesystem::is_regular_file(OsPath(path), error) ||
         !record.ReadRecordFile(*scratch, path).ok) {
         // 打开文件失败，可能文件不存在或格式有误！
-        platform::AskUser("\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4\xDA\xBB\xF2\xB8\xF1\xCA\xBD\xD3\xD0\xCE\xF3\xA3\xA1");
+        platform::AskUser(
+            "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6"
+            "\xD4\xDA\xBB\xF2\xB8\xF1\xCA\xBD\xD3\xD0\xCE\xF3\xA3\xA1");
         return false;
     }
     m_strRecordPath = path;

@@ -34,8 +34,8 @@ constexpr std::array<unsigned, 13> kConnectButtons{57600, 32772, 32773, 32774, 3
 constexpr std::array<unsigned, 16> kPicConnectButtons{57600, 32772, 32773, 32774, 32775, S,     33035, 33036,
                                                       33031, 33032, 33037, 33033, 33065, 33040, 33075, 33076};
 constexpr std::array<unsigned, 2> kLanConnectButtons{32982, 32988};
-constexpr std::array<unsigned, 17> kEngineButtons{32797, 32798, 32799, 32808, 32807, 32809, S,     33072, 33044,
-                                                  33069, 32891, S,     32818, 32906, 32907, S,     32967};
+constexpr std::array<unsigned, 17> kEngineButtons{32797, 32798, 32799, 32808, 32807, 32809, S, 33072, 33044,
+                                                  33069, 32891, S,     32818, 32906, 32907, S, 32967};
 constexpr std::array<unsigned, 18> kLeagueButtons{57600, 32818, 32906, 32907, S,     32798, 32799, 32808, 32807,
                                                   32809, 33069, S,     32891, 32890, 32894, 32900, 33038, 32823};
 
@@ -51,19 +51,31 @@ constexpr std::array kToolBars{
 
 constexpr std::array<const char*, 0> kNoItems{};
 constexpr std::array<const char*, 1> kEngineCmdItems{"stop"};
-constexpr std::array<const char*, 11> kOnlineCmdItems{"\xBC\xD3\xC8\xEB",     "\xC0\xEB\xBF\xAA",     "\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6", "\xC7\xF3\xBA\xCD",
-                                                       "\xD6\xD9\xB2\xC3",     "\xBB\xBB\xB1\xDF",     "\xC9\xEA\xC7\xEB\xBC\xD3\xCA\xB1", "\xBA\xEC\xCE\xC0\xC3\xE1\xB7\xD6",
-                                                       "\xBA\xDA\xCE\xC0\xC3\xE1\xB7\xD6", "\xCD\xB6\xBD\xB5",     "\xCD\xCB\xB3\xF6\xDE\xC4\xCC\xEC"};
+constexpr std::array<const char*, 11> kOnlineCmdItems{"\xBC\xD3\xC8\xEB",
+                                                      "\xC0\xEB\xBF\xAA",
+                                                      "\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6",
+                                                      "\xC7\xF3\xBA\xCD",
+                                                      "\xD6\xD9\xB2\xC3",
+                                                      "\xBB\xBB\xB1\xDF",
+                                                      "\xC9\xEA\xC7\xEB\xBC\xD3\xCA\xB1",
+                                                      "\xBA\xEC\xCE\xC0\xC3\xE1\xB7\xD6",
+                                                      "\xBA\xDA\xCE\xC0\xC3\xE1\xB7\xD6",
+                                                      "\xCD\xB6\xBD\xB5",
+                                                      "\xCD\xCB\xB3\xF6\xDE\xC4\xCC\xEC"};
 constexpr std::array<const char*, 12> kOnlinePlaceItems{
-    "\xC8\xA5\xD0\xDD\xCF\xD0\xCC\xFC", "\xC8\xA5\xBE\xDB\xD2\xE5\xCC\xC3", "\xC8\xA5\xD4\xC0\xD1\xF4\xC2\xA5", "\xC8\xA5\xB4\xF3\xC0\xED\xB9\xFA", "\xC8\xA5\xD0\xC7\xBA\xA3\xBA\xFE", "\xC8\xA5\xB0\xD7\xCD\xD5\xC9\xBD",
-    "\xC8\xA5\xCC\xD2\xBB\xA8\xB5\xBA", "\xC8\xA5\xB4\xF3\xBE\xA9\xB6\xBC", "\xC8\xA5IXPA",   "\xC8\xA5\xBA\xDA\xC1\xFA\xCC\xB6", "\xC8\xA5\xB1\xCC\xB9\xF0\xD4\xB0", "\xC8\xA5\xBB\xAA\xC9\xBD"};
+    "\xC8\xA5\xD0\xDD\xCF\xD0\xCC\xFC", "\xC8\xA5\xBE\xDB\xD2\xE5\xCC\xC3", "\xC8\xA5\xD4\xC0\xD1\xF4\xC2\xA5",
+    "\xC8\xA5\xB4\xF3\xC0\xED\xB9\xFA", "\xC8\xA5\xD0\xC7\xBA\xA3\xBA\xFE", "\xC8\xA5\xB0\xD7\xCD\xD5\xC9\xBD",
+    "\xC8\xA5\xCC\xD2\xBB\xA8\xB5\xBA", "\xC8\xA5\xB4\xF3\xBE\xA9\xB6\xBC", "\xC8\xA5IXPA",
+    "\xC8\xA5\xBA\xDA\xC1\xFA\xCC\xB6", "\xC8\xA5\xB1\xCC\xB9\xF0\xD4\xB0", "\xC8\xA5\xBB\xAA\xC9\xBD"};
 constexpr std::array<const char*, 1> kOnlineInputItems{"j"};
-constexpr std::array<const char*, 4> kLanCmdItems{"\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6", "\xD2\xE9\xBA\xCD", "\xCD\xCB\xB3\xF6", "\xC8\xCF\xCA\xE4"};
-constexpr std::array<const char*, 4> kLinkCmdItems{"\xC2\xD6\xB5\xBD\xBA\xEC\xD7\xDF", "\xC2\xD6\xB5\xBD\xBA\xDA\xD7\xDF", "\xB9\xDB\xD5\xBD(\xBA\xEC\xD7\xDF)", "\xB9\xDB\xD5\xBD(\xBA\xDA\xD7\xDF)"};
-constexpr std::array<const char*, 7> kResultFilterItems{"\xC8\xAB\xB2\xBF", "\xCA\xA4", "\xBA\xCD", "\xB8\xBA", "\xB7\xC7\xCA\xA4", "\xB7\xC7\xBA\xCD", "\xB7\xC7\xB8\xBA"};
+constexpr std::array<const char*, 4> kLanCmdItems{"\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6", "\xD2\xE9\xBA\xCD",
+                                                  "\xCD\xCB\xB3\xF6", "\xC8\xCF\xCA\xE4"};
+constexpr std::array<const char*, 4> kLinkCmdItems{
+    "\xC2\xD6\xB5\xBD\xBA\xEC\xD7\xDF", "\xC2\xD6\xB5\xBD\xBA\xDA\xD7\xDF", "\xB9\xDB\xD5\xBD(\xBA\xEC\xD7\xDF)",
+    "\xB9\xDB\xD5\xBD(\xBA\xDA\xD7\xDF)"};
+constexpr std::array<const char*, 7> kResultFilterItems{
+    "\xC8\xAB\xB2\xBF", "\xCA\xA4", "\xBA\xCD", "\xB8\xBA", "\xB7\xC7\xCA\xA4", "\xB7\xC7\xBA\xCD", "\xB7\xC7\xB8\xBA"};
 constexpr std::array<const char*, 1> kFilterTextItems{""};
-
-
 
 constexpr std::array kCombos{
     ComboSpec{33085, "\xD2\xD1\xD1\xA1\xBF\xAA\xBE\xD6\xBF\xE2\xC1\xD0\xB1\xED", false, 200, kNoItems},
@@ -97,8 +109,8 @@ constexpr std::array<unsigned, 16> kPresetPicConnect{57600, 32772, 32773, 32774,
                                                      33031, 33032, 33037, 33033, 33065, 33040, 33075, 33076};
 constexpr std::array<unsigned, 13> kPresetConnect{57600, 32772, 32773, 32774, 32775, S,    32958,
                                                   32994, 33037, 33033, 32957, 32972, 32977};
-constexpr std::array<unsigned, 18> kPresetLanEngineBar{32797, 32798, 32799, 32808, 32807, 32809, S,     33072, 33044,
-                                                       33069, 32891, S,     32818, 32906, 32907, S,     32982, 32988};
+constexpr std::array<unsigned, 18> kPresetLanEngineBar{32797, 32798, 32799, 32808, 32807, 32809, S, 33072, 33044,
+                                                       33069, 32891, S,     32818, 32906, 32907, S, 32982, 32988};
 constexpr std::array<unsigned, 18> kPresetLeagueBar{57600, 32818, 32906, 32907, S,     32798, 32799, 32808, 32807,
                                                     32809, 33069, S,     32891, 32890, 32894, 32900, 33038, 32823};
 
@@ -130,7 +142,9 @@ constexpr std::array<std::pair<unsigned, const char*>, 58> kCommandTexts{{
     {32813, "\xC7\xE5\xBF\xD5\xC6\xE5\xC5\xCC"},
     {32814, "\xBA\xEC\xCF\xC8\xCA\xD6"},
     {32815, "\xBA\xDA\xCF\xC8\xCA\xD6"},
-    {32818, "\xC6\xE5\xC5\xCC\xD0\xFD\xD7\xAA" "180\xA1\xE3"},
+    {32818,
+     "\xC6\xE5\xC5\xCC\xD0\xFD\xD7\xAA"
+     "180\xA1\xE3"},
     {32823, "\xD2\xFD\xC7\xE6\xCD\xA8\xD1\xB6\xC8\xD5\xD6\xBE"},
     {32890, "\xB6\xE0\xD2\xFD\xC7\xE6\xC1\xAA\xC8\xFC"},
     {32891, "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7"},
@@ -205,14 +219,22 @@ const ComboSpec* FindCombo(unsigned id) {
 
 std::span<const unsigned> CombosOfToolBarReset(unsigned resourceId) {
     switch (resourceId) {
-    case 179: return kBookPaneCombos;
-    case 370: return std::span(kBookPaneCombos).subspan(1);
-    case 185: return kEngineBarCombos;
-    case 218: return kConnectCombos;
-    case 312: return kLanCombos;
-    case 311: return kPicConnectCombos;
-    case 309: return kGameDbCombos;
-    default: return {};
+        case 179:
+            return kBookPaneCombos;
+        case 370:
+            return std::span(kBookPaneCombos).subspan(1);
+        case 185:
+            return kEngineBarCombos;
+        case 218:
+            return kConnectCombos;
+        case 312:
+            return kLanCombos;
+        case 311:
+            return kPicConnectCombos;
+        case 309:
+            return kGameDbCombos;
+        default:
+            return {};
     }
 }
 

@@ -45,8 +45,7 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
 bool SameUser(int connection) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == geteuid();
+    return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid();
 }
 
 }  // namespace
@@ -137,8 +136,10 @@ bool InstanceChannel::Send(const std::string& socketPath, const std::string& lin
     const std::string text = line + "\n";
     for (std::size_t done = 0; sent && done < text.size();) {
         const ssize_t wrote = send(peer, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (wrote <= 0) sent = false;
-        else done += static_cast<std::size_t>(wrote);
+        if (wrote <= 0)
+            sent = false;
+        else
+            done += static_cast<std::size_t>(wrote);
     }
     close(peer);
     return sent;

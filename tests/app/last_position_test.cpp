@@ -63,12 +63,12 @@ TEST(LastPositionLog, BrokenLogsKeepWhatWasReadSoFar) {
     };
     const std::string cannon = MoveToChinese(IccsToMove("h2e2"), Game(START_FEN, {}, 1)->m_board);
     const Case cases[] = {
-        {"", 1, 1},                                           // empty file
-        {"5\r\r\nno quote here\r\r\n" + cannon + "\r\r\n", 1, 1},  // no FEN: the new game stays
+        {"", 1, 1},                                                                     // empty file
+        {"5\r\r\nno quote here\r\r\n" + cannon + "\r\r\n", 1, 1},                       // no FEN: the new game stays
         {"9\r\r\n" + fen + cannon + "\r\r\nxxxxxxxx\r\r\n" + cannon + "\r\r\n", 2, 2},  // a bad line ends it
-        {"0\r\r\n" + fen + cannon + "\r\r\n", 2, 1},           // never before ply 1
-        {"junk\r\r\n" + fen + cannon + "\r\r\n", 2, 1},        // unreadable ply counts as 0
-        {"2\n" + std::string("[FEN \"") + START_FEN + "\"]\n" + cannon + "\n", 2, 2},  // plain LF
+        {"0\r\r\n" + fen + cannon + "\r\r\n", 2, 1},                                    // never before ply 1
+        {"junk\r\r\n" + fen + cannon + "\r\r\n", 2, 1},                                 // unreadable ply counts as 0
+        {"2\n" + std::string("[FEN \"") + START_FEN + "\"]\n" + cannon + "\n", 2, 2},   // plain LF
     };
     for (const Case& c : cases) {
         CChessGame game;

@@ -47,7 +47,8 @@ TEST(CountdownCells, TensAndOnesWithinTheStrip) {
     struct Case {
         int number, tens, ones;
     };
-    for (const Case& c : {Case{7, 0, 7}, Case{20, 2, 0}, Case{99, 9, 9}, Case{0, 0, 0}, Case{-3, 0, 0}, Case{120, 9, 9}}) {
+    for (const Case& c :
+         {Case{7, 0, 7}, Case{20, 2, 0}, Case{99, 9, 9}, Case{0, 0, 0}, Case{-3, 0, 0}, Case{120, 9, 9}}) {
         const CountdownDigits digits = CountdownCells(c.number);
         EXPECT_EQ(digits.tens, c.tens) << c.number;
         EXPECT_EQ(digits.ones, c.ones) << c.number;

@@ -68,10 +68,10 @@ TEST(StatusTexts, ThreadsAndHashOnceStartUpHasFinished) {
         ThreadsHashSettings settings;
         const char* text;
     };
-    for (const Case& c : {Case{{false, 0, 1}, "T:1 H:128"}, Case{{false, 7, 3}, "T:8 H:256"},
-                          Case{{false, -5, -1}, "T:1 H:128"}, Case{{false, 3, 12}, "T:4 H:65536"},
-                          Case{{false, 0, 40}, "T:1 H:65536"}, Case{{false, 300, 0}, "T:128 H:64"},
-                          Case{{true, 3, 3}, "T:? H:?"}}) {
+    for (const Case& c :
+         {Case{{false, 0, 1}, "T:1 H:128"}, Case{{false, 7, 3}, "T:8 H:256"}, Case{{false, -5, -1}, "T:1 H:128"},
+          Case{{false, 3, 12}, "T:4 H:65536"}, Case{{false, 0, 40}, "T:1 H:65536"}, Case{{false, 300, 0}, "T:128 H:64"},
+          Case{{true, 3, 3}, "T:? H:?"}}) {
         status = Status(SF_THREADSHASH);
         EXPECT_EQ(*EngineStatusTexts(status, true, c.settings)[5], c.text);
     }

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgramNotice = "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2";  // Qorvel已更新
+constexpr const char* kProgramNotice = "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2";                 // Qorvel已更新
 constexpr const char* kBookNotice = "\xBF\xAA\xBE\xD6\xBF\xE2\xD2\xD1\xB8\xFC\xD0\xC2";  // 开局库已更新
 
 bool Has(const std::vector<std::string>& notices, const char* start) {
@@ -28,7 +28,7 @@ TEST(UpdateCheck, ReleaseTimesOfTheVersionFile) {
     ASSERT_TRUE(times);
     EXPECT_EQ(times->program, At("2016-7-10 12:30"));
     EXPECT_EQ(times->book, At("2017-01-02 03:04"));
-    EXPECT_FALSE(ReadVersionFile("qorvel:1"));                  // under 10 characters
+    EXPECT_FALSE(ReadVersionFile("qorvel:1"));                   // under 10 characters
     EXPECT_FALSE(ReadVersionFile("qorvel:junk vyn:")->program);  // nothing read: 1900-1-1, no valid time
     EXPECT_EQ(ReleaseTime("2016-7-10"), ReleaseTime("2016-7-10 0:00"));
 }

@@ -58,8 +58,8 @@ TEST_F(HotKeyTest, GrabbedKeysReachTheirHandler) {
     Pressed pressed;
     platform::X11HotKeys keys(pressed.Handler());
     ASSERT_TRUE(keys.Available());
-    ASSERT_TRUE(keys.Register(5528, false, true, 3));    // Ctrl+F3
-    ASSERT_TRUE(keys.Register(5564, true, false, 26));   // Ctrl+Alt+Z
+    ASSERT_TRUE(keys.Register(5528, false, true, 3));   // Ctrl+F3
+    ASSERT_TRUE(keys.Register(5564, true, false, 26));  // Ctrl+Alt+Z
     Press({XK_Control_L, XK_F3});
     ASSERT_TRUE(pressed.WaitFor(1));
     Press({XK_Control_L, XK_Alt_L, XK_z});
@@ -76,7 +76,7 @@ TEST_F(HotKeyTest, AKeyAnotherClientHoldsCannotBeHad) {
     platform::X11HotKeys other(second.Handler());
     ASSERT_TRUE(holder.Register(5647, false, true, 1));  // Ctrl+F1
     EXPECT_FALSE(other.Register(5647, false, true, 1));
-    EXPECT_TRUE(other.Register(5529, false, true, 4));   // a free key still works
+    EXPECT_TRUE(other.Register(5529, false, true, 4));  // a free key still works
     holder.Unregister(5647);
     EXPECT_TRUE(other.Register(5647, false, true, 1));
 }

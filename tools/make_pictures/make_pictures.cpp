@@ -47,7 +47,8 @@ const Command kCommands[] = {
 
 // Pane icons, in the strip's order.
 const char* const kPaneGlyphs[] = {"库", "谱", "云", "赛", "信", "表", "引", "联", "思", "~"};
-const Group* const kPaneGroups[] = {&kFile, &kMove, &kLink, &kLeague, &kOnline, &kOnline, &kEngine, &kOnline, &kEngine, &kMove};
+const Group* const kPaneGroups[] = {&kFile,   &kMove,   &kLink,   &kLeague, &kOnline,
+                                    &kOnline, &kEngine, &kOnline, &kEngine, &kMove};
 
 QFont GlyphFont(int pixels) {
     QFont font("WenQuanYi Zen Hei");
@@ -61,8 +62,8 @@ void DrawArrow(QPainter& p, const QString& name, const QColor& ink) {
     p.setBrush(ink);
     p.setPen(Qt::NoPen);
     const bool left = name.contains('<');
-    QPolygonF triangle = left ? QPolygonF({{11.5, 3.5}, {11.5, 12.5}, {4.5, 8}})
-                              : QPolygonF({{4.5, 3.5}, {4.5, 12.5}, {11.5, 8}});
+    QPolygonF triangle =
+        left ? QPolygonF({{11.5, 3.5}, {11.5, 12.5}, {4.5, 8}}) : QPolygonF({{4.5, 3.5}, {4.5, 12.5}, {11.5, 8}});
     if (name.size() == 2) {
         triangle.translate(left ? 1.5 : -1.5, 0);
         p.drawRect(left ? QRectF(3, 3.5, 1.6, 9) : QRectF(11.4, 3.5, 1.6, 9));

@@ -18,16 +18,18 @@ constexpr int kFirstColumn = 3;
 // Piece kind of an id's offset within its side: king, rooks, cannons, knights, bishops, advisors,
 // pawns.
 int KindOf(int id) {
-    constexpr int kKinds[16] = {KIND_KING,   KIND_ROOK,    KIND_ROOK,    KIND_CANNON, KIND_CANNON, KIND_KNIGHT,
-                                KIND_KNIGHT, KIND_BISHOP,  KIND_BISHOP,  KIND_ADVISOR, KIND_ADVISOR, KIND_PAWN,
-                                KIND_PAWN,   KIND_PAWN,    KIND_PAWN,    KIND_PAWN};
+    constexpr int kKinds[16] = {KIND_KING,   KIND_ROOK,   KIND_ROOK,   KIND_CANNON,  KIND_CANNON,  KIND_KNIGHT,
+                                KIND_KNIGHT, KIND_BISHOP, KIND_BISHOP, KIND_ADVISOR, KIND_ADVISOR, KIND_PAWN,
+                                KIND_PAWN,   KIND_PAWN,   KIND_PAWN,   KIND_PAWN};
     return kKinds[id & 15];
 }
 
 // The characters on the pieces, red's and black's, by kind (GBK).
 const char* PieceText(int id) {
-    static const char* const kRed[] = {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"};
-    static const char* const kBlack[] = {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"};
+    static const char* const kRed[] = {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED",
+                                       "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"};
+    static const char* const kBlack[] = {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED",
+                                         "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"};
     return (id & SIDE_RED) ? kRed[KindOf(id)] : kBlack[KindOf(id)];
 }
 

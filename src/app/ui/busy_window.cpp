@@ -21,8 +21,8 @@ QColor GradientColour(int row, int height) {
 }  // namespace
 
 CRunWaitWnd::CRunWaitWnd()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
       m_picture(BusyAnimation::kWidth, BusyAnimation::kHeight, QImage::Format_ARGB32) {
     setObjectName("RunWaitWnd");
     setAttribute(Qt::WA_ShowWithoutActivating);

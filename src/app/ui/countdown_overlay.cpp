@@ -10,8 +10,8 @@
 CountdownOverlay* g_hCountdownWnd = nullptr;
 
 CountdownOverlay::CountdownOverlay()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::WindowTransparentForInput),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
       m_background(LoadResourceImage("countdown_back.png")),
       m_digits(LoadResourceImage("countdown_digits.png")) {
     setObjectName("CountdownOverlay");

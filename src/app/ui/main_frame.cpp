@@ -1,9 +1,9 @@
 #include "app/ui/main_frame.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
@@ -89,10 +89,17 @@ QPalette LookPalette(int id) {
         palette.setColor(QPalette::Button, button);
     };
     switch (id) {
-    case 32841: tint(QColor(214, 227, 242), QColor(255, 255, 255), QColor(20, 30, 60), QColor(200, 218, 240)); break;
-    case 32842: tint(QColor(60, 60, 64), QColor(40, 40, 44), QColor(235, 235, 235), QColor(72, 72, 78)); break;
-    case 32843: tint(QColor(225, 228, 232), QColor(255, 255, 255), QColor(30, 30, 30), QColor(210, 214, 220)); break;
-    default: break;
+        case 32841:
+            tint(QColor(214, 227, 242), QColor(255, 255, 255), QColor(20, 30, 60), QColor(200, 218, 240));
+            break;
+        case 32842:
+            tint(QColor(60, 60, 64), QColor(40, 40, 44), QColor(235, 235, 235), QColor(72, 72, 78));
+            break;
+        case 32843:
+            tint(QColor(225, 228, 232), QColor(255, 255, 255), QColor(30, 30, 30), QColor(210, 214, 220));
+            break;
+        default:
+            break;
     }
     return palette;
 }
@@ -180,8 +187,8 @@ void CMainFrame::CreateMenus() {
     for (const frame::MenuLine& line : frame::MainMenu()) {
         QMenu* parent = line.depth > 0 ? popups[line.depth - 1] : nullptr;
         if (line.id == 0 && line.text) {
-            QMenu* menu = parent ? parent->addMenu(GbkToQString(line.text))
-                                 : menuBar()->addMenu(GbkToQString(line.text));
+            QMenu* menu =
+                parent ? parent->addMenu(GbkToQString(line.text)) : menuBar()->addMenu(GbkToQString(line.text));
             popups[line.depth] = menu;
             connect(menu, &QMenu::aboutToShow, this, [this] { UpdateChecks(); });
         } else if (line.id == 0) {
@@ -225,8 +232,9 @@ void CMainFrame::CreateToolBars() {
     }
     // Three rows at the top: the main and board-editing bars, the engine and league bars, then
     // the link, online and LAN bars.
-    const char* const rows[3][3] = {
-        {"ToolBar", "EditBoardBar", nullptr}, {"EngineBar", "LeagueBar", nullptr}, {"PicConnect", "Connect", "LanConnect"}};
+    const char* const rows[3][3] = {{"ToolBar", "EditBoardBar", nullptr},
+                                    {"EngineBar", "LeagueBar", nullptr},
+                                    {"PicConnect", "Connect", "LanConnect"}};
     for (int row = 0; row < 3; ++row) {
         if (row > 0) addToolBarBreak(Qt::TopToolBarArea);
         for (const char* name : rows[row])
@@ -319,13 +327,19 @@ void CMainFrame::DockPanesAtFirst() {
     for (const frame::PaneSpec& spec : frame::Panes()) {
         EmptyPane* pane = m_panes.at(spec.id);
         switch (spec.place) {
-        case frame::DockPlace::Right: addDockWidget(Qt::RightDockWidgetArea, pane); break;
-        case frame::DockPlace::Bottom: addDockWidget(Qt::BottomDockWidgetArea, pane); break;
-        case frame::DockPlace::Below:
-            addDockWidget(Qt::RightDockWidgetArea, pane);
-            splitDockWidget(m_panes.at(spec.neighbourId), pane, Qt::Vertical);
-            break;
-        case frame::DockPlace::Tab: tabifyDockWidget(m_panes.at(spec.neighbourId), pane); break;
+            case frame::DockPlace::Right:
+                addDockWidget(Qt::RightDockWidgetArea, pane);
+                break;
+            case frame::DockPlace::Bottom:
+                addDockWidget(Qt::BottomDockWidgetArea, pane);
+                break;
+            case frame::DockPlace::Below:
+                addDockWidget(Qt::RightDockWidgetArea, pane);
+                splitDockWidget(m_panes.at(spec.neighbourId), pane, Qt::Vertical);
+                break;
+            case frame::DockPlace::Tab:
+                tabifyDockWidget(m_panes.at(spec.neighbourId), pane);
+                break;
         }
     }
     for (const frame::PaneSpec& spec : frame::Panes()) m_panes.at(spec.id)->setVisible(spec.visible);
@@ -369,18 +383,22 @@ void CMainFrame::OnHotKey(int identifier) {
         const auto binding = frame::BindingFor(spec, settings.ReadSettingInt("GHotKey", spec.settingKey, 0));
         if (!binding || binding->identifier != identifier) continue;
         switch (spec.action) {
-        case frame::HotKeyAction::BossKey:
-            if (g_bBossShown) {
-                hide();
-                g_bBossShown = 0;
-            } else {
-                show();
-                update();
-                g_bBossShown = 1;
-            }
-            return;
-        case frame::HotKeyAction::EngineSettings: OnCommand(32797); return;
-        default: platform::MainBus().PostCommand(this, spec.command); return;
+            case frame::HotKeyAction::BossKey:
+                if (g_bBossShown) {
+                    hide();
+                    g_bBossShown = 0;
+                } else {
+                    show();
+                    update();
+                    g_bBossShown = 1;
+                }
+                return;
+            case frame::HotKeyAction::EngineSettings:
+                OnCommand(32797);
+                return;
+            default:
+                platform::MainBus().PostCommand(this, spec.command);
+                return;
         }
     }
 }
@@ -418,61 +436,99 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         }
     switch (id) {
-    case 59393: ToggleWidget(statusBar()); return true;
-    case 32800:
-    case 32801:
-    case 32802:
-    case 32803:
-    case 32804:
-    case 32962:
-    case 32979:
-    case 32990:
-    case 32998:
-    case 33004: ToggleWidget(m_panes.at(id)); return true;
-    case 33083: ToggleCloudPane(); return true;
-    case 33118: ToggleAuxBookPane(); return true;
-    case 33082:
-        if (m_panes.at(33083)->isHidden()) m_panes.at(33083)->show();
-        if (m_document) platform::MainBus().Post(m_panes.at(33083), platform::UM_CLOUD_QUERY, 0, 10);
-        return true;
-    case 32841:
-    case 32842:
-    case 32843:
-    case 32844: ApplyLook(static_cast<int>(id)); return true;
-    case 32953:
-        g_bTopMost = !g_bTopMost;
-        ApplyTopMost();
-        SettingFile().WriteSettingInt("Image", "SetForeground", g_bTopMost);
-        return true;
-    case 33106:
-        g_bOnlyVynMove = !g_bOnlyVynMove;
-        SettingFile().WriteSettingInt("Engines", "OnlyVynMove", g_bOnlyVynMove);
-        return true;
-    case 33034: m_soundOn = !m_soundOn; return true;
-    case 33133: m_moveVoiceOn = !m_moveVoiceOn; return true;
-    case 33071: g_bAutoSave = !g_bAutoSave; return true;
-    case 33088: g_bAutoRestore = !g_bAutoRestore; return true;
-    case 33141: g_bOpenAtStart = !g_bOpenAtStart; return true;
-    case 32976: g_bPauseOnlineText = !g_bPauseOnlineText; return true;
-    case 32981: g_bPauseEngineText = !g_bPauseEngineText; return true;
-    case 32992: g_bPauseLanText = !g_bPauseLanText; return true;
-    case 33043: {
-        const QString help = GbkToQString(ProgramFolder()) + QStringLiteral("qvhelp.chm");
-        if (!QFile::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-            // 找不到帮助文件：
-            platform::AskUser("\xD5\xD2\xB2\xBB\xB5\xBD\xB0\xEF\xD6\xFA\xCE\xC4\xBC\xFE\xA3\xBA" + platform::QStringToGbk(help), {}, platform::Buttons::Ok,
-                              platform::Icon::Information);
-        return true;
-    }
-    case platform::ID_SHOW_COUNTDOWN: ShowCountdown(); return true;
-    case platform::ID_HIDE_COUNTDOWN: HideCountdown(); return true;
-    case frame::kDefaultPreset: ApplyDefaultPreset(); return true;
-    case 33051:
-    case 33052:
-    case 33053:
-    case 33068: ApplyPreset(id); return true;
-    case 57665: close(); return true;
-    default: return false;
+        case 59393:
+            ToggleWidget(statusBar());
+            return true;
+        case 32800:
+        case 32801:
+        case 32802:
+        case 32803:
+        case 32804:
+        case 32962:
+        case 32979:
+        case 32990:
+        case 32998:
+        case 33004:
+            ToggleWidget(m_panes.at(id));
+            return true;
+        case 33083:
+            ToggleCloudPane();
+            return true;
+        case 33118:
+            ToggleAuxBookPane();
+            return true;
+        case 33082:
+            if (m_panes.at(33083)->isHidden()) m_panes.at(33083)->show();
+            if (m_document) platform::MainBus().Post(m_panes.at(33083), platform::UM_CLOUD_QUERY, 0, 10);
+            return true;
+        case 32841:
+        case 32842:
+        case 32843:
+        case 32844:
+            ApplyLook(static_cast<int>(id));
+            return true;
+        case 32953:
+            g_bTopMost = !g_bTopMost;
+            ApplyTopMost();
+            SettingFile().WriteSettingInt("Image", "SetForeground", g_bTopMost);
+            return true;
+        case 33106:
+            g_bOnlyVynMove = !g_bOnlyVynMove;
+            SettingFile().WriteSettingInt("Engines", "OnlyVynMove", g_bOnlyVynMove);
+            return true;
+        case 33034:
+            m_soundOn = !m_soundOn;
+            return true;
+        case 33133:
+            m_moveVoiceOn = !m_moveVoiceOn;
+            return true;
+        case 33071:
+            g_bAutoSave = !g_bAutoSave;
+            return true;
+        case 33088:
+            g_bAutoRestore = !g_bAutoRestore;
+            return true;
+        case 33141:
+            g_bOpenAtStart = !g_bOpenAtStart;
+            return true;
+        case 32976:
+            g_bPauseOnlineText = !g_bPauseOnlineText;
+            return true;
+        case 32981:
+            g_bPauseEngineText = !g_bPauseEngineText;
+            return true;
+        case 32992:
+            g_bPauseLanText = !g_bPauseLanText;
+            return true;
+        case 33043: {
+            const QString help = GbkToQString(ProgramFolder()) + QStringLiteral("qvhelp.chm");
+            if (!QFile::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+                // 找不到帮助文件：
+                platform::AskUser(
+                    "\xD5\xD2\xB2\xBB\xB5\xBD\xB0\xEF\xD6\xFA\xCE\xC4\xBC\xFE\xA3\xBA" + platform::QStringToGbk(help),
+                    {}, platform::Buttons::Ok, platform::Icon::Information);
+            return true;
+        }
+        case platform::ID_SHOW_COUNTDOWN:
+            ShowCountdown();
+            return true;
+        case platform::ID_HIDE_COUNTDOWN:
+            HideCountdown();
+            return true;
+        case frame::kDefaultPreset:
+            ApplyDefaultPreset();
+            return true;
+        case 33051:
+        case 33052:
+        case 33053:
+        case 33068:
+            ApplyPreset(id);
+            return true;
+        case 57665:
+            close();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -481,22 +537,35 @@ bool CMainFrame::IsChecked(unsigned id) const {
         if (id == command) return m_toolBars.at(name)->isVisible();
     if (auto it = m_panes.find(id); it != m_panes.end()) return it->second->isVisible();
     switch (id) {
-    case 59393: return statusBar()->isVisible();
-    case 32841:
-    case 32842:
-    case 32843:
-    case 32844: return m_look == static_cast<int>(id);
-    case 32953: return g_bTopMost;
-    case 33106: return g_bOnlyVynMove;
-    case 33034: return m_soundOn;
-    case 33133: return m_moveVoiceOn;
-    case 33071: return g_bAutoSave;
-    case 33088: return g_bAutoRestore;
-    case 33141: return g_bOpenAtStart;
-    case 32976: return g_bPauseOnlineText;
-    case 32981: return g_bPauseEngineText;
-    case 32992: return g_bPauseLanText;
-    default: return false;
+        case 59393:
+            return statusBar()->isVisible();
+        case 32841:
+        case 32842:
+        case 32843:
+        case 32844:
+            return m_look == static_cast<int>(id);
+        case 32953:
+            return g_bTopMost;
+        case 33106:
+            return g_bOnlyVynMove;
+        case 33034:
+            return m_soundOn;
+        case 33133:
+            return m_moveVoiceOn;
+        case 33071:
+            return g_bAutoSave;
+        case 33088:
+            return g_bAutoRestore;
+        case 33141:
+            return g_bOpenAtStart;
+        case 32976:
+            return g_bPauseOnlineText;
+        case 32981:
+            return g_bPauseEngineText;
+        case 32992:
+            return g_bPauseLanText;
+        default:
+            return false;
     }
 }
 
@@ -640,27 +709,37 @@ void CMainFrame::FillSchemeCombo() {
 
 platform::LResult CMainFrame::OnMessage(platform::Message& message) {
     switch (message.id) {
-    case platform::WM_COMMAND: return OnCommand(static_cast<unsigned>(message.wparam)) ? 1 : 0;
-    case platform::UM_ENGINESTATUS: OnEngineStatus(message); return 0;
-    case platform::UM_ENGINEBESTLINE: OnBestLine(message); return 0;
-    case platform::UM_CLOUDREPLY: g_nCloudMove = 0; return 0;
-    case platform::WM_HOTKEY: OnHotKey(static_cast<int>(message.wparam)); return 0;
-    case platform::WM_SETTEXT:
-        if (const auto* text = std::any_cast<std::string>(&message.payload)) SetCaption(*text);
-        return 0;
-    case platform::WM_SHOWWINDOW:
-        show();
-        raise();
-        activateWindow();
-        return 0;
-    case platform::WM_COPYDATA:
-        if (const auto* path = std::any_cast<std::string>(&message.payload)) OnOpenRequest(*path);
-        return 0;
-    case platform::UM_REMOTECLICK:
-        OnRemoteClick(static_cast<std::int16_t>(message.lparam & 0xFFFF),
-                      static_cast<std::int16_t>((message.lparam >> 16) & 0xFFFF));
-        return 0;
-    default: return 0;
+        case platform::WM_COMMAND:
+            return OnCommand(static_cast<unsigned>(message.wparam)) ? 1 : 0;
+        case platform::UM_ENGINESTATUS:
+            OnEngineStatus(message);
+            return 0;
+        case platform::UM_ENGINEBESTLINE:
+            OnBestLine(message);
+            return 0;
+        case platform::UM_CLOUDREPLY:
+            g_nCloudMove = 0;
+            return 0;
+        case platform::WM_HOTKEY:
+            OnHotKey(static_cast<int>(message.wparam));
+            return 0;
+        case platform::WM_SETTEXT:
+            if (const auto* text = std::any_cast<std::string>(&message.payload)) SetCaption(*text);
+            return 0;
+        case platform::WM_SHOWWINDOW:
+            show();
+            raise();
+            activateWindow();
+            return 0;
+        case platform::WM_COPYDATA:
+            if (const auto* path = std::any_cast<std::string>(&message.payload)) OnOpenRequest(*path);
+            return 0;
+        case platform::UM_REMOTECLICK:
+            OnRemoteClick(static_cast<std::int16_t>(message.lparam & 0xFFFF),
+                          static_cast<std::int16_t>((message.lparam >> 16) & 0xFFFF));
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -691,9 +770,10 @@ void CMainFrame::OnBestLine(platform::Message& message) {
 
 void CMainFrame::OnOpenRequest(const std::string& gbkPath) {
     // 确认打开棋谱文件： %s 吗？
-    const std::string question = platform::FormatText("\xC8\xB7\xC8\xCF\xB4\xF2\xBF\xAA\xC6\xE5\xC6\xD7\xCE\xC4\xBC\xFE\xA3\xBA %s \xC2\xF0\xA3\xBF", gbkPath.c_str());
-    if (platform::AskUser(question, {}, platform::Buttons::OkCancel, platform::Icon::Question) !=
-        platform::Answer::Ok)
+    const std::string question = platform::FormatText(
+        "\xC8\xB7\xC8\xCF\xB4\xF2\xBF\xAA\xC6\xE5\xC6\xD7\xCE\xC4\xBC\xFE\xA3\xBA %s \xC2\xF0\xA3\xBF",
+        gbkPath.c_str());
+    if (platform::AskUser(question, {}, platform::Buttons::OkCancel, platform::Icon::Question) != platform::Answer::Ok)
         return;
     if (m_document && m_document->OnOpenDocument(gbkPath)) SetDocumentTitle(gbkPath);
 }
@@ -746,7 +826,8 @@ bool CMainFrame::OnAltDigit(int digit) {
     if (player.m_strPath.empty() || player.m_nProtocol == 0) return true;
     if (combo->count() < digit) {
         // 引擎管理器中%d引擎不存在?
-        platform::AskUser(platform::FormatText("\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0%d\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?", digit));
+        platform::AskUser(platform::FormatText(
+            "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0%d\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?", digit));
         return true;
     }
     if (g_bEngineShift) return true;

@@ -63,15 +63,32 @@ void CRichEditCtrlExt::contextMenuEvent(QContextMenuEvent* event) {
 
 void CRichEditCtrlExt::RunCommand(int command) {
     switch (command) {
-    case kUndo: undo(); break;
-    case kRedo: redo(); break;
-    case kCut: cut(); break;
-    case kCopy: copy(); break;
-    case kPaste: paste(); break;
-    case kDelete: textCursor().removeSelectedText(); break;
-    case kSelectAll: selectAll(); break;
-    case kFont: ChooseFont(); break;
-    default: break;
+        case kUndo:
+            undo();
+            break;
+        case kRedo:
+            redo();
+            break;
+        case kCut:
+            cut();
+            break;
+        case kCopy:
+            copy();
+            break;
+        case kPaste:
+            paste();
+            break;
+        case kDelete:
+            textCursor().removeSelectedText();
+            break;
+        case kSelectAll:
+            selectAll();
+            break;
+        case kFont:
+            ChooseFont();
+            break;
+        default:
+            break;
     }
 }
 

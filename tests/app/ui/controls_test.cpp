@@ -28,7 +28,8 @@ TEST_F(ControlsTest, FolderTreeListsVisibleSubfoldersAndTheirPaths) {
     WriteBytes(root / "hiddenfile" / ".x", "1");
     fs::create_directories(root / "empty");
     CTreeFileForderCtrl tree;
-    QTreeWidgetItem* top = tree.AddItem(QString::fromStdString(folder.path()), QString::fromStdString(folder.path()), nullptr);
+    QTreeWidgetItem* top =
+        tree.AddItem(QString::fromStdString(folder.path()), QString::fromStdString(folder.path()), nullptr);
     tree.AddSubFolders(QString(), top);
     QStringList names;
     for (int i = 0; i < top->childCount(); ++i) names << top->child(i)->text(0);

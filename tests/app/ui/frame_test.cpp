@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QWheelEvent>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <map>
 #include <vector>
@@ -32,11 +32,11 @@ struct ExpectedPane {
 // of one group under the curve pane (the cloud and game database panes are hidden by the
 // first-run notice); the analysis pane is at the bottom.
 const ExpectedPane kPanes[] = {
-    {32803, "局势", Qt::RightDockWidgetArea, true},      {32800, "开局库", Qt::RightDockWidgetArea, true},
-    {33118, "辅库", Qt::RightDockWidgetArea, false},     {32801, "棋谱", Qt::RightDockWidgetArea, true},
-    {33083, "云库", Qt::RightDockWidgetArea, false},     {33004, "对局库", Qt::RightDockWidgetArea, false},
-    {32804, "联赛", Qt::RightDockWidgetArea, false},     {32962, "弈天信息", Qt::RightDockWidgetArea, false},
-    {32998, "弈天对阵表", Qt::RightDockWidgetArea, false}, {32979, "引擎信息", Qt::RightDockWidgetArea, false},
+    {32803, "局势", Qt::RightDockWidgetArea, true},          {32800, "开局库", Qt::RightDockWidgetArea, true},
+    {33118, "辅库", Qt::RightDockWidgetArea, false},         {32801, "棋谱", Qt::RightDockWidgetArea, true},
+    {33083, "云库", Qt::RightDockWidgetArea, false},         {33004, "对局库", Qt::RightDockWidgetArea, false},
+    {32804, "联赛", Qt::RightDockWidgetArea, false},         {32962, "弈天信息", Qt::RightDockWidgetArea, false},
+    {32998, "弈天对阵表", Qt::RightDockWidgetArea, false},   {32979, "引擎信息", Qt::RightDockWidgetArea, false},
     {32990, "联网对弈信息", Qt::RightDockWidgetArea, false}, {32802, "思考细节", Qt::BottomDockWidgetArea, true},
 };
 
@@ -70,8 +70,8 @@ TEST_F(FrameTest, PanesHaveTheirCaptionsPlacesAndFirstVisibility) {
 TEST_F(FrameTest, ToolBarsCarryTheirCommandsAndCombos) {
     Start();
     CMainFrame* frame = app->Frame();
-    const std::map<std::string, bool> visible{{"ToolBar", true},   {"EditBoardBar", false}, {"Connect", true},
-                                              {"PicConnect", true}, {"LanConnect", false},  {"EngineBar", true},
+    const std::map<std::string, bool> visible{{"ToolBar", true},    {"EditBoardBar", false}, {"Connect", true},
+                                              {"PicConnect", true}, {"LanConnect", false},   {"EngineBar", true},
                                               {"LeagueBar", true}};
     for (const auto& [name, shown] : visible) {
         SCOPED_TRACE(name);
@@ -112,26 +112,29 @@ TEST_F(FrameTest, LayoutPresetsRebuildTheirToolBars) {
         std::vector<std::string> shown;
         std::map<std::string, std::vector<unsigned>> commands;
     };
-    const std::vector<unsigned> engineBar{32797, 32798, 32799, 32808, 32807, 32809, 0,     33072,
+    const std::vector<unsigned> engineBar{32797, 32798, 32799, 32808, 32807, 32809, 0,    33072,
                                           33044, 33069, 32891, 0,     32818, 32906, 32907};
     const std::vector<Case> cases{
         {33051,
          {"EngineBar", "PicConnect"},
          {{"EngineBar", engineBar},
-          {"PicConnect", {57600, 32772, 32773, 32774, 32775, 0, 33035, 33036, 33031, 33032, 33037, 33033, 33065,
-                          33040, 33075, 33076}}}},
+          {"PicConnect",
+           {57600, 32772, 32773, 32774, 32775, 0, 33035, 33036, 33031, 33032, 33037, 33033, 33065, 33040, 33075,
+            33076}}}},
         {33052,
          {"EngineBar", "Connect"},
          {{"EngineBar", engineBar},
           {"Connect", {57600, 32772, 32773, 32774, 32775, 0, 32958, 32994, 33037, 33033, 32957, 32972, 32977}}}},
         {33068,
          {"EngineBar"},
-         {{"EngineBar", {32797, 32798, 32799, 32808, 32807, 32809, 0, 33072, 33044, 33069, 32891, 0, 32818, 32906,
-                         32907, 0, 32982, 32988}}}},
+         {{"EngineBar",
+           {32797, 32798, 32799, 32808, 32807, 32809, 0, 33072, 33044, 33069, 32891, 0, 32818, 32906, 32907, 0, 32982,
+            32988}}}},
         {33053,
          {"LeagueBar"},
-         {{"LeagueBar", {57600, 32818, 32906, 32907, 0, 32798, 32799, 32808, 32807, 32809, 33069, 0, 32891, 32890,
-                         32894, 32900, 33038, 32823}}}},
+         {{"LeagueBar",
+           {57600, 32818, 32906, 32907, 0, 32798, 32799, 32808, 32807, 32809, 33069, 0, 32891, 32890, 32894, 32900,
+            33038, 32823}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preset);

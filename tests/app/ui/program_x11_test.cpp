@@ -1,8 +1,8 @@
 // The qorvel program as a user starts it, on a private X server: a program folder holding only
 // the executable and res/, the window mapped with the board, the first-run notice, a clean exit
 // that writes the settings, the databases and the layout, and the global boss key.
-#include <QColor>
 #include <gtest/gtest.h>
+#include <QColor>
 
 #include <cerrno>
 #include <filesystem>

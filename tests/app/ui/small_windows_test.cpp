@@ -20,11 +20,11 @@ TEST_F(SmallWindowsTest, BusyWindowFrameAndGradient) {
     CRunWaitWnd busy;
     const QImage& picture = busy.Picture();
     ASSERT_EQ(picture.size(), QSize(240, 40));
-    EXPECT_EQ(At(picture, 1, 20), QColor(250, 196, 88));    // left line
-    EXPECT_EQ(At(picture, 238, 20), QColor(251, 202, 106)); // right line
-    EXPECT_EQ(At(picture, 120, 1), QColor(252, 210, 121));  // top line
-    EXPECT_EQ(At(picture, 120, 38), QColor(229, 151, 0));   // bottom line
-    EXPECT_EQ(At(picture, 120, 0), QColor(0, 0, 0));        // the frame
+    EXPECT_EQ(At(picture, 1, 20), QColor(250, 196, 88));     // left line
+    EXPECT_EQ(At(picture, 238, 20), QColor(251, 202, 106));  // right line
+    EXPECT_EQ(At(picture, 120, 1), QColor(252, 210, 121));   // top line
+    EXPECT_EQ(At(picture, 120, 38), QColor(229, 151, 0));    // bottom line
+    EXPECT_EQ(At(picture, 120, 0), QColor(0, 0, 0));         // the frame
     // The gradient: colour i = (255 - i/3, 255 - i/3, 255 - i/5) over the 36 inner rows.
     EXPECT_EQ(At(picture, 120, 2), QColor(255, 255, 255));
     EXPECT_EQ(At(picture, 120, 20), QColor(245, 245, 249));  // row 18: i = 31

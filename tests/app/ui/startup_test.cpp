@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/chess_doc.h"
@@ -106,9 +106,10 @@ TEST_F(StartupTest, ARecordNamedOnTheCommandLineIsOpened) {
 
 TEST_F(StartupTest, AutoRestoreBringsTheLastGameBackAtItsPly) {
     // 炮二平五 马８进７ 马二进三, shown at ply 3.
-    folder.write("lastpos.log", std::string("3\r\r\n[FEN \"") + START_FEN +
-                                    "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7\r\r\n"
-                                    "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD\r\r\n");
+    folder.write("lastpos.log",
+                 std::string("3\r\r\n[FEN \"") + START_FEN +
+                     "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7\r\r\n"
+                     "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD\r\r\n");
     SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
     Start();
     const CChessGame& game = app->Document()->Game();
@@ -122,7 +123,8 @@ TEST_F(StartupTest, AutoRestoreBringsTheLastGameBackAtItsPly) {
 }
 
 TEST_F(StartupTest, WithoutAutoRestoreTheLastGameStaysAway) {
-    folder.write("lastpos.log", std::string("2\r\r\n[FEN \"") + START_FEN + "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n");
+    folder.write("lastpos.log",
+                 std::string("2\r\r\n[FEN \"") + START_FEN + "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n");
     Start();
     EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
 }

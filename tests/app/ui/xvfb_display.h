@@ -2,8 +2,8 @@
 // A private X server for a test with a small X client on it: it finds a program's windows, reads
 // their names, closes them as a window manager would, and takes their pictures.
 // Qt's and GoogleTest's headers come first: Xlib's macros (None, Status, Bool) would break them.
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "common/xvfb_server.h"
 
