@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -288,8 +289,9 @@ void CMainFrame::OnToolBarReset(unsigned resourceId) {
         // The link bar's two side buttons carry their texts.
         for (unsigned id : {33075u, 33076u})
             if (QAction* action = Action(id)) {
-                bar->widgetForAction(action);
                 action->setIconText(GbkToQString(frame::CommandText(id)));
+                if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             }
     }
     if (resourceId == 185) FillThreadsCombo();
@@ -370,9 +372,7 @@ void CMainFrame::RegisterHotKeys() {
     for (const frame::HotKeySpec& spec : frame::HotKeys()) {
         const auto binding = frame::BindingFor(spec, settings.ReadSettingInt("GHotKey", spec.settingKey, 0));
         if (!binding) continue;
-        if (m_hotKeys->Register(binding->identifier, binding->alt, binding->functionKey, binding->number))
-            m_hotKeyIds.push_back(binding->identifier);
-        else
+        if (!m_hotKeys->Register(binding->identifier, binding->alt, binding->functionKey, binding->number))
             platform::AskUser(spec.failure, {}, platform::Buttons::Ok, platform::Icon::Information);
     }
 }

@@ -134,7 +134,6 @@ private:
     std::vector<CommandHandler> m_routes;
     std::function<void()> m_onClose;
     std::unique_ptr<platform::X11HotKeys> m_hotKeys;
-    std::vector<int> m_hotKeyIds;
     int m_look = 32841;
     bool m_soundOn = false;
     bool m_moveVoiceOn = false;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <map>
@@ -282,6 +283,21 @@ TEST_F(FrameTest, AltDigitWithoutAnEngineTheWheelOverACombosAndEnter) {
     QApplication::sendEvent(frame->View(), &enter);
     QApplication::processEvents();
     EXPECT_EQ(askedAboutMoveNow(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, TheLinkBarsSideButtonsCarryTheirTexts) {
+    Start();
+    QToolBar* bar = app->Frame()->ToolBarNamed("PicConnect");
+    for (unsigned id : {33075u, 33076u}) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(app->Frame()->Action(id)));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+    EXPECT_EQ(app->Frame()->Action(33075)->iconText(), QString::fromUtf8("轮到红走"));
 }
 
 }  // namespace
