@@ -44,6 +44,7 @@ private:
     bool RouteDocumentCommand(unsigned id);
     bool RouteViewCommand(unsigned id);
     bool RouteAppCommand(unsigned id);
+    void OpenRecordFile();
     void PlaceAtFirstRun();
     void RestoreLastGame();
     void CheckForUpdates();

@@ -1,5 +1,7 @@
 // Start-up and shutdown of the whole program in this process (offscreen windows).
 #include <QDockWidget>
+#include <QFileDialog>
+#include <QTimer>
 #include <QToolBar>
 
 #include <chrono>
@@ -207,6 +209,27 @@ TEST_F(StartupTest, AStoredLookOutsideTheFourStylesBecomesTheBlueOne) {
     EXPECT_EQ(app->Frame()->ApplicationLook(), 32841);
     Stop();
     EXPECT_NE(folder.read("bcg.xml").find("<Entry key=\"ApplicationLook\">32841</Entry>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, TheOpenCommandLoadsTheChosenRecord) {
+    Start();
+    const QString record = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    // The dialog is answered as a user would: the file chosen, then OK.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = app->Frame()->findChild<QFileDialog*>("OpenRecordDialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters().size(), 9);
+        dialog->selectFile(record);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    app->Frame()->OnCommand(57601);
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
+    EXPECT_EQ(app->Document()->m_strRecordPath, record.toStdString());
+    EXPECT_TRUE(app->Frame()->windowTitle().startsWith(record));
 }
 
 }  // namespace
