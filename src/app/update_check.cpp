@@ -84,7 +84,7 @@ std::vector<std::string> UpdateNotices(const ReleaseTimes& releases, std::time_t
                                        const std::string& programFolder) {
     std::vector<std::string> notices;
     if (Later(releases.program, programTime)) notices.emplace_back(kProgramNotice);
-    const fs::path folder = platform::PathFromGbk(programFolder).value_or(fs::path(programFolder)) / "VYN";
+    const fs::path folder = platform::ToOsPath(programFolder).value_or(fs::path(programFolder)) / "VYN";
     if (const auto book = FirstBook(folder)) {
         std::error_code error;
         if (Later(releases.book, FileTime(*book))) notices.emplace_back(kBookNotice);

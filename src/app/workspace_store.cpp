@@ -57,7 +57,7 @@ std::optional<std::string> Unescape(std::string_view text) {
 }
 
 std::filesystem::path OsFile(const std::string& gbk) {
-    return platform::PathFromGbk(gbk).value_or(std::filesystem::path(gbk));
+    return platform::ToOsPath(gbk).value_or(std::filesystem::path(gbk));
 }
 
 }  // namespace
