@@ -6,7 +6,7 @@
 #include "app/chess_doc.h"
 #include "base/shared_words.h"
 #include "core/records/record.h"
-#include "engine/engine_names.h"
+#include "platform/file_names.h"
 #include "platform/prompter.h"
 
 namespace {
@@ -46,7 +46,8 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
     std::error_code error;
     auto scratch = std::make_unique<CChessGame>();
     CChessRecord record;
-    if (path.size() < 2 || !std::filesystem::is_regular_file(OsPath(path), error) ||
+    const auto file = platform::ToOsPath(path);
+    if (path.size() < 2 || !file || !std::filesystem::is_regular_file(*file, error) ||
         !record.ReadRecordFile(*scratch, path).ok) {
         // 打开文件失败，可能文件不存在或格式有误！
         platform::AskUser(
