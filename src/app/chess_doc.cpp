@@ -1,5 +1,6 @@
 #include "app/chess_doc.h"
 
+#include "base/ctrl_states.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -157,6 +158,7 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
+    m_flags.playedPly = m_game->m_nPly;
     // 9. Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
@@ -180,8 +182,7 @@ int CChessDoc::NewGame() {
     m_clocks.m_bRestart = 1;
     // 12. What the engines still had to say.
     std::string line;
-    if (ReadEngineLineWait(ctrl, line))
-        while (ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
+    if (ReadEngineLineWait(ctrl, line)) ctrl.DropLeftoverLines();
     if (ctrl.m_bLog) ctrl.WriteLog("----------------------------------------\n\n", LOG_SECTION);
     // 14.
     {
@@ -217,6 +218,7 @@ bool CChessDoc::OpenRecord() {
     }
     // The game is replaced only by a record read whole.
     *m_game = *read;
+    m_flags.playedPly = m_game->m_nPly;
     m_strRecordPath = path;
     m_saver.NewGame();
     SettingFile().WriteSettingString("Engines", "LastChessFile", path);
@@ -229,17 +231,13 @@ void CChessDoc::StopAll() {
         g_nCtrlEvent = 1;
     }
     g_bQuit = 1;
-    g_nCtrlState = 1;
-    if (m_controlStarted) m_control->WaitForEnd(std::chrono::milliseconds(1000));
+    g_nCtrlState = kStateQuit;
+    // The pipes below are the control thread's: it has ended before they close.
+    if (m_controlStarted) m_control->Join();
     StopTimersAndClocks();
     // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
     // terminates a process that does not leave by itself).
     m_ctrl->QuitEngine(SIDE_RED);
     m_ctrl->QuitEngine(SIDE_BLACK);
     for (CEnginePipe& pipe : m_ctrl->m_pipes) pipe.Close();
-    for (int round = 0; round < 4; ++round) {
-        platform::SleepMs(50);
-        platform::PumpMessagesWait(0);
-        if (g_bCtrlBusy) break;
-    }
 }

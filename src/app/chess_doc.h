@@ -102,6 +102,9 @@ public:
     SearchLimitTimer& SearchTimer() { return m_searchTimer; }
     const platform::NamedSharedMemory& SharedMemory() const { return m_shared; }
     bool ControlThreadEnded() const { return !m_control || m_control->Ended(); }
+    // The main game's ply as the control thread last left it; other threads read this, not the
+    // game, while the thread runs.
+    int PlayedPly() const { return m_flags.playedPly; }
 
     std::string m_strRecordPath;
 

@@ -99,6 +99,17 @@ int CEngineCtrl::ReadLine(std::string& line) {
     return 1;
 }
 
+int CEngineCtrl::DropLeftoverLines() {
+    const int limit = engine::engineTimings().leftoverLines;
+    std::string line;
+    int lines = 0;
+    while (lines < limit && ReadLine(line)) {
+        ++lines;
+        Pump();
+    }
+    return lines;
+}
+
 int ReadEngineLineWait(CEngineCtrl& ctrl, std::string& line) {
     const engine::EngineTimings& t = engine::engineTimings();
     for (int i = 0; i < t.lineRetries; ++i) {

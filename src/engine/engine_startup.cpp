@@ -57,9 +57,8 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     if (IsEngineLoaded(n)) QuitEngine(side);
 
     Wait(t.loadSettleMs);
+    DropLeftoverLines();
     std::string line;
-    while (ReadLine(line)) Pump();
-    line.clear();
 
     m_cur[n].m_nPipeIndex = n;
     std::string engineFolder = EngineFolderOf(full);
@@ -120,9 +119,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     }
     if (outIndex) *outIndex = slot;
 
-    if (ReadEngineLineWait(*this, line))
-        while (ReadLine(line)) {
-        }
+    if (ReadEngineLineWait(*this, line)) DropLeftoverLines();
     if (m_bLog) WriteLog(kSectionEnd, LOG_SECTION);
     return p;
 }
@@ -216,8 +213,7 @@ void CEngineCtrl::NewGame() {
                 SendCommand("new");
                 SendCommand(std::string("setboard ") + kStartFen);
                 SendCommand(std::string("FEN ") + kStartFen);
-                std::string line;
-                while (ReadLine(line)) Pump();
+                DropLeftoverLines();
             } else {
                 SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_NEWGAME, 0));
                 SendCommand("isready");
@@ -257,7 +253,6 @@ void CEngineCtrl::SendTypedCommand(const std::string& text) {
     } else if (black || red) {
         // Read the answer now, so that it reaches the output pane and the log.
         SendCommand(text);
-        std::string line;
-        while (ReadLine(line)) Pump();
+        DropLeftoverLines();
     }
 }

@@ -24,6 +24,9 @@ struct EngineTimings {
     int loadSettleMs = 100;  // before a load clears the side's old lines and before the handshake
     int lineRetryMs = 10;    // ReadEngineLineWait: pause before each retry
     int lineRetries = 11;    // ReadEngineLineWait: reads in all
+    // Lines read and dropped at most when what an engine still had to say is cleared: an engine
+    // that never stops printing cannot hold the reader.
+    int leftoverLines = 2000;
     // Engines search at the lowest priority, so that the windows stay responsive.
     bool lowPriority = true;
 };

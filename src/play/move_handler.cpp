@@ -423,6 +423,12 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
 }
 
 int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
+    // Other threads watch the game's ply here rather than in the game, which this thread changes.
+    struct PlyPublisher {
+        std::atomic<int>& ply;
+        const CChessGame& game;
+        ~PlyPublisher() { ply = game.m_nPly; }
+    } published{p_.flags.playedPly, p_.game};
     struct HandedOverReset {
         std::atomic<int>& flag;
         ~HandedOverReset() { flag = 0; }

@@ -73,8 +73,8 @@ void ControlThread::HumanMachine(ResumeValues& resume) {
         ctrl.WriteLog(
             platform::FormatText("\r\nManualshift %d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", g_nCtrlState.load(),
                                  g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(),
-                                 ctrl.m_bPonder, ctrl.m_nEngineSides.load(), ctrl.m_nCmdSide.load(), ctrl.m_nUserMove,
-                                 ctrl.m_nPonderMove, ctrl.m_bThreadPaused),
+                                 ctrl.m_bPonder.load(), ctrl.m_nEngineSides.load(), ctrl.m_nCmdSide.load(),
+                                 ctrl.m_nUserMove.load(), ctrl.m_nPonderMove.load(), ctrl.m_bThreadPaused.load()),
             LOG_TRACE);
     }
     if (g_bLinkActive || g_bOnlineGame) {

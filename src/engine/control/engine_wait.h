@@ -26,8 +26,11 @@ struct WaitTimings {
     int giveUpSleepMs = 100;   // before a drain gives up
     int linesBeforeRestop = 10000;
     int pollsBeforeRestop = 6000;
-    int pollsBeforeGiveUp = 12000;
-    int finalReadSleepMs = 10;  // between the reads that empty the pipe at the end
+    int pollsBeforeGiveUp = 12000;  // empty polls in a row
+    // A drain also gives up when the engine has not answered within this time, however many
+    // lines it prints meanwhile: as long as the empty polls take at the program's values.
+    int drainGiveUpMs = 120000;
+    int quitDrainMs = 200;  // while the program quits, a drain waits this long at most
 };
 WaitTimings& waitTimings();
 
@@ -51,7 +54,8 @@ struct WaitContext {
     std::string* positionCmd = nullptr;  // the position command sent last
     CTimeCtrl* clocks = nullptr;
     WaitServices* services = nullptr;
-    int lastPositionSide = 0;  // side to move of the last position sent (pondering)
+    int lastPositionSide = 0;       // side to move of the last position sent (pondering)
+    bool unreadableAnswer = false;  // the last answer line named no move in any form
 };
 
 // Returns the answer's score from red's side. answer and ponder receive MOVE values (0 none,
@@ -92,6 +96,7 @@ private:
     void KingCaptures();
     void MainRead();
     void RunDrain(const Drain& drain);
+    void GiveUpDrain(const Drain& drain);
     void EndWait() { m_ended = true; }
     void Finish();
 

@@ -12,14 +12,17 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 namespace {
 
 constexpr int kBoardClick = 50;
+constexpr const char* kNoMoveWords[] = {"null", "none", "(none)", "0000", "a1a1"};
 
 bool WordAt(const std::string& line, std::size_t at, const char* word) {
     std::size_t n = std::char_traits<char>::length(word);
@@ -27,6 +30,12 @@ bool WordAt(const std::string& line, std::size_t at, const char* word) {
 }
 
 bool ClickHandled(int result) { return result >= 0 && result <= 2; }
+
+// The answers that name no move on purpose (see AnswerSpecial).
+bool NoMoveWord(const std::string& line) {
+    return WordAt(line, 0, "nobestmove") || std::any_of(std::begin(kNoMoveWords), std::end(kNoMoveWords),
+                                                        [&](const char* word) { return WordAt(line, 9, word); });
+}
 
 }  // namespace
 
@@ -73,6 +82,8 @@ void EngineWait::HandleAnswer(const std::string& line) {
     *m_ponder = 0;
     if (state0 != kStatePondering) m_ctrl.m_nPonderMove = 0;
     *m_answer = markedTaken ? *m_marked : DecodeEngineMove(line, p + 9);
+    // An answer line whose move text is none of the words for no move, nor a move at all.
+    m_ctx.unreadableAnswer = *m_answer == 0 && !markedTaken && !NoMoveWord(line);
 
     // 5.
     if (moveNow && (m_ctrl.m_bAnalysis || g_bAnalyzing || (m_ctrl.m_nEngineSides & m_game.m_nSide))) {
@@ -89,7 +100,7 @@ void EngineWait::HandleAnswer(const std::string& line) {
         if (m_ctrl.m_bLog) {
             char text[160];
             std::snprintf(text, sizeof text, "\r\nexcept: %d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", state, g_bLinkActive.load(),
-                          g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(), m_ctrl.m_bPonder,
+                          g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(), m_ctrl.m_bPonder.load(),
                           m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder);
             m_ctrl.WriteLog(text, LOG_TRACE);
         }
@@ -255,7 +266,7 @@ void EngineWait::LogAnswer() {
     std::strftime(stamp, sizeof stamp, "%y/%m/%d %H:%M:%S", &local);
     std::string text = "\r\n" + std::string(stamp);
     for (int v : {g_nCtrlState.load(), g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(),
-                  g_nOnlineSide.load(), m_ctrl.m_bPonder, m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder}) {
+                  g_nOnlineSide.load(), m_ctrl.m_bPonder.load(), m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder}) {
         text += "," + std::to_string(v);
     }
     text += "," + (m_ctx.positionCmd ? *m_ctx.positionCmd : std::string()) + "\r\n";

@@ -4,6 +4,7 @@
 // fake engines that answer the handshake.
 #include "app/chess_doc.h"
 
+#include "base/ctrl_states.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/fen.h"
@@ -178,7 +179,7 @@ protected:
     }
     // What the thread and the engines were at when a wait timed out.
     void Explain() {
-        ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->Game().m_nPly << ", engine sides "
+        ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->PlayedPly() << ", engine sides "
                       << doc->Ctrl().m_nEngineSides << ", paused " << doc->Ctrl().m_bThreadPaused << ", running "
                       << doc->Ctrl().m_nRunning << ", event " << g_nCtrlEvent << ", pending "
                       << doc->Ctrl().m_nPendingMove << "\n"
@@ -232,7 +233,7 @@ protected:
         doc->Ctrl().m_bPonder = 1;
         doc->StartControlThread();
         ClickMove("h2e2");
-        EXPECT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && ReceivedStarting(path, "go ponder"); }))
+        EXPECT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3 && ReceivedStarting(path, "go ponder"); }))
             << "the engine answered and ponders";
         return path;
     }
@@ -246,6 +247,15 @@ protected:
         };
         std::lock_guard lock(g_csRequest);
         g_nCtrlEvent = 50;
+    }
+    // The frame was shown a search line with this score: the thread has read that far.
+    bool StatusShown(int score) {
+        for (const auto& r : frame.Records()) {
+            if (r.message.id != platform::UM_ENGINESTATUS) continue;
+            const auto* status = std::any_cast<ENGINE_STATUS>(&r.message.payload);
+            if (status && status->score == score) return true;
+        }
+        return false;
     }
     MOVE PlayedAt(int ply) { return static_cast<MOVE>(doc->Game().m_history[ply] & 0xFFFF); }
     int Commands(platform::RecordingTarget& target, unsigned id) {

@@ -165,7 +165,7 @@ TEST_F(SwitchTest, ALinkedGameGoesFromAnalysisBackToEnginePlay) {
     linkEvents.clear();
     g_bAnalyzing = 0;
     Request(g_bHumanMachine, 1, g_csHumanMachine);
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("b2e2"));
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, SIDE_RED);
     EXPECT_EQ(doc->Ctrl().m_bPonder, 1);
@@ -240,7 +240,7 @@ TEST_F(SwitchTest, AShiftReplacesTheEngineAndPlayGoesOn) {
     // only waits (a move taken while the waiting state stands would leave the engine analysing).
     ASSERT_TRUE(PumpUntil([&] { return g_nCtrlState == kStateIdle; }));
     doc->Control().SetPendingMove(IccsToMove("h2e2"), 0);
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
     EXPECT_EQ(PlayedAt(2), IccsToMove("b9c7"));
     EXPECT_FALSE(ReceivedStarting(first, "go"));
 }
@@ -308,7 +308,7 @@ TEST_F(SwitchTest, TheTacticsTableSwitchesTheEngineOfAnUnattendedOnlineGame) {
     ASSERT_EQ(ctrl.m_nEngineSides, SIDE_RED);
     doc->StartControlThread();
 
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("b2e2")) << "the table's engine moved";
     EXPECT_TRUE(Received(first, "quit"));
     EXPECT_FALSE(ReceivedStarting(first, "go"));
