@@ -2,6 +2,7 @@
 
 #include "base/ctrl_states.h"
 #include "base/program_folder.h"
+#include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/fen.h"
@@ -141,7 +142,7 @@ int CChessDoc::NewGame() {
     // 5. A fresh game.
     ctrl.m_bGameStopped = 0;
     m_strRecordPath = kNoRecordPath;
-    g_nCtrlState = 0;
+    g_nCtrlState = kStateIdle;
     g_bLeagueRunning = 0;
     g_bRedEngineLost = 0;
     g_bBlackEngineLost = 0;
@@ -228,7 +229,7 @@ bool CChessDoc::OpenRecord() {
 void CChessDoc::StopAll() {
     {
         std::lock_guard lock(g_csRequest);
-        g_nCtrlEvent = 1;
+        g_nCtrlEvent = kRequestQuit;
     }
     g_bQuit = 1;
     g_nCtrlState = kStateQuit;

@@ -1,4 +1,5 @@
 // Loading an engine for one side of the game and bringing it into a known state.
+#include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "core/chess_game.h"
 #include "engine/engine_ctrl.h"
@@ -48,7 +49,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
 
     StopTimers();
     m_nCmdSide = side;
-    g_nCtrlState = 0;
+    g_nCtrlState = kStateIdle;
     m_nEngineSides = 0;
     m_bAnalysis = 0;
     m_bPonder = 0;

@@ -5,6 +5,9 @@
 
 enum EngineProtocol { PROTOCOL_UNKNOWN = 0, PROTOCOL_UCI = 1, PROTOCOL_UCCI = 2, PROTOCOL_WINBOARD = 3 };
 
+// UCI and UCCI share their search, answer and pondering lines.
+inline bool SpeaksUciFamily(int protocol) { return protocol == PROTOCOL_UCI || protocol == PROTOCOL_UCCI; }
+
 enum OptionKind {
     OPTION_NEWGAME = 1,
     OPTION_BATCH = 8,

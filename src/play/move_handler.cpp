@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/ctrl_states.h"
 #include "core/chess_game.h"
 #include "core/notation.h"
 #include "core/records/record.h"
@@ -40,7 +41,8 @@ bool MoveHandler::AdjudicatingMode() const {
 bool MoveHandler::Refused(MOVE move, bool relayedIn) {
     const PlayFlags& f = p_.flags;
     CChessGame& game = p_.game;
-    if (g_bQuit || g_nCtrlState == 1 || g_nCtrlState == 22 || p_.controller.gameStopped) return true;
+    if (g_bQuit || g_nCtrlState == kStateQuit || g_nCtrlState == kStateStopping || p_.controller.gameStopped)
+        return true;
     const bool socketOpen = f.onlineSocketOpen != 0;
     if ((g_bLinkActive || socketOpen) && !game.IsPseudoLegal(move)) return true;
     if (socketOpen && game.ExposesKing(move)) return true;
@@ -461,7 +463,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     if (quietBefore >= kQuietPlyDraw || adjudicating) {
         p_.engines.ClearPendingMove();
     } else {
-        g_nCtrlState = 0;
+        g_nCtrlState = kStateIdle;
     }
 
     ChooseCommandSide();

@@ -4,6 +4,7 @@
 #include "base/setting_file.h"
 
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "core/engine_lines.h"
 #include "engine/control/ctrl_traces.h"
@@ -171,10 +172,9 @@ bool ControlThread::RequestWaiting() {
         return true;
     }
     std::lock_guard lock(g_csRequest);
-    if (g_nCtrlEvent == 50 && p_.services.processBoardClick) {
-        const int result = p_.services.processBoardClick();
-        if (result < 0 || result > 2) return true;
-        g_nCtrlEvent = 0;
+    if (g_nCtrlEvent == kRequestBoardClick && p_.services.processBoardClick) {
+        if (!ClickHandled(p_.services.processBoardClick())) return true;
+        g_nCtrlEvent = kRequestNone;
     }
     return g_nCtrlEvent || g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest ||
            g_nEngineSideRequest || g_bDocOpened || g_nSettingsRequest;
@@ -357,7 +357,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
     } else if (ctrl.m_bPonder && ctrl.m_nEngineSides && !ctrl.m_bGameStopped) {
         // The position after the answer and the expected reply went to the engine with the answer.
         const int protocol = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol;
-        if (protocol == 1 || protocol == 2) {
+        if (SpeaksUciFamily(protocol)) {
             std::string go;
             GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
             p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,

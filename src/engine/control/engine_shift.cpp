@@ -3,6 +3,7 @@
 #include "engine/control/control_thread.h"
 
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "engine/control/link_words.h"
@@ -26,7 +27,7 @@ void ControlThread::ShowBusyWindow(bool shown) {
 
 void ControlThread::AnalysisRequest(int request, ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
-    ctrl.m_bAnalysis = request == 1 ? !ctrl.m_bAnalysis : 1;
+    ctrl.m_bAnalysis = request == kAnalysisToggle ? !ctrl.m_bAnalysis : 1;
     if (g_bLinkActive || g_bOnlineGame) {
         g_bAnalyzing = ctrl.m_bAnalysis.load();
         RestartLinkOrOnlinePlay(resume);

@@ -2,6 +2,7 @@
 #include "engine/control/engine_wait.h"
 
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "core/notation.h"
 #include "engine/engine_log.h"
@@ -10,15 +11,6 @@
 
 #include <chrono>
 #include <cstring>
-
-namespace {
-
-constexpr int kBoardClick = 50;
-constexpr int kRelayMove = 60;
-
-bool ClickHandled(int result) { return result >= 0 && result <= 2; }
-
-}  // namespace
 
 WaitTimings& waitTimings() {
     static WaitTimings timings;
@@ -227,17 +219,17 @@ bool EngineWait::RequestDrains() {
 
 void EngineWait::BoardClickAndSending() {
     int event = ReadLocked(g_csRequest, g_nCtrlEvent);
-    if (event == kBoardClick) {
+    if (event == kRequestBoardClick) {
         int result = m_services.processBoardClick ? m_services.processBoardClick() : 0;
         g_nClickResult = result;
         if (ClickHandled(result)) {
             m_ctrl.m_bThreadPaused = 0;
             std::lock_guard lock(g_csRequest);
-            g_nCtrlEvent = 0;
+            g_nCtrlEvent = kRequestNone;
         } else {
             m_ctrl.m_bThreadPaused = 1;
         }
-    } else if (event == kRelayMove && (g_bLinkActive || g_bOnlineGame) && m_game.m_nPly != g_nSyncPly) {
+    } else if (event == kRequestRelayMove && (g_bLinkActive || g_bOnlineGame) && m_game.m_nPly != g_nSyncPly) {
         m_ctrl.m_bThreadPaused = 1;
         RunDrain({.trace1 = "autosend1", .trace2 = "autosend2", .target = DrainTarget::DropAnswer});
     } else if (event != 0) {
@@ -408,7 +400,7 @@ void EngineWait::Finish() {
     std::string line;
     if (ReadEngineLineWait(m_ctrl, line)) m_ctrl.DropLeftoverLines();
     g_nBestMoveSide = 0;
-    if (ReadLocked(g_csRequest, g_nAnalysisRequest) != 2) m_game.m_bOnlyMarked = 0;
+    if (ReadLocked(g_csRequest, g_nAnalysisRequest) != kAnalysisChosenMove) m_game.m_bOnlyMarked = 0;
     if (*m_answer != 0) {
         g_engineStatus.moveText = MoveToChinese(static_cast<MOVE>(*m_answer), m_game.m_board);
         g_engineStatus.score = g_nEngineScore;

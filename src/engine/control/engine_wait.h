@@ -111,6 +111,13 @@ private:
 
     // The answer.
     void HandleAnswer(const std::string& line);
+    bool TakeMarkedMove(bool moveNow);
+    void ReadAnswerMove(const std::string& line, bool markedTaken, int stateAtAnswer);
+    void SetAsideAnswer(int state);
+    void ReadPonderMove(const std::string& line);
+    void OverrideAnswerByState(int state);
+    bool TakeLinkedKingCapture();
+    void DropOrStartPondering(int state, bool pondering);
     bool AnswerSpecial(const std::string& line, bool& skipToLog);
     void StartPondering();
     bool RequestEndsWait(bool clearClick);
