@@ -23,27 +23,6 @@
 
 CChessDoc* g_pDoc = nullptr;
 
-std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
-    std::vector<std::string> lines;
-    std::string hash;
-    if (name.find("ggchess") != std::string::npos) {
-        lines = {"setoption Threads value " + std::to_string(threads),
-                 "setoptionuci Threads value " + std::to_string(threads)};
-        hash = "setoption Hash value " + std::to_string(hashMB);
-    } else {
-        lines = {BuildOptionCommand(protocol, OPTION_THREADS, threads)};
-        hash = BuildOptionCommand(protocol, OPTION_HASH, hashMB);
-    }
-    // This engine family spells the UCI option in lower case ("setoption name hash ..."); the
-    // other forms have no capital there and stay as they are.
-    if (name.find("deepsky") != std::string::npos && hash.size() > 15 && hash[15] == 'H') hash[15] = 'h';
-    lines.push_back(hash);
-    if (protocol == PROTOCOL_WINBOARD) lines.push_back(BuildOptionCommand(protocol, OPTION_PAWNHASH, hashMB / 8));
-    // Protocols without a threads or hash form give empty lines, which are not sent.
-    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
-    return lines;
-}
-
 CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices,
                      play::PlayNeighbours* neighbours)
     : m_game(std::make_unique<CChessGame>()),

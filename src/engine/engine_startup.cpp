@@ -18,6 +18,9 @@ constexpr const char* kSectionEnd = "----------------------------------------\n\
 
 bool IsGgChess(const CPlayer& p) { return IsGgChessName(p.m_strIdName); }
 
+// The name the engine families are told apart by: the engine's own, in lower case.
+std::string FamilyName(const CPlayer& p) { return LowerAscii(p.m_strIdName); }
+
 void MakeLogFolder(const std::string& engineFolder) {
     std::error_code error;
     std::filesystem::create_directories(OsPath(engineFolder + "LOG/"), error);
@@ -130,26 +133,8 @@ void CEngineCtrl::SendSideOptions(int k, int threads, int hashMB) {
     m_nCmdSide = k == 0 ? SIDE_BLACK : SIDE_RED;
     SendBookOptions(k);
     const CPlayer& player = m_cur[k];
-    char line[128];
-    if (IsGgChess(player)) {
-        std::snprintf(line, sizeof line, "setoption Threads value %d", threads);
+    for (const std::string& line : ThreadHashLines(FamilyName(player), player.m_nProtocol, threads, hashMB))
         SendCommand(line);
-        std::snprintf(line, sizeof line, "setoptionuci Threads value %d", threads);
-        SendCommand(line);
-        std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);
-        SendCommand(line);
-        return;
-    }
-    SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_THREADS, threads));
-    std::string hash = BuildOptionCommand(player.m_nProtocol, OPTION_HASH, hashMB);
-    // This engine family spells its UCI hash option in lower case. Only the UCI line has the option
-    // name's first letter at that place; patching the UCCI line would break its "hashsize".
-    if (player.m_nProtocol == PROTOCOL_UCI && LowerAscii(player.m_strIdName).find("deepsky") != std::string::npos &&
-        hash.size() > 15)
-        hash[15] = 'h';
-    SendCommand(hash);
-    if (player.m_nProtocol == PROTOCOL_WINBOARD)
-        SendCommand(BuildOptionCommand(PROTOCOL_WINBOARD, OPTION_PAWNHASH, hashMB / 8));
 }
 
 void CEngineCtrl::SendRuleOptions(int n) {
@@ -180,20 +165,12 @@ void CEngineCtrl::SendEngineOptions(int n) {
     if (!m_bDisabled) {
         int hashMB = HashSizeMB(SettingInt("EngingSet", "HashSize", 1));
         int threads = std::max(SettingInt("EngingSet", "MultiThreads", 0) + 1, 1);
-        char line[128];
-        if (IsGgChess(player)) {
-            std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);
-            SendCommand(line);
-            std::snprintf(line, sizeof line, "setoption Threads value %d", threads);
-            SendCommand(line);
-            std::snprintf(line, sizeof line, "setoptionuci Threads value %d", threads);
-            SendCommand(line);
-            SendCommand("setoption Ponder value false");
-        } else {
-            SendCommand(BuildOptionCommand(protocol, OPTION_HASH, hashMB));
-            SendCommand(BuildOptionCommand(protocol, OPTION_THREADS, threads));
-            SendCommand(BuildOptionCommand(protocol, OPTION_PONDER, 0));
-        }
+        // A settings change names the hash first.
+        const ThreadHashOptions options = ThreadHashOptionsFor(FamilyName(player), protocol, threads, hashMB);
+        for (const auto* lines : {&options.hash, &options.threads})
+            for (const std::string& line : *lines) SendCommand(line);
+        SendCommand(IsGgChess(player) ? "setoption Ponder value false"
+                                      : BuildOptionCommand(protocol, OPTION_PONDER, 0));
     }
     if (m_bNewGameSetup) SendCommand(BuildOptionCommand(protocol, OPTION_NEWGAME, 0));
     if (m_bLog) WriteLog(kSectionEnd, LOG_SECTION);

@@ -2,6 +2,7 @@
 // Option command lines for the three engine protocols.
 
 #include <string>
+#include <vector>
 
 enum EngineProtocol { PROTOCOL_UNKNOWN = 0, PROTOCOL_UCI = 1, PROTOCOL_UCCI = 2, PROTOCOL_WINBOARD = 3 };
 
@@ -42,3 +43,14 @@ std::string BuildOptionCommand(int protocol, int kind, int n, const std::string&
 // Hash sizes in MB by the stored hash index: a negative index counts as 1 (the default), one past
 // the table as its last entry.
 int HashSizeMB(int index);
+
+// The thread and hash option lines for an engine, in its own command form: by the engine's
+// name, whose families take words of their own, and its protocol; threads and hash in MB.
+// Protocols without a threads or hash form give no line.
+struct ThreadHashOptions {
+    std::vector<std::string> threads;
+    std::vector<std::string> hash;
+};
+ThreadHashOptions ThreadHashOptionsFor(const std::string& name, int protocol, int threads, int hashMB);
+// The thread lines, then the hash lines.
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB);

@@ -12,11 +12,6 @@
 #include <chrono>
 #include <cstring>
 
-WaitTimings& waitTimings() {
-    static WaitTimings timings;
-    return timings;
-}
-
 int WaitEngineMove(WaitContext& context, const int board[256], int sideIndex, int* answer, int* ponder, int* marked) {
     return EngineWait(context, board, sideIndex, answer, ponder, marked).Run();
 }

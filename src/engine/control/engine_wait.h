@@ -10,29 +10,16 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_output.h"
 #include "platform/messages.h"
+#include "platform/timings.h"
 
 #include <functional>
 #include <string>
 
 class CloudSubmitter;
 
-// The waits of the loop and its drains, with the program's values as defaults; tests shorten
-// them, the loop keeps their proportions.
-struct WaitTimings {
-    int stopSettleMs = 5;      // before "stop" is sent by a drain
-    int requestSettleMs = 20;  // after "stop" in the request and move-now drains
-    int moveNowRestopMs = 50;  // before a repeated "stop" of the move-now drain
-    int pollSleepMs = 10;      // each empty poll of a drain
-    int giveUpSleepMs = 100;   // before a drain gives up
-    int linesBeforeRestop = 10000;
-    int pollsBeforeRestop = 6000;
-    int pollsBeforeGiveUp = 12000;  // empty polls in a row
-    // A drain also gives up when the engine has not answered within this time, however many
-    // lines it prints meanwhile: as long as the empty polls take at the program's values.
-    int drainGiveUpMs = 120000;
-    int quitDrainMs = 200;  // while the program quits, a drain waits this long at most
-};
-WaitTimings& waitTimings();
+// The wait's part of the program's one timing record.
+using WaitTimings = platform::WaitTimings;
+inline WaitTimings& waitTimings() { return platform::programTimings().wait; }
 
 // What the wait needs of the windows and the other subsystems. An empty hook does nothing.
 struct WaitServices {
