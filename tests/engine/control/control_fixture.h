@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -132,7 +133,11 @@ protected:
         windows.control.document = &document;
         windows.control.processBoardClick = [this] { return click ? click() : 0; };
         windows.control.newGame = [this] { doc->NewGame(); };
-        windows.control.setCaption = [this](const std::string& text) { captions.push_back(text); };
+        // Runs on the control thread: the engines' state is taken there, where it is written.
+        windows.control.setCaption = [this](const std::string& text) {
+            std::lock_guard lock(captionsLock);
+            captions.push_back({text, doc->Ctrl().IsEngineLoaded(0) != 0, doc->Ctrl().IsEngineLoaded(1) != 0});
+        };
         // Scripted books and cloud book, when a test sets them before the document is made.
         if (book) windows.control.chooseBookMove = [this](CChessGame& game) { return book(game); };
         if (bookLists) windows.control.refreshBookLists = [this](CChessGame& game) { bookLists(game); };
@@ -269,7 +274,17 @@ protected:
     platform::ScriptedPrompter prompter{platform::MainBus()};
     std::unique_ptr<CChessDoc> doc;
     std::function<int()> click;
-    std::vector<std::string> captions;
+    // What the caption showed, with whether each side's engine was loaded at that moment.
+    struct Caption {
+        std::string text;
+        bool blackLoaded = false, redLoaded = false;
+    };
+    std::vector<Caption> Captions() {
+        std::lock_guard lock(captionsLock);
+        return captions;
+    }
+    std::mutex captionsLock;
+    std::vector<Caption> captions;
     int fakes = 0;
     std::function<MOVE(CChessGame&)> book;
     std::function<void(CChessGame&)> bookLists;

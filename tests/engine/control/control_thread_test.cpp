@@ -100,11 +100,13 @@ TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
     ClickMove(c.userMove);
     if (c.hit) {
         ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 5; }));
-        EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search";
     } else {
         // The stopped search's answer is dropped; the engine is given the real position.
         ASSERT_TRUE(PumpUntil([&] { return SentEndingWith(path, std::string(" h9g7 ") + c.userMove); }));
     }
+    // The game is read once the thread, which tries moves in it, has ended.
+    doc->StopAll();
+    if (c.hit) EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search";
     EXPECT_EQ(PlayedAt(3), IccsToMove(c.userMove));
     EXPECT_EQ(Received(path, "ponderhit"), c.hit);
     EXPECT_EQ(Received(path, "stop"), !c.hit);
@@ -380,8 +382,14 @@ TEST_F(ControlTest, AnEngineThatDiesDuringASearchIsReloaded) {
     const pid_t first = pid();
     ASSERT_GT(first, 0);
     ::kill(first, SIGKILL);
-    ASSERT_TRUE(PumpUntil([&] { return pid() != first && doc->Ctrl().IsEngineLoaded(1); }));
-    EXPECT_TRUE(captions.empty());
+    // The reloaded engine analyses again: the thread, which left its turn when the engine died,
+    // has loaded it and waits in a new turn.
+    ASSERT_TRUE(PumpUntil([&] {
+        const Lines got = TestFolder::received(path);
+        return pid() != first && std::count(got.begin(), got.end(), "go infinite") >= 2 && g_bEngineThinking != 0;
+    }));
+    EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
+    EXPECT_TRUE(Captions().empty());
 }
 
 TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
@@ -392,10 +400,10 @@ TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
     in >> p;
     std::filesystem::remove(path);  // the reload finds no program
     ::kill(p, SIGKILL);
-    ASSERT_TRUE(PumpUntil([&] { return !captions.empty(); }));
-    EXPECT_EQ(captions[0],
+    ASSERT_TRUE(PumpUntil([&] { return !Captions().empty(); }));
+    EXPECT_EQ(Captions()[0].text,
               "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");  // red engine reload failed
-    EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(1));
+    EXPECT_FALSE(Captions()[0].redLoaded);
 }
 
 // ---- Shutdown ----
