@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/config_databases.h"
+#include "base/program_folder.h"
+#include "base/setting_file.h"
+#include "link/link_options.h"
+#include "link/link_state.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -191,4 +196,14 @@ SchemeChoice ChooseScheme(const SqliteDb& db, int index) {
         }
     }
     return choice;
+}
+
+void OnLinkSchemeChosen(SqliteDb& db, const SettingFile& settings, int index) {
+    OpenConfigDatabase(db, ProgramFolder(), "connect.db");
+    const SchemeChoice choice = ChooseScheme(db, index);
+    if (choice.scheme) {
+        g_connScheme.Set(*choice.scheme);
+        settings.WriteSettingInt(kLinkSection, "ChooseIndex", index);
+    }
+    g_nSchemeCount = choice.count;
 }

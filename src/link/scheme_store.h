@@ -9,6 +9,8 @@
 #include "link/conn_scheme.h"
 #include "platform/sqlite_db.h"
 
+class SettingFile;
+
 enum class SchemeTable { Conn, Connex };
 
 struct SchemeId {
@@ -49,3 +51,9 @@ struct SchemeChoice {
     int count = 0;
 };
 SchemeChoice ChooseScheme(const SqliteDb& db, int index);
+
+// The scheme combo's choice (command 33035): opens "connect.db" when it is not open, makes the
+// scheme at list index `index` the current one and remembers the index ([MyConnect] ChooseIndex),
+// and counts the listed schemes into g_nSchemeCount. An index that matches no scheme changes
+// only the count.
+void OnLinkSchemeChosen(SqliteDb& db, const SettingFile& settings, int index);

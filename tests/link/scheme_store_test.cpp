@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "base/config_databases.h"
+#include "base/program_folder.h"
+#include "base/setting_file.h"
 #include "common/sqlite3_tool.h"
 #include "common/temp_folder.h"
+#include "link/link_state.h"
 
 namespace {
 
@@ -244,6 +247,37 @@ TEST_F(SchemeStoreTest, TheListRunsThroughConnThenConnexAndAddressesEveryRow) {
             EXPECT_EQ(choice.scheme->vname, c.name);
         }
     }
+}
+
+TEST_F(SchemeStoreTest, TheComboChoiceMakesTheSchemeCurrentAndRemembersIt) {
+    SetProgramFolder(folder.path().string());
+    SettingFile settings;
+    Insert(CodeScheme("a", 1));
+    Insert(CodeScheme("b", 2));
+    for (int i = 0; i < 3; ++i) Insert(PictureScheme("p" + std::to_string(i), 901, i));
+
+    // Two conn rows and three connex rows: index 3 is the second connex row.
+    OnLinkSchemeChosen(g_dbConnect, settings, 3);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "p1");
+    EXPECT_FALSE(g_connScheme.Get().templates[13].empty());
+    EXPECT_EQ(settings.ReadSettingInt("MyConnect", "ChooseIndex", -1), 3);
+    EXPECT_EQ(g_nSchemeCount, 5);
+
+    // No row at the index: the scheme and the remembered index stay, the count is taken again.
+    Insert(CodeScheme("c", 3));
+    OnLinkSchemeChosen(g_dbConnect, settings, 9);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "p1");
+    EXPECT_EQ(settings.ReadSettingInt("MyConnect", "ChooseIndex", -1), 3);
+    EXPECT_EQ(g_nSchemeCount, 6);
+
+    // A closed database is opened in the program folder first.
+    CloseConfigDatabases();
+    OnLinkSchemeChosen(g_dbConnect, settings, 0);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "a");
+    EXPECT_EQ(settings.ReadSettingInt("MyConnect", "ChooseIndex", -1), 0);
+    SetProgramFolder("");
+    g_connScheme.Set({});
+    ResetLinkState();
 }
 
 TEST(SchemeTemplates, PicturesAreTwentyByTwentyBlueGreenRedFromTheBytes) {

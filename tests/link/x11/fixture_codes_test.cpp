@@ -128,3 +128,49 @@ INSTANTIATE_TEST_SUITE_P(PitchesAndSides, FixtureCodesTest,
                          });
 
 }  // namespace
+
+// Template strips cut from our own pieces on the fixture's picture (none ship with the program):
+// each layout's strip tells the fourteen kinds apart on the real window and codes empty squares
+// as no piece.
+TEST(FixtureStripCodes, StripsOfOurOwnPiecesReadTheBoard) {
+    const XvfbDisplay& display = TestDisplay();
+    ASSERT_FALSE(display.Name().empty());
+    platform::X11Windows windows(display.Name());
+    BoardFixtureRun run;
+    ASSERT_TRUE(run.Start(display.Name(), {"--pitch", "57", "--origin", "32,32"}));
+    ASSERT_TRUE(run.Next("fen ").has_value());
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("qorvel-strips-" + std::to_string(getpid()) + ".png")).string();
+    const PixelImage picture = ReadPng(*run.Dump(path));
+    std::filesystem::remove(path);
+
+    ConnScheme scheme;
+    scheme.vx = scheme.vy = 32;
+    scheme.vw = 57;
+    scheme.vr = 7;  // 14 x 14 patches, the strips' size
+    const std::string start = Shown(kStart, false);
+    // The start squares of the kinds in picture order: red king, rook, cannon, knight, bishop,
+    // advisor, pawn, then black's.
+    const std::string kinds = "KRCNBAPkrcnbap";
+    const auto end = std::chrono::steady_clock::now() + kX11Hang;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto shot = windows.Capture(run.board, 0, 0, picture.width, picture.height);
+        if (shot && shot->bgrx == picture.bgrx) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    for (BoardLayoutCode layout : {11, 12, 13}) {
+        SCOPED_TRACE(layout);
+        TemplateStrips strips;
+        for (char kind : kinds) {
+            const int k = static_cast<int>(start.find(kind));
+            const PixelImage patch = Cut(picture, 32 + k % 9 * 57 - 7, 32 + k / 9 * 57 - 7, 14);
+            strips.strips[layout - 11].push_back(ReduceColours(patch, layout == 12 ? 16 : 8));
+        }
+        const SquareCodes codes = ComputeSquareCodes(windows, run.board, scheme, layout, strips);
+        for (int k = 0; k < 90; ++k) {
+            const SquareCode expected =
+                start[k] == ' ' ? kNoPieceCode : static_cast<SquareCode>(kinds.find(start[k]) + 1);
+            EXPECT_EQ(codes[k], expected) << "square " << k << " '" << start[k] << "'";
+        }
+    }
+}
