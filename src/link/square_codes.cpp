@@ -9,6 +9,11 @@ namespace {
 
 enum class CodeRule { Crc, Reduce8, Reduce16, Strip, Fixed };
 
+constexpr int kMaxPitch = 4096;
+constexpr int kMaxHalf = 1024;
+constexpr int kMaxOrigin = 1 << 20;
+constexpr long long kMaxAreaPixels = 16LL << 20;
+
 struct LayoutRule {
     std::optional<int> pitch;  // fixed pitch, stored into the scheme
     std::optional<int> half;   // fixed patch half size, stored into the scheme
@@ -184,9 +189,18 @@ SquareCodes ComputeSquareCodes(platform::WindowSystem& windows, platform::Window
     if (rule.pitch) scheme.vw = *rule.pitch;
     if (rule.half) scheme.vr = *rule.half;
     if (rule.rule == CodeRule::Fixed) return FixedLayout4Codes();
+    SquareCodes codes;
+    codes.fill(kNoPieceCode);
     const int pitch = scheme.vw, half = scheme.vr;
+    // A scheme's numbers come from a file: a geometry no board can have codes nothing rather
+    // than overflow or ask for gigabytes of pixels.
+    const auto beyond = [](int value, int limit) { return value < -limit || value > limit; };
+    if (half <= 0 || half > kMaxHalf || beyond(pitch, kMaxPitch) || beyond(scheme.vx, kMaxOrigin) ||
+        beyond(scheme.vy, kMaxOrigin)) {
+        return codes;
+    }
+    const int side = 2 * half;
 
-    // The patches' corners, then one capture of the area holding all of them.
     std::array<std::pair<int, int>, 90> corners;
     for (int k = 0; k < 90; ++k) {
         const int row = k / 9, column = k % 9;
@@ -194,11 +208,20 @@ SquareCodes ComputeSquareCodes(platform::WindowSystem& windows, platform::Window
         if (layout == 1 && (k == 35 || k == 56 || k == 58 || k == 60 || k == 62)) columnOffset = rowOffset = 1;
         corners[k] = {column * pitch - half + scheme.vx + columnOffset, row * pitch - half + scheme.vy + rowOffset};
     }
+    const auto codeOf = [&](const platform::PixelImage& patch) -> SquareCode {
+        switch (rule.rule) {
+            case CodeRule::Reduce8:
+                return GetBitmapCode(ReduceColours(patch, 8));
+            case CodeRule::Reduce16:
+                return GetBitmapCode(ReduceColours(patch, 16));
+            case CodeRule::Strip:
+                return StripCode(patch, layout, strips);
+            default:
+                return GetBitmapCode(patch);
+        }
+    };
 
-    SquareCodes codes;
-    codes.fill(kNoPieceCode);
-    const int side = 2 * half;
-    if (side <= 0) return codes;
+    // One capture of the area holding every patch, or one per patch when that area is huge.
     int left = corners[0].first, top = corners[0].second, right = left, bottom = top;
     for (auto [x, y] : corners) {
         left = std::min(left, x);
@@ -206,26 +229,17 @@ SquareCodes ComputeSquareCodes(platform::WindowSystem& windows, platform::Window
         right = std::max(right, x + side);
         bottom = std::max(bottom, y + side);
     }
+    if (static_cast<long long>(right - left) * (bottom - top) > kMaxAreaPixels) {
+        for (int k = 0; k < 90; ++k) {
+            const auto patch = windows.Capture(window, corners[k].first, corners[k].second, side, side);
+            if (patch) codes[k] = codeOf(*patch);
+        }
+        return codes;
+    }
     const auto area = windows.Capture(window, left, top, right - left, bottom - top);
     if (!area) return codes;
     for (int k = 0; k < 90; ++k) {
-        const platform::PixelImage patch = Crop(*area, corners[k].first - left, corners[k].second - top, side, side);
-        switch (rule.rule) {
-            case CodeRule::Crc:
-                codes[k] = GetBitmapCode(patch);
-                break;
-            case CodeRule::Reduce8:
-                codes[k] = GetBitmapCode(ReduceColours(patch, 8));
-                break;
-            case CodeRule::Reduce16:
-                codes[k] = GetBitmapCode(ReduceColours(patch, 16));
-                break;
-            case CodeRule::Strip:
-                codes[k] = StripCode(patch, layout, strips);
-                break;
-            case CodeRule::Fixed:
-                break;
-        }
+        codes[k] = codeOf(Crop(*area, corners[k].first - left, corners[k].second - top, side, side));
     }
     return codes;
 }

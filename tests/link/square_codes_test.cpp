@@ -262,6 +262,39 @@ TEST_F(SquareCodesTest, PartsOutsideTheScreenAreZeroPixels) {
     EXPECT_EQ(codes[0], GetBitmapCode(half));
 }
 
+TEST_F(SquareCodesTest, ASchemeWithAnImpossibleGeometryCodesNothingAndAWideOneStillCodes) {
+    struct Case {
+        const char* what;
+        int vx, vy, vw, vr;
+    };
+    const Case impossible[] = {
+        {"no patch", 45, 40, 57, 0},
+        {"negative patch", 45, 40, 57, -3},
+        {"huge patch", 45, 40, 57, 100000},
+        {"huge pitch", 45, 40, 2147483647, 9},
+        {"most negative pitch", 45, 40, -2147483647 - 1, 9},
+        {"far origin", 2147483600, 40, 57, 9},
+    };
+    for (const Case& c : impossible) {
+        SCOPED_TRACE(c.what);
+        ConnScheme s = scheme;
+        s.vx = c.vx;
+        s.vy = c.vy;
+        s.vw = c.vw;
+        s.vr = c.vr;
+        const SquareCodes codes = ComputeSquareCodes(windows, window, s, 0);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), kNoPieceCode), 90);
+    }
+
+    // A pitch far wider than the window: each patch is read on its own, the first one from the
+    // picture and the others past the window's edge as zero bytes.
+    ConnScheme wide = scheme;
+    wide.vw = 4000;
+    const SquareCodes codes = ComputeSquareCodes(windows, window, wide, 42);
+    EXPECT_EQ(codes[0], GetBitmapCode(Cut(picture, 45 - 9, 40 - 9, 18)));
+    EXPECT_EQ(codes[1], GetBitmapCode(PixelImage{18, 18, std::vector<std::uint8_t>(18 * 18 * 4, 0)}));
+}
+
 TEST_F(SquareCodesTest, TheClientCaptureIsTheWindowInBlueGreenRed) {
     const auto image = CaptureClient(windows, window);
     ASSERT_TRUE(image.has_value());
