@@ -11,6 +11,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-ml-dev libopencv-objdetect-dev
   libopencv-imgcodecs-dev libopencv-features2d-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils
+  desktop-file-utils xdg-utils shared-mime-info
   fonts-wqy-zenhei libopencc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3

@@ -1,0 +1,129 @@
+#include "records/file_association.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "records/desktop_files.h"
+#include "records/record_file_ops.h"
+#include "records/tool_words.h"
+
+namespace records {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kCacheRefreshLimit = std::chrono::seconds(60);
+
+fs::path FolderFromEnvironment(const char* variable, const char* underHome) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    return fs::path(home != nullptr ? home : "/") / underHome;
+}
+
+std::optional<fs::path> FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        std::error_code error;
+        if (end > start && fs::is_regular_file(candidate, error)) return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The desktop reads its caches, not the files: rebuilt like the shell's icon refresh, and like
+// it without a report (a desktop without these tools reads the files themselves).
+void RefreshCache(const char* tool, const fs::path& folder) {
+    const std::optional<fs::path> program = FindProgram(tool);
+    if (!program) return;
+    platform::ChildProcess child;
+    if (!child.Start({program->string(), folder.string()})) return;
+    const auto deadline = std::chrono::steady_clock::now() + kCacheRefreshLimit;
+    std::vector<std::string> lines;
+    while (!child.OutputEnded() && std::chrono::steady_clock::now() < deadline) {
+        child.WaitForOutput(std::chrono::milliseconds(200));
+        child.ReadLines(lines);
+        lines.clear();
+    }
+    while (child.IsRunning() && std::chrono::steady_clock::now() < deadline)
+        child.WaitForOutput(std::chrono::milliseconds(50));
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class AssociationWriter {
+public:
+    bool Write(const fs::path& file, const std::string& text) {
+        if (MakeFolders(file.parent_path()) && WriteFileSafely(file, text)) return true;
+        Fail(file);
+        return false;
+    }
+    void Remove(const fs::path& file) {
+        std::error_code error;
+        fs::remove(file, error);
+        if (error) Fail(file);
+    }
+    AssociationResult result;
+
+private:
+    void Fail(const fs::path& file) {
+        if (!result.ok) return;
+        result.ok = false;
+        result.error = tool_words::kAssociationWriteFailed + TextOfPath(file);
+    }
+};
+
+}  // namespace
+
+AssociationPlaces UserAssociationPlaces() {
+    return {FolderFromEnvironment("XDG_DATA_HOME", ".local/share"),
+            FolderFromEnvironment("XDG_CONFIG_HOME", ".config")};
+}
+
+AssociationResult ApplyFileAssociations(const AssociationChoices& choices, const fs::path& program,
+                                        const AssociationPlaces& places) {
+    AssociationWriter writer;
+    const std::optional<std::string> exec = DesktopExecValue(program);
+    if (!exec) {
+        writer.result = {false, tool_words::kProgramPathNotUtf8};
+        return writer.result;
+    }
+    const fs::path applications = places.dataHome / "applications";
+    const fs::path mime = places.dataHome / "mime";
+    const fs::path desktopFile = applications / kDesktopFileName;
+    const fs::path mimePackage = mime / "packages" / kMimePackageName;
+    const bool anyChosen = std::find(choices.begin(), choices.end(), true) != choices.end();
+    if (anyChosen) {
+        writer.Write(desktopFile, DesktopEntryText(*exec, choices));
+        writer.Write(mimePackage, MimePackageText(choices));
+    } else {
+        writer.Remove(desktopFile);
+        writer.Remove(mimePackage);
+    }
+    const fs::path list = places.configHome / "mimeapps.list";
+    std::error_code error;
+    if (anyChosen || fs::exists(list, error)) {
+        const std::string before = ReadText(list);
+        const std::string after = EditedMimeAppsList(before, choices);
+        if (after != before) writer.Write(list, after);
+    }
+    if (fs::is_directory(mime, error)) RefreshCache("update-mime-database", mime);
+    if (fs::is_directory(applications, error)) RefreshCache("update-desktop-database", applications);
+    return writer.result;
+}
+
+}  // namespace records

@@ -1,0 +1,247 @@
+#include "records/record_converter.h"
+
+#include <memory>
+#include <optional>
+
+#include "core/chess_game.h"
+#include "core/records/record.h"
+#include "platform/format_text.h"
+#include "records/dhtmlxq_reader.h"
+#include "records/gbk_search.h"
+#include "records/record_file_lists.h"
+#include "records/record_file_ops.h"
+#include "records/tool_words.h"
+
+namespace records {
+
+namespace fs = std::filesystem;
+namespace words = tool_words;
+
+const char* ExtensionOf(ConverterInput input) {
+    switch (input) {
+        case ConverterInput::Xqf:
+            return "xqf";
+        case ConverterInput::Mxq:
+            return "mxq";
+        case ConverterInput::WebPage:
+            return "htm";
+        default:
+            return "pgn";
+    }
+}
+
+const char* ExtensionOf(ConverterOutput output) { return output == ConverterOutput::Mxq ? "mxq" : "pgn"; }
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+fs::path WithExtension(const fs::path& name, const char* extension) {
+    fs::path renamed = name;
+    renamed.replace_extension(extension);
+    return renamed;
+}
+
+// Characters a file name may not hold, tested on the name as the file system gets it (a GBK
+// trail byte can look like a backslash or a bar).
+bool UsableFileName(const fs::path& name) {
+    const std::string text = name.string();
+    if (text.find_first_of("?\\/:*\"<>|") != std::string::npos) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+struct ConverterRun {
+    const ConverterSettings& settings;
+    fs::path output;
+    std::string inputText, outputText;  // GBK, ending in "/"
+    bool webPages = false;
+    RunLog log;
+    ConverterOutcome outcome;
+    std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
+    CChessRecord record;
+    fs::path input;
+
+    ConverterRun(const ConverterSettings& s, const RunReport& report) : settings(s), log(report) {}
+
+    bool Check();
+    void MakeOutputFolders();
+    fs::path Folder(std::initializer_list<const char*> names) const;
+    void ConvertFile(const fs::path& listed, int index);
+    void KeepUnconverted(const fs::path& listed);
+    void Failed(const char* what, const fs::path& path);
+    void Summary();
+};
+
+bool ConverterRun::Check() {
+    if (settings.inputFolder.empty() || settings.outputFolder.empty()) {
+        outcome.error = words::kNoFolder;
+        return false;
+    }
+    inputText = WithSlash(settings.inputFolder);
+    outputText = WithSlash(settings.outputFolder);
+    const std::optional<fs::path> in = PathOfText(inputText), out = PathOfText(outputText);
+    if (!in || !out) {
+        outcome.error = words::kBadFolder;
+        return false;
+    }
+    input = *in;
+    output = *out;
+    webPages = settings.input == ConverterInput::WebPage;
+    return true;
+}
+
+fs::path ConverterRun::Folder(std::initializer_list<const char*> names) const {
+    fs::path folder = output;
+    for (const char* name : names) folder /= *PathOfText(name);
+    return folder;
+}
+
+void ConverterRun::MakeOutputFolders() {
+    std::vector<fs::path> folders = {output, Folder({words::kArenaFolder, words::kConvertedFolder}),
+                                     Folder({words::kArenaFolder, words::kUnconvertedFolder}),
+                                     Folder({words::kOtherFolder, words::kConvertedFolder}),
+                                     Folder({words::kOtherFolder, words::kUnconvertedFolder})};
+    if (webPages) folders.push_back(Folder({words::kWebFolder}));
+    for (const fs::path& folder : folders)
+        if (!MakeFolders(folder)) Failed(words::kFolderFailed, folder);
+}
+
+void ConverterRun::Failed(const char* what, const fs::path& path) {
+    log.Append(what + TextOfPath(path) + "\r\n");
+    log.Show();
+}
+
+// The listed file, unchanged, into "未转换" (web pages: "东萍棋谱").
+void ConverterRun::KeepUnconverted(const fs::path& listed) {
+    const fs::path folder =
+        webPages ? Folder({words::kWebFolder}) : Folder({words::kOtherFolder, words::kUnconvertedFolder});
+    if (CopyToFreeName(listed, folder / listed.filename())) {
+        ++outcome.notConverted;
+        return;
+    }
+    ++outcome.failed;
+    Failed(words::kCopyFailed, folder / listed.filename());
+}
+
+void ConverterRun::ConvertFile(const fs::path& listed, int index) {
+    const char* outputExtension = ExtensionOf(settings.output);
+    fs::path source = listed;
+    if (webPages) {
+        const fs::path wanted = Folder({words::kWebFolder}) / WithExtension(listed.filename(), ".pgn");
+        const DhtmlXQFileResult page = ConvertDhtmlXQFile(listed, wanted);
+        switch (page.outcome) {
+            case DhtmlXQFileResult::Outcome::NoEvent:
+                return;
+            case DhtmlXQFileResult::Outcome::Refused:
+                log.Append(TextOfPath(listed) + ": " + page.error + "\r\n");
+                KeepUnconverted(listed);
+                return;
+            case DhtmlXQFileResult::Outcome::TargetNotCreated:
+                ++outcome.failed;
+                Failed(words::kWriteFailed, wanted);
+                return;
+            case DhtmlXQFileResult::Outcome::Written:
+                source = page.written;
+                break;
+        }
+    }
+    game->Clear();
+    const RecordReadResult read = record.ReadRecordFile(*game, source.string());
+    if (!read.ok || GbkContains(record.m_strRed, "--") || GbkContains(record.m_strBlack, "--")) {
+        if (!read.ok) log.Append(words::kNotRead + TextOfPath(listed) + "\r\n");
+        KeepUnconverted(listed);
+        return;
+    }
+    fs::path finalName = WithExtension(listed.filename(), (std::string(".") + outputExtension).c_str());
+    if (settings.nameByTitle) {
+        const std::optional<fs::path> titled =
+            PathOfText(record.m_strTitle + platform::FormatText(" %d.", index) + outputExtension);
+        if (!titled || !UsableFileName(*titled)) {
+            KeepUnconverted(listed);
+            return;
+        }
+        finalName = *titled;
+    }
+    const bool arena = record.m_strSite == words::kArenaSite;
+    const fs::path writeFolder =
+        webPages ? Folder({words::kWebFolder})
+                 : Folder({arena ? words::kArenaFolder : words::kOtherFolder, words::kUnconvertedFolder});
+    const fs::path doneFolder =
+        webPages ? Folder({words::kWebFolder})
+                 : Folder({arena ? words::kArenaFolder : words::kOtherFolder, words::kConvertedFolder});
+    const fs::path wanted =
+        writeFolder / WithExtension(source.filename(), (std::string(".") + outputExtension).c_str());
+
+    std::string bytes;
+    record.WriteRecord(*game, bytes, wanted.string(), settings.output == ConverterOutput::IccsPgn, false);
+    // The page's own PGN file is the run's to rewrite; any other file there stays as it is.
+    std::optional<fs::path> written;
+    for (int attempt = 0; attempt < 2 && !written; ++attempt) {
+        if (wanted == source)
+            written = WriteFileSafely(wanted, bytes) ? std::optional<fs::path>(wanted) : std::nullopt;
+        else
+            written = WriteToFreeName(wanted, bytes);
+    }
+    if (!written) {
+        ++outcome.failed;
+        Failed(words::kWriteFailed, wanted);
+        return;
+    }
+    const fs::path target = doneFolder / finalName;
+    if (target != wanted && !MoveToFreeName(*written, target)) {
+        ++outcome.failed;
+        Failed(words::kMoveFailed, target);
+        return;
+    }
+    ++(arena ? outcome.arenaConverted : outcome.otherConverted);
+}
+
+void ConverterRun::Summary() {
+    const std::string outputKind = std::string(words::kInFolder) + ExtensionOf(settings.output);
+    if (webPages) {
+        log.Append(words::kExport + outputText + words::kWebFolder + "/" + outputKind);
+        log.AppendCounts(words::kConverterDone, outcome.arenaConverted + outcome.otherConverted + outcome.notConverted);
+    } else {
+        log.Append(words::kExport + outputText + words::kArenaFolder + "/" + outputKind);
+        log.AppendCounts(words::kFileCount, outcome.arenaConverted);
+        log.Append(words::kExport + outputText + words::kOtherFolder + "/" + outputKind);
+        log.AppendCounts(words::kConverterDone, outcome.otherConverted + outcome.notConverted);
+    }
+    if (outcome.failed > 0) log.AppendCounts(words::kFailedCount, outcome.failed);
+}
+
+}  // namespace
+
+ConverterOutcome RunRecordConverter(const ConverterSettings& settings, const RunReport& report) {
+    ConverterRun run(settings, report);
+    if (!run.Check()) return run.outcome;
+    run.MakeOutputFolders();
+    run.log.Append(words::kCountingLine);
+    run.log.Show();
+    const FileListing listing = FindConvertibleFiles(run.input, ExtensionOf(settings.input), settings.withSubFolders);
+    for (const fs::path& folder : listing.unlistedFolders)
+        run.log.Append(words::kListFailed + TextOfPath(folder) + "\r\n");
+    run.outcome.total = static_cast<int>(listing.files.size());
+    run.outcome.end = ConverterOutcome::End::Stopped;
+    if (run.log.StopRequested()) return run.outcome;
+    run.log.Append(words::kImport + run.inputText + words::kInFolder + ExtensionOf(settings.input) +
+                   words::kConverterInputKinds);
+    run.log.AppendCounts(words::kConverterTotal, run.outcome.total);
+    run.log.Show();
+    for (size_t i = 0; i < listing.files.size(); ++i) {
+        if (run.log.StopRequested()) return run.outcome;
+        run.ConvertFile(listing.files[i], static_cast<int>(i));
+        run.log.ShowPercent(static_cast<int>(i) + 1, run.outcome.total);
+    }
+    run.Summary();
+    run.log.Show();
+    run.outcome.end = ConverterOutcome::End::Completed;
+    return run.outcome;
+}
+
+}  // namespace records

@@ -1,0 +1,126 @@
+#include "records/record_file_ops.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "platform/codepage.h"
+#include "platform/file_names.h"
+
+namespace records {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxNameTries = 10000;
+
+fs::path NumberedName(const fs::path& wanted, int number) {
+    if (number == 1) return wanted;
+    fs::path name = wanted.stem();
+    name += " (" + std::to_string(number) + ")";
+    name += wanted.extension();
+    return wanted.parent_path() / name;
+}
+
+// A name in the target's folder for a file being made, which no other writer picks.
+fs::path PartialName(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    return target.parent_path() /
+           (".qorvel-" + std::to_string(seed) + "-" + std::to_string(counter.fetch_add(1)) + ".partial");
+}
+
+bool WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// Gives the file `existing` the first free numbered name of `wanted`. A hard link is refused when
+// its name is taken, so claiming the name cannot replace a file that appeared meanwhile; where the
+// file system has no hard links, a rename after a look stands in for it.
+std::optional<fs::path> LinkToFreeName(const fs::path& existing, const fs::path& wanted) {
+    for (int number = 1; number <= kMaxNameTries; ++number) {
+        const fs::path candidate = NumberedName(wanted, number);
+        std::error_code error;
+        fs::create_hard_link(existing, candidate, error);
+        if (!error) {
+            fs::remove(existing, error);
+            return candidate;
+        }
+        if (error == std::errc::file_exists) continue;
+        if (fs::exists(candidate, error)) continue;
+        fs::rename(existing, candidate, error);
+        if (!error) return candidate;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> PathOfText(std::string_view gbk) { return platform::PathFromGbk(gbk); }
+
+std::string TextOfPath(const fs::path& path) {
+    return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, path.string(), "?");
+}
+
+bool MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return fs::is_directory(folder, error);
+}
+
+bool CopyReplacing(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+std::optional<fs::path> CopyToFreeName(const fs::path& from, const fs::path& wanted) {
+    const fs::path partial = PartialName(wanted);
+    std::error_code error;
+    fs::copy_file(from, partial, fs::copy_options::none, error);
+    if (error) {
+        fs::remove(partial, error);
+        return std::nullopt;
+    }
+    std::optional<fs::path> placed = LinkToFreeName(partial, wanted);
+    if (!placed) fs::remove(partial, error);
+    return placed;
+}
+
+std::optional<fs::path> MoveToFreeName(const fs::path& from, const fs::path& wanted) {
+    return LinkToFreeName(from, wanted);
+}
+
+std::optional<fs::path> WriteToFreeName(const fs::path& wanted, std::string_view bytes) {
+    const fs::path partial = PartialName(wanted);
+    std::error_code error;
+    if (!WriteBytes(partial, bytes)) {
+        fs::remove(partial, error);
+        return std::nullopt;
+    }
+    std::optional<fs::path> placed = LinkToFreeName(partial, wanted);
+    if (!placed) fs::remove(partial, error);
+    return placed;
+}
+
+bool WriteFileSafely(const fs::path& path, std::string_view bytes) {
+    const fs::path partial = PartialName(path);
+    std::error_code error;
+    if (!WriteBytes(partial, bytes)) {
+        fs::remove(partial, error);
+        return false;
+    }
+    fs::rename(partial, path, error);
+    if (!error) return true;
+    fs::remove(partial, error);
+    return false;
+}
+
+}  // namespace records

@@ -1,0 +1,281 @@
+// The batch converter on a temporary tree of real records, in every output format.
+#include "records/record_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "records/tool_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using records::ConverterInput;
+using records::ConverterOutcome;
+using records::ConverterOutput;
+using records::ConverterSettings;
+using tool_test::Gbk;
+using tool_test::Utf8;
+
+// The same game as iccs-1125-games.pgn's first, with a cut header: no moves section.
+constexpr char kCutRecord[] = "[Event \"cut\"]\n";
+
+class RecordConverter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using tool_test::CopyInto;
+        using tool_test::DataFile;
+        using tool_test::WriteInto;
+        CopyInto(DataFile("pgn/chinese-notation-gbk.pgn"), in() / "a-gbk.pgn");
+        CopyInto(DataFile("pgn/iccs-1125-games.pgn"), in() / "b-iccs.pgn");
+        WriteInto(in() / "c-arena.pgn", ArenaCopy(".pgn"));
+        WriteInto(in() / "d-dash.pgn", tool_test::RewrittenRecord(DataFile("pgn/iccs-1125-games.pgn"), "d.pgn",
+                                                                  [](CChessRecord& r) { r.m_strBlack = "--"; }));
+        WriteInto(in() / "e-cut.pgn", kCutRecord);
+        WriteInto(in() / "f-badfen.PGN", "[FEN \"not a position\"]\n1. h2e2 h9g7\n");
+        WriteInto(in() / "notes.txt", "not a record");
+        CopyInto(DataFile("pgn/chinese-notation-utf8.iccs.pgn"), in() / "sub" / "b-iccs.pgn");
+    }
+
+    static std::string ArenaCopy(const char* extension) {
+        return tool_test::RewrittenRecord(tool_test::DataFile("pgn/iccs-1125-games.pgn"),
+                                          std::string("arena") + extension,
+                                          [](CChessRecord& r) { r.m_strSite = Gbk("华山"); });
+    }
+
+    fs::path in() const { return folder_ / "in"; }
+    fs::path out() const { return folder_ / "out"; }
+
+    ConverterSettings Settings(ConverterInput input, ConverterOutput output) const {
+        ConverterSettings settings;
+        settings.inputFolder = Gbk(in().string());
+        settings.outputFolder = Gbk(out().string());
+        settings.input = input;
+        settings.output = output;
+        settings.nameByTitle = false;
+        settings.withSubFolders = true;
+        return settings;
+    }
+
+    ConverterOutcome Run(const ConverterSettings& settings) {
+        records::RunReport report;
+        report.showLog = [this](const std::string& text) { log_ = Utf8(text); };
+        report.showPercent = [this](int percent) { percents_.push_back(percent); };
+        return records::RunRecordConverter(settings, report);
+    }
+
+    std::vector<std::string> Files() const { return tool_test::FilesOf(tool_test::Listing(out())); }
+
+    TempFolder folder_;
+    std::string log_;
+    std::vector<int> percents_;
+};
+
+std::string WithExtension(std::string name, const std::string& extension) {
+    return name.substr(0, name.rfind('.') + 1) + extension;
+}
+
+TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
+    struct Case {
+        ConverterOutput output;
+        const char* extension;
+    };
+    for (const Case& c : {Case{ConverterOutput::Pgn, "pgn"}, Case{ConverterOutput::IccsPgn, "pgn"},
+                          Case{ConverterOutput::Mxq, "mxq"}}) {
+        fs::remove_all(out());
+        percents_.clear();
+        const ConverterOutcome outcome = Run(Settings(ConverterInput::Pgn, c.output));
+        const std::string ext = c.extension;
+        EXPECT_EQ(outcome.end, ConverterOutcome::End::Completed);
+        EXPECT_EQ(tool_test::Listing(out()),
+                  (std::vector<std::string>{"其它棋谱/", "其它棋谱/已转换/", "其它棋谱/已转换/a-gbk." + ext,
+                                            "其它棋谱/已转换/b-iccs (2)." + ext, "其它棋谱/已转换/b-iccs." + ext,
+                                            "其它棋谱/未转换/", "其它棋谱/未转换/d-dash.pgn",
+                                            "其它棋谱/未转换/e-cut.pgn", "其它棋谱/未转换/f-badfen.PGN", "华山棋谱/",
+                                            "华山棋谱/已转换/", "华山棋谱/已转换/c-arena." + ext, "华山棋谱/未转换/"}))
+            << ext;
+        EXPECT_EQ(outcome.total, 7);
+        EXPECT_EQ(outcome.arenaConverted, 1);
+        EXPECT_EQ(outcome.otherConverted, 3);
+        EXPECT_EQ(outcome.notConverted, 3);
+        EXPECT_EQ(outcome.failed, 0);
+        EXPECT_EQ(percents_, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+
+        const std::map<std::string, fs::path> sources = {
+            {"其它棋谱/已转换/a-gbk." + ext, in() / "a-gbk.pgn"},
+            {"其它棋谱/已转换/b-iccs." + ext, in() / "b-iccs.pgn"},
+            {"其它棋谱/已转换/b-iccs (2)." + ext, in() / "sub" / "b-iccs.pgn"},
+            {"华山棋谱/已转换/c-arena." + ext, in() / "c-arena.pgn"}};
+        for (const auto& [output, source] : sources) {
+            const std::vector<std::string> moves = tool_test::MovesOfFile(source);
+            ASSERT_FALSE(moves.empty()) << source;
+            EXPECT_EQ(tool_test::MovesOfFile(out() / output), moves) << output;
+        }
+        for (const char* copied : {"d-dash.pgn", "e-cut.pgn", "f-badfen.PGN"})
+            EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换" / copied), ReadBytes(in() / copied)) << copied;
+        const std::string written = ReadBytes(out() / ("华山棋谱/已转换/c-arena." + ext));
+        if (c.output == ConverterOutput::IccsPgn) EXPECT_NE(written.find("H2-E2"), std::string::npos);
+        if (c.output == ConverterOutput::Pgn) EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos);
+    }
+}
+
+TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {
+    Run(Settings(ConverterInput::Pgn, ConverterOutput::Mxq));
+    const std::string input = in().string() + "/", output = out().string() + "/";
+    EXPECT_EQ(log_,
+              "----------------------棋谱统计中,请稍候!-----------------------\r\n"
+              "导入" +
+                  input +
+                  " 目录中pgn/html/txt类型棋谱文件数目：    7 个\r\n\r\n"
+                  "----------------------棋谱转换中,请稍候!-----------------------\r\n"
+                  "无法读取：" +
+                  input +
+                  "e-cut.pgn\r\n"
+                  "无法读取：" +
+                  input +
+                  "f-badfen.PGN\r\n"
+                  "导出" +
+                  output +
+                  "华山棋谱/ 目录中mxq类型棋谱文件数目：    1 个\r\n"
+                  "导出" +
+                  output +
+                  "其它棋谱/ 目录中mxq类型棋谱文件数目：    6 个\r\n"
+                  "棋谱转换完成！！\r\n");
+}
+
+TEST_F(RecordConverter, ASecondRunNeverReplacesTheFirstRunsFiles) {
+    const ConverterSettings settings = Settings(ConverterInput::Pgn, ConverterOutput::Pgn);
+    Run(settings);
+    const std::vector<std::string> first = Files();
+    std::map<std::string, std::string> bytes;
+    for (const std::string& file : first) bytes[file] = ReadBytes(out() / file);
+    const ConverterOutcome again = Run(settings);
+    EXPECT_EQ(again.arenaConverted + again.otherConverted + again.notConverted, 7);
+    EXPECT_EQ(again.failed, 0);
+    for (const auto& [file, content] : bytes) EXPECT_EQ(ReadBytes(out() / file), content) << file;
+    const std::vector<std::string> second = Files();
+    EXPECT_EQ(second.size(), 2 * first.size());
+    for (const char* added :
+         {"其它棋谱/已转换/a-gbk (2).pgn", "其它棋谱/已转换/b-iccs (3).pgn", "其它棋谱/已转换/b-iccs (4).pgn",
+          "其它棋谱/未转换/d-dash (2).pgn", "华山棋谱/已转换/c-arena (2).pgn"})
+        EXPECT_NE(std::find(second.begin(), second.end(), added), second.end()) << added;
+}
+
+TEST_F(RecordConverter, FailedWritesAndCopiesAreCountedAndReported) {
+    // A file where the other games' folder should be: nothing can be made below it.
+    tool_test::WriteInto(out() / "其它棋谱", "in the way");
+    const ConverterOutcome outcome = Run(Settings(ConverterInput::Pgn, ConverterOutput::Pgn));
+    EXPECT_EQ(outcome.arenaConverted, 1);
+    EXPECT_EQ(outcome.otherConverted, 0);
+    EXPECT_EQ(outcome.notConverted, 0);
+    EXPECT_EQ(outcome.failed, 6);
+    const std::string output = out().string() + "/";
+    for (const std::string line :
+         {"无法创建目录：" + output + "其它棋谱/已转换\r\n", "写入失败：" + output + "其它棋谱/未转换/a-gbk.pgn\r\n",
+          "复制失败：" + output + "其它棋谱/未转换/d-dash.pgn\r\n",
+          std::string("操作失败的棋谱文件数目：    6 个\r\n")})
+        EXPECT_NE(log_.find(line), std::string::npos) << line << log_;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱", "华山棋谱/已转换/c-arena.pgn"}));
+}
+
+TEST_F(RecordConverter, NamesAfterTheTitleCarryTheListIndex) {
+    ConverterSettings settings = Settings(ConverterInput::Pgn, ConverterOutput::Pgn);
+    settings.nameByTitle = true;
+    settings.withSubFolders = false;
+    const ConverterOutcome outcome = Run(settings);
+    EXPECT_EQ(outcome.total, 6);
+    // The display title (date, players, result, ply count, ratings), a blank and the index.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱/已转换/ LIU DianZhong x LIU DaHua 77 0 0 1.pgn",
+                                                 "其它棋谱/已转换/1900-01-01 象棋巫师(大师) x 象棋爱好者 26 0 0 0.pgn",
+                                                 "其它棋谱/未转换/d-dash.pgn", "其它棋谱/未转换/e-cut.pgn",
+                                                 "其它棋谱/未转换/f-badfen.PGN",
+                                                 "华山棋谱/已转换/1900-01-01 LIU DianZhong x LIU DaHua 77 0 0 2.pgn"}));
+}
+
+TEST_F(RecordConverter, MxqAndXqfInputsConvertTheirOwnFilesOnly) {
+    tool_test::WriteInto(in() / "arena.mxq", ArenaCopy(".mxq"));
+    tool_test::WriteInto(
+        in() / "sub" / "other.MXQ",
+        tool_test::RewrittenRecord(tool_test::DataFile("pgn/chinese-notation-gbk.pgn"), "o.mxq", [](CChessRecord&) {}));
+    tool_test::WriteInto(in() / "broken.mxq", "Ends CommentsEnd");
+    const ConverterOutcome outcome = Run(Settings(ConverterInput::Mxq, ConverterOutput::Pgn));
+    EXPECT_EQ(outcome.total, 3);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱/已转换/other.pgn", "其它棋谱/未转换/broken.mxq",
+                                                 "华山棋谱/已转换/arena.pgn"}));
+    EXPECT_EQ(tool_test::MovesOfFile(out() / "华山棋谱/已转换/arena.pgn"), tool_test::MovesOfFile(in() / "arena.mxq"));
+
+    fs::remove_all(in());
+    fs::remove_all(out());
+    for (const auto& entry : fs::directory_iterator(tool_test::DataFile("xqf")))
+        if (entry.path().extension() == ".xqf") tool_test::CopyInto(entry.path(), in() / entry.path().filename());
+    const ConverterOutcome xqf = Run(Settings(ConverterInput::Xqf, ConverterOutput::Pgn));
+    EXPECT_EQ(xqf.total, 9);
+    EXPECT_EQ(xqf.arenaConverted + xqf.otherConverted + xqf.notConverted, 9);
+    EXPECT_EQ(xqf.failed, 0);
+    for (const std::string& file : Files()) {
+        if (file.find("/已转换/") == std::string::npos) continue;
+        const fs::path source = in() / WithExtension(fs::path(file).filename().string(), "xqf");
+        EXPECT_EQ(tool_test::MovesOfFile(out() / file), tool_test::MovesOfFile(source)) << file;
+    }
+}
+
+TEST_F(RecordConverter, WebPagesBecomePgnFilesBesideTheirConvertedGames) {
+    fs::remove_all(in());
+    const std::string game =
+        Gbk("[DhtmlXQ_event]e[/DhtmlXQ_event][DhtmlXQ_result]红胜[/DhtmlXQ_result]"
+            "'[DhtmlXQ_movelist]77477062[/DhtmlXQ_movelist]'");
+    tool_test::WriteInto(in() / "a.htm", "<p>" + game + "</p>");
+    tool_test::WriteInto(in() / "b.HTML", game);
+    tool_test::WriteInto(in() / "c.txt", game);
+    tool_test::WriteInto(in() / "nogame.htm", "<p>no game here</p>");
+    tool_test::WriteInto(in() / "offboard.htm",
+                         Gbk("[DhtmlXQ_event]e[/DhtmlXQ_event]'[DhtmlXQ_movelist]9747[/DhtmlXQ_movelist]'"));
+    tool_test::WriteInto(in() / "d.pgn", "not a page");
+
+    ConverterOutcome outcome = Run(Settings(ConverterInput::WebPage, ConverterOutput::Pgn));
+    EXPECT_EQ(outcome.total, 5);
+    EXPECT_EQ(outcome.otherConverted, 3);
+    EXPECT_EQ(outcome.notConverted, 1);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"东萍棋谱/a.pgn", "东萍棋谱/b.pgn", "东萍棋谱/c.pgn",
+                                                 "东萍棋谱/offboard.htm"}));
+    EXPECT_EQ(tool_test::MovesOfFile(out() / "东萍棋谱/a.pgn"), (std::vector<std::string>{"h2e2", "h9g7"}));
+    EXPECT_NE(log_.find("offboard.htm: 网页棋谱的着法超出棋盘！\r\n"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("东萍棋谱/ 目录中pgn类型棋谱文件数目：    4 个\r\n棋谱转换完成！！\r\n"), std::string::npos)
+        << log_;
+
+    fs::remove_all(out());
+    outcome = Run(Settings(ConverterInput::WebPage, ConverterOutput::Mxq));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"东萍棋谱/a.mxq", "东萍棋谱/a.pgn", "东萍棋谱/b.mxq", "东萍棋谱/b.pgn",
+                                                 "东萍棋谱/c.mxq", "东萍棋谱/c.pgn", "东萍棋谱/offboard.htm"}));
+    EXPECT_EQ(tool_test::MovesOfFile(out() / "东萍棋谱/c.mxq"), (std::vector<std::string>{"h2e2", "h9g7"}));
+
+    // Named after the title, each page's PGN file itself is renamed.
+    fs::remove_all(out());
+    ConverterSettings titled = Settings(ConverterInput::WebPage, ConverterOutput::Pgn);
+    titled.nameByTitle = true;
+    Run(titled);
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 0.pgn",
+                                        "东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 1.pgn",
+                                        "东萍棋谱/1900-01-01 RedPly 胜 BlkPly 3 0 0 2.pgn", "东萍棋谱/offboard.htm"}));
+}
+
+TEST_F(RecordConverter, AMissingFolderTextStartsNothingAndAStopEndsBeforeTheNextFile) {
+    ConverterSettings settings = Settings(ConverterInput::Pgn, ConverterOutput::Pgn);
+    settings.outputFolder.clear();
+    const ConverterOutcome refused = Run(settings);
+    EXPECT_EQ(refused.end, ConverterOutcome::End::NotStarted);
+    EXPECT_EQ(Utf8(refused.error), "请输入导入目录和导出目录！");
+    EXPECT_FALSE(fs::exists(out()));
+
+    int asked = 0;
+    records::RunReport report;
+    report.stopRequested = [&asked] { return ++asked > 3; };  // once after listing, then per file
+    const ConverterOutcome stopped =
+        records::RunRecordConverter(Settings(ConverterInput::Pgn, ConverterOutput::Pgn), report);
+    EXPECT_EQ(stopped.end, ConverterOutcome::End::Stopped);
+    EXPECT_EQ(stopped.otherConverted, 2);
+    EXPECT_EQ(Files().size(), 2u);
+}
+
+}  // namespace
