@@ -1,5 +1,8 @@
 #include "book_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "book/book_file.h"
@@ -14,6 +17,27 @@ BookMove BookRow(unsigned move, int score, int win, int draws, int lost, int val
     row.sValid = static_cast<std::int16_t>(valid);
     SetMemo(row, memo);
     return row;
+}
+
+std::string RunSqlite3(const std::filesystem::path& database, const std::string& command) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "pipe failed";
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execlp("sqlite3", "sqlite3", database.c_str(), command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return out;
 }
 
 void BookFileTest::SetUp() {

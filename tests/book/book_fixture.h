@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "../common/sqlite3_tool.h"
 #include "book/book_slot.h"
 
 // A book row with its counts (the draws enter the total) and a GBK comment.
 BookMove BookRow(unsigned move, int score = 5, int win = 3, int draws = 2, int lost = 1, int valid = 1,
                  const std::string& memo = "");
+
+// Runs the sqlite3 tool on a database file with one command and returns what it prints.
+std::string RunSqlite3(const std::filesystem::path& database, const std::string& command);
 
 // A folder of its own per test with one fresh book file, opened in `slot`.
 class BookFileTest : public ::testing::Test {

@@ -7,8 +7,8 @@
 #include "base/config_databases.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
-#include "common/sqlite3_tool.h"
 #include "common/temp_folder.h"
+#include "common/test_folder.h"
 #include "link/link_state.h"
 
 namespace {
@@ -65,7 +65,7 @@ protected:
     }
     void TearDown() override { CloseConfigDatabases(); }
 
-    std::string Sql(const std::string& command) { return RunSqlite3(folder / "connect.db", command); }
+    std::string Sql(const std::string& command) { return Sqlite3((folder / "connect.db").string(), command); }
     SchemeId Insert(const ConnScheme& scheme) {
         const auto id = InsertScheme(g_dbConnect, scheme);
         EXPECT_TRUE(id.has_value());
