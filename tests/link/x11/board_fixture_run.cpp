@@ -65,7 +65,9 @@ bool BoardFixtureRun::Start(const std::string& display, const std::vector<std::s
     const auto space = ready->find(' ');
     top = std::stoul(ready->substr(0, space));
     board = std::stoul(ready->substr(space + 1));
-    return true;
+    // Input goes to the windows the display shows: wait until it shows them.
+    platform::X11Windows windows(display);
+    return WaitUntil([&] { return windows.IsVisible(top) && windows.IsVisible(board); }, kX11Hang);
 }
 
 BoardFixtureRun::~BoardFixtureRun() {
