@@ -62,7 +62,7 @@ std::optional<PlatformClientData> ParsePlatformClientData(const std::string& tex
 }
 
 std::optional<PlatformClientData> LoadPlatformClientData(const std::string& gbkPath, std::string* error) {
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     if (!path) return Refuse(error, "the path is not GBK text");
     std::ifstream file(*path, std::ios::binary);
     if (!file) return Refuse(error, "cannot open " + gbkPath);
