@@ -140,6 +140,10 @@ void SqliteStatement::bind(int parameter, std::int64_t value) {
     check(sqlite3_bind_int64(m_statement, parameter, value));
 }
 
+void SqliteStatement::bindDouble(int parameter, double value) {
+    check(sqlite3_bind_double(m_statement, parameter, value));
+}
+
 void SqliteStatement::bindBlob(int parameter, const void* data, int size) {
     check(sqlite3_bind_blob(m_statement, parameter, data, size, SQLITE_TRANSIENT));
 }

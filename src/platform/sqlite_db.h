@@ -81,6 +81,7 @@ public:
 
     void bind(int parameter, std::string_view utf8Text);
     void bind(int parameter, std::int64_t value);
+    void bindDouble(int parameter, double value);
     void bindBlob(int parameter, const void* data, int size);
     void bindNull(int parameter);
     // Runs the statement to its end and returns the number of rows it changed.
