@@ -46,7 +46,7 @@ void ControlThread::RequestPhase() {
     if (const int link = ReadLocked(g_csRequest, g_nLinkRequest)) {
         g_bCtrlBusy = 1;
         LinkRequest(link);
-        TakeWord(g_csRequest, g_nLinkRequest);
+        ClearServedRequest(g_csRequest, g_nLinkRequest, link);
         return;
     }
     if (const int online = ReadLocked(g_csRequest, g_nOnlineRequest)) {
