@@ -22,8 +22,8 @@ TEST(LeagueFiles, GameBaseNames) {
         {"  Alpha ", "Beta  ", 1, 12, "Alpha(-vs-)Beta(01)(00012)"},
         {"<Red>", "Black:2", 1, 12, "(Red)(-vs-)Black 2(01)(00012)"},
         {"a\\b/c", "d*e?f|g\"h", 3, 0, "a b c(-vs-)d e f g h(03)(00000)"},
-        // The second bytes of 诶 (0xDA 0x5C) and 亅 (0x81 0x7C) are "\" and "|": kept whole.
-        {Gbk("诶"), Gbk("亅"), 2, 1, Gbk("诶(-vs-)亅(02)(00001)")},
+        // The second bytes of 乗 (0x81 0x5C) and 亅 (0x81 0x7C) are "\" and "|": kept whole.
+        {Gbk("乗"), Gbk("亅"), 2, 1, Gbk("乗(-vs-)亅(02)(00001)")},
     };
     for (const auto& c : cases) EXPECT_EQ(GameBaseName(c.red, c.black, c.cycle, c.opening), c.expected) << c.expected;
 }
