@@ -196,8 +196,7 @@ std::string ReportTimeSpan(std::uint32_t ms) { return FormatTimeSpan("%Dd %H:%M:
 
 std::string LeagueTimeControlText(const LeagueTimeControl& tc) {
     if (tc.period) return platform::FormatText("%d:%d", tc.periodMoves, tc.periodMinutes);
-    return platform::FormatText("%d+%d+%d %d", tc.baseMinutes, tc.stepSeconds / 60, tc.byoSeconds,
-                                tc.incrementSeconds);
+    return platform::FormatText("%d+%d+%d %d", tc.baseMinutes, tc.stepSeconds / 60, tc.byoSeconds, tc.incrementSeconds);
 }
 
 void FillLeagueHeader(CChessRecord& header, const LeagueGameHeader& game) {

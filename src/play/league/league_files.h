@@ -66,7 +66,7 @@ struct LeagueTimeControl {
 std::string LeagueTimeControlText(const LeagueTimeControl& tc);
 
 struct LeagueGameHeader {
-    std::string event, site, date;  // date: "%Y.%m.%d"
+    std::string event, site, date;       // date: "%Y.%m.%d"
     int cycle = 0, round = 0, slot = 0;  // 0-based
     std::string redPath, blackPath, redName, blackName;
     LeagueTimeControl timeControl;

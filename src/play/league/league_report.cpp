@@ -122,8 +122,8 @@ std::string ReportHeader(const LeagueInfo& info, const std::vector<CPlayer>& pla
             for (int r = 0; r < schedule.RoundsPerCycle(); ++r)
                 for (int g = 0; g < schedule.GamesPerRound(); ++g) {
                     const std::int32_t slot = schedule.At(r, g);
-                    text += FormatText("%3d-%d-%d", c + 1, r + 1, g + 1) + "    " + layout.Name(SlotRed(slot)) +
-                            " - " + layout.Name(SlotBlack(slot)) + "\n";
+                    text += FormatText("%3d-%d-%d", c + 1, r + 1, g + 1) + "    " + layout.Name(SlotRed(slot)) + " - " +
+                            layout.Name(SlotBlack(slot)) + "\n";
                 }
         text += layout.scheduleRule;
     }

@@ -41,8 +41,7 @@ int Schedule::MakeRoundRobin(int players, int cycles) {
         }
     }
     for (int r = 0; r < rounds; ++r)
-        for (int k = 0; k < n; ++k)
-            table_[rounds + r][k] = PackSlot(SlotBlack(table_[r][k]), SlotRed(table_[r][k]));
+        for (int k = 0; k < n; ++k) table_[rounds + r][k] = PackSlot(SlotBlack(table_[r][k]), SlotRed(table_[r][k]));
     gamesPerRound_ = odd ? n - 1 : n;
     roundsPerCycle_ = 2 * rounds;
     return players * (players - 1) * cycles;

@@ -88,17 +88,13 @@ TEST(LeagueReport, SmallLeagueAsGoldenBytes) {
         Line('=', 3 + 5 + 2 + 6 + 63) + "\n[循环赛对阵表]\n" + Line('=', 2 * 6 + 7 + 9) +
         "  1-1-1    ab     - engine\n"
         "  1-2-1    engine - ab    \n" +
-        Line('=', 2 * 6 + 7 + 9) + "\n\n[比赛开始]\n" +
-        "\nRound 1-1:\n" + Line('=', 52) +
-        "0d 00:01:05    ab        2-0    engine    {red won by mate }\n" +
-        Line('-', 52) + "No. 引擎            ELO   K    胜   和   负  积分  \n" + Line('-', 52) +
+        Line('=', 2 * 6 + 7 + 9) + "\n\n[比赛开始]\n" + "\nRound 1-1:\n" + Line('=', 52) +
+        "0d 00:01:05    ab        2-0    engine    {red won by mate }\n" + Line('-', 52) +
+        "No. 引擎            ELO   K    胜   和   负  积分  \n" + Line('-', 52) +
         " 1  ab              2510  20    1    0    0     2\n"
         " 2  engine          2490  20    0    0    1     0\n" +
-        Line('=', 52) +
-        "\nRound 1-2:\n" + Line('=', 52) +
-        "1d 01:01:01    engine    2-0    ab        {}\n" +
-        "\nFinal Result:\n" +
-        Line('-', 52) + "No. 引擎            ELO   K    胜   和   负  积分  \n" + Line('-', 52) +
+        Line('=', 52) + "\nRound 1-2:\n" + Line('=', 52) + "1d 01:01:01    engine    2-0    ab        {}\n" +
+        "\nFinal Result:\n" + Line('-', 52) + "No. 引擎            ELO   K    胜   和   负  积分  \n" + Line('-', 52) +
         " 1  ab              2500  20    1    0    1     2\n"
         " 1  engine          2500  20    1    0    1     2\n" +
         Line('=', 52) + "\n==========比赛结束==========\n";

@@ -33,8 +33,7 @@ TEST(LeagueSchedule, RoundRobinGoldenTables) {
         {2, 1, "0-1 | 1-0", 2},
         {2, 3, "0-1 | 1-0", 6},
         {4, 1, "0-3 1-2 | 3-2 0-1 | 1-3 2-0 | 3-0 2-1 | 2-3 1-0 | 3-1 0-2", 12},
-        {5, 2,
-         "4-1 3-2 | 2-4 1-0 | 0-2 4-3 | 3-0 2-1 | 1-3 0-4 | 1-4 2-3 | 4-2 0-1 | 2-0 3-4 | 0-3 1-2 | 3-1 4-0", 40},
+        {5, 2, "4-1 3-2 | 2-4 1-0 | 0-2 4-3 | 3-0 2-1 | 1-3 0-4 | 1-4 2-3 | 4-2 0-1 | 2-0 3-4 | 0-3 1-2 | 3-1 4-0", 40},
     };
     for (const auto& c : cases) {
         Schedule s;
@@ -176,11 +175,8 @@ struct StoredOrderCase {
 TEST(LeagueSchedule, StoredOrderIsUsedOnlyWhenEveryEntryIsValid) {
     auto rand = [] { return 0u; };
     const StoredOrderCase cases[] = {
-        {"exact", {2, 0, 1, 1, 2}, true},
-        {"longer", {2, 0, 1, 1, 2, 0, 0}, true},
-        {"short", {2, 0, 1}, false},
-        {"negative", {2, 0, -1, 1, 2}, false},
-        {"too large", {2, 0, 3, 1, 2}, false},
+        {"exact", {2, 0, 1, 1, 2}, true},      {"longer", {2, 0, 1, 1, 2, 0, 0}, true}, {"short", {2, 0, 1}, false},
+        {"negative", {2, 0, -1, 1, 2}, false}, {"too large", {2, 0, 3, 1, 2}, false},
     };
     for (const auto& c : cases) {
         const OpeningOrder made = MakeOpeningOrder(3, 5, c.stored, rand);
