@@ -135,6 +135,16 @@ bool FileExists(const std::string& gbkPath) {
     return path && std::filesystem::is_regular_file(*path, error);
 }
 
+std::optional<std::string> ReadWholeFile(const std::string& gbkPath) {
+    const auto path = platform::PathFromGbk(gbkPath);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
 bool MakeFolder(const std::string& gbkPath) {
     const auto path = platform::PathFromGbk(gbkPath);
     if (!path) return false;
