@@ -7,7 +7,7 @@ packages=(
   g++ clang cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   libsqlite3-dev sqlite3
-  libcurl4-openssl-dev zlib1g-dev libbz2-dev
+  libcurl4-openssl-dev zlib1g-dev libbz2-dev libicu-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-ml-dev libopencv-objdetect-dev
   libopencv-imgcodecs-dev libopencv-features2d-dev
   libx11-dev libxtst-dev xvfb xauth x11-utils

@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/byte_range_lock.h"
 
@@ -177,6 +179,21 @@ int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0
 
 int renameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string createTemporaryFile(const std::string& prefix, int& error) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/" + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    ::close(fd);
+    error = 0;
+    return name.data();
 }
 
 }  // namespace platform

@@ -74,5 +74,8 @@ bool fileHasReadOnlyAttribute(const std::string& path);
 // Both return 0 or errno.
 int removeFile(const std::string& path);
 int renameFile(const std::string& from, const std::string& to);
+// Creates an empty file with a unique name that starts with prefix in the system's temporary
+// folder (TMPDIR, else /tmp); answers its path, or "" with error set.
+std::string createTemporaryFile(const std::string& prefix, int& error);
 
 }  // namespace platform

@@ -247,6 +247,20 @@ TEST(PpmCoder, ModelRestartsWhenItsMemoryRunsOutAndCodingGoesOn) {
     EXPECT_EQ(decoding.restarts, encoding.restarts);
 }
 
+TEST(PpmCoder, ModelMemoryIsTheReserveThenTheUnitsArea) {
+    // Where the units run out decides where the model restarts, so the model memory holds the
+    // reserve and the units and nothing else.
+    for (uint32_t megabytes : {2u, 7u, 100u}) {
+        const uint32_t modelBytes = megabytes << 20;
+        const ppm::ModelLayout layout = ppm::ModelLayoutOf(modelBytes);
+        EXPECT_EQ(layout.reserveOffset, 0u);
+        EXPECT_EQ(layout.unitsOffset, 196608u);
+        EXPECT_EQ(layout.unitsBytes % 12, 0u);
+        EXPECT_LE(layout.unitsOffset + layout.unitsBytes, modelBytes);
+        EXPECT_GT(layout.unitsOffset + layout.unitsBytes + 12, modelBytes);
+    }
+}
+
 TEST(PpmCoder, OutputThatWouldNotFitFails) {
     Bytes data = Random(1000, 9);
     Bytes small(500);

@@ -169,6 +169,26 @@ TEST_F(StreamFiles, FileStreamCreatesOpensAndSizes) {
     EXPECT_EQ(fs::file_size(name), 50u);
 }
 
+TEST_F(StreamFiles, SharingBitsOfTheModeKeepOtherOpenersOut) {
+    std::string name = Path("shared.bin");
+    { TVDBFileStream file(name, fmCreate); }
+    {
+        TVDBFileStream reader(name, fmOpenRead | fmShareDenyWrite);
+        TVDBFileStream secondReader(name, fmOpenRead | fmShareDenyNone);
+        auto writerRefused = testing::RaisedBy([&] { TVDBFileStream writer(name, fmOpenReadWrite); });
+        ASSERT_TRUE(writerRefused);
+        EXPECT_EQ(writerRefused->code, 10105);
+    }
+    {
+        TVDBFileStream only(name, fmOpenReadWrite | fmShareExclusive);
+        auto readerRefused = testing::RaisedBy([&] { TVDBFileStream reader(name, fmOpenRead); });
+        ASSERT_TRUE(readerRefused);
+        EXPECT_EQ(readerRefused->code, 10105);
+    }
+    TVDBFileStream writer(name, fmOpenReadWrite);
+    EXPECT_EQ(writer.Write("abc", 3), 3);
+}
+
 TEST_F(StreamFiles, TemporaryFileStreamIsDeletedWhenClosed) {
     std::string name = GetTempFileName();
     EXPECT_NE(fs::path(name).filename().string().rfind("VDB", 0), std::string::npos);

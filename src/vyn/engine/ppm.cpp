@@ -231,15 +231,16 @@ constexpr int kCodingError = -2;
 // The model: a tree of contexts up to the maximum order, each with its symbols and frequencies.
 class Model {
 public:
-    // memory holds size bytes plus one leading unit, so that no reference is 0.
-    Model(int maxOrder, uint8_t* memory, uint32_t size, CodingStats* stats)
+    // memory holds one leading unit (so that no reference is 0), the text area, then the model
+    // memory of modelBytes laid out by ModelLayoutOf.
+    Model(int maxOrder, uint8_t* memory, uint32_t modelBytes, CodingStats* stats)
         : maxOrder_(maxOrder), base_(memory), stats_(stats) {
+        const ModelLayout layout = ModelLayoutOf(modelBytes);
         textStart_ = kUnitSize;
-        uint32_t end = kUnitSize + size;
-        uint32_t textBytes = (size - kReserveBytes) / 8 / kUnitSize * kUnitSize;
-        reserveStart_ = textStart_ + textBytes;
-        unitsStart_ = reserveStart_ + kReserveBytes;
-        unitsEnd_ = unitsStart_ + (end - unitsStart_) / kUnitSize * kUnitSize;
+        const uint32_t modelStart = textStart_ + layout.textBytes;
+        reserveStart_ = modelStart + layout.reserveOffset;
+        unitsStart_ = modelStart + layout.unitsOffset;
+        unitsEnd_ = unitsStart_ + layout.unitsBytes;
         RestartModel();
     }
 
@@ -856,10 +857,12 @@ int Model::DecodeSymbol(RangeDecoder& rc) {
     }
 }
 
-// The model memory of one call, released when the call ends.
+// The model memory of one call with the text area and the leading unit, released when the call
+// ends.
 std::optional<MemoryBlock> ReserveModelMemory(int megabytes) {
+    const uint32_t modelBytes = static_cast<uint32_t>(megabytes) << 20;
     try {
-        return MemoryBlock(kUnitSize + (static_cast<uint64_t>(megabytes) << 20));
+        return MemoryBlock(uint64_t{kUnitSize} + ModelLayoutOf(modelBytes).textBytes + modelBytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -870,6 +873,15 @@ void StoreWord(uint8_t* out, uint32_t word) {
 }
 
 }  // namespace
+
+ModelLayout ModelLayoutOf(uint32_t modelBytes) {
+    ModelLayout layout;
+    layout.reserveOffset = 0;
+    layout.unitsOffset = kReserveBytes;
+    layout.unitsBytes = (modelBytes - kReserveBytes) / kUnitSize * kUnitSize;
+    layout.textBytes = (modelBytes - kReserveBytes) / 8 / kUnitSize * kUnitSize;
+    return layout;
+}
 
 std::optional<size_t> Encode(const uint8_t* in, size_t size, int maxOrder, int memoryMegabytes, uint8_t* out,
                              size_t capacity, CodingStats* stats) {

@@ -18,6 +18,20 @@ struct CodingStats {
     int restarts = 0;  // times the model memory ran out and the model started afresh
 };
 
+// Where things lie in a model memory of modelBytes (offsets from its start): the reserve of 128
+// blocks of 128 units first, then the units area to the last whole unit, in which contexts are
+// taken from the top and statistics from the bottom. The model memory holds nothing else, so the
+// model restarts only when its units run out. The text of the symbols coded since the last
+// restart (the raw successors of contexts not yet made) lives in a separate area of textBytes
+// before it; a text area that fills up also restarts the model.
+struct ModelLayout {
+    uint32_t reserveOffset = 0;
+    uint32_t unitsOffset = 0;
+    uint32_t unitsBytes = 0;
+    uint32_t textBytes = 0;
+};
+ModelLayout ModelLayoutOf(uint32_t modelBytes);
+
 // Codes size bytes with the given maximum order (2 to 16) and model memory (megabytes) into
 // out[0, capacity): the header word, then the coder's bytes. Answers the length written, or
 // nothing when the output would not fit or the model memory cannot be had.

@@ -1,9 +1,5 @@
 #include "vyn/engine/streams.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -194,58 +190,72 @@ int64_t TVDBMemoryStream::Seek(int64_t offset, int origin) {
 
 // ---- file stream ----
 
+namespace {
+
+platform::FileShare ShareOfMode(uint16_t mode) {
+    switch (mode & 0x00F0) {
+        case fmShareExclusive:
+        case fmShareDenyRead:  // no share mode lets others write but not read; the stricter one
+            return platform::FileShare::Exclusive;
+        case fmShareDenyWrite:
+            return platform::FileShare::DenyWrite;
+        default:
+            return platform::FileShare::DenyNone;
+    }
+}
+
+}  // namespace
+
 TVDBFileStream::TVDBFileStream(const std::string& fileName, uint16_t mode, bool temporary)
     : fileName_(fileName), mode_(mode), temporary_(temporary) {
     BlockSize = DefaultFileBlockSize;
     if (mode == fmCreate) {
-        handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (handle_ < 0) throw EVDBException(10104, "Cannot create file. FileName = %s", {fileName});
+        if (file_.create(fileName) != 0) throw EVDBException(10104, "Cannot create file. FileName = %s", {fileName});
         return;
     }
-    // The sharing bits have no counterpart here; the engine guards shared files with
-    // byte-range locks instead.
-    int access = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-    handle_ = ::open(fileName.c_str(), access | O_CLOEXEC);
-    if (handle_ < 0) throw EVDBException(10105, "Cannot open file. FileName = %s, Mode = %d", {fileName, mode});
+    // The positioned file has no write-only handles: a write-only stream refuses reads itself.
+    const auto access = (mode & 3) == fmOpenRead ? platform::FileAccess::ReadOnly : platform::FileAccess::ReadWrite;
+    if (file_.open(fileName, access, ShareOfMode(mode)) != 0)
+        throw EVDBException(10105, "Cannot open file. FileName = %s, Mode = %d", {fileName, mode});
 }
 
 TVDBFileStream::~TVDBFileStream() {
-    if (handle_ >= 0) ::close(handle_);
-    if (temporary_) ::unlink(fileName_.c_str());
+    file_.close();
+    if (temporary_) platform::removeFile(fileName_);
 }
 
 int64_t TVDBFileStream::Read(void* buffer, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        ssize_t n = ::read(handle_, static_cast<uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
+    if (count < 1 || position_ < 0 || (mode_ & 3) == fmOpenWrite) return 0;
+    platform::IoResult result = file_.readAt(buffer, static_cast<size_t>(count), position_);
+    position_ += result.bytes;
+    return result.bytes;
 }
 
 int64_t TVDBFileStream::Write(const void* buffer, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
+    if (count < 1 || position_ < 0) return 0;
+    platform::IoResult result = file_.writeAt(buffer, static_cast<size_t>(count), position_);
+    position_ += result.bytes;
+    return result.bytes;
 }
 
 int64_t TVDBFileStream::Seek(int64_t offset, int origin) {
-    int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
-    return ::lseek(handle_, offset, whence);
+    int64_t base = 0;
+    if (origin == soFromCurrent) {
+        base = position_;
+    } else if (origin == soFromEnd) {
+        int error = 0;
+        base = file_.size(error);
+        if (error) return -1;
+    }
+    if (__builtin_add_overflow(base, offset, &base) || base < 0) return -1;
+    position_ = base;
+    return position_;
 }
 
 void TVDBFileStream::SetSize(int64_t newSize) {
-    int64_t old = Position();
-    if (::ftruncate(handle_, newSize) != 0)
-        throw std::system_error(errno, std::generic_category(), "Cannot set the size of " + fileName_);
-    Seek(std::min(old, newSize), soFromBeginning);
+    if (int error = file_.truncate(newSize))
+        throw std::system_error(error, std::generic_category(), "Cannot set the size of " + fileName_);
+    position_ = std::min(position_, newSize);
 }
 
 // ---- temporary stream ----
@@ -290,14 +300,10 @@ uint32_t CRC32(uint32_t crc, const void* data, int64_t length) {
 }
 
 std::string GetTempFileName() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/VDBXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create a temporary file");
-    ::close(fd);
-    return name.data();
+    int error = 0;
+    std::string name = platform::createTemporaryFile("VDB", error);
+    if (name.empty()) throw std::system_error(error, std::generic_category(), "Cannot create a temporary file");
+    return name;
 }
 
 void SaveDataToStream(const void* data, int64_t size, TVDBStream& stream, int32_t errorCode) {
@@ -310,6 +316,14 @@ void LoadDataFromStream(void* data, int64_t size, TVDBStream& stream, int32_t er
     int64_t position = stream.Position();
     int64_t read = stream.Read(data, size);
     if (read != size) throw EVDBException(errorCode, kReadFailure, {position, stream.Size(), size, read});
+}
+
+void CheckStreamHolds(TVDBStream& stream, int64_t count, int64_t itemSize, int32_t errorCode) {
+    const int64_t position = stream.Position();
+    const int64_t left = std::max<int64_t>(0, stream.Size() - position);
+    if (count >= 0 && (itemSize <= 0 || count <= left / itemSize)) return;
+    const int64_t wanted = count < 0 || count > INT64_MAX / std::max<int64_t>(itemSize, 1) ? count : count * itemSize;
+    throw EVDBException(errorCode, kReadFailure, {position, stream.Size(), wanted, left});
 }
 
 void SetStreamPosition(TVDBStream& stream, int32_t errorCode, int64_t position) {

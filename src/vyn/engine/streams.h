@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/positioned_file.h"
+
 namespace vyn {
 
 constexpr int32_t DefaultMemoryBlockSize = 102400;
@@ -25,7 +27,10 @@ constexpr int soFromEnd = 2;
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;
 constexpr uint16_t fmOpenReadWrite = 0x0002;
+constexpr uint16_t fmShareExclusive = 0x0010;
 constexpr uint16_t fmShareDenyWrite = 0x0020;
+constexpr uint16_t fmShareDenyRead = 0x0030;
+constexpr uint16_t fmShareDenyNone = 0x0040;
 constexpr uint16_t fmCreate = 0xFFFF;
 
 class TVDBStream {
@@ -87,11 +92,12 @@ private:
     int64_t position_ = 0;
 };
 
-// A stream on a system file handle.
+// A stream on a file: positioned transfers at the stream's own position.
 class TVDBFileStream : public TVDBStream {
 public:
     // fmCreate creates (or replaces) the file for reading and writing; a temporary file is
-    // deleted when the stream closes it. Other modes open an existing file.
+    // deleted when the stream closes it. Other modes open an existing file with the access and
+    // the sharing their bits ask for (the compatibility mode 0 shares as fmShareDenyNone).
     TVDBFileStream(const std::string& fileName, uint16_t mode, bool temporary = false);
     ~TVDBFileStream() override;
 
@@ -103,7 +109,8 @@ public:
     const std::string& FileName() const { return fileName_; }
 
 private:
-    int handle_ = -1;
+    platform::PositionedFile file_;
+    int64_t position_ = 0;
     std::string fileName_;
     uint16_t mode_;
     bool temporary_;
@@ -148,5 +155,9 @@ std::string GetTempFileName();
 void SaveDataToStream(const void* data, int64_t size, TVDBStream& stream, int32_t errorCode);
 void LoadDataFromStream(void* data, int64_t size, TVDBStream& stream, int32_t errorCode);
 void SetStreamPosition(TVDBStream& stream, int32_t errorCode, int64_t position);
+// Before anything is reserved for count items of at least itemSize bytes each, read from the
+// stream: raises errorCode as a short read when the bytes left cannot hold them (or count is
+// negative), so a damaged count costs no large allocation.
+void CheckStreamHolds(TVDBStream& stream, int64_t count, int64_t itemSize, int32_t errorCode);
 
 }  // namespace vyn
