@@ -419,18 +419,6 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
             ctrl.QuitEngine(side);
         }
         ctrl.m_bAnalysis = 0;
-        // A league game is lost by the side whose engine died; the league goes on with the
-        // next game instead of reloading an engine that may die again.
-        if (g_bLeagueRunning) {
-            const bool red = g_bRedEngineLost != 0, black = g_bBlackEngineLost != 0;
-            g_bRedEngineLost = 0;
-            g_bBlackEngineLost = 0;
-            g_nGameResult = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
-            ctrl.m_bThreadPaused = 1;
-            platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
-            ctrl.m_nEngineSides = 0;
-            g_nCtrlState = kStateIdle;
-        }
         return LeaveTurn();
     }
 

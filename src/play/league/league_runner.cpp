@@ -536,7 +536,8 @@ void LeagueRunner::ScheduleNextGame(int delayMs) {
 // ---- Ending ----
 
 void LeagueRunner::EndLeague() {
-    if (live_) Report(FinalResult(*layout_, players_));
+    // Also after a last slot taken from its file: a resumed league's report ends complete.
+    Report(FinalResult(*layout_, players_));
     SetParticipantK();
     p_.ctrl.SaveEngineList();
     RestoreLog();

@@ -60,3 +60,107 @@ TEST_F(LeagueGameTest, RoundRobinOfThreeEnginesRunsToTheFinalResult) {
 
 }  // namespace
 }  // namespace league_test
+
+namespace league_test {
+namespace {
+
+// Moves of a record file, in coordinates.
+std::vector<std::string> RecordMoves(const std::filesystem::path& file) {
+    CChessRecord record;
+    auto game = std::make_unique<CChessGame>();
+    EXPECT_TRUE(record.ReadRecord(*game, ReadBytes(file), file.filename().string()).ok);
+    std::vector<std::string> moves;
+    for (int ply = 1; ply < game->m_nLastPly; ++ply) moves.push_back(MoveToIccs(game->m_history[ply] & 0xFFFF));
+    return moves;
+}
+
+TEST_F(LeagueGameTest, PauseLeavesThePartialGameAndResumingContinuesIt) {
+    WriteOpenings({kLongDraw});
+    Prepare({Stockfish("fsf-a"), Stockfish("fsf-b")});
+    StartFromFiles();
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly >= 9; }, 120s));
+    Ask(10);
+    ASSERT_TRUE(PumpUntil([&] { return !runner->Running(); }));
+    EXPECT_EQ(g_bLeagueRunning, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ChildPids().empty(); })) << "no engine left running";
+
+    const std::string paused = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
+    EXPECT_TRUE(EndsWith(paused, Crlf(league::kLeagueAborted)));
+    auto files = GameFiles(league::kRoundRobinFolder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(ReplayRecord(files[0]), 0) << "the partial game has no result";
+    const std::vector<std::string> partial = RecordMoves(files[0]);
+    ASSERT_GE(partial.size(), 8u);
+
+    // Resumed: the unfinished game goes on from its last position, then the second game.
+    Ask(11);
+    ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }));
+    ASSERT_TRUE(WaitForLeagueEnd());
+    EXPECT_TRUE(prompter.Asked().empty());
+    const std::string resumed = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
+    EXPECT_TRUE(EndsWith(resumed, Crlf(league::kLeagueEnded)));
+    EXPECT_EQ(resumed.find(Crlf(league::kLeagueAborted)), std::string::npos) << "the report starts anew";
+    files = GameFiles(league::kRoundRobinFolder);
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& file : files) EXPECT_EQ(ReplayRecord(file), RESULT_DRAW) << file;
+    const auto same = std::find_if(files.begin(), files.end(), [&](const auto& f) {
+        const auto moves = RecordMoves(f);
+        return moves.size() > partial.size() && std::equal(partial.begin(), partial.end(), moves.begin());
+    });
+    EXPECT_NE(same, files.end()) << "a finished game begins with the paused game's moves";
+
+    // Resumed once more with engines that cannot be started: every game comes from its file.
+    for (int i = 0; i < 2; ++i) doc->Ctrl().m_players[i].m_strPath = "engines/missing";
+    notices.clear();
+    started = false;
+    Ask(11);
+    ASSERT_TRUE(PumpUntil([&] { return runner->Running() || opened.size() == 2; }));
+    started = true;
+    ASSERT_TRUE(WaitForLeagueEnd());
+    EXPECT_TRUE(prompter.Asked().empty()) << "no engine was started";
+    EXPECT_TRUE(notices.empty()) << "no progress window for games taken from their files";
+    const std::string replayed = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
+    EXPECT_TRUE(EndsWith(replayed, Crlf(league::kLeagueEnded)));
+    EXPECT_NE(replayed.find("1-1"), std::string::npos);
+    int points = 0;
+    for (const CPlayer& p : runner->Players()) points += p.m_nScore;
+    EXPECT_EQ(points, 4);
+}
+
+TEST_F(LeagueGameTest, FailedEngineLoadStopsTheLeague) {
+    WriteOpenings({kMateInOne});
+    // A file that is no program: the engine list keeps it, starting it fails.
+    const Entry stockfish = Stockfish("fsf-a");
+    folder.write("engines/broken", "not a program\n");
+    Prepare({stockfish, {"broken", "engines/broken", PROTOCOL_UCCI}});
+    StartFromFiles();
+    ASSERT_TRUE(PumpUntil([&] { return !runner->Running(); }));
+    // The first slot has participant 1 as black: its engine is loaded first and fails.
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(prompter.Asked()[0].text, Gbk("文件：engines/broken\n加载失败，请双击文件，确认是否能运行。"));
+    EXPECT_EQ(g_bLeagueRunning, 0);
+    EXPECT_EQ(doc->Ctrl().m_nRunning & 3, 0) << "the red engine is not started";
+    EXPECT_TRUE(
+        EndsWith(ReportText(league::kRoundRobinFolder, league::kRoundRobinReport), Crlf(league::kLeagueAborted)));
+    EXPECT_TRUE(GameFiles(league::kRoundRobinFolder).empty());
+}
+
+TEST_F(LeagueGameTest, EngineThatCrashesLosesItsGamesAndTheLeagueGoesOn) {
+    WriteOpenings({kRookEnding});
+    const std::string crasher = Fake("on-prefix go\ncrash\n");
+    Entry fake{"crasher", crasher.substr(folder.path().size()), PROTOCOL_UCI};
+    Prepare({Stockfish("fsf-a"), fake});
+    StartFromFiles();
+    ASSERT_TRUE(WaitForLeagueEnd());
+    const std::string report = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
+    EXPECT_TRUE(EndsWith(report, Crlf(league::kLeagueEnded)));
+    ASSERT_EQ(runner->Players().size(), 2u);
+    EXPECT_EQ(runner->Players()[0].m_nScore, 4);
+    EXPECT_EQ(runner->Players()[1].m_nScore, 0);
+    const auto files = GameFiles(league::kRoundRobinFolder);
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& file : files) EXPECT_NE(ReplayRecord(file), 0) << file;
+}
+
+}  // namespace
+}  // namespace league_test
