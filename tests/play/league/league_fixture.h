@@ -87,6 +87,7 @@ protected:
             clocks.m_nDepth = depth;
         };
         services.openReport = [this](const std::string& path) { opened.push_back(path); };
+        services.shutDownComputer = [this] { ++shutdowns; };
         services.showResult = [this](const league::ResultNotice& n) { notices.push_back(n); };
         runner = std::make_unique<league::LeagueRunner>(
             league::LeagueParts{doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Controller(), folder.path(), services});
@@ -143,6 +144,7 @@ protected:
     std::vector<std::string> opened;
     std::vector<league::ResultNotice> notices;
     int depth = 3;
+    int shutdowns = 0;
     bool started = false;
 };
 

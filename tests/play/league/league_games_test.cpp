@@ -48,6 +48,7 @@ TEST_F(LeagueGameTest, RoundRobinOfThreeEnginesRunsToTheFinalResult) {
     for (const CPlayer& p : runner->Players()) points += p.m_nScore;
     EXPECT_EQ(points, 12);
     EXPECT_EQ(notices.size(), 6u);
+    EXPECT_EQ(shutdowns, 0) << "the shut-down setting is off";
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], ScheduleFolder(league::kRoundRobinFolder) + league::kRoundRobinReport);
     // The order file holds the openings of the six slots.
@@ -150,10 +151,12 @@ TEST_F(LeagueGameTest, EngineThatCrashesLosesItsGamesAndTheLeagueGoesOn) {
     const std::string crasher = Fake("on-prefix go\ncrash\n");
     Entry fake{"crasher", crasher.substr(folder.path().size()), PROTOCOL_UCI};
     Prepare({Stockfish("fsf-a"), fake});
+    SettingFile().WriteSettingInt("LeagueMatch", "bMatchShutDown", 1);
     StartFromFiles();
     ASSERT_TRUE(WaitForLeagueEnd());
     const std::string report = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
     EXPECT_TRUE(EndsWith(report, Crlf(league::kLeagueEnded)));
+    EXPECT_EQ(shutdowns, 1) << "the shut-down setting is on";
     ASSERT_EQ(runner->Players().size(), 2u);
     EXPECT_EQ(runner->Players()[0].m_nScore, 4);
     EXPECT_EQ(runner->Players()[1].m_nScore, 0);
