@@ -19,6 +19,7 @@ namespace league {
 namespace {
 
 constexpr int kAbnormalEnd = 50;
+constexpr int kPauseLeagueRequest = 10;  // the request word's "pause league"
 
 int SideIndex(int side) { return side >> 5 & 1; }
 
@@ -253,6 +254,11 @@ void LeagueRunner::NextGame() {
         ScheduleNextGame(1);
         return;
     }
+    {
+        // A pause asked for during the wait is carried out by the pause command that follows.
+        std::lock_guard lock(g_csRequest);
+        if (g_nCtrlEvent == kPauseLeagueRequest) return;
+    }
     g_bLeagueRunning = 1;
     slotStartTick_ = platform::TickCount();
     const std::int32_t slot = schedule_.At(round_, game_);
@@ -276,7 +282,10 @@ void LeagueRunner::NextGame() {
             ++winner.m_nWins;
             winner.m_nScore += 2;
             result = black_ == n ? kRedWins : kBlackWins;
-            if (!Report(ByeLine(*layout_, 0, red_, black_, n, result, ""))) return;
+            const LeagueTimes times =
+                EstimateTimes(platform::TickCount() - slotStartTick_, carriedMs_, cycle_, round_, game_,
+                              schedule_.RoundsPerCycle(), schedule_.GamesPerRound(), total_);
+            if (!Report(ByeLine(*layout_, times.elapsed, red_, black_, n, result, LastComment()))) return;
         }
         g_nGameResult = result;
         resultsOfSlots_[static_cast<std::size_t>(played_)] = result;

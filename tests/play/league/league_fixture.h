@@ -81,7 +81,7 @@ protected:
         settings.WriteSettingInt("LeagueMatch", "nCycle", cycles);
 
         league::LeagueServices services;
-        services.askSettings = [](league::LeagueSettings&) { return true; };
+        services.askSettings = [this](league::LeagueSettings& s) { return runnerSettings ? runnerSettings(s) : true; };
         services.adjustSearchLimits = [this](CTimeCtrl& clocks) {
             clocks.m_nTimeMode = TM_DEPTH;
             clocks.m_nDepth = depth;
@@ -145,6 +145,7 @@ protected:
     std::vector<league::ResultNotice> notices;
     int depth = 3;
     int shutdowns = 0;
+    std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
     bool started = false;
 };
 

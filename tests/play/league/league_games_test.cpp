@@ -165,5 +165,35 @@ TEST_F(LeagueGameTest, EngineThatCrashesLosesItsGamesAndTheLeagueGoesOn) {
     for (const auto& file : files) EXPECT_NE(ReplayRecord(file), 0) << file;
 }
 
+// Points pairing with three engines over two rounds: each round has one game and one bye; the
+// bye counts as a win without a rating change and starts no engine.
+TEST_F(LeagueGameTest, PointsPairingBooksTheByes) {
+    WriteOpenings({kMateInOne});
+    Prepare({Stockfish("fsf-a"), Stockfish("fsf-b"), Stockfish("fsf-c")}, 1);
+    runnerSettings = [](league::LeagueSettings& s) {
+        s.maxRounds = 2;
+        return true;
+    };
+    doc->StartControlThread();
+    Ask(9);
+    ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }));
+    started = true;
+    ASSERT_TRUE(WaitForLeagueEnd());
+    EXPECT_TRUE(prompter.Asked().empty());
+    const std::string report = ReportText(league::kPointsFolder, league::kPointsReport);
+    EXPECT_TRUE(EndsWith(report, Crlf(league::kLeagueEnded)));
+    EXPECT_EQ(GameFiles(league::kPointsFolder).size(), 2u);
+    // Two byes and two games: 4 + 4 points, and the bye lines in the report.
+    int points = 0;
+    for (const CPlayer& p : runner->Players()) points += p.m_nScore;
+    EXPECT_EQ(points, 8);
+    std::size_t byes = 0;
+    for (std::size_t at = report.find("--                      "); at != std::string::npos;
+         at = report.find("--                      ", at + 1))
+        ++byes;
+    EXPECT_EQ(byes, 2u);
+    EXPECT_EQ(notices.size(), 2u) << "progress windows for the games only";
+}
+
 }  // namespace
 }  // namespace league_test
