@@ -41,7 +41,7 @@ std::string MakeFolder() {
 // Both sides' used seconds from the headers of the league's records.
 double ThinkingSeconds(const std::string& scheduleFolder) {
     double seconds = 0;
-    for (const auto& e : std::filesystem::directory_iterator(*platform::PathFromGbk(scheduleFolder))) {
+    for (const auto& e : std::filesystem::directory_iterator(*platform::ToOsPath(scheduleFolder))) {
         if (e.path().extension() != ".pgn") continue;
         std::ifstream in(e.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -7,6 +7,7 @@
 #include "core/records/record.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
+#include "platform/safe_file_writer.h"
 #include "play/league/league_texts.h"
 
 namespace league {
@@ -75,7 +76,7 @@ std::string GameBaseName(const std::string& redName, const std::string& blackNam
 
 std::vector<std::string> ReadLinesUntilEmpty(const std::string& gbkPath, int limit) {
     std::vector<std::string> lines;
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     if (!path) return lines;
     std::ifstream in(*path, std::ios::binary);
     std::string line;
@@ -101,42 +102,17 @@ std::string OrderFileText(const std::vector<std::uint32_t>& order) {
 }
 
 bool WriteWholeFile(const std::string& gbkPath, const std::string& bytes, std::string* error) {
-    const auto path = platform::PathFromGbk(gbkPath);
-    if (!path) {
-        if (error) *error = "invalid file name";
-        return false;
-    }
-    auto partial = *path;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            if (error) *error = "cannot write " + partial.string();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code renameError;
-    std::filesystem::rename(partial, *path, renameError);
-    if (renameError) {
-        if (error) *error = "cannot write " + path->string() + ": " + renameError.message();
-        std::filesystem::remove(partial, renameError);
-        return false;
-    }
-    return true;
+    return platform::WriteFileSafely(gbkPath, bytes, error);
 }
 
 bool FileExists(const std::string& gbkPath) {
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     std::error_code error;
     return path && std::filesystem::is_regular_file(*path, error);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& gbkPath) {
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     if (!path) return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -146,7 +122,7 @@ std::optional<std::string> ReadWholeFile(const std::string& gbkPath) {
 }
 
 bool MakeFolder(const std::string& gbkPath) {
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     if (!path) return false;
     std::error_code error;
     std::filesystem::create_directories(*path, error);

@@ -172,7 +172,7 @@ std::string FinalResult(const ReportLayout& layout, const std::vector<CPlayer>& 
 
 bool ReportFile::Create(const std::string& gbkPath) {
     Close();
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     if (!path) return false;
     file_ = std::fopen(path->c_str(), "wb");
     return file_ != nullptr;

@@ -21,7 +21,7 @@ std::string LocalTime(const char* format, std::time_t now) {
 }
 
 bool FolderExists(const std::string& gbkPath) {
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     std::error_code error;
     return path && std::filesystem::is_directory(*path, error);
 }

@@ -114,11 +114,11 @@ protected:
     std::string ScheduleFolder(const char* name) { return folder.path() + league::kLeagueFolder + name; }
     std::string ReportText(const char* schedule, const char* report) {
         const std::string gbk = ScheduleFolder(schedule) + report;
-        return ReadBytes(*platform::PathFromGbk(gbk));
+        return ReadBytes(*platform::ToOsPath(gbk));
     }
     std::vector<std::filesystem::path> GameFiles(const char* schedule) {
         std::vector<std::filesystem::path> files;
-        for (const auto& e : std::filesystem::directory_iterator(*platform::PathFromGbk(ScheduleFolder(schedule))))
+        for (const auto& e : std::filesystem::directory_iterator(*platform::ToOsPath(ScheduleFolder(schedule))))
             if (e.path().extension() == ".pgn") files.push_back(e.path());
         std::sort(files.begin(), files.end());
         return files;

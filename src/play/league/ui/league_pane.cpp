@@ -36,7 +36,7 @@ QTreeWidgetItem* Item(QTreeWidgetItem* parent, const QString& text) {
 }  // namespace
 
 void OpenReportOnDesktop(const std::string& gbkPath) {
-    if (const auto path = platform::PathFromGbk(gbkPath))
+    if (const auto path = platform::ToOsPath(gbkPath))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path->string())));
 }
 
