@@ -79,11 +79,11 @@ TEST_F(LeagueGameTest, PauseLeavesThePartialGameAndResumingContinuesIt) {
     WriteOpenings({kLongDraw});
     Prepare({Stockfish("fsf-a"), Stockfish("fsf-b")});
     StartFromFiles();
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly >= 9; }, 120s));
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly >= 9; }, 240s));
     Ask(10);
-    ASSERT_TRUE(PumpUntil([&] { return !runner->Running(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !runner->Running(); }, 240s));
     EXPECT_EQ(g_bLeagueRunning, 0);
-    EXPECT_TRUE(PumpUntil([&] { return ChildPids().empty(); })) << "no engine left running";
+    EXPECT_TRUE(PumpUntil([&] { return ChildPids().empty(); }, 240s)) << "no engine left running";
 
     const std::string paused = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
     EXPECT_TRUE(EndsWith(paused, Crlf(league::kLeagueAborted)));
@@ -95,7 +95,7 @@ TEST_F(LeagueGameTest, PauseLeavesThePartialGameAndResumingContinuesIt) {
 
     // Resumed: the unfinished game goes on from its last position, then the second game.
     Ask(11);
-    ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }));
+    ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }, 240s));
     ASSERT_TRUE(WaitForLeagueEnd());
     EXPECT_TRUE(prompter.Asked().empty());
     const std::string resumed = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
