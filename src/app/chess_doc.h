@@ -105,6 +105,8 @@ public:
     std::span<CBookSlot> Books() { return m_books; }
     CEngineCtrl& Ctrl() { return *m_ctrl; }
     CTimeCtrl& Clocks() { return m_clocks; }
+    // The move handler's rules; a league sets its draw rule there.
+    play::ControllerState& Controller() { return *m_controller; }
     play::ControlThread& Control() { return *m_control; }
     play::GameAutoSaver& Saver() { return m_saver; }
     SearchLimitTimer& SearchTimer() { return m_searchTimer; }

@@ -231,6 +231,21 @@ void ControlThread::EventRequest(int code) {
 void ControlThread::ReloadLostEngines(int& resumeState) {
     CEngineCtrl& ctrl = p_.ctrl;
     g_bCtrlBusy = 1;
+    // A league game is lost by the side whose engine died, and the league goes on with its next
+    // game instead of reloading an engine that may die again.
+    if (g_bLeagueRunning && g_nGameResult == 0 && ctrl.m_nEngineSides == 48) {
+        const bool red = g_bRedEngineLost != 0, black = g_bBlackEngineLost != 0;
+        for (int side : {SIDE_RED, SIDE_BLACK})
+            if (side == SIDE_RED ? red : black) ctrl.QuitEngine(side);
+        g_bRedEngineLost = 0;
+        g_bBlackEngineLost = 0;
+        g_nGameResult = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
+        ctrl.m_bThreadPaused = 1;
+        platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
+        ctrl.m_nEngineSides = 0;
+        resumeState = g_nCtrlState = kStateIdle;
+        return;
+    }
     struct Lost {
         std::atomic<int>& flag;
         int side;
