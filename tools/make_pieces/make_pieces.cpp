@@ -156,6 +156,38 @@ QImage Wood(int width, int height, QColor base, unsigned seed) {
     return image;
 }
 
+// The river's words, placed where the view's grid puts the river: the board picture is stretched
+// over ten squares across and eleven and a half down, the grid inset by one square across and a
+// square and a quarter down, so the river's middle is the picture's middle.
+void DrawRiverText(QImage& board) {
+    QPainter painter(&board);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double square = board.width() / 10.0;
+    painter.setFont(GlyphFont(static_cast<int>(square * 0.62)));
+    painter.setPen(QColor(96, 60, 24));
+    const double middle = board.height() / 2.0;
+    const QRectF left(square * 1.5, middle - square / 2, square * 3, square);
+    const QRectF right(square * 5.5, middle - square / 2, square * 3, square);
+    painter.drawText(left, Qt::AlignCenter, QString::fromUtf8("楚  河"));
+    painter.drawText(right, Qt::AlignCenter, QString::fromUtf8("漢  界"));
+}
+
+// The file numbers, drawn by the view at half the piece height: "１".."９" then "一".."九" in
+// cells of 64 pixels.
+QImage FileDigits() {
+    const char* const labels[] = {"１", "２", "３", "４", "５", "６", "７", "８", "９",
+                                  "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    QImage image(64 * 18, 64, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(GlyphFont(56));
+    painter.setPen(Qt::black);
+    for (int i = 0; i < 18; ++i)
+        painter.drawText(QRectF(64 * i, 0, 64, 64), Qt::AlignCenter, QString::fromUtf8(labels[i]));
+    return image;
+}
+
 QImage SideIcon(bool red) {
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -182,7 +214,9 @@ int main(int argc, char** argv) {
     ok &= WriteSet(res + "/pieces", 42, false);
     ok &= Save(SideIcon(false), res + "/side_black.png");
     ok &= Save(SideIcon(true), res + "/side_red.png");
-    const QImage board = Wood(640, 736, kWood, 7);
+    QImage board = Wood(660, 759, kWood, 7);
+    DrawRiverText(board);
+    ok &= Save(FileDigits(), res + "/file_digits.png");
     const QImage background = Wood(400, 400, QColor(150, 110, 70), 11);
     ok &= Save(board, res + "/board.png") && Save(background, res + "/background.png");
     QDir().mkpath(res + "/BoardImage");
