@@ -29,6 +29,8 @@ struct PropertyCase {
     uint64_t seed;
 };
 
+void PrintTo(const PropertyCase& c, std::ostream* out) { *out << c.name; }
+
 class BTreeProperty : public ::testing::TestWithParam<PropertyCase> {};
 
 // The tree against a sorted set: random inserts, deletes and key changes, then everything deleted
@@ -132,11 +134,11 @@ TEST_P(BTreeProperty, AgreesWithTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, BTreeProperty,
-    ::testing::Values(PropertyCase{"PageKeysSmallPages", kEightLeafEntries, true, -50000, 50000, 3000, 4, 11},
-                      PropertyCase{"PageKeysManyEqual", kEightLeafEntries, true, 0, 12, 3000, 4, 12},
+    ::testing::Values(PropertyCase{"PageKeysSmallPages", kEightLeafEntries, true, -50000, 50000, 3000, 5, 11},
+                      PropertyCase{"PageKeysManyEqual", kEightLeafEntries, true, 0, 12, 3000, 5, 12},
                       PropertyCase{"RecordKeysFullRange", 40 + 18 + 6 * 14, false, std::numeric_limits<int64_t>::min(),
-                                   std::numeric_limits<int64_t>::max(), 3000, 4, 13},
-                      PropertyCase{"RecordKeysEqualRuns", 40 + 18 + 6 * 14, false, -3, 3, 3000, 4, 14},
+                                   std::numeric_limits<int64_t>::max(), 3000, 5, 13},
+                      PropertyCase{"RecordKeysEqualRuns", 40 + 18 + 6 * 14, false, -3, 3, 3000, 5, 14},
                       PropertyCase{"RecordKeysRealPages", 4096, false, -1000000, 1000000, 6000, 2, 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
