@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "btree_test_support.h"
 #include "engine_error_matchers.h"
 #include "platform/random_source.h"
+#include "vyn/engine/page_frame.h"
 
 namespace vyn {
 namespace {
@@ -242,6 +244,89 @@ TEST(BTree, IntegrityCheckFindsOrderAndLinkFaults) {
     raised = RaisedBy([&] { t.tree.CheckIntegrity(ModelledTree::kSession); });
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->code, 20033);
+}
+
+// A committed three-level tree, read back by a second manager whose copy of one page is damaged.
+class DamagedTree : public ::testing::Test {
+protected:
+    DamagedTree() : built(kEightLeafEntries, true) {
+        for (int key = 0; key < 200; ++key) built.Insert({key, 1});
+        built.pages.ApplyChanges(ModelledTree::kSession);
+        auto root = built.tree.GetIndexPage(ModelledTree::kSession, built.tree.RootPageNo);
+        child = root->ChildPageNo(0);
+        secondChild = root->ChildPageNo(1);
+        auto node = built.tree.GetIndexPage(ModelledTree::kSession, child);
+        leaf = node->ChildPageNo(1);
+        Reopen();
+    }
+    // A new cache over the committed pages, as another process opening the file finds them.
+    void Reopen() {
+        reader = std::make_unique<testing::MemoryPageManager>(kEightLeafEntries);
+        reader->LoadFrom(built.pages);
+        tree = std::make_unique<TVDBBTree>(*reader, built.KeyRef());
+        tree->RootPageNo = built.tree.RootPageNo;
+    }
+    // The tree header of a stored page, after the page frame.
+    uint8_t* Header(int32_t pageNo) { return reader->stored.at(pageNo).data() + kPageHeaderSize; }
+    void PutInt32(int32_t pageNo, int at, int32_t value) { std::memcpy(Header(pageNo) + at, &value, 4); }
+    int RaisedCode() {
+        auto raised = RaisedBy([&] {
+            TVDBKeyPath path;
+            for (bool more = tree->GetFirstPosition(ModelledTree::kSession, path); more;
+                 more = tree->GetNextPosition(ModelledTree::kSession, path, testing::kTestSteps))
+                tree->ReadEntry(ModelledTree::kSession, path, nullptr, nullptr);
+            tree->CheckIntegrity(ModelledTree::kSession);
+        });
+        return raised ? raised->code : 0;
+    }
+
+    ModelledTree built;
+    std::unique_ptr<testing::MemoryPageManager> reader;
+    std::unique_ptr<TVDBBTree> tree;
+    int32_t child = -1, secondChild = -1, leaf = -1;
+};
+
+TEST_F(DamagedTree, EachFaultGivesAnEngineError) {
+    struct Fault {
+        const char* name;
+        std::function<void()> damage;
+        int code;
+    };
+    const std::vector<Fault> faults = {
+        {"entry count past the page", [&] { Header(leaf)[14] = 0xFF; }, 30501},
+        {"key size of another tree", [&] { Header(leaf)[12] = 9; }, 30501},
+        {"unknown flag value", [&] { Header(child)[1] = 7; }, 30501},
+        {"child beyond the file", [&] { PutInt32(child, 18 + 4, 999999); }, 30501},
+        {"child naming the root", [&] { PutInt32(child, 18 + 4, built.tree.RootPageNo); }, 30501},
+        {"child naming its own node", [&] { PutInt32(child, 18 + 8 + 4, child); }, 20034},
+        {"leaf flag on a node", [&] { Header(child)[1] = 1; }, 30501},
+        {"neighbour link to itself", [&] { PutInt32(leaf, 6, leaf); }, 30501},
+        {"neighbour link to a page of another level", [&] { PutInt32(leaf, 6, child); }, 20070},
+        {"root flag on an inner page", [&] { Header(child)[0] = 1; }, 30501},
+        {"page of another type", [&] { TVDBDiskPageHeader::SetType(reader->stored.at(leaf).data(), ptTableRecord); }, 20153},
+        {"page missing from the file", [&] { reader->stored.erase(leaf); }, 10468},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        Reopen();
+        fault.damage();
+        EXPECT_EQ(RaisedCode(), fault.code);
+        Reopen();
+        fault.damage();
+        ModelledTree::ExerciseAll(*tree, built);
+        reader->CancelChanges(ModelledTree::kSession);
+    }
+}
+
+TEST_F(DamagedTree, AChildLinkBackUpTheTreeEndsAtThirtyTwoLevels) {
+    // The first leaf's slot in the node names the node itself through another node: each descent
+    // goes one level deeper until the path is full.
+    PutInt32(child, 18 + 4, secondChild);
+    PutInt32(secondChild, 18 + 4, child);
+    TVDBKeyPath path;
+    auto raised = RaisedBy([&] { tree->FindEntry(ModelledTree::kSession, nullptr, built.Ref(9).data(), path); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 30502);
 }
 
 TEST(KeyPath, FractionsBitmapNumbersAndComparison) {

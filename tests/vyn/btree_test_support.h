@@ -13,6 +13,7 @@
 
 #include "memory_page_manager.h"
 #include "vyn/engine/btree/btree.h"
+#include "vyn/engine/exceptions.h"
 #include "vyn/engine/keys/key_ref.h"
 
 namespace vyn::testing {
@@ -93,6 +94,41 @@ public:
         return {k, static_cast<uint32_t>(page) << 16 | slot};
     }
 
+    // Every operation a reader or writer may run on the tree; damaged pages may make any of
+    // them raise the engine's error, and nothing else.
+    static void ExerciseAll(TVDBBTree& tree, ModelledTree& shape) {
+        TVDBKeyPath path;
+        const auto key = shape.Key(17), ref = shape.Ref(3);
+        auto attempt = [](auto action) {
+            try {
+                action();
+            } catch (const EVDBException&) {
+            }
+        };
+        attempt([&] {
+            for (bool more = tree.GetFirstPosition(kSession, path); more;
+                 more = tree.GetNextPosition(kSession, path, kTestSteps))
+                tree.ReadEntry(kSession, path, nullptr, nullptr);
+        });
+        attempt([&] {
+            for (bool more = tree.GetLastPosition(kSession, path); more;
+                 more = tree.GetPriorPosition(kSession, path, kTestSteps))
+                tree.ReadEntry(kSession, path, nullptr, nullptr);
+        });
+        attempt([&] { tree.FindEntry(kSession, key.data(), ref.data(), path); });
+        attempt([&] { tree.FindEntry(kSession, nullptr, ref.data(), path); });
+        for (auto condition : {scEqual, scLower, scGreater, scLowerEqual, scGreaterEqual})
+            for (bool first : {true, false}) attempt([&] { tree.FindByCondition(kSession, first, key.data(), condition, path); });
+        attempt([&] { tree.CheckIntegrity(kSession); });
+        attempt([&] {
+            for (int i = 0; i < 40; ++i) tree.InsertLeafEntry(kSession, shape.Key(i * 7).data(), shape.Ref(i).data());
+        });
+        attempt([&] {
+            for (int i = 0; i < 40; ++i) tree.DeleteLeafEntry(kSession, shape.Key(i * 3).data(), shape.Ref(i + 1).data());
+        });
+        attempt([&] { tree.FreeAllPages(kSession, true); });
+    }
+
     void Insert(ModelEntry e) {
         tree.InsertLeafEntry(kSession, Key(e.key).data(), Ref(e.ref).data());
         model.insert(e);
@@ -118,6 +154,7 @@ public:
         if (!forward) std::reverse(seen.begin(), seen.end());
         return seen;
     }
+    TVDBBTreeKeyRef& KeyRef() { return *keyRef_; }
     std::vector<ModelEntry> Expected() const { return {model.begin(), model.end()}; }
 
     static constexpr int kSession = 1;
