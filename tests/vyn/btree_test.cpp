@@ -184,9 +184,9 @@ TEST(BTree, StepsPastEitherEndAnswerFalseAndKeepThePath) {
     EXPECT_EQ(path.Item(0).EntryNo, before.Item(0).EntryNo + 1);
     EXPECT_EQ(path.Item(1).EntryNo, 0);
     TVDBKeyPath empty;
-    ExpectErrors({{"next on an empty path",
-                   [&] { t.tree.GetNextPosition(ModelledTree::kSession, empty, testing::kTestSteps); }, 20069,
-                   "Index error: invalid position - Native error: 20069"}});
+    ExpectErrors(
+        {{"next on an empty path", [&] { t.tree.GetNextPosition(ModelledTree::kSession, empty, testing::kTestSteps); },
+          20069, "Index error: invalid position - Native error: 20069"}});
 }
 
 TEST(BTree, AnEmptyTreeHasNoPositions) {
@@ -303,7 +303,8 @@ TEST_F(DamagedTree, EachFaultGivesAnEngineError) {
         {"neighbour link to itself", [&] { PutInt32(leaf, 6, leaf); }, 30501},
         {"neighbour link to a page of another level", [&] { PutInt32(leaf, 6, child); }, 20070},
         {"root flag on an inner page", [&] { Header(child)[0] = 1; }, 30501},
-        {"page of another type", [&] { TVDBDiskPageHeader::SetType(reader->stored.at(leaf).data(), ptTableRecord); }, 20153},
+        {"page of another type", [&] { TVDBDiskPageHeader::SetType(reader->stored.at(leaf).data(), ptTableRecord); },
+         20153},
         {"page missing from the file", [&] { reader->stored.erase(leaf); }, 10468},
     };
     for (const Fault& fault : faults) {
@@ -356,8 +357,9 @@ TEST(KeyPath, FractionsBitmapNumbersAndComparison) {
     EXPECT_TRUE(twoLevels.PageExists(7));
     EXPECT_FALSE(twoLevels.PageExists(6));
     other.Item(1).PageNo = 8;
-    ExpectErrors({{"depths differ", [&] { single.Compare(twoLevels); }, 20051, "Invalid index key path - Native error: 20051"},
-                  {"pages differ", [&] { twoLevels.Compare(other); }, 20052, "Invalid index key path - Native error: 20052"}});
+    ExpectErrors(
+        {{"depths differ", [&] { single.Compare(twoLevels); }, 20051, "Invalid index key path - Native error: 20051"},
+         {"pages differ", [&] { twoLevels.Compare(other); }, 20052, "Invalid index key path - Native error: 20052"}});
 }
 
 TEST(KeyPath, IsBoundedAtThirtyTwoLevels) {

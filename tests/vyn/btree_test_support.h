@@ -118,13 +118,15 @@ public:
         attempt([&] { tree.FindEntry(kSession, key.data(), ref.data(), path); });
         attempt([&] { tree.FindEntry(kSession, nullptr, ref.data(), path); });
         for (auto condition : {scEqual, scLower, scGreater, scLowerEqual, scGreaterEqual})
-            for (bool first : {true, false}) attempt([&] { tree.FindByCondition(kSession, first, key.data(), condition, path); });
+            for (bool first : {true, false})
+                attempt([&] { tree.FindByCondition(kSession, first, key.data(), condition, path); });
         attempt([&] { tree.CheckIntegrity(kSession); });
         attempt([&] {
             for (int i = 0; i < 40; ++i) tree.InsertLeafEntry(kSession, shape.Key(i * 7).data(), shape.Ref(i).data());
         });
         attempt([&] {
-            for (int i = 0; i < 40; ++i) tree.DeleteLeafEntry(kSession, shape.Key(i * 3).data(), shape.Ref(i + 1).data());
+            for (int i = 0; i < 40; ++i)
+                tree.DeleteLeafEntry(kSession, shape.Key(i * 3).data(), shape.Ref(i + 1).data());
         });
         attempt([&] { tree.FreeAllPages(kSession, true); });
     }

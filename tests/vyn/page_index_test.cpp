@@ -60,16 +60,15 @@ TEST(RecordPageIndex, RecordNumbersRunOverThePagesInOrder) {
     EXPECT_FALSE(t.index.GetNextRecordPage(kSession, 9, other));
     ASSERT_TRUE(t.index.GetPriorRecordPage(kSession, 9, other));
     EXPECT_EQ(other, 5);
-    ExpectErrors(
-        {{"past the end", [&] { t.index.GetRecordByRecNo(kSession, 140, pageNo, onPage); }, 20113,
-          "Cannot set RecNo greater than RecordCount - Native error: 20113"},
-         {"unlisted page", [&] { t.index.GetRecNoByRecord(kSession, 7, 0, recNo); }, 20114,
-          "Invalid page number - Native error: 20114"},
-         {"next of an unlisted page", [&] { t.index.GetNextRecordPage(kSession, 7, other); }, 20104,
-          "Invalid page number - Native error: 20104"},
-         {"count differs", [&] { t.index.Validate(kSession, 141); }, 20292,
-          "Invalid table RecordPageIndex or MostUpdated. RecordPageIndex.RecordCount=140, "
-          "MostUpdated.RecordCount=141 - Native error: 20292"}});
+    ExpectErrors({{"past the end", [&] { t.index.GetRecordByRecNo(kSession, 140, pageNo, onPage); }, 20113,
+                   "Cannot set RecNo greater than RecordCount - Native error: 20113"},
+                  {"unlisted page", [&] { t.index.GetRecNoByRecord(kSession, 7, 0, recNo); }, 20114,
+                   "Invalid page number - Native error: 20114"},
+                  {"next of an unlisted page", [&] { t.index.GetNextRecordPage(kSession, 7, other); }, 20104,
+                   "Invalid page number - Native error: 20104"},
+                  {"count differs", [&] { t.index.Validate(kSession, 141); }, 20292,
+                   "Invalid table RecordPageIndex or MostUpdated. RecordPageIndex.RecordCount=140, "
+                   "MostUpdated.RecordCount=141 - Native error: 20292"}});
 }
 
 TEST(RecordPageIndex, APageWithoutRecordsLeavesTheIndex) {
@@ -148,22 +147,22 @@ TEST(PageIndex, ClosedIndexesRaiseTheirCodes) {
     TVDBBTreeRecordPageIndex index(pages);
     TVDBKeyPath path;
     int32_t pageNo;
-    ExpectErrors({{"first", [&] { index.GetFirstPosition(kSession, path); }, 20115,
-                   "Index error: invalid page number - Native error: 20115"},
-                  {"last", [&] { index.GetLastPosition(kSession, path); }, 20116,
-                   "Index error: invalid page number - Native error: 20116"},
-                  {"position", [&] { index.GetPosition(kSession, 1, path); }, 20117,
-                   "Index error: invalid page number - Native error: 20117"},
-                  {"add", [&] { index.AddRecord(kSession, 1, 1); }, 20118,
-                   "Index error: invalid page number - Native error: 20118"},
-                  {"delete", [&] { index.DeleteRecord(kSession, 1, 0); }, 20110,
-                   "Invalid page number - Native error: 20110"},
-                  {"value of nothing", [&] { index.GetPageValue(kSession, path); }, 20107,
-                   "Index error: invalid position - Native error: 20107"},
-                  {"next of nothing", [&] { index.GetNextPosition(kSession, path); }, 20099,
-                   "Index error: invalid position - Native error: 20099"},
-                  {"find", [&] { index.FindPageForNewRecord(kSession, pageNo); }, 20116,
-                   "Index error: invalid page number - Native error: 20116"}});
+    ExpectErrors(
+        {{"first", [&] { index.GetFirstPosition(kSession, path); }, 20115,
+          "Index error: invalid page number - Native error: 20115"},
+         {"last", [&] { index.GetLastPosition(kSession, path); }, 20116,
+          "Index error: invalid page number - Native error: 20116"},
+         {"position", [&] { index.GetPosition(kSession, 1, path); }, 20117,
+          "Index error: invalid page number - Native error: 20117"},
+         {"add", [&] { index.AddRecord(kSession, 1, 1); }, 20118,
+          "Index error: invalid page number - Native error: 20118"},
+         {"delete", [&] { index.DeleteRecord(kSession, 1, 0); }, 20110, "Invalid page number - Native error: 20110"},
+         {"value of nothing", [&] { index.GetPageValue(kSession, path); }, 20107,
+          "Index error: invalid position - Native error: 20107"},
+         {"next of nothing", [&] { index.GetNextPosition(kSession, path); }, 20099,
+          "Index error: invalid position - Native error: 20099"},
+         {"find", [&] { index.FindPageForNewRecord(kSession, pageNo); }, 20116,
+          "Index error: invalid page number - Native error: 20116"}});
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ TEST_P(BTreeFuzz, DamagedPagesGiveEngineErrorsOnly) {
                 const int flips = static_cast<int>(random.between(1, 6));
                 for (int f = 0; f < flips; ++f) {
                     // Mostly the tree header, where one byte changes the most.
-                    const int64_t at = random.between(0, 3) == 0 ? random.between(0, c.pageSize - 1)
-                                                                  : random.between(kPageHeaderSize, kPageHeaderSize + 17);
+                    const int64_t at = random.between(0, 3) == 0
+                                           ? random.between(0, c.pageSize - 1)
+                                           : random.between(kPageHeaderSize, kPageHeaderSize + 17);
                     bytes[static_cast<size_t>(at)] = static_cast<uint8_t>(random.between(0, 255));
                 }
             }

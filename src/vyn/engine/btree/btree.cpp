@@ -157,8 +157,8 @@ bool TVDBBTree::FindEntryOnPage(TVDBBTreePage& leaf, const uint8_t* key, const u
     return true;
 }
 
-void TVDBBTree::GetChildPagesToCheck(TVDBBTreePage& node, const uint8_t* key, TVDBSearchCondition condition,
-                                     int& first, int& last) {
+void TVDBBTree::GetChildPagesToCheck(TVDBBTreePage& node, const uint8_t* key, TVDBSearchCondition condition, int& first,
+                                     int& last) {
     const int count = node.EntryCount();
     first = 0;
     last = count - 1;
@@ -672,14 +672,13 @@ int TVDBBTree::CheckPage(int session, TVDBBTreePage& page, TVDBKeyPath& path,
 void TVDBBTree::CheckLeaf(TVDBBTreePage& leaf) {
     const bool nothingCut = keyRef_.ShortKeySize == keyRef_.FullKeySize;
     for (int i = 0; i + 1 < leaf.EntryCount(); ++i) {
-        const int cmp = keyRef_.CompareShortKeys(leaf.GetPKey(i), leaf.GetPKey(i + 1), false, KeySession, nullptr,
-                                                 nullptr);
-        const bool wrong = cmp > 0 || (nothingCut && cmp == 0 &&
-                                       TVDBBTreeKeyRef::CompareReferences(leaf.GetPReference(i),
-                                                                          leaf.GetPReference(i + 1),
-                                                                          keyRef_.ReferenceSize) >= 0);
-        if (wrong)
-            throw EVDBException(20028, "Index integrity violated. PageNo=%d EntryNo=%d", {leaf.PageNo(), i});
+        const int cmp =
+            keyRef_.CompareShortKeys(leaf.GetPKey(i), leaf.GetPKey(i + 1), false, KeySession, nullptr, nullptr);
+        const bool wrong =
+            cmp > 0 || (nothingCut && cmp == 0 &&
+                        TVDBBTreeKeyRef::CompareReferences(leaf.GetPReference(i), leaf.GetPReference(i + 1),
+                                                           keyRef_.ReferenceSize) >= 0);
+        if (wrong) throw EVDBException(20028, "Index integrity violated. PageNo=%d EntryNo=%d", {leaf.PageNo(), i});
     }
 }
 

@@ -57,8 +57,7 @@ public:
     bool DeleteLeafEntry(int session, const uint8_t* key, const uint8_t* ref);
     // key may be none: then the leaves are searched for the reference alone.
     bool FindEntry(int session, const uint8_t* key, const uint8_t* ref, TVDBKeyPath& path);
-    bool FindByCondition(int session, bool first, const uint8_t* key, TVDBSearchCondition condition,
-                         TVDBKeyPath& path);
+    bool FindByCondition(int session, bool first, const uint8_t* key, TVDBSearchCondition condition, TVDBKeyPath& path);
     bool GetFirstPosition(int session, TVDBKeyPath& path);
     bool GetLastPosition(int session, TVDBKeyPath& path);
     bool GetNextPosition(int session, TVDBKeyPath& path, const TVDBStepCodes& codes);

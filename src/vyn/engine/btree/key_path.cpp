@@ -60,7 +60,8 @@ void TVDBKeyPath::FillItemsByBitmapRecNo(int64_t recNo, int32_t maxEntries) {
     const int64_t base = static_cast<int64_t>(maxEntries) + 1;
     int digits = 0;
     for (int64_t n = recNo; n > 0; n /= base) ++digits;
-    if (digits > kMaxLevels) throw EVDBException(30502, "Index is damaged: it is deeper than %d levels at page %d", {kMaxLevels, -1});
+    if (digits > kMaxLevels)
+        throw EVDBException(30502, "Index is damaged: it is deeper than %d levels at page %d", {kMaxLevels, -1});
     count_ = currentLevel_ = digits;
     for (int i = digits - 1; i >= 0; --i, recNo /= base)
         items_[static_cast<std::size_t>(i)] = {-1, static_cast<int32_t>(recNo % base) - 1, 0};

@@ -72,7 +72,9 @@ public:
     TVDBBTreeBlobPageIndex(TVDBPageManager& manager) : TVDBBTreePageIndex(manager), manager_(manager) {}
 
     bool CanAddNewItem(int value, int itemSize) const override;
-    bool FindPageForNewBlob(int session, int size, int32_t& pageNo) { return FindPageForNewItem(session, size, pageNo); }
+    bool FindPageForNewBlob(int session, int size, int32_t& pageNo) {
+        return FindPageForNewItem(session, size, pageNo);
+    }
     void AddBlob(int session, int size, int32_t pageNo) { AddPageItem(session, size, pageNo); }
     void DeleteBlob(int session, int size, int32_t pageNo) { DeletePageItem(session, size, pageNo, -1); }
     int GetBlobPageAllocatedSpace(int session, int32_t pageNo);
