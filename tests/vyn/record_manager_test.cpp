@@ -8,76 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "book_records_support.h"
 #include "engine_error_matchers.h"
-#include "memory_page_manager.h"
 #include "vyn/engine/page_frame.h"
 #include "vyn/engine/records/field_manager.h"
 
 namespace vyn {
 namespace {
 
+using testing::BookRecords;
 using testing::ExpectErrors;
 using testing::RaisedBy;
 
-constexpr int kSession = 1;
-constexpr int32_t kTableId = 3;
-
-// A record manager of the book table ("pkey" 16 characters, seven integers) over in-memory pages.
-class BookRecords : public testing::MemoryPageManager {
-public:
-    explicit BookRecords(int pageSize = 4096) : MemoryPageManager(pageSize), records(*this, fields, kTableId) {
-        TVDBFieldDef& pkey = fields.FieldDefs().AddCreated();
-        pkey.SetName("pkey");
-        pkey.SetFieldDefDataType(aftString, 16);
-        for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"}) {
-            TVDBFieldDef& f = fields.FieldDefs().AddCreated();
-            f.SetName(name);
-            f.SetFieldDefDataType(aftInteger, 0);
-        }
-        fields.FieldDefs().RecalcFieldOffsets();
-        records.Init(fields.FieldDefs().GetMemoryRecordBufferSize(), fields.FieldDefs().GetDiskRecordBufferSize());
-        records.CreateRecordPageIndex();
-        ApplyChanges(-2);
-    }
-    void InternalAddPage(TVDBPage& page) override {
-        if (failAddingPages) throw EVDBException(20064, "Invalid page number");
-        MemoryPageManager::InternalAddPage(page);
-    }
-
-    std::vector<uint8_t> Row(int n) const {
-        std::vector<uint8_t> row(static_cast<size_t>(fields.FieldDefs().GetMemoryRecordBufferSize()), 0);
-        const std::string key = "key" + std::to_string(n);
-        std::memcpy(row.data() + fields.FieldDefs().GetDef(0).MemoryOffset, key.data(), key.size());
-        std::memcpy(row.data() + fields.FieldDefs().GetDef(2).MemoryOffset, &n, 4);
-        return row;
-    }
-    TVDBPageItemID Add(int n) {
-        TVDBPageItemID id;
-        records.AddRecord(kSession, Row(n).data(), id);
-        return id;
-    }
-    // The rows in page order, each as its "score".
-    std::vector<int> Walk() {
-        std::vector<int> seen;
-        std::vector<uint8_t> row(static_cast<size_t>(fields.FieldDefs().GetMemoryRecordBufferSize()));
-        TVDBNavigationInfo info;
-        info.RecordBuffer = row.data();
-        info.IsBOF = true;
-        info.GetRecordMode = grmNext;
-        for (records.GetRecordBuffer(kSession, info); info.GetRecordResult == grrOK;
-             records.GetRecordBuffer(kSession, info)) {
-            int score;
-            std::memcpy(&score, row.data() + fields.FieldDefs().GetDef(2).MemoryOffset, 4);
-            seen.push_back(score);
-        }
-        EXPECT_EQ(info.GetRecordResult, grrEOF);
-        return seen;
-    }
-
-    TVDBBaseFieldManager fields;
-    TVDBDiskRecordManager records;
-    bool failAddingPages = false;
-};
+constexpr int kSession = BookRecords::kSession;
+constexpr int32_t kTableId = BookRecords::kTableId;
 
 std::vector<int> Range(int from, int to) {
     std::vector<int> values;
