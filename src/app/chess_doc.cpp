@@ -7,16 +7,16 @@
 #include "core/records/record.h"
 #include "engine/control/link_words.h"
 #include "engine/control/rule_settings.h"
-#include "engine/engine_names.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
+#include "online/platform_send.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
+#include "platform/safe_file_writer.h"
 #include "platform/ticks.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 
 CChessDoc* g_pDoc = nullptr;
@@ -82,6 +82,9 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
         *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd, windows.control});
+    const online::OnlineContext online{m_frame, &m_clocks, {}, &m_flags.keepAutoSend};
+    m_ytDispatcher = std::make_unique<online::ServerLineDispatcher>(online);
+    m_ytSession = std::make_unique<online::OnlineSessionThread>(online, *m_ytDispatcher);
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
     SetPosition(START_FEN, m_game.get());
@@ -115,20 +118,21 @@ void CChessDoc::StopTimersAndClocks() {
 void CChessDoc::StartControlThread() {
     if (m_controlStarted) return;
     m_controlStarted = true;
+    m_ytSession->Start();
     m_control->Start();
 }
 
 int CChessDoc::NewGame() {
     CEngineCtrl& ctrl = *m_ctrl;
-    // 1. Per-game moves; moves arriving meanwhile are ignored by the move handler.
+    // Per-game moves; moves arriving meanwhile are ignored by the move handler.
     ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
     ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     ctrl.m_bGameStopped = 1;
-    // 2. A screen link ends with its game.
+    // A screen link ends with its game.
     if (g_bLinkActive) EndLinkPlay(ctrl, m_link);
-    // 3. Timers and clocks.
+    // Timers and clocks stop.
     StopTimersAndClocks();
-    // 4. Nobody plays; an engine whose pipe died is unloaded.
+    // Nobody plays; an engine whose pipe died is unloaded.
     ctrl.m_nEngineSides = 0;
     ctrl.m_bAnalysis = 0;
     ctrl.m_bPonder = 0;
@@ -137,7 +141,7 @@ int CChessDoc::NewGame() {
         ctrl.m_nCmdSide = side;
         if (side == SIDE_BLACK ? g_bBlackEngineLost : g_bRedEngineLost) ctrl.QuitEngine(side);
     }
-    // 5. A fresh game.
+    // A fresh game.
     ctrl.m_bGameStopped = 0;
     m_strRecordPath = kNoRecordPath;
     g_nCtrlState = 0;
@@ -147,9 +151,9 @@ int CChessDoc::NewGame() {
     g_nGameResult = 0;
     g_nDrawResign = 0;
     m_flags.gameFromFile = 0;
-    // 7. The engines hear of the new game.
+    // The engines hear of the new game.
     ctrl.NewGame();
-    // 8. The start position.
+    // The start position.
     m_game->Clear();
     SetPosition(START_FEN, m_game.get());
     m_game->m_nPly = m_game->m_nLastPly = 1;
@@ -157,7 +161,7 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
-    // 9. Threads and hash, unless the engine settings are switched off.
+    // Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
         const int threads = std::max(1, settings.ReadSettingInt("EngingSet", "MultiThreads", 0) + 1);
@@ -170,20 +174,20 @@ int CChessDoc::NewGame() {
                 ctrl.SendCommand(line);
         }
     }
-    // 10. Both players are people until an engine side is switched on.
+    // Both players are people until an engine side is switched on.
     for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
-    // 11. Rules, and clocks back to the start of the time control.
+    // Rules, and clocks back to the start of the time control.
     ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     if (m_clocks.m_nTimeMode != TM_PERIODS)
         for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
     m_clock.ResetTotals();
     m_clocks.m_bRestart = 1;
-    // 12. What the engines still had to say.
+    // What the engines still had to say.
     std::string line;
     if (ReadEngineLineWait(ctrl, line))
         while (ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
     if (ctrl.m_bLog) ctrl.WriteLog("----------------------------------------\n\n", LOG_SECTION);
-    // 14.
+    // The new game stands, so a new-document request that asked for it is answered.
     {
         std::lock_guard lock(g_csRequest);
         g_bNewDocument = 0;
@@ -194,15 +198,13 @@ int CChessDoc::NewGame() {
 
 // The game for the next start: its current ply, its start position and the notation of every
 // recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
-// a CR before the line end. A log that cannot be created is skipped.
+// a CR before the line end. A log that cannot be written is skipped; the last one stays.
 void CChessDoc::WriteLastPositionLog() const {
-    std::ofstream out(OsPath(ProgramFolder() + "lastpos.log"), std::ios::binary | std::ios::trunc);
-    if (!out) return;
     const char* const eol = "\r\r\n";
     std::string text = std::to_string(m_game->m_nPly) + eol;
     text += "[FEN \"" + m_game->GetFen(1) + "\"]" + eol;
     for (int ply = 1; ply < m_game->m_nLastPly; ++ply) text += m_game->NotationAt(ply) + eol;
-    out << text;
+    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", text);
 }
 
 bool CChessDoc::OpenRecord() {
@@ -231,6 +233,11 @@ void CChessDoc::StopAll() {
     g_bQuit = 1;
     g_nCtrlState = 1;
     if (m_controlStarted) m_control->WaitForEnd(std::chrono::milliseconds(1000));
+    // Closing the platform socket wakes the session thread out of its wait for the server.
+    online::g_ytSocket.Close();
+    platform::SleepMs(10);
+    platform::PumpMessagesWait(0);
+    if (m_controlStarted) m_ytSession->WaitForEnd(std::chrono::milliseconds(1000));
     StopTimersAndClocks();
     // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
     // terminates a process that does not leave by itself).

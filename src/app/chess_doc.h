@@ -10,6 +10,8 @@
 #include "engine/control/control_thread.h"
 #include "engine/control/play_engines.h"
 #include "engine/engine_ctrl.h"
+#include "online/server_dispatcher.h"
+#include "online/session_thread.h"
 #include "platform/named_shared_memory.h"
 #include "play/game_record.h"
 #include "play/move_handler.h"
@@ -133,4 +135,8 @@ private:
     LinkServices m_link;
     // Kept for other processes, which open it by name; nothing here reads or writes it.
     platform::NamedSharedMemory m_shared;
+    // The online platform's session thread and the dispatcher of its lines, started with the
+    // control thread; declared last, so the thread is gone before what it uses.
+    std::unique_ptr<online::ServerLineDispatcher> m_ytDispatcher;
+    std::unique_ptr<online::OnlineSessionThread> m_ytSession;
 };

@@ -19,7 +19,7 @@ std::string ForTerminal(const std::string& gbk) { return platform::GbkToUtf8(gbk
 int ReportSettings() {
     const SettingFile settings;
     const std::string path = ForTerminal(settings.Path());
-    const std::optional<std::filesystem::path> file = platform::PathFromGbk(settings.Path());
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(settings.Path());
     if (!file) {
         std::fprintf(stderr, "qorvel: the settings path %s is not valid GBK text\n", path.c_str());
         return 1;

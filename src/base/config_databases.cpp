@@ -74,10 +74,8 @@ void prepareFile(SqliteDb& db, const std::string& folder, const char* fileName, 
 
 bool OpenConfigDatabase(SqliteDb& db, const std::string& folder, const char* fileName) {
     if (db.isOpen()) return true;
-    std::string name = DbFileName(folder + fileName);
-    if (name.empty()) return false;
     try {
-        db.open(name);
+        db.open(folder + fileName);
         return true;
     } catch (const SqliteError&) {
         return false;

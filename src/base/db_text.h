@@ -5,6 +5,6 @@
 
 std::string GbkToDbText(const std::string& gbk);
 std::string DbTextToGbk(const std::string& utf8);
-// A database file name for SQLite: the GBK path in UTF-8, at most 255 bytes; empty when the
-// path holds a byte sequence that is no character.
-std::string DbFileName(const std::string& gbkPath);
+// For texts a peer wrote (an engine's author or copyright): a byte that is no GBK character
+// becomes "?" instead of the whole text being lost.
+std::string GbkToDbTextLossy(const std::string& gbk);

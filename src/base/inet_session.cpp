@@ -90,7 +90,7 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
     std::string object = rest.substr(slash + 1);
 
     if (!file.empty()) {
-        std::optional<std::filesystem::path> path = platform::PathFromGbk(file);
+        std::optional<std::filesystem::path> path = platform::ToOsPath(file);
         if (!path) return;
         m_partPath = *path;
         m_partPath += ".part";
@@ -145,7 +145,7 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
         m_file.close();
         std::error_code ignored;
         if (complete) {
-            std::filesystem::rename(m_partPath, *platform::PathFromGbk(file), ignored);
+            std::filesystem::rename(m_partPath, *platform::ToOsPath(file), ignored);
             complete = !ignored;
         }
         if (!complete) std::filesystem::remove(m_partPath, ignored);

@@ -13,7 +13,7 @@ std::string g_folderOverride;
 std::string ExecutableFolder() {
     const std::filesystem::path executable = platform::ExecutablePath();
     if (executable.empty()) throw std::runtime_error("cannot read the program's path from /proc/self/exe");
-    std::optional<std::string> folder = platform::GbkFromPath(executable.parent_path());
+    std::optional<std::string> folder = platform::FromOsPath(executable.parent_path());
     if (!folder)
         throw std::runtime_error("the program folder's name is not valid UTF-8: " + executable.parent_path().string());
     return *folder;

@@ -22,13 +22,13 @@ SettingFile::SettingFile() { BuildSettingPath(); }
 void SettingFile::BuildSettingPath() { m_szPath = ProgramFolder() + "setting.ini"; }
 
 int SettingFile::ReadSettingInt(std::string_view section, std::string_view key, int defaultValue) const {
-    const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(m_szPath);
     return file ? platform::ReadProfileInt(*file, section, key, defaultValue) : defaultValue;
 }
 
 std::string SettingFile::ReadSettingString(std::string_view section, std::string_view key,
                                            std::string_view defaultValue) const {
-    const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(m_szPath);
     std::optional<std::string> value;
     if (file) value = platform::ReadProfileString(*file, section, key);
     return CutToLimit(value ? *value : defaultValue);
@@ -39,6 +39,6 @@ bool SettingFile::WriteSettingInt(std::string_view section, std::string_view key
 }
 
 bool SettingFile::WriteSettingString(std::string_view section, std::string_view key, std::string_view value) const {
-    const std::optional<std::filesystem::path> file = platform::PathFromGbk(m_szPath);
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(m_szPath);
     return file && platform::WriteProfileString(*file, section, key, value);
 }

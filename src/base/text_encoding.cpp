@@ -1,14 +1,11 @@
 #include "base/text_encoding.h"
 
-#include <cstring>
 #include <optional>
 
 #include "base/simplified_chinese.h"
 #include "platform/codepage.h"
 
 namespace {
-
-constexpr std::size_t kUtf8NameLimit = 255;
 
 std::optional<platform::Encoding> EncodingOf(int codePage) {
     switch (codePage) {
@@ -34,20 +31,6 @@ std::string ConvertCodePage(std::string_view text, int sourceCodePage, int targe
     if (from && to) converted = platform::ConvertExact(*from, *to, UpToZero(text));
     if (outLength) *outLength = converted ? static_cast<int>(converted->size()) + 1 : 0;
     return converted ? std::move(*converted) : std::string();
-}
-
-int AnsiToUtf8(char (&destination)[256], std::string_view source) {
-    const platform::ConversionResult result =
-        platform::Convert(platform::Encoding::Gbk, platform::Encoding::Utf8, UpToZero(source), kUtf8NameLimit);
-    const bool whole =
-        result.end == platform::ConversionEnd::Complete || result.end == platform::ConversionEnd::OutputFull;
-    if (!whole) {
-        destination[0] = '\0';
-        return -1;
-    }
-    std::memcpy(destination, result.text.data(), result.text.size());
-    destination[result.text.size()] = '\0';
-    return static_cast<int>(result.text.size());
 }
 
 void Big5ToGbk(std::string& text) {

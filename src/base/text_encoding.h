@@ -14,12 +14,6 @@ constexpr int kCodePageUtf8 = 65001;
 // 1; a text that does not convert, or an unknown code page, gives an empty result and 0.
 std::string ConvertCodePage(std::string_view text, int sourceCodePage, int targetCodePage, int* outLength = nullptr);
 
-// Writes the GBK text (up to its first zero byte) as UTF-8 into the 256-byte buffer, for a
-// database file name. At most 255 bytes of text are written, whole characters only; a zero byte
-// follows. Returns the bytes written without the zero. A GBK text holding a byte sequence that is
-// no character gives an empty buffer and -1: a name with a wrong character must open no file.
-int AnsiToUtf8(char (&destination)[256], std::string_view source);
-
 // Converts Big5 text to GBK in simplified characters. A byte sequence that is no Big5 character
 // becomes "?"; the rest is kept. Without the character table the text stays traditional.
 void Big5ToGbk(std::string& text);

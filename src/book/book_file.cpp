@@ -1,14 +1,11 @@
 #include "book/book_file.h"
 
-#include "platform/codepage.h"
 #include "platform/sqlite_db.h"
 
 bool CreateBookFile(const std::string& path) {
     try {
-        std::optional<std::string> utf8Path = platform::GbkToUtf8(path);
-        if (!utf8Path) return false;
         SqliteDb db;
-        db.open(*utf8Path, /*create=*/true);
+        db.open(path, /*create=*/true);
         db.exec("PRAGMA page_size = 4096;");
         db.exec("PRAGMA default_cache_size = 8000;");
         db.exec("PRAGMA count_changes = 0;");

@@ -6,13 +6,6 @@
 
 #include "book/book_choice.h"
 
-std::recursive_mutex g_csBookMoves;
-int g_nMainBookSel = 0;
-int g_nMainBookSlot = 0;
-int g_nAuxBookSlot = 1;
-int g_nAuxBookSlotUsed = 1;
-int g_bPauseAuxBook = 0;
-
 namespace {
 
 constexpr int kMainList = 0;

@@ -4,27 +4,12 @@
 // the books in slot order, stopping at the first that offers a move, or from one chosen book;
 // the auxiliary list from the book chosen in the auxiliary pane.
 #include <cstdint>
-#include <mutex>
 #include <span>
 
 #include "base/shared_words.h"
 #include "book/book_slot.h"
+#include "book/book_slots.h"
 #include "core/chess_game.h"
-
-inline constexpr int kBookSlots = 64;
-
-// Guards every book-list rebuild and every operation on the document's slots, on all threads;
-// a rebuild also makes trial moves on the game, which this lock keeps from other readers.
-extern std::recursive_mutex g_csBookMoves;
-// Choice of the main book pane: 0 all books in slot order, k slot k - 1 only.
-extern int g_nMainBookSel;
-// 1-based slot that supplied the main list, 0 none.
-extern int g_nMainBookSlot;
-// Slot of the auxiliary list (at least 1 once built) and the auxiliary pane's second choice.
-extern int g_nAuxBookSlot;
-extern int g_nAuxBookSlotUsed;
-// Set while the auxiliary book pane is hidden.
-extern int g_bPauseAuxBook;
 
 // Builds the main list from all open slots and clears the auxiliary rows; the number of entries.
 int GetBookMoves(CChessGame& game, std::span<CBookSlot> slots);

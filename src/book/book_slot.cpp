@@ -1,7 +1,10 @@
 #include "book/book_slot.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "base/program_folder.h"
 #include "book/book_statements.h"
@@ -21,6 +24,24 @@ constexpr int kBusyTimeoutMs = 60000;
 // Columns of "select *" on qvvyn, in the table's order, and the part mark that statements asking
 // for a key and its mirror key add after them (0 key, 1 mirror key).
 enum Column { kId, kKey, kMove, kScore, kWin, kDraw, kLost, kValid, kMemo, kIndex, kPart };
+
+// Rows are read and written by column position, so a table named qvvyn with other columns, or
+// with these in another order, would hand back wrong moves and take writes in wrong columns.
+bool HasBookColumns(const SqliteDb& db) {
+    static constexpr std::array<std::string_view, kPart> kNames = {"id",    "vkey",  "vmove",  "vscore", "vwin",
+                                                                   "vdraw", "vlost", "vvalid", "vmemo",  "vindex"};
+    SqliteQuery columns = db.query("PRAGMA table_info(qvvyn);");
+    for (std::string_view expected : kNames) {
+        if (columns.eof()) return false;
+        const std::string name = columns.getStringField(1);
+        const bool same = std::equal(name.begin(), name.end(), expected.begin(), expected.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;  // SQLite's names ignore ASCII case
+        });
+        if (!same) return false;
+        columns.nextRow();
+    }
+    return columns.eof() && !columns.failed();
+}
 
 // A stored comment: UTF-8 up to its terminating zero. The column's own size bounds the read.
 std::string StoredComment(const SqliteQuery& rows) { return CommentFromStored(rows.getStringField(kMemo)); }
@@ -45,10 +66,8 @@ void CBookSlot::Open(const std::string& name) {
     } catch (const std::runtime_error&) {
         return;  // the program folder cannot be read: no book folder to look in
     }
-    std::optional<std::string> utf8Path = platform::GbkToUtf8(m_szPath);
-    if (!utf8Path) return;
     try {
-        m_db.open(*utf8Path, /*create=*/false);
+        m_db.open(m_szPath, /*create=*/false);
         m_db.setBusyTimeout(kBusyTimeoutMs);
         m_db.exec("PRAGMA synchronous = FULL;");
         m_db.exec("PRAGMA count_changes = 1;");
@@ -57,7 +76,10 @@ void CBookSlot::Open(const std::string& name) {
         m_db.close();
         return;
     }
-    if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='qvvyn';") < 1) m_db.close();
+    if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='qvvyn';") < 1 ||
+        !HasBookColumns(m_db)) {
+        m_db.close();
+    }
 }
 
 void CBookSlot::Close() {

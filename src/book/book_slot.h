@@ -66,7 +66,8 @@ public:
 
     // Opens an existing book file read-write. A name without '/' is a file of the book folder
     // "VYN/" in the program folder. The slot stays closed when the file is missing, is not a
-    // database or has no table qvvyn; the tried path is kept in m_szPath either way.
+    // database or has no table qvvyn with the format's columns in their order; the tried path is
+    // kept in m_szPath either way.
     void Open(const std::string& name);
     void Close();
     bool IsOpen() const { return m_db.isOpen(); }

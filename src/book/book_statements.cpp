@@ -1,6 +1,8 @@
 #include "book/book_statements.h"
 
 #include <cinttypes>
+#include <cstdint>
+#include <limits>
 
 #include "platform/format_text.h"
 
@@ -8,7 +10,14 @@ namespace book_sql {
 
 std::string KeyLiteral(BookKey key) { return platform::FormatText("%" PRIu64, key); }
 
-void BindKey(SqliteStatement& statement, int parameter, BookKey key) { statement.bind(parameter, KeyLiteral(key)); }
+void BindKey(SqliteStatement& statement, int parameter, BookKey key) {
+    // Converting the text costs more than the rest of a row's insert; below 2^63 the integer is
+    // what the conversion gives.
+    if (key <= static_cast<BookKey>(std::numeric_limits<std::int64_t>::max()))
+        statement.bind(parameter, static_cast<std::int64_t>(key));
+    else
+        statement.bind(parameter, KeyLiteral(key));
+}
 
 NewRowCounts NewGameRow(Outcome outcome, bool forceValid) {
     const int win = outcome == Outcome::Win, draw = outcome == Outcome::Draw, lost = outcome == Outcome::Loss;

@@ -2,10 +2,10 @@
 // SQL of the book table. Book files hold keys as an unsigned decimal number that SQLite read
 // from text: INTEGER up to 2^63 - 1, REAL above (so several keys of the upper half share one
 // stored value). Every statement that matches or writes vkey must hand the key over the same
-// way or the rows are not found, so the key is bound as its decimal text: SQLite turns the
-// text into a number for the INTEGER column exactly as it turns a literal in the statement
-// text into one. All other values are bound as well, so each statement is prepared once per
-// connection and run again with new parameters.
+// way or the rows are not found, so the key is bound as the value SQLite makes of its decimal
+// text, exactly as it makes one of a literal in the statement text: an integer up to 2^63 - 1,
+// and the text itself above, which SQLite turns into the same REAL. All other values are bound
+// as well, so each statement is prepared once per connection and run again with new parameters.
 // Row matches write "+vmove": without statistics SQLite would pick the move index, whose entries
 // for a common move span the whole book; the unary plus leaves it the key index.
 #include <string>

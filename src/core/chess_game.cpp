@@ -238,13 +238,6 @@ int CChessGame::ListLegalMoves(uint32_t* list, BookMove* listRows, const BookMov
     return n;
 }
 
-int CChessGame::GenLegalMoves(uint32_t* list, int* banned) {
-    MoveListCounts counts;
-    const int n = ListLegalMoves(list, nullptr, nullptr, 0, RulingsWanted(), counts);
-    if (banned) *banned = counts.banned;
-    return n;
-}
-
 int CChessGame::BuildMoveList(int list, const BookMove* rows, int nRows, bool rulings) {
     MoveListCounts counts;
     if (list == 0) {

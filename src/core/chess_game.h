@@ -47,11 +47,6 @@ public:
     // longer stands at the position it was built for (after a change of rule settings callers
     // rebuild it themselves).
     uint32_t GetMoveFlags(MOVE m);
-    // Writes the legal moves of the side to move into list (captures first, then quiet moves)
-    // with MF_CAPTURE, MF_CHECK and, for quiet moves while rule adjudication or automatic book or
-    // cloud moves are on, MF_REPEAT / MF_BANNED / MF_CHASEBAN; *banned gets the MF_BANNED count.
-    // The game's recorded line ahead of the current ply is left intact.
-    int GenLegalMoves(uint32_t* list, int* banned);
     // The one builder of the move lists, run after every position change: list 0 is m_moves with
     // m_bookMoves, m_nLegal, m_nBanned, m_nBookMoves; list 1 the members ending in 2. Every legal
     // move of the side to move (captures first) with its flags, and beside it the first of the
@@ -147,7 +142,6 @@ private:
     int ListLegalMoves(uint32_t* list, BookMove* listRows, const BookMove* rows, int nRows, bool rulings,
                        MoveListCounts& counts);
     int CheckingPieces(int plies, bool* allChecks);
-    bool StepBack(int plies, int* stepped);
     void StepForward(int plies);
     bool ChaseAccepted(int attackerSq, int targetSq);
     uint32_t RepetitionFlags();

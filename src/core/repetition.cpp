@@ -41,15 +41,6 @@ void CChessGame::ClearLoopInfo() {
     std::memset(m_loop.szClass, '0', static_cast<size_t>(std::clamp(plies, 0, LOOP_MAX_PLIES)));
 }
 
-bool CChessGame::StepBack(int plies, int* stepped) {
-    *stepped = 0;
-    while (*stepped < plies && m_nPly > 1) {
-        UndoMove();
-        ++*stepped;
-    }
-    return *stepped == plies;
-}
-
 void CChessGame::StepForward(int plies) {
     for (int i = 0; i < plies; ++i) MakeMove(static_cast<MOVE>(m_history[m_nPly] & 0xFFFF));
 }

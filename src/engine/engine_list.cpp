@@ -135,8 +135,8 @@ void CEngineCtrl::SaveEngineList() {
             insert.bind(3, std::int64_t{p.m_nProtocol});
             insert.bind(4, std::int64_t{p.m_bLeague});
             insert.bind(5, GbkToDbText(p.m_strName));
-            insert.bind(6, GbkToDbText(p.m_strCopyright));
-            insert.bind(7, GbkToDbText(p.m_strAuthor));
+            insert.bind(6, GbkToDbTextLossy(p.m_strCopyright));
+            insert.bind(7, GbkToDbTextLossy(p.m_strAuthor));
             insert.bind(8, GbkToDbText(p.m_strUser));
             insert.bind(9, std::int64_t{p.m_nElo});
             insert.bind(10, std::int64_t{p.m_nK});
@@ -162,8 +162,8 @@ void CEngineCtrl::InsertEngineRow(const CPlayer& player) {
         insert.bind(2, GbkToDbText(player.m_strPath));
         insert.bind(3, std::int64_t{player.m_nProtocol});
         insert.bind(4, GbkToDbText(player.m_strUniqueName));
-        insert.bind(5, GbkToDbText(player.m_strCopyright));
-        insert.bind(6, GbkToDbText(player.m_strAuthor));
+        insert.bind(5, GbkToDbTextLossy(player.m_strCopyright));
+        insert.bind(6, GbkToDbTextLossy(player.m_strAuthor));
         insert.bind(7, GbkToDbText(player.m_strUser));
         insert.bind(8, GbkToDbText(player.m_strPositionCmd));
         insert.execDML();

@@ -1,6 +1,6 @@
 #include "engine/engine_log.h"
 
-#include "engine/engine_names.h"
+#include "platform/file_names.h"
 
 std::string EscapeHtml(const std::string& text) {
     std::string out;
@@ -37,8 +37,8 @@ bool EngineLog::Open(const std::string& path, bool reopen) {
         Close();
     }
     // Append mode: the file is created when missing, never truncated, written at its end.
-    std::filesystem::path file = OsPath(path);
-    m_file = file.empty() ? nullptr : std::fopen(file.c_str(), "ab");
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
+    m_file = file ? std::fopen(file->c_str(), "ab") : nullptr;
     if (!m_file) return false;
     m_path = path;
     // The header is markup of our own and goes in unescaped. Its texts are GBK bytes:

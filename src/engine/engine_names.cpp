@@ -2,6 +2,8 @@
 
 #include "platform/file_names.h"
 
+#include <filesystem>
+
 #include <cstdio>
 
 std::string CleanEngineName(std::string name) {
@@ -68,12 +70,8 @@ std::string EngineNameCandidate(const std::string& full) {
     return name;
 }
 
-std::filesystem::path OsPath(const std::string& gbkPath) {
-    return platform::PathFromGbk(gbkPath).value_or(std::filesystem::path());
-}
-
 bool IsRegularFile(const std::string& gbkPath) {
-    std::filesystem::path path = OsPath(gbkPath);
+    const std::optional<std::filesystem::path> path = platform::ToOsPath(gbkPath);
     std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(path, error);
+    return path && std::filesystem::is_regular_file(*path, error);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Text rules of the engine list: display names, unique names and engine paths.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -29,7 +28,5 @@ std::string EngineFolderOf(const std::string& full);
 // The unique-name candidate of a new engine file: its file name, lower-cased, without ".exe".
 std::string EngineNameCandidate(const std::string& full);
 
-// A GBK path for the operating system; an empty path when the text holds no valid GBK.
-std::filesystem::path OsPath(const std::string& gbkPath);
 // Whether a regular file exists at the GBK path.
 bool IsRegularFile(const std::string& gbkPath);

@@ -1,8 +1,8 @@
 #include "engine/engine_pipe.h"
 
-#include "engine/engine_names.h"
 #include "engine/engine_timings.h"
 #include "platform/child_process.h"
+#include "platform/file_names.h"
 #include "platform/ticks.h"
 
 #include <vector>
@@ -13,12 +13,12 @@ CEnginePipe::~CEnginePipe() { Close(); }
 
 bool CEnginePipe::Start(const std::string& path) {
     if (!m_process) m_process = std::make_unique<platform::ChildProcess>();
-    std::filesystem::path file = OsPath(path);
-    if (file.empty()) return false;
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
+    if (!file) return false;
     // The engine runs in its own folder, where it finds its data files.
     const platform::ChildPriority priority =
         engine::engineTimings().lowPriority ? platform::ChildPriority::Low : platform::ChildPriority::Normal;
-    if (!m_process->Start({file.string()}, file.parent_path().string(), priority)) return false;
+    if (!m_process->Start({file->string()}, file->parent_path().string(), priority)) return false;
     m_bRunning = true;
     platform::SleepMs(static_cast<unsigned>(engine::engineTimings().startSettleMs));
     return true;

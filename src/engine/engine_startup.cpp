@@ -5,6 +5,7 @@
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
 #include "engine/option_command.h"
+#include "platform/file_names.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,8 +19,9 @@ constexpr const char* kSectionEnd = "----------------------------------------\n\
 bool IsGgChess(const CPlayer& p) { return IsGgChessName(p.m_strIdName); }
 
 void MakeLogFolder(const std::string& engineFolder) {
+    const std::optional<std::filesystem::path> folder = platform::ToOsPath(engineFolder + "LOG/");
     std::error_code error;
-    std::filesystem::create_directories(OsPath(engineFolder + "LOG/"), error);
+    if (folder) std::filesystem::create_directories(*folder, error);
 }
 
 }  // namespace

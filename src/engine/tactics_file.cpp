@@ -1,6 +1,7 @@
 #include "engine/tactics_file.h"
 
-#include "engine/engine_names.h"
+#include "platform/file_names.h"
+#include "platform/safe_file_writer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,14 +40,11 @@ const std::string& TacticsTemplate() {
 
 TacticsTable LoadTacticsFile(const std::string& path) {
     TacticsTable table;
-    std::filesystem::path file = OsPath(path);
-    if (file.empty()) return table;
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
+    if (!file) return table;
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        std::ofstream out(file, std::ios::binary);
-        out << TacticsTemplate();
-    }
-    std::ifstream in(file, std::ios::binary);
+    if (!std::filesystem::exists(*file, error)) platform::WriteOsFileSafely(*file, TacticsTemplate());
+    std::ifstream in(*file, std::ios::binary);
     if (!in) return table;
 
     bool haveSwitch = false;

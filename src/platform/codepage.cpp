@@ -68,14 +68,8 @@ std::optional<std::string> ConvertExact(Encoding from, Encoding to, std::string_
 }
 
 std::string ConvertLossy(Encoding from, Encoding to, std::string_view text, std::string_view replacement) {
-    std::string output;
-    while (true) {
-        ConversionResult part = Convert(from, to, text);
-        output += part.text;
-        if (part.end == ConversionEnd::Complete) return output;
-        output += replacement;
-        text.remove_prefix(part.inputUsed + 1);  // skip one byte and try again from the next
-    }
+    if (PassesUnchanged(from, to, text)) return std::string(text);
+    return ConverterFor(from, to).ConvertLossy(text, replacement);
 }
 
 std::optional<std::string> GbkToUtf8(std::string_view gbk) { return ConvertExact(Encoding::Gbk, Encoding::Utf8, gbk); }

@@ -6,13 +6,15 @@
 
 namespace platform {
 
-std::optional<std::filesystem::path> PathFromGbk(std::string_view gbkPath) {
+std::optional<std::filesystem::path> ToOsPath(std::string_view gbkPath) {
+    // The system would read a name only up to a zero byte: a different file.
+    if (gbkPath.find('\0') != std::string_view::npos) return std::nullopt;
     std::optional<std::string> utf8 = GbkToUtf8(gbkPath);
     if (!utf8) return std::nullopt;
     return std::filesystem::path(std::move(*utf8));
 }
 
-std::optional<std::string> GbkFromPath(const std::filesystem::path& path) { return Utf8ToGbk(path.native()); }
+std::optional<std::string> FromOsPath(const std::filesystem::path& path) { return Utf8ToGbk(path.native()); }
 
 std::filesystem::path ExecutablePath() {
     std::error_code error;

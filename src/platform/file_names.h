@@ -1,5 +1,6 @@
 #pragma once
-// File names between the program's GBK text and the operating system, which takes UTF-8.
+// File names between the program's GBK text and the operating system, which takes UTF-8. Every
+// open, save, folder walk and database open of a GBK path goes through ToOsPath.
 
 #include <filesystem>
 #include <optional>
@@ -8,11 +9,13 @@
 
 namespace platform {
 
-// Nothing when the GBK text holds a byte sequence that is no character.
-std::optional<std::filesystem::path> PathFromGbk(std::string_view gbkPath);
+// The path the operating system knows; nothing when the GBK text holds a byte sequence that is
+// no character or a zero byte (such a name must open no file at all, not some other one).
+std::optional<std::filesystem::path> ToOsPath(std::string_view gbkPath);
 
-// Nothing when the name is not valid UTF-8 (Linux allows any bytes in a file name).
-std::optional<std::string> GbkFromPath(const std::filesystem::path& path);
+// The program's GBK text for a path; nothing when the name is not valid UTF-8 (Linux allows any
+// bytes in a file name).
+std::optional<std::string> FromOsPath(const std::filesystem::path& path);
 
 // The running executable's full path, from /proc/self/exe; empty when it cannot be read.
 std::filesystem::path ExecutablePath();

@@ -52,4 +52,33 @@ ConversionResult IconvConverter::Convert(std::string_view input, std::size_t max
     return {std::move(output), end, input.size() - inLeft};
 }
 
+std::string IconvConverter::ConvertLossy(std::string_view input, std::string_view replacement) {
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    std::string output(input.size() + input.size() / 2 + 16, '\0');
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    std::size_t produced = 0;
+    while (true) {
+        char* out = output.data() + produced;
+        std::size_t outLeft = output.size() - produced;
+        const bool failed = iconv(descriptor_, &in, &inLeft, &out, &outLeft) == kIconvFailed;
+        const int error = errno;
+        produced = output.size() - outLeft;
+        if (!failed) break;
+        if (error == E2BIG) {
+            output.resize(output.size() * 2);  // doubling keeps the whole conversion linear
+            continue;
+        }
+        // A byte that is no character, or a character cut by the end of the input.
+        if (output.size() - produced < replacement.size()) output.resize(output.size() * 2 + replacement.size());
+        output.replace(produced, replacement.size(), replacement);
+        produced += replacement.size();
+        ++in;
+        --inLeft;
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    }
+    output.resize(produced);
+    return output;
+}
+
 }  // namespace platform

@@ -37,6 +37,9 @@ public:
 
     // Converts whole characters only: output never ends inside a character, even at the limit.
     ConversionResult Convert(std::string_view input, std::size_t maxOutputBytes = kNoLimit);
+    // Converts all of the input, putting `replacement` in place of each byte that does not convert
+    // and going on from the next byte, in one pass over the input.
+    std::string ConvertLossy(std::string_view input, std::string_view replacement);
 
 private:
     iconv_t descriptor_;

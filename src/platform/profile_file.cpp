@@ -1,12 +1,13 @@
 #include "platform/profile_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+
+#include "platform/safe_file_writer.h"
 
 namespace platform {
 
@@ -33,12 +34,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    // Closes now, to learn whether the last writes reached the file.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -62,35 +57,6 @@ ProfileFileContents ReadUnlocked(const std::filesystem::path& file) {
         bytes.append(block, static_cast<std::size_t>(count));
     }
     return {ProfileText(std::move(bytes)), true, {}};
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target and renames it over the target.
-std::string ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    struct stat existing {};
-    const bool exists = ::stat(file.c_str(), &existing) == 0;
-    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) return Describe(file, "cannot create a temporary file beside", errno);
-    const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
-    if (::fchmod(fd.get(), mode) != 0 || !WriteAll(fd.get(), bytes) || !fd.Close() ||
-        ::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Describe(file, "cannot write", error);
-    }
-    return {};
 }
 
 bool BreaksLines(std::string_view text) {
@@ -129,9 +95,7 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
     ProfileFileContents contents = ReadUnlocked(file);
     if (!contents.error.empty()) return Fail(error, std::move(contents.error));
     contents.text.Set(section, key, value);
-    std::string failure = ReplaceFile(file, contents.text.Bytes());
-    if (!failure.empty()) return Fail(error, std::move(failure));
-    return true;
+    return WriteOsFileSafely(file, contents.text.Bytes(), error);
 }
 
 }  // namespace platform

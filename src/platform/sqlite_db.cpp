@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <optional>
 #include <utility>
+
+#include "platform/file_names.h"
 
 SqliteError::SqliteError(int code, const std::string& message) : std::runtime_error(message), m_code(code) {}
 
@@ -136,6 +140,10 @@ void SqliteStatement::bind(int parameter, std::int64_t value) {
     check(sqlite3_bind_int64(m_statement, parameter, value));
 }
 
+void SqliteStatement::bindDouble(int parameter, double value) {
+    check(sqlite3_bind_double(m_statement, parameter, value));
+}
+
 void SqliteStatement::bindBlob(int parameter, const void* data, int size) {
     check(sqlite3_bind_blob(m_statement, parameter, data, size, SQLITE_TRANSIENT));
 }
@@ -170,13 +178,16 @@ void SqliteStatement::reset() {
 
 SqliteDb::~SqliteDb() { close(); }
 
-void SqliteDb::open(const std::string& utf8Path, bool create) {
+void SqliteDb::open(const std::string& gbkPath, bool create) {
     close();
+    // SQLite takes an empty name for a private temporary database: never what a caller meant.
+    const std::optional<std::filesystem::path> file = gbkPath.empty() ? std::nullopt : platform::ToOsPath(gbkPath);
+    if (!file) throw SqliteError(SQLITE_CANTOPEN, "opening " + gbkPath + ": no such file name");
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(utf8Path.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(file->c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        SqliteError error = errorOf(db, rc, "opening " + utf8Path);
+        SqliteError error = errorOf(db, rc, "opening " + gbkPath);
         sqlite3_close(db);
         throw error;
     }

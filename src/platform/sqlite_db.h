@@ -81,6 +81,7 @@ public:
 
     void bind(int parameter, std::string_view utf8Text);
     void bind(int parameter, std::int64_t value);
+    void bindDouble(int parameter, double value);
     void bindBlob(int parameter, const void* data, int size);
     void bindNull(int parameter);
     // Runs the statement to its end and returns the number of rows it changed.
@@ -109,9 +110,10 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
     ~SqliteDb();
 
-    // Opens the file read-write, creating it when `create` is set (a missing file fails
-    // otherwise). On failure the object stays without a connection and SqliteError is raised.
-    void open(const std::string& utf8Path, bool create = true);
+    // Opens the file at the program's GBK path read-write, creating it when `create` is set (a
+    // missing file fails otherwise). On failure, a name that is no GBK text or empty included,
+    // the object stays without a connection and SqliteError is raised.
+    void open(const std::string& gbkPath, bool create = true);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     void setBusyTimeout(int milliseconds);

@@ -54,7 +54,7 @@ inline constexpr unsigned UM_CLOUDREPLY = WM_USER + 1001;     // 2025
 inline constexpr unsigned UM_SPEAKMOVE = WM_USER + 1525;      // 2549
 
 // Command ids used only by code: WM_COMMAND with wparam = id (lparam 0 unless said).
-inline constexpr unsigned ID_YT_TABLELIST = 1038;
+inline constexpr unsigned ID_YT_MATCHTABLE = 1038;
 inline constexpr unsigned ID_LOAD_VYNLIST = 1042;
 inline constexpr unsigned ID_LOAD_DEFAULT_ENGINES = 1044;
 inline constexpr unsigned ID_YT_STATUS = 1549;

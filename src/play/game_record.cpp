@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
+#include "platform/safe_file_writer.h"
 #include "play/text_format.h"
 #include "play/verdict_texts.h"
 
@@ -36,35 +36,9 @@ std::string LocalTime(const char* format, std::time_t now) {
 }
 
 bool Exists(const std::string& gbkPath) {
-    const auto path = platform::PathFromGbk(gbkPath);
+    const auto path = platform::ToOsPath(gbkPath);
     std::error_code error;
     return path && std::filesystem::exists(*path, error);
-}
-
-// Writes beside the target and renames over it, so a failure half-way never leaves a cut file
-// in place of the last good save.
-bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
-    auto partial = path;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            if (error) *error = "cannot write " + partial.string();
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code renameError;
-    std::filesystem::rename(partial, path, renameError);
-    if (renameError) {
-        if (error) *error = "cannot write " + path.string() + ": " + renameError.message();
-        std::filesystem::remove(partial, renameError);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -143,7 +117,7 @@ bool GameAutoSaver::SameGameAsSaved(const CChessGame& game) const {
 bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now,
                          std::string* error) {
     if (game.m_nPly == 2 || !SameGameAsSaved(game)) NewGame();
-    const auto folder = platform::PathFromGbk(folder_);
+    const auto folder = platform::ToOsPath(folder_);
     std::error_code folderError;
     if (folder) std::filesystem::create_directories(*folder, folderError);
     if (!folder || folderError) {
@@ -154,8 +128,7 @@ bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int resul
     header.m_nResult = result;
     std::string bytes;
     header.WriteRecord(game, bytes, path, false, true);
-    const auto target = platform::PathFromGbk(path);
-    if (!target || !WriteWhole(*target, bytes, error)) return false;
+    if (!platform::WriteFileSafely(path, bytes, error)) return false;
     path_ = path;
     savedStartKey_ = game.m_keyHistory[0];
     savedMoves_.clear();

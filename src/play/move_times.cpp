@@ -118,9 +118,4 @@ SearchTimerPlan PlanSearchTimer(const SearchTimerInput& in) {
     return plan;
 }
 
-std::optional<int> ArmedInterval(int interval, int minStepTime, int stepTime, int extraTime) {
-    if (stepTime <= 0 && extraTime <= 0) return std::nullopt;
-    return std::max(interval, minStepTime);
-}
-
 }  // namespace play

@@ -72,8 +72,4 @@ struct SearchTimerPlan {
 // What to do with the search-limit timer after a move of a game that goes on.
 SearchTimerPlan PlanSearchTimer(const SearchTimerInput& in);
 
-// The interval the timer really runs with when asked for `interval`: at least the minimum step
-// time, and no timer at all unless a step time or an extra time is set.
-std::optional<int> ArmedInterval(int interval, int minStepTime, int stepTime, int extraTime);
-
 }  // namespace play

@@ -14,6 +14,7 @@
 #include "core/records/record_file.h"
 #include "core/records/record_play.h"
 #include "platform/codepage.h"
+#include "platform/file_names.h"
 #include "records/gbk_search.h"
 #include "records/record_file_ops.h"
 
@@ -279,7 +280,7 @@ DhtmlXQText DhtmlXQToPgn(std::string_view page) {
 DhtmlXQFileResult ConvertDhtmlXQFile(const std::filesystem::path& page, const std::filesystem::path& wanted) {
     DhtmlXQFileResult result;
     std::string bytes;
-    if (!ReadWholeFile(page.string(), bytes)) {
+    if (!ReadWholeFile(platform::FromOsPath(page).value_or(""), bytes)) {
         result.error = kPageUnreadable;
         return result;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/safe_file_writer.h"
 #include "records/desktop_files.h"
 #include "records/record_file_ops.h"
 #include "records/tool_words.h"
@@ -68,7 +69,7 @@ std::string ReadText(const fs::path& file) {
 class AssociationWriter {
 public:
     bool Write(const fs::path& file, const std::string& text) {
-        if (MakeFolders(file.parent_path()) && WriteFileSafely(file, text)) return true;
+        if (MakeFolders(file.parent_path()) && platform::WriteOsFileSafely(file, text)) return true;
         Fail(file);
         return false;
     }

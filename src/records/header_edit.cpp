@@ -5,6 +5,7 @@
 #include "core/chess_game.h"
 #include "core/records/record.h"
 #include "platform/format_text.h"
+#include "platform/safe_file_writer.h"
 #include "records/record_file_ops.h"
 #include "records/tool_words.h"
 
@@ -37,7 +38,7 @@ HeaderSave SaveEditedRecord(CChessRecord& header, const CChessGame& game, const 
     std::string bytes;
     // The writer is chosen by the real extension alone ("a.pgn.mxq" is an MXQ record).
     header.WriteRecord(game, bytes, "record" + extension, extension == ".pgn" && header.m_bIccs != 0, true);
-    if (WriteFileSafely(path, bytes)) {
+    if (platform::WriteOsFileSafely(path, bytes)) {
         save.outcome = HeaderSave::Outcome::Saved;
         return save;
     }

@@ -5,7 +5,9 @@
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "platform/file_names.h"
 #include "platform/format_text.h"
+#include "platform/safe_file_writer.h"
 #include "records/dhtmlxq_reader.h"
 #include "records/gbk_search.h"
 #include "records/record_file_lists.h"
@@ -84,7 +86,7 @@ bool ConverterRun::Check() {
     }
     inputText = WithSlash(settings.inputFolder);
     outputText = WithSlash(settings.outputFolder);
-    const std::optional<fs::path> in = PathOfText(inputText), out = PathOfText(outputText);
+    const std::optional<fs::path> in = platform::ToOsPath(inputText), out = platform::ToOsPath(outputText);
     if (!in || !out) {
         outcome.error = words::kBadFolder;
         return false;
@@ -97,7 +99,7 @@ bool ConverterRun::Check() {
 
 fs::path ConverterRun::Folder(std::initializer_list<const char*> names) const {
     fs::path folder = output;
-    for (const char* name : names) folder /= *PathOfText(name);
+    for (const char* name : names) folder /= *platform::ToOsPath(name);
     return folder;
 }
 
@@ -151,7 +153,7 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
         }
     }
     game->Clear();
-    const RecordReadResult read = record.ReadRecordFile(*game, source.string());
+    const RecordReadResult read = record.ReadRecordFile(*game, platform::FromOsPath(source).value_or(""));
     if (!read.ok || GbkContains(record.m_strRed, "--") || GbkContains(record.m_strBlack, "--")) {
         if (!read.ok) log.Append(words::kNotRead + TextOfPath(listed) + "\r\n");
         KeepUnconverted(listed);
@@ -160,7 +162,7 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
     fs::path finalName = WithExtension(listed.filename(), (std::string(".") + outputExtension).c_str());
     if (settings.nameByTitle) {
         const std::optional<fs::path> titled =
-            PathOfText(record.m_strTitle + platform::FormatText(" %d.", index) + outputExtension);
+            platform::ToOsPath(record.m_strTitle + platform::FormatText(" %d.", index) + outputExtension);
         if (!titled || !UsableFileName(*titled)) {
             KeepUnconverted(listed);
             return;
@@ -183,7 +185,7 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
     std::optional<fs::path> written;
     for (int attempt = 0; attempt < 2 && !written; ++attempt) {
         if (wanted == source)
-            written = WriteFileSafely(wanted, bytes) ? std::optional<fs::path>(wanted) : std::nullopt;
+            written = platform::WriteOsFileSafely(wanted, bytes) ? std::optional<fs::path>(wanted) : std::nullopt;
         else
             written = WriteToFreeName(wanted, bytes);
     }

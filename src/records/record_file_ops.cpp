@@ -1,12 +1,11 @@
 #include "records/record_file_ops.h"
 
 #include <atomic>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include "platform/codepage.h"
-#include "platform/file_names.h"
+#include "platform/safe_file_writer.h"
 
 namespace records {
 
@@ -32,14 +31,6 @@ fs::path PartialName(const fs::path& target) {
            (".qorvel-" + std::to_string(seed) + "-" + std::to_string(counter.fetch_add(1)) + ".partial");
 }
 
-bool WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
 // Gives the file `existing` the first free numbered name of `wanted`. A hard link is refused when
 // its name is taken, so claiming the name cannot replace a file that appeared meanwhile; where the
 // file system has no hard links, a rename after a look stands in for it.
@@ -62,8 +53,6 @@ std::optional<fs::path> LinkToFreeName(const fs::path& existing, const fs::path&
 }
 
 }  // namespace
-
-std::optional<fs::path> PathOfText(std::string_view gbk) { return platform::PathFromGbk(gbk); }
 
 std::string TextOfPath(const fs::path& path) {
     return platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk, path.string(), "?");
@@ -101,26 +90,13 @@ std::optional<fs::path> MoveToFreeName(const fs::path& from, const fs::path& wan
 std::optional<fs::path> WriteToFreeName(const fs::path& wanted, std::string_view bytes) {
     const fs::path partial = PartialName(wanted);
     std::error_code error;
-    if (!WriteBytes(partial, bytes)) {
+    if (!platform::WriteOsFileSafely(partial, bytes)) {
         fs::remove(partial, error);
         return std::nullopt;
     }
     std::optional<fs::path> placed = LinkToFreeName(partial, wanted);
     if (!placed) fs::remove(partial, error);
     return placed;
-}
-
-bool WriteFileSafely(const fs::path& path, std::string_view bytes) {
-    const fs::path partial = PartialName(path);
-    std::error_code error;
-    if (!WriteBytes(partial, bytes)) {
-        fs::remove(partial, error);
-        return false;
-    }
-    fs::rename(partial, path, error);
-    if (!error) return true;
-    fs::remove(partial, error);
-    return false;
 }
 
 }  // namespace records

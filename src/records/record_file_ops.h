@@ -1,6 +1,8 @@
 #pragma once
-// The file work of the record tools, in one place: folder texts (GBK) to paths, folder trees,
+// The file work of the record tools, in one place: paths back to text for the log, folder trees,
 // copies, moves and writes that report failure, and names that never replace an existing file.
+// Texts become paths through platform::ToOsPath; files are replaced through
+// platform::WriteOsFileSafely.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,8 +10,6 @@
 
 namespace records {
 
-// Path of a folder or file text (GBK); nothing when the text holds no valid GBK.
-std::optional<std::filesystem::path> PathOfText(std::string_view gbk);
 // Text (GBK) of a path for the log; a name that is no valid UTF-8 shows its bytes as "?".
 std::string TextOfPath(const std::filesystem::path& path);
 
@@ -27,9 +27,5 @@ std::optional<std::filesystem::path> CopyToFreeName(const std::filesystem::path&
 std::optional<std::filesystem::path> MoveToFreeName(const std::filesystem::path& from,
                                                     const std::filesystem::path& wanted);
 std::optional<std::filesystem::path> WriteToFreeName(const std::filesystem::path& wanted, std::string_view bytes);
-
-// Writes the whole file beside its place and renames it over, so a failure never leaves half a
-// file; replaces an existing file of that name.
-bool WriteFileSafely(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace records

@@ -4,6 +4,7 @@
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "platform/file_names.h"
 #include "records/record_file_lists.h"
 #include "records/record_file_ops.h"
 #include "records/tool_words.h"
@@ -58,13 +59,13 @@ bool SorterRun::Check() {
     if (rules.mode == SorterMode::ByPlayer) {
         rules.playerName = TrimmedName(settings.playerName);
         if (rules.playerName.empty()) return refuse(words::kNoPlayerName);
-        const std::optional<fs::path> name = PathOfText(rules.playerName);
+        const std::optional<fs::path> name = platform::ToOsPath(rules.playerName);
         if (!name) return refuse(words::kBadFolder);
         if (!UsableAsFolderName(*name)) return refuse(words::kBadPlayerName);
     }
     inputText = WithSlash(settings.inputFolder);
     outputText = WithSlash(settings.outputFolder);
-    const std::optional<fs::path> in = PathOfText(inputText), out = PathOfText(outputText);
+    const std::optional<fs::path> in = platform::ToOsPath(inputText), out = platform::ToOsPath(outputText);
     if (!in || !out) return refuse(words::kBadFolder);
     input = *in;
     output = *out;
@@ -75,13 +76,13 @@ void SorterRun::MakeOutputFolders() {
     std::vector<std::string> folders = {""};
     for (const std::string& folder : SorterFolders(rules)) folders.push_back(folder);
     for (const std::string& folder : folders) {
-        const fs::path path = output / *PathOfText(folder);
+        const fs::path path = output / *platform::ToOsPath(folder);
         if (!MakeFolders(path)) log.Append(words::kFolderFailed + TextOfPath(path) + "\r\n");
     }
 }
 
 void SorterRun::CopyInto(const fs::path& file, const std::string& folder, bool& copied) {
-    const fs::path target = output / *PathOfText(folder) / file.filename();
+    const fs::path target = output / *platform::ToOsPath(folder) / file.filename();
     copied = CopyReplacing(file, target);
     if (copied) return;
     ++outcome.failed;
@@ -91,7 +92,7 @@ void SorterRun::CopyInto(const fs::path& file, const std::string& folder, bool& 
 
 void SorterRun::SortFile(const fs::path& file) {
     game->Clear();
-    const bool read = record.ReadRecordFile(*game, file.string()).ok;
+    const bool read = record.ReadRecordFile(*game, platform::FromOsPath(file).value_or("")).ok;
     bool copied = false;
     if (rules.mode == SorterMode::ByTimeControl) {
         const SortChoice choice = ChooseSortFolder(read ? &record : nullptr, rules);

@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ResetSharedWords();
+        ResetBookSlotWords();
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
         for (auto* target : {&frame, &bookMoves, &auxBook}) platform::MainBus().Attach(*target);
         platform::InstallPrompter(&prompter);
@@ -42,6 +43,7 @@ protected:
         for (auto* target : {&frame, &bookMoves, &auxBook}) platform::MainBus().Detach(*target);
         platform::InstallPrompter(nullptr);
         ResetSharedWords();
+        ResetBookSlotWords();
         EngineFixture::TearDown();
     }
     // A book holding one move of the start position.

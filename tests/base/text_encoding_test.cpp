@@ -11,12 +11,6 @@ namespace {
 const std::string kMiddle = "\xD6\xD0";          // 中 in GBK
 const std::string kMiddleUtf8 = "\xE4\xB8\xAD";  // 中 in UTF-8
 
-std::string Repeat(const std::string& text, int count) {
-    std::string result;
-    for (int i = 0; i < count; ++i) result += text;
-    return result;
-}
-
 TEST(ConvertCodePage, Cases) {
     struct Case {
         const char* name;
@@ -42,40 +36,6 @@ TEST(ConvertCodePage, Cases) {
         int length = -7;
         EXPECT_EQ(ConvertCodePage(c.text, c.from, c.to, &length), c.expected);
         EXPECT_EQ(length, c.expectedLength);
-    }
-}
-
-TEST(AnsiToUtf8, FileNamesAreCutAtWholeCharactersWithin255Bytes) {
-    struct Case {
-        const char* name;
-        std::string source;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"100 Chinese characters", Repeat(kMiddle, 100), Repeat(kMiddleUtf8, 85)},
-        {"84 characters and ab", Repeat(kMiddle, 84) + "ab", Repeat(kMiddleUtf8, 84) + "ab"},
-        {"84 characters, a, more", Repeat(kMiddle, 84) + "a" + Repeat(kMiddle, 5), Repeat(kMiddleUtf8, 84) + "a"},
-        {"middle dot", "\xA1\xA4", "\xC2\xB7"},
-        {"empty", "", ""},
-        {"ASCII", "vyns.db", "vyns.db"},
-        {"stops at a zero byte", std::string("a.db\0b", 6), "a.db"},
-        {"300 ASCII bytes", std::string(300, 'f'), std::string(255, 'f')},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        char destination[256];
-        std::memset(destination, 'X', sizeof destination);
-        EXPECT_EQ(AnsiToUtf8(destination, c.source), static_cast<int>(c.expected.size()));
-        EXPECT_EQ(std::string(destination), c.expected);
-    }
-}
-
-TEST(AnsiToUtf8, InvalidGbkGivesNoName) {
-    for (const std::string& source : {std::string("book\xBA"), std::string("\x80.db"), std::string("a\xBA\x20.db")}) {
-        SCOPED_TRACE(testing::PrintToString(source));
-        char destination[256] = "previous";
-        EXPECT_EQ(AnsiToUtf8(destination, source), -1);
-        EXPECT_STREQ(destination, "");
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/text_encoding.h"
 #include "platform/codepage.h"
+#include "platform/file_names.h"
 #include "platform/profile_text.h"
 
 namespace {
@@ -52,10 +53,8 @@ TEST(TextFuzz, ConversionsSurviveAnyBytes) {
                 ASSERT_TRUE(length == 0 || length == static_cast<int>(converted.size()) + 1);
             }
         }
-        char name[256];
-        const int written = AnsiToUtf8(name, bytes);
-        ASSERT_LE(written, 255);
-        ASSERT_EQ(written < 0 ? 0u : static_cast<std::size_t>(written), std::strlen(name));
+        // A name that reaches the system comes back as the same GBK text.
+        if (const auto path = platform::ToOsPath(bytes)) ASSERT_EQ(platform::FromOsPath(*path), bytes);
         std::string big5 = bytes;
         Big5ToGbk(big5);
         ASSERT_LE(platform::GbkPrefixLength(bytes, 100), 100u);

@@ -66,10 +66,7 @@ protected:
     void SetUp() override {
         BookFileTest::SetUp();
         slot.Close();
-        g_nMainBookSel = 0;
-        g_nMainBookSlot = 0;
-        g_nAuxBookSlot = 1;
-        g_bPauseAuxBook = 0;
+        ResetBookSlotWords();
         SetBookRandomSource([] { return 0; });
     }
     void TearDown() override {

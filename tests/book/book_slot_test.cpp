@@ -124,6 +124,45 @@ TEST_F(BookSlotTest, OpensOnlyExistingFilesThatHoldTheBookTable) {
     EXPECT_EQ(other.m_nSide, -1);
 }
 
+// Rows are read and written by column position: only the format's columns in the format's order
+// may be opened (names in any letter case, as SQLite takes them).
+TEST_F(BookSlotTest, ATableOfTheRightNameButOtherColumnsIsRefused) {
+    const std::string format =
+        "[id] INTEGER PRIMARY KEY AUTOINCREMENT, [vkey] INTEGER, [vmove] INTEGER, [vscore] INTEGER, [vwin] INTEGER, "
+        "[vdraw] INTEGER, [vlost] INTEGER, [vvalid] INTEGER, [vmemo] BLOB, [vindex] INTEGER";
+    struct Case {
+        const char* name;
+        std::string columns;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"other columns", "a INTEGER, b INTEGER, c BLOB", false},
+        {"key and move swapped",
+         "[id] INTEGER PRIMARY KEY AUTOINCREMENT, [vmove] INTEGER, [vkey] INTEGER, [vscore] INTEGER, [vwin] INTEGER, "
+         "[vdraw] INTEGER, [vlost] INTEGER, [vvalid] INTEGER, [vmemo] BLOB, [vindex] INTEGER",
+         false},
+        {"one column more", format + ", [extra] INTEGER", false},
+        {"one column less", format.substr(0, format.rfind(',')), false},
+        {"the format in capitals",
+         "ID INTEGER PRIMARY KEY AUTOINCREMENT, VKEY INTEGER, VMOVE INTEGER, VSCORE INTEGER, "
+         "VWIN INTEGER, VDRAW INTEGER, VLOST INTEGER, VVALID INTEGER, VMEMO BLOB, VINDEX INTEGER",
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Scratch("table" + std::to_string(++n) + ".vyn").string();
+        RunSqlite3(path, "create table qvvyn(" + c.columns + ");");
+        CBookSlot slot;
+        slot.Open(path);
+        EXPECT_EQ(slot.IsOpen(), c.opens);
+        EXPECT_EQ(slot.m_szPath, path);
+        EXPECT_EQ(slot.InsertMove(kLowKey, BookRow(kMove), kLowMirror, kMirrorMove), c.opens);
+        slot.Close();
+        EXPECT_EQ(RunSqlite3(path, "select count(*) from qvvyn;"), c.opens ? "1\n" : "0\n");
+    }
+}
+
 TEST_F(BookSlotTest, RowsReadBackWithAllTheirColumns) {
     ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove, -7, 4, 5, 6, 0, "abc"), kHighMirror, kMirrorMove));
     std::vector<BookMove> rows = Query(slot, kHighKey);

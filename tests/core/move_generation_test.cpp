@@ -2,6 +2,8 @@
 // and the movement rules' edge cases.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/engine_lines.h"
 #include "core/move_tables.h"
 #include "core/notation.h"
@@ -75,8 +77,8 @@ uint64_t EnginePerft(EngineProcess& engine, const std::string& fen, int depth) {
 
 // Perft through the game's own move list and MakeMove / UndoMove, the path the program uses.
 uint64_t GamePerft(CChessGame& game, int depth) {
-    uint32_t list[MAX_LIST_MOVES];
-    int n = game.GenLegalMoves(list, nullptr);
+    const int n = game.BuildMoveList(0, nullptr, 0, false);
+    std::vector<uint32_t> list(game.m_moves, game.m_moves + n);  // the next level rebuilds m_moves
     if (depth == 1) return static_cast<uint64_t>(n);
     uint64_t nodes = 0;
     for (int i = 0; i < n; ++i) {

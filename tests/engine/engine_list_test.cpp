@@ -148,6 +148,21 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
               "3|e4|1|0|four||||0|0|0|0|0|0|fen\n");
 }
 
+// An engine's own texts may be in any encoding: what is no GBK keeps its readable part, with "?"
+// for each bad byte, instead of becoming empty in the file while memory keeps the original.
+TEST_F(EngineList, AuthorAndCopyrightThatAreNoGbkKeepWhatALossyConversionKeeps) {
+    touch("e1");
+    seed("insert into engines values (NULL,1,'e1',1,0,'one','c1','a1','u1',2500,20,1,2,3,4,'fen');");
+    {
+        CEngineCtrl ctrl;
+        ASSERT_EQ(ctrl.m_nPlayers, 1);
+        ctrl.m_players[0].m_strAuthor = "Li \xFF\xBA\xEC";          // a bad byte, then 红
+        ctrl.m_players[0].m_strCopyright = "(c) 2026 \x80 Li\xBA";  // a bad byte, a cut character
+        ctrl.SaveEngineList();
+    }
+    EXPECT_EQ(rows("vauthor, vcopyr"), "Li ?\xE7\xBA\xA2|(c) 2026 ? Li?\n");
+}
+
 TEST_F(EngineList, FailedSaveLeavesTheTableAsItWas) {
     touch("e1");
     seed(

@@ -177,6 +177,34 @@ TEST(SqliteDbOpen, FailureRaisesAndLeavesNoConnection) {
     EXPECT_FALSE(db.isOpen());
 }
 
+// Database names come as the program's GBK text: a path of 100 Chinese characters (300 bytes in
+// UTF-8) opens under its whole name, and a name that is no GBK text creates no file at all.
+TEST(SqliteDbOpen, GbkNamesOpenTheirWholeNameAndBadNamesNothing) {
+    const fs::path root = fs::temp_directory_path() / ("sqlite_gbk_" + std::to_string(getpid()));
+    std::string gbkFolder, utf8Folder;
+    for (int i = 0; i < 100; ++i) {
+        if (i == 50) gbkFolder += "/", utf8Folder += "/";
+        gbkFolder += "\xD6\xD0", utf8Folder += "\xE4\xB8\xAD";  // 中
+    }
+    fs::create_directories(root / utf8Folder);
+    {
+        SqliteDb db;
+        db.open(root.string() + "/" + gbkFolder + "/\xC6\xE5\xC6\xD7.db");  // 棋谱.db
+        db.exec("create table t(a);");
+    }
+    EXPECT_TRUE(fs::exists(root / utf8Folder / "\xE6\xA3\x8B\xE8\xB0\xB1.db"));
+    for (const std::string& bad :
+         {root.string() + "/book\xBA", root.string() + "/a.db" + std::string(1, '\0') + "b", std::string()}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        SqliteDb db;
+        EXPECT_THROW(db.open(bad), SqliteError);
+        EXPECT_FALSE(db.isOpen());
+    }
+    EXPECT_FALSE(fs::exists(root / "a.db"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+    fs::remove_all(root);
+}
+
 TEST(SqliteDbOpen, NonDatabaseFileIsReportedOnFirstUse) {
     fs::path file = fs::temp_directory_path() / ("not_a_db_" + std::to_string(getpid()) + ".db");
     {

@@ -262,11 +262,5 @@ TEST(MoveTimes, SearchTimerTable) {
     }
 }
 
-TEST(MoveTimes, TimerRunsOnlyWithStepOrExtraTime) {
-    EXPECT_EQ(ArmedInterval(4700, 1000, 0, 8000), 4700);
-    EXPECT_EQ(ArmedInterval(200, 1000, 30000, 0), 1000);
-    EXPECT_EQ(ArmedInterval(4700, 1000, 0, 0), std::nullopt);
-}
-
 }  // namespace
 }  // namespace play

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_names.h"
 #include "records/tool_tree.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct Loaded {
 
 std::unique_ptr<Loaded> Load(const fs::path& file) {
     auto loaded = std::make_unique<Loaded>();
-    EXPECT_TRUE(loaded->record.ReadRecordFile(*loaded->game, file.string()).ok) << file;
+    EXPECT_TRUE(loaded->record.ReadRecordFile(*loaded->game, platform::FromOsPath(file).value()).ok) << file;
     return loaded;
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/temp_folder.h"
 #include "core/records/record.h"
+#include "platform/file_names.h"
 #include "records/tool_test_support.h"
 
 namespace tool_test {
@@ -47,7 +48,7 @@ inline std::vector<std::string> FilesOf(const std::vector<std::string>& listing)
 inline std::vector<std::string> MovesOfFile(const std::filesystem::path& file) {
     auto game = NewGame();
     CChessRecord record;
-    if (!record.ReadRecordFile(*game, file.string()).ok) return {};
+    if (!record.ReadRecordFile(*game, platform::FromOsPath(file).value()).ok) return {};
     return RecordedMoves(*game);
 }
 
@@ -56,7 +57,7 @@ template <typename Edit>
 std::string RewrittenRecord(const std::filesystem::path& source, const std::string& asName, Edit edit) {
     auto game = NewGame();
     CChessRecord record;
-    record.ReadRecordFile(*game, source.string());
+    record.ReadRecordFile(*game, platform::FromOsPath(source).value());
     edit(record);
     std::string bytes;
     record.WriteRecord(*game, bytes, asName, false, false);
@@ -69,7 +70,7 @@ template <typename Edit>
 std::string MadeRecord(const std::string& asName, const std::string& endText, Edit edit) {
     auto game = NewGame();
     CChessRecord record;
-    record.ReadRecordFile(*game, DataFile("pgn/iccs-1125-games.pgn").string());
+    record.ReadRecordFile(*game, platform::FromOsPath(DataFile("pgn/iccs-1125-games.pgn")).value());
     record.Clear();
     edit(record);
     game->m_comments[game->m_nLastPly - 1] = endText;

@@ -4,6 +4,7 @@
 // reason goes to standard error and the exit status is 1.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/records/record.h"
 #include "core/records/record_codepage.h"
 #include "core/records/record_play.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -50,9 +52,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: recdump FILE\n");
         return 2;
     }
+    // The name comes from the system in UTF-8; the program holds paths in GBK.
+    const std::optional<std::string> path = platform::FromOsPath(argv[1]);
+    if (!path) {
+        std::fprintf(stderr, "recdump: %s: the name is not UTF-8\n", argv[1]);
+        return 1;
+    }
     auto game = std::make_unique<CChessGame>();
     CChessRecord record;
-    const RecordReadResult result = record.ReadRecordFile(*game, argv[1]);
+    const RecordReadResult result = record.ReadRecordFile(*game, *path);
     if (!result.ok) {
         std::fprintf(stderr, "recdump: %s: %s\n", argv[1], records::GbkToUtf8(result.error).c_str());
         return 1;

@@ -1,11 +1,13 @@
 // Reading PGN records: tag lines, then moves in Chinese notation or coordinate text, with
 // comments. Big5 move text is recognised by its piece names and converted first.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text_encoding.h"
 #include "core/records/pgn_text.h"
 #include "core/records/record.h"
-#include "core/records/record_codepage.h"
 #include "core/records/record_dates.h"
 #include "core/records/record_play.h"
 
@@ -47,12 +49,18 @@ constexpr const char* kTagNames[TAG_COUNT] = {"Game",   "Event",     "Round",   
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The number after the word as atoi reads it, held to the range of int (a comment may hold any
+// digits).
 int NumberAfter(std::string_view text, const char* word) {
     size_t at = text.find(word);
     if (at == std::string_view::npos) return 0;
     std::string rest(text.substr(at + std::strlen(word)));
-    return std::atoi(rest.c_str());
+    const long long number = std::strtoll(rest.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
 }
+
+// The score from the other side; the lowest int has no opposite and gives the highest.
+int Negated(int score) { return score == INT_MIN ? INT_MAX : -score; }
 
 // One pass over the text of one game.
 class PgnParser {
@@ -287,7 +295,7 @@ void PgnParser::CommentData(std::string_view text) {
     const int ply = game_.m_nPly - 1;
     if (text.find("score:") != std::string_view::npos) {
         const int score = NumberAfter(text, "score:");
-        game_.m_score[ply] = (game_.m_nPly & 1) ? -score : score;
+        game_.m_score[ply] = (game_.m_nPly & 1) ? Negated(score) : score;
     }
     if (text.find("time:") != std::string_view::npos) {
         game_.m_moveTime[ply] = NumberAfter(text, "time:");
@@ -305,12 +313,12 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
     std::string big5Converted;
     PgnParser::Outcome outcome = PgnParser(*this, game, text, false).Run();
     if (outcome == PgnParser::Outcome::NEEDS_BIG5) {
-        std::optional<std::string> gbk = records::Big5ToSimplifiedGbk(text);
-        if (!gbk) return {false, "PGN move text in Big5 that cannot be converted", platform::Icon::None};
+        std::string gbk(text);
+        Big5ToGbk(gbk);
         const std::string keepName = m_strFileName;
         Clear();
         m_strFileName = keepName;
-        outcome = PgnParser(*this, game, *gbk, true).Run();
+        outcome = PgnParser(*this, game, gbk, true).Run();
     }
     if (outcome == PgnParser::Outcome::BAD_FEN) return {false, "PGN FEN tag cannot be read", platform::Icon::None};
     if (outcome != PgnParser::Outcome::READ) return {false, "PGN file holds no moves section", platform::Icon::None};

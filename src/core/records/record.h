@@ -85,9 +85,6 @@ public:
     RecordReadResult ReadCheRecord(CChessGame& game, std::string_view bytes);
     RecordReadResult ReadChnRecord(CChessGame& game, std::string_view bytes);
     RecordReadResult ReadCcmRecord(CChessGame& game, std::string_view bytes);
-
-private:
-    void ApplyPgnTag(std::string_view line, unsigned& tagsRead, CChessGame& game, bool& fenRead);
 };
 
 // Value of `tag` in a PGN tag line ("[" tag blank "\"" value "\"]"): 1 and out = the value when

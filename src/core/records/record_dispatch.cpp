@@ -5,6 +5,7 @@
 #include "core/records/record.h"
 #include "core/records/record_file.h"
 #include "core/records/record_play.h"
+#include "platform/safe_file_writer.h"
 
 namespace {
 
@@ -129,5 +130,5 @@ int CChessRecord::WriteFile(CChessGame* game, const std::string& path, bool bIcc
     m_nResult = g_nGameResult;
     std::string bytes;
     if (!WriteRecord(*game, bytes, path, bIccs, bComments)) return 0;
-    return records::WriteWholeFile(path, bytes) ? 1 : 0;
+    return platform::WriteFileSafely(path, bytes) ? 1 : 0;
 }

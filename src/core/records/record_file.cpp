@@ -1,14 +1,17 @@
 #include "core/records/record_file.h"
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "core/records/record_play.h"
+#include "platform/file_names.h"
 
 namespace records {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
+    if (!file) return false;
+    std::ifstream in(*file, std::ios::binary);
     if (!in) return false;
     // Read in pieces rather than by the file's size: a pipe or a device has none.
     bytes.clear();
@@ -21,14 +24,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         }
     }
     return !in.bad();
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
 }
 
 std::string CurrentFenText(const CChessGame& game) {

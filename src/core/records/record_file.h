@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reading and writing for the record formats (records are small).
+// Whole-file reading for the record formats (records are small); they are written through
+// platform::WriteFileSafely.
 #include <cstddef>
 #include <string>
 
@@ -11,11 +12,9 @@ namespace records {
 // refused before it can fill the memory.
 constexpr std::size_t kMaxRecordFileBytes = 64u << 20;
 
-// Reads a file opened for reading only, so a read-only record opens too. False when it cannot
-// be read or holds more than kMaxRecordFileBytes.
+// Reads the file at the GBK path, opened for reading only, so a read-only record opens too.
+// False when it cannot be read or holds more than kMaxRecordFileBytes.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
-// Creates (or truncates) the file and writes the bytes; false when it cannot be written.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // FEN of the game's current position with the move number the FEN writer gives its ply.
 std::string CurrentFenText(const CChessGame& game);
 

@@ -12,6 +12,7 @@
 #include "core/records/record_file.h"
 #include "core/records/record_words.h"
 #include "platform/messages.h"
+#include "platform/safe_file_writer.h"
 #include "platform/scripted_prompter.h"
 #include "records_test_support.h"
 
@@ -33,7 +34,7 @@ std::unique_ptr<CChessGame> SampleGame() {
 TEST(RecordDispatch, ExtensionIsTakenFromTheFileNameNotTheFolders) {
     const std::string dir = ScratchDir("folder.pgn");
     const std::string path = dir + "/position.txt";
-    ASSERT_TRUE(records::WriteWholeFile(path, "4k4/9/9/9/9/9/9/9/9/4K4 b - - 0 1\r\n"));
+    ASSERT_TRUE(platform::WriteFileSafely(path, "4k4/9/9/9/9/9/9/9/9/4K4 b - - 0 1\r\n"));
     auto game = NewGame();
     CChessRecord record;
     const RecordReadResult result = record.ReadRecordFile(*game, path);
@@ -101,10 +102,10 @@ TEST(RecordDispatch, FilesBeyondTheSizeLimitAreRefusedNotReadToTheEnd) {
     const std::string large = dir + "/large.fen";
     std::string text = "4k4/9/9/9/9/9/9/9/9/4K4 b - - 0 1\r\n";
     text.resize(records::kMaxRecordFileBytes, ' ');
-    ASSERT_TRUE(records::WriteWholeFile(large, text));
+    ASSERT_TRUE(platform::WriteFileSafely(large, text));
     EXPECT_TRUE(records::ReadWholeFile(large, bytes));
     EXPECT_EQ(bytes.size(), records::kMaxRecordFileBytes);
-    ASSERT_TRUE(records::WriteWholeFile(large, text + " "));
+    ASSERT_TRUE(platform::WriteFileSafely(large, text + " "));
     EXPECT_FALSE(records::ReadWholeFile(large, bytes));
     std::filesystem::remove(large);
 }
@@ -225,9 +226,9 @@ TEST(RecordDispatch, UserInterfacePathExchangesTheResultAndShowsTheReadersMessag
     EXPECT_EQ(g_nGameResult, RESULT_BLACKWIN);
     EXPECT_TRUE(prompter.Asked().empty());
 
-    ASSERT_TRUE(records::WriteWholeFile(dir + "/bad.mxq", std::string("\x02xx\x04"
-                                                                      "Ends\x0b"
-                                                                      "CommentsEnd")));
+    ASSERT_TRUE(platform::WriteFileSafely(dir + "/bad.mxq", std::string("\x02xx\x04"
+                                                                        "Ends\x0b"
+                                                                        "CommentsEnd")));
     EXPECT_EQ(record.ReadFile(back.get(), dir + "/bad.mxq"), 0);
     ASSERT_EQ(prompter.Asked().size(), 1u);
     EXPECT_EQ(prompter.Asked()[0].text, records::words::kNotMxqFile);

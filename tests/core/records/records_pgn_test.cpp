@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <opencc/opencc.h>
 
+#include <climits>
 #include <regex>
 
 #include "core/records/pgn_text.h"
@@ -140,6 +141,19 @@ TEST(PgnBig5, Big5GameReadsToTheSameMovesAndASimplifiedHeader) {
     EXPECT_EQ(RecordedMoves(*fromBig5), RecordedMoves(*fromGbk));
     EXPECT_EQ(big5Record.m_strRed, gbkRecord.m_strRed);
     EXPECT_EQ(big5Record.m_strOpening, gbkRecord.m_strOpening);
+}
+
+// A Big5 file with a 2 MB tag of bytes that are no Big5: converted in one pass, each bad byte a
+// "?", and the moves read as in any Big5 file.
+TEST(PgnBig5, AHugeTagOfBadBytesIsConvertedInOnePass) {
+    const std::string moves = GbkToBig5(Gbk("1. 炮二平五 马８进７\n"));
+    const std::string text = "[Event \"" + std::string(2 << 20, '\xFF') + "\"]\n" + moves;
+    auto game = NewGame();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecord(*game, text, "game.pgn");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(RecordedMoves(*game), (std::vector<std::string>{"h2e2", "h9g7"}));
+    EXPECT_EQ(record.m_strEvent.substr(0, 8), "????????");
 }
 
 std::unique_ptr<CChessGame> BlackFirstGameWithComments() {
@@ -292,6 +306,22 @@ TEST(PgnReading, CommentsAndTheDataTheyCarry) {
     EXPECT_EQ(game->m_moveTime[2], 1200);
     EXPECT_EQ(record.m_bHasTimes, 1);
     EXPECT_EQ(record.m_nEngineSide, 1);  // "side:" counts only in the comment of the first move
+}
+
+// Numbers in comments are anyone's text: the lowest int, negated for black's move, and numbers
+// past int's range are held to it instead of overflowing.
+TEST(PgnReading, CommentNumbersAtTheEdgesOfInt) {
+    auto game = NewGame();
+    CChessRecord record;
+    const std::string text =
+        "1. h2e2 {score:-2147483648} h9g7 {score:-2147483648 time:99999999999}\n"
+        "2. h0g2 {score:-99999999999} g6g5 {score:99999999999}\n";
+    ASSERT_TRUE(ReadText(record, *game, text).ok);
+    EXPECT_EQ(game->m_score[1], INT_MIN);
+    EXPECT_EQ(game->m_score[2], INT_MAX);
+    EXPECT_EQ(game->m_moveTime[2], INT_MAX);
+    EXPECT_EQ(game->m_score[3], INT_MIN);
+    EXPECT_EQ(game->m_score[4], -INT_MAX);
 }
 
 TEST(PgnReading, HeaderValues) {

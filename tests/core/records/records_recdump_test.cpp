@@ -72,6 +72,18 @@ TEST_F(Recdump, PrintsHeaderStartMovesAndResult) {
     EXPECT_TRUE(run.out.ends_with("\nresult: 1\n")) << run.out.substr(run.out.size() - 40);
 }
 
+// The system hands the name over in UTF-8; the tool reads the file it names.
+TEST_F(Recdump, ReadsAFileWithAChineseName) {
+    char folder[] = "/tmp/qorvel-recdump-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/象棋.xqf";
+    std::filesystem::copy_file(records_test::DataPath("xqf/ucci_test1.xqf"), file);
+    const ToolRun run = RunRecdump(file);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+    EXPECT_NE(run.out.find("\n1 e2e6 炮五进四\n"), std::string::npos);
+}
+
 TEST_F(Recdump, FailureGoesToStandardErrorWithANonZeroStatus) {
     const ToolRun run = RunRecdump(records_test::DataPath("README.md.pgn-missing"));
     ASSERT_TRUE(WIFEXITED(run.status));

@@ -23,6 +23,14 @@ TEST(GbkQString, BadBytesShowAsReplacementAndKeepTheRest) {
     EXPECT_EQ(GbkToQString("a\x80\xBA\xEC\xBA"), QString::fromUtf8("a\xEF\xBF\xBD\xE7\xBA\xA2\xEF\xBF\xBD"));
 }
 
+// Every GBK text shown in a window goes through here, 2 MB of garbage in a comment included.
+TEST(GbkQString, LongBadTextShowsEveryByteAsAReplacement) {
+    const QString text = GbkToQString(std::string(2 << 20, '\xFF') + "\xBA\xEC");
+    ASSERT_EQ(text.size(), (2 << 20) + 1);
+    EXPECT_EQ(text.front(), QChar(0xFFFD));
+    EXPECT_EQ(text.back(), QChar(0x7EA2));  // 红
+}
+
 TEST(GbkQString, UnpairedSurrogateDoesNotStopTheConversion) {
     QString text = QStringLiteral("a");
     text.append(QChar(0xD800));

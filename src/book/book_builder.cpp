@@ -1,0 +1,168 @@
+#include "book/book_builder.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "book/builder_files.h"
+#include "book/builder_texts.h"
+#include "book/ordered_reading.h"
+#include "book/record_walk.h"
+#include "core/chess_game.h"
+#include "core/records/record.h"
+#include "platform/format_text.h"
+#include "platform/ticks.h"
+
+namespace {
+
+struct ReaderContext {
+    std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
+    CChessRecord record;
+};
+
+// More readers than this only compete with the one thread that takes their results in order.
+constexpr unsigned kDefaultReaderThreads = 4;
+
+int ReaderThreads(int wanted) {
+    if (wanted > 0) return wanted;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultReaderThreads));
+}
+
+}  // namespace
+
+void BuilderEvents::LogChanged(const std::string&) {}
+void BuilderEvents::Progress(int, int) {}
+platform::Answer BuilderEvents::Ask(const platform::Question& question) { return platform::AskUser(question); }
+void BuilderEvents::ReleaseFile(const std::string&) {}
+void BuilderEvents::ReopenFile(const std::string&) {}
+
+CBookBuilder::CBookBuilder(const BookBuildSettings& settings, BuilderEvents& events)
+    : m_settings(settings), m_events(events) {}
+
+int CBookBuilder::Run() {
+    m_bRunning = true;
+    m_error.clear();
+    m_counts = {};
+    m_fileMd5List.clear();
+    m_stats.Clear();
+    m_progressRange = 0;
+    int result = 0;
+    if (m_settings.m_nType >= 1 && m_settings.m_nType <= kGameDatabaseType) {
+        if (m_settings.m_bUpload)
+            RunUpload();
+        else if (m_settings.m_nType == kGameDatabaseType)
+            RunGameDatabase();
+        else
+            result = RunBook();
+    }
+    m_counts.seconds = static_cast<double>(platform::TickCount64() - m_startTick) / 1000.0;
+    m_fileMd5List.clear();
+    m_stats.Clear();
+    m_bStop = false;
+    m_bRunning = false;
+    return result;
+}
+
+std::vector<std::string> CBookBuilder::CollectGames() {
+    std::vector<std::string> files =
+        CollectRecordFiles(m_settings.m_strFolder, m_settings.m_bSubDirInclude != 0, m_bStop);
+    m_counts.filesFound = static_cast<int>(files.size());
+    SetProgressRange(m_counts.filesFound);
+    return files;
+}
+
+void CBookBuilder::ReadingPass(const std::vector<std::string>& files, const Extract& extract,
+                               const std::function<bool(GameReading&)>& take) {
+    const bool listFailures = !m_settings.m_bUpload;
+    const std::string errorList = FolderFile("err.txt");
+    std::function<std::unique_ptr<ReaderContext>()> makeContext = [] { return std::make_unique<ReaderContext>(); };
+    std::function<GameReading(ReaderContext&, std::size_t)> read = [&](ReaderContext& context, std::size_t i) {
+        GameReading reading;
+        try {
+            if (ReadGameLine(files[i], m_settings, *context.game, context.record, reading) > 0) {
+                reading.kept = KeepsGame(m_settings, reading.result, reading.moves);
+                extract(*context.game, context.record, reading);
+            }
+        } catch (const std::exception&) {
+            // A game the reading thread could not finish (out of memory) counts as unreadable.
+            GameReading failed;
+            failed.md5 = reading.md5;
+            failed.readFailed = true;
+            reading = std::move(failed);
+        }
+        return reading;
+    };
+    std::function<bool(std::size_t, GameReading&)> takeInOrder = [&](std::size_t i, GameReading& reading) {
+        if (m_bStop) return false;
+        m_fileMd5List.push_back({files[i], reading.md5});
+        if (reading.readFailed) {
+            if (listFailures) builder::AppendToFile(errorList, files[i] + "\r\n");
+        } else {
+            ++m_counts.gamesRead;
+        }
+        if (reading.result > 0)
+            ++m_counts.gamesAccepted;
+        else
+            ++m_counts.rejected;
+        const bool more = take(reading);
+        SetProgress(static_cast<int>(i + 1));
+        return more;
+    };
+    ReadInOrder(files.size(), ReaderThreads(m_settings.m_nReaderThreads), makeContext, read, takeInOrder);
+}
+
+void CBookBuilder::CountResult(int result) {
+    if (result == 1) ++m_counts.redWins;
+    if (result == 2) ++m_counts.draws;
+    if (result == 3) ++m_counts.blackWins;
+}
+
+std::string CBookBuilder::FolderFile(const std::string& name) const {
+    const std::string& folder = m_settings.m_strFolder;
+    return folder + (folder.empty() || folder.back() != '/' ? "/" : "") + name;
+}
+
+bool CBookBuilder::AskYesNo(const std::string& text) {
+    return m_events.Ask({text, {}, platform::Buttons::YesNo, platform::Icon::Question}) == platform::Answer::Yes;
+}
+
+void CBookBuilder::Fail(const std::string& logText, const std::string& reason) {
+    m_error = reason;
+    AppendLog(logText);
+    m_events.Ask({logText, {}, platform::Buttons::Ok, platform::Icon::Error});
+}
+
+void CBookBuilder::SetLog(const std::string& text) {
+    m_strLog = text;
+    m_events.LogChanged(m_strLog);
+}
+
+void CBookBuilder::AppendLog(const std::string& text) {
+    m_strLog += text;
+    m_events.LogChanged(m_strLog);
+}
+
+void CBookBuilder::SetProgressRange(int range) {
+    m_progressRange = range;
+    m_lastProgressTick = platform::TickCount64();
+    m_events.Progress(0, range);
+}
+
+void CBookBuilder::SetProgress(int position) {
+    const std::uint64_t now = platform::TickCount64();
+    if (position < m_progressRange &&
+        now - m_lastProgressTick < static_cast<std::uint64_t>(m_settings.m_nProgressIntervalMs))
+        return;
+    m_lastProgressTick = now;
+    m_events.Progress(position, m_progressRange);
+}
+
+void CBookBuilder::StartClock() { m_startTick = platform::TickCount64(); }
+
+std::string CBookBuilder::ElapsedText() const {
+    const std::uint64_t seconds = (platform::TickCount64() - m_startTick) / 1000;
+    return platform::FormatText(builder_texts::kElapsed, static_cast<int>(seconds / 86400),
+                                static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+                                static_cast<int>(seconds % 60));
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The builder run: a folder of record files turned into an opening book, into the game
+// database, or into an upload list. It runs on the caller's thread (the builder dialog starts a
+// worker for it) and reports through BuilderEvents; record files are read on several threads.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "book/book_stat_table.h"
+#include "book/builder_reading.h"
+#include "book/builder_settings.h"
+#include "book/duplicate_report.h"
+#include "platform/prompter.h"
+
+// What a run tells the windows that follow it. Every call comes from the run's thread.
+class BuilderEvents {
+public:
+    virtual ~BuilderEvents() = default;
+    // The run's whole log (GBK) after each change.
+    virtual void LogChanged(const std::string& log);
+    // The progress bar: position within 0..range. A few calls a second at most.
+    virtual void Progress(int position, int range);
+    // A question or message box of the run; the program's prompter unless overridden.
+    virtual platform::Answer Ask(const platform::Question& question);
+    // Whoever holds the output file open (book slots, the game-database pane) lets it go just
+    // before the new file is renamed over it, and takes it up again right after.
+    virtual void ReleaseFile(const std::string& gbkPath);
+    virtual void ReopenFile(const std::string& gbkPath);
+};
+
+struct BuilderCounts {
+    int filesFound = 0;
+    int gamesRead = 0;      // files the record reader read
+    int gamesAccepted = 0;  // games that passed the reader's tests
+    int rejected = 0;       // files read or tried and not accepted
+    int redWins = 0, draws = 0, blackWins = 0;
+    int linesKept = 0;  // accepted games the run's line test and type keep
+    int duplicates = 0;
+    std::int64_t positions = 0;  // book runs: positions in memory or moves merged; game database: position rows
+    std::int64_t rowsWritten = 0;
+    double seconds = 0;
+};
+
+class CBookBuilder {
+public:
+    CBookBuilder(const BookBuildSettings& settings, BuilderEvents& events);
+
+    // The run (MakeBookThreadProc): 1 when a book run reached its end, 0 for every other run and
+    // every early end. Each call starts afresh.
+    int Run();
+
+    // Set by the dialog's Exit; the run then closes with what it has.
+    std::atomic<bool> m_bStop{false};
+    // Set while Run works.
+    std::atomic<bool> m_bRunning{false};
+
+    const std::string& Log() const { return m_strLog; }
+    const BuilderCounts& Counts() const { return m_counts; }
+    // Why the run failed; empty after a run that ended normally or was declined.
+    const std::string& Error() const { return m_error; }
+
+private:
+    int RunBook();
+    void RunGameDatabase();
+    void RunUpload();
+    // The in-memory mode's rows, positions in ascending key order, until a stop.
+    void WriteGathered(class CBookWriter& writer, const struct BookRowRules& rules);
+    void ReportDuplicates();
+    void LogConditions(const struct BookRowRules& rules);
+
+    // Reads the files in order; `take` gets each reading after the common counting, and returns
+    // false to end the pass. `extract` fills the run's part of an accepted game on its thread.
+    using Extract = std::function<void(CChessGame&, const CChessRecord&, GameReading&)>;
+    void ReadingPass(const std::vector<std::string>& files, const Extract& extract,
+                     const std::function<bool(GameReading&)>& take);
+    std::vector<std::string> CollectGames();
+    void CountResult(int result);
+    bool AskYesNo(const std::string& text);
+    void Fail(const std::string& logText, const std::string& reason);
+
+    void SetLog(const std::string& text);
+    void AppendLog(const std::string& text);
+    void SetProgress(int position);
+    void SetProgressRange(int range);
+    void StartClock();
+    std::string ElapsedText() const;
+    // A file of the records folder.
+    std::string FolderFile(const std::string& name) const;
+
+    BookBuildSettings m_settings;
+    BuilderEvents& m_events;
+    std::string m_strLog;
+    std::string m_error;
+    BuilderCounts m_counts;
+    CBookStatTable m_stats;
+    std::vector<FileDigest> m_fileMd5List;
+    int m_progressRange = 0;
+    std::uint64_t m_lastProgressTick = 0;
+    std::uint64_t m_startTick = 0;
+};

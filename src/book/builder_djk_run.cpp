@@ -1,0 +1,61 @@
+// The game-database run: every accepted game of the record files into the game database.
+#include "book/book_builder.h"
+#include "book/builder_files.h"
+#include "book/builder_texts.h"
+#include "book/djk_tables.h"
+#include "platform/format_text.h"
+
+using platform::FormatText;
+namespace texts = builder_texts;
+
+void CBookBuilder::RunGameDatabase() {
+    const BookBuildSettings& s = m_settings;
+    const std::string& target = s.m_strDjkFile;
+    const bool merging = s.m_bCombine != 0;
+    if (!AskYesNo(FormatText(merging ? texts::kMergeDjkQuestion : texts::kNewDjkQuestion, target.c_str()))) return;
+    if (const size_t slash = target.rfind('/'); slash != std::string::npos && slash > 0)
+        builder::CreateFolder(target.substr(0, slash));
+
+    SetLog(texts::kDjkRunStart);
+    CDjkWriter writer;
+    std::string error;
+    if (!writer.Prepare(target, merging, &error)) {
+        Fail(FormatText(texts::kOutputFailed, target.c_str(), error.c_str()), error);
+        return;
+    }
+    const std::vector<std::string> files = CollectGames();
+    AppendLog(FormatText(texts::kDjkFilesFound, s.m_strFolder.c_str(), m_counts.filesFound));
+    StartClock();
+    try {
+        // A new file numbers its games 1, 2, 3 ...; a merge continues after the largest number.
+        int running = 1;
+        ReadingPass(
+            files,
+            [](CChessGame& game, const CChessRecord& record, GameReading& reading) {
+                reading.djk = DjkGameOf(game, record, reading.moves);
+            },
+            [&](GameReading& reading) {
+                if (reading.result == 0) return true;
+                writer.WriteGame(writer.NumberBase() + running, reading.djk, reading.result);
+                ++running;
+                if (reading.kept) ++m_counts.linesKept;
+                CountResult(reading.result);
+                return true;
+            });
+        writer.Commit();
+    } catch (const SqliteError& failure) {
+        Fail(FormatText(texts::kOutputFailed, target.c_str(), failure.what()), failure.what());
+        return;
+    }
+    m_counts.positions = writer.PositionRows();
+    m_counts.rowsWritten = writer.RowsWritten();
+    if (!writer.PutInPlace([&] { m_events.ReleaseFile(target); }, [&] { m_events.ReopenFile(target); }, &error)) {
+        Fail(FormatText(texts::kOutputFailed, target.c_str(), error.c_str()), error);
+        return;
+    }
+    AppendLog(ElapsedText());
+    const int games = m_counts.redWins + m_counts.draws + m_counts.blackWins;
+    AppendLog(FormatText(texts::kStatsCombined, m_counts.redWins, m_counts.draws, m_counts.blackWins,
+                         m_counts.filesFound - games, games));
+    AppendLog(FormatText(texts::kDjkDone, target.c_str()));
+}

@@ -1,0 +1,148 @@
+#include "book/builder_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "base/md5.h"
+#include "core/records/record_file.h"
+#include "platform/codepage.h"
+#include "platform/file_names.h"
+#include "platform/positioned_file.h"
+
+namespace builder {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> OsPath(const std::string& gbkPath) { return platform::PathFromGbk(gbkPath); }
+
+std::optional<std::string> SqlitePath(const std::string& gbkPath) { return platform::GbkToUtf8(gbkPath); }
+
+bool ReadRecordBytes(const std::string& gbkPath, std::string& bytes) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    return path && records::ReadWholeFile(path->string(), bytes);
+}
+
+std::string FileMd5(const std::string& gbkPath) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    if (!path) return {};
+    return GetFileMD5(std::fopen(path->c_str(), "rb"));
+}
+
+std::optional<std::string> ReadTextFile(const std::string& gbkPath) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool AppendToFile(const std::string& gbkPath, std::string_view bytes) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    if (!path) return false;
+    std::ofstream out(*path, std::ios::binary | std::ios::app);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+bool ReplaceFileContent(const std::string& gbkPath, std::string_view bytes) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    if (!path) return false;
+    fs::path partial = *path;
+    partial += ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (out.fail()) {
+            std::error_code ignored;
+            fs::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    fs::rename(partial, *path, error);
+    if (error) fs::remove(partial, error);
+    return !error;
+}
+
+bool FileExists(const std::string& gbkPath) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    std::error_code error;
+    return path && fs::exists(fs::symlink_status(*path, error));
+}
+
+bool RemoveFile(const std::string& gbkPath, std::string* errorText) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    if (!path) return false;
+    std::error_code error;
+    fs::remove(*path, error);
+    if (error && errorText) *errorText = error.message();
+    return !error;
+}
+
+bool RenameFile(const std::string& gbkFrom, const std::string& gbkTo, std::string* errorText) {
+    const std::optional<fs::path> from = OsPath(gbkFrom), to = OsPath(gbkTo);
+    if (!from || !to) {
+        *errorText = "invalid file name";
+        return false;
+    }
+    std::error_code error;
+    fs::rename(*from, *to, error);
+    if (error) *errorText = error.message();
+    return !error;
+}
+
+bool SyncFile(const std::string& gbkPath, std::string* errorText) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    if (!path) return false;
+    platform::PositionedFile file;
+    int error = file.open(path->string(), platform::FileAccess::ReadWrite);
+    if (error == 0) error = file.sync();
+    if (error != 0) *errorText = platform::systemErrorText(error);
+    return error == 0;
+}
+
+bool CreateFolder(const std::string& gbkPath) {
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    std::error_code error;
+    return path && (fs::create_directories(*path, error) || fs::is_directory(*path, error));
+}
+
+bool SameFile(const std::string& gbkA, const std::string& gbkB) {
+    if (gbkA == gbkB) return true;
+    const std::optional<fs::path> a = OsPath(gbkA), b = OsPath(gbkB);
+    std::error_code error;
+    return a && b && fs::equivalent(*a, *b, error);
+}
+
+std::string FolderIdentity(const std::string& gbkFolder) {
+    const std::optional<fs::path> path = OsPath(gbkFolder);
+    if (!path) return {};
+    std::error_code error;
+    const fs::path canonical = fs::canonical(*path, error);
+    return error ? std::string() : canonical.string();
+}
+
+FolderListing ListFolder(const std::string& gbkFolder) {
+    FolderListing listing;
+    const std::optional<fs::path> folder = OsPath(gbkFolder);
+    if (!folder) return listing;
+    std::error_code error;
+    for (fs::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
+        const std::optional<std::string> name = platform::GbkFromPath(it->path().filename());
+        if (!name) continue;
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            listing.folders.push_back(*name);
+        else if (it->is_regular_file(typeError))
+            listing.files.push_back(*name);
+    }
+    std::sort(listing.files.begin(), listing.files.end());
+    std::sort(listing.folders.begin(), listing.folders.end());
+    return listing;
+}
+
+}  // namespace builder

@@ -1,0 +1,185 @@
+#include "book/djk_tables.h"
+
+#include <cstdio>
+
+#include "core/chess_game.h"
+#include "core/records/record.h"
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr int kFenBytes = 64;
+constexpr int kMoveEntries = 2048;
+
+// The game database's readers take these as they are; each is run once on a new file.
+constexpr const char* kNewFileStatements[] = {
+    "PRAGMA case_sensitive_like = 1;",
+    "PRAGMA temp_store = 2;",
+    "PRAGMA page_size = 4096;",
+    "PRAGMA default_cache_size = 8000;",
+    "PRAGMA count_changes = 0;",
+    "PRAGMA journal_mode = WAL;",
+    "PRAGMA synchronous = OFF;",
+    "create table djkii([vno] INTEGER, [vred] BLOB, [vblack] BLOB, [vecco] INTEGER, [vdate] DOUBLE, "
+    "[vdelete] INTEGER, [vresult] INTEGER, [vver] INTEGER, [vsize] INTEGER, [vunknown] INTEGER);",
+    "create index idxii1 on djkii(vno);",
+    "create index idxii2 on djkii(vdelete);",
+    "create index idxii3 on djkii(vresult);",
+    "create table djkis([vno] INTEGER, [vfen] BLOB, [vstep] BLOB);",
+    "create index idxis on djkis(vno);",
+    "create table djkbk([vkeyh] INTEGER, [vkeyl] INTEGER, [vno] INTEGER, [vstep] INTEGER, [vnextmove] INTEGER);",
+    "create index idxbk1 on djkbk(vkeyh);",
+    "create index idxbk2 on djkbk(vkeyl);",
+    "create index idxbk3 on djkbk(vno);",
+    "create index idxbk4 on djkbk(vnextmove);",
+};
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+long DaysFromCivil(long y, long m, long d) {
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The OLE automation date covers the years 100 to 9999.
+std::optional<double> OleDate(int year, int month, int day) {
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return std::nullopt;
+    return static_cast<double>(DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30));
+}
+
+std::string Utf8Name(const std::string& gbk) {
+    return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
+}
+
+void BindBlob(SqliteStatement& statement, int parameter, const std::string& bytes) {
+    statement.bindBlob(parameter, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+double OleDateOf(const std::string& date) {
+    int year = 0, month = 0, day = 0;
+    std::sscanf(date.c_str(), "%d-%d-%d", &year, &month, &day);
+    if (const std::optional<double> exact = OleDate(year, month, day)) return *exact;
+    if (const std::optional<double> firstOfMonth = OleDate(year, month, 1)) return *firstOfMonth;
+    return 0;
+}
+
+std::string DjkFenBlob(const std::string& fen) {
+    const size_t sideEnd = fen.find(' ') == std::string::npos ? fen.size() : fen.find(' ') + 2;
+    if (sideEnd > kFenBytes) return fen;
+    std::string blob = fen.substr(0, kFenBytes);
+    blob.resize(kFenBytes, '\0');
+    return blob;
+}
+
+std::string DjkMoveBlob(const CChessGame& game, int moves) {
+    std::string blob(kMoveEntries * 2, '\0');
+    for (int i = 1; i <= moves && i < kMoveEntries; ++i) {
+        const unsigned move = game.m_history[i] & 0xFFFF;
+        blob[i * 2] = static_cast<char>(move & 0xFF);
+        blob[i * 2 + 1] = static_cast<char>(move >> 8);
+    }
+    return blob;
+}
+
+DjkGame DjkGameOf(const CChessGame& game, const CChessRecord& record, int moves) {
+    DjkGame djk;
+    djk.redUtf8 = Utf8Name(record.m_strRed);
+    djk.blackUtf8 = Utf8Name(record.m_strBlack);
+    djk.date = OleDateOf(record.m_strDate);
+    djk.fenBlob = DjkFenBlob(game.GetFen(1));
+    djk.moveBlob = DjkMoveBlob(game, moves);
+    for (int i = 1; i <= moves; ++i) {
+        djk.keys.push_back(game.m_keyHistory[i - 1]);
+        djk.moves.push_back(static_cast<std::uint16_t>(game.m_history[i] & 0xFFFF));
+    }
+    return djk;
+}
+
+bool CDjkWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* error) {
+    m_stmtDjkii.reset();
+    m_stmtDjkis.reset();
+    m_stmtDjkbk.reset();
+    m_numberBase = 0;
+    m_rowsWritten = m_positionRows = 0;
+    if (!m_output.Open(gbkTarget, merge, error)) return false;
+    SqliteDb& db = m_output.Db();
+    try {
+        if (m_output.CopiedTarget()) {
+            db.exec("PRAGMA journal_mode = WAL;");
+            db.exec("PRAGMA synchronous = OFF;");
+            SqliteQuery largest = db.query("select max(vno) from djkis;");
+            if (largest.failed()) throw SqliteError(0, "the file holds no game database");
+            m_numberBase = (largest.eof() ? 0 : largest.getIntField(0)) + 1;
+        } else {
+            for (const char* statement : kNewFileStatements) db.exec(statement);
+            // A merge into a file that is not there yet numbers like a merge into an empty one.
+            if (merge) m_numberBase = 1;
+        }
+        db.exec("begin transaction;");
+        m_stmtDjkii.emplace(db.prepare("insert into djkii values(?,?,?,?,?,?,?,?,?,?);"));
+        m_stmtDjkis.emplace(db.prepare("insert into djkis values(?,?,?);"));
+        m_stmtDjkbk.emplace(db.prepare("insert into djkbk values(?,?,?,?,?);"));
+    } catch (const SqliteError& failure) {
+        *error = failure.what();
+        m_output.Discard();
+        return false;
+    }
+    return true;
+}
+
+void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
+    SqliteStatement& ii = *m_stmtDjkii;
+    ii.reset();
+    ii.bind(1, std::int64_t{number});
+    BindBlob(ii, 2, game.redUtf8);
+    BindBlob(ii, 3, game.blackUtf8);
+    ii.bind(4, std::int64_t{0});
+    ii.bindDouble(5, game.date);
+    ii.bind(6, std::int64_t{0});
+    ii.bind(7, std::int64_t{result});
+    ii.bind(8, std::int64_t{11});
+    ii.bind(9, std::int64_t{32});
+    ii.bind(10, std::int64_t{0});
+    ii.execDML();
+
+    SqliteStatement& bk = *m_stmtDjkbk;
+    for (size_t i = 0; i < game.moves.size(); ++i) {
+        // The halves of the key as signed 32-bit numbers, as the pane asks for them.
+        const std::uint64_t key = game.keys[i];
+        bk.reset();
+        bk.bind(1, std::int64_t{static_cast<std::int32_t>(key >> 32)});
+        bk.bind(2, std::int64_t{static_cast<std::int32_t>(key & 0xFFFFFFFF)});
+        bk.bind(3, std::int64_t{number});
+        bk.bind(4, static_cast<std::int64_t>(i));
+        bk.bind(5, std::int64_t{game.moves[i]});
+        bk.execDML();
+    }
+
+    SqliteStatement& is = *m_stmtDjkis;
+    is.reset();
+    is.bind(1, std::int64_t{number});
+    BindBlob(is, 2, game.fenBlob);
+    BindBlob(is, 3, game.moveBlob);
+    is.execDML();
+    m_positionRows += static_cast<std::int64_t>(game.moves.size());
+    m_rowsWritten += 2 + static_cast<std::int64_t>(game.moves.size());
+}
+
+void CDjkWriter::Commit() {
+    m_stmtDjkii.reset();
+    m_stmtDjkis.reset();
+    m_stmtDjkbk.reset();
+    m_output.Db().exec("commit transaction;");
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The plain byte-wise tests the server's lines are recognised by, and the decimal numbers read
+// from them. The lines are GBK; every test compares bytes, as the platform's own client does.
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+namespace online {
+
+inline bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+inline bool ContainsAny(std::string_view line, std::initializer_list<std::string_view> texts) {
+    for (const std::string_view text : texts) {
+        if (Contains(line, text)) return true;
+    }
+    return false;
+}
+
+// The rest of the line after the first occurrence of marker; nothing when the line lacks it.
+inline std::optional<std::string_view> After(std::string_view line, std::string_view marker) {
+    const auto at = line.find(marker);
+    if (at == std::string_view::npos) return std::nullopt;
+    return line.substr(at + marker.size());
+}
+
+// The decimal number at the front of text: leading white space skipped, an optional sign, the
+// digits up to the first other byte; 0 when no digit follows. Values beyond int are clamped.
+int ReadDecimal(std::string_view text);
+
+// ReadDecimal of the text right after the first marker; 0 when the line lacks it.
+int NumberAfter(std::string_view line, std::string_view marker);
+
+}  // namespace online

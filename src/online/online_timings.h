@@ -1,0 +1,29 @@
+#pragma once
+// Every time-out and pause of the platform session in one record, with the program's values as
+// defaults. Tests shorten them, and may take the pauses over (sleep) to see which were taken.
+#include <functional>
+
+namespace online {
+
+struct OnlineTimings {
+    int waitPassMs = 10;             // each pass of the thread while it waits for a log-in
+    int closeSettleMs = 10;          // after closing the socket before a connection attempt
+    int connectTimeoutMs = 5000;     // a connection attempt
+    int readableWaitMs = 5000;       // each wait for the server's text
+    int writableWaitMs = 5000;       // each wait before a line is sent
+    int attemptRetryMs = 1000;       // after a failed connection attempt
+    int receiveErrorPauseMs = 500;   // after a receive error or an overflow, before reconnecting
+    int loginFailurePauseMs = 1000;  // after a refused name or the third wrong password
+    int idleFirstPauseMs = 100;      // after the first silent pass
+    int idlePauseMs = 200;           // after each further silent pass
+    int answerPauseMs = 1000;        // after a join or refill answer, and after the keep-alive command
+    // Takes every pause of the session (milliseconds); empty: the thread sleeps.
+    std::function<void(int)> sleep;
+};
+
+OnlineTimings& onlineTimings();
+
+// A pause of the session, through onlineTimings().sleep.
+void OnlinePause(int milliseconds);
+
+}  // namespace online

@@ -1,0 +1,215 @@
+// The builder never loses the file it replaces: a stop commits what was gathered, a failure or a
+// killed process leaves the old file as it was, and the book slots holding the file follow it.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "book/slot_release.h"
+#include "builder_fixture.h"
+
+namespace {
+
+const std::string kMakebook = std::string(QORVEL_BINARY_DIR) + "/tools/makebook";
+
+struct ChildRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs makebook in a child process, as the unprivileged user "nobody" when asked.
+pid_t StartMakebook(const std::vector<std::string>& args, bool asNobody, int* outputFd) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        std::vector<char*> argv{const_cast<char*>(kMakebook.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(kMakebook.c_str(), argv.data());
+        _exit(91);
+    }
+    close(out[1]);
+    *outputFd = out[0];
+    return child;
+}
+
+ChildRun Finish(pid_t child, int outputFd) {
+    ChildRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(outputFd, buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(n));
+    close(outputFd);
+    waitpid(child, &run.status, 0);
+    return run;
+}
+
+constexpr const char* kAllRows = "select * from qvvyn order by id;";
+
+}  // namespace
+
+// Exit during the reading ends it; the games read so far are written and committed through the
+// same rename, and the repair question is not asked.
+TEST_F(BuilderTest, StopDuringReadingCommitsWhatWasGathered) {
+    MakeTree();
+    settings_.m_nProgressIntervalMs = 0;
+    settings_.m_nReaderThreads = 2;
+    events_.onProgress = [&](int position, int range) {
+        if (range == 11 && position == 2) builder_->m_bStop = true;  // after a.pgn and b.PGN
+    };
+    EXPECT_EQ(Run(), 1) << builder_->Error();
+    EXPECT_FALSE(builder_->m_bStop);
+    EXPECT_EQ(builder_->Counts().linesKept, 2);
+    // a.pgn won, b.PGN drew.
+    EXPECT_EQ(RowsUnder(KeyAfter({})), std::to_string(MoveOf("h2e2")) + "|3|1|1|0|1|1\n");
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+    EXPECT_EQ(events_.questions.size(), 1u);
+    EXPECT_NE(Utf8(builder_->Log()).find("开局库制作成功"), std::string::npos);
+}
+
+// Exit during the writing ends it at the next position; the rows written so far are committed.
+TEST_F(BuilderTest, StopDuringWritingCommitsTheRowsWritten) {
+    MakeTree();
+    settings_.m_nProgressIntervalMs = 0;
+    int positions = 0;
+    events_.onProgress = [&](int position, int range) {
+        if (range != 11 && range > 0) {
+            positions = range;
+            if (position == 10) builder_->m_bStop = true;
+        }
+    };
+    EXPECT_EQ(Run(), 1);
+    EXPECT_GT(positions, 100);
+    EXPECT_EQ(Sql("select count(distinct vkey) from qvvyn;"), "10\n");
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+}
+
+// A second run in the same process starts afresh and writes the same file.
+TEST_F(BuilderTest, SecondRunWritesTheSameBook) {
+    MakeTree();
+    ASSERT_EQ(Run(), 1);
+    const std::string first = Sql(kAllRows);
+    ASSERT_EQ(builder_->Run(), 1);
+    EXPECT_EQ(Sql(kAllRows), first);
+    EXPECT_EQ(builder_->Counts().linesKept, 5);
+}
+
+TEST_F(BuilderTest, OutputThatCannotBeCreatedEndsTheRunWithTheReason) {
+    MakeTree();
+    settings_.m_strOutput = (folder_ / "no such folder" / "book.vyn").string();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(builder_->Error(), "");
+    const std::string log = Utf8(builder_->Log());
+    EXPECT_NE(log.find("无法写入输出文件 " + settings_.m_strOutput), std::string::npos) << log;
+    EXPECT_EQ(log.find("制作成功"), std::string::npos);
+    EXPECT_EQ(events_.questions.back().icon, platform::Icon::Error);
+}
+
+// A user who may not write into the target's folder gets an error that says why, and the old
+// book stays as it was.
+TEST_F(BuilderTest, UnwritableFolderLeavesTheOldBookAndSaysWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the builder as another user";
+    MakeTree();
+    ASSERT_EQ(Run(), 1);
+    const std::string before = Sql(kAllRows);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path()))
+        if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
+    chmod(folder_.path().c_str(), 0755);
+    chmod((folder_ / "out").c_str(), 0555);
+    int fd = -1;
+    const pid_t child = StartMakebook({"--mode", "memory", Records(), Book()}, /*asNobody=*/true, &fd);
+    ASSERT_GT(child, 0);
+    const ChildRun run = Finish(child, fd);
+    chmod((folder_ / "out").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_NE(run.output.find("makebook: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("unable to open database file"), std::string::npos) << run.output;
+    EXPECT_EQ(Sql(kAllRows), before);
+}
+
+// A process killed in the middle of a run leaves the old book whole; the next run removes what
+// the killed one left.
+TEST_F(BuilderTest, KilledRunLeavesTheOldBook) {
+    MakeTree();
+    ASSERT_EQ(Run(), 1);
+    const std::string before = Sql(kAllRows);
+    const std::filesystem::path many = folder_ / "records" / "many";
+    std::filesystem::create_directories(many);
+    for (int i = 0; i < 3000; ++i) WriteGameFile(many / ("g" + std::to_string(i) + ".pgn"), RandomGameSpec(i));
+
+    int fd = -1;
+    const pid_t child = StartMakebook({"--threads", "1", Records(), Book()}, /*asNobody=*/false, &fd);
+    ASSERT_GT(child, 0);
+    const std::string temporary = Book() + ".building";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(temporary) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(std::filesystem::exists(temporary));
+    kill(child, SIGKILL);
+    const ChildRun run = Finish(child, fd);
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+    EXPECT_EQ(Sql(kAllRows), before);
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+
+    std::filesystem::remove_all(many);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_FALSE(std::filesystem::exists(temporary + "-wal"));
+}
+
+// A book open in a slot is closed before the new file takes its name and opened again after,
+// with its settings; the slot then reads the new file.
+TEST_F(BuilderTest, BookOpenInASlotFollowsTheNewFile) {
+    MakeTree();
+    ASSERT_EQ(Run(), 1);
+    std::array<CBookSlot, 3> slots;
+    slots[2].Open(Book());
+    ASSERT_TRUE(slots[2].IsOpen());
+    slots[2].m_nSide = 3;
+    slots[2].m_bInUse = 1;
+    BookMove rows[kMaxBookRows];
+    const BookKey start = std::stoull(KeyAfter({}));
+    ASSERT_EQ(slots[2].QueryMoves(start, rows), 2);
+
+    SlotRelease release(slots);
+    events_.onRelease = [&](const std::string& path) {
+        release.Release(path);
+        EXPECT_FALSE(slots[2].IsOpen());
+    };
+    events_.onReopen = [&](const std::string&) { release.Reopen(); };
+    settings_.m_bCombine = 1;
+    ASSERT_EQ(Run(), 1) << builder_->Error();
+    ASSERT_TRUE(slots[2].IsOpen());
+    EXPECT_EQ(slots[2].m_nSide, 3);
+    EXPECT_EQ(slots[2].m_bInUse, 1);
+    BookMove merged[kMaxBookRows];
+    ASSERT_EQ(slots[2].QueryMoves(start, merged), 2);
+    int h2e2Wins = 0;
+    for (int i = 0; i < 2; ++i)
+        if (merged[i].wMove == MoveOf("h2e2")) h2e2Wins = merged[i].nWin;
+    EXPECT_EQ(h2e2Wins, 4);
+    slots[2].Close();
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+}
+
+// Companions an old book left behind (a log from a crash, say) go with it: the new file is not
+// read through them.
+TEST_F(BuilderTest, StaleCompanionsOfTheTargetGoWithIt) {
+    MakeTree();
+    WriteBytes(Book(), "an old book that is no database");
+    WriteBytes(Book() + "-wal", std::string(4096, '\x37'));
+    WriteBytes(Book() + "-shm", std::string(32768, '\x11'));
+    ASSERT_EQ(Run(), 1) << builder_->Error();
+    EXPECT_NE(ReadBytes(Book() + "-wal"), std::string(4096, '\x37'));
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+    EXPECT_EQ(Sql("select count(*) from qvvyn where vindex=1;"), "2\n");
+}

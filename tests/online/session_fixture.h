@@ -1,0 +1,99 @@
+#pragma once
+// A running session thread against the fake platform server: the client data and settings in the
+// program folder point it at the server; the test thread plays the interface thread, handling
+// what the session sends the frame while the server plays its transcript.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_platform_server.h"
+#include "online/server_dispatcher.h"
+#include "online/server_texts.h"
+#include "online/session_thread.h"
+#include "online_fixture.h"
+
+namespace online_test {
+
+using Step = FakePlatformServer::Step;
+using S = FakePlatformServer;
+
+inline const online::ScrambleKey kKey = {'K', 'e', 'y', '7'};
+
+class SessionFixture : public OnlineFixture {
+protected:
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        WriteBytes(folder_ / "ytclient.dat", TestClientDataText());
+        WriteSettings(1);
+    }
+    void TearDown() override {
+        StopSession();
+        OnlineFixture::TearDown();
+    }
+
+    void WriteSettings(int guest, const std::string& more = "") {
+        WriteBytes(folder_ / "setting.ini",
+                   "[YTConn]\r\nSrvId=0\r\nYTServer=127.0.0.1\r\nYTPort=" + std::to_string(server_.Port()) +
+                       "\r\nGuest=" + std::to_string(guest) + "\r\n" + more);
+    }
+
+    // Starts the thread and asks it to connect, as the log-in command does.
+    void StartSession() {
+        dispatcher_ = std::make_unique<online::ServerLineDispatcher>(context_);
+        thread_ = std::make_unique<online::OnlineSessionThread>(context_, *dispatcher_);
+        thread_->Start();
+        online::g_ytSession.m_nConnectRequest = 24;
+    }
+
+    // Plays the transcript while handling the frame's messages; the first failed step, or "".
+    std::string Play(std::vector<Step> steps) {
+        server_.Play(std::move(steps));
+        PumpUntil([&] { return server_.Finished(); });
+        return server_.Finish();
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            platform::MainBus().DispatchPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        platform::MainBus().DispatchPending();
+        return true;
+    }
+
+    // Ends the thread as the program's stop routine does: quit flag, then the socket closed.
+    bool StopSession() {
+        if (!thread_) return true;
+        g_bQuit = 1;
+        online::g_ytSocket.Close();
+        const bool ended = PumpUntil([&] { return thread_->WaitForEnd(std::chrono::milliseconds(1)); });
+        thread_.reset();
+        return ended;
+    }
+
+    static std::vector<Step> Concat(std::initializer_list<std::vector<Step>> parts) {
+        std::vector<Step> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+
+    // A guest log-in up to the client's version line; the server's first line is `welcome`.
+    static std::vector<Step> GuestLogin(const std::string& welcome = "Welcome\r\n") {
+        return {S::AcceptClient(),     S::SendGreeting(60, kKey, true),
+                S::ExpectId(),         S::SendText(online::kNewcomerQuestion),
+                S::Expect("iamguest"), S::SendText(welcome + "%"),
+                S::Expect("myver 193")};
+    }
+
+    FakePlatformServer server_;
+    online::OnlineContext context_ = FrameContext(&frame_);
+    std::unique_ptr<online::ServerLineDispatcher> dispatcher_;
+    std::unique_ptr<online::OnlineSessionThread> thread_;
+};
+
+}  // namespace online_test

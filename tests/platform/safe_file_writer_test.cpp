@@ -1,0 +1,141 @@
+#include "platform/safe_file_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/file_faults.h"
+#include "common/temp_folder.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGbkFolder = "\xC6\xE5\xC6\xD7";             // 棋谱
+const std::string kUtf8Folder = "\xE6\xA3\x8B\xE8\xB0\xB1";    // 棋谱
+const std::string kGbkName = "\xCF\xF3\xC6\xE5.pgn";           // 象棋.pgn
+const std::string kUtf8Name = "\xE8\xB1\xA1\xE6\xA3\x8B.pgn";  // 象棋.pgn
+
+std::size_t EntriesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+mode_t ModeOf(const fs::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+TEST(SafeFileWriter, GbkPathReachesTheDiskAsUtf8) {
+    TempFolder folder;
+    fs::create_directory(folder / kUtf8Folder);
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(folder.path().string() + "/" + kGbkFolder + "/" + kGbkName, "1. h2e2", &error))
+        << error;
+    const fs::path written = folder / kUtf8Folder / kUtf8Name;
+    EXPECT_EQ(ReadBytes(written), "1. h2e2");
+    EXPECT_EQ(ModeOf(written), 0644u);
+    EXPECT_EQ(EntriesIn(folder / kUtf8Folder), 1u);
+}
+
+TEST(SafeFileWriter, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const fs::path file = folder / "setting.ini";
+    WriteBytes(file, std::string(5000, 'o'));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WriteOsFileSafely(file, "new"));
+    EXPECT_EQ(ReadBytes(file), "new");
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+TEST(SafeFileWriter, NamesAtTheSystemsLengthLimitAreWrittenToo) {
+    TempFolder folder;
+    std::string gbkName, utf8Name;
+    for (int i = 0; i < 83; ++i) gbkName += "\xD6\xD0", utf8Name += "\xE4\xB8\xAD";  // 249 bytes of 中
+    gbkName += ".pgn", utf8Name += ".pgn";
+    ASSERT_TRUE(WriteFileSafely(folder.path().string() + "/" + gbkName, "old"));
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(folder.path().string() + "/" + gbkName, "new", &error)) << error;
+    EXPECT_EQ(ReadBytes(folder / utf8Name), "new");
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+TEST(SafeFileWriter, ALinkStaysALinkAndItsFileIsReplaced) {
+    TempFolder folder;
+    WriteBytes(folder / "real.pgn", "old");
+    fs::create_symlink("real.pgn", folder / "link.pgn");
+    ASSERT_TRUE(WriteOsFileSafely(folder / "link.pgn", "new"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.pgn")));
+    EXPECT_EQ(ReadBytes(folder / "real.pgn"), "new");
+}
+
+TEST(SafeFileWriter, FailuresAreReportedAndChangeNothing) {
+    TempFolder folder;
+    fs::create_directory(folder / "taken.pgn");
+    WriteBytes(folder / "taken.pgn" / "inside", "kept");
+    struct Case {
+        const char* name;
+        std::string gbkPath;
+    };
+    const Case cases[] = {
+        {"missing folder", (folder / "missing" / "a.pgn").string()},
+        {"name that is no GBK text", (folder / "a\xBA.pgn").string()},
+        {"a folder stands at the name", (folder / "taken.pgn").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(WriteFileSafely(c.gbkPath, "bytes", &error));
+        EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadBytes(folder / "taken.pgn" / "inside"), "kept");
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+    EXPECT_EQ(EntriesIn(folder / "taken.pgn"), 1u);
+}
+
+TEST(SafeFileWriter, ReadOnlyFolderKeepsTheOldFileByteForByte) {
+    TempFolder folder;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    const fs::path file = folder / kUtf8Name;
+    const std::string old = "old record\r\n" + std::string(3000, '\xB0');
+    WriteBytes(file, old);
+    fs::permissions(file, fs::perms::all);  // the file itself may be written: only the folder is closed
+    const std::string gbkPath = folder.path().string() + "/" + kGbkName;
+    const int outcome = RunUnprivileged([&] {
+        std::string error;
+        if (WriteFileSafely(gbkPath, "new", &error)) return 1;
+        return error.find("Permission denied") == std::string::npos ? 2 : 0;
+    });
+    if (outcome == kFaultUnavailable) GTEST_SKIP() << "cannot drop to an unprivileged user";
+    EXPECT_EQ(outcome, 0) << "1: the write reported success; 2: the error does not say why";
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(EntriesIn(folder.path()), 1u);
+}
+
+TEST(SafeFileWriter, FullDiskKeepsTheOldFileByteForByte) {
+    TempFolder folder;
+    const fs::path disk = folder / kUtf8Folder;
+    fs::create_directory(disk);
+    const std::string gbkPath = folder.path().string() + "/" + kGbkFolder + "/" + kGbkName;
+    const std::string old(20000, 'o');
+    const int outcome = RunOnSmallDisk(disk, 64 * 1024, [&] {
+        if (!WriteFileSafely(gbkPath, old)) return 1;
+        std::string error;
+        if (WriteFileSafely(gbkPath, std::string(100000, 'n'), &error)) return 2;
+        if (error.find("No space left") == std::string::npos) return 3;
+        if (ReadBytes(disk / kUtf8Name) != old) return 4;
+        if (EntriesIn(disk) != 1) return 5;
+        return WriteFileSafely(gbkPath, "fits again") && ReadBytes(disk / kUtf8Name) == "fits again" ? 0 : 6;
+    });
+    if (outcome == kFaultUnavailable) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    EXPECT_EQ(outcome, 0) << "1: the first save failed; 2: the save on a full disk reported success; 3: the error "
+                             "does not say the disk is full; 4: the old file changed; 5: a temporary file stayed; "
+                             "6: the disk did not recover";
+}
+
+}  // namespace
+}  // namespace platform
