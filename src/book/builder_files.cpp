@@ -15,7 +15,7 @@ namespace builder {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> OsPath(const std::string& gbkPath) { return platform::PathFromGbk(gbkPath); }
+std::optional<fs::path> OsPath(const std::string& gbkPath) { return platform::ToOsPath(gbkPath); }
 
 std::optional<std::string> SqlitePath(const std::string& gbkPath) { return platform::GbkToUtf8(gbkPath); }
 
@@ -132,7 +132,7 @@ FolderListing ListFolder(const std::string& gbkFolder) {
     if (!folder) return listing;
     std::error_code error;
     for (fs::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error)) {
-        const std::optional<std::string> name = platform::GbkFromPath(it->path().filename());
+        const std::optional<std::string> name = platform::FromOsPath(it->path().filename());
         if (!name) continue;
         std::error_code typeError;
         if (it->is_directory(typeError))
