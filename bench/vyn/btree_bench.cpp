@@ -1,77 +1,63 @@
-// Target: walking the index of 1,000,000 book rows at 1,000,000 rows per second or more. The
-// tree is the book table's index on its 16-character "pkey" over 4096-byte pages, the entries
-// pointing at records by page and slot; inserting reports its own rate.
+// Target: walking 1,000,000 book rows in "pkey" order at 1,000,000 rows per second or more. The
+// rows live in record pages of 4096 bytes with the book table's index on its 16-character
+// "pkey"; each step of the walk finds the next index entry and reads its row into a record
+// buffer. Inserting (record, page index and key index) reports its own rate.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "memory_page_manager.h"
+#include "book_records_support.h"
 #include "platform/random_source.h"
-#include "vyn/engine/btree/btree.h"
+#include "vyn/engine/btree/record_index.h"
 #include "vyn/engine/definitions/index_defs.h"
-#include "vyn/engine/keys/key_ref.h"
-#include "vyn/engine/records/field_manager.h"
 
 namespace {
 
 using namespace vyn;
 
 constexpr int kRows = 1000000;
-constexpr int kSession = 1;
-constexpr TVDBStepCodes kSteps{20069, 20070, 20069, 20071};
+constexpr int kSession = vyn::testing::BookRecords::kSession;
 
-// The book table's fields and its index on "pkey".
-struct BookIndex {
-    BookIndex() : pages(4096), tree(pages, keys) {
-        TVDBFieldDef& pkey = fields.FieldDefs().AddCreated();
-        pkey.SetName("pkey");
-        pkey.SetFieldDefDataType(aftString, 16);
-        for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"}) {
-            TVDBFieldDef& f = fields.FieldDefs().AddCreated();
-            f.SetName(name);
-            f.SetFieldDefDataType(aftInteger, 0);
-        }
-        fields.FieldDefs().RecalcFieldOffsets();
-        index.Columns = {TVDBIndexColumn{"pkey"}};
-        keys.Assign(index, &fields);
-        keys.ReferenceSize = 6;
-        tree.CreateRoot(kSession);
+struct BookTable : vyn::testing::BookRecords {
+    BookTable() : BookRecords(4096), index(*this, records, fields) {
+        def.SetName("idx_open");
+        def.ObjectId = 9;
+        def.Columns = {TVDBIndexColumn{"pkey"}};
+        index.CreateIndex(-2, def);
+        ApplyChanges(-2);
     }
-    TVDBBaseFieldManager fields;
-    TVDBIndexDef index;
-    TVDBRecordKeyRef keys;
-    testing::MemoryPageManager pages;
-    TVDBBTree tree;
+    TVDBIndexDef def;
+    TVDBBTreeRecordIndex index;
 };
 
-// 1,000,000 rows with 16-digit keys in random order, 40 records to a record page.
-void InsertRows(BookIndex& book) {
+// 1,000,000 rows with 16-digit keys, in random order or (a table filled from sorted input, its
+// record pages then lying in key order) sorted.
+void InsertRows(BookTable& book, bool sorted) {
     platform::RandomSource random(5);
-    std::vector<uint8_t> record(static_cast<size_t>(book.fields.FieldDefs().GetMemoryRecordBufferSize()), 0);
-    std::vector<uint8_t> key(static_cast<size_t>(book.keys.ShortKeySize));
-    const int offset = book.fields.FieldDefs().GetDef(0).MemoryOffset;
+    std::vector<std::string> keys;
     for (int row = 0; row < kRows; ++row) {
         char text[17];
         std::snprintf(text, sizeof text, "%016lld", static_cast<long long>(random.between(0, 9999999999999999)));
-        std::memcpy(record.data() + offset, text, 16);
-        book.keys.MakeShortKeyFromRecordBuffer(record.data(), key.data());
-        uint8_t id[6];
-        const int32_t page = 100 + row / 40;
-        const uint16_t slot = static_cast<uint16_t>(row % 40);
-        std::memcpy(id, &page, 4);
-        std::memcpy(id + 4, &slot, 2);
-        book.tree.InsertLeafEntry(kSession, key.data(), id);
+        keys.emplace_back(text, 16);
     }
-    book.pages.ApplyChanges(kSession);
+    if (sorted) std::sort(keys.begin(), keys.end());
+    for (int row = 0; row < kRows; ++row) {
+        const auto record = book.Row(keys[static_cast<size_t>(row)], row);
+        TVDBPageItemID id;
+        book.records.AddRecord(kSession, record.data(), id);
+        book.index.InsertRecord(kSession, record.data(), id);
+    }
+    book.ApplyChanges(kSession);
 }
 
 void BM_InsertRows(benchmark::State& state) {
     for (auto _ : state) {
-        auto book = std::make_unique<BookIndex>();
-        InsertRows(*book);
+        auto book = std::make_unique<BookTable>();
+        InsertRows(*book, state.range(0) != 0);
         state.PauseTiming();
         book.reset();
         state.ResumeTiming();
@@ -81,25 +67,29 @@ void BM_InsertRows(benchmark::State& state) {
 }
 
 void BM_WalkRows(benchmark::State& state) {
-    BookIndex book;
-    InsertRows(book);
-    uint8_t id[6];
+    BookTable book;
+    InsertRows(book, state.range(0) != 0);
+    std::vector<uint8_t> row(static_cast<size_t>(book.fields.FieldDefs().GetMemoryRecordBufferSize()));
     for (auto _ : state) {
-        TVDBKeyPath path;
+        TVDBNavigationInfo info;
+        info.RecordBuffer = row.data();
+        info.IsBOF = true;
+        info.GetRecordMode = grmNext;
+        TVDBIndexPositionCache cache;
         int64_t rows = 0;
-        for (bool more = book.tree.GetFirstPosition(kSession, path); more;
-             more = book.tree.GetNextPosition(kSession, path, kSteps)) {
-            book.tree.ReadEntry(kSession, path, nullptr, id);
+        for (book.index.GetRecordBuffer(kSession, info, &cache, book.records.StateCounter);
+             info.GetRecordResult == grrOK;
+             book.index.GetRecordBuffer(kSession, info, &cache, book.records.StateCounter))
             ++rows;
-        }
         if (rows != kRows) state.SkipWithError("the walk missed rows");
     }
     state.counters["rows_per_second"] =
         benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_InsertRows)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_WalkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 0: keys in random order; 1: keys in ascending order.
+BENCHMARK(BM_InsertRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+BENCHMARK(BM_WalkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(0)->Arg(1);
 
 }  // namespace
 
