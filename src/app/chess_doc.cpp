@@ -1,5 +1,6 @@
 #include "app/chess_doc.h"
 
+#include "app/last_position.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -164,7 +165,7 @@ int CChessDoc::NewGame() {
     // Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
-        const int threads = std::max(1, settings.ReadSettingInt("EngingSet", "MultiThreads", 0) + 1);
+        const int threads = ThreadCount(settings.ReadSettingInt("EngingSet", "MultiThreads", 0));
         const int hash = HashSizeMB(settings.ReadSettingInt("EngingSet", "HashSize", 1));
         for (int side : {SIDE_BLACK, SIDE_RED}) {
             if (!ctrl.IsEngineLoaded(side >> 5)) continue;
@@ -200,11 +201,7 @@ int CChessDoc::NewGame() {
 // recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
 // a CR before the line end. A log that cannot be written is skipped; the last one stays.
 void CChessDoc::WriteLastPositionLog() const {
-    const char* const eol = "\r\r\n";
-    std::string text = std::to_string(m_game->m_nPly) + eol;
-    text += "[FEN \"" + m_game->GetFen(1) + "\"]" + eol;
-    for (int ply = 1; ply < m_game->m_nLastPly; ++ply) text += m_game->NotationAt(ply) + eol;
-    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", text);
+    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", LastPositionLogText(*m_game));
 }
 
 bool CChessDoc::OpenRecord() {

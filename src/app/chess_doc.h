@@ -74,6 +74,15 @@ public:
     // Ends the control thread and the engines; run once, before the windows go.
     void StopAll();
 
+    // ---- File commands ----
+    // A new game: the control thread starts it (directly while start-up still runs).
+    bool OnNewDocument();
+    // Checks that the file is a record that can be read and asks the control thread to load it
+    // into the main game; a refusal is reported. True when it was accepted.
+    bool OnOpenDocument(const std::string& path);
+    // Closing the document ends the play side first (StopAll).
+    void OnCloseDocument();
+
     // ---- Engine and option commands ----
     // 1639: the time control, the clocks and the engine pane after the settings changed.
     void OnThreadsHashChanged();

@@ -26,7 +26,7 @@ constexpr const char* kNoSuchEngine =
 
 std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex) {
     if (disabled) return "T:? H:?";
-    return platform::FormatText("T:%d H:%d", std::max(1, threadsIndex + 1), HashSizeMB(hashIndex));
+    return platform::FormatText("T:%d H:%d", ThreadCount(threadsIndex), HashSizeMB(hashIndex));
 }
 
 void CChessDoc::OnThreadsHashChanged() {

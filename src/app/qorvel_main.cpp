@@ -1,51 +1,43 @@
-// Qorvel, while the application shell is still being built: it reads "setting.ini" from the
-// program folder and reports the settings version it finds. It has no windows yet.
+// Qorvel: the desktop xiangqi program. Its windows run on Qt's event loop; the program's own
+// window messages and message boxes go through the platform layer's bus and prompter.
+#include <QApplication>
 
-#include <cstdio>
-#include <exception>
-#include <optional>
+#include <filesystem>
 #include <string>
 
-#include "base/setting_file.h"
+#include "app/ui/chess_app.h"
 #include "platform/codepage.h"
-#include "platform/file_names.h"
-#include "platform/profile_file.h"
+#include "platform/messages.h"
+#include "platform/qt/qt_message_loop.h"
+#include "platform/qt/qt_prompter.h"
 
 namespace {
 
-// Messages go to a UTF-8 terminal; a path that does not convert is shown as it is.
-std::string ForTerminal(const std::string& gbk) { return platform::GbkToUtf8(gbk).value_or(gbk); }
-
-int ReportSettings() {
-    const SettingFile settings;
-    const std::string path = ForTerminal(settings.Path());
-    const std::optional<std::filesystem::path> file = platform::ToOsPath(settings.Path());
-    if (!file) {
-        std::fprintf(stderr, "qorvel: the settings path %s is not valid GBK text\n", path.c_str());
-        return 1;
-    }
-    const platform::ProfileFileContents contents = platform::ReadProfileFile(*file);
-    if (!contents.error.empty()) {
-        std::fprintf(stderr, "qorvel: %s\n", contents.error.c_str());
-        return 1;
-    }
-    std::printf("Settings file: %s%s\n", path.c_str(),
-                contents.exists ? "" : " (not there yet: every setting has its default)");
-
-    const int version = settings.ReadSettingInt("OTHER", "Ver", 0);
-    std::printf("Settings version (OTHER Ver): %d, %s the expected %d\n", version,
-                version == kSettingsVersion ? "matches" : "differs from", kSettingsVersion);
-    std::printf("Qorvel has no windows yet; this build only reads its settings.\n");
-    return 0;
+// The record file named on the command line, as a full path in the program's text.
+std::string RecordFileArgument(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '\0') return {};
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(argv[1], error);
+    const std::string text = error ? std::string(argv[1]) : path.string();
+    return platform::Utf8ToGbk(text).value_or(text);
 }
 
 }  // namespace
 
-int main() {
-    try {
-        return ReportSettings();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "qorvel: %s\n", error.what());
-        return 1;
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Qorvel");
+    platform::QtMessageLoop loop(platform::MainBus());
+    platform::QtPrompter prompter(platform::MainBus());
+    platform::InstallPrompter(&prompter);
+    const std::string recordFile = RecordFileArgument(argc, argv);
+    if (CChessApp::HandToRunningCopy(recordFile)) return 0;
+    int code = 0;
+    {
+        CChessApp chess(recordFile);
+        if (!chess.InitInstance()) return 1;
+        code = QApplication::exec();
     }
+    platform::InstallPrompter(nullptr);
+    return code;
 }

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "platform/positioned_file.h"
+#include "platform/safe_file_writer.h"
 
 namespace builder {
 
@@ -48,24 +49,7 @@ bool AppendToFile(const std::string& gbkPath, std::string_view bytes) {
 }
 
 bool ReplaceFileContent(const std::string& gbkPath, std::string_view bytes) {
-    const std::optional<fs::path> path = OsPath(gbkPath);
-    if (!path) return false;
-    fs::path partial = *path;
-    partial += ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (out.fail()) {
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, *path, error);
-    if (error) fs::remove(partial, error);
-    return !error;
+    return platform::WriteFileSafely(gbkPath, bytes);
 }
 
 bool FileExists(const std::string& gbkPath) {

@@ -11,6 +11,7 @@
 enum EngineStatusFlags {
     SF_DEPTH = 0x1,
     SF_SCORE = 0x2,
+    SF_THREADSHASH = 0x4,  // start-up asks the frame to show the engine settings
     SF_TIME = 0x10,
     SF_NODES = 0x20,
     SF_CURMOVE = 0x40,

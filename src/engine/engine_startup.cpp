@@ -102,7 +102,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
             if (!m_bDisabled) {
                 int threadsIndex = g_bLeagueRunning ? SettingInt("LeagueMatch", "ThreadsIndex", 0)
                                                     : SettingInt("EngingSet", "MultiThreads", 0);
-                int threads = std::max(threadsIndex + 1, 1);
+                int threads = ThreadCount(threadsIndex);
                 int hashMB = HashSizeMB(SettingInt("EngingSet", "HashSize", 1));
                 for (int k = 0; k < 2; ++k)
                     if (IsEngineLoaded(k)) SendSideOptions(k, threads, hashMB);
@@ -183,7 +183,7 @@ void CEngineCtrl::SendEngineOptions(int n) {
     int protocol = player.m_nProtocol;
     if (!m_bDisabled) {
         int hashMB = HashSizeMB(SettingInt("EngingSet", "HashSize", 1));
-        int threads = std::max(SettingInt("EngingSet", "MultiThreads", 0) + 1, 1);
+        int threads = ThreadCount(SettingInt("EngingSet", "MultiThreads", 0));
         char line[128];
         if (IsGgChess(player)) {
             std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);

@@ -1,5 +1,6 @@
 #include "engine/option_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -145,6 +146,8 @@ std::string BuildOptionCommand(int protocol, int kind, int n, const std::string&
             return {};
     }
 }
+
+int ThreadCount(int index) { return std::clamp(index + 1, 1, 128); }
 
 int HashSizeMB(int index) {
     if (index < 0) index = 1;

@@ -39,3 +39,5 @@ std::string BuildOptionCommand(int protocol, int kind, int n, const std::string&
 // Hash sizes in MB by the stored hash index: a negative index counts as 1 (the default), one past
 // the table as its last entry.
 int HashSizeMB(int index);
+// The thread count of a threads-combo index (0 is one thread), within the combo's 1 to 128.
+int ThreadCount(int index);

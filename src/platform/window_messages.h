@@ -7,7 +7,11 @@
 namespace platform {
 
 inline constexpr unsigned WM_DESTROY = 0x0002;
+inline constexpr unsigned WM_SETTEXT = 0x000C;     // a window's caption; the text is the payload
+inline constexpr unsigned WM_SHOWWINDOW = 0x0018;  // wparam 1: show the window and bring it forward
+inline constexpr unsigned WM_COPYDATA = 0x004A;    // another copy of the program hands over a record file
 inline constexpr unsigned WM_COMMAND = 0x0111;
+inline constexpr unsigned WM_HOTKEY = 0x0312;  // a global hot key was pressed; wparam its identifier
 inline constexpr unsigned WM_USER = 1024;
 
 // Messages of the program, all in the WM_USER range.

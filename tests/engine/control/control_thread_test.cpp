@@ -349,7 +349,6 @@ TEST_F(ControlTest, ClosingWritesTheLastPositionLogOnlyWithAutoRestore) {
             ASSERT_EQ(doc->Control().PlayMove(IccsToMove(move), 0, false), 0) << move;
         }
         ASSERT_EQ(doc->Game().m_nPly, 10);
-        const std::string startFen = doc->Game().GetFen(1);
         doc.reset();
         if (!autoRestore) {
             EXPECT_FALSE(std::filesystem::exists(folder.file("lastpos.log")));
@@ -360,7 +359,8 @@ TEST_F(ControlTest, ClosingWritesTheLastPositionLogOnlyWithAutoRestore) {
                 lines.push_back(text.substr(at, end - at));
             ASSERT_EQ(lines.size(), 11u);
             EXPECT_EQ(lines[0], "10");
-            EXPECT_EQ(lines[1], "[FEN \"" + startFen + "\"]");
+            // Where the game began, not where it stood: start-up replays the moves from it.
+            EXPECT_EQ(lines[1], std::string("[FEN \"") + START_FEN + "\"]");
             for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 8u) << i;
         }
         RecreateDocument();

@@ -1,0 +1,35 @@
+#pragma once
+// The program's global hot keys: section "GHotKey" of the settings holds a key index per action;
+// each index in range stands for one key combination with its own identifier.
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace frame {
+
+enum class HotKeyAction { BossKey, LinkRed, LinkBlack, LinkStop, MoveNow, EngineSettings };
+
+struct HotKeySpec {
+    const char* settingKey;  // in section "GHotKey"
+    HotKeyAction action;
+    int last;             // the key index runs 1 to last; 0 and anything else mean none
+    bool functionKey;     // Ctrl + F(v); else Ctrl + Alt + the v-th letter
+    int identifierBase;   // the identifier is v + base
+    const char* failure;  // GBK message when the key cannot be had
+    unsigned command;     // posted to the frame; 0 for the boss key and the engine settings
+};
+
+std::span<const HotKeySpec> HotKeys();
+
+// One key combination: Ctrl (and Alt with letters) and the key.
+struct HotKeyBinding {
+    int identifier;
+    bool alt;
+    bool functionKey;
+    int number;  // F1..F12 as 1..12, or the letter A..Z as 1..26
+};
+
+// The binding of a key index, none when the index is out of range.
+std::optional<HotKeyBinding> BindingFor(const HotKeySpec& spec, int keyIndex);
+
+}  // namespace frame

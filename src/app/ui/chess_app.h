@@ -1,0 +1,66 @@
+#pragma once
+// The application: start-up builds everything the program runs on in one fixed order (settings
+// version, layout store, document, frame and view, overlays, books and engines, the control
+// thread, the last game, the first-run notice); shutdown ends the document's play side, then
+// the windows, then the document, then writes the layout store.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/startup_hooks.h"
+#include "app/workspace_store.h"
+#include "platform/instance_channel.h"
+
+class BoardWidget;
+class CChessDoc;
+class CMainFrame;
+class CRunWaitWnd;
+class CountdownOverlay;
+
+class CChessApp {
+public:
+    // recordFile: the record named on the command line (GBK), empty for none.
+    explicit CChessApp(std::string recordFile, StartupHooks hooks = {});
+    ~CChessApp();
+    CChessApp(const CChessApp&) = delete;
+    CChessApp& operator=(const CChessApp&) = delete;
+
+    // The start-up sequence; false when the program cannot run.
+    bool InitInstance();
+    // The shutdown sequence, then the event loop is told to end. Runs once.
+    void Shutdown();
+
+    CMainFrame* Frame() const { return m_frame.get(); }
+    CChessDoc* Document() const { return m_doc.get(); }
+    BoardWidget* View() const { return m_view; }
+    bool ShutDown() const { return m_shutDown; }
+
+    // Hands the record file (or, without one, a wake-up) to a copy already running from the same
+    // program folder; true when one took it and this copy has nothing more to do.
+    static bool HandToRunningCopy(const std::string& recordFile);
+
+private:
+    void CreateDocumentAndFrame();
+    bool RouteDocumentCommand(unsigned id);
+    bool RouteViewCommand(unsigned id);
+    bool RouteAppCommand(unsigned id);
+    void OpenRecordFile();
+    void PlaceAtFirstRun();
+    void RestoreLastGame();
+    void CheckForUpdates();
+    void ShowFirstRunNotice();
+    void SendFirstNotifications();
+    void ListenForOtherCopies();
+    void ExitInstance();
+
+    std::string m_recordFile;
+    StartupHooks m_hooks;
+    WorkspaceStore m_store;
+    std::unique_ptr<CMainFrame> m_frame;
+    BoardWidget* m_view = nullptr;  // owned by the frame
+    std::unique_ptr<CChessDoc> m_doc;
+    std::unique_ptr<CountdownOverlay> m_countdown;
+    std::unique_ptr<CRunWaitWnd> m_busy;
+    platform::InstanceChannel m_channel;
+    bool m_shutDown = false;
+};

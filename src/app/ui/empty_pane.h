@@ -1,0 +1,25 @@
+#pragma once
+// A pane whose contents come with their own part of the program: it docks, tabs, shows and
+// hides like the finished panes and receives their messages, and says plainly that it has
+// nothing to show yet.
+#include <QDockWidget>
+
+#include "platform/messages.h"
+
+struct PaneSpecView;
+
+class EmptyPane : public QDockWidget, public platform::MessageTarget {
+public:
+    // caption is GBK; the object name is "pane<id>" (the layout store knows the pane by it).
+    EmptyPane(unsigned id, const char* caption, QWidget* parent);
+    ~EmptyPane() override;
+
+    unsigned Id() const { return m_id; }
+    // The messages the pane has received, by number, for its later contents (and for tests).
+    int ReceivedCount() const { return m_received; }
+    platform::LResult OnMessage(platform::Message& message) override;
+
+private:
+    unsigned m_id;
+    int m_received = 0;
+};

@@ -1,0 +1,144 @@
+#pragma once
+// The main window: the board in its centre, the menu bar, seven toolbars, the status bar and
+// twelve dockable panes. It keeps the options many parts of the program read, shows the engine
+// status the control thread sends, routes every command (league pane, view, document, frame,
+// application) and keeps its layout in the layout store.
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/messages.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QDockWidget;
+class BoardWidget;
+class CChessDoc;
+class EmptyPane;
+class WorkspaceStore;
+namespace platform {
+class X11HotKeys;
+}
+
+class CMainFrame : public QMainWindow, public platform::MessageTarget {
+public:
+    // A handler of commands: true when it took the command.
+    using CommandHandler = std::function<bool(unsigned id)>;
+
+    // Reads the frame's options and the look from the store (the constructor's part).
+    explicit CMainFrame(WorkspaceStore& store);
+    // Writes the options back to the settings.
+    ~CMainFrame() override;
+
+    // Bars, panes, docking and hot keys. The panes' first places apply when the store holds no
+    // layout; otherwise the stored layout comes back.
+    void Create();
+    // The centre: the board view of the document's main game.
+    void SetView(BoardWidget* view);
+    // Fills the thread and link-scheme combo boxes as the stored settings say.
+    void LoadFrame();
+    // Commands not taken by the frame go to these, in order, after the league pane, the view and
+    // the document.
+    void SetRoutes(CommandHandler leaguePane, CommandHandler view, CommandHandler document, CommandHandler app);
+    // Runs a command as the menu does; false when nobody took it.
+    bool OnCommand(unsigned id);
+    // Called when the user closes the window; the application shuts the program down.
+    void SetCloseHandler(std::function<void()> onClose) { m_onClose = std::move(onClose); }
+    // Stores the layout and the look in the store.
+    void SaveLayout();
+
+    platform::LResult OnMessage(platform::Message& message) override;
+
+    // ---- Parts, by their ids and names ----
+    EmptyPane* Pane(unsigned id) const;
+    QToolBar* ToolBarNamed(std::string_view name) const;
+    QComboBox* Combo(unsigned id) const;
+    QLabel* StatusPane(int index) const;
+    QAction* Action(unsigned id) const;
+    // The popup that holds the command (the first one).
+    QMenu* MenuOf(unsigned id) const;
+    BoardWidget* View() const { return m_view; }
+    void SetStatusText(int pane, const std::string& gbk);
+    // The document's window title (GBK) before the frame's own: "name - QORVEL(user)".
+    void SetDocumentTitle(const std::string& gbk);
+    // A failure shown in the caption (the control thread's failed engine reloads).
+    void SetCaption(const std::string& gbk);
+    // Places the countdown overlay and the busy window over the board's centre.
+    void PlaceOverlays();
+    // The engine-switch combo box from the engine list, [Engines] ChooseIndex selected.
+    void FillEngineCombo();
+    void FillThreadsCombo();
+    void FillSchemeCombo();
+    // One second of the countdown: down by one while the overlay shows the draw offer; below 0
+    // the overlay hides.
+    void CountdownTick();
+
+    int ApplicationLook() const { return m_look; }
+    bool SoundOn() const { return m_soundOn; }
+    bool MoveVoiceOn() const { return m_moveVoiceOn; }
+    void SetDocument(CChessDoc* document) { m_document = document; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBars();
+    void FillPieceSetMenu(QMenu* menu);
+    void CreateStatusBar();
+    void CreatePanes();
+    void DockPanesAtFirst();
+    void RegisterHotKeys();
+    QAction* MakeAction(unsigned id, const char* text, bool checkable);
+    void RebuildToolBar(QToolBar* bar, std::span<const unsigned> commands);
+    void PutCombo(QToolBar* bar, unsigned id, QAction* before);
+    void OnToolBarReset(unsigned resourceId);
+    void ApplyPreset(unsigned id);
+    void ApplyDefaultPreset();
+    void ApplyLook(int id);
+    void UpdateChecks();
+    bool OnFrameCommand(unsigned id);
+    bool IsChecked(unsigned id) const;
+    void ToggleWidget(QWidget* widget);
+    void ToggleAuxBookPane();
+    void ToggleCloudPane();
+    void OnEngineStatus(platform::Message& message);
+    void OnBestLine(platform::Message& message);
+    void OnHotKey(int identifier);
+    void ShowCountdown();
+    void HideCountdown();
+    void ApplyTopMost();
+    void OnOpenRequest(const std::string& gbkPath);
+    void OnRemoteClick(int x, int y);
+    bool OnAltDigit(int digit);
+    QObject* KeyTarget() const;
+
+    WorkspaceStore& m_store;
+    CChessDoc* m_document = nullptr;
+    BoardWidget* m_view = nullptr;
+    std::map<unsigned, QAction*> m_actions;
+    std::map<std::string, QToolBar*, std::less<>> m_toolBars;
+    std::map<unsigned, EmptyPane*> m_panes;
+    std::vector<QLabel*> m_statusPanes;
+    std::vector<CommandHandler> m_routes;
+    std::function<void()> m_onClose;
+    std::unique_ptr<platform::X11HotKeys> m_hotKeys;
+    int m_look = 32841;
+    bool m_soundOn = false;
+    bool m_moveVoiceOn = false;
+    int m_countdownTimer = 0;
+    bool m_closing = false;
+};
+
+extern CMainFrame* g_pMainFrame;

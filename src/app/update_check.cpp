@@ -1,0 +1,114 @@
+#include "app/update_check.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "base/inet_session.h"
+#include "platform/file_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 3> kHosts{"update1.qorvel.org", "update2.qorvel.org", "update3.qorvel.org"};
+
+// Qorvel已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！
+constexpr const char* kProgramNotice =
+    "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2\xA3\xAC\xBF\xC9\xD4\xDAQorvel[\xB0\xEF\xD6\xFA]\xB2\xCB\xB5\xA5\xB5\xE3\xBB\xF7["
+    "\xBC\xEC\xB2\xE9\xB8\xFC\xD0\xC2]\xCF\xC2\xD4\xD8\xD0\xC2\xB0\xE6\xA3\xA1";
+// 开局库已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！
+constexpr const char* kBookNotice =
+    "\xBF\xAA\xBE\xD6\xBF\xE2\xD2\xD1\xB8\xFC\xD0\xC2\xA3\xAC\xBF\xC9\xD4\xDAQorvel[\xB0\xEF\xD6\xFA]"
+    "\xB2\xCB\xB5\xA5\xB5\xE3\xBB\xF7[\xBC\xEC\xB2\xE9\xB8\xFC\xD0\xC2]\xCF\xC2\xD4\xD8\xD0\xC2\xB0\xE6\xA3\xA1";
+
+std::time_t FileTime(const fs::path& file) {
+    const auto written = fs::last_write_time(file);
+    return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+}
+
+// The first book file "tq*.vyn" of a folder, if any.
+std::optional<fs::path> FirstBook(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("tq") && name.ends_with(".vyn") && entry.is_regular_file(error)) return entry.path();
+    }
+    return std::nullopt;
+}
+
+// A later release; false when either time is not valid.
+bool Later(const std::optional<std::time_t>& release, std::time_t file) {
+    return release && file != static_cast<std::time_t>(-1) && *release > file;
+}
+
+}  // namespace
+
+std::span<const char* const> UpdateHosts() { return kHosts; }
+
+std::optional<std::time_t> ReleaseTime(const std::string& text) {
+    std::tm time{};
+    time.tm_year = 0;
+    time.tm_mday = 1;
+    int year = 1900, month = 1, day = 1, hour = 0, minute = 0;
+    std::sscanf(text.c_str(), "%d-%d-%d %d:%d", &year, &month, &day, &hour, &minute);
+    if (year < 1971) return std::nullopt;
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_isdst = -1;
+    const std::time_t result = std::mktime(&time);
+    if (result == static_cast<std::time_t>(-1)) return std::nullopt;
+    return result;
+}
+
+std::optional<ReleaseTimes> ReadVersionFile(const std::string& text) {
+    if (text.size() < 10) return std::nullopt;
+    constexpr std::string_view kProgramKey = "qorvel:";
+    constexpr std::string_view kBookKey = "vyn:";
+    const std::size_t program = text.find(kProgramKey);
+    const std::size_t book = text.find(kBookKey);
+    ReleaseTimes times;
+    if (program != std::string::npos) {
+        const std::size_t start = program + kProgramKey.size();
+        const std::size_t end = book != std::string::npos && book > start ? book : text.size();
+        times.program = ReleaseTime(text.substr(start, end - start));
+    }
+    if (book != std::string::npos) times.book = ReleaseTime(text.substr(book + kBookKey.size()));
+    return times;
+}
+
+std::vector<std::string> UpdateNotices(const ReleaseTimes& releases, std::time_t programTime,
+                                       const std::string& programFolder) {
+    std::vector<std::string> notices;
+    if (Later(releases.program, programTime)) notices.emplace_back(kProgramNotice);
+    const fs::path folder = platform::ToOsPath(programFolder).value_or(fs::path(programFolder)) / "VYN";
+    if (const auto book = FirstBook(folder)) {
+        std::error_code error;
+        if (Later(releases.book, FileTime(*book))) notices.emplace_back(kBookNotice);
+    } else {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        notices.emplace_back(kBookNotice);
+    }
+    return notices;
+}
+
+std::vector<std::string> RunUpdateCheck(int hostIndex, std::span<const char* const> hosts,
+                                        const std::string& programFolder, std::time_t programTime) {
+    if (hostIndex < 0 || hostIndex >= static_cast<int>(hosts.size())) return {};
+    std::string text;
+    try {
+        CInetSession session(
+            nullptr, std::string("http://") + hosts[static_cast<std::size_t>(hostIndex)] + "/qv/ver.txt", "", 3000);
+        if (!session.GetResult() || g_bInetCancel) return {};
+        text = session.GetResult();
+    } catch (const std::exception&) {
+        return {};
+    }
+    const auto releases = ReadVersionFile(text);
+    if (!releases) return {};
+    return UpdateNotices(*releases, programTime, programFolder);
+}

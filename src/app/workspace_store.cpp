@@ -1,0 +1,149 @@
+#include "app/workspace_store.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/program_folder.h"
+#include "base/setting_file.h"
+#include "platform/file_names.h"
+
+namespace {
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        if (text.front() != '&') {
+            out += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        bool known = false;
+        for (auto [entity, c] : {std::pair{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}) {
+            if (text.starts_with(entity)) {
+                out += c;
+                text.remove_prefix(std::string_view(entity).size());
+                known = true;
+                break;
+            }
+        }
+        if (!known) return std::nullopt;
+    }
+    return out;
+}
+
+std::filesystem::path OsFile(const std::string& gbk) {
+    return platform::ToOsPath(gbk).value_or(std::filesystem::path(gbk));
+}
+
+}  // namespace
+
+WorkspaceStore::WorkspaceStore() : m_path(ProgramFolder() + "bcg.xml") {}
+
+WorkspaceStore::WorkspaceStore(std::string path) : m_path(std::move(path)) {}
+
+bool WorkspaceStore::FileExists() const {
+    std::error_code error;
+    return std::filesystem::is_regular_file(OsFile(m_path), error);
+}
+
+bool WorkspaceStore::Load() {
+    m_values.clear();
+    std::ifstream in(OsFile(m_path), std::ios::binary);
+    if (!in) return !FileExists();
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    std::map<std::string, std::string> values;
+    constexpr std::string_view kOpen = "<Entry key=\"";
+    std::size_t at = 0;
+    while ((at = text.find(kOpen, at)) != std::string::npos) {
+        const std::size_t keyStart = at + kOpen.size();
+        const std::size_t keyEnd = text.find("\">", keyStart);
+        const std::size_t valueEnd = keyEnd == std::string::npos ? keyEnd : text.find("</Entry>", keyEnd);
+        if (valueEnd == std::string::npos) return false;
+        auto key = Unescape(std::string_view(text).substr(keyStart, keyEnd - keyStart));
+        auto value = Unescape(std::string_view(text).substr(keyEnd + 2, valueEnd - keyEnd - 2));
+        if (!key || !value) return false;
+        values[*key] = *value;
+        at = valueEnd;
+    }
+    if (text.find("</QorvelWorkspace>") == std::string::npos) return false;
+    m_values = std::move(values);
+    return true;
+}
+
+bool WorkspaceStore::Save() const {
+    std::string text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<QorvelWorkspace>\n";
+    for (const auto& [key, value] : m_values)
+        text += "  <Entry key=\"" + Escape(key) + "\">" + Escape(value) + "</Entry>\n";
+    text += "</QorvelWorkspace>\n";
+    const std::filesystem::path target = OsFile(m_path);
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) std::filesystem::remove(temporary, error);
+    return !error;
+}
+
+std::optional<std::string> WorkspaceStore::Get(const std::string& key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return it->second;
+}
+
+int WorkspaceStore::GetInt(const std::string& key, int fallback) const {
+    const auto value = Get(key);
+    int number = fallback;
+    if (!value || std::from_chars(value->data(), value->data() + value->size(), number).ec != std::errc())
+        return fallback;
+    return number;
+}
+
+void WorkspaceStore::Set(const std::string& key, std::string value) { m_values[key] = std::move(value); }
+
+void WorkspaceStore::SetInt(const std::string& key, int value) { Set(key, std::to_string(value)); }
+
+bool CheckSettingsVersion() {
+    const SettingFile settings;
+    const std::filesystem::path layout = OsFile(ProgramFolder() + "bcg.xml");
+    std::error_code error;
+    if (settings.ReadSettingInt("OTHER", "Ver", 2016) != kSettingsVersion) {
+        if (std::filesystem::exists(layout, error)) {
+            const std::filesystem::path old = OsFile(ProgramFolder() + "bcg_old.xml");
+            std::filesystem::remove(old, error);
+            std::filesystem::rename(layout, old, error);
+        }
+        settings.WriteSettingInt("OTHER", "Ver", kSettingsVersion);
+    }
+    return std::filesystem::exists(layout, error);
+}

@@ -1,0 +1,303 @@
+// The main frame against its tables: panes, toolbars, status bar, presets and options.
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <map>
+#include <vector>
+
+#include "app/ui/board_widget.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "shell_fixture.h"
+
+namespace {
+
+struct ExpectedPane {
+    unsigned id;
+    const char* caption;  // UTF-8
+    Qt::DockWidgetArea area;
+    bool visible;
+};
+
+// The first start's panes: book moves, auxiliary book, history, cloud and game database are tabs
+// of one group under the curve pane (the cloud and game database panes are hidden by the
+// first-run notice); the analysis pane is at the bottom.
+const ExpectedPane kPanes[] = {
+    {32803, "局势", Qt::RightDockWidgetArea, true},          {32800, "开局库", Qt::RightDockWidgetArea, true},
+    {33118, "辅库", Qt::RightDockWidgetArea, false},         {32801, "棋谱", Qt::RightDockWidgetArea, true},
+    {33083, "云库", Qt::RightDockWidgetArea, false},         {33004, "对局库", Qt::RightDockWidgetArea, false},
+    {32804, "联赛", Qt::RightDockWidgetArea, false},         {32962, "弈天信息", Qt::RightDockWidgetArea, false},
+    {32998, "弈天对阵表", Qt::RightDockWidgetArea, false},   {32979, "引擎信息", Qt::RightDockWidgetArea, false},
+    {32990, "联网对弈信息", Qt::RightDockWidgetArea, false}, {32802, "思考细节", Qt::BottomDockWidgetArea, true},
+};
+
+std::vector<unsigned> Commands(const QToolBar* bar) {
+    std::vector<unsigned> ids;
+    for (QAction* action : bar->actions()) ids.push_back(action->isSeparator() ? 0 : action->data().toUInt());
+    return ids;
+}
+
+class FrameTest : public ShellFixture {};
+
+TEST_F(FrameTest, PanesHaveTheirCaptionsPlacesAndFirstVisibility) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    for (const ExpectedPane& expected : kPanes) {
+        SCOPED_TRACE(expected.id);
+        EmptyPane* pane = frame->Pane(expected.id);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->windowTitle(), QString::fromUtf8(expected.caption));
+        EXPECT_EQ(pane->objectName(), QStringLiteral("pane%1").arg(expected.id));
+        EXPECT_EQ(frame->dockWidgetArea(pane), expected.area);
+        EXPECT_EQ(pane->isVisibleTo(frame), expected.visible);
+    }
+    // One tab group under the curve pane holds the ten right-hand panes.
+    const QList<QDockWidget*> tabs = frame->tabifiedDockWidgets(frame->Pane(32800));
+    EXPECT_EQ(tabs.size(), 9);
+    EXPECT_TRUE(frame->tabifiedDockWidgets(frame->Pane(32803)).isEmpty());
+    EXPECT_TRUE(frame->tabifiedDockWidgets(frame->Pane(32802)).isEmpty());
+}
+
+TEST_F(FrameTest, ToolBarsCarryTheirCommandsAndCombos) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    const std::map<std::string, bool> visible{{"ToolBar", true},    {"EditBoardBar", false}, {"Connect", true},
+                                              {"PicConnect", true}, {"LanConnect", false},   {"EngineBar", true},
+                                              {"LeagueBar", true}};
+    for (const auto& [name, shown] : visible) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(frame->ToolBarNamed(name), nullptr);
+        EXPECT_EQ(frame->ToolBarNamed(name)->isVisibleTo(frame), shown);
+    }
+    // The engine bar's combo boxes after a reset: "stop" in the command box, 1..128 threads.
+    QComboBox* command = frame->Combo(32967);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isEditable());
+    EXPECT_EQ(command->currentText(), "stop");
+    EXPECT_EQ(command->width(), 50);
+    QComboBox* threads = frame->Combo(33072);
+    ASSERT_NE(threads, nullptr);
+    EXPECT_EQ(threads->count(), 128);
+    EXPECT_EQ(threads->itemText(127), "128");
+    EXPECT_EQ(frame->Combo(33044)->width(), 97);
+    const std::vector<QString> onlinePlaces{"去休闲厅", "去聚义堂", "去岳阳楼", "去大理国", "去星海湖", "去白驼山",
+                                            "去桃花岛", "去大京都", "去IXPA",   "去黑龙潭", "去碧桂园", "去华山"};
+    QComboBox* place = frame->Combo(32994);
+    ASSERT_EQ(place->count(), 12);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(place->itemText(i), onlinePlaces[i]);
+    EXPECT_EQ(frame->Combo(33036)->itemText(2), QString::fromUtf8("观战(红走)"));
+    EXPECT_EQ(frame->Combo(32988)->count(), 4);
+}
+
+TEST_F(FrameTest, ThreadsComboShowsTheStoredThreadCount) {
+    SettingFile().WriteSettingInt("EngingSet", "MultiThreads", 3);
+    Start();
+    EXPECT_EQ(app->Frame()->Combo(33072)->currentText(), "4");
+}
+
+TEST_F(FrameTest, LayoutPresetsRebuildTheirToolBars) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    struct Case {
+        unsigned preset;
+        std::vector<std::string> shown;
+        std::map<std::string, std::vector<unsigned>> commands;
+    };
+    const std::vector<unsigned> engineBar{32797, 32798, 32799, 32808, 32807, 32809, 0,    33072,
+                                          33044, 33069, 32891, 0,     32818, 32906, 32907};
+    const std::vector<Case> cases{
+        {33051,
+         {"EngineBar", "PicConnect"},
+         {{"EngineBar", engineBar},
+          {"PicConnect",
+           {57600, 32772, 32773, 32774, 32775, 0, 33035, 33036, 33031, 33032, 33037, 33033, 33065, 33040, 33075,
+            33076}}}},
+        {33052,
+         {"EngineBar", "Connect"},
+         {{"EngineBar", engineBar},
+          {"Connect", {57600, 32772, 32773, 32774, 32775, 0, 32958, 32994, 33037, 33033, 32957, 32972, 32977}}}},
+        {33068,
+         {"EngineBar"},
+         {{"EngineBar",
+           {32797, 32798, 32799, 32808, 32807, 32809, 0, 33072, 33044, 33069, 32891, 0, 32818, 32906, 32907, 0, 32982,
+            32988}}}},
+        {33053,
+         {"LeagueBar"},
+         {{"LeagueBar",
+           {57600, 32818, 32906, 32907, 0, 32798, 32799, 32808, 32807, 32809, 33069, 0, 32891, 32890, 32894, 32900,
+            33038, 32823}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        ASSERT_TRUE(frame->OnCommand(c.preset));
+        for (const char* name :
+             {"ToolBar", "EditBoardBar", "Connect", "PicConnect", "LanConnect", "EngineBar", "LeagueBar"}) {
+            const bool shown = std::ranges::find(c.shown, name) != c.shown.end();
+            EXPECT_EQ(frame->ToolBarNamed(name)->isVisibleTo(frame), shown) << name;
+        }
+        for (const auto& [name, ids] : c.commands) EXPECT_EQ(Commands(frame->ToolBarNamed(name)), ids) << name;
+    }
+    // The default layout brings back the five bars and their combo boxes.
+    ASSERT_TRUE(frame->OnCommand(33050));
+    for (const char* name : {"ToolBar", "EngineBar", "LeagueBar", "PicConnect", "Connect"})
+        EXPECT_TRUE(frame->ToolBarNamed(name)->isVisibleTo(frame)) << name;
+    EXPECT_FALSE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
+    EXPECT_NE(frame->Combo(32967), nullptr);
+    const std::vector<unsigned> connect = Commands(frame->ToolBarNamed("Connect"));
+    ASSERT_GE(connect.size(), 5u);
+    EXPECT_EQ(connect[3], 33037u);
+    EXPECT_EQ(connect[4], 33033u);
+}
+
+TEST_F(FrameTest, StatusBarHasEightPanesOfTheirWidths) {
+    Start();
+    const int widths[] = {90, 55, 70, 65, 65, 65, 130};
+    for (int pane = 0; pane < 7; ++pane) EXPECT_EQ(app->Frame()->StatusPane(pane)->width(), widths[pane]) << pane;
+    ASSERT_NE(app->Frame()->StatusPane(7), nullptr);
+    EXPECT_EQ(app->Frame()->StatusPane(8), nullptr);
+    // Start-up's first notification shows the engine settings.
+    EXPECT_EQ(app->Frame()->StatusPane(5)->text(), "T:1 H:128");
+}
+
+TEST_F(FrameTest, OptionTogglesWriteTheSettings) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    const SettingFile settings;
+    // Written at once.
+    frame->OnCommand(32953);
+    EXPECT_EQ(settings.ReadSettingInt("Image", "SetForeground", -1), 1);
+    frame->OnCommand(33106);
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "OnlyVynMove", -1), 1);
+    frame->OnCommand(33118);  // the auxiliary pane shows: not paused any more
+    EXPECT_EQ(settings.ReadSettingInt("Image", "PauseNVyn", -1), 0);
+    EXPECT_TRUE(frame->Pane(33118)->isVisibleTo(frame));
+    // Kept in memory and written when the frame goes.
+    for (unsigned id : {33034u, 33133u, 33071u, 33088u, 33141u}) frame->OnCommand(id);
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "AutoSave", -1), -1);
+    Stop();
+    EXPECT_EQ(settings.ReadSettingInt("Image", "SetMusic", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("Image", "SetMoveMusic", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "AutoSave", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "AutoRestore", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "OpenFirstPly", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("Image", "SetForeground", -1), 1);
+}
+
+TEST_F(FrameTest, PaneAndBarTogglesFlipVisibilityAndTheirChecks) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    EXPECT_TRUE(frame->Pane(32802)->isVisibleTo(frame));
+    frame->OnCommand(32802);
+    EXPECT_FALSE(frame->Pane(32802)->isVisibleTo(frame));
+    frame->OnCommand(32830);
+    EXPECT_TRUE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
+    frame->OnCommand(59393);
+    EXPECT_FALSE(frame->statusBar()->isVisibleTo(frame));
+}
+
+TEST_F(FrameTest, CommandsOfPartsNotBuiltSayTheyAreNotAvailable) {
+    Start();
+    const std::size_t before = prompter.Asked().size();
+    EXPECT_TRUE(app->Frame()->OnCommand(32958));  // log in to the online platform
+    ASSERT_EQ(prompter.Asked().size(), before + 1);
+    EXPECT_NE(prompter.Asked().back().text.find("\xB5\xC7\xC2\xBD\xDE\xC4\xCC\xEC"), std::string::npos);  // 登陆弈天
+}
+
+TEST_F(FrameTest, WindowIsShownWithTheBoard) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_EQ(frame->windowTitle(), QString::fromUtf8("新棋局 - QORVEL(test)"));
+    const QImage shot = frame->grab().toImage();
+    SaveShot(shot, "main_frame_offscreen");
+    // The board's centre square is drawn in the board colour, not left blank.
+    const QImage board = app->View()->grab().toImage();
+    EXPECT_GT(board.width(), 200);
+    EXPECT_NE(board.pixelColor(board.width() / 2, 5), board.pixelColor(board.width() / 2, board.height() / 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, PieceSetMenuListsTheUsersSets) {
+    SettingFile().WriteSettingString("Piece", "45002", "Small|x");
+    SettingFile().WriteSettingString("Piece", "45005", "|nameless");
+    Start();
+    QMenu* menu = app->Frame()->MenuOf(33060);
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    std::vector<std::pair<unsigned, QString>> sets;
+    for (QAction* action : menu->actions()) {
+        const unsigned id = action->data().toUInt();
+        EXPECT_NE(id, 33060u);
+        if (id >= 45000 && id <= 45009) sets.emplace_back(id, action->text());
+    }
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0], std::make_pair(45002u, QString("Small")));
+    QMetaObject::invokeMethod(menu, "aboutToShow");  // opening again adds no second copy
+    EXPECT_EQ(std::ranges::count_if(menu->actions(), [](QAction* a) { return a->data().toUInt() == 45002; }), 1);
+}
+
+TEST_F(FrameTest, AltDigitWithoutAnEngineTheWheelOverACombosAndEnter) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    QApplication::setActiveWindow(frame);
+    frame->View()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), frame->View());
+    // No engine in entry 3: the key is taken and nothing happens.
+    QKeyEvent alt3(QEvent::KeyPress, Qt::Key_3, Qt::AltModifier);
+    QApplication::sendEvent(frame->View(), &alt3);
+    EXPECT_EQ(g_bEngineShift, 0);
+    // The wheel over a toolbar combo box changes nothing.
+    QComboBox* threads = frame->Combo(33072);
+    const int before = threads->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), threads->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(threads, &wheel);
+    EXPECT_EQ(threads->currentIndex(), before);
+    // Enter asks to move now ([LHotKey] ChessMove 1); Ctrl+Enter does not. The view does not
+    // take the command yet, so the frame says so.
+    const auto askedAboutMoveNow = [&] {
+        std::size_t count = 0;
+        for (const platform::Question& q : prompter.Asked())
+            if (q.text.find("\xC1\xA2\xBC\xB4\xB3\xF6\xD5\xD0") != std::string::npos) ++count;  // 立即出招
+        return count;
+    };
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(frame->View(), &ctrlEnter);
+    QApplication::processEvents();
+    EXPECT_EQ(askedAboutMoveNow(), 0u);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(frame->View(), &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(askedAboutMoveNow(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, TheLinkBarsSideButtonsCarryTheirTexts) {
+    Start();
+    QToolBar* bar = app->Frame()->ToolBarNamed("PicConnect");
+    for (unsigned id : {33075u, 33076u}) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(app->Frame()->Action(id)));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+    EXPECT_EQ(app->Frame()->Action(33075)->iconText(), QString::fromUtf8("轮到红走"));
+}
+
+}  // namespace

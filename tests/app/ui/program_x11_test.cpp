@@ -1,0 +1,189 @@
+// The qorvel program as a user starts it, on a private X server: a program folder holding only
+// the executable and res/, the window mapped with the board, the first-run notice, a clean exit
+// that writes the settings, the databases and the layout, and the global boss key.
+#include <gtest/gtest.h>
+#include <QColor>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "common/temp_folder.h"
+#include "xvfb_display.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunningCopy {
+public:
+    RunningCopy(const fs::path& folder, const std::string& display, std::vector<std::string> arguments = {}) {
+        const std::string program = (folder / "qorvel").string();
+        std::vector<std::string> args{program};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + folder.string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with("DISPLAY=") && !entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("HOME="))
+                env.emplace_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : env) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string log = (folder / "output.txt").string();
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RunningCopy() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return pid_; }
+
+    // The exit status, or -1 when it has not ended in time.
+    int WaitForExit() {
+        int status = 0;
+        const bool ended = XvfbDisplay::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+        if (!ended) return -1;
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+// Processes whose parent is pid.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == pid)
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+class ProgramX11Test : public ::testing::Test {
+protected:
+    ProgramX11Test() {
+        fs::copy_file(QORVEL_BINARY_DIR "/bin/qorvel", folder / "qorvel");
+        fs::copy(QORVEL_BINARY_DIR "/bin/res", folder / "res", fs::copy_options::recursive);
+    }
+
+    // The copy's main window, once mapped.
+    std::optional<Window> MainWindow(pid_t pid) {
+        std::optional<Window> main;
+        XvfbDisplay::WaitFor([&] {
+            for (Window window : x.WindowsOf(pid))
+                if (x.Title(window).find("QORVEL(test)") != std::string::npos) main = window;
+            return main.has_value();
+        });
+        return main;
+    }
+
+    XvfbDisplay x;
+    TempFolder folder;
+};
+
+TEST_F(ProgramX11Test, FirstStartShowsTheBoardAndTheNoticeAndEndsCleanly) {
+    RunningCopy copy(folder.path(), x.Name());
+    ASSERT_GT(copy.Pid(), 0);
+    const auto main = MainWindow(copy.Pid());
+    ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+    EXPECT_EQ(x.Title(*main), "新棋局 - QORVEL(test)");
+    // The first-run notice is the copy's other window; OK closes it.
+    Window notice = 0;
+    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
+        for (Window window : x.WindowsOf(copy.Pid()))
+            if (window != *main) notice = window;
+        return notice != 0;
+    }));
+    x.Close(notice);
+    ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
+
+    const QImage picture = x.Picture(*main);
+    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    fs::create_directories(shots);
+    picture.save(QString::fromStdString((shots / "main_frame_xvfb.png").string()));
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x0 = 0; x0 < picture.width(); x0 += 3) colours.insert(picture.pixel(x0, y));
+    EXPECT_GT(colours.size(), 20u);  // menus, bars, board and pieces, not a blank window
+
+    const std::vector<pid_t> children = ChildrenOf(copy.Pid());
+    x.Close(*main);
+    EXPECT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+    for (const char* file : {"setting.ini", "connect.db", "engines.db", "vyns.db", "account.db", "bcg.xml"})
+        EXPECT_TRUE(fs::exists(folder / file)) << file;
+    for (pid_t child : children) EXPECT_TRUE(kill(child, 0) != 0 && errno == ESRCH) << child;
+}
+
+TEST_F(ProgramX11Test, TheBossKeyHidesAndShowsTheWindow) {
+    WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n[GHotKey]\r\nBossKey=3\r\n");
+    WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
+    RunningCopy copy(folder.path(), x.Name());
+    const auto main = MainWindow(copy.Pid());
+    ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+    auto press = [&] {
+        const KeyCode control = XKeysymToKeycode(x.X(), XK_Control_L);
+        const KeyCode f3 = XKeysymToKeycode(x.X(), XK_F3);
+        XTestFakeKeyEvent(x.X(), control, True, 0);
+        XTestFakeKeyEvent(x.X(), f3, True, 0);
+        XTestFakeKeyEvent(x.X(), f3, False, 0);
+        XTestFakeKeyEvent(x.X(), control, False, 0);
+        XFlush(x.X());
+    };
+    press();
+    EXPECT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).empty(); }));
+    press();
+    EXPECT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
+    x.Close(*main);
+    EXPECT_EQ(copy.WaitForExit(), 0);
+}
+
+TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
+    WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
+    WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");
+    RunningCopy first(folder.path(), x.Name());
+    const auto main = MainWindow(first.Pid());
+    ASSERT_TRUE(main);
+    // The second copy asks the first and ends; the first asks the user before it opens.
+    RunningCopy second(folder.path(), x.Name(), {QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn"});
+    EXPECT_EQ(second.WaitForExit(), 0);
+    Window question = 0;
+    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
+        for (Window window : x.WindowsOf(first.Pid()))
+            if (window != *main) question = window;
+        return question != 0;
+    }));
+    x.Close(question);  // Cancel: nothing is opened
+    ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(first.Pid()).size() == 1; }));
+    EXPECT_EQ(x.Title(*main), "新棋局 - QORVEL(test)");
+    x.Close(*main);
+    EXPECT_EQ(first.WaitForExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// The whole program in this test process: a fresh program folder, Qt's offscreen windows, the
+// message bus on Qt's event loop and a scripted prompter that answers OK and keeps what it was
+// asked. Start() runs the program's start-up; the fixture shuts it down at the end.
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/ui/chess_app.h"
+#include "base/program_folder.h"
+#include "base/shared_words.h"
+#include "common/test_folder.h"
+#include "platform/messages.h"
+#include "platform/qt/qt_message_loop.h"
+#include "platform/scripted_prompter.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+inline QApplication& ShellTestApp() {
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "shell_tests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+class ShellFixture : public ::testing::Test {
+protected:
+    ShellFixture() {
+        ShellTestApp();
+        ResetSharedWords();
+        SetProgramFolder(folder.path());
+        std::filesystem::create_directory_symlink(QORVEL_BINARY_DIR "/bin/res", folder.file("res"));
+        loop = std::make_unique<platform::QtMessageLoop>(platform::MainBus());
+        prompter.SetFallback(platform::Answer::Ok);
+        platform::InstallPrompter(&prompter);
+    }
+    ~ShellFixture() override {
+        if (app) app->Shutdown();
+        app.reset();
+        platform::InstallPrompter(nullptr);
+        loop.reset();
+        SetProgramFolder("");
+    }
+
+    void Start(const std::string& recordFile = {}) {
+        app = std::make_unique<CChessApp>(recordFile);
+        ASSERT_TRUE(app->InitInstance());
+        QApplication::processEvents();
+    }
+    // Ends the program as closing its window does; the next Start is a second start.
+    void Stop() {
+        app->Shutdown();
+        app.reset();
+        ResetSharedWords();
+    }
+
+    // Saves a picture under the build tree for people to look at.
+    static void SaveShot(const QImage& image, const std::string& name) {
+        const std::filesystem::path folder = QORVEL_BINARY_DIR "/screenshots";
+        std::filesystem::create_directories(folder);
+        image.save(QString::fromStdString((folder / (name + ".png")).string()));
+    }
+
+    TestFolder folder;
+    platform::ScriptedPrompter prompter{platform::MainBus()};
+    std::unique_ptr<platform::QtMessageLoop> loop;
+    std::unique_ptr<CChessApp> app;
+};

@@ -1,0 +1,235 @@
+// Start-up and shutdown of the whole program in this process (offscreen windows).
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QTimer>
+#include <QToolBar>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/frame_options.h"
+#include "app/ui/board_widget.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "base/setting_file.h"
+#include "core/records/record.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// Runs the event loop until the condition holds or a generous time has passed.
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbkWords) {
+    for (const platform::Question& question : prompter.Asked())
+        if (question.text.find(gbkWords) != std::string::npos) return true;
+    return false;
+}
+
+constexpr std::string_view kFreeOfCharge = "\xC3\xE2\xB7\xD1";  // 免费, in the first-run notice
+
+class StartupTest : public ShellFixture {};
+
+TEST_F(StartupTest, FirstRunPlacesTheWindowHidesTwoPanesAndShowsTheNoticeOnce) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    EXPECT_EQ(frame->geometry().topLeft(), QPoint(100, 10));
+    EXPECT_EQ(frame->geometry().size(), QSize(471, 701));
+    EXPECT_FALSE(frame->Pane(33083)->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Pane(33004)->isVisibleTo(frame));
+    EXPECT_TRUE(AskedAbout(prompter, kFreeOfCharge));
+    EXPECT_EQ(g_bAppReady, 1);
+    Stop();
+    for (const char* file : {"setting.ini", "bcg.xml", "connect.db", "engines.db", "vyns.db", "account.db"})
+        EXPECT_TRUE(std::filesystem::exists(folder.file(file))) << file;
+
+    const std::size_t asked = prompter.Asked().size();
+    Start();
+    EXPECT_EQ(prompter.Asked().size(), asked);  // no notice on a normal start
+    EXPECT_EQ(g_bLayoutExists, 1);
+}
+
+TEST_F(StartupTest, TheSecondStartRestoresTheLayout) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    frame->setGeometry(40, 30, 900, 760);
+    frame->OnCommand(32802);  // hide the analysis pane
+    frame->OnCommand(32842);  // the black style
+    frame->OnCommand(32830);  // show the board-editing bar
+    QApplication::processEvents();
+    Stop();
+
+    Start();
+    frame = app->Frame();
+    EXPECT_EQ(frame->geometry().size(), QSize(900, 760));
+    EXPECT_FALSE(frame->Pane(32802)->isVisibleTo(frame));
+    EXPECT_TRUE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
+    EXPECT_EQ(frame->ApplicationLook(), 32842);
+    // Panes hidden at every start stay hidden whatever the layout said.
+    EXPECT_FALSE(frame->Pane(32979)->isVisibleTo(frame));
+}
+
+TEST_F(StartupTest, AnotherSettingsVersionStartsLikeAFirstRun) {
+    Start();
+    Stop();
+    SettingFile().WriteSettingInt("OTHER", "Ver", 20150101);
+    prompter.SetFallback(platform::Answer::Ok);
+    const std::size_t asked = prompter.Asked().size();
+    Start();
+    EXPECT_TRUE(std::filesystem::exists(folder.file("bcg_old.xml")));
+    EXPECT_GT(prompter.Asked().size(), asked);
+    EXPECT_EQ(app->Frame()->geometry().size(), QSize(471, 701));
+}
+
+TEST_F(StartupTest, ARecordNamedOnTheCommandLineIsOpened) {
+    const std::string record = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    CChessGame expected;
+    ASSERT_TRUE(CChessRecord().ReadRecordFile(expected, record).ok);
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    folder.write("lastpos.log", "1\r\r\n[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1\"]\r\r\n");
+    Start(record);
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
+    EXPECT_EQ(app->Document()->Game().m_nLastPly, expected.m_nLastPly);
+    EXPECT_EQ(app->Document()->m_strRecordPath, record);
+    EXPECT_TRUE(app->Frame()->windowTitle().startsWith(QString::fromStdString(record)));
+}
+
+TEST_F(StartupTest, AutoRestoreBringsTheLastGameBackAtItsPly) {
+    // 炮二平五 马８进７ 马二进三, shown at ply 3.
+    folder.write("lastpos.log",
+                 std::string("3\r\r\n[FEN \"") + START_FEN +
+                     "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7\r\r\n"
+                     "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD\r\r\n");
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    const CChessGame& game = app->Document()->Game();
+    EXPECT_EQ(game.m_nLastPly, 4);
+    EXPECT_EQ(game.m_nPly, 3);
+    Stop();
+    // Closing writes the log again, from the start position.
+    const std::string log = folder.read("lastpos.log");
+    EXPECT_EQ(log.substr(0, 3), "3\r\r");
+    EXPECT_NE(log.find(START_FEN), std::string::npos);
+}
+
+TEST_F(StartupTest, WithoutAutoRestoreTheLastGameStaysAway) {
+    folder.write("lastpos.log",
+                 std::string("2\r\r\n[FEN \"") + START_FEN + "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n");
+    Start();
+    EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
+}
+
+TEST_F(StartupTest, FirstNotificationsReachThePanes) {
+    Start();
+    for (unsigned id : {33083u, 33004u, 32803u, 32800u, 33118u, 32801u, 32802u})
+        EXPECT_GE(app->Frame()->Pane(id)->ReceivedCount(), 1) << id;
+}
+
+TEST_F(StartupTest, ShutdownEndsTheControlThreadAndWritesTheEngineList) {
+    Start();
+    CChessDoc* doc = app->Document();
+    ASSERT_FALSE(doc->ControlThreadEnded());
+    Stop();
+    EXPECT_TRUE(std::filesystem::exists(folder.file("engines.db")));
+    EXPECT_EQ(g_pDoc, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Processes whose parent is this test.
+std::vector<pid_t> ChildPids() {
+    std::vector<pid_t> pids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == ::getpid())
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+TEST_F(StartupTest, ClosingWithBothEnginesSearchingEndsEverything) {
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    CChessDoc* doc = app->Document();
+    for (int side : {SIDE_RED, SIDE_BLACK})
+        ASSERT_GT(doc->Ctrl().LoadEngine(side, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    ASSERT_EQ(ChildPids().size(), 2u);
+    doc->Clocks().m_nTimeMode = TM_DEPTH;
+    doc->Clocks().m_nDepth = 60;  // searches far longer than the test
+    // As the menu's "engine plays red" and "engine plays black" ask the control thread.
+    for (int side : {SIDE_RED, SIDE_BLACK}) {
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nEngineSideRequest = side;
+        }
+        ASSERT_TRUE(PumpUntil([] { return g_nEngineSideRequest == 0; }));
+    }
+    ASSERT_TRUE(PumpUntil([] { return g_bEngineThinking != 0; }));
+
+    // The window's close button: the application ends the document, the windows and itself.
+    app->Frame()->close();
+    ASSERT_TRUE(PumpUntil([&] { return app->ShutDown(); }));
+    EXPECT_TRUE(ChildPids().empty()) << "an engine process was left behind";
+    EXPECT_TRUE(std::filesystem::exists(folder.file("lastpos.log")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("engines.db")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("bcg.xml")));
+    EXPECT_EQ(g_pDoc, nullptr);
+    app.reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, AStoredLookOutsideTheFourStylesBecomesTheBlueOne) {
+    folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
+    folder.write("bcg.xml", "<QorvelWorkspace>\n  <Entry key=\"ApplicationLook\">5</Entry>\n</QorvelWorkspace>\n");
+    Start();
+    EXPECT_EQ(app->Frame()->ApplicationLook(), 32841);
+    Stop();
+    EXPECT_NE(folder.read("bcg.xml").find("<Entry key=\"ApplicationLook\">32841</Entry>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, TheOpenCommandLoadsTheChosenRecord) {
+    Start();
+    const QString record = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    // The dialog is answered as a user would: the file chosen, then OK.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = app->Frame()->findChild<QFileDialog*>("OpenRecordDialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters().size(), 9);
+        dialog->selectFile(record);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    app->Frame()->OnCommand(57601);
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
+    EXPECT_EQ(app->Document()->m_strRecordPath, record.toStdString());
+    EXPECT_TRUE(app->Frame()->windowTitle().startsWith(record));
+}
+
+}  // namespace

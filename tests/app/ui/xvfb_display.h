@@ -1,0 +1,118 @@
+#pragma once
+// A private X server for a test with a small X client on it: it finds a program's windows, reads
+// their names, closes them as a window manager would, and takes their pictures.
+// Qt's and GoogleTest's headers come first: Xlib's macros (None, Status, Bool) would break them.
+#include <gtest/gtest.h>
+#include <QImage>
+
+#include "common/xvfb_server.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+class XvfbDisplay {
+public:
+    XvfbDisplay() {
+        display_ = XOpenDisplay(server_.Name().c_str());
+        if (!display_) throw std::runtime_error("cannot open " + server_.Name());
+    }
+    ~XvfbDisplay() { XCloseDisplay(display_); }
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    const std::string& Name() const { return server_.Name(); }
+    Display* X() const { return display_; }
+
+    // Mapped top-level windows of a process (by _NET_WM_PID).
+    std::vector<Window> WindowsOf(pid_t pid) const {
+        std::vector<Window> found;
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XSync(display_, False);
+        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return found;
+        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            Atom type;
+            int format;
+            unsigned long items, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found.push_back(children[i]);
+            if (data) XFree(data);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    // The window's title as UTF-8 (_NET_WM_NAME).
+    std::string Title(Window window) const {
+        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+                Success &&
+            data)
+            title.assign(reinterpret_cast<char*>(data), items);
+        if (data) XFree(data);
+        return title;
+    }
+
+    // Asks the window to close, as a window manager's close button does.
+    void Close(Window window) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    QImage Picture(Window window) const {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, window, &attributes);
+        XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image) return {};
+        QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x)
+                picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return picture;
+    }
+
+    // Polls until the condition holds (true) or a generous time-out passes (false).
+    template <typename Condition>
+    static bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+
+private:
+    XvfbServer server_;
+    Display* display_ = nullptr;
+};
