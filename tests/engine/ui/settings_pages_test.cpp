@@ -2,19 +2,26 @@
 // controls that follow other controls, and exactly what they write to "setting.ini".
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "clock/search_ctrl.h"
 #include "common/temp_folder.h"
 #include "engine/ui/rules_page.h"
+#include "engine/ui/search_mode_page.h"
 #include "platform/qt/qt_test_app.h"
 
 namespace {
@@ -140,6 +147,119 @@ TEST_F(SettingsPage, RulesPageWritesItsKeysAndTheControllerReadsThemBack) {
     CChessRulePage again;
     EXPECT_EQ(again.Settings().ruleSet, 2);
     EXPECT_TRUE(Child<QWidget>(again, "ruleSetCombo")->isEnabled());
+}
+
+TEST_F(SettingsPage, SearchModePageShowsTheDefaultsAndRefusesValuesOutsideItsRanges) {
+    CSearchModePage page;
+    EXPECT_EQ(page.windowTitle(), QString::fromUtf8("搜索方式设置"));
+    EXPECT_TRUE(Child<QRadioButton>(page, "baseTimeRadio")->isChecked());
+    const SearchModeSettings shown = page.Settings();
+    EXPECT_EQ(shown.searchMode, 6);
+    EXPECT_EQ(shown.baseMinutes, 28);
+    EXPECT_EQ(shown.stepSeconds, 260);
+    EXPECT_EQ(shown.byoSeconds, 15);
+    EXPECT_EQ(shown.minTimeMs, 200);
+    EXPECT_EQ(shown.nodes, 123456789);
+    EXPECT_EQ(shown.checkDepth + shown.checkTime, 0) << "only modes 0 to 2 set a check when read";
+    SaveShot(page, "search_mode_page.png");
+
+    const struct {
+        const char* edit;
+        int typed;
+        int kept;
+    } cases[] = {{"depthSpin", 0, 1},
+                 {"depthSpin", 257, 256},
+                 {"mateDepthSpin", 0, 1},
+                 {"minTimeSpin", 1001, 1000},
+                 {"moveTimeSpin", 360001, 360000},
+                 {"periodMoves1Spin", 0, 1},
+                 {"baseMinutesSpin", 6001, 6000},
+                 {"delaySpin", 3600001, 3600000},
+                 {"nodesSpin", -5, -5}};
+    for (const auto& c : cases) {
+        auto* edit = Child<QSpinBox>(page, c.edit);
+        edit->setValue(c.typed);
+        EXPECT_EQ(edit->value(), c.kept) << c.edit << " " << c.typed;
+    }
+    EXPECT_FALSE(fs::exists(SettingsPath())) << "showing the page writes nothing";
+}
+
+TEST_F(SettingsPage, SearchModePageNeverLeavesBothDepthAndTimeUnchecked) {
+    CSearchModePage page;
+    auto* depth = Child<QCheckBox>(page, "depthCheck");
+    auto* time = Child<QCheckBox>(page, "timeCheck");
+    Child<QRadioButton>(page, "depthTimeRadio")->click();
+    EXPECT_EQ(page.Settings().searchMode, 0);
+    depth->click();
+    EXPECT_EQ(page.Settings().searchMode, 0);
+    const struct {
+        QCheckBox* clicked;
+        bool depthAfter, timeAfter;
+        int mode;
+    } steps[] = {{time, true, true, 2}, {depth, false, true, 1}, {time, true, false, 0}, {depth, false, true, 1}};
+    for (const auto& step : steps) {
+        step.clicked->click();
+        EXPECT_EQ(depth->isChecked(), step.depthAfter);
+        EXPECT_EQ(time->isChecked(), step.timeAfter);
+        EXPECT_EQ(page.Settings().searchMode, step.mode);
+        EXPECT_TRUE(Child<QRadioButton>(page, "depthTimeRadio")->isChecked());
+    }
+}
+
+TEST_F(SettingsPage, SearchModePageChoosesTheModeOfTheFocusedEdit) {
+    CSearchModePage page;
+    page.show();
+    platform::QtTestApp().processEvents();
+    const struct {
+        const char* edit;
+        const char* radio;
+        int mode;
+    } cases[] = {{"mateDepthSpin", "mateRadio", 3},
+                 {"nodesSpin", "nodesRadio", 4},
+                 {"periodMinutes2Spin", "periodsRadio", 5},
+                 {"byoSecondsSpin", "baseTimeRadio", 6},
+                 {"moveTimeSpin", "depthTimeRadio", 1}};
+    for (const auto& c : cases) {
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(Child<QSpinBox>(page, c.edit), &focus);
+        EXPECT_TRUE(Child<QRadioButton>(page, c.radio)->isChecked()) << c.edit;
+        EXPECT_EQ(page.Settings().searchMode, c.mode) << c.edit;
+    }
+}
+
+// What the page writes is what the controller's next "go" line uses.
+TEST_F(SettingsPage, SearchModePageWritesEveryKeyAndTheControllersGoLineFollows) {
+    const struct {
+        const char* radio;
+        const char* edit;
+        int value;
+        const char* goLine;
+    } cases[] = {{"mateRadio", "mateDepthSpin", 9, "go mate 9"},
+                 {"nodesRadio", "nodesSpin", 50000, "go nodes 50000"},
+                 {"depthTimeRadio", "depthSpin", 12, "go depth 12"}};
+    for (const auto& c : cases) {
+        {
+            CSearchModePage page;
+            Child<QRadioButton>(page, c.radio)->click();
+            Child<QSpinBox>(page, c.edit)->setValue(c.value);
+            ASSERT_TRUE(page.SaveSettings());
+        }
+        const SettingFile file;
+        CSearchCtrl controller([&file](const char* section, const char* key, int fallback) {
+            return file.ReadSettingInt(section, key, fallback);
+        });
+        controller.LoadSearchMode();
+        std::string go;
+        controller.BuildGoCommand(GoPosition{}, go, 1, 2, controller.m_nTimeMode, false, false);
+        EXPECT_EQ(go, c.goLine) << c.radio;
+    }
+    std::istringstream lines(SettingsText());
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(lines, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos) keys.push_back(line.substr(0, eq));
+    ASSERT_EQ(keys.size(), 23u) << SettingsText();
+    EXPECT_EQ(keys.front(), "SearchMode");
+    EXPECT_EQ(keys.back(), "PreByoLimit");
 }
 
 }  // namespace
