@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +22,12 @@
 #include "base/setting_file.h"
 #include "clock/search_ctrl.h"
 #include "common/temp_folder.h"
+#include "engine/ui/engine_settings_sheet.h"
 #include "engine/ui/rules_page.h"
 #include "engine/ui/search_mode_page.h"
+#include "platform/codepage.h"
 #include "platform/qt/qt_test_app.h"
+#include "platform/scripted_prompter.h"
 
 namespace {
 
@@ -260,6 +265,64 @@ TEST_F(SettingsPage, SearchModePageWritesEveryKeyAndTheControllersGoLineFollows)
     ASSERT_EQ(keys.size(), 23u) << SettingsText();
     EXPECT_EQ(keys.front(), "SearchMode");
     EXPECT_EQ(keys.back(), "PreByoLimit");
+}
+
+class SettingsSheet : public SettingsPage {
+protected:
+    void SetUp() override {
+        SettingsPage::SetUp();
+        platform::InstallPrompter(&prompter_);
+    }
+    void TearDown() override {
+        platform::InstallPrompter(nullptr);
+        SettingsPage::TearDown();
+    }
+
+    platform::MessageBus bus_;
+    platform::ScriptedPrompter prompter_{bus_};
+};
+
+TEST_F(SettingsSheet, OkRefusesNeitherDepthNorTimeAndStaysOpenThenSavesEveryPage) {
+    CMyPropertySheet sheet;
+    EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("引擎设置"));
+    auto* tabs = sheet.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("搜索方式设置"));
+    EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("棋规及其它设置"));
+    tabs->setCurrentIndex(1);
+    sheet.show();
+
+    // A stored mode of 6 has neither check; choosing the first radio then leaves mode 0 without one.
+    Child<QRadioButton>(sheet, "depthTimeRadio")->click();
+    Child<QCheckBox>(sheet, "autoRuleBox")->click();
+    Child<QPushButton>(sheet, "okButton")->click();
+    ASSERT_EQ(prompter_.Asked().size(), 1u);
+    EXPECT_EQ(platform::GbkToUtf8(prompter_.Asked()[0].text).value_or(""), "请选择一种深度/时间搜索模式！");
+    EXPECT_EQ(prompter_.Asked()[0].icon, platform::Icon::Question);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the refusing page is shown";
+    EXPECT_FALSE(fs::exists(SettingsPath()));
+
+    Child<QCheckBox>(sheet, "timeCheck")->click();
+    Child<QPushButton>(sheet, "okButton")->click();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter_.Asked().size(), 1u);
+    const SettingFile settings;
+    EXPECT_EQ(settings.ReadSettingInt("SearchMode", "SearchMode", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("SearchMode", "bCheckTime", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("ChessRule", "AutoRule", -1), 1);
+}
+
+TEST_F(SettingsSheet, CancelWritesNothing) {
+    CMyPropertySheet sheet;
+    sheet.show();
+    Child<QRadioButton>(sheet, "nodesRadio")->click();
+    Child<QCheckBox>(sheet, "hintHumanBox")->click();
+    Child<QPushButton>(sheet, "cancelButton")->click();
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_FALSE(fs::exists(SettingsPath()));
+    EXPECT_TRUE(prompter_.Asked().empty());
 }
 
 }  // namespace
