@@ -1,6 +1,7 @@
 #include "clock/search_mode_settings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -48,4 +49,33 @@ SearchModeSettings ReadSearchModeSettings(const SettingIntReader& read) {
         }
     }
     return s;
+}
+
+bool WriteSearchModeSettings(const SearchModeSettings& s, const SettingIntWriter& write) {
+    const std::pair<const char*, int> keys[] = {{"SearchMode", s.searchMode},
+                                                {"SearchDepth", s.depth},
+                                                {"SearchMateDepth", s.mateDepth},
+                                                {"SearchNodes", s.nodes},
+                                                {"SearchMoveTime", s.moveTimeSeconds},
+                                                {"Movestogo1", s.periodMoves1},
+                                                {"MovestogoTime1", s.periodMinutes1},
+                                                {"Movestogo2", s.periodMoves2},
+                                                {"MovestogoTime2", s.periodMinutes2},
+                                                {"LimitTime", s.baseMinutes},
+                                                {"StepTime", s.stepSeconds},
+                                                {"ByoTime", s.byoSeconds},
+                                                {"IncreamentTime", s.incrementSeconds},
+                                                {"DelayTime", s.delayMs},
+                                                {"bCheckDepth", s.checkDepth},
+                                                {"bCheckTime", s.checkTime},
+                                                {"OverTime", s.overSeconds},
+                                                {"PauseTime", s.pauseMs},
+                                                {"MinTime", s.minTimeMs},
+                                                {"AutoYTMode", s.autoYTMode},
+                                                {"bAutoTime", s.autoTime},
+                                                {"nAutoTime", s.autoTimeSeconds},
+                                                {"PreByoLimit", s.preByoLimit}};
+    bool stored = true;
+    for (const auto& [key, value] : keys) stored = write("SearchMode", key, value) && stored;
+    return stored;
 }

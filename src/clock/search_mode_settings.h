@@ -4,6 +4,7 @@
 #include <functional>
 
 using SettingIntReader = std::function<int(const char* section, const char* key, int fallback)>;
+using SettingIntWriter = std::function<bool(const char* section, const char* key, int value)>;
 
 struct SearchModeSettings {
     int searchMode = 6;  // 0 depth, 1 time per move, 2 depth and time, 3 mate, 4 nodes, 5 periods, 6 base time
@@ -35,3 +36,7 @@ struct SearchModeSettings {
 // Reads the section. A stored mode of 0, 1 or 2 is replaced by the one the two checks give (both
 // 2, depth only 0, time only 1); with neither check the depth check is set and the mode is 0.
 SearchModeSettings ReadSearchModeSettings(const SettingIntReader& read);
+
+// Writes every key of the section, "SearchMode" first and "PreByoLimit" last; false when the
+// writer refused one (the others are still written).
+bool WriteSearchModeSettings(const SearchModeSettings& settings, const SettingIntWriter& write);

@@ -43,6 +43,7 @@ private:
     void CreateDocumentAndFrame();
     bool RouteDocumentCommand(unsigned id);
     bool RouteViewCommand(unsigned id);
+    void OpenEngineSettings();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
     void PlaceAtFirstRun();

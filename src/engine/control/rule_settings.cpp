@@ -17,7 +17,24 @@ RuleSettings RuleSettings::Load() {
     rules.hintComputerBanMove = read("HintComputerBanMove", 0);
     rules.askForBanMove = read("AskForBanMove", 0);
     rules.askForTimeOut = read("AskForTimeOut", 0);
+    rules.timeAutoPlayMs = settings.ReadSettingInt("OTHER", "TimeAutoPlay", 1000);
     return rules;
+}
+
+bool RuleSettings::Save() const {
+    const SettingFile settings;
+    bool stored = true;
+    auto write = [&](const char* key, int value) {
+        stored = settings.WriteSettingInt("ChessRule", key, value) && stored;
+    };
+    write("ChessRule", ruleSet);
+    write("NatureLimitMoves", naturalLimitIndex);
+    write("AutoRule", autoRule);
+    write("HintHumanBanMove", hintHumanBanMove);
+    write("HintComputerBanMove", hintComputerBanMove);
+    write("AskForBanMove", askForBanMove);
+    write("AskForTimeOut", askForTimeOut);
+    return settings.WriteSettingInt("OTHER", "TimeAutoPlay", timeAutoPlayMs) && stored;
 }
 
 void ApplyRuleSettings(const RuleSettings& rules, CTimeCtrl& clocks, CChessGame& game,

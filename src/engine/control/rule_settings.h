@@ -13,9 +13,12 @@ struct RuleSettings {
     int hintComputerBanMove = 0;
     int askForBanMove = 0;
     int askForTimeOut = 0;
+    int timeAutoPlayMs = 1000;  // "OTHER" "TimeAutoPlay": the auto-replay interval
 
     // The keys with the rules page's defaults (a negative limit index reads as 1).
     static RuleSettings Load();
+    // Writes every key back; false when the settings file refused one.
+    bool Save() const;
 };
 
 // Puts the settings into the clocks, the game and the move handler's rules. While the online
