@@ -23,32 +23,37 @@ public:
     void ReopenFile(const std::string&) override {}
 };
 
-// One file per game of the real collection. The collection has no results or dates; each game gets
-// one from its number (red won, draw, black won in turn, and a day of 2001 onwards), so that the
-// statistics have all three results to count.
 void SplitCollection(const std::filesystem::path& folder) {
+    const std::vector<std::string> games = RealGames();
+    for (size_t i = 0; i < games.size(); ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04zu.pgn", i);
+        std::ofstream(folder / name, std::ios::binary) << games[i];
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> RealGames() {
     std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string text = bytes.str();
-    int count = 0;
+    std::vector<std::string> games;
     for (size_t start = text.find("[Event "); start != std::string::npos;) {
         const size_t next = text.find("[Event ", start + 1);
-        char name[16];
-        std::snprintf(name, sizeof name, "%04d.pgn", count++);
         static const char* kResults[3] = {"1-0", "1/2-1/2", "0-1"};
-        const int index = count - 1;
+        const size_t index = games.size();
         std::string game = text.substr(start, next == std::string::npos ? std::string::npos : next - start);
         const std::string tags = std::string("[Result \"") + kResults[index % 3] + "\"]\n[Date \"" +
                                  std::to_string(2001 + index / 300) + "-" + std::to_string(1 + index % 12) + "-" +
                                  std::to_string(1 + index % 28) + "\"]\n";
         game.insert(game.find('\n') + 1, tags);
-        std::ofstream(folder / name, std::ios::binary) << game;
+        games.push_back(game);
         start = next;
     }
+    return games;
 }
-
-}  // namespace
 
 void DjkTest::SetUpTestSuite() {
     built_ = new TempFolder;

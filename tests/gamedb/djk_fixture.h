@@ -28,6 +28,11 @@ private:
     static TempFolder* built_;
 };
 
+// The real collection's games, one PGN text each. The collection has no results or dates; each
+// game gets one from its index (red won, draw, black won in turn, and a day of 2001 onwards), so
+// that the statistics have all three results to count.
+std::vector<std::string> RealGames();
+
 // GBK text of UTF-8 source text, and back.
 std::string Gbk(const std::string& utf8);
 std::string Utf8(const std::string& gbk);
