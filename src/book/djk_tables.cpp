@@ -108,9 +108,7 @@ DjkGame DjkGameOf(const CChessGame& game, const CChessRecord& record, int moves)
 }
 
 bool CDjkWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* error) {
-    m_stmtDjkii.reset();
-    m_stmtDjkis.reset();
-    m_stmtDjkbk.reset();
+    m_rows.reset();
     m_numberBase = 0;
     m_rowsWritten = m_positionRows = 0;
     if (!m_output.Open(gbkTarget, merge, error)) return false;
@@ -128,9 +126,7 @@ bool CDjkWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* 
             if (merge) m_numberBase = 1;
         }
         db.exec("begin transaction;");
-        m_stmtDjkii.emplace(db.prepare("insert into djkii values(?,?,?,?,?,?,?,?,?,?);"));
-        m_stmtDjkis.emplace(db.prepare("insert into djkis values(?,?,?);"));
-        m_stmtDjkbk.emplace(db.prepare("insert into djkbk values(?,?,?,?,?);"));
+        m_rows.emplace(db);
     } catch (const SqliteError& failure) {
         *error = failure.what();
         m_output.Discard();
@@ -139,8 +135,13 @@ bool CDjkWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* 
     return true;
 }
 
-void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
-    SqliteStatement& ii = *m_stmtDjkii;
+DjkRowWriter::DjkRowWriter(SqliteDb& db)
+    : m_djkii(db.prepare("insert into djkii values(?,?,?,?,?,?,?,?,?,?);")),
+      m_djkis(db.prepare("insert into djkis values(?,?,?);")),
+      m_djkbk(db.prepare("insert into djkbk values(?,?,?,?,?);")) {}
+
+void DjkRowWriter::WriteGame(int number, const DjkGame& game, int result) {
+    SqliteStatement& ii = m_djkii;
     ii.reset();
     ii.bind(1, std::int64_t{number});
     BindBlob(ii, 2, game.redUtf8);
@@ -154,7 +155,7 @@ void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
     ii.bind(10, std::int64_t{0});
     ii.execDML();
 
-    SqliteStatement& bk = *m_stmtDjkbk;
+    SqliteStatement& bk = m_djkbk;
     for (size_t i = 0; i < game.moves.size(); ++i) {
         // The halves of the key as signed 32-bit numbers, as the pane asks for them.
         const std::uint64_t key = game.keys[i];
@@ -167,19 +168,21 @@ void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
         bk.execDML();
     }
 
-    SqliteStatement& is = *m_stmtDjkis;
+    SqliteStatement& is = m_djkis;
     is.reset();
     is.bind(1, std::int64_t{number});
     BindBlob(is, 2, game.fenBlob);
     BindBlob(is, 3, game.moveBlob);
     is.execDML();
+}
+
+void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
+    m_rows->WriteGame(number, game, result);
     m_positionRows += static_cast<std::int64_t>(game.moves.size());
     m_rowsWritten += 2 + static_cast<std::int64_t>(game.moves.size());
 }
 
 void CDjkWriter::Commit() {
-    m_stmtDjkii.reset();
-    m_stmtDjkis.reset();
-    m_stmtDjkbk.reset();
+    m_rows.reset();
     m_output.Db().exec("commit transaction;");
 }

@@ -26,6 +26,18 @@ std::string DjkMoveBlob(const CChessGame& game, int moves);
 // What the tables hold of an accepted game standing at its start position.
 DjkGame DjkGameOf(const CChessGame& game, const CChessRecord& record, int moves);
 
+// The three inserts of one game, prepared once on a connection and run again for each game.
+class DjkRowWriter {
+public:
+    // Raises SqliteError.
+    explicit DjkRowWriter(SqliteDb& db);
+    // The rows of one game. Raises SqliteError.
+    void WriteGame(int number, const DjkGame& game, int result);
+
+private:
+    SqliteStatement m_djkii, m_djkis, m_djkbk;
+};
+
 class CDjkWriter {
 public:
     // Opens the output (a copy of the target when merging), creates the tables in a new file,
@@ -46,7 +58,7 @@ public:
 
 private:
     BuildOutput m_output;
-    std::optional<SqliteStatement> m_stmtDjkii, m_stmtDjkis, m_stmtDjkbk;
+    std::optional<DjkRowWriter> m_rows;
     int m_numberBase = 0;
     std::int64_t m_rowsWritten = 0;
     std::int64_t m_positionRows = 0;

@@ -1,0 +1,101 @@
+// Target: a position query (listing, counts, next-move table) under 100 ms over a database of
+// 100,000 games or more, at the start position (every game passes through it) and ten plies deep.
+// The database is the real games built by the builder and repeated under new numbers; it is kept
+// under build/bench/data for the next run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "book/book_builder.h"
+#include "core/fen.h"
+#include "gamedb/djk_database.h"
+#include "gamedb/djk_position_query.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCopies = 90;  // 90 x 1,125 games
+
+class QuietEvents : public BuilderEvents {
+public:
+    platform::Answer Ask(const platform::Question& question) override {
+        return question.buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::Ok;
+    }
+};
+
+std::string Database() {
+    const fs::path folder = fs::current_path() / "data" / "gamedb";
+    const fs::path file = folder / "djk100k.db3";
+    if (fs::exists(file)) return file.string();
+    fs::create_directories(folder / "records");
+    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    int count = 0;
+    for (size_t start = text.find("[Event "); start != std::string::npos; ++count) {
+        const size_t next = text.find("[Event ", start + 1);
+        std::string game = text.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        static const char* kResults[3] = {"1-0", "1/2-1/2", "0-1"};
+        game.insert(game.find('\n') + 1, std::string("[Result \"") + kResults[count % 3] + "\"]\n");
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.pgn", count);
+        std::ofstream(folder / "records" / name, std::ios::binary) << game;
+        start = next;
+    }
+    const fs::path building = folder / "building.db3";
+    BookBuildSettings settings;
+    settings.m_nType = kGameDatabaseType;
+    settings.m_strFolder = (folder / "records").string();
+    settings.m_strOutput = (folder / "book.vyn").string();
+    settings.m_strFilterFile = (folder / "filter.txt").string();
+    settings.m_strDjkFile = building.string();
+    QuietEvents events;
+    CBookBuilder(settings, events).Run();
+    SqliteDb db;
+    db.open(building.string(), false);
+    db.exec("PRAGMA synchronous = OFF;");
+    db.exec("begin;");
+    for (int copy = 1; copy < kCopies; ++copy) {
+        const std::string offset = std::to_string(copy * 2000);
+        db.exec("insert into djkii select vno+" + offset +
+                ",vred,vblack,vecco,vdate,vdelete,vresult,vver,vsize,vunknown from djkii where vno<2000;");
+        db.exec("insert into djkis select vno+" + offset + ",vfen,vstep from djkis where vno<2000;");
+        db.exec("insert into djkbk select vkeyh,vkeyl,vno+" + offset + ",vstep,vnextmove from djkbk where vno<2000;");
+    }
+    db.exec("commit;");
+    db.close();
+    fs::rename(building, file);
+    return file.string();
+}
+
+void Query(benchmark::State& state, const std::string& position) {
+    CDjkDatabase djk;
+    if (djk.Open(Database()) != 1) {
+        state.SkipWithError("no game database");
+        return;
+    }
+    auto game = std::make_unique<CChessGame>();
+    SetPosition(position.c_str(), game.get());
+    CDjkPositionQuery query;
+    for (auto _ : state) {
+        query.Rebuild(djk.Db(), *game, 0, "");
+        benchmark::DoNotOptimize(query.Counts().total);
+    }
+    state.counters["games"] = query.Counts().total;
+}
+
+void BM_QueryStart(benchmark::State& state) { Query(state, START_FEN); }
+void BM_QueryTenPlies(benchmark::State& state) {
+    Query(state, std::string(START_FEN) + " moves h2e2 b9c7 h0g2 h7f7 g3g4 h9g7 b2c2 i9h9 b0a2 a9b9");
+}
+
+}  // namespace
+
+BENCHMARK(BM_QueryStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryTenPlies)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

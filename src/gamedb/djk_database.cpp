@@ -1,0 +1,22 @@
+#include "gamedb/djk_database.h"
+
+#include "base/program_folder.h"
+
+int CDjkDatabase::Open(const std::string& gbkName) {
+    Close();
+    m_path = gbkName;
+    const std::string resolved = gbkName.find('/') == std::string::npos ? ProgramFolder() + gbkName : gbkName;
+    try {
+        m_db.open(resolved, false);
+    } catch (const SqliteError&) {
+        return 0;
+    }
+    // Another connection (the builder's) may hold the file's lock for a while.
+    m_db.setBusyTimeout(SqliteDb::kDefaultBusyTimeoutMs);
+    return m_db.execScalar("select count(*) from sqlite_master where type='table' and name='djkbk';") > 0 ? 1 : 0;
+}
+
+void CDjkDatabase::Close() {
+    m_db.close();
+    m_path.clear();
+}

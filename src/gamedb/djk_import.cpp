@@ -1,0 +1,62 @@
+#include "gamedb/djk_import.h"
+
+#include <memory>
+
+#include "book/builder_files.h"
+#include "book/djk_tables.h"
+#include "core/chess_game.h"
+#include "core/records/record.h"
+#include "platform/sqlite_db.h"
+
+namespace {
+
+// The game of a record file standing at its start position, or nothing when the file is refused.
+std::optional<DjkGame> ReadGame(const std::string& gbkPath, int leastMoves, int* result) {
+    std::string bytes;
+    if (!builder::ReadRecordBytes(gbkPath, bytes)) return std::nullopt;
+    auto game = std::make_unique<CChessGame>();
+    CChessRecord record;
+    if (!record.ReadRecord(*game, bytes, gbkPath).ok) return std::nullopt;
+    *result = record.m_nResult;
+    if (*result < 1 || *result > 3 || game->m_nLastPly < leastMoves) return std::nullopt;
+    while (game->m_nPly > 1) game->UndoMove();
+    return DjkGameOf(*game, record, game->m_nLastPly - 1);
+}
+
+}  // namespace
+
+DjkImportResult ImportRecordFiles(SqliteDb& db, const std::vector<std::string>& gbkPaths, int leastMoves) {
+    DjkImportResult outcome;
+    SqliteQuery largest = db.query("select max(vno) from djkis;");
+    if (largest.failed() || largest.eof()) return outcome;
+    outcome.started = true;
+    outcome.firstNumber = largest.getIntField(0) + 1;
+    try {
+        SqliteTransaction transaction(db);
+        DjkRowWriter rows(db);
+        for (const std::string& path : gbkPaths) {
+            if (outcome.added >= kDjkMaxImportedGames) break;
+            int result = 0;
+            const std::optional<DjkGame> game = ReadGame(path, leastMoves, &result);
+            if (!game) {
+                outcome.refused.push_back(path);
+                continue;
+            }
+            db.exec("savepoint djkgame;");
+            try {
+                rows.WriteGame(outcome.firstNumber + outcome.added, *game, result);
+                db.exec("release djkgame;");
+                ++outcome.added;
+            } catch (const SqliteError&) {
+                db.exec("rollback to djkgame; release djkgame;");
+                ++outcome.failed;
+            }
+        }
+        transaction.commit();
+    } catch (const SqliteError&) {
+        // The savepoint or the commit itself failed: the transaction rolled back as a whole.
+        outcome.failed += outcome.added;
+        outcome.added = 0;
+    }
+    return outcome;
+}

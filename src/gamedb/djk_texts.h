@@ -1,0 +1,23 @@
+#pragma once
+// The pane's texts, GBK.
+
+// 红胜 %d 和棋 %d 黑胜 %d [%d]
+inline constexpr const char* kDjkCountsHeader = "\xBA\xEC\xCA\xA4 %d \xBA\xCD\xC6\xE5 %d \xBA\xDA\xCA\xA4 %d [%d]";
+// ‖ＡＬＬ [胜/和/负/总：%d(%.0f%%)/%d/%d/%d]
+inline constexpr const char* kDjkAllMovesLine =
+    "\xA1\xAC\xA3\xC1\xA3\xCC\xA3\xCC [\xCA\xA4/\xBA\xCD/\xB8\xBA/\xD7\xDC\xA3\xBA%d(%.0f%%)/%d/%d/%d]";
+// %s [胜/和/负/总：%d(%.0f%%)/%d/%d/%d]
+inline constexpr const char* kDjkMoveLine = "%s [\xCA\xA4/\xBA\xCD/\xB8\xBA/\xD7\xDC\xA3\xBA%d(%.0f%%)/%d/%d/%d]";
+// ‖ＡＬＬ [胜/和/负/总：%d/%d/%d/%d]
+inline constexpr const char* kDjkAllMovesPlainLine =
+    "\xA1\xAC\xA3\xC1\xA3\xCC\xA3\xCC [\xCA\xA4/\xBA\xCD/\xB8\xBA/\xD7\xDC\xA3\xBA%d/%d/%d/%d]";
+// 加载对局库失败,请确认文件路径是否正确!\n
+inline constexpr const char* kDjkPathError =
+    "\xBC\xD3\xD4\xD8\xB6\xD4\xBE\xD6\xBF\xE2\xCA\xA7\xB0\xDC,\xC7\xEB\xC8\xB7\xC8\xCF\xCE\xC4\xBC\xFE\xC2\xB7\xBE\xB6"
+    "\xCA\xC7\xB7\xF1\xD5\xFD\xC8\xB7!\n";
+// 加载对局库失败,请确认文件格式是否正确!\n
+inline constexpr const char* kDjkFormatError =
+    "\xBC\xD3\xD4\xD8\xB6\xD4\xBE\xD6\xBF\xE2\xCA\xA7\xB0\xDC,\xC7\xEB\xC8\xB7\xC8\xCF\xCE\xC4\xBC\xFE\xB8\xF1\xCA\xBD"
+    "\xCA\xC7\xB7\xF1\xD5\xFD\xC8\xB7!\n";
+// The result words by stored vresult: ??, 胜, 和, 负, and ?? for the unused fourth.
+inline constexpr const char* kDjkResultNames[5] = {"??", "\xCA\xA4", "\xBA\xCD", "\xB8\xBA", "??"};

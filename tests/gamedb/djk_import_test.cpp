@@ -1,0 +1,81 @@
+#include "gamedb/djk_import.h"
+
+#include <fstream>
+
+#include "djk_fixture.h"
+#include "gamedb/djk_database.h"
+
+class DjkImportTest : public DjkTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(djk_.Open(Database()), 1);
+        const std::vector<std::string> games = RealGames();
+        for (int i = 0; i < 4; ++i) paths_.push_back(Write("game" + std::to_string(i) + ".pgn", games[i]));
+        std::string noResult = games[4];
+        noResult.erase(noResult.find("[Result"),
+                       noResult.find('\n', noResult.find("[Result")) + 1 - noResult.find("[Result"));
+        noResultPath_ = Write("noresult.pgn", noResult);
+        shortPath_ = Write("short.pgn", "[Event \"x\"]\n[Result \"1-0\"]\n\n1. h2e2 h9g7 2. h0g2 i9h9\n");
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // The added game's rows: its start position and move list as the builder stored the same game,
+    // and one position row per move.
+    void ExpectStoredLikeTheBuilder(int number) {
+        const std::string n = std::to_string(number);
+        EXPECT_EQ(Sql("select count(*) > 0 from djkis a, djkis b where a.vno=" + n +
+                      " and b.vno<=1121 and "
+                      "a.vfen=b.vfen and a.vstep=b.vstep;"),
+                  "1\n");
+        EXPECT_EQ(Sql("select count(*) = max(vstep) + 1 and count(*) > 23 from djkbk where vno=" + n + ";"), "1\n");
+    }
+
+    CDjkDatabase djk_;
+    std::vector<std::string> paths_;
+    std::string noResultPath_, shortPath_;
+};
+
+TEST_F(DjkImportTest, AddsConsecutiveNumbersAndRefusesWithOneEntryEach) {
+    const DjkImportResult result = ImportRecordFiles(
+        djk_.Db(), {paths_[0], noResultPath_, paths_[1], shortPath_, paths_[2], "/nonexistent/x.pgn"}, 25);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.firstNumber, 1122);
+    EXPECT_EQ(result.added, 3);
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(result.refused, (std::vector<std::string>{noResultPath_, shortPath_, "/nonexistent/x.pgn"}));
+    djk_.Close();
+    EXPECT_EQ(Sql("select vno, vresult, vdelete, vver, vsize from djkii where vno > 1121 order by vno;"),
+              "1122|1|0|11|32\n1123|2|0|11|32\n1124|3|0|11|32\n");
+    for (int number : {1122, 1123, 1124}) ExpectStoredLikeTheBuilder(number);
+}
+
+// A statement that fails for the second game (a trigger of the file refuses its last row, after
+// its game row and position rows) drops that game's rows alone; the next game takes its number.
+TEST_F(DjkImportTest, FailingGameRollsBackAlone) {
+    djk_.Close();
+    Sql("create trigger refuse before insert on djkis when (select vresult from djkii where vno=new.vno)=2 "
+        "begin select raise(abort, 'refused'); end;");
+    ASSERT_EQ(djk_.Open(Database()), 1);
+    const DjkImportResult result = ImportRecordFiles(djk_.Db(), {paths_[0], paths_[1], paths_[2]}, 25);
+    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(result.failed, 1);
+    djk_.Close();
+    EXPECT_EQ(Sql("select vno, vresult from djkii where vno > 1121 order by vno;"), "1122|1\n1123|3\n");
+    EXPECT_EQ(Sql("select count(*) from djkis where vno > 1121;"), "2\n");
+    EXPECT_EQ(Sql("select count(distinct vno) from djkbk where vno > 1121;"), "2\n");
+    ExpectStoredLikeTheBuilder(1123);
+}
+
+TEST_F(DjkImportTest, FileWithoutTheTablesWritesNothing) {
+    const std::string other = (folder_ / "other.db3").string();
+    std::ofstream(other, std::ios::binary) << "";
+    CDjkDatabase plain;
+    EXPECT_EQ(plain.Open(other), 0);
+    ASSERT_TRUE(plain.IsOpen());
+    const DjkImportResult result = ImportRecordFiles(plain.Db(), {paths_[0]}, 25);
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.added, 0);
+}
