@@ -105,6 +105,20 @@ void HandleJoin(const OnlineContext& context, std::string_view line) {
     ShowStatus(context, status);
 }
 
+// Only the opponent's offer shows the countdown, and a shown countdown is left running.
+void HandleDrawOffer(const OnlineContext& context, std::string_view line) {
+    if (!g_ytSession.m_bAtTable) return;
+    const bool notice = g_ytSession.Texts(
+        [&](const SessionTexts& t) { return !t.m_szNoticePrefix.empty() && Contains(line, t.m_szNoticePrefix); });
+    if (!notice) return;
+    const int seat = g_nOnlineSide;
+    const bool fromOpponent = (seat == kSeatRed && Contains(line, kBlackOffersDraw)) ||
+                              (seat == kSeatBlack && Contains(line, kRedOffersDraw));
+    if (!fromOpponent || g_bCountdownShown) return;
+    g_nCountdownReason = 1;
+    platform::MainBus().SendCommand(context.frame, platform::ID_TOGGLE_COUNTDOWN);
+}
+
 void HandleSideReset(const OnlineContext& context, std::string_view line) {
     YTSession& s = g_ytSession;
     if (!s.m_bAtTable) return;
@@ -187,6 +201,7 @@ void HandlePlayerList(const OnlineContext& context, std::string_view line) {
 void HandleSeatLines(const OnlineContext& context, std::string_view line) {
     AnswerArenaInvitations(line);
     HandleJoin(context, line);
+    HandleDrawOffer(context, line);
     HandleSideReset(context, line);
     HandlePlayerList(context, line);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The user's place at a table: the join and re-join confirmations with the texts the table's
-// later lines are known by, the side reset that exchanges the colours, the table's player-list
-// line with both names and the time control, and the answers to the arena invitations.
+// later lines are known by, the opponent's draw offer, the side reset that exchanges the colours, the table's
+// player-list line with both names and the time control, and the answers to the arena invitations.
 #include <string_view>
 
 #include "online/online_context.h"

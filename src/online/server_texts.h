@@ -172,6 +172,11 @@ inline constexpr const char* kLeavePrefixForm = "< %s You Leave ";
 // %s* } - %s 等待对局中...
 inline constexpr const char* kStatusWaitingForm = "%s* } - %s \xB5\xC8\xB4\xFD\xB6\xD4\xBE\xD6\xD6\xD0...";
 
+//  黑 方 提议和棋 >
+inline constexpr const char* kBlackOffersDraw = " \xBA\xDA \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
+//  红 方 提议和棋 >
+inline constexpr const char* kRedOffersDraw = " \xBA\xEC \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
+
 // Rooms.
 // 聚义堂
 inline constexpr const char* kRoomJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";

@@ -186,6 +186,31 @@ TEST_F(SeatLineTest, SideResetExchangesSeatAndNames) {
     EXPECT_EQ(Texts().m_szRedName, "alice(5D)");
 }
 
+TEST_F(SeatLineTest, OnlyTheOpponentsDrawOfferShowsTheCountdown) {
+    const std::string blackOffers = "< 12   * \xBA\xDA \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
+    const std::string redOffers = "< 12   * \xBA\xEC \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
+    Parse(blackOffers);  // not at a table yet
+    Parse("< 12 You Join As Black >");
+    Parse(blackOffers);  // the user's own offer
+    EXPECT_EQ(frame_.Countdowns(), 0);
+    Parse(redOffers);
+    EXPECT_EQ(frame_.Countdowns(), 1);
+    EXPECT_EQ(g_nCountdownReason, 1);
+    g_bCountdownShown = 1;  // a second offer while it shows leaves it alone
+    Parse(redOffers);
+    EXPECT_EQ(frame_.Countdowns(), 1);
+    g_bCountdownShown = 0;
+    Parse("< 13   * \xBA\xEC \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >");  // another table
+    EXPECT_EQ(frame_.Countdowns(), 1);
+    Parse("< 12 You Join As Obs >");
+    Parse(redOffers);
+    Parse(blackOffers);
+    EXPECT_EQ(frame_.Countdowns(), 1);
+    Parse("< 12 You Join As Red >");
+    Parse(blackOffers);
+    EXPECT_EQ(frame_.Countdowns(), 2);
+}
+
 // Without a connection the invitations send nothing and raise nothing.
 TEST_F(SeatLineTest, InvitationsWithoutAConnectionSendNothing) {
     Parse(kFinalInvitation);
