@@ -4,13 +4,19 @@ include(GoogleTest)
 
 set_property(GLOBAL PROPERTY QORVEL_SANITIZE_TARGETS "")
 
-# qorvel_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [SANITIZE])
+# qorvel_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [SANITIZE] [THREADS])
 # One GoogleTest executable; its cases become separate CTest tests.
 # SANITIZE marks fuzz-style tests: they are built and run only in the sanitizer build (label "sanitize").
-# In the sanitizer build, tests without SANITIZE are not built at all.
+# THREADS marks the tests of the program's threads (timer thread, engines, control thread, play): they
+# are built in every build, and also run in the sanitizer build (label "sanitize") and in the
+# ThreadSanitizer build (label "tsan").
+# In the sanitizer builds, tests without those marks are not built at all.
 function(qorvel_add_test name)
-  cmake_parse_arguments(T "SANITIZE" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(QORVEL_SANITIZE AND NOT T_SANITIZE)
+  cmake_parse_arguments(T "SANITIZE;THREADS" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(QORVEL_TSAN AND NOT T_THREADS)
+    return()
+  endif()
+  if(QORVEL_SANITIZE AND NOT T_SANITIZE AND NOT T_THREADS)
     return()
   endif()
   if(NOT QORVEL_SANITIZE AND T_SANITIZE)
@@ -26,8 +32,11 @@ function(qorvel_add_test name)
     QORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(labels ${T_LABELS})
-  if(T_SANITIZE)
+  if(T_SANITIZE OR (QORVEL_SANITIZE AND T_THREADS))
     list(APPEND labels sanitize)
+  endif()
+  if(QORVEL_TSAN)
+    list(APPEND labels tsan)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

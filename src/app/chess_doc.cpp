@@ -1,7 +1,9 @@
 #include "app/chess_doc.h"
 
 #include "app/last_position.h"
+#include "base/ctrl_states.h"
 #include "base/program_folder.h"
+#include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/fen.h"
@@ -21,27 +23,6 @@
 #include <iterator>
 
 CChessDoc* g_pDoc = nullptr;
-
-std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
-    std::vector<std::string> lines;
-    std::string hash;
-    if (name.find("ggchess") != std::string::npos) {
-        lines = {"setoption Threads value " + std::to_string(threads),
-                 "setoptionuci Threads value " + std::to_string(threads)};
-        hash = "setoption Hash value " + std::to_string(hashMB);
-    } else {
-        lines = {BuildOptionCommand(protocol, OPTION_THREADS, threads)};
-        hash = BuildOptionCommand(protocol, OPTION_HASH, hashMB);
-    }
-    // This engine family spells the UCI option in lower case ("setoption name hash ..."); the
-    // other forms have no capital there and stay as they are.
-    if (name.find("deepsky") != std::string::npos && hash.size() > 15 && hash[15] == 'H') hash[15] = 'h';
-    lines.push_back(hash);
-    if (protocol == PROTOCOL_WINBOARD) lines.push_back(BuildOptionCommand(protocol, OPTION_PAWNHASH, hashMB / 8));
-    // Protocols without a threads or hash form give empty lines, which are not sent.
-    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
-    return lines;
-}
 
 CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices,
                      play::PlayNeighbours* neighbours)
@@ -145,7 +126,7 @@ int CChessDoc::NewGame() {
     // A fresh game.
     ctrl.m_bGameStopped = 0;
     m_strRecordPath = kNoRecordPath;
-    g_nCtrlState = 0;
+    g_nCtrlState = kStateIdle;
     g_bLeagueRunning = 0;
     g_bRedEngineLost = 0;
     g_bBlackEngineLost = 0;
@@ -162,6 +143,7 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
+    m_flags.playedPly = m_game->m_nPly;
     // Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
@@ -185,8 +167,7 @@ int CChessDoc::NewGame() {
     m_clocks.m_bRestart = 1;
     // What the engines still had to say.
     std::string line;
-    if (ReadEngineLineWait(ctrl, line))
-        while (ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
+    if (ReadEngineLineWait(ctrl, line)) ctrl.DropLeftoverLines();
     if (ctrl.m_bLog) ctrl.WriteLog("----------------------------------------\n\n", LOG_SECTION);
     // The new game stands, so a new-document request that asked for it is answered.
     {
@@ -216,6 +197,7 @@ bool CChessDoc::OpenRecord() {
     }
     // The game is replaced only by a record read whole.
     *m_game = *read;
+    m_flags.playedPly = m_game->m_nPly;
     m_strRecordPath = path;
     m_saver.NewGame();
     SettingFile().WriteSettingString("Engines", "LastChessFile", path);
@@ -225,11 +207,12 @@ bool CChessDoc::OpenRecord() {
 void CChessDoc::StopAll() {
     {
         std::lock_guard lock(g_csRequest);
-        g_nCtrlEvent = 1;
+        g_nCtrlEvent = kRequestQuit;
     }
     g_bQuit = 1;
-    g_nCtrlState = 1;
-    if (m_controlStarted) m_control->WaitForEnd(std::chrono::milliseconds(1000));
+    g_nCtrlState = kStateQuit;
+    // The pipes below are the control thread's: it has ended before they close.
+    if (m_controlStarted) m_control->Join();
     // Closing the platform socket wakes the session thread out of its wait for the server.
     online::g_ytSocket.Close();
     platform::SleepMs(10);
@@ -241,9 +224,4 @@ void CChessDoc::StopAll() {
     m_ctrl->QuitEngine(SIDE_RED);
     m_ctrl->QuitEngine(SIDE_BLACK);
     for (CEnginePipe& pipe : m_ctrl->m_pipes) pipe.Close();
-    for (int round = 0; round < 4; ++round) {
-        platform::SleepMs(50);
-        platform::PumpMessagesWait(0);
-        if (g_bCtrlBusy) break;
-    }
 }

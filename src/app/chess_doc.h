@@ -10,6 +10,7 @@
 #include "engine/control/control_thread.h"
 #include "engine/control/play_engines.h"
 #include "engine/engine_ctrl.h"
+#include "engine/option_command.h"
 #include "online/server_dispatcher.h"
 #include "online/session_thread.h"
 #include "platform/named_shared_memory.h"
@@ -34,10 +35,6 @@ extern CChessDoc* g_pDoc;
 // The text of the status bar's engine pane: threads and hash in MB of the engine settings,
 // "T:? H:?" while the settings are switched off.
 std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex);
-
-// The thread and hash option lines a new game sends to an engine, in the engine's own command
-// form (by its unique name and protocol); threads and hash in MB.
-std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB);
 
 class CChessDoc {
 public:
@@ -108,11 +105,16 @@ public:
     std::span<CBookSlot> Books() { return m_books; }
     CEngineCtrl& Ctrl() { return *m_ctrl; }
     CTimeCtrl& Clocks() { return m_clocks; }
+    // The move handler's rules; a league sets its draw rule there.
+    play::ControllerState& Controller() { return *m_controller; }
     play::ControlThread& Control() { return *m_control; }
     play::GameAutoSaver& Saver() { return m_saver; }
     SearchLimitTimer& SearchTimer() { return m_searchTimer; }
     const platform::NamedSharedMemory& SharedMemory() const { return m_shared; }
     bool ControlThreadEnded() const { return !m_control || m_control->Ended(); }
+    // The main game's ply as the control thread last left it; other threads read this, not the
+    // game, while the thread runs.
+    int PlayedPly() const { return m_flags.playedPly; }
 
     std::string m_strRecordPath;
 

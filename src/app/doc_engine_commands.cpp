@@ -2,6 +2,7 @@
 // toolbar's threads combo and engine-switch combo.
 #include "app/chess_doc.h"
 
+#include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "engine/option_command.h"
@@ -64,7 +65,7 @@ void CChessDoc::OnThreadsCombo(int selection) {
     // The controller's copy follows, so the engine pane shows the count the engines get.
     m_ctrl->m_nThreadsIndex = selection;
     std::lock_guard lock(g_csRequest);
-    g_nSettingsRequest = 2;
+    g_nSettingsRequest = kSettingsThreads;
 }
 
 void CChessDoc::OnEngineSwitchCombo(int selection) {

@@ -83,3 +83,10 @@ inline int ReadLocked(std::recursive_mutex& lock, const std::atomic<int>& word) 
     std::lock_guard guard(lock);
     return word;
 }
+
+// Clears a request word the control thread has served, under its lock, unless a new request was
+// stored meanwhile: that one stays for the next pass instead of being lost.
+inline void ClearServedRequest(std::recursive_mutex& lock, std::atomic<int>& word, int served) {
+    std::lock_guard guard(lock);
+    word.compare_exchange_strong(served, 0);
+}

@@ -5,6 +5,8 @@
 #include "core/notation.h"
 #include "engine/engine_output.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 const char* const kCloudBookHosts[3] = {"cloud1.qorvel.invalid", "cloud2.qorvel.invalid", "cloud3.qorvel.invalid"};
@@ -127,8 +129,14 @@ void CloudSubmitter::Worker() {
         m_queue.pop_front();
         m_busy = true;
         lock.unlock();
-        // The reply is read and dropped; a failure changes nothing.
-        CInetSession session(nullptr, url, "", m_timeoutMs, &m_stop);
+        // The reply is read and dropped; a failure changes nothing, an exception included.
+        try {
+            CInetSession session(nullptr, url, "", m_timeoutMs, &m_stop);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "cloud submission failed: %s\n", error.what());
+        } catch (...) {
+            std::fprintf(stderr, "cloud submission failed\n");
+        }
         lock.lock();
         m_busy = false;
         m_changed.notify_all();

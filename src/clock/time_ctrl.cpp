@@ -59,30 +59,38 @@ void CTimeCtrl::LayoutDisplays(bool bottomClocks) {
 }
 
 void CTimeCtrl::StartClock(int sideIndex) {
+    {
+        std::lock_guard lock(m_counters);
+        m_nRunningSide = sideIndex;
+        m_dwMoveStart = m_now();
+        if (m_bRestart) {
+            m_dwGameStart = m_dwMoveStart;
+            m_bRestart = 0;
+        }
+    }
     if (m_clockTimer == 0 && m_timers) {
         m_clockTimer = m_timers->StartPeriodic(std::chrono::milliseconds(kClockIntervalMs), [this] {
             if (g_nCtrlState != kStateQuitting) OnClockTick();
         });
     }
-    m_nRunningSide = sideIndex;
-    m_dwMoveStart = m_now();
     UpdateDisplays();
-    if (m_bRestart) {
-        m_dwGameStart = m_dwMoveStart;
-        m_bRestart = 0;
-    }
 }
 
 int CTimeCtrl::StopClock(int sideIndex) {
     std::uint32_t now = m_now();
-    if (m_clockTimer != 0) {
-        if (m_timers) m_timers->Kill(m_clockTimer);
-        m_clockTimer = 0;
-        if (sideIndex == 0 || sideIndex == 1) m_nUsed[sideIndex] += static_cast<int>(now - m_dwMoveStart);
+    const platform::TimerThread::TimerId timer = m_clockTimer.exchange(0);
+    // Killed outside the counters' lock: Kill waits for a running tick, which takes that lock.
+    if (timer != 0 && m_timers) m_timers->Kill(timer);
+    int gameTime = 0;
+    {
+        std::lock_guard lock(m_counters);
+        if (timer != 0 && (sideIndex == 0 || sideIndex == 1))
+            m_nUsed[sideIndex] += static_cast<int>(now - m_dwMoveStart);
+        m_dwStopTick = now;
+        gameTime = m_nGameTime + static_cast<int>(now - m_dwGameStart);
     }
     UpdateDisplays();
-    m_dwStopTick = now;
-    return m_nGameTime + static_cast<int>(now - m_dwGameStart);
+    return gameTime;
 }
 
 void CTimeCtrl::AddSpent(int s, int ms) {
@@ -94,6 +102,7 @@ void CTimeCtrl::AddSpent(int s, int ms) {
 }
 
 int CTimeCtrl::Charge(int s) {
+    std::lock_guard lock(m_counters);
     std::uint32_t now = m_now();
     int spentMs = static_cast<int>(now - m_dwMoveStart);
     m_nUsed[s] += spentMs;
@@ -123,13 +132,16 @@ void CTimeCtrl::RestartTimeControl(bool onlineGame) {
     const bool running = IsClockRunning();
     const int side = m_nRunningSide;
     if (running) StopClock(side);
-    if (m_nTimeMode == TM_PERIODS && !onlineGame) m_nUsed[0] = m_nUsed[1] = 0;
-    ResetRemainingTimes();
-    // What counts against the new base from here on is what the used times hold now; a side
-    // in byo-yomi under the old control has its base again.
-    m_nSpentBlack = m_nUsed[0];
-    m_nSpentRed = m_nUsed[1];
-    m_bOverRed = m_bOverBlack = 0;
+    {
+        std::lock_guard lock(m_counters);
+        if (m_nTimeMode == TM_PERIODS && !onlineGame) m_nUsed[0] = m_nUsed[1] = 0;
+        ResetRemainingTimes();
+        // What counts against the new base from here on is what the used times hold now; a side
+        // in byo-yomi under the old control has its base again.
+        m_nSpentBlack = m_nUsed[0];
+        m_nSpentRed = m_nUsed[1];
+        m_bOverRed = m_bOverBlack = 0;
+    }
     if (running) {
         StartClock(side);
     } else {
@@ -138,12 +150,14 @@ void CTimeCtrl::RestartTimeControl(bool onlineGame) {
 }
 
 void CTimeCtrl::SwitchClock(int sideIndex, int* elapsed) {
+    std::lock_guard lock(m_counters);
     if (m_bOnlineClock) m_nUsed[0] = m_nUsed[1] = 0;
     int spentMs = Charge(sideIndex == 1 ? 1 : 0);
     if (elapsed) *elapsed = spentMs;
 }
 
 int CTimeCtrl::ChargeMove(int sideIndex, int* elapsed) {
+    std::lock_guard lock(m_counters);
     int s = sideIndex == 1 ? 1 : 0;
     bool clockMode = m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE;
     bool alreadyByo = clockMode && m_nByoTime > 0 && m_nBase[s] < Spent(s);
@@ -172,6 +186,7 @@ int CTimeCtrl::ChargeMove(int sideIndex, int* elapsed) {
 }
 
 int CTimeCtrl::IsTimeUp(int sideIndex) {
+    std::lock_guard lock(m_counters);
     int s = sideIndex == 1 ? 1 : 0;
     int t = static_cast<int>(m_now() - m_dwMoveStart) + m_nDelayTime;
     bool over;
@@ -205,33 +220,46 @@ int CTimeCtrl::IsTimeUp(int sideIndex) {
 }
 
 void CTimeCtrl::OnClockTick() {
-    int s = m_nRunningSide == 1 ? 1 : 0;
-    int t = static_cast<int>(m_now() - m_dwMoveStart) + m_nUsed[s];
-    if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE) {
-        const int* pool = (m_bOnlineClock || m_nTimeMode == TM_PERIODS) ? m_nLeft : m_nBase;
-        m_display[s].SetSeconds((pool[s] - t) / 1000);
-        m_display[1 - s].SetSeconds((pool[1 - s] - m_nUsed[1 - s]) / 1000);
-    } else {
-        m_display[s].SetSeconds(t / 1000);
-        m_display[1 - s].SetSeconds(m_nUsed[1 - s] / 1000);
+    int seconds[2];
+    int s = 0;
+    {
+        std::lock_guard lock(m_counters);
+        s = m_nRunningSide == 1 ? 1 : 0;
+        int t = static_cast<int>(m_now() - m_dwMoveStart) + m_nUsed[s];
+        if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE) {
+            const int* pool = (m_bOnlineClock || m_nTimeMode == TM_PERIODS) ? m_nLeft : m_nBase;
+            seconds[s] = (pool[s] - t) / 1000;
+            seconds[1 - s] = (pool[1 - s] - m_nUsed[1 - s]) / 1000;
+        } else {
+            seconds[s] = t / 1000;
+            seconds[1 - s] = m_nUsed[1 - s] / 1000;
+        }
     }
+    m_display[s].SetSeconds(seconds[s]);
+    m_display[1 - s].SetSeconds(seconds[1 - s]);
 }
 
 void CTimeCtrl::UpdateDisplays() {
-    // Count-down clocks show what is left of their pool; the others show the time used.
-    const int* pool = nullptr;
-    if (m_bOnlineClock) {
-        if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE || g_bOnlineWatch) pool = m_nLeft;
-    } else if (m_nTimeMode == TM_PERIODS) {
-        pool = m_nLeft;
-    } else if (m_nTimeMode == TM_BASE) {
-        pool = m_nBase;
+    int seconds[2];
+    {
+        std::lock_guard lock(m_counters);
+        // Count-down clocks show what is left of their pool; the others show the time used.
+        const int* pool = nullptr;
+        if (m_bOnlineClock) {
+            if (m_nTimeMode == TM_PERIODS || m_nTimeMode == TM_BASE || g_bOnlineWatch) pool = m_nLeft;
+        } else if (m_nTimeMode == TM_PERIODS) {
+            pool = m_nLeft;
+        } else if (m_nTimeMode == TM_BASE) {
+            pool = m_nBase;
+        }
+        for (int s = 0; s < 2; ++s) seconds[s] = pool ? (pool[s] - m_nUsed[s]) / 1000 : m_nUsed[s] / 1000;
     }
-    for (int s = 0; s < 2; ++s) m_display[s].SetSeconds(pool ? (pool[s] - m_nUsed[s]) / 1000 : m_nUsed[s] / 1000);
+    for (int s = 0; s < 2; ++s) m_display[s].SetSeconds(seconds[s]);
 }
 
 void CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::string& redTime,
                                     const std::string& timeControl) {
+    std::lock_guard lock(m_counters);
     m_nUsed[0] = static_cast<int>(std::strtol(blackTime.c_str(), nullptr, 10)) * 1000;
     m_nUsed[1] = static_cast<int>(std::strtol(redTime.c_str(), nullptr, 10)) * 1000;
     m_nSpentRed = m_nUsed[1];
@@ -251,14 +279,17 @@ void CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::str
 }
 
 void CTimeCtrl::SetClocksFromMoveTimes(const int* times, int startSide, int count) {
-    m_nUsed[0] = m_nUsed[1] = 0;
-    int s = startSide >> 5 & 1;
-    for (int i = 1; i < count; ++i) {
-        m_nUsed[s] += times[i];
-        s = 1 - s;
+    {
+        std::lock_guard lock(m_counters);
+        m_nUsed[0] = m_nUsed[1] = 0;
+        int s = startSide >> 5 & 1;
+        for (int i = 1; i < count; ++i) {
+            m_nUsed[s] += times[i];
+            s = 1 - s;
+        }
+        m_nRunningSide = s;
+        m_dwMoveStart = m_now();
     }
-    m_nRunningSide = s;
-    m_dwMoveStart = m_now();
     UpdateDisplays();
 }
 
@@ -283,11 +314,14 @@ void CTimeCtrl::SpreadMoveTimes(int* times, int count, int startSide) const {
 }
 
 void CTimeCtrl::SetOnlineClocks(int redSeconds, int blackSeconds, int byoSeconds) {
-    m_onlineBase[0] = redSeconds;
-    m_onlineBase[1] = blackSeconds;
-    m_bOnlineClock = 1;
-    m_nUsed[0] = m_nUsed[1] = 0;
-    m_nLeft[1] = (m_bOverRed ? byoSeconds : redSeconds) * 1000;
-    m_nLeft[0] = (m_bOverBlack ? byoSeconds : blackSeconds) * 1000;
+    {
+        std::lock_guard lock(m_counters);
+        m_onlineBase[0] = redSeconds;
+        m_onlineBase[1] = blackSeconds;
+        m_bOnlineClock = 1;
+        m_nUsed[0] = m_nUsed[1] = 0;
+        m_nLeft[1] = (m_bOverRed ? byoSeconds : redSeconds) * 1000;
+        m_nLeft[0] = (m_bOverBlack ? byoSeconds : blackSeconds) * 1000;
+    }
     UpdateDisplays();
 }

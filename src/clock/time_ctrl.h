@@ -8,6 +8,7 @@
 #include "clock/search_ctrl.h"
 #include "platform/timer_thread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -81,6 +82,9 @@ public:
     void SetOnlineClocks(int redSeconds, int blackSeconds, int byoSeconds);
 
     std::uint32_t Now() const { return m_now(); }
+    // Held while the counters and the running side change: the clock timer's tick reads them on
+    // the timer thread while the control thread charges moves.
+    std::unique_lock<std::recursive_mutex> LockCounters() { return std::unique_lock(m_counters); }
 
     ClockRect m_rcDisplay[2];
     std::uint32_t m_dwMoveStart = 0;
@@ -99,5 +103,6 @@ private:
 
     TickSource m_now;
     platform::TimerThread* m_timers;
-    platform::TimerThread::TimerId m_clockTimer = 0;
+    std::atomic<platform::TimerThread::TimerId> m_clockTimer{0};
+    std::recursive_mutex m_counters;
 };

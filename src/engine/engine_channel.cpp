@@ -1,4 +1,5 @@
 // The text channel to the engines: commands out, lines in, the output pane and the log.
+#include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_timings.h"
@@ -99,6 +100,17 @@ int CEngineCtrl::ReadLine(std::string& line) {
     return 1;
 }
 
+int CEngineCtrl::DropLeftoverLines() {
+    const int limit = engine::engineTimings().leftoverLines;
+    std::string line;
+    int lines = 0;
+    while (lines < limit && ReadLine(line)) {
+        ++lines;
+        Pump();
+    }
+    return lines;
+}
+
 int ReadEngineLineWait(CEngineCtrl& ctrl, std::string& line) {
     const engine::EngineTimings& t = engine::engineTimings();
     for (int i = 0; i < t.lineRetries; ++i) {
@@ -150,7 +162,7 @@ int CEngineCtrl::QuitEngine(int side) {
 }
 
 void CEngineCtrl::WriteEngineRaw(const std::string& text) {
-    if (g_bQuit || g_nCtrlState == 1 || text.empty()) return;
+    if (g_bQuit || g_nCtrlState == kStateQuit || text.empty()) return;
     m_szCmd = text;
     // A failed write is left to the identification's time limits.
     m_probePipe.WriteLine(text);
@@ -158,7 +170,7 @@ void CEngineCtrl::WriteEngineRaw(const std::string& text) {
 }
 
 int CEngineCtrl::ReadEngineRaw(std::string& line) {
-    if (g_bQuit || g_nCtrlState == 1) return 0;
+    if (g_bQuit || g_nCtrlState == kStateQuit) return 0;
     std::unique_lock lock(m_engineRead);
     if (m_probePipe.m_lines.empty()) {
         lock.unlock();  // no pumping while the lock is held

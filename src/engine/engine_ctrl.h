@@ -54,6 +54,9 @@ public:
     // ---- Command channel (play) ----
     void SendCommand(const std::string& text);
     int ReadLine(std::string& line);
+    // Reads and drops what the command side's engine has written so far, up to the timings'
+    // leftoverLines. Returns the lines dropped.
+    int DropLeftoverLines();
     void StopSearch();
     int QuitEngine(int side);
     // ---- Probe channel (identification of an engine being added) ----
@@ -101,17 +104,19 @@ public:
     std::array<int, 2> m_pipeUser{-1, -1};
     std::atomic<int> m_nRunning{0};
 
-    int m_nPonderMove = 0;
-    int m_nUserMove = 0;
-    int m_nFlaggedMove = 0;
-    int m_nStopMove = 0;
-    int m_nOnlineMove = 0;
-    int m_bPonder = 0;
+    // The moves of the running turn and the play switches; windows, the link poll and the
+    // control thread read and write them.
+    std::atomic<int> m_nPonderMove{0};
+    std::atomic<int> m_nUserMove{0};
+    std::atomic<int> m_nFlaggedMove{0};
+    std::atomic<int> m_nStopMove{0};
+    std::atomic<int> m_nOnlineMove{0};
+    std::atomic<int> m_bPonder{0};
     std::atomic<int> m_bAnalysis{0};
     std::atomic<int> m_bGameStopped{0};
     int m_bPauseVynMove = 0;
     int m_bPauseNetVynMove = 0;
-    int m_bDePonder = 0;
+    std::atomic<int> m_bDePonder{0};
     CtrlBookSettings m_bookSet;  // section "SetUIBook" as read when the controller was built
     int m_bDisabled = 0;
     int m_nHashIndex = 1;
@@ -123,10 +128,11 @@ public:
     int m_bLoadCheck = 1;
     int m_nPrevEngineSides = 0;
     std::atomic<int> m_bForceDraw{0};
-    int m_nPendingMove = 0;
-    int m_bPendingFlag = 0;
-    int m_bStopSent = 0;
-    int m_bThreadPaused = 0;
+    // The move handed to the control thread and its flag, set by whoever takes the user's move.
+    std::atomic<int> m_nPendingMove{0};
+    std::atomic<int> m_bPendingFlag{0};
+    std::atomic<int> m_bStopSent{0};
+    std::atomic<int> m_bThreadPaused{0};
 
     std::string m_strTacticsFile;
     TacticsTable m_tactics;

@@ -2,6 +2,7 @@
 // adding of a new engine to the list.
 #include "engine/engine_identify.h"
 
+#include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
@@ -89,7 +90,7 @@ void EngineDialogue::RunBanner() {
         } else if (StartsWith(line, "engine init") || StartsWith(line, "info initstart") ||
                    StartsWith(line, "init start")) {
             // A slow engine announces its initialisation: give it time to finish.
-            for (int i = 0; i < t.initProgressRounds; ++i) {
+            for (int i = 0; i < t.initProgressRounds && !g_bQuit; ++i) {
                 SleepMs(t.initProgressWaitMs);
                 std::string next;
                 if (m_channel.read(next) && (StartsWith(next, "init ok") || StartsWith(next, "info initok") ||
@@ -182,7 +183,8 @@ bool EngineDialogue::RunAnswers() {
     const engine::EngineTimings& t = engine::engineTimings();
     int failPolls = m_mode == Mode::Add ? t.addIdleFailPolls : t.loadIdleFailPolls;
     int idle = 0;
-    for (int round = 0; round < t.maxRounds; ++round) {
+    // A program that quits does not wait for an engine that is still coming up.
+    for (int round = 0; round < t.maxRounds && !g_bQuit; ++round) {
         std::string line;
         if (m_channel.read(line)) {
             idle = 0;

@@ -3,6 +3,7 @@
 #include "base/db_text.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
+#include "engine/option_command.h"
 
 #include <array>
 #include <cstdint>
@@ -81,7 +82,7 @@ int CEngineCtrl::LoadEngineList(CPlayer* players) {
         p.m_nDraws = rows.getIntField(12);
         p.m_nLosses = rows.getIntField(13);
         p.m_nScore = rows.getIntField(14);
-        p.m_strPositionCmd = p.m_nProtocol == 1 || p.m_nProtocol == 2 ? DbTextToGbk(rows.getStringField(15)) : "";
+        p.m_strPositionCmd = SpeaksUciFamily(p.m_nProtocol) ? DbTextToGbk(rows.getStringField(15)) : "";
         ++m_nPlayers;
     }
     return m_nPlayers;

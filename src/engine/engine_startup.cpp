@@ -1,4 +1,5 @@
 // Loading an engine for one side of the game and bringing it into a known state.
+#include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "core/chess_game.h"
 #include "engine/engine_ctrl.h"
@@ -17,6 +18,9 @@ constexpr const char* kStartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5
 constexpr const char* kSectionEnd = "----------------------------------------\n\n";
 
 bool IsGgChess(const CPlayer& p) { return IsGgChessName(p.m_strIdName); }
+
+// The name the engine families are told apart by: the engine's own, in lower case.
+std::string FamilyName(const CPlayer& p) { return LowerAscii(p.m_strIdName); }
 
 void MakeLogFolder(const std::string& engineFolder) {
     const std::optional<std::filesystem::path> folder = platform::ToOsPath(engineFolder + "LOG/");
@@ -50,7 +54,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
 
     StopTimers();
     m_nCmdSide = side;
-    g_nCtrlState = 0;
+    g_nCtrlState = kStateIdle;
     m_nEngineSides = 0;
     m_bAnalysis = 0;
     m_bPonder = 0;
@@ -59,9 +63,8 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     if (IsEngineLoaded(n)) QuitEngine(side);
 
     Wait(t.loadSettleMs);
+    DropLeftoverLines();
     std::string line;
-    while (ReadLine(line)) Pump();
-    line.clear();
 
     m_cur[n].m_nPipeIndex = n;
     std::string engineFolder = EngineFolderOf(full);
@@ -122,9 +125,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     }
     if (outIndex) *outIndex = slot;
 
-    if (ReadEngineLineWait(*this, line))
-        while (ReadLine(line)) {
-        }
+    if (ReadEngineLineWait(*this, line)) DropLeftoverLines();
     if (m_bLog) WriteLog(kSectionEnd, LOG_SECTION);
     return p;
 }
@@ -134,26 +135,8 @@ void CEngineCtrl::SendSideOptions(int k, int threads, int hashMB) {
     m_nCmdSide = k == 0 ? SIDE_BLACK : SIDE_RED;
     SendBookOptions(k);
     const CPlayer& player = m_cur[k];
-    char line[128];
-    if (IsGgChess(player)) {
-        std::snprintf(line, sizeof line, "setoption Threads value %d", threads);
+    for (const std::string& line : ThreadHashLines(FamilyName(player), player.m_nProtocol, threads, hashMB))
         SendCommand(line);
-        std::snprintf(line, sizeof line, "setoptionuci Threads value %d", threads);
-        SendCommand(line);
-        std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);
-        SendCommand(line);
-        return;
-    }
-    SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_THREADS, threads));
-    std::string hash = BuildOptionCommand(player.m_nProtocol, OPTION_HASH, hashMB);
-    // This engine family spells its UCI hash option in lower case. Only the UCI line has the option
-    // name's first letter at that place; patching the UCCI line would break its "hashsize".
-    if (player.m_nProtocol == PROTOCOL_UCI && LowerAscii(player.m_strIdName).find("deepsky") != std::string::npos &&
-        hash.size() > 15)
-        hash[15] = 'h';
-    SendCommand(hash);
-    if (player.m_nProtocol == PROTOCOL_WINBOARD)
-        SendCommand(BuildOptionCommand(PROTOCOL_WINBOARD, OPTION_PAWNHASH, hashMB / 8));
 }
 
 void CEngineCtrl::SendRuleOptions(int n) {
@@ -184,20 +167,12 @@ void CEngineCtrl::SendEngineOptions(int n) {
     if (!m_bDisabled) {
         int hashMB = HashSizeMB(SettingInt("EngingSet", "HashSize", 1));
         int threads = ThreadCount(SettingInt("EngingSet", "MultiThreads", 0));
-        char line[128];
-        if (IsGgChess(player)) {
-            std::snprintf(line, sizeof line, "setoption Hash value %d", hashMB);
-            SendCommand(line);
-            std::snprintf(line, sizeof line, "setoption Threads value %d", threads);
-            SendCommand(line);
-            std::snprintf(line, sizeof line, "setoptionuci Threads value %d", threads);
-            SendCommand(line);
-            SendCommand("setoption Ponder value false");
-        } else {
-            SendCommand(BuildOptionCommand(protocol, OPTION_HASH, hashMB));
-            SendCommand(BuildOptionCommand(protocol, OPTION_THREADS, threads));
-            SendCommand(BuildOptionCommand(protocol, OPTION_PONDER, 0));
-        }
+        // A settings change names the hash first.
+        const ThreadHashOptions options = ThreadHashOptionsFor(FamilyName(player), protocol, threads, hashMB);
+        for (const auto* lines : {&options.hash, &options.threads})
+            for (const std::string& line : *lines) SendCommand(line);
+        SendCommand(IsGgChess(player) ? "setoption Ponder value false"
+                                      : BuildOptionCommand(protocol, OPTION_PONDER, 0));
     }
     if (m_bNewGameSetup) SendCommand(BuildOptionCommand(protocol, OPTION_NEWGAME, 0));
     if (m_bLog) WriteLog(kSectionEnd, LOG_SECTION);
@@ -218,8 +193,7 @@ void CEngineCtrl::NewGame() {
                 SendCommand("new");
                 SendCommand(std::string("setboard ") + kStartFen);
                 SendCommand(std::string("FEN ") + kStartFen);
-                std::string line;
-                while (ReadLine(line)) Pump();
+                DropLeftoverLines();
             } else {
                 SendCommand(BuildOptionCommand(player.m_nProtocol, OPTION_NEWGAME, 0));
                 SendCommand("isready");
@@ -259,7 +233,6 @@ void CEngineCtrl::SendTypedCommand(const std::string& text) {
     } else if (black || red) {
         // Read the answer now, so that it reaches the output pane and the log.
         SendCommand(text);
-        std::string line;
-        while (ReadLine(line)) Pump();
+        DropLeftoverLines();
     }
 }

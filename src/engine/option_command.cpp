@@ -154,3 +154,31 @@ int HashSizeMB(int index) {
     if (index >= static_cast<int>(kHashSizes.size())) index = static_cast<int>(kHashSizes.size()) - 1;
     return kHashSizes[index];
 }
+
+ThreadHashOptions ThreadHashOptionsFor(const std::string& name, int protocol, int threads, int hashMB) {
+    ThreadHashOptions options;
+    std::string hash;
+    if (name.find("ggchess") != std::string::npos) {
+        options.threads = {"setoption Threads value " + std::to_string(threads),
+                           "setoptionuci Threads value " + std::to_string(threads)};
+        hash = "setoption Hash value " + std::to_string(hashMB);
+    } else {
+        options.threads = {BuildOptionCommand(protocol, OPTION_THREADS, threads)};
+        hash = BuildOptionCommand(protocol, OPTION_HASH, hashMB);
+    }
+    // This engine family spells the UCI option in lower case ("setoption name hash ..."); the
+    // other forms have no capital there and stay as they are.
+    if (name.find("deepsky") != std::string::npos && hash.size() > 15 && hash[15] == 'H') hash[15] = 'h';
+    options.hash = {hash};
+    if (protocol == PROTOCOL_WINBOARD)
+        options.hash.push_back(BuildOptionCommand(protocol, OPTION_PAWNHASH, hashMB / 8));
+    for (auto* lines : {&options.threads, &options.hash})
+        std::erase_if(*lines, [](const std::string& line) { return line.empty(); });
+    return options;
+}
+
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB) {
+    ThreadHashOptions options = ThreadHashOptionsFor(name, protocol, threads, hashMB);
+    options.threads.insert(options.threads.end(), options.hash.begin(), options.hash.end());
+    return options.threads;
+}

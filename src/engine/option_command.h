@@ -2,8 +2,12 @@
 // Option command lines for the three engine protocols.
 
 #include <string>
+#include <vector>
 
 enum EngineProtocol { PROTOCOL_UNKNOWN = 0, PROTOCOL_UCI = 1, PROTOCOL_UCCI = 2, PROTOCOL_WINBOARD = 3 };
+
+// UCI and UCCI share their search, answer and pondering lines.
+inline bool SpeaksUciFamily(int protocol) { return protocol == PROTOCOL_UCI || protocol == PROTOCOL_UCCI; }
 
 enum OptionKind {
     OPTION_NEWGAME = 1,
@@ -41,3 +45,14 @@ std::string BuildOptionCommand(int protocol, int kind, int n, const std::string&
 int HashSizeMB(int index);
 // The thread count of a threads-combo index (0 is one thread), within the combo's 1 to 128.
 int ThreadCount(int index);
+
+// The thread and hash option lines for an engine, in its own command form: by the engine's
+// name, whose families take words of their own, and its protocol; threads and hash in MB.
+// Protocols without a threads or hash form give no line.
+struct ThreadHashOptions {
+    std::vector<std::string> threads;
+    std::vector<std::string> hash;
+};
+ThreadHashOptions ThreadHashOptionsFor(const std::string& name, int protocol, int threads, int hashMB);
+// The thread lines, then the hash lines.
+std::vector<std::string> ThreadHashLines(const std::string& name, int protocol, int threads, int hashMB);

@@ -32,11 +32,6 @@ Ipv4Endpoint FromSockaddr(const sockaddr_in& address) {
 
 }  // namespace
 
-SocketTimings& socketTimings() {
-    static SocketTimings timings;
-    return timings;
-}
-
 Ipv4Endpoint Ipv4Endpoint::Parse(const std::string& dotted, std::uint16_t port) {
     in_addr address{};
     if (inet_pton(AF_INET, dotted.c_str(), &address) != 1) {

@@ -14,16 +14,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/timings.h"
+
 namespace platform {
 
-struct SocketTimings {
-    // How long Receive waits for data before it throws "Receive timeout".
-    std::chrono::milliseconds receiveTimeout{300000};
-    // How long Connect waits for the peer to answer before it throws "Connect".
-    std::chrono::milliseconds connectTimeout{10000};
-};
-
-SocketTimings& socketTimings();
+// The sockets' part of the program's one timing record.
+inline SocketTimings& socketTimings() { return programTimings().socket; }
 
 struct Ipv4Endpoint {
     std::uint32_t address = 0;  // host byte order; 0 is "any"

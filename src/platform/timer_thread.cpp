@@ -65,8 +65,11 @@ void TimerThread::Run() {
         }
         auto next = std::min_element(timers_.begin(), timers_.end(),
                                      [](auto& a, auto& b) { return a.second.due < b.second.due; });
-        if (Clock::now() < next->second.due) {
-            changed_.wait_until(lock, next->second.due);
+        // A copy: Kill may erase the entry while this thread waits, and wait_until reads its
+        // deadline again on every wake-up.
+        const Clock::time_point due = next->second.due;
+        if (Clock::now() < due) {
+            changed_.wait_until(lock, due);
             continue;  // the timers may have changed meanwhile
         }
         Fire(lock, next->first);

@@ -2,8 +2,8 @@
 
 namespace platform {
 
-PlatformTimings& platformTimings() {
-    static PlatformTimings timings;
+ProgramTimings& programTimings() {
+    static ProgramTimings timings;
     return timings;
 }
 

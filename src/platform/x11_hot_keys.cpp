@@ -118,7 +118,7 @@ void X11HotKeys::Unregister(int identifier) {
     auto it = m_impl->grabs.find(identifier);
     if (it == m_impl->grabs.end()) return;
     m_impl->Ungrab(it->second);
-    XFlush(m_impl->display);
+    XSync(m_impl->display, False);  // the release must be done before another client grabs the key
     m_impl->grabs.erase(it);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/ctrl_states.h"
 #include "core/chess_game.h"
 #include "core/notation.h"
 #include "core/records/record.h"
@@ -40,7 +41,8 @@ bool MoveHandler::AdjudicatingMode() const {
 bool MoveHandler::Refused(MOVE move, bool relayedIn) {
     const PlayFlags& f = p_.flags;
     CChessGame& game = p_.game;
-    if (g_bQuit || g_nCtrlState == 1 || g_nCtrlState == 22 || p_.controller.gameStopped) return true;
+    if (g_bQuit || g_nCtrlState == kStateQuit || g_nCtrlState == kStateStopping || p_.controller.gameStopped)
+        return true;
     const bool socketOpen = f.onlineSocketOpen != 0;
     if ((g_bLinkActive || socketOpen) && !game.IsPseudoLegal(move)) return true;
     if (socketOpen && game.ExposesKing(move)) return true;
@@ -423,6 +425,12 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
 }
 
 int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
+    // Other threads watch the game's ply here rather than in the game, which this thread changes.
+    struct PlyPublisher {
+        std::atomic<int>& ply;
+        const CChessGame& game;
+        ~PlyPublisher() { ply = game.m_nPly; }
+    } published{p_.flags.playedPly, p_.game};
     struct HandedOverReset {
         std::atomic<int>& flag;
         ~HandedOverReset() { flag = 0; }
@@ -455,7 +463,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     if (quietBefore >= kQuietPlyDraw || adjudicating) {
         p_.engines.ClearPendingMove();
     } else {
-        g_nCtrlState = 0;
+        g_nCtrlState = kStateIdle;
     }
 
     ChooseCommandSide();

@@ -18,6 +18,9 @@ struct PlayFlags {
     std::atomic<int> manualPlay{0};
     std::atomic<int> boardFlip{0};  // 2 or 3: the view shows the board turned
     std::atomic<int> lastFileValid{0};
+    // The main game's ply as the thread that plays into it left it last (after each move, new
+    // game and request phase), for the threads that watch the game.
+    std::atomic<int> playedPly{1};
 
     // Screen link.
     std::atomic<int> keepAutoSend{0};

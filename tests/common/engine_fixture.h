@@ -59,7 +59,6 @@ inline void ShortenWaitPauses(WaitTimings& t) {
     t.requestSettleMs = 2;
     t.moveNowRestopMs = 5;
     t.pollSleepMs = 1;
-    t.finalReadSleepMs = 1;
 }
 
 class EngineFixture : public ::testing::Test {

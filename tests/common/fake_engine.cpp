@@ -8,6 +8,8 @@
 //   say TEXT             write TEXT and the line end
 //   sayraw TEXT          write TEXT without a line end (a line split across writes)
 //   flood N TEXT         write TEXT N times
+//   babble TEXT          write TEXT for ever, recording but ignoring what it receives (an engine
+//                        that never stops printing and never listens again)
 //   sleep MS             pause
 //   crash                die at once from SIGKILL (a crash point)
 //   exit CODE            end normally
@@ -43,6 +45,9 @@ struct Rule {
 
 std::string g_eol = "\n";
 int g_record = -1;
+int g_signals = -1;  // SIGTERM arrives here
+
+void takeLines(std::string& pending, const std::vector<Rule>& rules, bool answer);
 
 void writeAll(const std::string& bytes) {
     size_t done = 0;
@@ -50,6 +55,22 @@ void writeAll(const std::string& bytes) {
         ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
         if (n <= 0) std::_Exit(2);  // the program closed its end: nothing more to do
         done += static_cast<size_t>(n);
+    }
+}
+
+[[noreturn]] void babble(const std::string& text) {
+    const std::string line = text + g_eol;
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        pollfd fds[3] = {{1, POLLOUT, 0}, {0, POLLIN, 0}, {g_signals, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) continue;
+        ssize_t n = 0;
+        while ((n = ::read(0, buffer, sizeof buffer)) > 0) pending.append(buffer, static_cast<size_t>(n));
+        takeLines(pending, {}, false);
+        if (n == 0 || (fds[2].revents & POLLIN)) std::_Exit(0);  // closed pipe or SIGTERM
+        if (fds[0].revents & POLLOUT) writeAll(line);
     }
 }
 
@@ -63,6 +84,8 @@ void run(const std::vector<Action>& actions) {
             std::string burst;
             for (long i = 0; i < a.number; ++i) burst += a.text + g_eol;
             writeAll(burst);
+        } else if (a.verb == "babble") {
+            babble(a.text);
         } else if (a.verb == "sleep") {
             ::usleep(static_cast<useconds_t>(a.number) * 1000);
         } else if (a.verb == "crash") {
@@ -143,7 +166,8 @@ int main(int, char** argv) {
     sigemptyset(&terminate);
     sigaddset(&terminate, SIGTERM);
     sigprocmask(SIG_BLOCK, &terminate, nullptr);
-    int signals = signalfd(-1, &terminate, SFD_CLOEXEC);
+    const int signals = signalfd(-1, &terminate, SFD_CLOEXEC);
+    g_signals = signals;
 
     std::string self = argv[0];
     std::vector<Action> startup;

@@ -62,4 +62,36 @@ TEST(OptionCommand, HashSizesOutsideTheTableAreClamped) {
     EXPECT_EQ(HashSizeMB(-1), 128);  // a negative setting counts as the default index 1
 }
 
+// The thread and hash lines sent to an engine, by engine name and protocol.
+TEST(NewGameOptions, ThreadAndHashLinesByNameAndProtocol) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        int protocol;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"pikafish", PROTOCOL_UCI, {"setoption name Threads value 4", "setoption name Hash value 256"}},
+        {"eleeye", PROTOCOL_UCCI, {"setoption threads 4", "setoption hashsize 256"}},
+        {"xqwlight", PROTOCOL_WINBOARD, {"smpmt=4", "hash=256M", "hashp=32M"}},
+        {"ggchess 2",
+         PROTOCOL_UCCI,
+         {"setoption Threads value 4", "setoptionuci Threads value 4", "setoption Hash value 256"}},
+        {"deepsky 1", PROTOCOL_UCI, {"setoption name Threads value 4", "setoption name hash value 256"}},
+        // Only the UCI form has a capital to lower; the UCCI line stays whole.
+        {"deepsky 1", PROTOCOL_UCCI, {"setoption threads 4", "setoption hashsize 256"}},
+        {"DeepSky", PROTOCOL_UCI, {"setoption name Threads value 4", "setoption name Hash value 256"}},
+        {"unknown", PROTOCOL_UNKNOWN, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ThreadHashLines(c.name, c.protocol, 4, 256), c.lines) << c.name << " " << c.protocol;
+    }
+}
+
+TEST(NewGameOptions, HashSettingIndexes) {
+    const std::pair<int, int> cases[] = {{0, 64},     {1, 128},    {-3, 128},  {6, 1024},
+                                         {12, 65536}, {13, 65536}, {99, 65536}};
+    for (const auto& [index, mb] : cases) EXPECT_EQ(HashSizeMB(index), mb) << index;
+}
+
 }  // namespace

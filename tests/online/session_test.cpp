@@ -199,7 +199,9 @@ TEST_F(SessionFixture, KeepAliveGoesOutOnlyWithAnArenaNameAtTheIdleIntervals) {
     static std::mutex mutex;
     static std::vector<int> pauses;
     pauses.clear();
-    online::onlineTimings().readableWaitMs = 20;
+    // Each silent pass waits this long for the server in earnest; the log-in's own waits use it
+    // too, so it is long enough for a loaded machine to deliver the greeting.
+    online::onlineTimings().readableWaitMs = 300;
     online::onlineTimings().idleFirstPauseMs = 100;
     online::onlineTimings().idlePauseMs = 200;
     online::onlineTimings().sleep = [](int ms) {

@@ -50,11 +50,12 @@ TEST(Event, AManualResetEventStaysSetUntilReset) {
 
 TEST(Event, AWaiterWakesWhenAnotherThreadSets) {
     Event event(EventReset::Auto);
+    // Taken before the setter starts: its 20 ms may be under way before this thread runs on.
+    const std::uint64_t start = TickCount64();
     std::thread setter([&] {
         SleepMs(20);
         event.Set();
     });
-    const std::uint64_t start = TickCount64();
     event.Wait();
     EXPECT_GE(TickCount64() - start, 20u);
     setter.join();

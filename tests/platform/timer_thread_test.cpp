@@ -95,6 +95,20 @@ TEST(TimerThread, AFailingCallbackLeavesTheOtherTimersRunning) {
     EXPECT_TRUE(later.Wait(kHang));
 }
 
+// The thread sleeps until the first timer is due; killing that timer wakes it while the entry it
+// waited for is gone (the sanitizer run catches a wait that still reads the erased entry).
+TEST(TimerThread, KillingTheTimerTheThreadWaitsForLeavesTheOthersRunning) {
+    TimerThread timers;
+    for (int round = 0; round < 20; ++round) {
+        const auto distant = timers.StartOneShot(1h, [] {});
+        SleepMs(1);  // the thread is asleep until the distant timer is due
+        EXPECT_TRUE(timers.Kill(distant));
+    }
+    Event fired(EventReset::Manual);
+    timers.StartOneShot(1ms, [&] { fired.Set(); });
+    EXPECT_TRUE(fired.Wait(kHang));
+}
+
 TEST(TimerThread, BadRequestsAreRefused) {
     TimerThread timers;
     EXPECT_EQ(timers.StartPeriodic(0ms, [] {}), 0u);

@@ -151,6 +151,7 @@ TEST(IndexKeys, TiedPrefixesFetchTheRecordsWhenExact) {
         [&] { table.keys.CompareShortKeys(keyA.data(), keyB.data(), true, nullptr, missing.data(), idB.data()); });
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->message, "Cannot retreive record for index - Native error: 20170");
+    EXPECT_EQ(keyA, before);  // a key on a cached page stays as it was when the comparison fails
 }
 
 TEST(IndexKeys, NullsSortFirstAscendingAndLastDescending) {

@@ -114,6 +114,40 @@ TEST_F(InternalFileTest, FileGrowsAndShrinksInPlace) {
     EXPECT_EQ(file.GoToPage(kSystemSession, 0), firstPage);
 }
 
+// A table's metadata is rewritten at every index change: a file that keeps shrinking and
+// growing must neither lose pages from its chain nor hold more than its content needs.
+TEST_F(InternalFileTest, ShrinkingFreesPagesAndGrowingAgainLosesNone) {
+    std::int32_t firstPage = CreateWith(Pattern(100, 3));
+    TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+    file.OpenFile(firstPage);
+    auto usedPages = [&] {
+        int used = 0;
+        for (std::int32_t pageNo = 0; pageNo < manager_->GetDbHeader().PageCount; ++pageNo)
+            if (!manager_->FreeSpaceManager().IsPagePfsOrEam(pageNo) &&
+                manager_->FreeSpaceManager().GetPageUsageFromPFS(pageNo))
+                ++used;
+        return used;
+    };
+    const int small = usedPages();
+    int large = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (std::size_t size : {std::size_t{30000}, std::size_t{10}}) {
+            std::vector<std::uint8_t> content = Pattern(size, static_cast<std::uint8_t>(round));
+            file.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(size), 0, 0);
+            manager_->ApplyChanges(kSystemSession);
+            EXPECT_EQ(ReadBack(*Open(), firstPage), content);
+            if (size == 10) {
+                EXPECT_EQ(usedPages(), small) << round;
+            } else if (round == 0) {
+                large = usedPages();
+            } else {
+                EXPECT_EQ(usedPages(), large) << round;
+            }
+        }
+    }
+    EXPECT_EQ(large - small, 7);  // 30,010 bytes take 8 pages of 4,056
+}
+
 TEST_F(InternalFileTest, ChangesAreSeenByOthersOnlyAfterCommit) {
     std::int32_t firstPage = CreateWith(Pattern(5000, 4));
     TVDBInternalDBTransactedAccessFile writer(*manager_, ptTableMetaData);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine_error_matchers.h"
+#include "memory_page_manager.h"
 #include "vyn/engine/page_frame.h"
 #include "vyn/engine/table_pages_cache.h"
 
@@ -149,6 +150,30 @@ TEST(PageCache, RollbackDiscardsNewPagesAndFreesTheirNumbers) {
     EXPECT_EQ(cache.removed, std::vector<std::int32_t>{pageNo});  // 17 is simply forgotten
     EXPECT_EQ(cache.DirtyPageCount(4), 0);
     EXPECT_TRUE(cache.written.empty());
+}
+
+TEST(PageCache, AddingANumberAnotherSessionStillHoldsFailsAndFreesTheNumber) {
+    testing::MemoryPageManager cache(256);
+    TVDBPage* page = cache.AddPage(1, ptTableRecord);
+    const std::int32_t pageNo = page->PageNo;
+    cache.PutPage(page);
+    cache.ApplyChanges(1);
+    const auto bytes = cache.stored.at(pageNo);
+    cache.RemovePage(1, pageNo);
+    cache.ApplyChanges(1);
+    // The freed page's old bytes are still in the file, and session 2 reads them.
+    cache.stored[pageNo] = bytes;
+    TVDBPage* held = cache.GetPage(2, pageNo, ptTableRecord, false);
+    ExpectErrors({{"add over a held page", [&] { cache.AddPage(1, ptTableRecord); }, 30505,
+                   "Page " + std::to_string(pageNo) + " is still used by another session - Native error: 30505"}});
+    EXPECT_TRUE(cache.freed.count(pageNo));
+    EXPECT_TRUE(cache.AddedPageNumbers(1).empty());
+    cache.PutPage(held);
+    // Once it is handed back the number is given out again as usual.
+    TVDBPage* added = cache.AddPage(1, ptTableRecord);
+    EXPECT_EQ(added->PageNo, pageNo);
+    cache.PutPage(added);
+    cache.CancelChanges(1);
 }
 
 TEST(PageCache, CommitFreesRemovedPagesAndWritesInPageOrder) {

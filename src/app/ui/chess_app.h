@@ -11,7 +11,7 @@
 #include "app/workspace_store.h"
 #include "platform/instance_channel.h"
 
-class BoardWidget;
+class CChessView;
 class CChessDoc;
 class CMainFrame;
 class CRunWaitWnd;
@@ -32,7 +32,7 @@ public:
 
     CMainFrame* Frame() const { return m_frame.get(); }
     CChessDoc* Document() const { return m_doc.get(); }
-    BoardWidget* View() const { return m_view; }
+    CChessView* View() const { return m_view; }
     bool ShutDown() const { return m_shutDown; }
 
     // Hands the record file (or, without one, a wake-up) to a copy already running from the same
@@ -57,7 +57,7 @@ private:
     StartupHooks m_hooks;
     WorkspaceStore m_store;
     std::unique_ptr<CMainFrame> m_frame;
-    BoardWidget* m_view = nullptr;  // owned by the frame
+    CChessView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<CChessDoc> m_doc;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;

@@ -30,7 +30,6 @@
 #include "app/hot_key_table.h"
 #include "app/menu_table.h"
 #include "app/status_texts.h"
-#include "app/ui/board_widget.h"
 #include "app/ui/busy_window.h"
 #include "app/ui/countdown_overlay.h"
 #include "app/ui/empty_pane.h"
@@ -46,6 +45,7 @@
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "platform/x11_hot_keys.h"
+#include "view/ui/chess_view.h"
 
 CMainFrame* g_pMainFrame = nullptr;
 
@@ -352,7 +352,7 @@ void CMainFrame::DockPanesAtFirst() {
     resizeDocks({m_panes.at(32802)}, {140}, Qt::Vertical);
 }
 
-void CMainFrame::SetView(BoardWidget* view) {
+void CMainFrame::SetView(CChessView* view) {
     m_view = view;
     setCentralWidget(view);
 }

@@ -20,7 +20,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QDockWidget;
-class BoardWidget;
+class CChessView;
 class CChessDoc;
 class EmptyPane;
 class WorkspaceStore;
@@ -42,7 +42,7 @@ public:
     // layout; otherwise the stored layout comes back.
     void Create();
     // The centre: the board view of the document's main game.
-    void SetView(BoardWidget* view);
+    void SetView(CChessView* view);
     // Fills the thread and link-scheme combo boxes as the stored settings say.
     void LoadFrame();
     // Commands not taken by the frame go to these, in order, after the league pane, the view and
@@ -65,7 +65,7 @@ public:
     QAction* Action(unsigned id) const;
     // The popup that holds the command (the first one).
     QMenu* MenuOf(unsigned id) const;
-    BoardWidget* View() const { return m_view; }
+    CChessView* View() const { return m_view; }
     void SetStatusText(int pane, const std::string& gbk);
     // The document's window title (GBK) before the frame's own: "name - QORVEL(user)".
     void SetDocumentTitle(const std::string& gbk);
@@ -126,7 +126,7 @@ private:
 
     WorkspaceStore& m_store;
     CChessDoc* m_document = nullptr;
-    BoardWidget* m_view = nullptr;
+    CChessView* m_view = nullptr;
     std::map<unsigned, QAction*> m_actions;
     std::map<std::string, QToolBar*, std::less<>> m_toolBars;
     std::map<unsigned, EmptyPane*> m_panes;

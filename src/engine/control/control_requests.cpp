@@ -3,6 +3,7 @@
 #include "engine/control/link_words.h"
 
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "core/engine_lines.h"
 #include "engine/control/ctrl_traces.h"
@@ -14,23 +15,6 @@ namespace play {
 namespace {
 
 int SideIndex(int side) { return side >> 5 & 1; }
-
-// Request codes of g_nCtrlEvent.
-enum Request {
-    kQuit = 1,
-    kLoadEngine = 7,
-    kUnloadEngine = 8,
-    kLeagueNew = 9,
-    kLeaguePause = 10,
-    kLeagueOpen = 11,
-    kManagerRemove = 12,
-    kManagerLoadRed = 13,
-    kManagerLoadBlack = 14,
-    kLeagueEngines = 15,
-    kTakeBack = 19,
-    kAnalyzeGame = 20,
-    kBoardClick = 50,
-};
 
 }  // namespace
 
@@ -62,7 +46,7 @@ void ControlThread::RequestPhase() {
     if (const int link = ReadLocked(g_csRequest, g_nLinkRequest)) {
         g_bCtrlBusy = 1;
         LinkRequest(link);
-        TakeWord(g_csRequest, g_nLinkRequest);
+        ClearServedRequest(g_csRequest, g_nLinkRequest, link);
         return;
     }
     if (const int online = ReadLocked(g_csRequest, g_nOnlineRequest)) {
@@ -82,22 +66,22 @@ void ControlThread::LinkRequest(int code) {
     platform::MessageBus& bus = platform::MainBus();
     const ControlServices& s = p_.services;
     switch (code) {
-        case 1:
+        case kLinkPlayRed:
             bus.SendCommand(s.frame, platform::ID_LINK_RED);
             break;
-        case 2:
+        case kLinkPlayBlack:
             bus.SendCommand(s.frame, platform::ID_LINK_BLACK);
             break;
-        case 3:
+        case kLinkStart:
             bus.SendCommand(s.document, platform::ID_LINK_START);
             break;
-        case 4:
+        case kLinkGeneric:
             bus.SendCommand(s.document, platform::ID_LINK_GENERIC);
             break;
-        case 5:
+        case kLinkEnd:
             EndLinkPlay(ctrl, s.link);
             break;
-        case 6:
+        case kLinkNextGame:
             if (s.continueLinkGame) s.continueLinkGame();
             break;
         default:
@@ -109,12 +93,12 @@ void ControlThread::LinkRequest(int code) {
 // that runs on the platform (1) waits for the online client.
 void ControlThread::OnlineRequest(int code) {
     CEngineCtrl& ctrl = p_.ctrl;
-    if (code == 4) {
+    if (code == kOnlineLogIn) {
         platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_LOGIN);
         return;
     }
-    if (code != 2 && code != 3) return;
-    if (code == 2) platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_GAMESTARTED);
+    if (code != kOnlineGameStarted && code != kOnlineReset) return;
+    if (code == kOnlineGameStarted) platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_GAMESTARTED);
     g_nCtrlState = kStateIdle;
     ctrl.m_bAnalysis = 0;
     ctrl.m_bPonder = 0;
@@ -179,9 +163,9 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
     g_bWaitIdle = 0;
     if (const int request = ReadLocked(g_csRequest, g_nSettingsRequest)) {
         g_bCtrlBusy = 1;
-        if (request == 1) {
+        if (request == kSettingsReload) {
             ReloadSettings();
-        } else if (request == 2) {
+        } else if (request == kSettingsThreads) {
             // The thread count changed: the document sends the engines their options again.
             bus.PostCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
         }
@@ -194,48 +178,48 @@ void ControlThread::EventRequest(int code) {
     platform::MessageBus& bus = platform::MainBus();
     const ControlServices& s = p_.services;
     switch (code) {
-        case kQuit:
+        case kRequestQuit:
             p_.ctrl.m_bAnalysis = 0;
             p_.ctrl.m_nEngineSides = 0;
             p_.ctrl.m_bPonder = 0;
             break;
-        case kLoadEngine:
+        case kRequestLoadEngine:
             bus.SendCommand(s.frame, platform::ID_ENGINE_LOADDLG);
             break;
-        case kUnloadEngine:
+        case kRequestUnloadEngine:
             bus.SendCommand(s.frame, platform::ID_ENGINE_UNLOADDLG);
             break;
-        case kLeagueNew:
+        case kRequestLeagueNew:
             bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_NEW);
             break;
-        case kLeaguePause:
+        case kRequestLeaguePause:
             bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_PAUSE);
             break;
-        case kLeagueOpen:
+        case kRequestLeagueOpen:
             bus.SendCommand(s.leaguePane, platform::ID_LEAGUE_OPEN);
             break;
-        case kManagerRemove:
+        case kRequestManagerRemove:
             bus.Post(s.engineManager, platform::UM_ENGINEMGR_REMOVE);
             break;
-        case kManagerLoadRed:
+        case kRequestManagerLoadRed:
             bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADRED);
             break;
-        case kManagerLoadBlack:
+        case kRequestManagerLoadBlack:
             bus.Post(s.engineManager, platform::UM_ENGINEMGR_LOADBLACK);
             break;
-        case kLeagueEngines:
+        case kRequestLeagueEngines:
             bus.PostCommand(s.leaguePane, platform::ID_LEAGUE_ENGINELIST);
             break;
-        case kTakeBack:
+        case kRequestTakeBack:
             bus.SendCommand(s.view, platform::ID_VIEW_TAKEBACK);
             break;
-        case kAnalyzeGame:
+        case kRequestAnalyzeGame:
             bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME);
             break;
-        case kBoardClick:
+        case kRequestBoardClick:
             if (s.processBoardClick) {
                 const int result = s.processBoardClick();
-                if (result == 4) p_.game.m_bOnlyMarked = p_.ctrl.m_bAnalysis = 1;
+                if (result == kClickAnalyseMarked) p_.game.m_bOnlyMarked = p_.ctrl.m_bAnalysis = 1;
             }
             break;
         default:
@@ -247,6 +231,21 @@ void ControlThread::EventRequest(int code) {
 void ControlThread::ReloadLostEngines(int& resumeState) {
     CEngineCtrl& ctrl = p_.ctrl;
     g_bCtrlBusy = 1;
+    // A league game is lost by the side whose engine died, and the league goes on with its next
+    // game instead of reloading an engine that may die again.
+    if (g_bLeagueRunning && g_nGameResult == 0 && ctrl.m_nEngineSides == 48) {
+        const bool red = g_bRedEngineLost != 0, black = g_bBlackEngineLost != 0;
+        for (int side : {SIDE_RED, SIDE_BLACK})
+            if (side == SIDE_RED ? red : black) ctrl.QuitEngine(side);
+        g_bRedEngineLost = 0;
+        g_bBlackEngineLost = 0;
+        g_nGameResult = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
+        ctrl.m_bThreadPaused = 1;
+        platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
+        ctrl.m_nEngineSides = 0;
+        resumeState = g_nCtrlState = kStateIdle;
+        return;
+    }
     struct Lost {
         std::atomic<int>& flag;
         int side;

@@ -4,20 +4,31 @@
 #include "base/setting_file.h"
 
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "core/engine_lines.h"
 #include "engine/control/ctrl_traces.h"
 #include "engine/control/engine_wait.h"
+#include "engine/engine_log.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
+#include "platform/format_text.h"
+#include "platform/prompter.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
+
+#include <cstdio>
+#include <exception>
 
 namespace play {
 
 namespace {
 
 int SideIndex(int side) { return side >> 5 & 1; }
+
+// "The play control stopped after an error: %s" (GBK).
+constexpr const char* kControlThreadFailed =
+    "\xB6\xD4\xBE\xD6\xBF\xD8\xD6\xC6\xD2\xF2\xB4\xED\xCE\xF3\xD6\xD0\xD6\xB9: %s";
 
 }  // namespace
 
@@ -30,15 +41,12 @@ void ControlThread::Start() {
     m_thread = std::thread([this] { Run(); });
 }
 
-bool ControlThread::WaitForEnd(std::chrono::milliseconds limit) {
-    if (!m_thread.joinable()) return true;
-    Sleep(10);
-    platform::PumpMessagesWait(0);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!m_ended && std::chrono::steady_clock::now() < deadline) platform::PumpMessagesWait(1);
-    if (!m_ended) return false;
+void ControlThread::Join() {
+    if (!m_thread.joinable()) return;
+    // The thread may be waiting for this one (a message sent to a window, a question to the
+    // user): its messages are served until the thread has ended.
+    while (!m_ended) platform::PumpMessagesWait(1);
     m_thread.join();
-    return true;
 }
 
 void ControlThread::Sleep(int ms) const {
@@ -46,12 +54,35 @@ void ControlThread::Sleep(int ms) const {
 }
 
 void ControlThread::Run() {
-    m_tacticsChoice = {SettingFile().ReadSettingInt("Engines", "ChooseIndex", -1), false, -1};
-    Sleep(10);
-    platform::PumpMessagesWait(0);
-    while (!g_bQuit && g_nCtrlState != kStateQuit) Pass();
+    try {
+        m_tacticsChoice = {SettingFile().ReadSettingInt("Engines", "ChooseIndex", -1), false, -1};
+        Sleep(10);
+        platform::PumpMessagesWait(0);
+        while (!g_bQuit && g_nCtrlState != kStateQuit) Pass();
+    } catch (const std::exception& error) {
+        ReportFailure(error.what());
+    } catch (...) {
+        ReportFailure("unknown exception");
+    }
     m_result = g_nGameResult.load();
     m_ended = true;
+}
+
+// The play loop cannot go on: nothing more is played, the engines stop searching and the user
+// learns why. The program itself stays usable and shuts down as usual.
+void ControlThread::ReportFailure(const char* what) {
+    std::fprintf(stderr, "control thread failed: %s\n", what);
+    try {
+        CEngineCtrl& ctrl = p_.ctrl;
+        if (ctrl.m_bLog) ctrl.WriteLog(std::string("\r\ncontrol thread failed: ") + what + "\r\n", LOG_TRACE);
+        ctrl.m_nEngineSides = 0;
+        ctrl.m_bAnalysis = 0;
+        ctrl.StopSearch();
+        platform::AskUser(platform::FormatText(kControlThreadFailed, what), {}, platform::Buttons::Ok,
+                          platform::Icon::Error);
+    } catch (...) {
+        std::fprintf(stderr, "control thread failure could not be reported\n");
+    }
 }
 
 // ---- The pass ----
@@ -71,6 +102,7 @@ void ControlThread::Pass() {
     }
     if (!ctrl.m_bThreadPaused && ctrl.m_nRunning) EngineLoop();
     RequestPhase();
+    p_.flags.playedPly = p_.game.m_nPly;
     platform::MainBus().PostCommand(p_.services.view, platform::ID_VIEW_CLEARSTATUS);
     g_bCtrlBusy = 1;
     Sleep(10);
@@ -140,10 +172,9 @@ bool ControlThread::RequestWaiting() {
         return true;
     }
     std::lock_guard lock(g_csRequest);
-    if (g_nCtrlEvent == 50 && p_.services.processBoardClick) {
-        const int result = p_.services.processBoardClick();
-        if (result < 0 || result > 2) return true;
-        g_nCtrlEvent = 0;
+    if (g_nCtrlEvent == kRequestBoardClick && p_.services.processBoardClick) {
+        if (!ClickHandled(p_.services.processBoardClick())) return true;
+        g_nCtrlEvent = kRequestNone;
     }
     return g_nCtrlEvent || g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest ||
            g_nEngineSideRequest || g_bDocOpened || g_nSettingsRequest;
@@ -187,10 +218,7 @@ void ControlThread::StartLinkClocks() {
     }
 }
 
-void ControlThread::Drain() {
-    std::string line;
-    while (p_.ctrl.ReadLine(line)) platform::PumpMessagesWait(1);
-}
+void ControlThread::Drain() { p_.ctrl.DropLeftoverLines(); }
 
 void ControlThread::ChooseCommandSide() {
     CEngineCtrl& ctrl = p_.ctrl;
@@ -297,7 +325,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
         g_nBestMoveSide = 0;
         if (bookFlag) g_nEngineScore = 0;
         if (!found.move) g_nCtrlState = kStateIdle;
-        return AfterWait(found.move, 0, found.move != 0, false);
+        return AfterWait({.best = found.move, .bookMove = found.move != 0});
     }
 
     int marked = 0;
@@ -312,7 +340,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
             platform::PumpMessagesWait(1);
             g_nBestMoveSide = 0;
             g_bEngineThinking = 0;
-            return AfterWait(0, 0, found.move != 0, false);
+            return AfterWait({.bookMove = found.move != 0});
         }
         Trace("", {ctrl.m_bAnalysis, game.m_nPly});
         if (!analysis) game.m_bOnlyMarked = 0;
@@ -329,7 +357,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
     } else if (ctrl.m_bPonder && ctrl.m_nEngineSides && !ctrl.m_bGameStopped) {
         // The position after the answer and the expected reply went to the engine with the answer.
         const int protocol = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol;
-        if (protocol == 1 || protocol == 2) {
+        if (SpeaksUciFamily(protocol)) {
             std::string go;
             GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
             p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,
@@ -360,6 +388,8 @@ ControlThread::TurnEnd ControlThread::Turn() {
     services.applyPendingMove = [this] { ApplyPendingMove(true); };
     WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
     g_nEngineScore = WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &best, &ponder, &marked);
+    // An engine that answers with no move it can name gives up, as one that says so does.
+    if (best == 0 && context.unreadableAnswer && (ctrl.m_nEngineSides & game.m_nSide)) best = kNoMove;
     Trace("GetBM: ", {best, ponder});
 
     if (g_bRedEngineLost || g_bBlackEngineLost || ReadLocked(g_csEngineShift, g_bEngineShift) ||
@@ -374,6 +404,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
         return LeaveTurn();
     }
     bool newMove = false;
+    bool engineAnswer = true;
     if (bookFlag) {
         g_nCtrlState = kStateStopForBook;
     } else if (moveNow || after == kStatePonderHit || after == kStateUserMove) {
@@ -386,21 +417,25 @@ ControlThread::TurnEnd ControlThread::Turn() {
             newMove = true;
         }
         best = ctrl.m_nStopMove;
+        engineAnswer = false;
     }
     ctrl.m_nStopMove = 0;
     if (PseudoLegal(ctrl.m_nFlaggedMove)) {
         best = ctrl.m_nFlaggedMove;
         ponder = 0;
         g_bPlayFlaggedMove = 1;
+        engineAnswer = false;
     } else {
         g_bPlayFlaggedMove = 0;
     }
-    return AfterWait(best, ponder, found.move != 0, newMove);
+    return AfterWait({best, ponder, found.move != 0, newMove, engineAnswer});
 }
 
 // Turn steps after the wait: the state's action, the move, and what the next turn does.
-// bookMove: the turn found a book or cloud move.
-ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookMove, bool newMove) {
+ControlThread::TurnEnd ControlThread::AfterWait(const TurnAnswer& answer) {
+    int best = answer.best, ponder = answer.ponder;
+    const bool bookMove = answer.bookMove, newMove = answer.newMove;
+    bool engineAnswer = answer.engineAnswer;
     CEngineCtrl& ctrl = p_.ctrl;
     CChessGame& game = p_.game;
     g_nBestMoveSide = 0;
@@ -432,6 +467,7 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
             return TurnEnd::Quit;
         case kStateUserMove:
             move = ctrl.m_nUserMove;
+            engineAnswer = false;
             if (!ctrl.m_bPonder) {
                 g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
                 ponder = 0;
@@ -465,6 +501,7 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
         case kStateFlaggedInThought:
             g_bPlayFlaggedMove = PseudoLegal(ctrl.m_nFlaggedMove) ? 1 : 0;
             move = ctrl.m_nFlaggedMove;
+            engineAnswer = false;
             ctrl.m_nFlaggedMove = 0;
             g_nCtrlState = ctrl.m_bAnalysis || g_bAnalyzing ? kStateThinkOnly : kStateIdle;
             ponder = 0;
@@ -486,8 +523,11 @@ ControlThread::TurnEnd ControlThread::AfterWait(int best, int ponder, bool bookM
     }
 
     // A move that no longer fits the position (the user's move already played on a ponder miss,
-    // a stale stop move) is dropped, never played.
-    if (move != 0 && move != kNoMove && !PseudoLegal(move)) play = false;
+    // a stale book, stop or flagged move) is dropped, never played. The engine's own answer for
+    // the side it plays goes to the move handler, which gives the game up for an illegal move:
+    // asking the engine again would only get the same answer.
+    const bool ownAnswerToMove = engineAnswer && (ctrl.m_nEngineSides & game.m_nSide);
+    if (move != 0 && move != kNoMove && !PseudoLegal(move) && !ownAnswerToMove) play = false;
     if (!play || move == 0 || g_nGameResult != 0) {
         {
             std::lock_guard lock(g_csMoveNow);

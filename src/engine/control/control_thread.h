@@ -95,9 +95,9 @@ public:
     ~ControlThread();
 
     void Start();
-    // Dispatches the calling thread's messages while it waits up to limit for the thread to
-    // end; true when it ended (then it is joined).
-    bool WaitForEnd(std::chrono::milliseconds limit);
+    // Dispatches the calling thread's messages until the thread has ended, then joins it. The
+    // caller has set the quit words: every wait of the thread looks at them, so it ends promptly.
+    void Join();
     bool Ended() const { return m_ended; }
     int Result() const { return m_result; }
 
@@ -130,12 +130,22 @@ private:
     };
 
     void Run();
+    // What the thread did when an exception ended its work: logged, and the user told.
+    void ReportFailure(const char* what);
     void Pass();
     void EngineLoop();
     bool TurnBlocked();
     bool RequestWaiting();
     TurnEnd Turn();
-    TurnEnd AfterWait(int best, int ponder, bool bookMove, bool newMove);
+    // What a turn hands on after its wait.
+    struct TurnAnswer {
+        int best = 0;
+        int ponder = 0;
+        bool bookMove = false;      // the turn found a book or cloud move
+        bool newMove = false;       // the engine's answer was replaced by the stop move
+        bool engineAnswer = false;  // best is the engine's own answer
+    };
+    TurnEnd AfterWait(const TurnAnswer& answer);
     TurnMove BookOrCloudMoveOfTurn();
     int FindBookOrCloudMove(bool endgameTest);
     int CloudMove(bool endgameTest);

@@ -3,6 +3,7 @@
 #include "engine/control/control_thread.h"
 
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "engine/control/link_words.h"
@@ -26,7 +27,7 @@ void ControlThread::ShowBusyWindow(bool shown) {
 
 void ControlThread::AnalysisRequest(int request, ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
-    ctrl.m_bAnalysis = request == 1 ? !ctrl.m_bAnalysis : 1;
+    ctrl.m_bAnalysis = request == kAnalysisToggle ? !ctrl.m_bAnalysis : 1;
     if (g_bLinkActive || g_bOnlineGame) {
         g_bAnalyzing = ctrl.m_bAnalysis.load();
         RestartLinkOrOnlinePlay(resume);
@@ -73,8 +74,8 @@ void ControlThread::HumanMachine(ResumeValues& resume) {
         ctrl.WriteLog(
             platform::FormatText("\r\nManualshift %d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", g_nCtrlState.load(),
                                  g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(),
-                                 ctrl.m_bPonder, ctrl.m_nEngineSides.load(), ctrl.m_nCmdSide.load(), ctrl.m_nUserMove,
-                                 ctrl.m_nPonderMove, ctrl.m_bThreadPaused),
+                                 ctrl.m_bPonder.load(), ctrl.m_nEngineSides.load(), ctrl.m_nCmdSide.load(),
+                                 ctrl.m_nUserMove.load(), ctrl.m_nPonderMove.load(), ctrl.m_bThreadPaused.load()),
             LOG_TRACE);
     }
     if (g_bLinkActive || g_bOnlineGame) {

@@ -2,27 +2,15 @@
 #include "engine/control/engine_wait.h"
 
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "core/notation.h"
 #include "engine/engine_log.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
 
+#include <chrono>
 #include <cstring>
-
-namespace {
-
-constexpr int kBoardClick = 50;
-constexpr int kRelayMove = 60;
-
-bool ClickHandled(int result) { return result >= 0 && result <= 2; }
-
-}  // namespace
-
-WaitTimings& waitTimings() {
-    static WaitTimings timings;
-    return timings;
-}
 
 int WaitEngineMove(WaitContext& context, const int board[256], int sideIndex, int* answer, int* ponder, int* marked) {
     return EngineWait(context, board, sideIndex, answer, ponder, marked).Run();
@@ -81,9 +69,9 @@ void EngineWait::Trace(const char* label, int firstOverride, bool withoutState, 
     std::string text = "\r\n" + std::string(label) + " ";
     std::vector<int> values;
     if (!withoutState) values.push_back(firstOverride >= 0 ? firstOverride : g_nCtrlState.load());
-    for (int v :
-         {g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(), m_ctrl.m_bPonder,
-          m_ctrl.m_nEngineSides.load(), m_ctrl.m_nCmdSide.load(), *m_answer, *m_ponder, m_ctrl.m_bThreadPaused}) {
+    for (int v : {g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(),
+                  m_ctrl.m_bPonder.load(), m_ctrl.m_nEngineSides.load(), m_ctrl.m_nCmdSide.load(), *m_answer, *m_ponder,
+                  m_ctrl.m_bThreadPaused.load()}) {
         values.push_back(v);
     }
     if (extra >= 0) values.push_back(extra);
@@ -110,6 +98,7 @@ void EngineWait::Start() {
     }
     m_lastLine.clear();
     *m_answer = 0;
+    m_ctx.unreadableAnswer = false;
 }
 
 void EngineWait::Pass() {
@@ -225,17 +214,17 @@ bool EngineWait::RequestDrains() {
 
 void EngineWait::BoardClickAndSending() {
     int event = ReadLocked(g_csRequest, g_nCtrlEvent);
-    if (event == kBoardClick) {
+    if (event == kRequestBoardClick) {
         int result = m_services.processBoardClick ? m_services.processBoardClick() : 0;
         g_nClickResult = result;
         if (ClickHandled(result)) {
             m_ctrl.m_bThreadPaused = 0;
             std::lock_guard lock(g_csRequest);
-            g_nCtrlEvent = 0;
+            g_nCtrlEvent = kRequestNone;
         } else {
             m_ctrl.m_bThreadPaused = 1;
         }
-    } else if (event == kRelayMove && (g_bLinkActive || g_bOnlineGame) && m_game.m_nPly != g_nSyncPly) {
+    } else if (event == kRequestRelayMove && (g_bLinkActive || g_bOnlineGame) && m_game.m_nPly != g_nSyncPly) {
         m_ctrl.m_bThreadPaused = 1;
         RunDrain({.trace1 = "autosend1", .trace2 = "autosend2", .target = DrainTarget::DropAnswer});
     } else if (event != 0) {
@@ -334,8 +323,17 @@ void EngineWait::RunDrain(const Drain& drain) {
 
     int lines = 0;
     int polls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto giveUpAfter = std::chrono::milliseconds(t.drainGiveUpMs);
     while (*m_answer == 0 && CommandPipeAlive()) {
         if (drain.whileWaitIdle && !g_bWaitIdle) return;  // the waiter gave up: the pass goes on
+        // An engine that ignores "stop" while it floods lines is given up like a silent one; a
+        // program that quits waits only briefly, since the engines are ended right after.
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (spent > giveUpAfter || (g_bQuit && spent > std::chrono::milliseconds(t.quitDrainMs))) {
+            GiveUpDrain(drain);
+            return;
+        }
         if (m_ctrl.ReadLine(m_line)) {
             m_lastLine = m_line;
             if (m_line.find("bestmove ") != std::string::npos) {
@@ -371,10 +369,7 @@ void EngineWait::RunDrain(const Drain& drain) {
             if (drain.trace1) Trace(drain.trace1);
         }
         if (polls > t.pollsBeforeGiveUp) {
-            Sleep(t.giveUpSleepMs);
-            if (drain.trace2) Trace(drain.trace2);
-            *m_answer = 0;
-            EndWait();
+            GiveUpDrain(drain);
             return;
         }
     }
@@ -389,13 +384,18 @@ void EngineWait::RunDrain(const Drain& drain) {
     EndWait();
 }
 
+void EngineWait::GiveUpDrain(const Drain& drain) {
+    Sleep(g_bQuit ? 0 : waitTimings().giveUpSleepMs);
+    if (drain.trace2) Trace(drain.trace2);
+    *m_answer = 0;
+    EndWait();
+}
+
 void EngineWait::Finish() {
-    const WaitTimings& t = waitTimings();
     std::string line;
-    ReadEngineLineWait(m_ctrl, line);
-    while (m_ctrl.ReadLine(line)) Sleep(t.finalReadSleepMs);
+    if (ReadEngineLineWait(m_ctrl, line)) m_ctrl.DropLeftoverLines();
     g_nBestMoveSide = 0;
-    if (ReadLocked(g_csRequest, g_nAnalysisRequest) != 2) m_game.m_bOnlyMarked = 0;
+    if (ReadLocked(g_csRequest, g_nAnalysisRequest) != kAnalysisChosenMove) m_game.m_bOnlyMarked = 0;
     if (*m_answer != 0) {
         g_engineStatus.moveText = MoveToChinese(static_cast<MOVE>(*m_answer), m_game.m_board);
         g_engineStatus.score = g_nEngineScore;

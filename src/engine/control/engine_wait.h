@@ -10,26 +10,16 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_output.h"
 #include "platform/messages.h"
+#include "platform/timings.h"
 
 #include <functional>
 #include <string>
 
 class CloudSubmitter;
 
-// The waits of the loop and its drains, with the program's values as defaults; tests shorten
-// them, the loop keeps their proportions.
-struct WaitTimings {
-    int stopSettleMs = 5;      // before "stop" is sent by a drain
-    int requestSettleMs = 20;  // after "stop" in the request and move-now drains
-    int moveNowRestopMs = 50;  // before a repeated "stop" of the move-now drain
-    int pollSleepMs = 10;      // each empty poll of a drain
-    int giveUpSleepMs = 100;   // before a drain gives up
-    int linesBeforeRestop = 10000;
-    int pollsBeforeRestop = 6000;
-    int pollsBeforeGiveUp = 12000;
-    int finalReadSleepMs = 10;  // between the reads that empty the pipe at the end
-};
-WaitTimings& waitTimings();
+// The wait's part of the program's one timing record.
+using WaitTimings = platform::WaitTimings;
+inline WaitTimings& waitTimings() { return platform::programTimings().wait; }
 
 // What the wait needs of the windows and the other subsystems. An empty hook does nothing.
 struct WaitServices {
@@ -51,7 +41,8 @@ struct WaitContext {
     std::string* positionCmd = nullptr;  // the position command sent last
     CTimeCtrl* clocks = nullptr;
     WaitServices* services = nullptr;
-    int lastPositionSide = 0;  // side to move of the last position sent (pondering)
+    int lastPositionSide = 0;       // side to move of the last position sent (pondering)
+    bool unreadableAnswer = false;  // the last answer line named no move in any form
 };
 
 // Returns the answer's score from red's side. answer and ponder receive MOVE values (0 none,
@@ -92,6 +83,7 @@ private:
     void KingCaptures();
     void MainRead();
     void RunDrain(const Drain& drain);
+    void GiveUpDrain(const Drain& drain);
     void EndWait() { m_ended = true; }
     void Finish();
 
@@ -106,6 +98,13 @@ private:
 
     // The answer.
     void HandleAnswer(const std::string& line);
+    bool TakeMarkedMove(bool moveNow);
+    void ReadAnswerMove(const std::string& line, bool markedTaken, int stateAtAnswer);
+    void SetAsideAnswer(int state);
+    void ReadPonderMove(const std::string& line);
+    void OverrideAnswerByState(int state);
+    bool TakeLinkedKingCapture();
+    void DropOrStartPondering(int state, bool pondering);
     bool AnswerSpecial(const std::string& line, bool& skipToLog);
     void StartPondering();
     bool RequestEndsWait(bool clearClick);

@@ -1,6 +1,7 @@
 // The engine's answer line: the move to play, the ponder move, the special answers, king
 // captures of a linked board, and the start of pondering.
 #include "base/ctrl_states.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "book/cloud_submit.h"
 #include "core/engine_lines.h"
@@ -8,25 +9,32 @@
 #include "core/notation.h"
 #include "engine/control/engine_wait.h"
 #include "engine/engine_log.h"
+#include "engine/option_command.h"
 #include "platform/window_messages.h"
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 namespace {
 
-constexpr int kBoardClick = 50;
+constexpr const char* kNoMoveWords[] = {"null", "none", "(none)", "0000", "a1a1"};
 
 bool WordAt(const std::string& line, std::size_t at, const char* word) {
     std::size_t n = std::char_traits<char>::length(word);
     return at + n <= line.size() && strncasecmp(line.c_str() + at, word, n) == 0;
 }
 
-bool ClickHandled(int result) { return result >= 0 && result <= 2; }
+// The answers that name no move on purpose (see AnswerSpecial).
+bool NoMoveWord(const std::string& line) {
+    return WordAt(line, 0, "nobestmove") || std::any_of(std::begin(kNoMoveWords), std::end(kNoMoveWords),
+                                                        [&](const char* word) { return WordAt(line, 9, word); });
+}
 
 }  // namespace
 
@@ -41,79 +49,100 @@ bool EngineWait::AnyRequestWord() const {
 bool EngineWait::RequestEndsWait(bool clearClick) {
     std::lock_guard lock(g_csRequest);
     int event = g_nCtrlEvent;
-    if (event == kBoardClick && ClickHandled(g_nClickResult)) {
-        if (clearClick) g_nCtrlEvent = 0;
+    if (event == kRequestBoardClick && ClickHandled(g_nClickResult)) {
+        if (clearClick) g_nCtrlEvent = kRequestNone;
         return false;
     }
     return event != 0;
 }
 
 void EngineWait::HandleAnswer(const std::string& line) {
-    const std::size_t p = line.find("bestmove");
-    const int state0 = g_nCtrlState;
-
-    // 1. Move now while the engine searched the position after a marked move: that move is it.
+    const int stateAtAnswer = g_nCtrlState;
     g_nBestMoveSide = 0;
     const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
-    bool markedTaken = false;
-    if (moveNow && m_game.m_bOnlyMarked) {
-        m_game.m_bOnlyMarked = 0;
-        markedTaken = true;
-    }
-    if (ReadLocked(g_csRequest, g_nAnalysisRequest) != 2) m_game.m_bOnlyMarked = 0;
-
-    // 2. The cloud book learns from long, deep searches.
+    const bool markedTaken = TakeMarkedMove(moveNow);
+    // The cloud book learns from long, deep searches.
     if (m_services.cloud) {
         m_services.cloud->Submit(m_game, line, markedTaken ? *m_marked : 0, g_engineBestLine.depth,
                                  g_engineBestLine.time);
     }
-
-    // 3, 4. The answer.
-    *m_answer = 0;
-    *m_ponder = 0;
-    if (state0 != kStatePondering) m_ctrl.m_nPonderMove = 0;
-    *m_answer = markedTaken ? *m_marked : DecodeEngineMove(line, p + 9);
-
-    // 5.
+    ReadAnswerMove(line, markedTaken, stateAtAnswer);
+    // Told to move now, an engine that analyses or plays the side to move has moved.
     if (moveNow && (m_ctrl.m_bAnalysis || g_bAnalyzing || (m_ctrl.m_nEngineSides & m_game.m_nSide))) {
         g_nCtrlState = kStateEngineMoved;
     }
-    // 6. Switching engines or to human play: the answer is left as it is.
+    // Switching engines or to human play: the answer is left as it is.
     if (ReadLocked(g_csEngineShift, g_bEngineShift) || ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
         EndWait();
         return;
     }
-    // 7. Answers that are not to be played: the engine only thinks.
     const int state = g_nCtrlState;
     if (!g_bTimeUp && (state == kStatePondering || state == kStateWaitOpponent || state == kStateThinkOnly)) {
-        if (m_ctrl.m_bLog) {
-            char text[160];
-            std::snprintf(text, sizeof text, "\r\nexcept: %d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", state, g_bLinkActive.load(),
-                          g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(), m_ctrl.m_bPonder,
-                          m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder);
-            m_ctrl.WriteLog(text, LOG_TRACE);
-        }
-        if (RequestEndsWait(true) || AnyRequestWord()) {
-            EndWait();
-            return;
-        }
-        *m_answer = kNoMove;
-        *m_ponder = 0;
-        Breathe();
-        return;  // the wait goes on
+        SetAsideAnswer(state);
+        return;
     }
+    ReadPonderMove(line);
+    OverrideAnswerByState(state);
+    bool skipToLog = false;
+    const bool pondering = TakeLinkedKingCapture() || AnswerSpecial(line, skipToLog);
+    if (!skipToLog) DropOrStartPondering(state, pondering);
+    LogAnswer();
+    if (!RequestEndsWait(true) && !AnyRequestWord()) Breathe();
+    EndWait();
+}
 
-    // 8. The ponder move.
+// Move now while the engine searched the position after a marked move: that move is the answer.
+// True when it is taken.
+bool EngineWait::TakeMarkedMove(bool moveNow) {
+    bool taken = false;
+    if (moveNow && m_game.m_bOnlyMarked) {
+        m_game.m_bOnlyMarked = 0;
+        taken = true;
+    }
+    if (ReadLocked(g_csRequest, g_nAnalysisRequest) != kAnalysisChosenMove) m_game.m_bOnlyMarked = 0;
+    return taken;
+}
+
+void EngineWait::ReadAnswerMove(const std::string& line, bool markedTaken, int stateAtAnswer) {
+    *m_ponder = 0;
+    if (stateAtAnswer != kStatePondering) m_ctrl.m_nPonderMove = 0;
+    *m_answer = markedTaken ? *m_marked : DecodeEngineMove(line, line.find("bestmove") + 9);
+    // An answer line whose move text is none of the words for no move, nor a move at all.
+    m_ctx.unreadableAnswer = *m_answer == 0 && !markedTaken && !NoMoveWord(line);
+}
+
+// An answer that is not to be played (the engine ponders, waits for the opponent or only
+// thinks): the wait goes on unless a request ends it.
+void EngineWait::SetAsideAnswer(int state) {
+    if (m_ctrl.m_bLog) {
+        char text[160];
+        std::snprintf(text, sizeof text, "\r\nexcept: %d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", state, g_bLinkActive.load(),
+                      g_nLinkSide.load(), g_bOnlineGame.load(), g_nOnlineSide.load(), m_ctrl.m_bPonder.load(),
+                      m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder);
+        m_ctrl.WriteLog(text, LOG_TRACE);
+    }
+    if (RequestEndsWait(true) || AnyRequestWord()) {
+        EndWait();
+        return;
+    }
+    *m_answer = kNoMove;
+    *m_ponder = 0;
+    Breathe();
+}
+
+void EngineWait::ReadPonderMove(const std::string& line) {
     if (m_ctrl.m_bPonder) {
         std::size_t at = line.find("ponder ");
         *m_ponder = at == std::string::npos ? 0 : DecodeEngineMove(line, at + 7);
-        m_ctrl.m_nPonderMove = *m_ponder;
     } else {
         *m_ponder = 0;
-        m_ctrl.m_nPonderMove = 0;
     }
+    m_ctrl.m_nPonderMove = *m_ponder;
+}
 
-    // 9. Answers the control state overrides.
+// The user's move played meanwhile is the answer; a book or cloud stop move that differs from
+// the answer leaves nothing to ponder on.
+void EngineWait::OverrideAnswerByState(int state) {
     if (state == kStateUserMove) {
         if (*m_answer != m_ctrl.m_nUserMove) *m_ponder = m_ctrl.m_nPonderMove = 0;
         *m_answer = m_ctrl.m_nUserMove;
@@ -123,53 +152,43 @@ void EngineWait::HandleAnswer(const std::string& line) {
             *m_ponder = m_ctrl.m_nPonderMove = 0;
         }
     }
+}
 
-    // 10. King captures on a linked board that plays.
-    bool skipSpecial = false;
-    if (g_bLinkActive && !g_bLinkWatch) {
-        int linkScore = g_nLinkSide == 1 ? kMateScore : -kMateScore;
-        int opponent = OpponentOf(m_game.m_nSide);
-        if (MOVE capture = m_game.GetKingCapture()) {
-            *m_answer = capture;
-            g_nEngineScore = linkScore;
-            g_nDrawResign = 0;
-            skipSpecial = true;
-        } else if (g_nLinkSide == SideIndex(m_game.m_nSide)) {
-            int checker = m_game.GetChecker(opponent);
-            int king = m_game.m_pieceSquare[opponent];
-            if (checker != 0 && king != 0) {
-                g_nEngineScore = linkScore;
-                g_nDrawResign = 0;
-                Trace("ek", -1, false, checker << 8 | king);
-                skipSpecial = true;
-            }
-        }
+// On a linked board that plays, a king that can be taken is taken (or shown in check) whatever
+// the engine said. True when that decided the answer.
+bool EngineWait::TakeLinkedKingCapture() {
+    if (!g_bLinkActive || g_bLinkWatch) return false;
+    const int linkScore = g_nLinkSide == 1 ? kMateScore : -kMateScore;
+    const int opponent = OpponentOf(m_game.m_nSide);
+    if (MOVE capture = m_game.GetKingCapture()) {
+        *m_answer = capture;
+        g_nEngineScore = linkScore;
+        g_nDrawResign = 0;
+        return true;
     }
+    if (g_nLinkSide != SideIndex(m_game.m_nSide)) return false;
+    const int checker = m_game.GetChecker(opponent);
+    const int king = m_game.m_pieceSquare[opponent];
+    if (checker == 0 || king == 0) return false;
+    g_nEngineScore = linkScore;
+    g_nDrawResign = 0;
+    Trace("ek", -1, false, checker << 8 | king);
+    return true;
+}
 
-    // 11. Special answers.
-    bool skipToLog = false;
-    bool pondering = true;
-    if (!skipSpecial) pondering = AnswerSpecial(line, skipToLog);
-
-    if (!skipToLog) {
-        // 12.
-        if (state == kStatePonderMiss) {
-            *m_answer = 0;
-            *m_ponder = m_ctrl.m_nPonderMove = 0;
-        } else if (state == kStateThinkOnly || state == kStateStopping || m_ctrl.m_bAnalysis) {
-            *m_ponder = m_ctrl.m_nPonderMove = 0;
-        }
-        // 13.
-        if (pondering && m_ctrl.m_bPonder && m_ctrl.m_nEngineSides != 0 && *m_ponder != 0 &&
-            state != kStatePonderShift && state != kStateStopping) {
-            StartPondering();
-        }
+// After a ponder miss the answer is void; thinking only, stopping or analysing, nobody ponders;
+// otherwise a playing engine ponders on its reply.
+void EngineWait::DropOrStartPondering(int state, bool pondering) {
+    if (state == kStatePonderMiss) {
+        *m_answer = 0;
+        *m_ponder = m_ctrl.m_nPonderMove = 0;
+    } else if (state == kStateThinkOnly || state == kStateStopping || m_ctrl.m_bAnalysis) {
+        *m_ponder = m_ctrl.m_nPonderMove = 0;
     }
-    // 14, 15.
-    LogAnswer();
-    bool endsAtOnce = RequestEndsWait(true);
-    if (!endsAtOnce && !AnyRequestWord()) Breathe();
-    EndWait();
+    if (pondering && m_ctrl.m_bPonder && m_ctrl.m_nEngineSides != 0 && *m_ponder != 0 && state != kStatePonderShift &&
+        state != kStateStopping) {
+        StartPondering();
+    }
 }
 
 // Returns false when the answer is one without a move: then nobody ponders.
@@ -209,7 +228,7 @@ bool EngineWait::AnswerSpecial(const std::string& line, bool& skipToLog) {
 void EngineWait::StartPondering() {
     m_ctrl.m_nPonderMove = *m_ponder;
     const CPlayer& player = m_ctrl.m_cur[m_ctrl.m_nCmdSide >> 5 & 1];
-    if (player.m_nProtocol != 1 && player.m_nProtocol != 2) {
+    if (!SpeaksUciFamily(player.m_nProtocol)) {
         SendBestLine();
         return;
     }
@@ -255,7 +274,7 @@ void EngineWait::LogAnswer() {
     std::strftime(stamp, sizeof stamp, "%y/%m/%d %H:%M:%S", &local);
     std::string text = "\r\n" + std::string(stamp);
     for (int v : {g_nCtrlState.load(), g_bLinkActive.load(), g_nLinkSide.load(), g_bOnlineGame.load(),
-                  g_nOnlineSide.load(), m_ctrl.m_bPonder, m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder}) {
+                  g_nOnlineSide.load(), m_ctrl.m_bPonder.load(), m_ctrl.m_nEngineSides.load(), *m_answer, *m_ponder}) {
         text += "," + std::to_string(v);
     }
     text += "," + (m_ctx.positionCmd ? *m_ctx.positionCmd : std::string()) + "\r\n";

@@ -6,6 +6,7 @@
 #include "base/shared_words.h"
 #include "core/notation.h"
 #include "engine/engine_output.h"
+#include "engine/option_command.h"
 #include "platform/window_messages.h"
 
 #include <strings.h>
@@ -60,7 +61,7 @@ void EngineWait::SendBestLine() {
 void EngineWait::InterpretLine(const std::string& line) {
     g_nBestMoveSide = m_game.m_nSide;
     int protocol = Protocol();
-    if (protocol != 1 && protocol != 2) {
+    if (!SpeaksUciFamily(protocol)) {
         // Lines of the third protocol are read and dropped here.
         Pump(0);
         return;

@@ -70,6 +70,7 @@ public:
     TVDBPage* GetPage(int session, std::int32_t pageNo, std::uint16_t pageType, bool synchronize) override;
     void RemovePage(int session, std::int32_t pageNo) override;
     int GetPageCount() override;
+    int KnownPageCount() override { return header_.PageCount; }
     bool IsSafeNotToSyncPage(int session, TVDBPage& page) override;
     void UpdatePageTableState(int session, TVDBPage& page) override;
     void ApplyChanges(int session) override;

@@ -103,6 +103,23 @@ void TVDBInternalDBTransactedAccessFile::DeleteFile(int session, std::int32_t fi
     firstPage_ = -1;
 }
 
+void TVDBInternalDBTransactedAccessFile::ReleaseTail(int session, std::int32_t lastKept) {
+    std::int32_t pageNo;
+    {
+        HeldPage kept(pageManager_, pageManager_.GetPage(session, lastKept, pageType_, true));
+        pageNo = TVDBDiskPageHeader::NextPage(kept->GetPageHeader());
+        if (pageNo == -1) return;
+        TVDBDiskPageHeader::SetNextPage(kept->GetPageHeader(), -1);
+        kept->IsDirty = true;
+    }
+    for (std::int64_t index = 0; pageNo != -1; ++index) {
+        if (index >= LongestChain()) RaiseBrokenChain(firstPage_, index);
+        const std::int32_t next = NextPageOf(session, pageNo, true);
+        pageManager_.RemovePage(session, pageNo);
+        pageNo = next;
+    }
+}
+
 TVDBInternalFileHeader TVDBInternalDBTransactedAccessFile::ReadHeader(int session, bool synchronize) {
     TVDBInternalFileHeader header;
     bool readFromFile = false;
@@ -146,14 +163,24 @@ void TVDBInternalDBTransactedAccessFile::SetFileSize(int session, std::int32_t s
     const std::int32_t oldPages = PagesFor(header.StoredSize < 0 ? storedSize : header.StoredSize);
     const std::int32_t newPages = PagesFor(storedSize);
     if (newPages > oldPages) {
+        // Pages left behind by an earlier, larger content are linked already: they are used
+        // again before any page is added, so none is cut off from the chain.
         std::int32_t last = GoToPage(session, oldPages - 1);
-        for (std::int32_t added = oldPages; added < newPages; ++added) {
+        for (std::int32_t reached = oldPages; reached < newPages; ++reached) {
+            if (reached >= LongestChain()) RaiseBrokenChain(firstPage_, reached);
             HeldPage previous(pageManager_, pageManager_.GetPage(session, last, pageType_, true));
+            const std::int32_t next = TVDBDiskPageHeader::NextPage(previous->GetPageHeader());
+            if (next != -1) {
+                last = next;
+                continue;
+            }
             HeldPage page(pageManager_, pageManager_.AddPage(session, pageType_));
             TVDBDiskPageHeader::SetNextPage(previous->GetPageHeader(), page->PageNo);
             previous->IsDirty = true;
             last = page->PageNo;
         }
+    } else if (newPages < oldPages) {
+        ReleaseTail(session, GoToPage(session, newPages - 1));
     }
     EncodeHeader(first->GetPageData(), {storedSize, dataSize, algorithm});
     first->IsDirty = true;

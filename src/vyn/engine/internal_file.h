@@ -51,6 +51,8 @@ private:
     // Pages a content of storedSize bytes needs: ceil((storedSize + 10) / D), at least one.
     std::int32_t PagesFor(std::int64_t storedSize) const;
     std::int32_t NextPageOf(int session, std::int32_t pageNo, bool synchronize);
+    // Cuts the chain after lastKept and frees the pages behind it.
+    void ReleaseTail(int session, std::int32_t lastKept);
     // Copies the content into the chain (from source) or out of it (to destination): from data
     // offset 10 on the first page, from 0 on the others; answers the bytes moved.
     std::int64_t TransferChain(int session, const std::uint8_t* source, std::uint8_t* destination, std::int64_t count,

@@ -203,6 +203,13 @@ TVDBPage* TVDBPageManager::AddPage(int session, std::uint16_t pageType) {
     auto page = std::make_unique<TVDBPage>(*this);
     InternalAddPage(*page);
     if (page->PageNo == kNoPage) throw EVDBException(20064, "Invalid page number");
+    // The number was free in the file while another session still works on its old page: that
+    // session's view would silently lose the page, so the number goes back and the add fails.
+    if (TVDBPage* held = sharedPages_.Find(page->PageNo); held && held->UseCount > 0 && held->Session != session) {
+        const std::int32_t pageNo = page->PageNo;
+        InternalRemovePage(pageNo);
+        throw EVDBException(30505, "Page %d is still used by another session", {pageNo});
+    }
     page->UseCount = 1;
     page->IsDirty = true;
     page->ReadMark = false;

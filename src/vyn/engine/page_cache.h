@@ -125,6 +125,9 @@ public:
     TVDBPageManager& operator=(const TVDBPageManager&) = delete;
 
     virtual int GetPageCount() { return pageCount_; }
+    // The page count as last read, without touching the file: a cheap bound for page numbers
+    // read from pages (GetPageCount re-reads the header under its lock).
+    virtual int KnownPageCount() { return pageCount_; }
     virtual bool IsSafeNotToSyncPage(int session, TVDBPage& page);
     virtual void UpdatePageTableState(int session, TVDBPage& page);
     // Gives the new page a number and a buffer with a new frame.

@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "app/ui/board_widget.h"
+#include "view/ui/chess_view.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"

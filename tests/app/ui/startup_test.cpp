@@ -12,7 +12,7 @@
 
 #include "app/chess_doc.h"
 #include "app/frame_options.h"
-#include "app/ui/board_widget.h"
+#include "view/ui/chess_view.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"

@@ -4,6 +4,7 @@
 // fake engines that answer the handshake.
 #include "app/chess_doc.h"
 
+#include "base/ctrl_states.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/fen.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -131,7 +133,11 @@ protected:
         windows.control.document = &document;
         windows.control.processBoardClick = [this] { return click ? click() : 0; };
         windows.control.newGame = [this] { doc->NewGame(); };
-        windows.control.setCaption = [this](const std::string& text) { captions.push_back(text); };
+        // Runs on the control thread: the engines' state is taken there, where it is written.
+        windows.control.setCaption = [this](const std::string& text) {
+            std::lock_guard lock(captionsLock);
+            captions.push_back({text, doc->Ctrl().IsEngineLoaded(0) != 0, doc->Ctrl().IsEngineLoaded(1) != 0});
+        };
         // Scripted books and cloud book, when a test sets them before the document is made.
         if (book) windows.control.chooseBookMove = [this](CChessGame& game) { return book(game); };
         if (bookLists) windows.control.refreshBookLists = [this](CChessGame& game) { bookLists(game); };
@@ -178,7 +184,7 @@ protected:
     }
     // What the thread and the engines were at when a wait timed out.
     void Explain() {
-        ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->Game().m_nPly << ", engine sides "
+        ADD_FAILURE() << "state " << g_nCtrlState << ", ply " << doc->PlayedPly() << ", engine sides "
                       << doc->Ctrl().m_nEngineSides << ", paused " << doc->Ctrl().m_bThreadPaused << ", running "
                       << doc->Ctrl().m_nRunning << ", event " << g_nCtrlEvent << ", pending "
                       << doc->Ctrl().m_nPendingMove << "\n"
@@ -232,7 +238,7 @@ protected:
         doc->Ctrl().m_bPonder = 1;
         doc->StartControlThread();
         ClickMove("h2e2");
-        EXPECT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3 && ReceivedStarting(path, "go ponder"); }))
+        EXPECT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3 && ReceivedStarting(path, "go ponder"); }))
             << "the engine answered and ponders";
         return path;
     }
@@ -247,6 +253,15 @@ protected:
         std::lock_guard lock(g_csRequest);
         g_nCtrlEvent = 50;
     }
+    // The frame was shown a search line with this score: the thread has read that far.
+    bool StatusShown(int score) {
+        for (const auto& r : frame.Records()) {
+            if (r.message.id != platform::UM_ENGINESTATUS) continue;
+            const auto* status = std::any_cast<ENGINE_STATUS>(&r.message.payload);
+            if (status && status->score == score) return true;
+        }
+        return false;
+    }
     MOVE PlayedAt(int ply) { return static_cast<MOVE>(doc->Game().m_history[ply] & 0xFFFF); }
     int Commands(platform::RecordingTarget& target, unsigned id) {
         int n = 0;
@@ -259,7 +274,17 @@ protected:
     platform::ScriptedPrompter prompter{platform::MainBus()};
     std::unique_ptr<CChessDoc> doc;
     std::function<int()> click;
-    std::vector<std::string> captions;
+    // What the caption showed, with whether each side's engine was loaded at that moment.
+    struct Caption {
+        std::string text;
+        bool blackLoaded = false, redLoaded = false;
+    };
+    std::vector<Caption> Captions() {
+        std::lock_guard lock(captionsLock);
+        return captions;
+    }
+    std::mutex captionsLock;
+    std::vector<Caption> captions;
     int fakes = 0;
     std::function<MOVE(CChessGame&)> book;
     std::function<void(CChessGame&)> bookLists;

@@ -23,7 +23,7 @@ TEST_F(ControlTest, AUserMoveDuringAnAnalysisIsPlayedAfterTheEngineStopped) {
     ASSERT_FALSE(HasFailure());
 
     ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2")) << "the user's move, not the engine's answer";
     EXPECT_TRUE(Received(path, "stop"));
     // The engine goes on analysing the new position.
@@ -77,7 +77,7 @@ TEST_F(ControlTest, AnEngineAnswersTheUsersMoveWhenItPlaysTheOtherSide) {
     doc->Control().ToggleEngineSide(SIDE_BLACK);
     doc->StartControlThread();
     ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
     EXPECT_EQ(PlayedAt(2), IccsToMove("h9g7"));
 }
@@ -99,12 +99,14 @@ TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
 
     ClickMove(c.userMove);
     if (c.hit) {
-        ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 5; }));
-        EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search";
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 5; }));
     } else {
         // The stopped search's answer is dropped; the engine is given the real position.
         ASSERT_TRUE(PumpUntil([&] { return SentEndingWith(path, std::string(" h9g7 ") + c.userMove); }));
     }
+    // The game is read once the thread, which tries moves in it, has ended.
+    doc->StopAll();
+    if (c.hit) EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search";
     EXPECT_EQ(PlayedAt(3), IccsToMove(c.userMove));
     EXPECT_EQ(Received(path, "ponderhit"), c.hit);
     EXPECT_EQ(Received(path, "stop"), !c.hit);
@@ -157,7 +159,7 @@ TEST_F(ControlTest, APonderSearchWhoseReplyDoesNotFitFallsBackToWaitingForTheOpp
     EXPECT_TRUE(Received(path, ctrl.m_cur[0].m_strPositionCmd + " " + START_FEN));
 
     ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
     EXPECT_TRUE(Received(path, "stop"));
     EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
     EXPECT_EQ(PlayedAt(2), IccsToMove("h9g7"));
@@ -183,7 +185,7 @@ TEST_F(ControlTest, AnEngineThatWaitedForTheUsersMoveSearchesToPlayItsTurn) {
     EXPECT_EQ(g_nCtrlState, kStateIdle);
 
     doc->StartControlThread();
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }, 5s));
     EXPECT_EQ(PlayedAt(2), IccsToMove("h9g7"));
     EXPECT_TRUE(Received(path, "go depth 3"));
     EXPECT_FALSE(Received(path, "go infinite"));
@@ -236,14 +238,13 @@ TEST_F(ControlTest, MoveNowPlaysTheEnginesAnswerAtOnce) {
     doc->Clocks().m_nTimeMode = TM_DEPTH;
     doc->Control().ToggleEngineSide(SIDE_RED);
     doc->StartControlThread();
-    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0; }));
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(doc->Game().m_nPly, 1) << "the engine searches until told";
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && StatusShown(7); })) << "the search line was read";
+    EXPECT_EQ(doc->PlayedPly(), 1) << "the engine searches until told";
     {
         std::lock_guard lock(g_csMoveNow);
         g_bMoveNow = 1;
     }
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
     EXPECT_TRUE(Received(path, "stop"));
 }
@@ -258,13 +259,13 @@ TEST_F(ControlTest, NewDocumentAndEngineSideRequests) {
         std::lock_guard lock(g_csRequest);
         g_nEngineSideRequest = SIDE_RED;
     }
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; })) << "the engine took red and moved";
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; })) << "the engine took red and moved";
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, SIDE_RED);
     {
         std::lock_guard lock(g_csRequest);
         g_bNewDocument = 1;
     }
-    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && doc->Game().m_nPly == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && doc->PlayedPly() == 1; }));
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
     EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
     EXPECT_EQ(Commands(view, platform::ID_VIEW_NEWPOSITION), 1);
@@ -381,8 +382,14 @@ TEST_F(ControlTest, AnEngineThatDiesDuringASearchIsReloaded) {
     const pid_t first = pid();
     ASSERT_GT(first, 0);
     ::kill(first, SIGKILL);
-    ASSERT_TRUE(PumpUntil([&] { return pid() != first && doc->Ctrl().IsEngineLoaded(1); }));
-    EXPECT_TRUE(captions.empty());
+    // The reloaded engine analyses again: the thread, which left its turn when the engine died,
+    // has loaded it and waits in a new turn.
+    ASSERT_TRUE(PumpUntil([&] {
+        const Lines got = TestFolder::received(path);
+        return pid() != first && std::count(got.begin(), got.end(), "go infinite") >= 2 && g_bEngineThinking != 0;
+    }));
+    EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
+    EXPECT_TRUE(Captions().empty());
 }
 
 TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
@@ -393,10 +400,10 @@ TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
     in >> p;
     std::filesystem::remove(path);  // the reload finds no program
     ::kill(p, SIGKILL);
-    ASSERT_TRUE(PumpUntil([&] { return !captions.empty(); }));
-    EXPECT_EQ(captions[0],
+    ASSERT_TRUE(PumpUntil([&] { return !Captions().empty(); }));
+    EXPECT_EQ(Captions()[0].text,
               "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");  // red engine reload failed
-    EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(1));
+    EXPECT_FALSE(Captions()[0].redLoaded);
 }
 
 // ---- Shutdown ----
@@ -416,8 +423,8 @@ TEST_F(ControlTest, StopAllEndsTheThreadAndBothEnginesDuringASearch) {
     doc->StopAll();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(doc->ControlThreadEnded());
-    // The thread's wait (1 s) and the pumping rounds (0.2 s) bound shutdown, with room for the
-    // engines' own ending.
+    // The thread leaves its wait as soon as it sees the quit words; the rest is the engines' own
+    // ending.
     EXPECT_LT(took, 3s);
     EXPECT_TRUE(ChildPids().empty()) << "an engine process was left behind";
 }

@@ -159,13 +159,13 @@ TEST_F(SwitchTest, ALinkedGameGoesFromAnalysisBackToEnginePlay) {
     EXPECT_EQ(g_bRelayMoves, 0);
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
     EXPECT_EQ(linkEvents, (std::vector<std::string>{"stop", "copy", "start 100"}));
-    EXPECT_EQ(doc->Game().m_nPly, 1) << "an analysis plays nothing";
+    EXPECT_EQ(doc->PlayedPly(), 1) << "an analysis plays nothing";
 
     // The link's human-machine command ends the manual play: the engine plays red again.
     linkEvents.clear();
     g_bAnalyzing = 0;
     Request(g_bHumanMachine, 1, g_csHumanMachine);
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("b2e2"));
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, SIDE_RED);
     EXPECT_EQ(doc->Ctrl().m_bPonder, 1);
@@ -240,7 +240,7 @@ TEST_F(SwitchTest, AShiftReplacesTheEngineAndPlayGoesOn) {
     // only waits (a move taken while the waiting state stands would leave the engine analysing).
     ASSERT_TRUE(PumpUntil([&] { return g_nCtrlState == kStateIdle; }));
     doc->Control().SetPendingMove(IccsToMove("h2e2"), 0);
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
     EXPECT_EQ(PlayedAt(2), IccsToMove("b9c7"));
     EXPECT_FALSE(ReceivedStarting(first, "go"));
 }
@@ -308,13 +308,13 @@ TEST_F(SwitchTest, TheTacticsTableSwitchesTheEngineOfAnUnattendedOnlineGame) {
     ASSERT_EQ(ctrl.m_nEngineSides, SIDE_RED);
     doc->StartControlThread();
 
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("b2e2")) << "the table's engine moved";
     EXPECT_TRUE(Received(first, "quit"));
     EXPECT_FALSE(ReceivedStarting(first, "go"));
     EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, secondIndex);
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(captions.empty());
+    EXPECT_TRUE(Captions().empty());
 }
 
 TEST_F(SwitchTest, AFailedTacticsSwitchShowsInTheCaption) {
@@ -334,10 +334,11 @@ TEST_F(SwitchTest, AFailedTacticsSwitchShowsInTheCaption) {
     g_nOnlineSide = 0;
     Toggle(SIDE_RED);
     doc->StartControlThread();
-    ASSERT_TRUE(PumpUntil([&] { return !captions.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !Captions().empty(); }));
     // "Reload failed while switching engines automatically!"
-    EXPECT_EQ(captions[0], "\xD2\xFD\xC7\xE6\xD7\xD4\xB6\xAF\xC7\xD0\xBB\xBB\xD6\xD0\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
-    EXPECT_FALSE(ctrl.IsEngineLoaded(1));
+    EXPECT_EQ(Captions()[0].text,
+              "\xD2\xFD\xC7\xE6\xD7\xD4\xB6\xAF\xC7\xD0\xBB\xBB\xD6\xD0\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
+    EXPECT_FALSE(Captions()[0].redLoaded);
 }
 
 // ---- Document commands ----

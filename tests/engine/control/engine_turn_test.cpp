@@ -36,7 +36,7 @@ protected:
         Load(SIDE_RED, path, protocol);
         doc->Control().ToggleEngineSide(SIDE_RED);
         doc->StartControlThread();
-        ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2; }));
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     }
 };
 
@@ -142,7 +142,7 @@ TEST_F(EngineTurn, TheOpenBooksMovesArePlayedUpToTheBookPly) {
         EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
         EXPECT_EQ(FirstGo(path), "") << "the first move comes from the book";
         ClickMove("h9g7");
-        ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 4; }));
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 4; }));
         EXPECT_EQ(PlayedAt(3), IccsToMove(bookPly == 120 ? "h0g2" : "c3c4"));
         EXPECT_EQ(FirstGo(path).empty(), bookPly == 120);
         EndDocument();
@@ -269,7 +269,9 @@ TEST_F(EngineTurn, BeginThinkingEvaluatesOrAnalysesThePosition) {
         EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
         doc->StartControlThread();
         if (mode == 256) {
-            ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_score[2] == -23; })) << "black's 23, from red's side";
+            // The evaluation's state ends once its score is stored.
+            ASSERT_TRUE(PumpUntil([&] { return g_nCtrlState != kStateEvaluate; }));
+            EXPECT_EQ(doc->Game().m_score[2], -23) << "black's 23, from red's side";
             EXPECT_TRUE(Received(path, "go depth 0")) << Dump();
         } else {
             ASSERT_TRUE(PumpUntil([&] { return Received(path, "go infinite"); }));
@@ -291,7 +293,7 @@ TEST_F(EngineTurn, APonderHitThatTheBooksAnswerStopsTheEngineAndPlaysTheBookRepl
     const std::string path = StartPonderingAfterH2e2(kPonderOnH0g2);
     ASSERT_FALSE(HasFailure());
     ClickMove("h0g2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 5; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 5; }));
     EXPECT_EQ(PlayedAt(4), IccsToMove("b7e7")) << "the book's reply, not the engine's answer";
     EXPECT_TRUE(Received(path, "stop"));
     EXPECT_FALSE(Received(path, "ponderhit"));
@@ -426,7 +428,7 @@ TEST_F(EngineTurn, TheTurnAndTheUsersMoveLeaveTracesInTheEngineLog) {
         "say bestmove b2e2\n");
     ASSERT_FALSE(HasFailure());
     ClickMove("h2e2");
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly == 2 && SentEndingWith(path, " h2e2"); }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2 && SentEndingWith(path, " h2e2"); }));
     const std::string text = folder.read("trace.htm");
     // State 7, no link (side 2), no online game (side 2), no pondering, no engine side, red's engine.
     for (const std::string& trace :

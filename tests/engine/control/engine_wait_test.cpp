@@ -198,14 +198,13 @@ TEST_F(WaitTest, ScoresAreFromRedsSide) {
              c.fen.find(" b ") != std::string::npos ? SIDE_BLACK : SIDE_RED);
         g_nCtrlState = c.state;
         ctrl->m_bPonder = c.state == 4;
-        // A pondering engine's answer is not played and the wait goes on: the user ends it.
-        std::thread user([&] {
-            if (c.state != 4) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            g_bUserNavigate = 1;
-        });
+        // A pondering engine's answer is not played and the wait goes on: the user ends it once
+        // the answer was set aside (the hook runs in each pass of the wait).
+        services.applyPendingMove = [&] {
+            if (c.state == 4 && answer == kNoMove) g_bUserNavigate = 1;
+        };
         Search(c.fen);
-        user.join();
+        services.applyPendingMove = nullptr;
         g_bUserNavigate = 0;
         g_nCtrlState = 0;
         ASSERT_EQ(LastUpdate().records.size(), 1u);
@@ -267,12 +266,11 @@ TEST_F(WaitTest, PonderingSendsThePositionAfterTheAnswerAndTheReply) {
 TEST_F(WaitTest, ThinkOnlyAnswerIsNotPlayedAndTheWaitGoesOnUntilARequest) {
     Load("on-prefix go\nsay bestmove h2e2 ponder h9g7\non stop\nsay bestmove h2e2\n");
     g_nCtrlState = 7;
-    std::thread user([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        g_bUserNavigate = 1;
-    });
+    // The user moves through the record once the answer was set aside.
+    services.applyPendingMove = [&] {
+        if (answer == kNoMove) g_bUserNavigate = 1;
+    };
     Search(kStart, "go infinite");
-    user.join();
     EXPECT_EQ(answer, kNoMove);
     EXPECT_EQ(ponder, 0);
     // The navigation drain still asks the engine to stop; the answer it already has stays.
@@ -525,13 +523,14 @@ TEST_F(FairyWaitTest, MoveTimeAndInfiniteWithStop) {
     EXPECT_NE(answer, 0);
     EXPECT_EQ(game->GetMoveFlags(static_cast<MOVE>(answer)) & (MF_ILLEGAL | MF_SUICIDE), 0u);
 
-    std::thread user([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::lock_guard lock(g_csMoveNow);
-        g_bMoveNow = 1;
-    });
+    // Move now once the engine has started its infinite search.
+    services.applyPendingMove = [&] {
+        if (g_bEngineThinking) {
+            std::lock_guard lock(g_csMoveNow);
+            g_bMoveNow = 1;
+        }
+    };
     SearchFairy(kStart, "go infinite");
-    user.join();
     EXPECT_NE(answer, 0);
     EXPECT_EQ(game->GetMoveFlags(static_cast<MOVE>(answer)) & (MF_ILLEGAL | MF_SUICIDE), 0u);
     // The drain took the answer to "stop" well inside its patience.

@@ -77,14 +77,15 @@ TEST_F(NavigationTest, InTheBookPliesTheWaitingEngineWorksWithWorkOn) {
         ctrl.m_bPonder = 1;
         ctrl.m_bDePonder = 0;
         ctrl.m_nEngineSides = SIDE_BLACK;
+        const int passesBefore = Commands(view, platform::ID_VIEW_CLEARSTATUS);
         doc->StartControlThread();
         if (bookPly > 0) {
             ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go"); }));
             EXPECT_TRUE(Received(path, "go infinite"));
         } else {
-            // Past the book plies the engine rests until the user has moved.
-            platform::SleepMs(300);
-            platform::PumpMessagesWait(1);
+            // Past the book plies the engine rests until the user has moved: two whole passes of
+            // the thread (each ends by clearing the view's status) start no search.
+            ASSERT_TRUE(PumpUntil([&] { return Commands(view, platform::ID_VIEW_CLEARSTATUS) >= passesBefore + 2; }));
             EXPECT_FALSE(ReceivedStarting(path, "go"));
         }
         EndDocument();

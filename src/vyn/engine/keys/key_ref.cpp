@@ -177,11 +177,11 @@ int TVDBRecordKeyRef::CompareWholeValues(TVDBBaseSession* session, const uint8_t
     return CompareFullKeys(full1.data(), full2.data());
 }
 
-int TVDBRecordKeyRef::CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
+int TVDBRecordKeyRef::CompareShortKeys(const uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
                                        const uint8_t* key1Ref, const uint8_t* key2Ref) {
     for (int32_t i = 0; i < ComparePartCount; ++i) {
         const TVDBKeyPart& part = Parts[static_cast<size_t>(i)];
-        uint8_t* value1 = key1 + part.ShortOffset;
+        const uint8_t* value1 = key1 + part.ShortOffset;
         const uint8_t* value2 = key2 + part.ShortOffset;
         const int32_t wholeOrPrefix = part.ShortSize - part.ShortCut;
         const int32_t partial = PartialLengths[static_cast<size_t>(i)];
@@ -192,10 +192,11 @@ int TVDBRecordKeyRef::CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool 
             if (key2Ref) {
                 // A byte behind the stored prefix: if it changes the answer, key1's value fills
                 // the whole prefix and may go on, so the whole values decide.
-                uint8_t& behind = key1[part.ShortOffset + part.ShortSize - 2];
-                behind = 1;
-                const int extended = ComparePart(part, value1, value2, length);
-                behind = 0;
+                // The probe is a copy: key1 stays untouched also when the comparison raises.
+                ScopedBuffer probe(part.ShortSize);
+                std::memcpy(probe.data(), value1, static_cast<size_t>(part.ShortSize));
+                probe.data()[part.ShortSize - 2] = 1;
+                const int extended = ComparePart(part, probe.data(), value2, length);
                 if (extended != 0) return CompareWholeValues(session, key1Ref, key2Ref);
             }
         }
@@ -224,7 +225,7 @@ TVDBPageKeyRef::TVDBPageKeyRef() {
     ReferenceSize = 2;
 }
 
-int TVDBPageKeyRef::CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool, TVDBBaseSession*, const uint8_t*,
+int TVDBPageKeyRef::CompareShortKeys(const uint8_t* key1, const uint8_t* key2, bool, TVDBBaseSession*, const uint8_t*,
                                      const uint8_t*) {
     return CompareFullKeys(key1, key2);
 }

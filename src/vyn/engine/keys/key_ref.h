@@ -33,10 +33,10 @@ public:
     virtual ~TVDBBTreeKeyRef() = default;
 
     virtual void SetPartCount(int32_t count) { Parts.resize(static_cast<size_t>(count)); }
-    // Negative, 0 or positive as key1 sorts before, with or after key2. key1 is written to and
-    // restored while two prefixes are told apart; key1Ref and key2Ref are the record references
+    // Negative, 0 or positive as key1 sorts before, with or after key2. Neither key is written
+    // to (key1 may be an entry of a cached page); key1Ref and key2Ref are the record references
     // of the page entries the keys come from (or none).
-    virtual int CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
+    virtual int CompareShortKeys(const uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
                                  const uint8_t* key1Ref, const uint8_t* key2Ref) = 0;
     virtual int CompareFullKeys(const uint8_t* key1, const uint8_t* key2) = 0;
 
@@ -76,7 +76,7 @@ public:
     // Compare string parts on the record's text length (searches for a prefix), or not.
     void SetPartialCompare(const uint8_t* record, bool partial);
 
-    int CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
+    int CompareShortKeys(const uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
                          const uint8_t* key1Ref, const uint8_t* key2Ref) override;
     int CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override;
     void SetPartCount(int32_t count) override;
@@ -98,7 +98,7 @@ private:
 class TVDBPageKeyRef : public TVDBBTreeKeyRef {
 public:
     TVDBPageKeyRef();
-    int CompareShortKeys(uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
+    int CompareShortKeys(const uint8_t* key1, const uint8_t* key2, bool exact, TVDBBaseSession* session,
                          const uint8_t* key1Ref, const uint8_t* key2Ref) override;
     int CompareFullKeys(const uint8_t* key1, const uint8_t* key2) override;
 };

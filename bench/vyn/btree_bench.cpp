@@ -1,0 +1,96 @@
+// Target: walking 1,000,000 book rows in "pkey" order at 1,000,000 rows per second or more. The
+// rows live in record pages of 4096 bytes with the book table's index on its 16-character
+// "pkey"; each step of the walk finds the next index entry and reads its row into a record
+// buffer. Inserting (record, page index and key index) reports its own rate.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "book_records_support.h"
+#include "platform/random_source.h"
+#include "vyn/engine/btree/record_index.h"
+#include "vyn/engine/definitions/index_defs.h"
+
+namespace {
+
+using namespace vyn;
+
+constexpr int kRows = 1000000;
+constexpr int kSession = vyn::testing::BookRecords::kSession;
+
+struct BookTable : vyn::testing::BookRecords {
+    BookTable() : BookRecords(4096), index(*this, records, fields) {
+        def.SetName("idx_open");
+        def.ObjectId = 9;
+        def.Columns = {TVDBIndexColumn{"pkey"}};
+        index.CreateIndex(-2, def);
+        ApplyChanges(-2);
+    }
+    TVDBIndexDef def;
+    TVDBBTreeRecordIndex index;
+};
+
+// 1,000,000 rows with 16-digit keys, in random order or (a table filled from sorted input, its
+// record pages then lying in key order) sorted.
+void InsertRows(BookTable& book, bool sorted) {
+    platform::RandomSource random(5);
+    std::vector<std::string> keys;
+    for (int row = 0; row < kRows; ++row) {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016lld", static_cast<long long>(random.between(0, 9999999999999999)));
+        keys.emplace_back(text, 16);
+    }
+    if (sorted) std::sort(keys.begin(), keys.end());
+    for (int row = 0; row < kRows; ++row) {
+        const auto record = book.Row(keys[static_cast<size_t>(row)], row);
+        TVDBPageItemID id;
+        book.records.AddRecord(kSession, record.data(), id);
+        book.index.InsertRecord(kSession, record.data(), id);
+    }
+    book.ApplyChanges(kSession);
+}
+
+void BM_InsertRows(benchmark::State& state) {
+    for (auto _ : state) {
+        auto book = std::make_unique<BookTable>();
+        InsertRows(*book, state.range(0) != 0);
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_WalkRows(benchmark::State& state) {
+    BookTable book;
+    InsertRows(book, state.range(0) != 0);
+    std::vector<uint8_t> row(static_cast<size_t>(book.fields.FieldDefs().GetMemoryRecordBufferSize()));
+    for (auto _ : state) {
+        TVDBNavigationInfo info;
+        info.RecordBuffer = row.data();
+        info.IsBOF = true;
+        info.GetRecordMode = grmNext;
+        TVDBIndexPositionCache cache;
+        int64_t rows = 0;
+        for (book.index.GetRecordBuffer(kSession, info, &cache, book.records.StateCounter);
+             info.GetRecordResult == grrOK;
+             book.index.GetRecordBuffer(kSession, info, &cache, book.records.StateCounter))
+            ++rows;
+        if (rows != kRows) state.SkipWithError("the walk missed rows");
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// Argument 0: keys in random order; 1: keys in ascending order.
+BENCHMARK(BM_InsertRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+BENCHMARK(BM_WalkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(0)->Arg(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+#pragma once
+// Link requests: the commands that start or stop a link only store a request word, and the
+// control thread serves it on its next pass (it sends the link start back to the interface and
+// waits for it, stops the link, or goes on with a new linked game).
+#include <optional>
+
+enum LinkRequest {
+    kLinkRequestNone = 0,
+    kLinkRed = 1,      // link start, red to move
+    kLinkBlack = 2,    // link start, black to move
+    kLinkStart = 3,    // the universal link start, as the link-side combo chose
+    kLinkGeneric = 4,  // link through the settings dialog
+    kLinkStop = 5,     // end the link
+    kLinkNewGame = 6,  // the other board shows a new game: continue with it
+};
+
+// Commands that store a link request.
+inline constexpr unsigned ID_LINK_RED_REQUEST = 33075;      // "轮到红走", also a hot key
+inline constexpr unsigned ID_LINK_BLACK_REQUEST = 33076;    // "轮到黑走", also a hot key
+inline constexpr unsigned ID_LINK_SIDE_COMBO = 33036;       // the link-side combo
+inline constexpr unsigned ID_LINK_GENERIC_REQUEST = 33031;  // "通用图形连线"
+inline constexpr unsigned ID_LINK_STOP_REQUEST = 33032;  // "断开图形连线", also posted by the poll and a hot key
+inline constexpr unsigned ID_LINK_NEWGAME_REQUEST = 1550;  // posted by the poll
+
+// The request a command stores, nothing for other commands.
+std::optional<LinkRequest> LinkRequestOfCommand(unsigned command);
+
+// Stores the request for the control thread: one store, no lock and no wait. A request stored
+// before the control thread took the last one replaces it.
+void StoreLinkRequest(LinkRequest request);
+// The command's request, when it stores one; true when it did.
+bool OnLinkRequestCommand(unsigned command);
+
+// Enabling of the link commands: the generic link only while no link runs, the stop and the
+// timing adjustment only while one does.
+bool LinkGenericEnabled();
+bool LinkActiveCommandsEnabled();

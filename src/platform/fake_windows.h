@@ -1,0 +1,66 @@
+#pragma once
+// A window system for unit tests: windows that a test describes, with pictures it paints, and a
+// log of the mouse input they get. Safe to use from several threads.
+#include <mutex>
+
+#include "platform/window_system.h"
+
+namespace platform {
+
+class FakeWindows : public WindowSystem {
+public:
+    struct Window {
+        WindowHandle parent = 0;  // 0 for a top-level window
+        std::string title;        // GBK
+        WindowClass windowClass;
+        int processId = 0;
+        WindowGeometry geometry;  // left and top on the screen
+        bool visible = true;
+        PixelImage picture;  // the window's content, from its own origin; black where it is not painted
+    };
+
+    struct MouseRecord {
+        WindowHandle window = 0;  // 0 for synthesised input
+        MouseAction action = MouseAction::Move;
+        ScreenPoint at;  // window coordinates of a sent event, screen coordinates of input
+        bool operator==(const MouseRecord&) const = default;
+    };
+
+    // Adds a window in front of its siblings and returns its handle.
+    WindowHandle Add(Window window);
+    void Remove(WindowHandle window);
+    void SetPicture(WindowHandle window, PixelImage picture);
+    void SetScreenSize(int width, int height);
+    void SetLeftButtonHeld(bool held);
+    std::vector<MouseRecord> MouseLog() const;
+
+    std::vector<WindowHandle> TopLevelWindows() override;
+    std::vector<WindowHandle> ChildWindows(WindowHandle window) override;
+    bool Exists(WindowHandle window) override;
+    bool IsVisible(WindowHandle window) override;
+    std::string Title(WindowHandle window) override;
+    WindowClass Class(WindowHandle window) override;
+    int ProcessId(WindowHandle window) override;
+    std::optional<WindowGeometry> Geometry(WindowHandle window) override;
+    bool Raise(WindowHandle window) override;
+    std::optional<PixelImage> Capture(WindowHandle window, int x, int y, int width, int height) override;
+    bool SendMouse(WindowHandle window, MouseAction action, ScreenPoint at) override;
+    bool InputMouse(MouseAction action, ScreenPoint at) override;
+    std::optional<ScreenPoint> PointerPosition() override;
+    bool MovePointer(ScreenPoint to) override;
+    bool LeftButtonHeld() override;
+
+private:
+    std::vector<WindowHandle> Children(WindowHandle parent) const;
+
+    mutable std::mutex mutex_;
+    std::vector<std::pair<WindowHandle, Window>> windows_;  // back to front
+    WindowHandle next_ = 1;
+    int screenWidth_ = 1920;
+    int screenHeight_ = 1080;
+    ScreenPoint pointer_;
+    bool buttonHeld_ = false;
+    std::vector<MouseRecord> log_;
+};
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "play/league/ui/result_dialog.h"
+
+#include <QTimer>
+
+#include "platform/qt/gbk_qstring.h"
+#include "ui_result_dialog.h"
+
+using platform::GbkToQString;
+
+CResultDlg::CResultDlg(const league::ResultNotice& notice, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::ResultDialog>()) {
+    ui_->setupUi(this);
+    ui_->pairingLabel->setText(GbkToQString(notice.pairing));
+    ui_->verdictLabel->setText(GbkToQString(notice.verdict));
+    ui_->timesLabel->setText(GbkToQString(notice.times));
+}
+
+CResultDlg::~CResultDlg() = default;
+
+CResultDlg* CResultDlg::ShowFor(const league::ResultNotice& notice, int shownMs) {
+    auto* dialog = new CResultDlg(notice);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+    dialog->show();
+    QTimer::singleShot(shownMs, dialog, &QDialog::close);
+    return dialog;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The progress window shown after each league game: the pairing, the verdict and the time
+// estimate. It is modeless and closes itself after two seconds; nothing waits for it.
+#include <QDialog>
+#include <memory>
+
+#include "play/league/league_runner.h"
+
+namespace Ui {
+class ResultDialog;
+}
+
+class CResultDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kShownMs = 2000;
+
+    explicit CResultDlg(const league::ResultNotice& notice, QWidget* parent = nullptr);
+    ~CResultDlg() override;
+
+    // Shows a window that deletes itself when it closes.
+    static CResultDlg* ShowFor(const league::ResultNotice& notice, int shownMs = kShownMs);
+
+private:
+    std::unique_ptr<Ui::ResultDialog> ui_;
+};

@@ -1,0 +1,140 @@
+#include "view/ui/chess_view.h"
+
+#include <QPainter>
+
+#include "base/program_folder.h"
+#include "base/setting_file.h"
+#include "core/chess_game.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+#include "view/piece_set_files.h"
+
+namespace {
+
+// A picture named by a setting: a name without a leading "/" lies in the program folder; a name
+// whose file is missing gives the default file, and a missing default the picture under res/.
+QImage LoadSettingPicture(const char* key, const char* folder, const char* resource) {
+    const std::string program = ProgramFolder();
+    const std::string defaultPath = program + folder + "/001.jpg";
+    std::string path = SettingFile().ReadSettingString("Image", key, defaultPath);
+    if (!path.empty() && path[0] != '/') path = program + path;
+    if (!FileExistsOnDisk(path)) path = defaultPath;
+    QImage image;
+    if (FileExistsOnDisk(path) && image.load(platform::GbkToQString(path))) return image;
+    image.load(platform::GbkToQString(program + "res/" + resource));
+    return image;
+}
+
+}  // namespace
+
+CChessView::CChessView(QWidget* parent) : QWidget(parent) {
+    setObjectName("BoardView");
+    setMinimumSize(240, 260);
+    setFocusPolicy(Qt::StrongFocus);
+    ReadOptions();
+    LoadPictures();
+    SelectPieceSet(SettingFile().ReadSettingInt("Image", "PieceImageIndex", kDefaultPieceSetId));
+    platform::MainBus().Attach(*this);
+}
+
+CChessView::~CChessView() {
+    platform::MainBus().Detach(*this);
+    const SettingFile settings;
+    settings.WriteSettingInt("Image", "DrawArrow", m_bDrawArrow);
+    settings.WriteSettingInt("Image", "BottomTimeCtrl", m_bBottomClock);
+    settings.WriteSettingInt("Image", "FixedBoard", m_bFixedBoard);
+    settings.WriteSettingInt("Image", "DrawCoord", m_options.drawCoord);
+    settings.WriteSettingInt("Image", "DrawDigit", m_options.drawDigit);
+    settings.WriteSettingInt("Image", "BoardTransparent", m_options.boardAlpha);
+    settings.WriteSettingInt("Image", "BackgroundStretchMode", m_options.stretchBackground);
+}
+
+void CChessView::ReadOptions() {
+    const SettingFile settings;
+    m_bDrawArrow = settings.ReadSettingInt("Image", "DrawArrow", 0) != 0;
+    m_options.drawDigit = settings.ReadSettingInt("Image", "DrawDigit", 1) != 0;
+    m_bBottomClock = settings.ReadSettingInt("Image", "BottomTimeCtrl", 1) != 0;
+    m_bFixedBoard = settings.ReadSettingInt("Image", "FixedBoard", 1) != 0;
+    m_options.drawCoord = settings.ReadSettingInt("Image", "DrawCoord", 1) != 0;
+    m_options.stretchBackground = settings.ReadSettingInt("Image", "BackgroundStretchMode", 1) != 0;
+    m_options.boardAlpha = std::clamp(settings.ReadSettingInt("Image", "BoardTransparent", 128), 0, 255);
+}
+
+void CChessView::LoadPictures() {
+    m_pictures.background = LoadSettingPicture("BackgroundName", "Background", "background.png");
+    m_pictures.board = LoadSettingPicture("BoardImageName", "BoardImage", "board.png");
+    m_pictures.fileDigits.load(platform::GbkToQString(ProgramFolder() + "res/file_digits.png"));
+}
+
+void CChessView::SelectPieceSet(int id) {
+    const bool user = IsUserPieceSetId(id);
+    m_nPieceSetId = user ? id : NormalizeBuiltinSetId(id);
+    const std::string entry = user ? SettingFile().ReadSettingString("Piece", std::to_string(id), "") : "";
+    m_pieces.LoadForId(m_nPieceSetId, entry, ProgramFolder());
+    SettingFile().WriteSettingInt("Image", "PieceImageIndex", m_nPieceSetId);
+    m_geometry.SetPieceSize(m_pieces.Width(), m_pieces.Height());
+    Relayout();
+}
+
+void CChessView::Relayout() {
+    m_geometry.Layout(height(), m_bFixedBoard, m_bBottomClock);
+    m_bCacheDirty = true;
+    update();
+}
+
+void CChessView::SetGame(CChessGame* game) {
+    m_game = game;
+    Refresh();
+}
+
+void CChessView::Refresh() {
+    if (m_game) {
+        m_copy.Load(*m_game, false);
+        m_nMarkMove = m_game->m_nPly > 1 ? static_cast<int>(m_game->m_history[m_game->m_nPly - 1] & 0xFFFF) : 0;
+    } else {
+        m_copy = ViewCopy{};
+        m_nMarkMove = 0;
+    }
+    update();
+}
+
+void CChessView::SetArrowMoves(MOVE first, MOVE second) {
+    m_arrows[0] = first;
+    m_arrows[1] = second;
+    update();
+}
+
+platform::LResult CChessView::OnMessage(platform::Message& message) {
+    // Every message to the view means the game may have changed: a move shown, a new position, a
+    // take-back or a rotation.
+    if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
+    return 0;
+}
+
+QRect CChessView::BoardRect() const {
+    const ViewRect& r = m_geometry.m_rcBoard;
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+QSize CChessView::sizeHint() const { return {m_geometry.m_nBoardW + 10, m_geometry.m_nBoardH + 70}; }
+
+void CChessView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CChessView::paintEvent(QPaintEvent*) {
+    if (m_bCacheDirty || m_cache.isNull()) {
+        m_cache = BuildBoardCache(size(), m_pictures, m_geometry, m_options);
+        m_bCacheDirty = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_cache);
+    DrawMarksAndPieces(painter, m_pieces, m_geometry, m_copy, m_nMarkMove);
+    if (!m_bDrawArrow) return;
+    for (MOVE move : m_arrows) {
+        const int from = move >> 8;
+        if (move == 0 || m_copy.board[from] == 0) continue;
+        DrawArrow(painter, m_geometry, move, (m_copy.board[from] & 32) != 0);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The board view in the frame's centre. It paints from its own copy of the position (refreshed on
+// the GUI thread when a message says the game changed, while the control thread waits in its
+// send), with the chosen piece set over a cached background and board layer.
+#include <QWidget>
+
+#include "core/chess_types.h"
+#include "platform/messages.h"
+#include "view/ui/board_painter.h"
+#include "view/ui/piece_images.h"
+#include "view/view_copy.h"
+#include "view/view_geometry.h"
+
+class CChessGame;
+
+class CChessView : public QWidget, public platform::MessageTarget {
+public:
+    explicit CChessView(QWidget* parent = nullptr);
+    ~CChessView() override;
+
+    // The game it shows (the document's main game).
+    void SetGame(CChessGame* game);
+    // Copies the game into the view copy, marks its last move and repaints.
+    void Refresh();
+    // The expected line's two moves, drawn as arrows when "DrawArrow" is on; 0 for none.
+    void SetArrowMoves(MOVE first, MOVE second);
+    // Loads the piece set of a command id (built-in or user set) and lays the board out again.
+    void SelectPieceSet(int id);
+    // The board picture's rectangle in the widget (the overlays are centred on it).
+    QRect BoardRect() const;
+
+    const ViewGeometry& Geometry() const { return m_geometry; }
+    const ViewCopy& Copy() const { return m_copy; }
+    int PieceSetId() const { return m_nPieceSetId; }
+
+    platform::LResult OnMessage(platform::Message& message) override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ReadOptions();
+    void LoadPictures();
+    void Relayout();
+
+    CChessGame* m_game = nullptr;
+    ViewGeometry m_geometry;
+    ViewCopy m_copy;
+    PieceImages m_pieces;
+    BoardPictures m_pictures;
+    DrawOptions m_options;
+    QImage m_cache;
+    bool m_bCacheDirty = true;
+    int m_nMarkMove = 0;
+    int m_nPieceSetId = 32886;
+    bool m_bDrawArrow = false, m_bBottomClock = true, m_bFixedBoard = true;
+    MOVE m_arrows[2] = {};
+};

@@ -1,0 +1,86 @@
+// The rows of one table across its record pages: adding, changing, deleting, walking in page
+// order and numbering them, with the record page index listing each page's row count.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vyn/engine/btree/page_index.h"
+#include "vyn/engine/records/record_page.h"
+
+namespace vyn {
+
+class TVDBBaseFieldManager;
+class TVDBPage;
+class TVDBPageManager;
+class TVDBStream;
+
+enum TVDBGetRecordMode { grmCurrent = 0, grmNext = 1, grmPrior = 2 };
+enum TVDBGetRecordResult { grrOK = 0, grrBOF = 1, grrEOF = 2, grrError = 3 };
+
+struct TVDBNavigationInfo {
+    TVDBGetRecordMode GetRecordMode = grmCurrent;
+    TVDBPageItemID RecordId;
+    uint8_t* RecordBuffer = nullptr;  // a memory record, or none when only the position is wanted
+    bool IsBOF = false;
+    bool IsEOF = false;
+    TVDBGetRecordResult GetRecordResult = grrError;
+};
+
+class TVDBDiskRecordManager {
+public:
+    TVDBDiskRecordManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields, int32_t tableId);
+
+    // Raises 20174 when not even one record fits in a page.
+    void Init(int32_t memoryRecordSize, int32_t diskRecordSize);
+    void CreateRecordPageIndex();
+    void LoadMetadata(TVDBStream& stream);
+    void SaveMetadata(TVDBStream& stream) const;
+    // The state counter, then the record count, each as 32 bits.
+    void LoadMostUpdated(const uint8_t* buffer, int32_t& offset);
+    void SaveMostUpdated(uint8_t* buffer, int32_t& offset) const;
+
+    // The record count and state counter change only once the row and its page's count are
+    // written; a failure raises and leaves both as they were (the caller cancels the session's
+    // page changes). Raises 30506 when the count would pass its 32-bit field.
+    void AddRecord(int session, const uint8_t* memoryRecord, TVDBPageItemID& id);
+    bool UpdateRecord(int session, const uint8_t* memoryRecord, const TVDBPageItemID& id);
+    bool DeleteRecord(int session, const TVDBPageItemID& id);
+    void GetRecordBuffer(int session, TVDBNavigationInfo& info);
+    void SetRecNo(int session, TVDBPageItemID& id, int64_t recNo);
+    int64_t GetRecNo(int session, const TVDBPageItemID& id);
+    int64_t GetApproximateRecNo() const { return RecordCount / 2; }
+    void Empty(int session);
+    void Delete(int session);
+    void ValidateRecordPageIndex(int session) { pageIndex_.Validate(session, RecordCount); }
+    bool IsRecordPageValid(const TVDBPage& page) const;
+
+    TVDBBTreeRecordPageIndex& PageIndex() { return pageIndex_; }
+    int32_t RecordsPerPage() const { return recordsPerPage_; }
+
+    int64_t RecordCount = 0;
+    int32_t StateCounter = 0;
+    // Off for databases older than version 2.99 and with the header-error switch on.
+    bool CheckPageValidity = true;
+
+private:
+    class HeldPage;
+
+    void GetFirstRecord(int session, TVDBNavigationInfo& info);
+    void GetLastRecord(int session, TVDBNavigationInfo& info);
+    void GetNextRecord(int session, TVDBNavigationInfo& info);
+    void GetPriorRecord(int session, TVDBNavigationInfo& info);
+    void GetCurrentRecord(int session, TVDBNavigationInfo& info);
+    // Copies the row out when the request has a buffer; the result becomes grrOK.
+    void Found(TVDBSmallRecordPage& page, const TVDBPageItemID& id, TVDBNavigationInfo& info, int32_t code);
+
+    TVDBPageManager& pages_;
+    const TVDBBaseFieldManager& fields_;
+    int32_t tableId_;
+    TVDBBTreeRecordPageIndex pageIndex_;
+    int32_t diskRecordSize_ = 0;
+    int32_t recordsPerPage_ = 0;
+    std::vector<uint8_t> scratch_;
+};
+
+}  // namespace vyn

@@ -1,0 +1,101 @@
+// Engines that misbehave against the real control thread: an answer that is no legal move, an
+// engine that goes on printing after its answer, and one that floods lines and ignores "stop".
+// The game goes on or ends with a verdict, and shutdown stays prompt.
+#include "engine/control/control_fixture.h"
+
+#include "platform/format_text.h"
+#include "play/verdict_texts.h"
+
+namespace {
+
+using namespace control_test;
+
+struct IllegalAnswer {
+    const char* name;
+    const char* answer;  // red's engine's whole answer line
+};
+
+void PrintTo(const IllegalAnswer& c, std::ostream* os) { *os << c.name; }
+
+class IllegalAnswers : public ControlTest, public ::testing::WithParamInterface<IllegalAnswer> {};
+
+// Asked again, the engine would give the same answer for ever: its side loses instead.
+TEST_P(IllegalAnswers, TheEnginesIllegalAnswerLosesTheGame) {
+    const std::string path = Fake(std::string("on-prefix go\nsay ") + GetParam().answer + "\n");
+    Load(SIDE_RED, path);
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([] { return g_nGameResult != 0; })) << "the game ends";
+    EXPECT_EQ(g_nGameResult, RESULT_BLACKWIN);
+    ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
+    EXPECT_EQ(doc->PlayedPly(), 1) << "nothing was played";
+    const std::string verdict = platform::FormatText(play::kIllegalMove, play::kSideNames[1], play::kSideNames[0]);
+    const auto asked = prompter.Asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().text.substr(0, verdict.size()), verdict);
+}
+
+const IllegalAnswer kIllegalAnswers[] = {
+    {"black_piece", "bestmove h9g7"},
+    {"empty_square", "bestmove e5e4"},
+    {"no_such_square", "bestmove z0k9"},
+    {"no_move_text", "bestmove"},
+};
+INSTANTIATE_TEST_SUITE_P(ControlTest, IllegalAnswers, ::testing::ValuesIn(kIllegalAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What comes after the answer is read only as far as it is already there, so the answer is
+// played however long the engine goes on.
+TEST_F(ControlTest, AnAnswerFollowedByEndlessOutputIsPlayed) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h2e2\n"
+        "say bestmove h2e2\n"
+        "babble info string still talking\n");
+    Load(SIDE_RED, path);
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }, kEngineHang));
+    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
+    doc->StopAll();
+    EXPECT_TRUE(doc->ControlThreadEnded());
+    EXPECT_TRUE(ChildPids().empty()) << "the engine was ended";
+}
+
+// Told to move now, the engine floods lines and never answers: the drain gives it up after its
+// time, as it gives up a silent one, and the program quits at once afterwards.
+TEST_F(ControlTest, AnEngineThatFloodsAndIgnoresStopIsGivenUp) {
+    waitTimings().drainGiveUpMs = 300;
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h2e2\n"
+        "babble info depth 1 score 5 pv h2e2\n");
+    Load(SIDE_RED, path);
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([] { return g_bEngineThinking != 0; }));
+    Request(g_bMoveNow, 1, g_csMoveNow);
+    // The wait gave up: the thread has left the turn with nothing played.
+    ASSERT_TRUE(
+        PumpUntil([] { return ReadLocked(g_csMoveNow, g_bMoveNow) == 0 && g_bEngineThinking == 0; }, kEngineHang));
+    EXPECT_EQ(doc->PlayedPly(), 1);
+    EXPECT_TRUE(Received(path, "stop"));
+    doc->StopAll();
+    EXPECT_TRUE(doc->ControlThreadEnded());
+    EXPECT_TRUE(ChildPids().empty()) << "the engine was ended";
+}
+
+// Shutting down while the engine floods and ignores "stop" does not wait for the drain's
+// patience: the thread's wait gives up at once and the engine is ended.
+TEST_F(ControlTest, StopAllEndsAnEngineThatFloodsAndIgnoresStop) {
+    const std::string path = Fake("on-prefix go\nbabble info depth 1 score 5 pv h2e2\n");
+    Load(SIDE_RED, path);
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([] { return g_bEngineThinking != 0; }));
+    doc->StopAll();
+    EXPECT_TRUE(doc->ControlThreadEnded());
+    EXPECT_TRUE(ChildPids().empty()) << "the engine was ended";
+}
+
+}  // namespace
