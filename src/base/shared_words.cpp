@@ -46,7 +46,9 @@
     WORD(g_bOnlineWatch, 0)       \
     WORD(g_nOnlineSide, 2)        \
     WORD(g_bOnlineRules, 0)       \
-    WORD(g_nOnlineRequest, 0)
+    WORD(g_nOnlineRequest, 0)     \
+    WORD(g_nCountdownReason, 0)   \
+    WORD(g_bCountdownShown, 0)
 
 #define QORVEL_DEFINE_WORD(name, start) std::atomic<int> name{start};
 QORVEL_SHARED_WORDS(QORVEL_DEFINE_WORD)

@@ -71,6 +71,8 @@ extern std::atomic<int> g_bOnlineWatch;  // the platform game is only watched
 extern std::atomic<int> g_nOnlineSide;   // the program's seat: 0 red, 1 black, 2 none
 extern std::atomic<int> g_bOnlineRules;
 extern std::atomic<int> g_nOnlineRequest;
+extern std::atomic<int> g_nCountdownReason;  // why the countdown overlay shows: 1 the opponent offers a draw
+extern std::atomic<int> g_bCountdownShown;   // the countdown overlay is shown
 
 // Every word above back to its start value, as a freshly started program has them. Tests call it
 // because the words are process-wide and outlive each test.

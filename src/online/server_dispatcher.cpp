@@ -11,6 +11,7 @@
 #include "online/platform_send.h"
 #include "online/room_events.h"
 #include "online/room_recognition.h"
+#include "online/seat_lines.h"
 #include "online/server_texts.h"
 #include "online/table_list.h"
 #include "online/yt_session.h"
@@ -72,6 +73,7 @@ ServerLineDispatcher::After ServerLineDispatcher::Examine(std::string_view line)
     if (line.find(kHashLine) == 0) return After::EndLine;
     RecognizeRoom(line);
     CollectTableList(context_, line);
+    HandleSeatLines(context_, line);
     HandleRoomEvent(context_, line);
     return After::GoOn;
 }

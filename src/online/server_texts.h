@@ -145,6 +145,38 @@ inline constexpr const char* kFlytoYueyang = "flyto \xD4\xC0\xD1\xF4\xC2\xA5";
 // flyto 大理国
 inline constexpr const char* kFlytoDali = "flyto \xB4\xF3\xC0\xED\xB9\xFA";
 
+// The user's seat and table.
+// 请到华山对局
+inline constexpr const char* kFinalArenaInvitation = "\xC7\xEB\xB5\xBD\xBB\xAA\xC9\xBD\xB6\xD4\xBE\xD6";
+// 对不起:请先到岳阳楼或大理国[慢棋]或桃花岛或白驼山[快棋]打擂!  (the arena direction without its "* ")
+inline constexpr const char* kQualifyFirst = kGoToArena + 2;
+inline constexpr const char* kFlytoFinalCliff = "flyto FinalCliff";
+inline constexpr const char* kYouJoinAs = "You Join As ";
+inline constexpr const char* kYouRejoinAs = "You ReJoin As";
+inline constexpr const char* kJoinBlack = " Black";
+inline constexpr const char* kJoinRed = " Red";
+inline constexpr const char* kJoinObserver = " Obs";
+// { * 第 %s 桌
+inline constexpr const char* kCnTablePrefixForm = "{ * \xB5\xDA %s \xD7\xC0 ";
+// { * 第 %d 关 第 %d 台
+inline constexpr const char* kCnStagePrefixForm = "{ * \xB5\xDA %d \xB9\xD8 \xB5\xDA %d \xCC\xA8 ";
+// { * 第 %d 关 第 50 台
+inline constexpr const char* kCnStagePrefix50Form = "{ * \xB5\xDA %d \xB9\xD8 \xB5\xDA 50 \xCC\xA8 ";
+inline constexpr const char* kListPrefixTableForm = "< %s 1 %s List ";
+inline constexpr const char* kListPrefixStageForm = "< %s %d %d List ";
+inline constexpr const char* kTableMsgPrefixForm = "< %s ";
+inline constexpr const char* kNoticePrefixForm = "< %s   *";
+inline constexpr const char* kSideResetPrefixForm = "< %s Side Reset >";
+inline constexpr const char* kMovePrefixForm = "< %s  Move ";
+inline constexpr const char* kLeavePrefixForm = "< %s You Leave ";
+// %s* } - %s 等待对局中...
+inline constexpr const char* kStatusWaitingForm = "%s* } - %s \xB5\xC8\xB4\xFD\xB6\xD4\xBE\xD6\xD6\xD0...";
+
+//  黑 方 提议和棋 >
+inline constexpr const char* kBlackOffersDraw = " \xBA\xDA \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
+//  红 方 提议和棋 >
+inline constexpr const char* kRedOffersDraw = " \xBA\xEC \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >";
+
 // Rooms.
 // 聚义堂
 inline constexpr const char* kRoomJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";

@@ -36,6 +36,8 @@ public:
             }
         } else if (message.wparam == platform::ID_YT_MATCHTABLE) {
             ++tableLists_;
+        } else if (message.wparam == platform::ID_TOGGLE_COUNTDOWN) {
+            ++countdowns_;
         }
         return 0;
     }
@@ -47,6 +49,10 @@ public:
         std::lock_guard guard(mutex_);
         return infoLines_;
     }
+    int Countdowns() const {
+        std::lock_guard guard(mutex_);
+        return countdowns_;
+    }
     int TableLists() const {
         std::lock_guard guard(mutex_);
         return tableLists_;
@@ -57,6 +63,7 @@ private:
     std::vector<std::string> statuses_;
     std::vector<std::string> infoLines_;
     int tableLists_ = 0;
+    int countdowns_ = 0;
 };
 
 // Short waits and pauses, so silences and retries take milliseconds.
