@@ -215,9 +215,10 @@ void CChessDoc::StopAll() {
     if (m_controlStarted) m_control->Join();
     // Closing the platform socket wakes the session thread out of its wait for the server.
     online::g_ytSocket.Close();
-    platform::SleepMs(10);
-    platform::PumpMessagesWait(0);
-    if (m_controlStarted) m_ytSession->WaitForEnd(std::chrono::milliseconds(1000));
+    // Joined like the control thread: its longest pause is its own retry pause, so it ends.
+    if (m_controlStarted)
+        while (!m_ytSession->WaitForEnd(std::chrono::seconds(1))) {
+        }
     StopTimersAndClocks();
     // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
     // terminates a process that does not leave by itself).

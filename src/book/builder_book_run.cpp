@@ -4,6 +4,7 @@
 #include "book/builder_files.h"
 #include "book/builder_texts.h"
 #include "platform/format_text.h"
+#include "platform/safe_file_writer.h"
 
 using platform::FormatText;
 namespace texts = builder_texts;
@@ -120,7 +121,7 @@ void CBookBuilder::ReportDuplicates() {
     AppendLog(FormatText(texts::kDupReportFile, reportPath.c_str()));
     const std::vector<FileDigest> duplicates = FindDuplicates(m_fileMd5List, m_bStop);
     m_counts.duplicates = static_cast<int>(duplicates.size());
-    builder::ReplaceFileContent(reportPath, DuplicateReportText(duplicates));
+    platform::WriteFileSafely(reportPath, DuplicateReportText(duplicates));
     m_fileMd5List.clear();
 }
 

@@ -10,7 +10,6 @@
 #include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "platform/positioned_file.h"
-#include "platform/safe_file_writer.h"
 
 namespace builder {
 
@@ -46,10 +45,6 @@ bool AppendToFile(const std::string& gbkPath, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
-}
-
-bool ReplaceFileContent(const std::string& gbkPath, std::string_view bytes) {
-    return platform::WriteFileSafely(gbkPath, bytes);
 }
 
 bool FileExists(const std::string& gbkPath) {

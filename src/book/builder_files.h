@@ -23,8 +23,6 @@ std::string FileMd5(const std::string& gbkPath);
 std::optional<std::string> ReadTextFile(const std::string& gbkPath);
 // Appends to a file, creating it when missing.
 bool AppendToFile(const std::string& gbkPath, std::string_view bytes);
-// Replaces a file's content whole: written beside it and renamed over it.
-bool ReplaceFileContent(const std::string& gbkPath, std::string_view bytes);
 
 bool FileExists(const std::string& gbkPath);
 // Removes a file; true when it is gone (or was never there).
