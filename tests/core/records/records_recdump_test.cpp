@@ -1,5 +1,7 @@
 // The recdump tool's interface, which other checks rely on: header lines, "fen: ", one line per
 // move, "result: ", and a reason on standard error with a non-zero status on failure.
+#include "common/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -74,12 +76,10 @@ TEST_F(Recdump, PrintsHeaderStartMovesAndResult) {
 
 // The system hands the name over in UTF-8; the tool reads the file it names.
 TEST_F(Recdump, ReadsAFileWithAChineseName) {
-    char folder[] = "/tmp/qorvel-recdump-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string file = std::string(folder) + "/象棋.xqf";
+    TempFolder folder;
+    const std::string file = (folder / "象棋.xqf").string();
     std::filesystem::copy_file(records_test::DataPath("xqf/ucci_test1.xqf"), file);
     const ToolRun run = RunRecdump(file);
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
     EXPECT_NE(run.out.find("\n1 e2e6 炮五进四\n"), std::string::npos);
 }
