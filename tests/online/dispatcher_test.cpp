@@ -163,6 +163,11 @@ TEST(OnlineTimings, DefaultsAreTheProgramsValues) {
     EXPECT_EQ(t.idleFirstPauseMs, 100);
     EXPECT_EQ(t.idlePauseMs, 200);
     EXPECT_EQ(t.answerPauseMs, 1000);
+    EXPECT_EQ(t.firstLivePauseMs, 100);
+    EXPECT_EQ(t.moveZeroPauseMs, 1000);
+    EXPECT_EQ(t.autoSendPollMs, 100);
+    EXPECT_EQ(t.autoSendRepeatMs, 1000);
+    EXPECT_EQ(t.gameOverPauseMs, 1000);
     EXPECT_FALSE(t.sleep);
 }
 

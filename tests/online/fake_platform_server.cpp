@@ -222,6 +222,22 @@ std::string FakePlatformServer::Do(const Step& step) {
         case Step::Call:
             step.condition();
             return {};
+        case Step::Answer:
+            for (;;) {
+                const std::string wire = ReadLine(20s);
+                if (wire.empty()) return "no line came to answer";
+                const std::string clear = Descramble(wire.substr(0, wire.size() - 2), key_, TestTable());
+                {
+                    std::lock_guard guard(mutex_);
+                    received_.push_back(clear);
+                    wire_.push_back(wire);
+                }
+                const std::string reply = step.answer(clear);
+                if (!reply.empty()) {
+                    SendAll(reply);
+                    return {};
+                }
+            }
     }
     return "unknown step";
 }

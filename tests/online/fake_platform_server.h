@@ -43,7 +43,8 @@ public:
             Close,
             Reset,
             Until,
-            Call
+            Call,
+            Answer
         };
         Kind kind = Accept;
         std::string text;                   // sent text, or the expected line
@@ -51,6 +52,8 @@ public:
         online::ScrambleKey key{};          // greeting key
         std::chrono::milliseconds time{0};  // silence
         std::function<bool()> condition;    // Until: waited for; Call: run once
+        // Answer: given each client line in turn until it returns a text, which is sent.
+        std::function<std::string(const std::string&)> answer;
     };
 
     FakePlatformServer();
@@ -96,6 +99,14 @@ public:
             action();
             return true;
         };
+        return step;
+    }
+
+    // Reads the client's lines (up to 20 s each) and gives each to answer until it returns a
+    // text; that text is sent.
+    static Step AnswerWith(std::function<std::string(const std::string&)> answer) {
+        Step step = Make(Step::Answer);
+        step.answer = std::move(answer);
         return step;
     }
 

@@ -1,0 +1,43 @@
+// The document's side of the online platform: what the session reaches of it, the end of a
+// platform game and the saving of a finished one.
+#include "app/chess_doc.h"
+
+#include "base/program_folder.h"
+#include "online/game_over.h"
+#include "online/game_saver.h"
+#include "online/net_game.h"
+#include "platform/window_messages.h"
+
+#include <ctime>
+
+online::OnlineContext CChessDoc::MakeOnlineContext() {
+    online::OnlineContext context;
+    context.frame = m_frame;
+    context.clocks = &m_clocks;
+    context.keepAutoSend = &m_flags.keepAutoSend;
+    context.manualPlay = &m_flags.manualPlay;
+    context.stopSearchTimer = [this] { m_searchTimer.Stop(); };
+    context.repaintBoard = [this] { platform::MainBus().PostCommand(m_view, platform::ID_VIEW_NEWPOSITION); };
+    context.saveGame = [this](int outcome) { SaveOnlineGame(outcome); };
+    return context;
+}
+
+void CChessDoc::OnYTGameOver() {
+    online::GameOverHooks hooks;
+    hooks.enginesOff = [this] {
+        m_ctrl->m_bAnalysis = 0;
+        m_ctrl->m_bPonder = 0;
+        m_ctrl->m_nEngineSides = 0;
+    };
+    online::OnYTGameOver(m_ytContext, hooks);
+}
+
+// The platform's record of the game is saved: the main game belongs to the control thread,
+// which may still be playing into it when the result arrives on the session thread.
+std::string CChessDoc::SaveOnlineGame(int outcome) {
+    const std::unique_ptr<CChessGame> game = online::g_netGame.Copy();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return online::SaveOnlineGame(*game, outcome, online::CurrentGameInfo(), ProgramFolder() + "MXQGAME/", local);
+}
