@@ -232,11 +232,10 @@ std::string FakePlatformServer::Do(const Step& step) {
                     received_.push_back(clear);
                     wire_.push_back(wire);
                 }
-                const std::string reply = step.answer(clear);
-                if (!reply.empty()) {
-                    SendAll(reply);
-                    return {};
-                }
+                std::string reply;
+                const bool over = step.answer(clear, reply);
+                if (!reply.empty()) SendAll(reply);
+                if (over) return {};
             }
     }
     return "unknown step";
