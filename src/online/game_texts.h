@@ -80,4 +80,21 @@ inline constexpr const char* kStatusGameLimit =
     "\xD2\xD1\xB4\xEF\xB5\xBD\xB9\xD2\xBB\xFA\xBE\xD6\xCA\xFD\xCF\xDE\xD6\xC6\xA3\xAC\xD7\xD4\xB6\xAF\xCD\xCB\xB3\xF6"
     "\xDE\xC4\xCC\xEC!";
 
+// The user's departures.
+inline constexpr const char* kYouLeave = " You Leave ";
+inline constexpr const char* kToObs = "To Obs";
+inline constexpr const char* kFromObs = "From Obs";
+inline constexpr const char* kLeaveFromRed = " You Leave From Red >";
+inline constexpr const char* kLeaveFromBlack = " You Leave From Black >";
+inline constexpr const char* kLeaveFromObs = " You Leave From Obs >";
+// 已结束对弈，开始观战！
+inline constexpr const char* kStatusNowWatching =
+    "\xD2\xD1\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xBF\xAA\xCA\xBC\xB9\xDB\xD5\xBD\xA3\xA1";
+// 结束观战，已离桌！
+inline constexpr const char* kStatusLeftWatching =
+    "\xBD\xE1\xCA\xF8\xB9\xDB\xD5\xBD\xA3\xAC\xD2\xD1\xC0\xEB\xD7\xC0\xA3\xA1";
+// 结束对弈，已离桌！
+inline constexpr const char* kStatusLeftPlaying =
+    "\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xD2\xD1\xC0\xEB\xD7\xC0\xA3\xA1";
+
 }  // namespace online

@@ -6,6 +6,7 @@
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
 #include "online/arena_lines.h"
+#include "online/departure_lines.h"
 #include "online/game_start_lines.h"
 #include "online/line_text.h"
 #include "online/move_lines.h"
@@ -77,6 +78,7 @@ ServerLineDispatcher::After ServerLineDispatcher::Examine(std::string_view line)
     CollectTableList(context_, line);
     HandleSeatLines(context_, line);
     HandleRoomEvent(context_, line);
+    HandleDepartureLines(context_, line);
     HandleGameStartLines(context_, line);
     HandleMoveLines(context_, line);
     return After::GoOn;
