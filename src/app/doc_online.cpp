@@ -3,6 +3,7 @@
 #include "app/chess_doc.h"
 
 #include "base/program_folder.h"
+#include "online/auto_join.h"
 #include "online/game_over.h"
 #include "online/game_saver.h"
 #include "online/net_game.h"
@@ -19,6 +20,7 @@ online::OnlineContext CChessDoc::MakeOnlineContext() {
     context.stopSearchTimer = [this] { m_searchTimer.Stop(); };
     context.repaintBoard = [this] { platform::MainBus().PostCommand(m_view, platform::ID_VIEW_NEWPOSITION); };
     context.saveGame = [this](int outcome) { SaveOnlineGame(outcome); };
+    context.autoJoin = [this](int table) { online::OnlineAutoJoin(m_ytContext, table); };
     return context;
 }
 

@@ -21,7 +21,11 @@ struct OnlineTimings {
     int moveZeroPauseMs = 1000;      // after a game's move line numbered 0
     int autoSendPollMs = 100;        // each look of the automatic move sender at the platform's move number
     int autoSendRepeatMs = 1000;     // between two sends of the same move
-    int gameOverPauseMs = 1000;      // after the clocks were reset at a game's end, and after "quit"
+    int gameOverPauseMs = 1000;
+    int autoJoinLeavePauseMs = 2000;  // after the auto-join's leave or agree line
+    int autoJoinPauseMs = 1000;       // before the auto-join's join line, and after its refill
+    int autoJoinWritableMs = 10000;   // the wait before the auto-join's join line
+    int joinPauseMs = 500;  // after the join line      // after the clocks were reset at a game's end, and after "quit"
     // Takes every pause of the session (milliseconds); empty: the thread sleeps.
     std::function<void(int)> sleep;
 };

@@ -175,6 +175,10 @@ TEST(OnlineTimings, DefaultsAreTheProgramsValues) {
     EXPECT_EQ(t.autoSendPollMs, 100);
     EXPECT_EQ(t.autoSendRepeatMs, 1000);
     EXPECT_EQ(t.gameOverPauseMs, 1000);
+    EXPECT_EQ(t.autoJoinLeavePauseMs, 2000);
+    EXPECT_EQ(t.autoJoinPauseMs, 1000);
+    EXPECT_EQ(t.autoJoinWritableMs, 10000);
+    EXPECT_EQ(t.joinPauseMs, 500);
     EXPECT_FALSE(t.sleep);
 }
 
