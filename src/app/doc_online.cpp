@@ -17,6 +17,7 @@ online::OnlineContext CChessDoc::MakeOnlineContext() {
     context.clocks = &m_clocks;
     context.keepAutoSend = &m_flags.keepAutoSend;
     context.manualPlay = &m_flags.manualPlay;
+    context.analysis = &m_ctrl->m_bAnalysis;
     context.stopSearchTimer = [this] { m_searchTimer.Stop(); };
     context.repaintBoard = [this] { platform::MainBus().PostCommand(m_view, platform::ID_VIEW_NEWPOSITION); };
     context.saveGame = [this](int outcome) { SaveOnlineGame(outcome); };

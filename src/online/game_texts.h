@@ -80,6 +80,12 @@ inline constexpr const char* kStatusGameLimit =
     "\xD2\xD1\xB4\xEF\xB5\xBD\xB9\xD2\xBB\xFA\xBE\xD6\xCA\xFD\xCF\xDE\xD6\xC6\xA3\xAC\xD7\xD4\xB6\xAF\xCD\xCB\xB3\xF6"
     "\xDE\xC4\xCC\xEC!";
 
+// Seat changes at the user's table.
+inline constexpr const char* kLeaveRedToObs = " Leave Red To Obs >";
+inline constexpr const char* kLeaveBlackToObs = " Leave Black To Obs >";
+inline constexpr const char* kJoinRedFromObs = " Join Red From Obs >";
+inline constexpr const char* kJoinBlackFromObs = " Join Black From Obs >";
+
 // The user's departures.
 inline constexpr const char* kYouLeave = " You Leave ";
 inline constexpr const char* kToObs = "To Obs";

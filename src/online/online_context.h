@@ -24,6 +24,8 @@ struct OnlineContext {
     // The board's manual-play switch ([MyConnect] ManualPlay), which a game at the table resets
     // (none: kept nowhere).
     std::atomic<int>* manualPlay = nullptr;
+    // The engine controller's analysis mode, which ends when the user takes a seat (none: kept nowhere).
+    std::atomic<int>* analysis = nullptr;
     // Stops the engine's search-limit timer (none: nothing to stop).
     std::function<void()> stopSearchTimer;
     // Repaints the board view.

@@ -6,7 +6,6 @@
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
 #include "online/arena_lines.h"
-#include "online/departure_lines.h"
 #include "online/game_start_lines.h"
 #include "online/line_text.h"
 #include "online/move_lines.h"
@@ -14,6 +13,7 @@
 #include "online/platform_send.h"
 #include "online/room_events.h"
 #include "online/room_recognition.h"
+#include "online/seat_change_lines.h"
 #include "online/seat_lines.h"
 #include "online/server_texts.h"
 #include "online/table_list.h"
@@ -78,7 +78,7 @@ ServerLineDispatcher::After ServerLineDispatcher::Examine(std::string_view line)
     CollectTableList(context_, line);
     HandleSeatLines(context_, line);
     HandleRoomEvent(context_, line);
-    HandleDepartureLines(context_, line);
+    HandleSeatChangeLines(context_, line);
     HandleGameStartLines(context_, line);
     HandleMoveLines(context_, line);
     return After::GoOn;

@@ -1,4 +1,6 @@
-#include "online/departure_lines.h"
+#include "online/seat_change_lines.h"
+
+#include <vector>
 
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "online/line_text.h"
 #include "online/online_timings.h"
 #include "online/platform_send.h"
+#include "online/room_events.h"
 #include "online/server_texts.h"
 #include "online/yt_session.h"
 #include "platform/format_text.h"
@@ -133,10 +136,7 @@ void LeftTable(const OnlineContext& context, std::string_view line) {
     RequestControl(kOnlineReset);
 }
 
-}  // namespace
-
-bool HandleDepartureLines(const OnlineContext& context, std::string_view line) {
-    if (!Contains(line, kYouLeave)) return false;
+void Departure(const OnlineContext& context, std::string_view line) {
     g_nOnlineSide = kSeatObserver;
     g_bOnlineGame = 0;
     g_ytSession.m_nMovesReceived = 0;
@@ -145,7 +145,95 @@ bool HandleDepartureLines(const OnlineContext& context, std::string_view line) {
     } else {
         LeftTable(context, line);
     }
-    return true;
+}
+
+bool AtUsersTable(int t) { return t == ReadDecimal(TableText()); }
+
+// A player left the red (or black) seat for the watchers.
+void LeftSeat(const OnlineContext& context, std::string_view line, bool red) {
+    const int t = NumberAfter(line, "< ");
+    if (!AtUsersTable(t)) return;
+    SendStatus(context);
+    const bool changed = g_ytSession.Texts([&](SessionTexts& texts) {
+        const std::optional<std::size_t> record = UserTableRecord(texts, t);
+        if (!record) return false;
+        YTTableInfo& info = texts.m_tables[*record];
+        (red ? info.m_szRed : info.m_szBlack).Clear();
+        (red ? info.m_szRedLevel : info.m_szBlackLevel).Clear();
+        ++info.m_nObservers;
+        return true;
+    });
+    if (changed) SendTableListChanged(context);
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t blank = line.find(' '); blank != std::string_view::npos; blank = line.find(' ', start)) {
+        fields.push_back(line.substr(start, blank - start));
+        start = blank + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// A watcher took the red (or black) seat: "< t You name(level) rating ..." for the user,
+// "< t name(level) rating ..." for another player. Only the user's table counts, so another
+// table's news never touches the user's seat, names or ratings.
+void TookSeat(const OnlineContext& context, std::string_view line, bool red) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields.size() < 3 || !AtUsersTable(ReadDecimal(fields[1]))) return;
+    if (context.manualPlay) *context.manualPlay = 0;
+    if (context.analysis) *context.analysis = 0;
+    YTSession& s = g_ytSession;
+    const bool user = fields[2] == "You";
+    const std::size_t playerField = user ? 3 : 2;
+    if (fields.size() <= playerField) return;
+    const PlayerText player = CutPlayer(fields[playerField]);
+    const std::optional<int> rating =
+        fields.size() > playerField + 1 ? std::optional(ReadDecimal(fields[playerField + 1])) : std::nullopt;
+    if (user) {
+        s.m_bAtTable = 1;
+        g_bOnlineWatch = 0;
+        g_nOnlineSide = red ? 0 : 1;
+        s.m_bShowRoomGreeting = 0;
+    }
+    const int t = ReadDecimal(fields[1]);
+    s.Texts([&](SessionTexts& texts) {
+        if (rating) texts.m_playerInfo[red ? 0 : 1].m_nRating = *rating;
+        if (user) texts.m_szMyName = player.name;
+        (red ? texts.m_szRedName : texts.m_szBlackName) = player.name + "(" + player.level + ")";
+    });
+    SendStatus(context);
+    const bool changed = s.Texts([&](SessionTexts& texts) {
+        const std::optional<std::size_t> record = UserTableRecord(texts, t);
+        if (!record) return false;
+        YTTableInfo& info = texts.m_tables[*record];
+        (red ? info.m_szRed : info.m_szBlack) = player.name;
+        (red ? info.m_szRedLevel : info.m_szBlackLevel) = player.level;
+        --info.m_nObservers;
+        return true;
+    });
+    if (changed) SendTableListChanged(context);
+}
+
+}  // namespace
+
+void HandleSeatChangeLines(const OnlineContext& context, std::string_view line) {
+    if (Contains(line, kYouLeave)) {
+        Departure(context, line);
+        return;
+    }
+    if (!Contains(line, "< ")) return;
+    if (Contains(line, kLeaveRedToObs)) {
+        LeftSeat(context, line, true);
+    } else if (Contains(line, kLeaveBlackToObs)) {
+        LeftSeat(context, line, false);
+    } else if (Contains(line, kJoinRedFromObs)) {
+        TookSeat(context, line, true);
+    } else if (Contains(line, kJoinBlackFromObs)) {
+        TookSeat(context, line, false);
+    }
 }
 
 }  // namespace online

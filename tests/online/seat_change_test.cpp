@@ -1,5 +1,5 @@
-// The user's departures: to the watchers or from the table, with the table's record, the
-// statuses, the auto-join routine and the control thread's request.
+// Seats changing hands at the user's table and the user's departures: the table's record, the
+// names and ratings, the statuses, the auto-join routine and the control thread's request.
 #include <gtest/gtest.h>
 
 #include "base/request_codes.h"
@@ -17,7 +17,7 @@ const std::string kNowWatching =
 const std::string kLeftPlaying =
     "\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xD2\xD1\xC0\xEB\xD7\xC0\xA3\xA1";  // 结束对弈，已离桌！
 
-class DepartureTest : public OnlineFixture {
+class SeatChangeTest : public OnlineFixture {
 protected:
     void SetUp() override {
         OnlineFixture::SetUp();
@@ -36,15 +36,17 @@ protected:
         online::OnlineContext context = FrameContext(&frame_);
         context.autoJoin = [this](int table) { joins_.push_back(table); };
         context.manualPlay = &manualPlay_;
+        context.analysis = &analysis_;
         return context;
     }
 
     std::vector<int> joins_;
     std::atomic<int> manualPlay_{1};
+    std::atomic<int> analysis_{1};
     online::ServerLineDispatcher dispatcher_{Context()};
 };
 
-TEST_F(DepartureTest, LeavingTheTableEmptiesTheSeatAndSendsTheControlThreadIdle) {
+TEST_F(SeatChangeTest, LeavingTheTableEmptiesTheSeatAndSendsTheControlThreadIdle) {
     const int tableLists = frame_.TableLists();
     Parse("< 12 You Leave From Red >");
     const online::SessionTexts t = g_ytSession.Snapshot();
@@ -62,7 +64,7 @@ TEST_F(DepartureTest, LeavingTheTableEmptiesTheSeatAndSendsTheControlThreadIdle)
     EXPECT_TRUE(joins_.empty());
 }
 
-TEST_F(DepartureTest, LeavingForTheWatchersKeepsTheTable) {
+TEST_F(SeatChangeTest, LeavingForTheWatchersKeepsTheTable) {
     Parse("< 12 You Leave Red To Obs >");
     EXPECT_EQ(g_nOnlineSide, 2);
     EXPECT_EQ(g_bOnlineGame, 0);
@@ -73,7 +75,7 @@ TEST_F(DepartureTest, LeavingForTheWatchersKeepsTheTable) {
     EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
 }
 
-TEST_F(DepartureTest, AutoJoinTakesTheLeftTablesNumber) {
+TEST_F(SeatChangeTest, AutoJoinTakesTheLeftTablesNumber) {
     g_ytSession.m_bAutoJoin = 1;
     Parse("< 12 You Leave From Red >");
     EXPECT_EQ(joins_, std::vector<int>{12});
@@ -84,10 +86,53 @@ TEST_F(DepartureTest, AutoJoinTakesTheLeftTablesNumber) {
     EXPECT_EQ(joins_, (std::vector<int>{12, 12}));
 }
 
-TEST_F(DepartureTest, AnotherTablesRecordStaysWhenTheNumbersDiffer) {
+TEST_F(SeatChangeTest, AnotherTablesRecordStaysWhenTheNumbersDiffer) {
     Parse("< 13 You Leave From Red >");
     EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
     EXPECT_EQ(g_nOnlineRequest, kOnlineReset);
+}
+
+TEST_F(SeatChangeTest, APlayerLeavingASeatEmptiesItsRecord) {
+    const std::size_t statuses = frame_.Statuses().size();
+    Parse("< 13 Leave Red To Obs >");  // another table
+    EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
+    EXPECT_EQ(frame_.Statuses().size(), statuses);
+    Parse("< 12 Leave Red To Obs >");
+    const online::SessionTexts t = g_ytSession.Snapshot();
+    EXPECT_TRUE(t.m_tables[11].m_szRed.empty());
+    EXPECT_EQ(t.m_tables[11].m_nObservers, 4);
+    EXPECT_EQ(frame_.Statuses().size(), statuses + 1);
+}
+
+TEST_F(SeatChangeTest, TheUserTakingASeatBecomesItsPlayer) {
+    Parse("< 12 You Join As Obs >");
+    Parse("< 12 You me[club](3D) 1620 Join Black From Obs >");
+    const online::SessionTexts t = g_ytSession.Snapshot();
+    EXPECT_EQ(g_nOnlineSide, 1);
+    EXPECT_EQ(g_bOnlineWatch, 0);
+    EXPECT_EQ(g_ytSession.m_bAtTable, 1);
+    EXPECT_EQ(manualPlay_, 0);
+    EXPECT_EQ(analysis_, 0);
+    EXPECT_EQ(t.m_szMyName, "me");
+    EXPECT_EQ(t.m_szBlackName, "me(3D)");
+    EXPECT_EQ(t.m_playerInfo[1].m_nRating, 1620);
+    EXPECT_EQ(t.m_tables[11].m_szBlack, "me");
+    EXPECT_EQ(t.m_tables[11].m_szBlackLevel, "3D");
+    EXPECT_EQ(t.m_tables[11].m_nObservers, 2);
+}
+
+TEST_F(SeatChangeTest, AnotherTablesSeatNewsLeavesTheUsersNamesAlone) {
+    g_ytSession.Texts([](online::SessionTexts& t) {
+        t.m_szRedName = "tester(2D)";
+        t.m_playerInfo[0].m_nRating = 1500;
+    });
+    Parse("< 13 intruder(9D) 2500 Join Red From Obs >");
+    Parse("< 13 You me(3D) 1620 Join Black From Obs >");
+    const online::SessionTexts t = g_ytSession.Snapshot();
+    EXPECT_EQ(t.m_szRedName, "tester(2D)");
+    EXPECT_EQ(t.m_playerInfo[0].m_nRating, 1500);
+    EXPECT_EQ(g_nOnlineSide, 0);
+    EXPECT_EQ(manualPlay_, 1);
 }
 
 }  // namespace
