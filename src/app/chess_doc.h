@@ -102,6 +102,9 @@ public:
     void OnReloadGame();
 
     // ---- Online platform ----
+    // 1549: the platform's clocks after a status change; a new time control is shown (and adopted
+    // when the user's rule says so).
+    void OnYTStatus();
     // 1736: the platform game at the user's table is over (the control thread heard of it).
     void OnYTGameOver();
     // Saves the finished platform game (outcome seen from red: 0 lost, 1 draw, 2 won) into the

@@ -7,6 +7,7 @@
 #include "online/game_over.h"
 #include "online/game_saver.h"
 #include "online/net_game.h"
+#include "online/online_clocks.h"
 #include "platform/window_messages.h"
 
 #include <ctime>
@@ -23,6 +24,17 @@ online::OnlineContext CChessDoc::MakeOnlineContext() {
     context.saveGame = [this](int outcome) { SaveOnlineGame(outcome); };
     context.autoJoin = [this](int table) { online::OnlineAutoJoin(m_ytContext, table); };
     return context;
+}
+
+void CChessDoc::OnYTStatus() {
+    // The main game belongs to the control thread: the side to move follows from the ply it
+    // published (platform games start from the opening position, red to move).
+    const int sideToMove = PlayedPly() % 2 == 1 ? 1 : 0;
+    if (!online::RefreshOnlineClocks(m_clocks, sideToMove)) return;
+    const int ply = PlayedPly();
+    const std::string timeControl = m_clocks.ShowTimeControl(GoPosition{ply, sideToMove ? SIDE_RED : SIDE_BLACK});
+    if (m_windows.setStatusText) m_windows.setStatusText(kTimeControlPane, timeControl);
+    m_clocks.UpdateDisplays();
 }
 
 void CChessDoc::OnYTGameOver() {
