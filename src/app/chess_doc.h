@@ -14,6 +14,7 @@
 #include "engine/option_command.h"
 #include "online/server_dispatcher.h"
 #include "online/session_thread.h"
+#include "platform/child_process.h"
 #include "platform/named_shared_memory.h"
 #include "play/game_record.h"
 #include "play/move_handler.h"
@@ -162,6 +163,7 @@ private:
     // The online platform's session thread and the dispatcher of its lines, started with the
     // control thread; declared last, so the thread is gone before what it uses.
     online::OnlineContext m_ytContext;
+    std::unique_ptr<platform::ChildProcess> m_shutdownCommand;  // the game limit's shutdown, once started
     std::unique_ptr<online::ServerLineDispatcher> m_ytDispatcher;
     std::unique_ptr<online::OnlineSessionThread> m_ytSession;
 };

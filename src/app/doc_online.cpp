@@ -8,6 +8,8 @@
 #include "online/game_saver.h"
 #include "online/net_game.h"
 #include "online/online_clocks.h"
+#include "platform/child_process.h"
+#include "platform/codepage.h"
 #include "platform/window_messages.h"
 
 #include <ctime>
@@ -43,6 +45,12 @@ void CChessDoc::OnYTGameOver() {
         m_ctrl->m_bAnalysis = 0;
         m_ctrl->m_bPonder = 0;
         m_ctrl->m_nEngineSides = 0;
+    };
+    // The system's shutdown in one minute, with the note for the user; an argument vector, so
+    // nothing of the text reaches a shell.
+    hooks.shutDownComputer = [this](const std::string& comment) {
+        m_shutdownCommand = std::make_unique<platform::ChildProcess>();
+        m_shutdownCommand->Start({"/sbin/shutdown", "-h", "+1", platform::GbkToUtf8(comment).value_or("")});
     };
     online::OnYTGameOver(m_ytContext, hooks);
 }
