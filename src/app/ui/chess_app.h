@@ -16,6 +16,7 @@ class CChessDoc;
 class CMainFrame;
 class CRunWaitWnd;
 class CountdownOverlay;
+class LeagueDock;
 
 class CChessApp {
 public:
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CChessView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<CChessDoc> m_doc;
+    std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
     platform::InstanceChannel m_channel;

@@ -20,7 +20,12 @@ EmptyPane::EmptyPane(unsigned id, const char* caption, QWidget* parent) : QDockW
 
 EmptyPane::~EmptyPane() { platform::MainBus().Detach(*this); }
 
-platform::LResult EmptyPane::OnMessage(platform::Message&) {
+void EmptyPane::SetContents(QWidget* contents, platform::MessageTarget* receiver) {
+    setWidget(contents);
+    m_receiver = receiver;
+}
+
+platform::LResult EmptyPane::OnMessage(platform::Message& message) {
     ++m_received;
-    return 0;
+    return m_receiver ? m_receiver->OnMessage(message) : 0;
 }

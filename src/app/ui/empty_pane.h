@@ -15,6 +15,9 @@ public:
     ~EmptyPane() override;
 
     unsigned Id() const { return m_id; }
+    // The pane's contents arrived: the widget replaces the notice, and the pane's messages go to
+    // the receiver from now on.
+    void SetContents(QWidget* contents, platform::MessageTarget* receiver);
     // The messages the pane has received, by number, for its later contents (and for tests).
     int ReceivedCount() const { return m_received; }
     platform::LResult OnMessage(platform::Message& message) override;
@@ -22,4 +25,5 @@ public:
 private:
     unsigned m_id;
     int m_received = 0;
+    platform::MessageTarget* m_receiver = nullptr;
 };

@@ -99,7 +99,7 @@ TEST_F(LeagueGameTest, DISABLED_PauseLeavesThePartialGameAndResumingContinuesIt)
     Ask(11);
     ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }, 240s));
     ASSERT_TRUE(WaitForLeagueEnd());
-    EXPECT_TRUE(prompter.Asked().empty());
+    EXPECT_TRUE(prompter.Asked().empty()) << Questions();
     const std::string resumed = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
     EXPECT_TRUE(EndsWith(resumed, Crlf(league::kLeagueEnded)));
     EXPECT_EQ(resumed.find(Crlf(league::kLeagueAborted)), std::string::npos) << "the report starts anew";
