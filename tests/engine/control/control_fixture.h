@@ -193,7 +193,7 @@ protected:
     // What the program asked the user, one question a line.
     std::string Questions() {
         std::string text;
-        for (const platform::Question& q : prompter.Asked()) text += "asked: " + q.text + "\n";
+        for (const platform::Question& q : prompter.Asked()) text += "asked: [" + q.caption + "] " + q.text + "\n";
         return text;
     }
     std::string Dump() {
