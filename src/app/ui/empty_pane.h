@@ -18,8 +18,11 @@ public:
     // The messages the pane has received, by number, for its later contents (and for tests).
     int ReceivedCount() const { return m_received; }
     platform::LResult OnMessage(platform::Message& message) override;
+    // Puts the pane's finished contents in place of the notice; its messages go to `handler`.
+    void SetContents(QWidget* contents, platform::MessageTarget* handler);
 
 private:
     unsigned m_id;
     int m_received = 0;
+    platform::MessageTarget* m_handler = nullptr;
 };

@@ -1,0 +1,7 @@
+#pragma once
+// A long book write off the GUI thread: the work runs on a worker while the busy window shows and
+// the GUI thread goes on handling events (the control thread's synchronous messages among them).
+#include <functional>
+
+// busy(true) before the work, busy(false) after it; either may be empty.
+void RunWithBusyWindow(const std::function<void(bool on)>& busy, const std::function<void()>& work);
