@@ -31,6 +31,9 @@ namespace {
 
 constexpr int kMoveColumn = 1;
 constexpr int kColumnWidths[kBookListColumns] = {37, 60, 45, 45, 45, 45, 45, 40, 200, 48};
+// The widest text each column shows, so that a larger font does not cut the cells short.
+constexpr const char* kWidestTexts[kBookListColumns] = {"128",   "炮二平五", "-32767", "100.0%", "99999",
+                                                        "99999", "99999",    "允许",   "",       "h2e2"};
 // A refresh that finds a book write holding the lists tries again after this pause.
 constexpr int kRefreshRetryMs = 20;
 
@@ -87,13 +90,21 @@ CCurMoveBar::CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* 
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->horizontalHeader()->setSectionsMovable(false);
-    for (int column = 0; column < kBookListColumns; ++column) m_grid->setColumnWidth(column, kColumnWidths[column]);
+    const QFontMetrics metrics(m_grid->font());
+    for (int column = 0; column < kBookListColumns; ++column)
+        m_grid->setColumnWidth(column, std::max(kColumnWidths[column],
+                                                metrics.horizontalAdvance(QString::fromUtf8(kWidestTexts[column])) + 14));
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                // The cell just chosen; the current index follows only after this notification.
+                const QModelIndexList cells = selected.indexes();
+                OnSelectionChanged(cells.isEmpty() ? m_grid->currentIndex() : cells.back());
+            });
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OnDoubleClick(index); });
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         m_grid->setFocus();
@@ -253,13 +264,12 @@ void CCurMoveBar::OnSelectorChosen(int entry) {
 
 // ---- Selection, keys and mouse ----
 
-void CCurMoveBar::OnSelectionChanged() {
+void CCurMoveBar::OnSelectionChanged(const QModelIndex& cell) {
     if (m_nSelMove == 0) m_nLastCol = m_nLastRow = -1;
     const QItemSelection selection = m_grid->selectionModel()->selection();
-    if (selection.size() == 1) {
-        const QModelIndex current = m_grid->currentIndex();
-        const int row = current.isValid() ? current.row() : selection.front().top();
-        const int column = current.isValid() ? current.column() : selection.front().left();
+    if (selection.size() == 1 && cell.isValid()) {
+        const int row = cell.row();
+        const int column = cell.column();
         const BookListSnapshot& list = m_model->Snapshot();
         if (row >= 0 && row < list.moves) {
             m_nSelMove = list.MoveAt(row);

@@ -17,6 +17,7 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class QModelIndex;
 class QTableView;
 class QToolBar;
 class BookMovesModel;
@@ -85,7 +86,7 @@ private:
     void Refresh();
     void RefillSelector();
     void OnSelectorChosen(int entry);
-    void OnSelectionChanged();
+    void OnSelectionChanged(const QModelIndex& cell);
     void OnDoubleClick(const QModelIndex& index);
     void UpdateCommands();
     void SetCaption(const QString& caption);
