@@ -75,6 +75,8 @@ CVynManageDlg::CVynManageDlg(BookManagerServices services, QWidget* parent)
     for (int column = 0; column < kColumns; ++column)
         m_grid->setHorizontalHeaderItem(column, Item(QString::fromUtf8(headers[column])));
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setObjectName("bookGrid");
     m_grid->setItemDelegateForColumn(kTypeColumn, new NameChoiceDelegate(Names(BookTypeName, kBookTypeCount), this));
     m_grid->setItemDelegateForColumn(kSideColumn, new NameChoiceDelegate(Names(BookSideName, kBookSideCount), this));
