@@ -2,9 +2,9 @@
 // A copy of one book list of the main game, taken under the book-list lock, from which the book
 // panes draw: the control thread rebuilds the lists (with trial moves on the same board) while a
 // pane paints, so a pane never reads the game's lists directly.
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <algorithm>
 #include <string>
 
 #include "book/book_move.h"
@@ -17,7 +17,7 @@ struct BookListSnapshot {
     int bookRows = 0;  // book rows of the list (m_nBookMoves or m_nBookMoves2)
     int ply = 1;
     std::uint64_t key = 0;
-    MOVE recordedMove = 0;  // the move the record holds at this ply (0 at its end)
+    MOVE recordedMove = 0;                                // the move the record holds at this ply (0 at its end)
     std::array<std::uint32_t, MAX_LIST_MOVES> entries{};  // MOVE with the list flags above it
     std::array<BookMove, MAX_LIST_MOVES> rows{};
     std::array<std::string, MAX_LIST_MOVES> chinese{};  // GBK notation on the board of the copy

@@ -10,8 +10,8 @@ namespace {
 enum VynsColumn { kId, kIndex, kName, kPath, kType, kSide, kUse };
 
 constexpr const char* kTypeNames[kBookTypeCount] = {
-    "Qorvel\xBF\xE2",                  // Qorvel库
-    "Gorse\xBF\xE2\xD7\xAA\xBB\xBB",  // Gorse库转换
+    "Qorvel\xBF\xE2",                            // Qorvel库
+    "Gorse\xBF\xE2\xD7\xAA\xBB\xBB",             // Gorse库转换
     "\xD2\xD0\xCC\xEC\xBF\xE2\xD7\xAA\xBB\xBB",  // 倚天库转换
 };
 constexpr const char* kSideNames[kBookSideCount] = {

@@ -19,8 +19,8 @@ struct BookListEntry {
 // Book types and sides by code, as the manager names them (GBK).
 inline constexpr int kBookTypeCount = 3;
 inline constexpr int kBookSideCount = 4;
-const char* BookTypeName(int type);  // "Qorvel库", "Gorse库转换", "倚天库转换"; empty for others
-const char* BookSideName(int side);  // "无", "仅红", "仅黑", "红黑"; empty for others
+const char* BookTypeName(int type);         // "Qorvel库", "Gorse库转换", "倚天库转换"; empty for others
+const char* BookSideName(int side);         // "无", "仅红", "仅黑", "红黑"; empty for others
 int BookTypeCode(const std::string& name);  // 0 for a name not listed
 int BookSideCode(const std::string& name);  // 0 for a name not listed
 

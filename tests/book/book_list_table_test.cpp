@@ -50,7 +50,8 @@ protected:
 TEST_F(BookListTable, TheListIsRewrittenWholeAndNumberedInItsOrder) {
     ASSERT_TRUE(AppendBookListRow(g_dbVyns, 1, Entry("first", "first.vyn", true)));
     EXPECT_EQ(Rows(), "1|first|first.vyn|0|3|1\n");
-    const BookListEntry list[] = {Entry("b", "b.vyn", false, 2, 1), Entry("\xD6\xD0\xC5\xDA", "/abs/C.vyn", true, 1, 2)};
+    const BookListEntry list[] = {Entry("b", "b.vyn", false, 2, 1),
+                                  Entry("\xD6\xD0\xC5\xDA", "/abs/C.vyn", true, 1, 2)};
     EXPECT_EQ(RewriteBookList(g_dbVyns, list), "");
     EXPECT_EQ(Rows(), "1|b|b.vyn|2|1|0\n2|\xE4\xB8\xAD\xE7\x82\xAE|/abs/C.vyn|1|2|1\n");
     const std::vector<BookListEntry> read = ReadBookList(g_dbVyns);
@@ -68,8 +69,9 @@ TEST_F(BookListTable, AFailureInTheMiddleOfARewriteKeepsTheOldList) {
     const BookListEntry old[] = {Entry("a", "a.vyn", true), Entry("b", "b.vyn", false)};
     ASSERT_EQ(RewriteBookList(g_dbVyns, old), "");
     const std::string before = Rows();
-    RunSqlite3(folder / "vyns.db",
-               "create trigger refuse before insert on vyns when new.vidx=2 begin select raise(abort,'disk full'); end;");
+    RunSqlite3(
+        folder / "vyns.db",
+        "create trigger refuse before insert on vyns when new.vidx=2 begin select raise(abort,'disk full'); end;");
     const BookListEntry changed[] = {Entry("x", "x.vyn", true), Entry("y", "y.vyn", true), Entry("z", "z.vyn", true)};
     EXPECT_NE(RewriteBookList(g_dbVyns, changed).find("disk full"), std::string::npos);
     EXPECT_EQ(Rows(), before);
@@ -95,9 +97,9 @@ TEST_F(BookListTable, UsedBooksThatOpenTakeTheFirstSlotsInListOrder) {
     ASSERT_TRUE(CreateBookFile((folder / "elsewhere.vyn").string()));
     auto slots = std::make_unique<std::array<CBookSlot, kBookSlots>>();
     (*slots)[5].Open((folder / "elsewhere.vyn").string());  // an old book that the new list drops
-    const BookListEntry list[] = {
-        Entry("missing", "missing.vyn", true), Entry("unused", "one.vyn", false),
-        Entry("one", "one.vyn", true, 2, 1), Entry("abs", (folder / "elsewhere.vyn").string(), true, 0, 3)};
+    const BookListEntry list[] = {Entry("missing", "missing.vyn", true), Entry("unused", "one.vyn", false),
+                                  Entry("one", "one.vyn", true, 2, 1),
+                                  Entry("abs", (folder / "elsewhere.vyn").string(), true, 0, 3)};
     EXPECT_EQ(OpenListedBooks(*slots, list), 2);
     EXPECT_TRUE((*slots)[0].IsOpen());
     EXPECT_EQ((*slots)[0].m_szPath, (folder / "VYN" / "one.vyn").string());

@@ -22,7 +22,7 @@ namespace {
 
 // GBK texts of the cells.
 const std::string kCannonCentre = "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5";  // 炮二平五
-const std::string kCentreMemo = "\xD6\xD0\xC5\xDA";                   // 中炮
+const std::string kCentreMemo = "\xD6\xD0\xC5\xDA";                    // 中炮
 const std::string kYes = "\xA1\xCC";                                   // √
 const std::string kNo = "\xA1\xC1";                                    // ×
 
@@ -83,8 +83,8 @@ TEST_F(BookPaneLists, CellsOfTheBookRowsThenTheMovesWithoutRowsThenBlankRows) {
     EXPECT_EQ(list.bookRows, 3);
     using Row = std::vector<std::string>;
     EXPECT_EQ(Cells(list, 0), (Row{"1", kCannonCentre, "10", "40.0%", "3", "2", "5", kYes, kCentreMemo, "h2e2"}));
-    EXPECT_EQ(Cells(list, 1), (Row{"2", "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD", "5", "100.0%", "1", "0", "0", kYes, "",
-                                   "h0g2"}));
+    EXPECT_EQ(Cells(list, 1),
+              (Row{"2", "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD", "5", "100.0%", "1", "0", "0", kYes, "", "h0g2"}));
     EXPECT_EQ(Cells(list, 2), (Row{"3", "\xB1\xF8\xC6\xDF\xBD\xF8\xD2\xBB", "0", "?", "0", "0", "0", kNo, "", "c3c4"}));
     const Row noRow = Cells(list, 3);
     EXPECT_EQ(noRow[0], "4");

@@ -93,8 +93,8 @@ TEST_F(InsertChoices, AnInsertCountsWithTheBuilderWeightsAndCapOfTheSettings) {
                             "|7|1|0|0|1\n" + std::to_string(IccsToMove("h9g7")) + "|-3|0|0|1|0\n" +
                             std::to_string(IccsToMove("i9h9")) + "|-3|0|0|1|0\n");
     ASSERT_TRUE(AddGameToBook(*game, *slots, choices));
-    EXPECT_EQ(RunSqlite3(folder / "book.vyn", "select vscore from qvvyn where vmove=" +
-                                                  std::to_string(IccsToMove("h2e2")) + ";"),
+    EXPECT_EQ(RunSqlite3(folder / "book.vyn",
+                         "select vscore from qvvyn where vmove=" + std::to_string(IccsToMove("h2e2")) + ";"),
               "12\n");  // 14 capped at nMaxScore
 }
 

@@ -14,7 +14,7 @@ class CInsertDlg;
 
 struct AddGameServices {
     std::function<void(bool on)> busy;
-    std::function<std::optional<int>()> chooseBook;  // the book chooser; defaults to CVynSelDlg
+    std::function<std::optional<int>()> chooseBook;    // the book chooser; defaults to CVynSelDlg
     std::function<bool(CInsertDlg&)> runInsertDialog;  // true on OK; defaults to the modal dialog
 };
 

@@ -39,9 +39,7 @@ constexpr int kRefreshRetryMs = 20;
 
 std::string Gbk(const char* utf8) { return platform::QStringToGbk(QString::fromUtf8(utf8)); }
 
-void Tell(const char* utf8, platform::Icon icon) {
-    platform::AskUser(Gbk(utf8), {}, platform::Buttons::Ok, icon);
-}
+void Tell(const char* utf8, platform::Icon icon) { platform::AskUser(Gbk(utf8), {}, platform::Buttons::Ok, icon); }
 
 struct CommandText {
     unsigned id;
@@ -92,8 +90,9 @@ CCurMoveBar::CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* 
     m_grid->horizontalHeader()->setSectionsMovable(false);
     const QFontMetrics metrics(m_grid->font());
     for (int column = 0; column < kBookListColumns; ++column)
-        m_grid->setColumnWidth(column, std::max(kColumnWidths[column],
-                                                metrics.horizontalAdvance(QString::fromUtf8(kWidestTexts[column])) + 14));
+        m_grid->setColumnWidth(
+            column,
+            std::max(kColumnWidths[column], metrics.horizontalAdvance(QString::fromUtf8(kWidestTexts[column])) + 14));
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -239,8 +238,8 @@ void CCurMoveBar::RefillSelector() {
     std::vector<std::string> entries;
     {
         std::lock_guard lock(g_csBookMoves);
-        entries = m_kind == BookListKind::Aux ? AuxSelectorEntries(m_services.books)
-                                              : MainSelectorEntries(m_services.books);
+        entries =
+            m_kind == BookListKind::Aux ? AuxSelectorEntries(m_services.books) : MainSelectorEntries(m_services.books);
     }
     const QSignalBlocker quiet(m_selector);
     m_selector->clear();
@@ -489,7 +488,8 @@ void CCurMoveBar::ClearMarks() {
         std::lock_guard lock(g_csBookMoves);
         for (int row = 0; row < list.moves; ++row) {
             MarkInGame(*m_services.game, list, m_kind, list.MoveAt(row), false);
-            if (m_kind == BookListKind::Aux) MarkInGame(*m_services.game, list, BookListKind::Main, list.MoveAt(row), false);
+            if (m_kind == BookListKind::Aux)
+                MarkInGame(*m_services.game, list, BookListKind::Main, list.MoveAt(row), false);
         }
         m_services.game->m_bOnlyMarked = 0;
     }
@@ -518,8 +518,7 @@ BookEditResult CCurMoveBar::RunBookEdit(const BookEdit& edit) {
     RunWithBusyWindow(m_services.busy,
                       [&] { result = ApplyBookEdit(*m_services.game, m_services.books, m_kind, edit); });
     m_writing = false;
-    if (result == BookEditResult::Failed)
-        Tell("写入开局库失败，开局库保持原样！", platform::Icon::Warning);
+    if (result == BookEditResult::Failed) Tell("写入开局库失败，开局库保持原样！", platform::Icon::Warning);
     return result;
 }
 
@@ -553,12 +552,9 @@ void CCurMoveBar::EditRow(BookEditKind kind) {
     const BookListSnapshot list = m_model->Snapshot();
     const int entry = m_nSelMove != 0 ? list.FindMove(static_cast<unsigned>(m_nSelMove)) : -1;
     const bool hasRow = entry >= 0 && list.HasBookRow(entry);
-    if (kind == BookEditKind::Update && !hasRow)
-        return Tell("此记录不在开局库中，无法修改！", platform::Icon::None);
-    if (kind == BookEditKind::Delete && !hasRow)
-        return Tell("此记录不在开局库中，无需删除！", platform::Icon::None);
-    if (kind == BookEditKind::Insert && hasRow)
-        return Tell("开局库中已经存在此记录，无需插入！", platform::Icon::None);
+    if (kind == BookEditKind::Update && !hasRow) return Tell("此记录不在开局库中，无法修改！", platform::Icon::None);
+    if (kind == BookEditKind::Delete && !hasRow) return Tell("此记录不在开局库中，无需删除！", platform::Icon::None);
+    if (kind == BookEditKind::Insert && hasRow) return Tell("开局库中已经存在此记录，无需插入！", platform::Icon::None);
     if (kind == BookEditKind::Insert && entry < 0) return;
     const std::optional<int> book = BookForCommand();
     if (!book) return;
@@ -585,7 +581,7 @@ void CCurMoveBar::EditRow(BookEditKind kind) {
     BookEdit edit;
     edit.kind = kind;
     edit.slot = dialog.m_nBook >= 0 ? (m_kind == BookListKind::Main ? dialog.m_nBook : dialog.m_nBook + 1)
-                                     : SlotOfPaneBook(m_kind, *book);
+                                    : SlotOfPaneBook(m_kind, *book);
     if (kind == BookEditKind::Insert) {
         row = BookMove{};
         row.nKey = list.key;

@@ -25,14 +25,14 @@ class CEditBookDlg;
 
 // What a pane reaches outside itself. Dialog runners default to the real modal dialogs.
 struct BookPaneServices {
-    CChessGame* game = nullptr;  // the document's main game
-    std::span<CBookSlot> books;  // the document's book books
-    std::function<bool()> viewTurned;              // the view shows the board turned
-    std::function<void(MOVE)> selectMoveSource;    // the board selects the move's piece
-    std::function<void(MOVE)> playMove;            // hands the move to the control thread
-    std::function<void(bool on)> busy;             // the busy window over the main window
-    std::function<void()> toggleAnalysis;          // WM_COMMAND 32807 to the frame
-    std::function<std::optional<int>()> chooseBook;  // the book chooser: a slot index, none on Cancel
+    CChessGame* game = nullptr;                         // the document's main game
+    std::span<CBookSlot> books;                         // the document's book books
+    std::function<bool()> viewTurned;                   // the view shows the board turned
+    std::function<void(MOVE)> selectMoveSource;         // the board selects the move's piece
+    std::function<void(MOVE)> playMove;                 // hands the move to the control thread
+    std::function<void(bool on)> busy;                  // the busy window over the main window
+    std::function<void()> toggleAnalysis;               // WM_COMMAND 32807 to the frame
+    std::function<std::optional<int>()> chooseBook;     // the book chooser: a slot index, none on Cancel
     std::function<bool(CEditBookDlg&)> runEntryDialog;  // true on OK
 };
 

@@ -11,7 +11,9 @@ void RunWithBusyWindow(const std::function<void(bool on)>& busy, const std::func
         work();
         QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    wait.exec();
+    // Clicks and keys wait until the write is done, so no second command starts on the same
+    // books; the control thread's messages and the busy window's animation go on.
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     if (busy) busy(false);
 }

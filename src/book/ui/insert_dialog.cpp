@@ -4,11 +4,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -39,9 +39,12 @@ QButtonGroup* Radios(QWidget* parent, QBoxLayout* layout, std::initializer_list<
     return group;
 }
 
-constexpr const char* kCheckTexts[6] = {"添加棋步强制有效",           "不修改已有棋步分数",
-                                        "棋谱注释附加到已有注释之后", "按开局库制作中分值设置累积分数",
-                                        "按开局库制作中最高分设置限制分数", "不修改已有棋步局数统计"};
+constexpr const char* kCheckTexts[6] = {"添加棋步强制有效",
+                                        "不修改已有棋步分数",
+                                        "棋谱注释附加到已有注释之后",
+                                        "按开局库制作中分值设置累积分数",
+                                        "按开局库制作中最高分设置限制分数",
+                                        "不修改已有棋步局数统计"};
 constexpr const char* kCheckNames[6] = {"forceValidBox", "ignoreScoreBox", "appendMemoBox",
                                         "cumulateBox",   "maxScoreBox",    "keepCountsBox"};
 
@@ -127,8 +130,8 @@ void CInsertDlg::accept() {
     ReadControls();
     if (m_values.endPly < m_values.startPly) {
         // "开始棋步超出范围!"
-        platform::AskUser("\xBF\xAA\xCA\xBC\xC6\xE5\xB2\xBD\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7!", {}, platform::Buttons::Ok,
-                          platform::Icon::None);
+        platform::AskUser("\xBF\xAA\xCA\xBC\xC6\xE5\xB2\xBD\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7!", {},
+                          platform::Buttons::Ok, platform::Icon::None);
         return;
     }
     QDialog::accept();

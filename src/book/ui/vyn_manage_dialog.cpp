@@ -70,7 +70,11 @@ CVynManageDlg::CVynManageDlg(BookManagerServices services, QWidget* parent)
     setObjectName("VynManageDlg");
     setWindowTitle(QString::fromUtf8("开局库管理器"));
     resize(640, 420);
-    const char* headers[kColumns] = {" ID ", "使用", "       名称       ", "      类型      ", "      红黑      ",
+    const char* headers[kColumns] = {" ID ",
+                                     "使用",
+                                     "       名称       ",
+                                     "      类型      ",
+                                     "      红黑      ",
                                      "                  路径                  "};
     for (int column = 0; column < kColumns; ++column)
         m_grid->setHorizontalHeaderItem(column, Item(QString::fromUtf8(headers[column])));
@@ -119,8 +123,8 @@ CVynManageDlg::CVynManageDlg(BookManagerServices services, QWidget* parent)
 
     if (!m_services.chooseFile)
         m_services.chooseFile = [this] {
-            const QString file = QFileDialog::getOpenFileName(
-                this, {}, {}, QString::fromUtf8("开局库文件 (*.vyn);;所有文件 (*)"));
+            const QString file =
+                QFileDialog::getOpenFileName(this, {}, {}, QString::fromUtf8("开局库文件 (*.vyn);;所有文件 (*)"));
             return file.isEmpty() ? std::string() : platform::QStringToGbk(file);
         };
     LoadList();

@@ -8,15 +8,15 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "base/setting_file.h"
 #include <fstream>
+#include "base/setting_file.h"
 
+#include "book/book_fixture.h"
 #include "book/book_slots.h"
 #include "book/ui/add_game_command.h"
 #include "book/ui/edit_book_dialog.h"
 #include "book/ui/insert_dialog.h"
 #include "book/ui/vyn_sel_dialog.h"
-#include "book/book_fixture.h"
 #include "book_ui_fixture.h"
 #include "core/chess_types.h"
 #include "core/notation.h"

@@ -7,14 +7,17 @@
 #include <QMainWindow>
 #include <QTableView>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "base/shared_words.h"
+#include "book/book_fixture.h"
 #include "book/book_lookup.h"
 #include "book/ui/book_moves_model.h"
 #include "book/ui/book_moves_pane.h"
 #include "book/ui/edit_book_dialog.h"
-#include "book/book_fixture.h"
 #include "book_ui_fixture.h"
 #include "core/notation.h"
 #include "platform/qt/qt_test_app.h"
@@ -92,7 +95,8 @@ protected:
     }
     std::vector<std::string> SelectorEntries(CCurMoveBar* pane) const {
         std::vector<std::string> entries;
-        for (int i = 0; i < pane->Selector()->count(); ++i) entries.push_back(pane->Selector()->itemText(i).toStdString());
+        for (int i = 0; i < pane->Selector()->count(); ++i)
+            entries.push_back(pane->Selector()->itemText(i).toStdString());
         return entries;
     }
 
@@ -349,6 +353,27 @@ TEST_F(BookPanes, TheHiddenAuxiliaryPaneIgnoresRefreshes) {
     g_bPauseAuxBook = 0;
     EXPECT_EQ(platform::MainBus().Send(auxPane, platform::UM_VYNMOVES_UPDATE, 0, 1), 1);
     EXPECT_EQ(auxDock->windowTitle().toStdString(), "辅库：05");
+}
+
+TEST_F(BookPanes, ARefreshWhileAnotherThreadHoldsTheListsReturnsAndCatchesUpAfterwards) {
+    std::promise<void> locked, release;
+    std::thread holder([&] {
+        std::lock_guard lock(g_csBookMoves);
+        locked.set_value();
+        release.get_future().wait();
+    });
+    locked.get_future().wait();
+    game->m_bookMoves[0].nScore = 4321;  // what the rebuild under the lock left
+    Send(mainPane, platform::UM_VYNMOVES_UPDATE);
+    EXPECT_EQ(Cell(mainPane, 0, 2).toStdString(), "10");
+    release.set_value();
+    holder.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Cell(mainPane, 0, 2) != "4321" && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Cell(mainPane, 0, 2).toStdString(), "4321");
 }
 
 TEST_F(BookPanes, ATurnedViewTurnsTheCoordinateColumn) {

@@ -168,8 +168,9 @@ TEST_F(BookManager, OkRewritesTheListAndReopensTheBooksInGridOrder) {
 TEST_F(BookManager, AFailureWhileRewritingKeepsTheOldListAndTheOpenBooks) {
     Slot(0).Open((folder / "VYN" / "a.vyn").string());
     const std::string before = Rows();
-    RunSqlite3(folder / "vyns.db",
-               "create trigger refuse before insert on vyns when new.vidx=3 begin select raise(abort,'disk full'); end;");
+    RunSqlite3(
+        folder / "vyns.db",
+        "create trigger refuse before insert on vyns when new.vidx=3 begin select raise(abort,'disk full'); end;");
     CVynManageDlg dialog(Services());
     dialog.OnUseAll();
     dialog.accept();
