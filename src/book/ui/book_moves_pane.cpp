@@ -192,7 +192,6 @@ platform::LResult CCurMoveBar::OnMessage(platform::Message& message) {
 void CCurMoveBar::Refresh() {
     m_nMarkCount = 0;
     m_nSelMove = 0;
-    m_bListFresh = 1;
     m_nLastCol = m_nLastRow = -1;
     // A book write on its worker holds the lists; this refresh waits for it without blocking.
     std::unique_lock lock(g_csBookMoves, std::try_to_lock);
@@ -208,6 +207,7 @@ void CCurMoveBar::Refresh() {
     }
     const bool turned = m_services.viewTurned && m_services.viewTurned();
     if (m_services.game) m_model->SetSnapshot(TakeBookListSnapshot(*m_services.game, m_kind, turned));
+    m_chosenBookOpen = ChosenBookOpen();
     int book = 0;
     if (m_kind == BookListKind::Aux) {
         book = g_nAuxBookSlot;
@@ -299,7 +299,7 @@ bool CCurMoveBar::eventFilter(QObject* watched, QEvent* event) {
 
 bool CCurMoveBar::HasSelection() const { return m_grid->selectionModel()->hasSelection(); }
 
-bool CCurMoveBar::HasOpenChosenBook() const {
+bool CCurMoveBar::ChosenBookOpen() const {
     const int book = PaneChosenBook(m_kind);
     const int slot = SlotOfPaneBook(m_kind, book);
     std::lock_guard lock(g_csBookMoves);
@@ -324,9 +324,9 @@ bool CCurMoveBar::CommandEnabled(unsigned id) const {
         case kDeleteRow:
             return m_model->Snapshot().bookRows != 0 && m_nSelMove != 0;
         case kAddRow:
-            return HasOpenChosenBook() && m_nSelMove != 0;
+            return m_chosenBookOpen && m_nSelMove != 0;
         case kPurge:
-            return HasOpenChosenBook();
+            return m_chosenBookOpen;
         default:
             return false;
     }
@@ -454,7 +454,6 @@ void CCurMoveBar::AnalyseMarked() {
         if (m_nMarkCount > 0) m_services.game->m_bOnlyMarked = 1;
     }
     if (m_nMarkCount > 0) {
-        m_bListFresh = 0;
         g_nAnalysisRequest = 2;
     }
 }
@@ -477,7 +476,6 @@ void CCurMoveBar::AnalyseReverse() {
         if (m_nMarkCount > 0) m_services.game->m_bOnlyMarked = m_nMarkCount;
     }
     if (m_nMarkCount > 0) {
-        m_bListFresh = 0;
         if (m_services.toggleAnalysis) m_services.toggleAnalysis();
     }
 }
@@ -495,7 +493,6 @@ void CCurMoveBar::ClearMarks() {
     }
     for (int row = 0; row < list.moves; ++row) m_model->SetMarked(row, false);
     m_nSelMove = 0;
-    m_bListFresh = 1;
     m_nMarkCount = 0;
 }
 

@@ -74,8 +74,6 @@ public:
     QAction* Action(unsigned id) const;
     int SelectedMove() const { return m_nSelMove; }
     int MarkCount() const { return m_nMarkCount; }
-    // True while a book write runs on its worker.
-    bool Writing() const { return m_writing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,8 +98,9 @@ private:
     void Purge();
     // The book number the commands act on, asking the chooser when the pane has none.
     std::optional<int> BookForCommand();
-    // The chosen book without asking, when its slot is open.
-    bool HasOpenChosenBook() const;
+    // The pane has a chosen book without asking, and its slot is open (the caller may hold the
+    // book-list lock; the update rules read what the last refresh found, never waiting for a write).
+    bool ChosenBookOpen() const;
     // Runs the book change on a worker while the busy window shows; says so when it failed.
     BookEditResult RunBookEdit(const BookEdit& edit);
     void NotifyAfterEdit(bool bothPanes);
@@ -119,7 +118,7 @@ private:
     int m_nLastRow = -1;
     int m_nSelMove = 0;
     int m_nMarkCount = 0;
-    int m_bListFresh = 0;
     bool m_writing = false;
     bool m_refreshPending = false;
+    bool m_chosenBookOpen = false;  // as the last refresh found it
 };

@@ -5,6 +5,8 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
 #include <QTableView>
 
 #include <chrono>
@@ -374,6 +376,39 @@ TEST_F(BookPanes, ARefreshWhileAnotherThreadHoldsTheListsReturnsAndCatchesUpAfte
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(Cell(mainPane, 0, 2).toStdString(), "4321");
+}
+
+TEST_F(BookPanes, ToolBarAndMenuCommandsFollowTheSelectionAndTheChosenBook) {
+    auto enabled = [this](unsigned id) { return mainPane->Action(id)->isEnabled(); };
+    EXPECT_EQ(mainPane->Action(CCurMoveBar::kPurge)->toolTip().toStdString(), "清理当前库无效着法");
+    EXPECT_EQ(mainPane->ToolBar()->actions().size(), 10);  // eight buttons, a separator and the selector
+    EXPECT_FALSE(enabled(CCurMoveBar::kPlay));
+    EXPECT_FALSE(enabled(CCurMoveBar::kEditRow));
+    EXPECT_FALSE(enabled(CCurMoveBar::kAddRow));
+    EXPECT_FALSE(enabled(CCurMoveBar::kClearMarks));
+    EXPECT_TRUE(enabled(CCurMoveBar::kPurge));
+    Choose(mainPane, RowOf(mainPane, "h2e2"));
+    for (unsigned id : {CCurMoveBar::kPlay, CCurMoveBar::kAnalyseMarked, CCurMoveBar::kAnalyseReverse,
+                        CCurMoveBar::kEditRow, CCurMoveBar::kAddRow, CCurMoveBar::kDeleteRow})
+        EXPECT_TRUE(enabled(id)) << id;
+    g_bEngineThinking = 1;
+    Choose(mainPane, RowOf(mainPane, "h0g2"));
+    EXPECT_FALSE(enabled(CCurMoveBar::kAnalyseReverse));
+    mainPane->OnCommand(CCurMoveBar::kAnalyseMarked);
+    EXPECT_TRUE(enabled(CCurMoveBar::kClearMarks));
+
+    QStringList menu;
+    for (QAction* action : mainPane->ContextMenu()->actions())
+        if (!action->isSeparator()) menu << action->text();
+    EXPECT_EQ(menu.join('|').toStdString(),
+              "复制(&C)|全选(&A) Ctrl+A|走你！(双击)|分析选择着法(&M)|修改开局库(&R)|添加到开局库(&I)|删除开局库记录(&D)");
+
+    // Without an open chosen book neither insert nor purge is offered.
+    g_nMainBookSel = 9;
+    Send(mainPane, platform::UM_VYNMOVES_UPDATE);
+    Choose(mainPane, RowOf(mainPane, "b2e2"));
+    EXPECT_FALSE(enabled(CCurMoveBar::kAddRow));
+    EXPECT_FALSE(enabled(CCurMoveBar::kPurge));
 }
 
 TEST_F(BookPanes, ATurnedViewTurnsTheCoordinateColumn) {
