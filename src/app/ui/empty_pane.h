@@ -1,7 +1,7 @@
 #pragma once
-// A pane whose contents come with their own part of the program: it docks, tabs, shows and
-// hides like the finished panes and receives their messages, and says plainly that it has
-// nothing to show yet.
+// A dock for a pane whose contents come with their own part of the program: it docks, tabs,
+// shows and hides, receives the pane's messages and hands them to the contents once they are in
+// place; until then it says plainly that it has nothing to show yet.
 #include <QDockWidget>
 
 #include "platform/messages.h"

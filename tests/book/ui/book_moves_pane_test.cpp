@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
-#include <QToolBar>
 #include <QTableView>
+#include <QToolBar>
 
 #include <chrono>
 #include <future>
@@ -400,8 +400,9 @@ TEST_F(BookPanes, ToolBarAndMenuCommandsFollowTheSelectionAndTheChosenBook) {
     QStringList menu;
     for (QAction* action : mainPane->ContextMenu()->actions())
         if (!action->isSeparator()) menu << action->text();
-    EXPECT_EQ(menu.join('|').toStdString(),
-              "复制(&C)|全选(&A) Ctrl+A|走你！(双击)|分析选择着法(&M)|修改开局库(&R)|添加到开局库(&I)|删除开局库记录(&D)");
+    EXPECT_EQ(
+        menu.join('|').toStdString(),
+        "复制(&C)|全选(&A) Ctrl+A|走你！(双击)|分析选择着法(&M)|修改开局库(&R)|添加到开局库(&I)|删除开局库记录(&D)");
 
     // Without an open chosen book neither insert nor purge is offered.
     g_nMainBookSel = 9;
