@@ -69,7 +69,6 @@ public:
     QTableView* Grid() const { return m_grid; }
     QComboBox* Selector() const { return m_selector; }
     QToolBar* ToolBar() const { return m_toolBar; }
-    const BookMovesModel& Model() const { return *m_model; }
     QMenu* ContextMenu() const { return m_menu; }
     QAction* Action(unsigned id) const;
     int SelectedMove() const { return m_nSelMove; }

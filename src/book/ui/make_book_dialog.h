@@ -35,7 +35,6 @@ public:
     void accept() override { OnExit(); }
     void reject() override { OnExit(); }
 
-    const BuilderDialogValues& Values() const { return m_values; }
     bool Running() const;
     // The last run's result (1 when a book run reached its end).
     int LastResult() const { return m_lastResult; }
