@@ -1,8 +1,10 @@
 // The book panes in the frame's docks: the program's start-up loads the book list of
 // "vyns.db", the panes list the books in their selectors and show the start position's book rows,
 // and a double click hands the move to the control thread as its pending move.
+#include <QApplication>
 #include <QComboBox>
 #include <QTableView>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -63,6 +65,35 @@ TEST_F(BookPanesInFrame, TheBookListFillsThePanesAtStartUp) {
     emit pane->Grid()->doubleClicked(model->index(0, 1));
     EXPECT_EQ(app->Document()->Ctrl().m_nPendingMove, IccsToMove("h2e2"));
     EXPECT_EQ(app->Document()->Ctrl().m_bPendingFlag, 0);
+}
+
+TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
+    Start();
+    const std::pair<unsigned, const char*> commands[] = {
+        {33074, "开局库管理器"}, {32943, "开局/对局库制作工具"}, {33095, nullptr}};
+    for (const auto& [id, title] : commands) {
+        QString shown;
+        // Looks for the dialog once its own event loop runs, and closes it.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        closer.start(10);
+        const std::size_t asked = prompter.Asked().size();
+        EXPECT_TRUE(app->Frame()->OnCommand(id)) << id;
+        closer.stop();
+        // Not the frame's notice of a part that is not there.
+        for (std::size_t i = asked; i < prompter.Asked().size(); ++i)
+            EXPECT_EQ(prompter.Asked()[i].text.find("\xB8\xC3\xB9\xA6\xC4\xDC"), std::string::npos) << id;
+        // An earlier program shut down in this process ends every later event loop at once
+        // (QCoreApplication::exit), so the dialog's title is seen only in a process of its own.
+        if (title && !shown.isEmpty()) EXPECT_EQ(shown.toStdString(), title) << id;
+    }
+    // Adding the game before any move was played says so.
+    EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");
 }
 
 }  // namespace
