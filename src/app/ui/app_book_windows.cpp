@@ -45,6 +45,8 @@ void CChessApp::InstallBookPanes() {
     services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
     services.busy = [this](bool on) { ShowBusy(on); };
     services.toggleAnalysis = [] { platform::MainBus().PostCommand(g_pMainFrame, kAnalysisModeCommand); };
+    services.loadGridLayout = [this](const std::string& name) { return m_store.Get(name); };
+    services.saveGridLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
     EmptyPane* mainDock = m_frame->Pane(kBookMovesPane);
     EmptyPane* auxDock = m_frame->Pane(kAuxBookPane);
     auto* mainPane = new CCurMoveBar(BookListKind::Main, services, mainDock);

@@ -95,6 +95,9 @@ CCurMoveBar::CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* 
             std::max(kColumnWidths[column], metrics.horizontalAdvance(QString::fromUtf8(kWidestTexts[column])) + 14));
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (m_services.loadGridLayout)
+        if (const std::optional<std::string> layout = m_services.loadGridLayout(m_grid->objectName().toStdString()))
+            m_grid->horizontalHeader()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*layout)));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
@@ -121,7 +124,12 @@ CCurMoveBar::CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* 
     UpdateCommands();
 }
 
-CCurMoveBar::~CCurMoveBar() { platform::MainBus().Detach(*this); }
+CCurMoveBar::~CCurMoveBar() {
+    platform::MainBus().Detach(*this);
+    if (m_services.saveGridLayout)
+        m_services.saveGridLayout(m_grid->objectName().toStdString(),
+                                  m_grid->horizontalHeader()->saveState().toBase64().toStdString());
+}
 
 void CCurMoveBar::BuildToolBar() {
     m_toolBar->setObjectName(m_kind == BookListKind::Aux ? "toolBar370" : "toolBar179");

@@ -34,6 +34,9 @@ struct BookPaneServices {
     std::function<void()> toggleAnalysis;               // WM_COMMAND 32807 to the frame
     std::function<std::optional<int>()> chooseBook;     // the book chooser: a slot index, none on Cancel
     std::function<bool(CEditBookDlg&)> runEntryDialog;  // true on OK
+    // The grid's column layout kept in the layout store under the pane's name.
+    std::function<std::optional<std::string>(const std::string& name)> loadGridLayout;
+    std::function<void(const std::string& name, const std::string& layout)> saveGridLayout;
 };
 
 class CCurMoveBar : public QWidget, public platform::MessageTarget {
@@ -53,7 +56,7 @@ public:
     };
 
     CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* parent = nullptr);
-    ~CCurMoveBar() override;
+    ~CCurMoveBar() override;  // keeps the grid's layout
 
     // The other book pane: book edits of the main pane refresh both.
     void SetOtherPane(platform::MessageTarget* other) { m_otherPane = other; }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -410,6 +411,27 @@ TEST_F(BookPanes, ToolBarAndMenuCommandsFollowTheSelectionAndTheChosenBook) {
     Choose(mainPane, RowOf(mainPane, "b2e2"));
     EXPECT_FALSE(enabled(CCurMoveBar::kAddRow));
     EXPECT_FALSE(enabled(CCurMoveBar::kPurge));
+}
+
+TEST_F(BookPanes, TheGridKeepsItsColumnLayoutUnderThePanesName) {
+    std::map<std::string, std::string> store;
+    BookPaneServices services;
+    services.game = game.get();
+    services.books = *books;
+    services.loadGridLayout = [&](const std::string& name) -> std::optional<std::string> {
+        const auto found = store.find(name);
+        return found == store.end() ? std::nullopt : std::optional(found->second);
+    };
+    services.saveGridLayout = [&](const std::string& name, const std::string& layout) { store[name] = layout; };
+    {
+        CCurMoveBar pane(BookListKind::Main, services);
+        pane.Grid()->setColumnWidth(8, 333);
+    }
+    ASSERT_EQ(store.count("CurMoveGrid"), 1u);
+    CCurMoveBar again(BookListKind::Main, services);
+    EXPECT_EQ(again.Grid()->columnWidth(8), 333);
+    { CCurMoveBar aux(BookListKind::Aux, services); }
+    EXPECT_EQ(store.count("NVynGrid"), 1u);
 }
 
 TEST_F(BookPanes, ATurnedViewTurnsTheCoordinateColumn) {
