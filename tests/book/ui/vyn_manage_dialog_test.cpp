@@ -128,6 +128,18 @@ TEST_F(BookManager, MovingDownWorksForEveryRowButTheLast) {
     EXPECT_EQ(Name(dialog, 38), "n40");
 }
 
+TEST_F(BookManager, AFullListRefusesAnotherBook) {
+    for (int i = 6; i <= 64; ++i)
+        g_dbVyns.exec("insert into vyns values(NULL," + std::to_string(i) + ",'n','n.vyn',0,3,0);");
+    CVynManageDlg dialog(Services());
+    EXPECT_EQ(dialog.BookCount(), 64);
+    chosenFile = (folder / "VYN" / "more.vyn").string();
+    dialog.OnAddBook();
+    EXPECT_EQ(dialog.BookCount(), 64);
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"开局库列表已满（64个），请先删除不用的开局库！"}));
+    EXPECT_EQ(RunSqlite3(folder / "vyns.db", "select count(*) from vyns;"), "64\n");
+}
+
 TEST_F(BookManager, UseAllAndNoneTickOnlyTheBookRows) {
     CVynManageDlg dialog(Services());
     dialog.OnUseAll();
