@@ -47,6 +47,10 @@ private:
     void OpenEngineSettings();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
+    // The book panes in their docks and the book commands (app_book_windows.cpp).
+    void InstallBookPanes();
+    bool RouteBookCommand(unsigned id);
+    void ShowBusy(bool on);
     void PlaceAtFirstRun();
     void RestoreLastGame();
     void CheckForUpdates();

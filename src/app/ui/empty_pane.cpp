@@ -20,12 +20,12 @@ EmptyPane::EmptyPane(unsigned id, const char* caption, QWidget* parent) : QDockW
 
 EmptyPane::~EmptyPane() { platform::MainBus().Detach(*this); }
 
-void EmptyPane::SetContents(QWidget* contents, platform::MessageTarget* receiver) {
+void EmptyPane::SetContents(QWidget* contents, platform::MessageTarget* handler) {
     setWidget(contents);
-    m_receiver = receiver;
+    m_handler = handler;
 }
 
 platform::LResult EmptyPane::OnMessage(platform::Message& message) {
     ++m_received;
-    return m_receiver ? m_receiver->OnMessage(message) : 0;
+    return m_handler ? m_handler->OnMessage(message) : 0;
 }
