@@ -80,6 +80,8 @@ CEngineManageDlg::CEngineManageDlg(CEngineCtrl& ctrl, EngineManagerServices serv
     ui_->downButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     ui_->grid->setModel(model_);
     ui_->grid->verticalHeader()->hide();
+    ui_->grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    ui_->grid->horizontalHeader()->setStretchLastSection(true);
     ui_->grid->setTextElideMode(Qt::ElideRight);
 
     connect(ui_->buttons, &QDialogButtonBox::accepted, this, &CEngineManageDlg::accept);
@@ -182,6 +184,7 @@ void CEngineManageDlg::OnAddEngine() {
         if (ctrl_.m_nPlayers == before + 1 && index >= 0 && index < CEngineCtrl::kMaxPlayers) {
             FillRow(row, ctrl_.m_players[index], false);
             rows_ = std::max(rows_ + 1, row);
+            ui_->grid->resizeColumnsToContents();
             message = platform::FormatText(Gbk("引擎文件：%s\n添加成功！").c_str(), path.c_str());
         } else {
             message = platform::FormatText(Gbk("已存在同名引擎，请修改引擎文件：%s\n 文件名再重试！").c_str(), path.c_str());
@@ -216,7 +219,9 @@ void CEngineManageDlg::OnMoveDown() {
 
 // Each entry keeps its check box; the selection follows the moved entry; the table is saved.
 bool CEngineManageDlg::MoveRow(int from, int to) {
-    const int column = std::max(ui_->grid->currentIndex().column(), 0);
+    // The row number's column cannot be selected; the name's stands in for it.
+    const int current = ui_->grid->currentIndex().column();
+    const int column = current >= EngineListModel::kLeague ? current : EngineListModel::kName;
     const EngineGridRow moving = model_->Row(from - 1);
     model_->SetRow(from - 1, model_->Row(to - 1));
     model_->SetRow(to - 1, moving);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine_load_choice.h"
+
 class CEngineCtrl;
 class QComboBox;
 class QLabel;
@@ -13,11 +15,6 @@ class QLabel;
 namespace Ui {
 class LoadEngineDialog;
 }
-
-struct EngineChoice {
-    std::string blackPath, redPath;  // GBK; empty: a person
-    int blackProtocol = 0, redProtocol = 0;
-};
 
 class CLoadEngine : public QDialog {
     Q_OBJECT
