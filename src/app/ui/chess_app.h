@@ -16,6 +16,7 @@ class CChessDoc;
 class CMainFrame;
 class CRunWaitWnd;
 class CountdownOverlay;
+class LeaguePaneFront;
 
 class CChessApp {
 public:
@@ -44,6 +45,8 @@ private:
     bool RouteDocumentCommand(unsigned id);
     bool RouteViewCommand(unsigned id);
     void OpenEngineSettings();
+    void OpenEngineManager();
+    void OpenLoadEngineDialog();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
     void PlaceAtFirstRun();
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<CChessDoc> m_doc;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
+    std::unique_ptr<LeaguePaneFront> m_leagueFront;
     platform::InstanceChannel m_channel;
     bool m_shutDown = false;
 };
