@@ -9,17 +9,17 @@
 class SettingFile;
 
 struct BookPageSettings {
-    BookUseSettings use;        // the keys the book move choice reads
+    BookUseSettings use;  // the keys the book move choice reads
     int Work = 0;
-    int NetMoveTime = 2000;     // milliseconds
-    int bAutoBest = 0;          // 0 the best cloud move, 1 a random one
+    int NetMoveTime = 2000;  // milliseconds
+    int bAutoBest = 0;       // 0 the best cloud move, 1 a random one
     std::string NetvynUrl;
     int bUseDjk = 0;
-    std::string DjkFile;        // full path once read
+    std::string DjkFile;  // full path once read
     int bAutoSearch = 0;
-    int ChooseIndex = 0;        // the cloud host
+    int ChooseIndex = 0;  // the cloud host
     int bNetvynPly = 0;
-    int bDtctb = 1;             // 0 DTC, 1 DTM
+    int bDtctb = 1;  // 0 DTC, 1 DTM
 
     // folder: the program folder, ending in '/'; a relative game-database name lies in it.
     static BookPageSettings Read(const SettingFile& file, const std::string& folder);

@@ -10,13 +10,13 @@ struct EngineCustomSettings {
     int useEndgameBook = 0;
     int autoLoadOpeningBook = 0;
     int autoLoadEndgameBook = 0;
-    int disabled = 0;       // the user keeps the engines' configuration files himself
-    std::string logFile;    // full path once read: a relative name lies in the program folder
+    int disabled = 0;     // the user keeps the engines' configuration files himself
+    std::string logFile;  // full path once read: a relative name lies in the program folder
     std::string openingBook;
     std::string endgameBook;
-    int hashIndex = 1;      // into the hash sizes, 64 MB upwards
-    int threadsIndex = 0;   // threads - 1
-    int oppTime = 0;        // kept as read
+    int hashIndex = 1;     // into the hash sizes, 64 MB upwards
+    int threadsIndex = 0;  // threads - 1
+    int oppTime = 0;       // kept as read
 
     // folder: the program folder, ending in '/'.
     static EngineCustomSettings Load(const std::string& folder);

@@ -1,8 +1,8 @@
 #include "engine/engine_grid_rows.h"
 
+#include <strings.h>
 #include <cstdint>
 #include <cstdlib>
-#include <strings.h>
 
 #include "base/config_databases.h"
 #include "base/db_text.h"

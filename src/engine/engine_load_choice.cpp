@@ -42,8 +42,8 @@ bool LoadChosenEngines(CEngineCtrl& ctrl, const EngineChoice& choice, const Engi
         g_nCtrlState = state;
         if (!used) {
             platform::AskUser(
-                platform::FormatText(Gbk("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。").c_str(),
-                                     path.c_str()),
+                platform::FormatText(
+                    Gbk("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。").c_str(), path.c_str()),
                 {}, platform::Buttons::Ok, platform::Icon::Question);
             continue;
         }

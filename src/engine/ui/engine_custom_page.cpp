@@ -23,8 +23,7 @@ QStringList BookFilters(const char* kindUtf8) {
 
 }  // namespace
 
-CEngineCustomPage::CEngineCustomPage(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::EngineCustomPage>()) {
+CEngineCustomPage::CEngineCustomPage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::EngineCustomPage>()) {
     ui_->setupUi(this);
     for (int threads = 1; threads <= kThreadChoices; ++threads) ui_->threadsCombo->addItem(QString::number(threads));
     connect(ui_->browseLogButton, &QPushButton::clicked, this, &CEngineCustomPage::OnBrowseLog);
@@ -85,10 +84,9 @@ bool CEngineCustomPage::Apply() {
 }
 
 void CEngineCustomPage::OnBrowseLog() {
-    QString chosen =
-        ChooseSaveFile(this, QStringLiteral("EngineLogFileDialog"),
-                       {QString::fromUtf8("HTML 文件 (*.htm)"), QString::fromUtf8("所有文件 (*)")},
-                       GbkToQString(ProgramFolder()));
+    QString chosen = ChooseSaveFile(this, QStringLiteral("EngineLogFileDialog"),
+                                    {QString::fromUtf8("HTML 文件 (*.htm)"), QString::fromUtf8("所有文件 (*)")},
+                                    GbkToQString(ProgramFolder()));
     if (chosen.isEmpty()) return;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".htm");
     ui_->logFileEdit->setText(chosen);

@@ -5,15 +5,24 @@
 namespace {
 
 // The header texts keep their blanks: they set the columns' widths when the grid sizes itself.
-const char* const kHeaders[EngineListModel::kColumns] = {
-    "    ",     "参赛",     "    引擎    ", "  作者  ", "  协议  ",         "  ELO  ",
-    "  K   ",   "  胜  ",   "  和  ",       "  负  ",   "积分",             "    FEN命令    ",
-    "           文件名           "};
+const char* const kHeaders[EngineListModel::kColumns] = {"    ",
+                                                         "参赛",
+                                                         "    引擎    ",
+                                                         "  作者  ",
+                                                         "  协议  ",
+                                                         "  ELO  ",
+                                                         "  K   ",
+                                                         "  胜  ",
+                                                         "  和  ",
+                                                         "  负  ",
+                                                         "积分",
+                                                         "    FEN命令    ",
+                                                         "           文件名           "};
 
 std::string* TextOf(EngineGridRow& row, int column) {
-    std::string* texts[EngineListModel::kColumns] = {nullptr,    nullptr,   &row.name,        &row.author, &row.protocol,
-                                                     &row.elo,   &row.k,    &row.wins,        &row.draws,  &row.losses,
-                                                     &row.score, &row.positionCmd, &row.path};
+    std::string* texts[EngineListModel::kColumns] = {
+        nullptr,   nullptr,    &row.name,   &row.author, &row.protocol,    &row.elo, &row.k,
+        &row.wins, &row.draws, &row.losses, &row.score,  &row.positionCmd, &row.path};
     return column >= 0 && column < EngineListModel::kColumns ? texts[column] : nullptr;
 }
 

@@ -170,8 +170,7 @@ void CEngineManageDlg::OnAddEngine() {
     const int before = ctrl_.m_nPlayers;
     int index = -1;
     setEnabled(false);
-    const int protocol =
-        IsExecutableFile(path) ? RunBesideEventLoop([&] { return ctrl_.AddEngine(path, &index); }) : 0;
+    const int protocol = IsExecutableFile(path) ? RunBesideEventLoop([&] { return ctrl_.AddEngine(path, &index); }) : 0;
     setEnabled(true);
     std::string message;
     if (protocol != 0) {
@@ -187,7 +186,8 @@ void CEngineManageDlg::OnAddEngine() {
             ui_->grid->resizeColumnsToContents();
             message = platform::FormatText(Gbk("引擎文件：%s\n添加成功！").c_str(), path.c_str());
         } else {
-            message = platform::FormatText(Gbk("已存在同名引擎，请修改引擎文件：%s\n 文件名再重试！").c_str(), path.c_str());
+            message =
+                platform::FormatText(Gbk("已存在同名引擎，请修改引擎文件：%s\n 文件名再重试！").c_str(), path.c_str());
         }
     } else {
         message = platform::FormatText(Gbk("文件：%s\n不是引擎程序\r\n或已存在相同引擎！").c_str(), path.c_str());
@@ -281,14 +281,14 @@ void CEngineManageDlg::OnLoadSide(int side) {
                 Gbk(red ? "成功加载了引擎：\n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s"
                         : "成功加载了引擎： \n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s");
             platform::AskUser(platform::FormatText(format.c_str(), p.m_strPath.c_str(), ProtocolName(used).c_str(),
-                                                   p.m_strName.c_str(), p.m_strAuthor.c_str(),
-                                                   p.m_strCopyright.c_str(), p.m_strUser.c_str()),
+                                                   p.m_strName.c_str(), p.m_strAuthor.c_str(), p.m_strCopyright.c_str(),
+                                                   p.m_strUser.c_str()),
                               {}, platform::Buttons::Ok, platform::Icon::Information);
         } else {
-            platform::AskUser(
-                platform::FormatText(Gbk("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。").c_str(),
-                                     chosen.path.c_str()),
-                {}, platform::Buttons::Ok, platform::Icon::Question);
+            platform::AskUser(platform::FormatText(
+                                  Gbk("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。").c_str(),
+                                  chosen.path.c_str()),
+                              {}, platform::Buttons::Ok, platform::Icon::Question);
         }
     } else {
         settings.WriteSettingString("Engines", pathKey, "");

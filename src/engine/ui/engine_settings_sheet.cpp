@@ -120,7 +120,7 @@ void CMyPropertySheet::RestorePlacement() {
 void CMyPropertySheet::SavePlacement() const {
     const QRect r = geometry();
     char text[96];
-    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d", r.left(), r.top(), r.left() + r.width(),
-                  r.top() + r.height(), 1, 0);
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d", r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),
+                  1, 0);
     SettingFile().WriteSettingString(kSheetSection, "WindowPlacement", text);
 }

@@ -2,8 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSortFilterProxyModel>
 #include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 #include "platform/qt/gbk_qstring.h"
 

@@ -94,8 +94,8 @@ void CLoadEngine::OnEngineChange(bool red, int item) {
 
 void CLoadEngine::OnBrowse(bool red) {
     TakeControls();
-    const QString file = ChooseEngineFile(this, red ? QStringLiteral("RedEngineFileDialog")
-                                                    : QStringLiteral("BlackEngineFileDialog"));
+    const QString file =
+        ChooseEngineFile(this, red ? QStringLiteral("RedEngineFileDialog") : QStringLiteral("BlackEngineFileDialog"));
     if (file.isEmpty()) return;
     std::string& path = PathOf(red);
     path = QStringToGbk(file);

@@ -155,8 +155,8 @@ void COpeningBookPage::OnHostChanged(int index) {
 }
 
 void COpeningBookPage::OnBrowseGameDatabase() {
-    const QString chosen = ChooseExistingFile(
-        this, QStringLiteral("GameDatabaseFileDialog"),
-        {QString::fromUtf8("对局库文件 (*.db3)"), QString::fromUtf8("所有文件 (*)")});
+    const QString chosen =
+        ChooseExistingFile(this, QStringLiteral("GameDatabaseFileDialog"),
+                           {QString::fromUtf8("对局库文件 (*.db3)"), QString::fromUtf8("所有文件 (*)")});
     if (!chosen.isEmpty()) ui_->djkFileEdit->setText(chosen);
 }

@@ -18,9 +18,9 @@ class OpeningBookPage;
 struct BookPageServices {
     std::function<void(const std::string& file)> openGameDatabase;  // closes the open one first
     std::function<void()> closeGameDatabase;
-    std::function<void()> queryCloud;     // shows the cloud pane and asks it for the position
-    std::function<void()> manageBooks;    // the book list manager
-    std::function<bool()> cloudPaused;    // the controller keeps cloud moves off
+    std::function<void()> queryCloud;   // shows the cloud pane and asks it for the position
+    std::function<void()> manageBooks;  // the book list manager
+    std::function<bool()> cloudPaused;  // the controller keeps cloud moves off
 };
 
 class COpeningBookPage : public QWidget {
@@ -45,7 +45,7 @@ private:
     QButtonGroup* compare_;
     QButtonGroup* cloudChoice_;
     QButtonGroup* endgameMetric_;
-    bool useDjk_ = false;        // as last applied (or read)
+    bool useDjk_ = false;  // as last applied (or read)
     std::string djkFile_;
     bool showing_ = false;
 };

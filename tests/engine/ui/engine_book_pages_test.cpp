@@ -20,6 +20,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "dialog_driver.h"
 #include "engine/book_settings.h"
 #include "engine/engine_custom_settings.h"
 #include "engine/ui/engine_custom_page.h"
@@ -28,7 +29,6 @@
 #include "platform/codepage.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/scripted_prompter.h"
-#include "dialog_driver.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(OptionPages, EnginePageRefusesAMissingFileNameAndKeepsWhatItCannotShow) {
         const char* check;
         const char* autoLoad;  // may be null
         const char* edit;
-        const char* refusal;   // null: accepted
+        const char* refusal;  // null: accepted
     } cases[] = {
         {"saveLogCheck", nullptr, "logFileEdit", "引擎日志文件名为空，请检查！"},
         {"useOpeningCheck", nullptr, "openingBookEdit", "非法的开局库文件名，请检查！"},
@@ -149,10 +149,18 @@ TEST_F(OptionPages, EnginePageWritesItsKeysInOrderAndTheControllerReadsThemBack)
         fs::remove(SettingsPath());
         ASSERT_TRUE(page.Apply());
     }
-    const std::vector<std::string> expected = {
-        "EngineLogFile=logs/Engine.htm", "OpenningBookFile=/books/Own.bin", "EndGameBookFile=", "Disabled=0",
-        "HashSize=3", "MultiThreads=1", "SaveEngineLog=1", "UseOpenningBook=1", "UseEndGameBook=0",
-        "AutoLoadOpenningBook=0", "AutoLoadEndGameBook=0", "OppTime=7"};
+    const std::vector<std::string> expected = {"EngineLogFile=logs/Engine.htm",
+                                               "OpenningBookFile=/books/Own.bin",
+                                               "EndGameBookFile=",
+                                               "Disabled=0",
+                                               "HashSize=3",
+                                               "MultiThreads=1",
+                                               "SaveEngineLog=1",
+                                               "UseOpenningBook=1",
+                                               "UseEndGameBook=0",
+                                               "AutoLoadOpenningBook=0",
+                                               "AutoLoadEndGameBook=0",
+                                               "OppTime=7"};
     EXPECT_EQ(KeyLines(), expected);
 
     // Read back: the log with the folder in front, the letters' case kept.
@@ -213,9 +221,12 @@ TEST_F(OptionPages, BookPageRangesAndTheRatioWithSixDecimals) {
     const struct {
         const char* spin;
         int typed, kept;
-    } cases[] = {{"occurCountSpin", -1, 0},          {"occurCountSpin", 1000001, 1000000},
-                 {"bookPlySpin", 2049, 2048},        {"moveScoreSpin", -1000001, -1000000},
-                 {"netMoveTimeSpin", 3600001, 3600000}, {"netMoveTimeSpin", -5, 0}};
+    } cases[] = {{"occurCountSpin", -1, 0},
+                 {"occurCountSpin", 1000001, 1000000},
+                 {"bookPlySpin", 2049, 2048},
+                 {"moveScoreSpin", -1000001, -1000000},
+                 {"netMoveTimeSpin", 3600001, 3600000},
+                 {"netMoveTimeSpin", -5, 0}};
     for (const auto& c : cases) {
         Child<QSpinBox>(page, c.spin)->setValue(c.typed);
         EXPECT_EQ(Child<QSpinBox>(page, c.spin)->value(), c.kept) << c.spin;

@@ -14,6 +14,7 @@
 
 #include "base/request_codes.h"
 #include "common/engine_fixture.h"
+#include "dialog_driver.h"
 #include "engine/engine_ctrl.h"
 #include "engine/ui/engine_list_model.h"
 #include "engine/ui/engine_manage_dialog.h"
@@ -22,7 +23,6 @@
 #include "platform/qt/gbk_qstring.h"
 #include "platform/scripted_prompter.h"
 #include "platform/window_messages.h"
-#include "dialog_driver.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ TEST_F(EngineDialogs, ManagerAddsMovesEditsAndSavesWhileCancelKeepsTheTable) {
         ASSERT_EQ(model.rowCount(), 64);
         ASSERT_EQ(model.columnCount(), 13);
         EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("    引擎    "));
-        EXPECT_EQ(model.headerData(12, Qt::Horizontal, Qt::DisplayRole).toString().trimmed(), QString::fromUtf8("文件名"));
+        EXPECT_EQ(model.headerData(12, Qt::Horizontal, Qt::DisplayRole).toString().trimmed(),
+                  QString::fromUtf8("文件名"));
         dialog.show();
 
         AddEngine(dialog, kFairy);
@@ -107,9 +108,7 @@ TEST_F(EngineDialogs, ManagerAddsMovesEditsAndSavesWhileCancelKeepsTheTable) {
         EXPECT_EQ(Cell(dialog, 2, 12), fakeRel) << "kept relative to the program folder";
 
         // Refusals: the same file again, a file that is no program. The grid does not change.
-        const struct {
-            std::string file;
-        } refused[] = {{kFairy}, {folder.file("notes.txt")}};
+        const struct { std::string file; } refused[] = {{kFairy}, {folder.file("notes.txt")}};
         for (const auto& r : refused) {
             AddEngine(dialog, r.file);
             EXPECT_EQ(LastAsked(), "文件：" + r.file + "\n不是引擎程序\r\n或已存在相同引擎！");
@@ -208,8 +207,8 @@ TEST(EngineGridRows, ProtocolTextsReadCaseInsensitivelyButAreStoredExactly) {
     const struct {
         const char* text;
         int read, stored;
-    } cases[] = {{"UCI", 1, 1},      {"uci", 1, 0},         {"UCCI", 2, 2},        {"Ucci", 2, 0},
-                 {"WINBOARD", 3, 3}, {"winboard2", 3, 0},   {"UNKNOWN", 0, 0},     {"", 0, 0}};
+    } cases[] = {{"UCI", 1, 1},      {"uci", 1, 0},       {"UCCI", 2, 2},    {"Ucci", 2, 0},
+                 {"WINBOARD", 3, 3}, {"winboard2", 3, 0}, {"UNKNOWN", 0, 0}, {"", 0, 0}};
     for (const auto& c : cases) {
         EngineGridRow row;
         row.name = "x";

@@ -17,13 +17,13 @@
 #include "base/setting_file.h"
 #include "clock/search_ctrl.h"
 #include "common/engine_fixture.h"
+#include "dialog_driver.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_load_choice.h"
 #include "engine/ui/engine_manage_dialog.h"
 #include "engine/ui/engine_settings_sheet.h"
 #include "engine/ui/load_engine_dialog.h"
 #include "platform/scripted_prompter.h"
-#include "dialog_driver.h"
 
 namespace {
 
