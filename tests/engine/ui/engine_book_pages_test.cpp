@@ -247,7 +247,8 @@ TEST_F(OptionPages, BookPageRangesAndTheRatioWithSixDecimals) {
 
 TEST_F(OptionPages, BookPageKeepsTheCloudHostAtOnceEvenWhenTheSheetIsCancelled) {
     CMyPropertySheet sheet;
-    sheet.show();
+    sheet.findChild<QTabWidget*>()->setCurrentIndex(1);
+    SaveShot(sheet, "engine_settings_sheet.png");
     Child<QComboBox>(sheet, "hostCombo")->setCurrentIndex(2);
     Child<QCheckBox>(sheet, "netVynCheck")->setChecked(true);
     Child<QPushButton>(sheet, "cancelButton")->click();
@@ -287,6 +288,29 @@ TEST_F(OptionPages, BookPageGameDatabaseRefusalsAndReopeningByExactName) {
     Child<QCheckBox>(page, "useDjkCheck")->setChecked(false);
     ASSERT_TRUE(page.Apply());
     EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OptionPages, SheetPlacementIsKeptOnOkAndASavedPlaceWithoutSixNumbersIsIgnored) {
+    SettingFile().WriteSettingString("EngineSettingSheet", "WindowPlacement", "10,20,700,600,1");
+    {
+        CMyPropertySheet sheet;
+        sheet.show();
+        platform::QtTestApp().processEvents();
+        EXPECT_NE(sheet.geometry(), QRect(10, 20, 690, 580)) << "five numbers are not a place";
+    }
+    SettingFile().WriteSettingString("EngineSettingSheet", "WindowPlacement", "30,40,830,940,1,0");
+    CMyPropertySheet sheet;
+    sheet.show();
+    platform::QtTestApp().processEvents();
+    EXPECT_EQ(sheet.geometry(), QRect(30, 40, 800, 900));
+    Child<QRadioButton>(sheet, "nodesRadio")->click();
+    Child<QPushButton>(sheet, "okButton")->click();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(SettingFile().ReadSettingString("EngineSettingSheet", "WindowPlacement", ""), "30,40,830,940,1,0");
 }
 
 }  // namespace

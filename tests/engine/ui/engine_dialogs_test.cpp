@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/request_codes.h"
+#include "base/setting_file.h"
 #include "common/engine_fixture.h"
 #include "dialog_driver.h"
 #include "engine/engine_ctrl.h"
@@ -275,6 +276,48 @@ TEST_F(EngineDialogs, LoadDialogReturnsAnEngineAFileOrAPersonForEachSide) {
     EXPECT_EQ(dialog.Choice().blackProtocol, 0);
     EXPECT_EQ(dialog.Choice().redPath, "");
     EXPECT_EQ(dialog.Choice().redProtocol, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Loading from the manager's rows: the engine of a row for a side, an empty row unloads that
+// side; rows past the engine switch's 32 leave its choice alone.
+TEST_F(EngineDialogs, ManagerLoadsTheSelectedRowForASideAndAnEmptyRowUnloadsIt) {
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.AddEngine(kFairy, nullptr), 2);
+    int newGames = 0;
+    std::vector<int> comboChoices;
+    EngineManagerServices services = Relayed();
+    services.newGame = [&] { ++newGames; };
+    services.refillEngineCombo = [&](int index) { comboChoices.push_back(index); };
+    CEngineManageDlg dialog(ctrl, services);
+    dialog.show();
+    const SettingFile settings;
+
+    SelectRow(dialog, 1);
+    services.request(kRequestManagerLoadRed);
+    ASSERT_TRUE(ctrl.IsEngineLoaded(1));
+    EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", ""), kFairy);
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "RedProtocol", -1), 2);
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "ChooseIndex", -1), 0);
+    EXPECT_EQ(comboChoices, std::vector<int>{0});
+    EXPECT_EQ(newGames, 1);
+    const std::string loaded = LastAsked();
+    EXPECT_EQ(
+        loaded.rfind(
+            "成功加载了引擎：\n\n路径：" + kFairy + " \n协议：UCCI \n名称：fairy-stockfish \n作者：Fabian Fichter", 0),
+        0u)
+        << loaded;
+
+    SelectRow(dialog, 40);
+    services.request(kRequestManagerLoadRed);
+    EXPECT_FALSE(ctrl.IsEngineLoaded(1));
+    EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", "?"), "");
+    EXPECT_EQ(settings.ReadSettingInt("Engines", "RedProtocol", -1), 0);
+    EXPECT_EQ(comboChoices, std::vector<int>{0}) << "row 40 is past the engine switch";
+    EXPECT_EQ(newGames, 1) << "no engine is left for a game";
 }
 
 }  // namespace
