@@ -37,6 +37,7 @@ CMyPropertySheet::CMyPropertySheet(QWidget* parent, BookPageServices bookService
       book_(new COpeningBookPage(std::move(bookServices))),
       engine_(new CEngineCustomPage),
       rules_(new CChessRulePage) {
+    setObjectName("EngineSettingsSheet");
     setWindowTitle(QString::fromUtf8("引擎设置"));
     for (QWidget* page : {static_cast<QWidget*>(searchMode_), static_cast<QWidget*>(book_),
                           static_cast<QWidget*>(engine_), static_cast<QWidget*>(rules_)})

@@ -1,9 +1,12 @@
 // The menu commands of the engine dialogs in the whole program: each goes through the control
 // thread, whose answer opens the dialog on the window thread, and what the dialog chose is done.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <chrono>
@@ -89,6 +92,42 @@ TEST_F(EngineCommandsTest, TheLoadEngineCommandLoadsTheChosenEngineAndItPlaysThe
     }
     ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nLastPly > 1; }));
     EXPECT_EQ(doc->Game().m_nSide, SIDE_BLACK) << "the user's turn";
+}
+
+// The sheet's OK reaches the loaded engine through the control thread: the new thread count and
+// hash size are sent to it, and its next search has the new depth.
+TEST_F(EngineCommandsTest, TheSettingsSheetsChoicesReachTheLoadedEngine) {
+    Start();
+    CChessDoc* doc = app->Document();
+    ASSERT_EQ(doc->Ctrl().LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    auto seen = std::make_shared<bool>(false);
+    OnModal(
+        "EngineSettingsSheet",
+        [](QDialog& sheet) {
+            sheet.findChild<QCheckBox*>("saveLogCheck")->setChecked(true);
+            sheet.findChild<QComboBox*>("hashCombo")->setCurrentIndex(0);
+            sheet.findChild<QComboBox*>("threadsCombo")->setCurrentIndex(3);
+            sheet.findChild<QRadioButton*>("depthTimeRadio")->click();
+            auto* depth = sheet.findChild<QCheckBox*>("depthCheck");
+            auto* time = sheet.findChild<QCheckBox*>("timeCheck");
+            if (!depth->isChecked()) depth->click();
+            if (time->isChecked()) time->click();
+            sheet.findChild<QSpinBox*>("depthSpin")->setValue(2);
+            sheet.findChild<QPushButton*>("okButton")->click();
+        },
+        seen);
+    app->Frame()->OnCommand(32797);
+    ASSERT_TRUE(*seen);
+    const auto logHas = [&](const std::string& text) {
+        return folder.read("EngineLog.htm").find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return logHas("setoption threads 4") && logHas("setoption hashsize 64"); }));
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_RED;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nLastPly > 1; }));
+    EXPECT_TRUE(logHas("go depth 2"));
 }
 
 }  // namespace
