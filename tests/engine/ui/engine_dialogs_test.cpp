@@ -6,10 +6,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/request_codes.h"
@@ -19,6 +22,7 @@
 #include "engine/engine_ctrl.h"
 #include "engine/ui/engine_list_model.h"
 #include "engine/ui/engine_manage_dialog.h"
+#include "engine/ui/file_choice.h"
 #include "engine/ui/load_engine_dialog.h"
 #include "platform/codepage.h"
 #include "platform/qt/gbk_qstring.h"
@@ -318,6 +322,55 @@ TEST_F(EngineDialogs, ManagerLoadsTheSelectedRowForASideAndAnEmptyRowUnloadsIt) 
     EXPECT_EQ(settings.ReadSettingInt("Engines", "RedProtocol", -1), 0);
     EXPECT_EQ(comboChoices, std::vector<int>{0}) << "row 40 is past the engine switch";
     EXPECT_EQ(newGames, 1) << "no engine is left for a game";
+}
+
+}  // namespace
+
+namespace {
+
+// Rows the engine file dialog shows in the folder: with its first filter only folders and
+// executable files, with the second every file.
+TEST_F(EngineDialogs, EngineFileDialogShowsExecutablesFirstAndEveryFileOnRequest) {
+    folder.write("notes.txt", "text");
+    folder.addFakeEngine("engines/fake/engine", kUciScript);
+    const std::string engineFolder = folder.file("engines/fake");
+    QStringList firstFilter, secondFilter;
+    auto shownNames = [](QFileDialog& dialog) {
+        auto* view = dialog.findChild<QListView*>("listView");
+        QStringList names;
+        if (!view) return names;
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            names << view->model()->index(row, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+    WhenModalOpens("EngineFileDialog", [&](QWidget& modal) {
+        auto& dialog = static_cast<QFileDialog&>(modal);
+        auto settle = [&] {
+            // The file system model fills in on its own thread: give it time to list the folder.
+            for (int round = 0; round < 400 && shownNames(dialog).isEmpty(); ++round) {
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            for (int round = 0; round < 20; ++round) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+        dialog.setDirectory(QString::fromStdString(engineFolder));
+        settle();
+        firstFilter = shownNames(dialog);
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->count(), 2);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        settle();
+        secondFilter = shownNames(dialog);
+        dialog.reject();
+    });
+    EXPECT_TRUE(ChooseEngineFile(nullptr, "EngineFileDialog").isEmpty());
+    EXPECT_TRUE(firstFilter.contains("engine")) << firstFilter.join(",").toStdString();
+    EXPECT_FALSE(firstFilter.contains("engine.script")) << firstFilter.join(",").toStdString();
+    EXPECT_TRUE(secondFilter.contains("engine.script")) << secondFilter.join(",").toStdString();
 }
 
 }  // namespace
