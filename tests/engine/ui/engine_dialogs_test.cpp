@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -347,23 +348,28 @@ TEST_F(EngineDialogs, EngineFileDialogShowsExecutablesFirstAndEveryFileOnRequest
     };
     WhenModalOpens("EngineFileDialog", [&](QWidget& modal) {
         auto& dialog = static_cast<QFileDialog&>(modal);
-        auto settle = [&] {
-            // The file system model fills in on its own thread: give it time to list the folder.
-            for (int round = 0; round < 400 && shownNames(dialog).isEmpty(); ++round) {
-                QApplication::processEvents(QEventLoop::AllEvents, 10);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            for (int round = 0; round < 20; ++round) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        };
+        // The file system model lists the folder on its own thread and says when it is done.
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        bool loaded = false;
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog,
+                         [&](const QString& path) { loaded = loaded || path == QString::fromStdString(engineFolder); });
         dialog.setDirectory(QString::fromStdString(engineFolder));
-        settle();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!loaded && std::chrono::steady_clock::now() < end)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(loaded);
+        QApplication::processEvents();
         firstFilter = shownNames(dialog);
         auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
         ASSERT_NE(types, nullptr);
         EXPECT_EQ(types->count(), 2);
         types->setCurrentIndex(1);
         emit types->activated(1);
-        settle();
+        // The model applies a new name filter on its next turn of the event loop.
+        const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!shownNames(dialog).contains("engine.script") && std::chrono::steady_clock::now() < shown)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         secondFilter = shownNames(dialog);
         dialog.reject();
     });
