@@ -380,3 +380,26 @@ TEST_F(EngineDialogs, EngineFileDialogShowsExecutablesFirstAndEveryFileOnRequest
 }
 
 }  // namespace
+
+namespace {
+
+// The engine is identified beside the window thread: the busy window shows meanwhile and the
+// window thread's timers go on.
+TEST_F(EngineDialogs, AddingAnEngineShowsTheBusyWindowAndKeepsTheWindowsResponsive) {
+    CEngineCtrl ctrl(services());
+    std::vector<bool> busy;
+    int ticksWhileBusy = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileBusy += !busy.empty() && busy.back(); });
+    ticker.start(5);
+    EngineManagerServices services = Relayed();
+    services.busy = [&](bool shown) { busy.push_back(shown); };
+    CEngineManageDlg dialog(ctrl, services);
+    dialog.show();
+    AddEngine(dialog, kFairy);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    EXPECT_GT(ticksWhileBusy, 0) << "the window thread was blocked while the engine answered";
+    EXPECT_EQ(dialog.Rows(), 1);
+}
+
+}  // namespace
