@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -400,6 +402,46 @@ TEST_F(EngineDialogs, AddingAnEngineShowsTheBusyWindowAndKeepsTheWindowsResponsi
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     EXPECT_GT(ticksWhileBusy, 0) << "the window thread was blocked while the engine answered";
     EXPECT_EQ(dialog.Rows(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's context menu asks the control thread to load the row's engine for red or black.
+TEST_F(EngineDialogs, TheGridsContextMenuRequestsALoadForTheChosenSide) {
+    CEngineCtrl ctrl(services());
+    std::vector<int> requests;
+    EngineManagerServices services;
+    services.request = [&](int code) { requests.push_back(code); };
+    CEngineManageDlg dialog(ctrl, services);
+    dialog.show();
+    auto* grid = Child<QTableView>(dialog, "grid");
+    const struct {
+        int downs;
+        int request;
+        const char* text;
+    } items[] = {{1, kRequestManagerLoadRed, "加载引擎到红方(&R)"},
+                 {2, kRequestManagerLoadBlack, "加载引擎到黑方(&B)"}};
+    for (const auto& item : items) {
+        QString shownText;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            shownText = menu->actions().at(item.downs - 1)->text();
+            for (int i = 0; i < item.downs; ++i) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QApplication::sendEvent(menu, &down);
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        emit grid->customContextMenuRequested(grid->visualRect(grid->model()->index(0, 2)).center());
+        EXPECT_EQ(shownText, QString::fromUtf8(item.text));
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back(), item.request);
+    }
+    EXPECT_EQ(requests.size(), 2u);
 }
 
 }  // namespace
