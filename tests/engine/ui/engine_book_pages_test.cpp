@@ -314,3 +314,27 @@ TEST_F(OptionPages, SheetPlacementIsKeptOnOkAndASavedPlaceWithoutSixNumbersIsIgn
 }
 
 }  // namespace
+
+namespace {
+
+// The pages are applied book, search mode, engine options, rules: a refusal of the engine options
+// page leaves the first two saved and the last two not, and the sheet open on the refusing page.
+TEST_F(OptionPages, SheetStopsAtTheEnginePagesRefusalAfterTheBookAndSearchPagesSaved) {
+    CMyPropertySheet sheet;
+    sheet.show();
+    Child<QCheckBox>(sheet, "saveLogCheck")->setChecked(true);
+    Child<QLineEdit>(sheet, "logFileEdit")->clear();
+    Child<QCheckBox>(sheet, "autoRuleBox")->setChecked(true);
+    Child<QPushButton>(sheet, "okButton")->click();
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{"引擎日志文件名为空，请检查！"});
+    EXPECT_EQ(sheet.findChild<QTabWidget*>()->currentIndex(), 2);
+    const SettingFile settings;
+    EXPECT_EQ(settings.ReadSettingInt("SetUIBook", "BookPly", -1), 120);
+    EXPECT_EQ(settings.ReadSettingInt("SearchMode", "SearchMode", -1), 6);
+    EXPECT_EQ(settings.ReadSettingInt("EngingSet", "SaveEngineLog", -1), -1);
+    EXPECT_EQ(settings.ReadSettingInt("ChessRule", "AutoRule", -1), -1);
+    EXPECT_EQ(settings.ReadSettingInt("EngineSettingSheet", "ActivePage", -1), -1);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 
 #include "base/request_codes.h"
 #include "base/setting_file.h"
+#include "base/shared_words.h"
 #include "common/engine_fixture.h"
 #include "dialog_driver.h"
 #include "engine/engine_ctrl.h"
@@ -442,6 +443,33 @@ TEST_F(EngineDialogs, TheGridsContextMenuRequestsALoadForTheChosenSide) {
         EXPECT_EQ(requests.back(), item.request);
     }
     EXPECT_EQ(requests.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// No engine is added while a tournament runs or an engine thinks; engine traffic is not logged
+// while the manager is open, and logging comes back after it.
+TEST_F(EngineDialogs, ManagerRefusesAddingDuringPlayAndPausesTheLog) {
+    CEngineCtrl ctrl(services());
+    ctrl.m_bLog = 1;
+    const struct {
+        int league, thinking;
+        bool enabled;
+    } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        g_bLeagueRunning = c.league;
+        g_bEngineThinking = c.thinking;
+        {
+            CEngineManageDlg dialog(ctrl, Relayed());
+            EXPECT_EQ(Child<QToolButton>(dialog, "addButton")->isEnabled(), c.enabled) << c.league << c.thinking;
+            EXPECT_EQ(ctrl.m_bLog, 0);
+        }
+        EXPECT_EQ(ctrl.m_bLog, 1);
+    }
+    g_bLeagueRunning = 0;
+    g_bEngineThinking = 0;
 }
 
 }  // namespace
