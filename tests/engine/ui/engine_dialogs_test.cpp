@@ -273,6 +273,14 @@ TEST_F(EngineDialogs, LoadDialogReturnsAnEngineAFileOrAPersonForEachSide) {
     EXPECT_EQ(LastAsked(), "引擎已存在,请在列表中选择!");
     EXPECT_TRUE(dialog.Choice().blackPath.empty());
 
+    // The file's name is lower-cased before ".exe" is cut: another copy named ALPHA.EXE is the
+    // listed engine "alpha" as well.
+    const std::string upper = folder.addFakeEngine("engines/c/ALPHA.EXE", kUciScript);
+    AnswerFileDialog("BlackEngineFileDialog", QString::fromStdString(upper));
+    Child<QPushButton>(dialog, "blackBrowseButton")->click();
+    EXPECT_EQ(LastAsked(), "引擎已存在,请在列表中选择!");
+    EXPECT_EQ(prompter_.Asked().size(), 3u);
+
     // A file no list entry has: accepted with protocol 0 and the list's text cleared.
     AnswerFileDialog("BlackEngineFileDialog", QString::fromStdString(unlisted));
     Child<QPushButton>(dialog, "blackBrowseButton")->click();
