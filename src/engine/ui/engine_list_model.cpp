@@ -19,8 +19,10 @@ const char* const kHeaders[EngineListModel::kColumns] = {"    ",
                                                          "    FEN命令    ",
                                                          "           文件名           "};
 
-std::string* TextOf(EngineGridRow& row, int column) {
-    std::string* texts[EngineListModel::kColumns] = {
+// The text of a column, or null for the number and check-box columns; const with a const row.
+template <typename Row>
+auto TextOf(Row& row, int column) -> decltype(&row.name) {
+    decltype(&row.name) texts[EngineListModel::kColumns] = {
         nullptr,   nullptr,    &row.name,   &row.author, &row.protocol,    &row.elo, &row.k,
         &row.wins, &row.draws, &row.losses, &row.score,  &row.positionCmd, &row.path};
     return column >= 0 && column < EngineListModel::kColumns ? texts[column] : nullptr;
@@ -38,7 +40,7 @@ int EngineListModel::columnCount(const QModelIndex& parent) const { return paren
 
 QVariant EngineListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    auto& row = const_cast<EngineGridRow&>(grid_[index.row()]);
+    const EngineGridRow& row = grid_[index.row()];
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
