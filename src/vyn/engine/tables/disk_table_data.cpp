@@ -1,0 +1,503 @@
+#include "vyn/engine/tables/disk_table_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vyn/engine/disk_page_manager.h"
+#include "vyn/engine/exceptions.h"
+#include "vyn/engine/streams.h"
+#include "vyn/engine/tables/cursor.h"
+#include "vyn/engine/tables/disk_database_data.h"
+
+namespace vyn {
+namespace {
+
+// The metadata file is stored zlib-compressed at level 1.
+constexpr uint8_t kMetadataAlgorithm = 1;
+constexpr int kMetadataLevel = 1;
+
+// The database-wide tables lock held for one structural operation.
+class TablesLockHold {
+public:
+    TablesLockHold(TVDBDiskDatabaseData& database, bool take) : database_(database), held_(take) {
+        if (held_) database_.LockTables();
+    }
+    ~TablesLockHold() {
+        if (!held_) return;
+        try {
+            database_.UnlockTables();
+        } catch (const EVDBException&) {
+            // Raising from here would hide the operation's own outcome; the lock goes with the file.
+        }
+    }
+    TablesLockHold(const TablesLockHold&) = delete;
+    TablesLockHold& operator=(const TablesLockHold&) = delete;
+
+private:
+    TVDBDiskDatabaseData& database_;
+    bool held_;
+};
+
+// Sets a flag for one operation and puts the old value back.
+class FlagHold {
+public:
+    FlagHold(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+    ~FlagHold() { flag_ = saved_; }
+    FlagHold(const FlagHold&) = delete;
+    FlagHold& operator=(const FlagHold&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+[[noreturn]] void RaiseNoBlobStorage(const std::string& table) {
+    throw EVDBException(30508, "Table '%s' has BLOB fields: BLOB storage is not available", {table});
+}
+
+}  // namespace
+
+TVDBDiskTableData::TVDBDiskTableData(TVDBDiskDatabaseData& database, const std::string& tableName)
+    : TVDBTableData(database, *database.DiskPageManager(), tableName), disk_(database) {}
+
+TVDBDiskTableData::~TVDBDiskTableData() = default;
+
+TVDBDiskPageManager& TVDBDiskTableData::DiskPages() const { return static_cast<TVDBDiskPageManager&>(pages_); }
+
+void TVDBDiskTableData::FreeFiles() {
+    locksFile_.reset();
+    metadataFile_.reset();
+    mostUpdatedFile_.reset();
+}
+
+void TVDBDiskTableData::CreateRecordManager() {
+    recordManager_ = std::make_unique<TVDBDiskRecordManager>(pages_, *fieldManager_, TableId);
+    recordManager_->CheckPageValidity = DiskPages().GetDbHeader().Version >= kOldestCurrentVersion;
+    indexManager_->AttachRecords(*recordManager_);
+}
+
+int32_t TVDBDiskTableData::GetDiskRecordBufferSize() const {
+    if (!fieldManager_ || fieldManager_->FieldDefs().GetCount() == 0)
+        throw EVDBException(20142, "Error creating table - no fields were specified");
+    return fieldManager_->FieldDefs().GetDiskRecordBufferSize();
+}
+
+void TVDBDiskTableData::RequireRecordManager(int32_t code) const {
+    if (!recordManager_) throw EVDBException(code, "Nil pointer occured");
+}
+
+// ---- metadata and most-updated files ----
+
+void TVDBDiskTableData::LoadMetadataFile(int32_t session) {
+    std::vector<uint8_t> bytes = metadataFile_->ReadWhole(session);
+    TVDBMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    fieldManager_->LoadMetadata(stream);
+    indexManager_->LoadMetadata(stream);
+    constraintDefs_.LoadFromStream(stream);
+    recordManager_->LoadMetadata(stream);
+    uint8_t root[4];
+    if (stream.Read(root, 4) != 4)
+        throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d", {"BLOB page index root", 0, 4});
+    std::memcpy(&blobIndexRoot_, root, 4);
+}
+
+void TVDBDiskTableData::SaveMetadataFile(int32_t session) {
+    TVDBMemoryStream stream;
+    fieldManager_->SaveMetadata(stream);
+    indexManager_->SaveMetadata(stream);
+    constraintDefs_.SaveToStream(stream);
+    recordManager_->SaveMetadata(stream);
+    stream.Write(&blobIndexRoot_, 4);
+    metadataFile_->WriteFile(session, stream.Memory(), static_cast<int32_t>(stream.Size()), kMetadataAlgorithm,
+                             kMetadataLevel);
+}
+
+void TVDBDiskTableData::LoadMostUpdated(int32_t session) {
+    if (!mostUpdatedFile_) throw EVDBException(20176, "Pointer is nil");
+    std::vector<uint8_t> bytes = mostUpdatedFile_->ReadWhole(session);
+    const auto size = static_cast<int32_t>(bytes.size());
+    int32_t position = 0;
+    fieldManager_->LoadMostUpdated(bytes.data(), size, position);
+    if (position + 8 > size)
+        throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d",
+                            {"most-updated record", size, position + 8});
+    recordManager_->LoadMostUpdated(bytes.data(), position);
+    if (recordManager_->RecordCount < 0)
+        throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d",
+                            {"record count", recordManager_->RecordCount, 0});
+    lastStateCounter_ = recordManager_->StateCounter;
+    DiskPages().TablePagesCacheManager().SetIsMostUpdatedLoaded(session, TableId, lastStateCounter_);
+}
+
+void TVDBDiskTableData::SaveMostUpdated(int32_t session) {
+    const int32_t size = (fieldManager_->FieldDefs().GetCount() * 8 + 8) * 4;
+    std::vector<uint8_t> buffer(static_cast<size_t>(size), 0);
+    int32_t position = 0;
+    fieldManager_->SaveMostUpdated(buffer.data(), size, position);
+    if (position + 8 > size) throw EVDBException(20164, "Invalid table header data");
+    recordManager_->SaveMostUpdated(buffer.data(), position);
+    mostUpdatedFile_->WriteFile(session, buffer.data(), position, 0, 0);
+    lastStateCounter_ = recordManager_->StateCounter;
+}
+
+// ---- creating, opening, closing ----
+
+void TVDBDiskTableData::CreateManagers(const TVDBFieldDefs* fields, const TVDBIndexDefs* indexes,
+                                       const TVDBConstraintDefs* constraints) {
+    if (fields) {
+        CreateFieldManager(*fields);
+        CreateIndexManager(*indexes);
+        CreateConstraintManager(*constraints);
+    } else {
+        fieldManager_ = std::make_unique<TVDBBaseFieldManager>();
+        indexManager_ = std::make_unique<TVDBBaseIndexManager>(pages_, *fieldManager_);
+        constraintDefs_.Clear();
+    }
+    CreateRecordManager();
+}
+
+void TVDBDiskTableData::CreateTable(TVDBCursor& cursor, const TVDBFieldDefs& fields, const TVDBIndexDefs& indexes,
+                                    const TVDBConstraintDefs& constraints) {
+    Guard guard(Lock());
+    if (fields.GetCount() == 0) throw EVDBException(20128, "Error creating table - no fields were specified");
+    tableName_ = cursor.TableName;
+    InMemory = cursor.InMemory;
+    TableId = disk_.GetNewObjectId();
+    TablesLockHold tables(disk_, true);
+    try {
+        locksFile_ = std::make_unique<TVDBTableLocksFile>(DiskPages());
+        locksFile_->CreateFile(disk_.MaxConnections);
+        metadataFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMetaData);
+        metadataFile_->CreateFile(kSystemSession);
+        mostUpdatedFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMostUpdated);
+        mostUpdatedFile_->CreateFile(kSystemSession);
+        CreateManagers(&fields, &indexes, &constraints);
+        if (fieldManager_->BlobFieldsPresent()) RaiseNoBlobStorage(tableName_);
+        recordManager_->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
+        blobIndexRoot_ = -1;
+        SaveMostUpdated(kSystemSession);
+        recordManager_->CreateRecordPageIndex();
+        indexManager_->CreateIndexesByIndexDefs(kSystemSession);
+        SaveMetadataFile(kSystemSession);
+        disk_.AddTable(TableId, tableName_, metadataFile_->FirstPage(), mostUpdatedFile_->FirstPage(),
+                       locksFile_->GetStartPageNo());
+        FreeManagers();
+        FreeFiles();
+        pages_.ApplyChanges(kSystemSession);
+    } catch (...) {
+        FreeManagers();
+        FreeFiles();
+        pages_.CancelChanges(kSystemSession);
+        throw;
+    }
+}
+
+void TVDBDiskTableData::OpenTable(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    TablesLockHold tables(disk_, !internalOpen_);
+    if (HasCursors() && cursor.Exclusive && !openedExclusively_)
+        throw EVDBException(20242,
+                            "Cannot access table '%s' in exclusive mode. Probably the table is open by another "
+                            "cursors",
+                            {tableName_});
+    if (!HasCursors()) {
+        InMemory = cursor.InMemory;
+        RepairMode = cursor.RepairMode;
+        try {
+            int32_t metadataPage, mostUpdatedPage, locksPage;
+            disk_.OpenTable(tableName_, TableId, metadataPage, mostUpdatedPage, locksPage);
+            locksFile_ = std::make_unique<TVDBTableLocksFile>(DiskPages());
+            locksFile_->OpenFile(locksPage);
+            metadataFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMetaData);
+            metadataFile_->OpenFile(metadataPage);
+            mostUpdatedFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMostUpdated);
+            mostUpdatedFile_->OpenFile(mostUpdatedPage);
+            CreateManagers(nullptr, nullptr, nullptr);
+            LoadMetadataFile(cursor.SessionId());
+            recordManager_->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
+            LoadMostUpdated(cursor.SessionId());
+            if (RepairMode) recordManager_->ValidateRecordPageIndex(cursor.SessionId());
+        } catch (...) {
+            FreeManagers();
+            FreeFiles();
+            throw;
+        }
+        openedExclusively_ = cursor.Exclusive;
+    }
+    cursors_.push_back(&cursor);
+    if (!LockTable(cursor.SessionId(), cursor.Exclusive ? ltX : ltIS, 50, 100, false)) {
+        if (cursor.Exclusive)
+            throw EVDBException(20208,
+                                "Cannot access table '%s' in exclusive mode. Probably the table is open by another "
+                                "user",
+                                {tableName_});
+        throw EVDBException(20209, "Cannot open table '%s'. Table is locked", {tableName_});
+    }
+    cursor.TableLocked = true;
+    InitCursor(cursor);
+}
+
+void TVDBDiskTableData::CloseTable(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    if (HasCursor(cursor) && locksFile_ && cursor.TableLocked) {
+        UnlockTable(cursor.SessionId(), cursor.Exclusive ? ltX : ltIS, false);
+        cursor.TableLocked = false;
+    }
+    RemoveCursor(cursor);
+    if (HasCursors()) return;
+    FreeManagers();
+    FreeFiles();
+}
+
+void TVDBDiskTableData::DeleteTable(TVDBCursor& cursor, bool force) {
+    Guard guard(Lock());
+    TVDBTableData::DeleteTable(cursor, force);
+    TablesLockHold tables(disk_, true);
+    FlagHold internal(internalOpen_, true);
+    FlagHold exclusive(cursor.Exclusive, true);
+    OpenTable(cursor);
+    try {
+        if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
+        indexManager_->DropAllIndexes(kSystemSession);
+        recordManager_->Delete(kSystemSession);
+        UnlockTable(cursor.SessionId(), ltX, false);
+        cursor.TableLocked = false;
+        locksFile_->DeleteFile();
+        metadataFile_->DeleteFile(kSystemSession, metadataFile_->FirstPage());
+        mostUpdatedFile_->DeleteFile(kSystemSession, mostUpdatedFile_->FirstPage());
+        CloseTable(cursor);
+        disk_.RemoveTable(tableName_);
+        pages_.ApplyChanges(kSystemSession);
+    } catch (...) {
+        // The entry stays in the table list and the half-done deletion is dropped.
+        if (HasCursor(cursor)) CloseTable(cursor);
+        pages_.CancelChanges(kSystemSession);
+        throw;
+    }
+}
+
+void TVDBDiskTableData::EmptyTable(TVDBCursor* cursor) {
+    Guard guard(Lock());
+    if (!cursor) throw EVDBException(20137, "Nil pointer occured");
+    FlagHold exclusive(cursor->Exclusive, true);
+    OpenTable(*cursor);
+    const int32_t session = cursor->SessionId();
+    try {
+        if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
+        TVDBTableData::EmptyTable(cursor);
+        recordManager_->Empty(session);
+        SaveMostUpdated(session);
+        ApplyChanges(session, cursor->InTransaction());
+    } catch (...) {
+        CancelChanges(session, cursor->InTransaction());
+        CloseTable(*cursor);
+        throw;
+    }
+    CloseTable(*cursor);
+}
+
+void TVDBDiskTableData::RenameTable(const std::string& newName, TVDBCursor& cursor) {
+    Guard guard(Lock());
+    if (HasCursors()) TVDBTableData::RenameTable(newName, cursor);
+    TablesLockHold tables(disk_, true);
+    FlagHold internal(internalOpen_, true);
+    FlagHold exclusive(cursor.Exclusive, true);
+    OpenTable(cursor);
+    CloseTable(cursor);
+    try {
+        disk_.RenameTable(tableName_, newName);
+        pages_.ApplyChanges(kSystemSession);
+    } catch (...) {
+        pages_.CancelChanges(kSystemSession);
+        throw;
+    }
+    tableName_ = newName;
+}
+
+void TVDBDiskTableData::Rollback(int32_t session) {
+    Guard guard(Lock());
+    // The tree a cached position points into may have been part of what was rolled back.
+    positionCache_ = {};
+    if (mostUpdatedFile_ && recordManager_) LoadMostUpdated(session);
+}
+
+// ---- locks ----
+
+bool TVDBDiskTableData::LockTable(int32_t, TVDBLockType, int, int, bool) { return true; }
+bool TVDBDiskTableData::UnlockTable(int32_t, TVDBLockType, bool) { return true; }
+bool TVDBDiskTableData::LockRecord(int32_t, const TVDBPageItemID&, int, int) { return true; }
+bool TVDBDiskTableData::UnlockRecord(int32_t, const TVDBPageItemID&) { return true; }
+
+// ---- records ----
+
+void TVDBDiskTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBNavigationInfo& info) {
+    RequireRecordManager(20135);
+    TVDBTableData::GetRecordBuffer(cursor, info);
+}
+
+bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    RequireRecordManager(20135);
+    if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
+    if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
+    const int32_t session = cursor.SessionId();
+    const int64_t count = recordManager_->RecordCount;
+    const int32_t state = recordManager_->StateCounter;
+    TVDBPageItemID id;
+    recordManager_->AddRecord(session, cursor.CurrentRecord.data(), id);
+    bool indexed = false;
+    try {
+        indexManager_->InsertRecord(session, cursor.CurrentRecord.data(), id);
+        indexed = true;
+        SaveMostUpdated(session);
+    } catch (...) {
+        try {
+            if (indexed) indexManager_->DeleteRecord(session, cursor.CurrentRecord.data(), id);
+            recordManager_->DeleteRecord(session, id);
+            recordManager_->RecordCount = count;
+            recordManager_->StateCounter = state;
+            SaveMostUpdated(session);
+        } catch (...) {
+            CancelChanges(session, cursor.InTransaction());
+        }
+        recordManager_->RecordCount = count;
+        recordManager_->StateCounter = state;
+        throw;
+    }
+    cursor.RecordId = id;
+    cursor.IsBOF = cursor.IsEOF = false;
+    if (!cursor.BatchUpdate) ApplyChanges(session, cursor.InTransaction());
+    return true;
+}
+
+bool TVDBDiskTableData::UpdateRecord(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    RequireRecordManager(20138);
+    if (cursor.CurrentRecord.empty() || cursor.OldRecordBuffer.size() != cursor.CurrentRecord.size())
+        throw EVDBException(20139, "Nil pointer occured");
+    if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
+    const int32_t session = cursor.SessionId();
+    const uint8_t* before = cursor.OldRecordBuffer.data();
+    const uint8_t* after = cursor.CurrentRecord.data();
+    if (!recordManager_->UpdateRecord(session, after, cursor.RecordId)) return false;
+    try {
+        indexManager_->UpdateRecord(session, before, after, cursor.RecordId);
+        SaveMostUpdated(session);
+    } catch (...) {
+        CancelChanges(session, cursor.InTransaction());
+        throw;
+    }
+    if (!cursor.BatchUpdate) ApplyChanges(session, cursor.InTransaction());
+    return true;
+}
+
+bool TVDBDiskTableData::FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighbour) {
+    std::vector<uint8_t> scratch = cursor.CurrentRecord;
+    for (TVDBGetRecordMode mode : {grmNext, grmPrior}) {
+        TVDBNavigationInfo info;
+        info.RecordId = cursor.RecordId;
+        info.RecordBuffer = scratch.data();
+        info.GetRecordMode = mode;
+        TVDBTableData::GetRecordBuffer(cursor, info);
+        if (info.GetRecordResult == grrOK) {
+            neighbour = info.RecordId;
+            return true;
+        }
+        scratch = cursor.CurrentRecord;
+    }
+    return false;
+}
+
+bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    RequireRecordManager(20137);
+    if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
+    const int32_t session = cursor.SessionId();
+    TVDBPageItemID neighbour;
+    const bool hasNeighbour = FindNeighbour(cursor, neighbour);
+    TVDBNavigationInfo current;
+    current.RecordId = cursor.RecordId;
+    current.RecordBuffer = cursor.CurrentRecord.data();
+    current.GetRecordMode = grmCurrent;
+    recordManager_->GetRecordBuffer(session, current);
+    if (current.GetRecordResult != grrOK) return false;
+    try {
+        indexManager_->DeleteRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
+        if (!recordManager_->DeleteRecord(session, cursor.RecordId)) {
+            indexManager_->InsertRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
+            return false;
+        }
+        SaveMostUpdated(session);
+    } catch (...) {
+        CancelChanges(session, cursor.InTransaction());
+        throw;
+    }
+    if (!cursor.BatchUpdate) ApplyChanges(session, cursor.InTransaction());
+    if (hasNeighbour) {
+        cursor.RecordId = neighbour;
+        cursor.IsBOF = cursor.IsEOF = false;
+    } else {
+        cursor.IsBOF = true;
+        cursor.IsEOF = false;
+    }
+    return true;
+}
+
+void TVDBDiskTableData::SetRecNo(TVDBCursor& cursor, int64_t recNo) {
+    RequireRecordManager(20216);
+    const int32_t session = cursor.SessionId();
+    // A number below 1 names no record: it selects the first.
+    recNo = std::max<int64_t>(recNo, 1);
+    TVDBPageItemID id;
+    if (cursor.IndexId == -1)
+        recordManager_->SetRecNo(session, id, recNo);
+    else
+        id = indexManager_->OpenIndex(cursor.IndexId).GetRecordIDByRecNo(session, recNo);
+    TVDBNavigationInfo info;
+    info.RecordId = id;
+    info.RecordBuffer = cursor.CurrentRecord.data();
+    info.GetRecordMode = grmCurrent;
+    recordManager_->GetRecordBuffer(session, info);
+    if (info.GetRecordResult != grrOK) throw EVDBException(20216, "Record not found");
+    cursor.RecordId = id;
+    cursor.IsBOF = cursor.IsEOF = false;
+}
+
+int64_t TVDBDiskTableData::GetRecNo(TVDBCursor& cursor) {
+    RequireRecordManager(20217);
+    if (cursor.IndexId == -1) return recordManager_->GetRecNo(cursor.SessionId(), cursor.RecordId);
+    return indexManager_->OpenIndex(cursor.IndexId)
+        .GetRecNoByRecordID(cursor.SessionId(), cursor.RecordId, cursor.CurrentRecord.data());
+}
+
+int64_t TVDBDiskTableData::InternalGetRecordCount(TVDBCursor&) {
+    RequireRecordManager(20218);
+    return recordManager_->RecordCount;
+}
+
+int64_t TVDBDiskTableData::LastAutoincValue(int32_t fieldNo, TVDBBaseSession& session) {
+    return fieldManager_->GetLastAutoinc(session, fieldNo);
+}
+
+int64_t TVDBDiskTableData::GetBitmapRecordCount(int32_t session) {
+    RequireRecordManager(20218);
+    int32_t lastPage;
+    if (!recordManager_->PageIndex().GetLastRecordPage(session, lastPage)) return 1;
+    return (static_cast<int64_t>(lastPage) + 1) * recordManager_->RecordsPerPage();
+}
+
+int64_t TVDBDiskTableData::GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const {
+    return static_cast<int64_t>(id.PageNo) * recordManager_->RecordsPerPage() + id.ItemNo;
+}
+
+TVDBPageItemID TVDBDiskTableData::GetRecordIDByBitmapRecNo(int64_t recNo) const {
+    const int64_t perPage = recordManager_->RecordsPerPage();
+    TVDBPageItemID id;
+    id.PageNo = static_cast<int32_t>(recNo / perPage);
+    id.ItemNo = static_cast<uint16_t>(recNo % perPage);
+    return id;
+}
+
+}  // namespace vyn

@@ -1,0 +1,143 @@
+#include "vyn/engine/tables/index_manager.h"
+
+#include <algorithm>
+
+#include "vyn/engine/exceptions.h"
+#include "vyn/engine/records/disk_record_manager.h"
+
+namespace vyn {
+
+TVDBBaseIndexManager::TVDBBaseIndexManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields)
+    : pages_(pages), fields_(fields) {}
+
+TVDBBaseIndexManager::~TVDBBaseIndexManager() = default;
+
+void TVDBBaseIndexManager::CreateIndexDefs(const TVDBIndexDefs& defs) {
+    open_.clear();
+    indexDefs_.Clear();
+    indexDefs_.Assign(defs);
+}
+
+TVDBIndexDef& TVDBBaseIndexManager::DefById(int32_t objectId) const {
+    auto* def = static_cast<TVDBIndexDef*>(indexDefs_.GetDefByObjectId(objectId));
+    if (!def) throw EVDBException(20018, "Index not found");
+    return *def;
+}
+
+TVDBBTreeRecordIndex* TVDBBaseIndexManager::FindOpenIndex(int32_t objectId) const {
+    for (const auto& index : open_)
+        if (index->ObjectId() == objectId) return index.get();
+    return nullptr;
+}
+
+TVDBBTreeRecordIndex& TVDBBaseIndexManager::OpenIndex(int32_t objectId) {
+    if (TVDBBTreeRecordIndex* open = FindOpenIndex(objectId)) return *open;
+    TVDBIndexDef& def = DefById(objectId);
+    if (!records_) throw EVDBException(20018, "Index not found");
+    auto index = std::make_unique<TVDBBTreeRecordIndex>(pages_, *records_, fields_);
+    index->OpenIndex(def);
+    open_.push_back(std::move(index));
+    return *open_.back();
+}
+
+void TVDBBaseIndexManager::CloseIndex(int32_t objectId) {
+    std::erase_if(open_, [objectId](const auto& index) { return index->ObjectId() == objectId; });
+}
+
+void TVDBBaseIndexManager::InternalCreateIndex(int session, int32_t objectId) {
+    TVDBIndexDef& def = DefById(objectId);
+    CloseIndex(objectId);
+    if (!records_) throw EVDBException(20018, "Index not found");
+    TVDBBTreeRecordIndex index(pages_, *records_, fields_);
+    try {
+        index.CreateIndex(session, def, true);
+    } catch (...) {
+        indexDefs_.Delete(indexDefs_.GetDefNumberByObjectId(objectId));
+        throw;
+    }
+}
+
+void TVDBBaseIndexManager::CreateIndexesByIndexDefs(int session) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) ids.push_back(indexDefs_.GetIndexDef(i).ObjectId);
+    for (int32_t id : ids) InternalCreateIndex(session, id);
+}
+
+void TVDBBaseIndexManager::DropIndex(int session, int32_t objectId) {
+    OpenIndex(objectId).DropIndex(session);
+    CloseIndex(objectId);
+    indexDefs_.Delete(indexDefs_.GetDefNumberByObjectId(objectId));
+}
+
+void TVDBBaseIndexManager::DropAllIndexes(int session) {
+    while (indexDefs_.GetCount() > 0) DropIndex(session, indexDefs_.GetIndexDef(0).ObjectId);
+}
+
+void TVDBBaseIndexManager::EmptyIndex(int session, int32_t objectId) {
+    OpenIndex(objectId).EmptyIndex(session);
+    CloseIndex(objectId);
+}
+
+void TVDBBaseIndexManager::EmptyAllIndexes(int session) {
+    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) EmptyIndex(session, indexDefs_.GetIndexDef(i).ObjectId);
+}
+
+void TVDBBaseIndexManager::ForEachIndex(const std::function<void(TVDBBTreeRecordIndex&, TVDBIndexDef&)>& action) {
+    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+        TVDBIndexDef& def = indexDefs_.GetIndexDef(i);
+        action(OpenIndex(def.ObjectId), def);
+    }
+}
+
+void TVDBBaseIndexManager::InsertRecord(int session, const uint8_t* record, const TVDBPageItemID& id) {
+    std::vector<TVDBBTreeRecordIndex*> done;
+    try {
+        ForEachIndex([&](TVDBBTreeRecordIndex& index, TVDBIndexDef& def) {
+            index.InsertRecord(session, record, id);
+            done.push_back(&index);
+            ++def.ChangeStamp;
+        });
+    } catch (...) {
+        // A record is in all of its table's indexes or in none.
+        for (TVDBBTreeRecordIndex* index : done) {
+            try {
+                index->DeleteRecord(session, record, id);
+            } catch (const EVDBException&) {
+                // The caller cancels the session's page changes when its own undo fails too.
+            }
+        }
+        throw;
+    }
+}
+
+void TVDBBaseIndexManager::UpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord,
+                                        const TVDBPageItemID& id) {
+    ForEachIndex([&](TVDBBTreeRecordIndex& index, TVDBIndexDef& def) {
+        index.UpdateRecord(session, oldRecord, newRecord, id);
+        ++def.ChangeStamp;
+    });
+}
+
+void TVDBBaseIndexManager::DeleteRecord(int session, const uint8_t* record, const TVDBPageItemID& id) {
+    ForEachIndex([&](TVDBBTreeRecordIndex& index, TVDBIndexDef& def) {
+        index.DeleteRecord(session, record, id);
+        ++def.ChangeStamp;
+    });
+}
+
+void TVDBBaseIndexManager::GetRecordBuffer(int session, int32_t objectId, TVDBNavigationInfo& info,
+                                           TVDBIndexPositionCache* cache, int32_t changeCounter) {
+    TVDBBTreeRecordIndex& index = OpenIndex(objectId);
+    if (info.IsBOF || info.IsEOF) return index.GetRecordBuffer(session, info, cache, changeCounter);
+    TVDBNavigationInfo current;
+    current.RecordId = info.RecordId;
+    current.RecordBuffer = info.RecordBuffer;
+    current.GetRecordMode = grmCurrent;
+    records_->GetRecordBuffer(session, current);
+    if (current.GetRecordResult == grrError)
+        index.GetClosestRecordBuffer(session, info, cache, changeCounter);
+    else
+        index.GetRecordBuffer(session, info, cache, changeCounter);
+}
+
+}  // namespace vyn

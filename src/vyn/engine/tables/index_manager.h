@@ -1,0 +1,70 @@
+// A table's indexes: their definitions (read and written with the table's metadata), the open
+// index objects, creating and dropping trees, passing every record change to every index, and
+// stepping through one index for a cursor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "vyn/engine/btree/record_index.h"
+#include "vyn/engine/definitions/index_defs.h"
+
+namespace vyn {
+
+class TVDBBaseFieldManager;
+class TVDBDiskRecordManager;
+class TVDBPageManager;
+class TVDBStream;
+
+class TVDBBaseIndexManager {
+public:
+    TVDBBaseIndexManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields);
+    ~TVDBBaseIndexManager();
+    TVDBBaseIndexManager(const TVDBBaseIndexManager&) = delete;
+    TVDBBaseIndexManager& operator=(const TVDBBaseIndexManager&) = delete;
+
+    // The record manager whose records the indexes name; set before any index is opened.
+    void AttachRecords(TVDBDiskRecordManager& records) { records_ = &records; }
+
+    void LoadMetadata(TVDBStream& stream) { indexDefs_.LoadFromStream(stream); }
+    void SaveMetadata(TVDBStream& stream) const { indexDefs_.SaveToStream(stream); }
+    void CreateIndexDefs(const TVDBIndexDefs& defs);
+    TVDBIndexDefs& IndexDefs() { return indexDefs_; }
+
+    TVDBBTreeRecordIndex* FindOpenIndex(int32_t objectId) const;
+    // Raises 20018 when no definition has the id.
+    TVDBBTreeRecordIndex& OpenIndex(int32_t objectId);
+    void CloseIndex(int32_t objectId);
+
+    // Builds the tree of the definition with that id over the table's records; when building
+    // fails the definition is removed and the failure passes on.
+    void InternalCreateIndex(int session, int32_t objectId);
+    void CreateIndexesByIndexDefs(int session);
+    void DropIndex(int session, int32_t objectId);
+    void DropAllIndexes(int session);
+    void EmptyIndex(int session, int32_t objectId);
+    void EmptyAllIndexes(int session);
+
+    void InsertRecord(int session, const uint8_t* record, const TVDBPageItemID& id);
+    void UpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord, const TVDBPageItemID& id);
+    void DeleteRecord(int session, const uint8_t* record, const TVDBPageItemID& id);
+
+    // The next, previous, first or last record of one index. The current record is fetched
+    // again first; when it is gone, the nearest record past its key answers.
+    void GetRecordBuffer(int session, int32_t objectId, TVDBNavigationInfo& info, TVDBIndexPositionCache* cache,
+                         int32_t changeCounter);
+
+private:
+    TVDBIndexDef& DefById(int32_t objectId) const;
+    void ForEachIndex(const std::function<void(TVDBBTreeRecordIndex&, TVDBIndexDef&)>& action);
+
+    TVDBPageManager& pages_;
+    const TVDBBaseFieldManager& fields_;
+    TVDBDiskRecordManager* records_ = nullptr;
+    TVDBIndexDefs indexDefs_;
+    std::vector<std::unique_ptr<TVDBBTreeRecordIndex>> open_;
+};
+
+}  // namespace vyn

@@ -1,0 +1,89 @@
+// One open table as the process sees it, shared by every cursor that has it open: its field,
+// index and record managers and its constraint definitions, and the table-level work that does
+// not depend on how pages are stored. All of it runs under the owning database's lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "vyn/engine/btree/record_index.h"
+#include "vyn/engine/definitions/constraint_defs.h"
+#include "vyn/engine/records/disk_record_manager.h"
+#include "vyn/engine/records/field_manager.h"
+#include "vyn/engine/tables/index_manager.h"
+
+namespace vyn {
+
+class TVDBCursor;
+class TVDBDatabaseData;
+class TVDBPageManager;
+
+class TVDBTableData {
+public:
+    using Guard = std::lock_guard<std::recursive_mutex>;
+
+    TVDBTableData(TVDBDatabaseData& database, TVDBPageManager& pages, const std::string& tableName);
+    virtual ~TVDBTableData();
+    TVDBTableData(const TVDBTableData&) = delete;
+    TVDBTableData& operator=(const TVDBTableData&) = delete;
+
+    // Each copies the definitions with new object ids.
+    virtual void CreateFieldManager(const TVDBFieldDefs& defs);
+    virtual void CreateIndexManager(const TVDBIndexDefs& defs);
+    // Raises 30058 for a constraint kind this engine does not keep (foreign keys).
+    virtual void CreateConstraintManager(const TVDBConstraintDefs& defs);
+    // Raises 10131 for a table without fields.
+    int32_t GetRecordBufferSize() const;
+    // Sizes the cursor's record buffers for this table.
+    void InitCursor(TVDBCursor& cursor) const;
+
+    virtual void ApplyChanges(int32_t session, bool inTransaction);
+    virtual void CancelChanges(int32_t session, bool inTransaction);
+    virtual void OpenTable(TVDBCursor& cursor);
+    virtual void CloseTable(TVDBCursor& cursor);
+    // Raises 20017 without force while any cursor has the table open.
+    virtual void DeleteTable(TVDBCursor& cursor, bool force);
+    virtual void EmptyTable(TVDBCursor* cursor);
+    // Raises 10150 while any cursor has the table open.
+    virtual void RenameTable(const std::string& newName, TVDBCursor& cursor);
+    virtual void Rollback(int32_t session) {}
+
+    // The next, previous, first or last record of the cursor's index, or in page order without one.
+    virtual void GetRecordBuffer(TVDBCursor& cursor, TVDBNavigationInfo& info);
+    virtual bool InsertRecord(TVDBCursor& cursor) = 0;
+    virtual bool UpdateRecord(TVDBCursor& cursor) = 0;
+    virtual bool DeleteRecord(TVDBCursor& cursor) = 0;
+    virtual int64_t InternalGetRecordCount(TVDBCursor& cursor) = 0;
+
+    std::recursive_mutex& Lock() const;
+    const std::string& TableName() const { return tableName_; }
+    bool HasCursors() const { return !cursors_.empty(); }
+    TVDBBaseFieldManager* FieldManager() const { return fieldManager_.get(); }
+    TVDBBaseIndexManager* IndexManager() const { return indexManager_.get(); }
+    TVDBDiskRecordManager* RecordManager() const { return recordManager_.get(); }
+    const TVDBConstraintDefs& ConstraintDefs() const { return constraintDefs_; }
+
+    bool RepairMode = false;
+    bool InMemory = false;
+
+protected:
+    void RemoveCursor(TVDBCursor& cursor);
+    bool HasCursor(const TVDBCursor& cursor) const;
+    void FreeManagers();
+
+    TVDBDatabaseData& database_;
+    TVDBPageManager& pages_;
+    std::string tableName_;
+    std::unique_ptr<TVDBBaseFieldManager> fieldManager_;
+    std::unique_ptr<TVDBBaseIndexManager> indexManager_;
+    std::unique_ptr<TVDBDiskRecordManager> recordManager_;
+    TVDBConstraintDefs constraintDefs_;
+    std::vector<TVDBCursor*> cursors_;
+    // Where the last index step of the table ended, for the next step of the same cursor.
+    TVDBIndexPositionCache positionCache_;
+};
+
+}  // namespace vyn

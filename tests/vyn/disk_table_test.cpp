@@ -1,0 +1,356 @@
+#include "vyn/engine/tables/disk_table_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine_error_matchers.h"
+#include "platform/random_source.h"
+#include "storage_test_support.h"
+#include "vyn/engine/exceptions.h"
+#include "vyn/engine/tables/cursor.h"
+#include "vyn/engine/tables/disk_database_data.h"
+
+namespace vyn {
+namespace {
+
+using testing::ExpectErrors;
+using testing::ReadWholeFile;
+using testing::ScratchFolder;
+
+struct BookRow {
+    std::string key;
+    int32_t score;
+};
+
+bool IdBefore(const TVDBPageItemID& a, const TVDBPageItemID& b) { return CompareRecordID(a, b) < 0; }
+
+// The book table: "pkey" of 16 characters and seven integers, with a non-unique index on "pkey".
+void DescribeBook(TVDBFieldDefs& fields, TVDBIndexDefs& indexes) {
+    TVDBFieldDef& pkey = fields.AddCreated();
+    pkey.SetName("pkey");
+    pkey.SetFieldDefDataType(aftString, 16);
+    for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"}) {
+        TVDBFieldDef& field = fields.AddCreated();
+        field.SetName(name);
+        field.SetFieldDefDataType(aftInteger, 0);
+    }
+    TVDBIndexDef& index = indexes.AddCreated();
+    index.SetName("idx_pkey");
+    index.Columns = {TVDBIndexColumn{"pkey"}};
+}
+
+// One database file with the book table, opened through the engine's own layers; the model holds
+// what the table should hold.
+class BookDatabase {
+public:
+    BookDatabase(const std::string& path, int pageSize, bool create = true) : path_(path) {
+        if (!create) return;
+        TVDBDiskDatabaseData creator(path_, clock_, random_);
+        creator.MaxConnections = 4;
+        creator.PageSize = pageSize;
+        creator.CreateDatabase();
+    }
+    ~BookDatabase() { Close(); }
+
+    TVDBDiskTableData& Connect(bool readOnly = false) {
+        database_ = std::make_unique<TVDBDiskDatabaseData>(path_, clock_, random_);
+        session_.ReadOnly = readOnly;
+        database_->ConnectSession(session_);
+        cursor_ = TVDBCursor{};
+        cursor_.Session = &session_;
+        cursor_.TableName = "book";
+        table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
+        return *table_;
+    }
+    void CreateBook() {
+        TVDBFieldDefs fields;
+        TVDBIndexDefs indexes;
+        DescribeBook(fields, indexes);
+        table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
+    }
+    void Open() {
+        table_->OpenTable(cursor_);
+        cursor_.IndexId = table_->IndexManager()->IndexDefs().GetIndexDefByName("idx_pkey")->ObjectId;
+    }
+    void Close() {
+        if (!database_) return;
+        if (table_) {
+            if (table_->HasCursors()) table_->CloseTable(cursor_);
+            database_->FreeIfNoCursorsConnected(*table_);
+            table_ = nullptr;
+        }
+        database_->DisconnectSession(session_);
+        database_.reset();
+    }
+
+    void SetRow(std::vector<uint8_t>& record, const BookRow& row) const {
+        const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
+        std::fill(record.begin(), record.end(), 0);
+        std::memcpy(record.data() + defs.GetDef(0).MemoryOffset, row.key.data(), row.key.size());
+        std::memcpy(record.data() + defs.GetDef(2).MemoryOffset, &row.score, 4);
+    }
+    BookRow GetRow(const std::vector<uint8_t>& record) const {
+        const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
+        const char* key = reinterpret_cast<const char*>(record.data() + defs.GetDef(0).MemoryOffset);
+        BookRow row{std::string(key, strnlen(key, 16)), 0};
+        std::memcpy(&row.score, record.data() + defs.GetDef(2).MemoryOffset, 4);
+        return row;
+    }
+    TVDBPageItemID Insert(const BookRow& row) {
+        SetRow(cursor_.CurrentRecord, row);
+        EXPECT_TRUE(table_->InsertRecord(cursor_));
+        model_[cursor_.RecordId] = row;
+        return cursor_.RecordId;
+    }
+    void Update(const TVDBPageItemID& id, const BookRow& row) {
+        SetRow(cursor_.OldRecordBuffer, model_.at(id));
+        SetRow(cursor_.CurrentRecord, row);
+        cursor_.RecordId = id;
+        ASSERT_TRUE(table_->UpdateRecord(cursor_));
+        model_[id] = row;
+    }
+    void Delete(const TVDBPageItemID& id) {
+        SetRow(cursor_.CurrentRecord, model_.at(id));
+        cursor_.RecordId = id;
+        ASSERT_TRUE(table_->DeleteRecord(cursor_));
+        model_.erase(id);
+    }
+
+    // The model's index order: by key, equal keys by record id.
+    std::vector<TVDBPageItemID> Expected() const {
+        std::vector<TVDBPageItemID> ids;
+        for (const auto& entry : model_) ids.push_back(entry.first);
+        std::stable_sort(ids.begin(), ids.end(),
+                         [&](const auto& a, const auto& b) { return model_.at(a).key < model_.at(b).key; });
+        return ids;
+    }
+    // Every row through the index, checking each against the model.
+    std::vector<TVDBPageItemID> Walk(bool forward = true) {
+        std::vector<TVDBPageItemID> seen;
+        TVDBNavigationInfo info;
+        info.RecordBuffer = cursor_.CurrentRecord.data();
+        (forward ? info.IsBOF : info.IsEOF) = true;
+        info.GetRecordMode = forward ? grmNext : grmPrior;
+        for (table_->GetRecordBuffer(cursor_, info); info.GetRecordResult == grrOK;
+             table_->GetRecordBuffer(cursor_, info)) {
+            const BookRow row = GetRow(cursor_.CurrentRecord);
+            const auto found = model_.find(info.RecordId);
+            if (found == model_.end()) {
+                ADD_FAILURE() << "a row the model does not hold";
+                break;
+            }
+            EXPECT_EQ(row.key, found->second.key);
+            EXPECT_EQ(row.score, found->second.score);
+            seen.push_back(info.RecordId);
+        }
+        if (!forward) std::reverse(seen.begin(), seen.end());
+        return seen;
+    }
+    // Every tree of the table is sound: the record index and the record page index.
+    int CheckTrees() {
+        table_->RecordManager()->PageIndex().CheckIntegrity(0);
+        table_->RecordManager()->ValidateRecordPageIndex(0);
+        return table_->IndexManager()->OpenIndex(cursor_.IndexId).CheckIntegrity(0);
+    }
+
+    TVDBDiskTableData& Table() { return *table_; }
+    TVDBDiskDatabaseData& Database() { return *database_; }
+    TVDBCursor& Cursor() { return cursor_; }
+    TVDBBaseSession& Session() { return session_; }
+    std::map<TVDBPageItemID, BookRow, bool (*)(const TVDBPageItemID&, const TVDBPageItemID&)> model_{IdBefore};
+
+private:
+    std::string path_;
+    testing::CountingClock clock_;
+    platform::RandomSource random_{11};
+    std::unique_ptr<TVDBDiskDatabaseData> database_;
+    TVDBBaseSession session_;
+    TVDBCursor cursor_;
+    TVDBDiskTableData* table_ = nullptr;
+};
+
+class DiskTableTest : public ::testing::Test {
+protected:
+    ScratchFolder folder_;
+    std::string path_ = folder_.File("book.vdb");
+};
+
+// 2,000 seeded rows and the edge rows, written, closed and read back in key order by a read-only
+// session that leaves the file as it was.
+TEST_F(DiskTableTest, BookRowsWrittenAndReadBackInKeyOrder) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    platform::RandomSource random(2026);
+    for (int i = 0; i < 2000; ++i)
+        db.Insert({"p" + std::to_string(random.between(0, 1499)), static_cast<int32_t>(random.between(-9999, 9999))});
+    for (const BookRow& edge : std::vector<BookRow>{{"", 0},
+                                                    {"", 1},
+                                                    {"same", std::numeric_limits<int32_t>::max()},
+                                                    {"same", std::numeric_limits<int32_t>::min()},
+                                                    {"zzzzzzzzzzzzzzzz", -1}})
+        db.Insert(edge);
+    EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 2005);
+    ASSERT_EQ(db.Walk(), db.Expected());
+    EXPECT_GE(db.CheckTrees(), 2);
+    const auto model = db.model_;
+    db.Close();
+
+    const auto bytes = ReadWholeFile(path_);
+    const auto written = std::filesystem::last_write_time(path_);
+    db.Connect(true);
+    db.Open();
+    EXPECT_TRUE(db.Database().ReadOnly);
+    EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 2005);
+    db.model_ = model;
+    EXPECT_EQ(db.Walk(true), db.Expected());
+    EXPECT_EQ(db.Walk(false), db.Expected());
+    db.Close();
+    EXPECT_EQ(ReadWholeFile(path_), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(path_), written);
+}
+
+// Random inserts, key changes and deletes through the table: order, count, record numbers both
+// ways and every tree agree with the model, with splits and merges below the root.
+TEST_F(DiskTableTest, BookTableAgreesWithTheModelThroughInsertsUpdatesAndDeletes) {
+    BookDatabase db(path_, 512);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    platform::RandomSource random(77);
+    std::vector<TVDBPageItemID> present;
+    int deepest = 0;
+    auto key = [&] { return "k" + std::to_string(random.between(0, 300)); };
+    auto check = [&] {
+        deepest = std::max(deepest, db.CheckTrees());
+        ASSERT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), static_cast<int64_t>(db.model_.size()));
+        const auto expected = db.Expected();
+        ASSERT_EQ(db.Walk(true), expected);
+        ASSERT_EQ(db.Walk(false), expected);
+        for (int i = 0; i < 5 && !expected.empty(); ++i) {
+            const int64_t at = random.between(0, static_cast<int64_t>(expected.size()) - 1);
+            db.Table().SetRecNo(db.Cursor(), at + 1);
+            ASSERT_EQ(db.Cursor().RecordId, expected[static_cast<size_t>(at)]);
+            ASSERT_EQ(db.Table().GetRecNo(db.Cursor()), at + 1);
+        }
+    };
+    for (int op = 1; op <= 3000; ++op) {
+        const int64_t kind = random.between(0, 9);
+        if (kind < 6 || present.empty()) {
+            present.push_back(db.Insert({key(), op}));
+        } else {
+            const size_t at = static_cast<size_t>(random.between(0, static_cast<int64_t>(present.size()) - 1));
+            if (kind < 8) {
+                ASSERT_NO_FATAL_FAILURE(db.Update(present[at], {key(), -op}));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(db.Delete(present[at]));
+                present[at] = present.back();
+                present.pop_back();
+            }
+        }
+        if (op % 500 == 0) ASSERT_NO_FATAL_FAILURE(check());
+    }
+    EXPECT_GE(deepest, 3);
+    while (present.size() > 2) {
+        ASSERT_NO_FATAL_FAILURE(db.Delete(present.back()));
+        present.pop_back();
+    }
+    ASSERT_NO_FATAL_FAILURE(check());
+    EXPECT_EQ(db.CheckTrees(), 1);
+}
+
+TEST_F(DiskTableTest, DeletingMovesTheCursorToItsNeighbour) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    const auto a = db.Insert({"a", 1}), b = db.Insert({"b", 2}), c = db.Insert({"c", 3});
+    db.Delete(b);
+    EXPECT_EQ(db.Cursor().RecordId, c);
+    db.Delete(c);
+    EXPECT_EQ(db.Cursor().RecordId, a);
+    db.Delete(a);
+    EXPECT_TRUE(db.Cursor().IsBOF);
+    EXPECT_TRUE(db.Walk().empty());
+    EXPECT_EQ(db.Table().GetBitmapRecordCount(0), 1);
+}
+
+TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    for (int i = 0; i < 50; ++i) db.Insert({"e" + std::to_string(i), i});
+    db.Table().CloseTable(db.Cursor());
+    db.Table().EmptyTable(&db.Cursor());
+    db.model_.clear();
+    db.Open();
+    EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 0);
+    EXPECT_TRUE(db.Walk().empty());
+    db.Insert({"again", 1});
+    EXPECT_EQ(db.Walk().size(), 1u);
+    ExpectErrors({{"rename while open", [&] { db.Table().RenameTable("other", db.Cursor()); }, 10150,
+                   "Cannot rename table 'book'. Table is open by another dataset - Native error: 10150"},
+                  {"delete while open", [&] { db.Table().DeleteTable(db.Cursor(), false); }, 20017,
+                   "Cannot delete table 'book'. Table is open by another dataset - Native error: 20017"}});
+    db.Table().CloseTable(db.Cursor());
+    db.Table().RenameTable("openings", db.Cursor());
+    std::vector<std::string> names;
+    db.Database().GetTablesList(names);
+    EXPECT_EQ(names, std::vector<std::string>{"openings"});
+    db.Cursor().TableName = "openings";
+    db.Table().DeleteTable(db.Cursor(), false);
+    names.clear();
+    db.Database().GetTablesList(names);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(DiskTableTest, OpeningFailuresLeaveNothingOpen) {
+    BookDatabase db(path_, 4096);
+    TVDBDiskTableData& table = db.Connect();
+    db.Cursor().TableName = "missing";
+    TVDBDiskTableData& missing = static_cast<TVDBDiskTableData&>(db.Database().FindOrCreateTableData(db.Cursor()));
+    EXPECT_THROW(missing.OpenTable(db.Cursor()), EVDBException);
+    EXPECT_EQ(missing.FieldManager(), nullptr);
+    EXPECT_FALSE(missing.HasCursors());
+    db.Database().FreeIfNoCursorsConnected(missing);
+    db.Cursor().TableName = "book";
+    ExpectErrors(
+        {{"no fields", [&] { table.CreateTable(db.Cursor(), TVDBFieldDefs{}, TVDBIndexDefs{}, TVDBConstraintDefs{}); },
+          20128, "Error creating table - no fields were specified - Native error: 20128"}});
+    std::vector<std::string> names;
+    db.Database().GetTablesList(names);
+    EXPECT_TRUE(names.empty());
+}
+
+// A second holder of the same file in single-user mode only reads it.
+TEST_F(DiskTableTest, ASecondSingleUserHolderGoesOnReadOnly) {
+    BookDatabase first(path_, 4096);
+    first.Connect();
+    first.CreateBook();
+    first.Open();
+    first.Insert({"x", 1});
+    EXPECT_FALSE(first.Database().ReadOnly);
+    BookDatabase second(path_, 4096, false);
+    second.Connect();
+    EXPECT_TRUE(second.Database().ReadOnly);
+    second.Open();
+    second.model_ = first.model_;
+    EXPECT_EQ(second.Walk(), second.Expected());
+    second.Close();
+    first.Close();
+    BookDatabase third(path_, 4096, false);
+    third.Connect();
+    EXPECT_FALSE(third.Database().ReadOnly);
+}
+
+}  // namespace
+}  // namespace vyn
