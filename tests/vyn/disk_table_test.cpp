@@ -176,6 +176,8 @@ private:
     TVDBDiskTableData* table_ = nullptr;
 };
 
+void SetRowForTest(BookDatabase& db, const BookRow& row) { db.SetRow(db.Cursor().CurrentRecord, row); }
+
 class DiskTableTest : public ::testing::Test {
 protected:
     ScratchFolder folder_;
@@ -329,6 +331,70 @@ TEST_F(DiskTableTest, OpeningFailuresLeaveNothingOpen) {
     std::vector<std::string> names;
     db.Database().GetTablesList(names);
     EXPECT_TRUE(names.empty());
+}
+
+// An add whose index entry cannot be written leaves neither the row nor a changed count behind.
+TEST_F(DiskTableTest, AFailedAddIsUndoneWhole) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    db.Insert({"kept", 1});
+    TVDBDiskRecordManager& records = *db.Table().RecordManager();
+    const int32_t state = records.StateCounter;
+    TVDBIndexDef& def = *db.Table().IndexManager()->IndexDefs().GetIndexDefByName("idx_pkey");
+    const int32_t root = def.RootPageNo;
+    db.Table().IndexManager()->CloseIndex(def.ObjectId);
+    def.RootPageNo = 1 << 20;  // a page the file does not have
+    SetRowForTest(db, {"lost", 2});
+    EXPECT_THROW(db.Table().InsertRecord(db.Cursor()), EVDBException);
+    EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 1);
+    EXPECT_EQ(records.StateCounter, state);
+    db.Table().IndexManager()->CloseIndex(def.ObjectId);
+    def.RootPageNo = root;
+    TVDBCursor pageOrder = db.Cursor();
+    pageOrder.IndexId = -1;
+    TVDBNavigationInfo info;
+    info.RecordBuffer = pageOrder.CurrentRecord.data();
+    info.IsBOF = true;
+    info.GetRecordMode = grmNext;
+    int rows = 0;
+    for (db.Table().GetRecordBuffer(pageOrder, info); info.GetRecordResult == grrOK;
+         db.Table().GetRecordBuffer(pageOrder, info)) {
+        EXPECT_EQ(db.GetRow(pageOrder.CurrentRecord).key, "kept");
+        ++rows;
+    }
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(db.Walk(), db.Expected());
+    db.Close();
+    db.Connect(true);
+    db.Open();
+    EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 1);
+    EXPECT_EQ(db.Walk(), db.Expected());
+}
+
+// A deletion that fails on a damaged index keeps the table listed and its pages as they were.
+TEST_F(DiskTableTest, AFailedDeletionKeepsTheTable) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    for (int i = 0; i < 20; ++i) db.Insert({"d" + std::to_string(i), i});
+    const int32_t root = db.Table().IndexManager()->IndexDefs().GetIndexDefByName("idx_pkey")->RootPageNo;
+    const int64_t offset = db.Database().DiskPageManager()->GetPageOffset(root);
+    db.Close();
+    auto bytes = ReadWholeFile(path_);
+    std::fill(bytes.begin() + offset + kPageHeaderSize, bytes.begin() + offset + 4096, 0xEE);
+    testing::WriteWholeFile(path_, bytes);
+
+    db.Connect();
+    EXPECT_THROW(db.Table().DeleteTable(db.Cursor(), false), EVDBException);
+    EXPECT_FALSE(db.Table().HasCursors());
+    std::vector<std::string> names;
+    db.Database().GetTablesList(names);
+    EXPECT_EQ(names, std::vector<std::string>{"book"});
+    db.Close();
+    EXPECT_EQ(ReadWholeFile(path_), bytes);
 }
 
 // A second holder of the same file in single-user mode only reads it.
