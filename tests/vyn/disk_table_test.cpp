@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "database_fixture.h"
 #include "engine_error_matchers.h"
 #include "platform/random_source.h"
 #include "storage_test_support.h"
 #include "vyn/engine/exceptions.h"
+#include "vyn/engine/internal_file.h"
 #include "vyn/engine/tables/cursor.h"
 #include "vyn/engine/tables/disk_database_data.h"
 
@@ -50,10 +52,10 @@ void DescribeBook(TVDBFieldDefs& fields, TVDBIndexDefs& indexes) {
 // what the table should hold.
 class BookDatabase {
 public:
-    BookDatabase(const std::string& path, int pageSize, bool create = true) : path_(path) {
+    BookDatabase(const std::string& path, int pageSize, bool create = true, int32_t maxConnections = 4) : path_(path) {
         if (!create) return;
         TVDBDiskDatabaseData creator(path_, clock_, random_);
-        creator.MaxConnections = 4;
+        creator.MaxConnections = maxConnections;
         creator.PageSize = pageSize;
         creator.CreateDatabase();
     }
@@ -395,6 +397,75 @@ TEST_F(DiskTableTest, AFailedDeletionKeepsTheTable) {
     EXPECT_EQ(names, std::vector<std::string>{"book"});
     db.Close();
     EXPECT_EQ(ReadWholeFile(path_), bytes);
+}
+
+const std::vector<fixture::BookFileRow> kFixtureRows = {{"h2e2", 7}, {"b0c2", -3}, {"c3c4", 2147483647}};
+
+// A file written from the format's tables alone: the engine finds the table and reads its rows.
+TEST_F(DiskTableTest, TheEngineReadsAFileBuiltFromTheFormat) {
+    testing::WriteWholeFile(path_, fixture::MinimalBookDatabase(kFixtureRows));
+    BookDatabase db(path_, 0, false);
+    db.Connect(true);
+    db.Open();
+    EXPECT_EQ(db.Table().TableId, fixture::MinimalBookLayout::kTableId);
+    EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 3);
+    for (size_t slot = 0; slot < kFixtureRows.size(); ++slot)
+        db.model_[TVDBPageItemID{fixture::MinimalBookLayout::kRecords, static_cast<uint16_t>(slot)}] = {
+            kFixtureRows[slot].key, kFixtureRows[slot].score};
+    const auto walked = db.Walk();
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_EQ(walked, db.Expected());
+    EXPECT_EQ(db.model_.at(walked.front()).key, "b0c2");
+    EXPECT_EQ(db.Walk(false), db.Expected());
+    EXPECT_EQ(db.CheckTrees(), 1);
+}
+
+// Our writer, making the same database, table and rows, writes what the format fixes as the
+// fixture has it: header fields, page frames, the system files, the most-updated record, the
+// maps, the record page and both index pages. Page state counters, the page count and how the
+// metadata is compressed are the writer's own; the metadata is compared after reading.
+TEST_F(DiskTableTest, OurWriterWritesTheFormatsBytes) {
+    using L = fixture::MinimalBookLayout;
+    const auto expected = fixture::MinimalBookDatabase(kFixtureRows);
+    {
+        BookDatabase db(path_, L::kPageSize, true, L::kMaxConnections);
+        db.Connect();
+        db.CreateBook();
+        db.Open();
+        for (const auto& row : kFixtureRows) db.Insert({row.key, row.score});
+    }
+    const auto written = ReadWholeFile(path_);
+    ASSERT_GE(written.size(), expected.size());
+    auto same = [&](size_t from, size_t to, const std::string& what) {
+        EXPECT_TRUE(std::equal(expected.begin() + static_cast<std::ptrdiff_t>(from),
+                               expected.begin() + static_cast<std::ptrdiff_t>(to),
+                               written.begin() + static_cast<std::ptrdiff_t>(from)))
+            << what;
+    };
+    same(0, 30, "header up to the page count");
+    same(42, 380, "header state, crypto header, lock bytes, last object number");
+    for (int32_t page = 0; page < L::kPageCount; ++page) {
+        const size_t at = L::PageStart(page);
+        const std::string name = "page " + std::to_string(page);
+        same(at, at + 4, name + " mark");
+        same(at + 8, at + 40, name + " frame");
+        if (page != L::kMetadata) same(at + 40, at + L::kPageSize, name + " data");
+    }
+    testing::CountingClock clock;
+    platform::RandomSource random(1);
+    auto metadata = [&](const std::string& file) {
+        TVDBDiskPageManager pages(clock, random, 16ull << 20);
+        bool readOnly = true, repair = false, multiUser = false;
+        pages.OpenDatabase(file, {}, readOnly, repair, false, multiUser);
+        TVDBInternalDBTransactedAccessFile content(pages, ptTableMetaData);
+        content.OpenFile(L::kMetadata);
+        return content.ReadWhole(kSystemSession);
+    };
+    const std::string fixturePath = folder_.File("fixture.vdb");
+    testing::WriteWholeFile(fixturePath, expected);
+    EXPECT_EQ(metadata(fixturePath), fixture::MinimalBookMetadata());
+    // Fields defined in memory keep untyped NULL defaults; the rest is the fixture's.
+    EXPECT_EQ(metadata(path_), fixture::MinimalBookMetadata(0));
 }
 
 // A second holder of the same file in single-user mode only reads it.
