@@ -482,6 +482,14 @@ TEST_F(DiskTableTest, ASecondSingleUserHolderGoesOnReadOnly) {
     second.Open();
     second.model_ = first.model_;
     EXPECT_EQ(second.Walk(), second.Expected());
+    const auto before = ReadWholeFile(path_);
+    ExpectErrors(
+        {{"insert",
+          [&] {
+              second.Insert({"y", 2});
+          },
+          30509, "Cannot change table 'book': database '" + path_ + "' is open read-only - Native error: 30509"}});
+    EXPECT_EQ(ReadWholeFile(path_), before);
     second.Close();
     first.Close();
     BookDatabase third(path_, 4096, false);

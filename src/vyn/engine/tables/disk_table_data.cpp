@@ -57,6 +57,14 @@ private:
 
 }  // namespace
 
+void TVDBDiskTableData::RequireWritable() const {
+    // A single-user database that another process holds goes on read-only; a write from here
+    // would change pages under the other process's feet.
+    if (disk_.ReadOnly)
+        throw EVDBException(30509, "Cannot change table '%s': database '%s' is open read-only",
+                            {tableName_, disk_.DatabaseFileName});
+}
+
 TVDBDiskTableData::TVDBDiskTableData(TVDBDiskDatabaseData& database, const std::string& tableName)
     : TVDBTableData(database, *database.DiskPageManager(), tableName), disk_(database) {}
 
@@ -161,6 +169,7 @@ void TVDBDiskTableData::CreateManagers(const TVDBFieldDefs* fields, const TVDBIn
 void TVDBDiskTableData::CreateTable(TVDBCursor& cursor, const TVDBFieldDefs& fields, const TVDBIndexDefs& indexes,
                                     const TVDBConstraintDefs& constraints) {
     Guard guard(Lock());
+    RequireWritable();
     if (fields.GetCount() == 0) throw EVDBException(20128, "Error creating table - no fields were specified");
     tableName_ = cursor.TableName;
     InMemory = cursor.InMemory;
@@ -253,6 +262,7 @@ void TVDBDiskTableData::CloseTable(TVDBCursor& cursor) {
 
 void TVDBDiskTableData::DeleteTable(TVDBCursor& cursor, bool force) {
     Guard guard(Lock());
+    RequireWritable();
     TVDBTableData::DeleteTable(cursor, force);
     TablesLockHold tables(disk_, true);
     FlagHold internal(internalOpen_, true);
@@ -280,6 +290,7 @@ void TVDBDiskTableData::DeleteTable(TVDBCursor& cursor, bool force) {
 
 void TVDBDiskTableData::EmptyTable(TVDBCursor* cursor) {
     Guard guard(Lock());
+    RequireWritable();
     if (!cursor) throw EVDBException(20137, "Nil pointer occured");
     FlagHold exclusive(cursor->Exclusive, true);
     OpenTable(*cursor);
@@ -300,6 +311,7 @@ void TVDBDiskTableData::EmptyTable(TVDBCursor* cursor) {
 
 void TVDBDiskTableData::RenameTable(const std::string& newName, TVDBCursor& cursor) {
     Guard guard(Lock());
+    RequireWritable();
     if (HasCursors()) TVDBTableData::RenameTable(newName, cursor);
     TablesLockHold tables(disk_, true);
     FlagHold internal(internalOpen_, true);
@@ -339,6 +351,7 @@ void TVDBDiskTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBNavigationInfo& 
 
 bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
     Guard guard(Lock());
+    RequireWritable();
     RequireRecordManager(20135);
     if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
     if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
@@ -374,6 +387,7 @@ bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
 
 bool TVDBDiskTableData::UpdateRecord(TVDBCursor& cursor) {
     Guard guard(Lock());
+    RequireWritable();
     RequireRecordManager(20138);
     if (cursor.CurrentRecord.empty() || cursor.OldRecordBuffer.size() != cursor.CurrentRecord.size())
         throw EVDBException(20139, "Nil pointer occured");
@@ -412,6 +426,7 @@ bool TVDBDiskTableData::FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighb
 
 bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
     Guard guard(Lock());
+    RequireWritable();
     RequireRecordManager(20137);
     if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
     const int32_t session = cursor.SessionId();

@@ -74,6 +74,8 @@ private:
     void CreateRecordManager();
     void FreeFiles();
     void RequireRecordManager(int32_t code) const;
+    // Raises 30509 while the database is read-only.
+    void RequireWritable() const;
     // Finds where the cursor goes once its record is deleted: the next record, else the prior.
     bool FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighbour);
 
