@@ -51,8 +51,8 @@ public:
         index.SetName("idx_pkey");
         index.Columns = {TVDBIndexColumn{"pkey"}};
         table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
+        cursor_.IndexName = "idx_pkey";
         table_->OpenTable(cursor_);
-        cursor_.IndexId = table_->IndexManager()->IndexDefs().GetIndexDefByName("idx_pkey")->ObjectId;
     }
     ~BookFile() {
         table_->CloseTable(cursor_);
@@ -79,14 +79,10 @@ public:
         cursor_.BatchUpdate = false;
     }
     int64_t Walk() {
-        TVDBNavigationInfo info;
-        info.RecordBuffer = cursor_.CurrentRecord.data();
-        info.IsBOF = true;
-        info.GetRecordMode = grmNext;
+        cursor_.IsBOF = true;
+        cursor_.IsEOF = false;
         int64_t rows = 0;
-        for (table_->GetRecordBuffer(cursor_, info); info.GetRecordResult == grrOK;
-             table_->GetRecordBuffer(cursor_, info))
-            ++rows;
+        while (table_->GetRecordBuffer(cursor_, grmNext) == grrOK) ++rows;
         return rows;
     }
 

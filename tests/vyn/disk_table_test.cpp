@@ -65,26 +65,27 @@ public:
         database_ = std::make_unique<TVDBDiskDatabaseData>(path_, clock_, random_);
         session_.ReadOnly = readOnly;
         database_->ConnectSession(session_);
-        cursor_ = TVDBCursor{};
-        cursor_.Session = &session_;
-        cursor_.TableName = "book";
-        table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
+        cursor_ = std::make_unique<TVDBCursor>();
+        cursor_->Session = &session_;
+        cursor_->TableName = "book";
+        table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(*cursor_));
         return *table_;
     }
     void CreateBook() {
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
         DescribeBook(fields, indexes);
-        table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
+        table_->CreateTable(*cursor_, fields, indexes, TVDBConstraintDefs{});
     }
     void Open() {
-        table_->OpenTable(cursor_);
-        cursor_.IndexId = table_->IndexManager()->IndexDefs().GetIndexDefByName("idx_pkey")->ObjectId;
+        cursor_->IndexName = "idx_pkey";
+        table_->OpenTable(*cursor_);
+        ASSERT_NE(cursor_->IndexId, -1);
     }
     void Close() {
         if (!database_) return;
         if (table_) {
-            if (table_->HasCursors()) table_->CloseTable(cursor_);
+            if (table_->HasCursors()) table_->CloseTable(*cursor_);
             database_->FreeIfNoCursorsConnected(*table_);
             table_ = nullptr;
         }
@@ -106,22 +107,22 @@ public:
         return row;
     }
     TVDBPageItemID Insert(const BookRow& row) {
-        SetRow(cursor_.CurrentRecord, row);
-        EXPECT_TRUE(table_->InsertRecord(cursor_));
-        model_[cursor_.RecordId] = row;
-        return cursor_.RecordId;
+        SetRow(cursor_->CurrentRecord, row);
+        EXPECT_TRUE(table_->InsertRecord(*cursor_));
+        model_[cursor_->RecordId] = row;
+        return cursor_->RecordId;
     }
     void Update(const TVDBPageItemID& id, const BookRow& row) {
-        SetRow(cursor_.OldRecordBuffer, model_.at(id));
-        SetRow(cursor_.CurrentRecord, row);
-        cursor_.RecordId = id;
-        ASSERT_TRUE(table_->UpdateRecord(cursor_));
+        SetRow(cursor_->OldRecordBuffer, model_.at(id));
+        SetRow(cursor_->CurrentRecord, row);
+        cursor_->RecordId = id;
+        ASSERT_TRUE(table_->UpdateRecord(*cursor_));
         model_[id] = row;
     }
     void Delete(const TVDBPageItemID& id) {
-        SetRow(cursor_.CurrentRecord, model_.at(id));
-        cursor_.RecordId = id;
-        ASSERT_TRUE(table_->DeleteRecord(cursor_));
+        SetRow(cursor_->CurrentRecord, model_.at(id));
+        cursor_->RecordId = id;
+        ASSERT_TRUE(table_->DeleteRecord(*cursor_));
         model_.erase(id);
     }
 
@@ -133,25 +134,25 @@ public:
                          [&](const auto& a, const auto& b) { return model_.at(a).key < model_.at(b).key; });
         return ids;
     }
-    // Every row through the index, checking each against the model.
+    // Every row in the cursor's order, checking each against the model.
     std::vector<TVDBPageItemID> Walk(bool forward = true) {
         std::vector<TVDBPageItemID> seen;
-        TVDBNavigationInfo info;
-        info.RecordBuffer = cursor_.CurrentRecord.data();
-        (forward ? info.IsBOF : info.IsEOF) = true;
-        info.GetRecordMode = forward ? grmNext : grmPrior;
-        for (table_->GetRecordBuffer(cursor_, info); info.GetRecordResult == grrOK;
-             table_->GetRecordBuffer(cursor_, info)) {
-            const BookRow row = GetRow(cursor_.CurrentRecord);
-            const auto found = model_.find(info.RecordId);
+        TVDBCursor& cursor = *cursor_;
+        cursor.IsBOF = forward;
+        cursor.IsEOF = !forward;
+        while (table_->GetRecordBuffer(cursor, forward ? grmNext : grmPrior) == grrOK) {
+            const BookRow row = GetRow(cursor.CurrentRecord);
+            const auto found = model_.find(cursor.RecordId);
             if (found == model_.end()) {
                 ADD_FAILURE() << "a row the model does not hold";
                 break;
             }
             EXPECT_EQ(row.key, found->second.key);
             EXPECT_EQ(row.score, found->second.score);
-            seen.push_back(info.RecordId);
+            seen.push_back(cursor.RecordId);
         }
+        // Stepping off an index's end marks the cursor; the page order answers without marking it.
+        if (cursor.IndexId != -1) EXPECT_EQ(forward ? cursor.IsEOF : cursor.IsBOF, !model_.empty());
         if (!forward) std::reverse(seen.begin(), seen.end());
         return seen;
     }
@@ -159,12 +160,12 @@ public:
     int CheckTrees() {
         table_->RecordManager()->PageIndex().CheckIntegrity(0);
         table_->RecordManager()->ValidateRecordPageIndex(0);
-        return table_->IndexManager()->OpenIndex(cursor_.IndexId).CheckIntegrity(0);
+        return table_->IndexManager()->OpenIndex(cursor_->IndexId).CheckIntegrity(0);
     }
 
     TVDBDiskTableData& Table() { return *table_; }
     TVDBDiskDatabaseData& Database() { return *database_; }
-    TVDBCursor& Cursor() { return cursor_; }
+    TVDBCursor& Cursor() { return *cursor_; }
     TVDBBaseSession& Session() { return session_; }
     std::map<TVDBPageItemID, BookRow, bool (*)(const TVDBPageItemID&, const TVDBPageItemID&)> model_{IdBefore};
 
@@ -174,7 +175,7 @@ private:
     platform::RandomSource random_{11};
     std::unique_ptr<TVDBDiskDatabaseData> database_;
     TVDBBaseSession session_;
-    TVDBCursor cursor_;
+    std::unique_ptr<TVDBCursor> cursor_;
     TVDBDiskTableData* table_ = nullptr;
 };
 
@@ -287,6 +288,37 @@ TEST_F(DiskTableTest, DeletingMovesTheCursorToItsNeighbour) {
     EXPECT_EQ(db.Table().GetBitmapRecordCount(0), 1);
 }
 
+TEST_F(DiskTableTest, RecordNumbersAndTheEmptyTable) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    TVDBCursor& cursor = db.Cursor();
+    for (TVDBGetRecordMode mode : {grmNext, grmPrior, grmCurrent})
+        EXPECT_EQ(db.Table().GetRecordBuffer(cursor, mode), grrEOF) << int(mode);
+    EXPECT_EQ(db.Table().GetRecordCount(cursor), 0);
+    db.Table().SetRecNo(cursor, 1);
+    EXPECT_TRUE(cursor.IsBOF);
+    const auto c = db.Insert({"c", 3}), a = db.Insert({"a", 1}), b = db.Insert({"b", 2});
+    cursor.IsBOF = true;
+    EXPECT_EQ(db.Table().GetRecNo(cursor), -1);
+    for (const auto& [index, order] :
+         std::vector<std::pair<std::string, std::vector<TVDBPageItemID>>>{{"idx_pkey", {a, b, c}}, {"", {c, a, b}}}) {
+        cursor.SetIndexName(index);
+        for (const auto& [asked, at] :
+             std::vector<std::pair<int64_t, size_t>>{{1, 0}, {2, 1}, {3, 2}, {9, 2}, {0, 0}}) {
+            db.Table().SetRecNo(cursor, asked);
+            EXPECT_EQ(cursor.RecordId, order[at]) << index << " " << asked;
+            EXPECT_EQ(db.Table().GetRecNo(cursor), static_cast<int64_t>(at) + 1) << index << " " << asked;
+        }
+    }
+    // The current record reloaded by id.
+    cursor.SetIndexName("idx_pkey");
+    db.Table().SetRecNo(cursor, 2);
+    EXPECT_EQ(db.Table().GetRecordBuffer(cursor, grmCurrent), grrOK);
+    EXPECT_EQ(db.GetRow(cursor.CurrentRecord).key, "b");
+}
+
 TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {
     BookDatabase db(path_, 4096);
     db.Connect();
@@ -354,19 +386,9 @@ TEST_F(DiskTableTest, AFailedAddIsUndoneWhole) {
     EXPECT_EQ(records.StateCounter, state);
     db.Table().IndexManager()->CloseIndex(def.ObjectId);
     def.RootPageNo = root;
-    TVDBCursor pageOrder = db.Cursor();
-    pageOrder.IndexId = -1;
-    TVDBNavigationInfo info;
-    info.RecordBuffer = pageOrder.CurrentRecord.data();
-    info.IsBOF = true;
-    info.GetRecordMode = grmNext;
-    int rows = 0;
-    for (db.Table().GetRecordBuffer(pageOrder, info); info.GetRecordResult == grrOK;
-         db.Table().GetRecordBuffer(pageOrder, info)) {
-        EXPECT_EQ(db.GetRow(pageOrder.CurrentRecord).key, "kept");
-        ++rows;
-    }
-    EXPECT_EQ(rows, 1);
+    db.Cursor().IndexId = -1;
+    EXPECT_EQ(db.Walk(), db.Expected());  // the page order holds only the kept row
+    db.Cursor().SetIndexName("idx_pkey");
     EXPECT_EQ(db.Walk(), db.Expected());
     db.Close();
     db.Connect(true);

@@ -71,10 +71,8 @@ public:
         table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
     }
     void Open() {
+        cursor_.IndexName = "idx_pkey";
         table_->OpenTable(cursor_);
-        TVDBIndexDef* index = table_->IndexManager()->IndexDefs().GetIndexDefByName("idx_pkey");
-        if (!index) throw EVDBException(20018, "Index not found");
-        cursor_.IndexId = index->ObjectId;
     }
     void Insert(const std::string& key, int32_t score) {
         const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
@@ -86,18 +84,14 @@ public:
     // Answers the number of rows walked.
     int Walk(int32_t indexId, bool forward) {
         cursor_.IndexId = indexId;
-        TVDBNavigationInfo info;
-        info.RecordBuffer = cursor_.CurrentRecord.data();
-        (forward ? info.IsBOF : info.IsEOF) = true;
-        info.GetRecordMode = forward ? grmNext : grmPrior;
+        cursor_.IsBOF = forward;
+        cursor_.IsEOF = !forward;
         int rows = 0;
-        for (table_->GetRecordBuffer(cursor_, info); info.GetRecordResult == grrOK;
-             table_->GetRecordBuffer(cursor_, info)) {
+        while (table_->GetRecordBuffer(cursor_, forward ? grmNext : grmPrior) == grrOK) {
             if (++rows > 4 * kRows) {
                 ADD_FAILURE() << "a walk that does not end";
                 break;
             }
-            cursor_.RecordId = info.RecordId;
         }
         return rows;
     }

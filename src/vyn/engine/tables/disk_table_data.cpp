@@ -331,7 +331,7 @@ void TVDBDiskTableData::RenameTable(const std::string& newName, TVDBCursor& curs
 void TVDBDiskTableData::Rollback(int32_t session) {
     Guard guard(Lock());
     // The tree a cached position points into may have been part of what was rolled back.
-    positionCache_ = {};
+    for (TVDBCursor* cursor : cursors_) cursor->IndexPositionCache = {};
     if (mostUpdatedFile_ && recordManager_) LoadMostUpdated(session);
 }
 
@@ -343,11 +343,6 @@ bool TVDBDiskTableData::LockRecord(int32_t, const TVDBPageItemID&, int, int) { r
 bool TVDBDiskTableData::UnlockRecord(int32_t, const TVDBPageItemID&) { return true; }
 
 // ---- records ----
-
-void TVDBDiskTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBNavigationInfo& info) {
-    RequireRecordManager(20135);
-    TVDBTableData::GetRecordBuffer(cursor, info);
-}
 
 bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
     Guard guard(Lock());
@@ -414,7 +409,8 @@ bool TVDBDiskTableData::FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighb
         info.RecordId = cursor.RecordId;
         info.RecordBuffer = scratch.data();
         info.GetRecordMode = mode;
-        TVDBTableData::GetRecordBuffer(cursor, info);
+        InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, recordManager_->StateCounter,
+                                &cursor.IndexPositionCache);
         if (info.GetRecordResult == grrOK) {
             neighbour = info.RecordId;
             return true;
@@ -460,31 +456,14 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
     return true;
 }
 
-void TVDBDiskTableData::SetRecNo(TVDBCursor& cursor, int64_t recNo) {
-    RequireRecordManager(20216);
-    const int32_t session = cursor.SessionId();
-    // A number below 1 names no record: it selects the first.
-    recNo = std::max<int64_t>(recNo, 1);
-    TVDBPageItemID id;
-    if (cursor.IndexId == -1)
-        recordManager_->SetRecNo(session, id, recNo);
-    else
-        id = indexManager_->OpenIndex(cursor.IndexId).GetRecordIDByRecNo(session, recNo);
-    TVDBNavigationInfo info;
-    info.RecordId = id;
-    info.RecordBuffer = cursor.CurrentRecord.data();
-    info.GetRecordMode = grmCurrent;
-    recordManager_->GetRecordBuffer(session, info);
-    if (info.GetRecordResult != grrOK) throw EVDBException(20216, "Record not found");
-    cursor.RecordId = id;
-    cursor.IsBOF = cursor.IsEOF = false;
+void TVDBDiskTableData::InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) {
+    RequireRecordManager(20219);
+    recordManager_->SetRecNo(cursor.SessionId(), cursor.RecordId, recNo);
 }
 
-int64_t TVDBDiskTableData::GetRecNo(TVDBCursor& cursor) {
-    RequireRecordManager(20217);
-    if (cursor.IndexId == -1) return recordManager_->GetRecNo(cursor.SessionId(), cursor.RecordId);
-    return indexManager_->OpenIndex(cursor.IndexId)
-        .GetRecNoByRecordID(cursor.SessionId(), cursor.RecordId, cursor.CurrentRecord.data());
+int64_t TVDBDiskTableData::InternalGetRecNo(TVDBCursor& cursor) {
+    RequireRecordManager(20220);
+    return recordManager_->GetRecNo(cursor.SessionId(), cursor.RecordId);
 }
 
 int64_t TVDBDiskTableData::InternalGetRecordCount(TVDBCursor&) {

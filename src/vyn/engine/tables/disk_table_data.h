@@ -47,7 +47,6 @@ public:
     bool LockRecord(int32_t session, const TVDBPageItemID& id, int tries, int pauseMs);
     bool UnlockRecord(int32_t session, const TVDBPageItemID& id);
 
-    void GetRecordBuffer(TVDBCursor& cursor, TVDBNavigationInfo& info) override;
     // The record is written, then its index entries; a failure undoes the whole add and raises.
     bool InsertRecord(TVDBCursor& cursor) override;
     // The cursor's OldRecordBuffer holds the record as it was.
@@ -55,9 +54,9 @@ public:
     // Afterwards the cursor stands on the next record (in its order), else the prior one, else
     // at its beginning.
     bool DeleteRecord(TVDBCursor& cursor) override;
-    void SetRecNo(TVDBCursor& cursor, int64_t recNo);
-    int64_t GetRecNo(TVDBCursor& cursor);
     int64_t InternalGetRecordCount(TVDBCursor& cursor) override;
+    void InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) override;
+    int64_t InternalGetRecNo(TVDBCursor& cursor) override;
     int64_t LastAutoincValue(int32_t fieldNo, TVDBBaseSession& session);
 
     int64_t GetBitmapRecordCount(int32_t session);

@@ -1,5 +1,7 @@
 #include "vyn/engine/tables/table_data.h"
 
+#include <algorithm>
+
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/page_cache.h"
 #include "vyn/engine/tables/cursor.h"
@@ -20,7 +22,6 @@ void TVDBTableData::FreeManagers() {
     recordManager_.reset();
     fieldManager_.reset();
     constraintDefs_.Clear();
-    positionCache_ = {};
 }
 
 void TVDBTableData::CreateFieldManager(const TVDBFieldDefs& defs) {
@@ -61,9 +62,23 @@ int32_t TVDBTableData::GetRecordBufferSize() const {
 }
 
 void TVDBTableData::InitCursor(TVDBCursor& cursor) const {
-    const size_t size = static_cast<size_t>(GetRecordBufferSize());
-    cursor.CurrentRecord.assign(size, 0);
-    cursor.OldRecordBuffer.assign(size, 0);
+    cursor.RecordDataSize = GetRecordBufferSize();
+    const TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    cursor.FirstFieldOffset = fields.GetDef(0).MemoryOffset;
+    cursor.TableFieldDefs.Clear();
+    cursor.TableFieldDefs.Assign(fields);
+    cursor.TableFieldDefs.RecalcFieldOffsets();
+    cursor.CursorFieldDefs.Clear();
+    cursor.CursorFieldDefs.Assign(fields);
+    for (int32_t i = 0; i < cursor.CursorFieldDefs.GetCount(); ++i) cursor.CursorFieldDefs.GetDef(i).TableFieldNo = i;
+    cursor.IndexDefs.Clear();
+    if (indexManager_) cursor.IndexDefs.Assign(indexManager_->IndexDefs());
+    cursor.SetIndexName(cursor.IndexName);
+    cursor.CurrentRecord.assign(static_cast<size_t>(cursor.RecordDataSize), 0);
+    cursor.OldRecordBuffer.assign(static_cast<size_t>(cursor.RecordDataSize), 0);
+    cursor.IsBOF = true;
+    cursor.IsEOF = false;
+    cursor.IndexPositionCache = {};
 }
 
 void TVDBTableData::ApplyChanges(int32_t session, bool inTransaction) {
@@ -107,12 +122,69 @@ void TVDBTableData::RenameTable(const std::string& newName, TVDBCursor&) {
     tableName_ = newName;
 }
 
-void TVDBTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBNavigationInfo& info) {
-    if (cursor.IndexId == -1)
-        recordManager_->GetRecordBuffer(cursor.SessionId(), info);
+void TVDBTableData::InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId,
+                                            int32_t changeCounter, TVDBIndexPositionCache* cache) {
+    if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");
+    if (!indexManager_) throw EVDBException(10380, "Nil pointer occured");
+    if (!info.RecordBuffer) throw EVDBException(10016, "Nil pointer occured");
+    if (indexId == -1 || info.GetRecordMode == grmCurrent)
+        recordManager_->GetRecordBuffer(session, info);
     else
-        indexManager_->GetRecordBuffer(cursor.SessionId(), cursor.IndexId, info, &positionCache_,
-                                       recordManager_->StateCounter);
+        indexManager_->GetRecordBuffer(session, indexId, info, cache, changeCounter);
+}
+
+TVDBGetRecordResult TVDBTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode) {
+    Guard guard(Lock());
+    if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");
+    if (recordManager_->RecordCount == 0) return grrEOF;
+    TVDBNavigationInfo info;
+    info.GetRecordMode = mode;
+    info.RecordId = cursor.RecordId;
+    info.RecordBuffer = cursor.CurrentRecord.data();
+    info.IsBOF = cursor.IsBOF;
+    info.IsEOF = cursor.IsEOF;
+    if (cursor.CurrentRecord.empty()) info.RecordBuffer = nullptr;
+    InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, recordManager_->StateCounter,
+                            &cursor.IndexPositionCache);
+    if (info.GetRecordResult != grrError) {
+        cursor.RecordId = info.RecordId;
+        cursor.IsBOF = info.IsBOF;
+        cursor.IsEOF = info.IsEOF;
+    }
+    return info.GetRecordResult;
+}
+
+int64_t TVDBTableData::GetRecordCount(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    return InternalGetRecordCount(cursor);
+}
+
+void TVDBTableData::SetRecNo(TVDBCursor& cursor, int64_t recNo) {
+    Guard guard(Lock());
+    const int64_t count = InternalGetRecordCount(cursor);
+    if (count == 0) return;
+    recNo = std::clamp<int64_t>(recNo, 1, count);
+    if (cursor.IndexId != -1) {
+        cursor.RecordId = indexManager_->OpenIndex(cursor.IndexId).GetRecordIDByRecNo(cursor.SessionId(), recNo);
+    } else {
+        InternalSetRecNo(cursor, recNo);
+    }
+    cursor.IsBOF = cursor.IsEOF = false;
+}
+
+int64_t TVDBTableData::GetRecNo(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    if (cursor.IsBOF || cursor.IsEOF || InternalGetRecordCount(cursor) == 0) return -1;
+    if (cursor.IndexId == -1) return InternalGetRecNo(cursor);
+    std::vector<uint8_t> scratch(static_cast<size_t>(GetRecordBufferSize()));
+    TVDBNavigationInfo info;
+    info.RecordId = cursor.RecordId;
+    info.RecordBuffer = scratch.data();
+    info.GetRecordMode = grmCurrent;
+    recordManager_->GetRecordBuffer(cursor.SessionId(), info);
+    if (info.GetRecordResult != grrOK) return -1;
+    return indexManager_->OpenIndex(cursor.IndexId)
+        .GetRecNoByRecordID(cursor.SessionId(), cursor.RecordId, scratch.data());
 }
 
 }  // namespace vyn

@@ -37,7 +37,8 @@ public:
     virtual void CreateConstraintManager(const TVDBConstraintDefs& defs);
     // Raises 10131 for a table without fields.
     int32_t GetRecordBufferSize() const;
-    // Sizes the cursor's record buffers for this table.
+    // Gives the cursor its record sizes, its copies of the field and index definitions and its
+    // record buffers.
     void InitCursor(TVDBCursor& cursor) const;
 
     virtual void ApplyChanges(int32_t session, bool inTransaction);
@@ -51,12 +52,27 @@ public:
     virtual void RenameTable(const std::string& newName, TVDBCursor& cursor);
     virtual void Rollback(int32_t session) {}
 
-    // The next, previous, first or last record of the cursor's index, or in page order without one.
-    virtual void GetRecordBuffer(TVDBCursor& cursor, TVDBNavigationInfo& info);
+    // Moves the cursor to the next or previous record (from BOF: the first; from EOF: the last)
+    // of its index, or of the page order without one, or reloads its current record; the cursor
+    // takes the new position unless the answer is an error.
+    TVDBGetRecordResult GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode);
+    // By id (grmCurrent or no index: the record manager) or by stepping through the index. Raises
+    // 10015 without a record manager, 10380 without an index manager, 10016 without a buffer.
+    void InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId, int32_t changeCounter,
+                                 TVDBIndexPositionCache* cache);
+    int64_t GetRecordCount(TVDBCursor& cursor);
+    // Numbers run from 1 in the cursor's order; a number past the count selects the last record
+    // and one below 1 the first. Without records nothing changes.
+    void SetRecNo(TVDBCursor& cursor, int64_t recNo);
+    // -1 at BOF or EOF, without records, or when the current record is gone.
+    int64_t GetRecNo(TVDBCursor& cursor);
     virtual bool InsertRecord(TVDBCursor& cursor) = 0;
     virtual bool UpdateRecord(TVDBCursor& cursor) = 0;
     virtual bool DeleteRecord(TVDBCursor& cursor) = 0;
     virtual int64_t InternalGetRecordCount(TVDBCursor& cursor) = 0;
+    // The record number n (from 1, at most the count) of the page order becomes the cursor's.
+    virtual void InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) = 0;
+    virtual int64_t InternalGetRecNo(TVDBCursor& cursor) = 0;
 
     std::recursive_mutex& Lock() const;
     const std::string& TableName() const { return tableName_; }
@@ -82,8 +98,6 @@ protected:
     std::unique_ptr<TVDBDiskRecordManager> recordManager_;
     TVDBConstraintDefs constraintDefs_;
     std::vector<TVDBCursor*> cursors_;
-    // Where the last index step of the table ended, for the next step of the same cursor.
-    TVDBIndexPositionCache positionCache_;
 };
 
 }  // namespace vyn
