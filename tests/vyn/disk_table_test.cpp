@@ -18,6 +18,7 @@
 #include "vyn/engine/internal_file.h"
 #include "vyn/engine/tables/cursor.h"
 #include "vyn/engine/tables/disk_database_data.h"
+#include "vyn/engine/tables/record_bitmap.h"
 
 namespace vyn {
 namespace {
@@ -317,6 +318,69 @@ TEST_F(DiskTableTest, RecordNumbersAndTheEmptyTable) {
     db.Table().SetRecNo(cursor, 2);
     EXPECT_EQ(db.Table().GetRecordBuffer(cursor, grmCurrent), grrOK);
     EXPECT_EQ(db.GetRow(cursor.CurrentRecord).key, "b");
+}
+
+TEST_F(DiskTableTest, RecordBitmapsNumberTheVisibleRecords) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    TVDBDiskTableData& table = db.Table();
+    EXPECT_EQ(table.GetBitmapRecordCount(0), 1);
+    TVDBRecordBitmap bitmap(table);
+    table.InitRecordBitmap(bitmap, -1);
+    bitmap.SetSize(10);
+    const auto id = [&](int64_t bit) { return table.GetRecordIDByBitmapRecNo(bit); };
+    bitmap.ShowRecord(id(2));
+    bitmap.ShowRecord(id(5));
+    EXPECT_EQ(bitmap.GetRecordCount(), 2);
+    EXPECT_EQ(bitmap.GetRecNoByRecordID(id(5)), 2);
+    EXPECT_EQ(bitmap.GetRecNoByRecordID(id(12)), -1);
+    EXPECT_EQ(bitmap.GetRecordIDByRecNo(2), id(5));
+    EXPECT_TRUE(bitmap.IsRecordVisible(id(2)));
+    EXPECT_FALSE(bitmap.IsRecordVisible(id(3)));
+    EXPECT_FALSE(bitmap.IsRecordVisible(id(40)));
+    TVDBPageItemID found;
+    ASSERT_TRUE(bitmap.FindRecord(true, true, found, {}));
+    EXPECT_EQ(found, id(2));
+    ASSERT_TRUE(bitmap.FindRecord(true, false, found, id(2)));
+    EXPECT_EQ(found, id(5));
+    EXPECT_FALSE(bitmap.FindRecord(true, false, found, id(5)));
+    ASSERT_TRUE(bitmap.FindRecord(false, true, found, {}));
+    EXPECT_EQ(found, id(5));
+    ASSERT_TRUE(bitmap.FindRecord(false, false, found, id(40)));
+    EXPECT_EQ(found, id(5));
+    bitmap.HideRecord(id(2));
+    EXPECT_EQ(bitmap.GetRecordCount(), 1);
+    EXPECT_FALSE(bitmap.GetOutdated());
+    db.Insert({"a", 1});
+    EXPECT_TRUE(bitmap.GetOutdated());
+
+    // In index order: DISTINCT over "pkey" keeps the first of the equal keys.
+    const auto a2 = db.Insert({"a", 2}), b = db.Insert({"b", 3});
+    TVDBBTreeRecordIndex& index = table.IndexManager()->OpenIndex(db.Cursor().IndexId);
+    TVDBRecordBitmap ordered(table);
+    table.InitRecordBitmap(ordered, db.Cursor().IndexId);
+    TVDBKeyPath path;
+    for (bool more = index.GetFirstPosition(0, path); more; more = index.GetNextPosition(0, path))
+        ordered.ShowRecord(index, path);
+    EXPECT_EQ(ordered.GetRecordCount(), 3);
+    index.ApplyDistinctToRecordBitmap(0, &ordered, 1);
+    EXPECT_EQ(ordered.GetRecordCount(), 2);
+    std::vector<TVDBPageItemID> visible;
+    for (bool more = index.GetFirstPosition(0, path); more; more = index.GetNextPosition(0, path))
+        if (ordered.IsRecordVisible(index, path)) visible.push_back(index.GetRecordID(0, path));
+    EXPECT_EQ(visible, (std::vector<TVDBPageItemID>{db.Expected()[0], b}));
+    EXPECT_NE(visible[0], a2);
+    TVDBKeyPath second;
+    ordered.GetIndexPosByRecNo(index, second, 2);
+    TVDBPageItemID named;
+    index.GetRecordIDByIndexPosition(0, second, named);
+    EXPECT_EQ(named, b);
+    ordered.ShowRecord(a2);  // by id on a bitmap in index order: it empties
+    EXPECT_EQ(ordered.GetSize(), 0);
+    ExpectErrors({{"no bitmap", [&] { index.ApplyDistinctToRecordBitmap(0, nullptr, 1); }, 20076,
+                   "Pointer is nil - Native error: 20076"}});
 }
 
 TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {

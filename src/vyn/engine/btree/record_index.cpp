@@ -10,6 +10,7 @@
 #include "vyn/engine/page_cache.h"
 #include "vyn/engine/records/base_session.h"
 #include "vyn/engine/records/field_manager.h"
+#include "vyn/engine/tables/record_bitmap.h"
 
 namespace vyn {
 namespace {
@@ -351,6 +352,29 @@ int TVDBBTreeRecordIndex::CompareRecordBuffersByIndex(const uint8_t* a, const ui
     keyRef_.MakeFullKeyFromRecordBuffer(a, keyA.data());
     keyRef_.MakeFullKeyFromRecordBuffer(b, keyB.data());
     return keyRef_.CompareFullKeys(keyA.data(), keyB.data());
+}
+
+void TVDBBTreeRecordIndex::ApplyDistinctToRecordBitmap(int session, TVDBRecordBitmap* bitmap, int32_t fieldCount) {
+    if (!bitmap) throw EVDBException(20076, "Pointer is nil");
+    CompareScope scope(keyRef_);
+    keyRef_.ComparePartCount = std::min(fieldCount, keyRef_.GetPartCount());
+    std::vector<uint8_t> key(static_cast<size_t>(keyRef_.ShortKeySize)), kept(key.size());
+    uint8_t ref[6], keptRef[6];
+    bool haveKept = false;
+    TVDBKeyPath path;
+    TVDBLeafWalkGuard guard(pages_);
+    for (bool more = GetFirstPosition(session, path); more; more = GetNextPosition(session, path)) {
+        guard.Step(path);
+        if (!bitmap->IsRecordVisible(*this, path)) continue;
+        tree_.ReadEntry(session, path, key.data(), ref);
+        if (haveKept && keyRef_.CompareShortKeys(key.data(), kept.data(), true, nullptr, ref, keptRef) == 0) {
+            bitmap->HideRecord(*this, path);
+            continue;
+        }
+        kept = key;
+        std::memcpy(keptRef, ref, 6);
+        haveKept = true;
+    }
 }
 
 int TVDBBTreeRecordIndex::CompareConditions(const TVDBScanSearchCondition& a, const TVDBScanSearchCondition&) {

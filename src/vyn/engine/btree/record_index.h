@@ -13,6 +13,7 @@
 namespace vyn {
 
 class TVDBIndexDef;
+class TVDBRecordBitmap;
 
 // Where the last fetch of one index left off, reused while the table is unchanged.
 struct TVDBIndexPositionCache {
@@ -70,6 +71,9 @@ public:
                     const TVDBScanSearchCondition* endCondition, const uint8_t* record, TVDBPageItemID& id,
                     TVDBBTreeSearchInfo* searchInfo);
     int CompareRecordBuffersByIndex(const uint8_t* a, const uint8_t* b, int32_t fieldCount);
+    // Of each run of visible records equal on the first fieldCount columns, only the first in
+    // index order stays visible. Raises 20076 without a bitmap.
+    void ApplyDistinctToRecordBitmap(int session, TVDBRecordBitmap* bitmap, int32_t fieldCount);
     static int CompareConditions(const TVDBScanSearchCondition& a, const TVDBScanSearchCondition& b);
     int64_t GetApproxRangeRecordCount(int session, int64_t recordCount, const TVDBScanSearchCondition& a,
                                       const TVDBScanSearchCondition& b);

@@ -59,9 +59,9 @@ public:
     int64_t InternalGetRecNo(TVDBCursor& cursor) override;
     int64_t LastAutoincValue(int32_t fieldNo, TVDBBaseSession& session);
 
-    int64_t GetBitmapRecordCount(int32_t session);
-    int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const;
-    TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const;
+    int64_t GetBitmapRecordCount(int32_t session) override;
+    int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const override;
+    TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const override;
 
     int32_t TableId = -1;
 

@@ -154,6 +154,12 @@ TVDBGetRecordResult TVDBTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBGetRe
     return info.GetRecordResult;
 }
 
+void TVDBTableData::InitRecordBitmap(TVDBRecordBitmap& bitmap, int32_t indexId) const {
+    bitmap.Clear();
+    bitmap.ChangeCounter = ChangeCounter();
+    bitmap.IndexOrdered = indexId != -1;
+}
+
 int64_t TVDBTableData::GetRecordCount(TVDBCursor& cursor) {
     Guard guard(Lock());
     return InternalGetRecordCount(cursor);

@@ -14,6 +14,7 @@
 #include "vyn/engine/records/disk_record_manager.h"
 #include "vyn/engine/records/field_manager.h"
 #include "vyn/engine/tables/index_manager.h"
+#include "vyn/engine/tables/record_bitmap.h"
 
 namespace vyn {
 
@@ -66,6 +67,15 @@ public:
     void SetRecNo(TVDBCursor& cursor, int64_t recNo);
     // -1 at BOF or EOF, without records, or when the current record is gone.
     int64_t GetRecNo(TVDBCursor& cursor);
+    // The table's bitmap record numbers: one per record id, the bitmap's size covering them all.
+    virtual int64_t GetBitmapRecordCount(int32_t session) = 0;
+    virtual int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const = 0;
+    virtual TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const = 0;
+    // Empties the bitmap and stamps it with the change counter; with an index its bits follow
+    // that index's positions.
+    void InitRecordBitmap(TVDBRecordBitmap& bitmap, int32_t indexId) const;
+    // Advanced by every insert, update and delete.
+    int32_t ChangeCounter() const { return recordManager_ ? recordManager_->StateCounter : 0; }
     virtual bool InsertRecord(TVDBCursor& cursor) = 0;
     virtual bool UpdateRecord(TVDBCursor& cursor) = 0;
     virtual bool DeleteRecord(TVDBCursor& cursor) = 0;
