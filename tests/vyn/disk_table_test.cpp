@@ -14,6 +14,7 @@
 #include "engine_error_matchers.h"
 #include "platform/random_source.h"
 #include "storage_test_support.h"
+#include "vyn/engine/containers.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/internal_file.h"
 #include "vyn/engine/tables/cursor.h"
@@ -77,6 +78,12 @@ public:
         TVDBIndexDefs indexes;
         DescribeBook(fields, indexes);
         table_->CreateTable(*cursor_, fields, indexes, TVDBConstraintDefs{});
+    }
+    void CreateBookWith(const TVDBIndexDefs& indexes, const TVDBConstraintDefs& constraints) {
+        TVDBFieldDefs fields;
+        TVDBIndexDefs ignored;
+        DescribeBook(fields, ignored);
+        table_->CreateTable(*cursor_, fields, indexes, constraints);
     }
     void Open() {
         cursor_->IndexName = "idx_pkey";
@@ -381,6 +388,100 @@ TEST_F(DiskTableTest, RecordBitmapsNumberTheVisibleRecords) {
     EXPECT_EQ(ordered.GetSize(), 0);
     ExpectErrors({{"no bitmap", [&] { index.ApplyDistinctToRecordBitmap(0, nullptr, 1); }, 20076,
                    "Pointer is nil - Native error: 20076"}});
+}
+
+TEST_F(DiskTableTest, ConstraintsAreNamedLinkedAndChecked) {
+    BookDatabase db(path_, 4096);
+    db.Connect();
+    TVDBIndexDefs indexes;
+    TVDBIndexDef& primary = indexes.AddCreated();
+    primary.SetName("idx_pkey");
+    primary.Primary = kTrueByte;
+    primary.Columns = {TVDBIndexColumn{"pkey"}};
+    TVDBConstraintDefs constraints;
+    TVDBConstraintDefPrimary& pk = constraints.AddPK();
+    pk.SetName("PK_book");
+    pk.Target.Name = "idx_pkey";
+    pk.KeyColumns = {{"pkey", -1}};
+    constraints.AddNotNull().SetNames("move", "", "");
+    constraints.AddNotNull().SetNames("move", "", "");
+    TVDBConstraintDefCheck& check = constraints.AddCheck();
+    check.SetName("score_at_most_100");
+    check.SetNames("score", "", "");
+    const int32_t hundred = 100;
+    check.CheckMaxValue.SetData(&hundred, 4, bftSignedInt32, true);
+    db.CreateBookWith(indexes, constraints);
+    db.Open();
+
+    TVDBBaseConstraintManager& manager = *db.Table().ConstraintManager();
+    const TVDBConstraintDefs& stored = manager.ConstraintDefs();
+    ASSERT_EQ(stored.GetCount(), 4);
+    EXPECT_EQ(stored.GetDef(1).Name(), "$C_NotNull$book$move");
+    EXPECT_EQ(stored.GetDef(2).Name().rfind("$C_NotNull$book$move", 0), 0u);
+    EXPECT_NE(stored.GetDef(2).Name(), stored.GetDef(1).Name());
+    const TVDBFieldDefs& fields = db.Table().FieldManager()->FieldDefs();
+    EXPECT_EQ(stored.GetDef(1).Target.Id, fields.GetFieldDefByName("move")->ObjectId);
+    EXPECT_EQ(static_cast<const TVDBConstraintDefUnique&>(stored.GetDef(0)).KeyColumns[0].FieldId,
+              fields.GetFieldDefByName("pkey")->ObjectId);
+
+    db.Insert({"a", 1});
+    std::vector<uint8_t> record(static_cast<size_t>(db.Table().GetRecordBufferSize()));
+    struct Case {
+        const char* name;
+        BookRow row;
+        int nullField;  // -1: none
+        bool inserting;
+        int32_t code;  // 0: accepted
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"new key", {"b", 5}, -1, true, 0, ""},
+        {"null key",
+         {"", 5},
+         0,
+         true,
+         30330,
+         "Constraint 'PK_book' violated. Value in field 'pkey' cannot be null - Native error: 30330"},
+        {"duplicate key",
+         {"a", 5},
+         -1,
+         true,
+         30319,
+         "Primary Key constraint 'PK_book' violated. Duplicate found. - Native error: 30319"},
+        {"an update keeping its key", {"a", 7}, -1, false, 0, ""},
+        {"null move",
+         {"c", 5},
+         1,
+         true,
+         30026,
+         "Constraint '$C_NotNull$book$move' violated. Value in field 'move' cannot be null - Native error: 30026"},
+        {"score at the maximum", {"c", 100}, -1, true, 0, ""},
+        {"null score", {"c", 0}, 2, true, 0, ""},
+        {"score above the maximum",
+         {"c", 101},
+         -1,
+         true,
+         30030,
+         "Constraint 'score_at_most_100' violated. Value in field 'score' cannot be greater than '100' - Native "
+         "error: 30030"},
+    };
+    std::vector<uint8_t> old(record.size());
+    db.SetRow(old, {"a", 1});
+    for (const Case& c : cases) {
+        db.SetRow(record, c.row);
+        if (c.nullField >= 0) Vdbtypes::SetNullFlag(true, c.nullField, record.data());
+        if (c.code == 0) {
+            EXPECT_TRUE(manager.CheckConstraints(0, record.data(), old.data(), c.inserting, {}, true)) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(manager.CheckConstraints(0, record.data(), old.data(), c.inserting, {}, false)) << c.name;
+        ExpectErrors({{c.name, [&] { manager.CheckConstraints(0, record.data(), old.data(), c.inserting, {}, true); },
+                       c.code, c.message}});
+    }
+    db.Close();
+    db.Connect(true);
+    db.Open();
+    EXPECT_EQ(db.Table().ConstraintManager()->ConstraintDefs().GetCount(), 4);
 }
 
 TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/random_source.h"
+
 namespace vyn {
 
 class TVDBBaseSession;
@@ -39,6 +41,8 @@ public:
     virtual void FlushBuffers() {}
 
     std::recursive_mutex& Lock() { return lock_; }
+    // The random choices of the database's tables (automatic constraint names).
+    virtual platform::RandomSource& Random() = 0;
     size_t SessionCount() const { return sessions_.size(); }
     size_t TableDataCount() const { return tables_.size(); }
 

@@ -33,6 +33,7 @@ public:
     void CreateDatabase();
     TVDBTableData& CreateTableData(TVDBCursor& cursor) override;
     int32_t GetNewObjectId() override;
+    platform::RandomSource& Random() override { return random_; }
     void Commit(int32_t sessionId, bool flush) override;
     void Rollback(int32_t sessionId) override;
     void FlushBuffers() override;

@@ -103,7 +103,7 @@ void TVDBDiskTableData::LoadMetadataFile(int32_t session) {
     stream.SetPosition(0);
     fieldManager_->LoadMetadata(stream);
     indexManager_->LoadMetadata(stream);
-    constraintDefs_.LoadFromStream(stream);
+    constraintManager_->LoadMetadata(stream);
     recordManager_->LoadMetadata(stream);
     uint8_t root[4];
     if (stream.Read(root, 4) != 4)
@@ -115,7 +115,7 @@ void TVDBDiskTableData::SaveMetadataFile(int32_t session) {
     TVDBMemoryStream stream;
     fieldManager_->SaveMetadata(stream);
     indexManager_->SaveMetadata(stream);
-    constraintDefs_.SaveToStream(stream);
+    constraintManager_->SaveMetadata(stream);
     recordManager_->SaveMetadata(stream);
     stream.Write(&blobIndexRoot_, 4);
     metadataFile_->WriteFile(session, stream.Memory(), static_cast<int32_t>(stream.Size()), kMetadataAlgorithm,
@@ -152,6 +152,13 @@ void TVDBDiskTableData::SaveMostUpdated(int32_t session) {
 
 // ---- creating, opening, closing ----
 
+void TVDBDiskTableData::CreateConstraintManager(const TVDBConstraintDefs& defs) {
+    for (int32_t i = 0; i < defs.GetCount(); ++i)
+        if (defs.GetDef(i).ConstraintType == ctFK || defs.GetDef(i).ConstraintType > ctCheck)
+            throw EVDBException(30040, "Not implemented yet");
+    TVDBTableData::CreateConstraintManager(defs);
+}
+
 void TVDBDiskTableData::CreateManagers(const TVDBFieldDefs* fields, const TVDBIndexDefs* indexes,
                                        const TVDBConstraintDefs* constraints) {
     if (fields) {
@@ -161,7 +168,7 @@ void TVDBDiskTableData::CreateManagers(const TVDBFieldDefs* fields, const TVDBIn
     } else {
         fieldManager_ = std::make_unique<TVDBBaseFieldManager>();
         indexManager_ = std::make_unique<TVDBBaseIndexManager>(pages_, *fieldManager_);
-        constraintDefs_.Clear();
+        constraintManager_ = std::make_unique<TVDBBaseConstraintManager>(*this, database_.Random());
     }
     CreateRecordManager();
 }

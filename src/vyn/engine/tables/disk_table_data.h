@@ -33,6 +33,8 @@ public:
     void EmptyTable(TVDBCursor* cursor) override;
     void RenameTable(const std::string& newName, TVDBCursor& cursor) override;
     void Rollback(int32_t session) override;
+    // Raises 30040 for foreign keys and kinds beyond check constraints.
+    void CreateConstraintManager(const TVDBConstraintDefs& defs) override;
 
     void LoadMetadataFile(int32_t session);
     void SaveMetadataFile(int32_t session);

@@ -20,8 +20,8 @@ void TVDBTableData::FreeManagers() {
     // The indexes name the record manager: they go first.
     indexManager_.reset();
     recordManager_.reset();
+    constraintManager_.reset();
     fieldManager_.reset();
-    constraintDefs_.Clear();
 }
 
 void TVDBTableData::CreateFieldManager(const TVDBFieldDefs& defs) {
@@ -46,13 +46,16 @@ void TVDBTableData::CreateConstraintManager(const TVDBConstraintDefs& defs) {
         if (type != ctPK && type != ctUnique && type != ctNotNull && type != ctCheck)
             throw EVDBException(30058, "Not implemented yet");
     }
-    constraintDefs_.Clear();
-    constraintDefs_.Assign(defs);
-    for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-        TVDBConstraintDef& def = constraintDefs_.GetDef(i);
+    constraintManager_ = std::make_unique<TVDBBaseConstraintManager>(*this, database_.Random());
+    TVDBConstraintDefs& own = constraintManager_->ConstraintDefs();
+    own.Assign(defs);
+    for (int32_t i = 0; i < own.GetCount(); ++i) {
+        TVDBConstraintDef& def = own.GetDef(i);
         def.ObjectId = database_.GetNewObjectId();
         def.Table.Name = tableName_;
     }
+    constraintManager_->LinkObjectIds();
+    constraintManager_->FillConstraintAutoNames();
 }
 
 int32_t TVDBTableData::GetRecordBufferSize() const {

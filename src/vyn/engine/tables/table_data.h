@@ -13,6 +13,7 @@
 #include "vyn/engine/definitions/constraint_defs.h"
 #include "vyn/engine/records/disk_record_manager.h"
 #include "vyn/engine/records/field_manager.h"
+#include "vyn/engine/tables/constraint_manager.h"
 #include "vyn/engine/tables/index_manager.h"
 #include "vyn/engine/tables/record_bitmap.h"
 
@@ -90,7 +91,8 @@ public:
     TVDBBaseFieldManager* FieldManager() const { return fieldManager_.get(); }
     TVDBBaseIndexManager* IndexManager() const { return indexManager_.get(); }
     TVDBDiskRecordManager* RecordManager() const { return recordManager_.get(); }
-    const TVDBConstraintDefs& ConstraintDefs() const { return constraintDefs_; }
+    TVDBBaseConstraintManager* ConstraintManager() const { return constraintManager_.get(); }
+    TVDBDatabaseData& Database() const { return database_; }
 
     bool RepairMode = false;
     bool InMemory = false;
@@ -106,7 +108,7 @@ protected:
     std::unique_ptr<TVDBBaseFieldManager> fieldManager_;
     std::unique_ptr<TVDBBaseIndexManager> indexManager_;
     std::unique_ptr<TVDBDiskRecordManager> recordManager_;
-    TVDBConstraintDefs constraintDefs_;
+    std::unique_ptr<TVDBBaseConstraintManager> constraintManager_;
     std::vector<TVDBCursor*> cursors_;
 };
 
