@@ -484,6 +484,63 @@ TEST_F(DiskTableTest, ConstraintsAreNamedLinkedAndChecked) {
     EXPECT_EQ(db.Table().ConstraintManager()->ConstraintDefs().GetCount(), 4);
 }
 
+TEST_F(DiskTableTest, IndexesAddedToAndDeletedFromAFilledTable) {
+    BookDatabase db(path_, 512);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    platform::RandomSource random(3);
+    for (int i = 0; i < 300; ++i) db.Insert({"r" + std::to_string(i), static_cast<int32_t>(random.between(-50, 50))});
+    TVDBIndexDef byScore;
+    byScore.SetName("idx_score");
+    byScore.Unique = kTrueByte;
+    byScore.Columns = {TVDBIndexColumn{"score"}};
+    const int32_t id = db.Table().AddIndex(byScore, db.Cursor());
+    auto scoreOrder = [&] {
+        std::vector<TVDBPageItemID> ids;
+        for (const auto& entry : db.model_) ids.push_back(entry.first);
+        std::stable_sort(ids.begin(), ids.end(),
+                         [&](const auto& a, const auto& b) { return db.model_.at(a).score < db.model_.at(b).score; });
+        return ids;
+    };
+    auto walkByScore = [&] {
+        db.Cursor().SetIndexName("idx_score");
+        EXPECT_EQ(db.Cursor().IndexId, id);
+        auto walked = db.Walk();
+        db.Cursor().SetIndexName("idx_pkey");
+        return walked;
+    };
+    EXPECT_EQ(walkByScore(), scoreOrder());
+    ASSERT_EQ(db.Table().ConstraintManager()->ConstraintDefs().GetCount(), 1);
+    EXPECT_EQ(db.Table().ConstraintManager()->ConstraintDefs().GetDef(0).Name(), "idx_score");
+    EXPECT_EQ(db.Walk(), db.Expected());
+
+    TVDBIndexDef broken;
+    broken.SetName("idx_broken");
+    broken.Columns = {TVDBIndexColumn{"no_such_field"}};
+    EXPECT_THROW(db.Table().AddIndex(broken, db.Cursor()), EVDBException);
+    EXPECT_EQ(db.Table().IndexManager()->IndexDefs().GetCount(), 2);
+
+    const auto model = db.model_;
+    db.Close();
+    db.Connect();
+    db.Open();
+    db.model_ = model;
+    EXPECT_EQ(walkByScore(), scoreOrder());
+    EXPECT_GE(db.Table().IndexManager()->OpenIndex(id).CheckIntegrity(0), 2);
+    db.Table().DeleteIndex(id, &db.Cursor());
+    EXPECT_EQ(db.Table().ConstraintManager()->ConstraintDefs().GetCount(), 0);
+    db.Close();
+    db.Connect(true);
+    db.Open();
+    db.model_ = model;
+    db.Cursor().SetIndexName("idx_score");
+    EXPECT_EQ(db.Cursor().IndexId, -1);
+    EXPECT_EQ(db.Table().IndexManager()->IndexDefs().GetCount(), 1);
+    db.Cursor().SetIndexName("idx_pkey");
+    EXPECT_EQ(db.Walk(), db.Expected());
+}
+
 TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {
     BookDatabase db(path_, 4096);
     db.Connect();

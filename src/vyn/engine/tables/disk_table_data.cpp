@@ -342,6 +342,62 @@ void TVDBDiskTableData::Rollback(int32_t session) {
     if (mostUpdatedFile_ && recordManager_) LoadMostUpdated(session);
 }
 
+int32_t TVDBDiskTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) {
+    Guard guard(Lock());
+    RequireWritable();
+    const int32_t session = cursor.SessionId();
+    int32_t id = -1;
+    try {
+        id = TVDBTableData::AddIndex(def, cursor);
+        SaveMetadataFile(session);
+        ApplyChanges(session, cursor.InTransaction());
+        return id;
+    } catch (...) {
+        // The new tree's pages are cancelled: the definitions forget the index again.
+        if (id != -1) ForgetIndex(id);
+        CancelChanges(session, cursor.InTransaction());
+        throw;
+    }
+}
+
+void TVDBDiskTableData::ForgetIndex(int32_t objectId) {
+    constraintManager_->DeleteConstraintForIndexID(objectId);
+    indexManager_->CloseIndex(objectId);
+    TVDBIndexDefs& defs = indexManager_->IndexDefs();
+    const int32_t at = defs.GetDefNumberByObjectId(objectId);
+    if (at >= 0) defs.Delete(at);
+    RefreshCursorIndexes();
+}
+
+void TVDBDiskTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
+    Guard guard(Lock());
+    RequireWritable();
+    TVDBIndexDefs& defs = indexManager_->IndexDefs();
+    const int32_t at = defs.GetDefNumberByObjectId(objectId);
+    if (at < 0) throw EVDBException(20018, "Index not found");
+    // Copies to put back when the deletion's page changes are cancelled.
+    auto index = std::make_unique<TVDBIndexDef>();
+    index->Assign(defs.GetIndexDef(at));
+    TVDBConstraintDefs constraints;
+    constraints.Assign(constraintManager_->ConstraintDefs());
+    const int32_t session = cursor ? cursor->SessionId() : kSystemSession;
+    const bool inTransaction = cursor && cursor->InTransaction();
+    try {
+        TVDBTableData::DeleteIndex(objectId, cursor);
+        if (!cursor) return;
+        if (!index->Temporary) SaveMetadataFile(session);
+        ApplyChanges(session, inTransaction);
+    } catch (...) {
+        CancelChanges(session, inTransaction);
+        indexManager_->CloseIndex(objectId);
+        if (defs.GetDefNumberByObjectId(objectId) < 0) defs.Insert(at, std::move(index));
+        constraintManager_->ConstraintDefs().Clear();
+        constraintManager_->ConstraintDefs().Assign(constraints);
+        RefreshCursorIndexes();
+        throw;
+    }
+}
+
 // ---- locks ----
 
 bool TVDBDiskTableData::LockTable(int32_t, TVDBLockType, int, int, bool) { return true; }

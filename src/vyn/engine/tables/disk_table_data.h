@@ -33,6 +33,9 @@ public:
     void EmptyTable(TVDBCursor* cursor) override;
     void RenameTable(const std::string& newName, TVDBCursor& cursor) override;
     void Rollback(int32_t session) override;
+    // The metadata is saved and the changes applied; a failure cancels them.
+    int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) override;
+    void DeleteIndex(int32_t objectId, TVDBCursor* cursor) override;
     // Raises 30040 for foreign keys and kinds beyond check constraints.
     void CreateConstraintManager(const TVDBConstraintDefs& defs) override;
 
@@ -75,6 +78,8 @@ private:
     void CreateRecordManager();
     void FreeFiles();
     void RequireRecordManager(int32_t code) const;
+    // Drops an index from the definitions and its constraint, leaving its pages to a cancel.
+    void ForgetIndex(int32_t objectId);
     // Raises 30509 while the database is read-only.
     void RequireWritable() const;
     // Finds where the cursor goes once its record is deleted: the next record, else the prior.

@@ -44,6 +44,14 @@ void TVDBBaseIndexManager::CloseIndex(int32_t objectId) {
     std::erase_if(open_, [objectId](const auto& index) { return index->ObjectId() == objectId; });
 }
 
+int32_t TVDBBaseIndexManager::CreateIndex(int session, const TVDBIndexDef& def, int32_t objectId) {
+    TVDBIndexDef& copy = indexDefs_.AddCreated();
+    copy.Assign(def);
+    copy.ObjectId = objectId;
+    InternalCreateIndex(session, objectId);
+    return objectId;
+}
+
 void TVDBBaseIndexManager::InternalCreateIndex(int session, int32_t objectId) {
     TVDBIndexDef& def = DefById(objectId);
     CloseIndex(objectId);

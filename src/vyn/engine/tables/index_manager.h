@@ -38,6 +38,8 @@ public:
     TVDBBTreeRecordIndex& OpenIndex(int32_t objectId);
     void CloseIndex(int32_t objectId);
 
+    // Appends a copy of the definition under the new object id and builds its tree; answers the id.
+    int32_t CreateIndex(int session, const TVDBIndexDef& def, int32_t objectId);
     // Builds the tree of the definition with that id over the table's records; when building
     // fails the definition is removed and the failure passes on.
     void InternalCreateIndex(int session, int32_t objectId);

@@ -125,6 +125,39 @@ void TVDBTableData::RenameTable(const std::string& newName, TVDBCursor&) {
     tableName_ = newName;
 }
 
+int32_t TVDBTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) {
+    Guard guard(Lock());
+    const TVDBCursorPosition saved = cursor.SavePosition();
+    struct Restore {
+        TVDBCursor& cursor;
+        TVDBCursorPosition position;
+        ~Restore() { cursor.RestorePosition(position); }
+    } restore{cursor, saved};
+    const int32_t id = indexManager_->CreateIndex(cursor.SessionId(), def, database_.GetNewObjectId());
+    const TVDBIndexDef& created = *static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(id));
+    if (!created.Temporary && !cursor.Temporary) constraintManager_->AddConstraintFromIndex(created);
+    RefreshCursorIndexes();
+    return id;
+}
+
+void TVDBTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
+    Guard guard(Lock());
+    const auto* def = static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(objectId));
+    if (!def) throw EVDBException(20018, "Index not found");
+    if (!def->Temporary && cursor && !cursor->Temporary) constraintManager_->DeleteConstraintForIndexID(objectId);
+    indexManager_->DropIndex(cursor ? cursor->SessionId() : -2, objectId);
+    RefreshCursorIndexes();
+}
+
+void TVDBTableData::RefreshCursorIndexes() {
+    for (TVDBCursor* open : cursors_) {
+        open->IndexDefs.Clear();
+        open->IndexDefs.Assign(indexManager_->IndexDefs());
+        open->SetIndexName(open->IndexName);
+        open->IndexPositionCache = {};
+    }
+}
+
 void TVDBTableData::InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId,
                                             int32_t changeCounter, TVDBIndexPositionCache* cache) {
     if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");

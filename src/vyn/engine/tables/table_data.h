@@ -53,6 +53,11 @@ public:
     // Raises 10150 while any cursor has the table open.
     virtual void RenameTable(const std::string& newName, TVDBCursor& cursor);
     virtual void Rollback(int32_t session) {}
+    // Builds a new index over the table's rows; a primary or unique stored index brings its
+    // constraint unless the cursor's table is temporary. Answers the index's object id.
+    virtual int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor);
+    // Drops the index (and the constraint made for a stored one).
+    virtual void DeleteIndex(int32_t objectId, TVDBCursor* cursor);
 
     // Moves the cursor to the next or previous record (from BOF: the first; from EOF: the last)
     // of its index, or of the page order without one, or reloads its current record; the cursor
@@ -101,6 +106,8 @@ protected:
     void RemoveCursor(TVDBCursor& cursor);
     bool HasCursor(const TVDBCursor& cursor) const;
     void FreeManagers();
+    // Every open cursor takes the current index definitions.
+    void RefreshCursorIndexes();
 
     TVDBDatabaseData& database_;
     TVDBPageManager& pages_;
