@@ -319,6 +319,7 @@ void TVDBDiskTableData::EmptyTable(TVDBCursor* cursor) {
 void TVDBDiskTableData::RenameTable(const std::string& newName, TVDBCursor& cursor) {
     Guard guard(Lock());
     RequireWritable();
+    // The base refuses a table that cursors have open; the new name is set once the list has it.
     if (HasCursors()) TVDBTableData::RenameTable(newName, cursor);
     TablesLockHold tables(disk_, true);
     FlagHold internal(internalOpen_, true);
