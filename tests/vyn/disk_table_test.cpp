@@ -541,6 +541,58 @@ TEST_F(DiskTableTest, IndexesAddedToAndDeletedFromAFilledTable) {
     EXPECT_EQ(db.Walk(), db.Expected());
 }
 
+TEST_F(DiskTableTest, TemporaryIndexesLiveInMemoryAndFollowTheTable) {
+    BookDatabase db(path_, 512);
+    db.Connect();
+    db.CreateBook();
+    db.Open();
+    platform::RandomSource random(5);
+    for (int i = 0; i < 200; ++i) db.Insert({"t" + std::to_string(i), static_cast<int32_t>(random.between(0, 999))});
+    auto scoreOrder = [&] {
+        std::vector<TVDBPageItemID> ids;
+        for (const auto& entry : db.model_) ids.push_back(entry.first);
+        std::stable_sort(ids.begin(), ids.end(),
+                         [&](const auto& a, const auto& b) { return db.model_.at(a).score < db.model_.at(b).score; });
+        return ids;
+    };
+    const auto fileBefore = ReadWholeFile(path_);
+    bool created = false;
+    const std::string name = db.Table().FindOrCreateIndex(db.Cursor(), {"score"}, created, {""}, {""});
+    EXPECT_TRUE(created);
+    EXPECT_EQ(name.rfind("TEMPORARY_INDEX_", 0), 0u);
+    EXPECT_TRUE(db.Table().IndexExists(db.Cursor(), {"score"}, {""}, {""}));
+    // Its pages stay in memory: of the file only the last object number moved.
+    auto fileAfter = ReadWholeFile(path_);
+    ASSERT_EQ(fileAfter.size(), fileBefore.size());
+    std::copy(fileBefore.begin() + 376, fileBefore.begin() + 380, fileAfter.begin() + 376);
+    EXPECT_EQ(fileAfter, fileBefore);
+    EXPECT_EQ(db.Table().FindOrCreateIndex(db.Cursor(), {"score"}, created, {""}, {""}), name);
+    EXPECT_FALSE(created);
+
+    db.Cursor().SetIndexName(name);
+    ASSERT_NE(db.Cursor().IndexId, -1);
+    EXPECT_EQ(db.Walk(), scoreOrder());
+    db.Insert({"later", 500});
+    EXPECT_EQ(db.Walk(), scoreOrder());
+
+    // Rows rolled back leave the temporary index as well.
+    const auto model = db.model_;
+    db.Session().InTransaction = true;
+    db.Insert({"rolled", 1});
+    db.Insert({"back", 2});
+    db.Database().Rollback(db.Session().SessionId);
+    db.Session().InTransaction = false;
+    db.model_ = model;
+    EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), static_cast<int64_t>(model.size()));
+    EXPECT_EQ(db.Walk(), scoreOrder());
+
+    db.Close();
+    db.Connect();
+    db.Open();
+    EXPECT_FALSE(db.Table().IndexExists(db.Cursor(), {"score"}, {""}, {""}));
+    EXPECT_EQ(db.Table().IndexManager()->IndexDefs().GetCount(), 1);
+}
+
 TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {
     BookDatabase db(path_, 4096);
     db.Connect();

@@ -100,6 +100,12 @@ void TVDBBTreeRecordIndex::EmptyIndex(int session) {
     root->MarkDirty();
 }
 
+void TVDBBTreeRecordIndex::RebuildTemporaryIndex(int session) {
+    TVDBIndexDef& def = *indexDef_;
+    DropIndex(session);
+    CreateIndex(session, def, true);
+}
+
 bool TVDBBTreeRecordIndex::ReadRecord(const uint8_t* recordId, uint8_t* memoryRecord, TVDBBaseSession*) {
     TVDBNavigationInfo info;
     info.RecordId = DecodeId(recordId);

@@ -45,6 +45,8 @@ public:
     void OpenIndex(TVDBIndexDef& indexDef);
     void DropIndex(int session);
     void EmptyIndex(int session);
+    // The tree dropped and built again over the table's records.
+    void RebuildTemporaryIndex(int session);
 
     bool GetFirstPosition(int session, TVDBKeyPath& path);
     bool GetLastPosition(int session, TVDBKeyPath& path);

@@ -72,7 +72,30 @@ TVDBDiskTableData::~TVDBDiskTableData() = default;
 
 TVDBDiskPageManager& TVDBDiskTableData::DiskPages() const { return static_cast<TVDBDiskPageManager&>(pages_); }
 
+void TVDBDiskTableData::CreateTemporaryPages() {
+    // Temporary indexes are small and short-lived: a modest cache of their pages.
+    temporaryPages_ = std::make_unique<TVDBTemporaryPageManager>(pages_.PageSize(), 16ull << 20, disk_.Random());
+    indexManager_->AttachTemporaryPages(temporaryPages_.get());
+}
+
+void TVDBDiskTableData::CreateIndexManager(const TVDBIndexDefs& defs) {
+    TVDBTableData::CreateIndexManager(defs);
+    CreateTemporaryPages();
+}
+
+void TVDBDiskTableData::ApplyChanges(int32_t session, bool inTransaction) {
+    TVDBTableData::ApplyChanges(session, inTransaction);
+    if (temporaryPages_) temporaryPages_->ApplyChanges(session);
+}
+
+void TVDBDiskTableData::CancelChanges(int32_t session, bool inTransaction) {
+    TVDBTableData::CancelChanges(session, inTransaction);
+    if (temporaryPages_) temporaryPages_->CancelChanges(session);
+}
+
 void TVDBDiskTableData::FreeFiles() {
+    // The temporary indexes' pages go with the table's managers.
+    temporaryPages_.reset();
     locksFile_.reset();
     metadataFile_.reset();
     mostUpdatedFile_.reset();
@@ -168,6 +191,7 @@ void TVDBDiskTableData::CreateManagers(const TVDBFieldDefs* fields, const TVDBIn
     } else {
         fieldManager_ = std::make_unique<TVDBBaseFieldManager>();
         indexManager_ = std::make_unique<TVDBBaseIndexManager>(pages_, *fieldManager_);
+        CreateTemporaryPages();
         constraintManager_ = std::make_unique<TVDBBaseConstraintManager>(*this, database_.Random());
     }
     CreateRecordManager();
@@ -341,6 +365,14 @@ void TVDBDiskTableData::Rollback(int32_t session) {
     // The tree a cached position points into may have been part of what was rolled back.
     for (TVDBCursor* cursor : cursors_) cursor->IndexPositionCache = {};
     if (mostUpdatedFile_ && recordManager_) LoadMostUpdated(session);
+    if (!temporaryPages_) return;
+    temporaryPages_->CancelChanges(session);
+    // A temporary index that took rows now rolled back carries a stamp ahead of the reloaded
+    // change counter: it is built again.
+    const bool sessionHasCursor = std::any_of(cursors_.begin(), cursors_.end(),
+                                              [session](const TVDBCursor* c) { return c->SessionId() == session; });
+    if (sessionHasCursor) indexManager_->SynchronizeTemporaryIndexes(session, ChangeCounter());
+    temporaryPages_->ApplyChanges(session);
 }
 
 int32_t TVDBDiskTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) {

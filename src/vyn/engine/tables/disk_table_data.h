@@ -11,6 +11,7 @@
 #include "vyn/engine/internal_file.h"
 #include "vyn/engine/tables/session_files.h"
 #include "vyn/engine/tables/table_data.h"
+#include "vyn/engine/tables/temporary_page_manager.h"
 
 namespace vyn {
 
@@ -33,6 +34,11 @@ public:
     void EmptyTable(TVDBCursor* cursor) override;
     void RenameTable(const std::string& newName, TVDBCursor& cursor) override;
     void Rollback(int32_t session) override;
+    // The table's changes, then those of its temporary indexes (always: they never wait for a
+    // transaction).
+    void ApplyChanges(int32_t session, bool inTransaction) override;
+    void CancelChanges(int32_t session, bool inTransaction) override;
+    void CreateIndexManager(const TVDBIndexDefs& defs) override;
     // The metadata is saved and the changes applied; a failure cancels them.
     int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) override;
     void DeleteIndex(int32_t objectId, TVDBCursor* cursor) override;
@@ -85,6 +91,9 @@ private:
     // Finds where the cursor goes once its record is deleted: the next record, else the prior.
     bool FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighbour);
 
+    void CreateTemporaryPages();
+
+    std::unique_ptr<TVDBTemporaryPageManager> temporaryPages_;
     std::unique_ptr<TVDBTableLocksFile> locksFile_;
     std::unique_ptr<TVDBInternalDBTransactedAccessFile> metadataFile_;
     std::unique_ptr<TVDBInternalDBTransactedAccessFile> mostUpdatedFile_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "vyn/engine/containers.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/records/disk_record_manager.h"
+#include "vyn/engine/records/field_manager.h"
 
 namespace vyn {
 
@@ -16,6 +18,10 @@ void TVDBBaseIndexManager::CreateIndexDefs(const TVDBIndexDefs& defs) {
     open_.clear();
     indexDefs_.Clear();
     indexDefs_.Assign(defs);
+}
+
+TVDBPageManager& TVDBBaseIndexManager::GetPageManager(const TVDBIndexDef& def) const {
+    return def.Temporary && temporaryPages_ ? *temporaryPages_ : pages_;
 }
 
 TVDBIndexDef& TVDBBaseIndexManager::DefById(int32_t objectId) const {
@@ -34,7 +40,7 @@ TVDBBTreeRecordIndex& TVDBBaseIndexManager::OpenIndex(int32_t objectId) {
     if (TVDBBTreeRecordIndex* open = FindOpenIndex(objectId)) return *open;
     TVDBIndexDef& def = DefById(objectId);
     if (!records_) throw EVDBException(20018, "Index not found");
-    auto index = std::make_unique<TVDBBTreeRecordIndex>(pages_, *records_, fields_);
+    auto index = std::make_unique<TVDBBTreeRecordIndex>(GetPageManager(def), *records_, fields_);
     index->OpenIndex(def);
     open_.push_back(std::move(index));
     return *open_.back();
@@ -56,7 +62,7 @@ void TVDBBaseIndexManager::InternalCreateIndex(int session, int32_t objectId) {
     TVDBIndexDef& def = DefById(objectId);
     CloseIndex(objectId);
     if (!records_) throw EVDBException(20018, "Index not found");
-    TVDBBTreeRecordIndex index(pages_, *records_, fields_);
+    TVDBBTreeRecordIndex index(GetPageManager(def), *records_, fields_);
     try {
         index.CreateIndex(session, def, true);
     } catch (...) {
@@ -88,6 +94,59 @@ void TVDBBaseIndexManager::EmptyIndex(int session, int32_t objectId) {
 
 void TVDBBaseIndexManager::EmptyAllIndexes(int session) {
     for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) EmptyIndex(session, indexDefs_.GetIndexDef(i).ObjectId);
+}
+
+int32_t TVDBBaseIndexManager::CreateTemporaryIndex(int session, int32_t changeCounter,
+                                                   const std::vector<std::string>& names,
+                                                   const std::vector<std::string>& orders,
+                                                   const std::vector<std::string>& cases, int32_t objectId) {
+    TVDBIndexDef def;
+    std::string name;
+    do {
+        name = Vdbtypes::GetTemporaryName("TEMPORARY_INDEX_");
+    } while (indexDefs_.GetDefByName(name));
+    def.SetName(name);
+    def.Temporary = true;
+    def.IndexType = itBTree;
+    def.AssignByNames(names, orders, cases);
+    def.OwnerSessionId = session;
+    def.ChangeStamp = changeCounter;
+    return CreateIndex(session, def, objectId);
+}
+
+int32_t TVDBBaseIndexManager::FindOrCreateIndex(int session, int32_t changeCounter,
+                                                const std::vector<std::string>& names,
+                                                const std::vector<std::string>& orders,
+                                                const std::vector<std::string>& cases,
+                                                const std::function<int32_t()>& newObjectId, bool& created) {
+    created = false;
+    const int32_t found = indexDefs_.FindIndex(&names, &orders, &cases, session, fields_.FieldDefs());
+    if (found != -1) return found;
+    created = true;
+    return CreateTemporaryIndex(session, changeCounter, names, orders, cases, newObjectId());
+}
+
+bool TVDBBaseIndexManager::SynchronizeTemporaryIndexes(int session, int32_t changeCounter) {
+    if (synchronizing_) return false;
+    synchronizing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{synchronizing_};
+    bool rebuilt = false;
+    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
+        TVDBIndexDef& def = indexDefs_.GetIndexDef(i);
+        if (!def.Temporary || def.ChangeStamp == changeCounter) continue;
+        OpenIndex(def.ObjectId).RebuildTemporaryIndex(session);
+        def.ChangeStamp = changeCounter;
+        rebuilt = true;
+    }
+    return rebuilt;
+}
+
+void TVDBBaseIndexManager::DropTemporaryIndexes(int session) {
+    for (int32_t i = indexDefs_.GetCount() - 1; i >= 0; --i)
+        if (indexDefs_.GetIndexDef(i).Temporary) DropIndex(session, indexDefs_.GetIndexDef(i).ObjectId);
 }
 
 void TVDBBaseIndexManager::ForEachIndex(const std::function<void(TVDBBTreeRecordIndex&, TVDBIndexDef&)>& action) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "vyn/engine/btree/record_index.h"
@@ -27,6 +28,9 @@ public:
 
     // The record manager whose records the indexes name; set before any index is opened.
     void AttachRecords(TVDBDiskRecordManager& records) { records_ = &records; }
+    // Where temporary indexes keep their pages (the table's pages without one).
+    void AttachTemporaryPages(TVDBPageManager* pages) { temporaryPages_ = pages; }
+    TVDBPageManager& GetPageManager(const TVDBIndexDef& def) const;
 
     void LoadMetadata(TVDBStream& stream) { indexDefs_.LoadFromStream(stream); }
     void SaveMetadata(TVDBStream& stream) const { indexDefs_.SaveToStream(stream); }
@@ -49,6 +53,20 @@ public:
     void EmptyIndex(int session, int32_t objectId);
     void EmptyAllIndexes(int session);
 
+    // A temporary index of the session over the columns, stamped with the change counter.
+    int32_t CreateTemporaryIndex(int session, int32_t changeCounter, const std::vector<std::string>& names,
+                                 const std::vector<std::string>& orders, const std::vector<std::string>& cases,
+                                 int32_t objectId);
+    // The id of an index serving the columns for the session; makes a temporary one (taking
+    // newObjectId) when none does.
+    int32_t FindOrCreateIndex(int session, int32_t changeCounter, const std::vector<std::string>& names,
+                              const std::vector<std::string>& orders, const std::vector<std::string>& cases,
+                              const std::function<int32_t()>& newObjectId, bool& created);
+    // Rebuilds every temporary index whose stamp lags the table's change counter; answers
+    // whether any was rebuilt.
+    bool SynchronizeTemporaryIndexes(int session, int32_t changeCounter);
+    void DropTemporaryIndexes(int session);
+
     void InsertRecord(int session, const uint8_t* record, const TVDBPageItemID& id);
     void UpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord, const TVDBPageItemID& id);
     void DeleteRecord(int session, const uint8_t* record, const TVDBPageItemID& id);
@@ -63,6 +81,8 @@ private:
     void ForEachIndex(const std::function<void(TVDBBTreeRecordIndex&, TVDBIndexDef&)>& action);
 
     TVDBPageManager& pages_;
+    TVDBPageManager* temporaryPages_ = nullptr;
+    bool synchronizing_ = false;
     const TVDBBaseFieldManager& fields_;
     TVDBDiskRecordManager* records_ = nullptr;
     TVDBIndexDefs indexDefs_;

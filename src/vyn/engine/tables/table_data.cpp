@@ -149,6 +149,39 @@ void TVDBTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
     RefreshCursorIndexes();
 }
 
+std::string TVDBTableData::FindOrCreateIndex(TVDBCursor& cursor, const std::vector<std::string>& names, bool& created,
+                                             const std::vector<std::string>& orders,
+                                             const std::vector<std::string>& cases) {
+    Guard guard(Lock());
+    const TVDBCursorPosition saved = cursor.SavePosition();
+    struct Restore {
+        TVDBCursor& cursor;
+        TVDBCursorPosition position;
+        ~Restore() { cursor.RestorePosition(position); }
+    } restore{cursor, saved};
+    const int32_t session = cursor.SessionId();
+    try {
+        const int32_t id = indexManager_->FindOrCreateIndex(
+            session, ChangeCounter(), names, orders, cases, [this] { return database_.GetNewObjectId(); }, created);
+        const auto* def = static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(id));
+        if (!def) throw EVDBException(10324, "Cannot find index by ID = %d", {id});
+        const std::string name = def->Name();
+        ApplyChanges(session, cursor.InTransaction());
+        if (created) RefreshCursorIndexes();
+        return name;
+    } catch (...) {
+        CancelChanges(session, cursor.InTransaction());
+        throw;
+    }
+}
+
+bool TVDBTableData::IndexExists(TVDBCursor& cursor, const std::vector<std::string>& names,
+                                const std::vector<std::string>& orders, const std::vector<std::string>& cases) {
+    Guard guard(Lock());
+    return indexManager_->IndexDefs().IsIndexExists(&names, &orders, &cases, cursor.SessionId(),
+                                                    fieldManager_->FieldDefs());
+}
+
 void TVDBTableData::RefreshCursorIndexes() {
     for (TVDBCursor* open : cursors_) {
         open->IndexDefs.Clear();

@@ -58,6 +58,12 @@ public:
     virtual int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor);
     // Drops the index (and the constraint made for a stored one).
     virtual void DeleteIndex(int32_t objectId, TVDBCursor* cursor);
+    // The name of an index serving the columns for the cursor's session; a temporary index is
+    // made when none does (created tells). Raises 10324 when the index found has no definition.
+    std::string FindOrCreateIndex(TVDBCursor& cursor, const std::vector<std::string>& names, bool& created,
+                                  const std::vector<std::string>& orders, const std::vector<std::string>& cases);
+    bool IndexExists(TVDBCursor& cursor, const std::vector<std::string>& names, const std::vector<std::string>& orders,
+                     const std::vector<std::string>& cases);
 
     // Moves the cursor to the next or previous record (from BOF: the first; from EOF: the last)
     // of its index, or of the page order without one, or reloads its current record; the cursor
