@@ -111,6 +111,9 @@ public:
         table_->DeleteRecord(cursor_);
         table_->SetRecNo(cursor_, 5);
         table_->GetRecNo(cursor_);
+        bool created = false;
+        cursor_.SetIndexName(table_->FindOrCreateIndex(cursor_, {"score"}, created, {""}, {""}));
+        Walk(cursor_.IndexId, true);
     }
     void Close() {
         if (table_) {
