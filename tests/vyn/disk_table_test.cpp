@@ -160,7 +160,9 @@ public:
             seen.push_back(cursor.RecordId);
         }
         // Stepping off an index's end marks the cursor; the page order answers without marking it.
-        if (cursor.IndexId != -1) EXPECT_EQ(forward ? cursor.IsEOF : cursor.IsBOF, !model_.empty());
+        if (cursor.IndexId != -1) {
+            EXPECT_EQ(forward ? cursor.IsEOF : cursor.IsBOF, !model_.empty());
+        }
         if (!forward) std::reverse(seen.begin(), seen.end());
         return seen;
     }
@@ -269,7 +271,9 @@ TEST_F(DiskTableTest, BookTableAgreesWithTheModelThroughInsertsUpdatesAndDeletes
                 present.pop_back();
             }
         }
-        if (op % 500 == 0) ASSERT_NO_FATAL_FAILURE(check());
+        if (op % 500 == 0) {
+            ASSERT_NO_FATAL_FAILURE(check());
+        }
     }
     EXPECT_GE(deepest, 3);
     while (present.size() > 2) {

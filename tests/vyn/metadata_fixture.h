@@ -201,15 +201,19 @@ private:
 inline void BookFields(MetadataBytes& m, int32_t firstId, int nullDefaultType = -1) {
     const char* integers[] = {"move", "score", "win", "draw", "lost", "enable", "flag"};
     m.Count(8, 10159, kSmallestFieldDefBytes);
-    MetadataBytes::Field pkey{"pkey", firstId, /*bftVarchar*/ 3, /*aftString*/ 2, 16};
-    pkey.nullDefaultType = nullDefaultType;
-    m.FieldDef(pkey);
+    auto field = [&](const char* name, int32_t id, uint8_t baseType, uint8_t declaredType, uint32_t size) {
+        MetadataBytes::Field f;
+        f.name = name;
+        f.objectId = id;
+        f.baseType = baseType;
+        f.declaredType = declaredType;
+        f.size = size;
+        f.nullDefaultType = nullDefaultType;
+        m.FieldDef(f);
+    };
+    field("pkey", firstId, /*bftVarchar*/ 3, /*aftString*/ 2, 16);
     int32_t id = firstId + 1;
-    for (const char* name : integers) {
-        MetadataBytes::Field field{name, id++, /*bftSignedInt32*/ 7, /*aftInteger*/ 7, 0};
-        field.nullDefaultType = nullDefaultType;
-        m.FieldDef(field);
-    }
+    for (const char* name : integers) field(name, id++, /*bftSignedInt32*/ 7, /*aftInteger*/ 7, 0);
 }
 
 // The book table with the index "idx_open" on "pkey" and the not-null constraint on "pkey".

@@ -368,10 +368,8 @@ void TVDBDiskTableData::Rollback(int32_t session) {
     if (!temporaryPages_) return;
     temporaryPages_->CancelChanges(session);
     // A temporary index that took rows now rolled back carries a stamp ahead of the reloaded
-    // change counter: it is built again.
-    const bool sessionHasCursor = std::any_of(cursors_.begin(), cursors_.end(),
-                                              [session](const TVDBCursor* c) { return c->SessionId() == session; });
-    if (sessionHasCursor) indexManager_->SynchronizeTemporaryIndexes(session, ChangeCounter());
+    // change counter: the base builds it again.
+    TVDBTableData::Rollback(session);
     temporaryPages_->ApplyChanges(session);
 }
 

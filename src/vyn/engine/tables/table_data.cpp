@@ -92,6 +92,12 @@ void TVDBTableData::CancelChanges(int32_t session, bool inTransaction) {
     if (!inTransaction) pages_.CancelChanges(session);
 }
 
+void TVDBTableData::Rollback(int32_t session) {
+    const bool sessionHasCursor = std::any_of(cursors_.begin(), cursors_.end(),
+                                              [session](const TVDBCursor* c) { return c->SessionId() == session; });
+    if (sessionHasCursor && indexManager_) indexManager_->SynchronizeTemporaryIndexes(session, ChangeCounter());
+}
+
 void TVDBTableData::OpenTable(TVDBCursor& cursor) {
     Guard guard(Lock());
     cursors_.push_back(&cursor);

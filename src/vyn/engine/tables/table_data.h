@@ -52,7 +52,8 @@ public:
     virtual void EmptyTable(TVDBCursor* cursor);
     // Raises 10150 while any cursor has the table open.
     virtual void RenameTable(const std::string& newName, TVDBCursor& cursor);
-    virtual void Rollback(int32_t session) {}
+    // Temporary indexes of the session's cursors that now lag the table are built again.
+    virtual void Rollback(int32_t session);
     // Builds a new index over the table's rows; a primary or unique stored index brings its
     // constraint unless the cursor's table is temporary. Answers the index's object id.
     virtual int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor);
