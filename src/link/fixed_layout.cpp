@@ -98,8 +98,9 @@ std::array<int, 14> FixedLayoutTemplates::GoodMatches(const cv::Mat& grey) const
     return counts;
 }
 
-int FixedLayoutTemplates::Classify(const cv::Mat& grey) const {
-    const std::array<int, 14> counts = GoodMatches(grey);
+int FixedLayoutTemplates::Classify(const cv::Mat& grey) const { return PieceOfGoodMatches(GoodMatches(grey)); }
+
+int PieceOfGoodMatches(const std::array<int, 14>& counts) {
     int best = 0;
     for (int t = 1; t < 14; ++t) {
         if (counts[t] > counts[best]) best = t;
@@ -117,12 +118,17 @@ void ReadFixedLayoutCapture(const FixedLayoutTemplates& templates, const cv::Mat
     cv::HoughCircles(grey, circles, cv::HOUGH_GRADIENT, 1, 50, 300, 15, 15, 30);
     for (const cv::Vec3f& circle : circles) {
         const int x = cvRound(circle[0]), y = cvRound(circle[1]);
-        const int k = RowOf(y, pitch);
-        const int j = k ? ColumnOf(x, pitch) : 0;
-        if (!j) continue;
+        const int square = FixedLayoutSquare(x, y, pitch);
+        if (!square) continue;
         const auto image = CutRegion(grey, x - 16, y - 16, kCell, kCell);
-        board[(k + 2) * 16 + (j + 2)] = image ? templates.Classify(*image) : 0;
+        board[square] = image ? templates.Classify(*image) : 0;
     }
+}
+
+int FixedLayoutSquare(int x, int y, int pitch) {
+    const int k = RowOf(y, pitch);
+    const int j = k ? ColumnOf(x, pitch) : 0;
+    return j ? (k + 2) * 16 + (j + 2) : 0;
 }
 
 ReadStatus ReadFixedLayoutBoard(RecognitionContext& context, platform::WindowHandle target) {

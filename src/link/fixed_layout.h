@@ -35,6 +35,13 @@ private:
     std::array<cv::Mat, 14> descriptors_;  // one row of 64 floats per key point
 };
 
+// The piece id of the best template by good matches (the lower index on equal counts), 0 when it
+// has kFixedLayoutMatchThreshold or fewer.
+int PieceOfGoodMatches(const std::array<int, 14>& counts);
+
+// The board square of a circle centred at (x, y) of the capture, 0 when it lies off the grid.
+int FixedLayoutSquare(int x, int y, int pitch);
+
 // The 64-value KAZE descriptors of a 32 x 32 grey piece image, enlarged to 96 x 96 first.
 cv::Mat PieceDescriptors(const cv::Mat& grey);
 
