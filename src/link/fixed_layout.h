@@ -12,9 +12,10 @@
 #include "link/recognition_context.h"
 
 // A piece image is named when its best template has more good matches than this. Found on our
-// own templates: a piece image matched against its own template gives at least 22 good matches
-// at the sizes a client draws, any other template at most 6.
-inline constexpr int kFixedLayoutMatchThreshold = 10;
+// own templates with KAZE features: a piece image cut at its centre or up to two pixels off gives
+// at least 20 good matches with its own template and at most 11 with any other; the threshold
+// lies halfway.
+inline constexpr int kFixedLayoutMatchThreshold = 15;
 
 // Piece ids of the template cells in strip order.
 inline constexpr std::array<int, 14> kFixedLayoutPieceIds{16, 17, 19, 21, 23, 25, 27, 32, 33, 35, 37, 39, 41, 43};
