@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "core/fen.h"
+#include "drawn_boards.h"
 #include "link/classifier_recognition.h"
 #include "link/piece_classifier.h"
 #include "platform/timings.h"
@@ -16,67 +17,13 @@
 
 namespace {
 
-const std::string kRes = std::string(QORVEL_SOURCE_DIR) + "/res/";
-constexpr int kCorner = 10;  // the outline's top-left corner
-constexpr int kVx = kCorner + 269, kVy = kCorner + 48;
-
-// The ink of one of our piece pictures, as the opacity of a bright glyph 38 pixels across.
-cv::Mat GlyphMask(const std::string& file) {
-    const cv::Mat piece = cv::imread(kRes + "Piece/large/" + file + ".png", cv::IMREAD_UNCHANGED);
-    EXPECT_FALSE(piece.empty()) << file;
-    cv::Mat mask(piece.size(), CV_32F, cv::Scalar(0));
-    const double c = (piece.cols - 1) / 2.0, inner = piece.cols * 0.34;
-    for (int y = 0; y < piece.rows; ++y) {
-        for (int x = 0; x < piece.cols; ++x) {
-            const cv::Vec4b p = piece.at<cv::Vec4b>(y, x);
-            if (std::hypot(x - c, y - c) > inner || p[3] < 200) continue;
-            mask.at<float>(y, x) = std::clamp((170 - p[1]) * 2, 0, 255) / 255.0f;
-        }
-    }
-    cv::resize(mask, mask, cv::Size(38, 38), 0, 0, cv::INTER_AREA);
-    return mask;
-}
-
-// Bright and a little blue, so that the glyph never counts towards a red hue.
-const cv::Vec3b kGlyph(250, 242, 235);
-
-std::string FileOf(int piece) {
-    static const char kKinds[] = "krrcchheeggpppppp";
-    return std::string(piece >= 32 ? "r" : "b") + kKinds[piece & 15];
-}
+const std::string kRes = drawn::ResFolder();
+constexpr int kVx = drawn::kClassifierVx, kVy = drawn::kClassifierVy;
 
 cv::Mat DrawClient(const char* fen, bool blackBottom, bool firstMarkerLit) {
-    cv::Mat window(830, 1000, CV_8UC3, cv::Scalar(130, 110, 90));
-    // The edge of the outline lies on the last background pixel before the board.
-    cv::rectangle(window, cv::Rect(kCorner + 1, kCorner + 1, 790, 790), cv::Scalar(128, 190, 226), cv::FILLED);
-    for (int row = 0; row < 10; ++row) {
-        cv::line(window, {kVx, kVy + row * 58}, {kVx + 8 * 58, kVy + row * 58}, cv::Scalar(40, 60, 90), 1);
-    }
-    for (int column = 0; column < 9; ++column) {
-        cv::line(window, {kVx + column * 58, kVy}, {kVx + column * 58, kVy + 9 * 58}, cv::Scalar(40, 60, 90), 1);
-    }
-    if (firstMarkerLit)
-        cv::rectangle(window, cv::Rect(kVx + 702, kVy + 112, 4, 4), cv::Scalar(0, 220, 220), cv::FILLED);
-    int board[256], pieces[48], side;
-    EXPECT_EQ(FenToBoard(fen, board, pieces, &side), 1);
-    for (int index = 0; index < 90; ++index) {
-        const int piece = board[SquareOfIndex(blackBottom ? 89 - index : index)];
-        if (!piece) continue;
-        const cv::Point centre(kVx + index % 9 * 58, kVy + index / 9 * 58);
-        const cv::Scalar disc = piece >= 32 ? cv::Scalar(30, 30, 200) : cv::Scalar(70, 50, 40);
-        cv::circle(window, centre, 25, disc, cv::FILLED, cv::LINE_AA);
-        const cv::Mat mask = GlyphMask(FileOf(piece));
-        cv::Mat area = window(cv::Rect(centre.x - 19, centre.y - 19, 38, 38));
-        for (int y = 0; y < 38; ++y) {
-            for (int x = 0; x < 38; ++x) {
-                const float a = mask.at<float>(y, x);
-                cv::Vec3b& p = area.at<cv::Vec3b>(y, x);
-                for (int ch = 0; ch < 3; ++ch)
-                    p[ch] = cv::saturate_cast<std::uint8_t>(p[ch] * (1 - a) + kGlyph[ch] * a);
-            }
-        }
-    }
-    return window;
+    cv::Mat client = drawn::ClassifierClient(fen, blackBottom, firstMarkerLit);
+    EXPECT_FALSE(client.empty()) << fen;
+    return client;
 }
 
 std::string Placement(const std::string& fen) { return fen.substr(0, fen.find(' ')); }

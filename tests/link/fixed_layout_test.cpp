@@ -8,37 +8,19 @@
 #include <gtest/gtest.h>
 
 #include "core/fen.h"
+#include "drawn_boards.h"
 #include "recognition_fakes.h"
 
 namespace {
 
-const std::string kStripPath = std::string(QORVEL_SOURCE_DIR) + "/res/fixed_layout_pieces.png";
-constexpr int kPitch = 57;
-constexpr int kVx = 100, kVy = 90;  // the scheme's origin: the capture starts one pitch above and left
+const std::string kStripPath = drawn::ResFolder() + "fixed_layout_pieces.png";
+constexpr int kPitch = drawn::kFixedPitch;
+constexpr int kVx = drawn::kFixedVx, kVy = drawn::kFixedVy;
 
-int CellOf(int piece) {
-    for (int t = 0; t < 14; ++t) {
-        if (kFixedLayoutPieceIds[t] == LinkPieceKind(piece)) return t;
-    }
-    return -1;
-}
-
-// The client's window: wood, the grid through the piece centres, a piece image on each piece.
 cv::Mat DrawClient(const cv::Mat& strip, const std::string& fen, bool blackBottom) {
-    cv::Mat window(kVy + 11 * kPitch + 40, kVx + 10 * kPitch + 40, CV_8UC3, cv::Scalar(128, 190, 226));
-    const cv::Point corner(kVx - kPitch, kVy - kPitch);
-    const auto centre = [&](int k, int j) { return corner + cv::Point(kPitch * j - 2, kPitch * k + k / 6); };
-    for (int k = 1; k <= 10; ++k) cv::line(window, centre(k, 1), centre(k, 9), cv::Scalar(40, 60, 90), 1);
-    for (int j = 1; j <= 9; ++j) cv::line(window, centre(1, j), centre(10, j), cv::Scalar(40, 60, 90), 1);
-    int board[256], pieces[48], side;
-    EXPECT_EQ(FenToBoard(fen.c_str(), board, pieces, &side), 1);
-    for (int index = 0; index < 90; ++index) {
-        const int piece = board[SquareOfIndex(blackBottom ? 89 - index : index)];
-        if (!piece) continue;
-        const cv::Point at = centre(index / 9 + 1, index % 9 + 1) - cv::Point(16, 16);
-        strip(cv::Rect(32 * CellOf(piece), 0, 32, 32)).copyTo(window(cv::Rect(at.x, at.y, 32, 32)));
-    }
-    return window;
+    cv::Mat client = drawn::FixedLayoutClient(strip, fen, blackBottom);
+    EXPECT_FALSE(client.empty()) << fen;
+    return client;
 }
 
 std::string Placement(const std::string& fen) { return fen.substr(0, fen.find(' ')); }

@@ -26,7 +26,7 @@ struct FakeBoardWindow {
         window = windows.Add(w);
     }
     void Show(const cv::Mat& picture) { windows.SetPicture(window, PixelsOf(picture)); }
-    RecognitionContext Context() { return RecognitionContext{windows, scheme, data}; }
+    RecognitionContext Context() { return RecognitionContext{windows, scheme, data, MainGameTurn{}, 0}; }
 
     platform::FakeWindows windows;
     platform::WindowHandle window = 0;

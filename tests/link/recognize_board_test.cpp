@@ -145,7 +145,11 @@ TEST(RecognizeLinkedBoard, LargeYuanyouClientsAreReadBySquareCodesSmallOnesByTem
          {std::tuple{1401, 1001, ReadStatus::Read}, std::tuple{1400, 1001, ReadStatus::NotRead},
           std::tuple{1401, 1000, ReadStatus::NotRead}}) {
         FakeBoardWindow fake(Plain(width, height));
-        fake.scheme.scheme = {.vname = "\xd4\xaa\xd3\xce", .vx = 40, .vy = 40, .vr = 7, .vw = 50};
+        ConnScheme& scheme = fake.scheme.scheme;
+        scheme.vname = "\xd4\xaa\xd3\xce";
+        scheme.vx = scheme.vy = 40;
+        scheme.vr = 7;
+        scheme.vw = 50;
         auto context = fake.Context();
         LinkBoard board{};
         int side = 2;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fen.h"
+#include "drawn_boards.h"
 #include "link/deep_recognition.h"
 #include "platform/timings.h"
 #include "recognition_fakes.h"
@@ -13,23 +14,12 @@
 namespace {
 
 const char kStart[] = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
-constexpr int kOrigin = 40;
+constexpr int kOrigin = drawn::kColourOrigin;
 
-// A board with each kind and side a disc of its own colour, with a white bar across.
 cv::Mat DrawBoard(const char* fen, int pitch, int shiftX = 0, int shiftY = 0) {
-    cv::Mat image(kOrigin * 2 + 9 * pitch + 40, kOrigin * 2 + 8 * pitch, CV_8UC3, cv::Scalar(120, 170, 210));
-    int board[256], pieces[48], side;
-    EXPECT_EQ(FenToBoard(fen, board, pieces, &side), 1);
-    for (int index = 0; index < 90; ++index) {
-        const int piece = LinkPieceKind(board[SquareOfIndex(index)]);
-        if (!piece) continue;
-        const cv::Point centre(kOrigin + index % 9 * pitch + shiftX, kOrigin + index / 9 * pitch + shiftY);
-        const bool red = piece >= 32;
-        const int kind = (piece & 15) ? (piece & 15) / 2 + 1 : 0;  // 0 king .. 6 pawn
-        cv::circle(image, centre, pitch * 2 / 5, cv::Scalar(kind * 40, red ? 200 : 40, 250 - kind * 40), cv::FILLED);
-        cv::line(image, centre - cv::Point(8, 0), centre + cv::Point(8, 0), cv::Scalar(250, 250, 250), 3);
-    }
-    return image;
+    cv::Mat board = drawn::ColourBoard(fen, pitch, shiftX, shiftY);
+    EXPECT_FALSE(board.empty()) << fen;
+    return board;
 }
 
 std::string PlacementOf(const LinkBoard& board) {
@@ -114,7 +104,9 @@ TEST_F(TemplateRecognitionTest, TurnMarkersMustAgreeWithTheSideToMove) {
         side = c.sideOnEntry;
         EXPECT_EQ(RecognizeBoardGeneric(context, kOrigin, kOrigin, fake.window, read, false, side), c.status)
             << c.upperLit << c.lowerLit << c.sideOnEntry;
-        if (c.status == ReadStatus::NotRead) EXPECT_EQ(read[0x20], 5) << "a refused capture leaves the board";
+        if (c.status == ReadStatus::NotRead) {
+            EXPECT_EQ(read[0x20], 5) << "a refused capture leaves the board";
+        }
     }
 }
 

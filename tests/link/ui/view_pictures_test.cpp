@@ -76,7 +76,7 @@ struct ViewPainter {
 
 struct Reader {
     CurrentScheme::Snapshot scheme;
-    RecognitionContext Context(platform::WindowSystem& windows) { return {windows, scheme, data}; }
+    RecognitionContext Context(platform::WindowSystem& windows) { return {windows, scheme, data, MainGameTurn{}, 0}; }
     RecognitionData data;
 };
 

@@ -65,7 +65,7 @@ protected:
     struct Scheme {
         CurrentScheme::Snapshot snapshot;
         RecognitionContext Context(platform::WindowSystem& windows, const RecognitionData& data) {
-            return RecognitionContext{windows, snapshot, data};
+            return RecognitionContext{windows, snapshot, data, MainGameTurn{}, 0};
         }
     };
 
