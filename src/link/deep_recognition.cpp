@@ -58,7 +58,7 @@ DeepRecognition DeepRecognizeClick(RecognitionContext& context, platform::Window
     if (!image || image->cols < 256 || image->rows < 288) return DeepRecognition::CaptureFailed;
     cv::Mat yuv;
     cv::cvtColor(*image, yuv, cv::COLOR_BGR2YUV);
-    const auto pitch = FindDeepPitch(yuv, x, y);
+    const auto pitch = PlausiblePoint(x, y) ? FindDeepPitch(yuv, x, y) : std::nullopt;
     if (!pitch) return DeepRecognition::NoPitch;
 
     std::array<cv::Mat, PieceTemplateSet::kPictures> pictures;

@@ -137,7 +137,7 @@ ReadStatus ReadFixedLayoutBoard(RecognitionContext& context, platform::WindowHan
     ConnScheme& scheme = context.scheme.scheme;
     const FixedLayoutTemplates* templates = context.data.fixedLayout.get();
     const int pitch = scheme.vw;
-    if (!templates || pitch <= 0 || pitch > 1000) return ReadStatus::NotRead;
+    if (!templates || pitch <= 0 || pitch > 1000 || !PlausibleGeometry(scheme)) return ReadStatus::NotRead;
     const auto pixels =
         context.windows.Capture(target, scheme.vx - pitch, scheme.vy - pitch, 10 * pitch, 11 * pitch + 9);
     scheme.vr = 16;

@@ -16,6 +16,17 @@ bool HoldsDescendant(platform::WindowSystem& windows, platform::WindowHandle par
 
 }  // namespace
 
+bool PlausiblePoint(int x, int y) {
+    constexpr int kLimit = 1 << 20;
+    return x > -kLimit && x < kLimit && y > -kLimit && y < kLimit;
+}
+
+bool PlausibleGeometry(const ConnScheme& scheme) {
+    constexpr int kLimit = 1 << 12;
+    return PlausiblePoint(scheme.vx, scheme.vy) && scheme.vw > -kLimit && scheme.vw < kLimit && scheme.vr >= 0 &&
+           scheme.vr < kLimit;
+}
+
 int SideAtSyncedPly(MainGameTurn turn, int syncedPly) {
     int side = turn.side, ply = turn.ply;
     while (ply != syncedPly) {

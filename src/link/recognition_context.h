@@ -50,6 +50,12 @@ int SideAtSyncedPly(MainGameTurn turn, int syncedPly);
 // the expected bottom side (1 red, 0 black) and the side to move.
 bool TurnMarkerAgrees(int markerValue, int bottomSide, int sideToMove);
 
+// Whether a scheme's board numbers (origin, pitch, half size), which come from a file, are in a
+// range where the grid can be computed without overflow.
+bool PlausibleGeometry(const ConnScheme& scheme);
+// Whether a point handed to a calibration lies in that range.
+bool PlausiblePoint(int x, int y);
+
 // The w x h region at (x, y), or nothing when any part of it lies outside the image.
 std::optional<cv::Mat> CutRegion(const cv::Mat& image, int x, int y, int w, int h);
 

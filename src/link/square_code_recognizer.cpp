@@ -117,6 +117,10 @@ ReadStatus CalibrateAndReadSquareCodes(RecognitionContext& context, int x, int y
     ConnScheme& scheme = context.scheme.scheme;
     const auto geometry = context.windows.Geometry(window);
     if (!geometry) return ReadStatus::NotRead;
+    if (!PlausiblePoint(x, y)) {
+        board.fill(0);
+        return ReadStatus::NotRead;
+    }
     const int r = layout == 9 ? 12 : layout == 10 ? 11 : 7;
     scheme.vr = r;
     scheme.vw = layout == 9 ? 62 : 26;

@@ -116,7 +116,9 @@ int MatchSquare(const cv::Mat& image, const SchemeTemplates& templates, int left
 
 ReadStatus Read(RecognitionContext& context, const cv::Mat& image, LinkBoard& board, int& side) {
     const ConnScheme& scheme = context.scheme.scheme;
-    if (scheme.vr != kHalf || !UsableTemplates(context.scheme.templates)) return ReadStatus::NotRead;
+    if (scheme.vr != kHalf || !PlausibleGeometry(scheme) || !UsableTemplates(context.scheme.templates)) {
+        return ReadStatus::NotRead;
+    }
     if (side == 0 || side == 1) {
         const int sideToMove = SideAtSyncedPly(context.turn, context.syncedPly);
         const int marker = MarkerLit(image, 180, 106) ? 1 : MarkerLit(image, 180, 471) ? 2 : 0;
@@ -156,6 +158,8 @@ ReadStatus RecognizeBoardGeneric(RecognitionContext& context, int x, int y, plat
                                  LinkBoard& board, bool calibrate, int& side) {
     const auto image = CaptureClient(context.windows, window);
     if (!image) return ReadStatus::NotRead;
-    if (x < 20 || y < 20 || image->cols <= 256 || image->rows <= 288) return ReadStatus::NotRead;
+    if (x < 20 || y < 20 || !PlausiblePoint(x, y) || image->cols <= 256 || image->rows <= 288) {
+        return ReadStatus::NotRead;
+    }
     return calibrate ? Calibrate(context, *image, x, y, window, board) : Read(context, *image, board, side);
 }
