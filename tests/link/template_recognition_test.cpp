@@ -168,6 +168,35 @@ TEST_F(TemplateRecognitionTest, DeepRecognitionNamesTheSchemeAndCalibratesFromOn
     EXPECT_EQ(DeepRecognizeClick(smallContext, small.window, 40, 40), DeepRecognition::CaptureFailed);
 }
 
+// A 20 x 20 patch whose channel `channel` sums to `total` over its pixels, the others 0.
+cv::Mat PatchSumming(int channel, int total) {
+    cv::Mat patch(20, 20, CV_8UC3, cv::Scalar::all(0));
+    for (int i = 0; i < 400 && total > 0; ++i) {
+        const int value = std::min(total, 200);
+        patch.at<cv::Vec3b>(i / 20, i % 20)[channel] = static_cast<std::uint8_t>(value);
+        total -= value;
+    }
+    return patch;
+}
+
+TEST(PatchThresholds, TemplatesAndCalibrationPatchesAgreeJustBelowTheirLimits) {
+    const cv::Mat zero(20, 20, CV_8UC3, cv::Scalar::all(0));
+    const struct {
+        int channel, total;
+        bool matches, agrees;
+    } cases[] = {
+        {0, 4799, true, true},   {0, 4800, true, false},   {1, 1199, true, true},    {1, 1200, true, false},
+        {2, 1199, true, true},   {2, 1200, true, false},   {0, 11999, true, false},  {1, 11999, true, false},
+        {2, 11999, true, false}, {0, 12000, false, false}, {1, 12000, false, false}, {2, 12000, false, false},
+    };
+    for (const auto& c : cases) {
+        const cv::Mat patch = PatchSumming(c.channel, c.total);
+        EXPECT_EQ(PatchMatchesTemplate(patch, zero), c.matches) << c.channel << " " << c.total;
+        EXPECT_EQ(YuvPatchesAgree(patch, zero), c.agrees) << c.channel << " " << c.total;
+    }
+    EXPECT_FALSE(PatchMatchesTemplate(zero(cv::Rect(0, 0, 19, 20)), zero)) << "sizes differ";
+}
+
 TEST(DeepRecognitionTarget, OnlyTheEmulatorsWindowsCount) {
     const std::string cls = "WindowsForms10.Window.8.app.0.1";
     const std::string title = "4399\xc4\xa3\xc4\xe2\xc6\xf7 2.0";
