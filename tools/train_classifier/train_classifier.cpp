@@ -6,7 +6,8 @@
 // board wood with grid lines, palace diagonals, the edges of neighbouring discs and noise. The
 // samples go through the link's own glyph and HOG steps, and a linear SVM learns label
 // kind * 10 (1 king .. 7 pawn) or -1 for no piece. Run with the res/ folder as the argument; the
-// same seed gives the same model.
+// same seed gives the same model. It reports how many samples it misreads, of those it learnt from
+// and of fresh ones.
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -85,9 +86,9 @@ QImage DrawPiece(const std::function<void(QPainter&, QColor, double)>& glyph, bo
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.translate(kCanvas / 2.0 + Uniform(-3.5, 3.5), kCanvas / 2.0 + Uniform(-3.5, 3.5));
-    painter.rotate(Uniform(-8, 8));
-    const double scale = Uniform(0.88, 1.12);
+    painter.translate(kCanvas / 2.0 + Uniform(-2.5, 2.5), kCanvas / 2.0 + Uniform(-2.5, 2.5));
+    painter.rotate(Uniform(-5, 5));
+    const double scale = Uniform(0.9, 1.1);
     painter.scale(scale, scale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(red ? RedDisc() : DarkDisc());
@@ -168,21 +169,12 @@ bool SaveCompact(const cv::ml::SVM& svm, const std::string& path) {
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: train_classifier RES_FOLDER\n");
-        return 2;
-    }
-    const QString res = QString::fromLocal8Bit(argv[1]);
-    cv::Mat samples;
-    std::vector<int> labels;
+// Draws `perForm` samples of every form of every kind and `empties` empty ones.
+bool MakeSamples(const QString& res, int perForm, int empties, cv::Mat& samples, std::vector<int>& labels) {
     for (const Kind& kind : kKinds) {
         for (const char* text : kind.glyphs) {
             const QString glyph = QString::fromUtf8(text);
-            for (int n = 0; n < kSamplesPerForm; ++n) {
+            for (int n = 0; n < perForm; ++n) {
                 const auto draw = [&](QPainter& painter, QColor colour, double size) {
                     QFont font("WenQuanYi Zen Hei");
                     font.setPixelSize(static_cast<int>(size));
@@ -197,9 +189,9 @@ int main(int argc, char** argv) {
             const QImage glyph = PieceSetGlyph(res + "/Piece/large/" + file + ".png");
             if (glyph.isNull()) {
                 std::fprintf(stderr, "cannot read the piece set in %s\n", qPrintable(res));
-                return 1;
+                return false;
             }
-            for (int n = 0; n < kSamplesPerForm; ++n) {
+            for (int n = 0; n < perForm; ++n) {
                 const auto draw = [&](QPainter& painter, QColor colour, double size) {
                     QImage tinted = glyph;
                     QPainter tint(&tinted);
@@ -213,7 +205,32 @@ int main(int argc, char** argv) {
             }
         }
     }
-    for (int n = 0; n < kEmptySamples; ++n) Add(samples, labels, Patch(DrawEmpty()), -1);
+    for (int n = 0; n < empties; ++n) Add(samples, labels, Patch(DrawEmpty()), -1);
+    return true;
+}
+
+void ReportMisreads(const char* what, const cv::ml::SVM& svm, const cv::Mat& samples, const std::vector<int>& labels) {
+    std::map<int, int> wrong;
+    for (int i = 0; i < samples.rows; ++i) {
+        wrong[labels[i]] += static_cast<int>(svm.predict(samples.row(i))) != labels[i];
+    }
+    std::printf("%s: %d samples, misread by label:", what, samples.rows);
+    for (auto [label, count] : wrong) std::printf(" %d: %d", label, count);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: train_classifier RES_FOLDER\n");
+        return 2;
+    }
+    const QString res = QString::fromLocal8Bit(argv[1]);
+    cv::Mat samples;
+    std::vector<int> labels;
+    if (!MakeSamples(res, kSamplesPerForm, kEmptySamples, samples, labels)) return 1;
 
     cv::Ptr<cv::ml::SVM> svm = cv::ml::SVM::create();
     svm->setType(cv::ml::SVM::C_SVC);
@@ -225,11 +242,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "training failed\n");
         return 1;
     }
-    std::map<int, int> wrong;
-    for (int i = 0; i < samples.rows; ++i)
-        wrong[labels[i]] += static_cast<int>(svm->predict(samples.row(i))) != labels[i];
-    std::printf("%d samples; misread after training:", samples.rows);
-    for (auto [label, count] : wrong) std::printf(" %d: %d", label, count);
-    std::printf("\n");
+    ReportMisreads("training set", *svm, samples, labels);
+    // Fresh samples the model has not seen, drawn on from the same random stream.
+    cv::Mat unseen;
+    std::vector<int> unseenLabels;
+    if (!MakeSamples(res, kSamplesPerForm / 4, kEmptySamples / 4, unseen, unseenLabels)) return 1;
+    ReportMisreads("unseen samples", *svm, unseen, unseenLabels);
     return SaveCompact(*svm, (res + "/svm_lz.xml").toStdString()) ? 0 : 1;
 }
