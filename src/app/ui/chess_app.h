@@ -14,6 +14,7 @@
 class CChessView;
 class CChessDoc;
 class CMainFrame;
+class PaneContents;
 class CRunWaitWnd;
 class CountdownOverlay;
 
@@ -46,6 +47,7 @@ private:
     void OpenEngineSettings();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
+    void OpenHotKeyDialog();
     void PlaceAtFirstRun();
     void RestoreLastGame();
     void CheckForUpdates();
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CChessView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<CChessDoc> m_doc;
+    std::unique_ptr<PaneContents> m_contents;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
     platform::InstanceChannel m_channel;

@@ -66,6 +66,8 @@ public:
     // The popup that holds the command (the first one).
     QMenu* MenuOf(unsigned id) const;
     CChessView* View() const { return m_view; }
+    // The global hot keys the frame registered (the hot-key dialog changes them).
+    platform::X11HotKeys* HotKeyGrabber() const { return m_hotKeys.get(); }
     void SetStatusText(int pane, const std::string& gbk);
     // The document's window title (GBK) before the frame's own: "name - QORVEL(user)".
     void SetDocumentTitle(const std::string& gbk);

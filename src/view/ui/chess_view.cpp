@@ -98,6 +98,12 @@ void CChessView::Refresh() {
     update();
 }
 
+void CChessView::RepaintBoard(int markMove) {
+    m_nMarkMove = markMove;
+    m_bCacheDirty = true;
+    update();
+}
+
 void CChessView::SetArrowMoves(MOVE first, MOVE second) {
     m_arrows[0] = first;
     m_arrows[1] = second;
@@ -107,6 +113,9 @@ void CChessView::SetArrowMoves(MOVE first, MOVE second) {
 platform::LResult CChessView::OnMessage(platform::Message& message) {
     // Every message to the view means the game may have changed: a move shown, a new position, a
     // take-back or a rotation.
+    if (message.id == platform::WM_COMMAND && m_commandHandler &&
+        m_commandHandler(static_cast<unsigned>(message.wparam)))
+        return 0;
     if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
     return 0;
 }

@@ -1,0 +1,118 @@
+#include "view/ui/board_edit_commands.h"
+
+#include <QWidget>
+
+#include <mutex>
+
+#include "base/request_codes.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "core/chess_game.h"
+#include "platform/window_messages.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+enum : unsigned {
+    kEditBoard = 32810,
+    kCancelEdit = 32811,
+    kClearBoard = 32813,
+    kInitialBoard = 32895,
+    kSwapColours = 33111,
+    kBlackToMove = 32815,
+    kRedToMove = 32814,
+    kMirror = 32817,
+    kFlip = 32816,
+    kRotate = 32818,
+    kAutoReplay = 32822,
+    kTakeBackRequest = 32853,
+};
+
+void RequestControl(int code) {
+    std::lock_guard lock(g_csRequest);
+    g_nCtrlEvent = code;
+}
+
+}  // namespace
+
+BoardEditCommands::BoardEditCommands(CChessView& view, CChessGame& game, QWidget& mainWindow, BoardEditor::Hooks hooks)
+    : m_view(view), m_game(game), m_mainWindow(mainWindow), m_editor(game, view.EditCopy(), [&] {
+          BoardEditor::Hooks all = std::move(hooks);
+          all.windowRect = [this] {
+              const QRect r = m_mainWindow.geometry();
+              return board_edit::WindowRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+          };
+          all.setWindowRect = [this](const board_edit::WindowRect& r) {
+              m_mainWindow.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+          };
+          all.repaint = [this] { m_view.RepaintBoard(m_editor.MarkMove()); };
+          all.requestPly = [this](const board_edit::GotoPly& request) {
+              platform::MainBus().Post(&m_view, platform::UM_GOTOPLY, static_cast<platform::WParam>(request.ply), 0);
+          };
+          all.startReplayTimer = [this](int interval) { m_replay.start(interval); };
+          all.stopReplayTimer = [this] { m_replay.stop(); };
+          all.gotoPlyNow = [this](int ply) {
+              while (m_game.m_nPly > ply && m_game.m_nPly > 1) m_game.UndoMove();
+              m_view.Refresh();
+          };
+          return all;
+      }()) {
+    connect(&m_replay, &QTimer::timeout, this, [this] { m_editor.ReplayTick(); });
+    platform::MainBus().Attach(*this);
+}
+
+BoardEditCommands::~BoardEditCommands() { platform::MainBus().Detach(*this); }
+
+platform::LResult BoardEditCommands::OnMessage(platform::Message& message) {
+    if (message.id != UM_TOGGLE_BOARD_EDIT) return 0;
+    m_editor.ToggleBoardEdit();
+    return 1;
+}
+
+bool BoardEditCommands::OnCommand(unsigned id) {
+    const bool editing = m_editor.Editing();
+    const bool thinking = g_bEngineThinking != 0;
+    const ViewCopy& shown = m_view.Copy();
+    switch (id) {
+        case kEditBoard:
+            if (thinking) return false;
+            RequestControl(kRequestBoardEdit);
+            return true;
+        case kCancelEdit:
+        case kClearBoard:
+        case kInitialBoard:
+        case kSwapColours:
+            if (!editing) return false;
+            if (id == kCancelEdit) m_editor.CancelEdit();
+            if (id == kClearBoard) m_editor.ClearBoard();
+            if (id == kInitialBoard) m_editor.InitialBoard();
+            if (id == kSwapColours) m_editor.SwapColours();
+            return true;
+        case kBlackToMove:
+        case kRedToMove:
+            if (!board_edit::SideCommandsEnabled(editing, shown.lastPly)) return false;
+            m_editor.SetSideToMove(id == kBlackToMove ? SIDE_BLACK : SIDE_RED);
+            return true;
+        case kMirror:
+        case kFlip:
+            if (thinking) return false;
+            id == kMirror ? m_editor.MirrorBoard() : m_editor.FlipBoard();
+            return true;
+        case kRotate:
+            m_editor.RotateBoard();
+            return true;
+        case kAutoReplay:
+            if (!m_editor.Replaying() && !board_edit::AutoReplayEnabled(shown.lastPly, thinking)) return false;
+            m_editor.AutoReplay(SettingFile().ReadSettingInt("OTHER", "TimeAutoPlay", 1000));
+            return true;
+        case kTakeBackRequest:
+            if (!board_edit::TakeBackEnabled(shown.ply)) return false;
+            RequestControl(kRequestTakeBack);
+            return true;
+        case platform::ID_VIEW_TAKEBACK:
+            m_editor.TakeBack();
+            return true;
+        default:
+            return false;
+    }
+}
