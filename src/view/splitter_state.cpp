@@ -5,8 +5,9 @@ std::string SplitterPosKey(const std::string& name) {
 }
 
 SplitterRestore LoadSplitterState(const LayoutValues* store, const std::string& name, int defaultSize) {
-    if (!store) return {false, defaultSize, kSplitterLeastRow};
-    const std::optional<int> stored = store->ReadInt(SplitterPosKey(name));
+    const std::string key = SplitterPosKey(name);
+    if (!store || !store->Has(key)) return {false, defaultSize, kSplitterLeastRow};
+    const std::optional<int> stored = store->ReadInt(key);
     if (!stored) return {};
     return {true, *stored < 0 ? defaultSize : *stored, kSplitterLeastRow};
 }

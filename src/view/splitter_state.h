@@ -8,6 +8,8 @@
 class LayoutValues {
 public:
     virtual ~LayoutValues() = default;
+    // Whether the key was ever written; a written value may still fail to read as an integer.
+    virtual bool Has(const std::string& key) const = 0;
     virtual std::optional<int> ReadInt(const std::string& key) const = 0;
     virtual void WriteInt(const std::string& key, int value) = 0;
 };
@@ -24,8 +26,8 @@ struct SplitterRestore {
     int leastRow = kSplitterLeastRow;
 };
 
-// Without a store the default size is used; without a stored value nothing is set; a negative
-// stored value gives the default size.
+// Without a store or a stored value the default size is used; a value that cannot be read sets
+// nothing; a negative stored value gives the default size.
 SplitterRestore LoadSplitterState(const LayoutValues* store, const std::string& name, int defaultSize);
 // Writes the first row's height (the default size when negative). False without a store.
 bool SaveSplitterState(LayoutValues* store, const std::string& name, int firstRowHeight, int defaultSize);

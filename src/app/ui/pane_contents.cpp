@@ -22,6 +22,7 @@ constexpr int kCurveStatusPane = 7;
 class StoreLayoutValues : public LayoutValues {
 public:
     explicit StoreLayoutValues(WorkspaceStore& store) : m_store(store) {}
+    bool Has(const std::string& key) const override { return m_store.Get(key).has_value(); }
     std::optional<int> ReadInt(const std::string& key) const override {
         const auto text = m_store.Get(key);
         if (!text) return std::nullopt;

@@ -15,11 +15,23 @@ bool CBCGPSplitterEx::LoadState(LayoutValues* store, const std::string& name, in
         else
             first->setMinimumWidth(restore.leastRow);
     }
-    if (restore.idealRow && count() > 1) {
-        const int total = std::max(orientation() == Qt::Vertical ? height() : width(), *restore.idealRow + 1);
-        setSizes({*restore.idealRow, std::max(total - *restore.idealRow, 1)});
-    }
+    m_idealRow = restore.idealRow;
+    ApplyIdealRow();
     return restore.restored;
+}
+
+void CBCGPSplitterEx::resizeEvent(QResizeEvent* event) {
+    QSplitter::resizeEvent(event);
+    ApplyIdealRow();
+}
+
+// A splitter not yet laid out would share its rows out anew when it gets its size: the row waits
+// for room.
+void CBCGPSplitterEx::ApplyIdealRow() {
+    const int total = orientation() == Qt::Vertical ? height() : width();
+    if (!m_idealRow || count() < 2 || total < *m_idealRow + handleWidth() + kSplitterLeastRow) return;
+    setSizes({*m_idealRow, total - *m_idealRow - handleWidth()});
+    m_idealRow.reset();
 }
 
 bool CBCGPSplitterEx::SaveState(LayoutValues* store, const std::string& name, int defaultSize) const {

@@ -3,6 +3,7 @@
 // the splitter's name.
 #include <QSplitter>
 
+#include <optional>
 #include <string>
 
 #include "view/splitter_state.h"
@@ -15,4 +16,13 @@ public:
     bool LoadState(LayoutValues* store, const std::string& name, int defaultSize);
     bool SaveState(LayoutValues* store, const std::string& name, int defaultSize) const;
     int FirstRowSize() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ApplyIdealRow();
+
+    // The first row's height once the splitter is large enough to give it.
+    std::optional<int> m_idealRow;
 };

@@ -6,10 +6,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QTableView>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -21,6 +26,7 @@
 #include "platform/recording_target.h"
 #include "platform/window_messages.h"
 #include "view/history_texts.h"
+#include "view/splitter_state.h"
 #include "view/ui/history_model.h"
 
 namespace {
@@ -176,6 +182,46 @@ TEST(HistoryPaneCaptures, CapturedRedPieceIsOrangeAndCheckIsMarked) {
     EXPECT_EQ(red.data().toString(), Text("兵"));
     EXPECT_EQ(red.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 96, 0));
     platform::MainBus().Detach(pane);
+}
+
+}  // namespace
+
+namespace {
+
+class MemoryValues : public LayoutValues {
+public:
+    bool Has(const std::string& key) const override { return values.count(key) || unreadable.count(key); }
+    std::optional<int> ReadInt(const std::string& key) const override {
+        const auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    std::set<std::string> unreadable;
+    void WriteInt(const std::string& key, int value) override { values[key] = value; }
+    std::map<std::string, int> values;
+};
+
+TEST(HistoryPaneLayout, TheSplitterRowIsKeptAcrossPanesAndRowsAreTaller) {
+    platform::QtTestApp();
+    MemoryValues store;
+    CHisMoveBar::Links links;
+    links.layout = &store;
+    {
+        CHisMoveBar pane(links);
+        pane.resize(400, 600);
+        pane.show();
+        QApplication::processEvents();
+        const auto* splitter = pane.findChild<QSplitter*>();
+        ASSERT_NE(splitter, nullptr);
+        EXPECT_EQ(splitter->sizes().front(), 230);  // nothing stored yet
+        EXPECT_EQ(pane.Grid().verticalHeader()->defaultSectionSize(), pane.Grid().fontMetrics().height() + 8);
+        pane.findChild<QSplitter*>()->setSizes({150, 440});
+    }
+    EXPECT_EQ(store.values.at(SplitterPosKey("HisMoveSplit")), 150);
+    CHisMoveBar again(links);
+    again.resize(400, 600);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.findChild<QSplitter*>()->sizes().front(), 150);
 }
 
 }  // namespace
