@@ -45,9 +45,11 @@ void BoardEditor::EnterEditing() {
 
 void BoardEditor::LeaveEditing() {
     g_nCtrlState = kStateIdle;
+    // The new game may have the view show the game again: the edit board is kept aside first.
+    const ViewCopy edited = m_copy;
     Call(m_hooks.newGame);
     // The edited position is taken as it stands: a position without kings is a game too.
-    board_edit::SetGameFromEditBoard(m_game, m_copy, m_nBoardFlip);
+    board_edit::SetGameFromEditBoard(m_game, edited, m_nBoardFlip);
     if (m_rcEditing != m_rcStored) Call(m_hooks.setWindowRect, m_rcStored);
     m_rcEditing = m_rcStored;
     m_nBoardFlip = 0;

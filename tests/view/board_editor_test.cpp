@@ -45,7 +45,11 @@ protected:
         hooks.windowRect = [this] { return window; };
         hooks.setWindowRect = [this](const WindowRect& r) { window = r; };
         hooks.showClocks = [this](bool shown) { clocksShown = shown; };
-        hooks.newGame = [this] { ++newGames; };
+        // The document's new game has the view show the game again, as the program's does.
+        hooks.newGame = [this] {
+            ++newGames;
+            copy.Load(*game, false);
+        };
         hooks.newPosition = [this] { ++newPositions; };
         hooks.requestPly = [this](const GotoPly& request) { requests.push_back(request); };
         hooks.startReplayTimer = [this](int interval) { timer = interval; };

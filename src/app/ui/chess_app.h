@@ -34,6 +34,7 @@ public:
     CMainFrame* Frame() const { return m_frame.get(); }
     CChessDoc* Document() const { return m_doc.get(); }
     CChessView* View() const { return m_view; }
+    PaneContents* Contents() const { return m_contents.get(); }
     bool ShutDown() const { return m_shutDown; }
 
     // Hands the record file (or, without one, a wake-up) to a copy already running from the same

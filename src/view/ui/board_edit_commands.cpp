@@ -45,7 +45,15 @@ BoardEditCommands::BoardEditCommands(CChessView& view, CChessGame& game, QWidget
           all.setWindowRect = [this](const board_edit::WindowRect& r) {
               m_mainWindow.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
           };
-          all.repaint = [this] { m_view.RepaintBoard(m_editor.MarkMove()); };
+          all.repaint = [this] {
+              m_view.SetTurned(board_edit::ViewTurned(m_editor.Flip()));
+              m_view.RepaintBoard(m_editor.MarkMove());
+          };
+          // A new position shows the board upright again.
+          all.newPosition = [this, newPosition = all.newPosition] {
+              m_view.SetTurned(false);
+              if (newPosition) newPosition();
+          };
           all.requestPly = [this](const board_edit::GotoPly& request) {
               platform::MainBus().Post(&m_view, platform::UM_GOTOPLY, static_cast<platform::WParam>(request.ply), 0);
           };
@@ -62,6 +70,15 @@ BoardEditCommands::BoardEditCommands(CChessView& view, CChessGame& game, QWidget
 }
 
 BoardEditCommands::~BoardEditCommands() { platform::MainBus().Detach(*this); }
+
+bool BoardEditCommands::OnViewCommand(unsigned id) {
+    if (id == platform::ID_VIEW_NEWPOSITION) {
+        m_editor.ResetOrientation();
+        m_view.SetTurned(false);
+        return false;
+    }
+    return id == platform::ID_VIEW_TAKEBACK && OnCommand(id);
+}
 
 platform::LResult BoardEditCommands::OnMessage(platform::Message& message) {
     if (message.id != UM_TOGGLE_BOARD_EDIT) return 0;

@@ -26,6 +26,9 @@ public:
 
     // A command of the view's menu; false when it is none of these or not enabled now.
     bool OnCommand(unsigned id);
+    // A command sent to the view: a new position turns the board upright (and the view goes on to
+    // show it); the control thread's take-back is served here. True when it was served.
+    bool OnViewCommand(unsigned id);
     platform::LResult OnMessage(platform::Message& message) override;
 
     BoardEditor& Editor() { return m_editor; }

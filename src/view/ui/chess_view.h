@@ -37,6 +37,8 @@ public:
     // after such a change, with its last-move mark.
     ViewCopy& EditCopy() { return m_copy; }
     void RepaintBoard(int markMove);
+    // The board shown turned by 180 degrees (the orientation commands).
+    void SetTurned(bool turned) { m_bTurned = turned; }
     // Commands sent to the view that another part of the view serves (take-back); true: served.
     void SetCommandHandler(std::function<bool(unsigned id)> handler) { m_commandHandler = std::move(handler); }
     int PieceSetId() const { return m_nPieceSetId; }
@@ -66,4 +68,5 @@ private:
     bool m_bDrawArrow = false, m_bBottomClock = true, m_bFixedBoard = true;
     MOVE m_arrows[2] = {};
     std::function<bool(unsigned)> m_commandHandler;
+    bool m_bTurned = false;
 };
