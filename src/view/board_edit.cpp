@@ -138,3 +138,37 @@ ReplayStep ReplayTick(int shownPly, int lastPly) {
 }
 
 }  // namespace board_edit
+
+namespace board_edit {
+
+std::optional<CommandLook> LookOf(unsigned commandId, const CommandState& s) {
+    switch (commandId) {
+        case 32810:  // 结束编辑(&E) / 编辑棋局(&E)
+            return CommandLook{
+                !s.engineThinking, s.editing,
+                s.editing ? "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)" : "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)"};
+        case 32811:
+        case 32813:
+        case 32895:
+        case 33111:
+            return CommandLook{s.editing, std::nullopt, nullptr};
+        case 32815:
+            return CommandLook{SideCommandsEnabled(s.editing, s.lastPly), s.side == SIDE_BLACK, nullptr};
+        case 32814:
+            return CommandLook{SideCommandsEnabled(s.editing, s.lastPly), s.side == SIDE_RED, nullptr};
+        case 32817:
+            return CommandLook{!s.engineThinking, s.flip == 1, nullptr};
+        case 32816:
+            return CommandLook{!s.engineThinking, s.flip == 2, nullptr};
+        case 32818:
+            return CommandLook{true, s.flip == 3, nullptr};
+        case 32822:
+            return CommandLook{AutoReplayEnabled(s.lastPly, s.engineThinking), s.replaying, nullptr};
+        case 32853:
+            return CommandLook{TakeBackEnabled(s.shownPly), std::nullopt, nullptr};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace board_edit

@@ -78,3 +78,20 @@ inline bool AutoReplayEnabled(int lastPly, bool engineThinking) { return lastPly
 inline bool SideCommandsEnabled(bool editing, int lastPly) { return editing || lastPly <= 1; }
 
 }  // namespace board_edit
+
+namespace board_edit {
+
+// What the editing and orientation commands' menu items show, from the state they depend on.
+struct CommandState {
+    bool editing = false, replaying = false, engineThinking = false;
+    int flip = 0, shownPly = 1, lastPly = 1, side = 32;
+};
+struct CommandLook {
+    bool enabled = true;
+    std::optional<bool> checked;  // none: not a checked item
+    const char* text = nullptr;   // GBK; null: the menu's own text
+};
+// None for a command that is not one of these.
+std::optional<CommandLook> LookOf(unsigned commandId, const CommandState& state);
+
+}  // namespace board_edit

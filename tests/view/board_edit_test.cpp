@@ -209,3 +209,38 @@ TEST(CommandStates, TakeBackReplayAndSideToMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLooks, EnabledCheckedAndRenamedByTheState) {
+    using board_edit::CommandState;
+    const CommandState idle{false, false, false, 0, 5, 9, SIDE_RED};
+    const CommandState editing{true, false, false, 0, 1, 1, SIDE_BLACK};
+    const CommandState thinking{false, false, true, 3, 5, 9, SIDE_RED};
+    const CommandState firstPly{false, true, false, 1, 1, 9, SIDE_RED};
+    struct Case {
+        unsigned id;
+        CommandState state;
+        bool enabled;
+        std::optional<bool> checked;
+    };
+    const Case cases[] = {
+        {32810, idle, true, false},    {32810, editing, true, true},    {32810, thinking, false, false},
+        {32811, idle, false, {}},      {32813, editing, true, {}},      {33111, idle, false, {}},
+        {32815, idle, false, false},   {32815, editing, true, true},    {32814, editing, true, false},
+        {32817, firstPly, true, true}, {32817, thinking, false, false}, {32816, idle, true, false},
+        {32818, thinking, true, true}, {32822, idle, true, false},      {32822, thinking, false, false},
+        {32822, firstPly, true, true}, {32853, idle, true, {}},         {32853, firstPly, false, {}},
+    };
+    for (const Case& c : cases) {
+        const auto look = board_edit::LookOf(c.id, c.state);
+        ASSERT_TRUE(look.has_value()) << c.id;
+        EXPECT_EQ(look->enabled, c.enabled) << c.id;
+        EXPECT_EQ(look->checked, c.checked) << c.id;
+    }
+    EXPECT_STREQ(board_edit::LookOf(32810, editing)->text, "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)");  // 结束编辑
+    EXPECT_STREQ(board_edit::LookOf(32810, idle)->text, "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)");     // 编辑棋局
+    EXPECT_FALSE(board_edit::LookOf(57600, idle).has_value());
+}
+
+}  // namespace

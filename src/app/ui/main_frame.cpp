@@ -570,8 +570,17 @@ bool CMainFrame::IsChecked(unsigned id) const {
 }
 
 void CMainFrame::UpdateChecks() {
-    for (auto& [id, action] : m_actions)
+    for (auto& [id, action] : m_actions) {
         if (action->isCheckable()) action->setChecked(IsChecked(id));
+        const std::optional<CommandLook> look = m_commandLooks ? m_commandLooks(id) : std::nullopt;
+        if (!look) continue;
+        action->setEnabled(look->enabled);
+        if (look->checked) {
+            action->setCheckable(true);
+            action->setChecked(*look->checked);
+        }
+        if (!look->text.empty()) action->setText(GbkToQString(look->text));
+    }
 }
 
 void CMainFrame::ToggleWidget(QWidget* widget) { widget->setVisible(widget->isHidden()); }

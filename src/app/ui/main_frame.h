@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ public:
     // A handler of commands: true when it took the command.
     using CommandHandler = std::function<bool(unsigned id)>;
 
+    // The state of a menu item that another part of the program keeps: enabled, checked (none: not
+    // a checked item) and its text (GBK; empty: the menu's own).
+    struct CommandLook {
+        bool enabled = true;
+        std::optional<bool> checked;
+        std::string text;
+    };
+    using CommandLooks = std::function<std::optional<CommandLook>(unsigned id)>;
+
     // Reads the frame's options and the look from the store (the constructor's part).
     explicit CMainFrame(WorkspaceStore& store);
     // Writes the options back to the settings.
@@ -50,6 +60,8 @@ public:
     void SetRoutes(CommandHandler leaguePane, CommandHandler view, CommandHandler document, CommandHandler app);
     // Runs a command as the menu does; false when nobody took it.
     bool OnCommand(unsigned id);
+    // Asked for every menu item when a menu opens.
+    void SetCommandLooks(CommandLooks looks) { m_commandLooks = std::move(looks); }
     // Called when the user closes the window; the application shuts the program down.
     void SetCloseHandler(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     // Stores the layout and the look in the store.
@@ -136,6 +148,7 @@ private:
     std::vector<CommandHandler> m_routes;
     std::function<void()> m_onClose;
     std::unique_ptr<platform::X11HotKeys> m_hotKeys;
+    CommandLooks m_commandLooks;
     int m_look = 32841;
     bool m_soundOn = false;
     bool m_moveVoiceOn = false;

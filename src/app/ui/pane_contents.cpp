@@ -68,6 +68,11 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
     hooks.newPosition = [&view] { platform::MainBus().SendCommand(&view, platform::ID_VIEW_NEWPOSITION); };
     hooks.rebuildBookLists = [&document] { RefreshBookLists(document.Game(), document.Books()); };
     m_boardEdit = std::make_unique<BoardEditCommands>(view, document.Game(), frame, std::move(hooks));
+    frame.SetCommandLooks([this](unsigned id) -> std::optional<CMainFrame::CommandLook> {
+        const auto look = m_boardEdit->LookOf(id);
+        if (!look) return std::nullopt;
+        return CMainFrame::CommandLook{look->enabled, look->checked, look->text ? look->text : ""};
+    });
     view.SetCommandHandler(
         [this](unsigned id) { return id == platform::ID_VIEW_TAKEBACK && m_boardEdit->OnCommand(id); });
 }

@@ -71,6 +71,19 @@ BoardEditCommands::BoardEditCommands(CChessView& view, CChessGame& game, QWidget
 
 BoardEditCommands::~BoardEditCommands() { platform::MainBus().Detach(*this); }
 
+std::optional<board_edit::CommandLook> BoardEditCommands::LookOf(unsigned id) const {
+    const ViewCopy& shown = m_view.Copy();
+    board_edit::CommandState state;
+    state.editing = m_editor.Editing();
+    state.replaying = m_editor.Replaying();
+    state.engineThinking = g_bEngineThinking != 0;
+    state.flip = m_editor.Flip();
+    state.shownPly = shown.ply;
+    state.lastPly = shown.lastPly;
+    state.side = shown.side;
+    return board_edit::LookOf(id, state);
+}
+
 bool BoardEditCommands::OnViewCommand(unsigned id) {
     if (id == platform::ID_VIEW_NEWPOSITION) {
         m_editor.ResetOrientation();

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "platform/messages.h"
 #include "view/board_editor.h"
@@ -30,6 +31,8 @@ public:
     // show it); the control thread's take-back is served here. True when it was served.
     bool OnViewCommand(unsigned id);
     platform::LResult OnMessage(platform::Message& message) override;
+    // How the command's menu item looks now; none for other commands.
+    std::optional<board_edit::CommandLook> LookOf(unsigned id) const;
 
     BoardEditor& Editor() { return m_editor; }
     QTimer& ReplayTimer() { return m_replay; }

@@ -1,6 +1,7 @@
 // The program with its panes filled: the history and curve panes in their docks follow a record
 // opened on the command line, and the board view's editing and turning commands reach the real
 // control thread and the board.
+#include <QMenu>
 #include <QTableView>
 
 #include <chrono>
@@ -81,6 +82,11 @@ TEST_F(PaneContentsTest, EditingGoesThroughTheControlThread) {
     ASSERT_TRUE(app->Frame()->OnCommand(32810));
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateEditing; }));
     EXPECT_EQ(app->Frame()->width(), 690);
+    // The menu as it opens: the item renamed and checked, the editing commands enabled.
+    emit app->Frame()->MenuOf(32810)->aboutToShow();
+    EXPECT_EQ(app->Frame()->Action(32810)->text(), QString::fromUtf8("结束编辑(&E)"));
+    EXPECT_TRUE(app->Frame()->Action(32810)->isChecked());
+    EXPECT_TRUE(app->Frame()->Action(32813)->isEnabled());
     ASSERT_TRUE(app->Frame()->OnCommand(32813));  // clear the board
     // The control thread's passes go on meanwhile: the edit board stays as the user left it.
     const int passes = ReceivedClearStatus();
@@ -91,6 +97,9 @@ TEST_F(PaneContentsTest, EditingGoesThroughTheControlThread) {
     ASSERT_TRUE(app->Frame()->OnCommand(32810));
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateIdle; }));
     EXPECT_EQ(app->Frame()->width(), 560);
+    emit app->Frame()->MenuOf(32810)->aboutToShow();
+    EXPECT_EQ(app->Frame()->Action(32810)->text(), QString::fromUtf8("编辑棋局(&E)"));
+    EXPECT_FALSE(app->Frame()->Action(32813)->isEnabled());
     EXPECT_EQ(app->Document()->Game().GetFen(1),
               "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1");
     EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
