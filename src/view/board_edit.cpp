@@ -166,6 +166,8 @@ std::optional<CommandLook> LookOf(unsigned commandId, const CommandState& s) {
             return CommandLook{AutoReplayEnabled(s.lastPly, s.engineThinking), s.replaying, nullptr};
         case 32853:
             return CommandLook{TakeBackEnabled(s.shownPly), std::nullopt, nullptr};
+        case 32809:
+            return CommandLook{s.moveNowAllowed, std::nullopt, nullptr};
         default:
             return std::nullopt;
     }

@@ -85,6 +85,7 @@ namespace board_edit {
 struct CommandState {
     bool editing = false, replaying = false, engineThinking = false;
     int flip = 0, shownPly = 1, lastPly = 1, side = 32;
+    bool moveNowAllowed = false;  // an engine plays the side to move, or analyses
 };
 struct CommandLook {
     bool enabled = true;

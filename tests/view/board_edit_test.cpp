@@ -241,6 +241,10 @@ TEST(CommandLooks, EnabledCheckedAndRenamedByTheState) {
     EXPECT_STREQ(board_edit::LookOf(32810, editing)->text, "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)");  // 结束编辑
     EXPECT_STREQ(board_edit::LookOf(32810, idle)->text, "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)");     // 编辑棋局
     EXPECT_FALSE(board_edit::LookOf(57600, idle).has_value());
+    CommandState engineToMove = idle;
+    engineToMove.moveNowAllowed = true;
+    EXPECT_TRUE(board_edit::LookOf(32809, engineToMove)->enabled);
+    EXPECT_FALSE(board_edit::LookOf(32809, idle)->enabled);
 }
 
 }  // namespace

@@ -68,6 +68,10 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
     hooks.newPosition = [&view] { platform::MainBus().SendCommand(&view, platform::ID_VIEW_NEWPOSITION); };
     hooks.rebuildBookLists = [&document] { RefreshBookLists(document.Game(), document.Books()); };
     m_boardEdit = std::make_unique<BoardEditCommands>(view, document.Game(), frame, std::move(hooks));
+    m_boardEdit->SetMoveNowAllowed([&document] {
+        CEngineCtrl& ctrl = document.Ctrl();
+        return (ctrl.m_nEngineSides & document.Game().m_nSide) != 0 || ctrl.m_bAnalysis != 0;
+    });
     frame.SetCommandLooks([this](unsigned id) -> std::optional<CMainFrame::CommandLook> {
         const auto look = m_boardEdit->LookOf(id);
         if (!look) return std::nullopt;

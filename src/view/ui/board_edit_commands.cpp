@@ -26,6 +26,7 @@ enum : unsigned {
     kRotate = 32818,
     kAutoReplay = 32822,
     kTakeBackRequest = 32853,
+    kMoveNow = 32809,
 };
 
 void RequestControl(int code) {
@@ -81,6 +82,7 @@ std::optional<board_edit::CommandLook> BoardEditCommands::LookOf(unsigned id) co
     state.shownPly = shown.ply;
     state.lastPly = shown.lastPly;
     state.side = shown.side;
+    state.moveNowAllowed = m_moveNowAllowed && m_moveNowAllowed();
     return board_edit::LookOf(id, state);
 }
 
@@ -139,6 +141,12 @@ bool BoardEditCommands::OnCommand(unsigned id) {
             if (!board_edit::TakeBackEnabled(shown.ply)) return false;
             RequestControl(kRequestTakeBack);
             return true;
+        case kMoveNow: {
+            if (!m_moveNowAllowed || !m_moveNowAllowed()) return false;
+            std::lock_guard lock(g_csMoveNow);
+            g_bMoveNow = 1;
+            return true;
+        }
         case platform::ID_VIEW_TAKEBACK:
             m_editor.TakeBack();
             return true;

@@ -35,6 +35,8 @@ public:
     std::optional<board_edit::CommandLook> LookOf(unsigned id) const;
 
     BoardEditor& Editor() { return m_editor; }
+    // Whether "move now" can be asked: an engine plays the side to move, or analyses.
+    void SetMoveNowAllowed(std::function<bool()> allowed) { m_moveNowAllowed = std::move(allowed); }
     QTimer& ReplayTimer() { return m_replay; }
 
 private:
@@ -43,4 +45,5 @@ private:
     QWidget& m_mainWindow;
     BoardEditor m_editor;
     QTimer m_replay;
+    std::function<bool()> m_moveNowAllowed;
 };
