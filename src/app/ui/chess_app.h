@@ -17,6 +17,7 @@ class CMainFrame;
 class PaneContents;
 class CRunWaitWnd;
 class CountdownOverlay;
+class LeagueDock;
 
 class CChessApp {
 public:
@@ -49,6 +50,10 @@ private:
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
     void OpenHotKeyDialog();
+    // The book panes in their docks and the book commands (app_book_windows.cpp).
+    void InstallBookPanes();
+    bool RouteBookCommand(unsigned id);
+    void ShowBusy(bool on);
     void PlaceAtFirstRun();
     void RestoreLastGame();
     void CheckForUpdates();
@@ -64,6 +69,7 @@ private:
     CChessView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<CChessDoc> m_doc;
     std::unique_ptr<PaneContents> m_contents;
+    std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
     platform::InstanceChannel m_channel;

@@ -572,6 +572,7 @@ bool CMainFrame::IsChecked(unsigned id) const {
 void CMainFrame::UpdateChecks() {
     for (auto& [id, action] : m_actions) {
         if (action->isCheckable()) action->setChecked(IsChecked(id));
+        if (m_enabler) action->setEnabled(m_enabler(id).value_or(true));
         const std::optional<CommandLook> look = m_commandLooks ? m_commandLooks(id) : std::nullopt;
         if (!look) continue;
         action->setEnabled(look->enabled);
