@@ -15,8 +15,6 @@ public:
     ~EmptyPane() override;
 
     unsigned Id() const { return m_id; }
-    // The pane's own contents in place of the notice; its messages go to `handler` from now on.
-    void SetContents(QWidget* contents, platform::MessageTarget* handler);
     // The messages the pane has received, by number, for its later contents (and for tests).
     int ReceivedCount() const { return m_received; }
     platform::LResult OnMessage(platform::Message& message) override;
