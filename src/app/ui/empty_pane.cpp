@@ -21,7 +21,6 @@ EmptyPane::EmptyPane(unsigned id, const char* caption, QWidget* parent) : QDockW
 EmptyPane::~EmptyPane() { platform::MainBus().Detach(*this); }
 
 void EmptyPane::SetContents(QWidget* contents, platform::MessageTarget* handler) {
-    if (widget() != contents) delete widget();  // the notice
     setWidget(contents);
     m_handler = handler;
 }
