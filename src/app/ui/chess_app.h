@@ -14,6 +14,7 @@
 class CChessView;
 class CChessDoc;
 class CMainFrame;
+class PaneContents;
 class CRunWaitWnd;
 class CountdownOverlay;
 class LeagueDock;
@@ -34,6 +35,7 @@ public:
     CMainFrame* Frame() const { return m_frame.get(); }
     CChessDoc* Document() const { return m_doc.get(); }
     CChessView* View() const { return m_view; }
+    PaneContents* Contents() const { return m_contents.get(); }
     bool ShutDown() const { return m_shutDown; }
 
     // Hands the record file (or, without one, a wake-up) to a copy already running from the same
@@ -50,6 +52,7 @@ private:
     void OpenLoadEngineDialog();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
+    void OpenHotKeyDialog();
     // The book panes in their docks and the book commands (app_book_windows.cpp).
     void InstallBookPanes();
     bool RouteBookCommand(unsigned id);
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CChessView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<CChessDoc> m_doc;
+    std::unique_ptr<PaneContents> m_contents;
     std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;

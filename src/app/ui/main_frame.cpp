@@ -573,6 +573,14 @@ void CMainFrame::UpdateChecks() {
     for (auto& [id, action] : m_actions) {
         if (action->isCheckable()) action->setChecked(IsChecked(id));
         if (m_enabler) action->setEnabled(m_enabler(id).value_or(true));
+        const std::optional<CommandLook> look = m_commandLooks ? m_commandLooks(id) : std::nullopt;
+        if (!look) continue;
+        action->setEnabled(look->enabled);
+        if (look->checked) {
+            action->setCheckable(true);
+            action->setChecked(*look->checked);
+        }
+        if (!look->text.empty()) action->setText(GbkToQString(look->text));
     }
 }
 

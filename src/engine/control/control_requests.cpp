@@ -200,6 +200,9 @@ void ControlThread::EventRequest(int code) {
         case kRequestAnalyzeGame:
             bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME);
             break;
+        case kRequestBoardEdit:
+            if (s.toggleBoardEdit) s.toggleBoardEdit();
+            break;
         case kRequestBoardClick:
             if (s.processBoardClick) {
                 const int result = s.processBoardClick();

@@ -69,6 +69,8 @@ struct ControlServices {
     // view stepping the main game to a ply; empty: no view, no navigation.
     std::function<GotoPlyRequest()> gotoPlyRequest;
     std::function<void(const GotoPlyRequest&)> gotoPly;
+    // The board view enters or leaves its editing mode (request 22).
+    std::function<void()> toggleBoardEdit;
     // The document's next game of a screen link whose game ended (link request 6).
     std::function<void()> continueLinkGame;
     LinkServices link;

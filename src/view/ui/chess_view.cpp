@@ -2,8 +2,10 @@
 
 #include <QPainter>
 
+#include "base/ctrl_states.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "base/shared_words.h"
 #include "core/chess_game.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -88,13 +90,22 @@ void CChessView::SetGame(CChessGame* game) {
 }
 
 void CChessView::Refresh() {
+    // While the board is edited the copy is the edit board: the game must not overwrite it.
+    if (g_nCtrlState == kStateEditing) return update();
     if (m_game) {
-        m_copy.Load(*m_game, false);
+        m_copy.Load(*m_game, m_bTurned);
         m_nMarkMove = m_game->m_nPly > 1 ? static_cast<int>(m_game->m_history[m_game->m_nPly - 1] & 0xFFFF) : 0;
+        if (m_bTurned && m_nMarkMove) m_nMarkMove = 0xFEFE - m_nMarkMove;
     } else {
         m_copy = ViewCopy{};
         m_nMarkMove = 0;
     }
+    update();
+}
+
+void CChessView::RepaintBoard(int markMove) {
+    m_nMarkMove = markMove;
+    m_bCacheDirty = true;
     update();
 }
 
@@ -107,6 +118,9 @@ void CChessView::SetArrowMoves(MOVE first, MOVE second) {
 platform::LResult CChessView::OnMessage(platform::Message& message) {
     // Every message to the view means the game may have changed: a move shown, a new position, a
     // take-back or a rotation.
+    if (message.id == platform::WM_COMMAND && m_commandHandler &&
+        m_commandHandler(static_cast<unsigned>(message.wparam)))
+        return 0;
     if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
     return 0;
 }

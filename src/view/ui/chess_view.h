@@ -4,6 +4,8 @@
 // send), with the chosen piece set over a cached background and board layer.
 #include <QWidget>
 
+#include <functional>
+
 #include "core/chess_types.h"
 #include "platform/messages.h"
 #include "view/ui/board_painter.h"
@@ -31,6 +33,14 @@ public:
 
     const ViewGeometry& Geometry() const { return m_geometry; }
     const ViewCopy& Copy() const { return m_copy; }
+    // The copy the board-editing commands change (the edit board while editing), and the repaint
+    // after such a change, with its last-move mark.
+    ViewCopy& EditCopy() { return m_copy; }
+    void RepaintBoard(int markMove);
+    // The board shown turned by 180 degrees (the orientation commands).
+    void SetTurned(bool turned) { m_bTurned = turned; }
+    // Commands sent to the view that another part of the view serves (take-back); true: served.
+    void SetCommandHandler(std::function<bool(unsigned id)> handler) { m_commandHandler = std::move(handler); }
     int PieceSetId() const { return m_nPieceSetId; }
 
     platform::LResult OnMessage(platform::Message& message) override;
@@ -57,4 +67,6 @@ private:
     int m_nPieceSetId = 32886;
     bool m_bDrawArrow = false, m_bBottomClock = true, m_bFixedBoard = true;
     MOVE m_arrows[2] = {};
+    std::function<bool(unsigned)> m_commandHandler;
+    bool m_bTurned = false;
 };
