@@ -17,6 +17,7 @@ class CChessDoc;
 class CMainFrame;
 class CRunWaitWnd;
 class CountdownOverlay;
+class LeagueDock;
 
 class CChessApp {
 public:
@@ -47,6 +48,10 @@ private:
     void OpenEngineSettings();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
+    // The book panes in their docks and the book commands (app_book_windows.cpp).
+    void InstallBookPanes();
+    bool RouteBookCommand(unsigned id);
+    void ShowBusy(bool on);
     void PlaceAtFirstRun();
     void RestoreLastGame();
     void CheckForUpdates();
@@ -62,6 +67,7 @@ private:
     CChessView* m_view = nullptr;            // owned by the frame
     std::unique_ptr<BoardPlay> m_boardPlay;  // outlives the document's control thread
     std::unique_ptr<CChessDoc> m_doc;
+    std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
     platform::InstanceChannel m_channel;

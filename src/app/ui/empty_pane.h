@@ -1,7 +1,7 @@
 #pragma once
-// A pane whose contents come with their own part of the program: it docks, tabs, shows and
-// hides like the finished panes and receives their messages, and says plainly that it has
-// nothing to show yet.
+// A dock for a pane whose contents come with their own part of the program: it docks, tabs,
+// shows and hides, receives the pane's messages and hands them to the contents once they are in
+// place; until then it says plainly that it has nothing to show yet.
 #include <QDockWidget>
 
 #include "platform/messages.h"
@@ -18,8 +18,11 @@ public:
     // The messages the pane has received, by number, for its later contents (and for tests).
     int ReceivedCount() const { return m_received; }
     platform::LResult OnMessage(platform::Message& message) override;
+    // Puts the pane's finished contents in place of the notice; its messages go to `handler`.
+    void SetContents(QWidget* contents, platform::MessageTarget* handler);
 
 private:
     unsigned m_id;
     int m_received = 0;
+    platform::MessageTarget* m_handler = nullptr;
 };
