@@ -119,6 +119,8 @@ public:
     CTimeCtrl& Clocks() { return m_clocks; }
     // The move handler's rules; a league sets its draw rule there.
     play::ControllerState& Controller() { return *m_controller; }
+    play::PlayFlags& Flags() { return m_flags; }
+    const play::PlayFlags& Flags() const { return m_flags; }
     play::ControlThread& Control() { return *m_control; }
     play::GameAutoSaver& Saver() { return m_saver; }
     SearchLimitTimer& SearchTimer() { return m_searchTimer; }

@@ -8,6 +8,7 @@ namespace platform {
 
 inline constexpr unsigned WM_DESTROY = 0x0002;
 inline constexpr unsigned WM_SETTEXT = 0x000C;     // a window's caption; the text is the payload
+inline constexpr unsigned WM_PAINT = 0x000F;       // the window paints itself anew
 inline constexpr unsigned WM_SHOWWINDOW = 0x0018;  // wparam 1: show the window and bring it forward
 inline constexpr unsigned WM_COPYDATA = 0x004A;    // another copy of the program hands over a record file
 inline constexpr unsigned WM_COMMAND = 0x0111;

@@ -11,6 +11,7 @@
 #include "app/workspace_store.h"
 #include "platform/instance_channel.h"
 
+class BoardPlay;
 class CChessView;
 class CChessDoc;
 class CMainFrame;
@@ -69,7 +70,8 @@ private:
     StartupHooks m_hooks;
     WorkspaceStore m_store;
     std::unique_ptr<CMainFrame> m_frame;
-    CChessView* m_view = nullptr;  // owned by the frame
+    CChessView* m_view = nullptr;            // owned by the frame
+    std::unique_ptr<BoardPlay> m_boardPlay;  // outlives the document's control thread
     std::unique_ptr<CChessDoc> m_doc;
     std::unique_ptr<PaneContents> m_contents;
     std::unique_ptr<LeagueDock> m_league;

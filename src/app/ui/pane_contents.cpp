@@ -77,8 +77,6 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
         if (!look) return std::nullopt;
         return CMainFrame::CommandLook{look->enabled, look->checked, look->text ? look->text : ""};
     });
-    view.SetCommandHandler(
-        [this](unsigned id) { return id == platform::ID_VIEW_TAKEBACK && m_boardEdit->OnCommand(id); });
 }
 
 PaneContents::~PaneContents() = default;
