@@ -195,9 +195,12 @@ bool CChessDoc::OpenRecord() {
         platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
         return false;
     }
-    // The game is replaced only by a record read whole.
+    // The game is replaced only by a record read whole; its header and result come with it.
     *m_game = *read;
+    m_header = record;
+    g_nGameResult = record.m_nResult;
     m_flags.playedPly = m_game->m_nPly;
+    m_flags.lastFileValid = 1;
     m_strRecordPath = path;
     m_saver.NewGame();
     SettingFile().WriteSettingString("Engines", "LastChessFile", path);

@@ -46,6 +46,10 @@ private:
     void OpenEngineSettings();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
+    void EditRecordHeader();
+    void WatchOptionStates();
+    void UpdateOptionStates();
+    void OpenCommunicationLog();
     void PlaceAtFirstRun();
     void RestoreLastGame();
     void CheckForUpdates();
@@ -64,4 +68,6 @@ private:
     std::unique_ptr<CRunWaitWnd> m_busy;
     platform::InstanceChannel m_channel;
     bool m_shutDown = false;
+    bool m_starting = false;
+    bool m_closeRequested = false;
 };

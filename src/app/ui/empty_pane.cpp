@@ -20,7 +20,12 @@ EmptyPane::EmptyPane(unsigned id, const char* caption, QWidget* parent) : QDockW
 
 EmptyPane::~EmptyPane() { platform::MainBus().Detach(*this); }
 
-platform::LResult EmptyPane::OnMessage(platform::Message&) {
+void EmptyPane::SetContents(QWidget* contents, platform::MessageTarget* handler) {
+    setWidget(contents);
+    m_handler = handler;
+}
+
+platform::LResult EmptyPane::OnMessage(platform::Message& message) {
     ++m_received;
-    return 0;
+    return m_handler ? m_handler->OnMessage(message) : 0;
 }

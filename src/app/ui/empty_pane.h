@@ -1,7 +1,7 @@
 #pragma once
-// A pane whose contents come with their own part of the program: it docks, tabs, shows and
-// hides like the finished panes and receives their messages, and says plainly that it has
-// nothing to show yet.
+// A docking pane of the main frame. Its contents come with their own part of the program and
+// take the messages sent to the pane; until they are there it docks, tabs, shows and hides like
+// the finished panes and says plainly that it has nothing to show yet.
 #include <QDockWidget>
 
 #include "platform/messages.h"
@@ -15,6 +15,10 @@ public:
     ~EmptyPane() override;
 
     unsigned Id() const { return m_id; }
+    // Puts the pane's contents in place of the notice; handler takes the pane's messages from
+    // now on (it may be null).
+    void SetContents(QWidget* contents, platform::MessageTarget* handler);
+    platform::MessageTarget* Handler() const { return m_handler; }
     // The messages the pane has received, by number, for its later contents (and for tests).
     int ReceivedCount() const { return m_received; }
     platform::LResult OnMessage(platform::Message& message) override;
@@ -22,4 +26,5 @@ public:
 private:
     unsigned m_id;
     int m_received = 0;
+    platform::MessageTarget* m_handler = nullptr;
 };
