@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::string_view kLoaded = "\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8";     // 成功加载
+constexpr std::string_view kLoaded = "\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8";      // 成功加载
 constexpr std::string_view kLoadFailed = "\xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC";  // 加载失败
 
 class DocEngineCommandsTest : public EngineFixture {
@@ -106,8 +106,8 @@ TEST_F(DocEngineCommandsTest, TheDialogsChoicesLoadReportAndUnload) {
     // A file that is no engine: reported, and the side's settings stay.
     settings.WriteSettingString("Engines", "BlkEnginePathName", "kept");
     folder.write("notes.txt", "hello");
-    doc->LoadChosenEngines({CChessDoc::EngineChoice{folder.file("notes.txt"), 0},
-                            CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
+    doc->LoadChosenEngines(
+        {CChessDoc::EngineChoice{folder.file("notes.txt"), 0}, CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
     EXPECT_TRUE(Asked(kLoadFailed));
     EXPECT_EQ(settings.ReadSettingString("Engines", "BlkEnginePathName", ""), "kept");
 
@@ -120,8 +120,8 @@ TEST_F(DocEngineCommandsTest, TheDialogsChoicesLoadReportAndUnload) {
 
 TEST_F(DocEngineCommandsTest, UnloadingAllClearsBothEnginesAndTheirPaths) {
     MakeDoc();
-    doc->LoadChosenEngines({CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2},
-                            CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
+    doc->LoadChosenEngines(
+        {CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}, CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
     ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(0) && doc->Ctrl().IsEngineLoaded(1));
     doc->OnEngineUnloadAll();
     EXPECT_EQ(doc->Ctrl().m_nRunning.load(), 0);
@@ -167,9 +167,12 @@ TEST_F(DocEngineCommandsTest, RequestCommandsHandTheControlThreadTheirWords) {
         std::atomic<int>& word;
         int value;
     };
-    const Case cases[] = {{32794, g_nCtrlEvent, kRequestLoadEngine}, {32796, g_nCtrlEvent, kRequestUnloadEngine},
-                          {32902, g_nCtrlEvent, 21},                 {32903, g_nCtrlEvent, 20},
-                          {32798, g_nEngineSideRequest, SIDE_BLACK}, {32799, g_nEngineSideRequest, SIDE_RED}};
+    const Case cases[] = {{32794, g_nCtrlEvent, kRequestLoadEngine},
+                          {32796, g_nCtrlEvent, kRequestUnloadEngine},
+                          {32902, g_nCtrlEvent, 21},
+                          {32903, g_nCtrlEvent, 20},
+                          {32798, g_nEngineSideRequest, SIDE_BLACK},
+                          {32799, g_nEngineSideRequest, SIDE_RED}};
     for (const Case& c : cases) {
         c.word = 0;
         ASSERT_TRUE(doc->OnOptionCommand(c.id)) << c.id;
