@@ -2,6 +2,7 @@
 // word images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -134,6 +135,29 @@ TEST(WaveImageTest, AppendingToOrFromAnImageWithoutDataChangesNothing) {
     WaveImage first = broken;
     EXPECT_FALSE(AppendWaveData(first, before));
     EXPECT_EQ(first, broken);
+}
+
+}  // namespace
+
+namespace {
+
+// The sounds the program ships: every id's file is there and loads, and all share one format,
+// since a spoken move keeps the first word's format chunk for every word after it.
+TEST(ShippedSoundsTest, EverySoundLoadsAndAllShareOneFormat) {
+    const std::string folder = QORVEL_DATA_DIR "/../../res/";
+    std::vector<int> ids{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int id = 101; id <= 122; ++id) ids.push_back(id);
+    for (int id = 201; id <= 222; ++id) ids.push_back(id);
+    std::optional<WaveImage> first;
+    for (int id : ids) {
+        const auto image = LoadWaveFile(GetSoundFileName(folder, id));
+        ASSERT_TRUE(image) << id;
+        ASSERT_TRUE(FindWaveData(*image)) << id;
+        EXPECT_GT(FindWaveData(*image)->size(), 100u) << id;
+        if (!first) first = image;
+        // The "fmt " chunk: 8 bytes of header and 16 of format.
+        EXPECT_TRUE(std::equal(first->begin(), first->begin() + 24, image->begin())) << id;
+    }
 }
 
 }  // namespace
