@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/chess_game.h"
 #include "platform/format_text.h"
 
 namespace {
@@ -81,4 +82,16 @@ AnalysisCell AnalysisRows::Cell(int row, int column) const {
         default:
             return {};
     }
+}
+
+std::vector<unsigned short> ReplayAnalysisLine(CChessGame& game, const std::string& line) {
+    constexpr std::size_t kMaxMoves = 255;
+    std::vector<unsigned short> moves;
+    for (std::size_t at = 0; at + 8 <= line.size() && line[at] != '\0' && moves.size() < kMaxMoves; at += 9) {
+        const MOVE move = game.ChineseToMove(std::string_view(line).substr(at, 8));
+        if (move == 0 || !game.IsPseudoLegal(move)) continue;
+        game.MakeMove(move);
+        moves.push_back(move);
+    }
+    return moves;
 }

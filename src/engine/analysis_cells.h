@@ -51,3 +51,10 @@ private:
 // The kind word of a record and its bound mark: kind 7 "分析", 4 or 21 "后台", others "前台";
 // bound 1 "(L)", 2 "(U)", 3 "(E)" in bold, an exact score the bare word.
 AnalysisCell AnalysisKindCell(const ENGINE_INFO& record);
+
+class CChessGame;
+
+// The moves of a principal variation (Chinese notation, each move 8 bytes and a blank) played on
+// `game` from where it stands: a move that cannot be read or that the piece cannot make is
+// skipped, the rest are played. At most 255 moves; reading stops at a zero byte or the end.
+std::vector<unsigned short> ReplayAnalysisLine(CChessGame& game, const std::string& line);

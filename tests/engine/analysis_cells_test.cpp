@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/chess_game.h"
+#include "core/fen.h"
+#include "core/notation.h"
 #include "engine/analysis_cells.h"
 #include "engine/engine_text_log.h"
 
@@ -112,6 +115,49 @@ TEST(EngineTextLogTest, AHeadingOnlyWhenTheSideChanges) {
     EXPECT_EQ(EngineTextToAppend(1, "readyok"), "readyok\r\n");
     EXPECT_EQ(EngineTextToAppend(0, ""), "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD0\xC5\xCF\xA2:\r\n\r\n");
     EXPECT_EQ(g_nEngineTextSide, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Moves(std::initializer_list<const char*> moves) {
+    std::string line;
+    for (const char* move : moves) line += std::string(move) + " ";
+    return line;
+}
+
+constexpr const char* kCannon2To5 = "\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5";    // 炮二平五
+constexpr const char* kKnight8To7 = "\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7";    // 马８进７
+constexpr const char* kRookBlocked = "\xB3\xB5\xBE\xC5\xBD\xF8\xBE\xC5";   // 车九进九
+constexpr const char* kKnight2To3 = "\xC2\xED\xB6\xFE\xBD\xF8\xC8\xFD";    // 马二进三
+constexpr const char* kKnight3Back2 = "\xC2\xED\xC8\xFD\xCD\xCB\xB6\xFE";  // 马三退二
+constexpr const char* kKnight7Back8 = "\xC2\xED\xA3\xB7\xCD\xCB\xA3\xB8";  // 马７退８
+
+TEST(ReplayAnalysisLineTest, AMoveThePieceCannotMakeIsSkippedAndTheRestPlayed) {
+    CChessGame game;
+    ASSERT_EQ(SetPosition(START_FEN, &game), 1);
+    const auto moves = ReplayAnalysisLine(game, Moves({kCannon2To5, kKnight8To7, kRookBlocked, kKnight2To3}));
+    const std::vector<unsigned short> expected{static_cast<unsigned short>(IccsToMove("h2e2")),
+                                               static_cast<unsigned short>(IccsToMove("h9g7")),
+                                               static_cast<unsigned short>(IccsToMove("h0g2"))};
+    EXPECT_EQ(moves, expected);
+    EXPECT_EQ(game.m_nPly, 4);
+}
+
+TEST(ReplayAnalysisLineTest, ALongLineStopsAt255MovesAndAZeroByteEndsIt) {
+    CChessGame game;
+    ASSERT_EQ(SetPosition(START_FEN, &game), 1);
+    std::string line;
+    for (int i = 0; i < 80; ++i) line += Moves({kKnight2To3, kKnight8To7, kKnight3Back2, kKnight7Back8});
+    EXPECT_EQ(ReplayAnalysisLine(game, line).size(), 255u);
+    CChessGame again;
+    ASSERT_EQ(SetPosition(START_FEN, &again), 1);
+    std::string cut = Moves({kCannon2To5});
+    cut += '\0';
+    cut += Moves({kKnight8To7});
+    EXPECT_EQ(ReplayAnalysisLine(again, cut).size(), 1u);
+    EXPECT_TRUE(ReplayAnalysisLine(again, "").empty());
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include "app/chess_doc.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/engine_bar.h"
+#include "app/ui/line_preview.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/rich_edit_ext.h"
 #include "base/setting_file.h"
+#include "core/chess_game.h"
 #include "engine/engine_text_log.h"
 #include "engine/ui/analysis_model.h"
 #include "engine/ui/engine_info_bar.h"
@@ -77,6 +79,25 @@ TEST_F(EnginePanesTest, AnalysisFillsTheGridNewestFirstWithTheEnginesLines) {
     QApplication::processEvents();
     SaveShot(frame->grab().toImage(), "engine_analysis_frame");
     SaveShot(frame->Pane(32802)->grab().toImage(), "engine_analysis_pane");
+
+    // A double-click on a line replays it from the board's position.
+    const std::string clicked = platform::QStringToGbk(model->index(0, 4).data().toString());
+    emit pane->Grid()->doubleClicked(model->index(0, 4));
+    auto* preview = frame->findChild<CLinePreview*>("MiniBoard");
+    ASSERT_NE(preview, nullptr);
+    const int moves = static_cast<int>(clicked.size() + 1) / 9;
+    EXPECT_EQ(preview->MoveCount(), moves);
+    EXPECT_EQ(preview->Shown(), 0);
+    preview->Last();
+    EXPECT_EQ(preview->Game().m_nPly, 1 + moves);
+    preview->Back();
+    EXPECT_EQ(preview->Shown(), moves - 1);
+    QApplication::processEvents();
+    SaveShot(preview->grab().toImage(), "engine_line_preview");
+    // Not on the line column: no second window.
+    emit pane->Grid()->doubleClicked(model->index(0, 1));
+    EXPECT_EQ(frame->findChildren<CLinePreview*>().size(), 1);
+    preview->close();
 
     platform::MainBus().Send(frame->Pane(32802), platform::UM_ENGINEINFO_RESET);
     frame->OnCommand(57600);  // a new game ends the analysis
