@@ -90,6 +90,10 @@ CChessDoc::~CChessDoc() {
     if (g_pDoc == this) g_pDoc = nullptr;
 }
 
+void CChessDoc::DocNeighbours::RememberLastFile(const std::string& path) {
+    SettingFile().WriteSettingString("Engines", "LastChessFile", path);
+}
+
 void CChessDoc::StopTimersAndClocks() {
     m_searchTimer.Stop();
     if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);

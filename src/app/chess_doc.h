@@ -189,7 +189,14 @@ private:
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<play::CtrlEngines> m_engines;
     std::array<CBookSlot, kBookSlots> m_books;
-    play::BookListNeighbours m_bookNeighbours{m_books};
+    // The move handler's neighbours: the book lists, and the record of a finished game kept as
+    // the last file for the next start.
+    class DocNeighbours : public play::BookListNeighbours {
+    public:
+        using BookListNeighbours::BookListNeighbours;
+        void RememberLastFile(const std::string& path) override;
+    };
+    DocNeighbours m_bookNeighbours{m_books};
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;
