@@ -8,5 +8,6 @@ thread_tests=(platform_tests engine_tests control_tests play_tests online_tests)
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVEL_TSAN=ON -DQORVEL_WITH_GUI=OFF
 cmake --build build-tsan --target "${thread_tests[@]}"
+# The long lossy-conversion cases run on one thread and only crawl under the sanitizer.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan --timeout 900
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan -E CodePageLossy --timeout 900

@@ -168,6 +168,8 @@ public:
     // The main game's ply as the control thread last left it; other threads read this, not the
     // game, while the thread runs.
     int PlayedPly() const { return m_flags.playedPly; }
+    // 2 or 3 while the view shows the board turned.
+    int BoardFlip() const { return m_flags.boardFlip; }
 
     std::string m_strRecordPath;
     int m_bIccsPgn = 0;  // saving PGN with coordinate moves

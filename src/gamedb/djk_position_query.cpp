@@ -22,14 +22,14 @@ constexpr const char* kFilterClauses[kDjkFilterCount] = {
     " and (b.vresult=1 or b.vresult=2)",
 };
 
-// The listing's rowid is its order: by result, then next move and game number.
-constexpr const char* kCreateListing =
-    "create temp table if not exists djkres(vresult, vred, vblack, vdate, vnextmove, vno);";
+// The listing's rowid is its order: by result, then next move and game number. It holds numbers
+// only: at the start position every stored game is listed, and copying each game's names into
+// the listing made the query several times slower; a row's names are read when it is shown.
+constexpr const char* kCreateListing = "create temp table if not exists djklist(vresult, vnextmove, vno);";
 
 std::string FillListingStatement(int filter, bool withName) {
     std::string sql =
-        "insert into temp.djkres select b.vresult,b.vred,b.vblack,b.vdate,a.vnextmove,b.vno from djkbk as a, djkii as "
-        "b "
+        "insert into temp.djklist select b.vresult,a.vnextmove,b.vno from djkbk as a, djkii as b "
         "where a.vkeyh=? and a.vkeyl=? and a.vno = b.vno and b.vdelete=0";
     sql += kFilterClauses[filter];
     // LIKE never matches a BLOB operand, and the names are stored as BLOBs of UTF-8.
@@ -38,6 +38,11 @@ std::string FillListingStatement(int filter, bool withName) {
     sql += " order by b.vresult, a.vnextmove, b.vno;";
     return sql;
 }
+
+// A listed game with its names and date from the game table.
+constexpr const char* kRowColumns =
+    "select l.vresult,i.vred,i.vblack,i.vdate,l.vnextmove,l.vno from temp.djklist as l, djkii as i "
+    "where i.rowid = (select rowid from djkii where vno = l.vno limit 1)";
 
 // The longest prefix of at most kMaxNameBytes bytes that does not split a GBK character.
 std::string CutName(const std::string& gbk) {
@@ -90,7 +95,7 @@ bool CDjkPositionQuery::Rebuild(SqliteDb& db, const CChessGame& game, int filter
     if (filter < 0 || filter >= kDjkFilterCount) filter = 0;
     try {
         db.exec(kCreateListing);
-        db.exec("delete from temp.djkres;");
+        db.exec("delete from temp.djklist;");
         SqliteStatement fill = db.prepare(FillListingStatement(filter, !gbkName.empty()));
         fill.bind(1, std::int64_t{static_cast<std::int32_t>(game.m_key >> 32)});
         fill.bind(2, std::int64_t{static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)});
@@ -124,9 +129,9 @@ void CDjkPositionQuery::Clear() {
 bool CDjkPositionQuery::Count(SqliteDb& db) {
     m_counts = {};
     try {
-        SqliteStatement count =
-            db.prepare(std::string("select count(*), sum(vresult=1), sum(vresult=2), sum(vresult=3) from temp.djkres") +
-                       (m_selectedMove ? " where vnextmove=?;" : ";"));
+        SqliteStatement count = db.prepare(
+            std::string("select count(*), sum(vresult=1), sum(vresult=2), sum(vresult=3) from temp.djklist") +
+            (m_selectedMove ? " where vnextmove=?;" : ";"));
         if (m_selectedMove) count.bind(1, std::int64_t{m_selectedMove});
         SqliteQuery row = count.query();
         if (row.failed() || row.eof()) return false;
@@ -141,7 +146,7 @@ bool CDjkPositionQuery::ReadMoveStats(SqliteDb& db, const CChessGame& game) {
     m_moveStats.clear();
     // Fewest red wins first, as the selector has always listed them.
     SqliteQuery rows = db.query(
-        "select vnextmove, sum(vresult=1), sum(vresult=2), sum(vresult=3) from temp.djkres group by vnextmove "
+        "select vnextmove, sum(vresult=1), sum(vresult=2), sum(vresult=3) from temp.djklist group by vnextmove "
         "order by 2, 1;");
     if (rows.failed()) return false;
     for (; !rows.eof() && m_moveStats.size() < kDjkMaxMoveStats; rows.nextRow()) {
@@ -163,15 +168,14 @@ std::optional<DjkGameRow> CDjkPositionQuery::Row(SqliteDb& db, int row) {
     SqliteQuery read;
     try {
         if (m_selectedMove) {
-            SqliteStatement& select = db.cachedStatement(
-                "select vresult,vred,vblack,vdate,vnextmove,vno from temp.djkres where vnextmove=? order by rowid "
-                "limit 1 offset ?;");
+            SqliteStatement& select = db.cachedStatement(std::string(kRowColumns) +
+                                                         " and l.rowid = (select rowid from temp.djklist where "
+                                                         "vnextmove=? order by rowid limit 1 offset ?);");
             select.bind(1, std::int64_t{m_selectedMove});
             select.bind(2, std::int64_t{row});
             read = select.query();
         } else {
-            SqliteStatement& select =
-                db.cachedStatement("select vresult,vred,vblack,vdate,vnextmove,vno from temp.djkres where rowid=?;");
+            SqliteStatement& select = db.cachedStatement(std::string(kRowColumns) + " and l.rowid=?;");
             select.bind(1, std::int64_t{row} + 1);
             read = select.query();
         }

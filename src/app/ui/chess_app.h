@@ -16,6 +16,7 @@ class CChessDoc;
 class CMainFrame;
 class CRunWaitWnd;
 class CountdownOverlay;
+class LeagueDock;
 
 class CChessApp {
 public:
@@ -50,6 +51,10 @@ private:
     void WatchOptionStates();
     void UpdateOptionStates();
     void OpenCommunicationLog();
+    // The book panes in their docks and the book commands (app_book_windows.cpp).
+    void InstallBookPanes();
+    bool RouteBookCommand(unsigned id);
+    void ShowBusy(bool on);
     void PlaceAtFirstRun();
     void RestoreLastGame();
     void CheckForUpdates();
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CChessView* m_view = nullptr;  // owned by the frame
     std::unique_ptr<CChessDoc> m_doc;
+    std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
     platform::InstanceChannel m_channel;

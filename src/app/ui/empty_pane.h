@@ -1,7 +1,7 @@
 #pragma once
-// A docking pane of the main frame. Its contents come with their own part of the program and
-// take the messages sent to the pane; until they are there it docks, tabs, shows and hides like
-// the finished panes and says plainly that it has nothing to show yet.
+// A dock for a pane whose contents come with their own part of the program: it docks, tabs,
+// shows and hides, receives the pane's messages and hands them to the contents once they are in
+// place; until then it says plainly that it has nothing to show yet.
 #include <QDockWidget>
 
 #include "platform/messages.h"
@@ -15,13 +15,11 @@ public:
     ~EmptyPane() override;
 
     unsigned Id() const { return m_id; }
-    // Puts the pane's contents in place of the notice; handler takes the pane's messages from
-    // now on (it may be null).
-    void SetContents(QWidget* contents, platform::MessageTarget* handler);
-    platform::MessageTarget* Handler() const { return m_handler; }
     // The messages the pane has received, by number, for its later contents (and for tests).
     int ReceivedCount() const { return m_received; }
     platform::LResult OnMessage(platform::Message& message) override;
+    // Puts the pane's finished contents in place of the notice; its messages go to `handler`.
+    void SetContents(QWidget* contents, platform::MessageTarget* handler);
 
 private:
     unsigned m_id;

@@ -571,8 +571,10 @@ bool CMainFrame::IsChecked(unsigned id) const {
 }
 
 void CMainFrame::UpdateChecks() {
-    for (auto& [id, action] : m_actions)
+    for (auto& [id, action] : m_actions) {
         if (action->isCheckable()) action->setChecked(IsChecked(id));
+        if (m_enabler) action->setEnabled(m_enabler(id).value_or(true));
+    }
 }
 
 void CMainFrame::ToggleWidget(QWidget* widget) { widget->setVisible(widget->isHidden()); }

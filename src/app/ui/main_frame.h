@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     // Commands not taken by the frame go to these, in order, after the league pane, the view and
     // the document.
     void SetRoutes(CommandHandler leaguePane, CommandHandler view, CommandHandler document, CommandHandler app);
+    // Says whether a command is available now (nothing: always); menus grey what is not.
+    void SetEnabler(std::function<std::optional<bool>(unsigned id)> enabler) { m_enabler = std::move(enabler); }
     // Runs a command as the menu does; false when nobody took it.
     bool OnCommand(unsigned id);
     // Called when the user closes the window; the application shuts the program down.
@@ -135,6 +138,7 @@ private:
     std::vector<QLabel*> m_statusPanes;
     std::vector<CommandHandler> m_routes;
     std::function<void()> m_onClose;
+    std::function<std::optional<bool>(unsigned)> m_enabler;
     std::unique_ptr<platform::X11HotKeys> m_hotKeys;
     int m_look = 32841;
     bool m_soundOn = false;

@@ -247,7 +247,15 @@ void LeagueRunner::ApplyTimeControl() {
 // ---- One slot ----
 
 void LeagueRunner::NextGame() {
-    if (!running_) return;
+    // Loading the engines dispatches messages: a next-game message that arrives meanwhile, or
+    // while the slot's game is played, would set up a second slot over this one.
+    if (!running_ || settingUp_ || gameInProgress_) return;
+    settingUp_ = true;
+    SetUpNextSlot();
+    settingUp_ = false;
+}
+
+void LeagueRunner::SetUpNextSlot() {
     // The control thread takes the engines off right after the game-over message returns;
     // the next game starts once it has.
     if (p_.ctrl.m_nEngineSides != 0) {
@@ -419,8 +427,11 @@ bool LeagueRunner::LoadEngines() {
 
 void LeagueRunner::GameOver(int code) {
     if (!running_) return;
-    const int result = g_nGameResult;
     const bool wasPlaying = gameInProgress_;
+    // A normal end with no league game on the board is a stale one: booking it would advance
+    // the schedule a second time and start a second set-up.
+    if (code == 0 && !wasPlaying) return;
+    const int result = g_nGameResult;
     gameInProgress_ = false;
     if (!abort_ && result != kNoResult && wasPlaying) {
         StopClock();

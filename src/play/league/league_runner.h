@@ -95,6 +95,7 @@ private:
     void Start(const LeagueSettings& settings, std::vector<CPlayer> players);
     bool BeginPass();
     void NextGame();
+    void SetUpNextSlot();
     void GameOver(int code);
     void FinishSlot(int result);
     void AdvanceCounters();
@@ -140,6 +141,7 @@ private:
     bool live_ = true;
     bool running_ = false;
     bool gameInProgress_ = false;
+    bool settingUp_ = false;  // NextGame is loading the slot's engines
     bool abort_ = false;
     int savedLog_ = 0;
     std::uint32_t slotStartTick_ = 0;

@@ -164,9 +164,7 @@ TEST_F(ProgramX11Test, TheBossKeyHidesAndShowsTheWindow) {
     EXPECT_EQ(copy.WaitForExit(), 0);
 }
 
-// Disabled: under a loaded full run the test program ended while the first copy still ran, and
-// the run stalled; to be found and fixed before it is turned on again.
-TEST_F(ProgramX11Test, DISABLED_ASecondCopyHandsItsRecordToTheFirst) {
+TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
     WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
     WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");
     RunningCopy first(folder.path(), x.Name());

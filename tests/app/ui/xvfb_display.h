@@ -24,6 +24,10 @@ public:
     XvfbDisplay() {
         display_ = XOpenDisplay(server_.Name().c_str());
         if (!display_) throw std::runtime_error("cannot open " + server_.Name());
+        // A dialog may close between listing the windows and reading one of them; Xlib's own
+        // handler would end the whole test program on that BadWindow and orphan the copies
+        // under test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~XvfbDisplay() { XCloseDisplay(display_); }
     XvfbDisplay(const XvfbDisplay&) = delete;
@@ -89,8 +93,8 @@ public:
     }
 
     QImage Picture(Window window) const {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display_, window, &attributes);
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, window, &attributes)) return {};
         XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (!image) return {};
         QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);

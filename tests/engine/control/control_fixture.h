@@ -188,7 +188,13 @@ protected:
                       << doc->Ctrl().m_nEngineSides << ", paused " << doc->Ctrl().m_bThreadPaused << ", running "
                       << doc->Ctrl().m_nRunning << ", event " << g_nCtrlEvent << ", pending "
                       << doc->Ctrl().m_nPendingMove << "\n"
-                      << Dump();
+                      << Questions() << Dump();
+    }
+    // What the program asked the user, one question a line.
+    std::string Questions() {
+        std::string text;
+        for (const platform::Question& q : prompter.Asked()) text += "asked: [" + q.caption + "] " + q.text + "\n";
+        return text;
     }
     std::string Dump() {
         std::string text;

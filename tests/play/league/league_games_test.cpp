@@ -75,8 +75,9 @@ std::vector<std::string> RecordMoves(const std::filesystem::path& file) {
     return moves;
 }
 
-// Disabled: in a loaded full run a wait of the control fixture ran out after four minutes; the
-// cause is not found yet (the test passes alone).
+// Disabled: on a loaded machine about one run in four fails. While the league loads the next
+// game's engines on the window thread, the control thread can still read the engines' pipes: the
+// new engine's answers go unread and its load fails after two minutes.
 TEST_F(LeagueGameTest, DISABLED_PauseLeavesThePartialGameAndResumingContinuesIt) {
     WriteOpenings({kLongDraw});
     Prepare({Stockfish("fsf-a"), Stockfish("fsf-b")});
@@ -99,7 +100,7 @@ TEST_F(LeagueGameTest, DISABLED_PauseLeavesThePartialGameAndResumingContinuesIt)
     Ask(11);
     ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }, 240s));
     ASSERT_TRUE(WaitForLeagueEnd());
-    EXPECT_TRUE(prompter.Asked().empty());
+    EXPECT_TRUE(prompter.Asked().empty()) << Questions();
     const std::string resumed = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
     EXPECT_TRUE(EndsWith(resumed, Crlf(league::kLeagueEnded)));
     EXPECT_EQ(resumed.find(Crlf(league::kLeagueAborted)), std::string::npos) << "the report starts anew";

@@ -1,0 +1,88 @@
+// The application's book windows: the two book panes in their docks, the book list manager, the
+// builder dialog and adding the current game to a book.
+#include <QComboBox>
+
+#include "app/chess_doc.h"
+#include "app/ui/busy_window.h"
+#include "app/ui/chess_app.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "base/config_databases.h"
+#include "base/shared_words.h"
+#include "book/ui/add_game_command.h"
+#include "book/ui/book_moves_pane.h"
+#include "book/ui/make_book_dialog.h"
+#include "book/ui/vyn_manage_dialog.h"
+#include "platform/window_messages.h"
+
+namespace {
+constexpr unsigned kBookMovesPane = 32800;
+constexpr unsigned kAuxBookPane = 33118;
+constexpr unsigned kHistoryPane = 32801;
+constexpr unsigned kAnalysisModeCommand = 32807;
+}  // namespace
+
+void CChessApp::ShowBusy(bool on) {
+    if (!g_pRunWaitWnd) return;
+    if (on) {
+        m_frame->update();
+        g_pRunWaitWnd->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        g_pRunWaitWnd->show();
+        g_pRunWaitWnd->raise();
+        return;
+    }
+    g_pRunWaitWnd->hide();
+    g_pRunWaitWnd->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    m_frame->raise();
+}
+
+void CChessApp::InstallBookPanes() {
+    CChessDoc* doc = m_doc.get();
+    BookPaneServices services;
+    services.game = &doc->Game();
+    services.books = doc->Books();
+    services.viewTurned = [doc] { return doc->BoardFlip() == 2 || doc->BoardFlip() == 3; };
+    services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
+    services.busy = [this](bool on) { ShowBusy(on); };
+    services.toggleAnalysis = [] { platform::MainBus().PostCommand(g_pMainFrame, kAnalysisModeCommand); };
+    services.loadGridLayout = [this](const std::string& name) { return m_store.Get(name); };
+    services.saveGridLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
+    EmptyPane* mainDock = m_frame->Pane(kBookMovesPane);
+    EmptyPane* auxDock = m_frame->Pane(kAuxBookPane);
+    auto* mainPane = new CCurMoveBar(BookListKind::Main, services, mainDock);
+    auto* auxPane = new CCurMoveBar(BookListKind::Aux, services, auxDock);
+    mainPane->SetOtherPane(auxPane);
+    mainDock->SetContents(mainPane, mainPane);
+    auxDock->SetContents(auxPane, auxPane);
+}
+
+bool CChessApp::RouteBookCommand(unsigned id) {
+    switch (id) {
+        case 33074: {
+            BookManagerServices services;
+            services.db = &g_dbVyns;
+            services.game = &m_doc->Game();
+            services.books = m_doc->Books();
+            services.bookPanes[0] = m_frame->Pane(kBookMovesPane);
+            services.bookPanes[1] = m_frame->Pane(kAuxBookPane);
+            services.historyPane = m_frame->Pane(kHistoryPane);
+            services.busy = [this](bool on) { ShowBusy(on); };
+            CVynManageDlg manager(services, m_frame.get());
+            manager.exec();
+            return true;
+        }
+        case 32943: {
+            CMakeBookDlg builder(m_doc->Books(), std::time(nullptr), m_frame.get());
+            builder.exec();
+            return true;
+        }
+        case 33095: {
+            AddGameServices services;
+            services.busy = [this](bool on) { ShowBusy(on); };
+            AddGameToBookCommand(m_frame.get(), m_doc->Game(), m_doc->Books(), g_nGameResult, services);
+            return true;
+        }
+        default:
+            return false;
+    }
+}

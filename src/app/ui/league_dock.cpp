@@ -1,0 +1,107 @@
+#include "app/ui/league_dock.h"
+
+#include <mutex>
+
+#include "app/chess_doc.h"
+#include "app/ui/busy_window.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "base/ctrl_states.h"
+#include "base/program_folder.h"
+#include "base/request_codes.h"
+#include "base/shared_words.h"
+#include "play/league/league_runner.h"
+#include "play/league/ui/league_pane.h"
+#include "play/league/ui/match_dialog.h"
+#include "play/league/ui/result_dialog.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+constexpr unsigned kLeaguePane = 32804;
+constexpr unsigned kNewLeague = 32890;
+constexpr unsigned kResumeLeague = 32894;
+constexpr unsigned kPauseLeague = 32900;
+
+void LeaveRequest(int request) {
+    std::lock_guard lock(g_csRequest);
+    g_nCtrlEvent = request;
+}
+
+}  // namespace
+
+LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc) : frame_(frame), doc_(doc) {
+    league::LeagueServices services;
+    services.askSettings = [&frame](league::LeagueSettings& settings) {
+        CMatchDlg dialog(settings, &frame);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        settings = dialog.Settings();
+        return true;
+    };
+    services.showBusyWindow = [](bool shown) {
+        if (!g_pRunWaitWnd) return;
+        g_pRunWaitWnd->setVisible(shown);
+        if (shown) g_pRunWaitWnd->repaint();
+    };
+    services.showNewPosition = [&view] {
+        view.Refresh();
+        view.repaint();
+    };
+    services.setTitle = [&frame](const std::string& title) { frame.SetDocumentTitle(title); };
+    services.openReport = OpenReportOnDesktop;
+    services.shutDownComputer = ShutDownComputer;
+    auto openDocument = [&frame, &doc](const std::string& path) {
+        if (doc.OnOpenDocument(path)) frame.SetDocumentTitle(path);
+    };
+    services.openDocument = openDocument;
+    services.showResult = [](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice); };
+    services.stateChanged = [this] {
+        if (bar_) bar_->Refresh();
+    };
+    runner_ = std::make_unique<league::LeagueRunner>(league::LeagueParts{
+        doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Controller(), ProgramFolder(), std::move(services)});
+    // The flow posts its next game to itself.
+    platform::MainBus().Attach(*runner_);
+    bar_ = new CChessMatchBar(*runner_, openDocument);
+    frame.Pane(kLeaguePane)->SetContents(bar_, runner_.get());
+}
+
+LeagueDock::~LeagueDock() {
+    if (EmptyPane* pane = frame_.Pane(kLeaguePane)) pane->SetContents(nullptr, nullptr);
+    delete bar_;
+    platform::MainBus().Detach(*runner_);
+}
+
+std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
+    const bool running = g_bLeagueRunning != 0;
+    switch (id) {
+        case kNewLeague:
+        case kResumeLeague:
+            return !running && g_bEngineThinking == 0 && g_nCtrlState == kStateIdle &&
+                   doc_.Ctrl().m_nLeaguePlayers >= 2;
+        case kPauseLeague:
+            return running;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool LeagueDock::OnCommand(unsigned id) {
+    int request = kRequestNone;
+    switch (id) {
+        case kNewLeague:
+            request = kRequestLeagueNew;
+            break;
+        case kResumeLeague:
+            request = kRequestLeagueOpen;
+            break;
+        case kPauseLeague:
+            request = kRequestLeaguePause;
+            break;
+        default:
+            return false;
+    }
+    // A toolbar button is not greyed like a menu item: the same rule holds for both.
+    if (IsEnabled(id).value_or(false)) LeaveRequest(request);
+    return true;
+}

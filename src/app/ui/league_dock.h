@@ -1,0 +1,34 @@
+#pragma once
+// The league in the main window: the league flow behind the league pane, the pane's tree in its
+// dock, the league menu's commands (they only leave requests for the control thread, which
+// hands them to the flow between two of its passes) and the dialogs the flow asks for.
+#include <memory>
+#include <optional>
+
+class CChessApp;
+class CChessDoc;
+class CChessMatchBar;
+class CChessView;
+class CMainFrame;
+namespace league {
+class LeagueRunner;
+}
+
+class LeagueDock {
+public:
+    LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc);
+    ~LeagueDock();
+    LeagueDock(const LeagueDock&) = delete;
+    LeagueDock& operator=(const LeagueDock&) = delete;
+
+    // The league menu's commands; true when the command is one of them.
+    bool OnCommand(unsigned id);
+    // Whether a league command is available now; nothing for other commands.
+    std::optional<bool> IsEnabled(unsigned id) const;
+
+private:
+    CMainFrame& frame_;
+    CChessDoc& doc_;
+    std::unique_ptr<league::LeagueRunner> runner_;
+    CChessMatchBar* bar_ = nullptr;  // owned by the pane
+};

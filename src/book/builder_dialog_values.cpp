@@ -1,0 +1,89 @@
+#include "book/builder_dialog_values.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/program_folder.h"
+#include "base/setting_file.h"
+#include "platform/file_names.h"
+#include "platform/format_text.h"
+
+namespace {
+
+constexpr const char* kSection = "EngingSet";
+constexpr const char* kLegacyKeys[9] = {"Min1", "Win1", "Score1", "Min2", "Win2", "Score2", "Min3", "Win3", "Score3"};
+
+// The rule file's header and its three default rules (GBK, one rule a line).
+constexpr const char* kFilterLines[] = {
+    // ##Qorvel开局库制作过滤配置文件，设置方式为：
+    "##Qorvel\xBF\xAA\xBE\xD6\xBF\xE2\xD6\xC6\xD7\xF7\xB9\xFD\xC2\xCB\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xA3\xAC\xC9\xE8"
+    "\xD6\xC3\xB7\xBD\xCA\xBD\xCE\xAA\xA3\xBA",
+    // ##每行一个过滤条件，最多256行，起止步依次递增
+    "##\xC3\xBF\xD0\xD0\xD2\xBB\xB8\xF6\xB9\xFD\xC2\xCB\xCC\xF5\xBC\xFE\xA3\xAC\xD7\xEE\xB6\xE0"
+    "256"
+    "\xD0\xD0\xA3\xAC\xC6\xF0\xD6\xB9\xB2\xBD\xD2\xC0\xB4\xCE\xB5\xDD\xD4\xF6",
+    // ##过滤条件格式：开始步 结束步 至少出现盘数 至少赢盘数 至少分数
+    "##\xB9\xFD\xC2\xCB\xCC\xF5\xBC\xFE\xB8\xF1\xCA\xBD\xA3\xBA\xBF\xAA\xCA\xBC\xB2\xBD \xBD\xE1\xCA\xF8\xB2\xBD "
+    "\xD6\xC1\xC9\xD9\xB3\xF6\xCF\xD6\xC5\xCC\xCA\xFD \xD6\xC1\xC9\xD9\xD3\xAE\xC5\xCC\xCA\xFD \xD6\xC1\xC9\xD9"
+    "\xB7\xD6\xCA\xFD",
+    "1 2 1 0 0",
+    "3 10 1 0 0",
+    "11 2000 1 0 0",
+};
+
+}  // namespace
+
+std::string DefaultBookOutput(std::time_t now) {
+    char stamp[64];
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y.%m.%d %H.%M.%S", &local);
+    return platform::FormatText("%sqv%s.vyn", ProgramFolder().c_str(), stamp);
+}
+
+bool EnsureFilterFile(const std::string& gbkPath) {
+    const auto path = platform::ToOsPath(gbkPath);
+    if (!path) return false;
+    std::error_code error;
+    if (std::filesystem::exists(*path, error)) return true;
+    std::ofstream out(*path, std::ios::binary);
+    for (const char* line : kFilterLines) out << line << "\r\n";
+    return static_cast<bool>(out);
+}
+
+BuilderDialogValues ReadBuilderDialogValues(std::time_t now) {
+    BuilderDialogValues values;
+    values.run = ReadBookBuildSettings();
+    values.run.m_strOutput = DefaultBookOutput(now);
+    values.run.m_nType = 1;
+    values.run.m_bUpload = 0;
+    const SettingFile settings;
+    values.bKeepBan = settings.ReadSettingInt(kSection, "bKeepBan", 0);
+    for (size_t i = 0; i < values.legacyRules.size(); ++i)
+        values.legacyRules[i] = settings.ReadSettingInt(kSection, kLegacyKeys[i], i % 3 == 0 ? 1 : 0);
+    EnsureFilterFile(values.run.m_strFilterFile);
+    return values;
+}
+
+void SaveBuilderDialogValues(const BuilderDialogValues& values) {
+    const SettingFile settings;
+    const BookBuildSettings& s = values.run;
+    settings.WriteSettingString(kSection, "ChessFilesPath", s.m_strFolder);
+    settings.WriteSettingInt(kSection, "PickUpPly", s.m_nPickUpPly);
+    settings.WriteSettingInt(kSection, "LeastMoveBount", s.m_nLeastMoves);
+    settings.WriteSettingInt(kSection, "bSubDirInclude", s.m_bSubDirInclude);
+    settings.WriteSettingInt(kSection, "bUnknownAsDraw", s.m_bUnknownAsDraw);
+    settings.WriteSettingInt(kSection, "bLarge", s.m_bLarge);
+    settings.WriteSettingInt(kSection, "bCombine", s.m_bCombine);
+    settings.WriteSettingInt(kSection, "bMaxScore", s.m_bMaxScore);
+    settings.WriteSettingInt(kSection, "bFixScore", s.m_bFixScore);
+    settings.WriteSettingInt(kSection, "nMaxScore", s.m_nMaxScore);
+    settings.WriteSettingInt(kSection, "bKeepBan", values.bKeepBan);
+    settings.WriteSettingString(kSection, "WinRatio", platform::FormatText("%f", s.m_fWinRatio));
+    settings.WriteSettingString(kSection, "FilterFile", s.m_strFilterFile);
+    for (size_t i = 0; i < values.legacyRules.size(); ++i)
+        settings.WriteSettingInt(kSection, kLegacyKeys[i], values.legacyRules[i]);
+    settings.WriteSettingInt(kSection, "nWinWeight", s.m_nWinWeight);
+    settings.WriteSettingInt(kSection, "nDrawWeight", s.m_nDrawWeight);
+    settings.WriteSettingInt(kSection, "nLostWeight", s.m_nLostWeight);
+}

@@ -1,0 +1,99 @@
+// The book panes in the frame's docks: the program's start-up loads the book list of
+// "vyns.db", the panes list the books in their selectors and show the start position's book rows,
+// and a double click hands the move to the control thread as its pending move.
+#include <QApplication>
+#include <QComboBox>
+#include <QTableView>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "app/chess_doc.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "book/book_file.h"
+#include "book/book_slot.h"
+#include "book/ui/book_moves_pane.h"
+#include "core/fen.h"
+#include "core/notation.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class BookPanesInFrame : public ShellFixture {
+protected:
+    // A book in the program's book folder with one row for the start position, listed in use.
+    void ListBook() {
+        std::filesystem::create_directories(folder.file("VYN"));
+        const std::string book = folder.file("VYN/opening.vyn");
+        ASSERT_TRUE(CreateBookFile(book));
+        auto start = std::make_unique<CChessGame>();
+        ASSERT_EQ(SetPosition(START_FEN, start.get()), 1);
+        start->ComputeKeys();
+        CBookSlot slot;
+        slot.Open(book);
+        BookMove row;
+        row.wMove = static_cast<std::uint16_t>(IccsToMove("h2e2"));
+        row.nScore = 30;
+        row.nWin = 2;
+        row.nTotal = 2;
+        row.sValid = 1;
+        ASSERT_TRUE(slot.InsertMove(start->m_key, row, start->m_mirrorKey, MirrorBookMove(row.wMove)));
+        Sqlite3(folder.file("vyns.db"),
+                "create table vyns([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vidx] INTEGER, [vname] TEXT, [vpath] TEXT, "
+                "[vtype] INTEGER, [vside] INTEGER, [vuse] INTEGER);"
+                "insert into vyns values(NULL,1,'opening','opening.vyn',0,3,1);");
+    }
+    CCurMoveBar* PaneIn(unsigned dock) const { return dynamic_cast<CCurMoveBar*>(app->Frame()->Pane(dock)->widget()); }
+};
+
+TEST_F(BookPanesInFrame, TheBookListFillsThePanesAtStartUp) {
+    ListBook();
+    Start();
+    CCurMoveBar* pane = PaneIn(32800);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(PaneIn(33118), nullptr);
+    EXPECT_EQ(pane->Selector()->count(), 2);
+    EXPECT_EQ(pane->Selector()->itemText(1).toStdString(), "opening_zk01");
+    const QAbstractItemModel* model = pane->Grid()->model();
+    EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "炮二平五");
+    EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "30");
+    EXPECT_EQ(app->Frame()->Pane(32800)->windowTitle().toStdString(), "主库：01");
+
+    // A double click on the move hands it to the control thread as its pending move.
+    pane->Grid()->setCurrentIndex(model->index(0, 1));
+    emit pane->Grid()->doubleClicked(model->index(0, 1));
+    EXPECT_EQ(app->Document()->Ctrl().m_nPendingMove, IccsToMove("h2e2"));
+    EXPECT_EQ(app->Document()->Ctrl().m_bPendingFlag, 0);
+}
+
+TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
+    Start();
+    const std::pair<unsigned, const char*> commands[] = {
+        {33074, "开局库管理器"}, {32943, "开局/对局库制作工具"}, {33095, nullptr}};
+    for (const auto& [id, title] : commands) {
+        QString shown;
+        // Looks for the dialog once its own event loop runs, and closes it.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        closer.start(10);
+        const std::size_t asked = prompter.Asked().size();
+        EXPECT_TRUE(app->Frame()->OnCommand(id)) << id;
+        closer.stop();
+        // Not the frame's notice of a part that is not there.
+        for (std::size_t i = asked; i < prompter.Asked().size(); ++i)
+            EXPECT_EQ(prompter.Asked()[i].text.find("\xB8\xC3\xB9\xA6\xC4\xDC"), std::string::npos) << id;
+        // An earlier program shut down in this process ends every later event loop at once
+        // (QCoreApplication::exit), so the dialog's title is seen only in a process of its own.
+        if (title && !shown.isEmpty()) EXPECT_EQ(shown.toStdString(), title) << id;
+    }
+    // Adding the game before any move was played says so.
+    EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The league in the main window: the league menu's commands reach the league flow through the
+// control thread, the pane shows the league, and a league of two fairy-stockfish entries resumed
+// from the menu runs to its report.
+#include <QDesktopServices>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <chrono>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "base/setting_file.h"
+#include "common/temp_folder.h"
+#include "shell_fixture.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(240)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Takes the URLs the program hands to the desktop's opener instead of starting one.
+class DesktopOpener : public QObject {
+    Q_OBJECT
+public:
+    DesktopOpener() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~DesktopOpener() override { QDesktopServices::unsetUrlHandler("file"); }
+    std::vector<std::string> opened;
+public slots:
+    void Open(const QUrl& url) { opened.push_back(url.toLocalFile().toStdString()); }
+};
+
+class LeagueDockTest : public ShellFixture {
+protected:
+    // Two league entries of the engine list, both fairy-stockfish under their own names.
+    void EnterTwoEngines() {
+        CEngineCtrl& ctrl = app->Document()->Ctrl();
+        std::filesystem::create_directory(folder.file("engines"));
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = i == 0 ? "fsf-a" : "fsf-b";
+            std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder.file("engines/" + name));
+            CPlayer& p = ctrl.m_players[i];
+            p = CPlayer();
+            p.m_nType = PLAYER_ENGINE;
+            p.m_strPath = "engines/" + name;
+            p.m_nProtocol = PROTOCOL_UCCI;
+            p.m_bLeague = 1;
+            p.m_strName = p.m_strUniqueName = name;
+            p.m_strPositionCmd = "position fen";
+            p.m_nElo = 2000;
+            p.m_nK = 20;
+        }
+        ctrl.m_nPlayers = ctrl.m_nLeaguePlayers = 2;
+        ctrl.SaveEngineList();
+    }
+    // A short league: one cycle from a mate in one, one minute per game.
+    void WriteLeagueSettings() {
+        folder.write("fens.txt", "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1\r\n");
+        SettingFile settings;
+        settings.WriteSettingString("LeagueMatch", "LeaguePath", folder.path());
+        settings.WriteSettingString("LeagueMatch", "LeagueFenFile", folder.path() + "fens.txt");
+        settings.WriteSettingString("LeagueMatch", "LeagueEvent", "Dock");
+        settings.WriteSettingInt("LeagueMatch", "LimitTime", 1);
+        settings.WriteSettingInt("LeagueMatch", "MatchPauseTime", 0);
+    }
+    bool Enabled(unsigned id) {
+        app->Frame()->MenuOf(id)->aboutToShow();
+        return app->Frame()->Action(id)->isEnabled();
+    }
+};
+
+TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
+    Start();
+    DesktopOpener opener;
+    EmptyPane* pane = app->Frame()->Pane(32804);
+    auto* tree = pane->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr) << "the league tree sits in the league pane";
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+
+    // Fewer than two league engines: starting and resuming are greyed, and so is pausing.
+    EXPECT_FALSE(Enabled(32890));
+    EXPECT_FALSE(Enabled(32894));
+    EXPECT_FALSE(Enabled(32900));
+    EnterTwoEngines();
+    WriteLeagueSettings();
+    EXPECT_TRUE(Enabled(32890));
+    EXPECT_TRUE(Enabled(32894));
+
+    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(PumpUntil([] { return g_bLeagueRunning != 0; }));
+    EXPECT_TRUE(Enabled(32900));
+    EXPECT_FALSE(Enabled(32894));
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
+
+    // The report went to the desktop's opener and tells the final result; the tree shows it.
+    const std::string report = opener.opened.front();
+    EXPECT_NE(ReadBytes(report).find("Final Result:"), std::string::npos) << report;
+    ASSERT_EQ(tree->topLevelItemCount(), 3) << "settings, schedule and standings";
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Dock");
+    tree->expandAll();
+    pane->show();
+    pane->resize(320, 400);
+    SaveShot(pane->grab().toImage(), "league_pane_in_frame");
+}
+
+}  // namespace
+
+#include "league_dock_test.moc"
