@@ -16,6 +16,7 @@
 #include "base/setting_file.h"
 #include "core/chess_game.h"
 #include "engine/engine_text_log.h"
+#include "engine/engine_timings.h"
 #include "engine/ui/analysis_model.h"
 #include "engine/ui/engine_info_bar.h"
 #include "platform/qt/gbk_qstring.h"
@@ -36,6 +37,15 @@ bool PumpUntil(const std::function<bool()>& condition) {
 
 class EnginePanesTest : public ShellFixture {
 protected:
+    // On a machine busy with other work an engine at the lowest priority may miss the program's
+    // load waits; the engine here runs at normal priority and is given far longer.
+    EnginePanesTest() : saved(engine::engineTimings()) {
+        engine::engineTimings().lowPriority = false;
+        engine::engineTimings().loadIdleFailPolls = 1200;
+    }
+    ~EnginePanesTest() override { engine::engineTimings() = saved; }
+    engine::EngineTimings saved;
+
     // Red's engine is fairy-stockfish, spoken to in UCCI, loaded by start-up.
     void StartWithEngine() {
         g_nEngineTextSide = 0;
@@ -50,10 +60,13 @@ protected:
     CEngineBar* OutputPane() const { return static_cast<CEngineBar*>(app->Frame()->Pane(32979)->widget()); }
 };
 
-TEST_F(EnginePanesTest, AnalysisFillsTheGridNewestFirstWithTheEnginesLines) {
+// One start for both panes: two copies starting the engine at once on a loaded machine have
+// missed its answers.
+TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     StartWithEngine();
     CMainFrame* frame = app->Frame();
     frame->resize(1000, 800);
+    frame->OnCommand(32979);  // show the engine output pane
     CEngineInfoBar* pane = AnalysisPane();
     ASSERT_NE(pane, nullptr);
     const QAbstractItemModel* model = pane->Grid()->model();
@@ -106,37 +119,30 @@ TEST_F(EnginePanesTest, AnalysisFillsTheGridNewestFirstWithTheEnginesLines) {
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("*"));
     EXPECT_FALSE(model->index(0, 4).data().isValid());
-}
 
-TEST_F(EnginePanesTest, TheOutputPaneShowsTheEnginesLinesUnderTheSidesHeading) {
-    StartWithEngine();
-    CMainFrame* frame = app->Frame();
-    frame->resize(1000, 800);
-    frame->OnCommand(32979);  // show the engine output pane
-    CEngineBar* pane = OutputPane();
-    ASSERT_TRUE(pane->isVisible());
-    frame->OnCommand(32807);
-    ASSERT_TRUE(PumpUntil([&] { return pane->Edit()->toPlainText().count(QStringLiteral(" pv ")) >= 3; }));
-    const QString text = pane->Edit()->toPlainText();
+    // The output pane, shown from the start, has the engine's lines under red's heading.
+
+    CEngineBar* output = OutputPane();
+    ASSERT_TRUE(output->isVisible());
+    ASSERT_GE(output->Edit()->toPlainText().count(QStringLiteral(" pv ")), 3);
+    const QString text = output->Edit()->toPlainText();
     // Red's engine after black's (the start side): one heading, then the lines.
     EXPECT_TRUE(text.startsWith(QStringLiteral("红方引擎信息:\n")));
     EXPECT_EQ(text.count(QStringLiteral("引擎信息:")), 1);
     // Search progress without a variation stays out.
     EXPECT_FALSE(text.contains(QStringLiteral("currmove")));
-    EXPECT_EQ(pane->Edit()->palette().color(QPalette::Base), QColor(204, 255, 204));
+    EXPECT_EQ(output->Edit()->palette().color(QPalette::Base), QColor(204, 255, 204));
     frame->Pane(32979)->setFloating(true);
     frame->Pane(32979)->resize(640, 320);
     QApplication::processEvents();
     SaveShot(frame->Pane(32979)->grab().toImage(), "engine_output_pane");
 
     // While the pane is hidden, lines are dropped.
-    frame->OnCommand(57600);
-    ASSERT_TRUE(PumpUntil([&] { return !app->Document()->Ctrl().m_bAnalysis; }));
     frame->OnCommand(32979);
-    ASSERT_FALSE(pane->isVisible());
-    const int before = pane->Edit()->document()->blockCount();
+    ASSERT_FALSE(output->isVisible());
+    const int before = output->Edit()->document()->blockCount();
     platform::MainBus().Send(frame->Pane(32979), platform::UM_ENGINETEXT, 0, 0, std::string("info depth 1 pv h2e2"));
-    EXPECT_EQ(pane->Edit()->document()->blockCount(), before);
+    EXPECT_EQ(output->Edit()->document()->blockCount(), before);
     EXPECT_EQ(g_nEngineTextSide, 1);
 }
 
