@@ -59,14 +59,9 @@ public:
         std::function<std::optional<SaveChoice>(const std::string& initialPath)> chooseSavePath;
         std::function<void(bool shown)> showBusy;  // the busy window over the board
         std::function<void()> fillEngineCombo;     // the engine-switch combo from the engine list
-        std::function<void(const std::string& name)> addEngineToCombo;
         std::function<void()> refreshView;
     };
-    // One side's choice in the loading dialog: an empty path unloads the side.
-    struct EngineChoice {
-        std::string path;
-        int protocol = 0;
-    };
+
     struct Windows {
         play::PlayWindows play;
         play::ControlServices control;
@@ -125,8 +120,6 @@ public:
     // 1044: the engines the settings name for each side, else the default engine for red; then
     // a new game.
     void OnLoadDefaultEngines();
-    // After the loading dialog's OK: loads or unloads each side as chosen and reports it.
-    void LoadChosenEngines(const std::array<EngineChoice, 2>& choices);
     // 1745: both engines unloaded, the clocks stopped.
     void OnEngineUnloadAll();
 

@@ -9,7 +9,6 @@
 #include "base/shared_words.h"
 #include "engine/engine_names.h"
 #include "platform/file_names.h"
-#include "platform/format_text.h"
 #include "platform/prompter.h"
 
 #include <filesystem>
@@ -21,17 +20,6 @@ constexpr const char* kProtocolNames[] = {"UNKNOWN", "UCI", "UCCI", "WINBOARD"};
 // 默认引擎加载失败，请重试!
 constexpr const char* kDefaultEngineFailed =
     "\xC4\xAC\xC8\xCF\xD2\xFD\xC7\xE6\xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC\xA3\xAC\xC7\xEB\xD6\xD8\xCA\xD4!";
-// 成功加载了引擎： \n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s
-constexpr const char* kEngineLoaded =
-    "\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8\xC1\xCB\xD2\xFD\xC7\xE6\xA3\xBA \n\n\xC2\xB7\xBE\xB6\xA3\xBA%s "
-    "\n\xD0\xAD\xD2\xE9\xA3\xBA%s \n\xC3\xFB\xB3\xC6\xA3\xBA%s \n\xD7\xF7\xD5\xDF\xA3\xBA%s "
-    "\n\xB0\xE6\xC8\xA8\xA3\xBA%s \n\xCA\xDA\xC8\xA8\xA3\xBA%s";
-// 文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。
-constexpr const char* kEngineLoadFailed =
-    "\xCE\xC4\xBC\xFE\xA3\xBA%s\n \xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xB2\xBB\xCA\xC7\xD2\xFD"
-    "\xC7\xE6\xCE\xC4\xBC\xFE\xA1\xA3\n\xC8\xF4\xD2\xFD\xC7\xE6\xD0\xAD\xD2\xE9\xB2\xBB\xB7\xFB\xA3\xAC\xC7\xEB\xD6"
-    "\xD8\xD0\xC2\xB3\xA2\xCA\xD4\xA1\xA3";
-
 bool FileExists(const std::string& gbkPath) {
     std::error_code error;
     const auto path = platform::ToOsPath(gbkPath);
@@ -93,43 +81,6 @@ void CChessDoc::OnLoadDefaultEngines() {
     m_flags.lastFileValid = 0;
     SettingFile().WriteSettingString("Engines", "LastChessFile", "");
     if (m_windows.refreshView) m_windows.refreshView();
-}
-
-void CChessDoc::LoadChosenEngines(const std::array<EngineChoice, 2>& choices) {
-    CEngineCtrl& ctrl = *m_ctrl;
-    ctrl.m_nEngineSides = 0;
-    const SettingFile settings;
-    for (int side : {SIDE_BLACK, SIDE_RED}) {
-        const EngineChoice& choice = choices[side >> 5];
-        if (choice.path.empty()) {
-            if (ctrl.IsEngineLoaded(side >> 5)) ctrl.QuitEngine(side);
-            settings.WriteSettingString("Engines", SideKey(side, "Path"), "");
-            settings.WriteSettingInt("Engines", SideKey(side, "Protocol"), 0);
-            if (m_windows.setStatusText) m_windows.setStatusText(kEngineNamePane, "");
-            continue;
-        }
-        // Loading starts the side afresh; the state the control thread was in stays.
-        const int state = g_nCtrlState;
-        int index = -1;
-        const int loaded = ctrl.LoadEngine(side, choice.protocol, choice.path, &index);
-        g_nCtrlState = state;
-        const CPlayer& player = ctrl.m_cur[side >> 5];
-        if (!loaded || !ctrl.IsEngineLoaded(side >> 5)) {
-            platform::AskUser(platform::FormatText(kEngineLoadFailed, choice.path.c_str()), {}, platform::Buttons::Ok,
-                              platform::Icon::Question);
-            continue;
-        }
-        settings.WriteSettingString("Engines", SideKey(side, "Path"), player.m_strPath);
-        settings.WriteSettingInt("Engines", SideKey(side, "Protocol"), player.m_nProtocol);
-        if (m_windows.addEngineToCombo) m_windows.addEngineToCombo(player.m_strName);
-        if (m_windows.setStatusText) m_windows.setStatusText(kEngineNamePane, player.m_strName);
-        platform::AskUser(
-            platform::FormatText(kEngineLoaded, choice.path.c_str(), EngineProtocolName(player.m_nProtocol),
-                                 player.m_strName.c_str(), player.m_strAuthor.c_str(), player.m_strCopyright.c_str(),
-                                 player.m_strUser.c_str()),
-            {}, platform::Buttons::Ok, platform::Icon::Information);
-    }
-    if (ctrl.m_nRunning != 0 && g_nCtrlState != kStateEditing && m_windows.refreshView) m_windows.refreshView();
 }
 
 void CChessDoc::OnEngineUnloadAll() {

@@ -38,9 +38,6 @@ bool CChessDoc::OnOptionCommand(unsigned id) {
     CEngineCtrl& ctrl = *m_ctrl;
     const SettingFile settings;
     switch (id) {
-        case 32794:
-            Request(g_nCtrlEvent, kRequestLoadEngine);
-            return true;
         case 32796:
             Request(g_nCtrlEvent, kRequestUnloadEngine);
             return true;

@@ -3,6 +3,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "engine/engine_custom_settings.h"
 #include "engine/engine_names.h"
 
 namespace {
@@ -45,15 +46,13 @@ CEngineCtrl::~CEngineCtrl() {
 }
 
 void CEngineCtrl::ReadEngineSettings() {
-    SettingFile settings;
-    m_bDisabled = settings.ReadSettingInt("EngingSet", "Disabled", 0);
-    m_nHashIndex = settings.ReadSettingInt("EngingSet", "HashSize", 1);
-    m_nThreadsIndex = settings.ReadSettingInt("EngingSet", "MultiThreads", 0);
-    m_nOppTime = settings.ReadSettingInt("EngingSet", "OppTime", 0);
-    m_strLogFile = settings.ReadSettingString("EngingSet", "EngineLogFile", "");
-    if (!IsAbsolutePath(m_strLogFile)) m_strLogFile = m_folder + m_strLogFile;
-    if (m_strLogFile == m_folder) m_strLogFile = m_folder + "EngineLog.htm";
-    m_bLog = settings.ReadSettingInt("EngingSet", "SaveEngineLog", 0);
+    const EngineCustomSettings set = EngineCustomSettings::Load(m_folder);
+    m_bDisabled = set.disabled;
+    m_nHashIndex = set.hashIndex;
+    m_nThreadsIndex = set.threadsIndex;
+    m_nOppTime = set.oppTime;
+    m_strLogFile = set.logFile;
+    m_bLog = set.saveLog;
 }
 
 int CEngineCtrl::SettingInt(const char* section, const char* key, int fallback) const {

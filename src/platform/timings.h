@@ -63,11 +63,19 @@ struct WaitTimings {
     int quitDrainMs = 200;  // while the program quits, a drain waits this long at most
 };
 
+// The screen link's recognisers: after a capture whose turn marker agreed, a pause before the
+// board is read, so that one the other program is still drawing is not read half done.
+struct RecognitionTimings {
+    int templateSettleMs = 10;
+    int classifierSettleMs = 100;
+};
+
 struct ProgramTimings {
     PlatformTimings platform;
     SocketTimings socket;
     EngineTimings engine;
     WaitTimings wait;
+    RecognitionTimings recognition;
 };
 
 ProgramTimings& programTimings();

@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr std::string_view kLoaded = "\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8";      // 成功加载
-constexpr std::string_view kLoadFailed = "\xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC";  // 加载失败
-
 class DocEngineCommandsTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -43,7 +40,6 @@ protected:
         services();
         CChessDoc::Windows windows;
         windows.document.setStatusText = [this](int pane, const std::string& text) { status[pane] = text; };
-        windows.document.addEngineToCombo = [this](const std::string& name) { comboNames.push_back(name); };
         doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
     }
     bool Asked(std::string_view words) const {
@@ -60,7 +56,6 @@ protected:
     platform::ScriptedPrompter prompter{platform::MainBus()};
     std::unique_ptr<CChessDoc> doc;
     std::map<int, std::string> status;
-    std::vector<std::string> comboNames;
 };
 
 TEST_F(DocEngineCommandsTest, TheDefaultEngineIsLoadedForRedWhenTheSettingsNameNone) {
@@ -91,37 +86,9 @@ TEST_F(DocEngineCommandsTest, ConfiguredEnginesAreLoadedPerSideAndRelativePathsL
     EXPECT_EQ(ConfiguredEnginePath("/opt/q/", ""), "");
 }
 
-TEST_F(DocEngineCommandsTest, TheDialogsChoicesLoadReportAndUnload) {
-    MakeDoc();
-    doc->LoadChosenEngines({CChessDoc::EngineChoice{"", 0}, CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
-    ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(1));
-    EXPECT_TRUE(Asked(kLoaded));
-    EXPECT_TRUE(Asked("UCCI"));
-    const SettingFile settings;
-    EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", ""), QORVEL_FAIRY_STOCKFISH);
-    EXPECT_EQ(settings.ReadSettingInt("Engines", "RedProtocol", 0), 2);
-    ASSERT_EQ(comboNames.size(), 1u);
-    EXPECT_EQ(status[CChessDoc::kEngineNamePane], comboNames[0]);
-
-    // A file that is no engine: reported, and the side's settings stay.
-    settings.WriteSettingString("Engines", "BlkEnginePathName", "kept");
-    folder.write("notes.txt", "hello");
-    doc->LoadChosenEngines(
-        {CChessDoc::EngineChoice{folder.file("notes.txt"), 0}, CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
-    EXPECT_TRUE(Asked(kLoadFailed));
-    EXPECT_EQ(settings.ReadSettingString("Engines", "BlkEnginePathName", ""), "kept");
-
-    // An empty path unloads the side and clears its settings.
-    doc->LoadChosenEngines({CChessDoc::EngineChoice{}, CChessDoc::EngineChoice{}});
-    EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(1));
-    EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", "x"), "");
-    EXPECT_EQ(settings.ReadSettingInt("Engines", "RedProtocol", 9), 0);
-}
-
 TEST_F(DocEngineCommandsTest, UnloadingAllClearsBothEnginesAndTheirPaths) {
     MakeDoc();
-    doc->LoadChosenEngines(
-        {CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}, CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
+    for (int side : {SIDE_BLACK, SIDE_RED}) doc->Ctrl().LoadEngine(side, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
     ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(0) && doc->Ctrl().IsEngineLoaded(1));
     doc->OnEngineUnloadAll();
     EXPECT_EQ(doc->Ctrl().m_nRunning.load(), 0);
@@ -210,7 +177,7 @@ TEST_F(DocEngineCommandsTest, MenuStatesFollowTheEnginesAndTheControlState) {
     g_bLeagueRunning = 1;
     EXPECT_FALSE(doc->OptionState(32794)->enabled);
     g_bLeagueRunning = 0;
-    doc->LoadChosenEngines({CChessDoc::EngineChoice{}, CChessDoc::EngineChoice{QORVEL_FAIRY_STOCKFISH, 2}});
+    doc->Ctrl().LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
     ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_TRUE(doc->OptionState(32796)->enabled);
     EXPECT_TRUE(doc->OptionState(32807)->enabled);

@@ -47,6 +47,9 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(w.pollsBeforeGiveUp, 12000);
     EXPECT_EQ(w.drainGiveUpMs, 120000);
     EXPECT_EQ(w.quitDrainMs, 200);
+    const RecognitionTimings r;
+    EXPECT_EQ(r.templateSettleMs, 10);
+    EXPECT_EQ(r.classifierSettleMs, 100);
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ public:
         int64_t increment = 1, initial = 0, minimum = 0, maximum = INT64_MAX;
         uint8_t cycled = 0;
         std::vector<uint8_t> defaultValue;  // empty: NULL
+        // The type a NULL default carries: the field's storage type once a definition was loaded,
+        // none (0) for a definition made in memory.
+        int nullDefaultType = -1;  // -1: the storage type
     };
     void FieldDef(const Field& f) {
         Base(f.name, f.objectId);
@@ -94,7 +97,7 @@ public:
         I64(f.maximum, 30410);
         U8(f.cycled, 30411);
         if (f.defaultValue.empty())
-            NullValue(f.baseType);
+            NullValue(f.nullDefaultType < 0 ? f.baseType : static_cast<uint8_t>(f.nullDefaultType));
         else
             Value(f.baseType, f.defaultValue);
     }
@@ -193,15 +196,30 @@ private:
     std::vector<Item> items_;
 };
 
-// The converter's book table: "pkey" a 16-character string, seven 32-bit integers, the index
-// "idx_open" on "pkey", and the not-null constraint on "pkey".
-inline MetadataBytes BookTableMetadata() {
-    MetadataBytes m;
+// The converter's book table's fields: "pkey" a 16-character string, seven 32-bit integers,
+// numbered from firstId.
+inline void BookFields(MetadataBytes& m, int32_t firstId, int nullDefaultType = -1) {
     const char* integers[] = {"move", "score", "win", "draw", "lost", "enable", "flag"};
     m.Count(8, 10159, kSmallestFieldDefBytes);
-    m.FieldDef({"pkey", 1, /*bftVarchar*/ 3, /*aftString*/ 2, 16});
-    int32_t id = 2;
-    for (const char* name : integers) m.FieldDef({name, id++, /*bftSignedInt32*/ 7, /*aftInteger*/ 7, 0});
+    auto field = [&](const char* name, int32_t id, uint8_t baseType, uint8_t declaredType, uint32_t size) {
+        MetadataBytes::Field f;
+        f.name = name;
+        f.objectId = id;
+        f.baseType = baseType;
+        f.declaredType = declaredType;
+        f.size = size;
+        f.nullDefaultType = nullDefaultType;
+        m.FieldDef(f);
+    };
+    field("pkey", firstId, /*bftVarchar*/ 3, /*aftString*/ 2, 16);
+    int32_t id = firstId + 1;
+    for (const char* name : integers) field(name, id++, /*bftSignedInt32*/ 7, /*aftInteger*/ 7, 0);
+}
+
+// The book table with the index "idx_open" on "pkey" and the not-null constraint on "pkey".
+inline MetadataBytes BookTableMetadata() {
+    MetadataBytes m;
+    BookFields(m, 1);
     m.Count(1, 10159, kSmallestIndexDefBytes);
     m.IndexDef("idx_open", 9, 0, 0, 5, {{"pkey"}});
     m.Count(1, 10159, kSmallestConstraintBytes);

@@ -1,6 +1,7 @@
 // Draws the board's pictures: round pieces with their Chinese character in three sets (24-pixel
 // BMP keyed by a colour, 42- and 64-pixel PNG with alpha), the selection mark of each set, the
-// built-in set the view falls back to, the two side icons, and plain wood textures for the board
+// built-in set the view falls back to, the screen link's strip of 32-pixel pieces for the
+// fixed-layout client, the two side icons, and plain wood textures for the board
 // and the window background. Run it with the res/ folder as its argument; it needs the WenQuanYi
 // Zen Hei font, the files it writes do not.
 #include <QDir>
@@ -135,6 +136,24 @@ bool WriteSet(const QString& folder, int size, bool keyed) {
     return ok;
 }
 
+// The fixed-layout client's fourteen 32 x 32 pieces side by side, in slot order, on board wood
+// (the client's pictures carry no transparency). Its pieces are told apart in grey, by shape
+// alone, so each side has its own traditional forms, as that client's set has.
+QImage FixedLayoutStrip() {
+    constexpr int kCell = 32;
+    const char* const glyphs[] = {"將", "車", "砲", "馬", "象", "士", "卒", "帥", "俥", "炮", "傌", "相", "仕", "兵"};
+    QImage strip(kCell * 14, kCell, QImage::Format_RGB32);
+    strip.fill(kWood);
+    QPainter painter(&strip);
+    for (int slot = 0; slot < 14; ++slot) {
+        painter.save();
+        painter.translate(kCell * slot, 0);
+        DrawPiece(painter, kCell, slot >= 7, glyphs[slot]);
+        painter.restore();
+    }
+    return strip;
+}
+
 // Wood: a warm base with long wavy grain and a little fine noise, the same every run.
 QImage Wood(int width, int height, QColor base, unsigned seed) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -212,6 +231,7 @@ int main(int argc, char** argv) {
     ok &= WriteSet(res + "/Piece/middle", 42, false);
     ok &= WriteSet(res + "/Piece/large", 64, false);
     ok &= WriteSet(res + "/pieces", 42, false);
+    ok &= Save(FixedLayoutStrip(), res + "/fixed_layout_pieces.png");
     ok &= Save(SideIcon(false), res + "/side_black.png");
     ok &= Save(SideIcon(true), res + "/side_red.png");
     QImage board = Wood(660, 759, kWood, 7);

@@ -45,6 +45,9 @@ private:
     bool RouteDocumentCommand(unsigned id);
     bool RouteViewCommand(unsigned id);
     void OpenEngineSettings();
+    // The engine manager; true when it was closed with OK.
+    bool OpenEngineManager();
+    void OpenLoadEngineDialog();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
     void EditRecordHeader();

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr unsigned kLeaguePane = 32804;
+constexpr unsigned kEngineManager = 32891;
 constexpr unsigned kNewLeague = 32890;
 constexpr unsigned kResumeLeague = 32894;
 constexpr unsigned kPauseLeague = 32900;
@@ -30,8 +31,17 @@ void LeaveRequest(int request) {
 
 }  // namespace
 
-LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc) : frame_(frame), doc_(doc) {
+LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std::function<bool()> openEngineManager)
+    : frame_(frame), doc_(doc) {
     league::LeagueServices services;
+    // The manager saves the engine list on OK; the entries ticked for the league take part.
+    services.chooseParticipants = [&doc, open = std::move(openEngineManager)](std::vector<CPlayer>& chosen) {
+        if (!open()) return false;
+        const CEngineCtrl& ctrl = doc.Ctrl();
+        for (int i = 0; i < ctrl.m_nPlayers && i < CEngineCtrl::kMaxPlayers; ++i)
+            if (ctrl.m_players[i].m_bLeague == 1) chosen.push_back(ctrl.m_players[i]);
+        return true;
+    };
     services.askSettings = [&frame](league::LeagueSettings& settings) {
         CMatchDlg dialog(settings, &frame);
         if (dialog.exec() != QDialog::Accepted) return false;
@@ -75,6 +85,8 @@ LeagueDock::~LeagueDock() {
 std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
     const bool running = g_bLeagueRunning != 0;
     switch (id) {
+        case kEngineManager:
+            return !running;
         case kNewLeague:
         case kResumeLeague:
             return !running && g_bEngineThinking == 0 && g_nCtrlState == kStateIdle &&
@@ -89,6 +101,9 @@ std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
 bool LeagueDock::OnCommand(unsigned id) {
     int request = kRequestNone;
     switch (id) {
+        case kEngineManager:
+            request = kRequestLeagueEngines;
+            break;
         case kNewLeague:
             request = kRequestLeagueNew;
             break;

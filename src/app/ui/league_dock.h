@@ -2,6 +2,7 @@
 // The league in the main window: the league flow behind the league pane, the pane's tree in its
 // dock, the league menu's commands (they only leave requests for the control thread, which
 // hands them to the flow between two of its passes) and the dialogs the flow asks for.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,7 +17,8 @@ class LeagueRunner;
 
 class LeagueDock {
 public:
-    LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc);
+    // openEngineManager shows the engine manager, where the participants are ticked; true on OK.
+    LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std::function<bool()> openEngineManager);
     ~LeagueDock();
     LeagueDock(const LeagueDock&) = delete;
     LeagueDock& operator=(const LeagueDock&) = delete;

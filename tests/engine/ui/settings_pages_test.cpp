@@ -287,10 +287,11 @@ TEST_F(SettingsSheet, OkRefusesNeitherDepthNorTimeAndStaysOpenThenSavesEveryPage
     EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("引擎设置"));
     auto* tabs = sheet.findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
-    ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("搜索方式设置"));
-    EXPECT_EQ(tabs->tabText(1), QString::fromUtf8("棋规及其它设置"));
-    tabs->setCurrentIndex(1);
+    const char* titles[] = {"搜索方式设置", "开(对)局库设置", "引擎个性化设置", "棋规及其它设置"};
+    ASSERT_EQ(tabs->count(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tabs->tabText(i), QString::fromUtf8(titles[i])) << i;
+    EXPECT_EQ(tabs->currentIndex(), 0) << "no remembered page yet";
+    tabs->setCurrentIndex(3);
     sheet.show();
 
     // A stored mode of 6 has neither check; choosing the first radio then leaves mode 0 without one.
@@ -302,16 +303,27 @@ TEST_F(SettingsSheet, OkRefusesNeitherDepthNorTimeAndStaysOpenThenSavesEveryPage
     EXPECT_EQ(prompter_.Asked()[0].icon, platform::Icon::Question);
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(tabs->currentIndex(), 0) << "the refusing page is shown";
-    EXPECT_FALSE(fs::exists(SettingsPath()));
+    // The book page comes first and has saved its section; the refusing page and those after it
+    // have written nothing.
+    const SettingFile settings;
+    EXPECT_EQ(settings.ReadSettingInt("SetUIBook", "BookPly", -1), 120);
+    EXPECT_EQ(settings.ReadSettingInt("SearchMode", "SearchMode", -1), -1);
+    EXPECT_EQ(settings.ReadSettingInt("ChessRule", "AutoRule", -1), -1);
+    EXPECT_EQ(settings.ReadSettingInt("EngingSet", "HashSize", -1), -1);
 
     Child<QCheckBox>(sheet, "timeCheck")->click();
+    tabs->setCurrentIndex(2);
     Child<QPushButton>(sheet, "okButton")->click();
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(prompter_.Asked().size(), 1u);
-    const SettingFile settings;
     EXPECT_EQ(settings.ReadSettingInt("SearchMode", "SearchMode", -1), 1);
     EXPECT_EQ(settings.ReadSettingInt("SearchMode", "bCheckTime", -1), 1);
     EXPECT_EQ(settings.ReadSettingInt("ChessRule", "AutoRule", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("EngingSet", "HashSize", -1), 1);
+    EXPECT_EQ(settings.ReadSettingInt("EngineSettingSheet", "ActivePage", -1), 2);
+
+    CMyPropertySheet again;
+    EXPECT_EQ(again.findChild<QTabWidget*>()->currentIndex(), 2) << "the sheet opens on its last page";
 }
 
 TEST_F(SettingsSheet, CancelWritesNothing) {

@@ -377,6 +377,23 @@ void TVDBBTree::WriteReference(int session, const TVDBKeyPath& path, const uint8
     leaf->MarkDirty();
 }
 
+void TVDBBTree::ReadReferenceByEntryNumbers(int session, const TVDBKeyPath& path, uint8_t* ref) {
+    OperationScope scope(*this, session);
+    if (path.Count() == 0) throw EVDBException(20068, "Index error: invalid position");
+    PagePtr page = GetIndexPage(session, RootPageNo);
+    for (int level = 0;; ++level) {
+        const int index = path.Item(level).EntryNo;
+        if (index < 0 || index >= page->EntryCount()) RaiseDamaged(page->PageNo(), "position names no entry");
+        if (level == path.Count() - 1) {
+            if (!page->IsLeaf()) RaiseDamaged(page->PageNo(), "position ends above the leaves");
+            std::memcpy(ref, page->GetPReference(index), keyRef_.ReferenceSize);
+            return;
+        }
+        if (page->IsLeaf()) RaiseDamaged(page->PageNo(), "position goes below the leaves");
+        page = GetChild(session, *page, index);
+    }
+}
+
 // ---- insertion ----
 
 void TVDBBTree::InsertLeafEntry(int session, const uint8_t* key, const uint8_t* ref) {

@@ -65,6 +65,9 @@ public:
     // The key and reference of the leaf entry the path's last item names (either may be none).
     void ReadEntry(int session, const TVDBKeyPath& path, uint8_t* key, uint8_t* ref);
     void WriteReference(int session, const TVDBKeyPath& path, const uint8_t* ref);
+    // The reference of the leaf entry reached from the root by the path's entry numbers alone
+    // (a path rebuilt from a number carries no page numbers).
+    void ReadReferenceByEntryNumbers(int session, const TVDBKeyPath& path, uint8_t* ref);
     void FreeAllPages(int session, bool keepRoot);
     // Order, separators, neighbour links and equal depth; answers the number of levels.
     int CheckIntegrity(int session);

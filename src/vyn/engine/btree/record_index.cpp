@@ -1,12 +1,16 @@
 #include "vyn/engine/btree/record_index.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "vyn/engine/definitions/index_defs.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/page_cache.h"
 #include "vyn/engine/records/base_session.h"
+#include "vyn/engine/records/field_manager.h"
+#include "vyn/engine/tables/record_bitmap.h"
 
 namespace vyn {
 namespace {
@@ -29,6 +33,25 @@ std::array<uint8_t, 6> EncodeId(const TVDBPageItemID& id) {
 
 }  // namespace
 
+// Puts back the compare part count and the partial lengths that a search by condition changes,
+// also when it raises.
+class TVDBBTreeRecordIndex::CompareScope {
+public:
+    explicit CompareScope(TVDBRecordKeyRef& keyRef)
+        : keyRef_(keyRef), partCount_(keyRef.ComparePartCount), partial_(keyRef.PartialLengths) {}
+    ~CompareScope() {
+        keyRef_.ComparePartCount = partCount_;
+        keyRef_.PartialLengths = partial_;
+    }
+    CompareScope(const CompareScope&) = delete;
+    CompareScope& operator=(const CompareScope&) = delete;
+
+private:
+    TVDBRecordKeyRef& keyRef_;
+    int32_t partCount_;
+    std::vector<int32_t> partial_;
+};
+
 TVDBBTreeRecordIndex::TVDBBTreeRecordIndex(TVDBPageManager& pages, TVDBDiskRecordManager& records,
                                            const TVDBBaseFieldManager& fields)
     : pages_(pages), records_(records), fields_(fields), tree_(pages, keyRef_) {}
@@ -40,10 +63,24 @@ void TVDBBTreeRecordIndex::OpenIndex(TVDBIndexDef& indexDef) {
     tree_.RootPageNo = indexDef.RootPageNo;
 }
 
-void TVDBBTreeRecordIndex::CreateIndex(int session, TVDBIndexDef& indexDef) {
+void TVDBBTreeRecordIndex::CreateIndex(int session, TVDBIndexDef& indexDef, bool fill) {
     OpenIndex(indexDef);
     indexDef.RootPageNo = tree_.CreateRoot(session);
+    if (fill) Fill(session);
 }
+
+void TVDBBTreeRecordIndex::Fill(int session) {
+    std::vector<uint8_t> row(static_cast<size_t>(fields_.FieldDefs().GetMemoryRecordBufferSize()));
+    TVDBNavigationInfo info;
+    info.RecordBuffer = row.data();
+    info.IsBOF = true;
+    info.GetRecordMode = grmNext;
+    for (records_.GetRecordBuffer(session, info); info.GetRecordResult == grrOK;
+         records_.GetRecordBuffer(session, info))
+        InsertRecord(session, row.data(), info.RecordId);
+}
+
+int32_t TVDBBTreeRecordIndex::ObjectId() const { return indexDef_ ? indexDef_->ObjectId : -1; }
 
 void TVDBBTreeRecordIndex::RequireRoot(int32_t code) const {
     if (tree_.RootPageNo == -1) throw EVDBException(code, "Invalid page number");
@@ -61,6 +98,12 @@ void TVDBBTreeRecordIndex::EmptyIndex(int session) {
     TVDBBTree::PagePtr root = tree_.GetIndexPage(session, tree_.RootPageNo);
     root->InitAsRoot();
     root->MarkDirty();
+}
+
+void TVDBBTreeRecordIndex::RebuildTemporaryIndex(int session) {
+    TVDBIndexDef& def = *indexDef_;
+    DropIndex(session);
+    CreateIndex(session, def, true);
 }
 
 bool TVDBBTreeRecordIndex::ReadRecord(const uint8_t* recordId, uint8_t* memoryRecord, TVDBBaseSession*) {
@@ -96,6 +139,17 @@ bool TVDBBTreeRecordIndex::GetNextPosition(int session, TVDBKeyPath& path) {
 
 bool TVDBBTreeRecordIndex::GetPriorPosition(int session, TVDBKeyPath& path) {
     return tree_.GetPriorPosition(session, path, kRecordIndexSteps);
+}
+
+bool TVDBBTreeRecordIndex::GetPosition(int session, bool fromEnd, bool forward, TVDBKeyPath& path) {
+    if (fromEnd) return forward ? GetFirstPosition(session, path) : GetLastPosition(session, path);
+    return forward ? GetNextPosition(session, path) : GetPriorPosition(session, path);
+}
+
+void TVDBBTreeRecordIndex::GetRecordIDByIndexPosition(int session, const TVDBKeyPath& path, TVDBPageItemID& id) {
+    uint8_t ref[6];
+    tree_.ReadReferenceByEntryNumbers(session, path, ref);
+    id = DecodeId(ref);
 }
 
 TVDBPageItemID TVDBBTreeRecordIndex::GetRecordID(int session, const TVDBKeyPath& path) {
@@ -138,13 +192,19 @@ void TVDBBTreeRecordIndex::GetRecordBuffer(int session, TVDBNavigationInfo& info
         info.GetRecordResult = grrError;
         return;
     }
-    if (!stepped) {
-        const bool forward = info.GetRecordMode == grmNext;
-        info.GetRecordResult = forward ? grrEOF : grrBOF;
-        info.IsEOF = forward;
-        info.IsBOF = !forward;
-        return;
-    }
+    if (!stepped) return NoFurtherEntry(info);
+    Deliver(session, path, info, cache, changeCounter);
+}
+
+void TVDBBTreeRecordIndex::NoFurtherEntry(TVDBNavigationInfo& info) {
+    const bool forward = info.GetRecordMode == grmNext;
+    info.GetRecordResult = forward ? grrEOF : grrBOF;
+    info.IsEOF = forward;
+    info.IsBOF = !forward;
+}
+
+void TVDBBTreeRecordIndex::Deliver(int session, const TVDBKeyPath& path, TVDBNavigationInfo& info,
+                                   TVDBIndexPositionCache* cache, int32_t changeCounter) {
     info.RecordId = GetRecordID(session, path);
     const TVDBGetRecordMode mode = info.GetRecordMode;
     info.GetRecordMode = grmCurrent;
@@ -152,6 +212,19 @@ void TVDBBTreeRecordIndex::GetRecordBuffer(int session, TVDBNavigationInfo& info
     records_.GetRecordBuffer(session, info);
     info.GetRecordMode = mode;
     if (info.GetRecordResult == grrOK && cache) *cache = {indexDef_->ObjectId, info.RecordId, changeCounter, path};
+}
+
+void TVDBBTreeRecordIndex::GetClosestRecordBuffer(int session, TVDBNavigationInfo& info, TVDBIndexPositionCache* cache,
+                                                  int32_t changeCounter) {
+    RequireRoot(20293);
+    session_ = session;
+    const bool forward = info.GetRecordMode == grmNext;
+    const auto key = ShortKey(info.RecordBuffer);
+    TVDBKeyPath path;
+    if (tree_.FindByCondition(session, forward, key.data(), forward ? scGreater : scLower, path))
+        Deliver(session, path, info, cache, changeCounter);
+    else
+        NoFurtherEntry(info);
 }
 
 int64_t TVDBBTreeRecordIndex::GetRecNoByRecordID(int session, const TVDBPageItemID& id, const uint8_t* record) {
@@ -200,6 +273,152 @@ int TVDBBTreeRecordIndex::CompareRecordPositionsInIndex(const TVDBKeyPath* a, co
 
 int32_t TVDBBTreeRecordIndex::GetMaxEntriesPerPage() const {
     return pages_.PageDataSize() / (keyRef_.ShortKeySize + 4);
+}
+
+bool TVDBBTreeRecordIndex::FindByConditionOf(int session, const TVDBScanSearchCondition& condition, int32_t fieldCount,
+                                             bool partial, bool first, TVDBKeyPath& path) {
+    const auto* record = static_cast<const uint8_t*>(condition.KeyRecordBuffer);
+    if (!record) throw EVDBException(20077, "Pointer is nil");
+    CompareScope scope(keyRef_);
+    keyRef_.ComparePartCount = std::min(fieldCount, keyRef_.GetPartCount());
+    const auto key = ShortKey(record);
+    keyRef_.SetPartialCompare(record, partial);
+    return tree_.FindByCondition(session, first, key.data(), condition.SearchCondition, path);
+}
+
+bool TVDBBTreeRecordIndex::GetCurrentPosition(int session, bool restart, bool forward,
+                                              const TVDBScanSearchCondition* startCondition, const uint8_t* record,
+                                              const TVDBPageItemID& id, TVDBBTreeSearchInfo& info) {
+    TVDBKeyPath& current = info.CurrentPath;
+    current.Clear();
+    if (!startCondition) {
+        if (restart) return GetPosition(session, true, forward, current);
+        return GetIndexPosition(session, id, record, current);
+    }
+    if (!FindByConditionOf(session, *startCondition, startCondition->FieldCount, startCondition->PartialKey, forward,
+                           current))
+        return false;
+    if (restart) return true;
+    TVDBKeyPath at;
+    if (!GetIndexPosition(session, id, record, at)) return false;
+    const int order = at.Compare(current);
+    if (forward ? order >= 0 : order <= 0) {
+        current = at;
+    } else {
+        // The record lies before the range: the scan's next step lands on the range's start itself.
+        info.StayOnNextStep = true;
+    }
+    return true;
+}
+
+bool TVDBBTreeRecordIndex::GetEndPosition(int session, bool forward, const TVDBScanSearchCondition* startCondition,
+                                          const TVDBScanSearchCondition* endCondition, TVDBBTreeSearchInfo& info) {
+    if (!startCondition) return true;
+    const TVDBScanSearchCondition& end = endCondition ? *endCondition : *startCondition;
+    info.EndPath.Clear();
+    info.HasEndPath = true;
+    return FindByConditionOf(session, end, end.FieldCount, startCondition->PartialKey, !forward, info.EndPath);
+}
+
+bool TVDBBTreeRecordIndex::FindRecord(int session, bool restart, bool forward,
+                                      const TVDBScanSearchCondition* startCondition,
+                                      const TVDBScanSearchCondition* endCondition, const uint8_t* record,
+                                      TVDBPageItemID& id, TVDBBTreeSearchInfo* searchInfo) {
+    if (!searchInfo) throw EVDBException(20077, "Pointer is nil");
+    TVDBBTreeSearchInfo& info = *searchInfo;
+    if (restart && info.Started) throw EVDBException(20078, "Index error: invalid params");
+    RequireRoot(20121);
+    session_ = session;
+    if (restart || !info.Started) {
+        if (!GetCurrentPosition(session, restart, forward, startCondition, record, id, info)) return false;
+    }
+    if (!info.Started && !GetEndPosition(session, forward, startCondition, endCondition, info)) return false;
+    if (!restart) {
+        if (info.StayOnNextStep)
+            info.StayOnNextStep = false;
+        else if (!GetPosition(session, false, forward, info.CurrentPath))
+            return false;
+    }
+    if (info.HasEndPath) {
+        const int order = info.CurrentPath.Compare(info.EndPath);
+        if (forward ? order > 0 : order < 0) return false;
+    }
+    id = GetRecordID(session, info.CurrentPath);
+    if (!info.Started) {
+        info.Forward = forward;
+        info.Started = true;
+    }
+    return true;
+}
+
+int TVDBBTreeRecordIndex::CompareRecordBuffersByIndex(const uint8_t* a, const uint8_t* b, int32_t fieldCount) {
+    CompareScope scope(keyRef_);
+    keyRef_.ComparePartCount = std::min(fieldCount, keyRef_.GetPartCount());
+    std::vector<uint8_t> keyA(static_cast<size_t>(keyRef_.FullKeySize)), keyB(keyA.size());
+    keyRef_.MakeFullKeyFromRecordBuffer(a, keyA.data());
+    keyRef_.MakeFullKeyFromRecordBuffer(b, keyB.data());
+    return keyRef_.CompareFullKeys(keyA.data(), keyB.data());
+}
+
+void TVDBBTreeRecordIndex::ApplyDistinctToRecordBitmap(int session, TVDBRecordBitmap* bitmap, int32_t fieldCount) {
+    if (!bitmap) throw EVDBException(20076, "Pointer is nil");
+    CompareScope scope(keyRef_);
+    keyRef_.ComparePartCount = std::min(fieldCount, keyRef_.GetPartCount());
+    std::vector<uint8_t> key(static_cast<size_t>(keyRef_.ShortKeySize)), kept(key.size());
+    uint8_t ref[6], keptRef[6];
+    bool haveKept = false;
+    TVDBKeyPath path;
+    TVDBLeafWalkGuard guard(pages_);
+    for (bool more = GetFirstPosition(session, path); more; more = GetNextPosition(session, path)) {
+        guard.Step(path);
+        if (!bitmap->IsRecordVisible(*this, path)) continue;
+        tree_.ReadEntry(session, path, key.data(), ref);
+        if (haveKept && keyRef_.CompareShortKeys(key.data(), kept.data(), true, nullptr, ref, keptRef) == 0) {
+            bitmap->HideRecord(*this, path);
+            continue;
+        }
+        kept = key;
+        std::memcpy(keptRef, ref, 6);
+        haveKept = true;
+    }
+}
+
+int TVDBBTreeRecordIndex::CompareConditions(const TVDBScanSearchCondition& a, const TVDBScanSearchCondition&) {
+    switch (a.SearchCondition) {
+        case scGreater:
+        case scGreaterEqual:
+            return -1;
+        case scLower:
+        case scLowerEqual:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int64_t TVDBBTreeRecordIndex::GetApproxRangeRecordCount(int session, int64_t recordCount,
+                                                        const TVDBScanSearchCondition& a,
+                                                        const TVDBScanSearchCondition& b) {
+    RequireRoot(20125);
+    session_ = session;
+    const bool aIsLower = CompareConditions(a, b) < 0;
+    const TVDBScanSearchCondition& lower = aIsLower ? a : b;
+    const TVDBScanSearchCondition& upper = aIsLower ? b : a;
+    // Both bounds are searched over the lower bound's columns.
+    TVDBKeyPath path;
+    if (!FindByConditionOf(session, lower, lower.FieldCount, false, true, path)) return 0;
+    const double from = path.GetApproxRecNoInPercents();
+    path.Clear();
+    if (!FindByConditionOf(session, upper, lower.FieldCount, false, false, path)) return 0;
+    const double to = path.GetApproxRecNoInPercents();
+    const int64_t count = std::llround((to - from) * static_cast<double>(recordCount));
+    return std::clamp<int64_t>(count, 0, recordCount);
+}
+
+bool TVDBBTreeRecordIndex::CanUpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord) {
+    if (CompareRecordBuffersByIndex(oldRecord, newRecord, keyRef_.GetPartCount()) != 0)
+        return CanInsertRecord(session, newRecord);
+    return true;
 }
 
 bool TVDBBTreeRecordIndex::CanInsertRecord(int session, const uint8_t* record) {

@@ -47,6 +47,10 @@ public:
     int32_t SessionId = -1;
     bool InTransaction = false;
     bool MultiUser = false;
+    bool ReadOnly = false;
+    bool Exclusive = false;
+    // Set on connecting when the file was left in the middle of a commit or is of an old version.
+    bool RepairNeeded = false;
 
 private:
     std::vector<std::unique_ptr<TVDBSessionNamedObject>> namedObjects_;

@@ -1,0 +1,126 @@
+// Target: walking 1,000,000 book rows of a database file in "pkey" order at 1,000,000 rows per
+// second or more, through the table data as the converter's cursor reads them. Inserting through
+// the table data (row, page index, key index and most-updated record, committed every 10,000
+// rows) reports its own rate.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/random_source.h"
+#include "platform/retry_clock.h"
+#include "vyn/engine/tables/cursor.h"
+#include "vyn/engine/tables/disk_database_data.h"
+#include "vyn/engine/tables/disk_table_data.h"
+
+namespace {
+
+using namespace vyn;
+
+constexpr int kRows = 1000000;
+constexpr int kCommitEvery = 10000;
+
+class BookFile {
+public:
+    BookFile() : path_(std::filesystem::temp_directory_path() / ("vyn_table_bench_" + std::to_string(::getpid()))) {
+        std::filesystem::remove(path_);
+        TVDBDiskDatabaseData creator(path_.string(), platform::systemRetryClock(), random_);
+        creator.MaxConnections = 1;
+        creator.CreateDatabase();
+        database_ =
+            std::make_unique<TVDBDiskDatabaseData>(path_.string(), platform::systemRetryClock(), random_, 512ull << 20);
+        database_->ConnectSession(session_);
+        cursor_.Session = &session_;
+        cursor_.TableName = "book";
+        table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
+        TVDBFieldDefs fields;
+        TVDBIndexDefs indexes;
+        TVDBFieldDef& pkey = fields.AddCreated();
+        pkey.SetName("pkey");
+        pkey.SetFieldDefDataType(aftString, 16);
+        for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"}) {
+            TVDBFieldDef& field = fields.AddCreated();
+            field.SetName(name);
+            field.SetFieldDefDataType(aftInteger, 0);
+        }
+        TVDBIndexDef& index = indexes.AddCreated();
+        index.SetName("idx_pkey");
+        index.Columns = {TVDBIndexColumn{"pkey"}};
+        table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
+        cursor_.IndexName = "idx_pkey";
+        table_->OpenTable(cursor_);
+    }
+    ~BookFile() {
+        table_->CloseTable(cursor_);
+        database_->FreeIfNoCursorsConnected(*table_);
+        database_->DisconnectSession(session_);
+        database_.reset();
+        std::filesystem::remove(path_);
+    }
+
+    void InsertRows() {
+        platform::RandomSource keys(5);
+        const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
+        cursor_.BatchUpdate = true;
+        for (int row = 0; row < kRows; ++row) {
+            char key[17];
+            std::snprintf(key, sizeof key, "%016lld", static_cast<long long>(keys.between(0, 9999999999999999)));
+            std::memset(cursor_.CurrentRecord.data(), 0, cursor_.CurrentRecord.size());
+            std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(0).MemoryOffset, key, 16);
+            std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(2).MemoryOffset, &row, 4);
+            table_->InsertRecord(cursor_);
+            if ((row + 1) % kCommitEvery == 0) database_->Commit(session_.SessionId, false);
+        }
+        database_->Commit(session_.SessionId, false);
+        cursor_.BatchUpdate = false;
+    }
+    int64_t Walk() {
+        cursor_.IsBOF = true;
+        cursor_.IsEOF = false;
+        int64_t rows = 0;
+        while (table_->GetRecordBuffer(cursor_, grmNext) == grrOK) ++rows;
+        return rows;
+    }
+
+private:
+    std::filesystem::path path_;
+    platform::RandomSource random_{3};
+    std::unique_ptr<TVDBDiskDatabaseData> database_;
+    TVDBBaseSession session_;
+    TVDBCursor cursor_;
+    TVDBDiskTableData* table_ = nullptr;
+};
+
+void BM_TableInsertRows(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto file = std::make_unique<BookFile>();
+        state.ResumeTiming();
+        file->InsertRows();
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_TableWalkRows(benchmark::State& state) {
+    BookFile file;
+    file.InsertRows();
+    for (auto _ : state)
+        if (file.Walk() != kRows) state.SkipWithError("the walk missed rows");
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_TableInsertRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableWalkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

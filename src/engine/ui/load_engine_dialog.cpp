@@ -1,0 +1,160 @@
+#include "engine/ui/load_engine_dialog.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPushButton>
+#include <algorithm>
+
+#include "engine/engine_ctrl.h"
+#include "engine/engine_names.h"
+#include "engine/ui/file_choice.h"
+#include "platform/codepage.h"
+#include "platform/prompter.h"
+#include "platform/qt/gbk_qstring.h"
+#include "ui_load_engine_dialog.h"
+
+namespace {
+
+using platform::GbkToQString;
+using platform::QStringToGbk;
+
+void Notice(const char* utf8) {
+    platform::AskUser(platform::Utf8ToGbk(utf8).value_or(""), {}, platform::Buttons::Ok, platform::Icon::Information);
+}
+
+// The name a new engine file would get in the list: its file name in lower case, without ".exe".
+std::string ListNameOfFile(const std::string& path) {
+    const auto slash = path.rfind('/');
+    std::string name = LowerAscii(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (const auto exe = name.find(".exe", 1); exe != std::string::npos) name.resize(exe);
+    return name;
+}
+
+}  // namespace
+
+CLoadEngine::CLoadEngine(const CEngineCtrl& ctrl, const EngineChoice& current, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::LoadEngineDialog>()), ctrl_(ctrl), choice_(current) {
+    ui_->setupUi(this);
+    ui_->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    ui_->buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    ui_->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    ui_->buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    connect(ui_->buttons, &QDialogButtonBox::accepted, this, &CLoadEngine::accept);
+    connect(ui_->buttons, &QDialogButtonBox::rejected, this, &CLoadEngine::reject);
+
+    choice_.blackProtocol = choice_.redProtocol = 0;
+    for (bool red : {false, true}) {
+        QComboBox* combo = EngineCombo(red);
+        combo->addItem(QString::fromUtf8("人类"));
+        for (int i = 0; i < ctrl_.m_nPlayers; ++i) {
+            const CPlayer& entry = ctrl_.m_players[i];
+            if (entry.m_nProtocol == 0) continue;
+            // The item keeps the entry's unique name: a choice finds its entry again by it.
+            combo->addItem(GbkToQString(entry.m_strName), GbkToQString(entry.m_strUniqueName));
+            if (!PathOf(red).empty() && entry.m_strPath == PathOf(red)) {
+                combo->setCurrentIndex(combo->count() - 1);
+                ProtocolOf(red) = entry.m_nProtocol;
+            }
+        }
+        connect(combo, &QComboBox::activated, this, [this, red](int item) { OnEngineChange(red, item); });
+    }
+    connect(ui_->blackBrowseButton, &QPushButton::clicked, this, [this] { OnBrowse(false); });
+    connect(ui_->redBrowseButton, &QPushButton::clicked, this, [this] { OnBrowse(true); });
+    ShowEngineIcon(false);
+    ShowEngineIcon(true);
+    ShowChoice();
+}
+
+CLoadEngine::~CLoadEngine() = default;
+
+QComboBox* CLoadEngine::EngineCombo(bool red) const { return red ? ui_->redEngineCombo : ui_->blackEngineCombo; }
+
+int CLoadEngine::EntryOfPath(const std::string& path) const {
+    const std::string kept = EngineListPath(ctrl_.Folder(), path);
+    for (int i = 0; i < ctrl_.m_nPlayers; ++i)
+        if (ctrl_.m_players[i].m_strPath == path || ctrl_.m_players[i].m_strPath == kept) return i;
+    return -1;
+}
+
+void CLoadEngine::OnEngineChange(bool red, int item) {
+    TakeControls();
+    if (item <= 0) {
+        PathOf(red).clear();
+        ProtocolOf(red) = 0;
+    } else {
+        const int entry = ctrl_.FindEngine(QStringToGbk(EngineCombo(red)->itemData(item).toString()), 0);
+        if (entry >= 0) {
+            PathOf(red) = ctrl_.m_players[entry].m_strPath;
+            ProtocolOf(red) = ctrl_.m_players[entry].m_nProtocol;
+        }
+    }
+    ShowEngineIcon(red);
+    ShowChoice();
+}
+
+void CLoadEngine::OnBrowse(bool red) {
+    TakeControls();
+    const QString file =
+        ChooseEngineFile(this, red ? QStringLiteral("RedEngineFileDialog") : QStringLiteral("BlackEngineFileDialog"));
+    if (file.isEmpty()) return;
+    std::string& path = PathOf(red);
+    path = QStringToGbk(file);
+    const std::string& other = PathOf(!red);
+    if (!IsExecutableFile(path)) {
+        Notice("所选文件不是可执行的引擎程序！");
+        path.clear();
+    } else if (ctrl_.FindEngine(ListNameOfFile(path), 0) >= 0) {
+        Notice("引擎已存在,请在列表中选择!");
+        path.clear();
+    } else if (!other.empty() && other == path) {
+        Notice("请勿重复加载!");
+        path.clear();
+    } else {
+        QComboBox* combo = EngineCombo(red);
+        combo->setCurrentIndex(-1);
+        combo->setEditText({});
+        ProtocolOf(red) = 0;
+        if (const int entry = EntryOfPath(path); entry >= 0) {
+            const int item = combo->findData(GbkToQString(ctrl_.m_players[entry].m_strUniqueName));
+            if (item > 0) combo->setCurrentIndex(item);
+            ProtocolOf(red) = ctrl_.m_players[entry].m_nProtocol;
+        }
+    }
+    ShowEngineIcon(red);
+    ShowChoice();
+}
+
+// Linux programs carry no icon of their own: the icon the desktop gives such a file is shown.
+void CLoadEngine::ShowEngineIcon(bool red) {
+    QLabel* label = red ? ui_->redIcon : ui_->blackIcon;
+    const std::string& path = PathOf(red);
+    if (path.empty()) {
+        label->clear();
+        return;
+    }
+    const QFileInfo info(GbkToQString(EngineFullPath(ctrl_.Folder(), path)));
+    label->setPixmap(QFileIconProvider().icon(info).pixmap(32, 32));
+}
+
+void CLoadEngine::ShowChoice() {
+    ui_->blackPathEdit->setText(GbkToQString(choice_.blackPath));
+    ui_->redPathEdit->setText(GbkToQString(choice_.redPath));
+    ui_->blackProtocolCombo->setCurrentIndex(std::clamp(choice_.blackProtocol, 0, 3));
+    ui_->redProtocolCombo->setCurrentIndex(std::clamp(choice_.redProtocol, 0, 3));
+}
+
+void CLoadEngine::TakeControls() {
+    choice_.blackPath = QStringToGbk(ui_->blackPathEdit->text());
+    choice_.redPath = QStringToGbk(ui_->redPathEdit->text());
+    choice_.blackProtocol = ui_->blackProtocolCombo->currentIndex();
+    choice_.redProtocol = ui_->redProtocolCombo->currentIndex();
+}
+
+void CLoadEngine::accept() {
+    TakeControls();
+    if (!choice_.blackPath.empty() && choice_.blackPath == choice_.redPath) {
+        Notice("请勿重复加载!");
+        return;
+    }
+    QDialog::accept();
+}

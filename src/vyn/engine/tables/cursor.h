@@ -1,0 +1,75 @@
+// The engine's view of one open table for one reader or writer: its copies of the table's field
+// and index definitions, its current record and position, and its chosen index. The table data
+// moves it, counts its records and numbers them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vyn/engine/btree/record_index.h"
+#include "vyn/engine/definitions/field_defs.h"
+#include "vyn/engine/definitions/index_defs.h"
+#include "vyn/engine/records/base_session.h"
+#include "vyn/engine/records/record_page.h"
+
+namespace vyn {
+
+// A cursor's position: before the first record, after the last, or on RecordId.
+struct TVDBCursorPosition {
+    bool IsBOF = true;
+    bool IsEOF = false;
+    TVDBPageItemID RecordId;
+};
+
+class TVDBCursor {
+public:
+    TVDBCursor() = default;
+    TVDBCursor(const TVDBCursor&) = delete;
+    TVDBCursor& operator=(const TVDBCursor&) = delete;
+
+    int32_t SessionId() const { return Session ? Session->SessionId : -2; }
+    bool InTransaction() const { return Session && Session->InTransaction; }
+
+    // IndexId becomes the id of the cursor's index of that name (without regard to case), else -1.
+    void SetIndexName(const std::string& name);
+    bool IsIndexApplied() const { return IndexId != -1; }
+    // Raises 30345 when old is no field of the cursor's table, 30346 when new already is one.
+    void RenameField(const std::string& oldName, const std::string& newName);
+    // The visible fields, by table field name, each renamed to its alias when one is given (an
+    // alias already taken gets "_1", "_2", ...). Raises 10321 for lists of other lengths, 10322
+    // for no fields, 10323 for a name of no field.
+    void ApplyProjection(const std::vector<std::string>& names, const std::vector<std::string>& aliases);
+    TVDBCursorPosition SavePosition() const { return {IsBOF, IsEOF, RecordId}; }
+    void RestorePosition(const TVDBCursorPosition& position);
+
+    TVDBBaseSession* Session = nullptr;
+    std::string TableName;
+    std::string IndexName;
+    // The object id of the index the cursor walks; -1 walks the records in page order.
+    int32_t IndexId = -1;
+    TVDBFieldDefs TableFieldDefs;
+    TVDBFieldDefs CursorFieldDefs;
+    TVDBIndexDefs IndexDefs;
+    // The memory record size, and the field values' start in it.
+    int32_t RecordDataSize = 0;
+    int32_t FirstFieldOffset = 0;
+    // Memory record buffers: the record as edited, and as it was before the edit.
+    std::vector<uint8_t> CurrentRecord;
+    std::vector<uint8_t> OldRecordBuffer;
+    TVDBPageItemID RecordId;
+    bool IsBOF = true;
+    bool IsEOF = false;
+    TVDBIndexPositionCache IndexPositionCache;
+
+    // How the table is opened.
+    bool Exclusive = false;
+    bool InMemory = false;
+    bool RepairMode = false;
+    bool Temporary = false;
+    bool BatchUpdate = false;
+    // Set while the cursor holds the table lock its opening took.
+    bool TableLocked = false;
+};
+
+}  // namespace vyn

@@ -1,0 +1,81 @@
+// The database data of one database file: owns the page manager of the file and the database's
+// system files (directory, active sessions, table list) while any session is connected, and makes
+// the disk table data of its tables. A created database is left closed; connecting opens it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/random_source.h"
+#include "platform/retry_clock.h"
+#include "vyn/engine/disk_page_manager.h"
+#include "vyn/engine/system_directory.h"
+#include "vyn/engine/tables/database_data.h"
+#include "vyn/engine/tables/session_files.h"
+
+namespace vyn {
+
+class TVDBDiskDatabaseData : public TVDBDatabaseData {
+public:
+    TVDBDiskDatabaseData(const std::string& fileName, platform::RetryClock& clock, platform::RandomSource& random,
+                         std::uint64_t cacheBytes = 64ull << 20);
+    ~TVDBDiskDatabaseData() override;
+
+    // Opens the database on the first connection. Single-user: session 0, and the database goes on
+    // read-only when another process is connected. Raises 20235 when the session's multi-user
+    // setting differs from the open database's.
+    void ConnectSession(TVDBBaseSession& session) override;
+    void DisconnectSession(TVDBBaseSession& session) override;
+    void GetTablesList(std::vector<std::string>& names) override;
+    // Creates the file with its system files; the database is left closed.
+    void CreateDatabase();
+    TVDBTableData& CreateTableData(TVDBCursor& cursor) override;
+    int32_t GetNewObjectId() override;
+    platform::RandomSource& Random() override { return random_; }
+    void Commit(int32_t sessionId, bool flush) override;
+    void Rollback(int32_t sessionId) override;
+    void FlushBuffers() override;
+
+    void OpenDatabase(TVDBBaseSession& session, bool exclusive, bool& repairNeeded);
+    void CloseDatabase();
+
+    void AddTable(int32_t tableId, const std::string& name, int32_t metadataPage, int32_t mostUpdatedPage,
+                  int32_t locksPage);
+    // Raises 20129 while no table list is open; the list raises for an unknown name.
+    void OpenTable(const std::string& name, int32_t& tableId, int32_t& metadataPage, int32_t& mostUpdatedPage,
+                   int32_t& locksPage);
+    void RemoveTable(const std::string& name);
+    void RenameTable(const std::string& oldName, const std::string& newName);
+    // The database-wide tables lock of the file, with the engine's bounded retry (20210, 20211).
+    bool LockTables();
+    bool UnlockTables();
+    int32_t GetDBFileConnectionsCount();
+
+    TVDBDiskPageManager* DiskPageManager() const { return pageManager_.get(); }
+    bool IsOpen() const { return pageManager_ != nullptr; }
+
+    TVDBPassword Password;
+    int32_t MaxConnections = 500;
+    int32_t PageSize = 4096;
+    int32_t PagesPerExtent = 8;
+
+protected:
+    TVDBPageManager* PageManager() const override { return pageManager_.get(); }
+
+private:
+    std::unique_ptr<TVDBDiskPageManager> NewPageManager() const;
+    TVDBTableListFile& TableList(int32_t code) const;
+
+    platform::RetryClock& clock_;
+    platform::RandomSource& random_;
+    std::uint64_t cacheBytes_;
+    std::unique_ptr<TVDBDiskPageManager> pageManager_;
+    std::unique_ptr<TVDBSystemDirectory> systemDirectory_;
+    std::unique_ptr<TVDBActiveSessionsFile> activeSessions_;
+    std::unique_ptr<TVDBTableListFile> tableList_;
+    bool singleUserConnected_ = false;
+};
+
+}  // namespace vyn

@@ -1,0 +1,106 @@
+// One table of a database file: finds it in the table list, opens its three internal files (the
+// locks file, the metadata file with the definitions and the page index roots, the most-updated
+// file with the state counter and record count), builds its managers, and serves the record
+// operations of its cursors. Single-user: table and record locks are granted at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vyn/engine/internal_file.h"
+#include "vyn/engine/tables/session_files.h"
+#include "vyn/engine/tables/table_data.h"
+#include "vyn/engine/tables/temporary_page_manager.h"
+
+namespace vyn {
+
+class TVDBDiskDatabaseData;
+class TVDBDiskPageManager;
+
+class TVDBDiskTableData : public TVDBTableData {
+public:
+    TVDBDiskTableData(TVDBDiskDatabaseData& database, const std::string& tableName);
+    ~TVDBDiskTableData() override;
+
+    // Raises 20128 without fields. A failure cancels every page change of the creation.
+    void CreateTable(TVDBCursor& cursor, const TVDBFieldDefs& fields, const TVDBIndexDefs& indexes,
+                     const TVDBConstraintDefs& constraints);
+    void OpenTable(TVDBCursor& cursor) override;
+    void CloseTable(TVDBCursor& cursor) override;
+    // A deletion that fails part-way keeps the table's list entry, cancels its page changes and
+    // raises.
+    void DeleteTable(TVDBCursor& cursor, bool force) override;
+    void EmptyTable(TVDBCursor* cursor) override;
+    void RenameTable(const std::string& newName, TVDBCursor& cursor) override;
+    void Rollback(int32_t session) override;
+    // The table's changes, then those of its temporary indexes (always: they never wait for a
+    // transaction).
+    void ApplyChanges(int32_t session, bool inTransaction) override;
+    void CancelChanges(int32_t session, bool inTransaction) override;
+    void CreateIndexManager(const TVDBIndexDefs& defs) override;
+    // The metadata is saved and the changes applied; a failure cancels them.
+    int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) override;
+    void DeleteIndex(int32_t objectId, TVDBCursor* cursor) override;
+    // Raises 30040 for foreign keys and kinds beyond check constraints.
+    void CreateConstraintManager(const TVDBConstraintDefs& defs) override;
+
+    void LoadMetadataFile(int32_t session);
+    void SaveMetadataFile(int32_t session);
+    void LoadMostUpdated(int32_t session);
+    void SaveMostUpdated(int32_t session);
+    // Raises 20142 without fields.
+    int32_t GetDiskRecordBufferSize() const;
+
+    // Single-user: granted at once.
+    bool LockTable(int32_t session, TVDBLockType type, int tries, int pauseMs, bool flag);
+    bool UnlockTable(int32_t session, TVDBLockType type, bool flag);
+    bool LockRecord(int32_t session, const TVDBPageItemID& id, int tries, int pauseMs);
+    bool UnlockRecord(int32_t session, const TVDBPageItemID& id);
+
+    // The record is written, then its index entries; a failure undoes the whole add and raises.
+    bool InsertRecord(TVDBCursor& cursor) override;
+    // The cursor's OldRecordBuffer holds the record as it was.
+    bool UpdateRecord(TVDBCursor& cursor) override;
+    // Afterwards the cursor stands on the next record (in its order), else the prior one, else
+    // at its beginning.
+    bool DeleteRecord(TVDBCursor& cursor) override;
+    int64_t InternalGetRecordCount(TVDBCursor& cursor) override;
+    void InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) override;
+    int64_t InternalGetRecNo(TVDBCursor& cursor) override;
+    int64_t LastAutoincValue(int32_t fieldNo, TVDBBaseSession& session);
+
+    int64_t GetBitmapRecordCount(int32_t session) override;
+    int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const override;
+    TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const override;
+
+    int32_t TableId = -1;
+
+private:
+    TVDBDiskDatabaseData& disk_;
+    TVDBDiskPageManager& DiskPages() const;
+    void CreateManagers(const TVDBFieldDefs* fields, const TVDBIndexDefs* indexes,
+                        const TVDBConstraintDefs* constraints);
+    void CreateRecordManager();
+    void FreeFiles();
+    void RequireRecordManager(int32_t code) const;
+    // Drops an index from the definitions and its constraint, leaving its pages to a cancel.
+    void ForgetIndex(int32_t objectId);
+    // Raises 30509 while the database is read-only.
+    void RequireWritable() const;
+    // Finds where the cursor goes once its record is deleted: the next record, else the prior.
+    bool FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighbour);
+
+    void CreateTemporaryPages();
+
+    std::unique_ptr<TVDBTemporaryPageManager> temporaryPages_;
+    std::unique_ptr<TVDBTableLocksFile> locksFile_;
+    std::unique_ptr<TVDBInternalDBTransactedAccessFile> metadataFile_;
+    std::unique_ptr<TVDBInternalDBTransactedAccessFile> mostUpdatedFile_;
+    int32_t blobIndexRoot_ = -1;
+    bool openedExclusively_ = false;
+    bool internalOpen_ = false;
+    int32_t lastStateCounter_ = -1;
+};
+
+}  // namespace vyn

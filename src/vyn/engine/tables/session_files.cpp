@@ -1,0 +1,227 @@
+#include "vyn/engine/tables/session_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vyn/engine/disk_page_manager.h"
+#include "vyn/engine/exceptions.h"
+
+namespace vyn {
+
+// The sessions file's own lock around every change of its session bytes. Obtained or not, the
+// work goes on (another process may have died holding it); a release that fails raises.
+class TVDBActiveSessionsFile::Guard {
+public:
+    Guard(TVDBActiveSessionsFile& owner, int32_t releaseCode) : owner_(owner), releaseCode_(releaseCode) {
+        auto& file = *owner_.file_;
+        held_ = owner_.pageManager_.TryUsingTimeOut(kLockTries, kLockPause, [&file] { return file.LockFile(); });
+    }
+    // Called at the end of a successful run; a failed run releases quietly in the destructor.
+    void Release() {
+        released_ = true;
+        if (held_ && !owner_.file_->UnlockFile()) throw EVDBException(releaseCode_, "Cannot unlock sessions file");
+    }
+    ~Guard() {
+        if (!released_ && held_) owner_.file_->UnlockFile();
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+private:
+    TVDBActiveSessionsFile& owner_;
+    int32_t releaseCode_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+TVDBActiveSessionsFile::TVDBActiveSessionsFile(TVDBDiskPageManager& pageManager) : pageManager_(pageManager) {}
+
+TVDBInternalDBDirectAccessFile& TVDBActiveSessionsFile::File(int32_t code) const {
+    if (!file_) throw EVDBException(code, "Nil pointer occured");
+    return const_cast<TVDBInternalDBDirectAccessFile&>(*file_);
+}
+
+int32_t TVDBActiveSessionsFile::CreateFile(int32_t maxConnections) {
+    TVDBInternalDBDirectAccessFile file(pageManager_, ptActiveSessionList);
+    file.CreateFile(maxConnections);
+    return file.FirstPage();
+}
+
+void TVDBActiveSessionsFile::OpenFile(int32_t firstPage) {
+    file_.emplace(pageManager_, ptActiveSessionList);
+    try {
+        file_->OpenFile(firstPage);
+        maxConnections_ = std::min(file_->GetSize(), file_->AddressableSize());
+    } catch (...) {
+        file_.reset();
+        throw;
+    }
+}
+
+void TVDBActiveSessionsFile::CloseFile() {
+    file_.reset();
+    maxConnections_ = 0;
+}
+
+int32_t TVDBActiveSessionsFile::MultiUserConnect() {
+    TVDBInternalDBDirectAccessFile& file = File(10480);
+    if (!pageManager_.IsMultiUser()) return 0;
+    Guard guard(*this, 20093);
+    for (int32_t session = 0; session < maxConnections_; ++session) {
+        if (file.LockByte(session)) {
+            guard.Release();
+            return session;
+        }
+    }
+    throw EVDBException(20094,
+                        "Cannot connect session. Maximum connections quantity exceeded or database is open in "
+                        "single-user mode");
+}
+
+void TVDBActiveSessionsFile::MultiUserDisconnect(int32_t session) {
+    TVDBInternalDBDirectAccessFile& file = File(10481);
+    if (!pageManager_.IsMultiUser()) return;
+    Guard guard(*this, 20096);
+    if (!file.UnlockByte(session)) throw EVDBException(20095, "Cannot disconnect session");
+    guard.Release();
+}
+
+bool TVDBActiveSessionsFile::SingleUserConnect() {
+    TVDBInternalDBDirectAccessFile& file = File(10482);
+    Guard guard(*this, 20240);
+    if (file.IsRegionLocked(0, maxConnections_)) {
+        guard.Release();
+        return false;
+    }
+    for (int32_t session = 0; session < maxConnections_; ++session) {
+        if (!file.LockByte(session)) {
+            // Another process took a slot in between: holding part of the slots would let both
+            // believe they write alone.
+            for (int32_t taken = 0; taken < session; ++taken) file.UnlockByte(taken);
+            guard.Release();
+            return false;
+        }
+    }
+    guard.Release();
+    return true;
+}
+
+void TVDBActiveSessionsFile::SingleUserDisconnect() {
+    TVDBInternalDBDirectAccessFile& file = File(10484);
+    Guard guard(*this, 20241);
+    for (int32_t session = 0; session < maxConnections_; ++session) file.UnlockByte(session);
+    guard.Release();
+}
+
+int32_t TVDBActiveSessionsFile::GetDBFileConnectionsCount() {
+    TVDBInternalDBDirectAccessFile& file = File(10485);
+    Guard guard(*this, 30484);
+    int32_t count = 0;
+    for (int32_t session = 0; session < maxConnections_; ++session) count += file.IsByteLocked(session) ? 1 : 0;
+    guard.Release();
+    return count;
+}
+
+// ---- table locks ----
+
+TVDBTableLocksFile::TVDBTableLocksFile(TVDBDiskPageManager& pageManager) : pageManager_(pageManager) {}
+
+TVDBInternalDBDirectAccessFile& TVDBTableLocksFile::File(int32_t code) const {
+    if (!file_) throw EVDBException(code, "Nil pointer occured");
+    return const_cast<TVDBInternalDBDirectAccessFile&>(*file_);
+}
+
+int32_t TVDBTableLocksFile::CreateFile(int32_t sessions) {
+    file_.emplace(pageManager_, ptTableLocks);
+    file_->CreateFile(12 * sessions);
+    sessions_ = sessions;
+    return file_->FirstPage();
+}
+
+void TVDBTableLocksFile::OpenFile(int32_t firstPage) {
+    file_.emplace(pageManager_, ptTableLocks);
+    try {
+        file_->OpenFile(firstPage);
+        sessions_ = file_->GetSize() / 12;
+    } catch (...) {
+        file_.reset();
+        throw;
+    }
+}
+
+void TVDBTableLocksFile::CloseFile() {
+    file_.reset();
+    sessions_ = 0;
+}
+
+void TVDBTableLocksFile::DeleteFile() {
+    File(10495).DeleteFile(-1);
+    CloseFile();
+}
+
+int32_t TVDBTableLocksFile::GetStartPageNo() const { return File(10483).FirstPage(); }
+
+bool TVDBTableLocksFile::LockTable(int32_t session, TVDBLockType type) {
+    TVDBInternalDBDirectAccessFile& file = File(10489);
+    if (type == ltX) return false;
+    if (session >= sessions_)
+        throw EVDBException(20200,
+                            "Cannot set table lock. Try to repair database or to increase number of allowed "
+                            "connections");
+    return file.LockByte(GetTableLockByteNo(session, type));
+}
+
+bool TVDBTableLocksFile::UnlockTable(int32_t session, TVDBLockType type) {
+    TVDBInternalDBDirectAccessFile& file = File(10494);
+    if (type == ltX || session >= sessions_) return false;
+    return file.UnlockByte(GetTableLockByteNo(session, type));
+}
+
+bool TVDBTableLocksFile::OtherLocked(int32_t first, int32_t session) {
+    TVDBInternalDBDirectAccessFile& file = *file_;
+    if (session > 0 && file.IsRegionLocked(first, std::min(session, sessions_))) return true;
+    const int32_t above = sessions_ - session - 1;
+    return above > 0 && file.IsRegionLocked(first + session + 1, above);
+}
+
+bool TVDBTableLocksFile::IsTableLockedByAnyOtherSession(int32_t session, TVDBLockType type) {
+    File(10490);
+    if (type == ltX) return false;
+    return OtherLocked(GetTableLockByteNo(0, type), session);
+}
+
+bool TVDBTableLocksFile::LockRecord(int32_t session, const TVDBPageItemID& id) {
+    TVDBInternalDBDirectAccessFile& file = File(10491);
+    if (session < 0 || session >= sessions_ || !file.LockByte(GetRecordLockByteNo(session))) return false;
+    uint8_t slot[6];
+    std::memcpy(slot, &id.PageNo, 4);
+    std::memcpy(slot + 4, &id.ItemNo, 2);
+    file.WriteBuffer(slot, 6, GetRecordLockRecordIDByteNo(session));
+    return true;
+}
+
+bool TVDBTableLocksFile::UnlockRecord(int32_t session, const TVDBPageItemID&) {
+    TVDBInternalDBDirectAccessFile& file = File(10492);
+    if (session < 0 || session >= sessions_) return false;
+    return file.UnlockByte(GetRecordLockByteNo(session));
+}
+
+bool TVDBTableLocksFile::IsRecordLockedByAnyOtherSession(int32_t session, const TVDBPageItemID& id) {
+    TVDBInternalDBDirectAccessFile& file = File(10493);
+    if (!OtherLocked(GetRecordLockByteNo(0), session)) return false;
+    for (int32_t other = 0; other < sessions_; ++other) {
+        if (other == session || !file.IsByteLocked(GetRecordLockByteNo(other))) continue;
+        uint8_t slot[6];
+        if (file.ReadBuffer(slot, 6, GetRecordLockRecordIDByteNo(other)) != 6) continue;
+        TVDBPageItemID held;
+        std::memcpy(&held.PageNo, slot, 4);
+        std::memcpy(&held.ItemNo, slot + 4, 2);
+        if (held == id) return true;
+    }
+    return false;
+}
+
+bool TVDBTableLocksFile::LockFile() { return File(10496).LockFile(); }
+bool TVDBTableLocksFile::UnlockFile() { return File(10497).UnlockFile(); }
+
+}  // namespace vyn

@@ -1,0 +1,271 @@
+#include "vyn/engine/tables/table_data.h"
+
+#include <algorithm>
+
+#include "vyn/engine/exceptions.h"
+#include "vyn/engine/page_cache.h"
+#include "vyn/engine/tables/cursor.h"
+#include "vyn/engine/tables/database_data.h"
+
+namespace vyn {
+
+TVDBTableData::TVDBTableData(TVDBDatabaseData& database, TVDBPageManager& pages, const std::string& tableName)
+    : database_(database), pages_(pages), tableName_(tableName) {}
+
+TVDBTableData::~TVDBTableData() { FreeManagers(); }
+
+std::recursive_mutex& TVDBTableData::Lock() const { return database_.Lock(); }
+
+void TVDBTableData::FreeManagers() {
+    // The indexes name the record manager: they go first.
+    indexManager_.reset();
+    recordManager_.reset();
+    constraintManager_.reset();
+    fieldManager_.reset();
+}
+
+void TVDBTableData::CreateFieldManager(const TVDBFieldDefs& defs) {
+    fieldManager_ = std::make_unique<TVDBBaseFieldManager>();
+    TVDBFieldDefs& own = fieldManager_->FieldDefs();
+    own.Assign(defs);
+    for (int32_t i = 0; i < own.GetCount(); ++i) own.GetDef(i).ObjectId = database_.GetNewObjectId();
+    own.RecalcFieldOffsets();
+    fieldManager_->InitLastAutoIncValues();
+}
+
+void TVDBTableData::CreateIndexManager(const TVDBIndexDefs& defs) {
+    indexManager_ = std::make_unique<TVDBBaseIndexManager>(pages_, *fieldManager_);
+    indexManager_->CreateIndexDefs(defs);
+    TVDBIndexDefs& own = indexManager_->IndexDefs();
+    for (int32_t i = 0; i < own.GetCount(); ++i) own.GetIndexDef(i).ObjectId = database_.GetNewObjectId();
+}
+
+void TVDBTableData::CreateConstraintManager(const TVDBConstraintDefs& defs) {
+    for (int32_t i = 0; i < defs.GetCount(); ++i) {
+        const TVDBConstraintType type = defs.GetDef(i).ConstraintType;
+        if (type != ctPK && type != ctUnique && type != ctNotNull && type != ctCheck)
+            throw EVDBException(30058, "Not implemented yet");
+    }
+    constraintManager_ = std::make_unique<TVDBBaseConstraintManager>(*this, database_.Random());
+    TVDBConstraintDefs& own = constraintManager_->ConstraintDefs();
+    own.Assign(defs);
+    for (int32_t i = 0; i < own.GetCount(); ++i) {
+        TVDBConstraintDef& def = own.GetDef(i);
+        def.ObjectId = database_.GetNewObjectId();
+        def.Table.Name = tableName_;
+    }
+    constraintManager_->LinkObjectIds();
+    constraintManager_->FillConstraintAutoNames();
+}
+
+int32_t TVDBTableData::GetRecordBufferSize() const {
+    if (!fieldManager_ || fieldManager_->FieldDefs().GetCount() == 0)
+        throw EVDBException(10131, "Error creating table - no fields were specified");
+    return fieldManager_->FieldDefs().GetMemoryRecordBufferSize();
+}
+
+void TVDBTableData::InitCursor(TVDBCursor& cursor) const {
+    cursor.RecordDataSize = GetRecordBufferSize();
+    const TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    cursor.FirstFieldOffset = fields.GetDef(0).MemoryOffset;
+    cursor.TableFieldDefs.Clear();
+    cursor.TableFieldDefs.Assign(fields);
+    cursor.TableFieldDefs.RecalcFieldOffsets();
+    cursor.CursorFieldDefs.Clear();
+    cursor.CursorFieldDefs.Assign(fields);
+    for (int32_t i = 0; i < cursor.CursorFieldDefs.GetCount(); ++i) cursor.CursorFieldDefs.GetDef(i).TableFieldNo = i;
+    cursor.IndexDefs.Clear();
+    if (indexManager_) cursor.IndexDefs.Assign(indexManager_->IndexDefs());
+    cursor.SetIndexName(cursor.IndexName);
+    cursor.CurrentRecord.assign(static_cast<size_t>(cursor.RecordDataSize), 0);
+    cursor.OldRecordBuffer.assign(static_cast<size_t>(cursor.RecordDataSize), 0);
+    cursor.IsBOF = true;
+    cursor.IsEOF = false;
+    cursor.IndexPositionCache = {};
+}
+
+void TVDBTableData::ApplyChanges(int32_t session, bool inTransaction) {
+    if (!inTransaction) pages_.ApplyChanges(session);
+}
+
+void TVDBTableData::CancelChanges(int32_t session, bool inTransaction) {
+    if (!inTransaction) pages_.CancelChanges(session);
+}
+
+void TVDBTableData::Rollback(int32_t session) {
+    const bool sessionHasCursor = std::any_of(cursors_.begin(), cursors_.end(),
+                                              [session](const TVDBCursor* c) { return c->SessionId() == session; });
+    if (sessionHasCursor && indexManager_) indexManager_->SynchronizeTemporaryIndexes(session, ChangeCounter());
+}
+
+void TVDBTableData::OpenTable(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    cursors_.push_back(&cursor);
+}
+
+void TVDBTableData::CloseTable(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    RemoveCursor(cursor);
+}
+
+void TVDBTableData::RemoveCursor(TVDBCursor& cursor) { std::erase(cursors_, &cursor); }
+
+bool TVDBTableData::HasCursor(const TVDBCursor& cursor) const {
+    return std::find(cursors_.begin(), cursors_.end(), &cursor) != cursors_.end();
+}
+
+void TVDBTableData::DeleteTable(TVDBCursor&, bool force) {
+    if (!force && !cursors_.empty())
+        throw EVDBException(20017, "Cannot delete table '%s'. Table is open by another dataset", {tableName_});
+}
+
+void TVDBTableData::EmptyTable(TVDBCursor* cursor) {
+    const int32_t session = cursor ? cursor->SessionId() : -2;
+    fieldManager_->InitLastAutoIncValues();
+    indexManager_->EmptyAllIndexes(session);
+}
+
+void TVDBTableData::RenameTable(const std::string& newName, TVDBCursor&) {
+    if (!cursors_.empty())
+        throw EVDBException(10150, "Cannot rename table '%s'. Table is open by another dataset", {tableName_});
+    tableName_ = newName;
+}
+
+int32_t TVDBTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) {
+    Guard guard(Lock());
+    const TVDBCursorPosition saved = cursor.SavePosition();
+    struct Restore {
+        TVDBCursor& cursor;
+        TVDBCursorPosition position;
+        ~Restore() { cursor.RestorePosition(position); }
+    } restore{cursor, saved};
+    const int32_t id = indexManager_->CreateIndex(cursor.SessionId(), def, database_.GetNewObjectId());
+    const TVDBIndexDef& created = *static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(id));
+    if (!created.Temporary && !cursor.Temporary) constraintManager_->AddConstraintFromIndex(created);
+    RefreshCursorIndexes();
+    return id;
+}
+
+void TVDBTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
+    Guard guard(Lock());
+    const auto* def = static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(objectId));
+    if (!def) throw EVDBException(20018, "Index not found");
+    if (!def->Temporary && cursor && !cursor->Temporary) constraintManager_->DeleteConstraintForIndexID(objectId);
+    indexManager_->DropIndex(cursor ? cursor->SessionId() : -2, objectId);
+    RefreshCursorIndexes();
+}
+
+std::string TVDBTableData::FindOrCreateIndex(TVDBCursor& cursor, const std::vector<std::string>& names, bool& created,
+                                             const std::vector<std::string>& orders,
+                                             const std::vector<std::string>& cases) {
+    Guard guard(Lock());
+    const TVDBCursorPosition saved = cursor.SavePosition();
+    struct Restore {
+        TVDBCursor& cursor;
+        TVDBCursorPosition position;
+        ~Restore() { cursor.RestorePosition(position); }
+    } restore{cursor, saved};
+    const int32_t session = cursor.SessionId();
+    try {
+        const int32_t id = indexManager_->FindOrCreateIndex(
+            session, ChangeCounter(), names, orders, cases, [this] { return database_.GetNewObjectId(); }, created);
+        const auto* def = static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(id));
+        if (!def) throw EVDBException(10324, "Cannot find index by ID = %d", {id});
+        const std::string name = def->Name();
+        ApplyChanges(session, cursor.InTransaction());
+        if (created) RefreshCursorIndexes();
+        return name;
+    } catch (...) {
+        CancelChanges(session, cursor.InTransaction());
+        throw;
+    }
+}
+
+bool TVDBTableData::IndexExists(TVDBCursor& cursor, const std::vector<std::string>& names,
+                                const std::vector<std::string>& orders, const std::vector<std::string>& cases) {
+    Guard guard(Lock());
+    return indexManager_->IndexDefs().IsIndexExists(&names, &orders, &cases, cursor.SessionId(),
+                                                    fieldManager_->FieldDefs());
+}
+
+void TVDBTableData::RefreshCursorIndexes() {
+    for (TVDBCursor* open : cursors_) {
+        open->IndexDefs.Clear();
+        open->IndexDefs.Assign(indexManager_->IndexDefs());
+        open->SetIndexName(open->IndexName);
+        open->IndexPositionCache = {};
+    }
+}
+
+void TVDBTableData::InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId,
+                                            int32_t changeCounter, TVDBIndexPositionCache* cache) {
+    if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");
+    if (!indexManager_) throw EVDBException(10380, "Nil pointer occured");
+    if (!info.RecordBuffer) throw EVDBException(10016, "Nil pointer occured");
+    if (indexId == -1 || info.GetRecordMode == grmCurrent)
+        recordManager_->GetRecordBuffer(session, info);
+    else
+        indexManager_->GetRecordBuffer(session, indexId, info, cache, changeCounter);
+}
+
+TVDBGetRecordResult TVDBTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode) {
+    Guard guard(Lock());
+    if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");
+    if (recordManager_->RecordCount == 0) return grrEOF;
+    TVDBNavigationInfo info;
+    info.GetRecordMode = mode;
+    info.RecordId = cursor.RecordId;
+    info.RecordBuffer = cursor.CurrentRecord.data();
+    info.IsBOF = cursor.IsBOF;
+    info.IsEOF = cursor.IsEOF;
+    if (cursor.CurrentRecord.empty()) info.RecordBuffer = nullptr;
+    InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, recordManager_->StateCounter,
+                            &cursor.IndexPositionCache);
+    if (info.GetRecordResult != grrError) {
+        cursor.RecordId = info.RecordId;
+        cursor.IsBOF = info.IsBOF;
+        cursor.IsEOF = info.IsEOF;
+    }
+    return info.GetRecordResult;
+}
+
+void TVDBTableData::InitRecordBitmap(TVDBRecordBitmap& bitmap, int32_t indexId) const {
+    bitmap.Clear();
+    bitmap.ChangeCounter = ChangeCounter();
+    bitmap.IndexOrdered = indexId != -1;
+}
+
+int64_t TVDBTableData::GetRecordCount(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    return InternalGetRecordCount(cursor);
+}
+
+void TVDBTableData::SetRecNo(TVDBCursor& cursor, int64_t recNo) {
+    Guard guard(Lock());
+    const int64_t count = InternalGetRecordCount(cursor);
+    if (count == 0) return;
+    recNo = std::clamp<int64_t>(recNo, 1, count);
+    if (cursor.IndexId != -1) {
+        cursor.RecordId = indexManager_->OpenIndex(cursor.IndexId).GetRecordIDByRecNo(cursor.SessionId(), recNo);
+    } else {
+        InternalSetRecNo(cursor, recNo);
+    }
+    cursor.IsBOF = cursor.IsEOF = false;
+}
+
+int64_t TVDBTableData::GetRecNo(TVDBCursor& cursor) {
+    Guard guard(Lock());
+    if (cursor.IsBOF || cursor.IsEOF || InternalGetRecordCount(cursor) == 0) return -1;
+    if (cursor.IndexId == -1) return InternalGetRecNo(cursor);
+    std::vector<uint8_t> scratch(static_cast<size_t>(GetRecordBufferSize()));
+    TVDBNavigationInfo info;
+    info.RecordId = cursor.RecordId;
+    info.RecordBuffer = scratch.data();
+    info.GetRecordMode = grmCurrent;
+    recordManager_->GetRecordBuffer(cursor.SessionId(), info);
+    if (info.GetRecordResult != grrOK) return -1;
+    return indexManager_->OpenIndex(cursor.IndexId)
+        .GetRecNoByRecordID(cursor.SessionId(), cursor.RecordId, scratch.data());
+}
+
+}  // namespace vyn

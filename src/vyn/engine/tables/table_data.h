@@ -1,0 +1,129 @@
+// One open table as the process sees it, shared by every cursor that has it open: its field,
+// index and record managers and its constraint definitions, and the table-level work that does
+// not depend on how pages are stored. All of it runs under the owning database's lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "vyn/engine/btree/record_index.h"
+#include "vyn/engine/definitions/constraint_defs.h"
+#include "vyn/engine/records/disk_record_manager.h"
+#include "vyn/engine/records/field_manager.h"
+#include "vyn/engine/tables/constraint_manager.h"
+#include "vyn/engine/tables/index_manager.h"
+#include "vyn/engine/tables/record_bitmap.h"
+
+namespace vyn {
+
+class TVDBCursor;
+class TVDBDatabaseData;
+class TVDBPageManager;
+
+class TVDBTableData {
+public:
+    using Guard = std::lock_guard<std::recursive_mutex>;
+
+    TVDBTableData(TVDBDatabaseData& database, TVDBPageManager& pages, const std::string& tableName);
+    virtual ~TVDBTableData();
+    TVDBTableData(const TVDBTableData&) = delete;
+    TVDBTableData& operator=(const TVDBTableData&) = delete;
+
+    // Each copies the definitions with new object ids.
+    virtual void CreateFieldManager(const TVDBFieldDefs& defs);
+    virtual void CreateIndexManager(const TVDBIndexDefs& defs);
+    // Raises 30058 for a constraint kind this engine does not keep (foreign keys).
+    virtual void CreateConstraintManager(const TVDBConstraintDefs& defs);
+    // Raises 10131 for a table without fields.
+    int32_t GetRecordBufferSize() const;
+    // Gives the cursor its record sizes, its copies of the field and index definitions and its
+    // record buffers.
+    void InitCursor(TVDBCursor& cursor) const;
+
+    virtual void ApplyChanges(int32_t session, bool inTransaction);
+    virtual void CancelChanges(int32_t session, bool inTransaction);
+    virtual void OpenTable(TVDBCursor& cursor);
+    virtual void CloseTable(TVDBCursor& cursor);
+    // Raises 20017 without force while any cursor has the table open.
+    virtual void DeleteTable(TVDBCursor& cursor, bool force);
+    virtual void EmptyTable(TVDBCursor* cursor);
+    // Raises 10150 while any cursor has the table open.
+    virtual void RenameTable(const std::string& newName, TVDBCursor& cursor);
+    // Temporary indexes of the session's cursors that now lag the table are built again.
+    virtual void Rollback(int32_t session);
+    // Builds a new index over the table's rows; a primary or unique stored index brings its
+    // constraint unless the cursor's table is temporary. Answers the index's object id.
+    virtual int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor);
+    // Drops the index (and the constraint made for a stored one).
+    virtual void DeleteIndex(int32_t objectId, TVDBCursor* cursor);
+    // The name of an index serving the columns for the cursor's session; a temporary index is
+    // made when none does (created tells). Raises 10324 when the index found has no definition.
+    std::string FindOrCreateIndex(TVDBCursor& cursor, const std::vector<std::string>& names, bool& created,
+                                  const std::vector<std::string>& orders, const std::vector<std::string>& cases);
+    bool IndexExists(TVDBCursor& cursor, const std::vector<std::string>& names, const std::vector<std::string>& orders,
+                     const std::vector<std::string>& cases);
+
+    // Moves the cursor to the next or previous record (from BOF: the first; from EOF: the last)
+    // of its index, or of the page order without one, or reloads its current record; the cursor
+    // takes the new position unless the answer is an error.
+    TVDBGetRecordResult GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode);
+    // By id (grmCurrent or no index: the record manager) or by stepping through the index. Raises
+    // 10015 without a record manager, 10380 without an index manager, 10016 without a buffer.
+    void InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId, int32_t changeCounter,
+                                 TVDBIndexPositionCache* cache);
+    int64_t GetRecordCount(TVDBCursor& cursor);
+    // Numbers run from 1 in the cursor's order; a number past the count selects the last record
+    // and one below 1 the first. Without records nothing changes.
+    void SetRecNo(TVDBCursor& cursor, int64_t recNo);
+    // -1 at BOF or EOF, without records, or when the current record is gone.
+    int64_t GetRecNo(TVDBCursor& cursor);
+    // The table's bitmap record numbers: one per record id, the bitmap's size covering them all.
+    virtual int64_t GetBitmapRecordCount(int32_t session) = 0;
+    virtual int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const = 0;
+    virtual TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const = 0;
+    // Empties the bitmap and stamps it with the change counter; with an index its bits follow
+    // that index's positions.
+    void InitRecordBitmap(TVDBRecordBitmap& bitmap, int32_t indexId) const;
+    // Advanced by every insert, update and delete.
+    int32_t ChangeCounter() const { return recordManager_ ? recordManager_->StateCounter : 0; }
+    virtual bool InsertRecord(TVDBCursor& cursor) = 0;
+    virtual bool UpdateRecord(TVDBCursor& cursor) = 0;
+    virtual bool DeleteRecord(TVDBCursor& cursor) = 0;
+    virtual int64_t InternalGetRecordCount(TVDBCursor& cursor) = 0;
+    // The record number n (from 1, at most the count) of the page order becomes the cursor's.
+    virtual void InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) = 0;
+    virtual int64_t InternalGetRecNo(TVDBCursor& cursor) = 0;
+
+    std::recursive_mutex& Lock() const;
+    const std::string& TableName() const { return tableName_; }
+    bool HasCursors() const { return !cursors_.empty(); }
+    TVDBBaseFieldManager* FieldManager() const { return fieldManager_.get(); }
+    TVDBBaseIndexManager* IndexManager() const { return indexManager_.get(); }
+    TVDBDiskRecordManager* RecordManager() const { return recordManager_.get(); }
+    TVDBBaseConstraintManager* ConstraintManager() const { return constraintManager_.get(); }
+    TVDBDatabaseData& Database() const { return database_; }
+
+    bool RepairMode = false;
+    bool InMemory = false;
+
+protected:
+    void RemoveCursor(TVDBCursor& cursor);
+    bool HasCursor(const TVDBCursor& cursor) const;
+    void FreeManagers();
+    // Every open cursor takes the current index definitions.
+    void RefreshCursorIndexes();
+
+    TVDBDatabaseData& database_;
+    TVDBPageManager& pages_;
+    std::string tableName_;
+    std::unique_ptr<TVDBBaseFieldManager> fieldManager_;
+    std::unique_ptr<TVDBBaseIndexManager> indexManager_;
+    std::unique_ptr<TVDBDiskRecordManager> recordManager_;
+    std::unique_ptr<TVDBBaseConstraintManager> constraintManager_;
+    std::vector<TVDBCursor*> cursors_;
+};
+
+}  // namespace vyn

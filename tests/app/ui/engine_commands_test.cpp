@@ -1,0 +1,133 @@
+// The menu commands of the engine dialogs in the whole program: each goes through the control
+// thread, whose answer opens the dialog on the window thread, and what the dialog chose is done.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "clock/time_ctrl.h"
+#include "engine/engine_ctrl.h"
+#include "shell_fixture.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Acts on the modal dialog named objectName once it is open; sets *seen.
+void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [objectName, action, seen, poll] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->objectName() == objectName) {
+            *seen = true;
+            action(*modal);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+class EngineCommandsTest : public ShellFixture {};
+
+TEST_F(EngineCommandsTest, TheEngineManagerCommandOpensTheManagerThroughTheControlThread) {
+    Start();
+    auto seen = std::make_shared<bool>(false);
+    OnModal(
+        "EngineManageDialog", [](QDialog& dialog) { dialog.reject(); }, seen);
+    app->Frame()->OnCommand(32891);
+    ASSERT_TRUE(PumpUntil([&] { return *seen && g_nCtrlEvent == 0; }));
+    for (const auto& question : prompter.Asked())
+        EXPECT_EQ(question.text.find("\xB8\xC3\xB9\xA6\xC4\xDC\xC9\xD0\xCE\xB4\xCC\xE1\xB9\xA9"), std::string::npos)
+            << "the command is there";
+}
+
+TEST_F(EngineCommandsTest, TheLoadEngineCommandLoadsTheChosenEngineAndItPlaysTheUser) {
+    Start();
+    CChessDoc* doc = app->Document();
+    ASSERT_EQ(doc->Ctrl().AddEngine(QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    auto seen = std::make_shared<bool>(false);
+    OnModal(
+        "LoadEngineDialog",
+        [](QDialog& dialog) {
+            auto* red = dialog.findChild<QComboBox*>("redEngineCombo");
+            red->setCurrentIndex(1);
+            emit red->activated(1);
+            dialog.findChild<QPushButton*>("okButton")->click();
+        },
+        seen);
+    app->Frame()->OnCommand(32794);
+    ASSERT_TRUE(PumpUntil([&] { return *seen && doc->Ctrl().IsEngineLoaded(1); }));
+    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "RedEnginePathName", ""), QORVEL_FAIRY_STOCKFISH);
+    EXPECT_EQ(SettingFile().ReadSettingInt("Engines", "RedProtocol", 0), 2);
+
+    // The engine takes red and moves first; the user has black.
+    doc->Clocks().m_nTimeMode = TM_DEPTH;
+    doc->Clocks().m_nDepth = 3;
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_RED;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nLastPly > 1; }));
+    EXPECT_EQ(doc->Game().m_nSide, SIDE_BLACK) << "the user's turn";
+}
+
+// The sheet's OK reaches the loaded engine through the control thread: the new thread count and
+// hash size are sent to it, and its next search has the new depth.
+TEST_F(EngineCommandsTest, TheSettingsSheetsChoicesReachTheLoadedEngine) {
+    Start();
+    CChessDoc* doc = app->Document();
+    ASSERT_EQ(doc->Ctrl().LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    auto seen = std::make_shared<bool>(false);
+    OnModal(
+        "EngineSettingsSheet",
+        [](QDialog& sheet) {
+            sheet.findChild<QCheckBox*>("saveLogCheck")->setChecked(true);
+            sheet.findChild<QComboBox*>("hashCombo")->setCurrentIndex(0);
+            sheet.findChild<QComboBox*>("threadsCombo")->setCurrentIndex(3);
+            sheet.findChild<QRadioButton*>("depthTimeRadio")->click();
+            auto* depth = sheet.findChild<QCheckBox*>("depthCheck");
+            auto* time = sheet.findChild<QCheckBox*>("timeCheck");
+            if (!depth->isChecked()) depth->click();
+            if (time->isChecked()) time->click();
+            sheet.findChild<QSpinBox*>("depthSpin")->setValue(2);
+            sheet.findChild<QPushButton*>("okButton")->click();
+        },
+        seen);
+    app->Frame()->OnCommand(32797);
+    ASSERT_TRUE(*seen);
+    const auto logHas = [&](const std::string& text) {
+        return folder.read("EngineLog.htm").find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return logHas("setoption threads 4") && logHas("setoption hashsize 64"); }));
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_RED;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nLastPly > 1; }));
+    EXPECT_TRUE(logHas("go depth 2"));
+}
+
+}  // namespace
