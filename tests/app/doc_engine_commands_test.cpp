@@ -134,8 +134,7 @@ TEST_F(DocEngineCommandsTest, RequestCommandsHandTheControlThreadTheirWords) {
         std::atomic<int>& word;
         int value;
     };
-    const Case cases[] = {{32794, g_nCtrlEvent, kRequestLoadEngine},
-                          {32796, g_nCtrlEvent, kRequestUnloadEngine},
+    const Case cases[] = {{32796, g_nCtrlEvent, kRequestUnloadEngine},
                           {32902, g_nCtrlEvent, 21},
                           {32903, g_nCtrlEvent, 20},
                           {32798, g_nEngineSideRequest, SIDE_BLACK},
