@@ -90,6 +90,10 @@ CChessDoc::~CChessDoc() {
     if (g_pDoc == this) g_pDoc = nullptr;
 }
 
+void CChessDoc::DocNeighbours::RememberLastFile(const std::string& path) {
+    SettingFile().WriteSettingString("Engines", "LastChessFile", path);
+}
+
 void CChessDoc::StopTimersAndClocks() {
     m_searchTimer.Stop();
     if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
@@ -196,9 +200,12 @@ bool CChessDoc::OpenRecord() {
         platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
         return false;
     }
-    // The game is replaced only by a record read whole.
+    // The game is replaced only by a record read whole; its header and result come with it.
     *m_game = *read;
+    m_header = record;
+    g_nGameResult = record.m_nResult;
     m_flags.playedPly = m_game->m_nPly;
+    m_flags.lastFileValid = 1;
     m_strRecordPath = path;
     m_saver.NewGame();
     SettingFile().WriteSettingString("Engines", "LastChessFile", path);

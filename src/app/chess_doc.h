@@ -8,6 +8,7 @@
 #include "clock/time_ctrl.h"
 #include "clock/time_ctrl_play_clock.h"
 #include "core/chess_game.h"
+#include "core/records/record.h"
 #include "engine/control/control_thread.h"
 #include "engine/control/play_engines.h"
 #include "engine/engine_ctrl.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ inline constexpr const char* kNoRecordPath = "qvxn";
 class CChessDoc;
 extern CChessDoc* g_pDoc;
 
+// The name shown for an engine protocol number; unknown numbers show "UNKNOWN".
+const char* EngineProtocolName(int protocol);
+// An engine path from the settings: an absolute one as it is, else inside the program folder
+// (ending in "/"); empty stays empty.
+std::string ConfiguredEnginePath(const std::string& programFolder, const std::string& configured);
+
 // The text of the status bar's engine pane: threads and hash in MB of the engine settings,
 // "T:? H:?" while the settings are switched off.
 std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex);
@@ -41,10 +49,21 @@ std::string ThreadsHashStatus(bool disabled, int threadsIndex, int hashIndex);
 class CChessDoc {
 public:
     // The windows the document's own commands change; an empty one is left alone.
+    // The save dialog's answer: the path as typed and the filter entry chosen (SaveFilterEntry).
+    struct SaveChoice {
+        std::string path;
+        int entry = 0;
+    };
     struct DocumentWindows {
         std::function<void(int pane, const std::string& text)> setStatusText;  // the frame's status bar
         std::function<void(int index)> selectThreadsCombo;
+        // The save dialog opened on a file name; nothing when the user cancels.
+        std::function<std::optional<SaveChoice>(const std::string& initialPath)> chooseSavePath;
+        std::function<void(bool shown)> showBusy;  // the busy window over the board
+        std::function<void()> fillEngineCombo;     // the engine-switch combo from the engine list
+        std::function<void()> refreshView;
     };
+
     struct Windows {
         play::PlayWindows play;
         play::ControlServices control;
@@ -53,6 +72,7 @@ public:
     // Status bar panes the document writes.
     static constexpr int kEnginePane = 5;
     static constexpr int kTimeControlPane = 6;
+    static constexpr int kEngineNamePane = 7;
 
     // Works in the program folder (the controller opens its databases there); games are
     // auto-saved into autoSaveFolder (GBK, ending in "/").
@@ -81,6 +101,13 @@ public:
     bool OnOpenDocument(const std::string& path);
     // Closing the document ends the play side first (StopAll).
     void OnCloseDocument();
+    // Writes the main game to path in the format its name says, with the header (the game's own
+    // when path is its record, else the running game's); a refusal or failure is reported.
+    bool OnSaveDocument(const std::string& path);
+    // 57603: saves to the game's record, or asks for a path as save-as does.
+    bool OnFileSave();
+    // 57604: asks for a path and a format, then saves.
+    bool OnFileSaveAs();
 
     // ---- Engine and option commands ----
     // 1639: the time control, the clocks and the engine pane after the settings changed.
@@ -91,6 +118,25 @@ public:
     void OnThreadsCombo(int selection);
     // 33044 (and Alt+1..5): the engine-switch combo chose an engine-list entry.
     void OnEngineSwitchCombo(int selection);
+
+    // 1044: the engines the settings name for each side, else the default engine for red; then
+    // a new game.
+    void OnLoadDefaultEngines();
+    // 1745: both engines unloaded, the clocks stopped.
+    void OnEngineUnloadAll();
+
+    // What a menu item of an option command shows.
+    struct CommandState {
+        bool enabled = true;
+        bool checked = false;
+    };
+    // The engine and play option commands of the menus; false for another command.
+    bool OnOptionCommand(unsigned id);
+    // The menu state of an option command; nothing for another command.
+    std::optional<CommandState> OptionState(unsigned id) const;
+    // 32823: the engine communication log to open: a league's own log, else the log beside the
+    // game's record when there is one, else the engine settings' log file. Empty for none.
+    std::string CommunicationLogPath() const;
 
     // 1042: opens the books of the book list that are in use into the slots, in list order.
     void OnLoadVynList();
@@ -133,6 +179,9 @@ public:
     int BoardFlip() const { return m_flags.boardFlip; }
 
     std::string m_strRecordPath;
+    int m_bIccsPgn = 0;  // saving PGN with coordinate moves
+    // The header of the game's record: read with it, or made when it is first saved.
+    CChessRecord m_header;
 
 private:
     void WriteLastPositionLog() const;
@@ -151,7 +200,14 @@ private:
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<play::CtrlEngines> m_engines;
     std::array<CBookSlot, kBookSlots> m_books;
-    OnlinePlayNeighbours m_bookNeighbours{m_books, *m_game};
+    // The move handler's neighbours: the book lists, the online platform, and the record of a finished game kept as
+    // the last file for the next start.
+    class DocNeighbours : public OnlinePlayNeighbours {
+    public:
+        using OnlinePlayNeighbours::OnlinePlayNeighbours;
+        void RememberLastFile(const std::string& path) override;
+    };
+    DocNeighbours m_bookNeighbours{m_books, *m_game};
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;

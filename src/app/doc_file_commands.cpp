@@ -1,31 +1,48 @@
-#include <algorithm>
-#include <cctype>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
 #include "app/chess_doc.h"
+#include "app/save_paths.h"
+#include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
+#include "platform/messages.h"
 #include "platform/prompter.h"
+#include "platform/window_messages.h"
+#include "play/game_record.h"
 
 namespace {
 
-// The record formats are told by a part of the name (not only its end: "a.pgn.bak" counts), in
-// either case; the name itself is never changed.
-bool NamesRecordFormat(const std::string& path) {
-    std::string lower = path;
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* extension : {".fen", ".pgn", ".xqf", ".mxq", ".che", ".chn", ".ccm"}) {
-        const std::size_t at = lower.find(extension);
-        if (at != std::string::npos && at > 0) return true;
-    }
-    return false;
-}
+// 仅支持打开png/mxq/xqf/fen/che/chn/ccm格式棋谱！
+constexpr const char* kOpenFormats =
+    "\xBD\xF6\xD6\xA7\xB3\xD6\xB4\xF2\xBF\xAApng/mxq/xqf/fen/che/chn/ccm\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1";
+// 打开文件失败，可能文件不存在或格式有误！
+constexpr const char* kOpenFailed =
+    "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6"
+    "\xD4\xDA\xBB\xF2\xB8\xF1\xCA\xBD\xD3\xD0\xCE\xF3\xA3\xA1";
+// 仅支持保存png/mxq/xqf/fen格式棋谱！
+constexpr const char* kSaveFormats =
+    "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6png/mxq/xqf/fen\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1";
+// 保存文件失败，可能文件属性为只读！
+constexpr const char* kSaveFailed =
+    "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xCA\xF4\xD0\xD4\xCE"
+    "\xAA\xD6\xBB\xB6\xC1\xA3\xA1";
+// 操作非法,如继续将强制关闭弈天连接,确定吗?
+constexpr const char* kLeaveOnlineGame =
+    "\xB2\xD9\xD7\xF7\xB7\xC7\xB7\xA8,\xC8\xE7\xBC\xCC\xD0\xF8\xBD\xAB\xC7\xBF\xD6\xC6\xB9\xD8\xB1\xD5\xDE\xC4\xCC"
+    "\xEC\xC1\xAC\xBD\xD3,\xC8\xB7\xB6\xA8\xC2\xF0?";
 
 }  // namespace
 
 bool CChessDoc::OnNewDocument() {
+    if (g_nCtrlState == kStateEditing && m_view) platform::MainBus().SendCommand(m_view, platform::ID_VIEW_CANCEL_EDIT);
+    if (g_nOnlineSide == 0 || g_nOnlineSide == 1) {
+        if (platform::AskUser(kLeaveOnlineGame, {}, platform::Buttons::YesNo, platform::Icon::Question) !=
+            platform::Answer::Yes)
+            return false;
+    }
     {
         std::lock_guard lock(g_csRequest);
         g_bNewDocument = 1;
@@ -36,11 +53,8 @@ bool CChessDoc::OnNewDocument() {
 }
 
 bool CChessDoc::OnOpenDocument(const std::string& path) {
-    if (!NamesRecordFormat(path)) {
-        // 仅支持打开png/mxq/xqf/fen/che/chn/ccm格式棋谱！
-        platform::AskUser(
-            "\xBD\xF6\xD6\xA7\xB3\xD6\xB4\xF2\xBF\xAApng/mxq/xqf/fen/che/chn/"
-            "ccm\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1");
+    if (!NamesReadableRecord(path)) {
+        platform::AskUser(kOpenFormats);
         return false;
     }
     std::error_code error;
@@ -49,10 +63,7 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
     const auto file = platform::ToOsPath(path);
     if (path.size() < 2 || !file || !std::filesystem::is_regular_file(*file, error) ||
         !record.ReadRecordFile(*scratch, path).ok) {
-        // 打开文件失败，可能文件不存在或格式有误！
-        platform::AskUser(
-            "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6"
-            "\xD4\xDA\xBB\xF2\xB8\xF1\xCA\xBD\xD3\xD0\xCE\xF3\xA3\xA1");
+        platform::AskUser(kOpenFailed);
         return false;
     }
     m_strRecordPath = path;
@@ -62,3 +73,44 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
 }
 
 void CChessDoc::OnCloseDocument() { StopAll(); }
+
+bool CChessDoc::OnSaveDocument(const std::string& path) {
+    if (!NamesWritableRecord(path)) {
+        platform::AskUser(kSaveFormats);
+        return false;
+    }
+    CChessGame& game = *m_game;
+    // A game saved under a new name gets the header of the game being played; saving it again
+    // keeps the header it was read or saved with.
+    if (path != m_strRecordPath) {
+        const play::ClockValues clock = m_clock.Values();
+        play::HeaderPlayers players;
+        players.red = m_engines->PlayerName(1);
+        players.black = m_engines->PlayerName(0);
+        players.redUsed = clock.used[1];
+        players.blackUsed = clock.used[0];
+        players.timeControl = clock;
+        play::FillGameHeader(m_header, players, std::time(nullptr));
+    }
+    // The writer walks a copy of the game, so the game stays at the ply the user is looking at.
+    const bool saved = m_header.WriteFile(&game, path, m_bIccsPgn != 0, true) != 0;
+    if (!saved) {
+        platform::AskUser(kSaveFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
+        return false;
+    }
+    m_strRecordPath = path;
+    return true;
+}
+
+bool CChessDoc::OnFileSave() {
+    if (!m_strRecordPath.empty() && m_strRecordPath != kNoRecordPath) return OnSaveDocument(m_strRecordPath);
+    return OnFileSaveAs();
+}
+
+bool CChessDoc::OnFileSaveAs() {
+    if (!m_windows.chooseSavePath) return false;
+    const std::optional<SaveChoice> choice = m_windows.chooseSavePath(m_strRecordPath);
+    if (!choice) return false;
+    m_bIccsPgn = choice->entry == SAVE_ICCS_PGN ? 1 : 0;
+    return OnSaveDocument(SaveAsPath(choice->path, choice->entry));
+}

@@ -5,13 +5,12 @@
 #include <filesystem>
 
 #include "base/inet_session.h"
+#include "base/setting_file.h"
 #include "platform/file_names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<const char*, 3> kHosts{"update1.qorvel.org", "update2.qorvel.org", "update3.qorvel.org"};
 
 // Qorvel已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！
 constexpr const char* kProgramNotice =
@@ -44,7 +43,11 @@ bool Later(const std::optional<std::time_t>& release, std::time_t file) {
 
 }  // namespace
 
-std::span<const char* const> UpdateHosts() { return kHosts; }
+std::array<std::string, 3> UpdateHosts() {
+    const SettingFile settings;
+    return {settings.ReadSettingString("Update", "Host1", ""), settings.ReadSettingString("Update", "Host2", ""),
+            settings.ReadSettingString("Update", "Host3", "")};
+}
 
 std::optional<std::time_t> ReleaseTime(const std::string& text) {
     std::tm time{};
@@ -96,19 +99,62 @@ std::vector<std::string> UpdateNotices(const ReleaseTimes& releases, std::time_t
     return notices;
 }
 
-std::vector<std::string> RunUpdateCheck(int hostIndex, std::span<const char* const> hosts,
+std::vector<std::string> RunUpdateCheck(int hostIndex, std::span<const std::string> hosts,
                                         const std::string& programFolder, std::time_t programTime) {
     if (hostIndex < 0 || hostIndex >= static_cast<int>(hosts.size())) return {};
-    std::string text;
-    try {
-        CInetSession session(
-            nullptr, std::string("http://") + hosts[static_cast<std::size_t>(hostIndex)] + "/qv/ver.txt", "", 3000);
-        if (!session.GetResult() || g_bInetCancel) return {};
-        text = session.GetResult();
-    } catch (const std::exception&) {
-        return {};
-    }
+    const std::string text = FetchVersionFile(hosts[static_cast<std::size_t>(hostIndex)]);
     const auto releases = ReadVersionFile(text);
     if (!releases) return {};
     return UpdateNotices(*releases, programTime, programFolder);
+}
+
+std::string FetchVersionFile(const std::string& host) {
+    // With no host set, nothing leaves the machine.
+    if (host.empty()) return {};
+    try {
+        CInetSession session(nullptr, "http://" + host + "/qv/ver.txt", "", 3000);
+        if (!session.GetResult() || g_bInetCancel) return {};
+        return session.GetResult();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+UpdateOffer CompareRelease(UpdatePackage package, const std::string& versionText, std::time_t programTime,
+                           const std::string& programFolder) {
+    const auto releases = ReadVersionFile(versionText);
+    if (!releases) return UpdateOffer::NoNewVersion;
+    if (package == UpdatePackage::Program)
+        return Later(releases->program, programTime) ? UpdateOffer::Download : UpdateOffer::NoNewVersion;
+    // A book date before 2011 (or none) names no book.
+    if (!releases->book || *releases->book < *ReleaseTime("2011-1-1 0:00")) return UpdateOffer::NoNewVersion;
+    const fs::path folder = platform::ToOsPath(programFolder).value_or(fs::path(programFolder)) / "VYN";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const auto book = FirstBook(folder);
+    return !book || Later(releases->book, FileTime(*book)) ? UpdateOffer::Download : UpdateOffer::NoNewVersion;
+}
+
+std::string PackageUrl(UpdatePackage package, const std::string& host) {
+    return "http://" + host + (package == UpdatePackage::Program ? "/qv/qvsim.zip" : "/qv/tqvyn.zip");
+}
+
+std::string PackagePath(UpdatePackage package, const std::string& programFolder) {
+    return programFolder + (package == UpdatePackage::Program ? "qorvel.update.zip" : "VYN/tqvyn.update.zip");
+}
+
+std::uint32_t DownloadPackage(UpdatePackage package, const std::string& host, const std::string& programFolder,
+                              platform::MessageTarget* notify, const std::atomic<int>* stop) {
+    if (host.empty()) return 0;
+    if (package == UpdatePackage::Book) {
+        std::error_code error;
+        fs::create_directories(platform::ToOsPath(programFolder).value_or(fs::path(programFolder)) / "VYN", error);
+    }
+    try {
+        CInetSession session(notify, PackageUrl(package, host), PackagePath(package, programFolder), kInetNoTimeout,
+                             stop);
+        return session.m_status.state;
+    } catch (const std::exception&) {
+        return 0;
+    }
 }

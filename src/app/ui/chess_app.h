@@ -54,6 +54,10 @@ private:
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
     void OpenHotKeyDialog();
+    void EditRecordHeader();
+    void WatchOptionStates();
+    void UpdateOptionStates();
+    void OpenCommunicationLog();
     // The book panes in their docks and the book commands (app_book_windows.cpp).
     void InstallBookPanes();
     bool RouteBookCommand(unsigned id);
@@ -79,4 +83,6 @@ private:
     std::unique_ptr<CRunWaitWnd> m_busy;
     platform::InstanceChannel m_channel;
     bool m_shutDown = false;
+    bool m_starting = false;
+    bool m_closeRequested = false;
 };

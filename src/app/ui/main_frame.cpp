@@ -156,6 +156,7 @@ void CMainFrame::Create() {
     CreateToolBars();
     CreateStatusBar();
     CreatePanes();
+    FillPanes();
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
     DockPanesAtFirst();
     const auto geometry = m_store.Get(kGeometryKey);

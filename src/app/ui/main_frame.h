@@ -114,6 +114,8 @@ private:
     void FillPieceSetMenu(QMenu* menu);
     void CreateStatusBar();
     void CreatePanes();
+    // The panes' contents, where they exist (frame_pane_contents.cpp).
+    void FillPanes();
     void DockPanesAtFirst();
     void RegisterHotKeys();
     QAction* MakeAction(unsigned id, const char* text, bool checkable);

@@ -13,12 +13,12 @@
 #include <map>
 #include <vector>
 
-#include "view/ui/chess_view.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "shell_fixture.h"
+#include "view/ui/chess_view.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "app/chess_doc.h"
 #include "app/frame_options.h"
-#include "view/ui/chess_view.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "core/records/record.h"
 #include "shell_fixture.h"
+#include "view/ui/chess_view.h"
 
 namespace {
 

@@ -1,0 +1,96 @@
+// The document's commands that load and unload the engines: the default engines at start-up,
+// the sides chosen in the loading dialog, and unloading both.
+#include "app/chess_doc.h"
+
+#include "app/startup_hooks.h"
+#include "base/ctrl_states.h"
+#include "base/program_folder.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "engine/engine_names.h"
+#include "platform/file_names.h"
+#include "platform/prompter.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kProtocolNames[] = {"UNKNOWN", "UCI", "UCCI", "WINBOARD"};
+
+// 默认引擎加载失败，请重试!
+constexpr const char* kDefaultEngineFailed =
+    "\xC4\xAC\xC8\xCF\xD2\xFD\xC7\xE6\xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC\xA3\xAC\xC7\xEB\xD6\xD8\xCA\xD4!";
+bool FileExists(const std::string& gbkPath) {
+    std::error_code error;
+    const auto path = platform::ToOsPath(gbkPath);
+    return path && std::filesystem::is_regular_file(*path, error);
+}
+
+const char* SideKey(int side, const char* what) {
+    static const std::string keys[2][2] = {{"BlkEnginePathName", "BlkProtocol"}, {"RedEnginePathName", "RedProtocol"}};
+    return keys[side == SIDE_RED][std::string_view(what) == "Protocol"].c_str();
+}
+
+}  // namespace
+
+const char* EngineProtocolName(int protocol) { return kProtocolNames[protocol >= 0 && protocol <= 3 ? protocol : 0]; }
+
+std::string ConfiguredEnginePath(const std::string& programFolder, const std::string& configured) {
+    if (configured.empty()) return {};
+    return IsAbsolutePath(configured) ? configured : programFolder + configured;
+}
+
+void CChessDoc::OnLoadDefaultEngines() {
+    CEngineCtrl& ctrl = *m_ctrl;
+    if (m_windows.showBusy) m_windows.showBusy(true);
+    ctrl.m_nRunning = 0;
+    ctrl.m_pipeUser = {-1, -1};
+    const SettingFile settings;
+    const std::string folder = ProgramFolder();
+    bool configuredFound = false;
+    for (int side : {SIDE_BLACK, SIDE_RED}) {
+        const std::string path =
+            ConfiguredEnginePath(folder, settings.ReadSettingString("Engines", SideKey(side, "Path"), ""));
+        if (path.empty() || !FileExists(path)) continue;
+        configuredFound = true;
+        int index = -1;
+        ctrl.LoadEngine(side, settings.ReadSettingInt("Engines", SideKey(side, "Protocol"), 0), path, &index);
+    }
+    if (!configuredFound) {
+        const std::string fast = folder + "Engines/tolv/tolv_x64";
+        const std::string plain = folder + "Engines/gor/gor";
+        bool triedFast = false;
+        int index = -1;
+        if (g_bPopcnt64 == 1 && FileExists(fast)) {
+            triedFast = true;
+            ctrl.LoadEngine(SIDE_RED, PROTOCOL_UNKNOWN, fast, &index);
+        }
+        if ((!triedFast || ctrl.m_nRunning == 0) && FileExists(plain)) {
+            ctrl.LoadEngine(SIDE_RED, PROTOCOL_UNKNOWN, plain, &index);
+            if (ctrl.m_nRunning == 0)
+                platform::AskUser(kDefaultEngineFailed, {}, platform::Buttons::Ok, platform::Icon::Information);
+        }
+    }
+    if (m_windows.fillEngineCombo) m_windows.fillEngineCombo();
+    if (m_windows.showBusy) m_windows.showBusy(false);
+    // A record named on the command line is already waiting for the control thread; the new
+    // game must not lose its path.
+    const std::string opening = g_bDocOpened ? m_strRecordPath : std::string();
+    NewGame();
+    if (!opening.empty()) m_strRecordPath = opening;
+    m_flags.lastFileValid = 0;
+    SettingFile().WriteSettingString("Engines", "LastChessFile", "");
+    if (m_windows.refreshView) m_windows.refreshView();
+}
+
+void CChessDoc::OnEngineUnloadAll() {
+    StopTimersAndClocks();
+    for (int side : {SIDE_BLACK, SIDE_RED}) {
+        m_ctrl->QuitEngine(side);
+        if (m_windows.setStatusText) m_windows.setStatusText(kEngineNamePane, "");
+    }
+    const SettingFile settings;
+    settings.WriteSettingString("Engines", "BlkEnginePathName", "");
+    settings.WriteSettingString("Engines", "RedEnginePathName", "");
+    if (m_windows.refreshView) m_windows.refreshView();
+}

@@ -1,0 +1,170 @@
+// The document's engine and play option commands of the menus: each sets a request word or flag
+// for the control thread, or switches an option and writes it; beside each, what its menu item
+// shows (enabled, ticked) for the control state and the running engines.
+#include "app/chess_doc.h"
+
+#include "base/ctrl_states.h"
+#include "base/request_codes.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "platform/file_names.h"
+
+#include <filesystem>
+
+namespace {
+
+// A screen link or an online game that only watches: the user's play commands do nothing.
+bool WatchOnly() { return (g_bLinkActive && g_bLinkWatch) || (g_bOnlineGame && g_bOnlineWatch); }
+
+void Request(std::atomic<int>& word, int value) {
+    std::lock_guard lock(g_csRequest);
+    word = value;
+}
+
+bool Toggle(std::atomic<int>& word) {
+    word = word ? 0 : 1;
+    return word != 0;
+}
+
+bool FileExists(const std::string& gbkPath) {
+    std::error_code error;
+    const auto path = platform::ToOsPath(gbkPath);
+    return path && std::filesystem::is_regular_file(*path, error);
+}
+
+}  // namespace
+
+bool CChessDoc::OnOptionCommand(unsigned id) {
+    CEngineCtrl& ctrl = *m_ctrl;
+    const SettingFile settings;
+    switch (id) {
+        case 32796:
+            Request(g_nCtrlEvent, kRequestUnloadEngine);
+            return true;
+        case 32798:
+        case 32799:
+            if (!WatchOnly() && !g_bLeagueRunning && g_nGameResult == 0)
+                Request(g_nEngineSideRequest, id == 32798 ? SIDE_BLACK : SIDE_RED);
+            return true;
+        case 32807:
+            if (ctrl.m_nRunning != 0) Request(g_nAnalysisRequest, 1);
+            return true;
+        case 32808:
+            Toggle(ctrl.m_bPonder);
+            return true;
+        case 33123:
+            settings.WriteSettingInt("Engines", "DePonder", Toggle(ctrl.m_bDePonder));
+            return true;
+        case 33033:
+            if (Toggle(g_bRelayMoves)) Request(g_nCtrlEvent, 60);
+            return true;
+        case 33040:
+            if (!WatchOnly()) Toggle(g_bLinkBlockOffers);
+            return true;
+        case 33037:
+            settings.WriteSettingInt("MyConnect", "ManualPlay", Toggle(g_bAnalyzing));
+            if ((g_bLinkActive || g_bOnlineGame) && !WatchOnly()) {
+                std::lock_guard lock(g_csHumanMachine);
+                g_bHumanMachine = 1;
+            }
+            return true;
+        case 32902:
+            Request(g_nCtrlEvent, 21);
+            return true;
+        case 32903:
+            Request(g_nCtrlEvent, 20);
+            return true;
+        case 32854:
+            g_nDrawResign = g_nDrawResign ^ m_game->m_nSide;
+            return true;
+        case 32850:
+            return true;
+        case 33107:
+            ctrl.m_bPauseVynMove = !ctrl.m_bPauseVynMove;
+            settings.WriteSettingInt("Engines", "PauseVynMove", ctrl.m_bPauseVynMove);
+            return true;
+        case 33114:
+            ctrl.m_bPauseNetVynMove = !ctrl.m_bPauseNetVynMove;
+            m_game->m_bPauseNetVynMove = static_cast<uint8_t>(ctrl.m_bPauseNetVynMove);
+            settings.WriteSettingInt("Engines", "PauseNetVynMove", ctrl.m_bPauseNetVynMove);
+            return true;
+        case 33069:
+            g_nCtrlState = kStateChangeMove;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<CChessDoc::CommandState> CChessDoc::OptionState(unsigned id) const {
+    const CEngineCtrl& ctrl = *m_ctrl;
+    const int state = g_nCtrlState;
+    const bool engineRuns = ctrl.m_nRunning != 0;
+    const bool league = g_bLeagueRunning != 0;
+    const bool editingOrSetup = state == kStateQuit || state == kStateEditing || state == kStateReplay;
+    const int sideToMove = m_game->m_nSide;
+    switch (id) {
+        case 32794:
+            return CommandState{!league, false};
+        case 32796:
+        case 32797:
+            return CommandState{!league && engineRuns, false};
+        case 32798:
+        case 32799: {
+            const int side = id == 32798 ? SIDE_BLACK : SIDE_RED;
+            return CommandState{engineRuns && !editingOrSetup, (ctrl.m_nEngineSides & side) != 0};
+        }
+        case 32807:
+            return CommandState{engineRuns && !league && !editingOrSetup, ctrl.m_bAnalysis != 0};
+        case 32808: {
+            const int mode = m_clocks.m_nTimeMode;
+            const bool enabled = engineRuns && ctrl.m_nEngineSides != 48 && !(mode & 0x80) && !(mode & 0x100) &&
+                                 state != kStateThinkOnly && state != kStateEditing && state != kStateReplay &&
+                                 g_nGameResult == 0 && !ctrl.m_bAnalysis;
+            return CommandState{enabled, ctrl.m_bPonder != 0};
+        }
+        case 33123:
+            return CommandState{true, ctrl.m_bDePonder != 0};
+        case 33033:
+            return CommandState{(g_bLinkActive || g_bOnlineGame) && (g_bAnalyzing || ctrl.m_bAnalysis),
+                                g_bRelayMoves != 0};
+        case 33040:
+            return CommandState{g_bLinkActive != 0, g_bLinkBlockOffers != 0};
+        case 33037:
+            return CommandState{true, g_bAnalyzing != 0};
+        case 32902:
+        case 32903: {
+            const bool enabled =
+                engineRuns && !g_bEngineThinking && !league && state != kStateEditing && state != kStateReplay;
+            return CommandState{enabled, id == 32902 ? state == kStateEvaluate : (m_clocks.m_nTimeMode & 0x100) != 0};
+        }
+        case 32854:
+        case 32850: {
+            const bool engineToMove = (ctrl.m_nEngineSides & sideToMove) != 0;
+            return CommandState{g_nGameResult == 0 && !engineToMove, g_nDrawResign == sideToMove};
+        }
+        case 33107:
+            return CommandState{true, !ctrl.m_bPauseVynMove};
+        case 33114:
+            return CommandState{true, !ctrl.m_bPauseNetVynMove};
+        case 33069:
+            return CommandState{g_bEngineThinking == 1 && state != kStatePondering && engineRuns, false};
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string CChessDoc::CommunicationLogPath() const {
+    if (g_bLeagueRunning) return FileExists(m_ctrl->m_strLogFile) ? m_ctrl->m_strLogFile : std::string();
+    // The record's own log sits beside it, named like it; the file name's last dot starts the
+    // extension (a dot in a folder name does not).
+    const std::string& record = m_strRecordPath;
+    const std::size_t slash = record.rfind('/');
+    const std::size_t dot = record.rfind('.');
+    if (!record.empty() && record != kNoRecordPath && dot != std::string::npos &&
+        (slash == std::string::npos || dot > slash)) {
+        const std::string beside = record.substr(0, dot) + ".htm";
+        if (FileExists(beside)) return beside;
+    }
+    return m_ctrl->m_strLogFile;
+}

@@ -1,0 +1,56 @@
+#include "app/save_paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+namespace {
+
+bool NamesOneOf(const std::string& path, std::initializer_list<const char*> extensions) {
+    std::string lower = path;
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* extension : extensions) {
+        const std::size_t at = lower.find(extension);
+        if (at != std::string::npos && at > 0) return true;
+    }
+    return false;
+}
+
+struct SaveFilter {
+    const char* text;
+    const char* pattern;
+    const char* extension;
+};
+
+constexpr SaveFilter kSaveFilters[kSaveFilterCount] = {
+    {"Forsyth-Edwards Notation \xCE\xC4\xBC\xFE (*.fen)", "*.fen", "fen"},
+    {"Portable Game Notation \xCE\xC4\xBC\xFE (*.pgn)", "*.pgn", "pgn"},
+    {"ICCS PGN \xCE\xC4\xBC\xFE (*.pgn)", "*.pgn", "pgn"},
+    {"\xDE\xC4\xCC\xEC\xC6\xE5\xD4\xB5 (*.mxq)", "*.mxq", "mxq"},
+    {"\xCF\xF3\xC6\xE5\xD1\xDD\xB2\xA5\xCA\xD2 (*.xqf)", "*.xqf", "xqf"},
+    {"\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*.*)", "*.*", nullptr},
+};
+
+const SaveFilter& FilterOf(int entry) { return kSaveFilters[std::clamp(entry, 1, kSaveFilterCount) - 1]; }
+
+}  // namespace
+
+bool NamesReadableRecord(const std::string& path) {
+    return NamesOneOf(path, {".fen", ".pgn", ".xqf", ".mxq", ".che", ".chn", ".ccm"});
+}
+
+bool NamesWritableRecord(const std::string& path) { return NamesOneOf(path, {".fen", ".pgn", ".xqf", ".mxq"}); }
+
+const char* SaveFilterText(int entry) { return FilterOf(entry).text; }
+const char* SaveFilterPattern(int entry) { return FilterOf(entry).pattern; }
+
+std::string SaveAsPath(const std::string& chosen, int entry) {
+    const char* extension = FilterOf(entry).extension;
+    if (!extension) return chosen;
+    const std::size_t slash = chosen.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = chosen.rfind('.');
+    // A dot that starts the name (".pgn") belongs to the title, as a hidden file's does.
+    if (dot == std::string::npos || dot <= nameStart) dot = chosen.size();
+    return chosen.substr(0, dot) + "." + extension;
+}

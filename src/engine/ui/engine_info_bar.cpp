@@ -1,0 +1,131 @@
+#include "engine/ui/engine_info_bar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "engine/engine_output.h"
+#include "engine/ui/analysis_model.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+
+namespace {
+// The menu's texts: "复制(&C)", "全选(&A) Ctrl+A".
+constexpr const char* kCopyText = "\xB8\xB4\xD6\xC6(&C)";
+constexpr const char* kSelectAllText = "\xC8\xAB\xD1\xA1(&A)";
+}  // namespace
+
+CEngineInfoBar::CEngineInfoBar(QWidget* parent)
+    : QWidget(parent), m_grid(new QTableView(this)), m_model(new AnalysisModel(this)) {
+    setObjectName("EngineInfoBar");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    m_grid->setObjectName("analysisGrid");
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setWordWrap(true);
+    m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(kAnalysisRowHeight);
+    m_grid->horizontalHeader()->setFixedHeight(kAnalysisRowHeight);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setStyleSheet(
+        "QTableView { background-color: rgb(230,231,232); gridline-color: rgb(159,159,255); }"
+        "QTableView::item:selected { background-color: rgb(51,153,255); color: white; }");
+    for (int column = 0; column < 4; ++column) m_grid->setColumnWidth(column, kAnalysisColumnWidths[column]);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &CEngineInfoBar::ShowContextMenu);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &CEngineInfoBar::OnDoubleClick);
+    FitLineColumn();
+}
+
+CEngineInfoBar::~CEngineInfoBar() = default;
+
+platform::LResult CEngineInfoBar::OnMessage(platform::Message& message) {
+    switch (message.id) {
+        case platform::UM_ENGINEINFO_RESET:
+            m_model->Reset();
+            m_gridFilled = false;
+            FitLineColumn();
+            return 0;
+        case platform::UM_ENGINEINFO_CLEAR:
+            if (isVisible() && m_gridFilled) {
+                m_model->Clear();
+                m_gridFilled = false;
+            }
+            return 0;
+        case platform::UM_ENGINEINFO_UPDATE:
+            return OnUpdate(message);
+        default:
+            return 0;
+    }
+}
+
+platform::LResult CEngineInfoBar::OnUpdate(platform::Message& message) {
+    // Updates come many times a second; while the window is minimised nobody sees them.
+    if (window()->isMinimized()) return -1;
+    auto* update = std::any_cast<EngineInfoUpdate>(&message.payload);
+    std::vector<ENGINE_INFO> records = update ? std::move(update->records) : std::vector<ENGINE_INFO>{};
+    m_model->Update(std::move(records), static_cast<int>(message.lparam));
+    m_gridFilled = true;
+    FitLineColumn();
+    return m_model->Rows().Shown();
+}
+
+void CEngineInfoBar::FitLineColumn() {
+    m_grid->setColumnWidth(AC_LINE, AnalysisLineWidth(width()));
+    m_grid->resizeRowsToContents();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_grid->rowHeight(row) < kAnalysisRowHeight) m_grid->setRowHeight(row, kAnalysisRowHeight);
+}
+
+void CEngineInfoBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitLineColumn();
+}
+
+void CEngineInfoBar::CopySelection() const {
+    const QModelIndexList selected = m_grid->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return;
+    int top = selected.front().row(), bottom = top, left = selected.front().column(), right = left;
+    for (const QModelIndex& index : selected) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            if (column > left) text += '\t';
+            if (m_grid->selectionModel()->isSelected(m_model->index(row, column)))
+                text += m_model->index(row, column).data().toString();
+        }
+        text += QStringLiteral("\r\n");
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void CEngineInfoBar::ShowContextMenu(const QPoint& at) {
+    m_grid->setFocus();
+    QMenu menu(this);
+    QAction* copy = menu.addAction(platform::GbkToQString(kCopyText), this, &CEngineInfoBar::CopySelection);
+    copy->setEnabled(m_grid->selectionModel()->hasSelection());
+    menu.addSeparator();
+    QAction* all = menu.addAction(platform::GbkToQString(kSelectAllText), m_grid, &QTableView::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(m_grid->viewport()->mapToGlobal(at));
+}
+
+void CEngineInfoBar::OnDoubleClick(const QModelIndex& index) {
+    if (!m_preview || index.column() != AC_LINE) return;
+    const ENGINE_INFO* record = m_model->Rows().RecordAt(index.row() + 1);
+    if (record) m_preview(record->line);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The engine analysis pane's contents: a grid of the engine's analysis lines, newest first, with
+// the line's kind, depth, time, score from red's side and principal variation. It shows the
+// records each update carries; the control thread tells it by message how many there are.
+#include <QWidget>
+
+#include <functional>
+
+#include "platform/messages.h"
+
+class QTableView;
+class AnalysisModel;
+
+class CEngineInfoBar : public QWidget, public platform::MessageTarget {
+public:
+    // Replays a principal variation (GBK Chinese notation) from the position on the board.
+    using PreviewHandler = std::function<void(const std::string& line)>;
+
+    explicit CEngineInfoBar(QWidget* parent = nullptr);
+    ~CEngineInfoBar() override;
+
+    // UM_ENGINEINFO_RESET, UM_ENGINEINFO_CLEAR and UM_ENGINEINFO_UPDATE (the others are left).
+    platform::LResult OnMessage(platform::Message& message) override;
+    // A double-click on a line hands it here.
+    void SetPreviewHandler(PreviewHandler handler) { m_preview = std::move(handler); }
+
+    QTableView* Grid() const { return m_grid; }
+    const AnalysisModel& Model() const { return *m_model; }
+    // Copies the selected cells to the clipboard, tab between cells, a line per row.
+    void CopySelection() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    platform::LResult OnUpdate(platform::Message& message);
+    void FitLineColumn();
+    void ShowContextMenu(const QPoint& at);
+    void OnDoubleClick(const QModelIndex& index);
+
+    QTableView* m_grid;
+    AnalysisModel* m_model;
+    bool m_gridFilled = false;
+    PreviewHandler m_preview;
+};

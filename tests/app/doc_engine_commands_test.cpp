@@ -1,0 +1,207 @@
+// The document's engine commands without windows: loading the engines the settings name (or the
+// default engine), loading and unloading through the dialog's choices, and the option commands
+// with what each writes to the settings and hands the control thread.
+#include "app/chess_doc.h"
+
+#include "app/startup_hooks.h"
+#include "base/ctrl_states.h"
+#include "base/request_codes.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "platform/scripted_prompter.h"
+
+#include "common/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class DocEngineCommandsTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ResetSharedWords();
+        platform::MainBus().SetGuiThread(std::this_thread::get_id());
+        platform::InstallPrompter(&prompter);
+        prompter.SetFallback(platform::Answer::Ok);
+    }
+    void TearDown() override {
+        if (doc) doc->StopAll();
+        doc.reset();
+        platform::InstallPrompter(nullptr);
+        ResetSharedWords();
+        EngineFixture::TearDown();
+    }
+    void MakeDoc() {
+        services();
+        CChessDoc::Windows windows;
+        windows.document.setStatusText = [this](int pane, const std::string& text) { status[pane] = text; };
+        doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
+    }
+    bool Asked(std::string_view words) const {
+        for (const platform::Question& question : prompter.Asked())
+            if (question.text.find(words) != std::string::npos) return true;
+        return false;
+    }
+    // The default engine's place in the program folder: fairy-stockfish under its name.
+    void InstallDefaultEngine() {
+        std::filesystem::create_directories(folder.file("Engines/gor"));
+        std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder.file("Engines/gor/gor"));
+    }
+
+    platform::ScriptedPrompter prompter{platform::MainBus()};
+    std::unique_ptr<CChessDoc> doc;
+    std::map<int, std::string> status;
+};
+
+TEST_F(DocEngineCommandsTest, TheDefaultEngineIsLoadedForRedWhenTheSettingsNameNone) {
+    InstallDefaultEngine();
+    g_bPopcnt64 = 0;
+    settings["Engines/LastChessFile"] = "/somewhere/old.pgn";
+    MakeDoc();
+    doc->OnLoadDefaultEngines();
+    EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
+    EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(0));
+    EXPECT_FALSE(Asked("\xC4\xAC\xC8\xCF"));  // 默认: no failure message
+    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "");
+    EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
+}
+
+TEST_F(DocEngineCommandsTest, ConfiguredEnginesAreLoadedPerSideAndRelativePathsLieInTheProgramFolder) {
+    InstallDefaultEngine();
+    settings["Engines/BlkEnginePathName"] = "Engines/gor/gor";  // relative: in the program folder
+    settings["Engines/BlkProtocol"] = "2";
+    settings["Engines/RedEnginePathName"] = "/no/such/engine";
+    MakeDoc();
+    doc->OnLoadDefaultEngines();
+    EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(0));
+    // A configured engine was found, so the default one is not tried for red.
+    EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(1));
+    EXPECT_EQ(ConfiguredEnginePath("/opt/q/", "Engines/x"), "/opt/q/Engines/x");
+    EXPECT_EQ(ConfiguredEnginePath("/opt/q/", "/usr/games/x"), "/usr/games/x");
+    EXPECT_EQ(ConfiguredEnginePath("/opt/q/", ""), "");
+}
+
+TEST_F(DocEngineCommandsTest, UnloadingAllClearsBothEnginesAndTheirPaths) {
+    MakeDoc();
+    for (int side : {SIDE_BLACK, SIDE_RED}) doc->Ctrl().LoadEngine(side, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(0) && doc->Ctrl().IsEngineLoaded(1));
+    doc->OnEngineUnloadAll();
+    EXPECT_EQ(doc->Ctrl().m_nRunning.load(), 0);
+    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "BlkEnginePathName", "x"), "");
+    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "RedEnginePathName", "x"), "");
+    EXPECT_EQ(status[CChessDoc::kEngineNamePane], "");
+}
+
+TEST_F(DocEngineCommandsTest, OptionTogglesWriteTheirSettingAndTheControllerSeesThem) {
+    MakeDoc();
+    CEngineCtrl& ctrl = doc->Ctrl();
+    const SettingFile settings;
+    struct Toggle {
+        unsigned id;
+        const char* section;
+        const char* key;
+        std::function<int()> seen;  // what the controller or the shared words hold now
+    };
+    const Toggle toggles[] = {
+        {33123, "Engines", "DePonder", [&] { return ctrl.m_bDePonder.load(); }},
+        {33107, "Engines", "PauseVynMove", [&] { return ctrl.m_bPauseVynMove; }},
+        {33114, "Engines", "PauseNetVynMove", [&] { return int(doc->Game().m_bPauseNetVynMove); }},
+        {33037, "MyConnect", "ManualPlay", [&] { return g_bAnalyzing.load(); }},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.id);
+        const int before = t.seen();
+        ASSERT_TRUE(doc->OnOptionCommand(t.id));
+        EXPECT_EQ(t.seen(), !before);
+        EXPECT_EQ(settings.ReadSettingInt(t.section, t.key, -1), !before);
+        ASSERT_TRUE(doc->OnOptionCommand(t.id));
+        EXPECT_EQ(settings.ReadSettingInt(t.section, t.key, -1), before);
+    }
+    // Book and cloud moves are ticked while they are allowed.
+    EXPECT_TRUE(doc->OptionState(33107)->checked);
+    EXPECT_EQ(ctrl.m_bPauseNetVynMove, 0);
+}
+
+TEST_F(DocEngineCommandsTest, RequestCommandsHandTheControlThreadTheirWords) {
+    MakeDoc();
+    struct Case {
+        unsigned id;
+        std::atomic<int>& word;
+        int value;
+    };
+    const Case cases[] = {{32796, g_nCtrlEvent, kRequestUnloadEngine},
+                          {32902, g_nCtrlEvent, 21},
+                          {32903, g_nCtrlEvent, 20},
+                          {32798, g_nEngineSideRequest, SIDE_BLACK},
+                          {32799, g_nEngineSideRequest, SIDE_RED}};
+    for (const Case& c : cases) {
+        c.word = 0;
+        ASSERT_TRUE(doc->OnOptionCommand(c.id)) << c.id;
+        EXPECT_EQ(c.word.load(), c.value) << c.id;
+    }
+    // Analysis needs an engine; with none nothing is asked.
+    ASSERT_TRUE(doc->OnOptionCommand(32807));
+    EXPECT_EQ(g_nAnalysisRequest, 0);
+    // No engine-side request once the game has a result.
+    g_nEngineSideRequest = 0;
+    g_nGameResult = RESULT_DRAW;
+    doc->OnOptionCommand(32799);
+    EXPECT_EQ(g_nEngineSideRequest, 0);
+    // Resigning marks the side to move; the relay asks for a resync when switched on.
+    g_nGameResult = 0;
+    doc->OnOptionCommand(32854);
+    EXPECT_EQ(g_nDrawResign, SIDE_RED);
+    g_nCtrlEvent = 0;
+    doc->OnOptionCommand(33033);
+    EXPECT_EQ(g_bRelayMoves, 1);
+    EXPECT_EQ(g_nCtrlEvent, 60);
+    doc->OnOptionCommand(33069);
+    EXPECT_EQ(g_nCtrlState, kStateChangeMove);
+    EXPECT_FALSE(doc->OnOptionCommand(57600));
+}
+
+TEST_F(DocEngineCommandsTest, MenuStatesFollowTheEnginesAndTheControlState) {
+    MakeDoc();
+    // Without an engine: loading is offered, unloading and analysis are not.
+    EXPECT_TRUE(doc->OptionState(32794)->enabled);
+    EXPECT_FALSE(doc->OptionState(32796)->enabled);
+    EXPECT_FALSE(doc->OptionState(32807)->enabled);
+    EXPECT_FALSE(doc->OptionState(33069)->enabled);
+    EXPECT_TRUE(doc->OptionState(32854)->enabled);
+    g_bLeagueRunning = 1;
+    EXPECT_FALSE(doc->OptionState(32794)->enabled);
+    g_bLeagueRunning = 0;
+    doc->Ctrl().LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(1));
+    EXPECT_TRUE(doc->OptionState(32796)->enabled);
+    EXPECT_TRUE(doc->OptionState(32807)->enabled);
+    g_nCtrlState = kStateEditing;
+    EXPECT_FALSE(doc->OptionState(32807)->enabled);
+    EXPECT_FALSE(doc->OptionState(32799)->enabled);
+    g_nCtrlState = kStateIdle;
+    doc->Ctrl().m_nEngineSides = SIDE_RED;
+    EXPECT_TRUE(doc->OptionState(32799)->checked);
+    EXPECT_FALSE(doc->OptionState(32798)->checked);
+    // Red is to move and played by the engine: the user cannot resign for it.
+    EXPECT_FALSE(doc->OptionState(32854)->enabled);
+    EXPECT_FALSE(doc->OptionState(57600).has_value());
+}
+
+TEST_F(DocEngineCommandsTest, TheCommunicationLogIsTheRecordsOwnWhenThereIsOne) {
+    settings["EngingSet/EngineLogFile"] = "EngineLog.htm";
+    MakeDoc();
+    EXPECT_EQ(doc->CommunicationLogPath(), folder.file("EngineLog.htm"));
+    std::filesystem::create_directories(folder.file("v1.2"));
+    folder.write("v1.2/game.htm", "<html></html>");
+    doc->m_strRecordPath = folder.file("v1.2/game.pgn");
+    EXPECT_EQ(doc->CommunicationLogPath(), folder.file("v1.2/game.htm"));
+    doc->m_strRecordPath = folder.file("v1.2/other");
+    EXPECT_EQ(doc->CommunicationLogPath(), folder.file("EngineLog.htm"));
+}
+
+}  // namespace

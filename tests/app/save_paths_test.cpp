@@ -1,0 +1,55 @@
+// The names the file commands accept and the path the save dialog's choice gives.
+#include <gtest/gtest.h>
+
+#include "app/save_paths.h"
+
+namespace {
+
+TEST(RecordNamesTest, ExtensionsAreFoundAnywhereAfterTheFirstCharacterInAnyCase) {
+    struct Case {
+        const char* path;
+        bool readable;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"/games/a.pgn", true, true},
+        {"/games/A.PGN", true, true},
+        {"/games/a.pgn.bak", true, true},
+        {"/games/end.fen", true, true},
+        {"/games/x.Xqf", true, true},
+        {"/games/x.mxq", true, true},
+        {"/games/x.che", true, false},
+        {"/games/x.CHN", true, false},
+        {"/games/x.ccm", true, false},
+        {"/games/x.txt", false, false},
+        {".pgn", false, false},
+        {"/games.pgn/x", true, true},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NamesReadableRecord(c.path), c.readable) << c.path;
+        EXPECT_EQ(NamesWritableRecord(c.path), c.writable) << c.path;
+    }
+}
+
+TEST(SaveAsPathTest, TheChosenEntryDecidesTheExtension) {
+    struct Case {
+        const char* chosen;
+        int entry;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/home/u/x.txt", SAVE_ICCS_PGN, "/home/u/x.pgn"},
+        {"/home/u/x", SAVE_PGN, "/home/u/x.pgn"},
+        {"/home/u/game.PGN", SAVE_XQF, "/home/u/game.xqf"},
+        {"/home/u/v1.2/game", SAVE_MXQ, "/home/u/v1.2/game.mxq"},
+        {"/home/u/a.b.c", SAVE_FEN, "/home/u/a.b.fen"},
+        {"/home/u/x.txt", SAVE_ANY, "/home/u/x.txt"},
+        {"/home/u/\xC6\xE5\xC6\xD7.pgn", SAVE_PGN, "/home/u/\xC6\xE5\xC6\xD7.pgn"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaveAsPath(c.chosen, c.entry), c.path) << c.chosen;
+    EXPECT_STREQ(SaveFilterPattern(SAVE_ICCS_PGN), "*.pgn");
+    EXPECT_STREQ(SaveFilterText(SAVE_ICCS_PGN), "ICCS PGN \xCE\xC4\xBC\xFE (*.pgn)");
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The two engine panes in the running program, fed by fairy-stockfish: the analysis grid while
+// the engine analyses, and the engine's own lines in the output pane.
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <chrono>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/engine_bar.h"
+#include "app/ui/line_preview.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/rich_edit_ext.h"
+#include "base/setting_file.h"
+#include "core/chess_game.h"
+#include "engine/engine_text_log.h"
+#include "engine/engine_timings.h"
+#include "engine/ui/analysis_model.h"
+#include "engine/ui/engine_info_bar.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+#include "shell_fixture.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class EnginePanesTest : public ShellFixture {
+protected:
+    // On a machine busy with other work an engine at the lowest priority may miss the program's
+    // load waits; the engine here runs at normal priority and is given far longer.
+    EnginePanesTest() : saved(engine::engineTimings()) {
+        engine::engineTimings().lowPriority = false;
+        engine::engineTimings().loadIdleFailPolls = 1200;
+    }
+    ~EnginePanesTest() override { engine::engineTimings() = saved; }
+    engine::EngineTimings saved;
+
+    // Red's engine is fairy-stockfish, spoken to in UCCI, loaded by start-up.
+    void StartWithEngine() {
+        g_nEngineTextSide = 0;
+        folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
+        SettingFile settings;
+        settings.WriteSettingString("Engines", "RedEnginePathName", QORVEL_FAIRY_STOCKFISH);
+        settings.WriteSettingInt("Engines", "RedProtocol", 2);
+        Start();
+        ASSERT_NE(app->Document()->Ctrl().m_nRunning.load(), 0);
+    }
+    CEngineInfoBar* AnalysisPane() const { return static_cast<CEngineInfoBar*>(app->Frame()->Pane(32802)->widget()); }
+    CEngineBar* OutputPane() const { return static_cast<CEngineBar*>(app->Frame()->Pane(32979)->widget()); }
+};
+
+// One start for both panes: two copies starting the engine at once on a loaded machine have
+// missed its answers.
+TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
+    StartWithEngine();
+    CMainFrame* frame = app->Frame();
+    frame->resize(1000, 800);
+    frame->OnCommand(32979);  // show the engine output pane
+    CEngineInfoBar* pane = AnalysisPane();
+    ASSERT_NE(pane, nullptr);
+    const QAbstractItemModel* model = pane->Grid()->model();
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("红方分数"));
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(pane->Grid()->columnWidth(0), 58);
+    EXPECT_EQ(pane->Grid()->columnWidth(3), 64);
+
+    frame->OnCommand(32807);  // analysis mode
+    ASSERT_TRUE(PumpUntil([&] { return pane->Model().Rows().Shown() >= 3; }));
+    EXPECT_TRUE(app->Document()->Ctrl().m_bAnalysis);
+    const int shown = pane->Model().Rows().Shown();
+    EXPECT_EQ(model->rowCount(), std::max(shown, 3));
+    // The newest line is on top: its depth is at least that of the line below it.
+    EXPECT_GE(model->index(0, 1).data().toInt(), model->index(1, 1).data().toInt());
+    EXPECT_EQ(model->index(0, 0).data().toString().left(2), QStringLiteral("分析"));
+    // The time has one decimal; the line is in Chinese notation, moves 8 bytes and a blank.
+    EXPECT_TRUE(model->index(0, 2).data().toString().contains('.'));
+    const std::string line = platform::QStringToGbk(model->index(0, 4).data().toString());
+    ASSERT_GE(line.size(), 9u);
+    EXPECT_EQ(line[8], ' ');
+    EXPECT_EQ(static_cast<unsigned char>(line[0]) & 0x80, 0x80);
+    QApplication::processEvents();
+    SaveShot(frame->grab().toImage(), "engine_analysis_frame");
+    SaveShot(frame->Pane(32802)->grab().toImage(), "engine_analysis_pane");
+
+    // A double-click on a line replays it from the board's position.
+    const std::string clicked = platform::QStringToGbk(model->index(0, 4).data().toString());
+    emit pane->Grid()->doubleClicked(model->index(0, 4));
+    auto* preview = frame->findChild<CLinePreview*>("MiniBoard");
+    ASSERT_NE(preview, nullptr);
+    const int moves = static_cast<int>(clicked.size() + 1) / 9;
+    EXPECT_EQ(preview->MoveCount(), moves);
+    EXPECT_EQ(preview->Shown(), 0);
+    preview->Last();
+    EXPECT_EQ(preview->Game().m_nPly, 1 + moves);
+    preview->Back();
+    EXPECT_EQ(preview->Shown(), moves - 1);
+    QApplication::processEvents();
+    SaveShot(preview->grab().toImage(), "engine_line_preview");
+    // Not on the line column: no second window.
+    emit pane->Grid()->doubleClicked(model->index(0, 1));
+    EXPECT_EQ(frame->findChildren<CLinePreview*>().size(), 1);
+    preview->close();
+
+    platform::MainBus().Send(frame->Pane(32802), platform::UM_ENGINEINFO_RESET);
+    frame->OnCommand(57600);  // a new game ends the analysis
+    ASSERT_TRUE(PumpUntil([&] { return !app->Document()->Ctrl().m_bAnalysis; }));
+    platform::MainBus().Send(frame->Pane(32802), platform::UM_ENGINEINFO_RESET);
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("*"));
+    EXPECT_FALSE(model->index(0, 4).data().isValid());
+
+    // The output pane, shown from the start, has the engine's lines under red's heading.
+
+    CEngineBar* output = OutputPane();
+    ASSERT_TRUE(output->isVisible());
+    ASSERT_GE(output->Edit()->toPlainText().count(QStringLiteral(" pv ")), 3);
+    const QString text = output->Edit()->toPlainText();
+    // Red's engine after black's (the start side): one heading, then the lines.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("红方引擎信息:\n")));
+    EXPECT_EQ(text.count(QStringLiteral("引擎信息:")), 1);
+    // Search progress without a variation stays out.
+    EXPECT_FALSE(text.contains(QStringLiteral("currmove")));
+    EXPECT_EQ(output->Edit()->palette().color(QPalette::Base), QColor(204, 255, 204));
+    frame->Pane(32979)->setFloating(true);
+    frame->Pane(32979)->resize(640, 320);
+    QApplication::processEvents();
+    SaveShot(frame->Pane(32979)->grab().toImage(), "engine_output_pane");
+
+    // While the pane is hidden, lines are dropped.
+    frame->OnCommand(32979);
+    ASSERT_FALSE(output->isVisible());
+    const int before = output->Edit()->document()->blockCount();
+    platform::MainBus().Send(frame->Pane(32979), platform::UM_ENGINETEXT, 0, 0, std::string("info depth 1 pv h2e2"));
+    EXPECT_EQ(output->Edit()->document()->blockCount(), before);
+    EXPECT_EQ(g_nEngineTextSide, 1);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The file commands of the running program: open, save and save-as through the file dialogs,
+// answered as a user would, with every record format the program writes read back.
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/save_paths.h"
+#include "app/ui/main_frame.h"
+#include "core/records/record.h"
+#include "platform/qt/gbk_qstring.h"
+#include "shell_fixture.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbkWords) {
+    for (const platform::Question& question : prompter.Asked())
+        if (question.text.find(gbkWords) != std::string::npos) return true;
+    return false;
+}
+
+constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 打开文件失败
+constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 保存文件失败
+constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";         // 仅支持保存
+
+class FileCommandsTest : public ShellFixture {
+protected:
+    CChessDoc& Doc() { return *app->Document(); }
+
+    // Opens a record as the open command does and waits until the control thread has loaded it.
+    void Open(const std::string& path) {
+        ASSERT_TRUE(Doc().OnOpenDocument(path));
+        ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == path; }));
+    }
+
+    // Runs a save command and answers its dialog with the typed name and the filter entry.
+    void SaveThroughDialog(unsigned command, const std::string& typed, int entry, QStringList* filters = nullptr) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = app->Frame()->findChild<QFileDialog*>("SaveRecordDialog");
+            ASSERT_NE(dialog, nullptr);
+            if (filters) *filters = dialog->nameFilters();
+            EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().value(SAVE_PGN - 1));
+            dialog->selectNameFilter(dialog->nameFilters().value(entry - 1));
+            dialog->selectFile(QString::fromStdString(typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        app->Frame()->OnCommand(command);
+    }
+
+    std::vector<MOVE> Moves(const CChessGame& game) {
+        std::vector<MOVE> moves;
+        for (int ply = 1; ply < game.m_nLastPly; ++ply)
+            moves.push_back(static_cast<MOVE>(game.m_history[ply] & 0xFFFF));
+        return moves;
+    }
+};
+
+TEST_F(FileCommandsTest, SaveAsWritesEveryFormatThatReadsBackAsTheSameGame) {
+    Start();
+    const std::string source = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    Open(source);
+    const std::vector<MOVE> moves = Moves(Doc().Game());
+    ASSERT_GT(moves.size(), 10u);
+
+    struct Case {
+        int entry;
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{SAVE_PGN, "game", "game.pgn"},
+                          {SAVE_ICCS_PGN, "x.txt", "x.pgn"},
+                          {SAVE_MXQ, "game.pgn", "game.mxq"},
+                          {SAVE_XQF, "game", "game.xqf"},
+                          {SAVE_FEN, "end", "end.fen"}};
+    for (const Case& c : cases) {
+        QStringList filters;
+        SaveThroughDialog(57604, folder.file(c.typed), c.entry, &filters);
+        EXPECT_EQ(filters.size(), kSaveFilterCount);
+        const std::string written = folder.file(c.written);
+        ASSERT_TRUE(std::filesystem::exists(written)) << c.written;
+        EXPECT_EQ(Doc().m_strRecordPath, written);
+        EXPECT_TRUE(app->Frame()->windowTitle().startsWith(QString::fromStdString(written)));
+        CChessGame read;
+        CChessRecord header;
+        ASSERT_TRUE(header.ReadRecordFile(read, written).ok) << c.written;
+        if (c.entry == SAVE_FEN) continue;  // a position, without the moves
+        EXPECT_EQ(Moves(read), moves) << c.written;
+    }
+    // The ICCS entry writes coordinate moves.
+    std::ifstream iccs(folder.file("x.pgn"));
+    const std::string text((std::istreambuf_iterator<char>(iccs)), {});
+    EXPECT_NE(text.find("H2-E2"), std::string::npos) << text.substr(0, 400);
+}
+
+TEST_F(FileCommandsTest, SavingKeepsTheShownPlyAndSaveUsesTheRecordsOwnPath) {
+    Start();
+    std::filesystem::copy_file(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn", folder.file("own.pgn"));
+    const std::string own = folder.file("own.pgn");
+    Open(own);
+    CChessGame& game = Doc().Game();
+    ASSERT_GT(game.m_nLastPly, 13);
+    const std::string header = Doc().m_header.m_strEvent;
+    while (game.m_nPly > 12) game.UndoMove();
+    std::filesystem::remove(own);
+    app->Frame()->OnCommand(57603);  // no dialog: the record has its path
+    EXPECT_TRUE(std::filesystem::exists(own));
+    EXPECT_EQ(game.m_nPly, 12);
+    EXPECT_EQ(Doc().m_header.m_strEvent, header);
+    CChessGame read;
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(read, own).ok);
+    EXPECT_EQ(read.m_nLastPly, game.m_nLastPly);
+    EXPECT_EQ(record.m_strEvent, header);
+}
+
+TEST_F(FileCommandsTest, RefusalsAndFailuresAreReportedAndKeepTheGame) {
+    Start();
+    const std::string source = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    Open(source);
+    const int plies = Doc().Game().m_nLastPly;
+
+    // A broken record: the message, and the game stays.
+    folder.write("broken.xqf", "not a record at all");
+    EXPECT_FALSE(Doc().OnOpenDocument(folder.file("broken.xqf")));
+    EXPECT_TRUE(AskedAbout(prompter, kOpenFailed));
+    EXPECT_EQ(g_bDocOpened, 0);
+    EXPECT_EQ(Doc().Game().m_nLastPly, plies);
+    EXPECT_EQ(Doc().m_strRecordPath, source);
+
+    // The "all files" entry keeps a typed extension the program cannot write.
+    SaveThroughDialog(57604, folder.file("notes.txt"), SAVE_ANY);
+    EXPECT_TRUE(AskedAbout(prompter, kSaveFormats));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("notes.txt")));
+
+    // A folder that is not there cannot be written to.
+    EXPECT_FALSE(Doc().OnSaveDocument(folder.file("missing/x.pgn")));
+    EXPECT_TRUE(AskedAbout(prompter, kSaveFailed));
+    EXPECT_EQ(Doc().m_strRecordPath, source);
+    EXPECT_EQ(Doc().Game().m_nLastPly, plies);
+}
+
+TEST_F(FileCommandsTest, SaveOfANewGameAsksForAPath) {
+    Start();
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0; }));
+    EXPECT_EQ(Doc().m_strRecordPath, kNoRecordPath);
+    SaveThroughDialog(57603, folder.file("fresh"), SAVE_PGN);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("fresh.pgn")));
+}
+
+}  // namespace

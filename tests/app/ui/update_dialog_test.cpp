@@ -1,0 +1,92 @@
+// The update dialog against a local mirror: a newer program is offered and downloaded with its
+// notice; a missing package is reported in the caption and nothing is saved.
+#include <QApplication>
+#include <QCheckBox>
+#include <QProgressBar>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/ui/update_dialog.h"
+#include "base/setting_file.h"
+#include "common/local_http_server.h"
+#include "platform/qt/gbk_qstring.h"
+#include "shell_fixture.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class UpdateDialogTest : public ShellFixture {
+protected:
+    UpdateDialogTest() {
+        SettingFile().WriteSettingString("Update", "Host1", server.host());
+        prompter.SetFallback(platform::Answer::Yes);
+    }
+    bool Asked(std::string_view words) const {
+        for (const platform::Question& question : prompter.Asked())
+            if (question.text.find(words) != std::string::npos) return true;
+        return false;
+    }
+    LocalHttpServer server;
+};
+
+constexpr std::time_t kOldProgram = 1000000000;  // 2001
+
+TEST_F(UpdateDialogTest, ANewerProgramIsDownloadedAndItsPlaceShown) {
+    server.route("/qv/ver.txt", {200, "qorvel:2016-07-10 12:00 vyn:2010-1-1 0:00"});
+    LocalHttpServer::Reply zip{200, std::string(300000, 'p')};
+    zip.chunkSize = 65534;
+    server.route("/qv/qvsim.zip", zip);
+    CQVUpdateDlg dialog(kOldProgram);
+    dialog.findChild<QCheckBox*>("autoCheck")->setChecked(true);
+    dialog.show();
+    dialog.Check(UpdatePackage::Program);
+    EXPECT_TRUE(Asked("\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6"));  // 发现新版
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(std::filesystem::exists(folder.file("qorvel.update.zip")));
+    EXPECT_TRUE(Asked(folder.file("qorvel.update.zip")));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("更新完成!"));
+    EXPECT_EQ(dialog.Progress()->value(), 100);
+    EXPECT_EQ(SettingFile().ReadSettingInt("Update", "CheckAutoUpdate", 0), 1);
+    SaveShot(dialog.grab().toImage(), "update_dialog");
+
+    // The book of 2010 is no new version.
+    const std::size_t asked = prompter.Asked().size();
+    dialog.Check(UpdatePackage::Book);
+    ASSERT_EQ(prompter.Asked().size(), asked + 1);
+    EXPECT_EQ(prompter.Asked().back().text, "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1");  // 未发现新版！
+}
+
+TEST_F(UpdateDialogTest, AMissingPackageIsReportedAndNothingSaved) {
+    server.route("/qv/ver.txt", {200, "qorvel:2016-07-10 12:00 vyn:2016-1-1 0:00"});
+    server.route("/qv/tqvyn.zip", {404, "gone"});
+    CQVUpdateDlg dialog(kOldProgram);
+    dialog.Check(UpdatePackage::Book);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("更新失败(文件不存在)!"));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("VYN/tqvyn.update.zip")));
+    EXPECT_FALSE(Asked("tqvyn.update.zip"));
+}
+
+TEST_F(UpdateDialogTest, NoAnswerFromTheMirrorIsNoNewVersion) {
+    server.route("/qv/ver.txt", {404, "none"});
+    CQVUpdateDlg dialog(kOldProgram);
+    dialog.Check(UpdatePackage::Program);
+    EXPECT_FALSE(dialog.Busy());
+    ASSERT_FALSE(prompter.Asked().empty());
+    EXPECT_EQ(prompter.Asked().back().text, "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1");
+}
+
+}  // namespace
