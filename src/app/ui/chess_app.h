@@ -60,6 +60,7 @@ private:
     void OpenCommunicationLog();
     // The book panes in their docks and the book commands (app_book_windows.cpp).
     void InstallBookPanes();
+    void InstallGameDbPane();
     bool RouteBookCommand(unsigned id);
     void ShowBusy(bool on);
     void PlaceAtFirstRun();

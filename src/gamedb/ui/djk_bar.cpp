@@ -1,0 +1,243 @@
+#include "gamedb/ui/djk_bar.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "gamedb/djk_delete.h"
+#include "gamedb/djk_texts.h"
+#include "platform/file_names.h"
+#include "platform/prompter.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+// The grid keeps at least this many rows, so that an empty pane still shows its lines.
+constexpr int kMinimumRows = 101;
+
+// 全部 胜 和 负 非胜 非和 非负
+const char* const kFilterItems[kDjkFilterCount] = {
+    "\xC8\xAB\xB2\xBF", "\xCA\xA4", "\xBA\xCD", "\xB8\xBA", "\xB7\xC7\xCA\xA4", "\xB7\xC7\xBA\xCD", "\xB7\xC7\xB8\xBA"};
+const char* const kResultHeader = "\xBD\xE1\xB9\xFB";                          // 结果
+const char* const kLoadText = "\xD4\xD8\xC8\xEB\xD6\xF7\xC6\xE5\xC5\xCC(&L)";  // 载入主棋盘(&L)
+const char* const kDeleteText = "\xC9\xBE\xB3\xFD\xC6\xE5\xC6\xD7(&D)";        // 删除棋谱(&D)
+
+}  // namespace
+
+// The grid in virtual mode: a cell's row is read from the database when the view first asks.
+class DjkGridModel : public QAbstractTableModel {
+public:
+    DjkGridModel(CDjkBar& bar, CDjkPositionQuery& query, CDjkDatabase& djk, std::function<CChessGame&()> game)
+        : QAbstractTableModel(&bar), m_query(query), m_djk(djk), m_game(std::move(game)) {}
+
+    void Reset(int rows, const std::string& header) {
+        beginResetModel();
+        m_rows = rows;
+        m_header = header;
+        endResetModel();
+    }
+    int Listed() const { return m_listed; }
+    void SetListed(int listed) { m_listed = listed; }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::TextAlignmentRole && index.column() == 0) return int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole || index.row() >= m_listed || !m_djk.IsOpen()) return {};
+        return platform::GbkToQString(m_query.CellText(m_djk.Db(), index.row(), index.column(), m_game()));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+        if (role == Qt::TextAlignmentRole && section == 0) return int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole) return {};
+        return platform::GbkToQString(section == 0 ? kResultHeader : m_header);
+    }
+
+private:
+    CDjkPositionQuery& m_query;
+    CDjkDatabase& m_djk;
+    std::function<CChessGame&()> m_game;
+    int m_rows = kMinimumRows;
+    int m_listed = 0;
+    std::string m_header = " ";
+};
+
+CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
+    auto* bar = new QToolBar(this);
+    m_filter = new QComboBox(bar);
+    for (const char* item : kFilterItems) m_filter->addItem(platform::GbkToQString(item));
+    m_filter->setFixedWidth(100);
+    m_name = new QComboBox(bar);
+    m_name->setEditable(true);
+    m_name->addItem(QString());
+    m_name->setFixedWidth(100);
+    m_nextMove = new QComboBox(bar);
+    m_nextMove->setFixedWidth(250);
+    bar->addWidget(m_filter);
+    bar->addSeparator();
+    bar->addWidget(m_name);
+    bar->addWidget(m_nextMove);
+
+    m_grid = new QTableView(this);
+    m_model = new DjkGridModel(*this, m_query, m_djk, m_services.mainGame);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    m_grid->setColumnWidth(0, 40);
+    m_grid->setColumnWidth(1, 300);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 0, 1, 1);
+    layout->setSpacing(1);
+    layout->addWidget(bar);
+    layout->addWidget(m_grid);
+
+    connect(m_filter, &QComboBox::activated, this, [this] { OnSelectors(0); });
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnSelectors(0); });
+    connect(m_nextMove, &QComboBox::activated, this, [this] { OnSelectors(1); });
+    platform::MainBus().Attach(*this);
+}
+
+CDjkBar::~CDjkBar() { platform::MainBus().Detach(*this); }
+
+platform::LResult CDjkBar::OnMessage(platform::Message& message) {
+    switch (message.id) {
+        case platform::UM_DJK_QUERY: {
+            CChessGame* game = reinterpret_cast<CChessGame*>(message.wparam);
+            const int* mode = reinterpret_cast<const int*>(message.lparam);
+            return Query(game ? *game : m_services.mainGame(), mode ? *mode : 0, mode != nullptr);
+        }
+        case platform::WM_COMMAND:
+            if (message.wparam == kLoadGame) OnLoadGame();
+            if (message.wparam == kDeleteGames) OnDeleteGames();
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void CDjkBar::OnSelectors(int mode) {
+    int queryMode = mode;
+    platform::MainBus().Send(this, platform::UM_DJK_QUERY, 0, reinterpret_cast<platform::LParam>(&queryMode));
+    m_grid->setFocus();
+}
+
+int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
+    // No database work at all while nobody can see the pane.
+    if (!isVisible()) return 0;
+    const DjkPaneSettings settings = m_services.settings();
+    if (!settings.useDjk || settings.file.empty()) {
+        m_djk.Close();
+        Empty();
+        return 0;
+    }
+    const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);
+    std::error_code missing;
+    if (!path || !std::filesystem::exists(*path, missing)) {
+        platform::AskUser(kDjkPathError, {}, platform::Buttons::Ok, platform::Icon::Error);
+        return 0;
+    }
+    if (m_djk.IsOpen() && m_djk.Path() != settings.file) m_djk.Close();
+    if (!m_djk.IsOpen()) m_djk.Open(settings.file);
+    if (!m_djk.IsOpen()) {
+        Empty();
+        platform::AskUser(kDjkFormatError, {}, platform::Buttons::Ok, platform::Icon::Error);
+        return 0;
+    }
+    const int moveSelection = readMoveSelection ? std::max(0, m_nextMove->currentIndex()) : 0;
+    if (mode == 0) {
+        if (!m_query.Rebuild(m_djk.Db(), game, m_filter->currentIndex(),
+                             platform::QStringToGbk(m_name->currentText()))) {
+            platform::AskUser(kDjkFormatError, {}, platform::Buttons::Ok, platform::Icon::Error);
+            return 0;
+        }
+        m_nextMove->clear();
+        for (const std::string& line : m_query.SelectorLines()) m_nextMove->addItem(platform::GbkToQString(line));
+        m_nextMove->setCurrentIndex(m_nextMove->count() > 0 ? 0 : -1);
+    } else if (!m_query.SelectMove(m_djk.Db(), moveSelection)) {
+        return 0;
+    }
+    if (settings.autoSearch || mode == 1) {
+        ShowListing();
+        return 1;
+    }
+    Empty();
+    return 0;
+}
+
+void CDjkBar::ShowListing() {
+    m_total = m_query.Counts().total;
+    m_model->SetListed(m_total);
+    m_model->Reset(std::max(m_total, kMinimumRows) + 1, m_query.HeaderText());
+    m_grid->clearSelection();
+    m_grid->scrollToTop();
+}
+
+void CDjkBar::Empty() {
+    m_total = 0;
+    m_query.Clear();
+    m_nextMove->clear();
+    m_model->SetListed(0);
+    m_model->Reset(kMinimumRows + 1, "");
+    m_grid->clearSelection();
+}
+
+std::vector<int> CDjkBar::SelectedRows() const {
+    std::set<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedIndexes())
+        if (index.row() < m_total) rows.insert(index.row());
+    return {rows.begin(), rows.end()};
+}
+
+void CDjkBar::OnLoadGame() {
+    const QModelIndex current = m_grid->currentIndex();
+    if (!m_djk.IsOpen() || !current.isValid() || current.row() >= m_total) return;
+    const std::optional<DjkGameRow> row = m_query.Row(m_djk.Db(), current.row());
+    if (!row || row->vno < 1) return;
+    const std::optional<DjkStoredGame> stored = ReadStoredGame(m_djk.Db(), row->vno);
+    if (!stored) return;
+    const int result = row->vresult >= 0 && row->vresult <= 4 ? row->vresult : 0;
+    const std::string title =
+        row->red + " " + kDjkResultNames[result] + " " + row->black + " " + DjkDateText(row->vdate);
+    m_services.loadGame(*stored, *row, title);
+}
+
+void CDjkBar::OnDeleteGames() {
+    if (!m_djk.IsOpen()) return;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty() || DeleteListedGames(m_djk.Db(), m_query, rows) <= 0) return;
+    int mode = 0;
+    platform::MainBus().Send(this, platform::UM_DJK_QUERY, 0, reinterpret_cast<platform::LParam>(&mode));
+}
+
+std::unique_ptr<QMenu> CDjkBar::ContextMenu() {
+    if (m_services.engineSearching && m_services.engineSearching()) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    menu->addAction(platform::GbkToQString(kLoadText), this, [this] { OnLoadGame(); });
+    menu->addSeparator();
+    menu->addAction(platform::GbkToQString(kDeleteText), this, [this] { OnDeleteGames(); });
+    return menu;
+}
+
+void CDjkBar::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_grid->geometry().contains(event->pos())) return QWidget::contextMenuEvent(event);
+    std::unique_ptr<QMenu> menu = ContextMenu();
+    if (!menu) return;
+    m_grid->setFocus();
+    menu->exec(event->globalPos());
+}

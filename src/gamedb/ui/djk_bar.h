@@ -1,0 +1,86 @@
+#pragma once
+// The game-database pane ("对局库"): result filter, player name and next-move selectors above a
+// grid of the stored games that passed through the position on the board, with a context menu to
+// load a game onto the main board or delete games. It answers UM_DJK_QUERY on the GUI thread.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gamedb/djk_database.h"
+#include "gamedb/djk_position_query.h"
+#include "gamedb/djk_stored_game.h"
+#include "platform/messages.h"
+
+class QComboBox;
+class QMenu;
+class QTableView;
+class DjkGridModel;
+
+struct DjkPaneSettings {
+    bool useDjk = false;
+    bool autoSearch = false;
+    std::string file;  // GBK, full path
+};
+
+// What the pane reaches outside itself.
+struct DjkPaneServices {
+    std::function<CChessGame&()> mainGame;
+    std::function<DjkPaneSettings()> settings;  // [SetUIBook] as the controller holds it now
+    std::function<bool()> engineSearching;      // no context menu while an engine searches
+    // Puts the stored game on the main board at the position K now shown there; title is
+    // "red result black date" (GBK).
+    std::function<void(const DjkStoredGame& stored, const DjkGameRow& row, const std::string& title)> loadGame;
+};
+
+class CDjkBar : public QWidget, public platform::MessageTarget {
+public:
+    enum Command : unsigned {
+        kResultFilter = 33005,
+        kPlayerName = 33006,
+        kNextMove = 33079,
+        kLoadGame = 33024,
+        kDeleteGames = 33027,
+    };
+
+    CDjkBar(DjkPaneServices services, QWidget* parent = nullptr);
+    ~CDjkBar() override;
+
+    platform::LResult OnMessage(platform::Message& message) override;
+    // The position query: mode 0 rebuilds the listing for the game's position with the result
+    // filter and name, mode 1 narrows it to the chosen next move. 1 when games are shown.
+    int Query(CChessGame& game, int mode, bool readMoveSelection);
+
+    void OnLoadGame();
+    void OnDeleteGames();
+
+    QComboBox* ResultFilter() const { return m_filter; }
+    QComboBox* PlayerName() const { return m_name; }
+    QComboBox* NextMove() const { return m_nextMove; }
+    QTableView* Grid() const { return m_grid; }
+    // The context menu as it would be shown now; null while an engine searches.
+    std::unique_ptr<QMenu> ContextMenu();
+    CDjkDatabase& Database() { return m_djk; }
+    const CDjkPositionQuery& PositionQuery() const { return m_query; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void Empty();
+    void ShowListing();
+    std::vector<int> SelectedRows() const;
+    void OnSelectors(int mode);
+
+    DjkPaneServices m_services;
+    CDjkDatabase m_djk;
+    CDjkPositionQuery m_query;
+    int m_total = 0;
+    QComboBox* m_filter = nullptr;
+    QComboBox* m_name = nullptr;
+    QComboBox* m_nextMove = nullptr;
+    QTableView* m_grid = nullptr;
+    DjkGridModel* m_model = nullptr;
+};
