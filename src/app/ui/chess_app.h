@@ -53,6 +53,10 @@ private:
     // The book panes in their docks and the book commands (app_book_windows.cpp).
     void InstallBookPanes();
     bool RouteBookCommand(unsigned id);
+    // The record file tools: sorter, converter, header editor, file-type association
+    // (app_record_tools.cpp).
+    bool RouteRecordToolCommand(unsigned id);
+    void EditGameHeader();
     void ShowBusy(bool on);
     void PlaceAtFirstRun();
     void RestoreLastGame();

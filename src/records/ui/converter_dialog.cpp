@@ -42,6 +42,7 @@ CFileConvertDlg::CFileConvertDlg(const SettingFile& settings, QWidget* parent)
       log_(new QPlainTextEdit(this)),
       progress_(new QProgressBar(this)),
       start_(new QPushButton(QString::fromUtf8("开始转换"), this)) {
+    setObjectName("RecordConverterDialog");
     setWindowTitle(QString::fromUtf8("棋谱格式批量转换"));
     inputFormat_->setObjectName("inputFormatCombo");
     outputFormat_->setObjectName("outputFormatCombo");

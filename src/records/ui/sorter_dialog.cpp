@@ -43,6 +43,7 @@ CFileClassifyDlg::CFileClassifyDlg(const SettingFile& settings, QWidget* parent)
       log_(new QPlainTextEdit(this)),
       progress_(new QProgressBar(this)),
       start_(new QPushButton(QString::fromUtf8("开始分离"), this)) {
+    setObjectName("RecordSorterDialog");
     setWindowTitle(QString::fromUtf8("棋谱分离"));
     byTime_->setObjectName("byTimeRadio");
     byPlayer_->setObjectName("byPlayerRadio");
