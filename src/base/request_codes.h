@@ -34,7 +34,7 @@ enum LinkRequest : int {
 // g_nOnlineRequest.
 enum OnlineRequest : int {
     kOnlineTakeOver = 1,  // a game that runs on the platform
-    kOnlineGameStarted = 2,
+    kOnlineGameOver = 2,  // the platform game ended and its ratings came
     kOnlineReset = 3,
     kOnlineLogIn = 4,
 };

@@ -170,6 +170,9 @@ private:
     void EventRequest(int code);
     void LinkRequest(int code);
     void OnlineRequest(int code);
+    void TakeOverOnlineGame();
+    void ReplayOnlineRecord();
+    void OnlineCatchUp();
     void ReloadLostEngines(int& resumeState);
     void OtherRequests(ResumeValues& resume);
     // The settings sheet was closed with OK: the settings are read again and the engines hear
