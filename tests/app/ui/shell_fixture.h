@@ -4,7 +4,6 @@
 // asked. Start() runs the program's start-up; the fixture shuts it down at the end.
 #include <QApplication>
 #include <QImage>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -54,10 +53,6 @@ protected:
     }
 
     void Start(const std::string& recordFile = {}) {
-        // An earlier shutdown's exit request stays with the GUI thread and would end every modal
-        // loop at once; a turn of the application's own loop clears it.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
         app = std::make_unique<CChessApp>(recordFile);
         ASSERT_TRUE(app->InitInstance());
         QApplication::processEvents();
