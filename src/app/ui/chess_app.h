@@ -54,7 +54,6 @@ private:
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
     void OpenHotKeyDialog();
-    void EditRecordHeader();
     void WatchOptionStates();
     void UpdateOptionStates();
     void OpenCommunicationLog();
@@ -62,6 +61,10 @@ private:
     void InstallBookPanes();
     void InstallGameDbPane();
     bool RouteBookCommand(unsigned id);
+    // The record file tools: sorter, converter, header editor, file-type association
+    // (app_record_tools.cpp).
+    bool RouteRecordToolCommand(unsigned id);
+    void EditGameHeader();
     void ShowBusy(bool on);
     void PlaceAtFirstRun();
     void RestoreLastGame();

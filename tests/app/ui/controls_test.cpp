@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "app/ui/fixed_font_tree.h"
-#include "app/ui/folder_tree.h"
 #include "app/ui/rich_edit_ext.h"
 #include "common/temp_folder.h"
+#include "platform/qt/folder_tree.h"
 #include "shell_fixture.h"
 
 namespace {

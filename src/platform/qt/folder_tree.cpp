@@ -1,4 +1,4 @@
-#include "app/ui/folder_tree.h"
+#include "platform/qt/folder_tree.h"
 
 #include <QDir>
 #include <QFileIconProvider>

@@ -1,0 +1,24 @@
+#pragma once
+// A folder box of the sorter's and converter's dialogs: the folder's text and a folder tree
+// whose mouse-chosen folder becomes the text.
+#include <QGroupBox>
+
+class CTreeFileForderCtrl;
+class QLineEdit;
+class QGridLayout;
+
+class FolderPicker : public QGroupBox {
+public:
+    // `name` prefixes the children's object names ("<name>Edit", "<name>Tree").
+    FolderPicker(const QString& title, const QString& name, QWidget* parent = nullptr);
+
+    QLineEdit* Edit() const { return edit_; }
+    CTreeFileForderCtrl* Tree() const { return tree_; }
+    // Rows below the folder text and above the tree, for the box's own settings.
+    QGridLayout* Extra() const { return extra_; }
+
+private:
+    QLineEdit* edit_;
+    CTreeFileForderCtrl* tree_;
+    QGridLayout* extra_;
+};

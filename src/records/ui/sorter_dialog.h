@@ -1,0 +1,48 @@
+#pragma once
+// The record sorter's dialog ("棋谱分离"): the two folders, the mode, the player name, the rank
+// level and the end kinds; "开始分离" runs the sorter on its own thread with the log and the
+// progress bar following it, "退出(&Q)" stops a run and waits for it before closing.
+#include <QDialog>
+
+#include "records/record_sorter.h"
+#include "records/ui/tool_run.h"
+
+class SettingFile;
+class FolderPicker;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+class CFileClassifyDlg : public QDialog {
+public:
+    explicit CFileClassifyDlg(const SettingFile& settings, QWidget* parent = nullptr);
+
+    bool Running() const { return run_->Running(); }
+    // The counts of the last run that ended.
+    const records::SorterOutcome& Outcome() const { return outcome_; }
+
+    void accept() override;
+    void reject() override;
+
+private:
+    records::SorterSettings SettingsFromControls() const;
+    void Finished();
+
+    const SettingFile& settings_;
+    FolderPicker* input_;
+    FolderPicker* output_;
+    QRadioButton* byTime_;
+    QRadioButton* byPlayer_;
+    QLineEdit* player_;
+    QComboBox* rank_;
+    QCheckBox* endBoxes_[records::END_KIND_COUNT];
+    QPlainTextEdit* log_;
+    QProgressBar* progress_;
+    QPushButton* start_;
+    records::SorterOutcome outcome_;
+    std::unique_ptr<ToolRun> run_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// A sorter or converter run on its own thread for a dialog. The log text and the percent come
+// back through the dialog's event queue, so the window stays live while the run works; Stop
+// asks the run to end before its next file and waits for it.
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "records/run_log.h"
+
+class QPlainTextEdit;
+class QProgressBar;
+
+class ToolRun {
+public:
+    // The log and progress widgets must outlive the run (they belong to the same dialog).
+    ToolRun(QPlainTextEdit* log, QProgressBar* progress) : log_(log), progress_(progress) {}
+    ~ToolRun() { Stop(); }
+    ToolRun(const ToolRun&) = delete;
+    ToolRun& operator=(const ToolRun&) = delete;
+
+    bool Running() const { return running_.load(); }
+    // Starts `work` on a new thread unless a run is going; `finished` is called on the GUI
+    // thread after the run's last log line was shown.
+    bool Start(std::function<void(const records::RunReport&)> work, std::function<void()> finished);
+    void Stop();
+
+private:
+    QPlainTextEdit* log_;
+    QProgressBar* progress_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};
+    records::RunReport report_;
+    std::thread thread_;
+};

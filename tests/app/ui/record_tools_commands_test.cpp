@@ -1,0 +1,110 @@
+// The document's record-tool commands in the running program: each opens its dialog, and the
+// header editor's OK writes the new header into the loaded record file, keeping its moves.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "base/shared_words.h"
+#include "core/chess_game.h"
+#include "core/records/record.h"
+#include "core/records/record_play.h"
+#include "platform/codepage.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// Acts on the first modal dialog with this object name once it shows.
+void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [objectName, action, seen, poll] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->objectName() == objectName) {
+            *seen = true;
+            action(*modal);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+constexpr char kNotAvailable[] = "\xB8\xC3\xB9\xA6\xC4\xDC\xC9\xD0\xCE\xB4\xCC\xE1\xB9\xA9";
+
+class RecordToolCommands : public ShellFixture {};
+
+TEST_F(RecordToolCommands, EachCommandOpensItsDialog) {
+    Start();
+    struct Case {
+        unsigned id;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{32954, "AssociationDialog"}, Case{32956, "RecordConverterDialog"},
+                          Case{32987, "RecordSorterDialog"}, Case{32965, "HeaderEditorDialog"}}) {
+        auto seen = std::make_shared<bool>(false);
+        OnModal(
+            c.dialog, [](QDialog& dialog) { dialog.reject(); }, seen);
+        EXPECT_TRUE(app->Frame()->OnCommand(c.id)) << c.id;
+        EXPECT_TRUE(*seen) << c.dialog;
+    }
+    for (const auto& question : prompter.Asked())
+        EXPECT_EQ(question.text.find(kNotAvailable), std::string::npos) << "every command is there";
+}
+
+TEST_F(RecordToolCommands, TheHeaderEditorRewritesTheLoadedRecordsHeader) {
+    const std::string path = folder.file("game.pgn");
+    std::filesystem::copy_file(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn", path);
+    auto movesOf = [&](std::string* event) {
+        auto game = std::make_unique<CChessGame>();
+        CChessRecord record;
+        EXPECT_TRUE(record.ReadRecordFile(*game, path).ok);
+        if (event) *event = record.m_strEvent;
+        std::vector<std::string> moves;
+        for (int ply = 1; ply < game->m_nLastPly; ++ply)
+            moves.push_back(records::CoordinateText(static_cast<MOVE>(game->m_history[ply] & 0xFFFF)));
+        return moves;
+    };
+    const std::vector<std::string> before = movesOf(nullptr);
+    ASSERT_FALSE(before.empty());
+    Start(path);
+    // The control thread loads the record named at the start.
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
+
+    auto seen = std::make_shared<bool>(false);
+    OnModal(
+        "HeaderEditorDialog",
+        [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("eventEdit")->setText(QString::fromUtf8("新的比赛"));
+            dialog.findChild<QPushButton*>("okButton")->click();
+        },
+        seen);
+    const std::size_t asked = prompter.Asked().size();
+    EXPECT_TRUE(app->Frame()->OnCommand(32965));
+    ASSERT_TRUE(*seen);
+    std::string event;
+    EXPECT_EQ(movesOf(&event), before);
+    EXPECT_EQ(platform::GbkToUtf8(event).value_or(""), "新的比赛");
+    ASSERT_EQ(prompter.Asked().size(), asked + 1);
+    EXPECT_EQ(prompter.Asked().back().icon, platform::Icon::Information);
+    EXPECT_NE(prompter.Asked().back().text.find(event), std::string::npos);
+}
+
+}  // namespace
