@@ -36,9 +36,11 @@ bool CloudBookClient::Ask(const CloudQuery& query, Done done) {
     return true;
 }
 
-void CloudBookClient::DropPending() {
+void CloudBookClient::DropPendingMoveQueries() {
     std::lock_guard lock(m_mutex);
-    m_queue.clear();
+    std::erase_if(m_queue, [](const Job& job) {
+        return job.query.action == CloudAction::AllMoves || job.query.action == CloudAction::BestMove;
+    });
     m_changed.notify_all();
 }
 

@@ -47,8 +47,9 @@ public:
     std::string Host() const;
     // Queues the request with the host and time limit set now; false (and done is never called) when there is no host.
     bool Ask(const CloudQuery& query, Done done);
-    // Drops the requests not yet sent (a newer position makes them stale).
-    void DropPending();
+    // Drops the move queries not yet sent (a newer position makes them stale); analysis requests,
+    // scores and lines stay queued.
+    void DropPendingMoveQueries();
     // Waits until every queued request has been answered or given up.
     void WaitIdle();
 
