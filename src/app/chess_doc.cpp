@@ -64,9 +64,9 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
     m_control = std::make_unique<play::ControlThread>(play::ControlParts{
         *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd, windows.control});
-    const online::OnlineContext online{m_frame, &m_clocks, {}, &m_flags.keepAutoSend};
-    m_ytDispatcher = std::make_unique<online::ServerLineDispatcher>(online);
-    m_ytSession = std::make_unique<online::OnlineSessionThread>(online, *m_ytDispatcher);
+    m_ytContext = MakeOnlineContext();
+    m_ytDispatcher = std::make_unique<online::ServerLineDispatcher>(m_ytContext);
+    m_ytSession = std::make_unique<online::OnlineSessionThread>(m_ytContext, *m_ytDispatcher);
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
     SetPosition(START_FEN, m_game.get());
@@ -131,6 +131,7 @@ int CChessDoc::NewGame() {
     g_bRedEngineLost = 0;
     g_bBlackEngineLost = 0;
     g_nGameResult = 0;
+    g_nOnlineResult = 3;
     g_nDrawResign = 0;
     m_flags.gameFromFile = 0;
     // The engines hear of the new game.
@@ -213,6 +214,7 @@ void CChessDoc::StopAll() {
     g_nCtrlState = kStateQuit;
     // The pipes below are the control thread's: it has ended before they close.
     if (m_controlStarted) m_control->Join();
+    m_bookNeighbours.StopAutoSend();
     // Closing the platform socket wakes the session thread out of its wait for the server.
     online::g_ytSocket.Close();
     // Joined like the control thread: its longest pause is its own retry pause, so it ends.

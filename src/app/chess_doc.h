@@ -1,6 +1,7 @@
 #pragma once
 // The document: the main game, the engine controller with its clocks, the move handler and the
 // control thread that plays into the game. It starts new games and shuts the play side down.
+#include "app/online_play_neighbours.h"
 #include "book/book_lookup.h"
 #include "book/doc_books.h"
 #include "clock/search_timer.h"
@@ -13,6 +14,7 @@
 #include "engine/option_command.h"
 #include "online/server_dispatcher.h"
 #include "online/session_thread.h"
+#include "platform/child_process.h"
 #include "platform/named_shared_memory.h"
 #include "play/game_record.h"
 #include "play/move_handler.h"
@@ -100,6 +102,16 @@ public:
     // 1558: a new game, leaving board editing first.
     void OnReloadGame();
 
+    // ---- Online platform ----
+    // 1549: the platform's clocks after a status change; a new time control is shown (and adopted
+    // when the user's rule says so).
+    void OnYTStatus();
+    // 1736: the platform game at the user's table is over (the control thread heard of it).
+    void OnYTGameOver();
+    // Saves the finished platform game (outcome seen from red: 0 lost, 1 draw, 2 won) into the
+    // folder "MXQGAME" of the program folder; the path written, empty when none.
+    std::string SaveOnlineGame(int outcome);
+
     CChessGame& Game() { return *m_game; }
     // The 64 book slots; the book list fills them, the lists and engine turns read them.
     std::span<CBookSlot> Books() { return m_books; }
@@ -107,6 +119,8 @@ public:
     CTimeCtrl& Clocks() { return m_clocks; }
     // The move handler's rules; a league sets its draw rule there.
     play::ControllerState& Controller() { return *m_controller; }
+    play::PlayFlags& Flags() { return m_flags; }
+    const play::PlayFlags& Flags() const { return m_flags; }
     play::ControlThread& Control() { return *m_control; }
     play::GameAutoSaver& Saver() { return m_saver; }
     SearchLimitTimer& SearchTimer() { return m_searchTimer; }
@@ -122,6 +136,8 @@ public:
 
 private:
     void WriteLastPositionLog() const;
+    // What the online session reaches of the document.
+    online::OnlineContext MakeOnlineContext();
     // The search-limit timer and the running clock stop; the displays show the stopped times.
     void StopTimersAndClocks();
 
@@ -135,7 +151,7 @@ private:
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<play::CtrlEngines> m_engines;
     std::array<CBookSlot, kBookSlots> m_books;
-    play::BookListNeighbours m_bookNeighbours{m_books};
+    OnlinePlayNeighbours m_bookNeighbours{m_books, *m_game};
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;
@@ -150,6 +166,8 @@ private:
     platform::NamedSharedMemory m_shared;
     // The online platform's session thread and the dispatcher of its lines, started with the
     // control thread; declared last, so the thread is gone before what it uses.
+    online::OnlineContext m_ytContext;
+    std::unique_ptr<platform::ChildProcess> m_shutdownCommand;  // the game limit's shutdown, once started
     std::unique_ptr<online::ServerLineDispatcher> m_ytDispatcher;
     std::unique_ptr<online::OnlineSessionThread> m_ytSession;
 };

@@ -43,3 +43,17 @@ std::optional<HotKeyBinding> BindingFor(const HotKeySpec& spec, int keyIndex) {
 }
 
 }  // namespace frame
+
+namespace frame {
+
+std::vector<std::string> HotKeyChoices(const HotKeySpec& spec) {
+    std::vector<std::string> items{"\xCE\xDE"};  // 无
+    for (int number = 1; number <= spec.last; ++number)
+        items.push_back(spec.functionKey ? "Ctrl+F" + std::to_string(number)
+                                         : std::string("Ctrl+Alt+") + static_cast<char>('A' + number - 1));
+    return items;
+}
+
+int ShownKeyIndex(const HotKeySpec& spec, int stored) { return stored >= 0 && stored <= spec.last ? stored : 0; }
+
+}  // namespace frame

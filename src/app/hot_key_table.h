@@ -3,7 +3,9 @@
 // each index in range stands for one key combination with its own identifier.
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace frame {
 
@@ -31,5 +33,15 @@ struct HotKeyBinding {
 
 // The binding of a key index, none when the index is out of range.
 std::optional<HotKeyBinding> BindingFor(const HotKeySpec& spec, int keyIndex);
+
+}  // namespace frame
+
+namespace frame {
+
+// The items of a key's choice box: "无" (none), then "Ctrl+F1".."Ctrl+F12" or "Ctrl+Alt+A".."Ctrl+Alt+Z"
+// (GBK).
+std::vector<std::string> HotKeyChoices(const HotKeySpec& spec);
+// A stored key index as the choice box shows it: out of range means none.
+int ShownKeyIndex(const HotKeySpec& spec, int stored);
 
 }  // namespace frame

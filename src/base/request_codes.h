@@ -17,6 +17,7 @@ enum CtrlRequest : int {
     kRequestLeagueEngines = 15,
     kRequestTakeBack = 19,
     kRequestAnalyzeGame = 20,
+    kRequestBoardEdit = 22,  // enter or leave the board editing mode
     kRequestBoardClick = 50,
     kRequestRelayMove = 60,  // the linked or online game waits for our move to be relayed
 };
@@ -34,7 +35,7 @@ enum LinkRequest : int {
 // g_nOnlineRequest.
 enum OnlineRequest : int {
     kOnlineTakeOver = 1,  // a game that runs on the platform
-    kOnlineGameStarted = 2,
+    kOnlineGameOver = 2,  // the platform game ended and its ratings came
     kOnlineReset = 3,
     kOnlineLogIn = 4,
 };

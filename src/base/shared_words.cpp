@@ -47,6 +47,7 @@
     WORD(g_nOnlineSide, 2)        \
     WORD(g_bOnlineRules, 0)       \
     WORD(g_nOnlineRequest, 0)     \
+    WORD(g_nOnlineResult, 3)      \
     WORD(g_nCountdownReason, 0)   \
     WORD(g_bCountdownShown, 0)
 

@@ -71,6 +71,7 @@ extern std::atomic<int> g_bOnlineWatch;  // the platform game is only watched
 extern std::atomic<int> g_nOnlineSide;   // the program's seat: 0 red, 1 black, 2 none
 extern std::atomic<int> g_bOnlineRules;
 extern std::atomic<int> g_nOnlineRequest;
+extern std::atomic<int> g_nOnlineResult;     // last platform game: 0 red lost, 1 draw, 2 red won, 3 none
 extern std::atomic<int> g_nCountdownReason;  // why the countdown overlay shows: 1 the opponent offers a draw
 extern std::atomic<int> g_bCountdownShown;   // the countdown overlay is shown
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/shared_words.h"
 #include "online/line_scrambler.h"
 #include "online/yt_session.h"
 #include "platform/codepage.h"
@@ -22,6 +23,11 @@ void PostInfoLine(const OnlineContext& context, std::string_view line) {
 
 void SendTableListChanged(const OnlineContext& context) {
     platform::MainBus().SendCommand(context.frame, platform::ID_YT_MATCHTABLE);
+}
+
+void RequestControl(int request) {
+    std::lock_guard guard(g_csRequest);
+    g_nOnlineRequest = request;
 }
 
 }  // namespace online

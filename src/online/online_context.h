@@ -21,7 +21,22 @@ struct OnlineContext {
     std::function<void(int table)> autoJoin;
     // The move flow's copy of [MyConnect] KeepAutoSend, renewed at each connection (none: kept nowhere).
     std::atomic<int>* keepAutoSend = nullptr;
+    // The board's manual-play switch ([MyConnect] ManualPlay), which a game at the table resets
+    // (none: kept nowhere).
+    std::atomic<int>* manualPlay = nullptr;
+    // The engine controller's analysis mode, which ends when the user takes a seat (none: kept nowhere).
+    std::atomic<int>* analysis = nullptr;
+    // Stops the engine's search-limit timer (none: nothing to stop).
+    std::function<void()> stopSearchTimer;
+    // Repaints the board view.
+    std::function<void()> repaintBoard;
+    // Saves the finished game of the main board with the outcome seen from red (0 red lost,
+    // 1 draw, 2 red won).
+    std::function<void(int outcome)> saveGame;
 };
+
+// Stores a request for the control thread (its online request word, under its lock).
+void RequestControl(int request);
 
 // Shows a status: the session's status text is rewritten (cut to 255 bytes) and ID_YT_STATUS is
 // sent to the frame, so the text is stable while the frame reads it.

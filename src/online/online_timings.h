@@ -17,6 +17,15 @@ struct OnlineTimings {
     int idleFirstPauseMs = 100;      // after the first silent pass
     int idlePauseMs = 200;           // after each further silent pass
     int answerPauseMs = 1000;        // after a join or refill answer, and after the keep-alive command
+    int firstLivePauseMs = 100;      // after the clocks stopped at the first live move after a move list
+    int moveZeroPauseMs = 1000;      // after a game's move line numbered 0
+    int autoSendPollMs = 100;        // each look of the automatic move sender at the platform's move number
+    int autoSendRepeatMs = 1000;     // between two sends of the same move
+    int gameOverPauseMs = 1000;
+    int autoJoinLeavePauseMs = 2000;  // after the auto-join's leave or agree line
+    int autoJoinPauseMs = 1000;       // before the auto-join's join line, and after its refill
+    int autoJoinWritableMs = 10000;   // the wait before the auto-join's join line
+    int joinPauseMs = 500;  // after the join line      // after the clocks were reset at a game's end, and after "quit"
     // Takes every pause of the session (milliseconds); empty: the thread sleeps.
     std::function<void(int)> sleep;
 };

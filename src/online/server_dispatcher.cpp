@@ -6,11 +6,14 @@
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
 #include "online/arena_lines.h"
+#include "online/game_start_lines.h"
 #include "online/line_text.h"
+#include "online/move_lines.h"
 #include "online/online_timings.h"
 #include "online/platform_send.h"
 #include "online/room_events.h"
 #include "online/room_recognition.h"
+#include "online/seat_change_lines.h"
 #include "online/seat_lines.h"
 #include "online/server_texts.h"
 #include "online/table_list.h"
@@ -75,6 +78,9 @@ ServerLineDispatcher::After ServerLineDispatcher::Examine(std::string_view line)
     CollectTableList(context_, line);
     HandleSeatLines(context_, line);
     HandleRoomEvent(context_, line);
+    HandleSeatChangeLines(context_, line);
+    HandleGameStartLines(context_, line);
+    HandleMoveLines(context_, line);
     return After::GoOn;
 }
 
@@ -113,8 +119,9 @@ void ServerLineDispatcher::TimeExtension() {
     clocks->m_nStepTime = s.m_nStepTime * 60000;
     clocks->m_nByoTime = s.m_nByoTime * 1000;
     clocks->m_nIncrement = 0;
+    // The minutes are the user's own: red's clock for the red seat, black's for the black one.
     const int seat = g_nOnlineSide;
-    if (seat == 0 || seat == 1) clocks->m_nLeft[1] += 180000;
+    if (seat == 0 || seat == 1) clocks->m_nLeft[seat == 0 ? 1 : 0] += 180000;
 }
 
 }  // namespace online

@@ -105,6 +105,11 @@ void MessageBus::BeginShutdown() {
     queue_.erase(released, queue_.end());
 }
 
+void MessageBus::EndShutdown() {
+    std::lock_guard lock(mutex_);
+    shutdown_ = false;
+}
+
 bool MessageBus::ShutdownBegun() const {
     std::lock_guard lock(mutex_);
     return shutdown_;

@@ -85,6 +85,8 @@ public:
     // released with 0. Posted messages stay queued and are still delivered.
     void BeginShutdown();
     bool ShutdownBegun() const;
+    // A program started again in the same process (tests start several): sends wait again.
+    void EndShutdown();
 
     // GUI thread only: delivers, in order, the messages queued when the call began and returns
     // how many. A handler's exception propagates; the messages after it stay queued.

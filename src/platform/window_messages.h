@@ -8,6 +8,7 @@ namespace platform {
 
 inline constexpr unsigned WM_DESTROY = 0x0002;
 inline constexpr unsigned WM_SETTEXT = 0x000C;     // a window's caption; the text is the payload
+inline constexpr unsigned WM_PAINT = 0x000F;       // the window paints itself anew
 inline constexpr unsigned WM_SHOWWINDOW = 0x0018;  // wparam 1: show the window and bring it forward
 inline constexpr unsigned WM_COPYDATA = 0x004A;    // another copy of the program hands over a record file
 inline constexpr unsigned WM_COMMAND = 0x0111;
@@ -75,7 +76,7 @@ inline constexpr unsigned ID_VIEW_CLEARSTATUS = 1731;
 inline constexpr unsigned ID_VIEW_LINKSTARTED = 1732;
 inline constexpr unsigned ID_LINK_START = 1733;
 inline constexpr unsigned ID_YT_LOGIN = 1734;
-inline constexpr unsigned ID_YT_GAMESTARTED = 1736;
+inline constexpr unsigned ID_YT_GAMEOVER = 1736;
 inline constexpr unsigned ID_ENGINE_LOADDLG = 1744;
 inline constexpr unsigned ID_ENGINE_UNLOADDLG = 1745;
 inline constexpr unsigned ID_LEAGUE_NEW = 1754;

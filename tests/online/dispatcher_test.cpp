@@ -139,9 +139,16 @@ TEST_F(DispatcherTest, TimeExtensionRenewsTheClocksAndAddsThreeMinutesForASeated
     EXPECT_EQ(clocks_.m_nByoTime, 30000);
     EXPECT_EQ(clocks_.m_nIncrement, 0);
     EXPECT_EQ(clocks_.m_nLeft[1], 1000);  // an observer's clocks keep their time
+    // The minutes go to the user's own clock: black's for the black seat, red's for the red one.
+    clocks_.m_nLeft[0] = 2000;
     g_nOnlineSide = 1;
     Parse(online::kTimeExtended);
+    EXPECT_EQ(clocks_.m_nLeft[0], 182000);
+    EXPECT_EQ(clocks_.m_nLeft[1], 1000);
+    g_nOnlineSide = 0;
+    Parse(online::kTimeExtended);
     EXPECT_EQ(clocks_.m_nLeft[1], 181000);
+    EXPECT_EQ(clocks_.m_nLeft[0], 182000);
 }
 
 }  // namespace
@@ -163,6 +170,15 @@ TEST(OnlineTimings, DefaultsAreTheProgramsValues) {
     EXPECT_EQ(t.idleFirstPauseMs, 100);
     EXPECT_EQ(t.idlePauseMs, 200);
     EXPECT_EQ(t.answerPauseMs, 1000);
+    EXPECT_EQ(t.firstLivePauseMs, 100);
+    EXPECT_EQ(t.moveZeroPauseMs, 1000);
+    EXPECT_EQ(t.autoSendPollMs, 100);
+    EXPECT_EQ(t.autoSendRepeatMs, 1000);
+    EXPECT_EQ(t.gameOverPauseMs, 1000);
+    EXPECT_EQ(t.autoJoinLeavePauseMs, 2000);
+    EXPECT_EQ(t.autoJoinPauseMs, 1000);
+    EXPECT_EQ(t.autoJoinWritableMs, 10000);
+    EXPECT_EQ(t.joinPauseMs, 500);
     EXPECT_FALSE(t.sleep);
 }
 

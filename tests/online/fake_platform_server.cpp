@@ -222,6 +222,21 @@ std::string FakePlatformServer::Do(const Step& step) {
         case Step::Call:
             step.condition();
             return {};
+        case Step::Answer:
+            for (;;) {
+                const std::string wire = ReadLine(20s);
+                if (wire.empty()) return "no line came to answer";
+                const std::string clear = Descramble(wire.substr(0, wire.size() - 2), key_, TestTable());
+                {
+                    std::lock_guard guard(mutex_);
+                    received_.push_back(clear);
+                    wire_.push_back(wire);
+                }
+                std::string reply;
+                const bool over = step.answer(clear, reply);
+                if (!reply.empty()) SendAll(reply);
+                if (over) return {};
+            }
     }
     return "unknown step";
 }

@@ -43,7 +43,8 @@ public:
             Close,
             Reset,
             Until,
-            Call
+            Call,
+            Answer
         };
         Kind kind = Accept;
         std::string text;                   // sent text, or the expected line
@@ -51,6 +52,9 @@ public:
         online::ScrambleKey key{};          // greeting key
         std::chrono::milliseconds time{0};  // silence
         std::function<bool()> condition;    // Until: waited for; Call: run once
+        // Answer: given each client line in turn; what it puts in the reply is sent, and the step
+        // ends when it returns true.
+        std::function<bool(const std::string& line, std::string& reply)> answer;
     };
 
     FakePlatformServer();
@@ -96,6 +100,14 @@ public:
             action();
             return true;
         };
+        return step;
+    }
+
+    // Reads the client's lines (up to 20 s each) and gives each to answer, sending its replies,
+    // until it says the exchange is over.
+    static Step AnswerWith(std::function<bool(const std::string& line, std::string& reply)> answer) {
+        Step step = Make(Step::Answer);
+        step.answer = std::move(answer);
         return step;
     }
 

@@ -81,6 +81,12 @@ inline void ShortenTimings() {
     t.idleFirstPauseMs = 1;
     t.idlePauseMs = 2;
     t.answerPauseMs = 1;
+    t.firstLivePauseMs = 1;
+    t.moveZeroPauseMs = 1;
+    t.gameOverPauseMs = 1;
+    t.autoJoinLeavePauseMs = 1;
+    t.autoJoinPauseMs = 1;
+    t.joinPauseMs = 1;
 }
 
 // A context with the given frame and clocks and nothing else.

@@ -121,6 +121,21 @@ TEST_F(MessageBusTest, SendsFromWorkersReturnAtOnceAfterShutdownBegan) {
     EXPECT_TRUE(target.Records().empty());
 }
 
+TEST_F(MessageBusTest, AProgramStartedAgainAfterShutdownWaitsForItsSendsOnceMore) {
+    target.SetReply([](const Message&) { return LResult{7}; });
+    bus.BeginShutdown();
+    bus.EndShutdown();
+    EXPECT_FALSE(bus.ShutdownBegun());
+    auto sent = std::async(std::launch::async, [&] { return bus.Send(&target, UM_SHOWMOVE, 0, 1); });
+    const auto end = std::chrono::steady_clock::now() + kHang;
+    while (sent.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < end)
+        bus.DispatchPending();
+    ASSERT_EQ(sent.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the send was never handled";
+    EXPECT_EQ(sent.get(), 7) << "the handler's answer, not the shutdown's 0";
+    ASSERT_EQ(target.Records().size(), 1u);
+}
+
 TEST_F(MessageBusTest, ShutdownReleasesSendsAlreadyWaiting) {
     WatchQueue();
     target.SetReply([](const Message&) { return LResult{1}; });

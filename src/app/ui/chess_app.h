@@ -12,9 +12,11 @@
 #include "app/workspace_store.h"
 #include "platform/instance_channel.h"
 
+class BoardPlay;
 class CChessView;
 class CChessDoc;
 class CMainFrame;
+class PaneContents;
 class CRunWaitWnd;
 class CountdownOverlay;
 class LeagueDock;
@@ -35,6 +37,7 @@ public:
     CMainFrame* Frame() const { return m_frame.get(); }
     CChessDoc* Document() const { return m_doc.get(); }
     CChessView* View() const { return m_view; }
+    PaneContents* Contents() const { return m_contents.get(); }
     bool ShutDown() const { return m_shutDown; }
 
     // Hands the record file (or, without one, a wake-up) to a copy already running from the same
@@ -51,6 +54,7 @@ private:
     void OpenLoadEngineDialog();
     bool RouteAppCommand(unsigned id);
     void OpenRecordFile();
+    void OpenHotKeyDialog();
     // The book panes in their docks and the book commands (app_book_windows.cpp).
     void InstallBookPanes();
     void InstallCloudPane();
@@ -70,8 +74,10 @@ private:
     // The cloud pane's best-move answer, read by the control thread under g_csNetBook.
     std::shared_ptr<CloudReply> m_cloudBest = std::make_shared<CloudReply>();
     std::unique_ptr<CMainFrame> m_frame;
-    CChessView* m_view = nullptr;  // owned by the frame
+    CChessView* m_view = nullptr;            // owned by the frame
+    std::unique_ptr<BoardPlay> m_boardPlay;  // outlives the document's control thread
     std::unique_ptr<CChessDoc> m_doc;
+    std::unique_ptr<PaneContents> m_contents;
     std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;

@@ -214,7 +214,7 @@ void CMainFrame::FillPieceSetMenu(QMenu* menu) {
         std::string name = settings.ReadSettingString("Piece", std::to_string(id), "");
         name = name.substr(0, name.find('|'));
         if (name.empty()) continue;
-        QAction* action = MakeAction(id, name.c_str(), false);
+        QAction* action = MakeAction(id, name.c_str(), true);
         action->setText(GbkToQString(name));
         menu->addAction(action);
     }
@@ -536,6 +536,8 @@ bool CMainFrame::IsChecked(unsigned id) const {
     for (auto [command, name] : kToolBarToggles)
         if (id == command) return m_toolBars.at(name)->isVisible();
     if (auto it = m_panes.find(id); it != m_panes.end()) return it->second->isVisible();
+    if (m_view && ((id >= 32880 && id <= 32886) || (id >= 45000 && id <= 45100)))
+        return m_view->PieceSetId() == static_cast<int>(id);
     switch (id) {
         case 59393:
             return statusBar()->isVisible();
@@ -573,6 +575,14 @@ void CMainFrame::UpdateChecks() {
     for (auto& [id, action] : m_actions) {
         if (action->isCheckable()) action->setChecked(IsChecked(id));
         if (m_enabler) action->setEnabled(m_enabler(id).value_or(true));
+        const std::optional<CommandLook> look = m_commandLooks ? m_commandLooks(id) : std::nullopt;
+        if (!look) continue;
+        action->setEnabled(look->enabled);
+        if (look->checked) {
+            action->setCheckable(true);
+            action->setChecked(*look->checked);
+        }
+        if (!look->text.empty()) action->setText(GbkToQString(look->text));
     }
 }
 

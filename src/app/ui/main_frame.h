@@ -34,6 +34,15 @@ public:
     // A handler of commands: true when it took the command.
     using CommandHandler = std::function<bool(unsigned id)>;
 
+    // The state of a menu item that another part of the program keeps: enabled, checked (none: not
+    // a checked item) and its text (GBK; empty: the menu's own).
+    struct CommandLook {
+        bool enabled = true;
+        std::optional<bool> checked;
+        std::string text;
+    };
+    using CommandLooks = std::function<std::optional<CommandLook>(unsigned id)>;
+
     // Reads the frame's options and the look from the store (the constructor's part).
     explicit CMainFrame(WorkspaceStore& store);
     // Writes the options back to the settings.
@@ -53,6 +62,8 @@ public:
     void SetEnabler(std::function<std::optional<bool>(unsigned id)> enabler) { m_enabler = std::move(enabler); }
     // Runs a command as the menu does; false when nobody took it.
     bool OnCommand(unsigned id);
+    // Asked for every menu item when a menu opens.
+    void SetCommandLooks(CommandLooks looks) { m_commandLooks = std::move(looks); }
     // Called when the user closes the window; the application shuts the program down.
     void SetCloseHandler(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     // Stores the layout and the look in the store.
@@ -69,6 +80,8 @@ public:
     // The popup that holds the command (the first one).
     QMenu* MenuOf(unsigned id) const;
     CChessView* View() const { return m_view; }
+    // The global hot keys the frame registered (the hot-key dialog changes them).
+    platform::X11HotKeys* HotKeyGrabber() const { return m_hotKeys.get(); }
     void SetStatusText(int pane, const std::string& gbk);
     // The document's window title (GBK) before the frame's own: "name - QORVEL(user)".
     void SetDocumentTitle(const std::string& gbk);
@@ -138,6 +151,7 @@ private:
     std::function<void()> m_onClose;
     std::function<std::optional<bool>(unsigned)> m_enabler;
     std::unique_ptr<platform::X11HotKeys> m_hotKeys;
+    CommandLooks m_commandLooks;
     int m_look = 32841;
     bool m_soundOn = false;
     bool m_moveVoiceOn = false;

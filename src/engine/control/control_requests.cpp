@@ -89,22 +89,6 @@ void ControlThread::LinkRequest(int code) {
     }
 }
 
-// The online session reports a game's start or asks for a reset or a log-in. Taking over a game
-// that runs on the platform (1) waits for the online client.
-void ControlThread::OnlineRequest(int code) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    if (code == kOnlineLogIn) {
-        platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_LOGIN);
-        return;
-    }
-    if (code != kOnlineGameStarted && code != kOnlineReset) return;
-    if (code == kOnlineGameStarted) platform::MainBus().SendCommand(p_.services.frame, platform::ID_YT_GAMESTARTED);
-    g_nCtrlState = kStateIdle;
-    ctrl.m_bAnalysis = 0;
-    ctrl.m_bPonder = 0;
-    ctrl.m_nEngineSides = 0;
-}
-
 // The requests of the document, analysis, engine sides, engine shifts, settings and navigation
 // words, each in turn.
 void ControlThread::OtherRequests(ResumeValues& resume) {
@@ -215,6 +199,9 @@ void ControlThread::EventRequest(int code) {
             break;
         case kRequestAnalyzeGame:
             bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME);
+            break;
+        case kRequestBoardEdit:
+            if (s.toggleBoardEdit) s.toggleBoardEdit();
             break;
         case kRequestBoardClick:
             if (s.processBoardClick) {
@@ -333,6 +320,7 @@ int ControlThread::SetPendingMove(int move, int flag) {
 
 void ControlThread::ApplyPendingMove(bool duringWait) {
     CEngineCtrl& ctrl = p_.ctrl;
+    OnlineCatchUp();
     const int move = ctrl.m_nPendingMove;
     const int flag = ctrl.m_bPendingFlag;
     ctrl.m_bStopSent = 0;

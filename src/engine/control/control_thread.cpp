@@ -171,11 +171,12 @@ bool ControlThread::RequestWaiting() {
         ReadLocked(g_csRequest, g_bUserNavigate)) {
         return true;
     }
-    std::lock_guard lock(g_csRequest);
-    if (g_nCtrlEvent == kRequestBoardClick && p_.services.processBoardClick) {
+    // The click routine may ask the user, so the request lock is not held while it runs.
+    if (ReadLocked(g_csRequest, g_nCtrlEvent) == kRequestBoardClick && p_.services.processBoardClick) {
         if (!ClickHandled(p_.services.processBoardClick())) return true;
-        g_nCtrlEvent = kRequestNone;
+        ClearServedRequest(g_csRequest, g_nCtrlEvent, kRequestBoardClick);
     }
+    std::lock_guard lock(g_csRequest);
     return g_nCtrlEvent || g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest ||
            g_nEngineSideRequest || g_bDocOpened || g_nSettingsRequest;
 }

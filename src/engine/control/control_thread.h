@@ -69,6 +69,8 @@ struct ControlServices {
     // view stepping the main game to a ply; empty: no view, no navigation.
     std::function<GotoPlyRequest()> gotoPlyRequest;
     std::function<void(const GotoPlyRequest&)> gotoPly;
+    // The board view enters or leaves its editing mode (request 22).
+    std::function<void()> toggleBoardEdit;
     // The document's next game of a screen link whose game ended (link request 6).
     std::function<void()> continueLinkGame;
     LinkServices link;
@@ -170,6 +172,9 @@ private:
     void EventRequest(int code);
     void LinkRequest(int code);
     void OnlineRequest(int code);
+    void TakeOverOnlineGame();
+    void ReplayOnlineRecord();
+    void OnlineCatchUp();
     void ReloadLostEngines(int& resumeState);
     void OtherRequests(ResumeValues& resume);
     // The settings sheet was closed with OK: the settings are read again and the engines hear

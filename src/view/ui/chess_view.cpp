@@ -1,13 +1,19 @@
 #include "view/ui/chess_view.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include "base/ctrl_states.h"
 #include "base/program_folder.h"
+#include "base/request_codes.h"
 #include "base/setting_file.h"
+#include "base/shared_words.h"
 #include "core/chess_game.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "view/piece_set_files.h"
+#include "view/ply_navigation.h"
 
 namespace {
 
@@ -76,6 +82,11 @@ void CChessView::SelectPieceSet(int id) {
     Relayout();
 }
 
+void CChessView::OnPieceSetCommand(int id) {
+    if (IsUserPieceSetId(id) && SettingFile().ReadSettingString("Piece", std::to_string(id), "").empty()) return;
+    SelectPieceSet(id);
+}
+
 void CChessView::Relayout() {
     m_geometry.Layout(height(), m_bFixedBoard, m_bBottomClock);
     m_bCacheDirty = true;
@@ -88,14 +99,38 @@ void CChessView::SetGame(CChessGame* game) {
 }
 
 void CChessView::Refresh() {
+    // While the board is edited the copy is the edit board: the game must not overwrite it.
+    if (g_nCtrlState == kStateEditing) return update();
+    m_shared.m_nSelPiece = 0;
     if (m_game) {
-        m_copy.Load(*m_game, false);
-        m_nMarkMove = m_game->m_nPly > 1 ? static_cast<int>(m_game->m_history[m_game->m_nPly - 1] & 0xFFFF) : 0;
+        const bool turned = IsViewTurned(m_nBoardFlip);
+        m_copy.Load(*m_game, turned);
+        const int last = m_game->m_nPly > 1 ? static_cast<int>(m_game->m_history[m_game->m_nPly - 1] & 0xFFFF) : 0;
+        m_shared.m_nMarkMove = last ? ToViewMove(static_cast<MOVE>(last), m_nBoardFlip) : 0;
     } else {
         m_copy = ViewCopy{};
-        m_nMarkMove = 0;
+        m_shared.m_nMarkMove = 0;
     }
     update();
+}
+
+void CChessView::RepaintBoard(int markMove) {
+    m_shared.m_nMarkMove = markMove;
+    m_bCacheDirty = true;
+    update();
+}
+
+void CChessView::SetTurned(bool turned) {
+    m_nBoardFlip = turned ? 2 : 0;
+    m_options.turned = turned;
+    m_bCacheDirty = true;
+}
+
+void CChessView::SetBoardFlip(int flip) {
+    m_nBoardFlip = flip;
+    m_options.turned = IsViewTurned(flip);
+    m_bCacheDirty = true;
+    Refresh();
 }
 
 void CChessView::SetArrowMoves(MOVE first, MOVE second) {
@@ -107,7 +142,9 @@ void CChessView::SetArrowMoves(MOVE first, MOVE second) {
 platform::LResult CChessView::OnMessage(platform::Message& message) {
     // Every message to the view means the game may have changed: a move shown, a new position, a
     // take-back or a rotation.
+    if (message.id == platform::WM_COMMAND && m_commands && m_commands(static_cast<unsigned>(message.wparam))) return 0;
     if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
+    if (message.id == platform::WM_PAINT) update();
     return 0;
 }
 
@@ -123,6 +160,26 @@ void CChessView::resizeEvent(QResizeEvent* event) {
     Relayout();
 }
 
+void CChessView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    int flags = MK_LBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+    const QPoint at = event->position().toPoint();
+    m_shared.StoreClick({at.x(), at.y()}, flags, m_geometry);
+    g_nCtrlEvent = kRequestBoardClick;
+}
+
+void CChessView::keyReleaseEvent(QKeyEvent* event) {
+    if (!m_game || event->isAutoRepeat()) return QWidget::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Up)
+        RequestPly(m_shared, m_copy.ply - 1);
+    else if (event->key() == Qt::Key_Down)
+        RequestPly(m_shared, m_copy.ply + 1);
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
 void CChessView::paintEvent(QPaintEvent*) {
     if (m_bCacheDirty || m_cache.isNull()) {
         m_cache = BuildBoardCache(size(), m_pictures, m_geometry, m_options);
@@ -130,7 +187,7 @@ void CChessView::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawImage(0, 0, m_cache);
-    DrawMarksAndPieces(painter, m_pieces, m_geometry, m_copy, m_nMarkMove);
+    DrawMarksAndPieces(painter, m_pieces, m_geometry, m_copy, m_shared.m_nMarkMove);
     if (!m_bDrawArrow) return;
     for (MOVE move : m_arrows) {
         const int from = move >> 8;

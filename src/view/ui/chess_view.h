@@ -4,12 +4,15 @@
 // send), with the chosen piece set over a cached background and board layer.
 #include <QWidget>
 
+#include <functional>
+
 #include "core/chess_types.h"
 #include "platform/messages.h"
 #include "view/ui/board_painter.h"
 #include "view/ui/piece_images.h"
 #include "view/view_copy.h"
 #include "view/view_geometry.h"
+#include "view/view_shared_state.h"
 
 class CChessGame;
 
@@ -20,17 +23,33 @@ public:
 
     // The game it shows (the document's main game).
     void SetGame(CChessGame* game);
-    // Copies the game into the view copy, marks its last move and repaints.
+    // Copies the game into the view copy, marks its last move, ends a selection and repaints.
     void Refresh();
+    // The words the control thread's click routine and navigation share with the view.
+    ViewSharedState& Shared() { return m_shared; }
+    // 2 or 3: the board is shown turned by 180 degrees.
+    void SetBoardFlip(int flip);
     // The expected line's two moves, drawn as arrows when "DrawArrow" is on; 0 for none.
     void SetArrowMoves(MOVE first, MOVE second);
     // Loads the piece set of a command id (built-in or user set) and lays the board out again.
     void SelectPieceSet(int id);
+    // A piece-set command: a user set whose entry is empty changes nothing.
+    void OnPieceSetCommand(int id);
+    // Commands sent to the view (WM_COMMAND) go here first; those it does not take refresh the
+    // view from the game.
+    void SetCommandHandler(std::function<bool(unsigned id)> handler) { m_commands = std::move(handler); }
     // The board picture's rectangle in the widget (the overlays are centred on it).
     QRect BoardRect() const;
 
     const ViewGeometry& Geometry() const { return m_geometry; }
     const ViewCopy& Copy() const { return m_copy; }
+    // The copy the board-editing commands change (the edit board while editing), and the repaint
+    // after such a change, with its last-move mark.
+    ViewCopy& EditCopy() { return m_copy; }
+    void RepaintBoard(int markMove);
+    // The board shown turned by 180 degrees or upright (the board editor's orientation), without
+    // loading the copy again.
+    void SetTurned(bool turned);
     int PieceSetId() const { return m_nPieceSetId; }
 
     platform::LResult OnMessage(platform::Message& message) override;
@@ -39,6 +58,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A left click is only stored: the control thread's click routine handles it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void ReadOptions();
@@ -53,8 +75,10 @@ private:
     DrawOptions m_options;
     QImage m_cache;
     bool m_bCacheDirty = true;
-    int m_nMarkMove = 0;
+    ViewSharedState m_shared;
+    int m_nBoardFlip = 0;
     int m_nPieceSetId = 32886;
     bool m_bDrawArrow = false, m_bBottomClock = true, m_bFixedBoard = true;
     MOVE m_arrows[2] = {};
+    std::function<bool(unsigned id)> m_commands;
 };

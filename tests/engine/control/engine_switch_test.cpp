@@ -186,7 +186,7 @@ TEST_F(SwitchTest, LinkAndOnlineRequestsReachTheirWindowsAndStopTheLink) {
         {&g_nLinkRequest, 2, &frame, platform::ID_LINK_BLACK},
         {&g_nLinkRequest, 3, &document, platform::ID_LINK_START},
         {&g_nLinkRequest, 4, &document, platform::ID_LINK_GENERIC},
-        {&g_nOnlineRequest, 2, &frame, platform::ID_YT_GAMESTARTED},
+        {&g_nOnlineRequest, 2, &frame, platform::ID_YT_GAMEOVER},
         {&g_nOnlineRequest, 4, &frame, platform::ID_YT_LOGIN},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,165 @@
+#include "app/ui/board_play.h"
+
+#include <mutex>
+
+#include "app/chess_doc.h"
+#include "base/ctrl_states.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "book/book_lookup.h"
+#include "platform/window_messages.h"
+#include "view/piece_set_files.h"
+#include "view/record_cut.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+constexpr unsigned kFirstPly = 32772;
+constexpr unsigned kPreviousPly = 32773;
+constexpr unsigned kNextPly = 32774;
+constexpr unsigned kLastPly = 32775;
+
+}  // namespace
+
+BoardPlay::BoardPlay(CChessView& view, const play::PlayWindows& windows, platform::MessageTarget* analysisPane,
+                     std::function<void(int pane, const std::string& text)> setStatusText)
+    : m_view(view), m_windows(windows), m_analysisPane(analysisPane), m_setStatusText(std::move(setStatusText)) {
+    m_view.SetCommandHandler([this](unsigned id) { return OnViewCommand(id); });
+}
+
+BoardPlay::~BoardPlay() { m_view.SetCommandHandler(nullptr); }
+
+void BoardPlay::FillControlServices(play::ControlServices& services) {
+    services.processBoardClick = [this] { return m_click ? m_click->Process() : 0; };
+    services.gotoPlyRequest = [this] {
+        const ViewSharedState& shared = m_view.Shared();
+        return play::GotoPlyRequest{shared.m_nReqPly, shared.m_nReqSelectRow, shared.m_nReqSetEngine};
+    };
+    services.gotoPly = [this](const play::GotoPlyRequest& request) {
+        if (m_navigator) m_navigator->GotoPly(request.ply, request.selectRow, request.setEngine, true);
+    };
+}
+
+void BoardPlay::Attach(CChessDoc& doc) {
+    m_doc = &doc;
+    ViewSharedState& shared = m_view.Shared();
+    BoardClickServices click;
+    platform::MessageTarget* view = &m_view;
+    click.repaint = [view] { platform::MainBus().Post(view, platform::WM_PAINT); };
+    click.setPendingMove = [&doc](int move) { doc.Control().SetPendingMove(move, 0); };
+    click.stopSearchTimer = [&doc] { doc.SearchTimer().Stop(); };
+    click.truncateGame = [&doc, &shared, history = m_windows.history] {
+        CutRecordAfterPly({doc.Game(), shared, doc.Flags().boardFlip, history, &doc.Clocks()});
+    };
+    click.updateBookPanes = [this, &doc] {
+        const auto game = reinterpret_cast<platform::WParam>(&doc.Game());
+        platform::MainBus().Send(m_windows.bookMoves, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
+        platform::MainBus().Send(m_windows.auxBook, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
+    };
+    m_click = std::make_unique<BoardClick>(BoardClickParts{doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Flags(),
+                                                           doc.Books(), doc.m_strRecordPath, shared, click});
+    NavigationWindows windows{&m_view,           m_windows.bookMoves, m_windows.auxBook, m_windows.curve,
+                              m_windows.history, m_windows.gameDb,    m_windows.cloud};
+    m_navigator = std::make_unique<PlyNavigator>(
+        NavigationParts{doc.Game(), shared, doc.Flags(), doc.Books(), windows, {}, {}, {}});
+}
+
+bool BoardPlay::NavigationEnabled(unsigned id) const {
+    if (!m_doc) return false;
+    const CEngineCtrl& ctrl = const_cast<CChessDoc*>(m_doc)->Ctrl();
+    const int sides = ctrl.m_nEngineSides;
+    if (sides == 48 || g_nCtrlState == kStateEditing) return false;
+    if (!ctrl.m_bAnalysis && !m_doc->Flags().manualPlay && sides != 0) return false;
+    const ViewCopy& copy = m_view.Copy();
+    if (id == kFirstPly || id == kPreviousPly) return copy.ply > 1;
+    return copy.ply < copy.lastPly;
+}
+
+bool BoardPlay::OnViewCommand(unsigned id) {
+    const int number = static_cast<int>(id);
+    if ((number >= kFirstBuiltinSetId && number <= kLastBuiltinSetId) ||
+        (number >= kFirstUserSetId && number <= kLastUserSetId)) {
+        m_view.OnPieceSetCommand(number);
+        return true;
+    }
+    if (id == platform::ID_VIEW_ROTATE && m_doc) {
+        RotateBoard();
+        return true;
+    }
+    if (id == platform::ID_VIEW_CLEARSTATUS) {
+        // Status texts only: the board and a selection on it stay as they are.
+        if (m_setStatusText)
+            for (int pane = 0; pane <= 4; ++pane) m_setStatusText(pane, {});
+        return true;
+    }
+    if (id == platform::ID_VIEW_NEWPOSITION && m_doc) {
+        OnNewPosition();
+        return true;
+    }
+    return OnNavigationCommand(id);
+}
+
+// The view turns by 180 degrees; the game stays as it is, and the panes that show moves in view
+// coordinates hear of it.
+void BoardPlay::RotateBoard() {
+    play::PlayFlags& flags = m_doc->Flags();
+    flags.boardFlip = flags.boardFlip ^ 3;
+    m_view.SetBoardFlip(flags.boardFlip);
+    platform::MessageBus& bus = platform::MainBus();
+    CChessGame& game = m_doc->Game();
+    const auto gameParam = reinterpret_cast<platform::WParam>(&game);
+    bus.Send(m_windows.bookMoves, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
+    bus.Send(m_windows.auxBook, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
+    bus.Send(m_windows.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
+    bus.Send(m_windows.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
+}
+
+void BoardPlay::OnNewPosition() {
+    CChessGame& game = m_doc->Game();
+    {
+        std::lock_guard lock(g_csBookMoves);
+        RefreshBookLists(game, m_doc->Books());
+    }
+    platform::MessageBus& bus = platform::MainBus();
+    const auto gameParam = reinterpret_cast<platform::WParam>(&game);
+    bus.Send(m_windows.curve, platform::UM_CURVE_UPDATE, gameParam, 0);
+    bus.Send(m_windows.bookMoves, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
+    bus.Send(m_windows.auxBook, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
+    bus.Send(m_windows.history, platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly);
+    bus.Send(m_analysisPane, platform::UM_ENGINEINFO_RESET, 0, 0);
+    bus.Send(m_windows.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
+    bus.Send(m_windows.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
+    m_doc->Flags().boardFlip = 0;
+    m_view.SetBoardFlip(0);
+    if (m_setStatusText) {
+        for (int pane = 0; pane <= 4; ++pane) m_setStatusText(pane, {});
+        const SettingFile settings;
+        m_setStatusText(
+            CChessDoc::kEnginePane,
+            ThreadsHashStatus(m_doc->Ctrl().m_bDisabled != 0, settings.ReadSettingInt("EngingSet", "MultiThreads", 0),
+                              settings.ReadSettingInt("EngingSet", "HashSize", 1)));
+        m_setStatusText(6, {});
+        m_setStatusText(7, {});
+    }
+}
+
+bool BoardPlay::OnNavigationCommand(unsigned id) {
+    ViewSharedState& shared = m_view.Shared();
+    const ViewCopy& copy = m_view.Copy();
+    switch (id) {
+        case kFirstPly:
+            RequestPly(shared, 1);
+            return true;
+        case kPreviousPly:
+            RequestPly(shared, copy.ply - 1);
+            return true;
+        case kNextPly:
+            RequestPly(shared, copy.ply + 1);
+            return true;
+        case kLastPly:
+            RequestPly(shared, copy.lastPly);
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The board view's part in play: the click routine and the ply navigation that the control
+// thread runs, the record cut, and the navigation commands of the menus. The hooks go into the
+// control thread's services before the document exists; the document is attached afterwards.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/control/control_thread.h"
+#include "play/move_handler.h"
+#include "view/board_click.h"
+#include "view/ply_navigation.h"
+
+class CChessDoc;
+class CChessView;
+
+class BoardPlay {
+public:
+    // analysisPane: the engine analysis pane; setStatusText: a pane of the frame's status bar.
+    BoardPlay(CChessView& view, const play::PlayWindows& windows, platform::MessageTarget* analysisPane,
+              std::function<void(int pane, const std::string& text)> setStatusText);
+    ~BoardPlay();
+    BoardPlay(const BoardPlay&) = delete;
+    BoardPlay& operator=(const BoardPlay&) = delete;
+
+    void FillControlServices(play::ControlServices& services);
+    void Attach(CChessDoc& doc);
+
+    // The view's commands: the first, previous, next and last ply (32772 to 32775), the piece
+    // sets (32880 to 32886, 45000 to 45100), the turn by 180 degrees (32818) and the new
+    // position (1730); false for others.
+    bool OnViewCommand(unsigned id);
+    // Whether a navigation command can be used now.
+    bool NavigationEnabled(unsigned id) const;
+
+private:
+    bool OnNavigationCommand(unsigned id);
+    void RotateBoard();
+    // A new game or position stands in the main game: book lists, panes, status bar and view.
+    void OnNewPosition();
+
+    CChessView& m_view;
+    play::PlayWindows m_windows;
+    platform::MessageTarget* m_analysisPane;
+    std::function<void(int pane, const std::string& text)> m_setStatusText;
+    CChessDoc* m_doc = nullptr;
+    std::unique_ptr<BoardClick> m_click;
+    std::unique_ptr<PlyNavigator> m_navigator;
+};

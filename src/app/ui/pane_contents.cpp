@@ -1,0 +1,82 @@
+#include "app/ui/pane_contents.h"
+
+#include "app/chess_doc.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "app/workspace_store.h"
+#include "book/book_lookup.h"
+#include "engine/engine_ctrl.h"
+#include "platform/window_messages.h"
+#include "play/ui/chess_curve_bar.h"
+#include "view/splitter_state.h"
+#include "view/ui/board_edit_commands.h"
+#include "view/ui/chess_view.h"
+#include "view/ui/his_move_bar.h"
+
+namespace {
+
+constexpr unsigned kCurvePane = 32803, kBookMovesPane = 32800, kAuxBookPane = 33118, kHistoryPane = 32801,
+                   kCloudPane = 33083, kGameDbPane = 33004;
+constexpr int kCurveStatusPane = 7;
+
+class StoreLayoutValues : public LayoutValues {
+public:
+    explicit StoreLayoutValues(WorkspaceStore& store) : m_store(store) {}
+    bool Has(const std::string& key) const override { return m_store.Get(key).has_value(); }
+    std::optional<int> ReadInt(const std::string& key) const override {
+        const auto text = m_store.Get(key);
+        if (!text) return std::nullopt;
+        try {
+            return std::stoi(*text);
+        } catch (const std::exception&) {
+            return std::nullopt;  // a value spoilt by hand is no stored value
+        }
+    }
+    void WriteInt(const std::string& key, int value) override { m_store.SetInt(key, value); }
+
+private:
+    WorkspaceStore& m_store;
+};
+
+}  // namespace
+
+PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& view, WorkspaceStore& store)
+    : m_layout(std::make_unique<StoreLayoutValues>(store)) {
+    auto engineSides = [&document] { return document.Ctrl().m_nEngineSides.load(); };
+    auto minimised = [&frame] { return frame.isMinimized(); };
+    EmptyPane* historyPane = frame.Pane(kHistoryPane);
+    EmptyPane* curvePane = frame.Pane(kCurvePane);
+
+    m_curve = new CChessCurveBar(
+        {engineSides, [&frame](const std::string& text) { frame.SetStatusText(kCurveStatusPane, text); },
+         [&view](int ply) {
+             platform::MainBus().Send(&view, platform::UM_GOTOPLY, static_cast<platform::WParam>(ply));
+         },
+         minimised});
+    curvePane->SetContents(m_curve, m_curve);
+
+    m_history = new CHisMoveBar({&document.Game(), &view, curvePane, engineSides, minimised, m_layout.get()});
+    historyPane->SetContents(m_history, m_history);
+
+    BoardEditor::Hooks hooks;
+    hooks.history = historyPane;
+    hooks.bookMoves = frame.Pane(kBookMovesPane);
+    hooks.auxBook = frame.Pane(kAuxBookPane);
+    hooks.gameDb = frame.Pane(kGameDbPane);
+    hooks.cloud = frame.Pane(kCloudPane);
+    hooks.newGame = [&document] { document.NewGame(); };
+    hooks.newPosition = [&view] { platform::MainBus().SendCommand(&view, platform::ID_VIEW_NEWPOSITION); };
+    hooks.rebuildBookLists = [&document] { RefreshBookLists(document.Game(), document.Books()); };
+    m_boardEdit = std::make_unique<BoardEditCommands>(view, document.Game(), frame, std::move(hooks));
+    m_boardEdit->SetMoveNowAllowed([&document] {
+        CEngineCtrl& ctrl = document.Ctrl();
+        return (ctrl.m_nEngineSides & document.Game().m_nSide) != 0 || ctrl.m_bAnalysis != 0;
+    });
+    frame.SetCommandLooks([this](unsigned id) -> std::optional<CMainFrame::CommandLook> {
+        const auto look = m_boardEdit->LookOf(id);
+        if (!look) return std::nullopt;
+        return CMainFrame::CommandLook{look->enabled, look->checked, look->text ? look->text : ""};
+    });
+}
+
+PaneContents::~PaneContents() = default;

@@ -1,0 +1,29 @@
+#pragma once
+// The contents of the frame's move-history and score-curve panes, and the board view's editing
+// commands, wired to the document, the frame and the layout store.
+#include <memory>
+
+class BoardEditCommands;
+class CChessCurveBar;
+class CChessDoc;
+class CChessView;
+class CHisMoveBar;
+class CMainFrame;
+class LayoutValues;
+class WorkspaceStore;
+
+class PaneContents {
+public:
+    PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& view, WorkspaceStore& store);
+    ~PaneContents();
+
+    CHisMoveBar* History() const { return m_history; }
+    CChessCurveBar* Curve() const { return m_curve; }
+    BoardEditCommands& BoardEdit() { return *m_boardEdit; }
+
+private:
+    std::unique_ptr<LayoutValues> m_layout;
+    CHisMoveBar* m_history = nullptr;  // owned by their panes
+    CChessCurveBar* m_curve = nullptr;
+    std::unique_ptr<BoardEditCommands> m_boardEdit;
+};

@@ -1,0 +1,70 @@
+#include "online/net_game.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/fen.h"
+#include "core/notation.h"
+
+namespace online {
+
+NetGame g_netGame;
+
+MOVE PlatformTextToMove(std::string_view text) {
+    if (text.size() < 5) return 0;
+    auto square = [](char file, char rank, char* out) {
+        if (file < '0' || file > '8' || rank < 'A' || rank > 'J') return false;
+        out[0] = static_cast<char>(file + 49);  // "0" .. "8" -> "a" .. "i"
+        out[1] = static_cast<char>(rank - 17);  // "A" .. "J" -> "0" .. "9"
+        return true;
+    };
+    char iccs[5] = {};
+    if (!square(text[0], text[1], iccs) || !square(text[3], text[4], iccs + 2)) return 0;
+    return IccsToMove(iccs);
+}
+
+NetGame::NetGame() : game_(std::make_unique<CChessGame>()) { Reset(); }
+
+void NetGame::Reset() {
+    std::lock_guard guard(mutex_);
+    game_->Clear();
+    SetPosition(START_FEN, game_.get());
+    game_->InitFromBoard();
+    game_->m_nPly = game_->m_nLastPly = 1;
+}
+
+std::optional<std::string> NetGame::Play(std::string_view moveText) {
+    const MOVE move = PlatformTextToMove(moveText);
+    std::lock_guard guard(mutex_);
+    CChessGame& game = *game_;
+    if (move == 0 || game.m_nPly >= MAX_PLIES - 1 || !game.IsPseudoLegal(move)) return std::nullopt;
+    const std::string notation = MoveToChinese(move, game.m_board);
+    std::memcpy(game.m_notation[game.m_nPly], notation.data(), std::min<std::size_t>(notation.size(), 8));
+    game.MakeMove(move);
+    game.m_nLastPly = game.m_nPly;
+    return notation;
+}
+
+std::string NetGame::NotationOf(int ply) const {
+    std::lock_guard guard(mutex_);
+    if (ply < 1 || ply >= game_->m_nPly) return {};
+    return std::string(game_->m_notation[ply], 8);
+}
+
+MOVE NetGame::MoveAt(int ply) const {
+    std::lock_guard guard(mutex_);
+    if (ply < 1 || ply >= game_->m_nPly) return 0;
+    return static_cast<MOVE>(game_->m_history[ply] & 0xFFFF);
+}
+
+int NetGame::Ply() const {
+    std::lock_guard guard(mutex_);
+    return game_->m_nPly;
+}
+
+std::unique_ptr<CChessGame> NetGame::Copy() const {
+    std::lock_guard guard(mutex_);
+    return std::make_unique<CChessGame>(*game_);
+}
+
+}  // namespace online

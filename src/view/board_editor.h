@@ -1,0 +1,90 @@
+#pragma once
+// The board view's editing, orientation, replay and take-back commands, apart from the widget:
+// they change the view's copy of the position (the edit board while editing), the main game and
+// the orientation word, and reach the windows through the hooks below. Entering and leaving the
+// editing mode is asked of the control thread (request 22), which has the GUI thread run it while
+// it waits.
+#include <functional>
+#include <optional>
+
+#include "platform/messages.h"
+#include "view/board_edit.h"
+#include "view/view_copy.h"
+
+class CChessGame;
+
+class BoardEditor {
+public:
+    struct Hooks {
+        platform::MessageTarget* history = nullptr;  // the move-history pane
+        platform::MessageTarget* bookMoves = nullptr;
+        platform::MessageTarget* auxBook = nullptr;
+        platform::MessageTarget* gameDb = nullptr;
+        platform::MessageTarget* cloud = nullptr;
+        std::function<void(bool shown)> showClocks;
+        std::function<void()> layoutClocks;  // the clocks' places for the orientation
+        std::function<board_edit::WindowRect()> windowRect;
+        std::function<void(const board_edit::WindowRect&)> setWindowRect;
+        std::function<void()> repaint;      // the board layer drawn anew and the view repainted
+        std::function<void()> newGame;      // the document's new game
+        std::function<void()> newPosition;  // command 1730 to the view
+        std::function<void()> rebuildBookLists;
+        std::function<void()> recountClocks;  // the clocks from the move times up to the shown ply
+        std::function<void()> rebuildEnginePosition;
+        std::function<void()> playNewGameSound;
+        std::function<void()> documentSaved;                         // the modified flag cleared
+        std::function<void(const board_edit::GotoPly&)> requestPly;  // the view's go-to-ply request
+        std::function<void(int interval)> startReplayTimer;
+        std::function<void()> stopReplayTimer;
+        std::function<void()> stopSearchTimer;
+        std::function<void(int ply)> gotoPlyNow;    // the view steps the game at once (take-back)
+        std::function<void(const char* gbk)> tell;  // a message box
+        std::function<int()> linkPly;               // the ply the screen link last synchronised
+    };
+
+    BoardEditor(CChessGame& game, ViewCopy& copy, Hooks hooks);
+
+    int Flip() const { return m_nBoardFlip; }
+    int MarkMove() const { return m_nMarkMove; }
+    int SelectedPiece() const { return m_nSelected; }
+    void SelectPiece(int id) { m_nSelected = id; }
+    bool Editing() const;
+    bool Replaying() const;
+    // The stored window rectangle and the one used while editing.
+    const board_edit::WindowRect& StoredRect() const { return m_rcStored; }
+
+    // Request 22: enters the editing mode, or leaves it with the edited position as the new game.
+    void ToggleBoardEdit();
+    void CancelEdit();
+    void ClearBoard();
+    void InitialBoard();
+    void SwapColours();
+    void SetSideToMove(int side);
+    void MirrorBoard();
+    void FlipBoard();
+    void RotateBoard();
+    // A new position always shows the board in its normal orientation.
+    void ResetOrientation() { m_nBoardFlip = 0; }
+
+    void AutoReplay(int replayInterval);
+    void ReplayTick();
+    // Command 1785 (the control thread's answer to request 19).
+    void TakeBack();
+    // Cuts the record after the game's current ply; bRecountClocks recounts both clocks.
+    void TruncateGame(bool bRecountClocks);
+
+private:
+    void EnterEditing();
+    void LeaveEditing();
+    void MirrorMainGame();
+    void ReloadCopy();
+    void TellBookAndSearchPanes();
+
+    CChessGame& m_game;
+    ViewCopy& m_copy;
+    Hooks m_hooks;
+    int m_nBoardFlip = 0;
+    int m_nMarkMove = 0;
+    int m_nSelected = 0;
+    board_edit::WindowRect m_rcStored, m_rcEditing;
+};

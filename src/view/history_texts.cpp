@@ -1,0 +1,103 @@
+#include "view/history_texts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/chess_game.h"
+#include "view/view_copy.h"
+
+namespace {
+
+constexpr HistoryColumn kColumns[kHistoryColumns] = {
+    {"No.", 32},
+    {"\xD7\xC5\xB7\xA8", 72},   // 着法
+    {"\xCA\xF4\xD0\xD4", 48},   // 属性
+    {"\xCA\xB1\xBC\xE4", 72},   // 时间
+    {"\xB9\xC0\xD6\xB5", 72},   // 估值
+    {"\xBE\xD6\xC3\xE6", 128},  // 局面
+};
+
+// 将车炮马象士卒 / 帅车炮马相仕兵, in the order of the piece pictures.
+const char* const kPieceNames[2][7] = {
+    {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"},
+    {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"}};
+
+constexpr const char* kStartRow = "==\xBF\xAA\xCA\xBC==";  // ==开始==
+
+// The game text is built in a buffer of 102400 bytes: the comment fits up to 102376 bytes, and a
+// move line is added while the text is at most 102380 bytes long.
+constexpr std::size_t kLongestComment = 102376;
+constexpr std::size_t kLongestTextBeforeLine = 102380;
+
+// The stored notation of a ply up to its first zero byte, at most 8 bytes ("%.8s").
+std::string Notation(const CChessGame& game, int ply) {
+    if (ply < 0 || ply >= MAX_PLIES) return {};
+    return std::string(game.m_notation[ply], strnlen(game.m_notation[ply], 8));
+}
+
+std::string Number(long long value) { return std::to_string(value); }
+
+std::string KeyText(uint64_t key) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08x", static_cast<unsigned>(key >> 32), static_cast<unsigned>(key));
+    return text;
+}
+
+}  // namespace
+
+std::span<const HistoryColumn> HistoryColumnsTable() { return kColumns; }
+
+bool HistoryRowFilled(const CChessGame& game, int row) {
+    return row >= 1 && row < game.m_nLastPly && row < MAX_PLIES && game.m_history[row] != 0;
+}
+
+HistoryRowCells HistoryRow(const CChessGame& game, int row, HistoryCellSource source) {
+    HistoryRowCells out;
+    if (row == 0) {
+        out.cells[1] = kStartRow;
+        out.cells[5] = KeyText(game.m_keyHistory[0]);
+        return out;
+    }
+    const bool added = source == HistoryCellSource::AddedMove;
+    if (!added && !HistoryRowFilled(game, row)) return out;
+    if (row < 0 || row >= MAX_PLIES) return out;
+    const HISTORY_ENTRY entry = game.m_history[row];
+    out.cells[0] = row % 2 ? Number((row + 1) / 2) : (added ? " " : "");
+    const std::string notation = Notation(game, row);
+    out.cells[1] = notation.size() < 8 ? (added ? "err" : "??") : notation;
+    const int captured = static_cast<int>(entry >> 16 & 0x3F);
+    if (const int slot = PieceImageIndex(captured); slot >= 0) {
+        out.redCaptured = captured >= 32;
+        out.cells[2] = kPieceNames[captured >= 32][slot % 7];
+    }
+    if (entry >> 24 != 0) out.cells[2] += "!!";
+    out.cells[3] = Number(game.m_moveTime[row]);
+    out.cells[4] = Number(game.m_score[row]);
+    out.cells[5] = KeyText(game.m_keyHistory[row]);
+    return out;
+}
+
+std::string HistoryGameText(const CChessGame& game, int row) {
+    std::string text;
+    if (row >= 1 && row < MAX_PLIES && !game.m_comments[row].empty() && game.m_comments[row].size() <= kLongestComment)
+        text += "{" + game.m_comments[row] + "}\r\n";
+    text +=
+        "[FEN \"" + std::string(game.m_szStartFen, strnlen(game.m_szStartFen, sizeof game.m_szStartFen)) + "\"]\r\n";
+    if (row <= 0) return text;
+    auto addLine = [&](int number, int first, int second) {
+        if (text.size() > kLongestTextBeforeLine) return;
+        text += Number(number) + "." + Notation(game, first);
+        if (second <= row) text += " " + Notation(game, second);
+        text += "\r\n";
+    };
+    int j = 0;
+    if (game.m_nStartSide == SIDE_BLACK) {
+        if (text.size() <= kLongestTextBeforeLine) text += "1.         " + Notation(game, 1) + "\r\n";
+        for (j = 2; j <= row; j += 2) addLine(j / 2 + 1, j, j + 1);
+    } else {
+        for (j = 0; j + 1 <= row; j += 2) addLine(j / 2 + 1, j + 1, j + 2);
+    }
+    return text;
+}
+
+int HistoryRowsAfterAdd(int rows, int addedIndex) { return addedIndex + 2 >= rows ? rows + kHistoryRowStep : rows; }

@@ -1,0 +1,177 @@
+// The board played with the mouse in the whole program (offscreen windows, the real control
+// thread): a user plays a whole game against fairy-stockfish by clicking squares on the board
+// view, and steps through the record with the navigation commands. The clicks are Qt's own mouse
+// events delivered to the view.
+#include <QMouseEvent>
+
+#include <chrono>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "base/ctrl_states.h"
+#include "base/request_codes.h"
+#include "core/notation.h"
+#include "shell_fixture.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int SquareOf(MOVE move, bool to) { return to ? (move & 0xFF) : (move >> 8); }
+
+class BoardPlayTest : public ShellFixture {
+protected:
+    CChessView& View() { return *app->View(); }
+    CChessDoc& Doc() { return *app->Document(); }
+
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    // Clicks a square as a user does and waits until the control thread has taken the click.
+    void ClickSquare(int square, Qt::KeyboardModifiers modifiers = {}) {
+        const ViewPoint centre = View().Geometry().SquareCentre(square);
+        const QPointF at(centre.x, centre.y);
+        QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          modifiers);
+        QApplication::sendEvent(&View(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            modifiers);
+        QApplication::sendEvent(&View(), &release);
+        ASSERT_EQ(g_nCtrlEvent, kRequestBoardClick);
+        ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
+    }
+    void ClickMove(MOVE move) {
+        ClickSquare(SquareOf(move, false));
+        ClickSquare(SquareOf(move, true));
+    }
+    // The user's choice: the first move of the list our rules build (captures come first).
+    MOVE FirstListedMove() {
+        auto scratch = std::make_unique<CChessGame>(Doc().Game());
+        scratch->RefreshMoveList();
+        return scratch->m_nMoves > 0 ? static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF) : 0;
+    }
+    // The control thread plays the user's moves only while an engine is loaded, as at every start
+    // with the default engines; this one plays no side.
+    void LoadAnEngine() {
+        ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    }
+    // Black's engine is fairy-stockfish searching to a small depth.
+    void LetTheEnginePlayBlack() {
+        CChessDoc& doc = Doc();
+        LoadAnEngine();
+        doc.Clocks().m_nTimeMode = TM_DEPTH;
+        doc.Clocks().m_nDepth = 3;
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nEngineSideRequest = SIDE_BLACK;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return g_nEngineSideRequest == 0 && doc.Ctrl().m_nEngineSides == SIDE_BLACK; }));
+    }
+    bool ViewShowsTheGame() {
+        const CChessGame& game = Doc().Game();
+        const ViewCopy& copy = View().Copy();
+        for (int row = 3; row <= 12; ++row)
+            for (int column = 3; column <= 11; ++column)
+                if (copy.board[row * 16 + column] != game.m_board[row * 16 + column]) return false;
+        return copy.ply == game.m_nPly;
+    }
+    std::string Shown() {
+        const CChessGame& game = Doc().Game();
+        const ViewCopy& copy = View().Copy();
+        std::string text = "view ply " + std::to_string(copy.ply) + " game ply " + std::to_string(game.m_nPly);
+        for (int square = 0; square < 256; ++square)
+            if (copy.board[square] != game.m_board[square])
+                text += " " + std::to_string(square) + ":" + std::to_string(copy.board[square]) + "/" +
+                        std::to_string(game.m_board[square]);
+        return text;
+    }
+};
+
+TEST_F(BoardPlayTest, AUserPlaysAWholeGameAgainstFairyStockfishByClicking) {
+    Start();
+    LetTheEnginePlayBlack();
+    CChessDoc& doc = Doc();
+    int userMoves = 0;
+    while (userMoves < 150) {
+        const int ply = doc.PlayedPly();
+        ASSERT_EQ(ply % 2, 1) << "red, the user, is to move";
+        const MOVE move = FirstListedMove();
+        if (move == 0) break;  // red has no move left: the game is over on the board
+        ClickMove(move);
+        ++userMoves;
+        ASSERT_TRUE(PumpUntil([&] {
+            return g_nGameResult != 0 || (doc.PlayedPly() == ply + 2 && g_bEngineThinking == 0);
+        })) << "the engine answered move "
+            << userMoves << ": ply " << doc.PlayedPly() << " pending " << doc.Ctrl().m_nPendingMove << " state "
+            << g_nCtrlState << " paused " << doc.Ctrl().m_bThreadPaused << " running " << doc.Ctrl().m_nRunning
+            << " sel " << View().Shared().m_nSelPiece << " move " << move << " last " << doc.Game().m_nLastPly
+            << " stopped " << doc.Ctrl().m_bGameStopped << " click " << g_nClickResult << " user "
+            << doc.Ctrl().m_nUserMove << " sides " << doc.Ctrl().m_nEngineSides;
+        ASSERT_EQ(doc.Game().m_history[ply] & 0xFFFF, move) << "the clicked move was played";
+        if (g_nGameResult == 0) {
+            ASSERT_TRUE(PumpUntil([&] { return ViewShowsTheGame(); })) << "the view shows the engine's answer";
+            EXPECT_EQ(View().Shared().m_nMarkMove, static_cast<int>(doc.Game().m_history[ply + 1] & 0xFFFF));
+        }
+        if (userMoves == 1) SaveShot(View().grab().toImage(), "board_play_after_first_answer");
+    }
+    SaveShot(View().grab().toImage(), "board_play_game_end");
+    // A user who always takes the first listed move loses: the engine's last move left red
+    // without a move.
+    EXPECT_EQ(FirstListedMove(), 0) << doc.Game().GetFen(doc.Game().m_nPly);
+    EXPECT_EQ(doc.Game().m_nSide, SIDE_RED);
+    EXPECT_GT(userMoves, 3);
+    EXPECT_TRUE(ViewShowsTheGame());
+}
+
+TEST_F(BoardPlayTest, SelectionShowsOnTheBoardAndAnIllegalTargetKeepsIt) {
+    Start();
+    LoadAnEngine();
+    const int cannon = (12 - 2) * 16 + (7 + 3);  // h2
+    ClickSquare(cannon);
+    EXPECT_EQ(View().Shared().m_nSelPiece, Doc().Game().m_board[cannon]);
+    PumpUntil([] { return false; }, 0s);
+    SaveShot(View().grab().toImage(), "board_play_selected_h2");
+    const int diagonal = (12 - 4) * 16 + (6 + 3);  // g4
+    ClickSquare(diagonal);
+    EXPECT_EQ(View().Shared().m_nSelPiece, Doc().Game().m_board[cannon]);
+    EXPECT_EQ(Doc().PlayedPly(), 1);
+    ClickSquare((12 - 2) * 16 + (4 + 3));  // e2: the central cannon
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2 && ViewShowsTheGame(); }, 20s)) << Shown();
+    EXPECT_EQ(View().Shared().m_nSelPiece, 0);
+    EXPECT_EQ(View().Shared().m_nMarkMove, IccsToMove("h2e2"));
+}
+
+TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
+    Start();
+    LoadAnEngine();
+    for (const char* iccs : {"h2e2", "h9g7", "h0g2", "i9h9"}) {
+        const MOVE move = IccsToMove(iccs);
+        const int ply = Doc().PlayedPly();
+        ClickMove(move);
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 1; })) << iccs;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ViewShowsTheGame(); }));
+    struct Step {
+        unsigned command;
+        int ply;
+    };
+    for (const Step step : {Step{32773, 4}, Step{32773, 3}, Step{32772, 1}, Step{32774, 2}, Step{32775, 5}}) {
+        SCOPED_TRACE(step.command);
+        app->Frame()->OnCommand(step.command);
+        ASSERT_TRUE(
+            PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == step.ply && ViewShowsTheGame(); }));
+        const MOVE last = step.ply > 1 ? static_cast<MOVE>(Doc().Game().m_history[step.ply - 1] & 0xFFFF) : 0;
+        EXPECT_EQ(View().Shared().m_nMarkMove, last);
+        EXPECT_EQ(Doc().Game().m_nLastPly, 5);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The program with its panes filled: the history and curve panes in their docks follow a record
+// opened on the command line, and the board view's editing and turning commands reach the real
+// control thread and the board.
+#include <QMenu>
+#include <QTableView>
+
+#include <chrono>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
+#include "base/ctrl_states.h"
+#include "base/setting_file.h"
+#include "platform/window_messages.h"
+#include "play/ui/chess_curve_bar.h"
+#include "shell_fixture.h"
+#include "view/ui/board_edit_commands.h"
+#include "view/ui/chess_view.h"
+#include "view/ui/his_move_bar.h"
+#include "view/ui/history_model.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class PaneContentsTest : public ShellFixture {
+protected:
+    void OpenRecord() {
+        Start(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn");
+        ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
+        app->Frame()->resize(1100, 760);
+        CountPasses();
+        QApplication::processEvents();
+    }
+    // Counts the control thread's passes by the status clearing each one posts to the view.
+    void CountPasses() {
+        app->View()->SetCommandHandler([this](unsigned id) {
+            if (id == platform::ID_VIEW_CLEARSTATUS) ++clears;
+            return app->Contents()->BoardEdit().OnViewCommand(id);
+        });
+    }
+    int ReceivedClearStatus() const { return clears; }
+    int clears = 0;
+    CHisMoveBar* History() { return dynamic_cast<CHisMoveBar*>(app->Frame()->Pane(32801)->widget()); }
+    CChessCurveBar* Curve() { return dynamic_cast<CChessCurveBar*>(app->Frame()->Pane(32803)->widget()); }
+};
+
+TEST_F(PaneContentsTest, HistoryAndCurveFollowTheOpenedRecord) {
+    OpenRecord();
+    ASSERT_NE(History(), nullptr);
+    ASSERT_NE(Curve(), nullptr);
+    CChessGame& game = app->Document()->Game();
+    for (int ply = 1; ply < game.m_nLastPly; ++ply) game.m_score[ply] = (ply % 2 ? 30 : -20) * ply;
+    // What the move handler sends after a move, as the game now stands.
+    platform::MessageBus& bus = platform::MainBus();
+    const auto gameParam = reinterpret_cast<platform::WParam>(&game);
+    EXPECT_EQ(bus.Send(app->Frame()->Pane(32803), platform::UM_CURVE_UPDATE, gameParam, game.m_nPly),
+              game.m_nLastPly - 1);
+    EXPECT_EQ(bus.Send(app->Frame()->Pane(32801), platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly), 1);
+    app->Frame()->Pane(32801)->raise();
+    QApplication::processEvents();
+    SaveShot(app->Frame()->grab().toImage(), "frame_with_panes");
+    EXPECT_EQ(History()->Model().index(1, 1).data().toString(), QString::fromUtf8("炮二平五"));
+    EXPECT_EQ(Curve()->Count(), game.m_nLastPly - 1);
+    EXPECT_EQ(History()->Grid().selectionModel()->currentIndex().row(), game.m_nPly - 1);
+}
+
+TEST_F(PaneContentsTest, EditingGoesThroughTheControlThread) {
+    OpenRecord();
+    app->Frame()->resize(560, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateEditing; }));
+    EXPECT_EQ(app->Frame()->width(), 690);
+    // The menu as it opens: the item renamed and checked, the editing commands enabled.
+    emit app->Frame()->MenuOf(32810)->aboutToShow();
+    EXPECT_EQ(app->Frame()->Action(32810)->text(), QString::fromUtf8("结束编辑(&E)"));
+    EXPECT_TRUE(app->Frame()->Action(32810)->isChecked());
+    EXPECT_TRUE(app->Frame()->Action(32813)->isEnabled());
+    ASSERT_TRUE(app->Frame()->OnCommand(32813));  // clear the board
+    // The control thread's passes go on meanwhile: the edit board stays as the user left it.
+    const int passes = ReceivedClearStatus();
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedClearStatus() > passes + 3; }));
+    for (int id = 16; id < 48; ++id) EXPECT_EQ(app->View()->Copy().pieceSquare[id], 0);
+    ASSERT_TRUE(app->Frame()->OnCommand(32895));  // the start position
+    ASSERT_TRUE(app->Frame()->OnCommand(32815));  // black to move
+    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateIdle; }));
+    EXPECT_EQ(app->Frame()->width(), 560);
+    emit app->Frame()->MenuOf(32810)->aboutToShow();
+    EXPECT_EQ(app->Frame()->Action(32810)->text(), QString::fromUtf8("编辑棋局(&E)"));
+    EXPECT_FALSE(app->Frame()->Action(32813)->isEnabled());
+    EXPECT_EQ(app->Document()->Game().GetFen(1),
+              "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1");
+    EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
+}
+
+TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {
+    OpenRecord();
+    CChessGame& game = app->Document()->Game();
+    const int last = game.m_nLastPly;
+    const int redKing = game.m_pieceSquare[32];
+    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    const int passes = ReceivedClearStatus();
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedClearStatus() > passes + 3; }));
+    EXPECT_EQ(app->View()->Copy().pieceSquare[32], 254 - redKing);
+    ASSERT_TRUE(app->Frame()->OnCommand(32853));  // take back: the control thread answers with 1785
+    ASSERT_TRUE(PumpUntil([&] { return game.m_nLastPly == last - 1; }));
+    EXPECT_EQ(game.m_nPly, last - 1);
+    EXPECT_EQ(History()->Grid().selectionModel()->currentIndex().row(), last - 2);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The end of a platform game: the clocks and words at rest, then the table left, the next game
+// agreed, or the platform quit once the set number of games is reached, on the wire.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "base/ctrl_states.h"
+#include "base/setting_file.h"
+#include "clock/time_ctrl.h"
+#include "online/game_over.h"
+#include "session_fixture.h"
+
+namespace online_test {
+namespace {
+
+using online::g_ytSession;
+
+const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
+const std::string kGameLimit =
+    "\xD2\xD1\xB4\xEF\xB5\xBD\xB9\xD2\xBB\xFA\xBE\xD6\xCA\xFD\xCF\xDE\xD6\xC6\xA3\xAC\xD7\xD4\xB6\xAF\xCD\xCB\xB3\xF6"
+    "\xDE\xC4\xCC\xEC!";
+
+class GameOverTest : public SessionFixture {
+protected:
+    // Logged in, seated at table 12 in a game of 20 minutes that just ended.
+    std::vector<Step> SeatedAfterAGame(const char* seat = "Red") {
+        return Concat({GuestLogin("Welcome\r\n" + kJuyi),
+                       {S::SendText(std::string("< 12 You Join As ") + seat + " >\r\n"),
+                        S::SendText("< 12 1 12 List 1 tester 2D 1500 0 rival 4D 1400 0 20-3-60 3\r\n"),
+                        S::WaitUntil([] { return g_ytSession.m_nLimitTime == 20; }), S::Run([this] {
+                            g_bOnlineGame = 1;
+                            g_ytSession.m_bGameEnded = 1;
+                            clocks_.m_bOverRed = 1;
+                            clocks_.m_bOnlineClock = 1;
+                            requestGameOver_ = true;
+                        })}});
+    }
+    // Plays the transcript; the game-over command runs on this thread, as on the interface's.
+    std::string PlayWithGameOver(std::vector<Step> steps) {
+        server_.Play(std::move(steps));
+        PumpUntil([&] {
+            if (requestGameOver_.exchange(false)) online::OnYTGameOver(context_, hooks_);
+            return server_.Finished();
+        });
+        return server_.Finish();
+    }
+
+    CTimeCtrl clocks_;
+    std::atomic<bool> requestGameOver_{false};
+    int enginesOff_ = 0;
+    std::vector<std::string> shutdowns_;
+    online::GameOverHooks hooks_{[this] { ++enginesOff_; },
+                                 [this](const std::string& comment) { shutdowns_.push_back(comment); }};
+};
+
+TEST_F(GameOverTest, AutoLeaveLeavesTheTableAndTheGameWordsRest) {
+    context_.clocks = &clocks_;
+    WriteSettings(1, "AutoLeave=1\r\nAutoAgree=1\r\n");
+    StartSession();
+    EXPECT_EQ(PlayWithGameOver(Concat({SeatedAfterAGame(), {S::Expect("l 12"), S::ExpectSilence(200ms)}})), "");
+    EXPECT_EQ(g_bOnlineGame, 0);
+    EXPECT_EQ(g_ytSession.m_bGameEnded, 0);
+    EXPECT_EQ(g_ytSession.m_nGameCount, 1);
+    EXPECT_EQ(g_ytSession.m_nRedClock, 1200);
+    EXPECT_EQ(g_nCtrlState, kStateIdle);
+    EXPECT_EQ(enginesOff_, 1);
+    EXPECT_EQ(clocks_.m_bOverRed, 0);
+    EXPECT_EQ(clocks_.m_bOnlineClock, 0);
+    EXPECT_EQ(clocks_.m_nOnlineLeft[0], 1200000);
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "gamestarted", 9), 0);
+    EXPECT_TRUE(StopSession());
+}
+
+TEST_F(GameOverTest, AutoAgreeAgreesToTheNextGameButNotForAWatcher) {
+    WriteSettings(1, "AutoAgree=1\r\n");
+    StartSession();
+    EXPECT_EQ(PlayWithGameOver(Concat({SeatedAfterAGame(), {S::Expect("a 12")}})), "");
+    EXPECT_EQ(PlayWithGameOver(
+                  Concat({{S::SendText("< 12 You Join As Obs >\r\n"), S::WaitUntil([] { return g_bOnlineWatch == 1; }),
+                           S::Run([this] { requestGameOver_ = true; }),
+                           S::WaitUntil([] { return g_ytSession.m_nGameCount == 2; }), S::ExpectSilence(200ms)}})),
+              "");
+    EXPECT_TRUE(StopSession());
+}
+
+TEST_F(GameOverTest, TheLastCountedGameQuitsAndShutsDownOnlyWhenAsked) {
+    for (int shutdown : {0, 1}) {
+        SCOPED_TRACE(shutdown);
+        shutdowns_.clear();
+        WriteSettings(
+            1, "EnableCount=1\r\nNumberCount=1\r\nAutoLeave=1\r\nYtShutdown=" + std::to_string(shutdown) + "\r\n");
+        StartSession();
+        EXPECT_EQ(PlayWithGameOver(Concat({SeatedAfterAGame(), {S::Expect("quit")}})), "");
+        EXPECT_EQ(g_ytSession.m_nConnectRequest, 20);
+        EXPECT_TRUE(PumpUntil([&] {
+            const auto statuses = frame_.Statuses();
+            return std::find(statuses.begin(), statuses.end(), kGameLimit) != statuses.end();
+        }));
+        EXPECT_EQ(shutdowns_.size(), static_cast<std::size_t>(shutdown));
+        EXPECT_TRUE(StopSession());
+        g_bQuit = 0;
+        g_ytSession.Reset();
+    }
+}
+
+}  // namespace
+}  // namespace online_test

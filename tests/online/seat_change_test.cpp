@@ -1,0 +1,139 @@
+// Seats changing hands at the user's table and the user's departures: the table's record, the
+// names and ratings, the statuses, the auto-join routine and the control thread's request.
+#include <gtest/gtest.h>
+
+#include "base/request_codes.h"
+#include "online/server_dispatcher.h"
+#include "online_fixture.h"
+
+namespace online_test {
+namespace {
+
+using online::g_ytSession;
+
+const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
+const std::string kNowWatching =
+    "\xD2\xD1\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xBF\xAA\xCA\xBC\xB9\xDB\xD5\xBD\xA3\xA1";  // 已结束对弈，开始观战！
+const std::string kLeftPlaying =
+    "\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xD2\xD1\xC0\xEB\xD7\xC0\xA3\xA1";  // 结束对弈，已离桌！
+
+class SeatChangeTest : public OnlineFixture {
+protected:
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        SetRoom(kJuyi);
+        g_ytSession.Texts([](online::SessionTexts& t) {
+            for (int i = 0; i < 100; ++i) t.m_tables[static_cast<std::size_t>(i)].m_nTable = i + 1;
+            t.m_tables[11].m_szRed = "tester";
+            t.m_tables[11].m_szRedLevel = "2D";
+            t.m_tables[11].m_nObservers = 3;
+        });
+        Parse("< 12 You Join As Red >");
+        g_bOnlineGame = 1;
+    }
+    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    online::OnlineContext Context() {
+        online::OnlineContext context = FrameContext(&frame_);
+        context.autoJoin = [this](int table) { joins_.push_back(table); };
+        context.manualPlay = &manualPlay_;
+        context.analysis = &analysis_;
+        return context;
+    }
+
+    std::vector<int> joins_;
+    std::atomic<int> manualPlay_{1};
+    std::atomic<int> analysis_{1};
+    online::ServerLineDispatcher dispatcher_{Context()};
+};
+
+TEST_F(SeatChangeTest, LeavingTheTableEmptiesTheSeatAndSendsTheControlThreadIdle) {
+    const int tableLists = frame_.TableLists();
+    Parse("< 12 You Leave From Red >");
+    const online::SessionTexts t = g_ytSession.Snapshot();
+    EXPECT_EQ(g_nOnlineSide, 2);
+    EXPECT_EQ(g_bOnlineGame, 0);
+    EXPECT_EQ(g_ytSession.m_bAtTable, 0);
+    EXPECT_EQ(g_ytSession.m_bShowRoomGreeting, 1);
+    EXPECT_EQ(manualPlay_, 0);
+    EXPECT_EQ(g_nOnlineRequest, kOnlineReset);
+    EXPECT_TRUE(t.m_szTable.empty());
+    EXPECT_TRUE(t.m_tables[11].m_szRed.empty());
+    EXPECT_TRUE(t.m_tables[11].m_szRedLevel.empty());
+    EXPECT_EQ(frame_.TableLists(), tableLists + 1);
+    EXPECT_EQ(frame_.Statuses().back(), kLeftPlaying);
+    EXPECT_TRUE(joins_.empty());
+}
+
+TEST_F(SeatChangeTest, LeavingForTheWatchersKeepsTheTable) {
+    Parse("< 12 You Leave Red To Obs >");
+    EXPECT_EQ(g_nOnlineSide, 2);
+    EXPECT_EQ(g_bOnlineGame, 0);
+    EXPECT_EQ(g_bOnlineWatch, 1);
+    EXPECT_EQ(g_ytSession.m_bAtTable, 1);
+    EXPECT_EQ(g_nOnlineRequest, 0);
+    EXPECT_EQ(frame_.Statuses().back(), kNowWatching);
+    EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
+}
+
+TEST_F(SeatChangeTest, AutoJoinTakesTheLeftTablesNumber) {
+    g_ytSession.m_bAutoJoin = 1;
+    Parse("< 12 You Leave From Red >");
+    EXPECT_EQ(joins_, std::vector<int>{12});
+    EXPECT_EQ(g_ytSession.Snapshot().m_szTable, "12");
+    EXPECT_EQ(g_nOnlineRequest, kOnlineReset);
+    Parse("< 12 You Join As Obs >");
+    Parse("< 12 You Leave Obs To Obs >");
+    EXPECT_EQ(joins_, (std::vector<int>{12, 12}));
+}
+
+TEST_F(SeatChangeTest, AnotherTablesRecordStaysWhenTheNumbersDiffer) {
+    Parse("< 13 You Leave From Red >");
+    EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
+    EXPECT_EQ(g_nOnlineRequest, kOnlineReset);
+}
+
+TEST_F(SeatChangeTest, APlayerLeavingASeatEmptiesItsRecord) {
+    const std::size_t statuses = frame_.Statuses().size();
+    Parse("< 13 Leave Red To Obs >");  // another table
+    EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
+    EXPECT_EQ(frame_.Statuses().size(), statuses);
+    Parse("< 12 Leave Red To Obs >");
+    const online::SessionTexts t = g_ytSession.Snapshot();
+    EXPECT_TRUE(t.m_tables[11].m_szRed.empty());
+    EXPECT_EQ(t.m_tables[11].m_nObservers, 4);
+    EXPECT_EQ(frame_.Statuses().size(), statuses + 1);
+}
+
+TEST_F(SeatChangeTest, TheUserTakingASeatBecomesItsPlayer) {
+    Parse("< 12 You Join As Obs >");
+    Parse("< 12 You me[club](3D) 1620 Join Black From Obs >");
+    const online::SessionTexts t = g_ytSession.Snapshot();
+    EXPECT_EQ(g_nOnlineSide, 1);
+    EXPECT_EQ(g_bOnlineWatch, 0);
+    EXPECT_EQ(g_ytSession.m_bAtTable, 1);
+    EXPECT_EQ(manualPlay_, 0);
+    EXPECT_EQ(analysis_, 0);
+    EXPECT_EQ(t.m_szMyName, "me");
+    EXPECT_EQ(t.m_szBlackName, "me(3D)");
+    EXPECT_EQ(t.m_playerInfo[1].m_nRating, 1620);
+    EXPECT_EQ(t.m_tables[11].m_szBlack, "me");
+    EXPECT_EQ(t.m_tables[11].m_szBlackLevel, "3D");
+    EXPECT_EQ(t.m_tables[11].m_nObservers, 2);
+}
+
+TEST_F(SeatChangeTest, AnotherTablesSeatNewsLeavesTheUsersNamesAlone) {
+    g_ytSession.Texts([](online::SessionTexts& t) {
+        t.m_szRedName = "tester(2D)";
+        t.m_playerInfo[0].m_nRating = 1500;
+    });
+    Parse("< 13 intruder(9D) 2500 Join Red From Obs >");
+    Parse("< 13 You me(3D) 1620 Join Black From Obs >");
+    const online::SessionTexts t = g_ytSession.Snapshot();
+    EXPECT_EQ(t.m_szRedName, "tester(2D)");
+    EXPECT_EQ(t.m_playerInfo[0].m_nRating, 1500);
+    EXPECT_EQ(g_nOnlineSide, 0);
+    EXPECT_EQ(manualPlay_, 1);
+}
+
+}  // namespace
+}  // namespace online_test

@@ -1,0 +1,62 @@
+// Where a pane's splitter keeps its first row and how a stored value comes back.
+#include "view/splitter_state.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+class MemoryValues : public LayoutValues {
+public:
+    bool Has(const std::string& key) const override { return values.count(key) || unreadable.count(key); }
+    std::optional<int> ReadInt(const std::string& key) const override {
+        const auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional<int>(it->second);
+    }
+    std::set<std::string> unreadable;
+    void WriteInt(const std::string& key, int value) override { values[key] = value; }
+    std::map<std::string, int> values;
+};
+
+TEST(SplitterState, StoredValuesComeBackAsTheFirstRowsIdealHeight) {
+    struct Case {
+        std::optional<int> stored;
+        bool unreadable;
+        bool restored;
+        std::optional<int> ideal;
+    };
+    const Case cases[] = {
+        {180, false, true, 180},
+        {-5, false, true, 230},
+        {10, false, true, 10},
+        {std::nullopt, false, false, 230},          // never stored: the default
+        {std::nullopt, true, false, std::nullopt},  // stored but unreadable: left alone
+    };
+    for (const Case& c : cases) {
+        MemoryValues store;
+        if (c.stored) store.values[SplitterPosKey("HisMoveSplit")] = *c.stored;
+        if (c.unreadable) store.unreadable.insert(SplitterPosKey("HisMoveSplit"));
+        const SplitterRestore restore = LoadSplitterState(&store, "HisMoveSplit", 230);
+        EXPECT_EQ(restore.restored, c.restored);
+        EXPECT_EQ(restore.idealRow, c.ideal);
+        EXPECT_EQ(restore.leastRow, 30);
+    }
+    // Without a store: the default size, and nothing counts as restored.
+    const SplitterRestore none = LoadSplitterState(nullptr, "NetVynSplit", 160);
+    EXPECT_FALSE(none.restored);
+    EXPECT_EQ(none.idealRow, 160);
+}
+
+TEST(SplitterState, SavingWritesSplitterPosInTheSplittersOwnSection) {
+    MemoryValues store;
+    EXPECT_TRUE(SaveSplitterState(&store, "HisMoveSplit", 212, 230));
+    EXPECT_TRUE(SaveSplitterState(&store, "NetVynSplit", -1, 160));
+    EXPECT_EQ(store.values.at("Workspace/BCGPSplitterEx/HisMoveSplitBCGPSplitterEx-0/SplitterPos"), 212);
+    EXPECT_EQ(store.values.at(SplitterPosKey("NetVynSplit")), 160);
+    EXPECT_FALSE(SaveSplitterState(nullptr, "HisMoveSplit", 212, 230));
+    EXPECT_EQ(LoadSplitterState(&store, "HisMoveSplit", 230).idealRow, 212);
+}
+
+}  // namespace
