@@ -8,9 +8,13 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/config_databases.h"
+#include "base/ctrl_states.h"
+#include "base/program_folder.h"
+#include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "book/ui/add_game_command.h"
 #include "book/ui/book_moves_pane.h"
+#include "book/ui/cloud_book_pane.h"
 #include "book/ui/make_book_dialog.h"
 #include "book/ui/vyn_manage_dialog.h"
 #include "platform/window_messages.h"
@@ -20,6 +24,22 @@ constexpr unsigned kBookMovesPane = 32800;
 constexpr unsigned kAuxBookPane = 33118;
 constexpr unsigned kHistoryPane = 32801;
 constexpr unsigned kAnalysisModeCommand = 32807;
+constexpr unsigned kCloudPane = 33083;
+
+CloudPaneSettings ReadCloudPaneSettings(const CEngineCtrl& ctrl, const CChessGame& game) {
+    const SettingFile file;
+    CloudPaneSettings s;
+    s.NetVyn = ctrl.m_bookSet.use.NetVyn;
+    s.bAutoMove = ctrl.m_bookSet.use.bAutoMove;
+    s.options.bNetvynPly = file.ReadSettingInt("SetUIBook", "bNetvynPly", 0);
+    s.options.BookPly = ctrl.m_bookSet.use.BookPly;
+    s.options.bDtctb = file.ReadSettingInt("SetUIBook", "bDtctb", 1);
+    s.options.bAutoBest = file.ReadSettingInt("SetUIBook", "bAutoBest", 0);
+    s.options.bAutoStudy = game.m_bookSet.bAutoStudy;
+    s.options.bOnlyEndGame = game.m_bookSet.bOnlyEndGame;
+    s.options.onlyVynMove = g_bOnlyVynMove != 0;
+    return s;
+}
 }  // namespace
 
 void CChessApp::ShowBusy(bool on) {
@@ -54,6 +74,23 @@ void CChessApp::InstallBookPanes() {
     mainPane->SetOtherPane(auxPane);
     mainDock->SetContents(mainPane, mainPane);
     auxDock->SetContents(auxPane, auxPane);
+    InstallCloudPane();
+}
+
+void CChessApp::InstallCloudPane() {
+    CChessDoc* doc = m_doc.get();
+    CloudPaneServices services;
+    services.game = &doc->Game();
+    services.mayRefresh = [] { return !g_bQuit && g_nCtrlState != kStateStopping && g_nCtrlState != kStateQuitting; };
+    services.paused = [doc] { return doc->Ctrl().m_bPauseNetVynMove != 0; };
+    services.settings = [doc] { return ReadCloudPaneSettings(doc->Ctrl(), doc->Game()); };
+    services.client.host = [] { return SettingFile().ReadSettingString("SetUIBook", "NetvynUrl", ""); };
+    services.client.netMoveTimeMs = [] { return SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", 2000); };
+    services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
+    services.best = m_cloudBest;
+    EmptyPane* dock = m_frame->Pane(kCloudPane);
+    auto* pane = new CNetVynBar(std::move(services), dock);
+    dock->SetContents(pane, pane);
 }
 
 bool CChessApp::RouteBookCommand(unsigned id) {

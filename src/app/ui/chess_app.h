@@ -1,4 +1,5 @@
 #pragma once
+#include "book/cloud_reply.h"
 // The application: start-up builds everything the program runs on in one fixed order (settings
 // version, layout store, document, frame and view, overlays, books and engines, the control
 // thread, the last game, the first-run notice); shutdown ends the document's play side, then
@@ -60,6 +61,7 @@ private:
     // The book panes in their docks and the book commands (app_book_windows.cpp).
     void InstallBookPanes();
     void InstallGameDbPane();
+    void InstallCloudPane();
     bool RouteBookCommand(unsigned id);
     // The record file tools: sorter, converter, header editor, file-type association
     // (app_record_tools.cpp).
@@ -77,6 +79,8 @@ private:
     std::string m_recordFile;
     StartupHooks m_hooks;
     WorkspaceStore m_store;
+    // The cloud pane's best-move answer, read by the control thread under g_csNetBook.
+    std::shared_ptr<CloudReply> m_cloudBest = std::make_shared<CloudReply>();
     std::unique_ptr<CMainFrame> m_frame;
     CChessView* m_view = nullptr;            // owned by the frame
     std::unique_ptr<BoardPlay> m_boardPlay;  // outlives the document's control thread

@@ -1,0 +1,101 @@
+#include "book/cloud_book_client.h"
+
+#include "base/inet_session.h"
+
+#include <cstdio>
+#include <exception>
+
+CloudBookClient::CloudBookClient(Settings settings) : m_settings(std::move(settings)) {
+    m_worker = std::thread([this] { Worker(); });
+}
+
+CloudBookClient::~CloudBookClient() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.clear();
+        m_stop = 1;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+}
+
+std::string CloudBookClient::Host() const {
+    std::string host = m_settings.host ? m_settings.host() : std::string();
+    return host.size() >= kMinHostLength ? host : std::string();
+}
+
+bool CloudBookClient::Ask(const CloudQuery& query, Done done) {
+    std::string host = Host();
+    if (host.empty()) return false;
+    int timeout = m_settings.netMoveTimeMs ? m_settings.netMoveTimeMs() : 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back({std::move(host), timeout, query, std::move(done)});
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+void CloudBookClient::DropPendingMoveQueries() {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_queue, [](const Job& job) {
+        return job.query.action == CloudAction::AllMoves || job.query.action == CloudAction::BestMove;
+    });
+    m_changed.notify_all();
+}
+
+void CloudBookClient::WaitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+}
+
+CloudAnswer CloudBookClient::Fetch(const std::string& host, const CloudQuery& query, int netMoveTimeMs,
+                                   const std::atomic<int>* stop) {
+    CloudAnswer answer;
+    answer.query = query;
+    std::string reply;
+    try {
+        std::uint32_t timeout = netMoveTimeMs > 0 ? static_cast<std::uint32_t>(netMoveTimeMs) : kInetNoTimeout;
+        CInetSession session(nullptr, CloudUrl(host, query), "", timeout, stop);
+        answer.notFound = session.m_status.state == INET_NOTFOUND;
+        answer.answered = session.Succeeded();
+        if (const char* text = session.GetResult()) reply = text;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cloud book request failed: %s\n", error.what());
+    }
+    // A failed request reads as an empty reply: the tables come back without rows.
+    switch (query.action) {
+        case CloudAction::AllMoves:
+            ReadAllMovesReply(reply, answer.rows);
+            break;
+        case CloudAction::BestMove:
+            ReadBestMoveReply(reply, answer.rows);
+            break;
+        case CloudAction::Score:
+            answer.score = ReadScoreReply(reply);
+            break;
+        case CloudAction::Line:
+            answer.line = ReadLineReply(reply);
+            break;
+        case CloudAction::Analyse:
+            break;
+    }
+    return answer;
+}
+
+void CloudBookClient::Worker() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop) return;
+        Job job = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        lock.unlock();
+        CloudAnswer answer = Fetch(job.host, job.query, job.timeoutMs, &m_stop);
+        if (!m_stop && job.done) job.done(answer);
+        lock.lock();
+        m_busy = false;
+        m_changed.notify_all();
+    }
+}

@@ -1,0 +1,174 @@
+#include "book/ui/cloud_book_pane.h"
+
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <mutex>
+
+#include "core/notation.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+using platform::GbkToQString;
+
+constexpr const char* kHeaders[4] = {"\xD7\xC5\xB7\xA8", "\xC5\xC5\xD0\xF2", "\xB7\xD6\xCA\xFD", "\xB1\xB8\xD7\xA2"};
+constexpr int kWidths[4] = {55, 45, 45, 100};
+constexpr const char* kQueueTip = "\xCC\xE1\xC7\xEB\xD4\xC6\xBF\xE2\xD6\xD8\xD0\xC2\xB7\xD6\xCE\xF6";
+constexpr const char* kRequeryTip = "\xD6\xD8\xD0\xC2\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xBD\xE1\xB9\xFB";
+constexpr const char* kNotice = "\xD4\xC6\xBF\xE2\xC9\xD0\xD4\xDA\xCD\xEA\xC9\xC6,\xBB\xB6\xD3\xAD\xB7\xB4\xC0\xA1!";
+constexpr int kFirstRowHeight = 160;
+
+QString MoveText(const NetBookMove& row, const CChessGame& game) {
+    std::string text = MoveToChinese(static_cast<MOVE>(row.move & 0xFFFF), game.m_board);
+    text = text.substr(0, std::strlen(text.c_str()));
+    return GbkToQString(text.size() < 8 ? std::string("??") : text.substr(0, 8));
+}
+
+}  // namespace
+
+CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
+    : QWidget(parent),
+      m_services(std::move(services)),
+      m_best(m_services.best ? m_services.best : std::make_shared<CloudReply>()),
+      m_client(std::make_unique<CloudBookClient>(m_services.client)) {
+    platform::MainBus().Attach(*this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->addAction(QStringLiteral("\u25B6"), this, &CNetVynBar::OnQueue)->setToolTip(GbkToQString(kQueueTip));
+    m_toolBar->addAction(QStringLiteral("\u21BB"), this, &CNetVynBar::OnRequery)->setToolTip(GbkToQString(kRequeryTip));
+    layout->addWidget(m_toolBar);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    m_grid = new QTableWidget(kNetBookRows, 4, splitter);
+    for (int c = 0; c < 4; ++c) {
+        m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(GbkToQString(kHeaders[c])));
+        m_grid->setColumnWidth(c, kWidths[c]);
+    }
+    m_grid->verticalHeader()->setFixedWidth(25);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; }"));
+    connect(m_grid, &QTableWidget::itemSelectionChanged, this, &CNetVynBar::OnSelectionChanged);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        m_grid->selectRow(row);
+        PlaySelectedMove();
+    });
+    m_edit = new QTextEdit(splitter);
+    m_edit->setReadOnly(true);
+    m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: #CCFFCC; }"));
+    splitter->setSizes({kFirstRowHeight, 40});
+    layout->addWidget(splitter);
+    ShowRows();
+}
+
+CNetVynBar::~CNetVynBar() {
+    m_client.reset();
+    platform::MainBus().Detach(*this);
+}
+
+platform::LResult CNetVynBar::OnMessage(platform::Message& message) {
+    if (message.id == platform::UM_CLOUD_QUERY) return OnCloudQuery(message.lparam);
+    return 0;
+}
+
+CloudReply CNetVynBar::BestReply() const {
+    std::lock_guard lock(g_csNetBook);
+    return *m_best;
+}
+
+platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
+    if (!m_services.game || (m_services.mayRefresh && !m_services.mayRefresh())) return 0;
+    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const bool paused = m_services.paused && m_services.paused();
+    ++m_generation;
+    m_client->DropPendingMoveQueries();
+    m_rows.fill(NetBookMove{});
+    {
+        // The last answer belongs to the position before: the control thread must not play it here.
+        std::lock_guard lock(g_csNetBook);
+        *m_best = {};
+    }
+    // A paused cloud shows no rows, even for a forced query.
+    if (!paused && ((isVisible() && settings.NetVyn) || kind == kForcedQuery)) Ask(CloudAction::AllMoves);
+    if (!paused && settings.bAutoMove) {
+        Ask(CloudAction::BestMove);
+    }
+    if (isVisible()) {
+        m_edit->setPlainText(GbkToQString(kNotice));
+        ShowRows();
+    }
+    return 1;
+}
+
+void CNetVynBar::Ask(CloudAction action) {
+    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const int generation = m_generation;
+    m_client->Ask(MakeCloudQuery(action, *m_services.game, settings.options),
+                  [this, generation](const CloudAnswer& answer) {
+                      QMetaObject::invokeMethod(
+                          this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
+                  });
+}
+
+void CNetVynBar::Apply(const CloudAnswer& answer, int generation) {
+    if (generation != m_generation) return;
+    ++m_answers;
+    if (answer.query.action == CloudAction::BestMove) {
+        std::lock_guard lock(g_csNetBook);
+        *m_best = CloudReplyFromBestMoves(answer.rows);
+        return;
+    }
+    if (answer.query.action != CloudAction::AllMoves) return;
+    m_rows = answer.rows;
+    ShowRows();
+}
+
+void CNetVynBar::ShowRows() {
+    const QSignalBlocker block(m_grid);
+    m_grid->clearSelection();
+    for (int r = 0; r < kNetBookRows; ++r) {
+        const NetBookMove& row = m_rows[static_cast<std::size_t>(r)];
+        const QString cells[4] = {
+            row.move ? MoveText(row, *m_services.game) : QString(), row.move ? GbkToQString(row.rank) : QString(),
+            row.move ? GbkToQString(row.score) : QString(), row.move ? GbkToQString(row.note) : QString()};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignCenter);
+            m_grid->setItem(r, c, item);
+        }
+    }
+    m_grid->scrollToTop();
+}
+
+void CNetVynBar::OnSelectionChanged() {
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= kNetBookRows) return;
+    m_nSelMove = static_cast<MOVE>(m_rows[static_cast<std::size_t>(row)].move & 0xFFFF);
+}
+
+void CNetVynBar::PlaySelectedMove() {
+    if (!m_nSelMove) return;
+    if (m_services.playMove) m_services.playMove(m_nSelMove);
+    m_nSelMove = 0;
+}
+
+void CNetVynBar::OnQueue() {
+    if (!m_services.game) return;
+    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    // The service only takes note; its reply carries nothing for the pane.
+    m_client->Ask(MakeCloudQuery(CloudAction::Analyse, *m_services.game, settings.options), nullptr);
+}
+
+void CNetVynBar::OnRequery() { platform::MainBus().Post(this, platform::UM_CLOUD_QUERY, 0, 1); }

@@ -1,0 +1,82 @@
+#pragma once
+// The cloud book pane: the moves the cloud book service knows for the main game's position, with
+// their rank, score and note. It asks again on every UM_CLOUD_QUERY; the requests run on the
+// client's worker and the answers come back through the event loop, so the window never waits for
+// the network. The best-move answer is kept for the control thread, which reads it under
+// g_csNetBook.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "book/cloud_book_client.h"
+#include "book/cloud_reply.h"
+#include "platform/messages.h"
+
+class QTableWidget;
+class QTextEdit;
+class QToolBar;
+
+// What a refresh reads each time it runs.
+struct CloudPaneSettings {
+    int NetVyn = 0;     // the controller's copy of [SetUIBook] "NetVyn"
+    int bAutoMove = 0;  // the controller's copy of [SetUIBook] "bAutoMove"
+    CloudQueryOptions options;
+};
+
+struct CloudPaneServices {
+    const CChessGame* game = nullptr;  // the document's main game
+    std::function<bool()> mayRefresh;  // the document and its windows are up and no new game is set up
+    std::function<bool()> paused;      // cloud access paused ([Engines] "PauseNetVynMove")
+    std::function<CloudPaneSettings()> settings;
+    CloudBookClient::Settings client;  // the user's host and the time limit
+    std::function<void(MOVE)> playMove;
+    // Where the best-move answer is kept for the control thread (guarded by g_csNetBook); the
+    // pane makes its own when none is given.
+    std::shared_ptr<CloudReply> best;
+};
+
+class CNetVynBar : public QWidget, public platform::MessageTarget {
+    Q_OBJECT
+public:
+    // lparam of UM_CLOUD_QUERY that asks even when the pane is hidden or the cloud book is off.
+    static constexpr platform::LParam kForcedQuery = 10;
+
+    explicit CNetVynBar(CloudPaneServices services, QWidget* parent = nullptr);
+    ~CNetVynBar() override;
+
+    platform::LResult OnMessage(platform::Message& message) override;
+
+    // The last best-move answer, for the control thread; takes g_csNetBook.
+    CloudReply BestReply() const;
+    const NetBookTable& Rows() const { return m_rows; }
+    MOVE SelectedMove() const { return m_nSelMove; }
+    QTableWidget* Grid() const { return m_grid; }
+    // Waits for the requests already handed to the worker (tests); answers arrive as events after it.
+    void WaitForRequests() { m_client->WaitIdle(); }
+    // Number of answers applied so far.
+    int AnswersApplied() const { return m_answers; }
+
+    void OnQueue();
+    void OnRequery();
+    void PlaySelectedMove();
+
+private:
+    platform::LResult OnCloudQuery(platform::LParam kind);
+    void Ask(CloudAction action);
+    void Apply(const CloudAnswer& answer, int generation);
+    void ShowRows();
+    void OnSelectionChanged();
+
+    CloudPaneServices m_services;
+    QToolBar* m_toolBar = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QTextEdit* m_edit = nullptr;
+    NetBookTable m_rows{};
+    std::shared_ptr<CloudReply> m_best;  // guarded by g_csNetBook
+    MOVE m_nSelMove = 0;
+    int m_generation = 0;  // answers to an older position are dropped
+    int m_answers = 0;
+    // Last so it is destroyed first: no answer arrives once the widgets are gone.
+    std::unique_ptr<CloudBookClient> m_client;
+};

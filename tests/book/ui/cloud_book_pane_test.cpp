@@ -1,0 +1,149 @@
+// The cloud book pane, offscreen, against a local server: the rows it shows, when a refresh asks
+// which question, playing a row's move and the analysis request.
+#include <QTableWidget>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "book/ui/cloud_book_pane.h"
+#include "book_ui_fixture.h"
+#include "common/local_http_server.h"
+#include "core/notation.h"
+#include "platform/qt/qt_test_app.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+class CloudPaneTest : public BookWindowTest {
+protected:
+    void SetUp() override {
+        BookWindowTest::SetUp();
+        server.route("/chessdb.php", {200, "move:h2e2,score:12,rank:2,note:x|move:b2e2,score:3,rank:1,note:y"});
+        settings.NetVyn = 1;
+        host = server.host();
+        CloudPaneServices services;
+        services.game = game.get();
+        services.mayRefresh = [this] { return !resetting; };
+        services.paused = [this] { return paused; };
+        services.settings = [this] { return settings; };
+        services.client = {[this] { return host; }, [] { return 5000; }};
+        services.playMove = [this](MOVE move) { played.push_back(move); };
+        pane = std::make_unique<CNetVynBar>(std::move(services));
+        pane->resize(300, 400);
+        pane->show();
+    }
+    void TearDown() override {
+        pane.reset();
+        BookWindowTest::TearDown();
+    }
+    // Sends the message, then lets every answer arrive.
+    platform::LResult Query(platform::LParam kind = 0) {
+        platform::LResult result = platform::MainBus().Send(pane.get(), platform::UM_CLOUD_QUERY, 0, kind);
+        Settle();
+        return result;
+    }
+    void Settle() {
+        platform::MainBus().DispatchPending();
+        pane->WaitForRequests();
+        platform::QtTestApp().processEvents();
+    }
+    // The action words the server was asked, in order.
+    std::vector<std::string> Actions() const {
+        std::vector<std::string> actions;
+        for (const std::string& line : server.requests()) {
+            std::size_t at = line.find("action=") + 7;
+            actions.push_back(line.substr(at, line.find('&', at) - at));
+        }
+        return actions;
+    }
+    std::string Cell(int row, int column) const {
+        QTableWidgetItem* item = pane->Grid()->item(row, column);
+        return item ? item->text().toStdString() : "";
+    }
+
+    LocalHttpServer server;
+    CloudPaneSettings settings;
+    std::string host;
+    bool paused = false;
+    bool resetting = false;
+    std::vector<MOVE> played;
+    std::unique_ptr<CNetVynBar> pane;
+};
+
+TEST_F(CloudPaneTest, ShowsTheRepliedMovesInFourColumns) {
+    EXPECT_EQ(Query(), 1);
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"queryall"}));
+    EXPECT_EQ(pane->Grid()->columnCount(), 4);
+    EXPECT_EQ(pane->Grid()->horizontalHeaderItem(0)->text().toStdString(), "着法");
+    EXPECT_EQ(Cell(0, 0), "炮二平五");
+    EXPECT_EQ((std::vector<std::string>{Cell(0, 1), Cell(0, 2), Cell(0, 3)}),
+              (std::vector<std::string>{"2", "12", "x"}));
+    EXPECT_EQ(Cell(1, 0), "炮八平五");
+    EXPECT_EQ(Cell(2, 0), "");
+    SaveShot(*pane, "cloud_pane.png");
+}
+
+TEST_F(CloudPaneTest, RefreshAsksOnlyWhatItsSettingsCallFor) {
+    struct Case {
+        bool visible, paused, netVyn, autoMove;
+        platform::LParam kind;
+        std::vector<std::string> actions;
+        bool rows;
+    };
+    const Case cases[] = {
+        {true, false, true, false, 0, {"queryall"}, true},
+        {true, false, true, true, 1, {"queryall", "querybest"}, true},
+        {false, false, true, true, 0, {"querybest"}, false},
+        {false, false, true, false, 0, {}, false},
+        {true, false, false, false, 0, {}, false},
+        {true, false, false, false, CNetVynBar::kForcedQuery, {"queryall"}, true},
+        {true, true, true, true, CNetVynBar::kForcedQuery, {}, false},
+    };
+    for (const Case& c : cases) {
+        LocalHttpServer fresh;
+        fresh.route("/chessdb.php", {200, "move:h2e2,score:12"});
+        host = fresh.host();
+        pane->setVisible(c.visible);
+        paused = c.paused;
+        settings.NetVyn = c.netVyn;
+        settings.bAutoMove = c.autoMove;
+        EXPECT_EQ(Query(c.kind), 1);
+        std::vector<std::string> actions;
+        for (const std::string& line : fresh.requests()) {
+            std::size_t at = line.find("action=") + 7;
+            actions.push_back(line.substr(at, line.find('&', at) - at));
+        }
+        EXPECT_EQ(actions, c.actions) << "case " << (&c - cases);
+        EXPECT_EQ(pane->Rows()[0].move != 0, c.rows) << "case " << (&c - cases);
+        EXPECT_EQ(!pane->BestReply().moves.empty(), c.autoMove && !c.paused) << "case " << (&c - cases);
+    }
+}
+
+TEST_F(CloudPaneTest, SkipsWhileANewGameIsSetUpAndSendsNothingWithoutAHost) {
+    resetting = true;
+    EXPECT_EQ(Query(), 0);
+    resetting = false;
+    host = "";
+    settings.bAutoMove = 1;
+    EXPECT_EQ(Query(), 1);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(pane->Rows()[0].move, 0);
+}
+
+TEST_F(CloudPaneTest, DoubleClickPlaysTheRowsMoveAndQueueAsksForAnalysis) {
+    Query();
+    pane->Grid()->cellDoubleClicked(1, 2);
+    EXPECT_EQ(played, (std::vector<MOVE>{IccsToMove("b2e2")}));
+    EXPECT_EQ(pane->SelectedMove(), 0);
+    pane->Grid()->cellDoubleClicked(5, 0);  // an empty row
+    EXPECT_EQ(played.size(), 1u);
+
+    pane->OnQueue();
+    pane->OnRequery();
+    Settle();
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"queryall", "queue", "queryall"}));
+}
+
+}  // namespace
