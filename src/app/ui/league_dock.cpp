@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "app/chess_doc.h"
-#include "app/ui/busy_window.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/ctrl_states.h"
@@ -31,7 +30,8 @@ void LeaveRequest(int request) {
 
 }  // namespace
 
-LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std::function<bool()> openEngineManager)
+LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std::function<bool()> openEngineManager,
+                       std::function<void(bool shown)> showBusy)
     : frame_(frame), doc_(doc) {
     league::LeagueServices services;
     // The manager saves the engine list on OK; the entries ticked for the league take part.
@@ -48,11 +48,7 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
         settings = dialog.Settings();
         return true;
     };
-    services.showBusyWindow = [](bool shown) {
-        if (!g_pRunWaitWnd) return;
-        g_pRunWaitWnd->setVisible(shown);
-        if (shown) g_pRunWaitWnd->repaint();
-    };
+    services.showBusyWindow = std::move(showBusy);
     services.showNewPosition = [&view] {
         view.Refresh();
         view.repaint();

@@ -18,7 +18,9 @@ class LeagueRunner;
 class LeagueDock {
 public:
     // openEngineManager shows the engine manager, where the participants are ticked; true on OK.
-    LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std::function<bool()> openEngineManager);
+    // showBusy shows or hides the program's busy window while engines load.
+    LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std::function<bool()> openEngineManager,
+               std::function<void(bool shown)> showBusy);
     ~LeagueDock();
     LeagueDock(const LeagueDock&) = delete;
     LeagueDock& operator=(const LeagueDock&) = delete;
