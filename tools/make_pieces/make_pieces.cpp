@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <random>
 
+#include "mini_board_set.h"
+
 namespace {
 
 // Slot order of a set: black king, rook, cannon, knight, bishop, advisor, pawn, then red.
@@ -232,6 +234,7 @@ int main(int argc, char** argv) {
     ok &= WriteSet(res + "/Piece/large", 64, false);
     ok &= WriteSet(res + "/pieces", 42, false);
     ok &= Save(FixedLayoutStrip(), res + "/fixed_layout_pieces.png");
+    ok &= WriteMiniBoardSet(res, KeyedPiece, KeyedMark);
     ok &= Save(SideIcon(false), res + "/side_black.png");
     ok &= Save(SideIcon(true), res + "/side_red.png");
     QImage board = Wood(660, 759, kWood, 7);

@@ -108,6 +108,8 @@ void CInsertDlg::showEvent(QShowEvent* event) {
         for (int i = 0; i < 6; ++i) m_checks[i]->setChecked(flags[i] != 0);
         m_memo->setText(platform::GbkToQString(m_values.memo));
         if (QAbstractButton* result = m_result->button(m_values.result)) result->setChecked(true);
+        // A caller that names a book (the mini board) opens the dialog at it.
+        if (m_values.book > 0 && m_values.book < m_book->count()) m_book->setCurrentIndex(m_values.book);
     }
     QDialog::showEvent(event);
 }

@@ -24,6 +24,11 @@ public:
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
+
+    // Room for the text's inset from the right edge and as much again on its left.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(8, 0);
+    }
 };
 
 }  // namespace

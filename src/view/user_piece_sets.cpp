@@ -1,0 +1,128 @@
+#include "view/user_piece_sets.h"
+
+#include <charconv>
+
+#include "base/setting_file.h"
+#include "platform/format_text.h"
+
+namespace {
+
+std::string EntryKey(int index) { return std::to_string(kFirstUserSetId + index); }
+
+const char* ExtensionOf(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png:
+            return ".png";
+        case PictureFormat::Bmp:
+            return ".bmp";
+        case PictureFormat::Gif:
+            return ".gif";
+        case PictureFormat::None:
+            break;
+    }
+    return nullptr;
+}
+
+std::string UpperFormat(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png:
+            return "PNG";
+        case PictureFormat::Bmp:
+            return "BMP";
+        case PictureFormat::Gif:
+            return "GIF";
+        case PictureFormat::None:
+            break;
+    }
+    return {};
+}
+
+// The naming variant of the folder and its mark file; nothing when the files follow none.
+std::optional<std::pair<int, std::string>> FindVariant(const std::string& folder, const std::string& ext,
+                                                       const FileExists& exists) {
+    int base = 0;
+    if (!exists(folder + "bh" + ext)) {
+        if (!exists(folder + "bn" + ext)) return std::nullopt;
+        base = 2;
+    }
+    if (exists(folder + "mm" + ext)) return std::pair{base, folder + "mm" + ext};
+    if (exists(folder + "mask" + ext)) return std::pair{base + 1, folder + "mask" + ext};
+    return std::nullopt;
+}
+
+UserPieceSetRow RowOf(const std::string& key, const std::string& value) {
+    UserPieceSetRow row{key, value, {}, {}};
+    const std::size_t blank = value.find(' ');
+    if (blank == std::string::npos) return row;
+    row.size = value.substr(0, blank);
+    row.format = value.substr(blank + 1, 3);
+    if (value.size() > blank + 7) row.folder = value.substr(blank + 7);
+    return row;
+}
+
+}  // namespace
+
+std::vector<UserPieceSetRow> ReadUserPieceSets(const SettingFile& settings) {
+    std::vector<UserPieceSetRow> rows;
+    for (int i = 0; i < kUserPieceSetEntries; ++i) {
+        const std::string key = EntryKey(i);
+        const std::string value = settings.ReadSettingString("Piece", key, "");
+        if (!value.empty()) rows.push_back(RowOf(key, value));
+    }
+    return rows;
+}
+
+AddSetResult AddUserPieceSet(const SettingFile& settings, const std::string& chosenFile, PictureFormat format,
+                             const PictureSize& pictureSize, const FileExists& exists) {
+    const char* ext = ExtensionOf(format);
+    const std::size_t slash = chosenFile.rfind('/');
+    if (!ext || slash == std::string::npos) return {AddSetOutcome::BadFileNames, {}, {}};
+    const std::string folder = chosenFile.substr(0, slash + 1);
+    const auto variant = FindVariant(folder, ext, exists);
+    if (!variant) return {AddSetOutcome::BadFileNames, {}, {}};
+    const auto size = pictureSize(variant->second);
+    if (!size) return {AddSetOutcome::Unreadable, {}, {}};
+    if (size->first != size->second) return {AddSetOutcome::NotSquare, {}, {}};
+    const std::string value = platform::FormatText("%d*%d %s|%d|%s", size->first, size->second,
+                                                   UpperFormat(format).c_str(), variant->first, folder.c_str());
+    for (int i = 0; i < kUserPieceSetEntries; ++i) {
+        const std::string key = EntryKey(i);
+        if (!settings.ReadSettingString("Piece", key, "").empty()) continue;
+        settings.WriteSettingString("Piece", key, value);
+        return {AddSetOutcome::Added, key, value};
+    }
+    return {AddSetOutcome::Full, {}, value};
+}
+
+bool RemoveUserPieceSet(const SettingFile& settings, const std::string& key) {
+    int id = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
+    if (error != std::errc{} || end != key.data() + key.size() || !IsUserPieceSetId(id)) return false;
+    settings.WriteSettingString("Piece", key, "");
+    if (settings.ReadSettingInt("Image", "PieceImageIndex", kDefaultPieceSetId) == id)
+        settings.WriteSettingInt("Image", "PieceImageIndex", kDefaultPieceSetId);
+    return true;
+}
+
+std::string AddSetMessage(AddSetOutcome outcome) {
+    switch (outcome) {
+        case AddSetOutcome::Added:
+            return {};
+        case AddSetOutcome::BadFileNames:
+            // 出错了,请检查棋子文件名是否标准!
+            return "\xB3\xF6\xB4\xED\xC1\xCB,\xC7\xEB\xBC\xEC\xB2\xE9\xC6\xE5\xD7\xD3\xCE\xC4\xBC\xFE\xC3\xFB\xCA\xC7"
+                   "\xB7\xF1\xB1\xEA\xD7\xBC!";
+        case AddSetOutcome::NotSquare:
+            // 出错了,请检查棋子尺寸(宽度和高度)是否相同!
+            return "\xB3\xF6\xB4\xED\xC1\xCB,\xC7\xEB\xBC\xEC\xB2\xE9\xC6\xE5\xD7\xD3\xB3\xDF\xB4\xE7(\xBF\xED\xB6\xC8"
+                   "\xBA\xCD\xB8\xDF\xB6\xC8)\xCA\xC7\xB7\xF1\xCF\xE0\xCD\xAC!";
+        case AddSetOutcome::Unreadable:
+            // 出错了,无法读取棋子图片!
+            return "\xB3\xF6\xB4\xED\xC1\xCB,\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xC6\xE5\xD7\xD3\xCD\xBC\xC6\xAC!";
+        case AddSetOutcome::Full:
+            // 超出最大设置数目,请先移除其它不常用棋子类型!
+            return "\xB3\xAC\xB3\xF6\xD7\xEE\xB4\xF3\xC9\xE8\xD6\xC3\xCA\xFD\xC4\xBF,\xC7\xEB\xCF\xC8\xD2\xC6\xB3\xFD"
+                   "\xC6\xE4\xCB\xFC\xB2\xBB\xB3\xA3\xD3\xC3\xC6\xE5\xD7\xD3\xC0\xE0\xD0\xCD!";
+    }
+    return {};
+}
