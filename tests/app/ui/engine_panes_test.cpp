@@ -10,7 +10,6 @@
 #include "app/chess_doc.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/engine_bar.h"
-#include "app/ui/line_preview.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/rich_edit_ext.h"
 #include "base/setting_file.h"
@@ -22,6 +21,7 @@
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "shell_fixture.h"
+#include "view/ui/mini_board.h"
 
 namespace {
 
@@ -99,20 +99,20 @@ TEST_F(EnginePanesTest, DISABLED_BothPanesShowWhatTheEngineSays) {
     // A double-click on a line replays it from the board's position.
     const std::string clicked = platform::QStringToGbk(model->index(0, 4).data().toString());
     emit pane->Grid()->doubleClicked(model->index(0, 4));
-    auto* preview = frame->findChild<CLinePreview*>("MiniBoard");
+    auto* preview = frame->findChild<CMiniBoard*>("MiniBoard");
     ASSERT_NE(preview, nullptr);
     const int moves = static_cast<int>(clicked.size() + 1) / 9;
-    EXPECT_EQ(preview->MoveCount(), moves);
-    EXPECT_EQ(preview->Shown(), 0);
-    preview->Last();
-    EXPECT_EQ(preview->Game().m_nPly, 1 + moves);
-    preview->Back();
-    EXPECT_EQ(preview->Shown(), moves - 1);
+    EXPECT_EQ(preview->Line().Count(), moves + 1);
+    EXPECT_EQ(preview->Line().Ply(), 0);
+    preview->OnLast();
+    EXPECT_EQ(preview->Line().Ply(), moves + 1);
+    preview->OnPrev();
+    EXPECT_EQ(preview->Line().Ply(), moves);
     QApplication::processEvents();
     SaveShot(preview->grab().toImage(), "engine_line_preview");
     // Not on the line column: no second window.
     emit pane->Grid()->doubleClicked(model->index(0, 1));
-    EXPECT_EQ(frame->findChildren<CLinePreview*>().size(), 1);
+    EXPECT_EQ(frame->findChildren<CMiniBoard*>().size(), 1);
     preview->close();
 
     platform::MainBus().Send(frame->Pane(32802), platform::UM_ENGINEINFO_RESET);
