@@ -11,6 +11,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "book/ui/add_game_command.h"
 #include "view/mini_board_line.h"
