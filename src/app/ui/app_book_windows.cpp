@@ -7,6 +7,7 @@
 #include "app/ui/chess_app.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
 #include "base/config_databases.h"
 #include "base/ctrl_states.h"
 #include "base/program_folder.h"
@@ -18,6 +19,8 @@
 #include "book/ui/make_book_dialog.h"
 #include "book/ui/vyn_manage_dialog.h"
 #include "platform/window_messages.h"
+#include "play/ui/chess_curve_bar.h"
+#include "view/ui/chess_view.h"
 
 namespace {
 constexpr unsigned kBookMovesPane = 32800;
@@ -88,6 +91,10 @@ void CChessApp::InstallCloudPane() {
     services.client.netMoveTimeMs = [] { return SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", 2000); };
     services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
     services.best = m_cloudBest;
+    services.showCloudCurve = [this](const std::vector<int>& words) {
+        m_contents->Curve()->SetCloudCurve(words);
+        m_view->update();
+    };
     EmptyPane* dock = m_frame->Pane(kCloudPane);
     auto* pane = new CNetVynBar(std::move(services), dock);
     dock->SetContents(pane, pane);

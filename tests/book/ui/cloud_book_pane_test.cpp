@@ -1,5 +1,8 @@
 // The cloud book pane, offscreen, against a local server: the rows it shows, when a refresh asks
 // which question, playing a row's move and the analysis request.
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <chrono>
@@ -30,6 +33,7 @@ protected:
         services.settings = [this] { return settings; };
         services.client = {[this] { return host; }, [] { return 5000; }};
         services.playMove = [this](MOVE move) { played.push_back(move); };
+        services.showCloudCurve = [this](const std::vector<int>& words) { curves.push_back(words); };
         pane = std::make_unique<CNetVynBar>(std::move(services));
         pane->resize(300, 400);
         pane->show();
@@ -69,6 +73,7 @@ protected:
     bool paused = false;
     bool resetting = false;
     std::vector<MOVE> played;
+    std::vector<std::vector<int>> curves;
     std::unique_ptr<CNetVynBar> pane;
 };
 
@@ -144,6 +149,49 @@ TEST_F(CloudPaneTest, DoubleClickPlaysTheRowsMoveAndQueueAsksForAnalysis) {
     pane->OnRequery();
     Settle();
     EXPECT_EQ(Actions(), (std::vector<std::string>{"queryall", "queue", "queryall"}));
+}
+
+// The whole game's scores: one request per position, the progress dialog while they run, the
+// curve once all have come; without a host nothing is sent and the curve is empty.
+TEST_F(CloudPaneTest, ScoreQueryAsksEveryPositionAndHandsOverTheCurve) {
+    server.route("/chessdb.php", {200, "eval:37"});
+    for (const char* move : {"h2e2", "h9g7"}) game->MakeMove(IccsToMove(move));
+    game->m_nLastPly = game->m_nPly;
+    const int ply = game->m_nPly;
+    std::unique_ptr<QMenu> menu = pane->ContextMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text().toStdString(), "获取云库曲线(&C)");
+    menu->actions()[0]->trigger();
+    ASSERT_TRUE(pane->ScoreProgress());
+    EXPECT_TRUE(pane->ScoreProgress()->isVisible());
+    EXPECT_EQ(pane->ScoreProgress()->maximum(), 3);
+    Settle();
+    EXPECT_FALSE(pane->ScoreProgress());
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"queryscore", "queryscore", "queryscore"}));
+    ASSERT_EQ(curves.size(), 1u);
+    ASSERT_EQ(curves[0].size(), 2048u);
+    EXPECT_EQ((std::vector<int>(curves[0].begin(), curves[0].begin() + 5)), (std::vector<int>{1, 37, 37, 37, 0}));
+    EXPECT_EQ(game->m_nPly, ply);
+
+    host = "";
+    pane->OnQueryScore();
+    EXPECT_FALSE(pane->ScoreProgress());
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[1][0], 0);
+}
+
+// Cancelling drops the requests not yet sent and keeps the curve the user had.
+TEST_F(CloudPaneTest, CancelledScoreQueryDropsTheRestAndKeepsTheCurve) {
+    server.route("/chessdb.php", {200, "eval:5", 300});
+    for (const char* move : {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0"}) game->MakeMove(IccsToMove(move));
+    game->m_nLastPly = game->m_nPly;
+    pane->OnQueryScore();
+    ASSERT_TRUE(pane->ScoreProgress());
+    pane->ScoreProgress()->findChild<QPushButton*>()->click();
+    EXPECT_FALSE(pane->ScoreProgress());
+    Settle();
+    EXPECT_LT(server.requests().size(), 6u);
+    EXPECT_TRUE(curves.empty());
 }
 
 }  // namespace
