@@ -67,6 +67,7 @@ void CChessApp::InstallBookPanes() {
     services.viewTurned = [doc] { return doc->BoardFlip() == 2 || doc->BoardFlip() == 3; };
     services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
     services.busy = [this](bool on) { ShowBusy(on); };
+    services.selectMoveSource = [this](MOVE move) { m_view->SelectMoveSource(move); };
     services.toggleAnalysis = [] { platform::MainBus().PostCommand(g_pMainFrame, kAnalysisModeCommand); };
     services.loadGridLayout = [this](const std::string& name) { return m_store.Get(name); };
     services.saveGridLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
@@ -91,6 +92,9 @@ void CChessApp::InstallCloudPane() {
     services.client.netMoveTimeMs = [] { return SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", 2000); };
     services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
     services.best = m_cloudBest;
+    services.selectMoveSource = [this](MOVE move) { m_view->SelectMoveSource(move); };
+    services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
+    services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
     services.showCloudCurve = [this](const std::vector<int>& words) {
         m_contents->Curve()->SetCloudCurve(words);
         m_view->update();

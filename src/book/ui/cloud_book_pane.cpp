@@ -31,6 +31,8 @@ constexpr const char* kCurveTip = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\
 constexpr const char* kCurveMenuText = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF(&C)";  // 获取云库曲线(&C)
 constexpr const char* kNotice = "\xD4\xC6\xBF\xE2\xC9\xD0\xD4\xDA\xCD\xEA\xC9\xC6,\xBB\xB6\xD3\xAD\xB7\xB4\xC0\xA1!";
 constexpr int kFirstRowHeight = 160;
+constexpr const char* kGridName = "NetVynGrid";
+constexpr const char* kSplitterName = "NetVynSplit";
 
 QString MoveText(const NetBookMove& row, const CChessGame& game) {
     std::string text = MoveToChinese(static_cast<MOVE>(row.move & 0xFFFF), game.m_board);
@@ -68,7 +70,7 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
     m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; }"));
-    connect(m_grid, &QTableWidget::itemSelectionChanged, this, &CNetVynBar::OnSelectionChanged);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, &CNetVynBar::OnSelectionChanged);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         m_grid->selectRow(row);
         PlaySelectedMove();
@@ -78,12 +80,26 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: #CCFFCC; }"));
     splitter->setSizes({kFirstRowHeight, 40});
     layout->addWidget(splitter);
+    m_splitter = splitter;
+    RestoreLayout();
     ShowRows();
 }
 
 CNetVynBar::~CNetVynBar() {
     m_client.reset();
+    if (m_services.saveLayout) {
+        m_services.saveLayout(kGridName, m_grid->horizontalHeader()->saveState().toBase64().toStdString());
+        m_services.saveLayout(kSplitterName, m_splitter->saveState().toBase64().toStdString());
+    }
     platform::MainBus().Detach(*this);
+}
+
+void CNetVynBar::RestoreLayout() {
+    if (!m_services.loadLayout) return;
+    if (const std::optional<std::string> grid = m_services.loadLayout(kGridName))
+        m_grid->horizontalHeader()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*grid)));
+    if (const std::optional<std::string> rows = m_services.loadLayout(kSplitterName))
+        m_splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*rows)));
 }
 
 platform::LResult CNetVynBar::OnMessage(platform::Message& message) {
@@ -103,6 +119,7 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     ++m_generation;
     m_client->DropPendingMoveQueries();
     m_rows.fill(NetBookMove{});
+    m_nLastCol = m_nLastRow = -1;
     {
         // The last answer belongs to the position before: the control thread must not play it here.
         std::lock_guard lock(g_csNetBook);
@@ -161,9 +178,16 @@ void CNetVynBar::ShowRows() {
 }
 
 void CNetVynBar::OnSelectionChanged() {
+    if (m_nSelMove == 0) m_nLastCol = m_nLastRow = -1;
     const int row = m_grid->currentRow();
-    if (row < 0 || row >= kNetBookRows) return;
-    m_nSelMove = static_cast<MOVE>(m_rows[static_cast<std::size_t>(row)].move & 0xFFFF);
+    const int column = m_grid->currentColumn();
+    if (row >= 0 && row < kNetBookRows) {
+        m_nSelMove = static_cast<MOVE>(m_rows[static_cast<std::size_t>(row)].move & 0xFFFF);
+        if ((row != m_nLastRow || column != m_nLastCol) && m_services.selectMoveSource)
+            m_services.selectMoveSource(m_nSelMove);
+    }
+    m_nLastCol = column;
+    m_nLastRow = row;
 }
 
 void CNetVynBar::PlaySelectedMove() {

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "book/cloud_book_client.h"
@@ -16,6 +18,7 @@
 
 class QMenu;
 class QProgressDialog;
+class QSplitter;
 class QTableWidget;
 class QTextEdit;
 class QToolBar;
@@ -34,6 +37,10 @@ struct CloudPaneServices {
     std::function<CloudPaneSettings()> settings;
     CloudBookClient::Settings client;  // the user's host and the time limit
     std::function<void(MOVE)> playMove;
+    std::function<void(MOVE)> selectMoveSource;  // the board selects the move's piece
+    // The grid's columns and the splitter's rows, kept in the layout store by name.
+    std::function<std::optional<std::string>(const std::string& name)> loadLayout;
+    std::function<void(const std::string& name, const std::string& layout)> saveLayout;
     // Where the best-move answer is kept for the control thread (guarded by g_csNetBook); the
     // pane makes its own when none is given.
     std::shared_ptr<CloudReply> best;
@@ -83,6 +90,7 @@ private:
     void Apply(const CloudAnswer& answer, int generation);
     void ShowRows();
     void OnSelectionChanged();
+    void RestoreLayout();
     void OnScoreAnswer(int moves, const CloudAnswer& answer, int run);
     void EndScoreQuery(bool complete);
 
@@ -90,10 +98,12 @@ private:
     QToolBar* m_toolBar = nullptr;
     QTableWidget* m_grid = nullptr;
     QTextEdit* m_edit = nullptr;
+    QSplitter* m_splitter = nullptr;
     NetBookTable m_rows{};
     std::shared_ptr<CloudReply> m_best;  // guarded by g_csNetBook
     MOVE m_nSelMove = 0;
-    int m_generation = 0;  // answers to an older position are dropped
+    int m_nLastCol = -1, m_nLastRow = -1;  // the last selection, so choosing it again clicks nothing
+    int m_generation = 0;                  // answers to an older position are dropped
     int m_answers = 0;
     // The whole-game score query under way: its words, answers still due and run number (the
     // answers of a cancelled run are dropped).

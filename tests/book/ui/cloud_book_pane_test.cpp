@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +35,14 @@ protected:
         services.client = {[this] { return host; }, [] { return 5000; }};
         services.playMove = [this](MOVE move) { played.push_back(move); };
         services.showCloudCurve = [this](const std::vector<int>& words) { curves.push_back(words); };
-        pane = std::make_unique<CNetVynBar>(std::move(services));
+        services.selectMoveSource = [this](MOVE move) { sources.push_back(move); };
+        services.loadLayout = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = layouts.find(name);
+            return found == layouts.end() ? std::nullopt : std::optional(found->second);
+        };
+        services.saveLayout = [this](const std::string& name, const std::string& layout) { layouts[name] = layout; };
+        paneServices = services;
+        pane = std::make_unique<CNetVynBar>(services);
         pane->resize(300, 400);
         pane->show();
     }
@@ -74,6 +82,9 @@ protected:
     bool resetting = false;
     std::vector<MOVE> played;
     std::vector<std::vector<int>> curves;
+    std::vector<MOVE> sources;
+    std::map<std::string, std::string> layouts;
+    CloudPaneServices paneServices;
     std::unique_ptr<CNetVynBar> pane;
 };
 
@@ -192,6 +203,28 @@ TEST_F(CloudPaneTest, CancelledScoreQueryDropsTheRestAndKeepsTheCurve) {
     Settle();
     EXPECT_LT(server.requests().size(), 6u);
     EXPECT_TRUE(curves.empty());
+}
+
+// Choosing a row shows its move's piece on the board; the same cell again does not click again.
+TEST_F(CloudPaneTest, ChoosingARowShowsItsPieceOnce) {
+    Query();
+    sources.clear();
+    pane->Grid()->setCurrentCell(1, 0);
+    pane->Grid()->setCurrentCell(1, 0);
+    pane->Grid()->setCurrentCell(1, 2);
+    pane->Grid()->setCurrentCell(0, 2);
+    EXPECT_EQ(sources, (std::vector<MOVE>{IccsToMove("b2e2"), IccsToMove("b2e2"), IccsToMove("h2e2")}));
+    EXPECT_EQ(pane->SelectedMove(), IccsToMove("h2e2"));
+}
+
+// The grid's columns and the splitter's rows come back in the next pane.
+TEST_F(CloudPaneTest, LayoutIsKeptForTheNextPane) {
+    pane->Grid()->setColumnWidth(3, 170);
+    pane.reset();
+    ASSERT_EQ(layouts.count("NetVynGrid"), 1u);
+    ASSERT_EQ(layouts.count("NetVynSplit"), 1u);
+    pane = std::make_unique<CNetVynBar>(paneServices);
+    EXPECT_EQ(pane->Grid()->columnWidth(3), 170);
 }
 
 }  // namespace
