@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include <chrono>
 #include <map>
@@ -225,6 +226,16 @@ TEST_F(CloudPaneTest, LayoutIsKeptForTheNextPane) {
     ASSERT_EQ(layouts.count("NetVynSplit"), 1u);
     pane = std::make_unique<CNetVynBar>(paneServices);
     EXPECT_EQ(pane->Grid()->columnWidth(3), 170);
+}
+
+// A host without the service's page (404) leaves the grid empty under the usual notice.
+TEST_F(CloudPaneTest, NotFoundLeavesNoRowsAndTheNotice) {
+    server.route("/chessdb.php", {404, "move:h2e2,score:12"});
+    EXPECT_EQ(Query(), 1);
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"queryall"}));
+    EXPECT_EQ(pane->Rows()[0].move, 0);
+    EXPECT_EQ(Cell(0, 0), "");
+    EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(), "云库尚在完善,欢迎反馈!");
 }
 
 }  // namespace
