@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "book_table.h"
 #include "platform/random_source.h"
 #include "platform/retry_clock.h"
 #include "vyn/engine/tables/cursor.h"
@@ -39,17 +40,7 @@ public:
         table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
-        TVDBFieldDef& pkey = fields.AddCreated();
-        pkey.SetName("pkey");
-        pkey.SetFieldDefDataType(aftString, 16);
-        for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"}) {
-            TVDBFieldDef& field = fields.AddCreated();
-            field.SetName(name);
-            field.SetFieldDefDataType(aftInteger, 0);
-        }
-        TVDBIndexDef& index = indexes.AddCreated();
-        index.SetName("idx_pkey");
-        index.Columns = {TVDBIndexColumn{"pkey"}};
+        vyn::testing::DescribeBook(fields, indexes);
         table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
         cursor_.IndexName = "idx_pkey";
         table_->OpenTable(cursor_);
@@ -69,9 +60,7 @@ public:
         for (int row = 0; row < kRows; ++row) {
             char key[17];
             std::snprintf(key, sizeof key, "%016lld", static_cast<long long>(keys.between(0, 9999999999999999)));
-            std::memset(cursor_.CurrentRecord.data(), 0, cursor_.CurrentRecord.size());
-            std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(0).MemoryOffset, key, 16);
-            std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(2).MemoryOffset, &row, 4);
+            vyn::testing::SetBookRow(defs, cursor_.CurrentRecord, {std::string(key, 16), row});
             table_->InsertRecord(cursor_);
             if ((row + 1) % kCommitEvery == 0) database_->Commit(session_.SessionId, false);
         }

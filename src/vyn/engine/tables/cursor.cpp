@@ -39,6 +39,28 @@ void TVDBCursor::ApplyProjection(const std::vector<std::string>& names, const st
     }
 }
 
+void TVDBCursor::ApplyRange(const std::vector<uint8_t>& startKey, const std::vector<uint8_t>& endKey,
+                            int32_t startFieldCount, int32_t endFieldCount, bool startExclusive, bool endExclusive) {
+    RangeStartKey = startKey;
+    RangeEndKey = endKey;
+    RangeStartFieldCount = startFieldCount;
+    RangeEndFieldCount = endFieldCount;
+    RangeStartExclusive = startExclusive;
+    RangeEndExclusive = endExclusive;
+    DisableRecordBitmap();
+}
+
+void TVDBCursor::ResetRange() {
+    RangeStartKey.clear();
+    RangeEndKey.clear();
+    DisableRecordBitmap();
+}
+
+void TVDBCursor::SetFilterCallback(std::function<bool(const uint8_t*)> callback) {
+    FilterCallback = std::move(callback);
+    DisableRecordBitmap();
+}
+
 void TVDBCursor::RestorePosition(const TVDBCursorPosition& position) {
     IsBOF = position.IsBOF;
     IsEOF = position.IsEOF;
