@@ -238,3 +238,90 @@ TEST_F(BlobTest, DamagedPagesRaiseEngineErrors) {
 
 }  // namespace
 }  // namespace vyn
+
+namespace vyn {
+namespace {
+
+// A table with a BLOB field: values travel with their records through inserts, updates, a
+// closed and reopened file and deletes; deleting the table gives every page back.
+TEST(BlobTable, ValuesTravelWithTheirRecords) {
+    ScratchFolder folder;
+    BookDatabase db(folder.File("notes.vdb"), kPageSize);
+    db.Connect();
+    const auto before = [&] {
+        std::set<int32_t> used;
+        TVDBDiskPageManager& pages = *db.Database().DiskPageManager();
+        for (int32_t page = 0; page < pages.GetPageCount(); ++page)
+            if (pages.FreeSpaceManager().GetPageUsageFromPFS(page)) used.insert(page);
+        return used;
+    };
+    const std::set<int32_t> empty = before();
+    TVDBFieldDefs fields;
+    fields.AddCreated().SetName("id");
+    fields.GetDef(0).SetFieldDefDataType(aftInteger, 0);
+    TVDBFieldDef& note = fields.AddCreated();
+    note.SetName("note");
+    note.SetFieldDefDataType(aftBlob, 0);
+    note.BLOBCompressionAlgorithm = acaZLIB;
+    note.BLOBCompressionMode = 6;
+    note.BLOBBlockSize = 4000;
+    TVDBIndexDefs indexes;
+    indexes.AddCreated().SetName("idx_pkey");
+    indexes.GetIndexDef(0).Columns = {TVDBIndexColumn{"id"}};
+    db.Table().CreateTable(db.Cursor(), fields, indexes, {});
+    db.Open();
+    TVDBCursor& cursor = db.Cursor();
+    TVDBDiskTableData& table = db.Table();
+    const TVDBFieldDefs& defs = table.FieldManager()->FieldDefs();
+    auto put = [&](int32_t id, const std::vector<uint8_t>& value) {
+        std::memcpy(cursor.CurrentRecord.data() + defs.GetDef(0).MemoryOffset, &id, 4);
+        TVDBMemoryStream stored;
+        TVDBBLOBDescriptor d{4000, 0, 0, 0, acaZLIB, 6};
+        TVDBCompressedBLOBStream blob(stored, d, true, false);
+        if (!value.empty()) blob.Write(value.data(), static_cast<int64_t>(value.size()));
+        blob.Modified = true;
+        table.BlobManager()->CopyBlobFromStreamToRecordBuffer(cursor.CurrentRecord.data(), 1, blob, stored);
+    };
+    auto get = [&](TVDBDiskTableData& from, TVDBCursor& at) {
+        TVDBMemoryStream stored;
+        TVDBBLOBDescriptor d{4000, 0, 0, 0, acaZLIB, 6};
+        from.BlobManager()->CopyBlobFromRecordBufferToStream(0, at.CurrentRecord.data(), 1, d, stored);
+        from.BlobManager()->ClearBlobInRecordBuffer(at.CurrentRecord.data(), 1, false);
+        TVDBCompressedBLOBStream blob(stored, d, false, false);
+        std::vector<uint8_t> value(static_cast<size_t>(blob.Size()));
+        if (!value.empty()) blob.Read(value.data(), static_cast<int64_t>(value.size()));
+        return value;
+    };
+    for (int32_t id = 0; id < 6; ++id) {
+        std::fill(cursor.CurrentRecord.begin(), cursor.CurrentRecord.end(), 0);
+        put(id, Bytes(id * 1500, static_cast<uint64_t>(id)));
+        ASSERT_TRUE(table.InsertRecord(cursor));
+    }
+    // The record of id 2 gets a longer value.
+    cursor.IsBOF = true;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(table.GetRecordBuffer(cursor, grmNext), grrOK);
+    cursor.OldRecordBuffer = cursor.CurrentRecord;
+    put(2, Bytes(9000, 42));
+    ASSERT_TRUE(table.UpdateRecord(cursor));
+    db.Close();
+
+    db.Connect();
+    db.Open();
+    TVDBCursor& again = db.Cursor();
+    TVDBDiskTableData& reopened = db.Table();
+    again.IsBOF = true;
+    for (int32_t id = 0; id < 6; ++id) {
+        ASSERT_EQ(reopened.GetRecordBuffer(again, grmNext), grrOK);
+        EXPECT_EQ(get(reopened, again), id == 2 ? Bytes(9000, 42) : Bytes(id * 1500, static_cast<uint64_t>(id))) << id;
+    }
+    ASSERT_TRUE(reopened.DeleteRecord(again));
+    EXPECT_EQ(reopened.BlobManager()->CacheCount(), 0);
+    db.Table().CloseTable(db.Cursor());
+    db.Table().DeleteTable(db.Cursor(), false);
+    db.Close();
+    db.Connect();
+    EXPECT_EQ(before(), empty);
+}
+
+}  // namespace
+}  // namespace vyn
