@@ -13,6 +13,7 @@
 #include "book_table.h"
 #include "platform/random_source.h"
 #include "storage_test_support.h"
+#include "vyn/engine/exceptions.h"
 #include "vyn/engine/tables/cursor.h"
 #include "vyn/engine/tables/disk_database_data.h"
 #include "vyn/engine/tables/disk_table_data.h"
@@ -32,7 +33,13 @@ public:
         creator.PageSize = pageSize;
         creator.CreateDatabase();
     }
-    ~BookDatabase() { Close(); }
+    // A run that failed part-way may leave the database unable to close cleanly.
+    ~BookDatabase() {
+        try {
+            Close();
+        } catch (const EVDBException&) {
+        }
+    }
 
     TVDBDiskTableData& Connect(bool readOnly = false) {
         database_ = std::make_unique<TVDBDiskDatabaseData>(path_, clock_, random_);

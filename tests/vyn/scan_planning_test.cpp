@@ -251,6 +251,13 @@ TEST_F(ScanTest, EveryScanStrategyFindsTheRowsOfAPlainWalk) {
         table.SetRecNo(c, n);
         EXPECT_EQ(table.GetRecNo(c), n);
     }
+    // In page order the range (kept on an index) no longer applies: the bitmap is built again.
+    c.SetIndexName("");
+    int64_t pageOrder = 0;
+    for (const auto& [id, row] : db_.model_) pageOrder += row.score % 3 == 0;
+    EXPECT_EQ(table.GetRecordCount(c), pageOrder);
+    EXPECT_FALSE(c.RecordBitmap->IndexOrdered);
+    EXPECT_EQ(static_cast<int64_t>(Walk().size()), pageOrder);
 }
 
 TEST_F(ScanTest, AUniqueSingleColumnEqualityIsChosenWithoutCosting) {

@@ -7,7 +7,10 @@ namespace vyn {
 void TVDBCursor::SetIndexName(const std::string& name) {
     IndexName = name;
     const TVDBIndexDef* def = IndexDefs.GetIndexDefByName(name);
-    IndexId = def ? def->ObjectId : -1;
+    const int32_t id = def ? def->ObjectId : -1;
+    // A bitmap numbers its bits by the index it was built for.
+    if (id != IndexId) DisableRecordBitmap();
+    IndexId = id;
 }
 
 void TVDBCursor::RenameField(const std::string& oldName, const std::string& newName) {

@@ -34,7 +34,8 @@ public:
     int32_t SessionId() const { return Session ? Session->SessionId : -2; }
     bool InTransaction() const { return Session && Session->InTransaction; }
 
-    // IndexId becomes the id of the cursor's index of that name (without regard to case), else -1.
+    // IndexId becomes the id of the cursor's index of that name (without regard to case), else -1;
+    // another index forgets the record bitmap.
     void SetIndexName(const std::string& name);
     bool IsIndexApplied() const { return IndexId != -1; }
     // Raises 30345 when old is no field of the cursor's table, 30346 when new already is one.
