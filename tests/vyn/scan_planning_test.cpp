@@ -229,6 +229,18 @@ TEST_F(ScanTest, EveryScanStrategyFindsTheRowsOfAPlainWalk) {
             expected = ordered;
         }
         EXPECT_EQ(found, expected);
+        // Backwards from the end the same records come in the reverse order.
+        std::vector<TVDBPageItemID> back;
+        c.IsBOF = false;
+        c.IsEOF = true;
+        for (TVDBPageItemID id; table.FindRecord(c, false, nullptr, id, false, c.IsEOF, from.get());) {
+            back.push_back(id);
+            c.RecordId = id;
+            c.IsEOF = false;
+            ASSERT_LT(back.size(), rows.size());
+        }
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, expected);
     }
     c.IndexId = keyIndex_;
 

@@ -3,6 +3,7 @@
 // another index with the cursor in page order; along another index with the cursor in its own
 // index order), or the cursor's complete bitmap answers.
 #include <optional>
+#include <utility>
 
 #include "vyn/engine/definitions/index_defs.h"
 #include "vyn/engine/exceptions.h"
@@ -122,6 +123,8 @@ private:
         TVDBBTreeRecordIndex& index = Index(indexId);
         const TVDBScanSearchCondition* start = &list_[choice_.Start];
         const TVDBScanSearchCondition* end = choice_.End == -1 ? nullptr : &list_[choice_.End];
+        // The other index is walked forwards whatever the search's direction: from its lower bound.
+        if (!forward_ && end) std::swap(start, end);
         const bool inCursorIndex = cursor_.IndexId != -1;
         const auto* def =
             static_cast<const TVDBIndexDef*>(table_.IndexManager()->IndexDefs().GetDefByObjectId(indexId));
