@@ -1,7 +1,8 @@
 // Target: walking 1,000,000 book rows of a database file in "pkey" order at 1,000,000 rows per
 // second or more, through the table data as the converter's cursor reads them. Inserting through
 // the table data (row, page index, key index and most-updated record, committed every 10,000
-// rows) reports its own rate.
+// rows) reports its own rate, and so does a walk restricted to a range over a hundredth of the
+// keys, where every step is a planned scan (its key comparisons go through the locale's collation).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "book_table.h"
 #include "platform/random_source.h"
 #include "platform/retry_clock.h"
 #include "vyn/engine/tables/cursor.h"
@@ -39,17 +42,7 @@ public:
         table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
-        TVDBFieldDef& pkey = fields.AddCreated();
-        pkey.SetName("pkey");
-        pkey.SetFieldDefDataType(aftString, 16);
-        for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"}) {
-            TVDBFieldDef& field = fields.AddCreated();
-            field.SetName(name);
-            field.SetFieldDefDataType(aftInteger, 0);
-        }
-        TVDBIndexDef& index = indexes.AddCreated();
-        index.SetName("idx_pkey");
-        index.Columns = {TVDBIndexColumn{"pkey"}};
+        vyn::testing::DescribeBook(fields, indexes);
         table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
         cursor_.IndexName = "idx_pkey";
         table_->OpenTable(cursor_);
@@ -69,14 +62,20 @@ public:
         for (int row = 0; row < kRows; ++row) {
             char key[17];
             std::snprintf(key, sizeof key, "%016lld", static_cast<long long>(keys.between(0, 9999999999999999)));
-            std::memset(cursor_.CurrentRecord.data(), 0, cursor_.CurrentRecord.size());
-            std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(0).MemoryOffset, key, 16);
-            std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(2).MemoryOffset, &row, 4);
+            vyn::testing::SetBookRow(defs, cursor_.CurrentRecord, {std::string(key, 16), row});
             table_->InsertRecord(cursor_);
             if ((row + 1) % kCommitEvery == 0) database_->Commit(session_.SessionId, false);
         }
         database_->Commit(session_.SessionId, false);
         cursor_.BatchUpdate = false;
+    }
+    // Keys from "05" up to "06": about a hundredth of the rows, found through the index.
+    void ApplyHundredthRange() {
+        std::vector<uint8_t> from(cursor_.CurrentRecord.size()), to(from.size());
+        const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
+        vyn::testing::SetBookRow(defs, from, {"05", 0});
+        vyn::testing::SetBookRow(defs, to, {"06", 0});
+        cursor_.ApplyRange(from, to, 1, 1, false, true);
     }
     int64_t Walk() {
         cursor_.IsBOF = true;
@@ -118,8 +117,18 @@ void BM_TableWalkRows(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+void BM_TableRangeWalk(benchmark::State& state) {
+    BookFile file;
+    file.InsertRows();
+    file.ApplyHundredthRange();
+    int64_t rows = 0;
+    for (auto _ : state) rows += file.Walk();
+    state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_TableInsertRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TableWalkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TableRangeWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

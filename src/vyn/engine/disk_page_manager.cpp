@@ -1,5 +1,6 @@
 #include "vyn/engine/disk_page_manager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -16,7 +17,6 @@ constexpr int kHeaderLockByte = 4;
 // The smallest page that holds its frame and an internal file's header with room to spare.
 constexpr int kSmallestPageSize = kPageHeaderSize + 16;
 // An object number handed out by a read-only file lies this far above the stored one at most.
-constexpr int kReadOnlyObjectIdSpread = 9999;
 
 [[noreturn]] void RaiseInvalidFormat() { throw EVDBException(20237, "Invalid database format"); }
 
@@ -372,7 +372,12 @@ std::int32_t TVDBDiskPageManager::GetNextObjectID() {
     std::uint8_t bytes[4] = {};
     file_.ReadBuffer(bytes, objectIdOffset_, 4, 30400);
     std::int32_t next = le::Get<std::int32_t>(bytes) + 1;
-    if (IsReadOnly()) return next + static_cast<std::int32_t>(Random().between(0, kReadOnlyObjectIdSpread));
+    // A read-only file keeps its stored value: the ids of this process's objects count on above
+    // it, so two of them never share an id.
+    if (IsReadOnly()) {
+        readOnlyLastObjectId_ = std::max(readOnlyLastObjectId_, next - 1) + 1;
+        return readOnlyLastObjectId_;
+    }
     le::Put(bytes, next);
     file_.WriteBuffer(bytes, objectIdOffset_, 4, 30404);
     return next;

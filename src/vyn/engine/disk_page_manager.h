@@ -116,6 +116,7 @@ private:
     platform::RetryClock& clock_;
     TVDBDatabaseFile file_;
     std::unique_ptr<TVDBDatabaseFreeSpaceManager> freeSpace_;
+    std::int32_t readOnlyLastObjectId_ = 0;
     TVDBDBHeader header_;
     TVDBCryptoHeader cryptoHeader_;
     TVDBPassword password_;

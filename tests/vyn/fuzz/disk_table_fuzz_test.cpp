@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "../book_table.h"
 #include "../storage_test_support.h"
 #include "platform/random_source.h"
 #include "vyn/engine/exceptions.h"
@@ -20,6 +21,7 @@
 namespace vyn {
 namespace {
 
+using testing::DescribeBook;
 using testing::ReadWholeFile;
 using testing::ScratchFolder;
 using testing::WriteWholeFile;
@@ -27,20 +29,6 @@ using testing::WriteWholeFile;
 constexpr int kPageSize = 512;
 constexpr int64_t kFirstPage = 380;  // the header and the cipher header come first
 constexpr int kRows = 300;
-
-void DescribeBook(TVDBFieldDefs& fields, TVDBIndexDefs& indexes) {
-    TVDBFieldDef& pkey = fields.AddCreated();
-    pkey.SetName("pkey");
-    pkey.SetFieldDefDataType(aftString, 16);
-    for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"}) {
-        TVDBFieldDef& field = fields.AddCreated();
-        field.SetName(name);
-        field.SetFieldDefDataType(aftInteger, 0);
-    }
-    TVDBIndexDef& index = indexes.AddCreated();
-    index.SetName("idx_pkey");
-    index.Columns = {TVDBIndexColumn{"pkey"}};
-}
 
 // Opens the file and uses the book table the way the converter and a writer would. Steps are
 // bounded so that a walk that never ends fails the test instead of hanging it.
@@ -75,10 +63,7 @@ public:
         table_->OpenTable(cursor_);
     }
     void Insert(const std::string& key, int32_t score) {
-        const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
-        std::fill(cursor_.CurrentRecord.begin(), cursor_.CurrentRecord.end(), 0);
-        std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(0).MemoryOffset, key.data(), key.size());
-        std::memcpy(cursor_.CurrentRecord.data() + defs.GetDef(2).MemoryOffset, &score, 4);
+        testing::SetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord, {key, score});
         table_->InsertRecord(cursor_);
     }
     // Answers the number of rows walked.

@@ -67,6 +67,8 @@ public:
     TVDBPageItemID GetRecordIDByRecNo(int session, int64_t recNo);
     int CompareRecordPositionsInIndex(const TVDBKeyPath* a, const TVDBKeyPath* b) const;
     int32_t GetMaxEntriesPerPage() const;
+    // The bytes of one entry: the short key and the record reference.
+    int32_t EntrySize() const { return keyRef_.ShortKeySize + keyRef_.ReferenceSize; }
 
     // One record of a scan per call, between the start and end conditions (either may be none).
     bool FindRecord(int session, bool restart, bool forward, const TVDBScanSearchCondition* startCondition,

@@ -7,7 +7,10 @@ namespace vyn {
 void TVDBCursor::SetIndexName(const std::string& name) {
     IndexName = name;
     const TVDBIndexDef* def = IndexDefs.GetIndexDefByName(name);
-    IndexId = def ? def->ObjectId : -1;
+    const int32_t id = def ? def->ObjectId : -1;
+    // A bitmap numbers its bits by the index it was built for.
+    if (id != IndexId) DisableRecordBitmap();
+    IndexId = id;
 }
 
 void TVDBCursor::RenameField(const std::string& oldName, const std::string& newName) {
@@ -37,6 +40,28 @@ void TVDBCursor::ApplyProjection(const std::vector<std::string>& names, const st
         for (int n = 1; CursorFieldDefs.GetDefNumberByName(name) >= 0; ++n) name = aliases[i] + "_" + std::to_string(n);
         copy.SetName(name);
     }
+}
+
+void TVDBCursor::ApplyRange(const std::vector<uint8_t>& startKey, const std::vector<uint8_t>& endKey,
+                            int32_t startFieldCount, int32_t endFieldCount, bool startExclusive, bool endExclusive) {
+    RangeStartKey = startKey;
+    RangeEndKey = endKey;
+    RangeStartFieldCount = startFieldCount;
+    RangeEndFieldCount = endFieldCount;
+    RangeStartExclusive = startExclusive;
+    RangeEndExclusive = endExclusive;
+    DisableRecordBitmap();
+}
+
+void TVDBCursor::ResetRange() {
+    RangeStartKey.clear();
+    RangeEndKey.clear();
+    DisableRecordBitmap();
+}
+
+void TVDBCursor::SetFilterCallback(std::function<bool(const uint8_t*)> callback) {
+    FilterCallback = std::move(callback);
+    DisableRecordBitmap();
 }
 
 void TVDBCursor::RestorePosition(const TVDBCursorPosition& position) {

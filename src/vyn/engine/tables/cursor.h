@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "vyn/engine/definitions/index_defs.h"
 #include "vyn/engine/records/base_session.h"
 #include "vyn/engine/records/record_page.h"
+#include "vyn/engine/tables/record_bitmap.h"
 
 namespace vyn {
 
@@ -31,7 +34,8 @@ public:
     int32_t SessionId() const { return Session ? Session->SessionId : -2; }
     bool InTransaction() const { return Session && Session->InTransaction; }
 
-    // IndexId becomes the id of the cursor's index of that name (without regard to case), else -1.
+    // IndexId becomes the id of the cursor's index of that name (without regard to case), else -1;
+    // another index forgets the record bitmap.
     void SetIndexName(const std::string& name);
     bool IsIndexApplied() const { return IndexId != -1; }
     // Raises 30345 when old is no field of the cursor's table, 30346 when new already is one.
@@ -42,6 +46,20 @@ public:
     void ApplyProjection(const std::vector<std::string>& names, const std::vector<std::string>& aliases);
     TVDBCursorPosition SavePosition() const { return {IsBOF, IsEOF, RecordId}; }
     void RestorePosition(const TVDBCursorPosition& position);
+
+    // Restrictions of what the cursor sees. A range or filter change forgets the record bitmap.
+    bool IsDistinctApplied() const { return DistinctFieldCount > 0; }
+    bool IsFilterApplied() const { return static_cast<bool>(FilterCallback); }
+    bool IsRangeApplied() const { return !RangeStartKey.empty() || !RangeEndKey.empty(); }
+    bool IsViewRestricted() const { return IsFilterApplied() || IsRangeApplied() || IsDistinctApplied(); }
+    // An empty key leaves that end of the range open.
+    void ApplyRange(const std::vector<uint8_t>& startKey, const std::vector<uint8_t>& endKey, int32_t startFieldCount,
+                    int32_t endFieldCount, bool startExclusive, bool endExclusive);
+    void ResetRange();
+    void SetFilterCallback(std::function<bool(const uint8_t*)> callback);
+    void DisableRecordBitmap() {
+        if (RecordBitmap) RecordBitmap->Clear();
+    }
 
     TVDBBaseSession* Session = nullptr;
     std::string TableName;
@@ -61,6 +79,24 @@ public:
     bool IsBOF = true;
     bool IsEOF = false;
     TVDBIndexPositionCache IndexPositionCache;
+    // Made by the table data when the cursor is initialised.
+    std::unique_ptr<TVDBRecordBitmap> RecordBitmap;
+    // The record before a distinct step; empty otherwise.
+    std::vector<uint8_t> PreviousRecord;
+
+    // Key records compared over leading fields of the cursor's index.
+    std::vector<uint8_t> RangeStartKey;
+    std::vector<uint8_t> RangeEndKey;
+    int32_t RangeStartFieldCount = 0;
+    int32_t RangeEndFieldCount = 0;
+    bool RangeStartExclusive = false;
+    bool RangeEndExclusive = false;
+    int32_t DistinctFieldCount = 0;
+    // Asked about each record, given a copy of the memory record followed by its six-byte id.
+    std::function<bool(const uint8_t*)> FilterCallback;
+    // The key of a key search.
+    std::vector<uint8_t> KeyBuffer;
+    int32_t KeyFieldCount = 0;
 
     // How the table is opened.
     bool Exclusive = false;

@@ -51,10 +51,6 @@ private:
     bool saved_;
 };
 
-[[noreturn]] void RaiseNoBlobStorage(const std::string& table) {
-    throw EVDBException(30508, "Table '%s' has BLOB fields: BLOB storage is not available", {table});
-}
-
 }  // namespace
 
 void TVDBDiskTableData::RequireWritable() const {
@@ -96,6 +92,7 @@ void TVDBDiskTableData::CancelChanges(int32_t session, bool inTransaction) {
 void TVDBDiskTableData::FreeFiles() {
     // The temporary indexes' pages go with the table's managers.
     temporaryPages_.reset();
+    blobManager_.reset();
     locksFile_.reset();
     metadataFile_.reset();
     mostUpdatedFile_.reset();
@@ -105,6 +102,7 @@ void TVDBDiskTableData::CreateRecordManager() {
     recordManager_ = std::make_unique<TVDBDiskRecordManager>(pages_, *fieldManager_, TableId);
     recordManager_->CheckPageValidity = DiskPages().GetDbHeader().Version >= kOldestCurrentVersion;
     indexManager_->AttachRecords(*recordManager_);
+    blobManager_ = std::make_unique<TVDBDiskBlobManager>(pages_, *fieldManager_, *recordManager_);
 }
 
 int32_t TVDBDiskTableData::GetDiskRecordBufferSize() const {
@@ -131,7 +129,9 @@ void TVDBDiskTableData::LoadMetadataFile(int32_t session) {
     uint8_t root[4];
     if (stream.Read(root, 4) != 4)
         throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d", {"BLOB page index root", 0, 4});
-    std::memcpy(&blobIndexRoot_, root, 4);
+    int32_t blobIndexRoot;
+    std::memcpy(&blobIndexRoot, root, 4);
+    blobManager_->PageIndex().OpenIndex(blobIndexRoot);
 }
 
 void TVDBDiskTableData::SaveMetadataFile(int32_t session) {
@@ -140,7 +140,7 @@ void TVDBDiskTableData::SaveMetadataFile(int32_t session) {
     indexManager_->SaveMetadata(stream);
     constraintManager_->SaveMetadata(stream);
     recordManager_->SaveMetadata(stream);
-    stream.Write(&blobIndexRoot_, 4);
+    blobManager_->SaveMetadata(stream);
     metadataFile_->WriteFile(session, stream.Memory(), static_cast<int32_t>(stream.Size()), kMetadataAlgorithm,
                              kMetadataLevel);
 }
@@ -214,9 +214,8 @@ void TVDBDiskTableData::CreateTable(TVDBCursor& cursor, const TVDBFieldDefs& fie
         mostUpdatedFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMostUpdated);
         mostUpdatedFile_->CreateFile(kSystemSession);
         CreateManagers(&fields, &indexes, &constraints);
-        if (fieldManager_->BlobFieldsPresent()) RaiseNoBlobStorage(tableName_);
         recordManager_->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
-        blobIndexRoot_ = -1;
+        if (fieldManager_->BlobFieldsPresent()) blobManager_->CreateBlobPageIndex();
         SaveMostUpdated(kSystemSession);
         recordManager_->CreateRecordPageIndex();
         indexManager_->CreateIndexesByIndexDefs(kSystemSession);
@@ -300,7 +299,7 @@ void TVDBDiskTableData::DeleteTable(TVDBCursor& cursor, bool force) {
     FlagHold exclusive(cursor.Exclusive, true);
     OpenTable(cursor);
     try {
-        if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
+        blobManager_->Delete(kSystemSession);
         indexManager_->DropAllIndexes(kSystemSession);
         recordManager_->Delete(kSystemSession);
         UnlockTable(cursor.SessionId(), ltX, false);
@@ -327,7 +326,7 @@ void TVDBDiskTableData::EmptyTable(TVDBCursor* cursor) {
     OpenTable(*cursor);
     const int32_t session = cursor->SessionId();
     try {
-        if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
+        blobManager_->Empty(session);
         TVDBTableData::EmptyTable(cursor);
         recordManager_->Empty(session);
         SaveMostUpdated(session);
@@ -443,12 +442,18 @@ bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
     RequireWritable();
     RequireRecordManager(20135);
     if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
-    if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
     const int32_t session = cursor.SessionId();
     const int64_t count = recordManager_->RecordCount;
     const int32_t state = recordManager_->StateCounter;
     TVDBPageItemID id;
-    recordManager_->AddRecord(session, cursor.CurrentRecord.data(), id);
+    try {
+        // The record names its BLOBs by the ids they get here.
+        blobManager_->WriteBlobs(session, cursor.CurrentRecord.data());
+        recordManager_->AddRecord(session, cursor.CurrentRecord.data(), id);
+    } catch (...) {
+        CancelChanges(session, cursor.InTransaction());
+        throw;
+    }
     bool indexed = false;
     try {
         indexManager_->InsertRecord(session, cursor.CurrentRecord.data(), id);
@@ -480,12 +485,15 @@ bool TVDBDiskTableData::UpdateRecord(TVDBCursor& cursor) {
     RequireRecordManager(20138);
     if (cursor.CurrentRecord.empty() || cursor.OldRecordBuffer.size() != cursor.CurrentRecord.size())
         throw EVDBException(20139, "Nil pointer occured");
-    if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
     const int32_t session = cursor.SessionId();
     const uint8_t* before = cursor.OldRecordBuffer.data();
     const uint8_t* after = cursor.CurrentRecord.data();
-    if (!recordManager_->UpdateRecord(session, after, cursor.RecordId)) return false;
     try {
+        blobManager_->WriteBlobs(session, cursor.CurrentRecord.data());
+        if (!recordManager_->UpdateRecord(session, after, cursor.RecordId)) {
+            CancelChanges(session, cursor.InTransaction());
+            return false;
+        }
         indexManager_->UpdateRecord(session, before, after, cursor.RecordId);
         SaveMostUpdated(session);
     } catch (...) {
@@ -518,7 +526,6 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
     Guard guard(Lock());
     RequireWritable();
     RequireRecordManager(20137);
-    if (blobIndexRoot_ != -1) RaiseNoBlobStorage(tableName_);
     const int32_t session = cursor.SessionId();
     TVDBPageItemID neighbour;
     const bool hasNeighbour = FindNeighbour(cursor, neighbour);
@@ -534,6 +541,7 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
             indexManager_->InsertRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
             return false;
         }
+        blobManager_->DeleteBlobs(session, cursor.CurrentRecord.data());
         SaveMostUpdated(session);
     } catch (...) {
         CancelChanges(session, cursor.InTransaction());

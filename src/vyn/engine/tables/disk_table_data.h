@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vyn/engine/internal_file.h"
+#include "vyn/engine/records/blob_manager.h"
 #include "vyn/engine/tables/session_files.h"
 #include "vyn/engine/tables/table_data.h"
 #include "vyn/engine/tables/temporary_page_manager.h"
@@ -74,6 +75,9 @@ public:
     int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const override;
     TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const override;
 
+    // The BLOB values of the table's records, while the table is open.
+    TVDBDiskBlobManager* BlobManager() const { return blobManager_.get(); }
+
     int32_t TableId = -1;
 
 private:
@@ -94,10 +98,10 @@ private:
     void CreateTemporaryPages();
 
     std::unique_ptr<TVDBTemporaryPageManager> temporaryPages_;
+    std::unique_ptr<TVDBDiskBlobManager> blobManager_;
     std::unique_ptr<TVDBTableLocksFile> locksFile_;
     std::unique_ptr<TVDBInternalDBTransactedAccessFile> metadataFile_;
     std::unique_ptr<TVDBInternalDBTransactedAccessFile> mostUpdatedFile_;
-    int32_t blobIndexRoot_ = -1;
     bool openedExclusively_ = false;
     bool internalOpen_ = false;
     int32_t lastStateCounter_ = -1;

@@ -16,7 +16,7 @@ class TVDBTableData;
 
 class TVDBRecordBitmap {
 public:
-    explicit TVDBRecordBitmap(TVDBTableData& table) : table_(table) {}
+    explicit TVDBRecordBitmap(const TVDBTableData& table) : table_(table) {}
 
     void Clear();
     void SetAllBits() { bits_.SetAllBits(); }
@@ -64,7 +64,7 @@ private:
     void Set(int64_t bit, bool visible);
     bool Find(bool forward, bool fromEdge, int64_t start, int32_t& found) const;
 
-    TVDBTableData& table_;
+    const TVDBTableData& table_;
     TVDBBitsArray bits_;
 };
 

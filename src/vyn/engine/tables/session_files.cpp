@@ -7,14 +7,40 @@
 #include "vyn/engine/exceptions.h"
 
 namespace vyn {
+namespace {
 
-// The sessions file's own lock around every change of its session bytes. Obtained or not, the
-// work goes on (another process may have died holding it); a release that fails raises.
+// Row: the type another session holds; column: the type asked for.
+constexpr bool kLocksCompatible[7][7] = {
+    {true, true, true, true, true, true, false},       {true, true, true, true, false, true, false},
+    {true, true, true, false, true, true, false},      {true, true, false, false, false, true, false},
+    {true, false, true, false, false, true, false},    {true, true, true, true, true, true, false},
+    {false, false, false, false, false, false, false},
+};
+
+}  // namespace
+
+bool LocksCompatible(TVDBLockType held, TVDBLockType requested) { return kLocksCompatible[held][requested]; }
+
+bool IsLockStronger(TVDBLockType a, TVDBLockType b) {
+    for (int other = ltIS; other <= ltX; ++other) {
+        const auto type = static_cast<TVDBLockType>(other);
+        if (LocksCompatible(type, a) && !LocksCompatible(type, b)) return false;
+    }
+    return true;
+}
+
+// The sessions file's own lock around every change of its session bytes; a release that fails
+// raises. A connect that cannot get it fails: working without it would let two processes take
+// slots at once and each believe it connected alone (the system frees the lock of a process that
+// died, so a lock still held is a live holder). A disconnect only gives back its own bytes and a
+// count only looks: they go on without it.
 class TVDBActiveSessionsFile::Guard {
 public:
-    Guard(TVDBActiveSessionsFile& owner, int32_t releaseCode) : owner_(owner), releaseCode_(releaseCode) {
+    Guard(TVDBActiveSessionsFile& owner, int32_t releaseCode, bool required = true)
+        : owner_(owner), releaseCode_(releaseCode) {
         auto& file = *owner_.file_;
         held_ = owner_.pageManager_.TryUsingTimeOut(kLockTries, kLockPause, [&file] { return file.LockFile(); });
+        if (!held_ && required) throw EVDBException(releaseCode_, "Cannot lock sessions file");
     }
     // Called at the end of a successful run; a failed run releases quietly in the destructor.
     void Release() {
@@ -81,7 +107,7 @@ int32_t TVDBActiveSessionsFile::MultiUserConnect() {
 void TVDBActiveSessionsFile::MultiUserDisconnect(int32_t session) {
     TVDBInternalDBDirectAccessFile& file = File(10481);
     if (!pageManager_.IsMultiUser()) return;
-    Guard guard(*this, 20096);
+    Guard guard(*this, 20096, false);
     if (!file.UnlockByte(session)) throw EVDBException(20095, "Cannot disconnect session");
     guard.Release();
 }
@@ -108,14 +134,14 @@ bool TVDBActiveSessionsFile::SingleUserConnect() {
 
 void TVDBActiveSessionsFile::SingleUserDisconnect() {
     TVDBInternalDBDirectAccessFile& file = File(10484);
-    Guard guard(*this, 20241);
+    Guard guard(*this, 20241, false);
     for (int32_t session = 0; session < maxConnections_; ++session) file.UnlockByte(session);
     guard.Release();
 }
 
 int32_t TVDBActiveSessionsFile::GetDBFileConnectionsCount() {
     TVDBInternalDBDirectAccessFile& file = File(10485);
-    Guard guard(*this, 30484);
+    Guard guard(*this, 30484, false);
     int32_t count = 0;
     for (int32_t session = 0; session < maxConnections_; ++session) count += file.IsByteLocked(session) ? 1 : 0;
     guard.Release();
@@ -188,6 +214,17 @@ bool TVDBTableLocksFile::IsTableLockedByAnyOtherSession(int32_t session, TVDBLoc
     File(10490);
     if (type == ltX) return false;
     return OtherLocked(GetTableLockByteNo(0, type), session);
+}
+
+bool TVDBTableLocksFile::IsTableLockAllowed(int32_t session, TVDBLockType type, bool allowOverSIRW) {
+    File(10490);
+    for (int held = ltIS; held <= ltX; ++held) {
+        const auto heldType = static_cast<TVDBLockType>(held);
+        if (LocksCompatible(heldType, type)) continue;
+        if (allowOverSIRW && type == ltXIRW && heldType == ltSIRW) continue;
+        if (IsTableLockedByAnyOtherSession(session, heldType)) return false;
+    }
+    return true;
 }
 
 bool TVDBTableLocksFile::LockRecord(int32_t session, const TVDBPageItemID& id) {

@@ -17,6 +17,11 @@ class TVDBDiskPageManager;
 
 enum TVDBLockType : uint8_t { ltIS = 0, ltS = 1, ltSIRW = 2, ltXIRW = 3, ltRW = 4, ltU = 5, ltX = 6 };
 
+// Whether a lock of type held by another session lets a lock of type requested be taken.
+bool LocksCompatible(TVDBLockType held, TVDBLockType requested);
+// Every type compatible with a is compatible with b: a excludes at least what b excludes.
+bool IsLockStronger(TVDBLockType a, TVDBLockType b);
+
 class TVDBActiveSessionsFile {
 public:
     explicit TVDBActiveSessionsFile(TVDBDiskPageManager& pageManager);
@@ -66,6 +71,9 @@ public:
     bool LockTable(int32_t session, TVDBLockType type);
     bool UnlockTable(int32_t session, TVDBLockType type);
     bool IsTableLockedByAnyOtherSession(int32_t session, TVDBLockType type);
+    // No other session holds a lock that excludes the type (another's SIRW lets an XIRW through
+    // when allowOverSIRW is set). An exclusive holder is seen through the file lock instead.
+    bool IsTableLockAllowed(int32_t session, TVDBLockType type, bool allowOverSIRW);
     bool LockRecord(int32_t session, const TVDBPageItemID& id);
     bool UnlockRecord(int32_t session, const TVDBPageItemID& id);
     bool IsRecordLockedByAnyOtherSession(int32_t session, const TVDBPageItemID& id);

@@ -82,6 +82,7 @@ void TVDBTableData::InitCursor(TVDBCursor& cursor) const {
     cursor.IsBOF = true;
     cursor.IsEOF = false;
     cursor.IndexPositionCache = {};
+    cursor.RecordBitmap = std::make_unique<TVDBRecordBitmap>(*this);
 }
 
 void TVDBTableData::ApplyChanges(int32_t session, bool inTransaction) {
@@ -208,64 +209,10 @@ void TVDBTableData::InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo&
         indexManager_->GetRecordBuffer(session, indexId, info, cache, changeCounter);
 }
 
-TVDBGetRecordResult TVDBTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode) {
-    Guard guard(Lock());
-    if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");
-    if (recordManager_->RecordCount == 0) return grrEOF;
-    TVDBNavigationInfo info;
-    info.GetRecordMode = mode;
-    info.RecordId = cursor.RecordId;
-    info.RecordBuffer = cursor.CurrentRecord.data();
-    info.IsBOF = cursor.IsBOF;
-    info.IsEOF = cursor.IsEOF;
-    if (cursor.CurrentRecord.empty()) info.RecordBuffer = nullptr;
-    InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, recordManager_->StateCounter,
-                            &cursor.IndexPositionCache);
-    if (info.GetRecordResult != grrError) {
-        cursor.RecordId = info.RecordId;
-        cursor.IsBOF = info.IsBOF;
-        cursor.IsEOF = info.IsEOF;
-    }
-    return info.GetRecordResult;
-}
-
 void TVDBTableData::InitRecordBitmap(TVDBRecordBitmap& bitmap, int32_t indexId) const {
     bitmap.Clear();
     bitmap.ChangeCounter = ChangeCounter();
     bitmap.IndexOrdered = indexId != -1;
-}
-
-int64_t TVDBTableData::GetRecordCount(TVDBCursor& cursor) {
-    Guard guard(Lock());
-    return InternalGetRecordCount(cursor);
-}
-
-void TVDBTableData::SetRecNo(TVDBCursor& cursor, int64_t recNo) {
-    Guard guard(Lock());
-    const int64_t count = InternalGetRecordCount(cursor);
-    if (count == 0) return;
-    recNo = std::clamp<int64_t>(recNo, 1, count);
-    if (cursor.IndexId != -1) {
-        cursor.RecordId = indexManager_->OpenIndex(cursor.IndexId).GetRecordIDByRecNo(cursor.SessionId(), recNo);
-    } else {
-        InternalSetRecNo(cursor, recNo);
-    }
-    cursor.IsBOF = cursor.IsEOF = false;
-}
-
-int64_t TVDBTableData::GetRecNo(TVDBCursor& cursor) {
-    Guard guard(Lock());
-    if (cursor.IsBOF || cursor.IsEOF || InternalGetRecordCount(cursor) == 0) return -1;
-    if (cursor.IndexId == -1) return InternalGetRecNo(cursor);
-    std::vector<uint8_t> scratch(static_cast<size_t>(GetRecordBufferSize()));
-    TVDBNavigationInfo info;
-    info.RecordId = cursor.RecordId;
-    info.RecordBuffer = scratch.data();
-    info.GetRecordMode = grmCurrent;
-    recordManager_->GetRecordBuffer(cursor.SessionId(), info);
-    if (info.GetRecordResult != grrOK) return -1;
-    return indexManager_->OpenIndex(cursor.IndexId)
-        .GetRecNoByRecordID(cursor.SessionId(), cursor.RecordId, scratch.data());
 }
 
 }  // namespace vyn

@@ -16,6 +16,7 @@
 #include "vyn/engine/tables/constraint_manager.h"
 #include "vyn/engine/tables/index_manager.h"
 #include "vyn/engine/tables/record_bitmap.h"
+#include "vyn/engine/tables/scan_planner.h"
 
 namespace vyn {
 
@@ -68,8 +69,21 @@ public:
 
     // Moves the cursor to the next or previous record (from BOF: the first; from EOF: the last)
     // of its index, or of the page order without one, or reloads its current record; the cursor
-    // takes the new position unless the answer is an error.
+    // takes the new position unless the answer is an error. A restricted cursor moves to the
+    // next record it sees; a distinct step skips the records equal to the one it leaves.
     TVDBGetRecordResult GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode);
+    // The next record (from the cursor's position or from the edge) that passes the cursor's
+    // range, filter and distinct step and the key condition. With a bitmap being built, every
+    // such record is marked and the answer is false.
+    bool FindRecord(TVDBCursor& cursor, bool buildBitmap, TVDBRecordBitmap* bitmap, TVDBPageItemID& found, bool forward,
+                    bool fromEdge, const TVDBScanSearchCondition* keyCondition);
+    // The first record whose key in the cursor's index satisfies the condition over the cursor's
+    // KeyFieldCount fields of KeyBuffer. Found: the cursor stands on it (not loaded).
+    bool FindKey(TVDBCursor& cursor, TVDBSearchCondition condition);
+    // Rebuilds a restricted cursor's bitmap when it is missing or the table changed.
+    void RefreshCursorRecordBitmap(TVDBCursor& cursor);
+    // Range and filter of the cursor, applied to a memory record.
+    bool IsRecordVisible(TVDBCursor& cursor, const uint8_t* record, const TVDBPageItemID& id);
     // By id (grmCurrent or no index: the record manager) or by stepping through the index. Raises
     // 10015 without a record manager, 10380 without an index manager, 10016 without a buffer.
     void InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId, int32_t changeCounter,
@@ -98,6 +112,12 @@ public:
     virtual int64_t InternalGetRecNo(TVDBCursor& cursor) = 0;
 
     std::recursive_mutex& Lock() const;
+    TVDBPageManager& Pages() const { return pages_; }
+    // Records fetched by searches since the table was opened, and what the last search's planning
+    // did: how many choices it costed and the index it chose (-1: none).
+    int64_t ScanRecordReads = 0;
+    int32_t LastScanCostedChoices = 0;
+    int32_t LastScanChoice = -1;
     const std::string& TableName() const { return tableName_; }
     bool HasCursors() const { return !cursors_.empty(); }
     TVDBBaseFieldManager* FieldManager() const { return fieldManager_.get(); }
@@ -110,6 +130,11 @@ public:
     bool InMemory = false;
 
 protected:
+    TVDBGetRecordResult InternalFindOrGetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode);
+    bool FetchRecord(int32_t session, const TVDBPageItemID& id, uint8_t* record);
+    void BuildCursorRecordBitmap(TVDBCursor& cursor);
+    bool FindRecordByBitmapScan(TVDBCursor& cursor, TVDBRecordBitmap& bitmap, TVDBPageItemID& found, bool forward,
+                                bool fromEdge);
     void RemoveCursor(TVDBCursor& cursor);
     bool HasCursor(const TVDBCursor& cursor) const;
     void FreeManagers();
