@@ -16,3 +16,9 @@ MiniBoardData AnalysisLineData(const CChessGame& from, const std::string& line) 
     const std::vector<unsigned short> moves = ReplayAnalysisLine(*game, line);
     return MakeMiniBoardData(board, side, std::vector<MOVE>(moves.begin(), moves.end()));
 }
+
+std::optional<MiniBoardData> FenLineData(const std::string& fen, const std::vector<MOVE>& moves) {
+    auto game = std::make_unique<CChessGame>();
+    if (!SetPosition(fen.c_str(), game.get())) return std::nullopt;
+    return MakeMiniBoardData(game->m_board, game->m_nSide, moves);
+}

@@ -257,4 +257,19 @@ TEST(MiniBoardLine, AnEnginesLineStartsWhereTheGameStands) {
     EXPECT_EQ(game->m_nPly, 2);  // the game itself is not moved
 }
 
+// A stored game's line starts from its FEN with the stored moves; an unreadable FEN opens nothing.
+TEST(MiniBoardLine, AStoredLineStartsFromItsFen) {
+    const char* endgame = "3k5/9/9/9/9/9/9/9/4A4/4K4 b - - 0 1";
+    const std::optional<MiniBoardData> data = FenLineData(endgame, {IccsToMove("d9e9"), IccsToMove("e1f0")});
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->side, SIDE_BLACK);
+    EXPECT_EQ(data->count, 3);
+    EXPECT_EQ(data->moves[2], IccsToMove("e1f0"));
+    auto game = std::make_unique<CChessGame>();
+    ASSERT_EQ(SetPosition(endgame, game.get()), 1);
+    EXPECT_EQ(std::vector<int>(data->board.begin(), data->board.end()),
+              std::vector<int>(std::begin(game->m_board), std::end(game->m_board)));
+    EXPECT_FALSE(FenLineData("not a position", {}));
+}
+
 }  // namespace

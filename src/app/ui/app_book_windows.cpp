@@ -20,6 +20,7 @@
 #include "book/ui/vyn_manage_dialog.h"
 #include "platform/window_messages.h"
 #include "play/ui/chess_curve_bar.h"
+#include "view/mini_board_line.h"
 #include "view/ui/chess_view.h"
 
 namespace {
@@ -95,6 +96,10 @@ void CChessApp::InstallCloudPane() {
     services.selectMoveSource = [this](MOVE move) { m_view->SelectMoveSource(move); };
     services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
     services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
+    m_cloudPopup = MakeMiniBoardPopup(MiniBoardPopup::Placement::AtPointer);
+    services.previewLine = [this](const std::array<int, 256>& board, int side, const std::vector<MOVE>& line) {
+        m_cloudPopup->Open(MakeMiniBoardData(board.data(), side, line));
+    };
     services.showCloudCurve = [this](const std::vector<int>& words) {
         m_contents->Curve()->SetCloudCurve(words);
         m_view->update();

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
+#include "view/mini_board_openers.h"
 #include "view/ui/chess_view.h"
 
 namespace {
@@ -61,6 +62,11 @@ void CChessApp::InstallGameDbPane() {
         CDjkExportDlg dialog(settings, m_frame.get());
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return DjkExportChoice{dialog.m_strFolder, dialog.Style()};
+    };
+    m_gameDbPopup = MakeMiniBoardPopup(MiniBoardPopup::Placement::AtPointer);
+    services.preview = [this](const DjkStoredGame& stored, int ply) {
+        if (const std::optional<MiniBoardData> data = FenLineData(stored.fen, stored.moves))
+            m_gameDbPopup->Open(*data, ply);
     };
     services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
     services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };

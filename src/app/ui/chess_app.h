@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/startup_hooks.h"
+#include "app/ui/mini_board_popup.h"
 #include "app/workspace_store.h"
 #include "platform/instance_channel.h"
 
@@ -62,6 +63,7 @@ private:
     void InstallBookPanes();
     void InstallGameDbPane();
     void InstallCloudPane();
+    std::unique_ptr<MiniBoardPopup> MakeMiniBoardPopup(MiniBoardPopup::Placement placement);
     bool RouteBookCommand(unsigned id);
     // The record file tools: sorter, converter, header editor, file-type association
     // (app_record_tools.cpp).
@@ -86,6 +88,8 @@ private:
     std::unique_ptr<BoardPlay> m_boardPlay;  // outlives the document's control thread
     std::unique_ptr<CChessDoc> m_doc;
     std::unique_ptr<PaneContents> m_contents;
+    // The mini-board popups of the analysis pane, the game-database pane and the cloud book pane.
+    std::unique_ptr<MiniBoardPopup> m_analysisPopup, m_gameDbPopup, m_cloudPopup;
     std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "book/cloud_score_curve.h"
+#include "core/fen.h"
 #include "core/notation.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -29,6 +30,7 @@ constexpr const char* kQueueTip = "\xCC\xE1\xC7\xEB\xD4\xC6\xBF\xE2\xD6\xD8\xD0\
 constexpr const char* kRequeryTip = "\xD6\xD8\xD0\xC2\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xBD\xE1\xB9\xFB";
 constexpr const char* kCurveTip = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF";           // 获取云库曲线
 constexpr const char* kCurveMenuText = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF(&C)";  // 获取云库曲线(&C)
+constexpr const char* kLineMenuText = "\xBB\xF1\xC8\xA1\xCB\xBC\xBF\xBC\xCF\xB8\xBD\xDA(&A)";  // 获取思考细节(&A)
 constexpr const char* kNotice = "\xD4\xC6\xBF\xE2\xC9\xD0\xD4\xDA\xCD\xEA\xC9\xC6,\xBB\xB6\xD3\xAD\xB7\xB4\xC0\xA1!";
 constexpr int kFirstRowHeight = 160;
 constexpr const char* kGridName = "NetVynGrid";
@@ -258,6 +260,9 @@ std::unique_ptr<QMenu> CNetVynBar::ContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
     QAction* curve = menu->addAction(GbkToQString(kCurveMenuText), this, &CNetVynBar::OnQueryScore);
     curve->setData(kQueryScoreCommand);
+    QAction* line = menu->addAction(GbkToQString(kLineMenuText), this, &CNetVynBar::OnQueryPv);
+    line->setData(kQueryPvCommand);
+    line->setEnabled(m_nSelMove != 0);
     return menu;
 }
 
@@ -266,4 +271,24 @@ void CNetVynBar::contextMenuEvent(QContextMenuEvent* event) {
     if (!m_grid->parentWidget()->geometry().contains(event->pos())) return QWidget::contextMenuEvent(event);
     m_grid->setFocus();
     ContextMenu()->exec(event->globalPos());
+}
+
+void CNetVynBar::OnQueryPv() {
+    if (!m_services.game || m_nSelMove == 0 || !m_services.previewLine) return;
+    auto scratch = std::make_unique<CChessGame>();
+    if (!SetPosition(m_services.game->GetFen(m_services.game->m_nPly).c_str(), scratch.get())) return;
+    if (scratch->GetMoveFlags(m_nSelMove) == MF_ILLEGAL) return;
+    scratch->MakeMove(m_nSelMove);
+    std::array<int, 256> board{};
+    std::copy(std::begin(scratch->m_board), std::end(scratch->m_board), board.begin());
+    const int side = scratch->m_nSide;
+    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const bool asked = m_client->Ask(
+        MakeCloudQuery(CloudAction::Line, *scratch, settings.options), [this, board, side](const CloudAnswer& answer) {
+            QMetaObject::invokeMethod(
+                this, [this, board, side, line = answer.line] { m_services.previewLine(board, side, line); },
+                Qt::QueuedConnection);
+        });
+    // Without a host the position after the move still shows, with no line.
+    if (!asked) m_services.previewLine(board, side, {});
 }

@@ -6,6 +6,7 @@
 // g_csNetBook.
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ struct CloudPaneServices {
     std::shared_ptr<CloudReply> best;
     // Hands the whole game's cloud scores to the score curve (word 0 is 1 while they are valid).
     std::function<void(const std::vector<int>& words)> showCloudCurve;
+    // Shows the service's line in a mini-board popup: the board after the chosen move, the side to
+    // move there and the line's moves (empty when the service gave none).
+    std::function<void(const std::array<int, 256>& board, int side, const std::vector<MOVE>& line)> previewLine;
 };
 
 class CNetVynBar : public QWidget, public platform::MessageTarget {
@@ -53,7 +57,8 @@ class CNetVynBar : public QWidget, public platform::MessageTarget {
 public:
     // lparam of UM_CLOUD_QUERY that asks even when the pane is hidden or the cloud book is off.
     static constexpr platform::LParam kForcedQuery = 10;
-    static constexpr unsigned kQueueCommand = 33084, kRequeryCommand = 33086, kQueryScoreCommand = 33121;
+    static constexpr unsigned kQueueCommand = 33084, kRequeryCommand = 33086, kQueryScoreCommand = 33121,
+                              kQueryPvCommand = 33130;
 
     explicit CNetVynBar(CloudPaneServices services, QWidget* parent = nullptr);
     ~CNetVynBar() override;
@@ -78,6 +83,9 @@ public:
     // all have arrived.
     void OnQueryScore();
     QProgressDialog* ScoreProgress() const { return m_scoreProgress; }
+    // Asks the service's line after the chosen row's move and hands it to the preview; nothing
+    // when that move does not fit the position on the board any more.
+    void OnQueryPv();
     // The grid's context menu.
     std::unique_ptr<QMenu> ContextMenu();
 

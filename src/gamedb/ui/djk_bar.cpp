@@ -116,6 +116,7 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     connect(m_filter, &QComboBox::activated, this, [this] { OnSelectors(0); });
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { OnSelectors(0); });
     connect(m_nextMove, &QComboBox::activated, this, [this] { OnSelectors(1); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OnPreview(index.row()); });
     platform::MainBus().Attach(*this);
 }
 
@@ -227,6 +228,15 @@ void CDjkBar::OnLoadGame() {
     const std::string title =
         row->red + " " + kDjkResultNames[result] + " " + row->black + " " + DjkDateText(row->vdate);
     m_services.loadGame(*stored, *row, title);
+}
+
+void CDjkBar::OnPreview(int row) {
+    if (!m_djk.IsOpen() || row < 0 || row >= m_total || !m_services.preview) return;
+    const std::optional<DjkGameRow> listed = m_query.Row(m_djk.Db(), row);
+    if (!listed) return;
+    const std::optional<DjkStoredGame> stored = ReadStoredGame(m_djk.Db(), std::max(listed->vno, 1));
+    if (!stored) return;
+    m_services.preview(*stored, std::max(m_services.mainGame().m_nPly - 1, 0));
 }
 
 void CDjkBar::QueryAgain() {

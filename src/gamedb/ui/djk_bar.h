@@ -48,6 +48,8 @@ struct DjkPaneServices {
     std::function<void(bool shown)> busy;
     // The export options dialog; nothing when it was cancelled.
     std::function<std::optional<DjkExportChoice>()> exportChoice;
+    // Shows the stored game in a mini-board popup, at the ply given.
+    std::function<void(const DjkStoredGame& stored, int ply)> preview;
     // The grid's columns, kept in the layout store by name.
     std::function<std::optional<std::string>(const std::string& name)> loadLayout;
     std::function<void(const std::string& name, const std::string& layout)> saveLayout;
@@ -77,6 +79,8 @@ public:
     void OnAddGames();
     void OnDeleteGames();
     void OnExportGames();
+    // A double-click on a listed game previews it from the main game's ply on.
+    void OnPreview(int row);
 
     QComboBox* ResultFilter() const { return m_filter; }
     QComboBox* PlayerName() const { return m_name; }

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <string>
@@ -37,6 +38,9 @@ protected:
         services.playMove = [this](MOVE move) { played.push_back(move); };
         services.showCloudCurve = [this](const std::vector<int>& words) { curves.push_back(words); };
         services.selectMoveSource = [this](MOVE move) { sources.push_back(move); };
+        services.previewLine = [this](const std::array<int, 256>& board, int side, const std::vector<MOVE>& line) {
+            previews.push_back({board, side, line});
+        };
         services.loadLayout = [this](const std::string& name) -> std::optional<std::string> {
             const auto found = layouts.find(name);
             return found == layouts.end() ? std::nullopt : std::optional(found->second);
@@ -84,6 +88,12 @@ protected:
     std::vector<MOVE> played;
     std::vector<std::vector<int>> curves;
     std::vector<MOVE> sources;
+    struct Preview {
+        std::array<int, 256> board;
+        int side;
+        std::vector<MOVE> line;
+    };
+    std::vector<Preview> previews;
     std::map<std::string, std::string> layouts;
     CloudPaneServices paneServices;
     std::unique_ptr<CNetVynBar> pane;
@@ -171,7 +181,7 @@ TEST_F(CloudPaneTest, ScoreQueryAsksEveryPositionAndHandsOverTheCurve) {
     game->m_nLastPly = game->m_nPly;
     const int ply = game->m_nPly;
     std::unique_ptr<QMenu> menu = pane->ContextMenu();
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text().toStdString(), "获取云库曲线(&C)");
     menu->actions()[0]->trigger();
     ASSERT_TRUE(pane->ScoreProgress());
@@ -236,6 +246,37 @@ TEST_F(CloudPaneTest, NotFoundLeavesNoRowsAndTheNotice) {
     EXPECT_EQ(pane->Rows()[0].move, 0);
     EXPECT_EQ(Cell(0, 0), "");
     EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(), "云库尚在完善,欢迎反馈!");
+}
+
+// The line preview: the position after the chosen row's move with the service's line; greyed
+// without a chosen move; nothing when the move no longer fits the board.
+TEST_F(CloudPaneTest, LinePreviewShowsThePositionAfterTheMoveWithTheServicesLine) {
+    Query();
+    pane->Grid()->setCurrentCell(5, 0);  // an empty row
+    EXPECT_FALSE(pane->ContextMenu()->actions()[1]->isEnabled());
+    pane->Grid()->setCurrentCell(0, 0);  // h2e2
+    std::unique_ptr<QMenu> menu = pane->ContextMenu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text().toStdString(), "获取思考细节(&A)");
+    EXPECT_TRUE(menu->actions()[1]->isEnabled());
+
+    server.route("/chessdb.php", {200, "score:3,depth:20,pv:h9g7|h0g2"});
+    menu->actions()[1]->trigger();
+    Settle();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(Actions().back(), "querypv");
+    const int from = IccsToMove("h2e2") >> 8, to = IccsToMove("h2e2") & 0xFF;
+    EXPECT_EQ(previews[0].board[static_cast<std::size_t>(to)], game->m_board[from]);
+    EXPECT_EQ(previews[0].board[static_cast<std::size_t>(from)], 0);
+    EXPECT_EQ(previews[0].side, SIDE_BLACK);
+    EXPECT_EQ(previews[0].line, (std::vector<MOVE>{IccsToMove("h9g7"), IccsToMove("h0g2")}));
+    EXPECT_EQ(game->m_board[from] != 0, true);  // the main game is not moved
+
+    // The board moved on: the red cannon's move no longer fits a position with black to move.
+    game->MakeMove(IccsToMove("b2e2"));
+    pane->OnQueryPv();
+    Settle();
+    EXPECT_EQ(previews.size(), 1u);
 }
 
 }  // namespace

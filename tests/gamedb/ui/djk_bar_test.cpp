@@ -44,6 +44,7 @@ protected:
         services.leastMoves = [] { return 25; };
         services.busy = [this](bool shown) { busy_.push_back(shown); };
         services.exportChoice = [this] { return exportChoice_; };
+        services.preview = [this](const DjkStoredGame& stored, int ply) { previews_.push_back({stored, ply}); };
         services.loadLayout = [this](const std::string& name) -> std::optional<std::string> {
             const auto found = layouts_.find(name);
             return found == layouts_.end() ? std::nullopt : std::optional(found->second);
@@ -93,6 +94,7 @@ protected:
     std::vector<bool> busy_;
     std::optional<DjkExportChoice> exportChoice_;
     std::map<std::string, std::string> layouts_;
+    std::vector<std::pair<DjkStoredGame, int>> previews_;
     DjkPaneServices services_;
     std::unique_ptr<CDjkBar> bar_;
 };
@@ -270,4 +272,17 @@ TEST_F(DjkBarTest, GridColumnsAreKeptForTheNextPane) {
     ASSERT_EQ(layouts_.count("DjkGrid"), 1u);
     bar_ = std::make_unique<CDjkBar>(services_);
     EXPECT_EQ(bar_->Grid()->columnWidth(1), 222);
+}
+
+// A double-click previews the listed game from the main game's ply; an unlisted row shows nothing.
+TEST_F(DjkBarTest, DoubleClickPreviewsTheListedGameAtTheBoardsPly) {
+    ASSERT_EQ(SendQuery(), 1);
+    QAbstractItemModel* model = bar_->Grid()->model();
+    emit bar_->Grid()->doubleClicked(model->index(7, 1));
+    ASSERT_EQ(previews_.size(), 1u);
+    const DjkGameRow row = *const_cast<CDjkPositionQuery&>(bar_->PositionQuery()).Row(bar_->Database().Db(), 7);
+    EXPECT_EQ(previews_[0].first.moves, ReadStoredGame(bar_->Database().Db(), row.vno)->moves);
+    EXPECT_EQ(previews_[0].second, game_->m_nPly - 1);
+    emit bar_->Grid()->doubleClicked(model->index(400, 1));
+    EXPECT_EQ(previews_.size(), 1u);
 }
