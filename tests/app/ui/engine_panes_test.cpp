@@ -62,10 +62,7 @@ protected:
 
 // One start for both panes: two copies starting the engine at once on a loaded machine have
 // missed its answers.
-// Disabled: in a loaded full run the engine load on the window thread failed once (the control
-// thread can read an engine's pipe while the window thread loads it, as in the league's pause
-// test); to be turned on again with that fix.
-TEST_F(EnginePanesTest, DISABLED_BothPanesShowWhatTheEngineSays) {
+TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     StartWithEngine();
     CMainFrame* frame = app->Frame();
     frame->resize(1000, 800);
