@@ -110,6 +110,7 @@ void CChessDoc::StartControlThread() {
 
 int CChessDoc::NewGame() {
     CEngineCtrl& ctrl = *m_ctrl;
+    EngineAccess::Hold hold(ctrl.m_access);
     // Per-game moves; moves arriving meanwhile are ignored by the move handler.
     ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
     ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
@@ -192,6 +193,7 @@ void CChessDoc::WriteLastPositionLog() const {
 }
 
 bool CChessDoc::OpenRecord() {
+    EngineAccess::Hold hold(m_ctrl->m_access);
     const std::string path = m_strRecordPath;
     NewGame();
     auto read = std::make_unique<CChessGame>();

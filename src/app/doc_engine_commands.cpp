@@ -44,6 +44,7 @@ void CChessDoc::OnThreadsHashChanged() {
 
 void CChessDoc::OnEngineOptionsRefresh() {
     CEngineCtrl& ctrl = *m_ctrl;
+    EngineAccess::Hold hold(ctrl.m_access);
     if (m_windows.setStatusText)
         m_windows.setStatusText(kEnginePane,
                                 ThreadsHashStatus(ctrl.m_bDisabled != 0, ctrl.m_nThreadsIndex, ctrl.m_nHashIndex));

@@ -42,6 +42,7 @@ std::string ConfiguredEnginePath(const std::string& programFolder, const std::st
 
 void CChessDoc::OnLoadDefaultEngines() {
     CEngineCtrl& ctrl = *m_ctrl;
+    EngineAccess::Hold hold(ctrl.m_access);
     if (m_windows.showBusy) m_windows.showBusy(true);
     ctrl.m_nRunning = 0;
     ctrl.m_pipeUser = {-1, -1};
@@ -84,6 +85,7 @@ void CChessDoc::OnLoadDefaultEngines() {
 }
 
 void CChessDoc::OnEngineUnloadAll() {
+    EngineAccess::Hold hold(m_ctrl->m_access);
     StopTimersAndClocks();
     for (int side : {SIDE_BLACK, SIDE_RED}) {
         m_ctrl->QuitEngine(side);

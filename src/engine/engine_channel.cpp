@@ -50,7 +50,6 @@ void CEngineCtrl::SendCommand(const std::string& text) {
     int p = PipeOfSide(side);
     if (p < 0) return;
     if (m_bLog) WriteLog(text, LOG_SENT);
-    m_szCmd = text;
     if (m_pipes[p].WriteLine(text)) {
         Wait(1);  // paces bursts of option lines
     } else {
@@ -135,6 +134,7 @@ void CEngineCtrl::StopSearch() {
 }
 
 int CEngineCtrl::QuitEngine(int side) {
+    EngineAccess::Hold hold(m_access);
     if (side != SIDE_BLACK && side != SIDE_RED) return 1;
     CPlayer& player = SidePlayer(side);
     int p = player.m_nPipeIndex;
@@ -163,7 +163,6 @@ int CEngineCtrl::QuitEngine(int side) {
 
 void CEngineCtrl::WriteEngineRaw(const std::string& text) {
     if (g_bQuit || g_nCtrlState == kStateQuit || text.empty()) return;
-    m_szCmd = text;
     // A failed write is left to the identification's time limits.
     m_probePipe.WriteLine(text);
     Wait(1);

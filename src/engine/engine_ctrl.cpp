@@ -50,7 +50,6 @@ void CEngineCtrl::ReadEngineSettings() {
     m_bDisabled = set.disabled;
     m_nHashIndex = set.hashIndex;
     m_nThreadsIndex = set.threadsIndex;
-    m_nOppTime = set.oppTime;
     m_strLogFile = set.logFile;
     m_bLog = set.saveLog;
 }

@@ -4,6 +4,7 @@
 
 #include "core/chess_types.h"
 #include "engine/book_settings.h"
+#include "engine/engine_access.h"
 #include "engine/engine_identify.h"
 #include "engine/engine_log.h"
 #include "engine/engine_pipe.h"
@@ -64,7 +65,7 @@ public:
     int ReadEngineRaw(std::string& line);
     // ---- Log ----
     int OpenLog(const std::string& path, int reopen);
-    // The engine page's settings ("EngingSet"): threads, hash, the opponent's time and the log
+    // The engine page's settings ("EngingSet"): disabled, threads, hash and the log
     // (its file and whether it is kept); the log itself is opened by the caller.
     void ReadEngineSettings();
     void WriteLog(const std::string& text, const char* colour);
@@ -92,9 +93,7 @@ public:
     CPlayer* m_pPlayers = m_players.data();
     std::array<CPlayer, 2> m_cur;  // [0] black, [1] red
     std::array<std::shared_ptr<const PlayerIcon>, 2> m_hIconDefault;
-    std::string m_strHumanName = "Player";
 
-    std::string m_szCmd;  // the last command line written to an engine
     // These two and m_bAnalysis, m_bGameStopped and m_bForceDraw are also the move handler's
     // controller words (play::ControllerState refers to them); other threads set them.
     std::atomic<int> m_nCmdSide{SIDE_NONE};
@@ -121,12 +120,8 @@ public:
     int m_bDisabled = 0;
     int m_nHashIndex = 1;
     int m_nThreadsIndex = 0;
-    int m_nOppTime = 0;
-    std::array<int, 3> m_leagueAdjudication{};  // set by the tournament code
     int m_bLog = 0;
     std::string m_strLogFile;
-    int m_bLoadCheck = 1;
-    int m_nPrevEngineSides = 0;
     std::atomic<int> m_bForceDraw{0};
     // The move handed to the control thread and its flag, set by whoever takes the user's move.
     std::atomic<int> m_nPendingMove{0};
@@ -136,6 +131,11 @@ public:
 
     std::string m_strTacticsFile;
     TacticsTable m_tactics;
+
+    // The control thread owns the engines while it runs; LoadEngine, QuitEngine, NewGame,
+    // SendEngineOptions and SendTypedCommand take a hold themselves, and a window that does more
+    // with the engines or with the game being played takes one around all of it.
+    EngineAccess m_access;
 
 private:
     CPlayer& SidePlayer(int side) { return m_cur[side >> 5 & 1]; }

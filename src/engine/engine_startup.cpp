@@ -43,6 +43,7 @@ void CEngineCtrl::DrainSide(int maxRounds) {
 }
 
 int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int* outIndex) {
+    EngineAccess::Hold hold(m_access);
     const engine::EngineTimings& t = engine::engineTimings();
     if (side != SIDE_BLACK && side != SIDE_RED) return 0;
     std::string full = EngineFullPath(m_folder, path);
@@ -157,6 +158,7 @@ void CEngineCtrl::SendRuleOptions(int n) {
 }
 
 void CEngineCtrl::SendEngineOptions(int n) {
+    EngineAccess::Hold hold(m_access);
     if (!IsEngineLoaded(n)) return;
     m_bDisabled = SettingInt("EngingSet", "Disabled", 0);
     if (m_bLog) WriteLog("// User defined setting.", LOG_SECTION);
@@ -180,6 +182,7 @@ void CEngineCtrl::SendEngineOptions(int n) {
 }
 
 void CEngineCtrl::NewGame() {
+    EngineAccess::Hold hold(m_access);
     m_bNewGameSetup = true;
     if (!m_bFirstNewGame) {
         int saved = m_nCmdSide;
@@ -219,6 +222,7 @@ void CEngineCtrl::NewGame() {
 }
 
 void CEngineCtrl::SendTypedCommand(const std::string& text) {
+    EngineAccess::Hold hold(m_access);
     bool black = IsEngineLoaded(0), red = IsEngineLoaded(1);
     if (g_bOnlineGame) {
         // During an online game "info" follows, so that the engine's state shows in the pane.

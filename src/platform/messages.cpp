@@ -59,7 +59,7 @@ void MessageBus::Detach(MessageTarget& target) {
 }
 
 bool MessageBus::Post(MessageTarget* target, unsigned id, WParam wparam, LParam lparam, std::any payload) {
-    return Enqueue({target, Message{id, wparam, lparam, std::move(payload)}, nullptr});
+    return Enqueue({target, Message{id, wparam, lparam, std::move(payload)}, nullptr, {}});
 }
 
 LResult MessageBus::Send(MessageTarget* target, unsigned id, WParam wparam, LParam lparam, std::any payload) {
@@ -76,12 +76,17 @@ LResult MessageBus::Send(MessageTarget* target, unsigned id, WParam wparam, LPar
         return target->OnMessage(message);
     }
     auto reply = std::make_shared<Reply>();
-    if (!Enqueue({target, std::move(message), reply})) {
+    if (!Enqueue({target, std::move(message), reply, std::this_thread::get_id()})) {
         return 0;
     }
     std::unique_lock lock(mutex_);
     replied_.wait(lock, [&] { return reply->done; });
     return reply->result;
+}
+
+bool MessageBus::ServingSendFrom(std::thread::id sender) const {
+    std::lock_guard lock(mutex_);
+    return std::find(serving_.begin(), serving_.end(), sender) != serving_.end();
 }
 
 bool MessageBus::PostCommand(MessageTarget* target, unsigned commandId) {
@@ -174,14 +179,21 @@ std::size_t MessageBus::DispatchPending() {
         }
         ++delivered;
         LResult result = 0;
+        const bool sent = queued.reply != nullptr;
+        if (sent) {
+            std::lock_guard lock(mutex_);
+            serving_.push_back(queued.sender);
+        }
         try {
             result = queued.target->OnMessage(queued.message);
         } catch (...) {
             std::lock_guard lock(mutex_);
+            if (sent) serving_.pop_back();
             Complete(queued.reply.get(), 0);
             throw;
         }
         std::lock_guard lock(mutex_);
+        if (sent) serving_.pop_back();
         Complete(queued.reply.get(), result);
     }
     return delivered;

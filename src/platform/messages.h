@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace platform {
 
@@ -81,6 +82,10 @@ public:
     bool PostCommand(MessageTarget* target, unsigned commandId);
     LResult SendCommand(MessageTarget* target, unsigned commandId);
 
+    // GUI thread only: whether a handler for a send from that thread is running on the GUI thread
+    // now. That thread then waits in Send and does nothing else until the handler returns.
+    bool ServingSendFrom(std::thread::id sender) const;
+
     // From now on sends from other threads return 0 at once, and the sends still queued are
     // released with 0. Posted messages stay queued and are still delivered.
     void BeginShutdown();
@@ -113,6 +118,7 @@ private:
         MessageTarget* target = nullptr;
         Message message;
         std::shared_ptr<Reply> reply;  // set for a send from another thread
+        std::thread::id sender;        // the sending thread of such a send
     };
 
     // False when the target is not attached, or for a send once shutdown has begun.
@@ -126,6 +132,7 @@ private:
     std::thread::id gui_;
     std::unordered_set<MessageTarget*> attached_;
     std::deque<Queued> queue_;
+    std::vector<std::thread::id> serving_;  // senders whose handlers run, innermost last
     bool shutdown_ = false;
     bool wakeScheduled_ = false;
     std::function<void()> wakeUp_;

@@ -109,6 +109,25 @@ TEST_F(MessageBusTest, SendFromAWorkerWaitsUntilTheGuiThreadHandledIt) {
     EXPECT_EQ(records[0].message.wparam, ID_VIEW_NEWPOSITION);
 }
 
+TEST_F(MessageBusTest, AHandlerKnowsWhichThreadWaitsInItsSend) {
+    WatchQueue();
+    std::vector<bool> seen;  // during the worker's send, then during a post of its own
+    target.SetReply([&](const Message& m) {
+        seen.push_back(bus.ServingSendFrom(std::any_cast<std::thread::id>(m.payload)));
+        return LResult{0};
+    });
+    std::thread worker([&] {
+        bus.Send(&target, WM_COMMAND, 0, 0, std::this_thread::get_id());
+        bus.Post(&target, WM_COMMAND, 0, 0, std::this_thread::get_id());
+    });
+    ASSERT_TRUE(queued.Wait(kHang));
+    EXPECT_EQ(bus.DispatchPending(), 1u);
+    worker.join();
+    bus.DispatchPending();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(bus.ServingSendFrom(std::this_thread::get_id()));
+}
+
 TEST_F(MessageBusTest, SendsFromWorkersReturnAtOnceAfterShutdownBegan) {
     target.SetReply([](const Message&) { return LResult{1}; });
     bus.BeginShutdown();

@@ -151,7 +151,8 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
             ReloadSettings();
         } else if (request == kSettingsThreads) {
             // The thread count changed: the document sends the engines their options again.
-            bus.PostCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
+            // Sent, not posted: the options go out now, before a search starts again.
+            bus.SendCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
         }
         TakeWord(g_csRequest, g_nSettingsRequest);
     }
@@ -321,123 +322,158 @@ int ControlThread::SetPendingMove(int move, int flag) {
 void ControlThread::ApplyPendingMove(bool duringWait) {
     CEngineCtrl& ctrl = p_.ctrl;
     OnlineCatchUp();
-    const int move = ctrl.m_nPendingMove;
-    const int flag = ctrl.m_bPendingFlag;
+    const PendingMove pending{ctrl.m_nPendingMove, ctrl.m_bPendingFlag != 0, g_bCtrlBusy != 0, duringWait};
     ctrl.m_bStopSent = 0;
-    auto finish = [&] { platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0); };
-    if (move == 0 || (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1))) return finish();
-    if (!PseudoLegal(move)) {
+    if (TakePendingMove(pending)) HandOnPendingMove(pending);
+    platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0);
+}
+
+// False when there is no move to hand on now; otherwise the move becomes the user's or the
+// flagged move.
+bool ControlThread::TakePendingMove(const PendingMove& pending) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (pending.move == 0 || (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1))) return false;
+    if (!PseudoLegal(pending.move)) {
         ctrl.m_nPendingMove = 0;
         ctrl.m_bPendingFlag = 0;
-        return finish();
+        return false;
     }
     const int state = g_nCtrlState;
     if ((state == kStateUserMove || state == kStatePonderHit || state == kStatePonderMiss ||
          state == kStateFlaggedInSearch || state == kStateFlaggedInThought) &&
-        !OtherPartysMove(move)) {
-        return finish();  // the previous move is still in hand
+        !OtherPartysMove(pending.move)) {
+        return false;  // the previous move is still in hand
     }
-    if (flag) {
-        ctrl.m_nFlaggedMove = move;
+    if (pending.flag) {
+        ctrl.m_nFlaggedMove = pending.move;
         ctrl.m_nUserMove = 0;
-        if (g_bOnlineGame) ctrl.m_nOnlineMove = move;
+        if (g_bOnlineGame) ctrl.m_nOnlineMove = pending.move;
     } else {
-        ctrl.m_nUserMove = move;
+        ctrl.m_nUserMove = pending.move;
         ctrl.m_nFlaggedMove = 0;
     }
-    const bool idle = g_bCtrlBusy != 0;
-    auto playNow = [&] {
-        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
-        if (idle) AfterIdleMove();
-    };
-    // trace: written once the state is set, before "stop" goes out.
-    auto stopFor = [&](int newState, std::string_view trace = {}) {
-        g_nCtrlState = newState;
-        if (newState == kStateUserMove) {
-            ctrl.m_nFlaggedMove = 0;
-            ctrl.m_nUserMove = move;
-        }
-        if (!trace.empty()) MoveTrace(trace);
-        ctrl.StopSearch();
-        ctrl.m_bStopSent = 1;
-    };
+    return true;
+}
 
+void ControlThread::HandOnPendingMove(const PendingMove& pending) {
+    const CEngineCtrl& ctrl = p_.ctrl;
+    const int state = g_nCtrlState;
     if (ctrl.m_bAnalysis || g_bAnalyzing || state == kStateThinkOnly || state == kStateWaitOpponent) {
-        // The engine searches without playing: it is stopped, the move is played after its answer.
-        if (duringWait) {
-            stopFor(flag ? kStateFlaggedInThought : kStateUserMove, flag ? "" : "um1 ");
-        } else {
-            playNow();
-        }
-    } else if (OtherPartysMove(move)) {
-        OtherPartyMove(move, flag, idle);
+        MoveWhileThinking(pending);
+    } else if (OtherPartysMove(pending.move)) {
+        OtherPartyMove(pending.move, pending.flag ? 1 : 0, pending.idle);
     } else if (!ctrl.m_bPonder) {
-        if (idle || ctrl.m_nEngineSides != 48 || g_bLinkActive || g_bOnlineGame) {
-            MoveTrace("am1 ");
-            if (!flag && duringWait) {
-                stopFor(kStateUserMove);
-                MoveTrace("am2 ");
-            } else {
-                playNow();
-            }
-        } else {
-            stopFor(kStateUserMove);
-            MoveTrace("um6 ");
-        }
-    } else if (ctrl.m_nPonderMove != 0 && move != ctrl.m_nPonderMove) {
-        // Ponder miss: the engine searched the wrong reply.
-        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
-        ctrl.m_nPendingMove = 0;
-        if (!idle) {
-            stopFor(flag ? kStatePonderMiss : kStateUserMove, flag ? "nohit1 " : "um4 ");
-        } else {
-            AfterIdleMove();
-        }
+        MoveWithoutPondering(pending);
+    } else if (ctrl.m_nPonderMove != 0 && pending.move != ctrl.m_nPonderMove) {
+        PonderMiss(pending);
     } else if (ctrl.m_nPonderMove != 0) {
-        // Ponder hit: the engine goes on searching the position it already has.
-        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
-        ctrl.m_nPendingMove = 0;
-        ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
-        // The books may answer the new position at once; the engine's search is then stopped.
-        EnsureMoveList();
-        int reply = FindBookOrCloudMove(false);
-        const int sides = ctrl.m_nEngineSides;
-        if (!(sides && sides != 48 - p_.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
-        if (idle) {
-            AfterIdleMove();
-        } else if (reply) {
-            g_nCtrlState = flag ? kStateFlaggedInSearch : kStateUserMove;
-            (flag ? ctrl.m_nStopMove : ctrl.m_nUserMove) = reply;
-            ctrl.StopSearch();
-            ctrl.m_bStopSent = 1;
-            if (!flag) MoveTrace("um7 ");
+        PonderHit(pending);
+    } else {
+        MoveWithoutPonderMove(pending);
+    }
+}
+
+void ControlThread::PlayPendingNow(const PendingMove& pending) {
+    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    if (pending.idle) AfterIdleMove();
+}
+
+// The search is stopped for the move; the trace is written once the state is set, before
+// "stop" goes out.
+void ControlThread::StopSearchFor(const PendingMove& pending, int newState, std::string_view trace) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    g_nCtrlState = newState;
+    if (newState == kStateUserMove) {
+        ctrl.m_nFlaggedMove = 0;
+        ctrl.m_nUserMove = pending.move;
+    }
+    if (!trace.empty()) MoveTrace(trace);
+    ctrl.StopSearch();
+    ctrl.m_bStopSent = 1;
+}
+
+// The engine searches without playing: it is stopped, the move is played after its answer.
+void ControlThread::MoveWhileThinking(const PendingMove& pending) {
+    if (pending.duringWait) {
+        StopSearchFor(pending, pending.flag ? kStateFlaggedInThought : kStateUserMove, pending.flag ? "" : "um1 ");
+    } else {
+        PlayPendingNow(pending);
+    }
+}
+
+void ControlThread::MoveWithoutPondering(const PendingMove& pending) {
+    const CEngineCtrl& ctrl = p_.ctrl;
+    if (pending.idle || ctrl.m_nEngineSides != 48 || g_bLinkActive || g_bOnlineGame) {
+        MoveTrace("am1 ");
+        if (!pending.flag && pending.duringWait) {
+            StopSearchFor(pending, kStateUserMove);
+            MoveTrace("am2 ");
         } else {
-            g_nCtrlState = kStatePonderHit;
-            ctrl.m_nStopMove = 0;
-            for (int round = 0; round < 101 && g_nBestMoveSide == 0; ++round) {
-                Sleep(10);
-                platform::PumpMessagesWait(0);
-            }
-            ctrl.SendCommand("ponderhit");
-            MoveTrace("hit1 ");
+            PlayPendingNow(pending);
         }
     } else {
-        PlayMove(static_cast<unsigned>(move), 0, flag != 0);
-        if (!idle) {
-            if (flag) {
-                g_nCtrlState = kStatePonderMiss;
-                ctrl.StopSearch();
-                ctrl.m_bStopSent = 1;
-                MoveTrace("nohit2 ");
-            } else {
-                stopFor(kStateUserMove);
-                MoveTrace("um5 ");
-            }
-        } else {
-            AfterIdleMove();
-        }
+        StopSearchFor(pending, kStateUserMove);
+        MoveTrace("um6 ");
     }
-    finish();
+}
+
+// The engine searched the wrong reply.
+void ControlThread::PonderMiss(const PendingMove& pending) {
+    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    p_.ctrl.m_nPendingMove = 0;
+    if (!pending.idle) {
+        StopSearchFor(pending, pending.flag ? kStatePonderMiss : kStateUserMove, pending.flag ? "nohit1 " : "um4 ");
+    } else {
+        AfterIdleMove();
+    }
+}
+
+// The engine goes on searching the position it already has, unless the books answer the new
+// position at once: its search is then stopped.
+void ControlThread::PonderHit(const PendingMove& pending) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    ctrl.m_nPendingMove = 0;
+    ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    EnsureMoveList();
+    int reply = FindBookOrCloudMove(false);
+    const int sides = ctrl.m_nEngineSides;
+    if (!(sides && sides != 48 - p_.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
+    if (pending.idle) {
+        AfterIdleMove();
+    } else if (reply) {
+        g_nCtrlState = pending.flag ? kStateFlaggedInSearch : kStateUserMove;
+        (pending.flag ? ctrl.m_nStopMove : ctrl.m_nUserMove) = reply;
+        ctrl.StopSearch();
+        ctrl.m_bStopSent = 1;
+        if (!pending.flag) MoveTrace("um7 ");
+    } else {
+        g_nCtrlState = kStatePonderHit;
+        ctrl.m_nStopMove = 0;
+        for (int round = 0; round < 101 && g_nBestMoveSide == 0; ++round) {
+            Sleep(10);
+            platform::PumpMessagesWait(0);
+        }
+        ctrl.SendCommand("ponderhit");
+        MoveTrace("hit1 ");
+    }
+}
+
+// Pondering is on but the engine had no move to ponder on.
+void ControlThread::MoveWithoutPonderMove(const PendingMove& pending) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
+    if (pending.idle) {
+        AfterIdleMove();
+    } else if (pending.flag) {
+        g_nCtrlState = kStatePonderMiss;
+        ctrl.StopSearch();
+        ctrl.m_bStopSent = 1;
+        MoveTrace("nohit2 ");
+    } else {
+        StopSearchFor(pending, kStateUserMove);
+        MoveTrace("um5 ");
+    }
 }
 
 // After a move played while the thread was idle: the engine's position follows the game and the

@@ -54,6 +54,7 @@ void ControlThread::Sleep(int ms) const {
 }
 
 void ControlThread::Run() {
+    p_.ctrl.m_access.TakeOwnership();
     try {
         m_tacticsChoice = {SettingFile().ReadSettingInt("Engines", "ChooseIndex", -1), false, -1};
         Sleep(10);
@@ -64,6 +65,7 @@ void ControlThread::Run() {
     } catch (...) {
         ReportFailure("unknown exception");
     }
+    p_.ctrl.m_access.GiveUpOwnership();
     m_result = g_nGameResult.load();
     m_ended = true;
 }
@@ -87,8 +89,15 @@ void ControlThread::ReportFailure(const char* what) {
 
 // ---- The pass ----
 
+bool ControlThread::Quitting() { return g_bQuit || g_nCtrlState == kStateQuit; }
+
+// A safe point: no search runs and nothing is half done, so another thread may have the engines
+// and the game until it lets go. False when the thread must end instead.
+bool ControlThread::ParkForOtherThreads() { return p_.ctrl.m_access.ParkWhileHeld(Quitting); }
+
 void ControlThread::Pass() {
     CEngineCtrl& ctrl = p_.ctrl;
+    if (!ParkForOtherThreads()) return;
     PostStatus();
     {
         std::lock_guard lock(g_csPendingMove);
@@ -96,11 +105,9 @@ void ControlThread::Pass() {
     }
     ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
     g_nBestMoveSide = 0;
-    {
-        std::lock_guard lock(g_csMoveNow);
-        g_bMoveNow = 0;
-    }
+    ClearMoveNow();
     if (!ctrl.m_bThreadPaused && ctrl.m_nRunning) EngineLoop();
+    if (!ParkForOtherThreads()) return;
     RequestPhase();
     p_.flags.playedPly = p_.game.m_nPly;
     platform::MainBus().PostCommand(p_.services.view, platform::ID_VIEW_CLEARSTATUS);
@@ -148,10 +155,7 @@ bool ControlThread::PseudoLegal(int move) const {
 // The tests before each turn: true when the loop must go to the request phase.
 bool ControlThread::TurnBlocked() {
     CEngineCtrl& ctrl = p_.ctrl;
-    {
-        std::lock_guard lock(g_csMoveNow);
-        g_bMoveNow = 0;
-    }
+    ClearMoveNow();
     const int state = g_nCtrlState;
     if (!(ctrl.m_nEngineSides & p_.game.m_nSide) &&
         (state == kStateIdle || state == kStateEditing || state == kStateReplay)) {
@@ -167,6 +171,7 @@ bool ControlThread::TurnBlocked() {
 
 // After a turn: true when a request waits; a board click is served on the spot.
 bool ControlThread::RequestWaiting() {
+    if (p_.ctrl.m_access.ParkRequested()) return true;
     if (ReadLocked(g_csEngineShift, g_bEngineShift) || ReadLocked(g_csHumanMachine, g_bHumanMachine) ||
         ReadLocked(g_csRequest, g_bUserNavigate)) {
         return true;
@@ -296,81 +301,129 @@ ControlThread::TurnEnd ControlThread::LeaveTurn() {
     return TurnEnd::RequestPhase;
 }
 
+void ControlThread::ClearMoveNow() {
+    std::lock_guard lock(g_csMoveNow);
+    g_bMoveNow = 0;
+}
+
+// ---- The turn ----
+
 ControlThread::TurnEnd ControlThread::Turn() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
-    Drain();
-    g_bCtrlBusy = 0;
-    ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
-    TacticsCheck(true);
-    EnsureMoveList();
-    ChooseCommandSide();
-
+    PrepareTurn();
     const TurnMove found = BookOrCloudMoveOfTurn();
-    const bool bookFlag = found.flag;
-
     // A ponder search skips the choice of search and the position command below: the engine
     // has its position already, or it falls back to waiting for the opponent (state 21) and
     // searches the position as it stands.
     const bool ponderStart = g_nCtrlState == kStatePondering;
     const bool pondering = ponderStart && StartPonderSearch();
-    const bool analysis = ctrl.m_bAnalysis != 0;
-    // A book move for the engine's own side is played without a search unless the engine is to
-    // work meanwhile; with only the opponent's side played by engines and no pondering nothing
-    // is searched.
-    const bool bookOwnSide = found.move && !ctrl.m_bookSet.Work && (ctrl.m_nEngineSides & game.m_nSide);
-    const bool onlyWaits = !ctrl.m_bPonder && !found.move && !bookFlag && EnginesPlayOnlyOpponent();
-    if (!ponderStart && !analysis && (bookOwnSide || onlyWaits)) {
-        platform::PumpMessagesWait(1);
-        g_bEngineThinking = 0;
-        g_nBestMoveSide = 0;
-        if (bookFlag) g_nEngineScore = 0;
-        if (!found.move) g_nCtrlState = kStateIdle;
-        return AfterWait({.best = found.move, .bookMove = found.move != 0});
-    }
+    if (!ponderStart && !p_.ctrl.m_bAnalysis && NothingToSearch(found)) return PlayWithoutSearch(found);
 
     int marked = 0;
-    if (!ponderStart) {
-        const std::string before = p_.positionCmd;
-        if (RebuildPositionCommand())
-            WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
-    }
+    if (!ponderStart) FollowGameInPositionCommand();
     StartLinkClocks();
     if (!pondering) {
-        if (game.m_nMoves < 1) {
-            platform::PumpMessagesWait(1);
-            g_nBestMoveSide = 0;
-            g_bEngineThinking = 0;
-            return AfterWait({.bookMove = found.move != 0});
-        }
-        Trace("", {ctrl.m_bAnalysis, game.m_nPly});
-        if (!analysis) game.m_bOnlyMarked = 0;
-        // An evaluation keeps its state: its "go" line asks for the evaluation alone, and its
-        // score is stored when the answer comes.
-        if (analysis && g_nCtrlState != kStateChangeMove && g_nCtrlState != kStateEvaluate)
-            g_nCtrlState = kStateThinkOnly;
-        const int sides = ctrl.m_nEngineSides;
-        bool infinite = !(sides != 0 && SideIndex(sides == 48 ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
-        if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;
-        if (g_nCtrlState == kStateChangeMove && analysis) infinite = true;
-        SendSearch(found, infinite, marked);
-        if (g_nCtrlState == kStateChangeMove) g_nCtrlState = kStateIdle;
-    } else if (ctrl.m_bPonder && ctrl.m_nEngineSides && !ctrl.m_bGameStopped) {
-        // The position after the answer and the expected reply went to the engine with the answer.
-        const int protocol = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol;
-        if (SpeaksUciFamily(protocol)) {
-            std::string go;
-            GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
-            p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,
-                                     true);
-            ctrl.SendCommand(go);
-        }
-        platform::PumpMessagesWait(1);
+        if (p_.game.m_nMoves < 1) return NoMoveToSearch(found);
+        StartSearch(found, marked);
+    } else {
+        GoOnPondering();
     }
+    StopForBookMove(found);
 
+    TurnAnswer answer = WaitForAnswer(marked);
+    if (g_bRedEngineLost || g_bBlackEngineLost || ReadLocked(g_csEngineShift, g_bEngineShift) ||
+        ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
+        return LeaveTurn();
+    }
+    const int after = g_nCtrlState;
+    const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
+    if (!moveNow && !g_bTimeUp &&
+        ((!g_bLeagueRunning && p_.ctrl.m_bGameStopped) || after == kStatePondering || after == kStateThinkOnly ||
+         after == kStateWaitOpponent)) {
+        return LeaveTurn();
+    }
+    TakeStopOrFlaggedMove(answer, found.flag, moveNow, after);
+    answer.bookMove = found.move != 0;
+    return AfterWait(answer);
+}
+
+void ControlThread::PrepareTurn() {
+    Drain();
+    g_bCtrlBusy = 0;
+    p_.ctrl.m_nStopMove = p_.ctrl.m_nFlaggedMove = 0;
+    TacticsCheck(true);
+    EnsureMoveList();
+    ChooseCommandSide();
+}
+
+// A book move for the engine's own side is played without a search unless the engine is to work
+// meanwhile; with only the opponent's side played by engines and no pondering nothing is
+// searched.
+bool ControlThread::NothingToSearch(const TurnMove& found) const {
+    const CEngineCtrl& ctrl = p_.ctrl;
+    const bool bookOwnSide = found.move && !ctrl.m_bookSet.Work && (ctrl.m_nEngineSides & p_.game.m_nSide);
+    const bool onlyWaits = !ctrl.m_bPonder && !found.move && !found.flag && EnginesPlayOnlyOpponent();
+    return bookOwnSide || onlyWaits;
+}
+
+ControlThread::TurnEnd ControlThread::PlayWithoutSearch(const TurnMove& found) {
+    platform::PumpMessagesWait(1);
+    g_bEngineThinking = 0;
+    g_nBestMoveSide = 0;
+    if (found.flag) g_nEngineScore = 0;
+    if (!found.move) g_nCtrlState = kStateIdle;
+    return AfterWait({.best = found.move, .bookMove = found.move != 0});
+}
+
+ControlThread::TurnEnd ControlThread::NoMoveToSearch(const TurnMove& found) {
+    platform::PumpMessagesWait(1);
+    g_nBestMoveSide = 0;
+    g_bEngineThinking = 0;
+    return AfterWait({.bookMove = found.move != 0});
+}
+
+void ControlThread::FollowGameInPositionCommand() {
+    const std::string before = p_.positionCmd;
+    if (RebuildPositionCommand())
+        WriteTrace(p_.ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, p_.ctrl.m_nPonderMove));
+}
+
+void ControlThread::StartSearch(const TurnMove& found, int& marked) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const bool analysis = ctrl.m_bAnalysis != 0;
+    Trace("", {ctrl.m_bAnalysis, p_.game.m_nPly});
+    if (!analysis) p_.game.m_bOnlyMarked = 0;
+    // An evaluation keeps its state: its "go" line asks for the evaluation alone, and its score
+    // is stored when the answer comes.
+    if (analysis && g_nCtrlState != kStateChangeMove && g_nCtrlState != kStateEvaluate) g_nCtrlState = kStateThinkOnly;
+    const int sides = ctrl.m_nEngineSides;
+    bool infinite = !(sides != 0 && SideIndex(sides == 48 ? SIDE_RED : sides) == SideIndex(ctrl.m_nCmdSide));
+    if (g_nCtrlState == kStateWaitOpponent) infinite = sides != 48;
+    if (g_nCtrlState == kStateChangeMove && analysis) infinite = true;
+    SendSearch(found, infinite, marked);
+    if (g_nCtrlState == kStateChangeMove) g_nCtrlState = kStateIdle;
+}
+
+// The position after the answer and the expected reply went to the engine with the answer.
+void ControlThread::GoOnPondering() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (!ctrl.m_bPonder || !ctrl.m_nEngineSides || ctrl.m_bGameStopped) return;
+    const int protocol = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol;
+    if (SpeaksUciFamily(protocol)) {
+        const CChessGame& game = p_.game;
+        std::string go;
+        GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
+        p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,
+                                 true);
+        ctrl.SendCommand(go);
+    }
+    platform::PumpMessagesWait(1);
+}
+
+void ControlThread::StopForBookMove(const TurnMove& found) {
+    CEngineCtrl& ctrl = p_.ctrl;
     Sleep(5);
     platform::PumpMessagesWait(0);
-    if (bookFlag) {
+    if (found.flag) {
         g_nCtrlState = kStateStopForBook;
         ctrl.m_nStopMove = found.move;
         ctrl.StopSearch();
@@ -379,8 +432,13 @@ ControlThread::TurnEnd ControlThread::Turn() {
     }
     // The linked board hands its move over again with its next poll, against this search.
     if (g_bLinkActive) ctrl.m_nPendingMove = ctrl.m_bPendingFlag = 0;
+}
 
-    int best = 0, ponder = 0;
+ControlThread::TurnAnswer ControlThread::WaitForAnswer(int& marked) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    CChessGame& game = p_.game;
+    TurnAnswer answer;
+    answer.engineAnswer = true;
     WaitServices services;
     services.mainFrame = p_.services.frame;
     services.analysisPane = p_.services.analysisPane;
@@ -388,24 +446,17 @@ ControlThread::TurnEnd ControlThread::Turn() {
     services.playMove = [this](MOVE move, int score) { PlayMove(move, score, false); };
     services.applyPendingMove = [this] { ApplyPendingMove(true); };
     WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
-    g_nEngineScore = WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &best, &ponder, &marked);
+    g_nEngineScore =
+        WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &answer.best, &answer.ponder, &marked);
     // An engine that answers with no move it can name gives up, as one that says so does.
-    if (best == 0 && context.unreadableAnswer && (ctrl.m_nEngineSides & game.m_nSide)) best = kNoMove;
-    Trace("GetBM: ", {best, ponder});
+    if (answer.best == 0 && context.unreadableAnswer && (ctrl.m_nEngineSides & game.m_nSide)) answer.best = kNoMove;
+    Trace("GetBM: ", {answer.best, answer.ponder});
+    return answer;
+}
 
-    if (g_bRedEngineLost || g_bBlackEngineLost || ReadLocked(g_csEngineShift, g_bEngineShift) ||
-        ReadLocked(g_csHumanMachine, g_bHumanMachine)) {
-        return LeaveTurn();
-    }
-    const int after = g_nCtrlState;
-    const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
-    if (!moveNow && !g_bTimeUp &&
-        ((!g_bLeagueRunning && ctrl.m_bGameStopped) || after == kStatePondering || after == kStateThinkOnly ||
-         after == kStateWaitOpponent)) {
-        return LeaveTurn();
-    }
-    bool newMove = false;
-    bool engineAnswer = true;
+// The move of a book stop, or one the user flagged, replaces the engine's answer.
+void ControlThread::TakeStopOrFlaggedMove(TurnAnswer& answer, bool bookFlag, bool moveNow, int after) {
+    CEngineCtrl& ctrl = p_.ctrl;
     if (bookFlag) {
         g_nCtrlState = kStateStopForBook;
     } else if (moveNow || after == kStatePonderHit || after == kStateUserMove) {
@@ -413,30 +464,27 @@ ControlThread::TurnEnd ControlThread::Turn() {
         if (after != kStateUserMove) ctrl.m_nFlaggedMove = 0;
     }
     if (PseudoLegal(ctrl.m_nStopMove)) {
-        if (ctrl.m_nStopMove != best) {
-            ponder = 0;
-            newMove = true;
+        if (ctrl.m_nStopMove != answer.best) {
+            answer.ponder = 0;
+            answer.newMove = true;
         }
-        best = ctrl.m_nStopMove;
-        engineAnswer = false;
+        answer.best = ctrl.m_nStopMove;
+        answer.engineAnswer = false;
     }
     ctrl.m_nStopMove = 0;
     if (PseudoLegal(ctrl.m_nFlaggedMove)) {
-        best = ctrl.m_nFlaggedMove;
-        ponder = 0;
+        answer.best = ctrl.m_nFlaggedMove;
+        answer.ponder = 0;
         g_bPlayFlaggedMove = 1;
-        engineAnswer = false;
+        answer.engineAnswer = false;
     } else {
         g_bPlayFlaggedMove = 0;
     }
-    return AfterWait({best, ponder, found.move != 0, newMove, engineAnswer});
 }
 
-// Turn steps after the wait: the state's action, the move, and what the next turn does.
-ControlThread::TurnEnd ControlThread::AfterWait(const TurnAnswer& answer) {
-    int best = answer.best, ponder = answer.ponder;
-    const bool bookMove = answer.bookMove, newMove = answer.newMove;
-    bool engineAnswer = answer.engineAnswer;
+// ---- After the wait: the state's action, the move, and what the next turn does ----
+
+ControlThread::TurnEnd ControlThread::AfterWait(TurnAnswer answer) {
     CEngineCtrl& ctrl = p_.ctrl;
     CChessGame& game = p_.game;
     g_nBestMoveSide = 0;
@@ -444,40 +492,61 @@ ControlThread::TurnEnd ControlThread::AfterWait(const TurnAnswer& answer) {
     Drain();
     if (!g_bLeagueRunning && ctrl.m_bGameStopped) return LeaveTurn();
     EnsureMoveList();
-    if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bAnalyzing && g_nGameResult == 0) best = kNoMove;
+    if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bAnalyzing && g_nGameResult == 0) answer.best = kNoMove;
+    if (g_bRedEngineLost || g_bBlackEngineLost) return QuitLostEngines();
 
-    if (g_bRedEngineLost || g_bBlackEngineLost) {
-        platform::PumpMessagesWait(1);
-        for (int side : {SIDE_RED, SIDE_BLACK}) {
-            if (!(side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost)) continue;
-            if (p_.clocks.IsClockRunning()) p_.clocks.StopClock(-1);
-            WaitEngineThreadIdle();
-            ctrl.QuitEngine(side);
-        }
-        ctrl.m_bAnalysis = 0;
-        return LeaveTurn();
+    StateAction action{answer.best, false};
+    if (const std::optional<TurnEnd> end = TakeStateAction(answer, action)) return *end;
+    // A move that no longer fits the position (the user's move already played on a ponder miss,
+    // a stale book, stop or flagged move) is dropped, never played. The engine's own answer for
+    // the side it plays goes to the move handler, which gives the game up for an illegal move:
+    // asking the engine again would only get the same answer.
+    const bool ownAnswerToMove = answer.engineAnswer && (ctrl.m_nEngineSides & game.m_nSide);
+    const int move = action.move;
+    if (move != 0 && move != kNoMove && !PseudoLegal(move) && !ownAnswerToMove) action.play = false;
+    if (!action.play || move == 0 || g_nGameResult != 0) {
+        ClearMoveNow();
+        g_bTimeUp = 0;
+        SettleStateAfterTurn(ctrl.m_nPonderMove);
+    } else if (const std::optional<TurnEnd> end = PlayAnswer(move, answer.ponder)) {
+        return *end;
     }
+    return EndTurn(answer);
+}
 
-    // The state's action. The position command is rebuilt from the game at every turn, so a
-    // move played meanwhile needs no bookkeeping of the expected ply here.
-    bool play = false;
-    int move = best;
+ControlThread::TurnEnd ControlThread::QuitLostEngines() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    platform::PumpMessagesWait(1);
+    for (int side : {SIDE_RED, SIDE_BLACK}) {
+        if (!(side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost)) continue;
+        if (p_.clocks.IsClockRunning()) p_.clocks.StopClock(-1);
+        WaitEngineThreadIdle();
+        ctrl.QuitEngine(side);
+    }
+    ctrl.m_bAnalysis = 0;
+    return LeaveTurn();
+}
+
+// The position command is rebuilt from the game at every turn, so a move played meanwhile needs
+// no bookkeeping of the expected ply here. Returns the turn's end when the state ends it.
+std::optional<ControlThread::TurnEnd> ControlThread::TakeStateAction(TurnAnswer& answer, StateAction& action) {
+    CEngineCtrl& ctrl = p_.ctrl;
     switch (g_nCtrlState.load()) {
         case kStateQuit:
             g_nBestMoveSide = 0;
             return TurnEnd::Quit;
         case kStateUserMove:
-            move = ctrl.m_nUserMove;
-            engineAnswer = false;
+            action.move = ctrl.m_nUserMove;
+            answer.engineAnswer = false;
             if (!ctrl.m_bPonder) {
                 g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
-                ponder = 0;
+                answer.ponder = 0;
             }
-            play = true;
+            action.play = true;
             break;
         case kStatePondering:
         case kStatePonderMiss:
-            ponder = 0;
+            answer.ponder = 0;
             g_nCtrlState = kStateIdle;
             break;
         case kStateThinkOnly:
@@ -485,33 +554,33 @@ ControlThread::TurnEnd ControlThread::AfterWait(const TurnAnswer& answer) {
             break;
         case kStatePonderHit:
             g_nCtrlState = kStateIdle;
-            play = true;
+            action.play = true;
             break;
         case kStateEngineMoved:
-            if (!ctrl.m_bPonder) ponder = 0;
+            if (!ctrl.m_bPonder) answer.ponder = 0;
             g_nCtrlState = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
-            play = true;
+            action.play = true;
             break;
         case kStateEvaluate:
-            game.m_score[game.m_nPly] = g_nEngineScore;
+            p_.game.m_score[p_.game.m_nPly] = g_nEngineScore;
             g_nCtrlState = kStateIdle;
             break;
         case kStateFlaggedInSearch:
-            play = true;
+            action.play = true;
             break;
         case kStateFlaggedInThought:
             g_bPlayFlaggedMove = PseudoLegal(ctrl.m_nFlaggedMove) ? 1 : 0;
-            move = ctrl.m_nFlaggedMove;
-            engineAnswer = false;
+            action.move = ctrl.m_nFlaggedMove;
+            answer.engineAnswer = false;
             ctrl.m_nFlaggedMove = 0;
             g_nCtrlState = ctrl.m_bAnalysis || g_bAnalyzing ? kStateThinkOnly : kStateIdle;
-            ponder = 0;
-            play = true;
+            answer.ponder = 0;
+            action.play = true;
             break;
         case kStateChangeMove:
             m_searchCmd.clear();
-            game.AppendSearchMoves(static_cast<MOVE>(best), m_searchCmd);
-            ponder = 0;
+            p_.game.AppendSearchMoves(static_cast<MOVE>(answer.best), m_searchCmd);
+            answer.ponder = 0;
             break;
         case kStateStopping:
             Drain();
@@ -519,89 +588,81 @@ ControlThread::TurnEnd ControlThread::AfterWait(const TurnAnswer& answer) {
             ctrl.m_bGameStopped = 0;
             return TurnEnd::RequestPhase;
         default:
-            play = move != 0 || g_nDrawResign != 0;
+            action.play = action.move != 0 || g_nDrawResign != 0;
             break;
     }
+    return std::nullopt;
+}
 
-    // A move that no longer fits the position (the user's move already played on a ponder miss,
-    // a stale book, stop or flagged move) is dropped, never played. The engine's own answer for
-    // the side it plays goes to the move handler, which gives the game up for an illegal move:
-    // asking the engine again would only get the same answer.
-    const bool ownAnswerToMove = engineAnswer && (ctrl.m_nEngineSides & game.m_nSide);
-    if (move != 0 && move != kNoMove && !PseudoLegal(move) && !ownAnswerToMove) play = false;
-    if (!play || move == 0 || g_nGameResult != 0) {
-        {
-            std::lock_guard lock(g_csMoveNow);
-            g_bMoveNow = 0;
-        }
-        g_bTimeUp = 0;
-        if (g_nCtrlState != kStateChangeMove) {
-            if (ctrl.m_bAnalysis) {
-                g_nCtrlState = kStateThinkOnly;
-            } else if (ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 && EnginesPlayOnlyOpponent()) {
-                g_nCtrlState = kStateWaitOpponent;
-            }
-        }
-    } else {
-        if (ctrl.m_nEngineSides == 48) {
-            g_bPlayFlaggedMove = 0;
+// Analysis goes on thinking; an engine that ponders without a move to ponder on waits for the
+// opponent.
+void ControlThread::SettleStateAfterTurn(int ponderMove) {
+    const CEngineCtrl& ctrl = p_.ctrl;
+    if (g_nCtrlState == kStateChangeMove) return;
+    if (ctrl.m_bAnalysis) {
+        g_nCtrlState = kStateThinkOnly;
+    } else if (ctrl.m_bPonder && ctrl.m_bDePonder && ponderMove == 0 && EnginesPlayOnlyOpponent()) {
+        g_nCtrlState = kStateWaitOpponent;
+    }
+}
+
+// Plays the turn's move; the turn's end when the move ended the game or the turn.
+std::optional<ControlThread::TurnEnd> ControlThread::PlayAnswer(int move, int& ponder) {
+    CEngineCtrl& ctrl = p_.ctrl;
+    if (ctrl.m_nEngineSides == 48) {
+        g_bPlayFlaggedMove = 0;
+        ponder = 0;
+    }
+    const int result = PlayMove(static_cast<unsigned>(move), g_nEngineScore, g_bPlayFlaggedMove != 0);
+    g_nGameResult = result;
+    if (result > 0) return EndGame();
+    ClearMoveNow();
+    g_bTimeUp = 0;
+    if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateIdle;
+    if (KingMissing() || g_nDrawResign != 0) return LeaveTurn();
+    SettleStateAfterTurn(ponder);
+    if (ctrl.m_bPonder) {
+        if (EnginesPlayOnlyOpponent() && PseudoLegal(ponder)) {
+            if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStatePondering;
+        } else {
             ponder = 0;
         }
-        const int result = PlayMove(static_cast<unsigned>(move), g_nEngineScore, g_bPlayFlaggedMove != 0);
-        g_nGameResult = result;
-        if (result > 0) {
-            g_bPlayFlaggedMove = 0;
-            ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
-            {
-                std::lock_guard lock(g_csMoveNow);
-                g_bMoveNow = 0;
-            }
-            g_bTimeUp = 0;
-            if (g_bLeagueRunning) {
-                ctrl.m_bThreadPaused = 1;
-                platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
-                if (g_bQuit) return TurnEnd::Quit;
-            }
-            ctrl.m_bPonder = 0;
-            ctrl.m_nEngineSides = 0;
-            g_nCtrlState = kStateIdle;
-            return LeaveTurn();
-        }
-        {
-            std::lock_guard lock(g_csMoveNow);
-            g_bMoveNow = 0;
-        }
-        g_bTimeUp = 0;
-        if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateIdle;
-        if (KingMissing() || g_nDrawResign != 0) return LeaveTurn();
-        if (g_nCtrlState != kStateChangeMove) {
-            if (ctrl.m_bAnalysis) {
-                g_nCtrlState = kStateThinkOnly;
-            } else if (ctrl.m_bPonder && ctrl.m_bDePonder && ponder == 0 && EnginesPlayOnlyOpponent()) {
-                g_nCtrlState = kStateWaitOpponent;
-            }
-        }
-        if (ctrl.m_bPonder) {
-            if (EnginesPlayOnlyOpponent() && PseudoLegal(ponder)) {
-                if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStatePondering;
-            } else {
-                ponder = 0;
-            }
-        } else if (ctrl.m_bAnalysis && g_nCtrlState != kStateChangeMove) {
-            g_nCtrlState = kStateThinkOnly;
-        }
-        ctrl.m_nPonderMove = ponder;
+    } else if (ctrl.m_bAnalysis && g_nCtrlState != kStateChangeMove) {
+        g_nCtrlState = kStateThinkOnly;
     }
+    ctrl.m_nPonderMove = ponder;
+    return std::nullopt;
+}
 
-    // End of the turn.
+// The move ended the game; a league hears of it and sets up its next game.
+ControlThread::TurnEnd ControlThread::EndGame() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    g_bPlayFlaggedMove = 0;
+    ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
+    ClearMoveNow();
+    g_bTimeUp = 0;
+    if (g_bLeagueRunning) {
+        ctrl.m_bThreadPaused = 1;
+        platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
+        if (g_bQuit) return TurnEnd::Quit;
+    }
+    ctrl.m_bPonder = 0;
+    ctrl.m_nEngineSides = 0;
+    g_nCtrlState = kStateIdle;
+    return LeaveTurn();
+}
+
+ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {
+    CEngineCtrl& ctrl = p_.ctrl;
     if (g_nCtrlState != kStateChangeMove) {
-        if (newMove && ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 && EnginesPlayOnlyOpponent())
+        if (answer.newMove && ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 &&
+            EnginesPlayOnlyOpponent())
             g_nCtrlState = kStateWaitOpponent;
         // The engine of the side that waits works on after a book or cloud move when "Work"
         // is on, and rests otherwise.
         if (!ctrl.m_bAnalysis && EnginesPlayOnlyOpponent()) {
             const bool work = ctrl.m_bookSet.Work != 0;
-            if (bookMove && work)
+            if (answer.bookMove && work)
                 g_nCtrlState = kStateWaitOpponent;
             else if (!work && g_nCtrlState != kStatePondering)
                 g_nCtrlState = kStateIdle;

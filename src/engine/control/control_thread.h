@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -134,11 +135,12 @@ private:
     void Run();
     // What the thread did when an exception ended its work: logged, and the user told.
     void ReportFailure(const char* what);
+    static bool Quitting();
+    bool ParkForOtherThreads();
     void Pass();
     void EngineLoop();
     bool TurnBlocked();
     bool RequestWaiting();
-    TurnEnd Turn();
     // What a turn hands on after its wait.
     struct TurnAnswer {
         int best = 0;
@@ -147,7 +149,30 @@ private:
         bool newMove = false;       // the engine's answer was replaced by the stop move
         bool engineAnswer = false;  // best is the engine's own answer
     };
-    TurnEnd AfterWait(const TurnAnswer& answer);
+    // What the state after the wait does with the turn: the move and whether it is played.
+    struct StateAction {
+        int move = 0;
+        bool play = false;
+    };
+    static void ClearMoveNow();
+    TurnEnd Turn();
+    void PrepareTurn();
+    bool NothingToSearch(const TurnMove& found) const;
+    TurnEnd PlayWithoutSearch(const TurnMove& found);
+    TurnEnd NoMoveToSearch(const TurnMove& found);
+    void FollowGameInPositionCommand();
+    void StartSearch(const TurnMove& found, int& marked);
+    void GoOnPondering();
+    void StopForBookMove(const TurnMove& found);
+    TurnAnswer WaitForAnswer(int& marked);
+    void TakeStopOrFlaggedMove(TurnAnswer& answer, bool bookFlag, bool moveNow, int after);
+    TurnEnd AfterWait(TurnAnswer answer);
+    TurnEnd QuitLostEngines();
+    std::optional<TurnEnd> TakeStateAction(TurnAnswer& answer, StateAction& action);
+    void SettleStateAfterTurn(int ponderMove);
+    std::optional<TurnEnd> PlayAnswer(int move, int& ponder);
+    TurnEnd EndGame();
+    TurnEnd EndTurn(const TurnAnswer& answer);
     TurnMove BookOrCloudMoveOfTurn();
     int FindBookOrCloudMove(bool endgameTest);
     int CloudMove(bool endgameTest);
@@ -203,6 +228,23 @@ private:
     bool StartPonderSearch();
     void SendBanMoves();
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
+    // The pending move as the pass took it: flag set for a flagged move; idle while no engine
+    // turn runs; duringWait while an engine searches.
+    struct PendingMove {
+        int move = 0;
+        bool flag = false;
+        bool idle = false;
+        bool duringWait = false;
+    };
+    bool TakePendingMove(const PendingMove& pending);
+    void HandOnPendingMove(const PendingMove& pending);
+    void PlayPendingNow(const PendingMove& pending);
+    void StopSearchFor(const PendingMove& pending, int newState, std::string_view trace = {});
+    void MoveWhileThinking(const PendingMove& pending);
+    void MoveWithoutPondering(const PendingMove& pending);
+    void PonderMiss(const PendingMove& pending);
+    void PonderHit(const PendingMove& pending);
+    void MoveWithoutPonderMove(const PendingMove& pending);
     void AfterIdleMove();
     int MoverIndex(int move) const;
     bool OtherPartysMove(int move) const;

@@ -38,7 +38,6 @@ void ControlThread::ToggleEngineSide(int side) {
     if (g_bOnlineGame && SideIndex(side) == g_nOnlineSide) return;
 
     const int previous = ctrl.m_nEngineSides;
-    ctrl.m_nPrevEngineSides = previous;
     ctrl.m_bAnalysis = 0;
     ctrl.m_nEngineSides ^= side;
     if (ctrl.m_nEngineSides == 48) {

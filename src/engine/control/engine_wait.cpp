@@ -127,6 +127,8 @@ void EngineWait::Pass() {
             Trace(w.trace, w.first, w.withoutState);
         }
     }
+    // A window waits to load, quit or talk to an engine: the search stops and the thread parks.
+    if (m_ctrl.m_access.ParkRequested()) m_ctrl.m_bThreadPaused = 1;
     if (m_ctrl.m_bThreadPaused) {
         Drain request;
         request.startTrace = ReadLocked(g_csRequest, g_nCtrlEvent) ? "bQuit" : nullptr;

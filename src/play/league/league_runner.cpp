@@ -105,6 +105,7 @@ void LeagueRunner::ChooseParticipants() {
 
 void LeagueRunner::PauseLeague() {
     if (!running_) return;
+    EngineAccess::Hold hold(p_.ctrl.m_access);
     if (pauseTimer_) {
         timers_.Kill(pauseTimer_);
         pauseTimer_ = 0;
@@ -123,6 +124,7 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
             if (p_.ctrl.m_players[i].m_bLeague == 1) players.push_back(p_.ctrl.m_players[i]);
     }
     if (players.size() < 2 || players.size() > static_cast<std::size_t>(kMaxParticipants)) return;
+    EngineAccess::Hold hold(p_.ctrl.m_access);
     settings_ = settings;
     players_ = std::move(players);
     StopClock();
@@ -135,7 +137,6 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     p_.controller.autoDraw = settings_.autoDraw != 0;
     p_.controller.drawRound = settings_.drawRound;
     p_.controller.drawScore = settings_.drawScore;
-    p_.ctrl.m_leagueAdjudication = {settings_.autoDraw, settings_.drawRound, settings_.drawScore};
     ApplyTimeControl();
 
     carriedMs_ = 0;
@@ -251,7 +252,11 @@ void LeagueRunner::NextGame() {
     // while the slot's game is played, would set up a second slot over this one.
     if (!running_ || settingUp_ || gameInProgress_) return;
     settingUp_ = true;
-    SetUpNextSlot();
+    // The control thread stays parked until the game is set up and its engines are loaded: it
+    // plays the game from its first pass after that, with the engine sides set here.
+    EngineAccess::Hold hold(p_.ctrl.m_access);
+    // Waiting for the hold dispatches messages: a pause may have ended the league meanwhile.
+    if (running_) SetUpNextSlot();
     settingUp_ = false;
 }
 
@@ -427,6 +432,7 @@ bool LeagueRunner::LoadEngines() {
 
 void LeagueRunner::GameOver(int code) {
     if (!running_) return;
+    EngineAccess::Hold hold(p_.ctrl.m_access);
     const bool wasPlaying = gameInProgress_;
     // A normal end with no league game on the board is a stale one: booking it would advance
     // the schedule a second time and start a second set-up.

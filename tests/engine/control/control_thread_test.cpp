@@ -327,6 +327,30 @@ TEST_F(ControlTest, AnalysisRequestStartsAndStopsAnInfiniteSearch) {
     EXPECT_EQ(doc->Game().m_nPly, 1) << "an analysis plays nothing";
 }
 
+// A window loads an engine while the control thread analyses with the other one: the analysis
+// is stopped and the thread parks before the load, so the new engine's answers reach the load
+// and not the thread. Several loads in a row, each against a running search.
+TEST_F(ControlTest, AWindowLoadsAnEngineWhileTheOtherAnalyses) {
+    const std::string analyser = StartAnalysing(
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h2e2\n"
+        "on stop\n"
+        "say bestmove h2e2\n");
+    ASSERT_FALSE(HasFailure());
+    const std::string loaded = Fake("on quit\nexit\n");
+    for (int round = 0; round < 3; ++round) {
+        Load(SIDE_BLACK, loaded);
+        ASSERT_FALSE(HasFailure()) << "load " << round;
+        EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(0));
+        EXPECT_EQ(doc->Ctrl().m_bAnalysis, 0) << "a load ends the analysis";
+        // The analysis starts again for the next load.
+        Request(g_nAnalysisRequest, 1);
+        ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && g_nAnalysisRequest == 0; }));
+    }
+    EXPECT_TRUE(Received(analyser, "stop"));
+    EXPECT_FALSE(ReceivedStarting(loaded, "go")) << "the loaded engine was not asked to search";
+}
+
 TEST_F(ControlTest, SettingsRequestsReachTheFrame) {
     doc->StartControlThread();
     const std::pair<int, unsigned> cases[] = {{1, platform::ID_THREADS_HASH_CHANGED},

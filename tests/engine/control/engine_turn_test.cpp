@@ -277,7 +277,8 @@ TEST_F(EngineTurn, BeginThinkingEvaluatesOrAnalysesThePosition) {
             ASSERT_TRUE(PumpUntil([&] { return Received(path, "go infinite"); }));
             EXPECT_EQ(g_nCtrlState, 7);
         }
-        EXPECT_EQ(doc->Game().m_nPly, 2) << "nothing is played";
+        // The published ply: the thread steps through the game while it builds its commands.
+        EXPECT_EQ(doc->PlayedPly(), 2) << "nothing is played";
         EndDocument();
         RecreateDocument();
     }

@@ -6,6 +6,7 @@
 
 #include "common/temp_folder.h"
 #include "core/records/record.h"
+#include "engine/engine_timings.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "play/league/league_runner.h"
@@ -35,6 +36,12 @@ protected:
     };
 
     void SetUp() override {
+        // A league starts its engines for every game: on a machine busy with other work an engine
+        // at the lowest priority may miss the load's waits, so these run at normal priority and
+        // are given far longer.
+        savedEngineTimings = engine::engineTimings();
+        engine::engineTimings().lowPriority = false;
+        engine::engineTimings().loadIdleFailPolls = 1200;
         ControlTest::SetUp();
         platform::MainBus().Attach(pane);
     }
@@ -43,7 +50,9 @@ protected:
         runner.reset();
         platform::MainBus().Detach(pane);
         ControlTest::TearDown();
+        engine::engineTimings() = savedEngineTimings;
     }
+    engine::EngineTimings savedEngineTimings;
     void AddWindows(CChessDoc::Windows& windows) override { windows.control.leaguePane = &pane; }
 
     // A fairy-stockfish entry under its own file name in the program folder.

@@ -75,14 +75,12 @@ std::vector<std::string> RecordMoves(const std::filesystem::path& file) {
     return moves;
 }
 
-// Disabled: on a loaded machine about one run in four fails. While the league loads the next
-// game's engines on the window thread, the control thread can still read the engines' pipes: the
-// new engine's answers go unread and its load fails after two minutes.
-TEST_F(LeagueGameTest, DISABLED_PauseLeavesThePartialGameAndResumingContinuesIt) {
+TEST_F(LeagueGameTest, PauseLeavesThePartialGameAndResumingContinuesIt) {
     WriteOpenings({kLongDraw});
     Prepare({Stockfish("fsf-a"), Stockfish("fsf-b")});
     StartFromFiles();
-    ASSERT_TRUE(PumpUntil([&] { return doc->Game().m_nPly >= 9; }, 240s));
+    // The ply the control thread published: the game itself changes under its moves.
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() >= 9; }, 240s));
     Ask(10);
     ASSERT_TRUE(PumpUntil([&] { return !runner->Running(); }, 240s));
     EXPECT_EQ(g_bLeagueRunning, 0);
@@ -98,7 +96,7 @@ TEST_F(LeagueGameTest, DISABLED_PauseLeavesThePartialGameAndResumingContinuesIt)
 
     // Resumed: the unfinished game goes on from its last position, then the second game.
     Ask(11);
-    ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }, 240s));
+    ASSERT_TRUE(PumpUntil([&] { return runner->Running(); }, 240s)) << Questions();
     ASSERT_TRUE(WaitForLeagueEnd());
     EXPECT_TRUE(prompter.Asked().empty()) << Questions();
     const std::string resumed = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
