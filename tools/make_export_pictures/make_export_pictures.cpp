@@ -33,12 +33,15 @@ QImage Piece(int size, bool red, const char* glyph) {
     // No antialiasing at the rim: the key colour must stay exact around the piece.
     painter.setPen(QPen(QColor(110, 70, 30), 1));
     painter.setBrush(QColor(246, 226, 184));
-    painter.drawEllipse(QRect(0, 0, size - 1, size - 1));
+    // Inset by a pixel so that pixel (2, 2), which gives the key colour, stays outside the rim.
+    painter.drawEllipse(QRect(1, 1, size - 3, size - 3));
     QFont font("WenQuanYi Zen Hei");
     font.setPixelSize(size * 2 / 3);
     painter.setFont(font);
     painter.setPen(red ? QColor(178, 24, 24) : QColor(24, 24, 24));
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromUtf8(glyph));
+    painter.end();
+    if (image.pixelColor(2, 2) != kKey) std::fprintf(stderr, "the key pixel of %s is covered\n", glyph);
     return image;
 }
 

@@ -25,6 +25,8 @@ public:
     // chooseSavePath: the save dialog; a file dialog on parent when none is given.
     ViewClipboardCommands(CChessDoc& doc, CChessView& view, QWidget& parent, ChooseSavePath chooseSavePath = {});
 
+    // Puts another save dialog in place of the file dialog.
+    void SetChooseSavePath(ChooseSavePath chooseSavePath) { m_chooseSavePath = std::move(chooseSavePath); }
     // A command of these; false for others and while the command is not enabled.
     bool OnCommand(unsigned id);
     std::optional<CMainFrame::CommandLook> LookOf(unsigned id) const;
