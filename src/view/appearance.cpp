@@ -47,12 +47,6 @@ std::optional<std::string> NextPictureFile(const std::string& folder, std::strin
     return files.front();
 }
 
-std::string GridOverlayPath(std::string_view boardPicture, int which) {
-    const std::size_t slash = boardPicture.rfind('/');
-    const std::string folder(slash == std::string_view::npos ? "" : boardPicture.substr(0, slash + 1));
-    return folder + (which == 1 ? "xy1.png" : "xy2.png");
-}
-
 AppearanceSettings AppearanceSettings::Read(const SettingFile& settings) {
     AppearanceSettings read;
     for (std::size_t i = 0; i < std::size(kAppearanceToggles); ++i)

@@ -16,8 +16,6 @@ std::vector<std::string> PictureFolderFiles(const std::string& folder);
 // there); none for an empty folder. For board pictures the two grid overlays beside them
 // ("xy1.png", "xy2.png") are never the next one, though the first file stays the fallback.
 std::optional<std::string> NextPictureFile(const std::string& folder, std::string_view current, bool skipGridOverlays);
-// The two grid overlays that go with a board picture: "xy1.png" and "xy2.png" of its folder.
-std::string GridOverlayPath(std::string_view boardPicture, int which);
 
 // Background modes.
 inline constexpr int kBackgroundTile = 0;

@@ -43,8 +43,6 @@ TEST_F(PictureFolder, BoardPicturesSkipTheGridOverlays) {
         {"xy1.png", "001.jpg"}, {"gone.jpg", "001.jpg"},
     };
     for (auto [current, next] : steps) EXPECT_EQ(NextPictureFile(path, At(current), true), At(next)) << current;
-    EXPECT_EQ(GridOverlayPath(At("002.png"), 1), At("xy1.png"));
-    EXPECT_EQ(GridOverlayPath(At("002.png"), 2), At("xy2.png"));
 }
 
 TEST_F(PictureFolder, EmptyOrMissingFolderOffersNothing) {

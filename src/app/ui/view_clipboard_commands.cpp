@@ -92,8 +92,8 @@ bool ViewClipboardCommands::OnCommand(unsigned id) {
             CopyFen();
             return true;
         case kPastePosition:
-            if (g_bEngineThinking) return false;
-            PastePosition();
+            // Greyed while an engine thinks; a hot key that still arrives changes nothing.
+            if (!g_bEngineThinking) PastePosition();
             return true;
         case kCopyMoves:
             CopyMoves();
