@@ -238,3 +238,25 @@ TEST(PasteEditBoard, FenAndDhtmlXQIntoTheEditBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pasted list longer than the game's history keeps what fits and stops there.
+TEST(PasteLongLists, StopAtTheEndOfTheHistory) {
+    std::string coordinates, groups;
+    for (int i = 0; i < 800; ++i) {
+        coordinates += "h2e2 h9g7 e2h2 g7h9 ";
+        groups += "7747706247776270";
+    }
+    auto game = std::make_unique<CChessGame>();
+    EXPECT_EQ(PasteMovesText(coordinates, *game, NewGameOf(*game)), MAX_PLIES - 2);
+    EXPECT_EQ(game->m_nLastPly, MAX_PLIES - 1);
+    auto start = GameFromFen(START_FEN);
+    const std::string dhtml = "[DhtmlXQ_binit]" + DhtmlXQStartDigits(start->m_pieceSquare) +
+                              "[/DhtmlXQ_binit][DhtmlXQ_movelist]" + groups + "[/DhtmlXQ_movelist]";
+    ASSERT_TRUE(PastePositionText(dhtml, *game, NewGameOf(*game)));
+    EXPECT_EQ(game->m_nLastPly, MAX_PLIES - 1);
+    EXPECT_EQ(game->m_nPly, MAX_PLIES - 1);
+}
+
+}  // namespace
