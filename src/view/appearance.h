@@ -2,6 +2,7 @@
 // The board view's appearance commands without the widget: the next window background or board
 // picture of their folders, the background's tile or stretch mode, the board's transparency and
 // the six display toggles with their settings keys.
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>

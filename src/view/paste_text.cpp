@@ -1,6 +1,7 @@
 #include "view/paste_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>

@@ -20,6 +20,8 @@ namespace {
 constexpr unsigned kDrawArrowToggle = 33064;
 constexpr unsigned kBottomClockToggle = 33067;
 constexpr unsigned kFixedBoardToggle = 33089;
+constexpr unsigned kDrawCoordToggle = 33094;
+constexpr unsigned kDrawDigitToggle = 33120;
 
 // A picture path as the settings keep it: a path in the program folder without the folder.
 std::string StoredPicturePath(const std::string& path) {
@@ -74,8 +76,8 @@ void CChessView::ReadOptions() {
 }
 
 void CChessView::SyncOptions() {
-    m_options.drawCoord = m_appearance.IsOn(33094);
-    m_options.drawDigit = m_appearance.IsOn(33120);
+    m_options.drawCoord = m_appearance.IsOn(kDrawCoordToggle);
+    m_options.drawDigit = m_appearance.IsOn(kDrawDigitToggle);
     m_options.stretchBackground = m_appearance.BackgroundMode() == kBackgroundStretch;
     m_options.boardAlpha = m_appearance.Transparency();
 }
