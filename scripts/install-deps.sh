@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxtst-dev xvfb xauth x11-utils
   desktop-file-utils xdg-utils shared-mime-info
   fonts-wqy-zenhei libopencc-dev
+  libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
   fairy-stockfish

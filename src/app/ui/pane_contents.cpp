@@ -3,6 +3,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/view_clipboard_commands.h"
 #include "app/workspace_store.h"
 #include "book/book_lookup.h"
 #include "engine/engine_ctrl.h"
@@ -72,9 +73,10 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
         CEngineCtrl& ctrl = document.Ctrl();
         return (ctrl.m_nEngineSides & document.Game().m_nSide) != 0 || ctrl.m_bAnalysis != 0;
     });
+    m_clipboard = std::make_unique<ViewClipboardCommands>(document, view, frame);
     frame.SetCommandLooks([this](unsigned id) -> std::optional<CMainFrame::CommandLook> {
         const auto look = m_boardEdit->LookOf(id);
-        if (!look) return std::nullopt;
+        if (!look) return m_clipboard->LookOf(id);
         return CMainFrame::CommandLook{look->enabled, look->checked, look->text ? look->text : ""};
     });
 }

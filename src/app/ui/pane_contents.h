@@ -1,6 +1,6 @@
 #pragma once
-// The contents of the frame's move-history and score-curve panes, and the board view's editing
-// commands, wired to the document, the frame and the layout store.
+// The contents of the frame's move-history and score-curve panes, and the board view's editing,
+// clipboard and appearance commands, wired to the document, the frame and the layout store.
 #include <memory>
 
 class BoardEditCommands;
@@ -10,6 +10,7 @@ class CChessView;
 class CHisMoveBar;
 class CMainFrame;
 class LayoutValues;
+class ViewClipboardCommands;
 class WorkspaceStore;
 
 class PaneContents {
@@ -20,10 +21,12 @@ public:
     CHisMoveBar* History() const { return m_history; }
     CChessCurveBar* Curve() const { return m_curve; }
     BoardEditCommands& BoardEdit() { return *m_boardEdit; }
+    ViewClipboardCommands& Clipboard() { return *m_clipboard; }
 
 private:
     std::unique_ptr<LayoutValues> m_layout;
     CHisMoveBar* m_history = nullptr;  // owned by their panes
     CChessCurveBar* m_curve = nullptr;
     std::unique_ptr<BoardEditCommands> m_boardEdit;
+    std::unique_ptr<ViewClipboardCommands> m_clipboard;
 };

@@ -18,17 +18,34 @@
 
 namespace {
 
-// A picture named by a setting: a name without a leading "/" lies in the program folder; a name
-// whose file is missing gives the default file, and a missing default the picture under res/.
-QImage LoadSettingPicture(const char* key, const char* folder, const char* resource) {
+constexpr unsigned kDrawArrowToggle = 33064;
+constexpr unsigned kBottomClockToggle = 33067;
+constexpr unsigned kFixedBoardToggle = 33089;
+constexpr unsigned kDrawCoordToggle = 33094;
+constexpr unsigned kDrawDigitToggle = 33120;
+
+// A picture path as the settings keep it: a path in the program folder without the folder.
+std::string StoredPicturePath(const std::string& path) {
+    const std::string program = ProgramFolder();
+    return path.compare(0, program.size(), program) == 0 ? path.substr(program.size()) : path;
+}
+
+// The file a picture setting names: a name without a leading "/" lies in the program folder; a
+// name whose file is missing gives the default file. Empty when there is none.
+std::string SettingPicturePath(const char* key, const char* folder) {
     const std::string program = ProgramFolder();
     const std::string defaultPath = program + folder + "/001.jpg";
     std::string path = SettingFile().ReadSettingString("Image", key, defaultPath);
     if (!path.empty() && path[0] != '/') path = program + path;
     if (!FileExistsOnDisk(path)) path = defaultPath;
+    return FileExistsOnDisk(path) ? path : std::string();
+}
+
+// The picture of a path, or the built-in one under res/ when the file cannot be read.
+QImage LoadPictureOrBuiltin(const std::string& path, const char* resource) {
     QImage image;
-    if (FileExistsOnDisk(path) && image.load(platform::GbkToQString(path))) return image;
-    image.load(platform::GbkToQString(program + "res/" + resource));
+    if (!path.empty() && FileExistsOnDisk(path) && image.load(platform::GbkToQString(path))) return image;
+    image.load(platform::GbkToQString(ProgramFolder() + "res/" + resource));
     return image;
 }
 
@@ -47,30 +64,81 @@ CChessView::CChessView(QWidget* parent) : QWidget(parent) {
 CChessView::~CChessView() {
     platform::MainBus().Detach(*this);
     const SettingFile settings;
-    settings.WriteSettingInt("Image", "DrawArrow", m_bDrawArrow);
-    settings.WriteSettingInt("Image", "BottomTimeCtrl", m_bBottomClock);
-    settings.WriteSettingInt("Image", "FixedBoard", m_bFixedBoard);
-    settings.WriteSettingInt("Image", "DrawCoord", m_options.drawCoord);
-    settings.WriteSettingInt("Image", "DrawDigit", m_options.drawDigit);
-    settings.WriteSettingInt("Image", "BoardTransparent", m_options.boardAlpha);
-    settings.WriteSettingInt("Image", "BackgroundStretchMode", m_options.stretchBackground);
+    m_appearance.Write(settings);
+    if (!m_strBackgroundPath.empty())
+        settings.WriteSettingString("Image", "BackgroundName", StoredPicturePath(m_strBackgroundPath));
+    if (!m_strBoardPath.empty())
+        settings.WriteSettingString("Image", "BoardImageName", StoredPicturePath(m_strBoardPath));
 }
 
 void CChessView::ReadOptions() {
-    const SettingFile settings;
-    m_bDrawArrow = settings.ReadSettingInt("Image", "DrawArrow", 0) != 0;
-    m_options.drawDigit = settings.ReadSettingInt("Image", "DrawDigit", 1) != 0;
-    m_bBottomClock = settings.ReadSettingInt("Image", "BottomTimeCtrl", 1) != 0;
-    m_bFixedBoard = settings.ReadSettingInt("Image", "FixedBoard", 1) != 0;
-    m_options.drawCoord = settings.ReadSettingInt("Image", "DrawCoord", 1) != 0;
-    m_options.stretchBackground = settings.ReadSettingInt("Image", "BackgroundStretchMode", 1) != 0;
-    m_options.boardAlpha = std::clamp(settings.ReadSettingInt("Image", "BoardTransparent", 128), 0, 255);
+    m_appearance = AppearanceSettings::Read(SettingFile());
+    SyncOptions();
+}
+
+void CChessView::SyncOptions() {
+    m_options.drawCoord = m_appearance.IsOn(kDrawCoordToggle);
+    m_options.drawDigit = m_appearance.IsOn(kDrawDigitToggle);
+    m_options.stretchBackground = m_appearance.BackgroundMode() == kBackgroundStretch;
+    m_options.boardAlpha = m_appearance.Transparency();
 }
 
 void CChessView::LoadPictures() {
-    m_pictures.background = LoadSettingPicture("BackgroundName", "Background", "background.png");
-    m_pictures.board = LoadSettingPicture("BoardImageName", "BoardImage", "board.png");
+    m_strBackgroundPath = SettingPicturePath("BackgroundName", "Background");
+    m_strBoardPath = SettingPicturePath("BoardImageName", "BoardImage");
+    m_pictures.background = LoadPictureOrBuiltin(m_strBackgroundPath, "background.png");
+    m_pictures.board = LoadPictureOrBuiltin(m_strBoardPath, "board.png");
     m_pictures.fileDigits.load(platform::GbkToQString(ProgramFolder() + "res/file_digits.png"));
+}
+
+void CChessView::RedrawBoardLayer() {
+    SyncOptions();
+    m_bCacheDirty = true;
+    update();
+}
+
+void CChessView::OnAppearanceToggle(unsigned command) {
+    switch (m_appearance.Toggle(command, SettingFile())) {
+        case ToggleEffect::ClearArrows:
+            m_arrows[0] = m_arrows[1] = 0;
+            update();
+            break;
+        case ToggleEffect::Relayout:
+            Relayout();
+            break;
+        case ToggleEffect::RedrawBoard:
+            RedrawBoardLayer();
+            break;
+        case ToggleEffect::Nothing:
+            update();
+            break;
+    }
+}
+
+void CChessView::NextBackground() {
+    const auto next = NextPictureFile(ProgramFolder() + "Background/", m_strBackgroundPath, false);
+    if (!next) return;
+    m_strBackgroundPath = *next;
+    m_pictures.background = LoadPictureOrBuiltin(m_strBackgroundPath, "background.png");
+    RedrawBoardLayer();
+}
+
+void CChessView::NextBoardPicture() {
+    const auto next = NextPictureFile(ProgramFolder() + "BoardImage/", m_strBoardPath, true);
+    if (!next) return;
+    m_strBoardPath = *next;
+    m_pictures.board = LoadPictureOrBuiltin(m_strBoardPath, "board.png");
+    RedrawBoardLayer();
+}
+
+void CChessView::SetBackgroundMode(int mode) {
+    m_appearance.SetBackgroundMode(mode);
+    RedrawBoardLayer();
+}
+
+void CChessView::SetTransparency(int alpha) {
+    m_appearance.SetTransparency(alpha);
+    RedrawBoardLayer();
 }
 
 void CChessView::SelectPieceSet(int id) {
@@ -89,7 +157,7 @@ void CChessView::OnPieceSetCommand(int id) {
 }
 
 void CChessView::Relayout() {
-    m_geometry.Layout(height(), m_bFixedBoard, m_bBottomClock);
+    m_geometry.Layout(height(), m_appearance.IsOn(kFixedBoardToggle), m_appearance.IsOn(kBottomClockToggle));
     m_bCacheDirty = true;
     update();
 }
@@ -198,7 +266,7 @@ void CChessView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, m_cache);
     DrawMarksAndPieces(painter, m_pieces, m_geometry, m_copy, m_shared.m_nMarkMove);
-    if (!m_bDrawArrow) return;
+    if (!m_appearance.IsOn(kDrawArrowToggle)) return;
     for (MOVE move : m_arrows) {
         const int from = move >> 8;
         if (move == 0 || m_copy.board[from] == 0) continue;

@@ -8,6 +8,7 @@
 
 #include "core/chess_types.h"
 #include "platform/messages.h"
+#include "view/appearance.h"
 #include "view/ui/board_painter.h"
 #include "view/ui/piece_images.h"
 #include "view/view_copy.h"
@@ -55,6 +56,18 @@ public:
     int SelectMoveSource(MOVE move);
     int PieceSetId() const { return m_nPieceSetId; }
 
+    // ---- Appearance ----
+    const AppearanceSettings& Appearance() const { return m_appearance; }
+    // One of the six display toggles: flips it and shows the result.
+    void OnAppearanceToggle(unsigned command);
+    // The next picture of the program folder's "Background" or "BoardImage" folder.
+    void NextBackground();
+    void NextBoardPicture();
+    void SetBackgroundMode(int mode);
+    void SetTransparency(int alpha);
+    const std::string& BackgroundPath() const { return m_strBackgroundPath; }
+    const std::string& BoardPath() const { return m_strBoardPath; }
+
     platform::LResult OnMessage(platform::Message& message) override;
     QSize sizeHint() const override;
 
@@ -67,8 +80,10 @@ protected:
 
 private:
     void ReadOptions();
+    void SyncOptions();
     void LoadPictures();
     void Relayout();
+    void RedrawBoardLayer();
 
     CChessGame* m_game = nullptr;
     ViewGeometry m_geometry;
@@ -81,7 +96,8 @@ private:
     ViewSharedState m_shared;
     int m_nBoardFlip = 0;
     int m_nPieceSetId = 32886;
-    bool m_bDrawArrow = false, m_bBottomClock = true, m_bFixedBoard = true;
+    AppearanceSettings m_appearance;
+    std::string m_strBackgroundPath, m_strBoardPath;  // GBK; empty: the built-in picture
     MOVE m_arrows[2] = {};
     std::function<bool(unsigned id)> m_commands;
 };

@@ -1,0 +1,180 @@
+// The board view's clipboard, paste, export and appearance commands run from the frame on a real
+// record: texts on the clipboard, pastes into the main game with the view following, refused
+// texts, the picture files, and the appearance commands with their settings.
+#include <QClipboard>
+#include <QImage>
+
+#include <gif_lib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
+#include "app/ui/view_clipboard_commands.h"
+#include "base/setting_file.h"
+#include "core/chess_game.h"
+#include "core/fen.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+#include "shell_fixture.h"
+#include "view/clipboard_texts.h"
+#include "view/paste_text.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string ClipboardGbk() { return platform::QStringToGbk(QApplication::clipboard()->text()); }
+void SetClipboardGbk(const std::string& gbk) { QApplication::clipboard()->setText(platform::GbkToQString(gbk)); }
+
+class ClipboardCommandsTest : public ShellFixture {
+protected:
+    void OpenRecord() {
+        Start(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn");
+        ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Game().m_nLastPly > 1; }));
+        QApplication::processEvents();
+    }
+    CChessGame& Game() { return app->Document()->Game(); }
+    bool Run(unsigned id) {
+        const bool taken = app->Frame()->OnCommand(id);
+        QApplication::processEvents();
+        return taken;
+    }
+    std::size_t Asked(const char* text) const {
+        std::size_t count = 0;
+        for (const auto& question : prompter.Asked()) count += question.text == text;
+        return count;
+    }
+};
+
+TEST_F(ClipboardCommandsTest, CopiesPutTheGameOnTheClipboard) {
+    OpenRecord();
+    CChessGame& game = Game();
+    ASSERT_TRUE(Run(57634));
+    EXPECT_EQ(ClipboardGbk(), PositionFenText(game));
+    ASSERT_TRUE(Run(33139));
+    EXPECT_EQ(ClipboardGbk(), EnginePositionLineText(game));
+    ASSERT_TRUE(Run(32788));
+    EXPECT_EQ(ClipboardGbk(), DhtmlXQText(game, 0, game.m_nPly));
+    ASSERT_TRUE(Run(32851));
+    EXPECT_EQ(ClipboardGbk(), MoveListText(game, game.m_nPly));
+    // Nothing played yet: the copy says so and the clipboard keeps what it had.
+    app->Document()->NewGame();
+    ASSERT_TRUE(Run(platform::ID_VIEW_NEWPOSITION));
+    SetClipboardGbk("kept");
+    ASSERT_TRUE(Run(32851));
+    ASSERT_TRUE(Run(32788));
+    EXPECT_EQ(Asked(kNoMoveYetText), 2u);
+    EXPECT_EQ(ClipboardGbk(), "kept");
+}
+
+TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
+    OpenRecord();
+    const std::string dhtml = *DhtmlXQText(Game(), 0, Game().m_nPly);
+    const std::string endFen = Game().GetFen(Game().m_nLastPly);
+
+    SetClipboardGbk("3k5/9/9/9/9/9/9/4C4/9/4K4 b - - 0 1");
+    ASSERT_TRUE(Run(57637));
+    EXPECT_EQ(Game().GetFen(Game().m_nPly), "3k5/9/9/9/9/9/9/4C4/9/4K4 b - - 0 1");
+    EXPECT_EQ(app->View()->Copy().side, SIDE_BLACK);
+    EXPECT_EQ(app->Document()->Flags().gameFromFile.load(), 0);
+    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "");
+
+    SetClipboardGbk(dhtml);
+    ASSERT_TRUE(Run(57637));
+    EXPECT_EQ(Game().m_nLastPly, 26);
+    EXPECT_EQ(Game().GetFen(Game().m_nPly), endFen);
+    EXPECT_EQ(app->View()->Copy().lastPly, 26);
+
+    // A broken DhtmlXQ text and a long text without a prefix are refused; the game stays.
+    for (std::string text : {dhtml.substr(0, dhtml.find("[DhtmlXQ_binit]") + 40), std::string(300, 'x')}) {
+        SetClipboardGbk(text);
+        ASSERT_TRUE(Run(57637));
+        EXPECT_EQ(Game().m_nLastPly, 26);
+        EXPECT_EQ(Game().GetFen(Game().m_nPly), endFen);
+    }
+    EXPECT_EQ(Asked(kPasteErrorText), 2u);
+
+    g_nGameResult = RESULT_DRAW;
+    SetClipboardGbk(std::string("[FEN \"") + START_FEN + "\"]\r\nh2e2 h9g7 ");
+    ASSERT_TRUE(Run(32852));
+    EXPECT_EQ(Game().m_nLastPly, 3);
+    EXPECT_EQ(g_nGameResult.load(), RESULT_NONE);
+    EXPECT_EQ(app->View()->Copy().ply, 3);
+}
+
+TEST_F(ClipboardCommandsTest, PicturesToFilesAndClipboard) {
+    OpenRecord();
+    std::vector<std::string> offered;
+    app->Contents()->Clipboard().SetChooseSavePath([&](const ViewClipboardCommands::SaveRequest& request) {
+        offered.push_back(request.defaultName);
+        return std::optional<std::string>(folder.file(request.defaultName));
+    });
+    ASSERT_TRUE(Run(32789));
+    QImage bitmap;
+    ASSERT_TRUE(bitmap.load(QString::fromStdString(folder.file("fen2board.bmp")), "BMP"));
+    EXPECT_EQ(bitmap.size(), QSize(278, 318));
+    ASSERT_TRUE(Run(33125));
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(278, 318));
+    ASSERT_TRUE(Run(33127));
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(folder.file("qvxn.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->ImageCount, Game().m_nLastPly);
+    DGifCloseFile(gif, &error);
+    EXPECT_EQ(offered, (std::vector<std::string>{"fen2board.bmp", "qvxn.gif"}));
+    // A cancelled dialog writes nothing.
+    app->Contents()->Clipboard().SetChooseSavePath([](const auto&) { return std::optional<std::string>(); });
+    std::filesystem::remove(folder.file("qvxn.gif"));
+    ASSERT_TRUE(Run(33127));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("qvxn.gif")));
+}
+
+TEST_F(ClipboardCommandsTest, AppearanceCommandsAndTheirSettings) {
+    std::filesystem::create_directory(folder.file("Background"));
+    for (const char* name : {"001.jpg", "002.png"}) {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(name[2] == '1' ? Qt::darkGreen : Qt::darkBlue);
+        ASSERT_TRUE(picture.save(QString::fromStdString(folder.file(std::string("Background/") + name))));
+    }
+    OpenRecord();
+    CChessView& view = *app->View();
+    EXPECT_EQ(view.BackgroundPath(), folder.file("Background/001.jpg"));
+    ASSERT_TRUE(Run(32906));
+    EXPECT_EQ(view.BackgroundPath(), folder.file("Background/002.png"));
+    ASSERT_TRUE(Run(32906));
+    EXPECT_EQ(view.BackgroundPath(), folder.file("Background/001.jpg"));
+
+    ASSERT_TRUE(Run(32855));
+    EXPECT_EQ(view.Appearance().BackgroundMode(), kBackgroundTile);
+    ASSERT_TRUE(Run(32856));
+    EXPECT_EQ(view.Appearance().BackgroundMode(), kBackgroundStretch);
+
+    const bool coordinates = view.Appearance().IsOn(33094);
+    ASSERT_TRUE(Run(33094));
+    EXPECT_EQ(view.Appearance().IsOn(33094), !coordinates);
+    EXPECT_EQ(SettingFile().ReadSettingInt("Image", "DrawCoord", -1), coordinates ? 0 : 1);
+    ASSERT_TRUE(Run(33064));
+    EXPECT_EQ(SettingFile().ReadSettingInt("Image", "DrawArrow", -1), 1);
+    SaveShot(app->Frame()->grab().toImage(), "frame_after_appearance_commands");
+    // Shut-down keeps the background and the bottom clock's toggle.
+    ASSERT_TRUE(Run(32906));
+    ASSERT_TRUE(Run(33067));
+    Stop();
+    EXPECT_EQ(SettingFile().ReadSettingString("Image", "BackgroundName", ""), "Background/002.png");
+    EXPECT_EQ(SettingFile().ReadSettingInt("Image", "BottomTimeCtrl", -1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The paste commands: round trips of DhtmlXQ, FEN and move-list texts as a table, the long-text
+// prefix rule, the upside-down position, and malformed DhtmlXQ refused with the game unchanged.
+#include "view/paste_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../core/test_support.h"
+#include "core/notation.h"
+#include "core/records/record.h"
+#include "view/clipboard_texts.h"
+#include "view/view_copy.h"
+
+using namespace test_support;
+
+namespace {
+
+std::function<void()> NewGameOf(CChessGame& game) {
+    return [&game] {
+        game.Clear();
+        SetPosition(START_FEN, &game);
+    };
+}
+
+std::vector<std::string> MovesOf(const CChessGame& game) {
+    std::vector<std::string> moves;
+    for (int ply = 1; ply < game.m_nLastPly; ++ply)
+        moves.push_back(MoveToIccs(static_cast<MOVE>(game.m_history[ply] & 0xFFFF)));
+    return moves;
+}
+
+std::string Placement(const std::string& fen) { return fen.substr(0, fen.find(" - ")); }
+
+struct PasteCase {
+    const char* what;
+    std::string text;
+    bool movePaste;   // the move paste command (else the position paste)
+    std::string fen;  // position after the paste (placement and side)
+    std::vector<std::string> moves;
+};
+
+constexpr const char* kAfterCannon = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR b - - 0 1";
+constexpr const char* kBlackToMove = "3k5/9/9/9/9/9/9/4C4/9/4K4 b - - 0 1";
+
+std::vector<PasteCase> Cases() {
+    const std::string startTag = std::string("[FEN \"") + START_FEN + "\"]\r\n";
+    // A start field with black's king at d9, the red king at e0 and a red cannon at e2; the rest
+    // absent.
+    std::string absent;
+    for (int i = 0; i < 32; ++i) absent += "99";
+    absent.replace(2 * 4, 2, "49");   // red king e0
+    absent.replace(2 * 9, 2, "47");   // red cannon e2
+    absent.replace(2 * 20, 2, "30");  // black king d9
+    return {
+        {"DhtmlXQ, black moves first, absent pieces",
+         "[DhtmlXQ_binit]" + absent + "[/DhtmlXQ_binit][DhtmlXQ_movelist]30314742[/DhtmlXQ_movelist]",
+         false,
+         "9/3k5/4C4/9/9/9/9/9/9/4K4 b",
+         {"d9d8", "e2e7"}},
+        {"DhtmlXQ without moves: red to move",
+         "[DhtmlXQ_binit]" + absent + "[/DhtmlXQ_binit][DhtmlXQ_movelist][/Dh",
+         false,
+         "3k5/9/9/9/9/9/9/4C4/9/4K4 w",
+         {}},
+        {"DhtmlXQ skips a move against the rules",
+         "[DhtmlXQ_binit]" + absent + "[/DhtmlXQ_binit][DhtmlXQ_movelist]303247423031[/DhtmlXQ_movelist]",
+         false,
+         "9/3k5/9/9/9/9/9/4C4/9/4K4 w",
+         {"d9d8"}},
+        {"bare FEN", kBlackToMove, false, "3k5/9/9/9/9/9/9/4C4/9/4K4 b", {}},
+        {"engine line with moves",
+         std::string("position fen ") + START_FEN + " moves h2e2",
+         false,
+         Placement(kAfterCannon),
+         {"h2e2"}},
+        {"fen prefix", std::string("fen ") + kBlackToMove, false, Placement(kBlackToMove), {}},
+        {"setboard prefix", std::string("setboard ") + kBlackToMove, false, Placement(kBlackToMove), {}},
+        {"PGN FEN tag", std::string("[FEN \"") + kBlackToMove + "\"]\r\n", false, Placement(kBlackToMove), {}},
+        {"red at the top is turned",
+         "RNBAKABNR/9/1C5C1/P1P1P1P1P/9/9/p1p1p1p1p/1c5c1/9/rnbakabnr w - - 0 1",
+         false,
+         Placement(START_FEN),
+         {}},
+        {"no FEN at all: the start position", "hello", false, Placement(START_FEN), {}},
+        {"coordinates with blanks",
+         startTag + "h2e2 h9g7 ",
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
+         {"h2e2", "h9g7"}},
+        {"coordinates, the last without a blank", startTag + "h2e2 h9g7", true, Placement(kAfterCannon), {"h2e2"}},
+        {"dashed coordinates",
+         "H2-E2 H9-G7 ",
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
+         {"h2e2", "h9g7"}},
+        {"Chinese notation",
+         startTag + Gbk("炮二平五\r\n马８进７\r\n"),
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
+         {"h2e2", "h9g7"}},
+        {"moves against the rules are skipped",
+         startTag + "h2e2 h9h5 h9g7 ",
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
+         {"h2e2", "h9g7"}},
+        {"moves from a FEN tag",
+         std::string("[FEN \"") + kBlackToMove + "\"]d9d8 e2e7 ",
+         true,
+         "9/3k5/4C4/9/9/9/9/9/9/4K4 b",
+         {"d9d8", "e2e7"}},
+    };
+}
+
+TEST(PasteRoundTrips, Table) {
+    for (const PasteCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        auto game = std::make_unique<CChessGame>();
+        game->Clear();
+        SetPosition("4k4/9/9/9/9/9/9/9/9/4K4 w - - 0 1", game.get());  // the game before the paste
+        if (c.movePaste)
+            PasteMovesText(c.text, *game, NewGameOf(*game));
+        else
+            ASSERT_TRUE(PastePositionText(c.text, *game, NewGameOf(*game)));
+        EXPECT_EQ(Placement(game->GetFen(game->m_nPly)), Placement(c.fen));
+        EXPECT_EQ(game->m_nPly, game->m_nLastPly);
+        EXPECT_EQ(MovesOf(*game), c.moves);
+    }
+}
+
+// The copy commands' texts come back as the same game.
+TEST(PasteRoundTrips, CopiedTextsOfARealGame) {
+    auto original = std::make_unique<CChessGame>();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(*original, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+    while (original->m_nPly < original->m_nLastPly)
+        original->MakeMove(static_cast<MOVE>(original->m_history[original->m_nPly] & 0xFFFF));
+    const std::string endFen = original->GetFen(original->m_nPly);
+    const auto dhtml = DhtmlXQText(*original, RESULT_NONE, original->m_nPly);
+    const auto list = MoveListText(*original, original->m_nPly);
+    ASSERT_TRUE(dhtml && list);
+    for (const std::string* text : {&*dhtml, &*list}) {
+        auto game = std::make_unique<CChessGame>();
+        if (text == &*dhtml)
+            ASSERT_TRUE(PastePositionText(*text, *game, NewGameOf(*game)));
+        else
+            EXPECT_EQ(PasteMovesText(*text, *game, NewGameOf(*game)), 25);
+        EXPECT_EQ(MovesOf(*game), MovesOf(*original));
+        EXPECT_EQ(game->GetFen(game->m_nPly), endFen);
+        for (int ply = 1; ply < game->m_nLastPly; ++ply) EXPECT_EQ(game->NotationAt(ply), original->NotationAt(ply));
+    }
+    // The start field of the pasted game reads the same: "99" pairs and all.
+    auto game = std::make_unique<CChessGame>();
+    ASSERT_TRUE(PastePositionText(*dhtml, *game, NewGameOf(*game)));
+    EXPECT_EQ(DhtmlXQText(*game, RESULT_NONE, game->m_nPly), dhtml);
+}
+
+TEST(PasteRoundTrips, AbsentPiecesSurviveCopyAndPaste) {
+    auto game = GameFromFen("2bak4/9/4b4/9/9/9/9/4C4/9/3K5 w - - 0 1");
+    ASSERT_NE(game, nullptr);
+    game->MakeMove(IccsToMove("e2e3"));
+    game->m_nLastPly = game->m_nPly;
+    const auto text = DhtmlXQText(*game, RESULT_NONE, game->m_nPly);
+    auto pasted = std::make_unique<CChessGame>();
+    ASSERT_TRUE(PastePositionText(*text, *pasted, NewGameOf(*pasted)));
+    EXPECT_EQ(DhtmlXQText(*pasted, RESULT_NONE, pasted->m_nPly), text);
+}
+
+TEST(PastePrefixRule, LongTexts) {
+    const std::string tail(300, ' ');
+    const std::pair<std::string, bool> cases[] = {
+        {"fen " + std::string(kBlackToMove) + tail, true},
+        {"FEN " + std::string(kBlackToMove) + tail, true},
+        {"Position Fen " + std::string(kBlackToMove) + tail, true},
+        {"SETBOARD " + std::string(kBlackToMove) + tail, true},
+        {"xfen " + std::string(kBlackToMove) + tail, false},
+        {std::string(kBlackToMove) + tail, false},
+        {std::string(kBlackToMove) + std::string(255 - std::strlen(kBlackToMove), ' '), true},
+        {std::string(kBlackToMove) + std::string(256 - std::strlen(kBlackToMove), ' '), false},
+    };
+    for (const auto& [text, accepted] : cases) {
+        auto game = GameFromFen(kAfterCannon);
+        EXPECT_EQ(PastePositionText(text, *game, NewGameOf(*game)), accepted) << text.substr(0, 20) << text.size();
+        EXPECT_EQ(Placement(game->GetFen(game->m_nPly)), Placement(accepted ? kBlackToMove : kAfterCannon));
+    }
+}
+
+TEST(PasteDhtmlXQ, MalformedTextsAreRefusedAndTheGameStays) {
+    std::string start;
+    for (int i = 0; i < 32; ++i) start += "99";
+    start.replace(8, 2, "49");
+    start.replace(40, 2, "40");
+    auto with = [](const std::string& binit, const std::string& moves) {
+        return "[DhtmlXQ_binit]" + binit + "[/DhtmlXQ_binit][DhtmlXQ_movelist]" + moves + "[/DhtmlXQ_movelist]";
+    };
+    std::string duplicate = start, badFile = start, nonDigit = start;
+    duplicate.replace(0, 2, "49");
+    badFile.replace(0, 2, "a3");
+    nonDigit[63] = 'x';
+    const std::pair<const char*, std::string> cases[] = {
+        {"short start field", "[DhtmlXQ_binit]" + start.substr(0, 40) + "[/DhtmlXQ_binit]"},
+        {"non-digit in the start field", with(nonDigit, "")},
+        {"letter as a file", with(badFile, "")},
+        {"two pieces on one square", with(duplicate, "")},
+        {"move group with file 9", with(start, "9948")},
+        {"move group cut short", with(start, "494")},
+        {"move group with a letter", with(start, "49x8")},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        auto game = GameFromFen(kAfterCannon);
+        bool newGameStarted = false;
+        EXPECT_FALSE(PastePositionText(text, *game, [&] { newGameStarted = true; }));
+        EXPECT_FALSE(newGameStarted);
+        EXPECT_EQ(game->GetFen(game->m_nPly), kAfterCannon);
+        ViewCopy edit;
+        edit.board[0x37] = 16;
+        EXPECT_FALSE(PastePositionIntoEditBoard(text, edit));
+        EXPECT_EQ(edit.board[0x37], 16);
+    }
+}
+
+TEST(PasteEditBoard, FenAndDhtmlXQIntoTheEditBoard) {
+    ViewCopy edit;
+    ASSERT_TRUE(PastePositionIntoEditBoard(kBlackToMove, edit));
+    EXPECT_EQ(BoardToFen(edit.board.data(), edit.side), kBlackToMove);
+    // Red at the top is turned here too.
+    ASSERT_TRUE(PastePositionIntoEditBoard("3K5/9/4c4/9/9/9/9/9/9/4k4 w - - 0 1", edit));
+    EXPECT_EQ(BoardToFen(edit.board.data(), edit.side), "4k4/9/9/9/9/9/9/4c4/9/3K5 w - - 0 1");
+    // Text that is no FEN leaves the edit board as it was.
+    ASSERT_TRUE(PastePositionIntoEditBoard("position fen " + std::string(START_FEN), edit));
+    EXPECT_EQ(BoardToFen(edit.board.data(), edit.side), "4k4/9/9/9/9/9/9/4c4/9/3K5 w - - 0 1");
+    auto game = GameFromFen(START_FEN);
+    game->MakeMove(IccsToMove("h2e2"));
+    game->m_nLastPly = game->m_nPly;
+    ASSERT_TRUE(PastePositionIntoEditBoard(*DhtmlXQText(*game, RESULT_NONE, 2), edit));
+    EXPECT_EQ(BoardToFen(edit.board.data(), edit.side), BoardToFen(game->m_board, game->m_nSide));
+}
+
+}  // namespace
+
+namespace {
+
+// A pasted list longer than the game's history keeps what fits and stops there.
+TEST(PasteLongLists, StopAtTheEndOfTheHistory) {
+    std::string coordinates, groups;
+    for (int i = 0; i < 800; ++i) {
+        coordinates += "h2e2 h9g7 e2h2 g7h9 ";
+        groups += "7747706247776270";
+    }
+    auto game = std::make_unique<CChessGame>();
+    EXPECT_EQ(PasteMovesText(coordinates, *game, NewGameOf(*game)), MAX_PLIES - 2);
+    EXPECT_EQ(game->m_nLastPly, MAX_PLIES - 1);
+    auto start = GameFromFen(START_FEN);
+    const std::string dhtml = "[DhtmlXQ_binit]" + DhtmlXQStartDigits(start->m_pieceSquare) +
+                              "[/DhtmlXQ_binit][DhtmlXQ_movelist]" + groups + "[/DhtmlXQ_movelist]";
+    ASSERT_TRUE(PastePositionText(dhtml, *game, NewGameOf(*game)));
+    EXPECT_EQ(game->m_nLastPly, MAX_PLIES - 1);
+    EXPECT_EQ(game->m_nPly, MAX_PLIES - 1);
+}
+
+}  // namespace
