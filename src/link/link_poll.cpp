@@ -2,6 +2,7 @@
 
 #include "base/shared_words.h"
 #include "core/fen.h"
+#include "link/link_probes.h"
 #include "link/link_requests.h"
 #include "link/platform_identification.h"
 #include "platform/ticks.h"
@@ -41,6 +42,12 @@ void LinkPoll::Steps() {
     g_linkBoardNow.Set(now);
     const MainGameView game = parts_.host.Game();
     if (NewGameAnnounced(game, now, side)) return;
+    // Draw offers and take-back requests shown as panels over the board are refused; a click
+    // ends the tick.
+    if (g_bLinkBlockOffers &&
+        RefuseRequest(parts_.windows, g_nLinkPlatform, g_connScheme.Get().scheme, g_hwndLinkTarget, g_hwndLinkBoard)) {
+        return;
+    }
     if (g_bLinkWatch) {
         DeriveObserving(game, now);
         return;

@@ -46,6 +46,7 @@ private:
     bool KingCaptureHandedOver(const MainGameView& game);
     void OpponentMove(const MainGameView& game, const LinkBoard& now, int from, int to);
     void CheckAndHandOver(const MainGameView& game, const LinkBoard& now, int move);
+    bool MoveShownComplete(const LinkBoard& now, int to);
     void ReturnRequest();
     static void Synchronise(const MainGameView& game);
     // The dark mark of the platform that draws one over the last destination: its square read

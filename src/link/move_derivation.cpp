@@ -6,6 +6,7 @@
 #include "link/link_probes.h"
 #include "link/platform_identification.h"
 #include "platform/messages.h"
+#include "platform/ticks.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void LinkPoll::ReturnRequest() {
 // (a misread pair) in two.
 void LinkPoll::CheckAndHandOver(const MainGameView& game, const LinkBoard& now, int move) {
     if (g_nLinkPlatform == kPlatformFixedLayout) g_linkCapture.Set(g_linkCaptureNow.Get());
+    if (!MoveShownComplete(now, move & 0xFF)) return;
     ChessPosition played = game.position;
     played.MovePiece(static_cast<MOVE>(move));
     int count = 0;
@@ -41,6 +43,23 @@ void LinkPoll::CheckAndHandOver(const MainGameView& game, const LinkBoard& now, 
     if (count != 0 && count != 2) return;
     g_bLinkMovePending = 1;
     parts_.host.SetPendingMove(move, 1);
+}
+
+// Some clients mark a finished move (a frame, a turn light): until the mark shows, and for some
+// until the board has stayed still for a moment, the move may still be under way.
+bool LinkPoll::MoveShownComplete(const LinkBoard& now, int to) {
+    const int platformCode = g_nLinkPlatform;
+    if (!NeedsMoveConfirmation(platformCode)) return true;
+    const auto confirmed =
+        MoveConfirmed(parts_.windows, platformCode, g_connScheme.Get().scheme, g_hwndLinkTarget, to, g_nLinkSide);
+    if (!confirmed || !*confirmed) return false;
+    if (!ConfirmationWaitsForStillBoard(platformCode)) return true;
+    for (int round = 0; round < 20; ++round) platform::PumpMessagesWait(10);
+    LinkBoard again{};
+    int side = 2;
+    if (parts_.read(again, side) != ReadStatus::Read || again != now) return false;
+    g_dwLinkPollTick = platform::TickCount();
+    return true;
 }
 
 // The opponent's last move left its own king open, and the engine is to move: take the king.
