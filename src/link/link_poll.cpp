@@ -21,7 +21,9 @@ BoardDifference CompareLinkBoards(const LinkBoard& a, const LinkBoard& b) {
 }
 
 LinkPoll::LinkPoll(Parts parts)
-    : parts_(std::move(parts)), input_(parts_.windows, parts_.host, parts_.read, parts_.remoteClick) {}
+    : parts_(std::move(parts)),
+      input_(parts_.windows, parts_.host, parts_.read, parts_.remoteClick),
+      dialogs_(parts_.windows, parts_.ownProcessId) {}
 
 void LinkPoll::Tick() {
     if (g_bLinkActive && !parts_.windows.Exists(g_hwndLinkTarget)) {
@@ -42,12 +44,7 @@ void LinkPoll::Steps() {
     g_linkBoardNow.Set(now);
     const MainGameView game = parts_.host.Game();
     if (NewGameAnnounced(game, now, side)) return;
-    // Draw offers and take-back requests shown as panels over the board are refused; a click
-    // ends the tick.
-    if (g_bLinkBlockOffers &&
-        RefuseRequest(parts_.windows, g_nLinkPlatform, g_connScheme.Get().scheme, g_hwndLinkTarget, g_hwndLinkBoard)) {
-        return;
-    }
+    if (g_bLinkBlockOffers && RequestRefused()) return;
     if (g_bLinkWatch) {
         DeriveObserving(game, now);
         return;
@@ -88,6 +85,18 @@ bool LinkPoll::NewGameAnnounced(const MainGameView& game, const LinkBoard& now, 
     g_linkBoardExpected.Set(now);
     parts_.host.PostFrameCommand(ID_LINK_NEWGAME_REQUEST);
     return true;
+}
+
+// Draw offers and take-back requests of the other program: its dialogs are answered and the
+// tick goes on; a panel drawn over the board is refused by a click, which ends the tick.
+bool LinkPoll::RequestRefused() {
+    const int code = g_nLinkPlatform;
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    if (code == 2 || code == 3 || code == 8) {
+        dialogs_.Handle(g_hwndLinkTarget, code, scheme.vname);
+        return false;
+    }
+    return RefuseRequest(parts_.windows, code, scheme, g_hwndLinkTarget, g_hwndLinkBoard);
 }
 
 bool LinkPoll::StillShowsPositionBefore(const MainGameView& game, const LinkBoard& now, EngineMove move) const {

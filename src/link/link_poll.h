@@ -9,6 +9,7 @@
 #include "link/link_board_reader.h"
 #include "link/link_host.h"
 #include "link/move_input.h"
+#include "link/platform_dialogs.h"
 #include "platform/window_system.h"
 
 // Squares that differ between two boards, by link piece kind, in increasing square order.
@@ -26,6 +27,7 @@ public:
         LinkHost& host;
         LinkBoardReader read;
         RemoteClick remoteClick;
+        int ownProcessId = 0;  // this program's windows are never the other program's
     };
 
     explicit LinkPoll(Parts parts);
@@ -56,6 +58,9 @@ private:
     void EnterEngineMove(const MainGameView& game, EngineMove move);
     bool StillShowsPositionBefore(const MainGameView& game, const LinkBoard& now, EngineMove move) const;
 
+    bool RequestRefused();
+
     Parts parts_;
     MoveInput input_;
+    PlatformDialogs dialogs_;
 };
