@@ -41,6 +41,16 @@ void FakeWindows::SetLeftButtonHeld(bool held) {
     buttonHeld_ = held;
 }
 
+void FakeWindows::SetActiveWindow(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    active_ = window;
+}
+
+std::vector<WindowHandle> FakeWindows::Closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+}
+
 std::vector<FakeWindows::MouseRecord> FakeWindows::MouseLog() const {
     std::lock_guard lock(mutex_);
     return log_;
@@ -159,6 +169,24 @@ bool FakeWindows::MovePointer(ScreenPoint to) {
 bool FakeWindows::LeftButtonHeld() {
     std::lock_guard lock(mutex_);
     return buttonHeld_;
+}
+
+WindowHandle FakeWindows::Owner(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    const auto found = FindWindow(windows_, window);
+    return found == windows_.end() ? 0 : found->second.owner;
+}
+
+WindowHandle FakeWindows::ActiveWindow() {
+    std::lock_guard lock(mutex_);
+    return FindWindow(windows_, active_) == windows_.end() ? 0 : active_;
+}
+
+bool FakeWindows::Close(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    if (FindWindow(windows_, window) == windows_.end()) return false;
+    closed_.push_back(window);
+    return true;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@ class FakeWindows : public WindowSystem {
 public:
     struct Window {
         WindowHandle parent = 0;  // 0 for a top-level window
+        WindowHandle owner = 0;   // the main window of a top-level dialog
         std::string title;        // GBK
         WindowClass windowClass;
         int processId = 0;
@@ -32,6 +33,9 @@ public:
     void SetPicture(WindowHandle window, PixelImage picture);
     void SetScreenSize(int width, int height);
     void SetLeftButtonHeld(bool held);
+    void SetActiveWindow(WindowHandle window);
+    // The windows asked to close, in order (they stay until removed).
+    std::vector<WindowHandle> Closed() const;
     std::vector<MouseRecord> MouseLog() const;
 
     std::vector<WindowHandle> TopLevelWindows() override;
@@ -43,6 +47,9 @@ public:
     int ProcessId(WindowHandle window) override;
     std::optional<WindowGeometry> Geometry(WindowHandle window) override;
     bool Raise(WindowHandle window) override;
+    WindowHandle Owner(WindowHandle window) override;
+    WindowHandle ActiveWindow() override;
+    bool Close(WindowHandle window) override;
     std::optional<PixelImage> Capture(WindowHandle window, int x, int y, int width, int height) override;
     bool SendMouse(WindowHandle window, MouseAction action, ScreenPoint at) override;
     bool InputMouse(MouseAction action, ScreenPoint at) override;
@@ -60,6 +67,8 @@ private:
     int screenHeight_ = 1080;
     ScreenPoint pointer_;
     bool buttonHeld_ = false;
+    WindowHandle active_ = 0;
+    std::vector<WindowHandle> closed_;
     std::vector<MouseRecord> log_;
 };
 

@@ -70,12 +70,24 @@ struct RecognitionTimings {
     int classifierSettleMs = 100;
 };
 
+// The screen link's move input: the pause before the other board is read to see the move, the
+// pause between further readings, and the least time between the end of a tick and an entered
+// move. The input sequences' own pauses (10 to 100 ms, fixed per sequence) are scaled by
+// inputPausePercent.
+struct LinkInputTimings {
+    int verifyFirstMs = 30;
+    int verifyNextMs = 20;
+    int entryGapMs = 10;
+    int inputPausePercent = 100;
+};
+
 struct ProgramTimings {
     PlatformTimings platform;
     SocketTimings socket;
     EngineTimings engine;
     WaitTimings wait;
     RecognitionTimings recognition;
+    LinkInputTimings linkInput;
 };
 
 ProgramTimings& programTimings();

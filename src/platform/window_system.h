@@ -69,6 +69,12 @@ public:
     virtual std::optional<WindowGeometry> Geometry(WindowHandle window) = 0;
     // Brings the window to the front.
     virtual bool Raise(WindowHandle window) = 0;
+    // The window a top-level window belongs to (a dialog's main window), 0 for none.
+    virtual WindowHandle Owner(WindowHandle window) = 0;
+    // The window that has the keyboard, 0 when none does.
+    virtual WindowHandle ActiveWindow() = 0;
+    // Asks the window's program to close it, as its close box does.
+    virtual bool Close(WindowHandle window) = 0;
 
     // The rectangle at (x, y) of the window, in window coordinates. The part outside the window
     // or the screen comes back as zero bytes. Nothing when the window cannot be read.

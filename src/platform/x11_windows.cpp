@@ -315,6 +315,50 @@ bool X11Windows::Raise(WindowHandle window) {
     });
 }
 
+WindowHandle X11Windows::Owner(WindowHandle window) {
+    Display* display = Connection(display_);
+    if (!display || window == 0) return 0;
+    Window owner = 0;
+    const bool read = WithoutError(display, [&] { return XGetTransientForHint(display, window, &owner) != 0; });
+    return read ? owner : 0;
+}
+
+WindowHandle X11Windows::ActiveWindow() {
+    Display* display = Connection(display_);
+    if (!display) return 0;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // Without a window manager the keyboard follows the pointer: no window has it.
+    return focus == None || focus == PointerRoot ? 0 : focus;
+}
+
+// A program that takes part in the window manager's close protocol gets its message; one that
+// does not is left alone rather than killed.
+bool X11Windows::Close(WindowHandle window) {
+    Display* display = Connection(display_);
+    if (!display || window == 0) return false;
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", True);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", True);
+    if (protocols == None || deleteWindow == None) return false;
+    return WithoutError(display, [&] {
+        Atom* supported = nullptr;
+        int count = 0;
+        if (!XGetWMProtocols(display, window, &supported, &count)) return false;
+        const bool takesPart = std::find(supported, supported + count, deleteWindow) != supported + count;
+        XFree(supported);
+        if (!takesPart) return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        return XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    });
+}
+
 std::optional<PixelImage> X11Windows::Capture(WindowHandle window, int x, int y, int width, int height) {
     Display* display = Connection(display_);
     if (!display || width < 0 || height < 0) return std::nullopt;

@@ -28,6 +28,9 @@ public:
     int ProcessId(WindowHandle window) override;
     std::optional<WindowGeometry> Geometry(WindowHandle window) override;
     bool Raise(WindowHandle window) override;
+    WindowHandle Owner(WindowHandle window) override;
+    WindowHandle ActiveWindow() override;
+    bool Close(WindowHandle window) override;
     std::optional<PixelImage> Capture(WindowHandle window, int x, int y, int width, int height) override;
     bool SendMouse(WindowHandle window, MouseAction action, ScreenPoint at) override;
     bool InputMouse(MouseAction action, ScreenPoint at) override;

@@ -50,6 +50,11 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     const RecognitionTimings r;
     EXPECT_EQ(r.templateSettleMs, 10);
     EXPECT_EQ(r.classifierSettleMs, 100);
+    const LinkInputTimings l;
+    EXPECT_EQ(l.verifyFirstMs, 30);
+    EXPECT_EQ(l.verifyNextMs, 20);
+    EXPECT_EQ(l.entryGapMs, 10);
+    EXPECT_EQ(l.inputPausePercent, 100);
 }
 
 }  // namespace

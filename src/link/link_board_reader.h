@@ -1,0 +1,15 @@
+#pragma once
+// How the poll and the move input read the other program's board: the recogniser the current
+// scheme's name chooses, at the scheme's origin in the target window.
+#include <functional>
+
+#include "link/link_host.h"
+#include "link/recognition_context.h"
+
+// Reads into `board` and the bottom side into `side` (1 red, 0 black, 2 neither; preset by the
+// caller). A board read with black at the bottom comes out turned, red at the bottom.
+using LinkBoardReader = std::function<ReadStatus(LinkBoard& board, int& side)>;
+
+// The reader of the running link: the current scheme as it is at each reading, the link's
+// target window, and the main game's turn as the host gives it.
+LinkBoardReader SchemeBoardReader(platform::WindowSystem& windows, const RecognitionData& data, LinkHost& host);

@@ -1,0 +1,134 @@
+#include "link/link_poll.h"
+
+#include "base/shared_words.h"
+#include "core/fen.h"
+#include "link/link_probes.h"
+#include "link/link_requests.h"
+#include "link/platform_identification.h"
+#include "platform/ticks.h"
+#include "platform/timings.h"
+
+BoardDifference CompareLinkBoards(const LinkBoard& a, const LinkBoard& b) {
+    BoardDifference difference;
+    for (int index = 0; index < 90; ++index) {
+        const int square = SquareOfIndex(index);
+        if (LinkPieceKind(a[square]) == LinkPieceKind(b[square])) continue;
+        if (difference.count == 0) difference.first = square;
+        if (difference.count == 1) difference.second = square;
+        ++difference.count;
+    }
+    return difference;
+}
+
+LinkPoll::LinkPoll(Parts parts)
+    : parts_(std::move(parts)),
+      input_(parts_.windows, parts_.host, parts_.read, parts_.remoteClick),
+      dialogs_(parts_.windows, parts_.ownProcessId) {}
+
+void LinkPoll::Tick() {
+    if (g_bLinkActive && !parts_.windows.Exists(g_hwndLinkTarget)) {
+        parts_.host.PostFrameCommand(ID_LINK_STOP_REQUEST);
+    } else {
+        g_bLinkPollBusy = 1;
+        Steps();
+    }
+    g_bLinkPollBusy = 0;
+    g_dwLinkPollTick = platform::TickCount();
+}
+
+void LinkPoll::Steps() {
+    LinkBoard now{};
+    int side = 2;
+    // A reading that did not happen is no board: comparing it would see every piece gone.
+    if (parts_.read(now, side) != ReadStatus::Read) return;
+    g_linkBoardNow.Set(now);
+    const MainGameView game = parts_.host.Game();
+    if (NewGameAnnounced(game, now, side)) return;
+    if (g_bLinkBlockOffers && RequestRefused()) return;
+    if (g_bLinkWatch) {
+        DeriveObserving(game, now);
+        return;
+    }
+    if (const auto move = DerivePlaying(game, now)) EnterEngineMove(game, *move);
+}
+
+// The other board shows the start position after a game: the next linked game, announced once.
+bool LinkPoll::NewGameAnnounced(const MainGameView& game, const LinkBoard& now, int side) {
+    if (game.ply < 1 || !(g_bRelayMoves || g_bLinkWatch) || g_bLinkMovePending || !ShowsStartPlacement(now) ||
+        g_nSyncPly < 1 || parts_.host.Controller().engineShift) {
+        return false;
+    }
+    const int oldSide = g_nLinkSide.exchange(side);
+    if (g_nLinkPlatform == kPlatformFixedLayout) return false;
+    const LinkBoard expected = g_linkBoardExpected.Get();
+    int count = 0;
+    for (int square = 0; square < 256; ++square) {
+        // A board turned over counts in every square.
+        if (LinkPieceKind(expected[square]) != LinkPieceKind(now[square]) || oldSide == 1 - side) ++count;
+    }
+    if (count == 0) return false;
+    if (count == 2 && side == 1) {
+        // The first move entered into the other program may not be drawn yet: the start
+        // position with that move is what the link expects, and that is no new game.
+        ChessPosition start;
+        const int synced = g_nSyncPly;
+        FenToBoard(BoardToFen(now.data(), synced % 2 == 1 ? SIDE_RED : SIDE_BLACK).c_str(), start.m_board,
+                   start.m_pieceSquare, &start.m_nSide);
+        start.RebuildBits();
+        const std::uint32_t entry = game.Entry(synced - 1);
+        if (start.m_board[entry >> 8 & 0xFF] != 0) start.MovePiece(static_cast<MOVE>(entry & 0xFFFF));
+        LinkBoard played{};
+        std::copy(start.m_board, start.m_board + 256, played.begin());
+        if (SameLinkBoards(played, expected)) return false;
+    }
+    g_bRelayMoves = 0;
+    g_linkBoardExpected.Set(now);
+    parts_.host.PostFrameCommand(ID_LINK_NEWGAME_REQUEST);
+    return true;
+}
+
+// Draw offers and take-back requests of the other program: its dialogs are answered and the
+// tick goes on; a panel drawn over the board is refused by a click, which ends the tick.
+bool LinkPoll::RequestRefused() {
+    const int code = g_nLinkPlatform;
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    if (code == 2 || code == 3 || code == 8) {
+        dialogs_.Handle(g_hwndLinkTarget, code, scheme.vname);
+        return false;
+    }
+    return RefuseRequest(parts_.windows, code, scheme, g_hwndLinkTarget, g_hwndLinkBoard);
+}
+
+bool LinkPoll::StillShowsPositionBefore(const MainGameView& game, const LinkBoard& now, EngineMove move) const {
+    return now[move.from] != 0 && LinkPieceKind(now[move.to]) != LinkPieceKind(game.Board()[move.to]);
+}
+
+// The engine's move, played in the main game but not yet shown by the other program.
+void LinkPoll::EnterEngineMove(const MainGameView& game, EngineMove move) {
+    if (parts_.windows.LeftButtonHeld()) return;  // the user drags
+    if ((game.Side() >> 5) == g_nLinkSide || !g_bRelayMoves) return;
+    if ((move.from << 8 | move.to) != game.LastMove()) return;
+    if (parts_.host.Controller().ctrlState == 2) return;
+    LinkBoard now = g_linkBoardNow.Get();
+    if (!StillShowsPositionBefore(game, now, move)) return;
+    if (g_nLinkPlatform != kPlatformFixedLayout) {
+        now = {};
+        int side = 2;
+        if (parts_.read(now, side) != ReadStatus::Read) return;
+        g_linkBoardNow.Set(now);
+        if (!StillShowsPositionBefore(game, now, move)) return;
+    }
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    const int bottom = g_nLinkSide;
+    const auto points = IntersectionPoints(scheme.vx, scheme.vy, scheme.vw, bottom);
+    const auto target = parts_.windows.Geometry(g_hwndLinkTarget);
+    if (!target) return;
+    const platform::ScreenPoint fromAt = points[IndexOfSquare(move.from)];
+    const platform::ScreenPoint toAt = points[IndexOfSquare(move.to)];
+    const std::uint32_t tick = platform::TickCount();
+    if (tick - g_dwLinkPollTick < static_cast<std::uint32_t>(platform::programTimings().linkInput.entryGapMs)) return;
+    g_dwLinkPollTick = tick;
+    if (bottom != 0 && bottom != 1) return;
+    if (game.lastPly != game.ply) return;  // the user steps through the record
+    input_.Enter({fromAt.x + target->left, fromAt.y + target->top}, {toAt.x + target->left, toAt.y + target->top});
+}

@@ -1,0 +1,165 @@
+#include "link/platform_dialogs.h"
+
+#include <algorithm>
+
+#include "platform/ticks.h"
+
+namespace {
+
+using platform::MouseAction;
+using platform::WindowHandle;
+
+const char* const kLianzhong = "\xc1\xaa\xd6\xda";  // 联众
+const char* const kStart = "\xbf\xaa\xca\xbc";      // 开始
+const char* const kGiveUp = "\xb7\xc5\xc6\xfa";     // 放弃
+const char* const kNo = "\xb7\xf1";                 // 否
+const char* const kDialogClass = "#32770";
+
+bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// Notices, game results, the client's own caption and save prompts.
+bool IsClientNotice(const std::string& title) {
+    for (const char* word : {"\xcc\xe1\xca\xbe\xd0\xc5\xcf\xa2",     // 提示信息
+                             "\xb6\xd4\xbe\xd6\xbd\xe1\xb9\xfb",     // 对局结果
+                             "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5",     // 中国象棋
+                             "\xb1\xa3\xb4\xe6\xc6\xe5\xbe\xd6"}) {  // 保存棋局
+        if (Has(title, word)) return true;
+    }
+    return false;
+}
+
+void Descendants(platform::WindowSystem& windows, WindowHandle parent, std::vector<WindowHandle>& out) {
+    for (WindowHandle child : windows.ChildWindows(parent)) {
+        out.push_back(child);
+        Descendants(windows, child, out);
+    }
+}
+
+}  // namespace
+
+PlatformDialogs::PlatformDialogs(platform::WindowSystem& windows, int ownProcessId)
+    : windows_(windows), ownProcessId_(ownProcessId) {}
+
+std::vector<PlatformDialogs::Button> PlatformDialogs::Buttons(WindowHandle window, int platformCode, bool lianzhong) {
+    constexpr std::size_t kMost = 20;
+    std::vector<WindowHandle> all;
+    Descendants(windows_, window, all);
+    std::vector<Button> buttons;
+    for (WindowHandle child : all) {
+        if (buttons.size() >= kMost) break;
+        if (windows_.ProcessId(child) == ownProcessId_) continue;
+        const std::string cls = windows_.Class(child).name;
+        if (cls.empty() || !windows_.IsVisible(child)) continue;
+        if (Has(cls, "Button")) {
+            if (platformCode == 2) {
+                const auto rect = windows_.Geometry(child);
+                if (rect && rect->width > 80) buttons.push_back({child, *rect});
+            } else if (platformCode == 3) {
+                buttons.push_back({child, {}});
+            }
+        } else if (Has(cls, kDialogClass) && platformCode == 3 && lianzhong) {
+            buttons.push_back({child, {}});
+        }
+    }
+    return buttons;
+}
+
+std::vector<WindowHandle> PlatformDialogs::OwnedDialogs(WindowHandle target) {
+    std::vector<WindowHandle> dialogs;
+    if (windows_.ActiveWindow() == 0) return dialogs;
+    for (WindowHandle window : windows_.TopLevelWindows()) {
+        if (windows_.Owner(window) == target && windows_.Class(window).name == kDialogClass) dialogs.push_back(window);
+    }
+    return dialogs;
+}
+
+void PlatformDialogs::Click(WindowHandle window) {
+    windows_.SendMouse(window, MouseAction::Press, {0, 0});
+    windows_.SendMouse(window, MouseAction::Release, {0, 0});
+}
+
+bool PlatformDialogs::ClickFirstWith(const std::vector<Button>& buttons, const char* word) {
+    const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                    [&](const Button& b) { return Has(windows_.Title(b.window), word); });
+    if (found == buttons.end()) return false;
+    Click(found->window);
+    return true;
+}
+
+// The client's start button sits in a panel of exactly eleven buttons.
+WindowHandle PlatformDialogs::StartButton(WindowHandle target, bool lianzhong) {
+    for (const Button& panel : Buttons(target, 3, lianzhong)) {
+        const std::vector<Button> buttons = Buttons(panel.window, 3, lianzhong);
+        if (buttons.size() != 11) continue;
+        for (const Button& button : buttons) {
+            if (Has(windows_.Title(button.window), kStart)) return button.window;
+        }
+    }
+    return 0;
+}
+
+// True when the start button was found (pressed or not).
+bool PlatformDialogs::PressStart(WindowHandle target, bool lianzhong) {
+    const WindowHandle start = StartButton(target, lianzhong);
+    if (start == 0) return false;
+    bool answered = false;
+    for (WindowHandle dialog : OwnedDialogs(target)) {
+        if (!IsClientNotice(windows_.Title(dialog))) continue;
+        const std::vector<Button> buttons = Buttons(dialog, 3, lianzhong);
+        if (buttons.size() == 3 && ClickFirstWith(buttons, kGiveUp)) {
+            platform::SleepMs(100);
+            answered = true;
+        }
+    }
+    if (answered) return true;
+    // The button reacts to the pointer over it: put it there and back around the press.
+    const auto saved = windows_.PointerPosition();
+    if (const auto rect = windows_.Geometry(start)) windows_.MovePointer({rect->left + 29, rect->top + 13});
+    windows_.SendMouse(start, MouseAction::Press, {29, 13});
+    windows_.SendMouse(start, MouseAction::Release, {29, 13});
+    if (saved) windows_.MovePointer(*saved);
+    platform::SleepMs(100);
+    startPending_ = false;
+    return true;
+}
+
+void PlatformDialogs::AnswerDialog(WindowHandle dialog, int platformCode, bool lianzhong) {
+    const bool notice = IsClientNotice(windows_.Title(dialog));
+    if (notice && platformCode == 3 && lianzhong) {
+        const std::vector<Button> buttons = Buttons(dialog, 3, lianzhong);
+        if (buttons.size() == 1) {
+            Click(buttons.front().window);
+            platform::SleepMs(300);
+            startPending_ = true;
+        } else if (buttons.size() == 3 && ClickFirstWith(buttons, kGiveUp)) {
+            platform::SleepMs(100);
+        } else if (buttons.size() == 2 && ClickFirstWith(buttons, kNo)) {
+            platform::SleepMs(100);
+        }
+    } else if (notice) {
+        windows_.Close(dialog);
+    } else if (platformCode == 2) {
+        const std::vector<Button> buttons = Buttons(dialog, 2, lianzhong);
+        if (buttons.size() == 1) Click(buttons.front().window);
+        if (buttons.size() == 3) {
+            // The middle one of three wide buttons.
+            for (std::size_t i = 0; i < 3; ++i) {
+                const int left = buttons[i].rect.left;
+                const int a = buttons[(i + 1) % 3].rect.left, b = buttons[(i + 2) % 3].rect.left;
+                if (left > std::min(a, b) && left < std::max(a, b)) {
+                    Click(buttons[i].window);
+                    break;
+                }
+            }
+        }
+    } else if (platformCode == 3 && lianzhong) {
+        const std::vector<Button> buttons = Buttons(dialog, 3, lianzhong);
+        if (buttons.size() == 1) Click(buttons.front().window);
+    }
+}
+
+void PlatformDialogs::Handle(WindowHandle target, int platformCode, const std::string& schemeName) {
+    const bool lianzhong = Has(schemeName, kLianzhong);
+    if (startPending_ && platformCode == 3 && lianzhong && PressStart(target, lianzhong)) return;
+    for (WindowHandle dialog : OwnedDialogs(target)) AnswerDialog(dialog, platformCode, lianzhong);
+}
