@@ -7,6 +7,7 @@ class BoardEditCommands;
 class CChessCurveBar;
 class CChessDoc;
 class CChessView;
+class ClockDisplay;
 class CHisMoveBar;
 class CMainFrame;
 class LayoutValues;
@@ -20,10 +21,13 @@ public:
     CHisMoveBar* History() const { return m_history; }
     CChessCurveBar* Curve() const { return m_curve; }
     BoardEditCommands& BoardEdit() { return *m_boardEdit; }
+    // The two clock displays on the board view, [0] black's and [1] red's.
+    ClockDisplay* Clock(int index) const { return m_clocks[index]; }
 
 private:
     std::unique_ptr<LayoutValues> m_layout;
     CHisMoveBar* m_history = nullptr;  // owned by their panes
     CChessCurveBar* m_curve = nullptr;
+    ClockDisplay* m_clocks[2] = {};  // owned by the view
     std::unique_ptr<BoardEditCommands> m_boardEdit;
 };
