@@ -26,6 +26,19 @@
 
 CChessDoc* g_pDoc = nullptr;
 
+namespace {
+
+// The rules and book settings a game plays under are the program's, whatever game it holds.
+void CopyPlaySettings(const CChessGame& from, CChessGame& to) {
+    to.m_bookSet = from.m_bookSet;
+    to.m_nRuleSet = from.m_nRuleSet;
+    to.m_bAutoRule = from.m_bAutoRule;
+    to.m_bPauseVynMove = from.m_bPauseVynMove;
+    to.m_bPauseNetVynMove = from.m_bPauseNetVynMove;
+}
+
+}  // namespace
+
 CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices,
                      play::PlayNeighbours* neighbours)
     : m_game(std::make_unique<CChessGame>()),
@@ -72,6 +85,8 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_ytSession = std::make_unique<online::OnlineSessionThread>(m_ytContext, *m_ytDispatcher);
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
+    m_game->m_bPauseVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseVynMove != 0);
+    m_game->m_bPauseNetVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseNetVynMove != 0);
     SetPosition(START_FEN, m_game.get());
     ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     // The main frame's option; the frame keeps it in memory and writes it when it closes.
@@ -216,6 +231,7 @@ bool CChessDoc::ReadOpenedRecord() {
     }
     // The game is replaced only by a record read whole; its header and result come with it.
     CChessGame& game = *m_game;
+    CopyPlaySettings(game, *read);
     game = *read;
     m_header = record;
     g_nGameResult = record.m_nResult;

@@ -346,6 +346,7 @@ TEST_F(ControlTest, AnOpenedRecordIsShownWhereItWasLeftWithItsPlayersAndClocks) 
     SettingFile settings;
     settings.WriteSettingString("Engines", "LastChessFile", blackSeat);
     settings.WriteSettingInt("Engines", "LastChessFilePos", 3);
+    doc->Game().m_bookSet.BookPly = 37;  // the book settings as the settings sheet left them
     open(blackSeat);
     EXPECT_EQ(doc->PlayedPly(), 3) << "where the file was left";
     EXPECT_EQ(doc->Game().m_nLastPly, 5);
@@ -354,6 +355,9 @@ TEST_F(ControlTest, AnOpenedRecordIsShownWhereItWasLeftWithItsPlayersAndClocks) 
     EXPECT_EQ(doc->Clocks().m_nUsed[1], 12500);
     EXPECT_EQ(doc->Clocks().m_nUsed[0], 7250);
     EXPECT_EQ(doc->Flags().gameFromFile, 1) << "a game from a file is never lost on time";
+    // The game read plays under the program's rules and book settings, not a fresh game's.
+    EXPECT_EQ(doc->Game().m_bAutoRule, 1);
+    EXPECT_EQ(doc->Game().m_bookSet.BookPly, 37);
     EXPECT_EQ(Commands(view, platform::ID_VIEW_ROTATE), 1) << "saved from black's seat";
     bool titled = false;
     for (const auto& r : frame.Records()) {
