@@ -16,7 +16,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "records/tool_settings.h"
-#include "records/ui/folder_picker.h"
+#include "platform/qt/folder_picker.h"
 
 namespace {
 

@@ -50,6 +50,9 @@ public:
     // The orientation word's value (turned by 180 degrees for 2 and 3), without loading the copy
     // again: the board editor has moved the copy's pieces itself.
     void SetOrientation(int flip);
+    // Clicks the move's from-square (game coordinates) the way the user would, so the board selects
+    // its piece; 0 when the move is 0 or its square is off the board.
+    int SelectMoveSource(MOVE move);
     int PieceSetId() const { return m_nPieceSetId; }
 
     platform::LResult OnMessage(platform::Message& message) override;
