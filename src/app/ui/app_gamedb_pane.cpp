@@ -62,6 +62,8 @@ void CChessApp::InstallGameDbPane() {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return DjkExportChoice{dialog.m_strFolder, dialog.Style()};
     };
+    services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
+    services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
     EmptyPane* dock = m_frame->Pane(kGameDbDock);
     auto* pane = new CDjkBar(std::move(services), dock);
     dock->SetContents(pane, pane);

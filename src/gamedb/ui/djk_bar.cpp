@@ -28,6 +28,7 @@ namespace {
 
 // The grid keeps at least this many rows, so that an empty pane still shows its lines.
 constexpr int kMinimumRows = 101;
+constexpr const char* kGridName = "DjkGrid";
 
 // 全部 胜 和 负 非胜 非和 非负
 const char* const kFilterItems[kDjkFilterCount] = {
@@ -102,6 +103,9 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
     m_grid->setColumnWidth(0, 40);
     m_grid->setColumnWidth(1, 300);
+    if (m_services.loadLayout)
+        if (const std::optional<std::string> columns = m_services.loadLayout(kGridName))
+            m_grid->horizontalHeader()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*columns)));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
@@ -115,7 +119,11 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     platform::MainBus().Attach(*this);
 }
 
-CDjkBar::~CDjkBar() { platform::MainBus().Detach(*this); }
+CDjkBar::~CDjkBar() {
+    platform::MainBus().Detach(*this);
+    if (m_services.saveLayout)
+        m_services.saveLayout(kGridName, m_grid->horizontalHeader()->saveState().toBase64().toStdString());
+}
 
 platform::LResult CDjkBar::OnMessage(platform::Message& message) {
     switch (message.id) {

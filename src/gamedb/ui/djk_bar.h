@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct DjkPaneServices {
     std::function<void(bool shown)> busy;
     // The export options dialog; nothing when it was cancelled.
     std::function<std::optional<DjkExportChoice>()> exportChoice;
+    // The grid's columns, kept in the layout store by name.
+    std::function<std::optional<std::string>(const std::string& name)> loadLayout;
+    std::function<void(const std::string& name, const std::string& layout)> saveLayout;
 };
 
 class CDjkBar : public QWidget, public platform::MessageTarget {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "../djk_fixture.h"
@@ -43,6 +44,12 @@ protected:
         services.leastMoves = [] { return 25; };
         services.busy = [this](bool shown) { busy_.push_back(shown); };
         services.exportChoice = [this] { return exportChoice_; };
+        services.loadLayout = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = layouts_.find(name);
+            return found == layouts_.end() ? std::nullopt : std::optional(found->second);
+        };
+        services.saveLayout = [this](const std::string& name, const std::string& layout) { layouts_[name] = layout; };
+        services_ = services;
         settings_ = {true, true, Database()};
         bar_ = std::make_unique<CDjkBar>(services);
         bar_->resize(420, 360);
@@ -85,6 +92,8 @@ protected:
     std::vector<std::string> chosenFiles_;
     std::vector<bool> busy_;
     std::optional<DjkExportChoice> exportChoice_;
+    std::map<std::string, std::string> layouts_;
+    DjkPaneServices services_;
     std::unique_ptr<CDjkBar> bar_;
 };
 
@@ -252,4 +261,13 @@ TEST_F(DjkBarTest, ExportWritesTheSelectedGamesOrNamesWhatFailed) {
     ASSERT_EQ(prompter_.Asked().size(), 2u);
     EXPECT_EQ(Utf8(prompter_.Asked()[1].text), "棋谱导出中止: 无法写入 " + (folder_ / "plain-file" / "below").string());
     EXPECT_EQ(prompter_.Asked()[1].icon, platform::Icon::Error);
+}
+
+// The grid's column widths come back in the next pane.
+TEST_F(DjkBarTest, GridColumnsAreKeptForTheNextPane) {
+    bar_->Grid()->setColumnWidth(1, 222);
+    bar_.reset();
+    ASSERT_EQ(layouts_.count("DjkGrid"), 1u);
+    bar_ = std::make_unique<CDjkBar>(services_);
+    EXPECT_EQ(bar_->Grid()->columnWidth(1), 222);
 }
