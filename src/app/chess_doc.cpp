@@ -1,5 +1,6 @@
 #include "app/chess_doc.h"
 
+#include "app/frame_options.h"
 #include "app/last_position.h"
 #include "base/ctrl_states.h"
 #include "base/program_folder.h"
@@ -17,6 +18,7 @@
 #include "platform/prompter.h"
 #include "platform/safe_file_writer.h"
 #include "platform/ticks.h"
+#include "platform/window_messages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,12 +26,26 @@
 
 CChessDoc* g_pDoc = nullptr;
 
+namespace {
+
+// The rules and book settings a game plays under are the program's, whatever game it holds.
+void CopyPlaySettings(const CChessGame& from, CChessGame& to) {
+    to.m_bookSet = from.m_bookSet;
+    to.m_nRuleSet = from.m_nRuleSet;
+    to.m_bAutoRule = from.m_bAutoRule;
+    to.m_bPauseVynMove = from.m_bPauseVynMove;
+    to.m_bPauseNetVynMove = from.m_bPauseNetVynMove;
+}
+
+}  // namespace
+
 CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineServices engineServices,
                      play::PlayNeighbours* neighbours)
     : m_game(std::make_unique<CChessGame>()),
       m_clocks([](const char* section, const char* key, int fallback) {
           return SettingFile().ReadSettingInt(section, key, fallback);
       }),
+      m_sounds(ProgramFolder()),
       m_saver(autoSaveFolder),
       m_frame(windows.control.frame),
       m_view(windows.control.view),
@@ -69,6 +85,8 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_ytSession = std::make_unique<online::OnlineSessionThread>(m_ytContext, *m_ytDispatcher);
     g_pDoc = this;
     m_game->m_bookSet = m_ctrl->m_bookSet.use;
+    m_game->m_bPauseVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseVynMove != 0);
+    m_game->m_bPauseNetVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseNetVynMove != 0);
     SetPosition(START_FEN, m_game.get());
     ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     // The main frame's option; the frame keeps it in memory and writes it when it closes.
@@ -193,6 +211,17 @@ void CChessDoc::WriteLastPositionLog() const {
 }
 
 bool CChessDoc::OpenRecord() {
+    const bool read = ReadOpenedRecord();
+    platform::MessageBus& bus = platform::MainBus();
+    bus.SendCommand(m_view, platform::ID_VIEW_NEWPOSITION);
+    if (!read) return false;
+    // A record saved from black's seat is shown from black's side.
+    if (m_header.m_nEngineSide == 0) bus.PostCommand(m_view, platform::ID_VIEW_ROTATE);
+    bus.Post(m_frame, platform::WM_SETTEXT, 0, 0, m_strRecordPath);
+    return true;
+}
+
+bool CChessDoc::ReadOpenedRecord() {
     EngineAccess::Hold hold(m_ctrl->m_access);
     const std::string path = m_strRecordPath;
     NewGame();
@@ -204,15 +233,41 @@ bool CChessDoc::OpenRecord() {
         return false;
     }
     // The game is replaced only by a record read whole; its header and result come with it.
-    *m_game = *read;
+    CChessGame& game = *m_game;
+    CopyPlaySettings(game, *read);
+    game = *read;
     m_header = record;
     g_nGameResult = record.m_nResult;
-    m_flags.playedPly = m_game->m_nPly;
-    m_flags.lastFileValid = 1;
+    ApplyHeaderPlayers();
+    m_flags.gameFromFile = 1;
+    game.m_nLastPly = game.m_nPly;
     m_strRecordPath = path;
+    // The file opened last is shown where it was left; another one at its end, or at its start
+    // when the user asked for that.
+    SettingFile settings;
+    int ply = game.m_nPly;
+    if (settings.ReadSettingString("Engines", "LastChessFile", "") == path)
+        ply = settings.ReadSettingInt("Engines", "LastChessFilePos", ply);
+    else if (g_bOpenAtStart)
+        ply = 1;
+    while (game.m_nPly > std::max(ply, 1)) game.UndoMove();
+    m_flags.playedPly = game.m_nPly;
+    m_flags.lastFileValid = 1;
+    settings.WriteSettingString("Engines", "LastChessFile", path);
+    if (!record.m_bHasTimes) m_clocks.SpreadMoveTimes(game.m_moveTime, game.m_nLastPly, game.m_nStartSide);
     m_saver.NewGame();
-    SettingFile().WriteSettingString("Engines", "LastChessFile", path);
     return true;
+}
+
+int CChessDoc::ApplyHeaderPlayers() {
+    CEngineCtrl& ctrl = *m_ctrl;
+    for (int index : {0, 1}) {
+        const std::string& name = index == 0 ? m_header.m_strBlack : m_header.m_strRed;
+        if (name.empty()) continue;
+        ctrl.m_cur[index].m_nType = PLAYER_HUMAN;
+        ctrl.m_cur[index].m_hIcon = ctrl.m_hIconDefault[index];
+    }
+    return m_clocks.SetClocksFromHeader(m_header.m_strBlackTime, m_header.m_strRedTime, m_header.m_strTimeControl);
 }
 
 void CChessDoc::StopAll() {

@@ -2,6 +2,7 @@
 // The document: the main game, the engine controller with its clocks, the move handler and the
 // control thread that plays into the game. It starts new games and shuts the play side down.
 #include "app/online_play_neighbours.h"
+#include "app/program_sounds.h"
 #include "book/book_lookup.h"
 #include "book/doc_books.h"
 #include "clock/search_timer.h"
@@ -91,6 +92,9 @@ public:
     // for the open command); a file that cannot be read is reported and leaves the start
     // position. True when the game was read.
     bool OpenRecord();
+    // The players of the record's header become human players, and the clocks take the header's
+    // used times and time control; the sum of both used times in milliseconds.
+    int ApplyHeaderPlayers();
     // Ends the control thread and the engines; run once, before the windows go.
     void StopAll();
 
@@ -170,6 +174,7 @@ public:
     const play::PlayFlags& Flags() const { return m_flags; }
     play::ControlThread& Control() { return *m_control; }
     play::GameAutoSaver& Saver() { return m_saver; }
+    ProgramSounds& Sounds() { return m_sounds; }
     SearchLimitTimer& SearchTimer() { return m_searchTimer; }
     const platform::NamedSharedMemory& SharedMemory() const { return m_shared; }
     bool ControlThreadEnded() const { return !m_control || m_control->Ended(); }
@@ -186,6 +191,8 @@ public:
 
 private:
     void WriteLastPositionLog() const;
+    // OpenRecord's reading: the game, its header, its players and the ply it is shown at.
+    bool ReadOpenedRecord();
     // What the online session reaches of the document.
     online::OnlineContext MakeOnlineContext();
     // The search-limit timer and the running clock stop; the displays show the stopped times.
@@ -201,14 +208,22 @@ private:
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<play::CtrlEngines> m_engines;
     std::array<CBookSlot, kBookSlots> m_books;
-    // The move handler's neighbours: the book lists, the online platform, and the record of a finished game kept as
-    // the last file for the next start.
+    ProgramSounds m_sounds;
+    // The move handler's neighbours: the book lists, the online platform, the move sounds, and the record of a
+    // finished game kept as the last file for the next start.
     class DocNeighbours : public OnlinePlayNeighbours {
     public:
-        using OnlinePlayNeighbours::OnlinePlayNeighbours;
+        DocNeighbours(std::span<CBookSlot> books, const CChessGame& game, const ProgramSounds& sounds)
+            : OnlinePlayNeighbours(books, game), m_sounds(sounds) {}
         void RememberLastFile(const std::string& path) override;
+        void PlayMoveSounds(const CChessGame& game, int moverIndex) override {
+            m_sounds.PlayMoveSounds(game, moverIndex);
+        }
+
+    private:
+        const ProgramSounds& m_sounds;
     };
-    DocNeighbours m_bookNeighbours{m_books, *m_game};
+    DocNeighbours m_bookNeighbours{m_books, *m_game, m_sounds};
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;

@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/qt/qt_message_loop.h"
 #include "platform/qt/qt_prompter.h"
+#include "platform/qt/qt_sound_output.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     platform::QtMessageLoop loop(platform::MainBus());
     platform::QtPrompter prompter(platform::MainBus());
     platform::InstallPrompter(&prompter);
+    platform::QtSoundOutput sounds(platform::MainBus());
+    platform::InstallSoundOutput(&sounds);
     const std::string recordFile = RecordFileArgument(argc, argv);
     if (CChessApp::HandToRunningCopy(recordFile)) return 0;
     int code = 0;
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
         if (!chess.InitInstance()) return 1;
         code = QApplication::exec();
     }
+    platform::InstallSoundOutput(nullptr);
     platform::InstallPrompter(nullptr);
     return code;
 }

@@ -17,6 +17,7 @@ enum CtrlRequest : int {
     kRequestLeagueEngines = 15,
     kRequestTakeBack = 19,
     kRequestAnalyzeGame = 20,
+    kRequestEvaluate = 21,   // the loaded engine evaluates the position; its score is kept
     kRequestBoardEdit = 22,  // enter or leave the board editing mode
     kRequestBoardClick = 50,
     kRequestRelayMove = 60,  // the linked or online game waits for our move to be relayed

@@ -257,16 +257,20 @@ void CTimeCtrl::UpdateDisplays() {
     for (int s = 0; s < 2; ++s) m_display[s].SetSeconds(seconds[s]);
 }
 
-void CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::string& redTime,
-                                    const std::string& timeControl) {
+int CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::string& redTime,
+                                   const std::string& timeControl) {
     std::lock_guard lock(m_counters);
-    m_nUsed[0] = static_cast<int>(std::strtol(blackTime.c_str(), nullptr, 10)) * 1000;
-    m_nUsed[1] = static_cast<int>(std::strtol(redTime.c_str(), nullptr, 10)) * 1000;
+    // Saved records give the seconds with three decimals.
+    auto milliseconds = [](const std::string& seconds) {
+        const double value = std::strtod(seconds.c_str(), nullptr) * 1000.0;
+        return value > 0 && value < 2.0e9 ? static_cast<int>(value + 0.5) : 0;
+    };
+    m_nUsed[0] = milliseconds(blackTime);
+    m_nUsed[1] = milliseconds(redTime);
     m_nSpentRed = m_nUsed[1];
     m_nSpentBlack = m_nUsed[0];
     m_nGameTime = m_nUsed[0] + m_nUsed[1];
     m_bRestart = 1;
-    if (timeControl.empty()) return;
     if (timeControl.find('*') != std::string::npos) {
         m_nTimeMode = TM_MOVETIME;
     } else if (timeControl.find(':') != std::string::npos) {
@@ -276,6 +280,7 @@ void CTimeCtrl::SetClocksFromHeader(const std::string& blackTime, const std::str
         m_nTimeMode = TM_BASE;
         m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nBaseTime;
     }
+    return m_nUsed[0] + m_nUsed[1];
 }
 
 void CTimeCtrl::SetClocksFromMoveTimes(const int* times, int startSide, int count) {

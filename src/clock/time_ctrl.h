@@ -73,7 +73,8 @@ public:
     bool IsClockRunning() const { return m_clockTimer != 0; }
 
     // From a record header: used times in seconds as decimal text, and the time-control text.
-    void SetClocksFromHeader(const std::string& blackTime, const std::string& redTime, const std::string& timeControl);
+    // Returns the sum of both used times in milliseconds.
+    int SetClocksFromHeader(const std::string& blackTime, const std::string& redTime, const std::string& timeControl);
     // From a game's per-move times: times[1] .. times[count - 1], the first by startSide (16/32).
     void SetClocksFromMoveTimes(const int* times, int startSide, int count);
     // The reverse: spreads the used times evenly over times[1] .. times[count - 1].

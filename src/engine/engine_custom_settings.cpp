@@ -36,8 +36,9 @@ EngineCustomSettings EngineCustomSettings::Load(const std::string& folder) {
     s.hashIndex = read("HashSize", 1);
     s.threadsIndex = read("MultiThreads", 0);
     s.oppTime = read("OppTime", 0);
-    if (!IsAbsolutePath(s.logFile)) s.logFile = folder + s.logFile;
-    if (s.logFile == folder) s.logFile = folder + kDefaultLog;
+    // A name set empty keeps the log closed (the program folder alone names no file); a missing
+    // key gives the default name.
+    if (!s.logFile.empty() && !IsAbsolutePath(s.logFile)) s.logFile = folder + s.logFile;
     return s;
 }
 

@@ -113,6 +113,22 @@ void CutRecordAtCurrentPly(CChessGame& game) {
     game.m_nLastPly = game.m_nPly;
 }
 
+int MarkPieceMoves(CChessGame& game, int square) {
+    if (!game.MoveListCurrent()) game.RefreshMoveList();
+    int marked = 0;
+    for (int i = 0; i < game.m_nMoves; ++i) {
+        std::uint32_t& entry = game.m_moves[i];
+        if ((entry >> 8 & 0xFF) == static_cast<std::uint32_t>(square)) {
+            entry |= MF_MARKED;
+            ++marked;
+        } else {
+            entry &= ~MF_MARKED;
+        }
+    }
+    game.m_bOnlyMarked = marked;
+    return marked;
+}
+
 void LoadViewCopy(ViewCopy& copy, const CChessGame& game, int flip) { copy.Load(game, ViewTurned(flip)); }
 
 int LastMoveMark(const CChessGame& game, int flip) {
@@ -168,6 +184,9 @@ std::optional<CommandLook> LookOf(unsigned commandId, const CommandState& s) {
             return CommandLook{TakeBackEnabled(s.shownPly), std::nullopt, nullptr};
         case 32809:
             return CommandLook{s.moveNowAllowed, std::nullopt, nullptr};
+        case 32931:
+            return CommandLook{s.pieceSelected && !s.leagueRunning && !s.engineThinking && s.idle, std::nullopt,
+                               nullptr};
         default:
             return std::nullopt;
     }

@@ -42,6 +42,11 @@ void MirrorGame(CChessGame& game);
 // becomes the current one.
 void CutRecordAtCurrentPly(CChessGame& game);
 
+// Analysing one piece: the moves of the game's list that start on the square (game orientation)
+// are marked and every other move loses its mark; the game searches the marked moves only. The
+// number of moves marked.
+int MarkPieceMoves(CChessGame& game, int square);
+
 // The view's copy of the game in the orientation shown, with its last-move mark (turned too).
 void LoadViewCopy(ViewCopy& copy, const CChessGame& game, int flip);
 int LastMoveMark(const CChessGame& game, int flip);
@@ -86,6 +91,8 @@ struct CommandState {
     bool editing = false, replaying = false, engineThinking = false;
     int flip = 0, shownPly = 1, lastPly = 1, side = 32;
     bool moveNowAllowed = false;  // an engine plays the side to move, or analyses
+    // Analysing one piece: a piece is selected, no league runs and the control thread is idle.
+    bool pieceSelected = false, leagueRunning = false, idle = true;
 };
 struct CommandLook {
     bool enabled = true;

@@ -17,8 +17,8 @@ void Call(const F& hook, Args&&... args) {
 
 }  // namespace
 
-BoardEditor::BoardEditor(CChessGame& game, ViewCopy& copy, Hooks hooks)
-    : m_game(game), m_copy(copy), m_hooks(std::move(hooks)) {}
+BoardEditor::BoardEditor(CChessGame& game, ViewCopy& copy, std::atomic<int>& boardFlip, Hooks hooks)
+    : m_game(game), m_copy(copy), m_hooks(std::move(hooks)), m_nBoardFlip(boardFlip) {}
 
 bool BoardEditor::Editing() const { return g_nCtrlState == kStateEditing; }
 bool BoardEditor::Replaying() const { return g_nCtrlState == kStateReplay; }
@@ -52,7 +52,7 @@ void BoardEditor::LeaveEditing() {
     board_edit::SetGameFromEditBoard(m_game, edited, m_nBoardFlip);
     if (m_rcEditing != m_rcStored) Call(m_hooks.setWindowRect, m_rcStored);
     m_rcEditing = m_rcStored;
-    m_nBoardFlip = 0;
+    ResetOrientation();
     ReloadCopy();
     Call(m_hooks.newPosition);
     Call(m_hooks.showClocks, true);
@@ -91,7 +91,7 @@ void BoardEditor::SetSideToMove(int side) {
         m_game.m_nStartSide = side;
         const std::string fen = m_game.GetFen(1);
         std::snprintf(m_game.m_szStartFen, sizeof m_game.m_szStartFen, "%s", fen.c_str());
-        m_nBoardFlip = 0;
+        ResetOrientation();
         Call(m_hooks.newPosition);
     }
     Call(m_hooks.repaint);
@@ -214,4 +214,17 @@ void BoardEditor::TruncateGame(bool bRecountClocks) {
 void BoardEditor::ReloadCopy() {
     board_edit::LoadViewCopy(m_copy, m_game, m_nBoardFlip);
     m_nMarkMove = board_edit::LastMoveMark(m_game, m_nBoardFlip);
+}
+
+void BoardEditor::AnalysePiece(int selectedPiece) {
+    if (selectedPiece < 16 || selectedPiece > 47) return;
+    const int viewSquare = m_copy.pieceSquare[selectedPiece];
+    if (viewSquare == 0) return;
+    const int square = board_edit::ViewTurned(m_nBoardFlip) ? board_edit::TurnSquare(viewSquare) : viewSquare;
+    if (board_edit::MarkPieceMoves(m_game, square) > 0) Call(m_hooks.analysisMode);
+}
+
+void BoardEditor::ResetOrientation() {
+    if (board_edit::ViewTurned(m_nBoardFlip)) Call(m_hooks.layoutClocks);
+    m_nBoardFlip = 0;
 }

@@ -4,6 +4,7 @@
 // the orientation word, and reach the windows through the hooks below. Entering and leaving the
 // editing mode is asked of the control thread (request 22), which has the GUI thread run it while
 // it waits.
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -40,9 +41,11 @@ public:
         std::function<void(int ply)> gotoPlyNow;    // the view steps the game at once (take-back)
         std::function<void(const char* gbk)> tell;  // a message box
         std::function<int()> linkPly;               // the ply the screen link last synchronised
+        std::function<void()> analysisMode;         // command 32807 posted to the main frame
     };
 
-    BoardEditor(CChessGame& game, ViewCopy& copy, Hooks hooks);
+    // boardFlip: the program's one orientation word, which the board's play and the panes read.
+    BoardEditor(CChessGame& game, ViewCopy& copy, std::atomic<int>& boardFlip, Hooks hooks);
 
     int Flip() const { return m_nBoardFlip; }
     int MarkMove() const { return m_nMarkMove; }
@@ -63,13 +66,16 @@ public:
     void MirrorBoard();
     void FlipBoard();
     void RotateBoard();
-    // A new position always shows the board in its normal orientation.
-    void ResetOrientation() { m_nBoardFlip = 0; }
+    // A new position always shows the board in its normal orientation; the clocks of a turned
+    // board go back to their places.
+    void ResetOrientation();
 
     void AutoReplay(int replayInterval);
     void ReplayTick();
     // Command 1785 (the control thread's answer to request 19).
     void TakeBack();
+    // 32931: the engine analyses only the moves of the selected piece (a piece id of the view).
+    void AnalysePiece(int selectedPiece);
     // Cuts the record after the game's current ply; bRecountClocks recounts both clocks.
     void TruncateGame(bool bRecountClocks);
 
@@ -83,7 +89,7 @@ private:
     CChessGame& m_game;
     ViewCopy& m_copy;
     Hooks m_hooks;
-    int m_nBoardFlip = 0;
+    std::atomic<int>& m_nBoardFlip;
     int m_nMarkMove = 0;
     int m_nSelected = 0;
     board_edit::WindowRect m_rcStored, m_rcEditing;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/spoken_move.h"
 #include "base/wave_sound.h"
 #include "common/test_folder.h"
 
@@ -135,6 +136,53 @@ TEST(WaveImageTest, AppendingToOrFromAnImageWithoutDataChangesNothing) {
     WaveImage first = broken;
     EXPECT_FALSE(AppendWaveData(first, before));
     EXPECT_EQ(first, broken);
+}
+
+// A move read out: the mover's word for each of the notation's four characters, joined under the
+// first word's format, byte for byte; a character of the other colour's table, or a word whose
+// recording is missing, reads out nothing.
+TEST(SpokenMoveTest, TheFourWordsOfTheMoversColourAreJoined) {
+    // Word i of a colour: 2 + i % 3 samples starting at 10 * i (red) or 10 * i + 5 (black).
+    auto words = [](bool red) {
+        SpokenWords set;
+        for (int i = 0; i < kSpokenWords; ++i)
+            set[static_cast<std::size_t>(i)] = ReadWaveImage(
+                Wave({Format(), Chunk("data", Samples(static_cast<std::uint8_t>(10 * i + (red ? 0 : 5)), 2 + i % 3))}));
+        return set;
+    };
+    const SpokenWords red = words(true), black = words(false);
+    struct Case {
+        const char* notation;  // GBK
+        bool redMover;
+        std::vector<int> words;  // empty: nothing is read out
+    };
+    const Case cases[] = {
+        {"\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5", true, {5, 8, 21, 11}},    // 炮二平五
+        {"\xC7\xB0\xB3\xB5\xBD\xF8\xD2\xBB", true, {16, 4, 19, 7}},    // 前车进一
+        {"\xC2\xED\xA3\xB8\xBD\xF8\xA3\xB7", false, {3, 14, 19, 13}},  // 马８进７
+        {"\xD7\xE4\xA3\xB3\xC6\xBD\xA3\xB4", false, {6, 9, 21, 10}},   // 卒３平４
+        {"\xBD\xAB\xA3\xB5\xCD\xCB\xA3\xB1", false, {0, 11, 20, 7}},   // 将５退１
+        {"\xC5\xDA\xA3\xB8\xC6\xBD\xCE\xE5", true, {}},                // 炮８平五: a black digit
+        {"\xCB\xA7\xCE\xE5\xBD\xF8\xD2\xBB", false, {}},               // 帅五进一 read as black
+        {"\xC5\xDA\xB6\xFE", true, {}},                                // too short
+    };
+    for (const Case& c : cases) {
+        const auto spoken = SpokenMoveWave(c.notation, c.redMover, c.redMover ? red : black);
+        if (c.words.empty()) {
+            EXPECT_FALSE(spoken) << c.notation;
+            continue;
+        }
+        Bytes samples;
+        for (int word : c.words) {
+            const Bytes s = Samples(static_cast<std::uint8_t>(10 * word + (c.redMover ? 0 : 5)), 2 + word % 3);
+            samples.insert(samples.end(), s.begin(), s.end());
+        }
+        ASSERT_TRUE(spoken) << c.notation;
+        EXPECT_EQ(*spoken, Wave({Format(), Chunk("data", samples)})) << c.notation;
+    }
+    SpokenWords missing = red;
+    missing[11].reset();
+    EXPECT_FALSE(SpokenMoveWave(cases[0].notation, true, missing)) << "the word for five is missing";
 }
 
 }  // namespace

@@ -245,6 +245,38 @@ TEST(CommandLooks, EnabledCheckedAndRenamedByTheState) {
     engineToMove.moveNowAllowed = true;
     EXPECT_TRUE(board_edit::LookOf(32809, engineToMove)->enabled);
     EXPECT_FALSE(board_edit::LookOf(32809, idle)->enabled);
+    // Analysing one piece: a piece selected, no league, no engine thinking, the thread idle.
+    CommandState selected = idle;
+    selected.pieceSelected = true;
+    EXPECT_TRUE(board_edit::LookOf(32931, selected)->enabled);
+    EXPECT_FALSE(board_edit::LookOf(32931, idle)->enabled);
+    for (auto change : {+[](CommandState& s) { s.leagueRunning = true; }, +[](CommandState& s) { s.idle = false; },
+                        +[](CommandState& s) { s.engineThinking = true; }}) {
+        CommandState refused = selected;
+        change(refused);
+        EXPECT_FALSE(board_edit::LookOf(32931, refused)->enabled);
+    }
+}
+
+// Analysing one piece marks exactly the moves that start on its square; marks of another piece
+// analysed before are taken away.
+TEST(AnalysePiece, MarksOnlyThePiecesMoves) {
+    CChessGame game;
+    ASSERT_EQ(SetPosition(START_FEN, &game), 1);
+    game.RefreshMoveList();
+    const int knight = IccsToMove("b0c2") >> 8;  // red's knight on b0: two moves
+    const int cannon = IccsToMove("h2e2") >> 8;  // red's cannon on h2: twelve moves
+    for (const auto& [square, count] : {std::pair{cannon, 12}, std::pair{knight, 2}}) {
+        EXPECT_EQ(board_edit::MarkPieceMoves(game, square), count);
+        EXPECT_EQ(game.m_bOnlyMarked, count);
+        for (int i = 0; i < game.m_nMoves; ++i) {
+            const bool fromSquare = (game.m_moves[i] >> 8 & 0xFF) == static_cast<unsigned>(square);
+            EXPECT_EQ((game.m_moves[i] & MF_MARKED) != 0, fromSquare)
+                << MoveToIccs(static_cast<MOVE>(game.m_moves[i] & 0xFFFF));
+        }
+    }
+    EXPECT_EQ(board_edit::MarkPieceMoves(game, 0x33), 0) << "an empty square has no moves";
+    EXPECT_EQ(game.m_bOnlyMarked, 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <optional>
 #include <vector>
 
@@ -60,7 +62,7 @@ protected:
             copy.Load(*game, false);
         };
         hooks.linkPly = [this] { return linkPly; };
-        editor = std::make_unique<BoardEditor>(*game, copy, hooks);
+        editor = std::make_unique<BoardEditor>(*game, copy, flip, hooks);
     }
     void TearDown() override {
         for (platform::RecordingTarget* target : {history.get(), books.get(), cloud.get()})
@@ -85,6 +87,7 @@ protected:
 
     std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
     ViewCopy copy;
+    std::atomic<int> flip{0};  // the orientation word
     std::unique_ptr<platform::RecordingTarget> history, books, cloud;
     WindowRect window{100, 10, 570, 710};
     bool clocksShown = true;
@@ -128,12 +131,14 @@ TEST_F(BoardEditorTest, AWideWindowStaysAndATurnedEditBoardComesBackUpright) {
     GoTo(1);
     editor->RotateBoard();
     EXPECT_EQ(editor->Flip(), 3);
+    EXPECT_EQ(flip, 3) << "the editor turns the program's one orientation word";
     editor->ToggleBoardEdit();
     EXPECT_EQ(window.Width(), 800);
     // The edit board shows the start position turned; it goes back upright into the game.
     EXPECT_EQ(copy.pieceSquare[32], 254 - game->m_pieceSquare[32]);
     editor->ToggleBoardEdit();
     EXPECT_EQ(editor->Flip(), 0);
+    EXPECT_EQ(flip, 0);
     EXPECT_EQ(game->GetFen(1), START_FEN);
 }
 

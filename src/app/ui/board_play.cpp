@@ -45,6 +45,8 @@ void BoardPlay::Attach(CChessDoc& doc) {
     ViewSharedState& shared = m_view.Shared();
     BoardClickServices click;
     platform::MessageTarget* view = &m_view;
+    ProgramSounds& sounds = doc.Sounds();
+    click.playSound = [&sounds](const char* file) { sounds.PlayEvent(file); };
     click.repaint = [view] { platform::MainBus().Post(view, platform::WM_PAINT); };
     click.setPendingMove = [&doc](int move) { doc.Control().SetPendingMove(move, 0); };
     click.stopSearchTimer = [&doc] { doc.SearchTimer().Stop(); };
@@ -60,8 +62,13 @@ void BoardPlay::Attach(CChessDoc& doc) {
                                                            doc.Books(), doc.m_strRecordPath, shared, click});
     NavigationWindows windows{&m_view,           m_windows.bookMoves, m_windows.auxBook, m_windows.curve,
                               m_windows.history, m_windows.gameDb,    m_windows.cloud};
+    // The move that produced the shown position is read out by its mover, the side not to move.
+    auto announce = [&sounds](const CChessGame& game) {
+        if (game.m_nPly > 1)
+            sounds.AnnounceMove(std::string_view(game.m_notation[game.m_nPly - 1], 8), game.m_nSide != SIDE_RED);
+    };
     m_navigator = std::make_unique<PlyNavigator>(
-        NavigationParts{doc.Game(), shared, doc.Flags(), doc.Books(), windows, {}, {}, {}});
+        NavigationParts{doc.Game(), shared, doc.Flags(), doc.Books(), windows, click.playSound, announce, {}});
 }
 
 bool BoardPlay::NavigationEnabled(unsigned id) const {
@@ -82,10 +89,6 @@ bool BoardPlay::OnViewCommand(unsigned id) {
         m_view.OnPieceSetCommand(number);
         return true;
     }
-    if (id == platform::ID_VIEW_ROTATE && m_doc) {
-        RotateBoard();
-        return true;
-    }
     if (id == platform::ID_VIEW_CLEARSTATUS) {
         // Status texts only: the board and a selection on it stay as they are.
         if (m_setStatusText)
@@ -97,21 +100,6 @@ bool BoardPlay::OnViewCommand(unsigned id) {
         return true;
     }
     return OnNavigationCommand(id);
-}
-
-// The view turns by 180 degrees; the game stays as it is, and the panes that show moves in view
-// coordinates hear of it.
-void BoardPlay::RotateBoard() {
-    play::PlayFlags& flags = m_doc->Flags();
-    flags.boardFlip = flags.boardFlip ^ 3;
-    m_view.SetBoardFlip(flags.boardFlip);
-    platform::MessageBus& bus = platform::MainBus();
-    CChessGame& game = m_doc->Game();
-    const auto gameParam = reinterpret_cast<platform::WParam>(&game);
-    bus.Send(m_windows.bookMoves, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
-    bus.Send(m_windows.auxBook, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
-    bus.Send(m_windows.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
-    bus.Send(m_windows.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
 }
 
 void BoardPlay::OnNewPosition() {

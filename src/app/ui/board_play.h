@@ -27,15 +27,13 @@ public:
     void Attach(CChessDoc& doc);
 
     // The view's commands: the first, previous, next and last ply (32772 to 32775), the piece
-    // sets (32880 to 32886, 45000 to 45100), the turn by 180 degrees (32818) and the new
-    // position (1730); false for others.
+    // sets (32880 to 32886, 45000 to 45100) and the new position (1730); false for others.
     bool OnViewCommand(unsigned id);
     // Whether a navigation command can be used now.
     bool NavigationEnabled(unsigned id) const;
 
 private:
     bool OnNavigationCommand(unsigned id);
-    void RotateBoard();
     // A new game or position stands in the main game: book lists, panes, status bar and view.
     void OnNewPosition();
 

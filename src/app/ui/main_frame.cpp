@@ -479,9 +479,11 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         case 33034:
             m_soundOn = !m_soundOn;
+            if (m_document) m_document->Sounds().SetOptions(m_soundOn, m_moveVoiceOn);
             return true;
         case 33133:
             m_moveVoiceOn = !m_moveVoiceOn;
+            if (m_document) m_document->Sounds().SetOptions(m_soundOn, m_moveVoiceOn);
             return true;
         case 33071:
             g_bAutoSave = !g_bAutoSave;
@@ -960,4 +962,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     m_closing = true;
     if (m_onClose) m_onClose();
+}
+
+void CMainFrame::SetDocument(CChessDoc* document) {
+    m_document = document;
+    if (m_document) m_document->Sounds().SetOptions(m_soundOn, m_moveVoiceOn);
 }

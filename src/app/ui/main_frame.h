@@ -100,7 +100,8 @@ public:
     int ApplicationLook() const { return m_look; }
     bool SoundOn() const { return m_soundOn; }
     bool MoveVoiceOn() const { return m_moveVoiceOn; }
-    void SetDocument(CChessDoc* document) { m_document = document; }
+    // The document also plays the sounds the two sound options allow.
+    void SetDocument(CChessDoc* document);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -12,6 +12,7 @@
 #include "view/splitter_state.h"
 #include "view/ui/board_edit_commands.h"
 #include "view/ui/chess_view.h"
+#include "view/ui/clock_display.h"
 #include "view/ui/his_move_bar.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 constexpr unsigned kCurvePane = 32803, kBookMovesPane = 32800, kAuxBookPane = 33118, kHistoryPane = 32801,
                    kCloudPane = 33083, kGameDbPane = 33004;
 constexpr int kCurveStatusPane = 7;
+constexpr unsigned kAnalysisModeCommand = 32807;  // "分析模式": analysis on or off
 
 class StoreLayoutValues : public LayoutValues {
 public:
@@ -68,7 +70,30 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
     hooks.newGame = [&document] { document.NewGame(); };
     hooks.newPosition = [&view] { platform::MainBus().SendCommand(&view, platform::ID_VIEW_NEWPOSITION); };
     hooks.rebuildBookLists = [&document] { RefreshBookLists(document.Game(), document.Books()); };
-    m_boardEdit = std::make_unique<BoardEditCommands>(view, document.Game(), frame, std::move(hooks));
+    hooks.analysisMode = [&frame] { platform::MainBus().PostCommand(&frame, kAnalysisModeCommand); };
+    hooks.stopSearchTimer = [&document] { document.SearchTimer().Stop(); };
+    hooks.recountClocks = [&document, &view] {
+        const CChessGame& game = document.Game();
+        document.Clocks().SetClocksFromMoveTimes(game.m_moveTime, game.m_nStartSide, view.Copy().ply);
+    };
+    hooks.playNewGameSound = [&document] { document.Sounds().PlayEvent("newgame.wav"); };
+    CTimeCtrl& clocks = document.Clocks();
+    clocks.CreateDisplays();
+    for (int index : {0, 1}) {
+        m_clocks[index] = new ClockDisplay(clocks.m_display[index], &view);
+        m_clocks[index]->Place(clocks.m_rcDisplay[index]);
+        m_clocks[index]->show();
+    }
+    hooks.showClocks = [this](bool shown) {
+        for (ClockDisplay* clock : m_clocks) clock->setVisible(shown);
+    };
+    // A turned board has the two clocks change places.
+    hooks.layoutClocks = [this, &clocks] {
+        clocks.LayoutDisplays(false);
+        for (int index : {0, 1}) m_clocks[index]->Place(clocks.m_rcDisplay[index]);
+    };
+    m_boardEdit =
+        std::make_unique<BoardEditCommands>(view, document.Game(), document.Flags().boardFlip, frame, std::move(hooks));
     m_boardEdit->SetMoveNowAllowed([&document] {
         CEngineCtrl& ctrl = document.Ctrl();
         return (ctrl.m_nEngineSides & document.Game().m_nSide) != 0 || ctrl.m_bAnalysis != 0;

@@ -7,6 +7,7 @@ class BoardEditCommands;
 class CChessCurveBar;
 class CChessDoc;
 class CChessView;
+class ClockDisplay;
 class CHisMoveBar;
 class CMainFrame;
 class LayoutValues;
@@ -22,11 +23,14 @@ public:
     CChessCurveBar* Curve() const { return m_curve; }
     BoardEditCommands& BoardEdit() { return *m_boardEdit; }
     ViewClipboardCommands& Clipboard() { return *m_clipboard; }
+    // The two clock displays on the board view, [0] black's and [1] red's.
+    ClockDisplay* Clock(int index) const { return m_clocks[index]; }
 
 private:
     std::unique_ptr<LayoutValues> m_layout;
     CHisMoveBar* m_history = nullptr;  // owned by their panes
     CChessCurveBar* m_curve = nullptr;
+    ClockDisplay* m_clocks[2] = {};  // owned by the view
     std::unique_ptr<BoardEditCommands> m_boardEdit;
     std::unique_ptr<ViewClipboardCommands> m_clipboard;
 };

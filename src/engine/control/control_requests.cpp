@@ -124,8 +124,11 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
     }
     if (ReadLocked(g_csRequest, g_bDocOpened)) {
         g_bCtrlBusy = 1;
-        if (p_.services.openDocument) p_.services.openDocument();
-        bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+        // The document tells the view of the new game itself (it may turn the board after).
+        if (p_.services.openDocument)
+            p_.services.openDocument();
+        else
+            bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
         TakeWord(g_csRequest, g_bDocOpened);
     }
     if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(resume.state);
@@ -200,6 +203,9 @@ void ControlThread::EventRequest(int code) {
             break;
         case kRequestAnalyzeGame:
             bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME);
+            break;
+        case kRequestEvaluate:
+            BeginThinking(kThinkEvaluate);
             break;
         case kRequestBoardEdit:
             if (s.toggleBoardEdit) s.toggleBoardEdit();

@@ -613,7 +613,8 @@ std::optional<ControlThread::TurnEnd> ControlThread::PlayAnswer(int move, int& p
         g_bPlayFlaggedMove = 0;
         ponder = 0;
     }
-    const int result = PlayMove(static_cast<unsigned>(move), g_nEngineScore, g_bPlayFlaggedMove != 0);
+    int result = PlayMove(static_cast<unsigned>(move), g_nEngineScore, g_bPlayFlaggedMove != 0);
+    if (result == 0) result = JudgeUserWithoutMove();
     g_nGameResult = result;
     if (result > 0) return EndGame();
     ClearMoveNow();
@@ -674,6 +675,22 @@ ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {
     platform::PumpMessagesWait(1);
     TacticsCheck(false);
     return g_nCtrlState == kStateQuit || g_bQuit ? TurnEnd::Quit : TurnEnd::NextTurn;
+}
+
+// A side without a move loses when its turn comes round: the engine's turn plays the no-move
+// value for it. The user's side gets no turn of the engine loop unless an engine thinks in the
+// opponent's time, so after a move that leaves the user mated or stalemated the no-move value is
+// played at once, and the game ends as any other does.
+int ControlThread::JudgeUserWithoutMove() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    CChessGame& game = p_.game;
+    if ((ctrl.m_nEngineSides & game.m_nSide) || ctrl.m_bGameStopped || ctrl.m_bAnalysis || g_bAnalyzing ||
+        g_bLinkActive || g_bOnlineGame || g_nDrawResign != 0) {
+        return 0;
+    }
+    EnsureMoveList();
+    if (game.m_nMoves >= 1) return 0;
+    return PlayMove(kNoMove, 0, false);
 }
 
 // ---- The move handler ----

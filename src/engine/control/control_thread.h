@@ -113,6 +113,7 @@ public:
     void ToggleEngineSide(int side);
     // Plays a move through the move handler.
     int PlayMove(unsigned move, int score, bool flagged);
+    static constexpr int kThinkEvaluate = 256;
     // Lets the loaded engine think on the position without playing; mode 256 evaluates it (the
     // score is stored for the ply), other modes analyse.
     void BeginThinking(int mode);
@@ -173,6 +174,8 @@ private:
     std::optional<TurnEnd> PlayAnswer(int move, int& ponder);
     TurnEnd EndGame();
     TurnEnd EndTurn(const TurnAnswer& answer);
+    // After an engine's move: the no-move verdict for the user's side when it has no move left.
+    int JudgeUserWithoutMove();
     TurnMove BookOrCloudMoveOfTurn();
     int FindBookOrCloudMove(bool endgameTest);
     int CloudMove(bool endgameTest);

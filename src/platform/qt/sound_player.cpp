@@ -58,6 +58,15 @@ std::optional<Pcm> ReadPcm(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
+int SoundPlayer::PlayingTimeMs(std::span<const std::uint8_t> waveFile) {
+    const std::optional<Pcm> pcm = ReadPcm(waveFile);
+    if (!pcm) return 0;
+    const std::int64_t bytesPerSecond =
+        static_cast<std::int64_t>(pcm->format.sampleRate()) * pcm->format.bytesPerFrame();
+    if (bytesPerSecond <= 0) return 0;
+    return static_cast<int>(static_cast<std::int64_t>(pcm->samples.size()) * 1000 / bytesPerSecond);
+}
+
 SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
 
 SoundPlayer::~SoundPlayer() { Stop(); }

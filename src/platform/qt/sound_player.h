@@ -22,6 +22,9 @@ public:
     bool Play(std::span<const std::uint8_t> waveFile);
     void Stop();
 
+    // How long a PCM wave file plays, in milliseconds; 0 for one that is no PCM wave.
+    static int PlayingTimeMs(std::span<const std::uint8_t> waveFile);
+
 private:
     std::unique_ptr<QAudioSink> m_sink;
     std::unique_ptr<QBuffer> m_buffer;

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "base/ctrl_states.h"
 #include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -27,6 +28,7 @@ enum : unsigned {
     kAutoReplay = 32822,
     kTakeBackRequest = 32853,
     kMoveNow = 32809,
+    kAnalysePiece = 32931,
 };
 
 void RequestControl(int code) {
@@ -36,8 +38,9 @@ void RequestControl(int code) {
 
 }  // namespace
 
-BoardEditCommands::BoardEditCommands(CChessView& view, CChessGame& game, QWidget& mainWindow, BoardEditor::Hooks hooks)
-    : m_view(view), m_game(game), m_mainWindow(mainWindow), m_editor(game, view.EditCopy(), [&] {
+BoardEditCommands::BoardEditCommands(CChessView& view, CChessGame& game, std::atomic<int>& boardFlip,
+                                     QWidget& mainWindow, BoardEditor::Hooks hooks)
+    : m_view(view), m_game(game), m_mainWindow(mainWindow), m_editor(game, view.EditCopy(), boardFlip, [&] {
           BoardEditor::Hooks all = std::move(hooks);
           all.windowRect = [this] {
               const QRect r = m_mainWindow.geometry();
@@ -47,12 +50,12 @@ BoardEditCommands::BoardEditCommands(CChessView& view, CChessGame& game, QWidget
               m_mainWindow.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
           };
           all.repaint = [this] {
-              m_view.SetTurned(board_edit::ViewTurned(m_editor.Flip()));
+              m_view.SetOrientation(m_editor.Flip());
               m_view.RepaintBoard(m_editor.MarkMove());
           };
           // A new position shows the board upright again.
           all.newPosition = [this, newPosition = all.newPosition] {
-              m_view.SetTurned(false);
+              m_view.SetOrientation(0);
               if (newPosition) newPosition();
           };
           all.requestPly = [this](const board_edit::GotoPly& request) {
@@ -83,13 +86,16 @@ std::optional<board_edit::CommandLook> BoardEditCommands::LookOf(unsigned id) co
     state.lastPly = shown.lastPly;
     state.side = shown.side;
     state.moveNowAllowed = m_moveNowAllowed && m_moveNowAllowed();
+    state.pieceSelected = m_view.Shared().m_nSelPiece != 0;
+    state.leagueRunning = g_bLeagueRunning != 0;
+    state.idle = g_nCtrlState == kStateIdle;
     return board_edit::LookOf(id, state);
 }
 
 bool BoardEditCommands::OnViewCommand(unsigned id) {
     if (id == platform::ID_VIEW_NEWPOSITION) {
         m_editor.ResetOrientation();
-        m_view.SetTurned(false);
+        m_view.SetOrientation(0);
         return false;
     }
     return id == platform::ID_VIEW_TAKEBACK && OnCommand(id);
@@ -150,6 +156,12 @@ bool BoardEditCommands::OnCommand(unsigned id) {
         case platform::ID_VIEW_TAKEBACK:
             m_editor.TakeBack();
             return true;
+        case kAnalysePiece: {
+            const auto look = LookOf(id);
+            if (!look || !look->enabled) return false;
+            m_editor.AnalysePiece(m_view.Shared().m_nSelPiece);
+            return true;
+        }
         default:
             return false;
     }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -22,7 +23,9 @@ class BoardEditCommands : public QObject, public platform::MessageTarget {
 public:
     // hooks: the panes and the document's parts; the view's and the main window's own hooks are
     // filled in here.
-    BoardEditCommands(CChessView& view, CChessGame& game, QWidget& mainWindow, BoardEditor::Hooks hooks);
+    // boardFlip: the program's orientation word (the document's).
+    BoardEditCommands(CChessView& view, CChessGame& game, std::atomic<int>& boardFlip, QWidget& mainWindow,
+                      BoardEditor::Hooks hooks);
     ~BoardEditCommands() override;
 
     // A command of the view's menu; false when it is none of these or not enabled now.

@@ -189,16 +189,14 @@ void CChessView::RepaintBoard(int markMove) {
     update();
 }
 
-void CChessView::SetTurned(bool turned) {
-    m_nBoardFlip = turned ? 2 : 0;
-    m_options.turned = turned;
+void CChessView::SetOrientation(int flip) {
+    m_nBoardFlip = flip;
+    m_options.turned = IsViewTurned(flip);
     m_bCacheDirty = true;
 }
 
 void CChessView::SetBoardFlip(int flip) {
-    m_nBoardFlip = flip;
-    m_options.turned = IsViewTurned(flip);
-    m_bCacheDirty = true;
+    SetOrientation(flip);
     Refresh();
 }
 

@@ -48,9 +48,9 @@ public:
     // after such a change, with its last-move mark.
     ViewCopy& EditCopy() { return m_copy; }
     void RepaintBoard(int markMove);
-    // The board shown turned by 180 degrees or upright (the board editor's orientation), without
-    // loading the copy again.
-    void SetTurned(bool turned);
+    // The orientation word's value (turned by 180 degrees for 2 and 3), without loading the copy
+    // again: the board editor has moved the copy's pieces itself.
+    void SetOrientation(int flip);
     // Clicks the move's from-square (game coordinates) the way the user would, so the board selects
     // its piece; 0 when the move is 0 or its square is off the board.
     int SelectMoveSource(MOVE move);

@@ -18,6 +18,7 @@
 #include "shell_fixture.h"
 #include "view/ui/board_edit_commands.h"
 #include "view/ui/chess_view.h"
+#include "view/ui/clock_display.h"
 #include "view/ui/his_move_bar.h"
 #include "view/ui/history_model.h"
 
@@ -110,10 +111,14 @@ TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {
     CChessGame& game = app->Document()->Game();
     const int last = game.m_nLastPly;
     const int redKing = game.m_pieceSquare[32];
+    const QRect blackClock = app->Contents()->Clock(0)->geometry(), redClock = app->Contents()->Clock(1)->geometry();
     ASSERT_TRUE(app->Frame()->OnCommand(32818));
     const int passes = ReceivedClearStatus();
     ASSERT_TRUE(PumpUntil([&] { return ReceivedClearStatus() > passes + 3; }));
     EXPECT_EQ(app->View()->Copy().pieceSquare[32], 254 - redKing);
+    EXPECT_EQ(app->Document()->BoardFlip(), 3) << "one orientation word for the editor and the play";
+    EXPECT_EQ(app->Contents()->Clock(0)->geometry(), redClock) << "the clocks change places with the board";
+    EXPECT_EQ(app->Contents()->Clock(1)->geometry(), blackClock);
     ASSERT_TRUE(app->Frame()->OnCommand(32853));  // take back: the control thread answers with 1785
     ASSERT_TRUE(PumpUntil([&] { return game.m_nLastPly == last - 1; }));
     EXPECT_EQ(game.m_nPly, last - 1);

@@ -29,7 +29,7 @@ protected:
         hooks.windowRect = [this] { return window; };
         hooks.setWindowRect = [this](const board_edit::WindowRect& r) { window = r; };
         hooks.newGame = [this] { doc->NewGame(); };
-        editor = std::make_unique<BoardEditor>(doc->Game(), copy, hooks);
+        editor = std::make_unique<BoardEditor>(doc->Game(), copy, doc->Flags().boardFlip, hooks);
         copy.Load(doc->Game(), false);
     }
     void TearDown() override {

@@ -4,9 +4,12 @@
 // pumps the bus while it waits, so the move handler's sends to the windows are answered.
 #include "engine/control/control_fixture.h"
 
+#include "app/frame_options.h"
 #include "base/ctrl_states.h"
+#include "core/records/record.h"
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -304,6 +307,74 @@ TEST_F(ControlTest, AnOpenedRecordReplacesTheGameAndABrokenOneIsReported) {
     }
 }
 
+// An opened record: its players become human players and the clocks take its recorded times; the
+// game is shown where the same file was left, else at its end, or at its start when the user asks
+// for that; a game saved from black's seat turns the board; the window's title is the path.
+TEST_F(ControlTest, AnOpenedRecordIsShownWhereItWasLeftWithItsPlayersAndClocks) {
+    auto game = std::make_unique<CChessGame>();
+    ASSERT_EQ(SetPosition(START_FEN, game.get()), 1);
+    for (const char* iccs : {"h2e2", "h9g7", "h0g2", "b9c7"}) {
+        const MOVE move = IccsToMove(iccs);
+        const std::string notation = MoveToChinese(move, game->m_board);
+        std::memcpy(game->m_notation[game->m_nPly], notation.data(), 8);
+        game->MakeMove(move);
+    }
+    game->m_nLastPly = game->m_nPly;
+    CChessRecord header;
+    header.m_strRed = "\xBC\xD7";    // 甲
+    header.m_strBlack = "\xD2\xD2";  // 乙
+    header.m_strRedTime = "12.500";
+    header.m_strBlackTime = "7.250";
+    auto write = [&](const std::string& name, const char* firstComment) {
+        game->m_comments[1] = firstComment;
+        std::string bytes;
+        EXPECT_TRUE(header.WriteRecord(*game, bytes, name, false, true));
+        folder.write(name, bytes);
+        return folder.file(name);
+    };
+    const std::string blackSeat = write("seat.pgn", "score:0 time:0 side:0");
+    const std::string redSeat = write("other.pgn", "score:0 time:0 side:1");
+    doc->StartControlThread();
+    auto open = [&](const std::string& path) {
+        const int shown = Commands(view, platform::ID_VIEW_NEWPOSITION);
+        doc->m_strRecordPath = path;
+        Request(g_bDocOpened, 1);
+        EXPECT_TRUE(
+            PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
+        platform::MainBus().DispatchPending();
+    };
+    SettingFile settings;
+    settings.WriteSettingString("Engines", "LastChessFile", blackSeat);
+    settings.WriteSettingInt("Engines", "LastChessFilePos", 3);
+    doc->Game().m_bookSet.BookPly = 37;  // the book settings as the settings sheet left them
+    open(blackSeat);
+    EXPECT_EQ(doc->PlayedPly(), 3) << "where the file was left";
+    EXPECT_EQ(doc->Game().m_nLastPly, 5);
+    EXPECT_EQ(doc->Ctrl().m_cur[0].m_nType, PLAYER_HUMAN);
+    EXPECT_EQ(doc->Ctrl().m_cur[1].m_nType, PLAYER_HUMAN);
+    EXPECT_EQ(doc->Clocks().m_nUsed[1], 12500);
+    EXPECT_EQ(doc->Clocks().m_nUsed[0], 7250);
+    EXPECT_EQ(doc->Flags().gameFromFile, 1) << "a game from a file is never lost on time";
+    // The game read plays under the program's rules and book settings, not a fresh game's.
+    EXPECT_EQ(doc->Game().m_bAutoRule, 1);
+    EXPECT_EQ(doc->Game().m_bookSet.BookPly, 37);
+    EXPECT_EQ(Commands(view, platform::ID_VIEW_ROTATE), 1) << "saved from black's seat";
+    bool titled = false;
+    for (const auto& r : frame.Records()) {
+        const auto* text = std::any_cast<std::string>(&r.message.payload);
+        titled |= r.message.id == platform::WM_SETTEXT && text && *text == blackSeat;
+    }
+    EXPECT_TRUE(titled);
+    open(redSeat);
+    EXPECT_EQ(doc->PlayedPly(), 5) << "another file opens at its end";
+    EXPECT_EQ(settings.ReadSettingString("Engines", "LastChessFile", ""), redSeat);
+    EXPECT_EQ(Commands(view, platform::ID_VIEW_ROTATE), 1);
+    g_bOpenAtStart = 1;
+    open(blackSeat);
+    EXPECT_EQ(doc->PlayedPly(), 1) << "the user asked for the start";
+    g_bOpenAtStart = 0;
+}
+
 TEST_F(ControlTest, AnalysisRequestStartsAndStopsAnInfiniteSearch) {
     const std::string path = Fake(
         "on-prefix go\n"
@@ -349,6 +420,52 @@ TEST_F(ControlTest, AWindowLoadsAnEngineWhileTheOtherAnalyses) {
     }
     EXPECT_TRUE(Received(analyser, "stop"));
     EXPECT_FALSE(ReceivedStarting(loaded, "go")) << "the loaded engine was not asked to search";
+}
+
+// Request 21 (command 32902): the engine evaluates the position; its score is kept for the ply
+// and nothing is played.
+TEST_F(ControlTest, AnEvaluationRequestKeepsTheEnginesScoreForThePly) {
+    const std::string path = Fake(
+        "on-prefix go\n"
+        "say info depth 3 score 57 pv h2e2\n"
+        "say bestmove h2e2\n");
+    Load(SIDE_RED, path);
+    doc->StartControlThread();
+    ASSERT_TRUE(doc->OnOptionCommand(32902));
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go") && doc->Game().m_score[1] == 57; }))
+        << "the evaluation's score is kept";
+    EXPECT_EQ(doc->Ctrl().m_bAnalysis, 1);
+    EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
+    EXPECT_EQ(doc->PlayedPly(), 1) << "an evaluation plays nothing";
+}
+
+// "强制变招" (command 33069) while the engine thinks: its answer is not played, the next search
+// leaves that move out, and the engine's next choice is played.
+TEST_F(ControlTest, AForcedChangeOfMovePlaysTheEnginesNextChoice) {
+    const std::string path = Fake(
+        "on-prefix go depth 3 searchmoves\n"
+        "say bestmove b9c7\n"
+        "on-prefix go\n"
+        "say info depth 1 score 5 pv h9g7\n"
+        "sleep 500\n"
+        "say bestmove h9g7\n");
+    Load(SIDE_BLACK, path);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && StatusShown(-5); })) << "the engine thinks";
+    ASSERT_TRUE(doc->OnOptionCommand(33069));
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
+    EXPECT_EQ(PlayedAt(2), IccsToMove("b9c7"));
+    bool searched = false;
+    for (const std::string& line : TestFolder::received(path)) {
+        if (line.rfind("go depth 3 searchmoves", 0) != 0) continue;
+        searched = true;
+        EXPECT_EQ(line.find("h9g7"), std::string::npos) << line;
+        EXPECT_NE(line.find("b9c7"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(searched) << Dump();
+    EXPECT_EQ(g_nCtrlState, kStateIdle);
 }
 
 TEST_F(ControlTest, SettingsRequestsReachTheFrame) {

@@ -168,6 +168,10 @@ TEST_F(OptionPages, EnginePageWritesItsKeysInOrderAndTheControllerReadsThemBack)
     EXPECT_EQ(read.logFile, Folder() + "logs/Engine.htm");
     EXPECT_EQ(read.hashIndex, 3);
     EXPECT_EQ(read.oppTime, 7);
+    // A log name set empty means no log, not the default file.
+    ASSERT_TRUE(SettingFile().WriteSettingString("EngingSet", "EngineLogFile", ""));
+    EXPECT_EQ(EngineCustomSettings::Load(Folder()).logFile, "");
+    ASSERT_TRUE(read.Save(Folder()));
 
     // A log outside the folder is kept whole; so is one whose folder differs only in case.
     for (const std::string& log : {std::string("/var/tmp/e.htm"), Upper(Folder()) + "X.htm"}) {

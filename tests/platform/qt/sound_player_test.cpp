@@ -5,6 +5,11 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
+#include <atomic>
+#include <thread>
+
+#include "platform/messages.h"
+#include "platform/qt/qt_sound_output.h"
 #include "platform/qt/sound_player.h"
 #include "qt_test_app.h"
 
@@ -42,6 +47,32 @@ TEST(SoundPlayerTest, RefusesWhatIsNoPcmWaveAndPlaysOnlyWithAnOutput) {
     const bool output = !QMediaDevices::defaultAudioOutput().isNull();
     EXPECT_EQ(player.Play(PcmWave(1, 2205)), output);
     player.Stop();
+}
+
+TEST(SoundPlayerTest, PlayingTimeFollowsTheSamplesAndTheirRate) {
+    EXPECT_EQ(platform::SoundPlayer::PlayingTimeMs(PcmWave(1, 22050)), 1000);
+    EXPECT_EQ(platform::SoundPlayer::PlayingTimeMs(PcmWave(1, 2205)), 100);
+    EXPECT_EQ(platform::SoundPlayer::PlayingTimeMs(PcmWave(3, 2205)), 0);
+}
+
+// The program's output from another thread: without an audio device a sound to be heard to its
+// end keeps nobody waiting, and a missing file is no error.
+TEST(SoundPlayerTest, TheProgramsOutputIsSilentWithoutAudioFromAnyThread) {
+    platform::QtTestApp();
+    platform::MainBus().SetGuiThread(std::this_thread::get_id());
+    platform::QtSoundOutput output(platform::MainBus());
+    platform::InstallSoundOutput(&output);
+    std::atomic<bool> done{false};
+    std::thread control([&] {
+        platform::PlaySoundFile("/nonexistent/Sound/move.wav");
+        platform::PlaySoundAndWait(PcmWave(1, 2205));
+        done = true;
+    });
+    for (int round = 0; round < 20000 && !done; ++round) platform::PumpMessagesWait(1);
+    control.join();
+    EXPECT_TRUE(done);
+    platform::InstallSoundOutput(nullptr);
+    platform::MainBus().DispatchPending();
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "common/test_folder.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
+#include "core/notation.h"
 #include "platform/qt/qt_test_app.h"
 #include "view/ui/chess_view.h"
 
@@ -26,7 +29,8 @@ TEST(BoardEditCommands, MoveNowAndTakeBackRequests) {
     QWidget window;
     CChessView view(&window);
     view.SetGame(game.get());
-    BoardEditCommands commands(view, *game, window, {});
+    std::atomic<int> flip{0};
+    BoardEditCommands commands(view, *game, flip, window, {});
     bool engineToMove = false;
     commands.SetMoveNowAllowed([&] { return engineToMove; });
     EXPECT_FALSE(commands.OnCommand(32809));
@@ -41,6 +45,41 @@ TEST(BoardEditCommands, MoveNowAndTakeBackRequests) {
     view.Refresh();
     EXPECT_TRUE(commands.OnCommand(32853));
     EXPECT_EQ(g_nCtrlEvent, kRequestTakeBack);
+    ResetSharedWords();
+    SetProgramFolder("");
+}
+
+// 32931: with a piece selected and the thread idle, only that piece's moves are marked and the
+// frame is asked for analysis mode; the turned view's square is the game's turned back.
+TEST(BoardEditCommands, AnalysingOnePieceMarksItsMovesAndAsksForAnalysis) {
+    platform::QtTestApp();
+    platform::MainBus().SetGuiThread(std::this_thread::get_id());
+    ResetSharedWords();
+    TestFolder folder;
+    SetProgramFolder(folder.path());
+    auto game = std::make_unique<CChessGame>();
+    ASSERT_EQ(SetPosition(START_FEN, game.get()), 1);
+    QWidget window;
+    CChessView view(&window);
+    view.SetGame(game.get());
+    std::atomic<int> flip{0};
+    int analysisAsked = 0;
+    BoardEditor::Hooks hooks;
+    hooks.analysisMode = [&] { ++analysisAsked; };
+    BoardEditCommands commands(view, *game, flip, window, hooks);
+    const int cannon = game->m_board[IccsToMove("h2e2") >> 8];
+    EXPECT_FALSE(commands.OnCommand(32931)) << "no piece selected";
+    ASSERT_TRUE(commands.OnCommand(32818));  // the board turned: the view's squares are turned
+    ASSERT_EQ(flip, 3);
+    view.Shared().m_nSelPiece = cannon;
+    g_bLeagueRunning = 1;
+    EXPECT_FALSE(commands.OnCommand(32931)) << "not during a league";
+    g_bLeagueRunning = 0;
+    EXPECT_TRUE(commands.OnCommand(32931));
+    EXPECT_EQ(analysisAsked, 1);
+    EXPECT_EQ(game->m_bOnlyMarked, 12);
+    for (int i = 0; i < game->m_nMoves; ++i)
+        EXPECT_EQ((game->m_moves[i] & MF_MARKED) != 0, (game->m_moves[i] >> 8 & 0xFF) == (IccsToMove("h2e2") >> 8));
     ResetSharedWords();
     SetProgramFolder("");
 }

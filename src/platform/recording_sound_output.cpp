@@ -1,0 +1,25 @@
+#include "platform/recording_sound_output.h"
+
+namespace platform {
+
+void RecordingSoundOutput::PlayFile(const std::string& gbkPath) {
+    std::lock_guard lock(mutex_);
+    files_.push_back(gbkPath);
+}
+
+void RecordingSoundOutput::PlayAndWait(std::vector<std::uint8_t> waveFile) {
+    std::lock_guard lock(mutex_);
+    waves_.push_back(std::move(waveFile));
+}
+
+std::vector<std::string> RecordingSoundOutput::Files() const {
+    std::lock_guard lock(mutex_);
+    return files_;
+}
+
+std::vector<std::vector<std::uint8_t>> RecordingSoundOutput::Waves() const {
+    std::lock_guard lock(mutex_);
+    return waves_;
+}
+
+}  // namespace platform
