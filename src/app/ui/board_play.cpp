@@ -60,11 +60,15 @@ void BoardPlay::Attach(CChessDoc& doc) {
                                                            doc.Books(), doc.m_strRecordPath, shared, click});
     NavigationWindows windows{&m_view,           m_windows.bookMoves, m_windows.auxBook, m_windows.curve,
                               m_windows.history, m_windows.gameDb,    m_windows.cloud};
+    // The navigator runs on the control thread, which owns the position command it rebuilds.
     m_navigator = std::make_unique<PlyNavigator>(
-        NavigationParts{doc.Game(), shared, doc.Flags(), doc.Books(), windows, {}, {}, {}});
+        NavigationParts{doc.Game(), shared, doc.Flags(), doc.Books(), windows, {}, {}, [&doc] {
+                            doc.Control().RebuildPositionCommand();
+                        }});
 }
 
-bool BoardPlay::NavigationEnabled(unsigned id) const {
+std::optional<bool> BoardPlay::NavigationState(unsigned id) const {
+    if (id < kFirstPly || id > kLastPly) return std::nullopt;
     if (!m_doc) return false;
     const CEngineCtrl& ctrl = const_cast<CChessDoc*>(m_doc)->Ctrl();
     const int sides = ctrl.m_nEngineSides;

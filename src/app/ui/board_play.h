@@ -4,6 +4,7 @@
 // control thread's services before the document exists; the document is attached afterwards.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/control/control_thread.h"
@@ -30,8 +31,8 @@ public:
     // sets (32880 to 32886, 45000 to 45100), the turn by 180 degrees (32818) and the new
     // position (1730); false for others.
     bool OnViewCommand(unsigned id);
-    // Whether a navigation command can be used now.
-    bool NavigationEnabled(unsigned id) const;
+    // Whether a navigation command (32772 to 32775) can be used now; none for other commands.
+    std::optional<bool> NavigationState(unsigned id) const;
 
 private:
     bool OnNavigationCommand(unsigned id);

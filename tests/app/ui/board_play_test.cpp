@@ -171,6 +171,14 @@ TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
         const MOVE last = step.ply > 1 ? static_cast<MOVE>(Doc().Game().m_history[step.ply - 1] & 0xFFFF) : 0;
         EXPECT_EQ(View().Shared().m_nMarkMove, last);
         EXPECT_EQ(Doc().Game().m_nLastPly, 5);
+        // The menu items and toolbar buttons follow: back only after ply 1, forward only before
+        // the last ply.
+        auto enabled = [&](unsigned id) { return app->Frame()->Action(id)->isEnabled(); };
+        const bool back = step.ply > 1, forward = step.ply < 5;
+        EXPECT_TRUE(PumpUntil([&] {
+            return enabled(32772) == back && enabled(32773) == back && enabled(32774) == forward &&
+                   enabled(32775) == forward;
+        })) << step.ply;
     }
 }
 
