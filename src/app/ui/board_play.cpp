@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/chess_doc.h"
+#include "app/ui/board_book_dialogs.h"
 #include "base/ctrl_states.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -55,6 +56,11 @@ void BoardPlay::Attach(CChessDoc& doc) {
         const auto game = reinterpret_cast<platform::WParam>(&doc.Game());
         platform::MainBus().Send(m_windows.bookMoves, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
         platform::MainBus().Send(m_windows.auxBook, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
+    };
+    m_bookDialogs = std::make_unique<BoardBookDialogs>(doc.Books(), m_view.window());
+    click.chooseBook = [dialogs = m_bookDialogs.get()] { return dialogs->ChooseBook(); };
+    click.editBookEntry = [dialogs = m_bookDialogs.get()](BookEntryValues& values) {
+        return dialogs->EditEntry(values);
     };
     m_click = std::make_unique<BoardClick>(BoardClickParts{doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Flags(),
                                                            doc.Books(), doc.m_strRecordPath, shared, click});

@@ -12,6 +12,7 @@
 #include "view/board_click.h"
 #include "view/ply_navigation.h"
 
+class BoardBookDialogs;
 class CChessDoc;
 class CChessView;
 
@@ -45,6 +46,7 @@ private:
     platform::MessageTarget* m_analysisPane;
     std::function<void(int pane, const std::string& text)> m_setStatusText;
     CChessDoc* m_doc = nullptr;
+    std::unique_ptr<BoardBookDialogs> m_bookDialogs;  // before the click routine that asks it
     std::unique_ptr<BoardClick> m_click;
     std::unique_ptr<PlyNavigator> m_navigator;
 };
