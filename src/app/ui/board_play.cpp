@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/chess_doc.h"
+#include "app/ui/board_book_dialogs.h"
 #include "base/ctrl_states.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -58,6 +59,11 @@ void BoardPlay::Attach(CChessDoc& doc) {
         platform::MainBus().Send(m_windows.bookMoves, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
         platform::MainBus().Send(m_windows.auxBook, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
     };
+    m_bookDialogs = std::make_unique<BoardBookDialogs>(doc.Books(), m_view.window());
+    click.chooseBook = [dialogs = m_bookDialogs.get()] { return dialogs->ChooseBook(); };
+    click.editBookEntry = [dialogs = m_bookDialogs.get()](BookEntryValues& values) {
+        return dialogs->EditEntry(values);
+    };
     m_click = std::make_unique<BoardClick>(BoardClickParts{doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Flags(),
                                                            doc.Books(), doc.m_strRecordPath, shared, click});
     NavigationWindows windows{&m_view,           m_windows.bookMoves, m_windows.auxBook, m_windows.curve,
@@ -67,11 +73,14 @@ void BoardPlay::Attach(CChessDoc& doc) {
         if (game.m_nPly > 1)
             sounds.AnnounceMove(std::string_view(game.m_notation[game.m_nPly - 1], 8), game.m_nSide != SIDE_RED);
     };
-    m_navigator = std::make_unique<PlyNavigator>(
-        NavigationParts{doc.Game(), shared, doc.Flags(), doc.Books(), windows, click.playSound, announce, {}});
+    // The navigator runs on the control thread, which owns the position command it rebuilds.
+    m_navigator = std::make_unique<PlyNavigator>(NavigationParts{doc.Game(), shared, doc.Flags(), doc.Books(), windows,
+                                                                 click.playSound, announce,
+                                                                 [&doc] { doc.Control().RebuildPositionCommand(); }});
 }
 
-bool BoardPlay::NavigationEnabled(unsigned id) const {
+std::optional<bool> BoardPlay::NavigationState(unsigned id) const {
+    if (id < kFirstPly || id > kLastPly) return std::nullopt;
     if (!m_doc) return false;
     const CEngineCtrl& ctrl = const_cast<CChessDoc*>(m_doc)->Ctrl();
     const int sides = ctrl.m_nEngineSides;

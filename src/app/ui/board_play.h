@@ -4,6 +4,7 @@
 // control thread's services before the document exists; the document is attached afterwards.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/control/control_thread.h"
@@ -11,6 +12,7 @@
 #include "view/board_click.h"
 #include "view/ply_navigation.h"
 
+class BoardBookDialogs;
 class CChessDoc;
 class CChessView;
 
@@ -29,8 +31,8 @@ public:
     // The view's commands: the first, previous, next and last ply (32772 to 32775), the piece
     // sets (32880 to 32886, 45000 to 45100) and the new position (1730); false for others.
     bool OnViewCommand(unsigned id);
-    // Whether a navigation command can be used now.
-    bool NavigationEnabled(unsigned id) const;
+    // Whether a navigation command (32772 to 32775) can be used now; none for other commands.
+    std::optional<bool> NavigationState(unsigned id) const;
 
 private:
     bool OnNavigationCommand(unsigned id);
@@ -42,6 +44,7 @@ private:
     platform::MessageTarget* m_analysisPane;
     std::function<void(int pane, const std::string& text)> m_setStatusText;
     CChessDoc* m_doc = nullptr;
+    std::unique_ptr<BoardBookDialogs> m_bookDialogs;  // before the click routine that asks it
     std::unique_ptr<BoardClick> m_click;
     std::unique_ptr<PlyNavigator> m_navigator;
 };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/copy_line_gate.h"
 #include "app/startup_hooks.h"
 #include "app/ui/mini_board_popup.h"
 #include "app/workspace_store.h"
@@ -93,7 +94,9 @@ private:
     std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
-    platform::InstanceChannel m_channel;
+    // Later copies find this one from the start of start-up; their lines wait for its end.
+    CopyLineGate m_otherCopies;
+    platform::InstanceChannel m_channel;  // declared last: its thread ends before the gate goes
     bool m_shutDown = false;
     bool m_starting = false;
     bool m_closeRequested = false;

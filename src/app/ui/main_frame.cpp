@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QToolBar>
@@ -161,7 +163,7 @@ void CMainFrame::Create() {
     DockPanesAtFirst();
     const auto geometry = m_store.Get(kGeometryKey);
     const auto state = m_store.Get(kStateKey);
-    if (geometry) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*geometry)));
+    m_geometryRestored = geometry && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*geometry)));
     if (state) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion);
     RegisterHotKeys();
     qApp->installEventFilter(this);
@@ -898,6 +900,26 @@ void CMainFrame::PlaceOverlays() {
     const QPoint centre = m_view->mapToGlobal(m_view->BoardRect().center());
     if (g_hCountdownWnd) g_hCountdownWnd->setGeometry(centre.x() - 40, centre.y() - 30, 80, 60);
     if (g_pRunWaitWnd) g_pRunWaitWnd->setGeometry(centre.x() - 120, centre.y() - 20, 240, 40);
+}
+
+void CMainFrame::GiveBoardItsRoom() {
+    if (!m_view || !isVisible()) return;
+    if (layout()) layout()->activate();
+    const QSize need = m_view->sizeHint();
+    const int wider = std::max(0, need.width() - m_view->width());
+    const int taller = std::max(0, need.height() - m_view->height());
+    if (wider == 0 && taller == 0) return;
+    QSize size(width() + wider, height() + taller);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        const QRect frame = frameGeometry();
+        // The window keeps its place; its frame stays inside the screen's free area.
+        size = size.boundedTo(QSize(room.right() + 1 - frame.left() - (frame.width() - width()),
+                                    room.bottom() + 1 - frame.top() - (frame.height() - height())));
+    }
+    resize(size.expandedTo(this->size()));
+    if (layout()) layout()->activate();
+    PlaceOverlays();
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event) {

@@ -89,6 +89,11 @@ public:
     void SetCaption(const std::string& gbk);
     // Places the countdown overlay and the busy window over the board's centre.
     void PlaceOverlays();
+    // Whether the layout store gave the window its place and size.
+    bool GeometryRestored() const { return m_geometryRestored; }
+    // Grows the shown window, within the screen, until the board view holds the whole board with
+    // its clocks: the first-run size is too small once the panes beside it have contents.
+    void GiveBoardItsRoom();
     // The engine-switch combo box from the engine list, [Engines] ChooseIndex selected.
     void FillEngineCombo();
     void FillThreadsCombo();
@@ -146,6 +151,7 @@ private:
     WorkspaceStore& m_store;
     CChessDoc* m_document = nullptr;
     CChessView* m_view = nullptr;
+    bool m_geometryRestored = false;
     std::map<unsigned, QAction*> m_actions;
     std::map<std::string, QToolBar*, std::less<>> m_toolBars;
     std::map<unsigned, EmptyPane*> m_panes;

@@ -123,6 +123,9 @@ public:
     // Waits until the control thread has left its engine turn and takes the engines off their
     // sides so that no further turn starts. Returns 1.
     int WaitEngineThreadIdle();
+    // The stored position command follows the game as it stands; true when it changed. Control
+    // thread only (navigation rebuilds it after a step).
+    bool RebuildPositionCommand();
 
 private:
     enum class TurnEnd { NextTurn, RequestPhase, Quit };
@@ -227,7 +230,6 @@ private:
 
     void Drain();
     void ChooseCommandSide();
-    bool RebuildPositionCommand();
     bool StartPonderSearch();
     void SendBanMoves();
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});

@@ -2,15 +2,24 @@
 // thread): a user plays a whole game against fairy-stockfish by clicking squares on the board
 // view, and steps through the record with the navigation commands. The clicks are Qt's own mouse
 // events delivered to the view.
+#include <QDialog>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+#include <typeinfo>
 
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
 #include "base/ctrl_states.h"
 #include "base/request_codes.h"
+#include "book/book_file.h"
+#include "book/book_slot.h"
+#include "book/ui/edit_book_dialog.h"
+#include "book/ui/vyn_sel_dialog.h"
+#include "core/fen.h"
 #include "core/notation.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
@@ -184,7 +193,61 @@ TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
         const MOVE last = step.ply > 1 ? static_cast<MOVE>(Doc().Game().m_history[step.ply - 1] & 0xFFFF) : 0;
         EXPECT_EQ(View().Shared().m_nMarkMove, last);
         EXPECT_EQ(Doc().Game().m_nLastPly, 5);
+        // The menu items and toolbar buttons follow: back only after ply 1, forward only before
+        // the last ply.
+        auto enabled = [&](unsigned id) { return app->Frame()->Action(id)->isEnabled(); };
+        const bool back = step.ply > 1, forward = step.ply < 5;
+        EXPECT_TRUE(PumpUntil([&] {
+            return enabled(32772) == back && enabled(32773) == back && enabled(32774) == forward &&
+                   enabled(32775) == forward;
+        })) << step.ply;
     }
+}
+
+// CTRL and a click add the move to a book: with no book chosen the chooser asks which one, the
+// entry dialog takes the row's values, and the row lands in the book file.
+TEST_F(BoardPlayTest, ACtrlClickAsksForTheBookAndTheRowAndWritesIt) {
+    std::filesystem::create_directories(folder.file("VYN"));
+    const std::string book = folder.file("VYN/opening.vyn");
+    ASSERT_TRUE(CreateBookFile(book));
+    Sqlite3(folder.file("vyns.db"),
+            "create table vyns([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vidx] INTEGER, [vname] TEXT, [vpath] TEXT, "
+            "[vtype] INTEGER, [vside] INTEGER, [vuse] INTEGER);"
+            "insert into vyns values(NULL,1,'opening','opening.vyn',0,3,1);");
+    Start();
+    LoadAnEngine();
+    g_nMainBookSel = 0;
+    g_nMainBookSlot = 0;
+    // Each dialog is answered OK once its own event loop runs.
+    std::vector<std::string> dialogs;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialogs.push_back(typeid(*dialog).name());
+        dialog->accept();
+    });
+    answer.start(50);
+    const MOVE move = IccsToMove("h0g2");
+    ClickSquare(SquareOf(move, false), Qt::ControlModifier);
+    ClickSquare(SquareOf(move, true), Qt::ControlModifier);
+    answer.stop();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0], typeid(CVynSelDlg).name());
+    EXPECT_EQ(dialogs[1], typeid(CEditBookDlg).name());
+    EXPECT_EQ(Doc().PlayedPly(), 1) << "the move was added, not played";
+
+    CBookSlot slot;
+    slot.Open(book);
+    auto start = std::make_unique<CChessGame>();
+    ASSERT_EQ(SetPosition(START_FEN, start.get()), 1);
+    start->ComputeKeys();
+    BookMove rows[kMaxBookRows] = {};
+    const int count = slot.QueryMoves(start->m_key, rows);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(rows[0].wMove, move);
+    EXPECT_EQ(rows[0].nWin, 1);
+    EXPECT_EQ(rows[0].nScore, 1);
 }
 
 }  // namespace

@@ -95,10 +95,8 @@ protected:
     TempFolder folder;
 };
 
-// Disabled: since the document's default-engine loading and the book windows' busy window came
-// together, the busy window stays mapped over the board after start-up; to be found and turned
-// on again.
-TEST_F(BoardX11Test, DISABLED_TheRecordIsShownAndTwoPointerClicksPlayAMove) {
+// The layout file holds no window size, so the window is grown until the whole board shows.
+TEST_F(BoardX11Test, TheRecordIsShownAndTwoPointerClicksPlayAMove) {
     RunningCopy copy(folder.path(), x.Name(), {(folder / "game.pgn").string()});
     ASSERT_GT(copy.Pid(), 0);
     const auto main = MainWindow(copy.Pid());

@@ -117,10 +117,9 @@ TEST_F(ProgramX11Test, TheBossKeyHidesAndShowsTheWindow) {
     EXPECT_EQ(copy.WaitForExit(), 0);
 }
 
-// Disabled: since the document's default-engine loading and the book windows' busy window came
-// together, the busy window stays mapped after start-up and the second copy is not taken; to be
-// found and turned on again.
-TEST_F(ProgramX11Test, DISABLED_ASecondCopyHandsItsRecordToTheFirst) {
+// The first copy's window is mapped long before its books and engines are loaded; the second copy
+// is started at once, so it may arrive while the first is still starting.
+TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
     WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
     WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");
     RunningCopy first(folder.path(), x.Name());

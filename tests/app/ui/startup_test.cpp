@@ -1,6 +1,7 @@
 // Start-up and shutdown of the whole program in this process (offscreen windows).
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
@@ -42,11 +43,25 @@ constexpr std::string_view kFreeOfCharge = "\xC3\xE2\xB7\xD1";  // 免费, in th
 
 class StartupTest : public ShellFixture {};
 
+// The first-run window: placed at (100, 10), 471 x 701 grown until the board view holds the whole
+// board with its clocks, or until the window reaches the screen's edge (the offscreen screen is
+// smaller than the board needs downwards).
+void ExpectFirstRunPlace(const CMainFrame& frame) {
+    EXPECT_EQ(frame.geometry().topLeft(), QPoint(100, 10));
+    EXPECT_GE(frame.geometry().width(), 471);
+    const CChessView* view = frame.View();
+    const QRect room = frame.screen()->availableGeometry();
+    EXPECT_TRUE(view->width() >= view->sizeHint().width() || frame.frameGeometry().right() == room.right())
+        << view->width() << " " << frame.frameGeometry().right();
+    EXPECT_TRUE(view->height() >= view->sizeHint().height() || frame.frameGeometry().bottom() == room.bottom())
+        << view->height() << " " << frame.frameGeometry().bottom();
+    EXPECT_GT(frame.geometry().width(), 471) << "the board did not fit beside the panes";
+}
+
 TEST_F(StartupTest, FirstRunPlacesTheWindowHidesTwoPanesAndShowsTheNoticeOnce) {
     Start();
     CMainFrame* frame = app->Frame();
-    EXPECT_EQ(frame->geometry().topLeft(), QPoint(100, 10));
-    EXPECT_EQ(frame->geometry().size(), QSize(471, 701));
+    ExpectFirstRunPlace(*frame);
     EXPECT_FALSE(frame->Pane(33083)->isVisibleTo(frame));
     EXPECT_FALSE(frame->Pane(33004)->isVisibleTo(frame));
     EXPECT_TRUE(AskedAbout(prompter, kFreeOfCharge));
@@ -90,7 +105,7 @@ TEST_F(StartupTest, AnotherSettingsVersionStartsLikeAFirstRun) {
     Start();
     EXPECT_TRUE(std::filesystem::exists(folder.file("bcg_old.xml")));
     EXPECT_GT(prompter.Asked().size(), asked);
-    EXPECT_EQ(app->Frame()->geometry().size(), QSize(471, 701));
+    ExpectFirstRunPlace(*app->Frame());
 }
 
 TEST_F(StartupTest, ARecordNamedOnTheCommandLineIsOpened) {
