@@ -73,10 +73,7 @@ void UpdateLeftRecord(const OnlineContext& context, std::string_view line) {
     const int t = NumberAfter(line, "< ");
     if (t != ReadDecimal(TableText())) return;
     SendStatus(context);
-    const bool changed = g_ytSession.Texts([&](SessionTexts& texts) {
-        const std::optional<std::size_t> record = UserTableRecord(texts, t);
-        if (!record) return false;
-        YTTableInfo& info = texts.m_tables[*record];
+    const bool changed = ChangeUserTableRecord(t, [&](YTTableInfo& info) {
         if (*from == From::Red) {
             info.m_szRed.Clear();
             info.m_szRedLevel.Clear();
@@ -86,7 +83,6 @@ void UpdateLeftRecord(const OnlineContext& context, std::string_view line) {
         } else {
             --info.m_nObservers;
         }
-        return true;
     });
     if (changed) SendTableListChanged(context);
 }
@@ -132,14 +128,10 @@ void LeftSeat(const OnlineContext& context, std::string_view line, bool red) {
     const int t = NumberAfter(line, "< ");
     if (!AtUsersTable(t)) return;
     SendStatus(context);
-    const bool changed = g_ytSession.Texts([&](SessionTexts& texts) {
-        const std::optional<std::size_t> record = UserTableRecord(texts, t);
-        if (!record) return false;
-        YTTableInfo& info = texts.m_tables[*record];
+    const bool changed = ChangeUserTableRecord(t, [&](YTTableInfo& info) {
         (red ? info.m_szRed : info.m_szBlack).Clear();
         (red ? info.m_szRedLevel : info.m_szBlackLevel).Clear();
         ++info.m_nObservers;
-        return true;
     });
     if (changed) SendTableListChanged(context);
 }
@@ -172,14 +164,10 @@ void TookSeat(const OnlineContext& context, std::string_view line, bool red) {
         (red ? texts.m_szRedName : texts.m_szBlackName) = player.name + "(" + player.level + ")";
     });
     SendStatus(context);
-    const bool changed = s.Texts([&](SessionTexts& texts) {
-        const std::optional<std::size_t> record = UserTableRecord(texts, t);
-        if (!record) return false;
-        YTTableInfo& info = texts.m_tables[*record];
+    const bool changed = ChangeUserTableRecord(t, [&](YTTableInfo& info) {
         (red ? info.m_szRed : info.m_szBlack) = player.name;
         (red ? info.m_szRedLevel : info.m_szBlackLevel) = player.level;
         --info.m_nObservers;
-        return true;
     });
     if (changed) SendTableListChanged(context);
 }

@@ -6,6 +6,7 @@
 
 #include "online/game_texts.h"
 #include "online/line_text.h"
+#include "online/room_events.h"
 #include "online/user_table_record.h"
 #include "online/yt_session.h"
 #include "platform/window_messages.h"
@@ -68,27 +69,6 @@ void WatchersChanged(const OnlineContext& context, std::string_view line, int by
     ChangeRecordAndTell(context, t, [by](YTTableInfo& record) { record.m_nObservers += by; });
 }
 
-struct SeatedPlayer {
-    std::string text;  // name(level), as the names of the table are kept
-    std::string name;
-    std::string level;
-};
-
-SeatedPlayer ReadPlayer(std::string_view token) {
-    SeatedPlayer player;
-    player.text = WithoutTag(token);
-    const std::string& text = player.text;
-    const std::size_t open = text.find('(');
-    const std::size_t close = text.find(')');
-    if (open == std::string::npos) {
-        if (close != std::string::npos) player.level = text.substr(0, close);
-        return player;
-    }
-    player.name = text.substr(0, open);
-    if (close != std::string::npos && close > open) player.level = text.substr(open + 1, close - open - 1);
-    return player;
-}
-
 // "< t name(level) rating x defend 加 入 红 方 >": the seat's player, rating and defending score.
 // Only the user's table counts, so that another table's news never changes the names and
 // ratings shown for the user's game.
@@ -97,17 +77,18 @@ void SeatTaken(const OnlineContext& context, std::string_view line, bool red) {
     const int t = words.size() > 1 ? ReadDecimal(words[1]) : 0;
     if (t != UserTableNumber()) return;
     const auto word = [&](std::size_t i) { return i < words.size() ? std::optional(words[i]) : std::nullopt; };
-    const std::optional<SeatedPlayer> player = word(2) ? std::optional(ReadPlayer(*word(2))) : std::nullopt;
+    // The player as the table's names are kept (name(level)), and cut into name and level.
+    const std::optional<std::string> text = word(2) ? std::optional(WithoutTag(*word(2))) : std::nullopt;
+    const PlayerText player = word(2) ? CutPlayer(*word(2)) : PlayerText{};
     g_ytSession.Texts([&](SessionTexts& texts) {
         YTPlayerInfo& row = texts.m_playerInfo[red ? 0 : 1];
-        if (player) (red ? texts.m_szRedName : texts.m_szBlackName) = player->text;
+        if (text) (red ? texts.m_szRedName : texts.m_szBlackName) = *text;
         if (word(3)) row.m_nRating = ReadDecimal(*word(3));
         if (word(5)) row.m_nDefendScore = ReadDecimal(*word(5));
     });
-    const SeatedPlayer seated = player.value_or(SeatedPlayer{});
     ChangeRecordAndTell(context, t, [&](YTTableInfo& record) {
-        (red ? record.m_szRed : record.m_szBlack) = seated.name;
-        (red ? record.m_szRedLevel : record.m_szBlackLevel) = seated.level;
+        (red ? record.m_szRed : record.m_szBlack) = player.name;
+        (red ? record.m_szRedLevel : record.m_szBlackLevel) = player.level;
     });
 }
 
