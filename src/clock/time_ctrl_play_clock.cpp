@@ -25,13 +25,16 @@ play::ClockValues ClockValuesOf(const CSearchCtrl& c) {
     return v;
 }
 
+// The clock timer's tick reads the used times on the timer thread: they change under its lock.
 void TimeCtrlPlayClock::AddUsedTime(int sideIndex, int milliseconds) {
+    const auto lock = m_clock.LockCounters();
     if (sideIndex == 0 || sideIndex == 1) m_clock.m_nUsed[sideIndex] += milliseconds;
 }
 
 void TimeCtrlPlayClock::ResetSpentTotals() { m_clock.m_nSpentRed = m_clock.m_nSpentBlack = 0; }
 
 void TimeCtrlPlayClock::ResetTotals() {
+    const auto lock = m_clock.LockCounters();
     ResetSpentTotals();
     m_clock.m_nUsed[0] = m_clock.m_nUsed[1] = 0;
     m_clock.m_bOverRed = m_clock.m_bOverBlack = 0;
