@@ -138,6 +138,7 @@ int CChessDoc::NewGame() {
     g_nOnlineResult = 3;
     g_nDrawResign = 0;
     m_flags.gameFromFile = 0;
+    if (m_windows.forgetCloudCurve) m_windows.forgetCloudCurve();
     // The engines hear of the new game.
     ctrl.NewGame();
     // The start position.

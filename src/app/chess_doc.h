@@ -62,6 +62,7 @@ public:
         std::function<void(bool shown)> showBusy;  // the busy window over the board
         std::function<void()> fillEngineCombo;     // the engine-switch combo from the engine list
         std::function<void()> refreshView;
+        std::function<void()> forgetCloudCurve;  // the cloud scores belong to the game just ended
     };
 
     struct Windows {

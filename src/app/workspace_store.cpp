@@ -5,34 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/markup_escape.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "platform/file_names.h"
 
 namespace {
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::optional<std::string> Unescape(std::string_view text) {
     std::string out;
@@ -100,7 +78,7 @@ bool WorkspaceStore::Load() {
 bool WorkspaceStore::Save() const {
     std::string text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<QorvelWorkspace>\n";
     for (const auto& [key, value] : m_values)
-        text += "  <Entry key=\"" + Escape(key) + "\">" + Escape(value) + "</Entry>\n";
+        text += "  <Entry key=\"" + MarkupEscaped(key) + "\">" + MarkupEscaped(value) + "</Entry>\n";
     text += "</QorvelWorkspace>\n";
     const std::filesystem::path target = OsFile(m_path);
     std::filesystem::path temporary = target;

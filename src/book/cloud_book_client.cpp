@@ -44,6 +44,12 @@ void CloudBookClient::DropPendingMoveQueries() {
     m_changed.notify_all();
 }
 
+void CloudBookClient::DropPending(CloudAction action) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_queue, [action](const Job& job) { return job.query.action == action; });
+    m_changed.notify_all();
+}
+
 void CloudBookClient::WaitIdle() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });

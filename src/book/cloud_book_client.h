@@ -50,6 +50,8 @@ public:
     // Drops the move queries not yet sent (a newer position makes them stale); analysis requests,
     // scores and lines stay queued.
     void DropPendingMoveQueries();
+    // Drops the queued requests of one kind (a whole-game score query the user cancelled).
+    void DropPending(CloudAction action);
     // Waits until every queued request has been answered or given up.
     void WaitIdle();
 

@@ -1,30 +1,7 @@
 #include "engine/engine_log.h"
 
+#include "base/markup_escape.h"
 #include "platform/file_names.h"
-
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string FormatLogEntry(const std::string& text, const char* colour) {
     return std::string("<font color=\"#") + colour + "\">" + text + "</font><br>";
@@ -56,7 +33,7 @@ void EngineLog::Close() {
     m_path.clear();
 }
 
-void EngineLog::Write(const std::string& text, const char* colour) { WriteRaw(EscapeHtml(text), colour); }
+void EngineLog::Write(const std::string& text, const char* colour) { WriteRaw(MarkupEscaped(text), colour); }
 
 void EngineLog::WriteRaw(const std::string& html, const char* colour) {
     if (!m_file) return;

@@ -12,6 +12,8 @@ inline constexpr const char* kDjkRefusedFile =
     "\xD2\xAA\xC7\xF3!\n";
 
 inline constexpr int kDjkMaxImportedGames = 65535;
+// [EngingSet] LeastMoveBount when the settings have none: a game needs at least 24 moves.
+inline constexpr int kDjkLeastMoves = 25;
 
 struct DjkImportResult {
     bool started = false;              // the file's numbering could be read; else nothing was written

@@ -21,3 +21,12 @@ inline constexpr const char* kDjkFormatError =
     "\xCA\xC7\xB7\xF1\xD5\xFD\xC8\xB7!\n";
 // The result words by stored vresult: ??, 胜, 和, 负, and ?? for the unused fourth.
 inline constexpr const char* kDjkResultNames[5] = {"??", "\xCA\xA4", "\xBA\xCD", "\xB8\xBA", "??"};
+// 添加棋谱(&A)
+inline constexpr const char* kDjkAddText = "\xCC\xED\xBC\xD3\xC6\xE5\xC6\xD7(&A)";
+// 导出棋谱(&O)
+inline constexpr const char* kDjkExportText = "\xB5\xBC\xB3\xF6\xC6\xE5\xC6\xD7(&O)";
+// 棋谱导出完毕!
+inline constexpr const char* kDjkExportDone = "\xC6\xE5\xC6\xD7\xB5\xBC\xB3\xF6\xCD\xEA\xB1\xCF!";
+// 棋谱导出中止: 无法写入 %s
+inline constexpr const char* kDjkExportFailed =
+    "\xC6\xE5\xC6\xD7\xB5\xBC\xB3\xF6\xD6\xD0\xD6\xB9: \xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB %s";

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/markup_escape.h"
 #include "platform/codepage.h"
 
 namespace records {
@@ -12,29 +13,6 @@ namespace records {
 namespace {
 
 constexpr char kReservedInExec[] = " \t\n\"'\\><~|&;$*?#()`";
-
-std::string XmlEscaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 int TypeIndex(std::string_view mimeType) {
     for (int i = 0; i < kRecordFileTypeCount; ++i)
@@ -158,7 +136,7 @@ std::string MimePackageText(const AssociationChoices& choices) {
         const RecordFileType& type = kRecordFileTypes[i];
         const std::string comment = platform::GbkToUtf8(type.description).value_or(type.extension + 1);
         text += std::string("  <mime-type type=\"") + type.mimeType + "\">\n";
-        text += "    <comment>" + XmlEscaped(comment) + "</comment>\n";
+        text += "    <comment>" + MarkupEscaped(comment) + "</comment>\n";
         if (type.text) text += "    <sub-class-of type=\"text/plain\"/>\n";
         // Above the usual weight: chess has a type for "*.pgn" too, and the user asked for these
         // files to be xiangqi records.

@@ -7,6 +7,7 @@
 #include "app/ui/chess_app.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
 #include "base/config_databases.h"
 #include "base/ctrl_states.h"
 #include "base/program_folder.h"
@@ -18,6 +19,8 @@
 #include "book/ui/make_book_dialog.h"
 #include "book/ui/vyn_manage_dialog.h"
 #include "platform/window_messages.h"
+#include "play/ui/chess_curve_bar.h"
+#include "view/ui/chess_view.h"
 
 namespace {
 constexpr unsigned kBookMovesPane = 32800;
@@ -64,6 +67,7 @@ void CChessApp::InstallBookPanes() {
     services.viewTurned = [doc] { return doc->BoardFlip() == 2 || doc->BoardFlip() == 3; };
     services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
     services.busy = [this](bool on) { ShowBusy(on); };
+    services.selectMoveSource = [this](MOVE move) { m_view->SelectMoveSource(move); };
     services.toggleAnalysis = [] { platform::MainBus().PostCommand(g_pMainFrame, kAnalysisModeCommand); };
     services.loadGridLayout = [this](const std::string& name) { return m_store.Get(name); };
     services.saveGridLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
@@ -88,6 +92,13 @@ void CChessApp::InstallCloudPane() {
     services.client.netMoveTimeMs = [] { return SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", 2000); };
     services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
     services.best = m_cloudBest;
+    services.selectMoveSource = [this](MOVE move) { m_view->SelectMoveSource(move); };
+    services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
+    services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
+    services.showCloudCurve = [this](const std::vector<int>& words) {
+        m_contents->Curve()->SetCloudCurve(words);
+        m_view->update();
+    };
     EmptyPane* dock = m_frame->Pane(kCloudPane);
     auto* pane = new CNetVynBar(std::move(services), dock);
     dock->SetContents(pane, pane);

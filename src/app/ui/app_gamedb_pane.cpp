@@ -1,4 +1,6 @@
 // The game-database pane in its dock; a stored game it loads becomes the main game.
+#include <QFileDialog>
+
 #include "app/chess_doc.h"
 #include "app/ui/chess_app.h"
 #include "app/ui/empty_pane.h"
@@ -7,13 +9,30 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "engine/book_page_settings.h"
+#include "gamedb/djk_import.h"
 #include "gamedb/ui/djk_bar.h"
+#include "gamedb/ui/djk_export_dialog.h"
 #include "platform/messages.h"
+#include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "view/ui/chess_view.h"
 
 namespace {
+
 constexpr unsigned kGameDbDock = 33004;
+
+std::vector<std::string> ChooseRecordFiles(QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setObjectName("AddDjkGamesDialog");
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({QString::fromUtf8("Portable Game Notation 文件 (*.pgn)"),
+                           QString::fromUtf8("弈天棋缘 (*.mxq)"), QString::fromUtf8("所有文件 (*)")});
+    std::vector<std::string> paths;
+    if (dialog.exec() != QDialog::Accepted) return paths;
+    for (const QString& file : dialog.selectedFiles()) paths.push_back(platform::QStringToGbk(file));
+    return paths;
+}
+
 }  // namespace
 
 void CChessApp::InstallGameDbPane() {
@@ -33,6 +52,18 @@ void CChessApp::InstallGameDbPane() {
         m_view->repaint();
         m_frame->SetDocumentTitle(title);
     };
+    services.engineSearching = [] { return g_bEngineThinking != 0; };
+    services.chooseRecordFiles = [this] { return ChooseRecordFiles(m_frame.get()); };
+    services.leastMoves = [] { return SettingFile().ReadSettingInt("EngingSet", "LeastMoveBount", kDjkLeastMoves); };
+    services.busy = [this](bool shown) { ShowBusy(shown); };
+    services.exportChoice = [this]() -> std::optional<DjkExportChoice> {
+        const SettingFile settings;
+        CDjkExportDlg dialog(settings, m_frame.get());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return DjkExportChoice{dialog.m_strFolder, dialog.Style()};
+    };
+    services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
+    services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
     EmptyPane* dock = m_frame->Pane(kGameDbDock);
     auto* pane = new CDjkBar(std::move(services), dock);
     dock->SetContents(pane, pane);

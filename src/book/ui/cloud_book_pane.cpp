@@ -1,7 +1,10 @@
 #include "book/ui/cloud_book_pane.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMetaObject>
+#include <QProgressDialog>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "book/cloud_score_curve.h"
 #include "core/notation.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -23,8 +27,12 @@ constexpr const char* kHeaders[4] = {"\xD7\xC5\xB7\xA8", "\xC5\xC5\xD0\xF2", "\x
 constexpr int kWidths[4] = {55, 45, 45, 100};
 constexpr const char* kQueueTip = "\xCC\xE1\xC7\xEB\xD4\xC6\xBF\xE2\xD6\xD8\xD0\xC2\xB7\xD6\xCE\xF6";
 constexpr const char* kRequeryTip = "\xD6\xD8\xD0\xC2\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xBD\xE1\xB9\xFB";
+constexpr const char* kCurveTip = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF";           // 获取云库曲线
+constexpr const char* kCurveMenuText = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF(&C)";  // 获取云库曲线(&C)
 constexpr const char* kNotice = "\xD4\xC6\xBF\xE2\xC9\xD0\xD4\xDA\xCD\xEA\xC9\xC6,\xBB\xB6\xD3\xAD\xB7\xB4\xC0\xA1!";
 constexpr int kFirstRowHeight = 160;
+constexpr const char* kGridName = "NetVynGrid";
+constexpr const char* kSplitterName = "NetVynSplit";
 
 QString MoveText(const NetBookMove& row, const CChessGame& game) {
     std::string text = MoveToChinese(static_cast<MOVE>(row.move & 0xFFFF), game.m_board);
@@ -46,6 +54,8 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_toolBar = new QToolBar(this);
     m_toolBar->addAction(QStringLiteral("\u25B6"), this, &CNetVynBar::OnQueue)->setToolTip(GbkToQString(kQueueTip));
     m_toolBar->addAction(QStringLiteral("\u21BB"), this, &CNetVynBar::OnRequery)->setToolTip(GbkToQString(kRequeryTip));
+    m_toolBar->addAction(QStringLiteral("\u223F"), this, &CNetVynBar::OnQueryScore)
+        ->setToolTip(GbkToQString(kCurveTip));
     layout->addWidget(m_toolBar);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -60,7 +70,7 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
     m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; }"));
-    connect(m_grid, &QTableWidget::itemSelectionChanged, this, &CNetVynBar::OnSelectionChanged);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, &CNetVynBar::OnSelectionChanged);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         m_grid->selectRow(row);
         PlaySelectedMove();
@@ -70,12 +80,26 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: #CCFFCC; }"));
     splitter->setSizes({kFirstRowHeight, 40});
     layout->addWidget(splitter);
+    m_splitter = splitter;
+    RestoreLayout();
     ShowRows();
 }
 
 CNetVynBar::~CNetVynBar() {
     m_client.reset();
+    if (m_services.saveLayout) {
+        m_services.saveLayout(kGridName, m_grid->horizontalHeader()->saveState().toBase64().toStdString());
+        m_services.saveLayout(kSplitterName, m_splitter->saveState().toBase64().toStdString());
+    }
     platform::MainBus().Detach(*this);
+}
+
+void CNetVynBar::RestoreLayout() {
+    if (!m_services.loadLayout) return;
+    if (const std::optional<std::string> grid = m_services.loadLayout(kGridName))
+        m_grid->horizontalHeader()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*grid)));
+    if (const std::optional<std::string> rows = m_services.loadLayout(kSplitterName))
+        m_splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*rows)));
 }
 
 platform::LResult CNetVynBar::OnMessage(platform::Message& message) {
@@ -95,6 +119,7 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     ++m_generation;
     m_client->DropPendingMoveQueries();
     m_rows.fill(NetBookMove{});
+    m_nLastCol = m_nLastRow = -1;
     {
         // The last answer belongs to the position before: the control thread must not play it here.
         std::lock_guard lock(g_csNetBook);
@@ -153,9 +178,16 @@ void CNetVynBar::ShowRows() {
 }
 
 void CNetVynBar::OnSelectionChanged() {
+    if (m_nSelMove == 0) m_nLastCol = m_nLastRow = -1;
     const int row = m_grid->currentRow();
-    if (row < 0 || row >= kNetBookRows) return;
-    m_nSelMove = static_cast<MOVE>(m_rows[static_cast<std::size_t>(row)].move & 0xFFFF);
+    const int column = m_grid->currentColumn();
+    if (row >= 0 && row < kNetBookRows) {
+        m_nSelMove = static_cast<MOVE>(m_rows[static_cast<std::size_t>(row)].move & 0xFFFF);
+        if ((row != m_nLastRow || column != m_nLastCol) && m_services.selectMoveSource)
+            m_services.selectMoveSource(m_nSelMove);
+    }
+    m_nLastCol = column;
+    m_nLastRow = row;
 }
 
 void CNetVynBar::PlaySelectedMove() {
@@ -172,3 +204,66 @@ void CNetVynBar::OnQueue() {
 }
 
 void CNetVynBar::OnRequery() { platform::MainBus().Post(this, platform::UM_CLOUD_QUERY, 0, 1); }
+
+void CNetVynBar::OnQueryScore() {
+    if (!m_services.game || m_scoreProgress) return;
+    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const std::vector<CloudQuery> queries = CloudScoreQueries(*m_services.game, settings.options);
+    m_scoreWords.assign(kCloudCurveWords, 0);
+    const int run = ++m_scoreRun;
+    m_scoresDue = 0;
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+        const bool queued = m_client->Ask(queries[k], [this, k, run](const CloudAnswer& answer) {
+            QMetaObject::invokeMethod(
+                this, [this, k, answer, run] { OnScoreAnswer(static_cast<int>(k), answer, run); },
+                Qt::QueuedConnection);
+        });
+        if (!queued) break;  // no host: nothing is sent at all
+        ++m_scoresDue;
+    }
+    if (m_scoresDue == 0) return EndScoreQuery(true);
+    m_scoreProgress =
+        new QProgressDialog(QString::fromUtf8("获取云库曲线"), QString::fromUtf8("取消"), 0, m_scoresDue, window());
+    m_scoreProgress->setWindowModality(Qt::WindowModal);
+    m_scoreProgress->setMinimumDuration(0);
+    m_scoreProgress->setAutoClose(false);
+    m_scoreProgress->setAutoReset(false);
+    connect(m_scoreProgress, &QProgressDialog::canceled, this, [this] { EndScoreQuery(false); });
+    m_scoreProgress->show();
+}
+
+void CNetVynBar::OnScoreAnswer(int moves, const CloudAnswer& answer, int run) {
+    if (run != m_scoreRun || !m_scoreProgress) return;
+    StoreCloudScore(m_scoreWords, moves, answer.score);
+    m_scoreProgress->setValue(m_scoreProgress->value() < 0 ? 1 : m_scoreProgress->value() + 1);
+    if (--m_scoresDue == 0) EndScoreQuery(true);
+}
+
+void CNetVynBar::EndScoreQuery(bool complete) {
+    if (m_scoreProgress) {
+        m_scoreProgress->disconnect(this);
+        m_scoreProgress->deleteLater();
+        m_scoreProgress = nullptr;
+    }
+    if (!complete) {
+        // A cancelled query keeps the curve the user had; the answers still on their way are dropped.
+        ++m_scoreRun;
+        m_client->DropPending(CloudAction::Score);
+        return;
+    }
+    if (m_services.showCloudCurve) m_services.showCloudCurve(m_scoreWords);
+}
+
+std::unique_ptr<QMenu> CNetVynBar::ContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    QAction* curve = menu->addAction(GbkToQString(kCurveMenuText), this, &CNetVynBar::OnQueryScore);
+    curve->setData(kQueryScoreCommand);
+    return menu;
+}
+
+void CNetVynBar::contextMenuEvent(QContextMenuEvent* event) {
+    // Over the grid or the notice below it (the splitter holding both); the tool bar keeps its own.
+    if (!m_grid->parentWidget()->geometry().contains(event->pos())) return QWidget::contextMenuEvent(event);
+    m_grid->setFocus();
+    ContextMenu()->exec(event->globalPos());
+}

@@ -8,11 +8,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "book/cloud_book_client.h"
 #include "book/cloud_reply.h"
 #include "platform/messages.h"
 
+class QMenu;
+class QProgressDialog;
+class QSplitter;
 class QTableWidget;
 class QTextEdit;
 class QToolBar;
@@ -31,9 +37,15 @@ struct CloudPaneServices {
     std::function<CloudPaneSettings()> settings;
     CloudBookClient::Settings client;  // the user's host and the time limit
     std::function<void(MOVE)> playMove;
+    std::function<void(MOVE)> selectMoveSource;  // the board selects the move's piece
+    // The grid's columns and the splitter's rows, kept in the layout store by name.
+    std::function<std::optional<std::string>(const std::string& name)> loadLayout;
+    std::function<void(const std::string& name, const std::string& layout)> saveLayout;
     // Where the best-move answer is kept for the control thread (guarded by g_csNetBook); the
     // pane makes its own when none is given.
     std::shared_ptr<CloudReply> best;
+    // Hands the whole game's cloud scores to the score curve (word 0 is 1 while they are valid).
+    std::function<void(const std::vector<int>& words)> showCloudCurve;
 };
 
 class CNetVynBar : public QWidget, public platform::MessageTarget {
@@ -41,6 +53,7 @@ class CNetVynBar : public QWidget, public platform::MessageTarget {
 public:
     // lparam of UM_CLOUD_QUERY that asks even when the pane is hidden or the cloud book is off.
     static constexpr platform::LParam kForcedQuery = 10;
+    static constexpr unsigned kQueueCommand = 33084, kRequeryCommand = 33086, kQueryScoreCommand = 33121;
 
     explicit CNetVynBar(CloudPaneServices services, QWidget* parent = nullptr);
     ~CNetVynBar() override;
@@ -60,6 +73,16 @@ public:
     void OnQueue();
     void OnRequery();
     void PlaySelectedMove();
+    // Asks the score of every position of the main game, one request after the other on the
+    // client's worker, behind a progress dialog that can cancel; the curve gets the scores once
+    // all have arrived.
+    void OnQueryScore();
+    QProgressDialog* ScoreProgress() const { return m_scoreProgress; }
+    // The grid's context menu.
+    std::unique_ptr<QMenu> ContextMenu();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     platform::LResult OnCloudQuery(platform::LParam kind);
@@ -67,16 +90,27 @@ private:
     void Apply(const CloudAnswer& answer, int generation);
     void ShowRows();
     void OnSelectionChanged();
+    void RestoreLayout();
+    void OnScoreAnswer(int moves, const CloudAnswer& answer, int run);
+    void EndScoreQuery(bool complete);
 
     CloudPaneServices m_services;
     QToolBar* m_toolBar = nullptr;
     QTableWidget* m_grid = nullptr;
     QTextEdit* m_edit = nullptr;
+    QSplitter* m_splitter = nullptr;
     NetBookTable m_rows{};
     std::shared_ptr<CloudReply> m_best;  // guarded by g_csNetBook
     MOVE m_nSelMove = 0;
-    int m_generation = 0;  // answers to an older position are dropped
+    int m_nLastCol = -1, m_nLastRow = -1;  // the last selection, so choosing it again clicks nothing
+    int m_generation = 0;                  // answers to an older position are dropped
     int m_answers = 0;
+    // The whole-game score query under way: its words, answers still due and run number (the
+    // answers of a cancelled run are dropped).
+    std::vector<int> m_scoreWords;
+    int m_scoresDue = 0;
+    int m_scoreRun = 0;
+    QProgressDialog* m_scoreProgress = nullptr;
     // Last so it is destroyed first: no answer arrives once the widgets are gone.
     std::unique_ptr<CloudBookClient> m_client;
 };

@@ -16,8 +16,10 @@
 #include <set>
 
 #include "gamedb/djk_delete.h"
+#include "gamedb/djk_import.h"
 #include "gamedb/djk_texts.h"
 #include "platform/file_names.h"
+#include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -26,6 +28,7 @@ namespace {
 
 // The grid keeps at least this many rows, so that an empty pane still shows its lines.
 constexpr int kMinimumRows = 101;
+constexpr const char* kGridName = "DjkGrid";
 
 // 全部 胜 和 负 非胜 非和 非负
 const char* const kFilterItems[kDjkFilterCount] = {
@@ -100,6 +103,9 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
     m_grid->setColumnWidth(0, 40);
     m_grid->setColumnWidth(1, 300);
+    if (m_services.loadLayout)
+        if (const std::optional<std::string> columns = m_services.loadLayout(kGridName))
+            m_grid->horizontalHeader()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*columns)));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
@@ -113,7 +119,11 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     platform::MainBus().Attach(*this);
 }
 
-CDjkBar::~CDjkBar() { platform::MainBus().Detach(*this); }
+CDjkBar::~CDjkBar() {
+    platform::MainBus().Detach(*this);
+    if (m_services.saveLayout)
+        m_services.saveLayout(kGridName, m_grid->horizontalHeader()->saveState().toBase64().toStdString());
+}
 
 platform::LResult CDjkBar::OnMessage(platform::Message& message) {
     switch (message.id) {
@@ -124,7 +134,9 @@ platform::LResult CDjkBar::OnMessage(platform::Message& message) {
         }
         case platform::WM_COMMAND:
             if (message.wparam == kLoadGame) OnLoadGame();
+            if (message.wparam == kAddGames) OnAddGames();
             if (message.wparam == kDeleteGames) OnDeleteGames();
+            if (message.wparam == kExportGames) OnExportGames();
             return 0;
         default:
             return 0;
@@ -217,12 +229,45 @@ void CDjkBar::OnLoadGame() {
     m_services.loadGame(*stored, *row, title);
 }
 
+void CDjkBar::QueryAgain() {
+    int mode = 0;
+    platform::MainBus().Send(this, platform::UM_DJK_QUERY, 0, reinterpret_cast<platform::LParam>(&mode));
+}
+
+void CDjkBar::OnAddGames() {
+    if (!m_djk.IsOpen() || !m_services.chooseRecordFiles) return;
+    const std::vector<std::string> paths = m_services.chooseRecordFiles();
+    if (paths.empty()) return;
+    if (m_services.busy) m_services.busy(true);
+    const DjkImportResult result =
+        ImportRecordFiles(m_djk.Db(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
+    if (result.started) QueryAgain();
+    if (m_services.busy) m_services.busy(false);
+    // The refusals come after the commit, so no question holds the file's write lock open.
+    for (const std::string& path : result.refused)
+        platform::AskUser(platform::FormatText(kDjkRefusedFile, path.c_str()), {}, platform::Buttons::Ok,
+                          platform::Icon::Error);
+}
+
 void CDjkBar::OnDeleteGames() {
     if (!m_djk.IsOpen()) return;
     const std::vector<int> rows = SelectedRows();
     if (rows.empty() || DeleteListedGames(m_djk.Db(), m_query, rows) <= 0) return;
-    int mode = 0;
-    platform::MainBus().Send(this, platform::UM_DJK_QUERY, 0, reinterpret_cast<platform::LParam>(&mode));
+    QueryAgain();
+}
+
+void CDjkBar::OnExportGames() {
+    if (!m_djk.IsOpen() || !m_services.exportChoice) return;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) return;
+    const std::optional<DjkExportChoice> choice = m_services.exportChoice();
+    if (!choice) return;
+    const DjkExportOutcome outcome = ExportListedGames(m_djk.Db(), m_query, rows, choice->folder, choice->style);
+    if (outcome.complete)
+        platform::AskUser(kDjkExportDone);
+    else
+        platform::AskUser(platform::FormatText(kDjkExportFailed, outcome.failedPath.c_str()), {}, platform::Buttons::Ok,
+                          platform::Icon::Error);
 }
 
 std::unique_ptr<QMenu> CDjkBar::ContextMenu() {
@@ -230,7 +275,10 @@ std::unique_ptr<QMenu> CDjkBar::ContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
     menu->addAction(platform::GbkToQString(kLoadText), this, [this] { OnLoadGame(); });
     menu->addSeparator();
+    menu->addAction(platform::GbkToQString(kDjkAddText), this, [this] { OnAddGames(); });
     menu->addAction(platform::GbkToQString(kDeleteText), this, [this] { OnDeleteGames(); });
+    menu->addAction(platform::GbkToQString(kDjkExportText), this, [this] { OnExportGames(); });
+    menu->addSeparator();
     return menu;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 // The game-database pane ("对局库"): result filter, player name and next-move selectors above a
 // grid of the stored games that passed through the position on the board, with a context menu to
-// load a game onto the main board or delete games. It answers UM_DJK_QUERY on the GUI thread.
+// load a game onto the main board, add record files, delete games or export them. It answers
+// UM_DJK_QUERY on the GUI thread.
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gamedb/djk_database.h"
+#include "gamedb/djk_export.h"
 #include "gamedb/djk_position_query.h"
 #include "gamedb/djk_stored_game.h"
 #include "platform/messages.h"
@@ -18,6 +21,11 @@ class QComboBox;
 class QMenu;
 class QTableView;
 class DjkGridModel;
+
+struct DjkExportChoice {
+    std::string folder;  // GBK
+    DjkExportStyle style = DjkExportStyle::Pgn;
+};
 
 struct DjkPaneSettings {
     bool useDjk = false;
@@ -33,6 +41,16 @@ struct DjkPaneServices {
     // Puts the stored game on the main board at the position K now shown there; title is
     // "red result black date" (GBK).
     std::function<void(const DjkStoredGame& stored, const DjkGameRow& row, const std::string& title)> loadGame;
+    // The record files the user chose to add (GBK paths); none when the choice was cancelled.
+    std::function<std::vector<std::string>()> chooseRecordFiles;
+    // The fewest plies + 1 a game needs to be added ([EngingSet] LeastMoveBount).
+    std::function<int()> leastMoves;
+    std::function<void(bool shown)> busy;
+    // The export options dialog; nothing when it was cancelled.
+    std::function<std::optional<DjkExportChoice>()> exportChoice;
+    // The grid's columns, kept in the layout store by name.
+    std::function<std::optional<std::string>(const std::string& name)> loadLayout;
+    std::function<void(const std::string& name, const std::string& layout)> saveLayout;
 };
 
 class CDjkBar : public QWidget, public platform::MessageTarget {
@@ -42,7 +60,9 @@ public:
         kPlayerName = 33006,
         kNextMove = 33079,
         kLoadGame = 33024,
+        kAddGames = 33025,
         kDeleteGames = 33027,
+        kExportGames = 33028,
     };
 
     CDjkBar(DjkPaneServices services, QWidget* parent = nullptr);
@@ -54,7 +74,9 @@ public:
     int Query(CChessGame& game, int mode, bool readMoveSelection);
 
     void OnLoadGame();
+    void OnAddGames();
     void OnDeleteGames();
+    void OnExportGames();
 
     QComboBox* ResultFilter() const { return m_filter; }
     QComboBox* PlayerName() const { return m_name; }
@@ -73,6 +95,7 @@ private:
     void ShowListing();
     std::vector<int> SelectedRows() const;
     void OnSelectors(int mode);
+    void QueryAgain();
 
     DjkPaneServices m_services;
     CDjkDatabase m_djk;

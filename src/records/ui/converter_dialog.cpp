@@ -3,18 +3,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "platform/prompter.h"
+#include "platform/qt/folder_picker.h"
 #include "platform/qt/gbk_qstring.h"
 #include "records/tool_settings.h"
-#include "records/ui/folder_picker.h"
 
 namespace {
 
@@ -61,28 +59,7 @@ CFileConvertDlg::CFileConvertDlg(const SettingFile& settings, QWidget* parent)
     output_->Extra()->addWidget(outputFormat_, 1, 1);
     output_->Extra()->addWidget(nameByTitle_, 2, 1);
 
-    log_->setReadOnly(true);
-    progress_->setRange(0, 100);
-    progress_->setValue(0);
-    auto* quit = new QPushButton(QString::fromUtf8("退出(&Q)"), this);
-    quit->setObjectName("quitButton");
-    auto* logBox = new QGroupBox(QString::fromUtf8("棋谱文件转换信息："), this);
-    auto* logLayout = new QVBoxLayout(logBox);
-    logLayout->addWidget(log_);
-    logLayout->addWidget(progress_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(start_);
-    buttons->addWidget(quit);
-    logLayout->addLayout(buttons);
-
-    auto* folders = new QHBoxLayout;
-    folders->addWidget(input_);
-    folders->addWidget(output_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(folders, 2);
-    layout->addWidget(logBox, 1);
-    resize(760, 560);
+    LayOutToolDialog(*this, input_, output_, log_, progress_, start_, QString::fromUtf8("棋谱文件转换信息："));
 
     const records::ConverterSettings stored = records::LoadConverterSettings(settings_);
     input_->Edit()->setText(GbkToQString(stored.inputFolder));
@@ -93,7 +70,6 @@ CFileConvertDlg::CFileConvertDlg(const SettingFile& settings, QWidget* parent)
     subFolders_->setChecked(stored.withSubFolders);
     run_ = std::make_unique<ToolRun>(log_, progress_);
     connect(start_, &QPushButton::clicked, this, &CFileConvertDlg::accept);
-    connect(quit, &QPushButton::clicked, this, &CFileConvertDlg::reject);
     progress_->setFocus();
 }
 

@@ -11,12 +11,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "platform/prompter.h"
+#include "platform/qt/folder_picker.h"
 #include "platform/qt/gbk_qstring.h"
 #include "records/tool_settings.h"
-#include "records/ui/folder_picker.h"
 
 namespace {
 
@@ -75,28 +74,7 @@ CFileClassifyDlg::CFileClassifyDlg(const SettingFile& settings, QWidget* parent)
     }
     options->addLayout(endRow, 4, 1);
 
-    log_->setReadOnly(true);
-    progress_->setRange(0, 100);
-    progress_->setValue(0);
-    auto* quit = new QPushButton(QString::fromUtf8("退出(&Q)"), this);
-    quit->setObjectName("quitButton");
-    auto* logBox = new QGroupBox(QString::fromUtf8("棋谱分离信息："), this);
-    auto* logLayout = new QVBoxLayout(logBox);
-    logLayout->addWidget(log_);
-    logLayout->addWidget(progress_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(start_);
-    buttons->addWidget(quit);
-    logLayout->addLayout(buttons);
-
-    auto* folders = new QHBoxLayout;
-    folders->addWidget(input_);
-    folders->addWidget(output_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(folders, 2);
-    layout->addWidget(logBox, 1);
-    resize(760, 560);
+    LayOutToolDialog(*this, input_, output_, log_, progress_, start_, QString::fromUtf8("棋谱分离信息："));
 
     records::SorterSettings stored;
     records::LoadSorterFolders(settings_, stored);
@@ -104,7 +82,6 @@ CFileClassifyDlg::CFileClassifyDlg(const SettingFile& settings, QWidget* parent)
     output_->Edit()->setText(GbkToQString(stored.outputFolder));
     run_ = std::make_unique<ToolRun>(log_, progress_);
     connect(start_, &QPushButton::clicked, this, &CFileClassifyDlg::accept);
-    connect(quit, &QPushButton::clicked, this, &CFileClassifyDlg::reject);
     progress_->setFocus();
 }
 

@@ -1,9 +1,15 @@
 #include "records/ui/tool_run.h"
 
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
+#include "platform/qt/folder_picker.h"
 #include "platform/qt/gbk_qstring.h"
 
 namespace {
@@ -46,4 +52,31 @@ void ToolRun::Stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
     running_ = false;
+}
+
+void LayOutToolDialog(QDialog& dialog, FolderPicker* input, FolderPicker* output, QPlainTextEdit* log,
+                      QProgressBar* progress, QPushButton* start, const QString& logTitle) {
+    log->setReadOnly(true);
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    auto* quit = new QPushButton(QString::fromUtf8("退出(&Q)"), &dialog);
+    quit->setObjectName("quitButton");
+    QObject::connect(quit, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* logBox = new QGroupBox(logTitle, &dialog);
+    auto* logLayout = new QVBoxLayout(logBox);
+    logLayout->addWidget(log);
+    logLayout->addWidget(progress);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(start);
+    buttons->addWidget(quit);
+    logLayout->addLayout(buttons);
+
+    auto* folders = new QHBoxLayout;
+    folders->addWidget(input);
+    folders->addWidget(output);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(folders, 2);
+    layout->addWidget(logBox, 1);
+    dialog.resize(760, 560);
 }

@@ -9,8 +9,12 @@
 
 #include "records/run_log.h"
 
+class FolderPicker;
+class QDialog;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
+class QString;
 
 class ToolRun {
 public:
@@ -34,3 +38,8 @@ private:
     records::RunReport report_;
     std::thread thread_;
 };
+
+// The tool dialogs' shared layout: the two folder boxes side by side above a box titled
+// `logTitle` with the log, the progress bar, the start button and a quit button that rejects.
+void LayOutToolDialog(QDialog& dialog, FolderPicker* input, FolderPicker* output, QPlainTextEdit* log,
+                      QProgressBar* progress, QPushButton* start, const QString& logTitle);

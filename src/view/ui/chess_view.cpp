@@ -10,6 +10,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/chess_game.h"
+#include "core/move_tables.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "view/piece_set_files.h"
@@ -168,6 +169,15 @@ void CChessView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     m_shared.StoreClick({at.x(), at.y()}, flags, m_geometry);
     g_nCtrlEvent = kRequestBoardClick;
+}
+
+int CChessView::SelectMoveSource(MOVE move) {
+    if (move == 0) return 0;
+    const int from = ToViewMove(move, m_nBoardFlip) >> 8;
+    if (!OnBoard(from)) return 0;
+    m_shared.StoreClick(m_geometry.SquareCentre(from), MK_LBUTTON, m_geometry);
+    g_nCtrlEvent = kRequestBoardClick;
+    return 1;
 }
 
 void CChessView::keyReleaseEvent(QKeyEvent* event) {

@@ -50,6 +50,9 @@ public:
     // The board shown turned by 180 degrees or upright (the board editor's orientation), without
     // loading the copy again.
     void SetTurned(bool turned);
+    // Clicks the move's from-square (game coordinates) the way the user would, so the board selects
+    // its piece; 0 when the move is 0 or its square is off the board.
+    int SelectMoveSource(MOVE move);
     int PieceSetId() const { return m_nPieceSetId; }
 
     platform::LResult OnMessage(platform::Message& message) override;

@@ -149,6 +149,19 @@ TEST_F(BoardPlayTest, SelectionShowsOnTheBoardAndAnIllegalTargetKeepsIt) {
     EXPECT_EQ(View().Shared().m_nMarkMove, IccsToMove("h2e2"));
 }
 
+// A book or cloud row hands its move to the board, which clicks the move's piece as a user would.
+TEST_F(BoardPlayTest, APanesMoveSelectsItsPieceOnTheBoard) {
+    Start();
+    LoadAnEngine();
+    EXPECT_EQ(View().SelectMoveSource(0), 0);
+    EXPECT_EQ(g_nCtrlEvent, 0);
+    const int cannon = (12 - 2) * 16 + (7 + 3);  // h2
+    ASSERT_EQ(View().SelectMoveSource(IccsToMove("h2e2")), 1);
+    EXPECT_EQ(g_nCtrlEvent, kRequestBoardClick);
+    ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; }));
+    EXPECT_EQ(View().Shared().m_nSelPiece, Doc().Game().m_board[cannon]);
+}
+
 TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
     Start();
     LoadAnEngine();

@@ -1,8 +1,13 @@
 // The cloud book pane, offscreen, against a local server: the rows it shows, when a refresh asks
 // which question, playing a row's move and the analysis request.
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +35,15 @@ protected:
         services.settings = [this] { return settings; };
         services.client = {[this] { return host; }, [] { return 5000; }};
         services.playMove = [this](MOVE move) { played.push_back(move); };
-        pane = std::make_unique<CNetVynBar>(std::move(services));
+        services.showCloudCurve = [this](const std::vector<int>& words) { curves.push_back(words); };
+        services.selectMoveSource = [this](MOVE move) { sources.push_back(move); };
+        services.loadLayout = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = layouts.find(name);
+            return found == layouts.end() ? std::nullopt : std::optional(found->second);
+        };
+        services.saveLayout = [this](const std::string& name, const std::string& layout) { layouts[name] = layout; };
+        paneServices = services;
+        pane = std::make_unique<CNetVynBar>(services);
         pane->resize(300, 400);
         pane->show();
     }
@@ -69,6 +82,10 @@ protected:
     bool paused = false;
     bool resetting = false;
     std::vector<MOVE> played;
+    std::vector<std::vector<int>> curves;
+    std::vector<MOVE> sources;
+    std::map<std::string, std::string> layouts;
+    CloudPaneServices paneServices;
     std::unique_ptr<CNetVynBar> pane;
 };
 
@@ -144,6 +161,81 @@ TEST_F(CloudPaneTest, DoubleClickPlaysTheRowsMoveAndQueueAsksForAnalysis) {
     pane->OnRequery();
     Settle();
     EXPECT_EQ(Actions(), (std::vector<std::string>{"queryall", "queue", "queryall"}));
+}
+
+// The whole game's scores: one request per position, the progress dialog while they run, the
+// curve once all have come; without a host nothing is sent and the curve is empty.
+TEST_F(CloudPaneTest, ScoreQueryAsksEveryPositionAndHandsOverTheCurve) {
+    server.route("/chessdb.php", {200, "eval:37"});
+    for (const char* move : {"h2e2", "h9g7"}) game->MakeMove(IccsToMove(move));
+    game->m_nLastPly = game->m_nPly;
+    const int ply = game->m_nPly;
+    std::unique_ptr<QMenu> menu = pane->ContextMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text().toStdString(), "获取云库曲线(&C)");
+    menu->actions()[0]->trigger();
+    ASSERT_TRUE(pane->ScoreProgress());
+    EXPECT_TRUE(pane->ScoreProgress()->isVisible());
+    EXPECT_EQ(pane->ScoreProgress()->maximum(), 3);
+    Settle();
+    EXPECT_FALSE(pane->ScoreProgress());
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"queryscore", "queryscore", "queryscore"}));
+    ASSERT_EQ(curves.size(), 1u);
+    ASSERT_EQ(curves[0].size(), 2048u);
+    EXPECT_EQ((std::vector<int>(curves[0].begin(), curves[0].begin() + 5)), (std::vector<int>{1, 37, 37, 37, 0}));
+    EXPECT_EQ(game->m_nPly, ply);
+
+    host = "";
+    pane->OnQueryScore();
+    EXPECT_FALSE(pane->ScoreProgress());
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[1][0], 0);
+}
+
+// Cancelling drops the requests not yet sent and keeps the curve the user had.
+TEST_F(CloudPaneTest, CancelledScoreQueryDropsTheRestAndKeepsTheCurve) {
+    server.route("/chessdb.php", {200, "eval:5", 300});
+    for (const char* move : {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0"}) game->MakeMove(IccsToMove(move));
+    game->m_nLastPly = game->m_nPly;
+    pane->OnQueryScore();
+    ASSERT_TRUE(pane->ScoreProgress());
+    pane->ScoreProgress()->findChild<QPushButton*>()->click();
+    EXPECT_FALSE(pane->ScoreProgress());
+    Settle();
+    EXPECT_LT(server.requests().size(), 6u);
+    EXPECT_TRUE(curves.empty());
+}
+
+// Choosing a row shows its move's piece on the board; the same cell again does not click again.
+TEST_F(CloudPaneTest, ChoosingARowShowsItsPieceOnce) {
+    Query();
+    sources.clear();
+    pane->Grid()->setCurrentCell(1, 0);
+    pane->Grid()->setCurrentCell(1, 0);
+    pane->Grid()->setCurrentCell(1, 2);
+    pane->Grid()->setCurrentCell(0, 2);
+    EXPECT_EQ(sources, (std::vector<MOVE>{IccsToMove("b2e2"), IccsToMove("b2e2"), IccsToMove("h2e2")}));
+    EXPECT_EQ(pane->SelectedMove(), IccsToMove("h2e2"));
+}
+
+// The grid's columns and the splitter's rows come back in the next pane.
+TEST_F(CloudPaneTest, LayoutIsKeptForTheNextPane) {
+    pane->Grid()->setColumnWidth(3, 170);
+    pane.reset();
+    ASSERT_EQ(layouts.count("NetVynGrid"), 1u);
+    ASSERT_EQ(layouts.count("NetVynSplit"), 1u);
+    pane = std::make_unique<CNetVynBar>(paneServices);
+    EXPECT_EQ(pane->Grid()->columnWidth(3), 170);
+}
+
+// A host without the service's page (404) leaves the grid empty under the usual notice.
+TEST_F(CloudPaneTest, NotFoundLeavesNoRowsAndTheNotice) {
+    server.route("/chessdb.php", {404, "move:h2e2,score:12"});
+    EXPECT_EQ(Query(), 1);
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"queryall"}));
+    EXPECT_EQ(pane->Rows()[0].move, 0);
+    EXPECT_EQ(Cell(0, 0), "");
+    EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(), "云库尚在完善,欢迎反馈!");
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "../djk_fixture.h"
 #include "core/notation.h"
+#include "gamedb/djk_import.h"
 #include "gamedb/djk_texts.h"
+#include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
@@ -37,6 +40,16 @@ protected:
         services.loadGame = [this](const DjkStoredGame& stored, const DjkGameRow& row, const std::string& title) {
             loaded_.push_back({stored, row, title});
         };
+        services.chooseRecordFiles = [this] { return chosenFiles_; };
+        services.leastMoves = [] { return 25; };
+        services.busy = [this](bool shown) { busy_.push_back(shown); };
+        services.exportChoice = [this] { return exportChoice_; };
+        services.loadLayout = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = layouts_.find(name);
+            return found == layouts_.end() ? std::nullopt : std::optional(found->second);
+        };
+        services.saveLayout = [this](const std::string& name, const std::string& layout) { layouts_[name] = layout; };
+        services_ = services;
         settings_ = {true, true, Database()};
         bar_ = std::make_unique<CDjkBar>(services);
         bar_->resize(420, 360);
@@ -76,6 +89,11 @@ protected:
     DjkPaneSettings settings_;
     bool searching_ = false;
     std::vector<Loaded> loaded_;
+    std::vector<std::string> chosenFiles_;
+    std::vector<bool> busy_;
+    std::optional<DjkExportChoice> exportChoice_;
+    std::map<std::string, std::string> layouts_;
+    DjkPaneServices services_;
     std::unique_ptr<CDjkBar> bar_;
 };
 
@@ -155,9 +173,10 @@ TEST_F(DjkBarTest, DeleteMarksTheSelectedGamesAndTheMenuWaitsForTheEngine) {
     ASSERT_TRUE(menu);
     std::vector<std::string> texts;
     for (QAction* action : menu->actions())
-        if (!action->isSeparator()) texts.push_back(Utf8(platform::QStringToGbk(action->text())));
-    EXPECT_EQ(texts, (std::vector<std::string>{"载入主棋盘(&L)", "删除棋谱(&D)"}));
-    menu->actions().back()->trigger();
+        texts.push_back(action->isSeparator() ? "-" : Utf8(platform::QStringToGbk(action->text())));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"载入主棋盘(&L)", "-", "添加棋谱(&A)", "删除棋谱(&D)", "导出棋谱(&O)", "-"}));
+    menu->actions()[3]->trigger();
     EXPECT_EQ(Sql("select count(*) from djkii where vdelete<>0;"), "2\n");
     EXPECT_EQ(Sql("select vdelete from djkii where vno=" + first + ";"), "1\n");
     EXPECT_EQ(bar_->PositionQuery().Counts().total, 398);
@@ -189,4 +208,66 @@ TEST_F(DjkBarTest, SettingsAndBadFiles) {
     settings_ = {true, false, Database()};
     EXPECT_EQ(SendQuery(), 0);
     EXPECT_EQ(bar_->Grid()->model()->rowCount(), 102);
+}
+
+// Adding stores the good files under the next numbers, refuses the others one message each after
+// the busy window is gone, and lists the position again; a cancelled choice changes nothing.
+TEST_F(DjkBarTest, AddGamesStoresTheGoodFilesAndListsAgain) {
+    ASSERT_EQ(SendQuery(), 1);
+    const std::string before = Sql("select max(vno) from djkis;");
+    bar_->OnAddGames();
+    EXPECT_TRUE(busy_.empty());
+    EXPECT_EQ(Sql("select max(vno) from djkis;"), before);
+
+    // The collection's second game passes through the position shown.
+    const fs::path good = folder_ / "good.pgn";
+    const fs::path tooShort = folder_ / "short.pgn";
+    std::ofstream(good, std::ios::binary) << RealGames()[1];
+    std::ofstream(tooShort, std::ios::binary) << "[Result \"1-0\"]\n\n1. h2e2 h9g7 2. h0g2 i9h9\n";
+    chosenFiles_ = {tooShort.string(), good.string()};
+    bar_->OnAddGames();
+    EXPECT_EQ(busy_, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Sql("select max(vno) from djkis;"), std::to_string(std::stoi(before) + 1) + "\n");
+    EXPECT_EQ(bar_->PositionQuery().Counts().total, 401);
+    ASSERT_EQ(prompter_.Asked().size(), 1u);
+    EXPECT_EQ(prompter_.Asked()[0].text, platform::FormatText(kDjkRefusedFile, tooShort.string().c_str()));
+    EXPECT_EQ(prompter_.Asked()[0].icon, platform::Icon::Error);
+}
+
+// Export writes the selected games in the chosen format and says so; a folder that cannot be
+// made stops it with the path named; a cancelled dialog writes nothing.
+TEST_F(DjkBarTest, ExportWritesTheSelectedGamesOrNamesWhatFailed) {
+    ASSERT_EQ(SendQuery(), 1);
+    SelectRows({1, 2});
+    const fs::path out = folder_ / "导出" / "mxq";
+    bar_->OnExportGames();
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(prompter_.Asked().empty());
+
+    exportChoice_ = DjkExportChoice{Gbk(out.string()), DjkExportStyle::Mxq};
+    bar_->OnExportGames();
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+        EXPECT_EQ(entry.path().extension(), ".mxq");
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+    ASSERT_EQ(prompter_.Asked().size(), 1u);
+    EXPECT_EQ(Utf8(prompter_.Asked()[0].text), "棋谱导出完毕!");
+
+    std::ofstream(folder_ / "plain-file") << "x";
+    exportChoice_ = DjkExportChoice{Gbk((folder_ / "plain-file" / "below").string()), DjkExportStyle::Pgn};
+    bar_->OnExportGames();
+    ASSERT_EQ(prompter_.Asked().size(), 2u);
+    EXPECT_EQ(Utf8(prompter_.Asked()[1].text), "棋谱导出中止: 无法写入 " + (folder_ / "plain-file" / "below").string());
+    EXPECT_EQ(prompter_.Asked()[1].icon, platform::Icon::Error);
+}
+
+// The grid's column widths come back in the next pane.
+TEST_F(DjkBarTest, GridColumnsAreKeptForTheNextPane) {
+    bar_->Grid()->setColumnWidth(1, 222);
+    bar_.reset();
+    ASSERT_EQ(layouts_.count("DjkGrid"), 1u);
+    bar_ = std::make_unique<CDjkBar>(services_);
+    EXPECT_EQ(bar_->Grid()->columnWidth(1), 222);
 }

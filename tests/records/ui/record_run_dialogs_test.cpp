@@ -21,7 +21,7 @@
 #include "records/tool_settings.h"
 #include "records/tool_tree.h"
 #include "records/ui/converter_dialog.h"
-#include "records/ui/folder_picker.h"
+#include "platform/qt/folder_picker.h"
 #include "records/ui/sorter_dialog.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// A folder box of the sorter's and converter's dialogs: the folder's text and a folder tree
+// A folder box of the tool dialogs: the folder's text and a folder tree
 // whose mouse-chosen folder becomes the text.
 #include <QGroupBox>
 

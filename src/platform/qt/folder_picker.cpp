@@ -1,4 +1,4 @@
-#include "records/ui/folder_picker.h"
+#include "platform/qt/folder_picker.h"
 
 #include <QGridLayout>
 #include <QLabel>
