@@ -159,6 +159,8 @@ public:
     void OnYTStatus();
     // 1736: the platform game at the user's table is over (the control thread heard of it).
     void OnYTGameOver();
+    // 1555: the countdown overlay shows (the opponent offers a draw) or hides again.
+    void OnToggleCountdownOverlay();
     // Saves the finished platform game (outcome seen from red: 0 lost, 1 draw, 2 won) into the
     // folder "MXQGAME" of the program folder; the path written, empty when none.
     std::string SaveOnlineGame(int outcome);

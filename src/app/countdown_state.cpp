@@ -3,7 +3,6 @@
 #include <algorithm>
 
 std::atomic<int> g_nCountdown{20};
-std::atomic<int> g_nCountdownCaption{0};
 
 CountdownDigits CountdownCells(int number) {
     const int shown = std::clamp(number, 0, 99);

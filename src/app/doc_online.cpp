@@ -3,6 +3,7 @@
 #include "app/chess_doc.h"
 
 #include "base/program_folder.h"
+#include "base/shared_words.h"
 #include "online/auto_join.h"
 #include "online/game_over.h"
 #include "online/game_saver.h"
@@ -53,6 +54,18 @@ void CChessDoc::OnYTGameOver() {
         m_shutdownCommand->Start({"/sbin/shutdown", "-h", "+1", platform::GbkToUtf8(comment).value_or("")});
     };
     online::OnYTGameOver(m_ytContext, hooks);
+}
+
+void CChessDoc::OnToggleCountdownOverlay() {
+    platform::MessageBus& bus = platform::MainBus();
+    if (!g_bCountdownShown) {
+        bus.SendCommand(m_frame, platform::ID_SHOW_COUNTDOWN);
+        g_bCountdownShown = 1;
+    } else {
+        bus.SendCommand(m_frame, platform::ID_HIDE_COUNTDOWN);
+        g_bCountdownShown = 0;
+        g_nCountdownReason = 0;
+    }
 }
 
 // The platform's record of the game is saved: the main game belongs to the control thread,

@@ -4,6 +4,7 @@
 // status bar. All times are milliseconds. CTimeCtrl (time_ctrl.h) adds the clocks.
 #include "clock/search_mode_settings.h"
 
+#include <atomic>
 #include <string>
 
 // Time modes (m_nTimeMode).
@@ -75,7 +76,8 @@ public:
     int m_nStepTime = 0;
     int m_nByoTime = 0;
     int m_nIncrement = 0;
-    int m_bOnlineClock = 0;
+    // Set by the online session's thread while the control thread's clocks and the clock timer read it.
+    std::atomic<int> m_bOnlineClock{0};
     int m_nOnlineLeft[2] = {60000, 60000};  // online side index: 0 red, 1 black
     int m_bAutoYTMode = 0, m_bAutoTime = 0, m_nAutoTime = 0, m_bPreByoLimit = 0;
     int m_nPeriodMoves = 0, m_nPeriodTime = 0;

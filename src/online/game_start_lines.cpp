@@ -156,16 +156,20 @@ bool OursWith(std::string_view line, std::string_view text) {
 
 }  // namespace
 
-void HandleGameStartLines(const OnlineContext&, std::string_view line) {
+bool HandleGameStartLines(const OnlineContext&, std::string_view line) {
     const bool answered = AnswerAgreement(line) || AnswerStartPrompt(line);
-    if (g_bOnlineGame || !g_ytSession.m_bAtTable) return;
+    if (g_bOnlineGame || !g_ytSession.m_bAtTable) return false;
     if (!answered) ChineseStart(line);
     if (OursWith(line, kGameStart)) {
         RecordStart(g_bOnlineWatch);
         g_ytSession.m_bReadingMoves = 0;
-    } else if (OursWith(line, kMoveZero) && OursWith(line, kLineClose)) {
-        RecordStart(g_bOnlineWatch);
+        return true;
     }
+    if (OursWith(line, kMoveZero) && OursWith(line, kLineClose)) {
+        RecordStart(g_bOnlineWatch);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace online

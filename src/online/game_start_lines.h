@@ -9,6 +9,8 @@
 
 namespace online {
 
-void HandleGameStartLines(const OnlineContext& context, std::string_view line);
+// True when the line started the game in the English or the move-zero form: the move steps take
+// the same line on, and it is no player's profile.
+bool HandleGameStartLines(const OnlineContext& context, std::string_view line);
 
 }  // namespace online

@@ -103,4 +103,31 @@ inline constexpr const char* kStatusLeftWatching =
 inline constexpr const char* kStatusLeftPlaying =
     "\xBD\xE1\xCA\xF8\xB6\xD4\xDE\xC4\xA3\xAC\xD2\xD1\xC0\xEB\xD7\xC0\xA3\xA1";
 
+// Arrivals, side resets and table types at the user's table.
+inline constexpr const char* kYouJoinAsObs = " You Join As Obs >";
+inline constexpr const char* kSideReset = " Side Reset >";
+inline constexpr const char* kTableType = " BuJuType ";
+//  离 开 观 战 >
+inline constexpr const char* kWatcherLeaves = " \xC0\xEB \xBF\xAA \xB9\xDB \xD5\xBD >";
+//  加 入 观 战. >
+inline constexpr const char* kWatcherJoins = " \xBC\xD3 \xC8\xEB \xB9\xDB \xD5\xBD. >";
+//  加 入 红 方 >
+inline constexpr const char* kSeatRedTaken = " \xBC\xD3 \xC8\xEB \xBA\xEC \xB7\xBD >";
+//  加 入 黑 方 >
+inline constexpr const char* kSeatBlackTaken = " \xBC\xD3 \xC8\xEB \xBA\xDA \xB7\xBD >";
+
+// Player profiles and the player list of the user's table.
+//  档案
+inline constexpr const char* kProfileTitle = " \xB5\xB5\xB0\xB8";
+// 英文名:
+inline constexpr const char* kProfileEnglishName = "\xD3\xA2\xCE\xC4\xC3\xFB:";
+// 华山快棋卫冕分:
+inline constexpr const char* kFastDefendScore = "\xBB\xAA\xC9\xBD\xBF\xEC\xC6\xE5\xCE\xC0\xC3\xE1\xB7\xD6:";
+// 华山慢棋卫冕分:
+inline constexpr const char* kSlowDefendScore = "\xBB\xAA\xC9\xBD\xC2\xFD\xC6\xE5\xCE\xC0\xC3\xE1\xB7\xD6:";
+inline constexpr const char* kProfileRelated = "| Related";
+inline constexpr const char* kProfileRecords = ": grecord[";
+// [ 名字        等级 等级分 (eight blanks after the name heading)
+inline constexpr const char* kPlayerListHeader = "[ \xC3\xFB\xD7\xD6        \xB5\xC8\xBC\xB6 \xB5\xC8\xBC\xB6\xB7\xD6 ";
+
 }  // namespace online

@@ -30,4 +30,23 @@ int NumberAfter(std::string_view line, std::string_view marker) {
     return rest ? ReadDecimal(*rest) : 0;
 }
 
+std::vector<std::string_view> SplitAtBlanks(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    for (std::size_t blank = line.find(' '); blank != std::string_view::npos; blank = line.find(' ', start)) {
+        words.push_back(line.substr(start, blank - start));
+        start = blank + 1;
+    }
+    words.push_back(line.substr(start));
+    return words;
+}
+
+std::string WithoutTag(std::string_view token) {
+    std::string name(token);
+    const std::size_t open = name.find('[', 1);
+    const std::size_t close = name.find(']');
+    if (open != std::string::npos && close != std::string::npos && close > open) name.erase(open, close - open + 1);
+    return name;
+}
+
 }  // namespace online

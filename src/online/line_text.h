@@ -3,7 +3,9 @@
 // from them. The lines are GBK; every test compares bytes, as the platform's own client does.
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace online {
 
@@ -29,5 +31,12 @@ int ReadDecimal(std::string_view text);
 
 // ReadDecimal of the text right after the first marker; 0 when the line lacks it.
 int NumberAfter(std::string_view line, std::string_view marker);
+
+// The line cut at every single blank: two blanks in a row give an empty word.
+std::vector<std::string_view> SplitAtBlanks(std::string_view line);
+
+// A player's name token without the bracketed tag (club, title) that follows its first
+// character: "abc[x](3)" gives "abc(3)"; a token that begins with "[" keeps it.
+std::string WithoutTag(std::string_view token);
 
 }  // namespace online

@@ -42,10 +42,7 @@ bool ForeignTable(const SessionTexts& texts, const EventTable& where) {
 }
 
 PlayerText CutPlayer(std::string_view text) {
-    std::string player(text);
-    const auto open = player.find('[', 1);
-    const auto close = player.find(']');
-    if (open != std::string::npos && close != std::string::npos && close > open) player.erase(open, close - open + 1);
+    const std::string player = WithoutTag(text);
     PlayerText cut;
     const auto bracket = player.find('(');
     const auto end = player.find(')');

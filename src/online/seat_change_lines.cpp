@@ -1,9 +1,8 @@
 #include "online/seat_change_lines.h"
 
-#include <vector>
-
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/request_codes.h"
 #include "base/shared_words.h"
@@ -14,6 +13,8 @@
 #include "online/platform_send.h"
 #include "online/room_events.h"
 #include "online/server_texts.h"
+#include "online/table_arrivals.h"
+#include "online/user_table_record.h"
 #include "online/yt_session.h"
 #include "platform/format_text.h"
 #include "platform/window_messages.h"
@@ -22,29 +23,6 @@ namespace online {
 namespace {
 
 constexpr int kSeatObserver = 2;
-constexpr int kTablesPerStage = 50;
-constexpr std::size_t kLastOfHundred = 99;
-constexpr std::size_t kLastOfFifty = 49;
-constexpr int kOpenTablesFrom = 201;
-
-// The record of the user's table t in the room's list, by the room's numbering.
-std::optional<std::size_t> UserTableRecord(const SessionTexts& texts, int t) {
-    const std::string_view room = texts.m_szRoom;
-    const int first = texts.FirstTable();
-    std::optional<int> index;
-    if (Contains(room, kRoomJuyi)) {
-        if ((t >= first && t <= texts.m_tables[kLastOfHundred].m_nTable) || t >= kOpenTablesFrom) index = t - first;
-    } else if (ContainsAny(room,
-                           {kRoomLeisure, kRoomStarSea, kRoomKyoto, kRoomIxpa, kRoomBlackDragon, kRoomBiguiyuan})) {
-        index = t - 1;
-    } else if (Contains(room, kRoomHuashan)) {
-        if (t >= first && t <= texts.m_tables[kLastOfFifty].m_nTable) index = t - first;
-    } else if (ContainsAny(room, {kRoomYueyang, kRoomDali, kRoomCamel, kRoomPeach})) {
-        index = t % kTablesPerStage == 0 ? kTablesPerStage - 1 : t % kTablesPerStage - 1;
-    }
-    if (!index || *index < 0 || *index >= kTableCount) return std::nullopt;
-    return static_cast<std::size_t>(*index);
-}
 
 void SendStatus(const OnlineContext& context) {
     platform::MainBus().SendCommand(context.frame, platform::ID_YT_STATUS);
@@ -95,10 +73,7 @@ void UpdateLeftRecord(const OnlineContext& context, std::string_view line) {
     const int t = NumberAfter(line, "< ");
     if (t != ReadDecimal(TableText())) return;
     SendStatus(context);
-    const bool changed = g_ytSession.Texts([&](SessionTexts& texts) {
-        const std::optional<std::size_t> record = UserTableRecord(texts, t);
-        if (!record) return false;
-        YTTableInfo& info = texts.m_tables[*record];
+    const bool changed = ChangeUserTableRecord(t, [&](YTTableInfo& info) {
         if (*from == From::Red) {
             info.m_szRed.Clear();
             info.m_szRedLevel.Clear();
@@ -108,7 +83,6 @@ void UpdateLeftRecord(const OnlineContext& context, std::string_view line) {
         } else {
             --info.m_nObservers;
         }
-        return true;
     });
     if (changed) SendTableListChanged(context);
 }
@@ -154,34 +128,19 @@ void LeftSeat(const OnlineContext& context, std::string_view line, bool red) {
     const int t = NumberAfter(line, "< ");
     if (!AtUsersTable(t)) return;
     SendStatus(context);
-    const bool changed = g_ytSession.Texts([&](SessionTexts& texts) {
-        const std::optional<std::size_t> record = UserTableRecord(texts, t);
-        if (!record) return false;
-        YTTableInfo& info = texts.m_tables[*record];
+    const bool changed = ChangeUserTableRecord(t, [&](YTTableInfo& info) {
         (red ? info.m_szRed : info.m_szBlack).Clear();
         (red ? info.m_szRedLevel : info.m_szBlackLevel).Clear();
         ++info.m_nObservers;
-        return true;
     });
     if (changed) SendTableListChanged(context);
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t blank = line.find(' '); blank != std::string_view::npos; blank = line.find(' ', start)) {
-        fields.push_back(line.substr(start, blank - start));
-        start = blank + 1;
-    }
-    fields.push_back(line.substr(start));
-    return fields;
 }
 
 // A watcher took the red (or black) seat: "< t You name(level) rating ..." for the user,
 // "< t name(level) rating ..." for another player. Only the user's table counts, so another
 // table's news never touches the user's seat, names or ratings.
 void TookSeat(const OnlineContext& context, std::string_view line, bool red) {
-    const std::vector<std::string_view> fields = Fields(line);
+    const std::vector<std::string_view> fields = SplitAtBlanks(line);
     if (fields.size() < 3 || !AtUsersTable(ReadDecimal(fields[1]))) return;
     if (context.manualPlay) *context.manualPlay = 0;
     if (context.analysis) *context.analysis = 0;
@@ -205,14 +164,10 @@ void TookSeat(const OnlineContext& context, std::string_view line, bool red) {
         (red ? texts.m_szRedName : texts.m_szBlackName) = player.name + "(" + player.level + ")";
     });
     SendStatus(context);
-    const bool changed = s.Texts([&](SessionTexts& texts) {
-        const std::optional<std::size_t> record = UserTableRecord(texts, t);
-        if (!record) return false;
-        YTTableInfo& info = texts.m_tables[*record];
+    const bool changed = ChangeUserTableRecord(t, [&](YTTableInfo& info) {
         (red ? info.m_szRed : info.m_szBlack) = player.name;
         (red ? info.m_szRedLevel : info.m_szBlackLevel) = player.level;
         --info.m_nObservers;
-        return true;
     });
     if (changed) SendTableListChanged(context);
 }
@@ -224,7 +179,7 @@ void HandleSeatChangeLines(const OnlineContext& context, std::string_view line) 
         Departure(context, line);
         return;
     }
-    if (!Contains(line, "< ")) return;
+    if (HandleTableArrivals(context, line) || !Contains(line, "< ")) return;
     if (Contains(line, kLeaveRedToObs)) {
         LeftSeat(context, line, true);
     } else if (Contains(line, kLeaveBlackToObs)) {

@@ -132,30 +132,10 @@ void HandleSideReset(const OnlineContext& context, std::string_view line) {
     platform::MainBus().SendCommand(context.frame, platform::ID_YT_STATUS);
 }
 
-std::vector<std::string_view> SplitAtBlanks(std::string_view line) {
-    std::vector<std::string_view> tokens;
-    std::size_t start = 0;
-    for (std::size_t blank = line.find(' '); blank != std::string_view::npos; blank = line.find(' ', start)) {
-        tokens.push_back(line.substr(start, blank - start));
-        start = blank + 1;
-    }
-    tokens.push_back(line.substr(start));
-    return tokens;
-}
-
-// A name token loses the bracketed part (a club or title) that follows its first character.
-std::string PlayerName(std::string_view token) {
-    std::string name(token);
-    const std::size_t open = name.find('[', 1);
-    const std::size_t close = name.find(']');
-    if (open != std::string::npos && close != std::string::npos && close > open) name.erase(open, close - open + 1);
-    return name;
-}
-
 // The name with its level in parentheses; empty for a free seat ("NO").
 std::string PlayerText(const std::vector<std::string_view>& tokens, std::size_t nameToken, std::size_t levelToken) {
     if (tokens.size() <= levelToken) return {};
-    std::string text = PlayerName(tokens[nameToken]) + "(" + std::string(tokens[levelToken]) + ")";
+    std::string text = WithoutTag(tokens[nameToken]) + "(" + std::string(tokens[levelToken]) + ")";
     return text.rfind("NO(", 0) == 0 ? std::string() : text;
 }
 

@@ -11,6 +11,7 @@
 #include "online/move_lines.h"
 #include "online/online_timings.h"
 #include "online/platform_send.h"
+#include "online/player_lines.h"
 #include "online/room_events.h"
 #include "online/room_recognition.h"
 #include "online/seat_change_lines.h"
@@ -79,7 +80,8 @@ ServerLineDispatcher::After ServerLineDispatcher::Examine(std::string_view line)
     HandleSeatLines(context_, line);
     HandleRoomEvent(context_, line);
     HandleSeatChangeLines(context_, line);
-    HandleGameStartLines(context_, line);
+    if (!HandleGameStartLines(context_, line)) HandleProfileLines(context_, line);
+    if (HandlePlayerListLines(context_, line)) return After::EndLine;
     HandleMoveLines(context_, line);
     return After::GoOn;
 }

@@ -88,7 +88,30 @@ private:
     }
 };
 
+// A type's picture is copied for a chosen type and removed for the others: the icon's name is
+// the type's, which only this program installs.
+void PlaceTypeIcons(AssociationWriter& writer, const AssociationChoices& choices, const AssociationPlaces& places) {
+    for (int i = 0; i < kRecordFileTypeCount; ++i) {
+        const RecordFileType& type = kRecordFileTypes[i];
+        const fs::path target = TypeIconFile(places.dataHome, type);
+        std::error_code error;
+        if (!choices[i]) {
+            if (fs::exists(target, error)) writer.Remove(target);
+            continue;
+        }
+        const fs::path source = places.typeIcons / (std::string(type.extension + 1) + ".png");
+        if (places.typeIcons.empty() || !fs::is_regular_file(source, error)) continue;
+        writer.Write(target, ReadText(source));
+    }
+}
+
 }  // namespace
+
+fs::path TypeIconFile(const fs::path& dataHome, const RecordFileType& type) {
+    std::string name = type.mimeType;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return dataHome / "icons/hicolor/48x48/mimetypes" / (name + ".png");
+}
 
 AssociationPlaces UserAssociationPlaces() {
     return {FolderFromEnvironment("XDG_DATA_HOME", ".local/share"),
@@ -115,6 +138,7 @@ AssociationResult ApplyFileAssociations(const AssociationChoices& choices, const
         writer.Remove(desktopFile);
         writer.Remove(mimePackage);
     }
+    PlaceTypeIcons(writer, choices, places);
     const fs::path list = places.configHome / "mimeapps.list";
     std::error_code error;
     if (anyChosen || fs::exists(list, error)) {

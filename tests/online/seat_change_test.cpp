@@ -118,7 +118,8 @@ TEST_F(SeatChangeTest, TheUserTakingASeatBecomesItsPlayer) {
     EXPECT_EQ(t.m_playerInfo[1].m_nRating, 1620);
     EXPECT_EQ(t.m_tables[11].m_szBlack, "me");
     EXPECT_EQ(t.m_tables[11].m_szBlackLevel, "3D");
-    EXPECT_EQ(t.m_tables[11].m_nObservers, 2);
+    // Three watchers, the user joined them and left them for the seat.
+    EXPECT_EQ(t.m_tables[11].m_nObservers, 3);
 }
 
 TEST_F(SeatChangeTest, AnotherTablesSeatNewsLeavesTheUsersNamesAlone) {

@@ -224,6 +224,23 @@ TEST_F(FileAssociation, UnregisteringRemovesOnlyTheProgramsEntries) {
     }
 }
 
+TEST_F(FileAssociation, EachChosenTypeGetsItsOwnIconAndLosesItWhenDropped) {
+    places_.typeIcons = fs::path(QORVEL_SOURCE_DIR) / "res/filetypes";
+    AssociationChoices choices = kAll;
+    choices[2] = false;  // .xqf
+    ASSERT_TRUE(records::ApplyFileAssociations(choices, program_, places_).ok);
+    const fs::path pgnIcon = places_.dataHome / "icons/hicolor/48x48/mimetypes/application-x-xiangqi-pgn.png";
+    EXPECT_EQ(records::TypeIconFile(places_.dataHome, records::kRecordFileTypes[1]), pgnIcon);
+    EXPECT_EQ(ReadBytes(pgnIcon), ReadBytes(places_.typeIcons / "pgn.png"));
+    EXPECT_NE(ReadBytes(pgnIcon), ReadBytes(places_.typeIcons / "ccm.png"));
+    for (int i = 0; i < records::kRecordFileTypeCount; ++i)
+        EXPECT_EQ(fs::exists(records::TypeIconFile(places_.dataHome, records::kRecordFileTypes[i])), choices[i]) << i;
+
+    ASSERT_TRUE(records::ApplyFileAssociations(kNone, program_, places_).ok);
+    for (const records::RecordFileType& type : records::kRecordFileTypes)
+        EXPECT_FALSE(fs::exists(records::TypeIconFile(places_.dataHome, type))) << type.extension;
+}
+
 TEST_F(FileAssociation, AFileInTheWayIsReported) {
     tool_test::WriteInto(places_.dataHome / "applications", "not a folder");
     const records::AssociationResult result = records::ApplyFileAssociations(kAll, program_, places_);

@@ -133,6 +133,47 @@ QImage ProgramIcon() {
     return image;
 }
 
+// The record file types, in the association dialog's order, each with its own colour.
+struct RecordType {
+    const char* extension;
+    QColor band;
+};
+const RecordType kRecordTypes[] = {
+    {"fen", QColor(52, 101, 164)}, {"pgn", QColor(78, 154, 6)},  {"xqf", QColor(164, 0, 0)},
+    {"mxq", QColor(206, 92, 0)},   {"che", QColor(92, 53, 102)}, {"chn", QColor(6, 120, 130)},
+    {"ccm", QColor(143, 89, 2)},
+};
+
+// A 48 x 48 page with its corner folded, a red piece on it and the type's extension on a band.
+QImage RecordTypeIcon(const RecordType& type) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF page({{8.5, 2.5}, {31.5, 2.5}, {41.5, 12.5}, {41.5, 45.5}, {8.5, 45.5}});
+    p.setPen(QPen(QColor(90, 90, 90), 1));
+    p.setBrush(QColor(252, 250, 242));
+    p.drawPolygon(page);
+    p.setBrush(QColor(220, 218, 208));
+    p.drawPolygon(QPolygonF({{31.5, 2.5}, {31.5, 12.5}, {41.5, 12.5}}));
+    p.setPen(QPen(QColor(120, 20, 20), 1.5));
+    p.setBrush(QColor(250, 230, 190));
+    p.drawEllipse(QRectF(14, 8, 17, 17));
+    p.setPen(QColor(180, 20, 20));
+    p.setFont(GlyphFont(11));
+    p.drawText(QRectF(14, 8, 17, 17), Qt::AlignCenter, QString::fromUtf8("帅"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(type.band);
+    p.drawRect(QRectF(4, 29, 40, 13));
+    QFont font("DejaVu Sans");
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(4, 29, 40, 13), Qt::AlignCenter, QString::fromLatin1(type.extension).toUpper());
+    return image;
+}
+
 bool Save(const QImage& image, const QString& path) {
     if (image.save(path)) return true;
     std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(path));
@@ -163,5 +204,8 @@ int main(int argc, char** argv) {
     ok &= Save(CountdownBackground(), res.filePath("countdown_back.png"));
     ok &= Save(CountdownDigits(), res.filePath("countdown_digits.png"));
     ok &= Save(ProgramIcon(), res.filePath("qorvel.png"));
+    if (!res.mkpath("filetypes")) return 1;
+    for (const RecordType& type : kRecordTypes)
+        ok &= Save(RecordTypeIcon(type), res.filePath(QStringLiteral("filetypes/%1.png").arg(type.extension)));
     return ok ? 0 : 1;
 }

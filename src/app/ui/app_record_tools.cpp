@@ -5,6 +5,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/chess_app.h"
 #include "app/ui/main_frame.h"
+#include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/chess_game.h"
@@ -30,7 +31,9 @@ bool CChessApp::RouteRecordToolCommand(unsigned id) {
     const SettingFile settings;
     switch (id) {
         case kAssociationCommand: {
-            CRegisterDlg dialog(settings, platform::ExecutablePath(), records::UserAssociationPlaces(), m_frame.get());
+            records::AssociationPlaces places = records::UserAssociationPlaces();
+            places.typeIcons = platform::ToOsPath(ProgramFolder() + "res/filetypes").value_or(std::filesystem::path());
+            CRegisterDlg dialog(settings, platform::ExecutablePath(), places, m_frame.get());
             dialog.exec();
             return true;
         }
@@ -52,25 +55,27 @@ bool CChessApp::RouteRecordToolCommand(unsigned id) {
     }
 }
 
-// The header comes from the document's record file, read again here: the document's own game
-// belongs to the control thread while it runs. The file's game is what is written back with the
-// new header, so the edit never changes the file's moves.
+// The dialog shows the document's header, and OK changes it (a later save keeps the edit). A
+// PGN or MXQ record is written again from the file as it stands, read again here: the document's
+// own game belongs to the control thread while it runs, and the edit never changes the file's
+// moves. Other records change in memory only.
 void CChessApp::EditGameHeader() {
-    const std::string path = m_doc->m_strRecordPath;
-    auto game = std::make_unique<CChessGame>();
-    CChessRecord header;
-    const bool fromFile = path != kNoRecordPath && header.ReadRecordFile(*game, path).ok;
-    if (!fromFile) header.Clear();
+    CChessRecord& header = m_doc->m_header;
     ChessFileInfo dialog(m_frame.get());
     dialog.SetFields(records::HeaderFieldsOf(header, g_nGameResult.load()));
     if (dialog.exec() != QDialog::Accepted) return;
+    const records::HeaderFields fields = dialog.Fields();
     int result = g_nGameResult.load();
-    records::ApplyHeaderFields(dialog.Fields(), header, result);
+    records::ApplyHeaderFields(fields, header, result);
     g_nGameResult = result;
-    if (fromFile) {
+    const std::string path = m_doc->m_strRecordPath;
+    auto game = std::make_unique<CChessGame>();
+    CChessRecord fileHeader;
+    if (!path.empty() && path != kNoRecordPath && fileHeader.ReadRecordFile(*game, path).ok) {
+        records::ApplyHeaderFields(fields, fileHeader, result);
         const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
         const records::HeaderSave save =
-            file ? records::SaveEditedRecord(header, *game, *file, result) : records::HeaderSave{};
+            file ? records::SaveEditedRecord(fileHeader, *game, *file, result) : records::HeaderSave{};
         if (save.outcome == records::HeaderSave::Outcome::Failed)
             platform::AskUser(save.error, {}, platform::Buttons::Ok, platform::Icon::Error);
     }

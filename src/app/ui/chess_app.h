@@ -69,6 +69,10 @@ private:
     // The record file tools: sorter, converter, header editor, file-type association
     // (app_record_tools.cpp).
     bool RouteRecordToolCommand(unsigned id);
+    // The online session's commands: status refresh, table list, game over, countdown.
+    bool RouteOnlineCommand(unsigned id);
+    void OnOnlineStatus();
+    void OnOnlineTableList();
     void EditGameHeader();
     void ShowBusy(bool on);
     void PlaceAtFirstRun();

@@ -4,6 +4,7 @@
 
 #include "app/countdown_state.h"
 #include "app/ui/resource_images.h"
+#include "base/shared_words.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 
@@ -46,7 +47,7 @@ QImage CountdownOverlay::Picture() const {
     const CountdownDigits cells = CountdownCells(g_nCountdown);
     p.drawImage(QPoint(8, 5), m_digits, QRect(cells.tens * 32, 0, 32, 50));
     p.drawImage(QPoint(40, 5), m_digits, QRect(cells.ones * 32, 0, 32, 50));
-    if (g_nCountdownCaption == 1) {
+    if (g_nCountdownReason == 1) {
         QFont font("Arial");
         font.setPixelSize(12);
         font.setWeight(QFont::Normal);

@@ -726,8 +726,14 @@ void CMainFrame::FillSchemeCombo() {
 
 platform::LResult CMainFrame::OnMessage(platform::Message& message) {
     switch (message.id) {
-        case platform::WM_COMMAND:
-            return OnCommand(static_cast<unsigned>(message.wparam)) ? 1 : 0;
+        case platform::WM_COMMAND: {
+            // A command's handler can route another command: the outer one's data comes back after it.
+            const std::any* outer = m_commandPayload;
+            m_commandPayload = message.payload.has_value() ? &message.payload : nullptr;
+            const bool taken = OnCommand(static_cast<unsigned>(message.wparam));
+            m_commandPayload = outer;
+            return taken ? 1 : 0;
+        }
         case platform::UM_ENGINESTATUS:
             OnEngineStatus(message);
             return 0;
@@ -886,7 +892,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
 }
 
 void CMainFrame::CountdownTick() {
-    if (g_nCountdownCaption != 1) return;
+    if (g_nCountdownReason != 1) return;
     if (--g_nCountdown < 0) {
         g_nCountdown = 0;
         if (g_hCountdownWnd) g_hCountdownWnd->hide();

@@ -5,6 +5,7 @@
 // application) and keeps its layout in the layout store.
 #include <QMainWindow>
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,9 @@ public:
     void SetEnabler(std::function<std::optional<bool>(unsigned id)> enabler) { m_enabler = std::move(enabler); }
     // Runs a command as the menu does; false when nobody took it.
     bool OnCommand(unsigned id);
+    // While a command message is routed, the data it carries (the online session posts the
+    // information pane's line with its status command); null otherwise.
+    const std::any* CommandPayload() const { return m_commandPayload; }
     // Asked for every menu item when a menu opens.
     void SetCommandLooks(CommandLooks looks) { m_commandLooks = std::move(looks); }
     // Called when the user closes the window; the application shuts the program down.
@@ -165,6 +169,7 @@ private:
     bool m_soundOn = false;
     bool m_moveVoiceOn = false;
     int m_countdownTimer = 0;
+    const std::any* m_commandPayload = nullptr;
     bool m_closing = false;
 };
 

@@ -204,6 +204,7 @@ private:
     void LinkRequest(int code);
     void OnlineRequest(int code);
     void TakeOverOnlineGame();
+    void ReloadChosenEngine();
     void ReplayOnlineRecord();
     void OnlineCatchUp();
     void ReloadLostEngines(int& resumeState);

@@ -40,13 +40,13 @@ void ControlThread::OnlineRequest(int code) {
             bus.SendCommand(p_.services.frame, platform::ID_YT_LOGIN);
             return;
         case kOnlineGameOver:
-            bus.SendCommand(p_.services.frame, platform::ID_YT_GAMEOVER);
-            [[fallthrough]];
         case kOnlineReset:
+            if (code == kOnlineGameOver) bus.SendCommand(p_.services.frame, platform::ID_YT_GAMEOVER);
             g_nCtrlState = kStateIdle;
             ctrl.m_bAnalysis = 0;
             ctrl.m_bPonder = 0;
             ctrl.m_nEngineSides = 0;
+            if (code == kOnlineGameOver) ReloadChosenEngine();
             return;
         default:
             return;
@@ -102,6 +102,26 @@ void ControlThread::TakeOverOnlineGame() {
     g_bCtrlBusy = 0;
     p_.clocks.StartClock(p_.game.m_nSide >> 5 & 1);
     g_bOnlineGame = 1;
+}
+
+// The next platform game starts with the engine chosen in the engine list: the tactics table
+// may have put another one in its place during the game. An entry without an engine keeps the
+// loaded one.
+void ControlThread::ReloadChosenEngine() {
+    CEngineCtrl& ctrl = p_.ctrl;
+    const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
+    if (index < 0 || index >= CEngineCtrl::kMaxPlayers) return;
+    const CPlayer entry = ctrl.m_players[index];
+    if (entry.m_strPath.empty() || entry.m_nProtocol == 0) return;
+    ShowBusyWindow(true);
+    ctrl.QuitEngine(SIDE_BLACK);
+    ctrl.QuitEngine(SIDE_RED);
+    const bool loaded = ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) > 0;
+    ShowBusyWindow(false);
+    m_tacticsChoice = {index, false, -1};
+    // 红方引擎重载失败!
+    if (!loaded && p_.services.setCaption)
+        p_.services.setCaption("\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
 }
 
 // Every move of the online record, as far as it fits the position, into the main game.

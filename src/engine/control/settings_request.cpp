@@ -6,6 +6,8 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "engine/control/rule_settings.h"
+#include "online/online_clocks.h"
+#include "online/yt_session.h"
 #include "platform/window_messages.h"
 
 namespace play {
@@ -18,6 +20,16 @@ void ControlThread::ReloadSettings() {
     // Search mode and clocks: a clock game goes on under the new time control from here.
     clocks.LoadSearchMode();
     clocks.RestartTimeControl(g_bOnlineGame != 0);
+    // A platform game keeps the table's time control when the user's rule wants it now; otherwise
+    // the next status refresh tries again.
+    if (g_bOnlineGame) {
+        if (online::TimeControlDue(clocks)) {
+            online::SyncOnlineTimeControl(clocks, p_.game.m_nSide >> 5 & 1);
+        } else {
+            online::g_ytSession.m_bTimeSyncPending = 1;
+            online::g_ytSession.m_bTimeShowPending = 1;
+        }
+    }
     ctrl.ReadEngineSettings();
     // The book settings, for the controller's turns and the game's book lists.
     ctrl.m_bookSet = ReadCtrlBookSettings(SettingFile());

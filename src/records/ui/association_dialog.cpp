@@ -1,5 +1,7 @@
 #include "records/ui/association_dialog.h"
 
+#include <QIcon>
+
 #include "base/setting_file.h"
 #include "platform/prompter.h"
 #include "ui_association_dialog.h"
@@ -13,6 +15,7 @@ CRegisterDlg::CRegisterDlg(const SettingFile& settings, std::filesystem::path pr
       places_(std::move(places)),
       choices_(records::LoadAssociationChoices(settings)) {
     ui_->setupUi(this);
+    ShowTypeIcons();
     connect(ui_->selectAllButton, &QPushButton::clicked, this, &CRegisterDlg::OnSelectAll);
     connect(ui_->okButton, &QPushButton::clicked, this, &CRegisterDlg::accept);
     ShowChoices();
@@ -22,6 +25,16 @@ CRegisterDlg::~CRegisterDlg() { records::SaveAssociationChoices(settings_, choic
 
 std::array<QCheckBox*, records::kRecordFileTypeCount> CRegisterDlg::Boxes() const {
     return {ui_->fenBox, ui_->pgnBox, ui_->xqfBox, ui_->mxqBox, ui_->cheBox, ui_->chnBox, ui_->ccmBox};
+}
+
+void CRegisterDlg::ShowTypeIcons() {
+    const auto boxes = Boxes();
+    for (int i = 0; i < records::kRecordFileTypeCount; ++i) {
+        const std::filesystem::path icon =
+            places_.typeIcons / (std::string(records::kRecordFileTypes[i].extension + 1) + ".png");
+        boxes[i]->setIcon(QIcon(QString::fromStdString(icon.string())));
+        boxes[i]->setIconSize(QSize(24, 24));
+    }
 }
 
 void CRegisterDlg::ShowChoices() {

@@ -28,6 +28,8 @@ public:
 private:
     void OnSelectAll();
     void ShowChoices();
+    // Each box shows its type's picture (none when the program's pictures are missing).
+    void ShowTypeIcons();
     std::array<QCheckBox*, records::kRecordFileTypeCount> Boxes() const;
 
     std::unique_ptr<Ui::AssociationDialog> ui_;

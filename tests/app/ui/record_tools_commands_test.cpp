@@ -105,6 +105,27 @@ TEST_F(RecordToolCommands, TheHeaderEditorRewritesTheLoadedRecordsHeader) {
     ASSERT_EQ(prompter.Asked().size(), asked + 1);
     EXPECT_EQ(prompter.Asked().back().icon, platform::Icon::Information);
     EXPECT_NE(prompter.Asked().back().text.find(event), std::string::npos);
+    // The document's header follows: saving the record again keeps the new event.
+    EXPECT_EQ(app->Document()->m_header.m_strEvent, event);
+    EXPECT_TRUE(app->Frame()->OnCommand(57603));
+    std::string saved;
+    EXPECT_EQ(movesOf(&saved), before);
+    EXPECT_EQ(saved, event);
+}
+
+TEST_F(RecordToolCommands, WithoutARecordFileTheHeaderChangesInMemory) {
+    Start();
+    auto seen = std::make_shared<bool>(false);
+    OnModal(
+        "HeaderEditorDialog",
+        [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("redEdit")->setText("someone");
+            dialog.findChild<QPushButton*>("okButton")->click();
+        },
+        seen);
+    EXPECT_TRUE(app->Frame()->OnCommand(32965));
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(app->Document()->m_header.m_strRed, "someone");
 }
 
 }  // namespace

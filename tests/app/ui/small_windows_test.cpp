@@ -7,6 +7,7 @@
 #include "app/ui/countdown_overlay.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/resource_images.h"
+#include "base/shared_words.h"
 #include "platform/window_messages.h"
 #include "shell_fixture.h"
 
@@ -76,7 +77,7 @@ TEST_F(SmallWindowsTest, CountdownShowsItsTwoDigitsAndTheDrawOffer) {
     struct Case {
         int number, tens, ones;
     };
-    g_nCountdownCaption = 0;
+    g_nCountdownReason = 0;
     for (const Case& c : {Case{7, 0, 7}, Case{20, 2, 0}, Case{93, 9, 3}}) {
         g_nCountdown = c.number;
         const QImage picture = overlay.Picture();
@@ -85,15 +86,15 @@ TEST_F(SmallWindowsTest, CountdownShowsItsTwoDigitsAndTheDrawOffer) {
         EXPECT_FALSE(HasRed(picture));
     }
     EXPECT_EQ(platform::MainBus().Send(&overlay, platform::UM_COUNTDOWN_GET), 93);
-    g_nCountdownCaption = 1;
+    g_nCountdownReason = 1;
     EXPECT_TRUE(HasRed(overlay.Picture()));
-    g_nCountdownCaption = 0;
+    g_nCountdownReason = 0;
 }
 
 TEST_F(SmallWindowsTest, FrameCountdownEndsAfterTwentyOneSecondsOfADrawOffer) {
     Start();
     CMainFrame* frame = app->Frame();
-    g_nCountdownCaption = 1;
+    g_nCountdownReason = 1;
     frame->OnCommand(platform::ID_SHOW_COUNTDOWN);
     ASSERT_TRUE(g_hCountdownWnd->isVisible());
     EXPECT_EQ(g_nCountdown, 20);
@@ -103,7 +104,7 @@ TEST_F(SmallWindowsTest, FrameCountdownEndsAfterTwentyOneSecondsOfADrawOffer) {
     frame->CountdownTick();
     EXPECT_FALSE(g_hCountdownWnd->isVisible());
     // Without the offer the number stays until the overlay is hidden.
-    g_nCountdownCaption = 0;
+    g_nCountdownReason = 0;
     frame->OnCommand(platform::ID_SHOW_COUNTDOWN);
     for (int second = 0; second < 25; ++second) frame->CountdownTick();
     EXPECT_EQ(g_nCountdown, 20);

@@ -6,7 +6,10 @@
 
 #include "app/frame_options.h"
 #include "base/ctrl_states.h"
+#include "base/setting_file.h"
+#include "clock/time_ctrl.h"
 #include "core/records/record.h"
+#include "online/yt_session.h"
 
 #include <csignal>
 #include <cstring>
@@ -480,6 +483,44 @@ TEST_F(ControlTest, SettingsRequestsReachTheFrame) {
         ASSERT_TRUE(
             PumpUntil([&, command = command] { return g_nSettingsRequest == 0 && Commands(frame, command) == 1; }));
     }
+}
+
+TEST_F(ControlTest, ASettingsReloadInAPlatformGameTakesTheTablesTimeControlOnlyWhenDue) {
+    online::YTSession& s = online::g_ytSession;
+    s.Reset();
+    s.m_nLimitTime = 20;
+    s.m_nStepTime = 3;
+    s.m_nByoTime = 60;
+    s.m_nRedClock = 1100;
+    s.m_nBlackClock = 1150;
+    g_bOnlineGame = 1;
+    g_nOnlineSide = 0;
+    CTimeCtrl& clocks = doc->Clocks();
+    clocks.m_bOnlineClock = 1;
+    clocks.m_nOnlineLeft[0] = 600000;  // the user's platform time is above the threshold
+    doc->StartControlThread();
+    auto reload = [&] {
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nSettingsRequest = 1;
+        }
+        return PumpUntil([] { return g_nSettingsRequest == 0; });
+    };
+    ASSERT_TRUE(reload());
+    EXPECT_EQ(s.m_bTimeSyncPending, 1);
+    EXPECT_EQ(s.m_bTimeShowPending, 1);
+    EXPECT_NE(SettingFile().ReadSettingInt("YTConn", "limittime", 0), 20);
+
+    SettingFile().WriteSettingInt("SearchMode", "AutoYTMode", 1);
+    ASSERT_TRUE(reload());
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "limittime", 0), 20);
+    EXPECT_EQ(clocks.m_nTimeMode, TM_BASE);
+    EXPECT_EQ(clocks.m_nBaseTime, 1200000);
+    EXPECT_EQ(clocks.m_nStepTime, 180000);
+    EXPECT_EQ(clocks.m_nByoTime, 60000);
+    EXPECT_EQ(clocks.m_nLeft[1], 1100000);
+    EXPECT_EQ(clocks.m_nLeft[0], 1150000);
+    s.Reset();
 }
 
 TEST_F(ControlTest, ClosingWritesTheLastPositionLogOnlyWithAutoRestore) {

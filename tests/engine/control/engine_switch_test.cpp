@@ -207,6 +207,32 @@ TEST_F(SwitchTest, LinkAndOnlineRequestsReachTheirWindowsAndStopTheLink) {
     EXPECT_EQ(linkEvents, std::vector<std::string>{"stop"});
 }
 
+TEST_F(SwitchTest, TheEndOfAPlatformGameBringsBackTheChosenEngine) {
+    const std::string chosen = Fake("");
+    const std::string other = Fake("");
+    const int chosenIndex = LoadListed(SIDE_RED, chosen);
+    ASSERT_GE(chosenIndex, 0);
+    Load(SIDE_RED, other);  // as the tactics table leaves it during a game
+    SettingFile().WriteSettingInt("Engines", "ChooseIndex", chosenIndex);
+    doc->StartControlThread();
+    Request(g_nOnlineRequest, 2);
+    CEngineCtrl& ctrl = doc->Ctrl();
+    ASSERT_TRUE(PumpUntil([&] { return g_nOnlineRequest == 0 && ctrl.m_cur[1].m_nListIndex == chosenIndex; }));
+    EXPECT_EQ(Commands(frame, platform::ID_YT_GAMEOVER), 1);
+    EXPECT_TRUE(Received(other, "quit"));
+    EXPECT_TRUE(ctrl.IsEngineLoaded(1));
+    EXPECT_EQ(ctrl.m_nEngineSides, 0);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+
+    // A chosen entry without an engine keeps the loaded one.
+    SettingFile().WriteSettingInt("Engines", "ChooseIndex", 30);
+    Request(g_nOnlineRequest, 2);
+    ASSERT_TRUE(PumpUntil([&] { return g_nOnlineRequest == 0 && Commands(frame, platform::ID_YT_GAMEOVER) == 2; }));
+    EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, chosenIndex);
+    EXPECT_TRUE(ctrl.IsEngineLoaded(1));
+    EXPECT_EQ(busy.size(), 2u) << "no second reload";
+}
+
 // ---- Engine shift ----
 
 TEST_F(SwitchTest, AShiftReplacesTheEngineAndPlayGoesOn) {
