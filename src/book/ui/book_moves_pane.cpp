@@ -18,6 +18,7 @@
 #include "base/shared_words.h"
 #include "book/book_entry_names.h"
 #include "book/book_slots.h"
+#include "book/relayed_move_rule.h"
 #include "book/ui/book_moves_model.h"
 #include "book/ui/busy_work.h"
 #include "book/ui/edit_book_dialog.h"
@@ -408,10 +409,10 @@ void CCurMoveBar::PlaySelected() {
             allowed = allowed || (list.MoveAt(i) == move && list.rows[static_cast<size_t>(i)].sValid != 0);
         if (!allowed) return Tell("已设置'库招模式',请走本地主库有效着法！", platform::Icon::Question);
     }
-    const bool playsForOthers = (g_bLinkActive && !g_bLinkWatch) || (g_bOnlineGame && !g_bOnlineWatch);
-    if (playsForOthers && g_bHumanMachine && list.ply < g_nSyncPly && list.recordedMove != move) {
+    if (ChangesRelayedMove(list.ply, list.recordedMove, move)) {
         m_nSelMove = 0;
-        return Tell("人机模式下不允许修改已走棋步!", platform::Icon::Question);
+        platform::AskUser(kRelayedMoveRefusal, {}, platform::Buttons::Ok, platform::Icon::Question);
+        return;
     }
     if (m_services.playMove) m_services.playMove(static_cast<MOVE>(move));
     m_nSelMove = 0;

@@ -15,8 +15,10 @@
 #include <mutex>
 
 #include "book/cloud_score_curve.h"
+#include "book/relayed_move_rule.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 
@@ -194,6 +196,14 @@ void CNetVynBar::OnSelectionChanged() {
 
 void CNetVynBar::PlaySelectedMove() {
     if (!m_nSelMove) return;
+    const CChessGame& game = *m_services.game;
+    const int recorded =
+        game.m_nPly >= 0 && game.m_nPly < MAX_PLIES ? static_cast<int>(game.m_history[game.m_nPly]) : 0;
+    if (ChangesRelayedMove(game.m_nPly, recorded, m_nSelMove)) {
+        m_nSelMove = 0;
+        platform::AskUser(kRelayedMoveRefusal, {}, platform::Buttons::Ok, platform::Icon::Question);
+        return;
+    }
     if (m_services.playMove) m_services.playMove(m_nSelMove);
     m_nSelMove = 0;
 }

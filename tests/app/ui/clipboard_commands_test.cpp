@@ -3,6 +3,8 @@
 // texts, the picture files, and the appearance commands with their settings.
 #include <QClipboard>
 #include <QImage>
+#include <QSlider>
+#include <QTimer>
 
 #include <gif_lib.h>
 
@@ -21,6 +23,7 @@
 #include "shell_fixture.h"
 #include "view/clipboard_texts.h"
 #include "view/paste_text.h"
+#include "view/ui/board_set_dialog.h"
 #include "view/ui/chess_view.h"
 
 namespace {
@@ -175,6 +178,27 @@ TEST_F(ClipboardCommandsTest, AppearanceCommandsAndTheirSettings) {
     Stop();
     EXPECT_EQ(SettingFile().ReadSettingString("Image", "BackgroundName", ""), "Background/002.png");
     EXPECT_EQ(SettingFile().ReadSettingInt("Image", "BottomTimeCtrl", -1), 0);
+}
+
+// The transparency dialog opens with the board's opacity and sets the one chosen.
+TEST_F(ClipboardCommandsTest, TransparencyDialogSetsTheBoardsOpacity) {
+    OpenRecord();
+    CChessView& view = *app->View();
+    const int before = view.Appearance().Transparency();
+    int shown = -1;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CBoardSet*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        shown = dialog->Slider()->value();
+        dialog->Slider()->setValue(before == 120 ? 121 : 120);
+        dialog->accept();
+    });
+    answer.start(20);
+    ASSERT_TRUE(Run(32905));
+    answer.stop();
+    EXPECT_EQ(shown, before);
+    EXPECT_EQ(view.Appearance().Transparency(), before == 120 ? 121 : 120);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/shared_words.h"
 #include "book/ui/cloud_book_pane.h"
 #include "book_ui_fixture.h"
 #include "common/local_http_server.h"
@@ -277,6 +278,23 @@ TEST_F(CloudPaneTest, LinePreviewShowsThePositionAfterTheMoveWithTheServicesLine
     pane->OnQueryPv();
     Settle();
     EXPECT_EQ(previews.size(), 1u);
+}
+
+// Playing for a linked board in human-machine mode, a position before the relayed ply keeps its
+// played move: another move is refused with the message, the played one goes through.
+TEST_F(CloudPaneTest, ARelayedMoveCannotBeChangedFromThePane) {
+    Query();
+    game->m_history[game->m_nPly] = IccsToMove("h2e2");
+    g_bLinkActive = 1;
+    g_bHumanMachine = 1;
+    g_nSyncPly = 5;
+    pane->Grid()->cellDoubleClicked(1, 0);  // b2e2
+    EXPECT_TRUE(played.empty());
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Question);
+    EXPECT_EQ(pane->SelectedMove(), 0);
+    pane->Grid()->cellDoubleClicked(0, 0);  // h2e2, the move played
+    EXPECT_EQ(played, (std::vector<MOVE>{IccsToMove("h2e2")}));
 }
 
 }  // namespace

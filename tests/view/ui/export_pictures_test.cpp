@@ -37,6 +37,15 @@ constexpr QRgb kBoardColour = 0xFF208040;
 constexpr QRgb kRed = 0xFFC80000, kBlack = 0xFF0000C8;
 
 // A user's mini-board set: a plain board and 18-pixel pieces, a keyed ring around a filled middle.
+// A program folder holding only the built-in export pictures: the shipped mini-board set, which
+// exports prefer, is left out.
+std::string BuiltinOnlyFolder(const TempFolder& folder) {
+    std::filesystem::create_directories(folder / "res");
+    std::filesystem::copy(ProgramFolder() + "res/export", folder / "res" / "export",
+                          std::filesystem::copy_options::recursive);
+    return (folder / "").string();
+}
+
 void WriteMiniBoardSet(const std::filesystem::path& programFolder) {
     const std::filesystem::path folder = programFolder / "Piece" / "MiniBoard";
     std::filesystem::create_directories(folder);
@@ -55,10 +64,10 @@ void WriteMiniBoardSet(const std::filesystem::path& programFolder) {
 
 TEST(BoardPicture, BuiltinSetAsBmp) {
     App();
-    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder(), ExportUse::BoardPicture);
+    TempFolder folder;
+    const ExportPictureSet set = LoadExportPictureSet(BuiltinOnlyFolder(folder), ExportUse::BoardPicture);
     const QImage picture = DrawExportPosition(set, START_FEN);
     SaveShot(picture, "board_picture_builtin");
-    TempFolder folder;
     const std::string path = (folder / "fen2board.bmp").string();
     ASSERT_TRUE(SaveBoardBitmap(picture, path));
     QImage read;
@@ -118,7 +127,7 @@ TEST(AnimatedRecord, RealGameAsGif) {
     ASSERT_EQ(plies, 25);
     TempFolder folder;
     const std::string path = (folder / "qvxn.gif").string();
-    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder(), ExportUse::Animation);
+    const ExportPictureSet set = LoadExportPictureSet(BuiltinOnlyFolder(folder), ExportUse::Animation);
     ASSERT_TRUE(SaveAnimatedRecord(*game, set, path));
     const std::vector<AnimationFrame> plan = PlanAnimation(*game, set.placement);
     SaveShot(DrawExportPosition(set, plan.back().fen), "animated_record_last_position");

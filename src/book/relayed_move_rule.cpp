@@ -1,0 +1,8 @@
+#include "book/relayed_move_rule.h"
+
+#include "base/shared_words.h"
+
+bool ChangesRelayedMove(int ply, int recordedMove, int move) {
+    const bool playsForOthers = (g_bLinkActive && !g_bLinkWatch) || (g_bOnlineGame && !g_bOnlineWatch);
+    return playsForOthers && g_bHumanMachine && ply < g_nSyncPly && (recordedMove & 0xFFFF) != (move & 0xFFFF);
+}
