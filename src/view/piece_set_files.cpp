@@ -22,26 +22,12 @@ PictureFormat FormatOf(std::string text) {
     return PictureFormat::None;
 }
 
-const char* ExtensionOf(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Png:
-            return ".png";
-        case PictureFormat::Bmp:
-            return ".bmp";
-        case PictureFormat::Gif:
-            return ".gif";
-        case PictureFormat::None:
-            break;
-    }
-    return "";
-}
-
 PieceSetFiles NameFiles(const std::string& prefix, int variant, PictureFormat format) {
     PieceSetFiles files;
     if (format == PictureFormat::None || variant < 0 || variant > 3) return files;
     files.format = format;
     for (int slot = 0; slot < kPieceSlots; ++slot)
-        files.paths[slot] = prefix + PieceSlotName(variant, slot) + ExtensionOf(format);
+        files.paths[slot] = prefix + PieceSlotName(variant, slot) + PictureExtension(format);
     return files;
 }
 
@@ -107,4 +93,18 @@ PieceSetFiles ParseUserSetEntry(const std::string& entry) {
 bool NeedsColourKey(PictureFormat format, bool hasAlpha, int cornerAlpha) {
     if (format != PictureFormat::Png) return true;
     return !hasAlpha || (cornerAlpha > 0 && cornerAlpha < 255);
+}
+
+const char* PictureExtension(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png:
+            return ".png";
+        case PictureFormat::Bmp:
+            return ".bmp";
+        case PictureFormat::Gif:
+            return ".gif";
+        case PictureFormat::None:
+            break;
+    }
+    return "";
 }

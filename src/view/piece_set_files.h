@@ -16,6 +16,8 @@ constexpr int kFirstUserSetId = 45000, kLastUserSetId = 45100;
 constexpr int kDefaultPieceSetId = kSmallSetId;
 
 enum class PictureFormat { None, Png, Bmp, Gif };
+// ".png", ".bmp" or ".gif"; empty for None.
+const char* PictureExtension(PictureFormat format);
 
 // The set the view loads. Without files the view uses its built-in pictures.
 struct PieceSetFiles {

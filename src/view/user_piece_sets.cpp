@@ -9,20 +9,6 @@ namespace {
 
 std::string EntryKey(int index) { return std::to_string(kFirstUserSetId + index); }
 
-const char* ExtensionOf(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Png:
-            return ".png";
-        case PictureFormat::Bmp:
-            return ".bmp";
-        case PictureFormat::Gif:
-            return ".gif";
-        case PictureFormat::None:
-            break;
-    }
-    return nullptr;
-}
-
 std::string UpperFormat(PictureFormat format) {
     switch (format) {
         case PictureFormat::Png:
@@ -74,9 +60,9 @@ std::vector<UserPieceSetRow> ReadUserPieceSets(const SettingFile& settings) {
 
 AddSetResult AddUserPieceSet(const SettingFile& settings, const std::string& chosenFile, PictureFormat format,
                              const PictureSize& pictureSize, const FileExists& exists) {
-    const char* ext = ExtensionOf(format);
+    const std::string ext = PictureExtension(format);
     const std::size_t slash = chosenFile.rfind('/');
-    if (!ext || slash == std::string::npos) return {AddSetOutcome::BadFileNames, {}, {}};
+    if (ext.empty() || slash == std::string::npos) return {AddSetOutcome::BadFileNames, {}, {}};
     const std::string folder = chosenFile.substr(0, slash + 1);
     const auto variant = FindVariant(folder, ext, exists);
     if (!variant) return {AddSetOutcome::BadFileNames, {}, {}};
