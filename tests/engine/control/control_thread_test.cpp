@@ -30,10 +30,12 @@ TEST_F(ControlTest, AUserMoveDuringAnAnalysisIsPlayedAfterTheEngineStopped) {
 
     ClickMove("h2e2");
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
-    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2")) << "the user's move, not the engine's answer";
     EXPECT_TRUE(Received(path, "stop"));
     // The engine goes on analysing the new position.
     EXPECT_TRUE(PumpUntil([&] { return SentEndingWith(path, " h2e2"); }));
+    // The analysing thread rebuilds its position on the game: read the game once it has ended.
+    doc->StopAll();
+    EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2")) << "the user's move, not the engine's answer";
 }
 
 // Red has checked three times round; checking again would lose under the rules, so a UCCI engine
@@ -435,11 +437,14 @@ TEST_F(ControlTest, AnEvaluationRequestKeepsTheEnginesScoreForThePly) {
     Load(SIDE_RED, path);
     doc->StartControlThread();
     ASSERT_TRUE(doc->OnOptionCommand(32902));
-    ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go") && doc->Game().m_score[1] == 57; }))
-        << "the evaluation's score is kept";
+    // The state is "evaluate" from before the "go" until the score is stored.
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedStarting(path, "go") && g_nCtrlState != kStateEvaluate; }));
+    EXPECT_EQ(doc->PlayedPly(), 1) << "an evaluation plays nothing";
     EXPECT_EQ(doc->Ctrl().m_bAnalysis, 1);
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
-    EXPECT_EQ(doc->PlayedPly(), 1) << "an evaluation plays nothing";
+    // The game is read once the control thread has ended.
+    doc->StopAll();
+    EXPECT_EQ(doc->Game().m_score[1], 57) << "the evaluation's score is kept";
 }
 
 // "强制变招" (command 33069) while the engine thinks: its answer is not played, the next search
