@@ -14,7 +14,8 @@ std::vector<CloudQuery> CloudScoreQueries(const CChessGame& game, const CloudQue
     const int positions = std::min(std::clamp(game.m_nLastPly, 0, MAX_PLIES), kCloudCurveWords - 1);
     for (int k = 0; k < positions; ++k) {
         queries.push_back(MakeCloudQuery(CloudAction::Score, *scratch, options));
-        if (k + 1 < MAX_PLIES && scratch->m_nPly < MAX_PLIES - 1) scratch->MakeMove(game.m_history[k + 1] & 0xFFFF);
+        // k + 1 stays below the record's size: at most 2047 positions are asked.
+        if (scratch->m_nPly < MAX_PLIES - 1) scratch->MakeMove(game.m_history[k + 1] & 0xFFFF);
     }
     return queries;
 }

@@ -106,6 +106,10 @@ void CNetVynBar::RestoreLayout() {
         m_splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*rows)));
 }
 
+CloudPaneSettings CNetVynBar::CurrentSettings() const {
+    return m_services.settings ? m_services.settings() : CloudPaneSettings{};
+}
+
 platform::LResult CNetVynBar::OnMessage(platform::Message& message) {
     if (message.id == platform::UM_CLOUD_QUERY) return OnCloudQuery(message.lparam);
     return 0;
@@ -118,7 +122,7 @@ CloudReply CNetVynBar::BestReply() const {
 
 platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     if (!m_services.game || (m_services.mayRefresh && !m_services.mayRefresh())) return 0;
-    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const CloudPaneSettings settings = CurrentSettings();
     const bool paused = m_services.paused && m_services.paused();
     ++m_generation;
     m_client->DropPendingMoveQueries();
@@ -142,7 +146,7 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
 }
 
 void CNetVynBar::Ask(CloudAction action) {
-    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const CloudPaneSettings settings = CurrentSettings();
     const int generation = m_generation;
     m_client->Ask(MakeCloudQuery(action, *m_services.game, settings.options),
                   [this, generation](const CloudAnswer& answer) {
@@ -210,7 +214,7 @@ void CNetVynBar::PlaySelectedMove() {
 
 void CNetVynBar::OnQueue() {
     if (!m_services.game) return;
-    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const CloudPaneSettings settings = CurrentSettings();
     // The service only takes note; its reply carries nothing for the pane.
     m_client->Ask(MakeCloudQuery(CloudAction::Analyse, *m_services.game, settings.options), nullptr);
 }
@@ -219,7 +223,7 @@ void CNetVynBar::OnRequery() { platform::MainBus().Post(this, platform::UM_CLOUD
 
 void CNetVynBar::OnQueryScore() {
     if (!m_services.game || m_scoreProgress) return;
-    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const CloudPaneSettings settings = CurrentSettings();
     const std::vector<CloudQuery> queries = CloudScoreQueries(*m_services.game, settings.options);
     m_scoreWords.assign(kCloudCurveWords, 0);
     const int run = ++m_scoreRun;
@@ -247,7 +251,9 @@ void CNetVynBar::OnQueryScore() {
 void CNetVynBar::OnScoreAnswer(int moves, const CloudAnswer& answer, int run) {
     if (run != m_scoreRun || !m_scoreProgress) return;
     StoreCloudScore(m_scoreWords, moves, answer.score);
-    m_scoreProgress->setValue(m_scoreProgress->value() < 0 ? 1 : m_scoreProgress->value() + 1);
+    // A modal progress dialog runs the event loop inside setValue, so later answers may arrive in
+    // there: each answer counts itself down after it, and only the last one ends the query.
+    m_scoreProgress->setValue(m_scoreProgress->maximum() - m_scoresDue + 1);
     if (--m_scoresDue == 0) EndScoreQuery(true);
 }
 
@@ -292,7 +298,7 @@ void CNetVynBar::OnQueryPv() {
     std::array<int, 256> board{};
     std::copy(std::begin(scratch->m_board), std::end(scratch->m_board), board.begin());
     const int side = scratch->m_nSide;
-    const CloudPaneSettings settings = m_services.settings ? m_services.settings() : CloudPaneSettings{};
+    const CloudPaneSettings settings = CurrentSettings();
     const bool asked = m_client->Ask(
         MakeCloudQuery(CloudAction::Line, *scratch, settings.options), [this, board, side](const CloudAnswer& answer) {
             QMetaObject::invokeMethod(

@@ -99,6 +99,7 @@ private:
     void ShowRows();
     void OnSelectionChanged();
     void RestoreLayout();
+    CloudPaneSettings CurrentSettings() const;
     void OnScoreAnswer(int moves, const CloudAnswer& answer, int run);
     void EndScoreQuery(bool complete);
 
