@@ -121,7 +121,7 @@ DownloadWorker::DownloadWorker(DownloadOptions options, Report report, Alert ale
 
 void DownloadWorker::Run() {
     YTSession& s = g_ytSession;
-    stop_ = false;
+    // A stop asked for before the run began is kept: the run ends at its first look.
     running_ = true;
     s.m_bLibraryOff = 0;
     s.m_nSavedRecords = 0;
@@ -150,7 +150,6 @@ void DownloadWorker::Run() {
     }
     WriteFailures();
     s.m_bLibraryOff = 1;
-    stop_ = false;
     running_ = false;
 }
 

@@ -60,7 +60,7 @@ public:
 
     DownloadWorker(DownloadOptions options, Report report, Alert alert = {});
 
-    // The worker's whole run, on its own thread.
+    // The worker's whole run, on its own thread; a worker runs once.
     void Run();
     // Asks the run to end at its next look; it ends without the completion text.
     void Stop() { stop_ = true; }

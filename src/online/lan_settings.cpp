@@ -35,6 +35,13 @@ LanSetValues LanSetValues::Load() {
     return v;
 }
 
+bool LanSetValues::Acceptable() const {
+    if (server) return true;
+    for (const int field : address)
+        if (field < 0 || field > 255) return false;
+    return address[0] != 0;
+}
+
 std::string LanSetValues::AddressText() const {
     return platform::FormatText("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
 }

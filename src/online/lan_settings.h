@@ -15,8 +15,8 @@ struct LanSetValues {
     static LanSetValues Load();
     // Writes bRed and bServer, and ServerIP for a client (a server keeps the stored one).
     void Save() const;
-    // A client needs a server address whose first field is not 0.
-    bool Acceptable() const { return server != 0 || address[0] != 0; }
+    // A client needs a server address whose first field is not 0 (and whose fields are bytes).
+    bool Acceptable() const;
     std::string AddressText() const;
 };
 

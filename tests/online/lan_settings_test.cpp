@@ -17,6 +17,8 @@ TEST_F(LanSettingsTest, AClientNeedsAServerAddressAndAServerKeepsTheStoredOne) {
     EXPECT_FALSE(values.Acceptable());  // a client with 0.x.x.x
     values.address = {0, 1, 2, 3};
     EXPECT_FALSE(values.Acceptable());
+    values.address = {192, 168, 300, 1};
+    EXPECT_FALSE(values.Acceptable());
     values.server = 1;  // a server needs none
     EXPECT_TRUE(values.Acceptable());
 
