@@ -150,7 +150,11 @@ void LanSession::ReadingLoop() {
         const std::string text = ReadLine();
         const LanLine line = ParseLanLine(text);
         if (line.code == LanCode::Quit) {
-            if (line.number == 0) Send(LanQuitLine(1));
+            // A peer that leaves may close before our answer arrives; it is told all the same.
+            try {
+                if (line.number == 0) Send(LanQuitLine(1));
+            } catch (const platform::BlockingSocketException&) {
+            }
             ShowStatus(line.number == 0 ? kLanPeerLeft : kLanWeLeft);
             return;
         }

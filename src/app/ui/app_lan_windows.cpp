@@ -60,10 +60,10 @@ void CChessApp::AddLanWindows(CChessDoc::Windows& windows) {
 void CChessApp::InstallLanPane() {
     EmptyPane* dock = m_frame->Pane(kLanPane);
     CChessDoc* doc = m_doc.get();
-    auto* pane = new CLanInfoBar({[doc] { return doc->Lan().Connected(); },
-                                  [doc](const std::string& text) { return doc->Lan().SendChat(text); },
-                                  [] { return g_bPauseLanText != 0; }},
-                                 dock);
+    auto* pane = new CLanInfoBar(
+        {[doc] { return doc->Lan().Connected(); }, [doc](const std::string& text) { return doc->Lan().SendChat(text); },
+         [] { return g_bPauseLanText != 0; }},
+        dock);
     dock->SetContents(pane, pane);
 }
 

@@ -203,3 +203,45 @@ TEST_F(ControlTest, LanPlayNeedsAnEngineAndTheSettingsDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace control_test;
+
+TEST_F(ControlTest, ShuttingDownTellsTheLanPeer) {
+    // A bare peer on its own thread: the handshake, then whatever the document says last.
+    platform::BlockingSocket listener;
+    listener.Create();
+    listener.Bind(platform::Ipv4Endpoint::Loopback(0));
+    listener.Listen();
+    std::vector<std::string> heard;
+    std::atomic<bool> handshakeDone{false};
+    std::thread peer([&] {
+        platform::HttpBlockingSocket connection;
+        if (!listener.Accept(connection)) return;
+        char line[platform::HttpBlockingSocket::kLineSize];
+        try {
+            for (const char* answer : {"1 1 0\r\n", "2 1 Peer\r\n", "3 1 go depth 10\r\n"}) {
+                connection.ReadHeaderLine(line);
+                connection.Send(answer, 5);
+            }
+            handshakeDone = true;
+            for (;;) {
+                connection.ReadHeaderLine(line);
+                heard.emplace_back(line);
+            }
+        } catch (const platform::BlockingSocketException&) {
+        }
+    });
+    ASSERT_TRUE(doc->Lan().Start({0, 1, 0x7F000001u, listener.GetSockName().port}));
+    ASSERT_TRUE(PumpUntil([&] { return handshakeDone && doc->Lan().Connected(); }));
+    EXPECT_EQ(doc->Flags().lanSide, 1);
+    EXPECT_EQ(doc->Lan().PeerName(), "Peer");
+    doc->StopAll();
+    EXPECT_FALSE(doc->Lan().Running());
+    EXPECT_EQ(doc->Flags().lanConnected, 0);
+    peer.join();
+    EXPECT_EQ(heard, std::vector<std::string>{"quit 0\r\n"});
+}
+
+}  // namespace
