@@ -163,7 +163,12 @@ TEST_F(MultiUserTest, ALockedTableRefusesReadsAfterTheBoundedRetries) {
     const auto locked = [](int code) { return "Table is locked - Native error: " + std::to_string(code); };
     cursor.KeyFieldCount = 1;
     cursor.KeyBuffer = cursor.CurrentRecord;
+    TVDBVariant key;
+    key.SetDataAsString("a");
+    auto located =
+        TVDBFilterExpression::ParseLocate(cursor.TableFieldDefs, cursor.CursorFieldDefs, "pkey", {&key}, false, false);
     ExpectErrors({{"count", [&] { table.GetRecordCount(cursor); }, 20218, locked(20218)},
+                  {"locate", [&] { table.Locate(cursor, located.get()); }, 20214, locked(20214)},
                   {"internal count", [&] { table.InternalGetRecordCount(cursor); }, 20218, locked(20218)},
                   {"find key", [&] { table.FindKey(cursor, scEqual); }, 20215, locked(20215)},
                   {"set number", [&] { table.SetRecNo(cursor, 1); }, 20216, locked(20216)},
@@ -172,6 +177,8 @@ TEST_F(MultiUserTest, ALockedTableRefusesReadsAfterTheBoundedRetries) {
                   {"internal get number", [&] { table.InternalGetRecNo(cursor); }, 20220, locked(20220)}});
     ASSERT_EQ(peer.Ask("unlock 4"), "yes");
     EXPECT_EQ(here.Keys(), "a");
+    here.table_->SetRecNo(cursor, 1);
+    EXPECT_TRUE(table.Locate(cursor, located.get()));
     EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
 }
 

@@ -74,6 +74,7 @@ public:
     // grrError, the others raise "Table is locked".
     TVDBGetRecordResult GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode) override;
     bool FindKey(TVDBCursor& cursor, TVDBSearchCondition condition) override;
+    bool Locate(TVDBCursor& cursor, TVDBScanExpression* expression) override;
     int64_t GetRecordCount(TVDBCursor& cursor) override;
     void SetRecNo(TVDBCursor& cursor, int64_t recNo) override;
     int64_t GetRecNo(TVDBCursor& cursor) override;

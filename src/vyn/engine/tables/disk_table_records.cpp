@@ -132,6 +132,11 @@ bool TVDBDiskTableData::FindKey(TVDBCursor& cursor, TVDBSearchCondition conditio
     return TVDBTableData::FindKey(cursor, condition);
 }
 
+bool TVDBDiskTableData::Locate(TVDBCursor& cursor, TVDBScanExpression* expression) {
+    ReadFrame frame(*this, cursor, 20214, true);
+    return TVDBTableData::Locate(cursor, expression);
+}
+
 int64_t TVDBDiskTableData::GetRecordCount(TVDBCursor& cursor) {
     // A restricted count reads the records it counts.
     ReadFrame frame(*this, cursor, 20218, true);

@@ -76,7 +76,12 @@ public:
     // range, filter and distinct step and the key condition. With a bitmap being built, every
     // such record is marked and the answer is false.
     bool FindRecord(TVDBCursor& cursor, bool buildBitmap, TVDBRecordBitmap* bitmap, TVDBPageItemID& found, bool forward,
-                    bool fromEdge, const TVDBScanSearchCondition* keyCondition);
+                    bool fromEdge, const TVDBScanSearchCondition* keyCondition,
+                    TVDBScanExpression* expression = nullptr);
+    // The first record in the cursor's order that the expression (and the cursor's restrictions)
+    // let through becomes current and is loaded; else the cursor stays where it was. Raises
+    // 10272 without an expression.
+    virtual bool Locate(TVDBCursor& cursor, TVDBScanExpression* expression);
     // The first record whose key in the cursor's index satisfies the condition over the cursor's
     // KeyFieldCount fields of KeyBuffer. Found: the cursor stands on it (not loaded).
     virtual bool FindKey(TVDBCursor& cursor, TVDBSearchCondition condition);
