@@ -123,7 +123,7 @@ TEST_F(MultiUserTest, TwoProcessesReadWhatTheOtherWrote) {
     EXPECT_EQ(here.table_->GetRecordCount(here.cursor_), 301);
     std::string expected;
     for (int i = 0; i < 300; ++i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof key, "k%04d", i);
         expected += std::string(key) + ",";
     }

@@ -90,7 +90,7 @@ private:
         if (!table_->LockTable(cursor_.SessionId(), ltRW, 50, 20, false)) return "no";
         bool written = true;
         for (int i = 0; i < count && written; ++i) {
-            char number[8];
+            char number[16];
             std::snprintf(number, sizeof number, "%04d", i);
             written = Write({prefix + number, i});
         }

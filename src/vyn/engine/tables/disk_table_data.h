@@ -10,6 +10,7 @@
 
 #include "vyn/engine/internal_file.h"
 #include "vyn/engine/records/blob_manager.h"
+#include "vyn/engine/tables/local_blob_stream.h"
 #include "vyn/engine/tables/session_files.h"
 #include "vyn/engine/tables/table_data.h"
 #include "vyn/engine/tables/temporary_page_manager.h"
@@ -86,6 +87,19 @@ public:
     int64_t GetBitmapRecordCount(int32_t session) override;
     int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const override;
     TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const override;
+
+    // A stream over the BLOB field's value in the cursor's current record: a new, empty value
+    // for writing, without a record or for a null field. Raises 20149 for a field of block size
+    // 0, 20248 for a stored value of negative size.
+    std::unique_ptr<TVDBLocalBLOBStream> InternalCreateBlobStream(TVDBCursor& cursor, int32_t fieldNo,
+                                                                  TVDBBLOBOpenMode mode);
+    // A changed value of the stream becomes the field's value in the cursor's current record.
+    void WriteBLOBFieldToRecordBuffer(TVDBCursor& cursor, int32_t fieldNo, TVDBLocalBLOBStream& stream);
+    // Drops the field's cached value unless it was changed.
+    void ClearBLOBFieldInRecordBuffer(uint8_t* record, int32_t fieldNo);
+    // Drops every BLOB field's cached value, changed ones too.
+    void ClearModifiedBLOBFieldsInRecordBuffer(uint8_t* record);
+    void ClearBlobsCacheInRecordBuffer(uint8_t* record);
 
     // The BLOB values of the table's records, while the table is open.
     TVDBDiskBlobManager* BlobManager() const { return blobManager_.get(); }
