@@ -76,6 +76,8 @@ public:
     void NewRecord(int32_t id) {
         std::fill(Cursor.CurrentRecord.begin(), Cursor.CurrentRecord.end(), 0);
         std::memcpy(Cursor.CurrentRecord.data() + Cursor.TableFieldDefs.GetDef(0).MemoryOffset, &id, 4);
+        // A new record's note is null until one is written.
+        Vdbtypes::SetNullFlag(true, 1, Cursor.CurrentRecord.data());
     }
     void WriteNote(const std::vector<uint8_t>& value, TVDBBLOBOpenMode mode = bomWrite) {
         TVDBLocalBLOBStream* stream = Cursor.InternalCreateBlobStream(1, mode, false);
@@ -249,6 +251,46 @@ TEST(CursorBlobStreams, AMultiUserStreamWaitsForTheShareLock) {
     ASSERT_TRUE(blobs.Table().UnlockTable(writer.SessionId, ltRW, false));
     EXPECT_EQ(blobs.ReadNote(), Bytes(7000, 3));
     blobs.database_.DisconnectSession(writer);
+}
+
+TEST(LocalCursor, SearchesNumbersAndFiltersGoThroughTheTable) {
+    ScratchFolder folder;
+    CursorBlobs blobs(folder.File("notes.vdb"), acaNone);
+    TVDBLocalCursor& cursor = blobs.Cursor;
+    for (int32_t id : {4, 2, 5, 1, 3}) {
+        blobs.NewRecord(id);
+        ASSERT_TRUE(blobs.Table().InsertRecord(cursor));
+    }
+    TVDBVariant three;
+    three.SetDataAsSignedInt32(3);
+    ASSERT_TRUE(cursor.Locate("ID", {&three}, false, false));
+    EXPECT_EQ(blobs.Id(), 3);
+    EXPECT_EQ(cursor.GetRecNo(), 3);
+    // Asking whether a record matches moves nothing.
+    EXPECT_TRUE(cursor.IsAnyRecordMatchCondition("id", doGreater, three));
+    TVDBVariant five;
+    five.SetDataAsSignedInt32(5);
+    EXPECT_FALSE(cursor.IsAnyRecordMatchCondition("id", doGreater, five));
+    EXPECT_EQ(blobs.Id(), 3);
+    EXPECT_EQ(cursor.GetRecNo(), 3);
+    // A note never written is null.
+    EXPECT_FALSE(cursor.IsAnyRecordMatchCondition("note", doIsNotNull, five));
+    EXPECT_TRUE(cursor.IsAnyRecordMatchCondition("note", doIsNull, five));
+    EXPECT_EQ(testing::RaisedBy([&] { cursor.IsAnyRecordMatchCondition("note", doEqual, five); })->code, 30515);
+    cursor.ActivateFilters("id >= 2 and id <= 4", false, false);
+    EXPECT_EQ(cursor.GetRecordCount(), 3);
+    cursor.SetRecNo(3);
+    ASSERT_EQ(cursor.GetRecordBuffer(grmCurrent), grrOK);
+    EXPECT_EQ(blobs.Id(), 4);
+    cursor.InternalLast();
+    ASSERT_EQ(cursor.GetRecordBuffer(grmPrior), grrOK);
+    EXPECT_EQ(blobs.Id(), 4);
+    cursor.DeactivateFilters();
+    // The current record (id 4) is the key.
+    cursor.KeyBuffer = cursor.CurrentRecord;
+    cursor.KeyFieldCount = 1;
+    ASSERT_TRUE(cursor.FindKey(scGreaterEqual));
+    EXPECT_EQ(cursor.GetRecNo(), 4);
 }
 
 TEST(CursorBlobStreams, AMissingTableLeavesTheCursorClosed) {

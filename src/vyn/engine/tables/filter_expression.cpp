@@ -51,7 +51,7 @@ NodePtr Comparison(const TVDBFieldDefs& tableFields, const TVDBFieldDefs& cursor
                    TVDBDataOperator op) {
     auto node = std::make_unique<Node>(Node::Kind::Compare);
     const TVDBFieldDef& field = ResolveField(tableFields, cursorFields, name, node->FieldNo);
-    if (IsBLOBFieldType(field.BaseFieldType))
+    if (IsBLOBFieldType(field.BaseFieldType) && op != doIsNull && op != doIsNotNull)
         throw EVDBException(30515, "Invalid filter: BLOB field '%s' cannot be compared", {name});
     node->Offset = field.MemoryOffset;
     node->FieldType = field.BaseFieldType;
