@@ -53,7 +53,13 @@ public:
             TVDBIndexDefs indexes;
             indexes.AddCreated().SetName("idx_id");
             indexes.GetIndexDef(0).Columns = {TVDBIndexColumn{"id"}};
-            creator.Table().CreateTable(creator.Cursor(), fields, indexes, {});
+            TVDBConstraintDefs constraints;
+            TVDBConstraintDefCheck& check = constraints.AddCheck();
+            check.SetName("id_at_most_100");
+            check.SetNames("id", "", "");
+            const int32_t hundred = 100;
+            check.CheckMaxValue.SetData(&hundred, 4, bftSignedInt32, true);
+            creator.Table().CreateTable(creator.Cursor(), fields, indexes, constraints);
         }
         session_.MultiUser = multiUser;
         database_.ConnectSession(session_);
@@ -291,6 +297,93 @@ TEST(LocalCursor, SearchesNumbersAndFiltersGoThroughTheTable) {
     cursor.KeyFieldCount = 1;
     ASSERT_TRUE(cursor.FindKey(scGreaterEqual));
     EXPECT_EQ(cursor.GetRecNo(), 4);
+}
+
+// Single-user, edits take no lock; a record changed or deleted by another cursor between edit
+// and post is found out when the post reads it again.
+TEST(LocalCursor, EditsPostAndDeleteWithTheirResultCodes) {
+    ScratchFolder folder;
+    CursorBlobs blobs(folder.File("notes.vdb"), acaZLIB);
+    TVDBLocalCursor& cursor = blobs.Cursor;
+    TVDBLocalCursor other(blobs.database_);
+    other.Session = &blobs.session_;
+    other.TableName = "book";
+    other.IndexName = "idx_id";
+    other.OpenTableByFieldDefs();
+    const int32_t idOffset = cursor.TableFieldDefs.GetDef(0).MemoryOffset;
+    const auto setId = [&](TVDBLocalCursor& at, int32_t id) {
+        at.OldRecordBuffer = at.CurrentRecord;
+        std::memcpy(at.CurrentRecord.data() + idOffset, &id, 4);
+    };
+    for (int32_t id : {1, 2, 3}) {
+        blobs.NewRecord(id);
+        blobs.WriteNote(Bytes(100 * id, id));
+        cursor.InternalPost(true);
+        ASSERT_EQ(cursor.ResultCode, 0);
+    }
+    EXPECT_EQ(cursor.GetRecordCount(), 3);
+    // A constraint that fails is a result code with its message; nothing is written.
+    blobs.NewRecord(200);
+    cursor.InternalPost(true);
+    EXPECT_EQ(cursor.ResultCode, -8);
+    EXPECT_EQ(cursor.ResultMessage,
+              "Constraint 'id_at_most_100' violated. Value in field 'id' cannot be greater than '100' - Native error: "
+              "30030");
+    EXPECT_FALSE(cursor.CheckConstraints(true));
+    cursor.InternalCancel(true);
+    EXPECT_EQ(cursor.GetRecordCount(), 3);
+
+    // Another cursor changes record 1 between this one's edit and post.
+    ASSERT_TRUE(blobs.Find(1));
+    cursor.InternalEdit();
+    ASSERT_EQ(cursor.ResultCode, 0);
+    setId(cursor, 10);
+    TVDBVariant one;
+    one.SetDataAsSignedInt32(1);
+    ASSERT_TRUE(other.Locate("id", {&one}, false, false));
+    setId(other, 11);
+    other.InternalPost(false);
+    ASSERT_EQ(other.ResultCode, 0);
+    cursor.InternalPost(false);
+    EXPECT_EQ(cursor.ResultCode, -4);
+    // Deleted meanwhile.
+    ASSERT_TRUE(blobs.Find(2));
+    cursor.InternalEdit();
+    setId(cursor, 20);
+    TVDBVariant two;
+    two.SetDataAsSignedInt32(2);
+    ASSERT_TRUE(other.Locate("id", {&two}, false, false));
+    other.InternalDelete();
+    ASSERT_EQ(other.ResultCode, 0);
+    cursor.InternalPost(false);
+    EXPECT_EQ(cursor.ResultCode, -6);
+    cursor.InternalDelete();
+    EXPECT_EQ(cursor.ResultCode, -7);
+    // An edit that nobody disturbs keeps the record's note.
+    ASSERT_TRUE(blobs.Find(3));
+    cursor.InternalEdit();
+    setId(cursor, 30);
+    cursor.InternalPost(false);
+    EXPECT_EQ(cursor.ResultCode, 0);
+    ASSERT_TRUE(blobs.Find(30));
+    EXPECT_EQ(blobs.ReadNote(), Bytes(300, 3));
+
+    // A cancelled batch leaves the table as it was; an ended one keeps its rows.
+    cursor.BeginBatchUpdate();
+    for (int32_t id : {40, 41}) {
+        blobs.NewRecord(id);
+        cursor.InternalPost(true);
+        ASSERT_EQ(cursor.ResultCode, 0);
+    }
+    cursor.CancelBatchUpdate();
+    EXPECT_EQ(cursor.GetRecordCount(), 2);
+    EXPECT_FALSE(blobs.Find(40));
+    cursor.BeginBatchUpdate();
+    blobs.NewRecord(50);
+    cursor.InternalPost(true);
+    cursor.EndBatchUpdate();
+    EXPECT_EQ(cursor.GetRecordCount(), 3);
+    EXPECT_TRUE(blobs.Find(50));
 }
 
 TEST(CursorBlobStreams, AMissingTableLeavesTheCursorClosed) {

@@ -9,6 +9,7 @@
 #include "book_database_fixture.h"
 #include "engine_error_matchers.h"
 #include "peer_process.h"
+#include "vyn/engine/tables/local_cursor.h"
 #include "vyn/engine/tables/table_lock_manager.h"
 
 namespace vyn {
@@ -291,6 +292,81 @@ TEST_F(MultiUserTest, ACommitLocksTheChangedTablesAndClearsTheTransactionsLocks)
     EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
     EXPECT_EQ(peer.Ask("keys"), "t");
     EXPECT_EQ(here.Keys(), "t");
+}
+
+// A local cursor of this process edits and deletes rows while the other process changes them:
+// the outcome is a result code, the user's values stay in the record buffer.
+TEST_F(MultiUserTest, EditsAndDeletesMeetTheOtherProcesssChanges) {
+    TablePeer peer(path_);
+    ASSERT_EQ(peer.Ask("multi"), "session 0");
+    for (const char* row : {"insert a 1", "insert b 2", "insert c 3"}) ASSERT_EQ(peer.Ask(row), "yes");
+    CountingClock clock;
+    Sharer here(path_, clock);
+    TVDBLocalCursor cursor(here.database_);
+    cursor.Session = &here.session_;
+    cursor.TableName = "book";
+    cursor.IndexName = "idx_pkey";
+    cursor.OpenTableByFieldDefs();
+    const TVDBFieldDefs& fields = cursor.TableFieldDefs;
+    const auto locate = [&](const char* key) {
+        TVDBVariant value;
+        value.SetDataAsString(key);
+        return cursor.Locate("pkey", {&value}, false, false);
+    };
+    const auto score = [&](int32_t value) {
+        cursor.OldRecordBuffer = cursor.CurrentRecord;
+        testing::SetBookRow(fields, cursor.CurrentRecord,
+                            {testing::GetBookRow(fields, cursor.CurrentRecord).key, value});
+    };
+
+    // Changed by the other process between edit and post.
+    ASSERT_TRUE(locate("a"));
+    cursor.InternalEdit();
+    ASSERT_EQ(cursor.ResultCode, 0);
+    score(7);
+    ASSERT_EQ(peer.Ask("update a 5"), "yes");
+    cursor.InternalPost(false);
+    EXPECT_EQ(cursor.ResultCode, -4);
+    EXPECT_EQ(testing::GetBookRow(fields, cursor.CurrentRecord).score, 7);
+    EXPECT_EQ(peer.Ask("row a"), "a 5");
+    // Read again, the edit goes through.
+    ASSERT_TRUE(locate("a"));
+    cursor.InternalEdit();
+    ASSERT_EQ(cursor.ResultCode, 0);
+    score(8);
+    cursor.InternalPost(false);
+    EXPECT_EQ(cursor.ResultCode, 0);
+    EXPECT_EQ(peer.Ask("row a"), "a 8");
+    EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
+
+    // Deleted by the other process, or changed before the delete.
+    ASSERT_TRUE(locate("b"));
+    ASSERT_EQ(peer.Ask("delete b"), "yes");
+    cursor.InternalDelete();
+    EXPECT_EQ(cursor.ResultCode, -7);
+    ASSERT_TRUE(locate("c"));
+    ASSERT_EQ(peer.Ask("update c 4"), "yes");
+    cursor.InternalDelete();
+    EXPECT_EQ(cursor.ResultCode, -5);
+    ASSERT_TRUE(locate("c"));
+    cursor.InternalDelete();
+    EXPECT_EQ(cursor.ResultCode, 0);
+    EXPECT_EQ(peer.Ask("keys"), "a");
+
+    // The other process's record lock, and its XIRW table lock, refuse the edit.
+    ASSERT_TRUE(locate("a"));
+    ASSERT_EQ(peer.Ask("hold a"), "yes");
+    cursor.InternalEdit();
+    EXPECT_EQ(cursor.ResultCode, -12);
+    cursor.InternalDelete();
+    EXPECT_EQ(cursor.ResultCode, -12);
+    ASSERT_EQ(peer.Ask("lock 3"), "yes");
+    clock.pauses = 0;
+    cursor.InternalEdit();
+    EXPECT_EQ(cursor.ResultCode, -13);
+    EXPECT_EQ(clock.pauses, 900);
+    EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
+    cursor.CloseTable();
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 //                              another process holds the database)
 //   insert KEY SCORE           a row written under a read-write table lock; "yes" or "no"
 //   fill PREFIX N              N rows PREFIX0000, PREFIX0001, ... under one read-write lock
+//   update KEY SCORE           the row of the key gets the score (read-write lock); "yes" or "no"
+//   delete KEY                 the row of the key goes (read-write lock); "yes" or "no"
+//   row KEY                    "KEY SCORE" of the key's row, or "none"
+//   hold KEY                   takes the record lock of the key's row; "yes" or "no"
 //   count | keys               the record count; every key in index order, joined by ","
 //   lock TYPE | unlock TYPE    holds or gives back a table lock of that type's number
 //   close                      closes the table and disconnects
@@ -47,6 +51,11 @@ public:
             int count = 0;
             words >> prefix >> count;
             return Fill(prefix, count);
+        }
+        if (command == "update" || command == "delete" || command == "row" || command == "hold") {
+            testing::BookRow row;
+            words >> row.key >> row.score;
+            return Change(command, row);
         }
         if (command == "count") return std::to_string(table_->GetRecordCount(cursor_));
         if (command == "keys") return Keys();
@@ -96,6 +105,34 @@ private:
         }
         table_->UnlockTable(cursor_.SessionId(), ltRW, false);
         return Word(written);
+    }
+
+    // Stands on the row of the key.
+    bool Find(const std::string& key) {
+        cursor_.IsBOF = true;
+        cursor_.IsEOF = false;
+        while (table_->GetRecordBuffer(cursor_, grmNext) == grrOK)
+            if (testing::GetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord).key == key) return true;
+        return false;
+    }
+
+    std::string Change(const std::string& command, const testing::BookRow& row) {
+        if (!Find(row.key)) return command == "row" ? "none" : "no";
+        const TVDBFieldDefs& fields = table_->FieldManager()->FieldDefs();
+        if (command == "row")
+            return row.key + " " + std::to_string(testing::GetBookRow(fields, cursor_.CurrentRecord).score);
+        if (command == "hold") return Word(table_->LockRecord(cursor_.SessionId(), cursor_.RecordId, 1, 1));
+        if (!table_->LockTable(cursor_.SessionId(), ltRW, 50, 20, false)) return "no";
+        bool done = false;
+        if (command == "delete") {
+            done = table_->DeleteRecord(cursor_);
+        } else {
+            cursor_.OldRecordBuffer = cursor_.CurrentRecord;
+            testing::SetBookRow(fields, cursor_.CurrentRecord, row);
+            done = table_->UpdateRecord(cursor_);
+        }
+        table_->UnlockTable(cursor_.SessionId(), ltRW, false);
+        return Word(done);
     }
 
     std::string Keys() {

@@ -36,6 +36,8 @@ public:
     TVDBTableData& CreateTableData(TVDBCursor& cursor) override;
     int32_t GetNewObjectId() override;
     platform::RandomSource& Random() override { return random_; }
+    // The waits of the database's lock retries.
+    platform::RetryClock& Clock() { return clock_; }
     // Multi-user: the tables the session changed take their read-write locks first (20233 when
     // refused), and the transaction's locks are reshaped afterwards.
     void Commit(int32_t sessionId, bool flush) override;

@@ -101,6 +101,7 @@ public:
     void ClearModifiedBLOBFieldsInRecordBuffer(uint8_t* record);
     void ClearBlobsCacheInRecordBuffer(uint8_t* record);
 
+    TVDBDiskDatabaseData& DiskDatabase() const { return disk_; }
     // The BLOB values of the table's records, while the table is open.
     TVDBDiskBlobManager* BlobManager() const { return blobManager_.get(); }
 

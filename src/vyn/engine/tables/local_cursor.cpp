@@ -2,6 +2,7 @@
 
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/tables/database_data.h"
+#include "vyn/engine/tables/disk_database_data.h"
 #include "vyn/engine/tables/disk_table_data.h"
 
 namespace vyn {
@@ -174,6 +175,191 @@ void TVDBLocalCursor::ClearBLOBStreams(bool writeStreamsOnly) {
         else
             ++i;
     }
+}
+
+// ---- editing ----
+
+bool TVDBLocalCursor::IsMultiUser() const { return table_ && table_->DiskDatabase().MultiUser; }
+
+bool TVDBLocalCursor::WaitForTableLock(std::unique_lock<std::recursive_mutex>& held, TVDBLockType type, int attempts,
+                                       std::chrono::milliseconds pause) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (table_->LockTable(SessionId(), type, 1, 0, false)) return true;
+        // Other cursors of the process go on while this one waits.
+        held.unlock();
+        table_->DiskDatabase().Clock().sleepFor(pause);
+        held.lock();
+    }
+    return false;
+}
+
+bool TVDBLocalCursor::RereadEquals(std::vector<uint8_t> expected, bool& equal) {
+    const std::vector<uint8_t> users = CurrentRecord;
+    const TVDBCursorPosition saved = SavePosition();
+    IsBOF = IsEOF = false;
+    const bool read = table_->GetRecordBuffer(*this, grmCurrent) == grrOK;
+    // The field manager compares what is stored of each field: a BLOB's cache handle in a memory
+    // record is no part of the value.
+    equal = read && table_->FieldManager()->CompareRecordBuffers(CurrentRecord.data(), expected.data());
+    RestorePosition(saved);
+    CurrentRecord = users;
+    return read;
+}
+
+void TVDBLocalCursor::InternalEdit() {
+    TVDBDiskTableData& table = Table(10015);
+    TVDBTableData::Guard guard(table.Lock());
+    ResultCode = 0;
+    if (!IsMultiUser()) return;
+    const TVDBLockType type = InTransaction() ? ltXIRW : ltSIRW;
+    if (!table.LockTable(SessionId(), type, 900, 100, false)) {
+        ResultCode = -13;
+        return;
+    }
+    if (!table.LockRecord(SessionId(), RecordId, 15, 100)) {
+        table.UnlockTable(SessionId(), type, false);
+        ResultCode = -12;
+        return;
+    }
+    bool equal = false;
+    if (!RereadEquals(CurrentRecord, equal))
+        ResultCode = -6;
+    else if (!equal)
+        ResultCode = -4;
+    if (ResultCode == 0) return;
+    table.UnlockRecord(SessionId(), RecordId);
+    table.UnlockTable(SessionId(), type, false);
+}
+
+void TVDBLocalCursor::InternalCancel(bool wasInsert) {
+    TVDBDiskTableData& table = Table(10015);
+    TVDBTableData::Guard guard(table.Lock());
+    ResultCode = 0;
+    ClearBLOBStreams(true);
+    table.ClearModifiedBLOBFieldsInRecordBuffer(CurrentRecord.data());
+    if (wasInsert) table.ClearBlobsCacheInRecordBuffer(CurrentRecord.data());
+    if (!IsMultiUser() || wasInsert) return;
+    table.UnlockRecord(SessionId(), RecordId);
+    if (!InTransaction()) table.UnlockTable(SessionId(), ltSIRW, true);
+}
+
+void TVDBLocalCursor::Post(bool isInsert) {
+    TVDBDiskTableData& table = *table_;
+    try {
+        if (isInsert) {
+            table.LoadMostUpdated(SessionId());
+            table.FieldManager()->ApplyAutoincsToRecordBuffer(*Session, CurrentRecord.data());
+        }
+        table.ConstraintManager()->CheckConstraints(SessionId(), CurrentRecord.data(), OldRecordBuffer.data(), isInsert,
+                                                    RecordId, true);
+    } catch (const EVDBException& e) {
+        ResultCode = -8;
+        ResultMessage = e.what();
+        return;
+    }
+    ClearBLOBStreams(true);
+    if (isInsert) {
+        ResultCode = table.InsertRecord(*this) ? 0 : -1;
+        return;
+    }
+    bool unchanged = false;
+    if (!RereadEquals(OldRecordBuffer, unchanged))
+        ResultCode = -6;
+    else if (!unchanged)
+        ResultCode = -4;
+    else
+        ResultCode = table.UpdateRecord(*this) ? 0 : -2;
+}
+
+void TVDBLocalCursor::InternalPost(bool isInsert) {
+    TVDBDiskTableData& table = Table(10015);
+    std::unique_lock held(table.Lock());
+    if (!IsMultiUser()) return Post(isInsert);
+    const TVDBLockType type = InTransaction() ? ltXIRW : ltRW;
+    if (!WaitForTableLock(held, type, 2250, std::chrono::milliseconds(40))) {
+        ResultCode = -13;
+        return;
+    }
+    struct Release {
+        TVDBLocalCursor& cursor;
+        bool isInsert;
+        ~Release() {
+            try {
+                if (!isInsert && cursor.ResultCode != -8) {
+                    cursor.table_->UnlockRecord(cursor.SessionId(), cursor.RecordId);
+                    cursor.table_->UnlockTable(cursor.SessionId(), ltSIRW, cursor.InTransaction());
+                }
+                if (!cursor.InTransaction()) cursor.table_->UnlockTable(cursor.SessionId(), ltRW, false);
+            } catch (const EVDBException&) {
+                // The post's own outcome stands; a lock left over goes with the session's file.
+            }
+        }
+    } release{*this, isInsert};
+    Post(isInsert);
+}
+
+void TVDBLocalCursor::Delete() {
+    bool equal = false;
+    if (!RereadEquals(CurrentRecord, equal))
+        ResultCode = -7;
+    else if (!equal)
+        ResultCode = -5;
+    else
+        ResultCode = table_->DeleteRecord(*this) ? 0 : -3;
+}
+
+void TVDBLocalCursor::InternalDelete() {
+    TVDBDiskTableData& table = Table(10015);
+    std::unique_lock held(table.Lock());
+    ResultCode = 0;
+    if (!IsMultiUser()) return Delete();
+    const TVDBLockType type = InTransaction() ? ltXIRW : ltRW;
+    if (!WaitForTableLock(held, type, 900, std::chrono::milliseconds(100))) {
+        ResultCode = -13;
+        return;
+    }
+    if (!table.LockRecord(SessionId(), RecordId, 15, 100)) {
+        if (!InTransaction()) table.UnlockTable(SessionId(), type, false);
+        ResultCode = -12;
+        return;
+    }
+    const TVDBPageItemID locked = RecordId;
+    try {
+        Delete();
+    } catch (...) {
+        table.UnlockRecord(SessionId(), locked);
+        if (!InTransaction()) table.UnlockTable(SessionId(), ltRW, false);
+        throw;
+    }
+    table.UnlockRecord(SessionId(), locked);
+    if (!InTransaction()) table.UnlockTable(SessionId(), ltRW, false);
+}
+
+bool TVDBLocalCursor::CheckConstraints(bool isInsert) {
+    TVDBDiskTableData& table = Table(10015);
+    TVDBTableData::Guard guard(table.Lock());
+    return table.ConstraintManager()->CheckConstraints(SessionId(), CurrentRecord.data(), OldRecordBuffer.data(),
+                                                       isInsert, RecordId, false);
+}
+
+void TVDBLocalCursor::BeginBatchUpdate() {
+    if (!InTransaction()) BatchUpdate = true;
+}
+
+void TVDBLocalCursor::EndBatchUpdate() {
+    if (InTransaction() || !BatchUpdate) return;
+    Table(10015).ApplyChanges(SessionId(), false);
+    BatchUpdate = false;
+}
+
+void TVDBLocalCursor::CancelBatchUpdate() {
+    if (InTransaction() || !BatchUpdate) return;
+    TVDBDiskTableData& table = Table(10015);
+    TVDBTableData::Guard guard(table.Lock());
+    table.CancelChanges(SessionId(), false);
+    // The record count and change counter the posts raised in memory go back with their pages.
+    table.Rollback(SessionId());
+    BatchUpdate = false;
 }
 
 }  // namespace vyn

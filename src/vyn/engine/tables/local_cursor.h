@@ -1,12 +1,16 @@
 // The in-process engine's cursor on a table of a database file: opens and closes the table
 // through its session's database data, reads it through the table data (in multi-user mode each
 // read under the table's share lock), searches it by key, by filter and by located values, and
-// gives out streams over the BLOB fields of its current record. Editing the table through the
-// cursor (edit, post, delete with their result codes and locks) is not part of it yet.
+// gives out streams over the BLOB fields of its current record. Edits touch the table only when
+// posted, after the stored record is read again and compared with what the user started from;
+// their outcome is left in ResultCode, never raised. Multi-user, edits take table and record
+// locks with bounded retries.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,26 @@ public:
     // Closes every stream, or only those open for writing.
     void ClearBLOBStreams(bool writeStreamsOnly);
 
+    // Editing. ResultCode: 0 done; -1, -2, -3 the table refused the insert, update or delete;
+    // -4, -5 the stored record changed meanwhile (edit or post, delete); -6, -7 it is gone (edit
+    // or post, delete); -8 autoincrements or constraints failed (ResultMessage tells); -12 the
+    // record lock, -13 the table lock was refused.
+    void InternalEdit();
+    void InternalCancel(bool wasInsert);
+    // The current record is posted; for an edit OldRecordBuffer holds the record as the user
+    // found it.
+    void InternalPost(bool isInsert);
+    void InternalDelete();
+    // Whether every constraint holds for the current record; raises nothing.
+    bool CheckConstraints(bool isInsert);
+    // Outside a transaction, posts keep their page changes until the batch ends or is cancelled.
+    void BeginBatchUpdate();
+    void EndBatchUpdate();
+    void CancelBatchUpdate();
+
+    int32_t ResultCode = 0;
+    std::string ResultMessage;
+
     TVDBDiskTableData* TableData() const { return table_; }
     bool TableOpened() const { return table_ != nullptr; }
     const std::vector<std::unique_ptr<TVDBLocalBLOBStream>>& BlobStreams() const { return blobStreams_; }
@@ -65,6 +89,15 @@ public:
 private:
     TVDBDiskTableData& Table(int32_t code) const;
     void CloseStream(size_t index);
+    bool IsMultiUser() const;
+    // Table lock attempts of one try each; between them the table's lock is let go for the pause.
+    bool WaitForTableLock(std::unique_lock<std::recursive_mutex>& held, TVDBLockType type, int attempts,
+                          std::chrono::milliseconds pause);
+    // The stored record read again and compared with expected (a copy: the current record buffer
+    // is read into, then gets the user's record back); false when it can no longer be read.
+    bool RereadEquals(std::vector<uint8_t> expected, bool& equal);
+    void Post(bool isInsert);
+    void Delete();
 
     TVDBDatabaseData& database_;
     TVDBDiskTableData* table_ = nullptr;
