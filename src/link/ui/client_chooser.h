@@ -25,9 +25,10 @@ public:
     // The text of a cell, "" past the candidates.
     static QString CellText(platform::WindowSystem& windows, platform::WindowHandle window, int column);
 
-private:
+    // OK: the selected row's window becomes the choice.
     void accept() override;
 
+private:
     std::vector<platform::WindowHandle> m_candidates;
     QTableWidget* m_grid = nullptr;
     platform::WindowHandle m_chosen = 0;
