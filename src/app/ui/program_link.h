@@ -44,7 +44,8 @@ public:
     bool OnCommand(unsigned id);
     // The board view copied the game: the poll's copy follows.
     void OnGameShown(const CChessGame& game);
-    // The poll stops for good (before the document ends).
+    // The poll stops for good (before the document ends): a start the control thread asks for
+    // afterwards does nothing.
     void StopTimer();
 
     // ---- What the link sees of the program ----
@@ -78,5 +79,8 @@ private:
     std::mutex m_gameMutex;
     MainGameView m_game;
     std::unique_ptr<LinkPoll> m_poll;
+    // Starts and stops of the poll's timer come from the interface's and the control thread.
+    std::mutex m_timerMutex;
     LinkTimer m_timer;
+    bool m_ended = false;
 };
