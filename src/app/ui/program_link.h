@@ -7,6 +7,7 @@
 // takes its own, which happens on the interface's thread while the control thread waits for it.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/engine_services.h"
@@ -42,6 +43,8 @@ public:
 
     // The link's commands; false for any other.
     bool OnCommand(unsigned id);
+    // Whether a link command can be chosen now; nothing for other commands.
+    static std::optional<bool> IsEnabled(unsigned id);
     // The board view copied the game: the poll's copy follows.
     void OnGameShown(const CChessGame& game);
     // The poll stops for good (before the document ends): a start the control thread asks for
