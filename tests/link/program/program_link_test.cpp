@@ -65,6 +65,16 @@ protected:
         Doc().Clocks().m_nDepth = 3;
     }
 
+    // The fixture, its scheme in connect.db, the program and the engine.
+    void StartWithFixture(BoardFixtureRun& run, platform::X11Windows& windows) {
+        ASSERT_TRUE(run.Start(
+            TestDisplay().Name(),
+            {"--origin", std::to_string(kOrigin) + "," + std::to_string(kOrigin), "--pitch", "57", "--at", "100,80"}));
+        ASSERT_NO_FATAL_FAILURE(StoreFixtureScheme(windows, run.top));
+        Start();
+        ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
+    }
+
     std::string PlayedMove(int ply) { return MoveToIccs(static_cast<MOVE>(Doc().Game().m_history[ply] & 0xFFFF)); }
 };
 
@@ -123,6 +133,34 @@ TEST_F(ProgramLinkTest, TheRedLinkCommandFollowsAMoveEachWay) {
     // The fixture ends: the link stops.
     ASSERT_TRUE(run.Command("quit"));
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the link stopped with its window";
+}
+
+// Choosing "观战(黑走)" in the link-side combo starts a link that only watches: the fixture's
+// moves reach the main game and the engine's never reach the fixture.
+TEST_F(ProgramLinkTest, TheComboStartsAWatchThatFollowsTheFixturesMoves) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    QComboBox* side = app->Frame()->Combo(ID_LINK_SIDE_COMBO);
+    ASSERT_NE(side, nullptr);
+    const int watchBlack = side->findText(QString::fromUtf8("观战(黑走)"));
+    ASSERT_GE(watchBlack, 0);
+    side->setCurrentIndex(watchBlack);
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_SIDE_COMBO));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    EXPECT_EQ(g_bLinkWatch, 1);
+    EXPECT_EQ(g_nLinkSide, 2);
+    EXPECT_EQ(Doc().Game().m_nSide, SIDE_BLACK) << "set up with black to move";
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, 0);
+
+    ASSERT_TRUE(run.Command("move h9g7"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; })) << "the fixture's move reached the main game";
+    EXPECT_EQ(PlayedMove(1), "h9g7");
+    EXPECT_FALSE(run.Next("move ", 2s).has_value()) << "nothing is entered while watching";
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the stop command ends the link";
 }
 
 }  // namespace
