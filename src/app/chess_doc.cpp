@@ -13,6 +13,9 @@
 #include "engine/control/rule_settings.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
+#include "link/conn_scheme.h"
+#include "link/link_state.h"
+#include "link/platform_identification.h"
 #include "online/platform_send.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
@@ -107,6 +110,29 @@ CChessDoc::~CChessDoc() {
     if (m_flags.lastFileValid) settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
     if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) WriteLastPositionLog();
     if (g_pDoc == this) g_pDoc = nullptr;
+}
+
+play::LinkGrid CChessDoc::DocNeighbours::LinkBoardGrid() {
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    return {scheme.vx, scheme.vy, scheme.vw};
+}
+
+// Only the fixed-layout client is clicked by the move handler; the poll enters every other
+// program's moves itself.
+bool CChessDoc::DocNeighbours::LinkTargetTakesClicks() {
+    return g_nLinkPlatform == kPlatformFixedLayout && linkClicks != nullptr;
+}
+
+void CChessDoc::DocNeighbours::PostLinkClicks(play::Point from, play::Point to) {
+    if (linkClicks) linkClicks(from, to);
+    g_bLinkMoveClicked = 1;
+}
+
+void CChessDoc::DocNeighbours::CopyBoardToLink(const CChessGame& game, bool bothBoards) {
+    LinkBoard board{};
+    std::copy(game.m_board, game.m_board + 256, board.begin());
+    g_linkBoardExpected.Set(board);
+    if (bothBoards) g_linkBoardSynced.Set(board);
 }
 
 void CChessDoc::DocNeighbours::RememberLastFile(const std::string& path) {

@@ -151,6 +151,12 @@ public:
     // 1042: opens the books of the book list that are in use into the slots, in list order.
     void OnLoadVynList();
 
+    // Presses a move's two points (window coordinates of the linked board) into the linked
+    // program, for the client the move handler clicks into itself.
+    void SetLinkClicks(std::function<void(play::Point from, play::Point to)> clicks) {
+        m_bookNeighbours.linkClicks = std::move(clicks);
+    }
+
     // ---- Further new games ----
     // The screen link's game ended: the next one starts on the linked board, unless the user
     // declines, which ends the link. Runs on the control thread.
@@ -238,6 +244,13 @@ private:
         void PlayMoveSounds(const CChessGame& game, int moverIndex) override {
             m_sounds.PlayMoveSounds(game, moverIndex);
         }
+        // The linked board: its grid, the clicks of a move into it and its reference boards.
+        play::LinkGrid LinkBoardGrid() override;
+        bool LinkTargetTakesClicks() override;
+        void PostLinkClicks(play::Point from, play::Point to) override;
+        void CopyBoardToLink(const CChessGame& game, bool bothBoards) override;
+
+        std::function<void(play::Point from, play::Point to)> linkClicks;
 
     private:
         const ProgramSounds& m_sounds;

@@ -4,6 +4,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 #include "link/board_capture.h"
 
 namespace {
@@ -96,6 +98,13 @@ std::array<int, 14> FixedLayoutTemplates::GoodMatches(const cv::Mat& grey) const
     std::array<int, 14> counts{};
     for (int t = 0; t < 14; ++t) counts[t] = CountGoodMatches(descriptors_[t], image);
     return counts;
+}
+
+int FixedLayoutTemplates::GoodMatchesWith(const cv::Mat& grey, int pieceId) const {
+    const int kind = LinkPieceKind(pieceId);
+    const auto cell = std::find(kFixedLayoutPieceIds.begin(), kFixedLayoutPieceIds.end(), kind);
+    if (kind == 0 || cell == kFixedLayoutPieceIds.end()) return 0;
+    return CountGoodMatches(descriptors_[cell - kFixedLayoutPieceIds.begin()], PieceDescriptors(grey));
 }
 
 int FixedLayoutTemplates::Classify(const cv::Mat& grey) const { return PieceOfGoodMatches(GoodMatches(grey)); }

@@ -29,6 +29,8 @@ public:
 
     // Good matches of a 32 x 32 grey piece image with each template.
     std::array<int, 14> GoodMatches(const cv::Mat& grey) const;
+    // Good matches of a 32 x 32 grey piece image with the template of a piece's kind; 0 for no piece.
+    int GoodMatchesWith(const cv::Mat& grey, int pieceId) const;
     // The piece id of a 32 x 32 grey piece image, 0 when no template matches well enough.
     int Classify(const cv::Mat& grey) const;
 

@@ -23,7 +23,8 @@ BoardDifference CompareLinkBoards(const LinkBoard& a, const LinkBoard& b) {
 LinkPoll::LinkPoll(Parts parts)
     : parts_(std::move(parts)),
       input_(parts_.windows, parts_.host, parts_.read, parts_.remoteClick),
-      dialogs_(parts_.windows, parts_.ownProcessId) {}
+      dialogs_(parts_.windows, parts_.ownProcessId),
+      fixedLayout_(parts_.windows, parts_.fixedLayout) {}
 
 void LinkPoll::Tick() {
     if (g_bLinkActive && !parts_.windows.Exists(g_hwndLinkTarget)) {
@@ -37,11 +38,39 @@ void LinkPoll::Tick() {
 }
 
 void LinkPoll::Steps() {
+    if (g_nLinkPlatform == kPlatformFixedLayout) {
+        FixedLayoutSteps();
+        return;
+    }
     LinkBoard now{};
     int side = 2;
     // A reading that did not happen is no board: comparing it would see every piece gone.
     if (parts_.read(now, side) != ReadStatus::Read) return;
     g_linkBoardNow.Set(now);
+    Follow(now, side);
+}
+
+// The fixed-layout client is followed by its turn lights and the picture of its board; only a
+// board area that cannot be captured leaves the tick to the steps on the board read before.
+void LinkPoll::FixedLayoutSteps() {
+    const MainGameView game = parts_.host.Game();
+    const FixedLayoutTick::Outcome outcome = fixedLayout_.Run(game);
+    switch (outcome.kind) {
+        case FixedLayoutTick::Outcome::Ended:
+            return;
+        case FixedLayoutTick::Outcome::NotCaptured:
+            Follow(g_linkBoardNow.Get(), g_nLinkSide);
+            return;
+        case FixedLayoutTick::Outcome::Return:
+            ReturnRequest();
+            return;
+        case FixedLayoutTick::Outcome::HandOver:
+            CheckAndHandOver(game, outcome.board, outcome.move);
+            return;
+    }
+}
+
+void LinkPoll::Follow(LinkBoard now, int side) {
     const MainGameView game = parts_.host.Game();
     if (NewGameAnnounced(game, now, side)) return;
     if (g_bLinkBlockOffers && RequestRefused()) return;

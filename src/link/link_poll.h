@@ -4,8 +4,10 @@
 // window, announce a new game, synchronise, hand the opponent's move to the controller, ask the
 // controller back to the synchronised ply, or put the engine's move into the other window.
 // The link timer calls it on its own thread.
+#include <memory>
 #include <optional>
 
+#include "link/fixed_layout_tick.h"
 #include "link/link_board_reader.h"
 #include "link/link_host.h"
 #include "link/move_input.h"
@@ -28,6 +30,8 @@ public:
         LinkBoardReader read;
         RemoteClick remoteClick;
         int ownProcessId = 0;  // this program's windows are never the other program's
+        // The fixed-layout client's piece templates; none: that client's moves are never named.
+        std::shared_ptr<const FixedLayoutTemplates> fixedLayout = nullptr;
     };
 
     explicit LinkPoll(Parts parts);
@@ -41,6 +45,9 @@ private:
     };
 
     void Steps();
+    // The steps after the board has been read: new game, requests, derivation, entry.
+    void Follow(LinkBoard now, int side);
+    void FixedLayoutSteps();
     bool NewGameAnnounced(const MainGameView& game, const LinkBoard& now, int side);
     // Move derivation: an engine move for the entry step when the tick goes on to it.
     std::optional<EngineMove> DerivePlaying(const MainGameView& game, LinkBoard& now);
@@ -63,4 +70,5 @@ private:
     Parts parts_;
     MoveInput input_;
     PlatformDialogs dialogs_;
+    FixedLayoutTick fixedLayout_;
 };

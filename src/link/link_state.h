@@ -92,8 +92,6 @@ extern std::atomic<std::uint32_t> g_dwLinkPollTick;
 extern std::atomic<int> g_bLinkMovePending;
 // The move handler clicked the engine's move into a fixed-layout client.
 extern std::atomic<int> g_bLinkMoveClicked;
-// The link plays no side by itself: the user enters the engine's moves ("ManualPlay").
-extern std::atomic<int> g_bManualPlay;
 
 // Every value above back to its start, as a freshly started program has them.
 void ResetLinkState();

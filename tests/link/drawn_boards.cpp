@@ -126,7 +126,9 @@ cv::Mat FixedLayoutClient(const cv::Mat& strip, const std::string& fen, bool bla
     constexpr int kPitch = kFixedPitch;
     cv::Mat window(kFixedVy + 11 * kPitch + 40, kFixedVx + 10 * kPitch + 40, CV_8UC3, cv::Scalar(128, 190, 226));
     const cv::Point corner(kFixedVx - kPitch, kFixedVy - kPitch);
-    const auto centre = [&](int k, int j) { return corner + cv::Point(kPitch * j - 2, kPitch * k + k / 6); };
+    // The client's pieces sit a little right of and below the grid's nominal points, with one more
+    // pixel across the river.
+    const auto centre = [&](int k, int j) { return corner + cv::Point(kPitch * j + 2, kPitch * k + 4 + k / 6); };
     for (int k = 1; k <= 10; ++k) cv::line(window, centre(k, 1), centre(k, 9), cv::Scalar(40, 60, 90), 1);
     for (int j = 1; j <= 9; ++j) cv::line(window, centre(1, j), centre(10, j), cv::Scalar(40, 60, 90), 1);
     for (int index = 0; index < 90; ++index) {

@@ -24,6 +24,8 @@ class CRunWaitWnd;
 class CountdownOverlay;
 class LeagueDock;
 
+class ProgramLink;
+
 class CChessApp {
 public:
     // recordFile: the record named on the command line (GBK), empty for none.
@@ -104,6 +106,8 @@ private:
     std::unique_ptr<LeagueDock> m_league;
     std::unique_ptr<CountdownOverlay> m_countdown;
     std::unique_ptr<CRunWaitWnd> m_busy;
+    // The screen link; its poll reads what the document's view shows, so it ends before both.
+    std::unique_ptr<ProgramLink> m_link;
     // Later copies find this one from the start of start-up; their lines wait for its end.
     CopyLineGate m_otherCopies;
     platform::InstanceChannel m_channel;  // declared last: its thread ends before the gate goes

@@ -174,6 +174,7 @@ void CChessView::Refresh() {
     if (m_game) {
         const bool turned = IsViewTurned(m_nBoardFlip);
         m_copy.Load(*m_game, turned);
+        if (m_shown) m_shown(*m_game);
         const int last = m_game->m_nPly > 1 ? static_cast<int>(m_game->m_history[m_game->m_nPly - 1] & 0xFFFF) : 0;
         m_shared.m_nMarkMove = last ? ToViewMove(static_cast<MOVE>(last), m_nBoardFlip) : 0;
     } else {

@@ -39,6 +39,8 @@ public:
     // Commands sent to the view (WM_COMMAND) go here first; those it does not take refresh the
     // view from the game.
     void SetCommandHandler(std::function<bool(unsigned id)> handler) { m_commands = std::move(handler); }
+    // Told each time the view copies the game (on this thread, while the game stands still).
+    void SetShownListener(std::function<void(const CChessGame&)> listener) { m_shown = std::move(listener); }
     // The board picture's rectangle in the widget (the overlays are centred on it).
     QRect BoardRect() const;
 
@@ -88,6 +90,7 @@ private:
     CChessGame* m_game = nullptr;
     ViewGeometry m_geometry;
     ViewCopy m_copy;
+    std::function<void(const CChessGame&)> m_shown;
     PieceImages m_pieces;
     BoardPictures m_pictures;
     DrawOptions m_options;

@@ -1,0 +1,209 @@
+#include "link/link_start.h"
+
+#include <algorithm>
+
+#include "base/shared_words.h"
+#include "core/chess_game.h"
+#include "core/fen.h"
+#include "link/fixed_layout.h"
+#include "link/platform_identification.h"
+#include "link/recognize_board.h"
+#include "link/target_search.h"
+
+namespace {
+
+// 请先加载引擎！
+constexpr const char* kNoEngine = "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n";
+// 请先制作连线方案！
+constexpr const char* kNoScheme = "\xC7\xEB\xCF\xC8\xD6\xC6\xD7\xF7\xC1\xAC\xCF\xDF\xB7\xBD\xB0\xB8\xA3\xA1\n";
+// 棋盘识别有误，请避免遮挡并检查连接！
+constexpr const char* kMisread =
+    "\xC6\xE5\xC5\xCC\xCA\xB6\xB1\xF0\xD3\xD0\xCE\xF3\xA3\xAC\xC7\xEB\xB1\xDC\xC3\xE2\xD5\xDA\xB5\xB2\xB2\xA2\xBC\xEC"
+    "\xB2\xE9\xC1\xAC\xBD\xD3\xA3\xA1";
+
+constexpr int kAnalyseMode = 0x80;
+
+bool LowerPalaceHoldsKing(const LinkBoard& board) {
+    for (int row = 10; row <= 12; ++row)
+        for (int column = 6; column <= 8; ++column) {
+            const int piece = board[row * 16 + column];
+            if (piece == 16 || piece == 32) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+LinkStartRequest LinkRequestOfComboText(const std::string& text) {
+    // 轮到红走, 轮到黑走, 观战(红走), 观战(黑走)
+    if (text.find("\xC2\xD6\xB5\xBD\xBA\xEC\xD7\xDF") != std::string::npos) return {false, 1};
+    if (text.find("\xC2\xD6\xB5\xBD\xBA\xDA\xD7\xDF") != std::string::npos) return {false, 0};
+    if (text.find("\xB9\xDB\xD5\xBD(\xBA\xEC\xD7\xDF)") != std::string::npos) return {true, 1};
+    if (text.find("\xB9\xDB\xD5\xBD(\xBA\xDA\xD7\xDF)") != std::string::npos) return {true, 0};
+    return {false, 1};
+}
+
+int FirstRedMoveShown(const LinkBoard& board) {
+    LinkBoard start{};
+    int pieceSquare[48] = {};
+    int side = 0;
+    FenToBoard(START_FEN, start.data(), pieceSquare, &side);
+    int squares[2] = {};
+    int count = 0;
+    for (int square = 0; square < 256; ++square) {
+        if (LinkPieceKind(start[square]) == LinkPieceKind(board[square])) continue;
+        if (count < 2) squares[count] = square;
+        ++count;
+    }
+    if (count != 2) return 0;
+    const int lower = squares[0], other = squares[1];
+    return board[lower] == 0 ? lower << 8 | other : other << 8 | lower;
+}
+
+bool LinkStarter::Refused(const LinkStartRequest& request) {
+    if (g_bLinkActive || (!request.sideCommand && g_bOnlineGame)) return true;
+    if (!host_.EngineLoaded()) {
+        host_.Tell(kNoEngine, platform::Icon::Error);
+        return true;
+    }
+    if (g_nSchemeCount < 1) {
+        host_.Tell(kNoScheme, platform::Icon::Error);
+        return true;
+    }
+    return false;
+}
+
+void LinkStarter::CopyOptions(const LinkStartOptions& options) {
+    g_nLinkPollRate = options.pollRate;
+    g_bAnalyzing = options.manualPlay;
+    g_bNewChessAsk = options.newChessAsk;
+    g_bTopWin = options.topWin;
+    g_bDisableTop = options.disableTop;
+    g_bLinkMoveClicked = 0;
+    host_.ApplyOptions(options);
+}
+
+bool LinkStarter::FindTarget(bool frontmost) {
+    // A custom input style never outlives the link it was chosen for.
+    g_bMove = 0;
+    g_nMoveStyle = 0;
+    g_hwndLinkTarget = 0;
+    g_nLinkPlatform = 0;
+    g_linkCandidates.Set({});
+    const auto choice = SearchLinkTarget(
+        windows_, g_connScheme.Get().scheme, ownProcessId_, mainFrame_, frontmost,
+        [this](const std::vector<platform::WindowHandle>& candidates) { return host_.ChooseTarget(candidates); });
+    if (!choice || choice->target == 0) return false;
+    StoreLinkTarget(*choice);
+    return true;
+}
+
+void LinkStarter::ReadOtherBoard() {
+    CurrentScheme::Snapshot scheme = g_connScheme.Get();
+    const MainGameView game = host_.Game();
+    RecognitionContext context{windows_, scheme, data_, MainGameTurn{game.Side(), game.ply}, g_nSyncPly.load()};
+    LinkBoard board{};
+    int side = 2;
+    if (g_nLinkPlatform == kPlatformFixedLayout) {
+        ReadFixedLayoutBoard(context, g_hwndLinkTarget);
+        LinkBoard expected = g_linkBoardExpected.Get(), recognised{};
+        side = OrientFixedLayoutBoard(expected, recognised);
+        board = expected;
+        if (scheme.scheme.vr != g_connScheme.Get().scheme.vr) g_connScheme.Set(scheme.scheme);
+    } else if (RecognizeLinkedBoard(context, scheme.scheme.vx, scheme.scheme.vy, g_hwndLinkTarget, board, false, side,
+                                    0) != ReadStatus::Read) {
+        board = {};
+    }
+    g_linkBoardExpected.Set(board);
+    g_nLinkSide = side;
+}
+
+void LinkStarter::SetUpMainGame(const LinkStartRequest& request) {
+    const LinkBoard board = g_linkBoardExpected.Get();
+    const bool blackAtBottom = g_nLinkSide == 0;
+    if (request.sideToMove == 1) {
+        host_.SetUpGame(BoardToFen(board.data(), SIDE_RED), blackAtBottom);
+        return;
+    }
+    // Red's first move may already stand on the other board: the record then starts from the
+    // start position and the controller plays that move.
+    if (const int move = FirstRedMoveShown(board)) {
+        host_.SetUpGame(START_FEN, blackAtBottom);
+        host_.SetPendingMove(move, 1);
+        return;
+    }
+    host_.SetUpGame(BoardToFen(board.data(), SIDE_BLACK), blackAtBottom);
+}
+
+void LinkStarter::Synchronise() {
+    const MainGameView game = host_.Game();
+    g_linkBoardSynced.Set(game.BoardCopy());
+    g_nSyncPly = game.ply;
+}
+
+// The engine moves first and the opponent's king stands open: the engine takes it at once.
+bool LinkStarter::KingCaptureHandedOver() {
+    const MainGameView game = host_.Game();
+    if (g_nLinkSide != (game.Side() >> 5)) return false;
+    int move = game.position.GetKingCapture();
+    if (move == 0) {
+        const int other = 48 - game.Side();
+        const int checker = game.position.GetChecker(other);
+        const int king = game.position.m_pieceSquare[other];
+        if (checker != 0 && king != 0) move = checker << 8 | king;
+    }
+    if (move == 0) return false;
+    host_.SetPendingMove(move, 1);
+    return true;
+}
+
+LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkStartOptions& options) {
+    if (Refused(request)) return LinkStartResult::Refused;
+    g_bLinkWatch = request.observe ? 1 : 0;
+    g_bLinkActive = 0;
+    g_nLinkSide = 2;
+    g_nSyncPly = 1;
+    CopyOptions(options);
+    if (request.sideCommand) {
+        if (options.keepAutoSend) g_bRelayMoves = 1;
+        host_.StopSearchTimer();
+    }
+    if (!FindTarget(options.topWin != 0)) return LinkStartResult::NoTarget;
+    host_.StopClocks();
+    host_.StopLinkTimer();
+    ReadOtherBoard();
+    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get())) {
+        host_.Tell(kMisread, platform::Icon::Information);
+        return LinkStartResult::Misread;
+    }
+    SetUpMainGame(request);
+    const int interval = 1000 / std::max(1, options.pollRate);
+    if (request.observe) {
+        g_bRelayMoves = 0;
+        Synchronise();
+        host_.BeginThinking(kAnalyseMode);
+        g_bLinkActive = 1;
+        g_bLinkWatch = 1;
+        g_nLinkSide = 2;
+        g_bAnalyzing = 1;
+        host_.StartLinkTimer(interval);
+        return LinkStartResult::Started;
+    }
+    Synchronise();
+    g_bLinkActive = 1;
+    g_bLinkWatch = 0;
+    if (KingCaptureHandedOver()) {
+        // The next game on the other board must still be seen.
+        host_.StartLinkTimer(interval);
+        return LinkStartResult::KingTaken;
+    }
+    if (g_bAnalyzing) {
+        g_bRelayMoves = 0;
+        host_.BeginThinking(kAnalyseMode);
+    } else {
+        g_bRelayMoves = 1;
+        if (g_nLinkSide == 1 || g_nLinkSide == 0) host_.EnginePlays(g_nLinkSide == 1 ? SIDE_RED : SIDE_BLACK);
+    }
+    host_.StartLinkTimer(interval);
+    return LinkStartResult::Started;
+}

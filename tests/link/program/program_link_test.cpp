@@ -1,0 +1,166 @@
+// The link started from the program's own command against the board fixture on an Xvfb of the
+// test's own: the whole program runs (offscreen windows, the real control thread, fairy-stockfish
+// as the engine), the scheme comes from connect.db as the toolbar chose it, and a move goes each
+// way: the engine's into the fixture, the fixture's into the main game.
+#include "board_fixture_run.h"
+#include "shell_fixture.h"
+
+#include <QComboBox>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "base/config_databases.h"
+#include "base/ctrl_states.h"
+#include "core/fen.h"
+#include "core/notation.h"
+#include "link/link_requests.h"
+#include "link/link_state.h"
+#include "link/platform_identification.h"
+#include "link/recognize_board.h"
+#include "link/scheme_store.h"
+#include "platform/x11_windows.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+constexpr int kOrigin = 54;
+
+class ProgramLinkTest : public ShellFixture {
+protected:
+    CChessDoc& Doc() { return *app->Document(); }
+
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 60s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    // The scheme of the fixture's board, calibrated on the start position it shows, stored in the
+    // program folder's connect.db as the first scheme.
+    void StoreFixtureScheme(platform::WindowSystem& windows, platform::WindowHandle top) {
+        CurrentScheme::Snapshot snapshot;
+        RecognitionData data;
+        RecognitionContext context{windows, snapshot, data, MainGameTurn{}, 0};
+        ASSERT_TRUE(PumpUntil([&] {
+            LinkBoard board{};
+            int side = 2;
+            return RecognizeLinkedBoard(context, kOrigin, kOrigin, top, board, true, side, 0) == ReadStatus::Read &&
+                   ShowsStartPlacement(board);
+        }));
+        snapshot.scheme.vname = "BoardFixture";
+        snapshot.scheme.vtitle = "Board fixture";
+        OpenConfigDatabases(ProgramFolder());
+        ASSERT_TRUE(InsertScheme(g_dbConnect, snapshot.scheme));
+        CloseConfigDatabases();
+    }
+
+    // The engine, for red, searching to a small depth.
+    void LoadRedEngine() {
+        ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+        Doc().Clocks().m_nTimeMode = TM_DEPTH;
+        Doc().Clocks().m_nDepth = 3;
+    }
+
+    // The fixture, its scheme in connect.db, the program and the engine.
+    void StartWithFixture(BoardFixtureRun& run, platform::X11Windows& windows) {
+        ASSERT_TRUE(run.Start(
+            TestDisplay().Name(),
+            {"--origin", std::to_string(kOrigin) + "," + std::to_string(kOrigin), "--pitch", "57", "--at", "100,80"}));
+        ASSERT_NO_FATAL_FAILURE(StoreFixtureScheme(windows, run.top));
+        Start();
+        ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
+    }
+
+    std::string PlayedMove(int ply) { return MoveToIccs(static_cast<MOVE>(Doc().Game().m_history[ply] & 0xFFFF)); }
+};
+
+TEST_F(ProgramLinkTest, TheRedLinkCommandFollowsAMoveEachWay) {
+    XvfbDisplay& display = TestDisplay();
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    ASSERT_TRUE(run.Start(display.Name(), {"--origin", std::to_string(kOrigin) + "," + std::to_string(kOrigin),
+                                           "--pitch", "57", "--at", "100,80"}));
+    platform::X11Windows windows(display.Name());
+    ASSERT_NO_FATAL_FAILURE(StoreFixtureScheme(windows, run.top));
+
+    Start();
+    EXPECT_EQ(g_nSchemeCount, 1);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "BoardFixture");
+    QComboBox* schemes = app->Frame()->Combo(33035);
+    ASSERT_NE(schemes, nullptr);
+    EXPECT_EQ(schemes->count(), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
+
+    // The red link's command (menu or hot key): the control thread starts the link.
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    EXPECT_EQ(g_hwndLinkTarget, run.top);
+    EXPECT_EQ(g_nLinkPlatform, kPlatformBoardFixture);
+    EXPECT_EQ(g_nLinkSide, 1);
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, SIDE_RED);
+
+    // The engine moves first; its move reaches the fixture as window events.
+    std::optional<std::string> entered;
+    ASSERT_TRUE(PumpUntil([&] { return (entered = run.Next("move ", 50ms)).has_value(); }))
+        << "the engine's move never reached the fixture: ply " << Doc().PlayedPly() << " sync " << g_nSyncPly
+        << " relay " << g_bRelayMoves << " poll tick " << g_dwLinkPollTick << " state " << g_nCtrlState << " analyzing "
+        << g_bAnalyzing << " seen ply " << app->View()->Copy().ply;
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; }));
+    EXPECT_EQ(*entered, PlayedMove(1));
+
+    // The opponent answers on the fixture: the move is handed over and played in the main game,
+    // and the engine answers it on the fixture again.
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; })) << "the engine's move was seen on the fixture";
+    ASSERT_TRUE(run.Command("move i9i8"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 3; })) << "the fixture's move reached the main game";
+    EXPECT_EQ(PlayedMove(2), "i9i8");
+    std::optional<std::string> answer;
+    ASSERT_TRUE(PumpUntil([&] { return (answer = run.Next("move ", 50ms)).has_value(); }))
+        << "the engine's answer never reached the fixture";
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 4; }));
+    EXPECT_EQ(*answer, PlayedMove(3));
+
+    if (const auto size = windows.Geometry(run.top))
+        if (const auto shot = windows.Capture(run.top, 0, 0, size->width, size->height))
+            SaveScreenshot(*shot, "program_link_fixture");
+    SaveShot(app->View()->grab().toImage(), "program_link_view");
+
+    // The fixture ends: the link stops.
+    ASSERT_TRUE(run.Command("quit"));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the link stopped with its window";
+}
+
+// Choosing "观战(黑走)" in the link-side combo starts a link that only watches: the fixture's
+// moves reach the main game and the engine's never reach the fixture.
+TEST_F(ProgramLinkTest, TheComboStartsAWatchThatFollowsTheFixturesMoves) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    QComboBox* side = app->Frame()->Combo(ID_LINK_SIDE_COMBO);
+    ASSERT_NE(side, nullptr);
+    const int watchBlack = side->findText(QString::fromUtf8("观战(黑走)"));
+    ASSERT_GE(watchBlack, 0);
+    side->setCurrentIndex(watchBlack);
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_SIDE_COMBO));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    EXPECT_EQ(g_bLinkWatch, 1);
+    EXPECT_EQ(g_nLinkSide, 2);
+    EXPECT_EQ(Doc().Game().m_nSide, SIDE_BLACK) << "set up with black to move";
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, 0);
+
+    ASSERT_TRUE(run.Command("move h9g7"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; })) << "the fixture's move reached the main game";
+    EXPECT_EQ(PlayedMove(1), "h9g7");
+    EXPECT_FALSE(run.Next("move ", 2s).has_value()) << "nothing is entered while watching";
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the stop command ends the link";
+}
+
+}  // namespace
