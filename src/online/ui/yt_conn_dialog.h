@@ -35,8 +35,6 @@ public:
     // 1337: after the user's OK every saved account is deleted and the dialog is cancelled.
     void OnClearAccounts();
 
-    Ui::YTConnDialog& Form() { return *m_ui; }
-
     std::string m_strUser;      // GBK
     std::string m_strPassword;  // as typed; "******" for the saved one
     int m_nSavedStyle = 0;

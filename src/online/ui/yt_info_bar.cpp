@@ -49,9 +49,11 @@ CYTInfoBar::CYTInfoBar(Services services, QWidget* parent)
         if (const auto split = m_services.loadLayout(kSplitName))
             m_splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*split)));
     }
+    platform::MainBus().Attach(*this);
 }
 
 CYTInfoBar::~CYTInfoBar() {
+    platform::MainBus().Detach(*this);
     if (!m_services.saveLayout) return;
     m_services.saveLayout(kGridName, m_grid->horizontalHeader()->saveState().toBase64().toStdString());
     m_services.saveLayout(kSplitName, m_splitter->saveState().toBase64().toStdString());

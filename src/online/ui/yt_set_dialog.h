@@ -24,8 +24,6 @@ public:
     // dialog open with the range notice.
     void accept() override;
 
-    Ui::YTSetDialog& Form() { return *m_ui; }
-
 private:
     std::unique_ptr<Ui::YTSetDialog> m_ui;
     online::AutoPlaySettings m_settings;

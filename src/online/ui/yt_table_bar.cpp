@@ -57,9 +57,11 @@ CYTTableBar::CYTTableBar(Layout layout, QWidget* parent)
     connect(m_grid, &QWidget::customContextMenuRequested, this, &CYTTableBar::ShowContextMenu);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { m_nSelectedTable = m_model->TableAt(current.row()); });
+    platform::MainBus().Attach(*this);
 }
 
 CYTTableBar::~CYTTableBar() {
+    platform::MainBus().Detach(*this);
     if (m_layout.save) m_layout.save(kGridName, m_grid->horizontalHeader()->saveState().toBase64().toStdString());
 }
 
