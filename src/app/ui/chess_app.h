@@ -71,6 +71,10 @@ private:
     bool RouteRecordToolCommand(unsigned id);
     // The online session's commands: status refresh, table list, game over, countdown.
     bool RouteOnlineCommand(unsigned id);
+    void InstallOnlinePanes();
+    void OnOnlineLogin();
+    void OnOnlineSettings();
+    bool OnOnlineToolbarCommand(unsigned id);
     void OnOnlineStatus();
     void OnOnlineTableList();
     void EditGameHeader();
