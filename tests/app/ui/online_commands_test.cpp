@@ -20,6 +20,7 @@
 #include "app/countdown_state.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "base/config_databases.h"
 #include "base/md5.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -132,6 +133,12 @@ protected:
         t.firstLivePauseMs = 1;
         t.moveZeroPauseMs = 1;
         t.closeSettleMs = 1;
+        // A program shut down before in this process told the event loop to end, which ends a
+        // modal dialog's loop at once; a run of the application's loop clears that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+        // The configuration databases stay open for the process; this program's are in its folder.
+        CloseConfigDatabases();
     }
     ~OnlineLogin() override {
         if (app) app->Shutdown();
