@@ -30,6 +30,7 @@
 #include "online/server_texts.h"
 #include "online/ui/yt_conn_dialog.h"
 #include "online/ui/yt_info_bar.h"
+#include "online/ui/yt_set_dialog.h"
 #include "online/ui/yt_table_bar.h"
 #include "online/yt_session.h"
 #include "platform/qt/gbk_qstring.h"
@@ -49,6 +50,13 @@ bool PumpUntil(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// A program shut down before in this process told the event loop to end, which ends a modal
+// dialog's loop at once; a run of the application's loop clears that.
+void AllowModalDialogs() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
 }
 
 class OnlineCommands : public ShellFixture {
@@ -133,10 +141,7 @@ protected:
         t.firstLivePauseMs = 1;
         t.moveZeroPauseMs = 1;
         t.closeSettleMs = 1;
-        // A program shut down before in this process told the event loop to end, which ends a
-        // modal dialog's loop at once; a run of the application's loop clears that.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QApplication::exec();
+        AllowModalDialogs();
         // The configuration databases stay open for the process; this program's are in its folder.
         CloseConfigDatabases();
     }
@@ -246,6 +251,35 @@ TEST_F(OnlineLogin, AUserLogsInSitsDownAndTheEnginePlays) {
     EXPECT_EQ(folder.read("setting.ini").find("secret"), std::string::npos);
     QApplication::processEvents();
     SaveShot(frame->grab().toImage(), "online_login_and_table");
+}
+
+// The auto-play options from the toolbar: OK saves them and the session takes them at once;
+// Cancel changes nothing.
+TEST_F(OnlineCommands, TheAutoPlayOptionsAreSavedAndTakenAtOnce) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    auto answer = [](bool ok) {
+        QTimer::singleShot(50, [ok] {
+            auto* dialog = dynamic_cast<CYTSetDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QCheckBox*>("check1215")->setChecked(true);
+            dialog->findChild<QLineEdit*>("edit1419")->setText("7");
+            if (ok)
+                dialog->findChild<QPushButton*>("button1212")->click();
+            else
+                dialog->reject();
+        });
+    };
+    AllowModalDialogs();
+    answer(false);
+    EXPECT_TRUE(frame->OnCommand(32972));
+    EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 0);
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "NumberCount", -1), -1);
+    answer(true);
+    EXPECT_TRUE(frame->OnCommand(32972));
+    EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 1);
+    EXPECT_EQ(online::g_ytSession.m_nNumberCount, 7);
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "NumberCount", -1), 7);
 }
 
 }  // namespace
