@@ -15,6 +15,7 @@
 #include "engine/engine_ctrl.h"
 #include "engine/option_command.h"
 #include "online/lan_session.h"
+#include "online/login_command.h"
 #include "online/server_dispatcher.h"
 #include "online/session_thread.h"
 #include "platform/child_process.h"
@@ -172,6 +173,13 @@ public:
     void OnYTGameOver();
     // 1555: the countdown overlay shows (the opponent offers a draw) or hides again.
     void OnToggleCountdownOverlay();
+    // 32958: the log-in is asked of the control thread, which sends ID_YT_LOGIN back.
+    void OnYTLoginMenu();
+    // 1734: the platform log-in with the dialog and the panes the windows give; true when the
+    // session was asked to connect.
+    bool OnYTLogin(online::LoginServices services);
+    // What the platform's commands reach of the document.
+    const online::OnlineContext& OnlineSession() const { return m_ytContext; }
     // Saves the finished platform game (outcome seen from red: 0 lost, 1 draw, 2 won) into the
     // folder "MXQGAME" of the program folder; the path written, empty when none.
     std::string SaveOnlineGame(int outcome);

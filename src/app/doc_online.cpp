@@ -2,7 +2,9 @@
 // platform game and the saving of a finished one.
 #include "app/chess_doc.h"
 
+#include "base/config_databases.h"
 #include "base/program_folder.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "online/auto_join.h"
 #include "online/game_over.h"
@@ -38,6 +40,14 @@ void CChessDoc::OnYTStatus() {
     const std::string timeControl = m_clocks.ShowTimeControl(GoPosition{ply, sideToMove ? SIDE_RED : SIDE_BLACK});
     if (m_windows.setStatusText) m_windows.setStatusText(kTimeControlPane, timeControl);
     m_clocks.UpdateDisplays();
+}
+
+void CChessDoc::OnYTLoginMenu() { g_nOnlineRequest = kOnlineLogIn; }
+
+bool CChessDoc::OnYTLogin(online::LoginServices services) {
+    services.engineLoaded = [this] { return m_ctrl->IsEngineLoaded(0) || m_ctrl->IsEngineLoaded(1); };
+    services.accounts = &g_dbAccount;
+    return online::OnYTLogin(m_ytContext, services);
 }
 
 void CChessDoc::OnYTGameOver() {

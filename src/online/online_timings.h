@@ -26,6 +26,11 @@ struct OnlineTimings {
     int autoJoinPauseMs = 1000;       // before the auto-join's join line, and after its refill
     int autoJoinWritableMs = 10000;   // the wait before the auto-join's join line
     int joinPauseMs = 500;  // after the join line      // after the clocks were reset at a game's end, and after "quit"
+    int quitPollMs = 100;   // each look at the session thread after the toolbar's "quit"
+    int quitWaitMs = 2000;  // the longest wait for it before the socket is closed
+    int extraTimeStatePauseMs = 500;  // after the extra-time request's "state"
+    int extraTimeWaitMs = 7500;       // each wait before its "addmytime"
+    int observeLeavePauseMs = 500;    // after the leave line that comes before observing a table
     // Takes every pause of the session (milliseconds); empty: the thread sleeps.
     std::function<void(int)> sleep;
 };

@@ -179,6 +179,11 @@ TEST(OnlineTimings, DefaultsAreTheProgramsValues) {
     EXPECT_EQ(t.autoJoinPauseMs, 1000);
     EXPECT_EQ(t.autoJoinWritableMs, 10000);
     EXPECT_EQ(t.joinPauseMs, 500);
+    EXPECT_EQ(t.quitPollMs, 100);
+    EXPECT_EQ(t.quitWaitMs, 2000);
+    EXPECT_EQ(t.extraTimeStatePauseMs, 500);
+    EXPECT_EQ(t.extraTimeWaitMs, 7500);
+    EXPECT_EQ(t.observeLeavePauseMs, 500);
     EXPECT_FALSE(t.sleep);
 }
 

@@ -87,6 +87,11 @@ inline void ShortenTimings() {
     t.autoJoinLeavePauseMs = 1;
     t.autoJoinPauseMs = 1;
     t.joinPauseMs = 1;
+    t.quitPollMs = 1;
+    t.quitWaitMs = 20;
+    t.extraTimeStatePauseMs = 1;
+    t.extraTimeWaitMs = 2000;
+    t.observeLeavePauseMs = 1;
 }
 
 // A context with the given frame and clocks and nothing else.

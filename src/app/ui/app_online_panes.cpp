@@ -1,21 +1,117 @@
-// The online session's commands to the frame: a status refresh (with a line for the information
-// pane), a changed table list, the end of a game at the user's table and the draw-offer countdown.
+// The online platform in the frame: its two panes, the log-in with its dialog, the "Connect"
+// toolbar's lists and input box, the auto-play options, and the session's commands to the frame
+// (a status refresh with a line for the information pane, a changed table list, the end of a game
+// at the user's table and the draw-offer countdown).
+#include <QComboBox>
+
 #include <any>
 
 #include "app/chess_doc.h"
+#include "app/frame_options.h"
 #include "app/ui/chess_app.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "base/config_databases.h"
+#include "base/program_folder.h"
+#include "base/setting_file.h"
+#include "online/auto_play_settings.h"
+#include "online/client_data.h"
 #include "online/platform_panes.h"
+#include "online/platform_send.h"
+#include "online/toolbar_commands.h"
+#include "online/ui/yt_conn_dialog.h"
+#include "online/ui/yt_info_bar.h"
+#include "online/ui/yt_set_dialog.h"
+#include "online/ui/yt_table_bar.h"
 #include "online/yt_session.h"
 #include "platform/messages.h"
+#include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 
 namespace {
 constexpr unsigned kInfoPane = 32962;
 constexpr unsigned kTablePane = 32998;
+
+enum OnlineCommand : unsigned {
+    kLoginMenu = 32958,
+    kCommandList = 32957,
+    kRoomList = 32994,
+    kCommandInput = 32961,
+    kAutoPlaySettings = 32972,
+};
+
+// 网络故障,请重试!
+constexpr const char* kNetworkFault = "\xCD\xF8\xC2\xE7\xB9\xCA\xD5\xCF,\xC7\xEB\xD6\xD8\xCA\xD4!";
+
+CYTConnDlg::Servers PlatformServers() {
+    std::string error;
+    const auto data = online::LoadPlatformClientData(ProgramFolder() + online::kClientDataFile, &error);
+    return data ? CYTConnDlg::Servers{data->gameServer, data->matchServer} : CYTConnDlg::Servers{};
+}
+
+void ShowPane(QDockWidget* pane) {
+    pane->show();
+    pane->raise();
+}
+
 }  // namespace
+
+void CChessApp::InstallOnlinePanes() {
+    auto load = [this](const std::string& name) { return m_store.Get(name); };
+    auto save = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
+    EmptyPane* tableDock = m_frame->Pane(kTablePane);
+    auto* table = new CYTTableBar(CYTTableBar::Layout{load, save}, tableDock);
+    tableDock->SetContents(table, table);
+    EmptyPane* infoDock = m_frame->Pane(kInfoPane);
+    auto* info = new CYTInfoBar(CYTInfoBar::Services{[] { return g_bPauseOnlineText != 0; }, load, save}, infoDock);
+    infoDock->SetContents(info, info);
+}
+
+void CChessApp::OnOnlineLogin() {
+    online::LoginServices services;
+    services.runDialog = [this]() -> std::optional<online::LoginChoice> {
+        const SettingFile settings;
+        CYTConnDlg dialog(settings, g_dbAccount, PlatformServers(), m_frame.get());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        dialog.SaveSettings(settings);
+        return online::LoginChoice{dialog.m_strUser, dialog.m_strPassword, dialog.m_nSavedStyle};
+    };
+    services.showPanes = [this] {
+        ShowPane(m_frame->Pane(kTablePane));
+        ShowPane(m_frame->Pane(kInfoPane));
+    };
+    m_doc->OnYTLogin(std::move(services));
+}
+
+// The options apply at once; the lines they send go out on the session's socket.
+void CChessApp::OnOnlineSettings() {
+    const SettingFile settings;
+    CYTSetDlg dialog(m_frame.get());
+    dialog.LoadSettings(online::AutoPlaySettings::Load(settings));
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.Settings().Save(settings);
+    try {
+        online::ApplyAutoPlaySettings(settings);
+    } catch (const platform::CWSocketException&) {
+        platform::AskUser(kNetworkFault, {}, platform::Buttons::Ok, platform::Icon::Error);
+    }
+}
+
+bool CChessApp::OnOnlineToolbarCommand(unsigned id) {
+    QComboBox* combo = m_frame->Combo(id);
+    if (!combo) return true;
+    const std::string text = platform::QStringToGbk(combo->currentText());
+    if (id == kCommandList) {
+        m_frame->setFocus();
+        online::OnYTCommandCombo(m_doc->OnlineSession(), text);
+    } else if (id == kRoomList) {
+        online::OnYTRoomCombo(text);
+    } else {
+        online::OnYTCommandInput(text);
+    }
+    return true;
+}
 
 bool CChessApp::RouteOnlineCommand(unsigned id) {
     switch (id) {
@@ -31,6 +127,19 @@ bool CChessApp::RouteOnlineCommand(unsigned id) {
         case platform::ID_TOGGLE_COUNTDOWN:
             m_doc->OnToggleCountdownOverlay();
             return true;
+        case kLoginMenu:
+            m_doc->OnYTLoginMenu();
+            return true;
+        case platform::ID_YT_LOGIN:
+            OnOnlineLogin();
+            return true;
+        case kAutoPlaySettings:
+            OnOnlineSettings();
+            return true;
+        case kCommandList:
+        case kRoomList:
+        case kCommandInput:
+            return OnOnlineToolbarCommand(id);
         default:
             return false;
     }

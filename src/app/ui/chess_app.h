@@ -79,6 +79,10 @@ private:
     void AddLanWindows(CChessDoc::Windows& windows);
     void InstallLanPane();
     bool RouteLanCommand(unsigned id);
+    void InstallOnlinePanes();
+    void OnOnlineLogin();
+    void OnOnlineSettings();
+    bool OnOnlineToolbarCommand(unsigned id);
     void OnOnlineStatus();
     void OnOnlineTableList();
     void EditGameHeader();

@@ -208,9 +208,9 @@ TEST_F(FrameTest, PaneAndBarTogglesFlipVisibilityAndTheirChecks) {
 TEST_F(FrameTest, CommandsOfPartsNotBuiltSayTheyAreNotAvailable) {
     Start();
     const std::size_t before = prompter.Asked().size();
-    EXPECT_TRUE(app->Frame()->OnCommand(32958));  // log in to the online platform
+    EXPECT_TRUE(app->Frame()->OnCommand(32832));  // customise the toolbars
     ASSERT_EQ(prompter.Asked().size(), before + 1);
-    EXPECT_NE(prompter.Asked().back().text.find("\xB5\xC7\xC2\xBD\xDE\xC4\xCC\xEC"), std::string::npos);  // 登陆弈天
+    EXPECT_NE(prompter.Asked().back().text.find("\xD7\xD4\xB6\xA8\xD2\xE5"), std::string::npos);  // 自定义
 }
 
 TEST_F(FrameTest, WindowIsShownWithTheBoard) {

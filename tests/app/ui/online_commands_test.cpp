@@ -2,16 +2,36 @@
 // pane and the window title, a table list the table pane with its room's caption, the countdown
 // toggles, and the end of a platform game is counted.
 #include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <thread>
 
+#include "app/chess_doc.h"
 #include "app/countdown_state.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "base/config_databases.h"
+#include "base/md5.h"
+#include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "online/fake_platform_server.h"
 #include "online/online_timings.h"
+#include "online/platform_send.h"
+#include "online/server_texts.h"
+#include "online/ui/yt_conn_dialog.h"
+#include "online/ui/yt_info_bar.h"
+#include "online/ui/yt_set_dialog.h"
+#include "online/ui/yt_table_bar.h"
 #include "online/yt_session.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -30,6 +50,13 @@ bool PumpUntil(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// A program shut down before in this process told the event loop to end, which ends a modal
+// dialog's loop at once; a run of the application's loop clears that.
+void AllowModalDialogs() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
 }
 
 class OnlineCommands : public ShellFixture {
@@ -53,7 +80,8 @@ TEST_F(OnlineCommands, AStatusRefreshReachesTheInformationPaneAndTheTitle) {
     EXPECT_EQ(SendCommand(platform::ID_YT_STATUS, std::string("< 12 hello >\r\n")), 1u);
     EXPECT_TRUE(PumpUntil([&] { return info->ReceivedCount() > received; }));
     EXPECT_EQ(info->windowTitle(), QString::fromUtf8("云天信息"));
-    EXPECT_TRUE(app->Frame()->windowTitle().contains("connected to table 12")) << app->Frame()->windowTitle().toStdString();
+    EXPECT_TRUE(app->Frame()->windowTitle().contains("connected to table 12"))
+        << app->Frame()->windowTitle().toStdString();
     EXPECT_EQ(g_bOnlineRules, 1);  // every refresh puts the platform's rules in force
 }
 
@@ -95,6 +123,163 @@ TEST_F(OnlineCommands, TheEndOfAPlatformGameIsCountedAndItsWordsRest) {
     EXPECT_EQ(online::g_ytSession.m_bGameEnded, 0);
     EXPECT_EQ(online::g_ytSession.m_nRedClock, 1200);
     EXPECT_EQ(g_bOnlineGame, 0);
+}
+
+// A user logs in from the menu against the fake platform server: the login dialog takes the
+// account, the session logs in as a member, the table pane lists the room's tables, the
+// information pane logs the server's text, the user sits down at table 12 from the table pane and
+// fairy-stockfish plays red's first move onto the wire.
+class OnlineLogin : public OnlineCommands {
+protected:
+    OnlineLogin() {
+        online::OnlineTimings& t = online::onlineTimings();
+        t.readableWaitMs = 150;
+        t.writableWaitMs = 2000;
+        t.idleFirstPauseMs = 1;
+        t.idlePauseMs = 2;
+        t.answerPauseMs = 1;
+        t.firstLivePauseMs = 1;
+        t.moveZeroPauseMs = 1;
+        t.closeSettleMs = 1;
+        AllowModalDialogs();
+        // The configuration databases stay open for the process; this program's are in its folder.
+        CloseConfigDatabases();
+    }
+    ~OnlineLogin() override {
+        if (app) app->Shutdown();
+        app.reset();
+        online::g_ytSocket.Close();
+    }
+
+    // Fills the login dialog as a user would once it is open, and logs in.
+    void AnswerTheLoginDialog() {
+        auto* timer = new QTimer(app->Frame());
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            auto* dialog = dynamic_cast<CYTConnDlg*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer->stop();
+            dialog->findChild<QComboBox*>("combo1335")->setEditText("tester");
+            dialog->findChild<QLineEdit*>("edit1204")->setText("secret");
+            dialog->findChild<QCheckBox*>("check1207")->setChecked(false);
+            dialogShown = true;
+            dialog->findChild<QPushButton*>("button1209")->click();
+            timer->deleteLater();
+        });
+        timer->start(20);
+    }
+
+    online_test::FakePlatformServer server;
+    bool dialogShown = false;
+};
+
+const std::string kHuashan = "\xBB\xAA\xC9\xBD";  // 华山
+const std::string kListHeader =
+    "[ \xD7\xC0\xBA\xC5  \xBA\xEC\xB7\xBD      \xBC\xB6  \xBA\xDA\xB7\xBD      \xBC\xB6  "
+    "\xC0\xE0\xD0\xCD        \xB9\xDB ]";  // [ 桌号  红方      级  黑方      级  类型        观 ]
+
+// The 50 tables of 华山: table 12 is free, the others have two players.
+std::string HuashanList() {
+    std::string text = kHuashan + "%\r\n" + kListHeader + "\r\n";
+    for (int t = 1; t <= 50; ++t) {
+        text += t == 12 ? " 12 NO NO NO NO 20-3-60 0\r\n"
+                        : "   " + std::to_string(t) + "  red" + std::to_string(t) + "[3]  1800  blk" +
+                              std::to_string(t) + "[1]  1700  fast  " + std::to_string(t % 5) + "\r\n";
+    }
+    return text + "welcome to " + kHuashan + "\r\n";
+}
+
+TEST_F(OnlineLogin, AUserLogsInSitsDownAndTheEnginePlays) {
+    using S = online_test::FakePlatformServer;
+    folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
+    folder.write("ytclient.dat", online_test::TestClientDataText());
+    {
+        SettingFile settings;
+        settings.WriteSettingInt("YTConn", "SrvId", 0);
+        settings.WriteSettingString("YTConn", "YTServer", "127.0.0.1");
+        settings.WriteSettingInt("YTConn", "YTPort", server.Port());
+    }
+    Start();
+    CMainFrame* frame = app->Frame();
+    frame->resize(1100, 760);
+    ASSERT_GT(app->Document()->Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    std::string engineMove;
+    const online::ScrambleKey key = {'K', 'e', 'y', '7'};
+    server.Play({S::AcceptClient(), S::SendGreeting(60, key, true), S::ExpectId(),
+                 S::SendText(online::kNewcomerQuestion), S::Expect("yesihave"), S::SendText(online::kNamePrompt),
+                 S::Expect("tester"), S::SendText(online::kPasswordPrompt),
+                 S::Expect("5ebe2294ecd0e0f08eab7690d2a6ee69"),  // md5 of "secret", in lower case
+                 S::SendText("\r\nHello tester\r\n" + kHuashan + "%"), S::Expect("myver 193"),
+                 S::SendText(HuashanList()), S::Expect("j 12"), S::SendText("< 12 You Join As Red >\r\n"),
+                 // A one-minute game, so the engine's first move comes in seconds.
+                 S::SendText("< 12 1 12 List 1 tester 2D 1500 0 rival 4D 1400 0 1-0-5 3\r\n"),
+                 S::WaitUntil([] { return online::g_ytSession.m_nLimitTime == 1; }),
+                 S::SendText("< 12  Move 0 ---- 60 60 >\r\n"),
+                 S::AnswerWith([&](const std::string& line, std::string&) {
+                     static const std::regex move("[0-8][a-jA-J]-[0-8][a-jA-J] 12");
+                     if (!std::regex_match(line, move)) return false;
+                     engineMove = line;
+                     return true;
+                 })});
+
+    AnswerTheLoginDialog();
+    EXPECT_TRUE(frame->OnCommand(32958));  // 登陆弈天
+    auto* tables = dynamic_cast<CYTTableBar*>(frame->Pane(kTablePane)->widget());
+    auto* info = dynamic_cast<CYTInfoBar*>(frame->Pane(kInfoPane)->widget());
+    ASSERT_NE(tables, nullptr);
+    ASSERT_NE(info, nullptr);
+    // The tables arrive; the user chooses table 12 in the pane and joins.
+    ASSERT_TRUE(PumpUntil([&] { return tables->Grid()->model()->data(tables->Grid()->model()->index(49, 0)) == 50; }))
+        << server.Finish(std::chrono::milliseconds(1));
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(frame->Pane(kTablePane)->isVisible());
+    EXPECT_TRUE(frame->Pane(kInfoPane)->isVisible());
+    EXPECT_EQ(frame->Pane(kTablePane)->windowTitle(), QString::fromUtf8("弈天对阵表 =>华山"));
+    tables->SelectRow(11);
+    ASSERT_EQ(tables->SelectedTable(), 12);
+    EXPECT_TRUE(tables->OnCommand(CYTTableBar::kJoin));
+    ASSERT_TRUE(PumpUntil([&] { return server.Finished(); })) << server.Finish(std::chrono::milliseconds(1));
+    EXPECT_EQ(server.Finish(), "");
+    EXPECT_FALSE(engineMove.empty());
+    EXPECT_TRUE(PumpUntil([&] { return info->Log()->toPlainText().contains("Join As Red"); }));
+    EXPECT_EQ(tables->Grid()->model()->data(tables->Grid()->model()->index(11, 0), Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+    EXPECT_EQ(g_nOnlineSide, 0);
+
+    // The account is kept with the password's digest, never the password.
+    EXPECT_EQ(Sqlite3(folder.file("account.db"), "select vname, vpass from account;"),
+              "tester|" + GetMD5String("secret") + "\n");
+    EXPECT_EQ(folder.read("setting.ini").find("secret"), std::string::npos);
+    QApplication::processEvents();
+    SaveShot(frame->grab().toImage(), "online_login_and_table");
+}
+
+// The auto-play options from the toolbar: OK saves them and the session takes them at once;
+// Cancel changes nothing.
+TEST_F(OnlineCommands, TheAutoPlayOptionsAreSavedAndTakenAtOnce) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    auto answer = [](bool ok) {
+        QTimer::singleShot(50, [ok] {
+            auto* dialog = dynamic_cast<CYTSetDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QCheckBox*>("check1215")->setChecked(true);
+            dialog->findChild<QLineEdit*>("edit1419")->setText("7");
+            if (ok)
+                dialog->findChild<QPushButton*>("button1212")->click();
+            else
+                dialog->reject();
+        });
+    };
+    AllowModalDialogs();
+    answer(false);
+    EXPECT_TRUE(frame->OnCommand(32972));
+    EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 0);
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "NumberCount", -1), -1);
+    answer(true);
+    EXPECT_TRUE(frame->OnCommand(32972));
+    EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 1);
+    EXPECT_EQ(online::g_ytSession.m_nNumberCount, 7);
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "NumberCount", -1), 7);
 }
 
 }  // namespace

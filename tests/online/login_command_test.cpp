@@ -1,0 +1,151 @@
+// The log-in command and the saved log-ins: which digest the session is given, what account.db
+// holds afterwards (read back with sqlite3), and what stops a log-in before the dialog.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "base/md5.h"
+#include "base/setting_file.h"
+#include "common/test_folder.h"
+#include "online/account_table.h"
+#include "online/login_command.h"
+#include "platform/scripted_prompter.h"
+#include "platform/sqlite_db.h"
+#include "session_fixture.h"
+
+namespace online_test {
+namespace {
+
+using online::g_ytSession;
+
+const std::string kName = "\xD5\xC5\xC8\xFD";  // 张三
+const std::string kDigest123 = GetMD5String("123");
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class LoginCommandTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        platform::InstallPrompter(&prompter_);
+        accounts_.open((folder_ / "account.db").string());
+        accounts_.exec("create table account([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vname] TEXT, [vpass] TEXT);");
+    }
+    void TearDown() override {
+        platform::InstallPrompter(nullptr);
+        SessionFixture::TearDown();
+    }
+
+    std::string Rows() { return Sqlite3((folder_ / "account.db").string(), "select id, vname, vpass from account;"); }
+
+    bool LogIn(std::optional<online::LoginChoice> choice, bool engine = true) {
+        online::LoginServices services;
+        services.engineLoaded = [engine] { return engine; };
+        services.runDialog = [this, choice] {
+            ++dialogs_;
+            return choice;
+        };
+        services.showPanes = [this] { ++panesShown_; };
+        services.accounts = &accounts_;
+        return online::OnYTLogin(context_, services);
+    }
+
+    std::string Digest() const {
+        return g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szPasswordDigest.str(); });
+    }
+
+    platform::ScriptedPrompter prompter_{platform::MainBus()};
+    SqliteDb accounts_;
+    int dialogs_ = 0;
+    int panesShown_ = 0;
+};
+
+TEST_F(LoginCommandTest, ANewNameIsSavedWithItsDigestAndTheSessionAsksToConnect) {
+    g_ytSession.m_nGameCount = 5;
+    ASSERT_TRUE(LogIn(online::LoginChoice{kName, "123", 2}));
+    EXPECT_EQ(Rows(), "1|\xE5\xBC\xA0\xE4\xB8\x89|" + kDigest123 + "\n");  // the name as UTF-8
+    EXPECT_EQ(Digest(), kDigest123);
+    EXPECT_EQ(g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szUserName.str(); }), kName);
+    EXPECT_EQ(g_ytSession.m_nSavedStyle, 2);
+    EXPECT_EQ(g_ytSession.m_nConnectRequest, 24);
+    EXPECT_EQ(g_ytSession.m_nGameCount, 0);
+    EXPECT_EQ(panesShown_, 1);
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "SavedNameId", -1), 0);
+    // A second name is the second row of the list.
+    ASSERT_TRUE(LogIn(online::LoginChoice{"guest2", "", 0}));
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "SavedNameId", -1), 1);
+    EXPECT_EQ(Digest(), GetMD5String(""));  // the empty password has a digest too
+}
+
+TEST_F(LoginCommandTest, TheSavedPasswordIsUsedAndANewOneReplacesIt) {
+    ASSERT_TRUE(LogIn(online::LoginChoice{kName, "123", 0}));
+    ASSERT_TRUE(LogIn(online::LoginChoice{"other", "x", 0}));
+    const std::string before = Rows();
+    ASSERT_TRUE(LogIn(online::LoginChoice{kName, online::kSavedPasswordMark, 0}));
+    EXPECT_EQ(Digest(), kDigest123);
+    EXPECT_EQ(Rows(), before);
+    ASSERT_TRUE(LogIn(online::LoginChoice{kName, "456", 0}));
+    EXPECT_EQ(Digest(), GetMD5String("456"));
+    EXPECT_EQ(Sqlite3((folder_ / "account.db").string(), "select vpass from account where id=1;"),
+              GetMD5String("456") + "\n");
+    EXPECT_EQ(Sqlite3((folder_ / "account.db").string(), "select count(*) from account;"), "2\n");
+}
+
+TEST_F(LoginCommandTest, TheSavedMarkForANameWithoutASavedPasswordIsRefused) {
+    EXPECT_FALSE(LogIn(online::LoginChoice{"nobody", online::kSavedPasswordMark, 0}));
+    EXPECT_EQ(Rows(), "");
+    EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
+    ASSERT_EQ(prompter_.Asked().size(), 1u);
+    EXPECT_EQ(prompter_.Asked()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xC3\xDC\xC2\xEB!");  // 请输入密码!
+}
+
+TEST_F(LoginCommandTest, WhatStopsALogInBeforeTheDialog) {
+    // No engine: only the notice, no dialog.
+    EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}, false));
+    EXPECT_EQ(dialogs_, 0);
+    ASSERT_EQ(prompter_.Asked().size(), 1u);
+    EXPECT_EQ(prompter_.Asked()[0].text, "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n");
+    // A running screen link.
+    g_bLinkActive = 1;
+    EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}));
+    EXPECT_EQ(dialogs_, 0);
+    g_bLinkActive = 0;
+    // The dialog cancelled: nothing is stored or asked for.
+    EXPECT_FALSE(LogIn(std::nullopt));
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_EQ(Rows(), "");
+    EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
+    // A name longer than the session keeps.
+    EXPECT_FALSE(LogIn(online::LoginChoice{std::string(50, 'a'), "1", 0}));
+    EXPECT_EQ(Rows(), "");
+    EXPECT_TRUE(LogIn(online::LoginChoice{std::string(49, 'a'), "1", 0}));
+}
+
+TEST_F(LoginCommandTest, ARunningSessionIsDroppedOnlyWhenTheUserAgrees) {
+    StartSession();
+    EXPECT_EQ(Play(GuestLogin()), "");
+    prompter_.Expect(platform::Answer::Cancel);
+    EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}));
+    EXPECT_EQ(dialogs_, 0);
+    EXPECT_TRUE(online::g_ytSocket.IsOpen());
+    // OK: the socket is closed and the thread connects again with the new account.
+    prompter_.Expect(platform::Answer::Ok);
+    WriteSettings(0);
+    EXPECT_EQ(
+        Play({S::Run([this] {
+                  EXPECT_TRUE(LogIn(online::LoginChoice{"member", "pw", 0}));
+              }),
+              S::ExpectClientClose(), S::AcceptClient(), S::SendGreeting(60, kKey, true), S::ExpectId(),
+              S::SendText(online::kNewcomerQuestion), S::Expect("yesihave"), S::SendText(online::kNamePrompt),
+              S::Expect("member"), S::SendText(online::kPasswordPrompt), S::Expect(LowerCase(GetMD5String("pw")))}),
+        "");
+    EXPECT_EQ(prompter_.Asked()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(Digest(), GetMD5String("pw"));
+    EXPECT_TRUE(StopSession());
+}
+
+}  // namespace
+}  // namespace online_test
