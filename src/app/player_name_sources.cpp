@@ -3,6 +3,7 @@
 #include "app/chess_doc.h"
 #include "base/shared_words.h"
 #include "online/yt_session.h"
+#include "play/move_relay.h"
 
 PlayerNameSources ReadPlayerNameSources(CChessDoc& document) {
     PlayerNameSources sources;
@@ -23,4 +24,11 @@ PlayerNameSources ReadPlayerNameSources(CChessDoc& document) {
         sources.engineNames[side] = ctrl.m_cur[side].m_strName;
     }
     return sources;
+}
+
+std::optional<int> NonCaptureCountToShow(CChessDoc& document) {
+    if (!g_bOnlineGame) return std::nullopt;
+    const int plies = play::RelayedQuietPlies(document.Game(), g_nSyncPly);
+    if (plies < document.Clocks().m_nNaturalLimit - 20) return std::nullopt;
+    return plies;
 }

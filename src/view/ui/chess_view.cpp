@@ -206,6 +206,7 @@ void CChessView::SetPlayerNameSource(std::function<PlayerNameSources()> source) 
 
 void CChessView::RefreshPlayerNames() {
     if (m_nameSource) m_nameSources = m_nameSource();
+    m_nonCapture = m_nonCaptureSource ? m_nonCaptureSource() : std::nullopt;
     update();
 }
 
@@ -222,6 +223,7 @@ void CChessView::Refresh() {
     // While the board is edited the copy is the edit board: the game must not overwrite it.
     if (g_nCtrlState == kStateEditing) return update();
     if (m_nameSource) m_nameSources = m_nameSource();
+    m_nonCapture = m_nonCaptureSource ? m_nonCaptureSource() : std::nullopt;
     m_shared.m_nSelPiece = 0;
     if (m_game) {
         const bool turned = IsViewTurned(m_nBoardFlip);
@@ -327,6 +329,7 @@ void CChessView::paintEvent(QPaintEvent*) {
         DrawSideLabels(painter, PlaceSideLabels(m_geometry, ClockRects(), bottom, IsViewTurned(m_nBoardFlip)),
                        ShownNames(), m_sideIcons);
     }
+    if (m_nonCapture) DrawNonCaptureCounter(painter, m_geometry.m_rcGrid, *m_nonCapture);
     if (!m_appearance.IsOn(kDrawArrowToggle)) return;
     for (MOVE move : m_arrows) {
         const int from = move >> 8;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "core/chess_types.h"
 #include "platform/messages.h"
@@ -71,6 +72,10 @@ public:
     void RefreshPlayerNames();
     // The names beside the clocks as the current layout shows them.
     PlayerNames ShownNames() const;
+    // The plies without capture to show on the grid (an online game near its move limit), read
+    // when the names are; none shows nothing.
+    void SetNonCaptureSource(std::function<std::optional<int>()> source) { m_nonCaptureSource = std::move(source); }
+    std::optional<int> ShownNonCaptureCount() const { return m_nonCapture; }
     ClockPlaces ClockRects() const;
 
     // ---- Appearance ----
@@ -122,6 +127,8 @@ private:
     SideIcons m_sideIcons;
     std::function<PlayerNameSources()> m_nameSource;
     PlayerNameSources m_nameSources;
+    std::function<std::optional<int>()> m_nonCaptureSource;
+    std::optional<int> m_nonCapture;
     CTimeCtrl* m_clocks = nullptr;
     ClockDisplay* m_clockDisplays[2] = {};  // black, red; owned by the view as their parent
     int m_nClockW = 96, m_nClockH = 20;

@@ -46,3 +46,21 @@ void DrawSideLabels(QPainter& painter, const SideLabels& labels, const PlayerNam
     DrawLabel(painter, labels.black, names.black, icons.black);
     painter.restore();
 }
+
+void DrawNonCaptureCounter(QPainter& painter, const ViewRect& grid, int plies) {
+    // 未吃子: %d
+    const QString text = platform::GbkToQString("\xCE\xB4\xB3\xD4\xD7\xD3: ") + QString::number(plies);
+    const QFontMetrics extent(PlayerNameFont());
+    const int x = (grid.left + grid.right) / 2 - extent.horizontalAdvance(text) / 2 - 4;
+    const int y = (grid.top + grid.bottom) / 2 - extent.height() / 2;
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(16);
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 255));
+    painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+    painter.restore();
+}

@@ -126,4 +126,31 @@ TEST_F(BoardNamesTest, AGameOfTheProgramNamesTheEngineAndThePlayer) {
     EXPECT_EQ(View().ShownNames(), (PlayerNames{engine, "Player"}));
 }
 
+// Near the move limit of an online game the plies without capture stand in blue in the middle of
+// the grid; outside online play nothing shows there.
+TEST_F(BoardNamesTest, TheNonCaptureCounterStandsInTheGridsMiddle) {
+    StartWithRecord();
+    EXPECT_EQ(View().ShownNonCaptureCount(), std::nullopt) << "no online game";
+    auto bluePixels = [&] {
+        View().repaint();
+        const QImage shot = View().grab().toImage();
+        const ViewRect& grid = View().Geometry().m_rcGrid;
+        const int cx = (grid.left + grid.right) / 2, cy = (grid.top + grid.bottom) / 2;
+        int blue = 0;
+        for (int y = cy - 15; y < cy + 15; ++y)
+            for (int x = cx - 60; x < cx + 60; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() > 180 && c.red() < 80 && c.green() < 80) ++blue;
+            }
+        return std::pair{blue, shot};
+    };
+    EXPECT_EQ(bluePixels().first, 0);
+    View().SetNonCaptureSource([] { return std::optional<int>(105); });
+    View().RefreshPlayerNames();
+    EXPECT_EQ(View().ShownNonCaptureCount(), 105);
+    const auto [blue, shot] = bluePixels();
+    EXPECT_GT(blue, 30);
+    SaveShot(shot, "board_non_capture_counter");
+}
+
 }  // namespace
