@@ -25,7 +25,7 @@ public:
     BoardPlay(const BoardPlay&) = delete;
     BoardPlay& operator=(const BoardPlay&) = delete;
 
-    void FillControlServices(play::ControlServices& services);
+    void FillControlServices(control::ControlServices& services);
     // showBusy: the busy window over the board (GUI thread), shown while a CTRL click writes a book.
     void Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy);
 
