@@ -30,18 +30,22 @@ std::string JudgeLine(JudgeClaim claim, const std::string& suffix) {
     return line;
 }
 
-std::optional<JudgeClaim> ClaimAgainstMove(const CChessGame& game, MOVE move, int linkPly, int naturalLimitPlies) {
+int RelayedQuietPlies(const CChessGame& game, int linkPly) {
     // The quiet plies the relay has seen (the entry at linkPly is the one of the move not yet
     // made, 0 in a record extended at its end), less one, less the checks among them: checks
     // do not count towards the move limit.
-    if (linkPly >= 0 && linkPly < MAX_PLIES) {
-        int quiet = std::max(0, game.m_quietPlies[linkPly] - 1);
-        int counted = quiet;
-        for (int k = 0; k < quiet && linkPly - k >= 0; ++k) {
-            if ((game.m_history[linkPly - k] >> 24) != 0) --counted;
-        }
-        if (counted >= naturalLimitPlies - 1) return JudgeClaim::DrawByRule;
+    if (linkPly < 0 || linkPly >= MAX_PLIES) return 0;
+    const int quiet = std::max(0, game.m_quietPlies[linkPly] - 1);
+    int counted = quiet;
+    for (int k = 0; k < quiet && linkPly - k >= 0; ++k) {
+        if ((game.m_history[linkPly - k] >> 24) != 0) --counted;
     }
+    return counted;
+}
+
+std::optional<JudgeClaim> ClaimAgainstMove(const CChessGame& game, MOVE move, int linkPly, int naturalLimitPlies) {
+    if (linkPly >= 0 && linkPly < MAX_PLIES && RelayedQuietPlies(game, linkPly) >= naturalLimitPlies - 1)
+        return JudgeClaim::DrawByRule;
     for (int i = 0; i < game.m_nMoves; ++i) {
         if ((game.m_moves[i] & 0xFFFF) != move) continue;
         if (game.m_moves[i] & (MF_CHASEBAN | MF_BANNED)) return JudgeClaim::OpponentBreaksRule;

@@ -25,6 +25,9 @@ enum class JudgeClaim { DrawByRule, OpponentBreaksRule };
 // opponent's move breaks a repetition rule), cut to 49 characters as the platform's buffer is.
 std::string JudgeLine(JudgeClaim claim, const std::string& suffix);
 
+// The plies without capture the relay has seen up to linkPly, checks not counted; the board
+// shows it as the non-capture counter of an online game.
+int RelayedQuietPlies(const CChessGame& game, int linkPly);
 // What the user's side may claim against the opponent's move about to be made: quietPlies and
 // checks are counted back from linkPly, where the relay stands (see the .cpp for the count).
 // Looks the move up in the side to move's list for its repetition flags.

@@ -38,6 +38,10 @@ constexpr const char* kInBook =
     "\xBF\xAA\xBE\xD6\xBF\xE2{%s}\xD6\xD0\xD2\xD1\xD3\xD0\xB4\xCB\xD7\xC5\xB7\xA8\xA3\xA1\r\n\xD7\xDF\xD5\xE2\xB2\xBD"
     "\xC6\xE5\xC2\xF0\xA3\xBF";
 constexpr const char* kInsertCaption = "\xB2\xE5\xC8\xEB\xD7\xC5\xB7\xA8\xA3\xBA %.8s";
+// 写入开局库失败，开局库保持原样！ (the book panes' words for a failed write)
+constexpr const char* kBookWriteFailed =
+    "\xD0\xB4\xC8\xEB\xBF\xAA\xBE\xD6\xBF\xE2\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xAA\xBE\xD6\xBF\xE2\xB1\xA3\xB3\xD6\xD4\xAD"
+    "\xD1\xF9\xA3\xA1";
 
 platform::Answer Ask(const char* text, platform::Buttons buttons) {
     return platform::AskUser(text, {}, buttons, platform::Icon::Question);
@@ -242,14 +246,21 @@ int BoardClick::InsertBookRow(int move, int book) {
     row.sValid = static_cast<int16_t>(entry.valid);
     SetMemo(row, entry.memo);
     const int slot = (entry.bookChoice > 0 ? entry.bookChoice : book) - 1;
+    bool written = false;
     {
         std::lock_guard lock(g_csBookMoves);
         if (slot >= 0 && slot < static_cast<int>(p_.books.size()) && p_.books[slot].IsOpen())
-            p_.books[slot].InsertMove(game.m_key, row, game.m_mirrorKey, MirrorBookMove(move));
+            written = p_.books[slot].InsertMove(game.m_key, row, game.m_mirrorKey, MirrorBookMove(move));
         RefreshBookLists(game, p_.books);
     }
     Call(p_.services.updateBookPanes);
     Call(p_.services.showBusyWindow, false);
+    // A write the book refused (read-only file, full disk) was rolled back: the user must know
+    // the row is not there.
+    if (!written) {
+        platform::AskUser(kBookWriteFailed, {}, platform::Buttons::Ok, platform::Icon::Warning);
+        return kClickNothing;
+    }
     return kClickAddedToBook;
 }
 

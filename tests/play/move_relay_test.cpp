@@ -67,6 +67,20 @@ TEST(MoveRelay, ClaimsAgainstTheOpponentsMove) {
     EXPECT_EQ(ClaimAgainstMove(*game, plain, linkPly, 120), JudgeClaim::DrawByRule);
 }
 
+TEST(MoveRelay, RelayedQuietPliesLeaveOutTheMoveToComeAndTheChecks) {
+    auto game = std::make_unique<CChessGame>();
+    const int linkPly = 40;
+    game->m_quietPlies[linkPly] = 11;
+    EXPECT_EQ(RelayedQuietPlies(*game, linkPly), 10);
+    game->m_history[linkPly - 3] = IccsToMove("h0g2") | 0x35u << 24;
+    game->m_history[linkPly - 12] = IccsToMove("h2e2") | 0x35u << 24;  // before the quiet run
+    EXPECT_EQ(RelayedQuietPlies(*game, linkPly), 9);
+    game->m_quietPlies[linkPly] = 0;
+    EXPECT_EQ(RelayedQuietPlies(*game, linkPly), 0);
+    EXPECT_EQ(RelayedQuietPlies(*game, -1), 0);
+    EXPECT_EQ(RelayedQuietPlies(*game, MAX_PLIES), 0);
+}
+
 TEST(MoveRelay, LinkedBoardClickGrid) {
     const LinkGrid grid{40, 30, 50};
     struct Case {

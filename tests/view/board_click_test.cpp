@@ -65,6 +65,7 @@ protected:
             return true;
         };
         s.updateBookPanes = [this] { ++bookPaneUpdates; };
+        s.showBusyWindow = [this](bool shown) { busy.push_back(shown); };
         routine = std::make_unique<BoardClick>(BoardClickParts{doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Flags(),
                                                                doc->Books(), doc->m_strRecordPath, shared, s});
     }
@@ -97,6 +98,7 @@ protected:
     std::vector<std::string> entryCaptions;
     std::optional<int> chosenBook;
     std::optional<BookEntryValues> entry;
+    std::vector<bool> busy;  // the busy window shown (true) and hidden (false), in order
     int repaints = 0, timerStops = 0, bookPaneUpdates = 0;
 };
 
@@ -248,6 +250,7 @@ TEST_F(BoardClickTest, CtrlAddsANewMoveToTheChosenBookAndAsksBeforePlayingAKnown
     chosenBook = 2;
     EXPECT_EQ(ClickMoveOnBoard("h0g2", MK_LBUTTON | MK_CONTROL), kClickNothing) << "the entry dialog cancelled";
     EXPECT_EQ(Sqlite3(path, "select count(*) from qvvyn;"), "0\n");
+    EXPECT_TRUE(busy.empty()) << "nothing was written";
 
     entry = BookEntryValues{};
     entry->win = 3;
@@ -261,6 +264,7 @@ TEST_F(BoardClickTest, CtrlAddsANewMoveToTheChosenBookAndAsksBeforePlayingAKnown
     EXPECT_TRUE(pending.empty());
     EXPECT_EQ(storedUnder(key), std::to_string(IccsToMove("h0g2")) + " 7 3 1 2 1\n");
     EXPECT_EQ(storedUnder(mirrorKey), "") << "the mirror image is found through the row itself";
+    EXPECT_EQ(busy, (std::vector<bool>{true, false})) << "the busy window shows while the book is written";
 
     // The lists now hold the row: the move is known, and the user is asked whether to play it.
     prompter.Expect(platform::Answer::Cancel);
@@ -270,6 +274,27 @@ TEST_F(BoardClickTest, CtrlAddsANewMoveToTheChosenBookAndAsksBeforePlayingAKnown
     EXPECT_EQ(AskedTexts(), (std::vector<std::string>{kAlreadyInMine, kAlreadyInMine}));
     EXPECT_EQ(pending, (std::vector<int>{IccsToMove("h0g2")}));
     EXPECT_EQ(Sqlite3(path, "select count(*) from qvvyn;"), "1\n");
+}
+
+// A write the book refuses leaves it as it was, and the user is told so; nothing is played.
+TEST_F(BoardClickTest, ARefusedBookWriteIsReportedAndThePositionStays) {
+    const std::string path = folder.path() + "mine.vyn";
+    ASSERT_TRUE(CreateBookFile(path));
+    Sqlite3(path, "create trigger refuse before insert on qvvyn begin select raise(abort,'disk full'); end;");
+    CBookSlot& slot = doc->Books()[0];
+    slot.Open(path);
+    ASSERT_TRUE(slot.IsOpen());
+    slot.m_nSide = 3;
+    g_nMainBookSel = 1;
+    entry = BookEntryValues{};
+    EXPECT_EQ(ClickMoveOnBoard("h0g2", MK_LBUTTON | MK_CONTROL), kClickNothing);
+    EXPECT_EQ(Sqlite3(path, "select count(*) from qvvyn;"), "0\n");
+    EXPECT_EQ(AskedTexts(),
+              (std::vector<std::string>{"\xD0\xB4\xC8\xEB\xBF\xAA\xBE\xD6\xBF\xE2\xCA\xA7\xB0\xDC\xA3\xAC\xBF"
+                                        "\xAA\xBE\xD6\xBF\xE2\xB1\xA3\xB3\xD6\xD4\xAD\xD1\xF9\xA3\xA1"}));
+    EXPECT_EQ(busy, (std::vector<bool>{true, false})) << "hidden before the user is told";
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(doc->Game().m_nPly, 1);
 }
 
 }  // namespace

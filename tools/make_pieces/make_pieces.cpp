@@ -209,14 +209,26 @@ QImage FileDigits() {
     return image;
 }
 
+// A side's badge: a solid disc in the side's colour with a gold ring and its general in white,
+// so that it does not pass for a piece. Drawn large; the view scales it to 24 pixels under the
+// clocks and to the piece size beside them.
 QImage SideIcon(bool red) {
-    QImage image(16, 16, QImage::Format_ARGB32);
+    constexpr int kSize = 64;
+    QImage image(kSize, kSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(60, 40, 20), 1));
-    painter.setBrush(red ? kRedInk : kBlackInk);
-    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPointF centre(kSize / 2.0, kSize / 2.0);
+    QRadialGradient face(centre - QPointF(8, 10), kSize * 0.65);
+    face.setColorAt(0, red ? QColor(232, 72, 60) : QColor(96, 96, 104));
+    face.setColorAt(1, red ? QColor(150, 16, 16) : QColor(16, 16, 20));
+    painter.setPen(QPen(QColor(212, 170, 64), 4));
+    painter.setBrush(face);
+    painter.drawEllipse(centre, kSize / 2.0 - 3, kSize / 2.0 - 3);
+    painter.setFont(GlyphFont(38));
+    painter.setPen(QColor(255, 248, 232));
+    painter.drawText(QRectF(0, -1, kSize, kSize), Qt::AlignCenter, QString::fromUtf8(red ? "帅" : "将"));
     return image;
 }
 

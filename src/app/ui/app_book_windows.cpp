@@ -50,9 +50,11 @@ void CChessApp::ShowBusy(bool on) {
     if (!g_pRunWaitWnd) return;
     if (on) {
         m_frame->update();
+        m_frame->PlaceOverlays();
         g_pRunWaitWnd->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         g_pRunWaitWnd->show();
         g_pRunWaitWnd->raise();
+        g_pRunWaitWnd->repaint();
         return;
     }
     g_pRunWaitWnd->hide();

@@ -11,11 +11,13 @@ namespace {
 // The relay's own messages (they reach no other target).
 constexpr unsigned kChooseBook = platform::WM_USER + 1;
 constexpr unsigned kEditEntry = platform::WM_USER + 2;
+constexpr unsigned kShowBusy = platform::WM_USER + 3;
 
 }  // namespace
 
-BoardBookDialogs::BoardBookDialogs(std::span<const CBookSlot> books, QWidget* parent)
-    : m_books(books), m_parent(parent) {
+BoardBookDialogs::BoardBookDialogs(std::span<const CBookSlot> books, QWidget* parent,
+                                   std::function<void(bool shown)> showBusy)
+    : m_books(books), m_parent(parent), m_showBusy(std::move(showBusy)) {
     platform::MainBus().Attach(*this);
 }
 
@@ -31,7 +33,13 @@ bool BoardBookDialogs::EditEntry(BookEntryValues& values) {
     return platform::MainBus().Send(this, kEditEntry, 0, 0, &values) == 1;
 }
 
+void BoardBookDialogs::ShowBusy(bool shown) { platform::MainBus().Send(this, kShowBusy, shown ? 1 : 0); }
+
 platform::LResult BoardBookDialogs::OnMessage(platform::Message& message) {
+    if (message.id == kShowBusy) {
+        if (m_showBusy) m_showBusy(message.wparam != 0);
+        return 1;
+    }
     if (message.id == kChooseBook) {
         auto* chosen = std::any_cast<std::optional<int>*>(message.payload);
         CVynSelDlg dialog(m_books, m_parent);

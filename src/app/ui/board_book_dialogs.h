@@ -1,7 +1,9 @@
 #pragma once
 // The book dialogs of a CTRL click on the board. The click routine runs on the control thread;
 // it asks through this relay, and the book chooser or the entry dialog opens on the GUI thread
-// while the routine waits in its send.
+// while the routine waits in its send. The busy window that shows while the row is written is
+// shown and hidden the same way.
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -13,7 +15,8 @@ class QWidget;
 
 class BoardBookDialogs : public platform::MessageTarget {
 public:
-    BoardBookDialogs(std::span<const CBookSlot> books, QWidget* parent);
+    // showBusy: shows (true) or hides the busy window over the board; GUI thread.
+    BoardBookDialogs(std::span<const CBookSlot> books, QWidget* parent, std::function<void(bool shown)> showBusy);
     ~BoardBookDialogs() override;
     BoardBookDialogs(const BoardBookDialogs&) = delete;
     BoardBookDialogs& operator=(const BoardBookDialogs&) = delete;
@@ -22,10 +25,13 @@ public:
     std::optional<int> ChooseBook();
     // Any thread. The values of the new book row and the book chosen for it; false when cancelled.
     bool EditEntry(BookEntryValues& values);
+    // Any thread. Returns once the window shows or has gone.
+    void ShowBusy(bool shown);
 
     platform::LResult OnMessage(platform::Message& message) override;
 
 private:
     std::span<const CBookSlot> m_books;
     QWidget* m_parent;
+    std::function<void(bool shown)> m_showBusy;
 };

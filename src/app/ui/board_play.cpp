@@ -41,7 +41,7 @@ void BoardPlay::FillControlServices(control::ControlServices& services) {
     };
 }
 
-void BoardPlay::Attach(CChessDoc& doc) {
+void BoardPlay::Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy) {
     m_doc = &doc;
     ViewSharedState& shared = m_view.Shared();
     BoardClickServices click;
@@ -59,11 +59,12 @@ void BoardPlay::Attach(CChessDoc& doc) {
         platform::MainBus().Send(m_windows.bookMoves, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
         platform::MainBus().Send(m_windows.auxBook, platform::UM_VYNMOVES_UPDATE, game, doc.Game().m_nPly);
     };
-    m_bookDialogs = std::make_unique<BoardBookDialogs>(doc.Books(), m_view.window());
+    m_bookDialogs = std::make_unique<BoardBookDialogs>(doc.Books(), m_view.window(), std::move(showBusy));
     click.chooseBook = [dialogs = m_bookDialogs.get()] { return dialogs->ChooseBook(); };
     click.editBookEntry = [dialogs = m_bookDialogs.get()](BookEntryValues& values) {
         return dialogs->EditEntry(values);
     };
+    click.showBusyWindow = [dialogs = m_bookDialogs.get()](bool shown) { dialogs->ShowBusy(shown); };
     m_click = std::make_unique<BoardClick>(BoardClickParts{doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Flags(),
                                                            doc.Books(), doc.m_strRecordPath, shared, click});
     NavigationWindows windows{&m_view,           m_windows.bookMoves, m_windows.auxBook, m_windows.curve,

@@ -26,7 +26,8 @@ public:
     BoardPlay& operator=(const BoardPlay&) = delete;
 
     void FillControlServices(control::ControlServices& services);
-    void Attach(CChessDoc& doc);
+    // showBusy: the busy window over the board (GUI thread), shown while a CTRL click writes a book.
+    void Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy);
 
     // The view's commands: the first, previous, next and last ply (32772 to 32775), the piece
     // sets (32880 to 32886, 45000 to 45100) and the new position (1730); false for others.

@@ -32,10 +32,12 @@
 #include "app/hot_key_table.h"
 #include "app/menu_table.h"
 #include "app/status_texts.h"
+#include "app/toolbar_contents.h"
 #include "app/ui/busy_window.h"
 #include "app/ui/countdown_overlay.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/resource_images.h"
+#include "app/ui/toolbar_customize_dialog.h"
 #include "app/workspace_store.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
@@ -107,6 +109,35 @@ QPalette LookPalette(int id) {
     return palette;
 }
 
+// What a combo box shows, kept while its toolbar is rebuilt.
+struct ComboState {
+    QStringList items;
+    int index = -1;
+    QString text;
+    QString toolTip;
+    int listWidth = 0;
+};
+
+ComboState SaveComboState(const QComboBox& combo) {
+    ComboState state;
+    for (int i = 0; i < combo.count(); ++i) state.items << combo.itemText(i);
+    state.index = combo.currentIndex();
+    state.text = combo.currentText();
+    state.toolTip = combo.toolTip();
+    state.listWidth = combo.view()->minimumWidth();
+    return state;
+}
+
+void RestoreComboState(QComboBox& combo, const ComboState& state) {
+    const QSignalBlocker quiet(&combo);
+    combo.clear();
+    combo.addItems(state.items);
+    combo.setCurrentIndex(state.index);
+    if (combo.isEditable()) combo.setEditText(state.text);
+    combo.setToolTip(state.toolTip);
+    combo.view()->setMinimumWidth(state.listWidth);
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(WorkspaceStore& store) : m_store(store) {
@@ -161,6 +192,7 @@ void CMainFrame::Create() {
     FillPanes();
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
     DockPanesAtFirst();
+    RestoreToolBarContents();
     const auto geometry = m_store.Get(kGeometryKey);
     const auto state = m_store.Get(kStateKey);
     m_geometryRestored = geometry && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*geometry)));
@@ -293,11 +325,85 @@ void CMainFrame::OnToolBarReset(unsigned resourceId) {
         for (unsigned id : {33075u, 33076u})
             if (QAction* action = Action(id)) {
                 action->setIconText(GbkToQString(frame::CommandText(id)));
-                if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
-                    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                action->setProperty("textBeside", true);
             }
+        ShowSideButtonTexts(bar);
     }
     if (resourceId == 185) FillThreadsCombo();
+}
+
+void CMainFrame::ShowSideButtonTexts(QToolBar* bar) {
+    for (unsigned id : {33075u, 33076u})
+        if (QAction* action = Action(id); action && action->property("textBeside").toBool())
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void CMainFrame::RestoreToolBarContents() {
+    for (const frame::ToolBarSpec& spec : frame::ToolBars()) {
+        const auto text = m_store.Get(frame::ToolBarStoreKey(spec.name));
+        const auto commands = text ? frame::ParseToolBarCommands(*text) : std::nullopt;
+        if (!commands) continue;
+        QToolBar* bar = m_toolBars.at(spec.name);
+        if (ToolBarCommands(bar) == *commands) continue;
+        RebuildToolBar(bar, *commands);
+        ShowSideButtonTexts(bar);
+    }
+}
+
+std::vector<unsigned> CMainFrame::ToolBarCommands(const QToolBar* bar) const {
+    std::vector<unsigned> commands;
+    for (const QAction* action : bar->actions())
+        commands.push_back(action->isSeparator() ? frame::kSeparator : action->data().toUInt());
+    return commands;
+}
+
+void CMainFrame::ApplyToolBarCommands(QToolBar* bar, const std::vector<unsigned>& commands, bool reset) {
+    std::map<unsigned, ComboState> kept;
+    if (!reset)
+        for (QComboBox* combo : bar->findChildren<QComboBox*>())
+            kept[combo->property("commandId").toUInt()] = SaveComboState(*combo);
+    RebuildToolBar(bar, commands);
+    if (reset) {
+        OnToolBarReset(bar->property("resourceId").toUInt());
+    } else {
+        for (const auto& [id, state] : kept)
+            if (QComboBox* combo = bar->findChild<QComboBox*>(QStringLiteral("combo%1").arg(id)))
+                RestoreComboState(*combo, state);
+    }
+    ShowSideButtonTexts(bar);
+}
+
+void CMainFrame::CustomizeToolBars() {
+    std::vector<frame::ToolBarCustomization::Bar> bars;
+    for (const frame::ToolBarSpec& spec : frame::ToolBars()) {
+        const QToolBar* bar = m_toolBars.at(spec.name);
+        bars.push_back({spec.name, !bar->isHidden(), ToolBarCommands(bar), false});
+    }
+    CToolBarCustomizeDlg::CommandLooks looks;
+    looks.text = [](unsigned id) {
+        std::string text = MenuTextOf(id);
+        std::erase(text, '&');
+        return text.empty() ? std::to_string(id) : text;
+    };
+    looks.icon = [](unsigned id) { return CommandIcon(id); };
+    CToolBarCustomizeDlg dialog(frame::ToolBarCustomization(std::move(bars)), std::move(looks), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    for (const frame::ToolBarCustomization::Bar& chosen : dialog.Result().Bars()) {
+        QToolBar* bar = m_toolBars.at(chosen.name);
+        if (chosen.reset || ToolBarCommands(bar) != chosen.commands)
+            ApplyToolBarCommands(bar, chosen.commands, chosen.reset);
+        bar->setVisible(chosen.visible);
+        m_store.Set(frame::ToolBarStoreKey(chosen.name), frame::ToolBarCommandsText(ToolBarCommands(bar)));
+    }
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu) menu = new QMenu(this);
+    menu->addSeparator();
+    menu->addAction(MakeAction(32832, nullptr, false));
+    return menu;
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -531,6 +637,9 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         case 57665:
             close();
+            return true;
+        case 32832:
+            CustomizeToolBars();
             return true;
         default:
             return false;
@@ -978,6 +1087,8 @@ void CMainFrame::SetDocumentTitle(const std::string& gbk) {
 void CMainFrame::SetCaption(const std::string& gbk) { setWindowTitle(GbkToQString(gbk)); }
 
 void CMainFrame::SaveLayout() {
+    for (const auto& [name, bar] : m_toolBars)
+        m_store.Set(frame::ToolBarStoreKey(name), frame::ToolBarCommandsText(ToolBarCommands(bar)));
     m_store.Set(kGeometryKey, saveGeometry().toBase64().toStdString());
     m_store.Set(kStateKey, saveState(kStateVersion).toBase64().toStdString());
     m_store.SetInt(kLookKey, m_look);

@@ -70,8 +70,12 @@ public:
     void SetCommandLooks(CommandLooks looks) { m_commandLooks = std::move(looks); }
     // Called when the user closes the window; the application shuts the program down.
     void SetCloseHandler(std::function<void()> onClose) { m_onClose = std::move(onClose); }
-    // Stores the layout and the look in the store.
+    // Stores the layout, the toolbars' contents and the look in the store.
     void SaveLayout();
+    // 32832: the toolbar customisation dialog; what it changes is applied and stored.
+    void CustomizeToolBars();
+    // A toolbar's commands in order, kSeparator between groups (combo boxes by their ids).
+    std::vector<unsigned> ToolBarCommands(const QToolBar* bar) const;
 
     platform::LResult OnMessage(platform::Message& message) override;
 
@@ -112,6 +116,9 @@ public:
     // The document also plays the sounds the two sound options allow.
     void SetDocument(CChessDoc* document);
 
+    // The toolbars' and panes' context menu, with the customisation command at its end.
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -132,6 +139,13 @@ private:
     void RebuildToolBar(QToolBar* bar, std::span<const unsigned> commands);
     void PutCombo(QToolBar* bar, unsigned id, QAction* before);
     void OnToolBarReset(unsigned resourceId);
+    // The link bar's side buttons carry their texts on whatever bar holds them.
+    void ShowSideButtonTexts(QToolBar* bar);
+    // Toolbars whose contents the store keeps come back as the user left them.
+    void RestoreToolBarContents();
+    // Rebuilds a toolbar with the commands; its combo boxes keep their items and choice unless
+    // the toolbar was reset, when they come back as a reset makes them.
+    void ApplyToolBarCommands(QToolBar* bar, const std::vector<unsigned>& commands, bool reset);
     void ApplyPreset(unsigned id);
     void ApplyDefaultPreset();
     void ApplyLook(int id);

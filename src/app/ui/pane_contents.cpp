@@ -81,17 +81,14 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
     clocks.CreateDisplays();
     for (int index : {0, 1}) {
         m_clocks[index] = new ClockDisplay(clocks.m_display[index], &view);
-        m_clocks[index]->Place(clocks.m_rcDisplay[index]);
         m_clocks[index]->show();
     }
+    view.AttachClocks(clocks, m_clocks[0], m_clocks[1]);
     hooks.showClocks = [this](bool shown) {
         for (ClockDisplay* clock : m_clocks) clock->setVisible(shown);
     };
-    // A turned board has the two clocks change places.
-    hooks.layoutClocks = [this, &clocks] {
-        clocks.LayoutDisplays(false);
-        for (int index : {0, 1}) m_clocks[index]->Place(clocks.m_rcDisplay[index]);
-    };
+    // Beside the board a turned board has the two clocks change places.
+    hooks.layoutClocks = [&view, &document] { view.SetOrientation(document.Flags().boardFlip); };
     m_boardEdit =
         std::make_unique<BoardEditCommands>(view, document.Game(), document.Flags().boardFlip, frame, std::move(hooks));
     m_boardEdit->SetMoveNowAllowed([&document] {

@@ -4,17 +4,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "base/ctrl_states.h"
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "clock/time_ctrl.h"
 #include "core/chess_game.h"
 #include "core/move_tables.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "view/piece_set_files.h"
 #include "view/ply_navigation.h"
+#include "view/ui/clock_display.h"
 
 namespace {
 
@@ -89,6 +93,8 @@ void CChessView::LoadPictures() {
     m_pictures.background = LoadPictureOrBuiltin(m_strBackgroundPath, "background.png");
     m_pictures.board = LoadPictureOrBuiltin(m_strBoardPath, "board.png");
     m_pictures.fileDigits.load(platform::GbkToQString(ProgramFolder() + "res/file_digits.png"));
+    m_sideIcons.black.load(platform::GbkToQString(ProgramFolder() + "res/side_black.png"));
+    m_sideIcons.red.load(platform::GbkToQString(ProgramFolder() + "res/side_red.png"));
 }
 
 void CChessView::RedrawBoardLayer() {
@@ -157,9 +163,55 @@ void CChessView::OnPieceSetCommand(int id) {
 }
 
 void CChessView::Relayout() {
-    m_geometry.Layout(height(), m_appearance.IsOn(kFixedBoardToggle), m_appearance.IsOn(kBottomClockToggle));
+    m_geometry.Layout(height(), m_appearance.IsOn(kFixedBoardToggle), BottomClocks());
+    PlaceClockDisplays();
     m_bCacheDirty = true;
     update();
+}
+
+bool CChessView::BottomClocks() const { return m_appearance.IsOn(kBottomClockToggle); }
+
+ClockPlaces CChessView::ClockRects() const {
+    return PlaceClocks(m_geometry, m_nClockW, m_nClockH, BottomClocks(), IsViewTurned(m_nBoardFlip));
+}
+
+void CChessView::PlaceClockDisplays() {
+    if (!m_clocks) return;
+    const ClockPlaces places = ClockRects();
+    const ViewRect rects[2] = {places.black, places.red};
+    for (int index : {0, 1}) {
+        const ViewRect& r = rects[index];
+        m_clocks->m_rcDisplay[index] = {r.left, r.top, r.right, r.bottom};
+        if (m_clockDisplays[index]) m_clockDisplays[index]->Place(m_clocks->m_rcDisplay[index]);
+    }
+}
+
+void CChessView::AttachClocks(CTimeCtrl& clocks, ClockDisplay* black, ClockDisplay* red) {
+    m_clocks = &clocks;
+    m_clockDisplays[0] = black;
+    m_clockDisplays[1] = red;
+    const ClockRect& size = clocks.m_rcDisplay[0];
+    if (size.right > size.left && size.bottom > size.top) {
+        m_nClockW = size.right - size.left;
+        m_nClockH = size.bottom - size.top;
+    }
+    PlaceClockDisplays();
+    update();
+}
+
+void CChessView::SetPlayerNameSource(std::function<PlayerNameSources()> source) {
+    m_nameSource = std::move(source);
+    RefreshPlayerNames();
+}
+
+void CChessView::RefreshPlayerNames() {
+    if (m_nameSource) m_nameSources = m_nameSource();
+    m_nonCapture = m_nonCaptureSource ? m_nonCaptureSource() : std::nullopt;
+    update();
+}
+
+PlayerNames CChessView::ShownNames() const {
+    return BottomClocks() ? BottomLayoutNames(m_nameSources) : SideLayoutNames(m_nameSources);
 }
 
 void CChessView::SetGame(CChessGame* game) {
@@ -170,6 +222,8 @@ void CChessView::SetGame(CChessGame* game) {
 void CChessView::Refresh() {
     // While the board is edited the copy is the edit board: the game must not overwrite it.
     if (g_nCtrlState == kStateEditing) return update();
+    if (m_nameSource) m_nameSources = m_nameSource();
+    m_nonCapture = m_nonCaptureSource ? m_nonCaptureSource() : std::nullopt;
     m_shared.m_nSelPiece = 0;
     if (m_game) {
         const bool turned = IsViewTurned(m_nBoardFlip);
@@ -193,6 +247,7 @@ void CChessView::RepaintBoard(int markMove) {
 void CChessView::SetOrientation(int flip) {
     m_nBoardFlip = flip;
     m_options.turned = IsViewTurned(flip);
+    PlaceClockDisplays();
     m_bCacheDirty = true;
 }
 
@@ -221,7 +276,12 @@ QRect CChessView::BoardRect() const {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-QSize CChessView::sizeHint() const { return {m_geometry.m_nBoardW + 10, m_geometry.m_nBoardH + 70}; }
+QSize CChessView::sizeHint() const {
+    // Room for the clocks with two lines of names under the board, or for the clocks and names
+    // right of it.
+    if (BottomClocks()) return {m_geometry.m_nBoardW + 10, m_geometry.m_nBoardH + 70};
+    return {m_geometry.m_nBoardW + 20 + std::max(m_nClockW, 130), m_geometry.m_nBoardH + 10};
+}
 
 void CChessView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -265,6 +325,12 @@ void CChessView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, m_cache);
     DrawMarksAndPieces(painter, m_pieces, m_geometry, m_copy, m_shared.m_nMarkMove);
+    if (g_nCtrlState != kStateEditing) {
+        const bool bottom = BottomClocks();
+        DrawSideLabels(painter, PlaceSideLabels(m_geometry, ClockRects(), bottom, IsViewTurned(m_nBoardFlip)),
+                       ShownNames(), m_sideIcons);
+    }
+    if (m_nonCapture) DrawNonCaptureCounter(painter, m_geometry.m_rcGrid, *m_nonCapture);
     if (!m_appearance.IsOn(kDrawArrowToggle)) return;
     for (MOVE move : m_arrows) {
         const int from = move >> 8;

@@ -5,17 +5,23 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "core/chess_types.h"
 #include "platform/messages.h"
 #include "view/appearance.h"
+#include "view/clock_layout.h"
+#include "view/player_names.h"
 #include "view/ui/board_painter.h"
 #include "view/ui/piece_images.h"
+#include "view/ui/side_labels_painter.h"
 #include "view/view_copy.h"
 #include "view/view_geometry.h"
 #include "view/view_shared_state.h"
 
 class CChessGame;
+class CTimeCtrl;
+class ClockDisplay;
 
 class CChessView : public QWidget, public platform::MessageTarget {
 public:
@@ -58,6 +64,22 @@ public:
     int SelectMoveSource(MOVE move);
     int PieceSetId() const { return m_nPieceSetId; }
 
+    // ---- Clocks and players ----
+    // The two clock displays the view places beside the board; their rectangles are kept in the
+    // clocks as well.
+    void AttachClocks(CTimeCtrl& clocks, ClockDisplay* black, ClockDisplay* red);
+    // Where the players' names come from. The view reads it on the GUI thread whenever the game
+    // may have changed (the control thread waits in its send meanwhile) and when told to.
+    void SetPlayerNameSource(std::function<PlayerNameSources()> source);
+    void RefreshPlayerNames();
+    // The names beside the clocks as the current layout shows them.
+    PlayerNames ShownNames() const;
+    // The plies without capture to show on the grid (an online game near its move limit), read
+    // when the names are; none shows nothing.
+    void SetNonCaptureSource(std::function<std::optional<int>()> source) { m_nonCaptureSource = std::move(source); }
+    std::optional<int> ShownNonCaptureCount() const { return m_nonCapture; }
+    ClockPlaces ClockRects() const;
+
     // ---- Appearance ----
     const AppearanceSettings& Appearance() const { return m_appearance; }
     // One of the six display toggles: flips it and shows the result.
@@ -86,6 +108,8 @@ private:
     void LoadPictures();
     void Relayout();
     void RedrawBoardLayer();
+    void PlaceClockDisplays();
+    bool BottomClocks() const;
 
     CChessGame* m_game = nullptr;
     ViewGeometry m_geometry;
@@ -103,4 +127,12 @@ private:
     std::string m_strBackgroundPath, m_strBoardPath;  // GBK; empty: the built-in picture
     MOVE m_arrows[2] = {};
     std::function<bool(unsigned id)> m_commands;
+    SideIcons m_sideIcons;
+    std::function<PlayerNameSources()> m_nameSource;
+    PlayerNameSources m_nameSources;
+    std::function<std::optional<int>()> m_nonCaptureSource;
+    std::optional<int> m_nonCapture;
+    CTimeCtrl* m_clocks = nullptr;
+    ClockDisplay* m_clockDisplays[2] = {};  // black, red; owned by the view as their parent
+    int m_nClockW = 96, m_nClockH = 20;
 };

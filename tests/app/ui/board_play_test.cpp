@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "app/chess_doc.h"
+#include "app/ui/busy_window.h"
 #include "app/ui/main_frame.h"
 #include "base/ctrl_states.h"
 #include "base/request_codes.h"
@@ -29,6 +30,18 @@ namespace {
 using namespace std::chrono_literals;
 
 int SquareOf(MOVE move, bool to) { return to ? (move & 0xFF) : (move >> 8); }
+
+// Keeps the show and hide events of the window it watches.
+class ShowHideRecorder : public QObject {
+public:
+    std::vector<QEvent::Type> events;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) events.push_back(event->type());
+        return false;
+    }
+};
 
 class BoardPlayTest : public ShellFixture {
 protected:
@@ -228,10 +241,16 @@ TEST_F(BoardPlayTest, ACtrlClickAsksForTheBookAndTheRowAndWritesIt) {
         dialog->accept();
     });
     answer.start(50);
+    // The busy window shows over the board while the row is written, and goes afterwards.
+    ShowHideRecorder busy;
+    g_pRunWaitWnd->installEventFilter(&busy);
     const MOVE move = IccsToMove("h0g2");
     ClickSquare(SquareOf(move, false), Qt::ControlModifier);
     ClickSquare(SquareOf(move, true), Qt::ControlModifier);
     answer.stop();
+    g_pRunWaitWnd->removeEventFilter(&busy);
+    EXPECT_EQ(busy.events, (std::vector<QEvent::Type>{QEvent::Show, QEvent::Hide}));
+    EXPECT_FALSE(g_pRunWaitWnd->isVisible());
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0], typeid(CVynSelDlg).name());
     EXPECT_EQ(dialogs[1], typeid(CEditBookDlg).name());

@@ -117,8 +117,15 @@ TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {
     ASSERT_TRUE(PumpUntil([&] { return ReceivedClearStatus() > passes + 3; }));
     EXPECT_EQ(app->View()->Copy().pieceSquare[32], 254 - redKing);
     EXPECT_EQ(app->Document()->BoardFlip(), 3) << "one orientation word for the editor and the play";
-    EXPECT_EQ(app->Contents()->Clock(0)->geometry(), redClock) << "the clocks change places with the board";
-    EXPECT_EQ(app->Contents()->Clock(1)->geometry(), blackClock);
+    // Under the board each clock keeps its place; beside it they change places with the board.
+    EXPECT_EQ(app->Contents()->Clock(0)->geometry(), blackClock);
+    EXPECT_EQ(app->Contents()->Clock(1)->geometry(), redClock);
+    ASSERT_TRUE(app->Frame()->OnCommand(33067));
+    const QRect upper = app->Contents()->Clock(1)->geometry(), lower = app->Contents()->Clock(0)->geometry();
+    EXPECT_LT(upper.top(), lower.top()) << "red's clock above black's on the turned board";
+    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    EXPECT_EQ(app->Contents()->Clock(0)->geometry(), upper);
+    EXPECT_EQ(app->Contents()->Clock(1)->geometry(), lower);
     ASSERT_TRUE(app->Frame()->OnCommand(32853));  // take back: the control thread answers with 1785
     ASSERT_TRUE(PumpUntil([&] { return game.m_nLastPly == last - 1; }));
     EXPECT_EQ(game.m_nPly, last - 1);

@@ -1,0 +1,34 @@
+#include "app/player_name_sources.h"
+
+#include "app/chess_doc.h"
+#include "base/shared_words.h"
+#include "online/yt_session.h"
+#include "play/move_relay.h"
+
+PlayerNameSources ReadPlayerNameSources(CChessDoc& document) {
+    PlayerNameSources sources;
+    sources.onlineGame = g_bOnlineGame != 0;
+    if (sources.onlineGame)
+        online::g_ytSession.Texts([&sources](const online::SessionTexts& t) {
+            sources.onlineNames[0] = t.m_szBlackName.str();
+            sources.onlineNames[1] = t.m_szRedName.str();
+        });
+    const std::string& path = document.m_strRecordPath;
+    sources.gameFromFile = !path.empty() && path != kNoRecordPath;
+    sources.headerNames[0] = document.m_header.m_strBlack;
+    sources.headerNames[1] = document.m_header.m_strRed;
+    const CEngineCtrl& ctrl = document.Ctrl();
+    sources.engineSides = ctrl.m_nEngineSides;
+    for (int side : {0, 1}) {
+        sources.engineLoaded[side] = ctrl.IsEngineLoaded(side) != 0;
+        sources.engineNames[side] = ctrl.m_cur[side].m_strName;
+    }
+    return sources;
+}
+
+std::optional<int> NonCaptureCountToShow(CChessDoc& document) {
+    if (!g_bOnlineGame) return std::nullopt;
+    const int plies = play::RelayedQuietPlies(document.Game(), g_nSyncPly);
+    if (plies < document.Clocks().m_nNaturalLimit - 20) return std::nullopt;
+    return plies;
+}

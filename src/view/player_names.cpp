@@ -1,0 +1,61 @@
+#include "view/player_names.h"
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kRed = 1;
+constexpr int kSideBlack = 16;
+constexpr int kSideRed = 32;
+constexpr int kBothSides = 48;
+
+// The name of one side when neither the platform nor a record names it. An engine side is
+// played by its own engine, or by the other side's when only that one is loaded.
+std::string EngineOrHumanName(const PlayerNameSources& s, int side) {
+    const int own = side == kRed ? kSideRed : kSideBlack;
+    if (s.engineLoaded[side]) return s.engineSides == (own ^ kBothSides) ? s.humanName : s.engineNames[side];
+    if (s.engineSides == own || s.engineSides == kBothSides) return s.engineNames[1 - side];
+    return s.humanName;
+}
+
+// A GBK character: a byte above 0x80 starts a two-byte one.
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) > 0x80 && at + 1 < text.size() ? 2 : 1;
+}
+
+// The length of the next line of text.
+std::size_t NextLineLength(std::string_view text, int limit, const TextWidth& width) {
+    std::size_t length = 0;
+    while (length < text.size()) {
+        length += CharacterLength(text, length);
+        if (width(text.substr(0, length)) > limit) break;
+    }
+    if (text.size() - length < 3) length = text.size();
+    return length;
+}
+
+}  // namespace
+
+PlayerNames BottomLayoutNames(const PlayerNameSources& s) {
+    if (s.onlineGame) return {s.onlineNames[kBlack], s.onlineNames[kRed]};
+    if (s.gameFromFile) return {s.headerNames[kBlack], s.headerNames[kRed]};
+    return {EngineOrHumanName(s, kBlack), EngineOrHumanName(s, kRed)};
+}
+
+PlayerNames SideLayoutNames(const PlayerNameSources& s) {
+    if (s.onlineGame) return {s.onlineNames[kBlack], s.onlineNames[kRed]};
+    if (s.gameFromFile) return {s.headerNames[kBlack], s.headerNames[kRed]};
+    auto name = [&s](int side) { return s.engineLoaded[side] ? s.engineNames[side] : s.humanName; };
+    return {name(kBlack), name(kRed)};
+}
+
+std::vector<std::string> WrapNameLines(std::string_view text, int limit, int maxLines, const TextWidth& width,
+                                       bool lastTakesRest) {
+    std::vector<std::string> lines;
+    for (int line = 0; line < maxLines && !text.empty(); ++line) {
+        const bool last = line == maxLines - 1;
+        const std::size_t length = last && lastTakesRest ? text.size() : NextLineLength(text, limit, width);
+        lines.emplace_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return lines;
+}

@@ -1,0 +1,156 @@
+// The players' names and side icons beside the clock displays, in the whole program (offscreen
+// windows, the real control thread): a record's header names under the clocks, the names beside
+// the clocks that follow a turned board, and the engine and the person of a game of the program.
+#include <QApplication>
+
+#include <chrono>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
+#include "shell_fixture.h"
+#include "view/ui/chess_view.h"
+#include "view/ui/clock_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// 象棋巫师(大师) and 象棋爱好者, the players of the GBK record.
+const std::string kRecordRed = "\xCF\xF3\xC6\xE5\xCE\xD7\xCA\xA6(\xB4\xF3\xCA\xA6)";
+const std::string kRecordBlack = "\xCF\xF3\xC6\xE5\xB0\xAE\xBA\xC3\xD5\xDF";
+
+class BoardNamesTest : public ShellFixture {
+protected:
+    CChessView& View() { return *app->View(); }
+
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 60s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    void StartWithRecord() {
+        Start(QORVEL_SOURCE_DIR "/tests/data/pgn/chinese-notation-gbk.pgn");
+        // A window large enough for the board with its clocks and names either way.
+        app->Frame()->resize(1200, 1000);
+        ASSERT_TRUE(PumpUntil([&] {
+            return View().width() >= View().Geometry().m_nBoardW + 200 &&
+                   View().height() >= View().Geometry().m_nBoardH + 100;
+        }));
+        ASSERT_TRUE(PumpUntil([&] { return View().ShownNames() == PlayerNames{kRecordBlack, kRecordRed}; }));
+    }
+    QRect DisplayRect(int index) { return app->Contents()->Clock(index)->geometry(); }
+    static QRect AsQRect(const ViewRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+    // Near-white pixels (the name's colour, smoothed at the edges) in the band of a label's first
+    // line; the wood around it is far darker.
+    static int WhitePixelsOfFirstLine(const QImage& shot, const SideLabel& label) {
+        int white = 0;
+        for (int y = label.firstLineTop; y < label.firstLineTop + 13; ++y)
+            for (int x = label.textCentreX - 60; x < label.textCentreX + 60; ++x)
+                if (shot.rect().contains(x, y) && Whiteish(shot.pixelColor(x, y))) ++white;
+        return white;
+    }
+    static bool Whiteish(QColor c) { return c.red() > 225 && c.green() > 225 && c.blue() > 225; }
+    static bool Reddish(QColor c) { return c.red() > 120 && c.green() < 90 && c.blue() < 90; }
+    static bool Dark(QColor c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
+    // The icon's ring lies inside its rectangle, its face around the centre.
+    static QColor IconFace(const QImage& shot, const SideLabel& label) {
+        const ViewRect& r = label.icon;
+        return shot.pixelColor(r.left + (r.right - r.left) / 5, (r.top + r.bottom) / 2);
+    }
+};
+
+TEST_F(BoardNamesTest, TheRecordsPlayersStandUnderTheirClocksWithTheirIcons) {
+    StartWithRecord();
+    const ClockPlaces clocks = View().ClockRects();
+    EXPECT_EQ(DisplayRect(0), AsQRect(clocks.black));
+    EXPECT_EQ(DisplayRect(1), AsQRect(clocks.red));
+    EXPECT_GT(clocks.red.top, View().Geometry().m_rcBoard.bottom) << "below the board";
+    EXPECT_LT(clocks.red.right, clocks.black.left) << "red's clock left of black's";
+
+    View().repaint();
+    const QImage shot = View().grab().toImage();
+    SaveShot(shot, "board_names_record_bottom");
+    const SideLabels labels = PlaceSideLabels(View().Geometry(), clocks, true, false);
+    EXPECT_GT(WhitePixelsOfFirstLine(shot, labels.red), 40);
+    EXPECT_GT(WhitePixelsOfFirstLine(shot, labels.black), 40);
+    EXPECT_PRED1(Reddish, IconFace(shot, labels.red));
+    EXPECT_PRED1(Dark, IconFace(shot, labels.black));
+    // Nothing of the names or icons reaches into the board or the clocks.
+    for (const SideLabel* label : {&labels.red, &labels.black}) {
+        EXPECT_GE(label->icon.top, View().Geometry().m_rcBoard.bottom);
+        EXPECT_FALSE(AsQRect(label->icon).intersects(AsQRect(clocks.red)));
+        EXPECT_FALSE(AsQRect(label->icon).intersects(AsQRect(clocks.black)));
+    }
+}
+
+TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {
+    StartWithRecord();
+    app->Frame()->OnCommand(33067);  // the clocks right of the board
+    ASSERT_TRUE(PumpUntil([&] { return DisplayRect(0).left() > View().Geometry().m_rcBoard.right; }));
+    EXPECT_LT(DisplayRect(0).top(), DisplayRect(1).top()) << "black's clock above red's";
+    View().repaint();
+    QImage shot = View().grab().toImage();
+    SaveShot(shot, "board_names_record_side");
+    SideLabels labels = PlaceSideLabels(View().Geometry(), View().ClockRects(), false, false);
+    EXPECT_PRED1(Dark, IconFace(shot, labels.black));
+    EXPECT_PRED1(Reddish, IconFace(shot, labels.red));
+    EXPECT_GT(WhitePixelsOfFirstLine(shot, labels.black), 40);
+    EXPECT_GT(WhitePixelsOfFirstLine(shot, labels.red), 40);
+    EXPECT_LT(labels.black.icon.bottom, labels.red.icon.top);
+
+    app->Frame()->OnCommand(32818);  // turned by 180 degrees
+    ASSERT_TRUE(PumpUntil([&] { return DisplayRect(1).top() < DisplayRect(0).top(); })) << "red's clock goes up";
+    View().repaint();
+    shot = View().grab().toImage();
+    SaveShot(shot, "board_names_record_side_turned");
+    labels = PlaceSideLabels(View().Geometry(), View().ClockRects(), false, true);
+    EXPECT_LT(labels.red.icon.bottom, labels.black.icon.top);
+    EXPECT_PRED1(Reddish, IconFace(shot, labels.red));
+    EXPECT_PRED1(Dark, IconFace(shot, labels.black));
+    EXPECT_GT(WhitePixelsOfFirstLine(shot, labels.red), 40);
+}
+
+TEST_F(BoardNamesTest, AGameOfTheProgramNamesTheEngineAndThePlayer) {
+    Start();
+    CChessDoc& doc = *app->Document();
+    ASSERT_GT(doc.Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    View().RefreshPlayerNames();
+    const std::string engine = doc.Ctrl().m_cur[0].m_strName;
+    ASSERT_FALSE(engine.empty());
+    EXPECT_EQ(View().ShownNames(), (PlayerNames{engine, "Player"}));
+}
+
+// Near the move limit of an online game the plies without capture stand in blue in the middle of
+// the grid; outside online play nothing shows there.
+TEST_F(BoardNamesTest, TheNonCaptureCounterStandsInTheGridsMiddle) {
+    StartWithRecord();
+    EXPECT_EQ(View().ShownNonCaptureCount(), std::nullopt) << "no online game";
+    auto bluePixels = [&] {
+        View().repaint();
+        const QImage shot = View().grab().toImage();
+        const ViewRect& grid = View().Geometry().m_rcGrid;
+        const int cx = (grid.left + grid.right) / 2, cy = (grid.top + grid.bottom) / 2;
+        int blue = 0;
+        for (int y = cy - 15; y < cy + 15; ++y)
+            for (int x = cx - 60; x < cx + 60; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() > 180 && c.red() < 80 && c.green() < 80) ++blue;
+            }
+        return std::pair{blue, shot};
+    };
+    EXPECT_EQ(bluePixels().first, 0);
+    View().SetNonCaptureSource([] { return std::optional<int>(105); });
+    View().RefreshPlayerNames();
+    EXPECT_EQ(View().ShownNonCaptureCount(), 105);
+    const auto [blue, shot] = bluePixels();
+    EXPECT_GT(blue, 30);
+    SaveShot(shot, "board_non_capture_counter");
+}
+
+}  // namespace

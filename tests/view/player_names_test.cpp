@@ -1,0 +1,104 @@
+#include "view/player_names.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PlayerNameSources Engines(bool blackLoaded, bool redLoaded, int sides) {
+    PlayerNameSources s;
+    s.engineLoaded[0] = blackLoaded;
+    s.engineLoaded[1] = redLoaded;
+    s.engineSides = sides;
+    s.engineNames[0] = "BlackEngine";
+    s.engineNames[1] = "RedEngine";
+    s.headerNames[0] = "HeaderBlack";
+    s.headerNames[1] = "HeaderRed";
+    s.onlineNames[0] = "OnlineBlack";
+    s.onlineNames[1] = "OnlineRed";
+    return s;
+}
+
+struct EngineCase {
+    bool blackLoaded, redLoaded;
+    int sides;
+    const char* bottomBlack;
+    const char* bottomRed;
+    const char* sideBlack;
+    const char* sideRed;
+};
+
+// Under the clocks an engine side shows the engine that plays it (the other side's when only that
+// one is loaded); beside them a loaded engine shows its own name whatever it plays.
+const EngineCase kEngineCases[] = {
+    {false, false, 0, "Player", "Player", "Player", "Player"},
+    {true, true, 48, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
+    {true, true, 0, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
+    {true, true, 16, "BlackEngine", "Player", "BlackEngine", "RedEngine"},
+    {true, true, 32, "Player", "RedEngine", "BlackEngine", "RedEngine"},
+    // Only black's engine: playing red, it stands under red's clock.
+    {true, false, 32, "Player", "BlackEngine", "BlackEngine", "Player"},
+    {true, false, 48, "BlackEngine", "BlackEngine", "BlackEngine", "Player"},
+    {false, true, 16, "RedEngine", "Player", "Player", "RedEngine"},
+    {false, true, 48, "RedEngine", "RedEngine", "Player", "RedEngine"},
+    {false, false, 32, "Player", "BlackEngine", "Player", "Player"},
+};
+
+TEST(PlayerNamesTest, EnginesAndThePersonByWhoPlaysWhichSide) {
+    for (const EngineCase& c : kEngineCases) {
+        const PlayerNameSources s = Engines(c.blackLoaded, c.redLoaded, c.sides);
+        const std::string label =
+            std::to_string(c.blackLoaded) + std::to_string(c.redLoaded) + "/" + std::to_string(c.sides);
+        EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{c.bottomBlack, c.bottomRed})) << label;
+        EXPECT_EQ(SideLayoutNames(s), (PlayerNames{c.sideBlack, c.sideRed})) << label;
+    }
+}
+
+TEST(PlayerNamesTest, ThePlatformComesBeforeTheRecordAndTheRecordBeforeTheEngines) {
+    PlayerNameSources s = Engines(true, true, 48);
+    s.gameFromFile = true;
+    EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"HeaderBlack", "HeaderRed"}));
+    EXPECT_EQ(SideLayoutNames(s), (PlayerNames{"HeaderBlack", "HeaderRed"}));
+    s.onlineGame = true;
+    EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"OnlineBlack", "OnlineRed"}));
+    EXPECT_EQ(SideLayoutNames(s), (PlayerNames{"OnlineBlack", "OnlineRed"}));
+}
+
+// Every byte is 7 pixels wide: 14 bytes (98 pixels) are the shortest run wider than 95.
+int SevenPerByte(std::string_view text) { return static_cast<int>(text.size()) * 7; }
+
+TEST(PlayerNamesTest, LinesAreCutJustWiderThanTheLimit) {
+    const std::string forty(40, 'a');
+    const auto lines = WrapNameLines(forty, 95, 4, SevenPerByte);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].size(), 14u);
+    EXPECT_EQ(lines[1].size(), 14u);
+    EXPECT_EQ(lines[2].size(), 12u) << "the rest is no wider than the limit";
+}
+
+TEST(PlayerNamesTest, ARestOfFewerThanThreeBytesJoinsTheLineBeforeIt) {
+    for (std::size_t extra : {1u, 2u}) {
+        const auto lines = WrapNameLines(std::string(14 + extra, 'b'), 95, 4, SevenPerByte);
+        ASSERT_EQ(lines.size(), 1u) << extra;
+        EXPECT_EQ(lines[0].size(), 14 + extra);
+    }
+    EXPECT_EQ(WrapNameLines(std::string(17, 'b'), 95, 4, SevenPerByte).size(), 2u);
+}
+
+TEST(PlayerNamesTest, TwoByteCharactersStayWholeAndTextBeyondTheLastLineIsDropped) {
+    // Eight two-byte characters of 13 pixels each: the eighth makes a line wider than 95.
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "\xCF\xF3";  // 象
+    auto thirteen = [](std::string_view text) { return static_cast<int>(text.size() / 2) * 13; };
+    const auto lines = WrapNameLines(name, 95, 4, thirteen);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), 16u);
+    // Beside the clocks the second line holds all the rest.
+    const auto side = WrapNameLines(name, 105, 2, thirteen, true);
+    ASSERT_EQ(side.size(), 2u);
+    EXPECT_EQ(side[0].size(), 18u);
+    EXPECT_EQ(side[1].size(), 80u - 18u);
+}
+
+TEST(PlayerNamesTest, AnEmptyNameHasNoLines) { EXPECT_TRUE(WrapNameLines("", 95, 4, SevenPerByte).empty()); }
+
+}  // namespace
