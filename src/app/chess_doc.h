@@ -215,17 +215,23 @@ private:
     // finished game kept as the last file for the next start.
     class DocNeighbours : public OnlinePlayNeighbours {
     public:
-        DocNeighbours(std::span<CBookSlot> books, const CChessGame& game, const ProgramSounds& sounds)
-            : OnlinePlayNeighbours(books, game), m_sounds(sounds) {}
+        DocNeighbours(std::span<CBookSlot> books, const CChessGame& game, const ProgramSounds& sounds,
+                      const LinkServices& link)
+            : OnlinePlayNeighbours(books, game), m_sounds(sounds), m_link(link) {}
         void RememberLastFile(const std::string& path) override;
         void PlayMoveSounds(const CChessGame& game, int moverIndex) override {
             m_sounds.PlayMoveSounds(game, moverIndex);
         }
+        // The linked board showed the move the game now has: the link compares against it.
+        void CopyBoardToLink(const CChessGame&, bool bothBoards) override {
+            if (bothBoards) m_link.call(m_link.copyBoard);
+        }
 
     private:
         const ProgramSounds& m_sounds;
+        const LinkServices& m_link;  // the document's, made after this
     };
-    DocNeighbours m_bookNeighbours{m_books, *m_game, m_sounds};
+    DocNeighbours m_bookNeighbours{m_books, *m_game, m_sounds, m_link};
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<play::ControlThread> m_control;
