@@ -11,7 +11,7 @@
 #include "core/notation.h"
 #include "engine/option_command.h"
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::string ControlThread::CloudSuffix() {
     return suffix;
 }
 
-}  // namespace play
+}  // namespace control
