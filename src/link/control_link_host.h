@@ -8,7 +8,7 @@
 
 class ControlLinkHost : public LinkHost {
 public:
-    ControlLinkHost(play::ControlThread& control, const CEngineCtrl& ctrl, const play::PlayFlags& flags,
+    ControlLinkHost(control::ControlThread& control, const CEngineCtrl& ctrl, const play::PlayFlags& flags,
                     platform::MessageTarget* frame)
         : control_(control), ctrl_(ctrl), flags_(flags), frame_(frame) {}
 
@@ -18,7 +18,7 @@ public:
     void PostFrameCommand(unsigned command) override;
 
 private:
-    play::ControlThread& control_;
+    control::ControlThread& control_;
     const CEngineCtrl& ctrl_;
     const play::PlayFlags& flags_;
     platform::MessageTarget* frame_;

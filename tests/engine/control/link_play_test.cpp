@@ -15,7 +15,7 @@ class LinkPlay : public ControlTest {
 protected:
     void AddWindows(CChessDoc::Windows& windows) override {
         windows.control.link.copyBoard = [this] { copied.push_back(doc->Game().m_nPly); };
-        windows.control.gotoPly = [this](const play::GotoPlyRequest& r) {
+        windows.control.gotoPly = [this](const control::GotoPlyRequest& r) {
             Navigator().GotoPly(r.ply, r.selectRow, r.setEngine, true);
         };
         windows.control.cutRecord = [this] {
