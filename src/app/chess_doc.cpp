@@ -98,6 +98,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_controller->autoSave = settings.ReadSettingInt("Engines", "AutoSave", 0) != 0;
     // Read once at start-up, before the control thread runs; the book-move-only command switches it.
     g_bOnlyVynMove = settings.ReadSettingInt("Engines", "OnlyVynMove", 0);
+    g_bManualPlay = settings.ReadSettingInt("MyConnect", "ManualPlay", 0);
     g_bRelayMoves = 0;
     g_bEngineShift = 0;
     g_bHumanMachine = 0;
@@ -195,7 +196,7 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
-    m_flags.playedPly = m_game->m_nPly;
+    m_flags.Publish(*m_game);
     // Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
         SettingFile settings;
@@ -278,7 +279,7 @@ bool CChessDoc::ReadOpenedRecord() {
     else if (g_bOpenAtStart)
         ply = 1;
     while (game.m_nPly > std::max(ply, 1)) game.UndoMove();
-    m_flags.playedPly = game.m_nPly;
+    m_flags.Publish(game);
     m_flags.lastFileValid = 1;
     settings.WriteSettingString("Engines", "LastChessFile", path);
     if (!record.m_bHasTimes) m_clocks.SpreadMoveTimes(game.m_moveTime, game.m_nLastPly, game.m_nStartSide);

@@ -29,7 +29,7 @@ void CChessDoc::ContinueLinkGame() {
         platform::AskUser(kContinueAsk, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
             platform::Answer::No) {
         g_bLinkActive = 0;
-        g_bAnalyzing = 0;
+        g_bManualPlay = 0;
         g_bRelayMoves = 0;
         StopTimersAndClocks();
         ctrl.m_bAnalysis = 0;
@@ -61,9 +61,9 @@ void CChessDoc::ContinueLinkGame() {
     if (!plays) {
         startClock();
         g_bRelayMoves = 0;
-        g_bAnalyzing = 1;
+        g_bManualPlay = 1;
         analyse();
-    } else if (g_bAnalyzing) {
+    } else if (g_bManualPlay) {
         startClock();
         analyse();
         g_bRelayMoves = 0;

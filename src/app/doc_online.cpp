@@ -22,7 +22,7 @@ online::OnlineContext CChessDoc::MakeOnlineContext() {
     context.frame = m_frame;
     context.clocks = &m_clocks;
     context.keepAutoSend = &m_flags.keepAutoSend;
-    context.manualPlay = &m_flags.manualPlay;
+    context.manualPlay = &g_bManualPlay;
     context.analysis = &m_ctrl->m_bAnalysis;
     context.stopSearchTimer = [this] { m_searchTimer.Stop(); };
     context.repaintBoard = [this] { platform::MainBus().PostCommand(m_view, platform::ID_VIEW_NEWPOSITION); };

@@ -62,7 +62,7 @@ bool CChessDoc::OnOptionCommand(unsigned id) {
             if (!WatchOnly()) Toggle(g_bLinkBlockOffers);
             return true;
         case 33037:
-            settings.WriteSettingInt("MyConnect", "ManualPlay", Toggle(g_bAnalyzing));
+            settings.WriteSettingInt("MyConnect", "ManualPlay", Toggle(g_bManualPlay));
             if ((g_bLinkActive || g_bOnlineGame) && !WatchOnly()) {
                 std::lock_guard lock(g_csHumanMachine);
                 g_bHumanMachine = 1;
@@ -126,12 +126,12 @@ std::optional<CChessDoc::CommandState> CChessDoc::OptionState(unsigned id) const
         case 33123:
             return CommandState{true, ctrl.m_bDePonder != 0};
         case 33033:
-            return CommandState{(g_bLinkActive || g_bOnlineGame) && (g_bAnalyzing || ctrl.m_bAnalysis),
+            return CommandState{(g_bLinkActive || g_bOnlineGame) && (g_bManualPlay || ctrl.m_bAnalysis),
                                 g_bRelayMoves != 0};
         case 33040:
             return CommandState{g_bLinkActive != 0, g_bLinkBlockOffers != 0};
         case 33037:
-            return CommandState{true, g_bAnalyzing != 0};
+            return CommandState{true, g_bManualPlay != 0};
         case 32902:
         case 32903: {
             const bool enabled =

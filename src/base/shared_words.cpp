@@ -23,10 +23,11 @@
     WORD(g_nEngineShiftIndex, 0)  \
     WORD(g_bTimeUp, 0)            \
     WORD(g_bWaitIdle, 0)          \
+    WORD(g_bPonderGoSent, 0)      \
     WORD(g_bEngineThinking, 0)    \
     WORD(g_nEngineScore, 0)       \
     WORD(g_nClickResult, 0)       \
-    WORD(g_bAnalyzing, 0)         \
+    WORD(g_bManualPlay, 0)        \
     WORD(g_bBlackEngineLost, 0)   \
     WORD(g_bRedEngineLost, 0)     \
     WORD(g_bPauseEngineText, 0)   \
@@ -39,6 +40,7 @@
     WORD(g_nLinkSide, 2)          \
     WORD(g_bRelayMoves, 0)        \
     WORD(g_nSyncPly, 1)           \
+    WORD(g_bLinkMovePending, 0)   \
     WORD(g_nLinkPollRate, 3)      \
     WORD(g_bNewChessAsk, 0)       \
     WORD(g_bLinkBlockOffers, 0)   \

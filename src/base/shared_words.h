@@ -39,12 +39,16 @@ extern std::atomic<int> g_nEngineShiftIndex;  // the engine-list entry to shift 
 extern std::recursive_mutex g_csPendingMove;
 
 // The engine wait, without a lock.
-extern std::atomic<int> g_bTimeUp;           // the engine must move now (search-limit timer, clocks)
-extern std::atomic<int> g_bWaitIdle;         // someone waits for the control thread to be idle
-extern std::atomic<int> g_bEngineThinking;   // the engine wait has started reading answers
-extern std::atomic<int> g_nEngineScore;      // score of the last engine answer, red's side
-extern std::atomic<int> g_nClickResult;      // result of the last board click handled
-extern std::atomic<int> g_bAnalyzing;        // analysis flag of the link and online code
+extern std::atomic<int> g_bTimeUp;          // the engine must move now (search-limit timer, clocks)
+extern std::atomic<int> g_bWaitIdle;        // someone waits for the control thread to be idle
+extern std::atomic<int> g_bPonderGoSent;    // the last "go" line was the ponder search's
+extern std::atomic<int> g_bEngineThinking;  // the engine wait has started reading answers
+extern std::atomic<int> g_nEngineScore;     // score of the last engine answer, red's side
+extern std::atomic<int> g_nClickResult;     // result of the last board click handled
+// Human-machine mode of linked and online games ("ManualPlay", command 33037): the engine only
+// analyses and takes no side, the user enters the moves. (g_bHumanMachine is the request the
+// command leaves for the control thread.)
+extern std::atomic<int> g_bManualPlay;
 extern std::atomic<int> g_bBlackEngineLost;  // black's engine was found dead by a read
 extern std::atomic<int> g_bRedEngineLost;    // red's engine was found dead by a read
 extern std::atomic<int> g_bPauseEngineText;  // the user paused the engine output pane
@@ -56,11 +60,15 @@ extern std::atomic<int> g_bLeagueRunning;  // a tournament game runs
 extern std::atomic<int> g_bDrawArrow;      // the board shows the engine's line as arrows
 
 // Screen link.
-extern std::atomic<int> g_bLinkActive;       // a link to another program's board runs
-extern std::atomic<int> g_bLinkWatch;        // the link only observes
-extern std::atomic<int> g_nLinkSide;         // side index played on the link: 1 red, 0 black, 2 none
-extern std::atomic<int> g_bRelayMoves;       // own moves are relayed to the linked board or the platform
-extern std::atomic<int> g_nSyncPly;          // ply up to which the linked or online game has been relayed
+extern std::atomic<int> g_bLinkActive;  // a link to another program's board runs
+extern std::atomic<int> g_bLinkWatch;   // the link only observes
+extern std::atomic<int> g_nLinkSide;    // side index played on the link: 1 red, 0 black, 2 none
+extern std::atomic<int> g_bRelayMoves;  // own moves are relayed to the linked board or the platform
+extern std::atomic<int> g_nSyncPly;     // ply up to which the linked or online game has been relayed
+// Set by the link's poll just before it hands a move over, cleared by the control thread once it
+// has dealt with the pending move (and by every return of the move handler); no new game is seen
+// on the linked board while it is set.
+extern std::atomic<int> g_bLinkMovePending;
 extern std::atomic<int> g_nLinkPollRate;     // polls per second (3, 5, 10 or 20)
 extern std::atomic<int> g_bNewChessAsk;      // ask before the next linked game starts
 extern std::atomic<int> g_bLinkBlockOffers;  // the link refuses the other side's draw offers and take-backs

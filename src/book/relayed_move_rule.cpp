@@ -4,5 +4,5 @@
 
 bool ChangesRelayedMove(int ply, int recordedMove, int move) {
     const bool playsForOthers = (g_bLinkActive && !g_bLinkWatch) || (g_bOnlineGame && !g_bOnlineWatch);
-    return playsForOthers && g_bHumanMachine && ply < g_nSyncPly && (recordedMove & 0xFFFF) != (move & 0xFFFF);
+    return playsForOthers && g_bManualPlay && ply < g_nSyncPly && (recordedMove & 0xFFFF) != (move & 0xFFFF);
 }

@@ -229,7 +229,11 @@ int CChessGame::ListLegalMoves(uint32_t* list, BookMove* listRows, const BookMov
     m_quietPlies[ply] = savedQuiet;
 
     // A start position with the kings facing each other: the king capture ends the game at once.
-    const MOVE flyingKing = inCheckBefore && n < MAX_LIST_MOVES ? GetKingCapture() : 0;
+    // After a move that opened the file the capture is no legal move: the mover's own king was
+    // left attacked, which the game's judge or the engine's side deals with.
+    const bool startFacing =
+        m_nPly == 1 && inCheckBefore && static_cast<int>(m_history[0] >> 24) == m_pieceSquare[OpponentOf(mover)];
+    const MOVE flyingKing = startFacing && n < MAX_LIST_MOVES ? GetKingCapture() : 0;
     if (flyingKing) {
         if (listRows) listRows[n] = BookMove{.wMove = flyingKing, .nScore = -32768};
         list[n++] = flyingKing | MF_FLYINGKING;

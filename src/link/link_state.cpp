@@ -20,7 +20,6 @@ SharedImage g_linkCapture;
 SharedImage g_linkCaptureNow;
 std::atomic<int> g_bLinkPollBusy{0};
 std::atomic<std::uint32_t> g_dwLinkPollTick{0};
-std::atomic<int> g_bLinkMovePending{0};
 std::atomic<int> g_bLinkMoveClicked{0};
 
 std::vector<platform::WindowHandle> LinkCandidates::Get() const {
@@ -36,7 +35,7 @@ void LinkCandidates::Set(std::vector<platform::WindowHandle> windows) {
 
 void ResetLinkState() {
     for (auto* word : {&g_bTopWin, &g_bDisableTop, &g_bMove, &g_nMoveStyle, &g_nLinkPlatform, &g_nLinkInputCode,
-                       &g_nSchemeCount, &g_bLinkPollBusy, &g_bLinkMovePending, &g_bLinkMoveClicked}) {
+                       &g_nSchemeCount, &g_bLinkPollBusy, &g_bLinkMoveClicked}) {
         *word = 0;
     }
     g_hwndLinkTarget = 0;

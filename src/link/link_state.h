@@ -87,9 +87,6 @@ extern SharedImage g_linkCaptureNow;     // that area captured in the current ti
 // the end of the last tick (and before a hand-over or an input).
 extern std::atomic<int> g_bLinkPollBusy;
 extern std::atomic<std::uint32_t> g_dwLinkPollTick;
-// Set by the poll just before it hands a move to the controller, cleared by the control thread
-// once it has taken it; no new game is seen while it is set.
-extern std::atomic<int> g_bLinkMovePending;
 // The move handler clicked the engine's move into a fixed-layout client.
 extern std::atomic<int> g_bLinkMoveClicked;
 

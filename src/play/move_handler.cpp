@@ -92,7 +92,7 @@ void MoveHandler::LanAndOnlineBookkeeping(MOVE move, int moverIndex) {
         if (f.lanSide == 1 && p_.game.m_nLastPly == 1) p_.clock.StartClock(1);
         SendLan(LanMoveLine(move));
     }
-    if (g_nSyncPly == 1 && g_bOnlineGame && !p_.controller.analyzing && !f.manualPlay) {
+    if (g_nSyncPly == 1 && g_bOnlineGame && !p_.controller.analyzing && !g_bManualPlay) {
         g_bRelayMoves = 1;
     }
 }
@@ -180,7 +180,7 @@ void MoveHandler::RelayToPlatform(MOVE move, int moverIndex, bool relayedIn) {
         if (relayedIn) g_nSyncPly = ply;
         return;
     }
-    const bool normalPlay = !p_.controller.analyzing && !f.manualPlay;
+    const bool normalPlay = !p_.controller.analyzing && !g_bManualPlay;
     if (normalPlay) g_bRelayMoves = 1;
     if (relayedIn) {
         g_nSyncPly = ply;
@@ -219,7 +219,7 @@ void MoveHandler::InputOnLinkedBoard(MOVE move, bool relayedIn) {
         }
         return;
     }
-    const bool normalPlay = !p_.controller.analyzing && !f.manualPlay;
+    const bool normalPlay = !p_.controller.analyzing && !g_bManualPlay;
     if (normalPlay) g_bRelayMoves = 1;
     if (relayedIn) {
         p_.neighbours.CopyBoardToLink(game, true);
@@ -358,7 +358,7 @@ void MoveHandler::ArmSearchTimer(int moverIndex) {
     const PlayFlags& f = p_.flags;
     SearchTimerInput in;
     in.analyzing = p_.controller.analyzing != 0;
-    in.manualPlay = f.manualPlay != 0;
+    in.manualPlay = g_bManualPlay != 0;
     in.sideToMove = p_.game.m_nSide;
     in.moverIndex = moverIndex;
     in.linkActive = g_bLinkActive != 0;
@@ -427,15 +427,15 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
 
 int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     // Other threads watch the game's ply here rather than in the game, which this thread changes.
-    struct PlyPublisher {
-        std::atomic<int>& ply;
+    struct GamePublisher {
+        PlayFlags& flags;
         const CChessGame& game;
-        ~PlyPublisher() { ply = game.m_nPly; }
-    } published{p_.flags.playedPly, p_.game};
+        ~GamePublisher() { flags.Publish(game); }
+    } published{p_.flags, p_.game};
     struct HandedOverReset {
         std::atomic<int>& flag;
         ~HandedOverReset() { flag = 0; }
-    } handedOver{p_.flags.linkMoveHandedOver};
+    } handedOver{g_bLinkMovePending};
 
     CChessGame& game = p_.game;
     PlayFlags& f = p_.flags;
@@ -486,7 +486,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     InputOnLinkedBoard(move16, relayedIn);
 
     const bool keepRecordEnd =
-        f.manualPlay && !relayedIn && (g_bLinkActive || g_bOnlineGame) && game.m_nPly < g_nSyncPly;
+        g_bManualPlay && !relayedIn && (g_bLinkActive || g_bOnlineGame) && game.m_nPly < g_nSyncPly;
     if (!keepRecordEnd) game.m_nLastPly = game.m_nPly;
 
     WriteComment(score, elapsed);

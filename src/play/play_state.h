@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/shared_words.h"
+#include "play/published_game.h"
 
 namespace play {
 
@@ -15,16 +16,19 @@ struct PlayFlags {
     // Game and interface.
     std::atomic<int> countdownShown{0};
     std::atomic<int> gameFromFile{0};
-    std::atomic<int> manualPlay{0};
     std::atomic<int> boardFlip{0};  // 2 or 3: the view shows the board turned
     std::atomic<int> lastFileValid{0};
-    // The main game's ply as the thread that plays into it left it last (after each move, new
-    // game and request phase), for the threads that watch the game.
+    // The main game's ply, and the game itself, as the thread that plays into it left it last
+    // (after each move, new game and request phase), for the threads that watch the game.
     std::atomic<int> playedPly{1};
+    PublishedGame publishedGame;
+    void Publish(const CChessGame& game) {
+        playedPly = game.m_nPly;
+        publishedGame.Publish(game);
+    }
 
     // Screen link.
     std::atomic<int> keepAutoSend{0};
-    std::atomic<int> linkMoveHandedOver{0};
     std::atomic<int> linkMoveTime{0};
     std::atomic<std::uint32_t> linkOwnMoveTick{0};
 

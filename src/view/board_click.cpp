@@ -161,7 +161,7 @@ std::optional<int> BoardClick::InsideRecord(int move, int modifiers) {
     const bool linked = g_bLinkActive && !g_bLinkWatch;
     const bool online = g_bOnlineGame && !g_bOnlineWatch;
     const int recorded = static_cast<int>(game.m_history[game.m_nPly] & 0xFFFF);
-    if ((linked || online) && p_.flags.manualPlay && game.m_nPly < g_nSyncPly && move != recorded) {
+    if ((linked || online) && g_bManualPlay && game.m_nPly < g_nSyncPly && move != recorded) {
         Ask(kManualPlayedMoves, platform::Buttons::Ok);
         return kClickNothing;
     }
@@ -182,7 +182,7 @@ std::optional<int> BoardClick::InsideRecord(int move, int modifiers) {
         }
         return kClickReplayStep;
     }
-    if (!(g_bLinkActive && p_.flags.manualPlay) && !p_.ctrl.m_bAnalysis &&
+    if (!(g_bLinkActive && g_bManualPlay) && !p_.ctrl.m_bAnalysis &&
         Ask(kCutLaterMoves, platform::Buttons::OkCancel) != platform::Answer::Ok)
         return kClickNothing;
     Call(p_.services.truncateGame);
@@ -192,7 +192,7 @@ std::optional<int> BoardClick::InsideRecord(int move, int modifiers) {
 // A book move of the other party's side is not the user's to add while the link or the
 // platform plays the game, unless the user plays by hand or analyses.
 bool BoardClick::BookWriteAllowed() const {
-    if (p_.flags.manualPlay || p_.ctrl.m_bAnalysis) return true;
+    if (g_bManualPlay || p_.ctrl.m_bAnalysis) return true;
     const int sideIndex = p_.game.m_nSide >> 5;
     if (g_bLinkActive && g_nLinkSide != sideIndex) return false;
     if (g_bOnlineGame && g_nOnlineSide != 1 - sideIndex) return false;

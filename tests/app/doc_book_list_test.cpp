@@ -125,13 +125,17 @@ TEST_F(DocBookListTest, NothingIsOpenedWithoutTheMainWindow) {
     EXPECT_FALSE(doc->Books()[0].IsOpen());
 }
 
-TEST_F(DocBookListTest, TheBookMoveOnlyModeIsReadAtStartUp) {
+TEST_F(DocBookListTest, TheBookMoveOnlyAndHumanMachineModesAreReadAtStartUp) {
     EXPECT_EQ(g_bOnlyVynMove, 0);
+    EXPECT_EQ(g_bManualPlay, 0);
     doc.reset();
     SettingFile().WriteSettingInt("Engines", "OnlyVynMove", 1);
+    SettingFile().WriteSettingInt("MyConnect", "ManualPlay", 1);
     doc = std::make_unique<CChessDoc>(CChessDoc::Windows{}, folder.path() + "LOG/");
     EXPECT_EQ(g_bOnlyVynMove, 1);
+    EXPECT_EQ(g_bManualPlay, 1);
     g_bOnlyVynMove = 0;
+    g_bManualPlay = 0;
 }
 
 }  // namespace

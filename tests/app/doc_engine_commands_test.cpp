@@ -111,7 +111,7 @@ TEST_F(DocEngineCommandsTest, OptionTogglesWriteTheirSettingAndTheControllerSees
         {33123, "Engines", "DePonder", [&] { return ctrl.m_bDePonder.load(); }},
         {33107, "Engines", "PauseVynMove", [&] { return ctrl.m_bPauseVynMove; }},
         {33114, "Engines", "PauseNetVynMove", [&] { return int(doc->Game().m_bPauseNetVynMove); }},
-        {33037, "MyConnect", "ManualPlay", [&] { return g_bAnalyzing.load(); }},
+        {33037, "MyConnect", "ManualPlay", [&] { return g_bManualPlay.load(); }},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.id);

@@ -183,6 +183,30 @@ TEST(MoveGeneration, FacingKingsAndCheckers) {
     EXPECT_EQ(blocked->GetKingCapture(), 0);
 }
 
+// After a move that opens the file between the kings the mover's king stands attacked: taking it is
+// no move of the list, so it neither saves a side without moves nor passes the legality answer.
+TEST(MoveGeneration, FacingKingsAfterAMoveGiveNoListedCapture) {
+    struct Case {
+        const char* what;
+        const char* position;
+        int moves;
+    };
+    const Case cases[] = {
+        {"the king may still step off the file", "position fen 4k4/9/9/9/9/9/9/9/4N4/4K4 w - - 0 1 moves e1c2", 2},
+        {"every other move is taken away", "position fen 4k4/9/9/9/9/9/9/9/4N4/3RKR3 w - - 0 1 moves e1c2", 0},
+    };
+    for (const Case& c : cases) {
+        auto game = GameFromFen(c.position);
+        ASSERT_TRUE(game) << c.what;
+        ASSERT_EQ(game->GetKingCapture(), IccsToMove("e9e0")) << c.what;
+        game->RefreshMoveList();
+        EXPECT_EQ(game->m_nMoves, c.moves) << c.what;
+        EXPECT_EQ(game->m_nLegal, c.moves) << c.what;
+        for (int i = 0; i < game->m_nMoves; ++i) EXPECT_EQ(game->m_moves[i] & MF_FLYINGKING, 0u) << c.what;
+        EXPECT_NE(game->GetMoveFlags(IccsToMove("e9e0")) & (MF_ILLEGAL | MF_SUICIDE), 0u) << c.what;
+    }
+}
+
 TEST(MoveGeneration, MoveListIsRebuiltAfterTheGameMoves) {
     auto game = GameFromFen(START_FEN);
     EXPECT_EQ(game->GetMoveFlags(IccsToMove("h2e2")), 0u);

@@ -39,6 +39,9 @@ void BoardPlay::FillControlServices(control::ControlServices& services) {
     services.gotoPly = [this](const control::GotoPlyRequest& request) {
         if (m_navigator) m_navigator->GotoPly(request.ply, request.selectRow, request.setEngine, true);
     };
+    services.cutRecord = [this] {
+        if (m_doc) CutRecordAfterPly({m_doc->Game(), m_view.Shared(), m_doc->Flags().boardFlip, m_windows.history});
+    };
 }
 
 void BoardPlay::Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy) {
@@ -86,7 +89,7 @@ std::optional<bool> BoardPlay::NavigationState(unsigned id) const {
     const CEngineCtrl& ctrl = const_cast<CChessDoc*>(m_doc)->Ctrl();
     const int sides = ctrl.m_nEngineSides;
     if (sides == 48 || g_nCtrlState == kStateEditing) return false;
-    if (!ctrl.m_bAnalysis && !m_doc->Flags().manualPlay && sides != 0) return false;
+    if (!ctrl.m_bAnalysis && !g_bManualPlay && sides != 0) return false;
     const ViewCopy& copy = m_view.Copy();
     if (id == kFirstPly || id == kPreviousPly) return copy.ply > 1;
     return copy.ply < copy.lastPly;

@@ -27,7 +27,7 @@ void ControlThread::BeginThinking(int mode) {
         ctrl.SendCommand("setboard " + fen);
         ctrl.SendCommand("FEN " + fen);
     }
-    if (g_bLinkActive || g_bOnlineGame) g_bAnalyzing = 1;
+    if (g_bLinkActive || g_bOnlineGame) g_bManualPlay = 1;
     RebuildPositionCommand();
     if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
         p_.clocks.StartClock(p_.game.m_nSide >> 5 & 1);

@@ -32,7 +32,7 @@ void ControlThread::RequestPhase() {
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     g_nBestMoveSide = 0;
     ctrl.m_bGameStopped = 0;
-    p_.flags.linkMoveHandedOver = 0;
+    g_bLinkMovePending = 0;
     ResumeValues resume{ctrl.m_bAnalysis, ctrl.m_nEngineSides, ctrl.m_bPonder, g_nCtrlState};
 
     // A request code, a link request or an online request is the whole phase: what it did to
@@ -272,7 +272,7 @@ void ControlThread::NavigationRequest(ResumeValues& resume) {
         std::lock_guard lock(g_csRequest);
         if (s.gotoPlyRequest) request = s.gotoPlyRequest();
     }
-    const bool nobodyElseDrives = (!g_bLinkActive && !g_bOnlineGame) || g_bAnalyzing;
+    const bool nobodyElseDrives = (!g_bLinkActive && !g_bOnlineGame) || g_bManualPlay;
     if (s.gotoPlyRequest && request.ply != p_.game.m_nPly && ctrl.m_nEngineSides != 48 && nobodyElseDrives) {
         // While an engine plays a side the view takes the move back itself.
         if (ctrl.m_nEngineSides != 0)
@@ -330,15 +330,32 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
     OnlineCatchUp();
     const PendingMove pending{ctrl.m_nPendingMove, ctrl.m_bPendingFlag != 0, g_bCtrlBusy != 0, duringWait};
     ctrl.m_bStopSent = 0;
+    if (pending.flag && (ctrl.IsEngineLoaded(0) || ctrl.IsEngineLoaded(1))) BackToSyncedPly();
     if (TakePendingMove(pending)) HandOnPendingMove(pending);
     platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0);
+}
+
+// The other board's move (or its empty move, which asks for nothing else) follows the position
+// both sides last agreed on: a move of ours played since, or the user's stepping through the
+// record, is undone there and the record cut, and the link compares against that position again.
+void ControlThread::BackToSyncedPly() {
+    if (!g_bLinkActive && !g_bOnlineGame) return;
+    const int ply = g_nSyncPly;
+    if (ply == p_.game.m_nPly) return;
+    const ControlServices& s = p_.services;
+    if (s.gotoPly) s.gotoPly({ply, 1, 1});
+    if (s.cutRecord) s.cutRecord();
+    if (g_bLinkWatch || g_bOnlineWatch) g_bRelayMoves = 0;
+    if (g_bLinkActive) s.link.call(s.link.copyBoard);
+    p_.flags.Publish(p_.game);
 }
 
 // False when there is no move to hand on now; otherwise the move becomes the user's or the
 // flagged move.
 bool ControlThread::TakePendingMove(const PendingMove& pending) {
     CEngineCtrl& ctrl = p_.ctrl;
-    if (pending.move == 0 || (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1))) return false;
+    if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return false;
+    // An empty move asked only for the way back to the agreed ply; it is dropped with its flag.
     if (!PseudoLegal(pending.move)) {
         ctrl.m_nPendingMove = 0;
         ctrl.m_bPendingFlag = 0;
@@ -364,7 +381,7 @@ bool ControlThread::TakePendingMove(const PendingMove& pending) {
 void ControlThread::HandOnPendingMove(const PendingMove& pending) {
     const CEngineCtrl& ctrl = p_.ctrl;
     const int state = g_nCtrlState;
-    if (ctrl.m_bAnalysis || g_bAnalyzing || state == kStateThinkOnly || state == kStateWaitOpponent) {
+    if (ctrl.m_bAnalysis || g_bManualPlay || state == kStateThinkOnly || state == kStateWaitOpponent) {
         MoveWhileThinking(pending);
     } else if (OtherPartysMove(pending.move)) {
         OtherPartyMove(pending.move, pending.flag ? 1 : 0, pending.idle);

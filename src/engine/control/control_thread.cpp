@@ -98,18 +98,21 @@ bool ControlThread::ParkForOtherThreads() { return p_.ctrl.m_access.ParkWhileHel
 void ControlThread::Pass() {
     CEngineCtrl& ctrl = p_.ctrl;
     if (!ParkForOtherThreads()) return;
+    // Another thread may have set up a game while this one waited.
+    p_.flags.Publish(p_.game);
     PostStatus();
     {
         std::lock_guard lock(g_csPendingMove);
         ApplyPendingMove(false);
     }
+    LinkKingCapture();
     ctrl.m_nStopMove = ctrl.m_nFlaggedMove = 0;
     g_nBestMoveSide = 0;
     ClearMoveNow();
     if (!ctrl.m_bThreadPaused && ctrl.m_nRunning) EngineLoop();
     if (!ParkForOtherThreads()) return;
     RequestPhase();
-    p_.flags.playedPly = p_.game.m_nPly;
+    p_.flags.Publish(p_.game);
     platform::MainBus().PostCommand(p_.services.view, platform::ID_VIEW_CLEARSTATUS);
     g_bCtrlBusy = 1;
     Sleep(10);
@@ -143,6 +146,30 @@ bool ControlThread::KingMissing() const {
     return !inPalace(16, 3) || !inPalace(32, 10);
 }
 
+std::optional<int> ControlThread::OwnKingCapture(bool linkFacing) {
+    CChessGame& game = p_.game;
+    auto engineToMove = [&] {
+        const int sides = p_.ctrl.m_nEngineSides;
+        return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == game.m_nSide;
+    };
+    if (!engineToMove()) return std::nullopt;
+    std::optional<int> result;
+    if (linkFacing) {
+        if (const MOVE capture = game.GetKingCapture()) result = PlayMove(capture, 0, false);
+    }
+    // Once a king is taken the other side is to move and nothing more is taken.
+    const int opponent = 48 - game.m_nSide;
+    const int king = game.m_pieceSquare[opponent];
+    if (engineToMove() && king != 0) {
+        if (const int checker = game.GetChecker(opponent))
+            result = PlayMove(static_cast<unsigned>(checker << 8 | king), 0, false);
+    }
+    return result;
+}
+
+// The linked program's opponent left its king open: the engine's side takes it before any search.
+bool ControlThread::LinkKingCapture() { return g_bLinkActive && OwnKingCapture(true).has_value(); }
+
 bool ControlThread::EnginesPlayOnlyOpponent() const {
     const int sides = p_.ctrl.m_nEngineSides;
     return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - p_.game.m_nSide;
@@ -166,7 +193,7 @@ bool ControlThread::TurnBlocked() {
         platform::PumpMessagesWait(1);
         return true;
     }
-    return KingMissing();
+    return LinkKingCapture() || KingMissing();
 }
 
 // After a turn: true when a request waits; a board click is served on the spot.
@@ -291,10 +318,11 @@ void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix
     go += suffix;
     if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
     p_.ctrl.SendCommand(go);
+    if (SpeaksUciFamily(protocol)) g_bPonderGoSent = ponder;
 }
 
 ControlThread::TurnEnd ControlThread::LeaveTurn() {
-    p_.flags.linkMoveHandedOver = 0;
+    g_bLinkMovePending = 0;
     g_bEngineThinking = 0;
     g_nBestMoveSide = 0;
     platform::PumpMessagesWait(1);
@@ -415,6 +443,8 @@ void ControlThread::GoOnPondering() {
         p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,
                                  true);
         ctrl.SendCommand(go);
+        // The link hands the opponent's move over only once the engine ponders on it.
+        g_bPonderGoSent = 1;
     }
     platform::PumpMessagesWait(1);
 }
@@ -445,6 +475,8 @@ ControlThread::TurnAnswer ControlThread::WaitForAnswer(int& marked) {
     services.processBoardClick = p_.services.processBoardClick;
     services.playMove = [this](MOVE move, int score) { PlayMove(move, score, false); };
     services.applyPendingMove = [this] { ApplyPendingMove(true); };
+    if (p_.services.gotoPly) services.gotoPly = [this](int ply) { p_.services.gotoPly({ply, 1, 1}); };
+    services.truncateGame = p_.services.cutRecord;
     WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
     g_nEngineScore =
         WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &answer.best, &answer.ponder, &marked);
@@ -492,7 +524,7 @@ ControlThread::TurnEnd ControlThread::AfterWait(TurnAnswer answer) {
     Drain();
     if (!g_bLeagueRunning && ctrl.m_bGameStopped) return LeaveTurn();
     EnsureMoveList();
-    if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bAnalyzing && g_nGameResult == 0) answer.best = kNoMove;
+    if (game.m_nMoves < 1 && !ctrl.m_bAnalysis && !g_bManualPlay && g_nGameResult == 0) answer.best = kNoMove;
     if (g_bRedEngineLost || g_bBlackEngineLost) return QuitLostEngines();
 
     StateAction action{answer.best, false};
@@ -573,7 +605,7 @@ std::optional<ControlThread::TurnEnd> ControlThread::TakeStateAction(TurnAnswer&
             action.move = ctrl.m_nFlaggedMove;
             answer.engineAnswer = false;
             ctrl.m_nFlaggedMove = 0;
-            g_nCtrlState = ctrl.m_bAnalysis || g_bAnalyzing ? kStateThinkOnly : kStateIdle;
+            g_nCtrlState = ctrl.m_bAnalysis || g_bManualPlay ? kStateThinkOnly : kStateIdle;
             answer.ponder = 0;
             action.play = true;
             break;
@@ -620,6 +652,12 @@ std::optional<ControlThread::TurnEnd> ControlThread::PlayAnswer(int move, int& p
     ClearMoveNow();
     g_bTimeUp = 0;
     if (g_nCtrlState != kStateChangeMove) g_nCtrlState = kStateIdle;
+    // The move left the mover's king open to the engine's side, which takes it. A judged game never
+    // gets here that way: the move that left the king attacked has lost already.
+    if (const std::optional<int> capture = OwnKingCapture(g_bLinkActive != 0)) {
+        g_nGameResult = *capture;
+        return *capture > 0 ? EndGame() : LeaveTurn();
+    }
     if (KingMissing() || g_nDrawResign != 0) return LeaveTurn();
     SettleStateAfterTurn(ponder);
     if (ctrl.m_bPonder) {
@@ -670,7 +708,7 @@ ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {
         }
     }
     g_bPlayFlaggedMove = 0;
-    p_.flags.linkMoveHandedOver = 0;
+    g_bLinkMovePending = 0;
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     platform::PumpMessagesWait(1);
     TacticsCheck(false);
@@ -684,7 +722,7 @@ ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {
 int ControlThread::JudgeUserWithoutMove() {
     CEngineCtrl& ctrl = p_.ctrl;
     CChessGame& game = p_.game;
-    if ((ctrl.m_nEngineSides & game.m_nSide) || ctrl.m_bGameStopped || ctrl.m_bAnalysis || g_bAnalyzing ||
+    if ((ctrl.m_nEngineSides & game.m_nSide) || ctrl.m_bGameStopped || ctrl.m_bAnalysis || g_bManualPlay ||
         g_bLinkActive || g_bOnlineGame || g_nDrawResign != 0) {
         return 0;
     }

@@ -70,6 +70,8 @@ struct ControlServices {
     // view stepping the main game to a ply; empty: no view, no navigation.
     std::function<GotoPlyRequest()> gotoPlyRequest;
     std::function<void(const GotoPlyRequest&)> gotoPly;
+    // The record ends at the ply the view shows: the later moves and their comments go.
+    std::function<void()> cutRecord;
     // The board view enters or leaves its editing mode (request 22).
     std::function<void()> toggleBoardEdit;
     // The document's next game of a screen link whose game ended (link request 6).
@@ -252,10 +254,17 @@ private:
     void PonderHit(const PendingMove& pending);
     void MoveWithoutPonderMove(const PendingMove& pending);
     void AfterIdleMove();
+    // The linked board or the platform went on from the ply both sides last agreed on.
+    void BackToSyncedPly();
     int MoverIndex(int move) const;
     bool OtherPartysMove(int move) const;
     void OtherPartyMove(int move, int flag, bool idle);
     bool KingMissing() const;
+    // The engine's side is to move and can take the opponent's king: the capture is played.
+    // linkFacing: on a linked board the king that faces the other king takes it first.
+    // The move handler's result of the capture played, none when nothing was taken.
+    std::optional<int> OwnKingCapture(bool linkFacing);
+    bool LinkKingCapture();
     bool EnginesPlayOnlyOpponent() const;
     bool PseudoLegal(int move) const;
     void PostStatus();

@@ -29,7 +29,7 @@ void ControlThread::AnalysisRequest(int request, ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
     ctrl.m_bAnalysis = request == kAnalysisToggle ? !ctrl.m_bAnalysis : 1;
     if (g_bLinkActive || g_bOnlineGame) {
-        g_bAnalyzing = ctrl.m_bAnalysis.load();
+        g_bManualPlay = ctrl.m_bAnalysis.load();
         RestartLinkOrOnlinePlay(resume);
         return;
     }
@@ -39,7 +39,7 @@ void ControlThread::AnalysisRequest(int request, ResumeValues& resume) {
     g_nCtrlState = resume.state;
 }
 
-// A linked or online game goes on by g_bAnalyzing: the engine analyses without playing, or it
+// A linked or online game goes on by g_bManualPlay: the engine analyses without playing, or it
 // plays the program's own side again and its moves are relayed.
 void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
@@ -50,7 +50,7 @@ void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
         link.call(link.copyBoard);
         g_nLinkPollRate = LinkPollRate(SettingFile().ReadSettingInt("MyConnect", "FrequencyIndex", 0));
     }
-    if (g_bAnalyzing) {
+    if (g_bManualPlay) {
         g_bRelayMoves = 0;
         BeginThinking(kAnalyseMode);
         resume.state = kStateThinkOnly;
@@ -90,7 +90,7 @@ void ControlThread::HumanMachine(ResumeValues& resume) {
 void ControlThread::EngineShift(ResumeValues& resume) {
     CEngineCtrl& ctrl = p_.ctrl;
     const int index = std::clamp(g_nEngineShiftIndex.load(), 0, CEngineCtrl::kMaxPlayers - 1);
-    const bool analysis = resume.analysis || g_bAnalyzing;
+    const bool analysis = resume.analysis || g_bManualPlay;
     ShowBusyWindow(true);
     if (g_bLinkActive) p_.services.link.call(p_.services.link.stopTimer);
     p_.searchTimer.Stop();

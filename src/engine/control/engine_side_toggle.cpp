@@ -47,9 +47,9 @@ void ControlThread::ToggleEngineSide(int side) {
     }
     ctrl.UpdatePlayerTypes(side);
     // Play takes over from the analysis of a linked or online game.
-    if ((g_bLinkActive || g_bOnlineGame) && g_bAnalyzing) {
+    if ((g_bLinkActive || g_bOnlineGame) && g_bManualPlay) {
         g_bRelayMoves = 1;
-        g_bAnalyzing = 0;
+        g_bManualPlay = 0;
         if (ctrl.m_nEngineSides == 0) ctrl.m_nEngineSides = side;
     }
     const int sides = ctrl.m_nEngineSides;

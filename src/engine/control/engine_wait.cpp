@@ -237,7 +237,7 @@ void EngineWait::BoardClickAndSending() {
 }
 
 void EngineWait::ClockTest() {
-    if (!PlayerSideToMove() || g_bAnalyzing || m_ctrl.m_bAnalysis || g_nCtrlState == kStateWaitOpponent) return;
+    if (!PlayerSideToMove() || g_bManualPlay || m_ctrl.m_bAnalysis || g_nCtrlState == kStateWaitOpponent) return;
     bool online = g_bOnlineGame && m_sideIndex == 1 - g_nOnlineSide;
     bool linked = g_bLinkActive && m_sideIndex == g_nLinkSide;
     if (!(online || linked) || !m_ctx.clocks) return;
@@ -304,7 +304,7 @@ void EngineWait::MainRead() {
     }
     Sleep(1);
     const std::string fromSecond = m_lastLine.size() > 1 ? m_lastLine.substr(1) : std::string();
-    if (!m_ctrl.m_bAnalysis && !g_bAnalyzing) {
+    if (!m_ctrl.m_bAnalysis && !g_bManualPlay) {
         if (state != kStatePondering && state != kStateWaitOpponent && state != kStateThinkOnly) {
             end();
         } else if (fromSecond.find("readyok") != std::string::npos) {

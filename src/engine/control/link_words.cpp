@@ -26,7 +26,7 @@ int LinkPollInterval() { return 1000 / std::max(1, g_nLinkPollRate.load()); }
 void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link) {
     link.call(link.stopTimer);
     g_bLinkActive = 0;
-    g_bAnalyzing = 0;
+    g_bManualPlay = 0;
     g_bRelayMoves = 0;
     ctrl.m_bAnalysis = 0;
     ctrl.m_nEngineSides = 0;

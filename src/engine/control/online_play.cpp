@@ -90,11 +90,11 @@ void ControlThread::TakeOverOnlineGame() {
         BeginThinking(kAnalyseMode);
     } else {
         const int side = g_nOnlineSide == kSeatRed ? SIDE_RED : SIDE_BLACK;
-        g_bAnalyzing = 0;
+        g_bManualPlay = 0;
         ctrl.m_nEngineSides = 0;
         ctrl.m_bPonder = 1;
         g_bRelayMoves = 1;
-        p_.flags.manualPlay = 0;
+        g_bManualPlay = 0;
         ToggleEngineSide(side);
         ctrl.m_nEngineSides = side;
     }
@@ -135,7 +135,7 @@ void ControlThread::ReplayOnlineRecord() {
         game.MakeMove(move);
     }
     game.m_nLastPly = game.m_nPly;
-    p_.flags.playedPly = game.m_nPly;
+    p_.flags.Publish(game);
 }
 
 // The opponent's move, once the platform has announced it, becomes the pending move (flagged as

@@ -31,7 +31,7 @@ void ControlThread::TacticsCheck(bool turnStart) {
     CEngineCtrl& ctrl = p_.ctrl;
     CChessGame& game = p_.game;
     if (turnStart) m_tacticsTurnState = g_nCtrlState;
-    if (!g_bOnlineGame || g_bOnlineWatch || g_bAnalyzing || !p_.clocks.m_bOnlineClock || ctrl.m_tactics.enabled != 1)
+    if (!g_bOnlineGame || g_bOnlineWatch || g_bManualPlay || !p_.clocks.m_bOnlineClock || ctrl.m_tactics.enabled != 1)
         return;
     TacticsClock clock;
     clock.gameSeconds = p_.clocks.m_nOnlineGameMinutes * 60;

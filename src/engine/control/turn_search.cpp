@@ -79,6 +79,7 @@ void ControlThread::SendMarkedSearch(int protocol, int& marked) {
     p_.clocks.BuildGoCommand(GoPosition{game.m_nLastPly, opponent}, go, SideIndex(opponent), protocol,
                              p_.clocks.m_nTimeMode, false, true);
     ctrl.SendCommand(go);
+    g_bPonderGoSent = 0;
 }
 
 // What the cloud book adds to the "go" line: the endgame table's move, and the rows the user

@@ -70,7 +70,7 @@ void EngineWait::HandleAnswer(const std::string& line) {
     }
     ReadAnswerMove(line, markedTaken, stateAtAnswer);
     // Told to move now, an engine that analyses or plays the side to move has moved.
-    if (moveNow && (m_ctrl.m_bAnalysis || g_bAnalyzing || (m_ctrl.m_nEngineSides & m_game.m_nSide))) {
+    if (moveNow && (m_ctrl.m_bAnalysis || g_bManualPlay || (m_ctrl.m_nEngineSides & m_game.m_nSide))) {
         g_nCtrlState = kStateEngineMoved;
     }
     // Switching engines or to human play: the answer is left as it is.

@@ -311,7 +311,7 @@ TEST_F(BookPanes, ADoubleClickOnTheSelectedMovePlaysItThroughTheControlThreadsPe
     // A linked game in human-machine mode at an earlier ply keeps its recorded move.
     g_bOnlyVynMove = 0;
     g_bLinkActive = 1;
-    g_bHumanMachine = 1;
+    g_bManualPlay = 1;
     g_nSyncPly = 5;
     game->m_history[game->m_nPly] = IccsToMove("h2e2");
     Send(mainPane, platform::UM_VYNMOVES_UPDATE);

@@ -286,7 +286,7 @@ TEST_F(CloudPaneTest, ARelayedMoveCannotBeChangedFromThePane) {
     Query();
     game->m_history[game->m_nPly] = IccsToMove("h2e2");
     g_bLinkActive = 1;
-    g_bHumanMachine = 1;
+    g_bManualPlay = 1;
     g_nSyncPly = 5;
     pane->Grid()->cellDoubleClicked(1, 0);  // b2e2
     EXPECT_TRUE(played.empty());

@@ -155,7 +155,7 @@ TEST_F(SwitchTest, ALinkedGameGoesFromAnalysisBackToEnginePlay) {
 
     Request(g_nAnalysisRequest, 1);
     ASSERT_TRUE(PumpUntil([&] { return Received(path, "go infinite") && g_nAnalysisRequest == 0; }));
-    EXPECT_EQ(g_bAnalyzing, 1);
+    EXPECT_EQ(g_bManualPlay, 1);
     EXPECT_EQ(g_bRelayMoves, 0);
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
     EXPECT_EQ(linkEvents, (std::vector<std::string>{"stop", "copy", "start 100"}));
@@ -163,7 +163,7 @@ TEST_F(SwitchTest, ALinkedGameGoesFromAnalysisBackToEnginePlay) {
 
     // The link's human-machine command ends the manual play: the engine plays red again.
     linkEvents.clear();
-    g_bAnalyzing = 0;
+    g_bManualPlay = 0;
     Request(g_bHumanMachine, 1, g_csHumanMachine);
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("b2e2"));
@@ -456,7 +456,7 @@ TEST_F(SwitchTest, TheNextLinkedGameStartsOrTheUserEndsTheLink) {
         EXPECT_EQ(doc->Ctrl().m_nEngineSides, c.watch ? 0 : c.side ? SIDE_RED : SIDE_BLACK);
         EXPECT_EQ(doc->Ctrl().m_bAnalysis, c.watch ? 1 : 0);
         EXPECT_EQ(g_bRelayMoves, c.watch ? 0 : 1);
-        EXPECT_EQ(g_bAnalyzing, c.watch ? 1 : 0);
+        EXPECT_EQ(g_bManualPlay, c.watch ? 1 : 0);
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(NavigationTest, TheViewStepsTheGameOnlyWhenNobodyElseDrivesIt) {
         SCOPED_TRACE(c.name);
         doc->Ctrl().m_nEngineSides = c.sides;
         g_bLinkActive = c.link;
-        g_bAnalyzing = c.analyzing;
+        g_bManualPlay = c.analyzing;
         request = {c.ply, 1, 0};
         stepped.reset();
         const int takeBacks = Commands(view, platform::ID_VIEW_TAKEBACK);
@@ -61,7 +61,7 @@ TEST_F(NavigationTest, TheViewStepsTheGameOnlyWhenNobodyElseDrivesIt) {
         EXPECT_EQ(Commands(view, platform::ID_VIEW_TAKEBACK) - takeBacks, c.takesBack ? 1 : 0);
     }
     g_bLinkActive = 0;
-    g_bAnalyzing = 0;
+    g_bManualPlay = 0;
 }
 
 TEST_F(NavigationTest, InTheBookPliesTheWaitingEngineWorksWithWorkOn) {

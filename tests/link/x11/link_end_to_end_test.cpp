@@ -1,111 +1,52 @@
-// The link followed end to end against the board fixture under Xvfb: the target is searched, the
-// scheme is calibrated on the start position, and the poll runs on the link timer. A scripted
-// controller stands in for the control thread: it plays each handed-over move on the main game,
-// answers it with the next scripted engine move, and keeps the synchronised ply as the move
-// handler does. The opponent's moves are typed into the fixture; the engine's moves must appear
-// in the fixture's move log, entered once as window events and once as synthesised input.
+// The link followed end to end against the board fixture under Xvfb, with the program's own
+// control thread, move handler and fairy-stockfish playing red: the target is searched, the scheme
+// is calibrated on the start position, and the poll runs on the link timer. The opponent's moves
+// are typed into the fixture (each a legal reply the test picks from the game); the engine's moves
+// must appear in the fixture's move log, entered once as window events and once as synthesised
+// input, and the game the program played must be the fixture's game.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <atomic>
-#include <thread>
-
 #include "base/shared_words.h"
 #include "board_fixture_run.h"
+#include "engine/control/control_fixture.h"
+#include "link/control_link_host.h"
 #include "link/link_poll.h"
 #include "link/link_requests.h"
 #include "link/link_timer.h"
 #include "link/recognize_board.h"
 #include "link/target_search.h"
-#include "link_host_fakes.h"
 #include "platform/x11_windows.h"
 
 namespace {
 
+using namespace control_test;
+
 constexpr int kOrigin = 54;
 
-template <class Done>
-bool WaitFor(Done done, std::chrono::milliseconds limit = kX11Hang) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// The control thread's part of a linked game, scripted: a pending move is played (the main game
-// first taken back to the synchronised ply; an empty move only does that), and while the engine
-// is to move on a synchronised board it plays its next move.
-class ScriptedController {
-public:
-    ScriptedController(RecordingHost& host, std::vector<const char*> engineMoves)
-        : host_(host), engineMoves_(std::move(engineMoves)), thread_([this] { Run(); }) {}
-    ~ScriptedController() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void Run() {
-        while (!stop_) {
-            TakePendingMove();
-            PlayEngineMove();
-            std::this_thread::sleep_for(5ms);
-        }
-    }
-
-    void TakePendingMove() {
-        const auto pending = host_.PendingMoves();
-        if (pending.size() == taken_) return;
-        const RecordingHost::Pending move = pending[taken_++];
-        host_.ChangeGame([&](CChessGame& game) {
-            if (move.flag && game.m_nPly != g_nSyncPly) {
-                while (game.m_nPly > g_nSyncPly && game.m_nPly > 1) game.UndoMove();
-                game.m_nLastPly = game.m_nPly;
-                LinkBoard board{};
-                std::copy(game.m_board, game.m_board + 256, board.begin());
-                g_linkBoardNow.Set(board);
-                g_linkBoardExpected.Set(board);
-            }
-            if (move.move != 0 && game.IsPseudoLegal(static_cast<MOVE>(move.move))) {
-                game.MakeMove(static_cast<MOVE>(move.move));
-                game.m_nLastPly = game.m_nPly;
-            }
-        });
-        g_bLinkMovePending = 0;
-    }
-
-    void PlayEngineMove() {
-        if (next_ >= engineMoves_.size() || !g_bRelayMoves) return;
-        host_.ChangeGame([&](CChessGame& game) {
-            if ((game.m_nSide >> 5) != g_nLinkSide || game.m_nPly != g_nSyncPly) return;
-            game.MakeMove(IccsToMove(engineMoves_[next_++]));
-            game.m_nLastPly = game.m_nPly;
-            if (game.m_nPly - 1 == g_nSyncPly) g_nSyncPly = game.m_nPly;
-        });
-    }
-
-    RecordingHost& host_;
-    std::vector<const char*> engineMoves_;
-    std::size_t taken_ = 0;
-    std::size_t next_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-class LinkEndToEnd : public ::testing::TestWithParam<bool> {
+// The program's document with its control thread (the control tests' fixture) on a display.
+class LinkEndToEnd : public ControlTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
+        ControlTest::SetUp();
         ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
         windows = std::make_unique<platform::X11Windows>(display->Name());
-        ResetSharedWords();
         ResetLinkState();
     }
     void TearDown() override {
-        ResetSharedWords();
+        ControlTest::TearDown();
         ResetLinkState();
+    }
+    // The link compares the other board against the main game's, as the program's link does
+    // when the control thread tells it so.
+    void AddWindows(CChessDoc::Windows& w) override {
+        w.control.link.copyBoard = [this] {
+            LinkBoard board{};
+            std::copy(doc->Game().m_board, doc->Game().m_board + 256, board.begin());
+            g_linkBoardNow.Set(board);
+            g_linkBoardExpected.Set(board);
+        };
     }
 
     // Calibrates the square codes on the start position the fixture shows.
@@ -115,15 +56,34 @@ protected:
         RecognitionContext context{*windows, snapshot, data, MainGameTurn{}, 0};
         LinkBoard board{};
         int side = 2;
-        ASSERT_TRUE(WaitFor([&] {
-            side = 2;
-            return RecognizeLinkedBoard(context, kOrigin, kOrigin, run.top, board, true, side, 0) == ReadStatus::Read &&
-                   ShowsStartPlacement(board);
-        }));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                side = 2;
+                return RecognizeLinkedBoard(context, kOrigin, kOrigin, run.top, board, true, side, 0) ==
+                           ReadStatus::Read &&
+                       ShowsStartPlacement(board);
+            },
+            kX11Hang));
         snapshot.scheme.vname = "BoardFixture";
         snapshot.scheme.vtitle = "Board fixture";
         g_connScheme.Set(snapshot.scheme);
     }
+    // The fixture's next move line; the control thread is served meanwhile.
+    std::optional<std::string> NextMove(BoardFixtureRun& run) {
+        std::optional<std::string> line;
+        PumpUntil([&] { return (line = run.Next("move ", 10ms)).has_value(); }, kX11Hang);
+        return line;
+    }
+    // A legal reply of the side to move in the game as the control thread published it.
+    std::string LegalReply() {
+        const play::GameCopy copy = doc->Flags().publishedGame.Get();
+        auto game = std::make_unique<CChessGame>();
+        static_cast<ChessPosition&>(*game) = copy.position;
+        game->InitFromBoard();
+        game->RefreshMoveList();
+        return game->m_nMoves > 0 ? MoveToIccs(static_cast<MOVE>(game->m_moves[0] & 0xFFFF)) : std::string();
+    }
+    int FrameCommands(unsigned id) { return Commands(frame, id); }
 
     XvfbDisplay* display = &TestDisplay();
     std::unique_ptr<platform::X11Windows> windows;
@@ -150,69 +110,63 @@ TEST_P(LinkEndToEnd, TheLinkFollowsAGameOnTheFixtureAndItsNewGameAndItsEnd) {
     }
 
     // Linked with red at the bottom: the engine plays red and moves first.
-    RecordingHost host;
+    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
     g_nLinkSide = 1;
     g_nSyncPly = 1;
-    const LinkBoard start = host.Game().BoardCopy();
+    LinkBoard start{};
+    std::copy(doc->Game().m_board, doc->Game().m_board + 256, start.begin());
     for (SharedBoard* board : {&g_linkBoardNow, &g_linkBoardExpected, &g_linkBoardSynced}) board->Set(start);
     g_bRelayMoves = 1;
     g_bLinkActive = 1;
+    doc->Control().ToggleEngineSide(SIDE_RED);
 
-    const std::vector<const char*> engineMoves{"h2e2", "h0g2", "i0h0", "b2c2"};
-    const std::vector<const char*> opponentMoves{"h9g7", "i9h9", "b9c7"};
+    ControlLinkHost host(doc->Control(), doc->Ctrl(), doc->Flags(), &frame);
     LinkPoll poll({*windows, host, SchemeBoardReader(*windows, data, host), nullptr});
     LinkTimer timer;
     timer.Start(100ms, [&] { poll.Tick(); });
-    {
-        ScriptedController controller(host, engineMoves);
-        std::vector<std::string> log;
-        for (std::size_t i = 0; i < engineMoves.size(); ++i) {
-            const auto entered = run.Next("move ", 20s);
-            ASSERT_TRUE(entered) << "engine move " << engineMoves[i] << " never reached the fixture";
-            log.push_back(*entered);
-            EXPECT_EQ(*entered, engineMoves[i]);
-            if (i < opponentMoves.size()) {
-                ASSERT_TRUE(run.Command(std::string("move ") + opponentMoves[i]));
-                const auto typed = run.Next("move ", 20s);
-                ASSERT_TRUE(typed);
-                log.push_back(*typed);
-            }
-        }
-        // The main game ends up with the fixture's moves, and the link sees the last one entered.
-        const MainGameView game = host.Game();
-        ASSERT_TRUE(WaitFor([&] { return SameLinkBoards(g_linkBoardSynced.Get(), game.BoardCopy()); }, 20s));
-        EXPECT_EQ(g_nSyncPly, game.ply);
-        const auto size = windows->Geometry(run.top);
-        ASSERT_TRUE(size.has_value());
-        if (const auto shot = windows->Capture(run.top, 0, 0, size->width, size->height)) {
-            SaveScreenshot(*shot, synthesised ? "link_end_to_end_synthesised" : "link_end_to_end_events");
-        }
-        std::vector<std::string> played;
-        for (int ply = 1; ply < game.ply; ++ply) played.push_back(MoveToIccs(static_cast<MOVE>(game.Entry(ply))));
-        EXPECT_EQ(played, log);
+    doc->StartControlThread();
+
+    constexpr int kEngineMoves = 4;
+    std::vector<std::string> log;
+    for (int i = 0; i < kEngineMoves; ++i) {
+        const auto entered = NextMove(run);
+        ASSERT_TRUE(entered) << "engine move " << i + 1 << " never reached the fixture";
+        log.push_back(*entered);
+        if (i + 1 == kEngineMoves) break;
+        // The engine's move is the game's last one once the link has seen it entered.
+        ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2 * i + 2 && doc->PlayedPly() == 2 * i + 2; }, kX11Hang));
+        const std::string reply = LegalReply();
+        ASSERT_FALSE(reply.empty());
+        ASSERT_TRUE(run.Command("move " + reply));
+        const auto typed = NextMove(run);
+        ASSERT_TRUE(typed);
+        log.push_back(*typed);
     }
-    auto newGames = [&] {
-        const auto commands = host.Commands();
-        return std::count(commands.begin(), commands.end(), ID_LINK_NEWGAME_REQUEST);
-    };
-    EXPECT_EQ(newGames(), 0);
+    // The main game ends up with the fixture's moves, and the link sees the last one entered.
+    ASSERT_TRUE(PumpUntil([&] { return SameLinkBoards(g_linkBoardSynced.Get(), host.Game().BoardCopy()); }, kX11Hang));
+    const MainGameView game = host.Game();
+    EXPECT_EQ(g_nSyncPly, game.ply);
+    const auto size = windows->Geometry(run.top);
+    ASSERT_TRUE(size.has_value());
+    if (const auto shot = windows->Capture(run.top, 0, 0, size->width, size->height)) {
+        SaveScreenshot(*shot, synthesised ? "link_end_to_end_synthesised" : "link_end_to_end_events");
+    }
+    std::vector<std::string> played;
+    for (int ply = 1; ply < game.ply; ++ply) played.push_back(MoveToIccs(static_cast<MOVE>(game.Entry(ply))));
+    EXPECT_EQ(played, log);
+    EXPECT_EQ(FrameCommands(ID_LINK_NEWGAME_REQUEST), 0);
 
     // The other program starts a new game: announced once, however many ticks see it.
     ASSERT_TRUE(run.Command("reset"));
-    ASSERT_TRUE(WaitFor([&] { return newGames() >= 1; }, 20s));
+    ASSERT_TRUE(PumpUntil([&] { return FrameCommands(ID_LINK_NEWGAME_REQUEST) >= 1; }, kX11Hang));
     const int ticks = static_cast<int>(g_dwLinkPollTick);
-    ASSERT_TRUE(WaitFor([&] { return static_cast<int>(g_dwLinkPollTick) - ticks >= 500; }, 20s));
-    EXPECT_EQ(newGames(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(g_dwLinkPollTick) - ticks >= 500; }, kX11Hang));
+    EXPECT_EQ(FrameCommands(ID_LINK_NEWGAME_REQUEST), 1);
     EXPECT_EQ(g_bRelayMoves, 0);
 
     // The other program ends: the link is asked to stop.
     ASSERT_TRUE(run.Command("quit"));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const auto commands = host.Commands();
-            return std::count(commands.begin(), commands.end(), ID_LINK_STOP_REQUEST) > 0;
-        },
-        20s));
+    ASSERT_TRUE(PumpUntil([&] { return FrameCommands(ID_LINK_STOP_REQUEST) > 0; }, kX11Hang));
     timer.Stop();
 }
 

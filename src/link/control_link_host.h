@@ -1,0 +1,25 @@
+#pragma once
+// The link's poll served by the program's control thread: the main game as the thread published
+// it last, the controller's words, the pending move the thread plays on its next pass, and the
+// commands posted to the main frame.
+#include "engine/control/control_thread.h"
+#include "link/link_host.h"
+#include "platform/messages.h"
+
+class ControlLinkHost : public LinkHost {
+public:
+    ControlLinkHost(control::ControlThread& control, const CEngineCtrl& ctrl, const play::PlayFlags& flags,
+                    platform::MessageTarget* frame)
+        : control_(control), ctrl_(ctrl), flags_(flags), frame_(frame) {}
+
+    MainGameView Game() override;
+    ControllerView Controller() override;
+    void SetPendingMove(int move, int flag) override { control_.SetPendingMove(move, flag); }
+    void PostFrameCommand(unsigned command) override;
+
+private:
+    control::ControlThread& control_;
+    const CEngineCtrl& ctrl_;
+    const play::PlayFlags& flags_;
+    platform::MessageTarget* frame_;
+};
