@@ -129,6 +129,26 @@ TEST_F(DjkQueryTest, FirstRowsAndCellTexts) {
     EXPECT_EQ(last->vresult, 3);
 }
 
+// A damaged game row (a date that is no number, a game number without its game) shows what it can
+// and never stops the program.
+TEST_F(DjkQueryTest, DamagedGameRows) {
+    auto game = GameAfter({});
+    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
+    const std::optional<DjkGameRow> first = query_.Row(djk_.Db(), 0);
+    const std::optional<DjkGameRow> second = query_.Row(djk_.Db(), 1);
+    ASSERT_TRUE(first && second);
+    Sql("update djkii set vdate='soon' where vno=" + std::to_string(first->vno) + ";");
+    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
+    const std::optional<DjkGameRow> undated = query_.Row(djk_.Db(), 0);
+    ASSERT_TRUE(undated);
+    EXPECT_EQ(undated->vdate, 0.0);
+    EXPECT_EQ(Utf8(query_.CellText(djk_.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao 1899-12-30 [兵七进一 ]");
+    // The game vanishes between the listing and the row's read.
+    Sql("delete from djkii where vno=" + std::to_string(second->vno) + ";");
+    EXPECT_FALSE(query_.Row(djk_.Db(), 1));
+    EXPECT_EQ(query_.CellText(djk_.Db(), 1, 1, *game), "");
+}
+
 TEST(DjkDateText, OleDates) {
     EXPECT_EQ(DjkDateText(0), "1899-12-30");
     EXPECT_EQ(DjkDateText(42561), "2016-07-10");
