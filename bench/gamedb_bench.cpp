@@ -128,6 +128,27 @@ void BM_QueryStartFirst(benchmark::State& state) {
     }
 }
 
+// The first query of a position one to ten plies deep on a connection that has just read the
+// start position: the next position change of a new game.
+void BM_QueryFirstAfterStart(benchmark::State& state) {
+    auto start = GameAfter(0);
+    auto game = GameAfter(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto djk = std::make_unique<CDjkDatabase>();
+        djk->Open(Database());
+        CDjkPositionQuery query;
+        query.Rebuild(djk->Db(), *start, 0, "");
+        state.ResumeTiming();
+        query.Rebuild(djk->Db(), *game, 0, "");
+        benchmark::DoNotOptimize(query.Counts().total);
+        state.PauseTiming();
+        state.counters["games"] = query.Counts().total;
+        djk.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Eleven position changes along the opening, start to ten plies, on one connection.
 void BM_QueryAlongTheOpening(benchmark::State& state) {
     CDjkDatabase djk;
@@ -148,7 +169,8 @@ void BM_QueryAlongTheOpening(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_QueryStartFirst)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QueryStartFirst)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->Arg(1)->Arg(2)->Arg(3)->Arg(10);
 BENCHMARK(BM_QueryStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTenPlies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryAlongTheOpening)->Unit(benchmark::kMillisecond);

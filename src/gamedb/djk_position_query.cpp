@@ -124,7 +124,7 @@ std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& 
     return listing;
 }
 
-bool CDjkPositionQuery::SelectMove(SqliteDb&, int selection) {
+bool CDjkPositionQuery::SelectMove(int selection) {
     if (!m_hasMoveStats || !m_hasListing) return false;
     m_selectedMove =
         selection >= 1 && selection <= static_cast<int>(m_moveStats.size()) ? m_moveStats[selection - 1].wMove : 0;

@@ -48,7 +48,7 @@ public:
     bool Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName);
     // Narrows the listing to entry selection - 1 of the next-move table (0 or less: all games)
     // and recounts. False when no rebuild has read a table yet.
-    bool SelectMove(SqliteDb& db, int selection);
+    bool SelectMove(int selection);
     // Forgets the listing (the pane is emptied); the next-move table stays.
     void Clear();
 

@@ -8,7 +8,7 @@ namespace {
 
 // Below this many rows a position reads in about a millisecond and is not worth keeping.
 constexpr size_t kMinKeptRows = 512;
-// All kept positions together: 16 MB, the start position of ten million games.
+// All kept positions together: 16 MB, the start position of a million games.
 constexpr size_t kMaxKeptRows = 1'000'000;
 
 constexpr const char* kPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=?;";

@@ -4,9 +4,10 @@
 // positions that many games passed through.
 //
 // The start position is on every stored game, and the position table has no index on the whole
-// key, so each of its rows is one more random page read (about a second for a million games);
-// the user's file gets no index of ours, so the rows of such positions are kept here instead.
-// Anything written through the connection or by another one drops all of it.
+// key: each of its rows costs one more page read from anywhere in the file, a tenth of a second
+// per 100,000 games even with the file cached. The user's file gets no index of ours, so the
+// rows of such positions are kept here instead. Anything written through the connection or by
+// another one drops all of it.
 #include <cstdint>
 #include <map>
 #include <string>

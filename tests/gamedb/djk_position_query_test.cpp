@@ -91,7 +91,7 @@ TEST_F(DjkQueryTest, ChosenNextMoveNarrowsTheListing) {
     ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
     const std::vector<DjkMoveStat> stats = query_.MoveStats();
     const size_t pick = stats.size() - 1;  // the most red wins
-    ASSERT_TRUE(query_.SelectMove(djk_.Db(), static_cast<int>(pick) + 1));
+    ASSERT_TRUE(query_.SelectMove(static_cast<int>(pick) + 1));
     const DjkCounts& counts = query_.Counts();
     EXPECT_EQ(counts.total, stats[pick].total);
     EXPECT_EQ(counts.redWin, stats[pick].win);
@@ -112,7 +112,7 @@ TEST_F(DjkQueryTest, ChosenNextMoveNarrowsTheListing) {
     EXPECT_FALSE(query_.Row(djk_.Db(), -1));
     EXPECT_EQ(query_.SelectorLines().size(), stats.size() + 1);
 
-    ASSERT_TRUE(query_.SelectMove(djk_.Db(), 0));
+    ASSERT_TRUE(query_.SelectMove(0));
     EXPECT_EQ(query_.Counts().total, 1121);
 }
 

@@ -119,7 +119,7 @@ protected:
         }
         figures.listing = Listed();
         if (!query_.MoveStats().empty()) {
-            EXPECT_TRUE(query_.SelectMove(djk_.Db(), static_cast<int>(query_.MoveStats().size())));
+            EXPECT_TRUE(query_.SelectMove(static_cast<int>(query_.MoveStats().size())));
             figures.chosen = Listed();
         }
         return figures;
