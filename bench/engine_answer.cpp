@@ -48,13 +48,13 @@ struct Controller {
 
 void Answer(benchmark::State& state, const std::vector<std::string>& lines) {
     Controller c;
-    WaitServices services;
+    control::WaitServices services;
     std::string position = std::string("position fen ") + kStart;
-    WaitContext context{c.game.get(), c.ctrl.get(), &position, nullptr, &services};
+    control::WaitContext context{c.game.get(), c.ctrl.get(), &position, nullptr, &services};
     int handedOn = 0;
     for (auto _ : state) {
         int answer = 0, ponder = 0, marked = 0;
-        EngineWait wait(context, c.game->m_board, 1, &answer, &ponder, &marked);
+        control::EngineWait wait(context, c.game->m_board, 1, &answer, &ponder, &marked);
         for (const std::string& line : lines) wait.HandleLine(line);
         if (!(c.game->GetMoveFlags(static_cast<MOVE>(answer)) & (MF_ILLEGAL | MF_SUICIDE))) handedOn = answer;
         benchmark::DoNotOptimize(handedOn);

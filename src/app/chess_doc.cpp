@@ -64,7 +64,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
     m_controller = std::make_unique<play::ControllerState>(play::ControllerState{
         m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw, m_ctrl->m_bAnalysis});
-    m_engines = std::make_unique<play::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
+    m_engines = std::make_unique<control::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
         *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_bookNeighbours,
         platform::MainBus(), windows.play, g_csRequest, m_saver});
@@ -78,7 +78,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!windows.control.newGame) windows.control.newGame = [this] { NewGame(); };
     if (!windows.control.openDocument) windows.control.openDocument = [this] { OpenRecord(); };
     if (!windows.control.continueLinkGame) windows.control.continueLinkGame = [this] { ContinueLinkGame(); };
-    m_control = std::make_unique<play::ControlThread>(play::ControlParts{
+    m_control = std::make_unique<control::ControlThread>(control::ControlParts{
         *m_game, *m_ctrl, m_clocks, *m_handler, *m_controller, m_flags, m_searchTimer, m_positionCmd, windows.control});
     m_ytContext = MakeOnlineContext();
     m_ytDispatcher = std::make_unique<online::ServerLineDispatcher>(m_ytContext);
@@ -88,7 +88,7 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_game->m_bPauseVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseVynMove != 0);
     m_game->m_bPauseNetVynMove = static_cast<uint8_t>(m_ctrl->m_bPauseNetVynMove != 0);
     SetPosition(START_FEN, m_game.get());
-    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    control::ApplyRuleSettings(control::RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     // The main frame's option; the frame keeps it in memory and writes it when it closes.
     const SettingFile settings;
     m_controller->autoSave = settings.ReadSettingInt("Engines", "AutoSave", 0) != 0;
@@ -134,7 +134,7 @@ int CChessDoc::NewGame() {
     ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     ctrl.m_bGameStopped = 1;
     // A screen link ends with its game.
-    if (g_bLinkActive) EndLinkPlay(ctrl, m_link);
+    if (g_bLinkActive) control::EndLinkPlay(ctrl, m_link);
     // Timers and clocks stop.
     StopTimersAndClocks();
     // Nobody plays; an engine whose pipe died is unloaded.
@@ -185,7 +185,7 @@ int CChessDoc::NewGame() {
     // Both players are people until an engine side is switched on.
     for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
     // Rules, and clocks back to the start of the time control.
-    ApplyRuleSettings(RuleSettings::Load(), m_clocks, *m_game, *m_controller);
+    control::ApplyRuleSettings(control::RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     if (m_clocks.m_nTimeMode != TM_PERIODS)
         for (int s = 0; s < 2; ++s) m_clocks.m_nLeft[s] = m_clocks.m_nBase[s] = m_clocks.m_nBaseTime;
     m_clock.ResetTotals();

@@ -68,7 +68,7 @@ public:
 
     struct Windows {
         play::PlayWindows play;
-        play::ControlServices control;
+        control::ControlServices control;
         DocumentWindows document;
     };
     // Status bar panes the document writes.
@@ -174,7 +174,7 @@ public:
     play::ControllerState& Controller() { return *m_controller; }
     play::PlayFlags& Flags() { return m_flags; }
     const play::PlayFlags& Flags() const { return m_flags; }
-    play::ControlThread& Control() { return *m_control; }
+    control::ControlThread& Control() { return *m_control; }
     play::GameAutoSaver& Saver() { return m_saver; }
     ProgramSounds& Sounds() { return m_sounds; }
     SearchLimitTimer& SearchTimer() { return m_searchTimer; }
@@ -208,7 +208,7 @@ private:
     play::PlayFlags m_flags;
     std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
-    std::unique_ptr<play::CtrlEngines> m_engines;
+    std::unique_ptr<control::CtrlEngines> m_engines;
     std::array<CBookSlot, kBookSlots> m_books;
     ProgramSounds m_sounds;
     // The move handler's neighbours: the book lists, the online platform, the move sounds, and the record of a
@@ -228,7 +228,7 @@ private:
     DocNeighbours m_bookNeighbours{m_books, *m_game, m_sounds};
     play::GameAutoSaver m_saver;
     std::unique_ptr<play::MoveHandler> m_handler;
-    std::unique_ptr<play::ControlThread> m_control;
+    std::unique_ptr<control::ControlThread> m_control;
     bool m_controlStarted = false;
     // Windows and the screen link, as the document's own commands reach them.
     platform::MessageTarget* m_frame = nullptr;

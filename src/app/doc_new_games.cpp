@@ -75,7 +75,7 @@ void CChessDoc::ContinueLinkGame() {
             m_control->ToggleEngineSide(side == 1 ? SIDE_RED : SIDE_BLACK);
         }
     }
-    if (m_link.startTimer) m_link.startTimer(LinkPollInterval());
+    if (m_link.startTimer) m_link.startTimer(control::LinkPollInterval());
     g_bLinkActive = 1;
     platform::PumpMessagesWait(1);
 }

@@ -5,7 +5,7 @@
 
 LinkStartOptions ReadLinkStartOptions(const SettingFile& settings) {
     LinkStartOptions options;
-    options.pollRate = LinkPollRate(settings.ReadSettingInt(kLinkSection, "FrequencyIndex", 0));
+    options.pollRate = control::LinkPollRate(settings.ReadSettingInt(kLinkSection, "FrequencyIndex", 0));
     options.manualPlay = settings.ReadSettingInt(kLinkSection, "ManualPlay", 0);
     options.keepAutoSend = settings.ReadSettingInt(kLinkSection, "KeepAutoSend", 0);
     options.newChessAsk = settings.ReadSettingInt(kLinkSection, "NewChessAsk", 0);

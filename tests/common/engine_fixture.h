@@ -54,7 +54,7 @@ inline const std::string kUcciScript =
 
 // The engine wait's own pauses, a millisecond or two instead of the program's: tests wait for
 // what they expect, not for the program's settling times.
-inline void ShortenWaitPauses(WaitTimings& t) {
+inline void ShortenWaitPauses(control::WaitTimings& t) {
     t.stopSettleMs = 1;
     t.requestSettleMs = 2;
     t.moveNowRestopMs = 5;

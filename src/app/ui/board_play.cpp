@@ -30,13 +30,13 @@ BoardPlay::BoardPlay(CChessView& view, const play::PlayWindows& windows, platfor
 
 BoardPlay::~BoardPlay() { m_view.SetCommandHandler(nullptr); }
 
-void BoardPlay::FillControlServices(play::ControlServices& services) {
+void BoardPlay::FillControlServices(control::ControlServices& services) {
     services.processBoardClick = [this] { return m_click ? m_click->Process() : 0; };
     services.gotoPlyRequest = [this] {
         const ViewSharedState& shared = m_view.Shared();
-        return play::GotoPlyRequest{shared.m_nReqPly, shared.m_nReqSelectRow, shared.m_nReqSetEngine};
+        return control::GotoPlyRequest{shared.m_nReqPly, shared.m_nReqSelectRow, shared.m_nReqSetEngine};
     };
-    services.gotoPly = [this](const play::GotoPlyRequest& request) {
+    services.gotoPly = [this](const control::GotoPlyRequest& request) {
         if (m_navigator) m_navigator->GotoPly(request.ply, request.selectRow, request.setEngine, true);
     };
 }

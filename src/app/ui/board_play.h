@@ -25,7 +25,7 @@ public:
     BoardPlay(const BoardPlay&) = delete;
     BoardPlay& operator=(const BoardPlay&) = delete;
 
-    void FillControlServices(play::ControlServices& services);
+    void FillControlServices(control::ControlServices& services);
     void Attach(CChessDoc& doc);
 
     // The view's commands: the first, previous, next and last ply (32772 to 32775), the piece

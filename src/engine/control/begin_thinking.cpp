@@ -6,7 +6,7 @@
 #include "core/fen.h"
 #include "engine/option_command.h"
 
-namespace play {
+namespace control {
 
 void ControlThread::BeginThinking(int mode) {
     CEngineCtrl& ctrl = p_.ctrl;
@@ -33,4 +33,4 @@ void ControlThread::BeginThinking(int mode) {
         p_.clocks.StartClock(p_.game.m_nSide >> 5 & 1);
 }
 
-}  // namespace play
+}  // namespace control

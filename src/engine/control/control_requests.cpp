@@ -10,7 +10,7 @@
 #include "engine/engine_output.h"
 #include "platform/window_messages.h"
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -497,4 +497,4 @@ void ControlThread::AfterIdleMove() {
         p_.clocks.StartClock(SideIndex(p_.game.m_nSide));
 }
 
-}  // namespace play
+}  // namespace control

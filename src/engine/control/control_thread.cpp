@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <exception>
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -701,4 +701,4 @@ int ControlThread::PlayMove(unsigned move, int score, bool flagged) {
     return p_.handler.PlayMove(move, score, flagged);
 }
 
-}  // namespace play
+}  // namespace control

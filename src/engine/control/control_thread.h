@@ -25,7 +25,7 @@
 
 #include "base/shared_words.h"
 
-namespace play {
+namespace control {
 
 // What the thread asks of windows and of subsystems built elsewhere. An empty hook does nothing.
 // The board view's go-to-ply request: the ply to show, whether the history pane selects its
@@ -81,9 +81,9 @@ struct ControlParts {
     CChessGame& game;
     CEngineCtrl& ctrl;
     CTimeCtrl& clocks;
-    MoveHandler& handler;
-    ControllerState& controller;  // the move handler's rules
-    PlayFlags& flags;
+    play::MoveHandler& handler;
+    play::ControllerState& controller;  // the move handler's rules
+    play::PlayFlags& flags;
     SearchLimitTimer& searchTimer;
     std::string& positionCmd;  // the position command sent to the engine last
     ControlServices services;
@@ -270,4 +270,4 @@ private:
     int m_tacticsTurnState = 0;  // the state when the turn began
 };
 
-}  // namespace play
+}  // namespace control

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace play {
+namespace control {
 
 std::string TraceText(std::string_view tag, std::span<const int> values) {
     std::string text = "\r\n";
@@ -49,4 +49,4 @@ void ControlThread::MoveTrace(std::string_view tag) {
     Trace(tag, {ctrl.m_nUserMove, ctrl.m_nPonderMove, ctrl.m_bThreadPaused});
 }
 
-}  // namespace play
+}  // namespace control

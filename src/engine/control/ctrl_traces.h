@@ -9,7 +9,7 @@
 
 class CEngineCtrl;
 
-namespace play {
+namespace control {
 
 // "\r\n", the tag (it carries its own separator: "um1 ", "VYN: ", "" for the plain trace), the
 // values separated by commas, "\r\n".
@@ -23,4 +23,4 @@ std::string ClockStartTraceText();
 // Writes text in the trace colour when the controller logs.
 void WriteTrace(CEngineCtrl& ctrl, const std::string& text);
 
-}  // namespace play
+}  // namespace control

@@ -4,7 +4,7 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 
-namespace play {
+namespace control {
 
 // The platform sleeps whole milliseconds: the short waits between the checks of the busy word
 // are 1 ms, the later ones 2 ms.
@@ -34,4 +34,4 @@ int ControlThread::WaitEngineThreadIdle() {
     return 1;
 }
 
-}  // namespace play
+}  // namespace control

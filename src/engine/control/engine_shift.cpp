@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -138,4 +138,4 @@ void ControlThread::EngineShift(ResumeValues& resume) {
     ShowBusyWindow(false);
 }
 
-}  // namespace play
+}  // namespace control

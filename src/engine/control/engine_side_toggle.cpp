@@ -6,7 +6,7 @@
 #include "base/shared_words.h"
 #include "clock/search_timer_interval.h"
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -80,4 +80,4 @@ void ControlThread::ToggleEngineSide(int side) {
     if (const auto interval = EngineSideTimerInterval(words, p_.clocks)) p_.searchTimer.Start(*interval, p_.clocks);
 }
 
-}  // namespace play
+}  // namespace control

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace control {
+
 int WaitEngineMove(WaitContext& context, const int board[256], int sideIndex, int* answer, int* ponder, int* marked) {
     return EngineWait(context, board, sideIndex, answer, ponder, marked).Run();
 }
@@ -410,3 +412,5 @@ void EngineWait::Finish() {
         m_ctrl.m_bPendingFlag = 0;
     }
 }
+
+}  // namespace control

@@ -17,6 +17,8 @@
 
 class CloudSubmitter;
 
+namespace control {
+
 // The wait's part of the program's one timing record.
 using WaitTimings = platform::WaitTimings;
 inline WaitTimings& waitTimings() { return platform::programTimings().wait; }
@@ -141,3 +143,5 @@ private:
     std::string m_line;      // the line being handled
     std::string m_lastLine;  // the last line read
 };
+
+}  // namespace control

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace control {
+
 int LinkPollRate(int frequencyIndex) {
     switch (frequencyIndex) {
         case 1:
@@ -31,3 +33,5 @@ void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link) {
     ctrl.m_bPonder = 0;
     g_nLinkSide = 2;
 }
+
+}  // namespace control

@@ -8,6 +8,8 @@ struct LinkServices;
 
 #include "base/shared_words.h"  // g_nLinkPollRate, g_bNewChessAsk, g_bLinkBlockOffers
 
+namespace control {
+
 // The rate of a frequency choice: 1 gives 5, 2 gives 10, 3 gives 20, anything else 3.
 int LinkPollRate(int frequencyIndex);
 // The poll timer's interval at the current rate.
@@ -16,3 +18,5 @@ int LinkPollInterval();
 // The link ends: its poll timer stops, nothing is relayed or analysed for it any more, and no
 // engine plays.
 void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link);
+
+}  // namespace control

@@ -17,7 +17,7 @@
 
 #include <cstring>
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -154,4 +154,4 @@ void ControlThread::OnlineCatchUp() {
     p_.ctrl.m_nOnlineMove = move;
 }
 
-}  // namespace play
+}  // namespace control

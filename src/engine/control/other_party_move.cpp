@@ -7,7 +7,7 @@
 #include "base/shared_words.h"
 #include "engine/control/ctrl_traces.h"
 
-namespace play {
+namespace control {
 
 int ControlThread::MoverIndex(int move) const { return p_.game.m_board[move >> 8 & 0xFF] >> 5; }
 
@@ -43,4 +43,4 @@ void ControlThread::OtherPartyMove(int move, int flag, bool idle) {
     MoveTrace("um2 ");
 }
 
-}  // namespace play
+}  // namespace control

@@ -2,7 +2,7 @@
 
 #include "core/engine_lines.h"
 
-namespace play {
+namespace control {
 
 // The move is already made on the game; the command grows by it (a capture restarts it).
 void CtrlEngines::AppendPositionMove(MOVE move, int cmdSide) {
@@ -15,4 +15,4 @@ void CtrlEngines::ClearPendingMove() {
     m_ctrl.m_bPendingFlag = 0;
 }
 
-}  // namespace play
+}  // namespace control

@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace play {
+namespace control {
 
-class CtrlEngines : public PlayEngines {
+class CtrlEngines : public play::PlayEngines {
 public:
     // positionCmd: the stored position command the control thread sends to the engine.
     CtrlEngines(CEngineCtrl& ctrl, CChessGame& game, std::string& positionCmd, SearchLimitTimer& timer,
@@ -32,4 +32,4 @@ private:
     const CSearchCtrl& m_limits;
 };
 
-}  // namespace play
+}  // namespace control

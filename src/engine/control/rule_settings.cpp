@@ -3,6 +3,8 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 
+namespace control {
+
 RuleSettings RuleSettings::Load() {
     const SettingFile settings;
     auto read = [&settings](const char* key, int fallback) {
@@ -52,3 +54,5 @@ void ApplyRuleSettings(const RuleSettings& rules, CTimeCtrl& clocks, CChessGame&
     controller.askForBanMove = rules.askForBanMove != 0;
     controller.naturalLimitPlies = clocks.m_nNaturalLimit;
 }
+
+}  // namespace control

@@ -5,6 +5,8 @@
 #include "core/chess_game.h"
 #include "play/play_state.h"
 
+namespace control {
+
 struct RuleSettings {
     int ruleSet = 1;            // 0 Chinese rules, 1 Asian rules, 2 the cloud book's Asian rules
     int naturalLimitIndex = 1;  // 0: 50 moves, 1: 60 moves
@@ -25,3 +27,5 @@ struct RuleSettings {
 // platform's rules apply the natural limit is 120 plies whatever the index says.
 void ApplyRuleSettings(const RuleSettings& rules, CTimeCtrl& clocks, CChessGame& game,
                        play::ControllerState& controller);
+
+}  // namespace control

@@ -10,7 +10,7 @@
 #include "online/yt_session.h"
 #include "platform/window_messages.h"
 
-namespace play {
+namespace control {
 
 void ControlThread::ReloadSettings() {
     CEngineCtrl& ctrl = p_.ctrl;
@@ -53,4 +53,4 @@ void ControlThread::ReloadSettings() {
     bus.PostCommand(p_.services.frame, platform::ID_THREADS_HASH_CHANGED);
 }
 
-}  // namespace play
+}  // namespace control

@@ -4,6 +4,8 @@
 #include "base/shared_words.h"
 #include "engine/control/control_thread.h"
 
+namespace control {
+
 int TacticsRowToSwitch(const TacticsTable& table, TacticsChoice& choice, const TacticsClock& clock) {
     const int t = clock.gameSeconds;
     const bool started = (clock.redBase >= 0 && t >= clock.redBase) || (clock.blackBase >= 0 && t >= clock.blackBase);
@@ -24,8 +26,6 @@ int TacticsRowToSwitch(const TacticsTable& table, TacticsChoice& choice, const T
 }
 
 // ---- The control thread's switch ----
-
-namespace play {
 
 void ControlThread::TacticsCheck(bool turnStart) {
     CEngineCtrl& ctrl = p_.ctrl;
@@ -62,4 +62,4 @@ void ControlThread::TacticsCheck(bool turnStart) {
     m_tacticsChoice.lastRow = row;
 }
 
-}  // namespace play
+}  // namespace control

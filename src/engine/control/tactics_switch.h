@@ -4,6 +4,8 @@
 // minutes; an engine the user shifted to by hand keeps playing through the rows that name it.
 #include "engine/tactics_file.h"
 
+namespace control {
+
 struct TacticsChoice {
     int chosenEngine = -1;    // the engine the user chose (engine-list index), -1 none
     bool manualMark = false;  // the user shifted to chosenEngine by hand: the table waits
@@ -21,3 +23,5 @@ struct TacticsClock {
 // The row whose engine is to be loaded now, or -1 for no switch. Updates the manual mark as
 // the scan passes rows (a row of another engine ends the hand-made choice).
 int TacticsRowToSwitch(const TacticsTable& table, TacticsChoice& choice, const TacticsClock& clock);
+
+}  // namespace control

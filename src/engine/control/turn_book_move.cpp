@@ -6,7 +6,7 @@
 #include "engine/engine_output.h"
 #include "platform/window_messages.h"
 
-namespace play {
+namespace control {
 
 // The cloud book's first row when the engine may play it at once: automatic cloud moves on, no
 // analysis, not a row the user marked (marked rows only limit the search), legal here. An
@@ -59,4 +59,4 @@ ControlThread::TurnMove ControlThread::BookOrCloudMoveOfTurn() {
     return found;
 }
 
-}  // namespace play
+}  // namespace control

@@ -11,7 +11,7 @@
 #include "core/notation.h"
 #include "engine/option_command.h"
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string ControlThread::CloudSuffix() {
     return suffix;
 }
 
-}  // namespace play
+}  // namespace control

@@ -21,6 +21,8 @@
 #include <iterator>
 #include <memory>
 
+namespace control {
+
 namespace {
 
 constexpr const char* kNoMoveWords[] = {"null", "none", "(none)", "0000", "a1a1"};
@@ -280,3 +282,5 @@ void EngineWait::LogAnswer() {
     text += "," + (m_ctx.positionCmd ? *m_ctx.positionCmd : std::string()) + "\r\n";
     m_ctrl.WriteLog(text, LOG_TRACE);
 }
+
+}  // namespace control

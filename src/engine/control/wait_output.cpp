@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace control {
+
 namespace {
 
 constexpr int kMaxVariationEntries = ENGINE_LINE::kMaxMoves - 1;  // room for the closing 0
@@ -238,3 +240,5 @@ std::string EngineWait::NotationOfLine() const {
     }
     return text;
 }
+
+}  // namespace control

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-namespace play {
+namespace control {
 
 namespace {
 
@@ -89,4 +89,4 @@ void ControlThread::AnalyzeWholeGame() {
     platform::MainBus().Send(p_.services.history, platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly);
 }
 
-}  // namespace play
+}  // namespace control

@@ -12,9 +12,9 @@ CChessRulePage::CChessRulePage(QWidget* parent) : QWidget(parent), ui_(std::make
 
 CChessRulePage::~CChessRulePage() = default;
 
-void CChessRulePage::LoadSettings() { ShowSettings(RuleSettings::Load()); }
+void CChessRulePage::LoadSettings() { ShowSettings(control::RuleSettings::Load()); }
 
-void CChessRulePage::ShowSettings(const RuleSettings& rules) {
+void CChessRulePage::ShowSettings(const control::RuleSettings& rules) {
     // Stored values outside the combos' entries show the first entry rather than none.
     ui_->ruleSetCombo->setCurrentIndex(rules.ruleSet >= 0 && rules.ruleSet <= 2 ? rules.ruleSet : 0);
     ui_->naturalLimitCombo->setCurrentIndex(std::min(rules.naturalLimitIndex, 1));
@@ -27,8 +27,8 @@ void CChessRulePage::ShowSettings(const RuleSettings& rules) {
     EnableRuleControls();
 }
 
-RuleSettings CChessRulePage::Settings() const {
-    RuleSettings rules;
+control::RuleSettings CChessRulePage::Settings() const {
+    control::RuleSettings rules;
     rules.ruleSet = ui_->ruleSetCombo->currentIndex();
     rules.naturalLimitIndex = ui_->naturalLimitCombo->currentIndex();
     rules.autoRule = ui_->autoRuleBox->isChecked();

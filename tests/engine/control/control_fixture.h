@@ -80,8 +80,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ResetSharedWords();
-        saved = waitTimings();
-        ShortenWaitPauses(waitTimings());
+        saved = control::waitTimings();
+        ShortenWaitPauses(control::waitTimings());
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
         for (auto* w : Targets()) platform::MainBus().Attach(*w);
         platform::InstallPrompter(&prompter);
@@ -98,7 +98,7 @@ protected:
         EndDocument();
         for (auto* w : Targets()) platform::MainBus().Detach(*w);
         platform::InstallPrompter(nullptr);
-        waitTimings() = saved;
+        control::waitTimings() = saved;
         ResetSharedWords();
         EngineFixture::TearDown();
     }
@@ -275,7 +275,7 @@ protected:
         return n;
     }
 
-    WaitTimings saved;
+    control::WaitTimings saved;
     platform::RecordingTarget frame, view, league, manager, history, curve, gameDb, cloudPane, document;
     platform::ScriptedPrompter prompter{platform::MainBus()};
     std::unique_ptr<CChessDoc> doc;

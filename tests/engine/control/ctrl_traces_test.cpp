@@ -19,13 +19,13 @@ TEST(CtrlTraces, TagsAndNumbersBetweenLineBreaks) {
         {"um2 ", {3, 1, 0, -1, 0}, "\r\num2 3,1,0,-1,0\r\n"},
         {"hit1 ", {}, "\r\nhit1 \r\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(play::TraceText(c.tag, c.values), c.text) << c.tag;
+    for (const Case& c : cases) EXPECT_EQ(control::TraceText(c.tag, c.values), c.text) << c.tag;
 }
 
 TEST(CtrlTraces, PositionAndClockStart) {
-    EXPECT_EQ(play::PositionTraceText("position fen x w - - 0 1 moves h2e2", 0, "position fen x w - - 0 1", 6950),
+    EXPECT_EQ(control::PositionTraceText("position fen x w - - 0 1 moves h2e2", 0, "position fen x w - - 0 1", 6950),
               "\r\nct1:position fen x w - - 0 1 moves h2e2-0\r\nct2:position fen x w - - 0 1-6950\r\n");
-    EXPECT_EQ(play::ClockStartTraceText(), "\r\nStartTimer\xA3\xBA\r\n");
+    EXPECT_EQ(control::ClockStartTraceText(), "\r\nStartTimer\xA3\xBA\r\n");
 }
 
 }  // namespace

@@ -66,12 +66,12 @@ TEST(EngineOutputFuzz, AnyLineIsHandledWithinBounds) {
         CEngineCtrl ctrl;
         ctrl.m_cur[1].m_nProtocol = 1;
         ctrl.m_cur[0].m_nProtocol = 2;
-        WaitServices services;
+        control::WaitServices services;
         services.mainFrame = &frame;
         services.analysisPane = &pane;
         auto game = std::make_unique<CChessGame>();
         std::string position;
-        WaitContext context{game.get(), &ctrl, &position, nullptr, &services};
+        control::WaitContext context{game.get(), &ctrl, &position, nullptr, &services};
         std::mt19937 random(20161224);
         const int states[] = {0, 3, 4, 5, 6, 7, 15, 16, 21, 22};
         for (int round = 0; round < 400; ++round) {
@@ -85,7 +85,7 @@ TEST(EngineOutputFuzz, AnyLineIsHandledWithinBounds) {
             g_bDrawArrow = static_cast<int>(random() % 2);
             g_bTimeUp = static_cast<int>(random() % 2);
             int answer = 0, ponder = 0, marked = static_cast<int>(random() % 2 ? random() & 0xFFFF : 0);
-            EngineWait wait(context, game->m_board, SideIndex(game->m_nSide), &answer, &ponder, &marked);
+            control::EngineWait wait(context, game->m_board, SideIndex(game->m_nSide), &answer, &ponder, &marked);
             for (int n = 0; n < 40; ++n) {
                 std::string line = random() % 3 ? "info " : "bestmove ";
                 for (int t = random() % 30; t > 0; --t) line += RandomToken(random) + (random() % 8 ? " " : "");

@@ -41,8 +41,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ResetSharedWords();
-        savedWait = waitTimings();
-        WaitTimings& t = waitTimings();
+        savedWait = control::waitTimings();
+        control::WaitTimings& t = control::waitTimings();
         // Short pauses and a fifteenth of the program's patience: a silent engine is given up
         // after 800 polls of a few milliseconds (still ample for a busy machine) instead of two
         // minutes.
@@ -66,7 +66,7 @@ protected:
         platform::MainBus().DispatchPending();
         platform::MainBus().Detach(frame);
         platform::MainBus().Detach(pane);
-        waitTimings() = savedWait;
+        control::waitTimings() = savedWait;
         ResetSharedWords();
         EngineFixture::TearDown();
     }
@@ -96,8 +96,9 @@ protected:
         position = "position fen " + fen;
         ctrl->SendCommand(position);
         ctrl->SendCommand(go);
-        WaitContext context{game.get(), ctrl.get(), &position, nullptr, &services};
-        int score = WaitEngineMove(context, game->m_board, SideIndex(game->m_nSide), &answer, &ponder, &marked);
+        control::WaitContext context{game.get(), ctrl.get(), &position, nullptr, &services};
+        int score =
+            control::WaitEngineMove(context, game->m_board, SideIndex(game->m_nSide), &answer, &ponder, &marked);
         platform::MainBus().DispatchPending();
         return score;
     }
@@ -126,9 +127,9 @@ protected:
         return update;
     }
 
-    WaitTimings savedWait;
+    control::WaitTimings savedWait;
     platform::RecordingTarget frame, pane;
-    WaitServices services;
+    control::WaitServices services;
     std::unique_ptr<CChessGame> game;
     std::unique_ptr<CEngineCtrl> ctrl;
     std::string enginePath, position;
@@ -475,8 +476,8 @@ protected:
         position = "position fen " + fen;
         ctrl->SendCommand(position);
         ctrl->SendCommand(go);
-        WaitContext context{game.get(), ctrl.get(), &position, nullptr, &services};
-        WaitEngineMove(context, game->m_board, SideIndex(game->m_nSide), &answer, &ponder, &marked);
+        control::WaitContext context{game.get(), ctrl.get(), &position, nullptr, &services};
+        control::WaitEngineMove(context, game->m_board, SideIndex(game->m_nSide), &answer, &ponder, &marked);
         platform::MainBus().DispatchPending();
     }
 };

@@ -65,7 +65,7 @@ TEST_F(ControlTest, AnAnswerFollowedByEndlessOutputIsPlayed) {
 // Told to move now, the engine floods lines and never answers: the drain gives it up after its
 // time, as it gives up a silent one, and the program quits at once afterwards.
 TEST_F(ControlTest, AnEngineThatFloodsAndIgnoresStopIsGivenUp) {
-    waitTimings().drainGiveUpMs = 300;
+    control::waitTimings().drainGiveUpMs = 300;
     const std::string path = Fake(
         "on-prefix go\n"
         "say info depth 1 score 5 pv h2e2\n"

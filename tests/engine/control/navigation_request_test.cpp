@@ -12,13 +12,13 @@
 namespace {
 
 using namespace control_test;
-using play::GotoPlyRequest;
+using control::GotoPlyRequest;
 
 class NavigationTest : public ControlTest {
 protected:
     void AddWindows(CChessDoc::Windows& windows) override {
         windows.control.gotoPlyRequest = [this] { return request; };
-        windows.control.gotoPly = [this](const GotoPlyRequest& r) { stepped = r; };
+        windows.control.gotoPly = [this](const control::GotoPlyRequest& r) { stepped = r; };
     }
     void PlayOpening() {
         CChessGame& game = doc->Game();
@@ -26,8 +26,8 @@ protected:
         game.m_nLastPly = game.m_nPly;
     }
 
-    GotoPlyRequest request;
-    std::optional<GotoPlyRequest> stepped;
+    control::GotoPlyRequest request;
+    std::optional<control::GotoPlyRequest> stepped;
 };
 
 TEST_F(NavigationTest, TheViewStepsTheGameOnlyWhenNobodyElseDrivesIt) {

@@ -25,7 +25,7 @@ protected:
         auto game = std::make_unique<CChessGame>();
         std::atomic<int> sides{0}, cmd{0}, stopped{0}, draw{0}, analyzing{0};
         play::ControllerState controller{sides, cmd, stopped, draw, analyzing};
-        ApplyRuleSettings(RuleSettings::Load(), clocks, *game, controller);
+        control::ApplyRuleSettings(control::RuleSettings::Load(), clocks, *game, controller);
         EXPECT_EQ(game->m_bAutoRule, clocks.m_bAutoRule);
         return {game->m_nRuleSet,         clocks.m_nNaturalLimit,        clocks.m_bAutoRule,
                 clocks.m_bAskForBanMove,  clocks.m_bHintComputerBanMove, controller.autoRule,

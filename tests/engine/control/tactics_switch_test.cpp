@@ -19,8 +19,8 @@ TacticsTable Table() {
 }
 
 // The program plays seat `seat`; its side has used `minutes` of a one-hour game.
-TacticsClock Used(double minutes, int seat = 0) {
-    TacticsClock c;
+control::TacticsClock Used(double minutes, int seat = 0) {
+    control::TacticsClock c;
     c.gameSeconds = 3600;
     const int left = 3600 - static_cast<int>(minutes * 60);
     c.redBase = seat == 1 ? 3600 : left;
@@ -31,8 +31,8 @@ TacticsClock Used(double minutes, int seat = 0) {
 
 struct TacticsCase {
     const char* name;
-    TacticsClock clock;
-    TacticsChoice before;
+    control::TacticsClock clock;
+    control::TacticsChoice before;
     int row;
     bool markAfter;
 };
@@ -57,8 +57,8 @@ class TacticsRows : public ::testing::TestWithParam<TacticsCase> {};
 
 TEST_P(TacticsRows, PickTheRowOfTheElapsedTime) {
     const TacticsCase& c = GetParam();
-    TacticsChoice choice = c.before;
-    EXPECT_EQ(TacticsRowToSwitch(Table(), choice, c.clock), c.row);
+    control::TacticsChoice choice = c.before;
+    EXPECT_EQ(control::TacticsRowToSwitch(Table(), choice, c.clock), c.row);
     EXPECT_EQ(choice.manualMark, c.markAfter);
 }
 
@@ -66,14 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TacticsRows, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TacticsSwitch, NothingBeforeThePlatformClockReachesTheGameTime) {
-    TacticsChoice choice;
-    TacticsClock clock = Used(0);
+    control::TacticsChoice choice;
+    control::TacticsClock clock = Used(0);
     clock.gameSeconds = 3000;  // below both base times
-    EXPECT_EQ(TacticsRowToSwitch(Table(), choice, clock), -1);
+    EXPECT_EQ(control::TacticsRowToSwitch(Table(), choice, clock), -1);
     clock.redBase = -1;  // an unknown base does not count
     clock.blackBase = 2000;
     clock.onlineSide = 1;
-    EXPECT_EQ(TacticsRowToSwitch(Table(), choice, clock), 1);
+    EXPECT_EQ(control::TacticsRowToSwitch(Table(), choice, clock), 1);
 }
 
 }  // namespace
