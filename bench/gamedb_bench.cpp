@@ -149,6 +149,26 @@ void BM_QueryFirstAfterStart(benchmark::State& state) {
     }
 }
 
+// The start position again after a write through the connection (a deletion, an import), which
+// drops what was kept: the rows are read again, from pages the connection has mapped.
+void BM_QueryStartAfterAWrite(benchmark::State& state) {
+    CDjkDatabase djk;
+    if (djk.Open(Database()) != 1) {
+        state.SkipWithError("no game database");
+        return;
+    }
+    auto game = GameAfter(0);
+    CDjkPositionQuery query;
+    query.Rebuild(djk.Db(), *game, 0, "");
+    for (auto _ : state) {
+        state.PauseTiming();
+        djk.Db().exec("update djkii set vdelete=vdelete where vno=1;");
+        state.ResumeTiming();
+        query.Rebuild(djk.Db(), *game, 0, "");
+        benchmark::DoNotOptimize(query.Counts().total);
+    }
+}
+
 // Eleven position changes along the opening, start to ten plies, on one connection.
 void BM_QueryAlongTheOpening(benchmark::State& state) {
     CDjkDatabase djk;
@@ -172,6 +192,7 @@ void BM_QueryAlongTheOpening(benchmark::State& state) {
 BENCHMARK(BM_QueryStartFirst)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->Arg(1)->Arg(2)->Arg(3)->Arg(10);
 BENCHMARK(BM_QueryStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryStartAfterAWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTenPlies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryAlongTheOpening)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

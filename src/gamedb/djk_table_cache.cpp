@@ -23,9 +23,17 @@ void DjkTableCache::Sync(SqliteDb& db) {
     // data_version moves with every commit of another connection, total changes with ours.
     const Stamp now{db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
     if (now == m_stamp) return;
+    // Through this connection position rows are only ever added (an import; a deletion marks the
+    // game), so its own writes leave the kept rows as they were unless the table grew.
+    const bool ownWrite = now.connection == m_stamp.connection && now.dataVersion == m_stamp.dataVersion;
+    const SqliteQuery last = db.query("select max(rowid) from djkbk;");
+    const std::int64_t lastPositionRow = last.eof() ? 0 : last.getInt64Field(0);
+    if (!ownWrite || lastPositionRow != m_lastPositionRow) {
+        m_positions.clear();
+        m_keptRowCount = 0;
+    }
     m_stamp = now;
-    m_positions.clear();
-    m_keptRowCount = 0;
+    m_lastPositionRow = lastPositionRow;
     m_allGames = {};
     m_namedGames = {};
 }

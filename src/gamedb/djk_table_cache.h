@@ -6,8 +6,8 @@
 // The start position is on every stored game, and the position table has no index on the whole
 // key: each of its rows costs one more page read from anywhere in the file, a tenth of a second
 // per 100,000 games even with the file cached. The user's file gets no index of ours, so the
-// rows of such positions are kept here instead. Anything written through the connection or by
-// another one drops all of it.
+// rows of such positions are kept here instead. Anything written by another connection drops all
+// of it; a write through this one drops the games, and the rows too when it added some.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -58,6 +58,7 @@ private:
     std::vector<DjkGameResult> ReadGames(SqliteDb& db, const std::string& namePattern) const;
 
     Stamp m_stamp;
+    std::int64_t m_lastPositionRow = 0;
     std::map<std::pair<std::int32_t, std::int32_t>, KeptRows> m_positions;
     size_t m_keptRowCount = 0;
     std::uint64_t m_uses = 0;
