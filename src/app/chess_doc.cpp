@@ -65,9 +65,10 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     m_controller = std::make_unique<play::ControllerState>(play::ControllerState{
         m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw, m_ctrl->m_bAnalysis});
     m_engines = std::make_unique<control::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
+    m_lan = std::make_unique<online::LanSession>(MakeLanContext());
     m_handler = std::make_unique<play::MoveHandler>(play::MoveHandlerParts{
         *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_bookNeighbours,
-        platform::MainBus(), windows.play, g_csRequest, m_saver});
+        platform::MainBus(), windows.play, g_csRequest, m_saver, &m_lan->Connection()});
     if (!windows.control.curve) windows.control.curve = windows.play.curve;
     if (!windows.control.history) windows.control.history = windows.play.history;
     if (!windows.control.gameDb) windows.control.gameDb = windows.play.gameDb;
@@ -292,4 +293,5 @@ void CChessDoc::StopAll() {
     m_ctrl->QuitEngine(SIDE_RED);
     m_ctrl->QuitEngine(SIDE_BLACK);
     for (CEnginePipe& pipe : m_ctrl->m_pipes) pipe.Close();
+    EndLanSession();
 }

@@ -14,6 +14,7 @@
 #include "engine/control/play_engines.h"
 #include "engine/engine_ctrl.h"
 #include "engine/option_command.h"
+#include "online/lan_session.h"
 #include "online/server_dispatcher.h"
 #include "online/session_thread.h"
 #include "platform/child_process.h"
@@ -64,6 +65,10 @@ public:
         std::function<void()> fillEngineCombo;     // the engine-switch combo from the engine list
         std::function<void()> refreshView;
         std::function<void()> forgetCloudCurve;  // the cloud scores belong to the game just ended
+        // The LAN settings dialog (false: cancelled) and the LAN pane, shown and activated by showLanPane.
+        std::function<bool()> runLanSettings;
+        std::function<void()> showLanPane;
+        platform::MessageTarget* lanPane = nullptr;
     };
 
     struct Windows {
@@ -165,6 +170,14 @@ public:
     // folder "MXQGAME" of the program folder; the path written, empty when none.
     std::string SaveOnlineGame(int outcome);
 
+    // ---- LAN play ----
+    // 32982: with an engine loaded and the settings confirmed, a LAN session starts (listening
+    // or connecting) on a new game.
+    void OnLanPlay();
+    // 32988: the LAN command combo's text (agree, resign, draw, quit) goes to the peer.
+    void OnLanCommandCombo(const std::string& text);
+    online::LanSession& Lan() { return *m_lan; }
+
     CChessGame& Game() { return *m_game; }
     // The 64 book slots; the book list fills them, the lists and engine turns read them.
     std::span<CBookSlot> Books() { return m_books; }
@@ -199,6 +212,10 @@ private:
     online::OnlineContext MakeOnlineContext();
     // The search-limit timer and the running clock stop; the displays show the stopped times.
     void StopTimersAndClocks();
+    // What the LAN session reaches of the document.
+    online::LanContext MakeLanContext();
+    // The LAN peer hears that the program ends; the session's thread is gone afterwards.
+    void EndLanSession();
 
     std::unique_ptr<CChessGame> m_game;
     CTimeCtrl m_clocks;
@@ -227,6 +244,8 @@ private:
     };
     DocNeighbours m_bookNeighbours{m_books, *m_game, m_sounds};
     play::GameAutoSaver m_saver;
+    // Made before the move handler, which sends the local moves on its connection, and gone after it.
+    std::unique_ptr<online::LanSession> m_lan;
     std::unique_ptr<play::MoveHandler> m_handler;
     std::unique_ptr<control::ControlThread> m_control;
     bool m_controlStarted = false;

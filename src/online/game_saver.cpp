@@ -7,6 +7,7 @@
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "online/file_name_part.h"
 #include "online/yt_session.h"
 #include "platform/codepage.h"
 #include "platform/file_names.h"
@@ -72,25 +73,6 @@ std::string TagValue(std::string_view text) {
         }
     }
     return value;
-}
-
-// A player's name as part of a file name: no folder separators, control bytes or leading dots,
-// and not longer than a file name can take.
-std::string FileNamePart(std::string_view name) {
-    std::string part;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x81 && i + 1 < name.size()) {
-            part += name.substr(i, 2);
-            ++i;
-        } else {
-            part += (c < 0x20 || c == '/' || c == '\\' || c == 0x7F) ? '_' : static_cast<char>(c);
-        }
-    }
-    const std::size_t dots = part.find_first_not_of('.');
-    part.erase(0, dots == std::string::npos ? part.size() : dots);
-    part.resize(platform::GbkPrefixLength(part, kNameBytes));
-    return part.empty() ? "_" : part;
 }
 
 void AppendMoves(const CChessGame& game, std::string& out) {
@@ -210,9 +192,9 @@ std::string SaveOnlineGame(const CChessGame& game, int outcome, const SavedGameI
         std::filesystem::create_directories(*osFolder, error);
     }
     const std::string name =
-        platform::FormatText("%s %s %s %04d-%02d-%02d %02d-%02d", FileNamePart(info.red).c_str(), OutcomeWord(outcome),
-                             FileNamePart(info.black).c_str(), when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
-                             when.tm_hour, when.tm_min);
+        platform::FormatText("%s %s %s %04d-%02d-%02d %02d-%02d", FileNamePart(info.red, kNameBytes).c_str(),
+                             OutcomeWord(outcome), FileNamePart(info.black, kNameBytes).c_str(), when.tm_year + 1900,
+                             when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min);
     const std::string stem = FreeStem(folder + name, {".pgn", ".mxq"});
     if (stem.empty()) return {};
     const std::string pgnPath = stem + ".pgn";

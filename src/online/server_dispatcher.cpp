@@ -76,7 +76,9 @@ ServerLineDispatcher::After ServerLineDispatcher::Examine(std::string_view line)
     if (Contains(line, kTimeExtended)) TimeExtension();
     if (line.find(kHashLine) == 0) return After::EndLine;
     RecognizeRoom(line);
+    library_.HandleLine(line);
     CollectTableList(context_, line);
+    if (HandleRecordReply(line)) return After::EndLine;
     HandleSeatLines(context_, line);
     HandleRoomEvent(context_, line);
     HandleSeatChangeLines(context_, line);

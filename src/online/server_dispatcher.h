@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "online/library_lines.h"
 #include "online/online_context.h"
 
 namespace online {
@@ -28,6 +29,7 @@ private:
     void TimeExtension();
 
     OnlineContext context_;
+    LibraryListing library_;
 };
 
 }  // namespace online

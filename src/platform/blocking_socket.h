@@ -118,6 +118,8 @@ public:
     int ReadHeaderLine(char (&line)[kLineSize]);
     // Bytes received and not yet handed out.
     int Waiting() const { return waiting_; }
+    // Drops what a closed connection left unread, so the socket's next connection starts clean.
+    void ClearLineBuffer() { waiting_ = 0; }
 
 private:
     char buffer_[kBufferSize] = {};

@@ -46,10 +46,11 @@ bool MoveHandler::Refused(MOVE move, bool relayedIn) {
     const bool socketOpen = f.onlineSocketOpen != 0;
     if ((g_bLinkActive || socketOpen) && !game.IsPseudoLegal(move)) return true;
     if (socketOpen && game.ExposesKing(move)) return true;
-    // A LAN peer's move is taken only when it is fully legal: a peer (or anyone on the port)
-    // could otherwise put any move into our game.
-    if (relayedIn && f.lanConnected && (game.GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) != 0) {
-        return true;
+    // A LAN peer's move is taken only when it is fully legal and moves a piece of the peer's own
+    // side: a peer (or anyone on the port) could otherwise put any move into our game.
+    if (relayedIn && f.lanConnected) {
+        if ((game.GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) != 0) return true;
+        if ((game.m_board[move >> 8 & 0xFF] >> 5 & 1) == f.lanSide) return true;
     }
     // The same move delivered twice is played once.
     return (game.m_history[game.m_nPly - 1] & 0xFFFF) == move;

@@ -269,6 +269,16 @@ TEST_F(MoveHandlerTest, LanPeerMoveThatExposesItsKingIsRefused) {
     EXPECT_EQ(game->m_nPly, 2);
 }
 
+TEST_F(MoveHandlerTest, LanPeerMayNotMoveOurPieces) {
+    flags.lanConnected = 1;
+    flags.lanSide = 1;  // we play red, and red is to move
+    EXPECT_EQ(Move("h2e2", 0, true), 0);
+    EXPECT_EQ(game->m_nPly, 1);
+    flags.lanSide = 0;
+    EXPECT_EQ(Move("h2e2", 0, true), RESULT_NONE);
+    EXPECT_EQ(game->m_nPly, 2);
+}
+
 TEST_F(MoveHandlerTest, RunsOnTheControlThreadWhileTheGuiThreadDispatches) {
     std::atomic<bool> done{false};
     std::thread control([&] {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/chess_doc.h"
 #include "app/copy_line_gate.h"
 #include "app/startup_hooks.h"
 #include "app/ui/mini_board_popup.h"
@@ -71,6 +72,11 @@ private:
     bool RouteRecordToolCommand(unsigned id);
     // The online session's commands: status refresh, table list, game over, countdown.
     bool RouteOnlineCommand(unsigned id);
+    // The LAN game's settings dialog, pane and command combo, and the download dialog
+    // (app_lan_windows.cpp).
+    void AddLanWindows(CChessDoc::Windows& windows);
+    void InstallLanPane();
+    bool RouteLanCommand(unsigned id);
     void OnOnlineStatus();
     void OnOnlineTableList();
     void EditGameHeader();

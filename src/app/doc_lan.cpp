@@ -1,0 +1,75 @@
+// LAN play from the document's side: the start command, the command combo, what the session
+// thread may do to the game (a new game, the clocks, the peer's moves, the engine's side) and the
+// goodbye at shutdown.
+#include "app/chess_doc.h"
+
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "online/lan_texts.h"
+#include "platform/messages.h"
+#include "platform/prompter.h"
+#include "platform/ticks.h"
+#include "platform/window_messages.h"
+
+namespace {
+constexpr int kGoodbyeWaits = 4;
+constexpr int kGoodbyeWaitMs = 50;
+}  // namespace
+
+online::LanContext CChessDoc::MakeLanContext() {
+    online::LanContext c;
+    c.frame = m_frame;
+    c.pane = m_windows.lanPane;
+    c.engineName = [this](int side) {
+        EngineAccess::Hold hold(m_ctrl->m_access);
+        return m_ctrl->m_cur[side == 1 ? 1 : 0].m_strName;
+    };
+    c.newGame = [this] {
+        NewGame();
+        SettingFile().WriteSettingString("Engines", "LastChessFile", "");
+        platform::MainBus().SendCommand(m_view, platform::ID_VIEW_NEWPOSITION);
+    };
+    c.turnBoard = [this] { platform::MainBus().SendCommand(m_view, platform::ID_VIEW_ROTATE); };
+    c.stopClock = [this] {
+        if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);
+        m_clocks.UpdateDisplays();
+        m_clocks.m_dwStopTick = m_clocks.Now();
+    };
+    // A LAN game always begins at the start position: red moves at odd plies.
+    c.startClockOfSideToMove = [this] { m_clocks.StartClock(PlayedPly() % 2 == 1 ? 1 : 0); };
+    c.playedPly = [this] { return PlayedPly(); };
+    c.playPeerMove = [this](MOVE move) { m_control->SetPendingMove(move, 1); };
+    c.engineTakesSide = [this](int side) {
+        m_ctrl->m_bPonder = 1;
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = side;
+    };
+    c.connected = &m_flags.lanConnected;
+    c.side = &m_flags.lanSide;
+    return c;
+}
+
+void CChessDoc::OnLanPlay() {
+    if (!m_ctrl->IsEngineLoaded(0) && !m_ctrl->IsEngineLoaded(1)) {
+        platform::AskUser(online::kLanLoadEngineFirst, {}, platform::Buttons::Ok, platform::Icon::Error);
+        return;
+    }
+    if (!m_windows.runLanSettings || !m_windows.runLanSettings()) return;
+    if (m_windows.showLanPane) m_windows.showLanPane();
+    // A failure to listen (the port is taken) ends the command without a word.
+    m_lan->Start(online::ReadLanSettings());
+    if (m_windows.refreshView) m_windows.refreshView();
+}
+
+void CChessDoc::OnLanCommandCombo(const std::string& text) { m_lan->Command(text); }
+
+void CChessDoc::EndLanSession() {
+    if (m_lan->Connected()) {
+        m_lan->SayGoodbye();
+        for (int i = 0; i < kGoodbyeWaits && m_lan->Running(); ++i) {
+            platform::SleepMs(kGoodbyeWaitMs);
+            platform::PumpMessagesWait(1);
+        }
+    }
+    m_lan->Stop();
+}

@@ -1,0 +1,89 @@
+// The LAN game's windows in the program: the settings dialog that opens a LAN session, the LAN
+// pane in its dock, the LAN command combo; and the platform's batch download dialog.
+#include <QComboBox>
+#include <QDialog>
+
+#include "app/chess_doc.h"
+#include "app/frame_options.h"
+#include "app/ui/chess_app.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "base/setting_file.h"
+#include "online/platform_send.h"
+#include "online/ui/download_dialog.h"
+#include "online/ui/lan_info_pane.h"
+#include "online/ui/lan_settings_dialog.h"
+#include "platform/host_address.h"
+#include "platform/http_get.h"
+#include "platform/qt/gbk_qstring.h"
+
+namespace {
+
+constexpr unsigned kLanPane = 32990;
+constexpr unsigned kLanPlay = 32982;
+constexpr unsigned kLanCommand = 32988;
+constexpr unsigned kDownload = 32977;
+constexpr std::chrono::milliseconds kLookupTimeout{5000};
+
+// The page that tells this computer's public address between square brackets ([LanSet]
+// IpLookupUrl); without one, or without a network, the line shows no address.
+std::string PublicAddressPage() {
+    const std::string url = SettingFile().ReadSettingString("LanSet", "IpLookupUrl", "");
+    if (url.empty()) return {};
+    std::string page;
+    platform::HttpGet get;
+    get.onBody = [&](const char* data, std::size_t size) {
+        page.append(data, size);
+        return page.size() < 65536;
+    };
+    get.Run(url, kLookupTimeout);
+    return page;
+}
+
+}  // namespace
+
+void CChessApp::AddLanWindows(CChessDoc::Windows& windows) {
+    CMainFrame* frame = m_frame.get();
+    windows.document.lanPane = frame->Pane(kLanPane);
+    windows.document.runLanSettings = [frame] {
+        CLanSetDlg dialog({PublicAddressPage, platform::LocalHostAddress}, frame);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    windows.document.showLanPane = [frame] {
+        EmptyPane* pane = frame->Pane(kLanPane);
+        pane->show();
+        pane->raise();
+        pane->activateWindow();
+    };
+}
+
+void CChessApp::InstallLanPane() {
+    EmptyPane* dock = m_frame->Pane(kLanPane);
+    CChessDoc* doc = m_doc.get();
+    auto* pane = new CLanInfoBar(
+        {[doc] { return doc->Lan().Connected(); }, [doc](const std::string& text) { return doc->Lan().SendChat(text); },
+         [] { return g_bPauseLanText != 0; }},
+        dock);
+    dock->SetContents(pane, pane);
+}
+
+bool CChessApp::RouteLanCommand(unsigned id) {
+    switch (id) {
+        case kLanPlay:
+            m_doc->OnLanPlay();
+            return true;
+        case kLanCommand:
+            if (QComboBox* combo = m_frame->Combo(kLanCommand))
+                m_doc->OnLanCommandCombo(platform::QStringToGbk(combo->currentText()));
+            return true;
+        case kDownload:
+            // Only a connected session can fetch games.
+            if (online::g_ytSocket.IsOpen()) {
+                CYTDownloadDlg dialog(m_frame.get());
+                dialog.exec();
+            }
+            return true;
+        default:
+            return false;
+    }
+}

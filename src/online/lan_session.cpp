@@ -1,0 +1,357 @@
+#include "online/lan_session.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "base/ctrl_states.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "core/notation.h"
+#include "online/lan_texts.h"
+#include "online/yt_session.h"
+#include "platform/format_text.h"
+#include "platform/prompter.h"
+#include "platform/ticks.h"
+#include "platform/window_messages.h"
+
+namespace online {
+namespace {
+
+bool AskYes(const std::string& text) {
+    return platform::AskUser(text, {}, platform::Buttons::YesNo, platform::Icon::Question) == platform::Answer::Yes;
+}
+
+}  // namespace
+
+LanTimings& lanTimings() {
+    static LanTimings timings;
+    return timings;
+}
+
+LanSettings ReadLanSettings() {
+    const SettingFile settings;
+    LanSettings out;
+    out.server = settings.ReadSettingInt("LanSet", "bServer", 0);
+    out.side = settings.ReadSettingInt("LanSet", "bRed", 0) != 0 ? 1 : 0;
+    try {
+        out.serverAddress =
+            platform::Ipv4Endpoint::Parse(settings.ReadSettingString("LanSet", "ServerIP", "0.0.0.0"), 0).address;
+    } catch (const std::invalid_argument&) {
+        out.serverAddress = 0;
+    }
+    return out;
+}
+
+LanSession::LanSession(LanContext context) : context_(std::move(context)) {}
+
+LanSession::~LanSession() { Stop(); }
+
+void LanSession::SetConnected(int value) { (context_.connected ? *context_.connected : connected_) = value; }
+void LanSession::SetSide(int value) { (context_.side ? *context_.side : side_) = value; }
+
+std::string LanSession::PeerName() const {
+    std::lock_guard lock(nameLock_);
+    return peerName_;
+}
+
+bool LanSession::Start(const LanSettings& settings) {
+    // One session at a time: the old thread ends with its sockets before the new one begins.
+    Stop();
+    idle_ = 1;
+    SetConnected(0);
+    SetSide(settings.side);
+    {
+        std::lock_guard lock(nameLock_);
+        peerName_.clear();
+    }
+    if (context_.newGame) context_.newGame();
+    if (settings.server) {
+        if (settings.side == 0 && context_.turnBoard) context_.turnBoard();
+        try {
+            listener_.Create();
+            listener_.Bind(platform::Ipv4Endpoint::Any(settings.port));
+            listener_.Listen();
+        } catch (const platform::BlockingSocketException&) {
+            listener_.Close();
+            return false;
+        }
+    }
+    running_ = true;
+    thread_ = std::thread(&LanSession::Run, this, settings.server != 0, settings.serverAddress, settings.port);
+    return true;
+}
+
+void LanSession::Stop() {
+    listener_.Close();
+    connection_.Close();
+    if (!thread_.joinable()) return;
+    while (running_) platform::PumpMessagesWait(1);
+    thread_.join();
+}
+
+void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
+    try {
+        Begin(server);
+        bool reading = false;
+        if (server) {
+            reading = listener_.Accept(connection_);
+        } else {
+            reading = ClientHandshake(address, port);
+        }
+        if (reading) ReadingLoop();
+    } catch (const platform::BlockingSocketException&) {
+        // A broken connection ends the session quietly; the last status stays.
+    }
+    connection_.Close();
+    connection_.ClearLineBuffer();
+    SetConnected(0);
+    running_ = false;
+}
+
+void LanSession::Begin(bool server) {
+    if (server) {
+        const std::string own = OwnName();
+        g_ytSession.Texts([&](SessionTexts& texts) { (Side() == 1 ? texts.m_szRedName : texts.m_szBlackName) = own; });
+        if (context_.stopClock) context_.stopClock();
+    }
+    ShowStatus(platform::FormatText(kLanWaiting, OwnName().c_str()));
+}
+
+bool LanSession::ClientHandshake(std::uint32_t address, std::uint16_t port) {
+    connection_.Create();
+    connection_.Connect({address, port});
+    Send(LanSideLine(0, Side()));
+    ReadLine();
+    SetConnected(1);
+    Send(LanNameLine(0, OwnName()));
+    const LanLine answer = ParseLanLine(ReadLine());
+    {
+        std::lock_guard lock(nameLock_);
+        peerName_ = answer.code == LanCode::Name ? answer.text : std::string();
+    }
+    SetNames();
+    Send(LanInviteLine(0));
+    ReadLine();
+    return true;
+}
+
+std::string LanSession::ReadLine() {
+    char line[platform::HttpBlockingSocket::kLineSize];
+    const int length = connection_.ReadHeaderLine(line);
+    return std::string(line, static_cast<std::size_t>(length));
+}
+
+void LanSession::ReadingLoop() {
+    for (;;) {
+        if (g_bQuit || g_nCtrlState == kStateQuit) {
+            Send(LanQuitLine(0));
+            return;
+        }
+        const std::string text = ReadLine();
+        const LanLine line = ParseLanLine(text);
+        if (line.code == LanCode::Quit) {
+            // A peer that leaves may close before our answer arrives; it is told all the same.
+            try {
+                if (line.number == 0) Send(LanQuitLine(1));
+            } catch (const platform::BlockingSocketException&) {
+            }
+            ShowStatus(line.number == 0 ? kLanPeerLeft : kLanWeLeft);
+            return;
+        }
+        OnLanLine(text);
+    }
+}
+
+bool LanSession::Send(const std::string& line, int timeoutSeconds) {
+    std::lock_guard lock(sendLock_);
+    return connection_.Send(line, timeoutSeconds > 0 ? timeoutSeconds : lanTimings().sendTimeoutS) > 0;
+}
+
+bool LanSession::Command(std::string_view comboText) {
+    std::string line;
+    if (comboText.find(kLanComboAgree) != std::string_view::npos) {
+        line = LanAgreeLine(0);
+    } else if (comboText.find(kLanComboResign) != std::string_view::npos) {
+        line = LanResignLine(0);
+    } else if (comboText.find(kLanComboDraw) != std::string_view::npos) {
+        line = LanDrawLine(0);
+    } else if (comboText.find(kLanComboQuit) != std::string_view::npos) {
+        line = LanQuitLine(0);
+    }
+    if (line.empty() || !Connected()) return false;
+    try {
+        return Send(line);
+    } catch (const platform::BlockingSocketException&) {
+        return false;
+    }
+}
+
+bool LanSession::SendChat(std::string_view text) {
+    if (!Connected()) return false;
+    try {
+        return Send(LanChatLine(text), lanTimings().chatSendTimeoutS);
+    } catch (const platform::BlockingSocketException&) {
+        return false;
+    }
+}
+
+void LanSession::SayGoodbye() {
+    if (!Connected()) return;
+    try {
+        Send(LanQuitLine(0));
+    } catch (const platform::BlockingSocketException&) {
+    }
+}
+
+void LanSession::OnLanLine(std::string_view text) {
+    const LanLine line = ParseLanLine(text);
+    const bool idle = idle_ != 0;
+    switch (line.code) {
+        case LanCode::GameOver:
+            if (!idle) OnGameOver(line);
+            break;
+        case LanCode::Side:
+            if (idle) OnSide(line);
+            break;
+        case LanCode::Name:
+            if (idle) OnName(line);
+            break;
+        case LanCode::Invite:
+            if (idle) OnInvite(line);
+            break;
+        case LanCode::Agree:
+            if (idle) OnAgree(line);
+            break;
+        case LanCode::Move:
+            if (!idle) OnMove(line);
+            break;
+        case LanCode::Resign:
+            if (!idle) OnResign(line);
+            break;
+        case LanCode::Draw:
+            if (!idle) OnDraw(line);
+            break;
+        case LanCode::Chat:
+            OnChat(line);
+            break;
+        default:
+            break;
+    }
+}
+
+void LanSession::OnGameOver(const LanLine& line) {
+    if (line.direction == 0) Send(LanGameOverAnswer(line.number));
+    ShowResult(line.number);
+    idle_ = 1;
+}
+
+void LanSession::OnSide(const LanLine& line) {
+    // The client chose; the server plays the other side whatever its own setting was.
+    SetSide(1 - (line.number != 0 ? 1 : 0));
+    if (line.direction == 0) Send(LanSideLine(1, Side()));
+    SetConnected(1);
+}
+
+void LanSession::OnName(const LanLine& line) {
+    {
+        std::lock_guard lock(nameLock_);
+        peerName_ = line.text;
+    }
+    if (line.direction == 0) Send(LanNameLine(1, OwnName()));
+    SetNames();
+}
+
+void LanSession::OnInvite(const LanLine& line) {
+    if (line.direction == 0) Send(LanInviteLine(1));
+    if (AskYes(platform::FormatText(kLanConnectedAsk, PeerName().c_str()))) Send(LanAgreeLine(0));
+}
+
+void LanSession::OnAgree(const LanLine& line) {
+    if (line.direction == 1) {
+        StartGame();
+    } else if (AskYes(kLanPeerAgreedAsk)) {
+        Send(LanAgreeLine(1));
+        StartGame();
+    }
+}
+
+void LanSession::OnMove(const LanLine& line) {
+    if (line.text.size() != 4) return;
+    const MOVE move = IccsToMove(line.text.c_str());
+    if (move == 0) return;
+    if (context_.playedPly && context_.playedPly() == 1 && context_.startClockOfSideToMove)
+        context_.startClockOfSideToMove();
+    if (context_.playPeerMove) context_.playPeerMove(move);
+}
+
+void LanSession::OnResign(const LanLine& line) {
+    if (line.direction == 0) Send(LanResignLine(1));
+    idle_ = 1;
+    // A first message is the peer resigning, an answer ours being taken.
+    const bool localWon = line.direction == 0;
+    const bool redWon = localWon == (Side() == 1);
+    ShowStatus(redWon ? kLanRedWon : kLanRedLost);
+}
+
+void LanSession::OnDraw(const LanLine& line) {
+    if (line.direction == 0) {
+        if (!AskYes(kLanDrawOfferAsk)) return;
+        Send(LanDrawLine(1));
+    }
+    idle_ = 1;
+    ShowStatus(kLanDrawn);
+}
+
+void LanSession::OnChat(const LanLine& line) {
+    std::string text = platform::FormatText(kLanPeerSays, line.text.c_str());
+    if (text.size() > 255) text.resize(255);
+    platform::MainBus().Send(context_.pane, platform::UM_INFOTEXT, 0, 0, LanChatText(text));
+}
+
+void LanSession::StartGame() {
+    const SessionTexts texts = g_ytSession.Snapshot();
+    if (context_.newGame) context_.newGame();
+    ShowStatus(
+        platform::FormatText(kLanGameStarts, texts.m_szRedName.str().c_str(), texts.m_szBlackName.str().c_str()));
+    if (context_.stopClock) context_.stopClock();
+    if (context_.startClockOfSideToMove) context_.startClockOfSideToMove();
+    idle_ = 0;
+    platform::SleepMs(static_cast<unsigned>(lanTimings().startPauseMs));
+    if (context_.engineTakesSide) context_.engineTakesSide(Side() == 1 ? 32 : 16);
+}
+
+void LanSession::SetNames() {
+    const std::string own = OwnName();
+    const std::string peer = PeerName();
+    g_ytSession.Texts([&](SessionTexts& texts) {
+        texts.m_szRedName = Side() == 1 ? own : peer;
+        texts.m_szBlackName = Side() == 1 ? peer : own;
+    });
+}
+
+std::string LanSession::OwnName() const { return context_.engineName ? context_.engineName(Side()) : std::string(); }
+
+void LanSession::ShowStatus(std::string_view text) {
+    if (context_.showStatus) return context_.showStatus(text);
+    g_ytSession.Texts([&](SessionTexts& texts) { texts.m_szStatus = text; });
+    platform::MainBus().SendCommand(context_.frame, platform::ID_YT_STATUS);
+}
+
+void LanSession::ShowResult(int result) {
+    switch (result) {
+        case 1:
+            ShowStatus(kLanRedWon);
+            break;
+        case 2:
+            ShowStatus(kLanDrawn);
+            break;
+        case 3:
+            ShowStatus(kLanRedLost);
+            break;
+        default:
+            ShowStatus(kLanUnknownResult);
+            break;
+    }
+}
+
+}  // namespace online

@@ -1,0 +1,130 @@
+#pragma once
+// A LAN game between two copies of the program: one listens on the LAN port (the server), the
+// other connects to it (the client). One thread per session owns the connection: it fixes the
+// sides and names, runs the invitation and the agreement, hands the peer's moves to the control
+// thread and shows results and chat. The local engine's moves and the game's end by the rules
+// are sent by the move handler on the same connection (Connection()).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/chess_types.h"
+#include "online/lan_message.h"
+#include "platform/blocking_socket.h"
+#include "platform/messages.h"
+
+namespace online {
+
+// [LanSet] as the settings dialog leaves it.
+struct LanSettings {
+    int server = 0;                   // bServer
+    int side = 0;                     // bRed: 1 red, 0 black
+    std::uint32_t serverAddress = 0;  // ServerIP, host byte order
+    std::uint16_t port = kLanPort;    // tests listen on a port of their own
+};
+LanSettings ReadLanSettings();
+
+// What the session reaches of the program around it. Empty hooks do nothing.
+struct LanContext {
+    platform::MessageTarget* frame = nullptr;  // ID_YT_STATUS shows the status text
+    platform::MessageTarget* pane = nullptr;   // the LAN pane: UM_INFOTEXT with the chat
+    // Shows a status; empty: the session's status text is rewritten and ID_YT_STATUS sent to frame.
+    std::function<void(std::string_view text)> showStatus;
+    std::function<std::string(int side)> engineName;  // the display name of the engine playing side (1 red, 0 black)
+    std::function<void()> newGame;                    // a new game, shown on the board
+    std::function<void()> turnBoard;                  // the board turned by 180 degrees
+    std::function<void()> stopClock;                  // the running clock stopped
+    std::function<void()> startClockOfSideToMove;
+    std::function<int()> playedPly;                     // the main game's ply (1 before the first move)
+    std::function<void(MOVE move)> playPeerMove;        // hands the peer's move to the control thread
+    std::function<void(int sideCode)> engineTakesSide;  // pondering on, the engine plays side 32 or 16
+    // The move handler's copies of the connection word and of the local side; none: the session's own.
+    std::atomic<int>* connected = nullptr;
+    std::atomic<int>* side = nullptr;
+};
+
+struct LanTimings {
+    int startPauseMs = 100;      // between a game's start and the engine taking its side
+    int sendTimeoutS = 300;      // the room to send a line may take
+    int chatSendTimeoutS = 256;  // the same for the pane's chat lines
+};
+LanTimings& lanTimings();
+
+class LanSession {
+public:
+    explicit LanSession(LanContext context);
+    ~LanSession();
+    LanSession(const LanSession&) = delete;
+    LanSession& operator=(const LanSession&) = delete;
+
+    // Starts a session with the settings: a session still running is ended first, the flags are
+    // reset, a new game is set up and the server listens or the client connects on a thread of
+    // its own. False when the server could not listen (the port is taken); nothing is shown then.
+    bool Start(const LanSettings& settings);
+    // Closes the sockets and waits for the thread, dispatching the calling thread's messages
+    // meanwhile (the thread may be sending one to it).
+    void Stop();
+    bool Running() const { return running_; }
+
+    // The LAN command combo: agree, resign, offer a draw or quit, found in its text; sent only
+    // while a peer is connected. True when a line went out.
+    bool Command(std::string_view comboText);
+    // A chat line from the pane ("21 ..."); false when no peer is connected or the send failed.
+    bool SendChat(std::string_view text);
+    // The program shuts down: the peer hears "quit 0" while it is connected.
+    void SayGoodbye();
+
+    platform::HttpBlockingSocket& Connection() { return connection_; }
+    std::uint16_t ListeningPort() const { return listener_.GetSockName().port; }
+    bool Connected() const { return Word(context_.connected, connected_) != 0; }
+    bool Idle() const { return idle_ != 0; }
+    int Side() const { return Word(context_.side, side_); }
+    std::string PeerName() const;
+
+private:
+    static int Word(const std::atomic<int>* external, const std::atomic<int>& own) {
+        return external ? external->load() : own.load();
+    }
+    void SetConnected(int value);
+    void SetSide(int value);
+
+    void Run(bool server, std::uint32_t address, std::uint16_t port);
+    void Begin(bool server);
+    bool ClientHandshake(std::uint32_t address, std::uint16_t port);
+    std::string ReadLine();
+    void ReadingLoop();
+    bool Send(const std::string& line, int timeoutSeconds = 0);
+    void OnLanLine(std::string_view text);
+    void OnGameOver(const LanLine& line);
+    void OnSide(const LanLine& line);
+    void OnName(const LanLine& line);
+    void OnInvite(const LanLine& line);
+    void OnAgree(const LanLine& line);
+    void OnMove(const LanLine& line);
+    void OnResign(const LanLine& line);
+    void OnDraw(const LanLine& line);
+    void OnChat(const LanLine& line);
+    void StartGame();
+    void SetNames();
+    std::string OwnName() const;
+    void ShowStatus(std::string_view text);
+    void ShowResult(int result);  // 1 red won, 2 draw, 3 red lost
+
+    LanContext context_;
+    platform::BlockingSocket listener_;
+    platform::HttpBlockingSocket connection_;
+    std::mutex sendLock_;  // the session's own lines go out whole, one at a time
+    std::atomic<int> connected_{0};
+    std::atomic<int> side_{0};
+    std::atomic<int> idle_{1};
+    mutable std::mutex nameLock_;
+    std::string peerName_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace online

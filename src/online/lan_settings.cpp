@@ -1,0 +1,76 @@
+#include "online/lan_settings.h"
+
+#include "base/setting_file.h"
+#include "online/line_text.h"
+#include "platform/format_text.h"
+
+namespace online {
+namespace {
+
+constexpr const char* kSection = "LanSet";
+constexpr int kPageLines = 20;
+// 外网IP：  and 内网IP： %s
+constexpr const char* kPublicAddress = "\xCD\xE2\xCD\xF8IP\xA3\xBA ";
+constexpr const char* kLocalAddress = "\xC4\xDA\xCD\xF8IP\xA3\xBA %s";
+
+}  // namespace
+
+std::array<int, 4> AddressFields(std::string_view dotted) {
+    std::array<int, 4> fields{};
+    for (int& field : fields) {
+        field = ReadDecimal(dotted);
+        const auto dot = dotted.find('.');
+        if (dot == std::string_view::npos) break;
+        dotted.remove_prefix(dot + 1);
+    }
+    return fields;
+}
+
+LanSetValues LanSetValues::Load() {
+    const SettingFile settings;
+    LanSetValues v;
+    v.red = settings.ReadSettingInt(kSection, "bRed", 0);
+    v.server = settings.ReadSettingInt(kSection, "bServer", 0);
+    v.address = AddressFields(settings.ReadSettingString(kSection, "ServerIP", ""));
+    return v;
+}
+
+bool LanSetValues::Acceptable() const {
+    if (server) return true;
+    for (const int field : address)
+        if (field < 0 || field > 255) return false;
+    return address[0] != 0;
+}
+
+std::string LanSetValues::AddressText() const {
+    return platform::FormatText("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
+}
+
+void LanSetValues::Save() const {
+    const SettingFile settings;
+    settings.WriteSettingInt(kSection, "bRed", red);
+    settings.WriteSettingInt(kSection, "bServer", server);
+    if (!server) settings.WriteSettingString(kSection, "ServerIP", AddressText());
+}
+
+std::string PublicAddressLine(std::string_view page) {
+    std::string joined;
+    for (int line = 0; line < kPageLines && !page.empty(); ++line) {
+        const auto end = page.find('\n');
+        std::string_view text = page.substr(0, end);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        joined.append(text).append("\r\n");
+        page = end == std::string_view::npos ? std::string_view() : page.substr(end + 1);
+    }
+    const auto open = joined.find('[');
+    const auto close = joined.find(']');
+    const std::size_t start = open == std::string::npos ? 0 : open + 1;
+    const std::size_t stop = close == std::string::npos ? joined.size() : close;
+    return kPublicAddress + (stop > start ? joined.substr(start, stop - start) : std::string());
+}
+
+std::string LocalAddressLine(const std::string& address) {
+    return address.empty() ? std::string() : platform::FormatText(kLocalAddress, address.c_str());
+}
+
+}  // namespace online

@@ -1,0 +1,37 @@
+#pragma once
+// The LAN settings dialog's values ([LanSet]) and the texts it shows about this computer's
+// addresses.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace online {
+
+struct LanSetValues {
+    int server = 0;                // bServer
+    int red = 0;                   // bRed
+    std::array<int, 4> address{};  // ServerIP's four fields; all 0 when unset
+
+    static LanSetValues Load();
+    // Writes bRed and bServer, and ServerIP for a client (a server keeps the stored one).
+    void Save() const;
+    // A client needs a server address whose first field is not 0 (and whose fields are bytes).
+    bool Acceptable() const;
+    std::string AddressText() const;
+};
+
+// The fields of a dotted address ("%d.%d.%d.%d"); fields that are missing stay 0.
+std::array<int, 4> AddressFields(std::string_view dotted);
+
+// The public address line: "外网IP： " and the text between the first "[" and the first "]" of
+// the lookup page (at most its first 20 lines).
+std::string PublicAddressLine(std::string_view page);
+// "内网IP： %s" with the address; empty when there is none.
+std::string LocalAddressLine(const std::string& address);
+
+// 客户端必须输入服务器有效IP地址！
+inline constexpr const char* kLanNeedServerAddress =
+    "\xBF\xCD\xBB\xA7\xB6\xCB\xB1\xD8\xD0\xEB\xCA\xE4\xC8\xEB\xB7\xFE\xCE\xF1\xC6\xF7\xD3\xD0\xD0\xA7IP\xB5\xD8\xD6\xB7"
+    "\xA3\xA1\n";
+
+}  // namespace online

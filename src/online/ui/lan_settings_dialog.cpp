@@ -1,0 +1,47 @@
+#include "online/ui/lan_settings_dialog.h"
+
+#include <QPushButton>
+
+#include "online/ui/ui_lan_settings_dialog.h"
+#include "platform/format_text.h"
+#include "platform/prompter.h"
+#include "platform/qt/gbk_qstring.h"
+
+CLanSetDlg::CLanSetDlg(Lookups lookups, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::LanSettingsDialog>()) {
+    m_ui->setupUi(this);
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(platform::GbkToQString("\xC8\xB7\xB6\xA8"));      // 确定
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(platform::GbkToQString("\xC8\xA1\xCF\xFB"));  // 取消
+    connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &CLanSetDlg::accept);
+    connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &CLanSetDlg::reject);
+
+    const online::LanSetValues values = online::LanSetValues::Load();
+    m_ui->check1207->setChecked(values.server != 0);
+    m_ui->check1208->setChecked(values.red != 0);
+    m_ui->ip1006->setText(QString::fromStdString(platform::FormatText(
+        "%03d.%03d.%03d.%03d", values.address[0], values.address[1], values.address[2], values.address[3])));
+    const std::string page = lookups.publicPage ? lookups.publicPage() : std::string();
+    m_ui->static1309->setText(platform::GbkToQString(online::PublicAddressLine(page)));
+    const std::string local = lookups.localAddress ? lookups.localAddress() : std::string();
+    m_ui->static1242->setText(platform::GbkToQString(online::LocalAddressLine(local)));
+}
+
+CLanSetDlg::~CLanSetDlg() = default;
+
+online::LanSetValues CLanSetDlg::Values() const {
+    online::LanSetValues values;
+    values.server = m_ui->check1207->isChecked() ? 1 : 0;
+    values.red = m_ui->check1208->isChecked() ? 1 : 0;
+    values.address = online::AddressFields(m_ui->ip1006->text().toStdString());
+    return values;
+}
+
+void CLanSetDlg::accept() {
+    const online::LanSetValues values = Values();
+    if (!values.Acceptable()) {
+        platform::AskUser(online::kLanNeedServerAddress, {}, platform::Buttons::Ok, platform::Icon::Error);
+        return;
+    }
+    QDialog::accept();
+    values.Save();
+}

@@ -1,0 +1,247 @@
+// A whole LAN game on loopback: the document's session with fairy-stockfish on one end, a second
+// session on the other whose scripted player answers every move with its first legal reply and
+// resigns after a few moves. Both ends are real LAN ends (listening, connecting, the handshake
+// and the agreement); the control thread plays the peer's moves and sends the engine's.
+#include "engine/control/control_fixture.h"
+
+#include "core/notation.h"
+#include "online/lan_session.h"
+#include "online/lan_texts.h"
+#include "online/yt_session.h"
+#include "platform/format_text.h"
+
+namespace {
+
+using namespace control_test;
+constexpr int kScriptedMoves = 6;  // then the scripted side resigns
+
+// The scripted copy of the program: it keeps its own board and answers through its session.
+class ScriptedEnd {
+public:
+    explicit ScriptedEnd(int side) : side_(side) { Reset(); }
+
+    online::LanContext Context() {
+        online::LanContext c;
+        c.showStatus = [this](std::string_view text) {
+            std::lock_guard lock(mutex_);
+            statuses_.emplace_back(text);
+        };
+        c.engineName = [](int) { return std::string("Scripted"); };
+        c.newGame = [this] { Reset(); };
+        c.playedPly = [this] { return board_->m_nPly; };
+        c.playPeerMove = [this](MOVE move) { Answer(move); };
+        c.engineTakesSide = [this](int code) {
+            if (code == SIDE_RED) Play();
+        };
+        return c;
+    }
+    void Attach(online::LanSession& session) { session_ = &session; }
+
+    std::vector<std::string> Statuses() {
+        std::lock_guard lock(mutex_);
+        return statuses_;
+    }
+    std::vector<MOVE> Played() {
+        std::lock_guard lock(mutex_);
+        return played_;
+    }
+    std::string failure;
+
+private:
+    void Reset() {
+        std::lock_guard lock(mutex_);
+        board_ = std::make_unique<CChessGame>();
+        SetPosition(START_FEN, board_.get());
+        played_.clear();
+        own_ = 0;
+    }
+    void Answer(MOVE move) {
+        {
+            std::lock_guard lock(mutex_);
+            if (board_->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) failure = "an illegal move came";
+            board_->MakeMove(move);
+            played_.push_back(move);
+        }
+        Play();
+    }
+    // The first legal move of the scripted side; before it, once, a move of the engine's piece,
+    // which the document must refuse. No move left, or enough moves made: it resigns.
+    void Play() {
+        MOVE move = 0;
+        {
+            std::lock_guard lock(mutex_);
+            move = FirstLegalMove(side_);
+            if (move != 0 && own_ < kScriptedMoves) {
+                if (own_ == 0) session_->Connection().Send("4 " + MoveToIccs(FirstLegalMove(48 - side_)) + "\r\n", 5);
+                board_->MakeMove(move);
+                played_.push_back(move);
+                ++own_;
+            } else {
+                move = 0;
+            }
+        }
+        if (move != 0) {
+            session_->Connection().Send("4 " + MoveToIccs(move) + "\r\n", 5);
+        } else {
+            session_->Command(online::kLanComboResign);
+        }
+    }
+    MOVE FirstLegalMove(int side) {
+        const int saved = board_->m_nSide;
+        board_->m_nSide = side;
+        MOVE found = 0;
+        for (int from = 0; from < 256 && found == 0; ++from) {
+            if ((board_->m_board[from] & side) == 0) continue;
+            for (int to = 0; to < 256; ++to) {
+                const MOVE move = static_cast<MOVE>(from << 8 | to);
+                if (board_->IsPseudoLegal(move) && (board_->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0) {
+                    found = move;
+                    break;
+                }
+            }
+        }
+        board_->m_nSide = saved;
+        return found;
+    }
+
+    int side_;
+    std::mutex mutex_;
+    std::unique_ptr<CChessGame> board_;
+    std::vector<MOVE> played_;
+    std::vector<std::string> statuses_;
+    int own_ = 0;
+    online::LanSession* session_ = nullptr;
+};
+
+struct LanEnds {
+    const char* name;
+    bool docServes;
+    int docSide;  // SIDE_RED or SIDE_BLACK
+};
+void PrintTo(const LanEnds& s, std::ostream* os) { *os << s.name; }
+
+class LanGameTest : public ControlTest, public ::testing::WithParamInterface<LanEnds> {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        online::g_ytSession.Reset();
+        online::lanTimings().startPauseMs = 1;
+        platform::socketTimings().receiveTimeout = 60s;
+    }
+    void TearDown() override {
+        peer.reset();
+        EndDocument();
+        online::lanTimings() = online::LanTimings{};
+        platform::socketTimings() = platform::SocketTimings{};
+        online::g_ytSession.Reset();
+        ControlTest::TearDown();
+    }
+    std::string DocStatus() {
+        return online::g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szStatus.str(); });
+    }
+
+    ScriptedEnd scripted{48 - GetParam().docSide};
+    std::unique_ptr<online::LanSession> peer;
+};
+
+TEST_P(LanGameTest, FairyStockfishPlaysAWholeGameAgainstAScriptedPeer) {
+    const LanEnds setup = GetParam();
+    const int docIndex = setup.docSide == SIDE_RED ? 1 : 0;
+    Load(setup.docSide, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    doc->StartControlThread();
+    peer = std::make_unique<online::LanSession>(scripted.Context());
+    scripted.Attach(*peer);
+    if (setup.docServes) {
+        ASSERT_TRUE(doc->Lan().Start({1, docIndex, 0, 0}));
+        ASSERT_TRUE(peer->Start({0, 1 - docIndex, 0x7F000001u, doc->Lan().ListeningPort()}));
+    } else {
+        ASSERT_TRUE(peer->Start({1, 1 - docIndex, 0, 0}));
+        ASSERT_TRUE(doc->Lan().Start({0, docIndex, 0x7F000001u, peer->ListeningPort()}));
+    }
+
+    // The scripted side resigns (or is mated, and the document's verdict ends the game).
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const auto s = scripted.Statuses();
+            return s.size() >= 2 && (s.back() == online::kLanRedWon || s.back() == online::kLanRedLost) &&
+                   doc->Lan().Idle() && peer->Idle();
+        },
+        180s));
+    const char* result = setup.docSide == SIDE_RED ? online::kLanRedWon : online::kLanRedLost;
+    EXPECT_EQ(scripted.Statuses().back(), result);
+    EXPECT_EQ(DocStatus(), result);
+    EXPECT_EQ(scripted.failure, "");
+    EXPECT_EQ(doc->Lan().Side(), docIndex);
+    EXPECT_EQ(doc->Lan().PeerName(), "Scripted");
+
+    // Both boards hold the same moves; the scripted side's move of the engine's piece was refused.
+    const std::vector<MOVE> played = scripted.Played();
+    ASSERT_GE(played.size(), 4u);
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() >= static_cast<int>(played.size()) + 1; }));
+    const CChessGame& game = doc->Game();
+    for (std::size_t i = 0; i < played.size(); ++i) EXPECT_EQ(game.m_history[i + 1] & 0xFFFF, played[i]) << i;
+
+    // The scripted side quits: both threads end, each with its own words.
+    ASSERT_TRUE(peer->Command(online::kLanComboQuit));
+    ASSERT_TRUE(PumpUntil([&] { return !doc->Lan().Running() && !peer->Running(); }));
+    EXPECT_EQ(DocStatus(), online::kLanPeerLeft);
+    EXPECT_EQ(scripted.Statuses().back(), online::kLanWeLeft);
+    EXPECT_EQ(doc->Flags().lanConnected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LanGameTest,
+                         ::testing::Values(LanEnds{"ServerRed", true, SIDE_RED},
+                                           LanEnds{"ClientBlack", false, SIDE_BLACK},
+                                           LanEnds{"ClientRed", false, SIDE_RED}));
+
+TEST_F(ControlTest, LanPlayNeedsAnEngineAndTheSettingsDialog) {
+    doc->OnLanPlay();
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(prompter.Asked()[0].text, online::kLanLoadEngineFirst);
+    EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Error);
+    EXPECT_FALSE(doc->Lan().Running());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace control_test;
+
+TEST_F(ControlTest, ShuttingDownTellsTheLanPeer) {
+    // A bare peer on its own thread: the handshake, then whatever the document says last.
+    platform::BlockingSocket listener;
+    listener.Create();
+    listener.Bind(platform::Ipv4Endpoint::Loopback(0));
+    listener.Listen();
+    std::vector<std::string> heard;
+    std::atomic<bool> handshakeDone{false};
+    std::thread peer([&] {
+        platform::HttpBlockingSocket connection;
+        if (!listener.Accept(connection)) return;
+        char line[platform::HttpBlockingSocket::kLineSize];
+        try {
+            for (const char* answer : {"1 1 0\r\n", "2 1 Peer\r\n", "3 1 go depth 10\r\n"}) {
+                connection.ReadHeaderLine(line);
+                connection.Send(answer, 5);
+            }
+            handshakeDone = true;
+            for (;;) {
+                connection.ReadHeaderLine(line);
+                heard.emplace_back(line);
+            }
+        } catch (const platform::BlockingSocketException&) {
+        }
+    });
+    ASSERT_TRUE(doc->Lan().Start({0, 1, 0x7F000001u, listener.GetSockName().port}));
+    ASSERT_TRUE(PumpUntil([&] { return handshakeDone && doc->Lan().Connected(); }));
+    EXPECT_EQ(doc->Flags().lanSide, 1);
+    EXPECT_EQ(doc->Lan().PeerName(), "Peer");
+    doc->StopAll();
+    EXPECT_FALSE(doc->Lan().Running());
+    EXPECT_EQ(doc->Flags().lanConnected, 0);
+    peer.join();
+    EXPECT_EQ(heard, std::vector<std::string>{"quit 0\r\n"});
+}
+
+}  // namespace

@@ -1,0 +1,374 @@
+// LAN play between two sessions of this program on loopback: the line forms, the handshake that
+// fixes sides and names, the agreement, moves, results, chat and the quit pair, each end with its
+// own recording context. The test thread plays both copies' interface thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/notation.h"
+#include "online/lan_message.h"
+#include "online/lan_session.h"
+#include "online/lan_texts.h"
+#include "online_fixture.h"
+#include "platform/format_text.h"
+#include "platform/scripted_prompter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using online::LanCode;
+using online::LanLine;
+
+struct ParseCase {
+    const char* line;
+    LanCode code;
+    int direction;
+    int number;
+    const char* text;
+};
+
+TEST(LanMessageTest, LinesAreReadAtTheirFixedPositions) {
+    const ParseCase cases[] = {
+        {"1 0 1\r\n", LanCode::Side, 0, 1, ""},
+        {"1 1 0\r\n", LanCode::Side, 1, 0, ""},
+        {"2 0 Pikafish 2024\r\n", LanCode::Name, 0, 0, "Pikafish 2024"},
+        {"2 1 \r\n", LanCode::Name, 1, 0, ""},
+        {"3 0 go depth 10\r\n", LanCode::Invite, 0, 0, ""},
+        {"4 h2e2\r\n", LanCode::Move, 0, 0, "h2e2"},
+        {"4 h2\r\n", LanCode::Move, 0, 0, "h2"},
+        {"11 1 agree\r\n", LanCode::Agree, 1, 0, ""},
+        {"12 0 res\r\n", LanCode::Resign, 0, 0, ""},
+        {"13 1 pass\r\n", LanCode::Draw, 1, 0, ""},
+        {"21 hi<br>there\r\n", LanCode::Chat, 0, 0, "hi<br>there"},
+        {"GAMEOVER 0 3\r\n", LanCode::GameOver, 0, 3, ""},
+        {"gameover 1 x\r\n", LanCode::GameOver, 1, 0, ""},
+        {"Quit 1\r\n", LanCode::Quit, 1, 1, ""},
+        {"quit\n", LanCode::Quit, 0, 0, ""},
+        {"5 0 what\r\n", LanCode::Unknown, 0, 0, ""},
+        {"\r\n", LanCode::Unknown, 0, 0, ""},
+        {"99999999999999999999 0\r\n", LanCode::Unknown, 0, 0, ""},
+    };
+    for (const ParseCase& c : cases) {
+        const LanLine line = online::ParseLanLine(c.line);
+        EXPECT_EQ(line.code, c.code) << c.line;
+        EXPECT_EQ(line.direction, c.direction) << c.line;
+        EXPECT_EQ(line.number, c.number) << c.line;
+        EXPECT_EQ(line.text, c.text) << c.line;
+    }
+    // A name is kept to 99 bytes, as the peer's 100-byte buffer holds it.
+    EXPECT_EQ(online::ParseLanLine("2 0 " + std::string(150, 'n')).text.size(), 99u);
+}
+
+TEST(LanMessageTest, LinesAreWrittenAsThePeerReadsThem) {
+    EXPECT_EQ(online::LanSideLine(0, 1), "1 0 1\r\n");
+    EXPECT_EQ(online::LanNameLine(1, "Eng"), "2 1 Eng\r\n");
+    EXPECT_EQ(online::LanInviteLine(1), "3 1 go depth 10\r\n");
+    EXPECT_EQ(online::LanAgreeLine(0), "11 0 agree\r\n");
+    EXPECT_EQ(online::LanResignLine(1), "12 1 res\r\n");
+    EXPECT_EQ(online::LanDrawLine(0), "13 0 pass\r\n");
+    EXPECT_EQ(online::LanGameOverAnswer(2), "gameover 1 2\r\n");
+    EXPECT_EQ(online::LanQuitLine(0), "quit 0\r\n");
+    EXPECT_EQ(online::LanChatLine("one\r\ntwo"), "21 one<br>two\r\n");
+    EXPECT_EQ(online::LanChatText("one<br>two<br>"), "one\r\ntwo\r\n");
+}
+
+// What the LAN pane is sent.
+class PaneRecorder : public platform::MessageTarget {
+public:
+    platform::LResult OnMessage(platform::Message& message) override {
+        if (message.id != platform::UM_INFOTEXT) return 0;
+        std::lock_guard lock(mutex_);
+        if (const auto* text = std::any_cast<std::string>(&message.payload)) texts_.push_back(*text);
+        return 1;
+    }
+    std::vector<std::string> Texts() const {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+};
+
+// One copy of the program as its session sees it.
+struct End {
+    explicit End(std::string engine) : engine(std::move(engine)) {}
+
+    online::LanContext Context(PaneRecorder* paneTarget) {
+        online::LanContext c;
+        c.pane = paneTarget;
+        c.showStatus = [this](std::string_view text) {
+            std::lock_guard lock(mutex);
+            statuses.emplace_back(text);
+        };
+        c.engineName = [this](int) { return engine; };
+        c.newGame = [this] { ++newGames; };
+        c.turnBoard = [this] { ++turns; };
+        c.startClockOfSideToMove = [this] { ++clockStarts; };
+        c.playedPly = [this] { return ply.load(); };
+        c.playPeerMove = [this](MOVE move) {
+            std::lock_guard lock(mutex);
+            peerMoves.push_back(move);
+        };
+        c.engineTakesSide = [this](int side) { engineSide = side; };
+        return c;
+    }
+    std::vector<std::string> Statuses() {
+        std::lock_guard lock(mutex);
+        return statuses;
+    }
+    std::string LastStatus() {
+        std::lock_guard lock(mutex);
+        return statuses.empty() ? std::string() : statuses.back();
+    }
+    std::vector<MOVE> PeerMoves() {
+        std::lock_guard lock(mutex);
+        return peerMoves;
+    }
+
+    std::string engine;
+    std::atomic<int> newGames{0}, turns{0}, clockStarts{0}, engineSide{0}, ply{1};
+    std::mutex mutex;
+    std::vector<std::string> statuses;
+    std::vector<MOVE> peerMoves;
+};
+
+class LanSessionTest : public online_test::OnlineFixture {
+protected:
+    void SetUp() override {
+        OnlineFixture::SetUp();
+        platform::MainBus().Attach(serverPane);
+        platform::MainBus().Attach(clientPane);
+        platform::InstallPrompter(&prompter);
+        prompter.SetFallback(platform::Answer::Yes);
+        online::lanTimings().startPauseMs = 1;
+        savedSockets = platform::socketTimings();
+        platform::socketTimings().receiveTimeout = 20s;
+    }
+    void TearDown() override {
+        if (client) client->Stop();
+        if (server) server->Stop();
+        platform::InstallPrompter(nullptr);
+        platform::MainBus().Detach(serverPane);
+        platform::MainBus().Detach(clientPane);
+        online::lanTimings() = online::LanTimings{};
+        platform::socketTimings() = savedSockets;
+        OnlineFixture::TearDown();
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            platform::PumpMessagesWait(1);
+        }
+        return true;
+    }
+
+    // The server listens on a port of its own; the client connects to it.
+    void StartBoth(int serverSide, int clientSide) {
+        server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
+        client = std::make_unique<online::LanSession>(clientEnd.Context(&clientPane));
+        ASSERT_TRUE(server->Start({1, serverSide, 0, 0}));
+        ASSERT_TRUE(client->Start({0, clientSide, 0x7F000001u, server->ListeningPort()}));
+    }
+    // Both copies agreed and started their game.
+    void StartGame(int serverSide = 1, int clientSide = 1) {
+        StartBoth(serverSide, clientSide);
+        ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    }
+    std::string Questions() const {
+        std::string text;
+        for (const auto& q : prompter.Asked()) text += q.text + "\n";
+        return text;
+    }
+    // Every line sent before this one has been handled by the receiving end.
+    void Barrier(online::LanSession& from, PaneRecorder& to) {
+        const std::size_t before = to.Texts().size();
+        ASSERT_TRUE(from.SendChat("barrier"));
+        ASSERT_TRUE(PumpUntil([&] { return to.Texts().size() > before; }));
+    }
+
+    platform::SocketTimings savedSockets;
+    PaneRecorder serverPane, clientPane;
+    platform::ScriptedPrompter prompter{platform::MainBus()};
+    End serverEnd{"ServerEngine"}, clientEnd{"ClientEngine"};
+    std::unique_ptr<online::LanSession> server, client;
+};
+
+TEST_F(LanSessionTest, TheClientsSideDecidesAndTheGameStartsAfterBothAgree) {
+    // Both asked for red: the server plays black, and its board was turned only by its own setting.
+    StartGame(1, 1);
+    EXPECT_EQ(client->Side(), 1);
+    EXPECT_EQ(server->Side(), 0);
+    EXPECT_EQ(serverEnd.turns, 0);
+    EXPECT_TRUE(server->Connected());
+    EXPECT_TRUE(client->Connected());
+    EXPECT_EQ(server->PeerName(), "ClientEngine");
+    EXPECT_EQ(client->PeerName(), "ServerEngine");
+    const online::SessionTexts texts = online::g_ytSession.Snapshot();
+    EXPECT_EQ(texts.m_szRedName.str(), "ClientEngine");
+    EXPECT_EQ(texts.m_szBlackName.str(), "ServerEngine");
+
+    // The server's user was asked first, then the client's.
+    const auto asked = prompter.Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, platform::FormatText(online::kLanConnectedAsk, "ClientEngine"));
+    EXPECT_EQ(asked[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(asked[1].text, online::kLanPeerAgreedAsk);
+
+    // Each end: a new game at the session's start and at the game's, then its engine takes its side.
+    EXPECT_TRUE(PumpUntil([&] { return serverEnd.engineSide != 0 && clientEnd.engineSide != 0; }));
+    EXPECT_EQ(serverEnd.newGames, 2);
+    EXPECT_EQ(clientEnd.newGames, 2);
+    EXPECT_EQ(serverEnd.engineSide, 16);
+    EXPECT_EQ(clientEnd.engineSide, 32);
+    const std::string waiting = platform::FormatText(online::kLanWaiting, "ServerEngine");
+    const std::string starts = platform::FormatText(online::kLanGameStarts, "ClientEngine", "ServerEngine");
+    EXPECT_EQ(serverEnd.Statuses(), (std::vector<std::string>{waiting, starts}));
+    EXPECT_EQ(clientEnd.LastStatus(), starts);
+}
+
+TEST_F(LanSessionTest, TheServerTurnsItsBoardForBlackAndAnsweringNoStartsNothing) {
+    prompter.Expect(platform::Answer::No);  // the server's user declines the invitation
+    StartBoth(0, 0);
+    EXPECT_EQ(serverEnd.turns, 1);
+    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() == 1; }));
+    Barrier(*server, clientPane);
+    Barrier(*client, serverPane);
+    EXPECT_EQ(server->Side(), 1);
+    EXPECT_TRUE(server->Idle());
+    EXPECT_TRUE(client->Idle());
+    EXPECT_EQ(prompter.Asked().size(), 1u);
+
+    // The combo's agreement starts the game once the peer's user says yes.
+    ASSERT_TRUE(client->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    EXPECT_EQ(prompter.Asked().back().text, online::kLanPeerAgreedAsk);
+}
+
+TEST_F(LanSessionTest, PeerMovesGoToTheControlThreadOnlyDuringAGame) {
+    StartBoth(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return client->Connected() && server->Connected(); }));
+    // Before the game: ignored.
+    ASSERT_GT(client->Connection().Send("4 a0a1\r\n", 5), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_GT(client->Connection().Send("4 h2e2\r\n", 5), 0);
+    ASSERT_GT(client->Connection().Send("4 z9z9\r\n", 5), 0);  // not a square: dropped
+    Barrier(*client, serverPane);
+    EXPECT_EQ(serverEnd.PeerMoves(), std::vector<MOVE>{IccsToMove("h2e2")});
+    EXPECT_EQ(serverEnd.clockStarts, 2);  // the game's start, then the first move
+    serverEnd.ply = 2;
+    ASSERT_GT(client->Connection().Send("4 h0g2\r\n", 5), 0);
+    Barrier(*client, serverPane);
+    EXPECT_EQ(serverEnd.PeerMoves().size(), 2u);
+    EXPECT_EQ(serverEnd.clockStarts, 2);
+}
+
+TEST_F(LanSessionTest, AGameOverIsAnsweredDuringAGameAndIgnoredWhenIdle) {
+    StartGame();
+    ASSERT_GT(server->Connection().Send("gameover 0 2\r\n", 5), 0);
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanDrawn);
+
+    const std::size_t before = clientEnd.Statuses().size();
+    ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
+    Barrier(*server, clientPane);
+    EXPECT_EQ(clientEnd.Statuses().size(), before);
+}
+
+TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
+    StartGame();  // the client plays red
+    // Declining the draw offer sends nothing: the game goes on.
+    prompter.Expect(platform::Answer::No);
+    const std::size_t asked = prompter.Asked().size();
+    ASSERT_TRUE(client->Command(online::kLanComboDraw));
+    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() == asked + 1; }));
+    EXPECT_EQ(prompter.Asked().back().text, online::kLanDrawOfferAsk);
+    Barrier(*server, clientPane);
+    EXPECT_FALSE(server->Idle());
+    EXPECT_FALSE(client->Idle());
+
+    // The red client resigns: red lost, on both ends.
+    ASSERT_TRUE(client->Command(online::kLanComboResign));
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanRedLost);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedLost);
+
+    // A new game, then the black server resigns: red won.
+    ASSERT_TRUE(server->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(server->Command(online::kLanComboResign));
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanRedWon);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedWon);
+
+    // An accepted draw.
+    ASSERT_TRUE(server->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(server->Command(online::kLanComboDraw));
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanDrawn);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
+}
+
+TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
+    StartBoth(1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return client->Connected() && server->Connected(); }));
+    ASSERT_TRUE(client->SendChat("hello\r\nworld"));
+    ASSERT_TRUE(PumpUntil([&] { return !serverPane.Texts().empty(); }));
+    EXPECT_EQ(serverPane.Texts()[0], platform::FormatText(online::kLanPeerSays, "hello\r\nworld"));
+
+    ASSERT_TRUE(client->Command(online::kLanComboQuit));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Running() && !client->Running(); }));
+    EXPECT_EQ(serverEnd.LastStatus(), online::kLanPeerLeft);
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanWeLeft);
+    EXPECT_FALSE(server->Connected());
+    EXPECT_FALSE(client->Connected());
+    // Nothing goes out without a peer.
+    EXPECT_FALSE(client->SendChat("anyone?"));
+    EXPECT_FALSE(client->Command(online::kLanComboAgree));
+}
+
+TEST_F(LanSessionTest, APeerThatVanishesEndsTheSessionQuietly) {
+    // The default status path: the session's status text and ID_YT_STATUS to the frame.
+    online::LanContext context = serverEnd.Context(&serverPane);
+    context.showStatus = nullptr;
+    context.frame = &frame_;
+    server = std::make_unique<online::LanSession>(context);
+    ASSERT_TRUE(server->Start({1, 1, 0, 0}));
+    // The thread shows its status before it accepts; the test thread must be there to take it.
+    ASSERT_TRUE(PumpUntil([&] { return frame_.Statuses().size() == 1; }));
+    platform::BlockingSocket peer;
+    peer.Create();
+    peer.Connect(platform::Ipv4Endpoint::Loopback(server->ListeningPort()));
+    ASSERT_GT(peer.Send("1 0 0\r\n", 5), 0);
+    char answer[16] = {};
+    ASSERT_GT(peer.Receive(answer, sizeof answer - 1), 0);
+    EXPECT_STREQ(answer, "1 1 1\r\n");
+    EXPECT_TRUE(PumpUntil([&] { return server->Connected(); }));
+    peer.Close();
+    ASSERT_TRUE(PumpUntil([&] { return !server->Running(); }));
+    EXPECT_FALSE(server->Connected());
+    EXPECT_EQ(frame_.Statuses(), std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ServerEngine")});
+    EXPECT_TRUE(prompter.Asked().empty());
+}
+
+TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
+    platform::BlockingSocket taken;
+    taken.Create();
+    taken.Bind(platform::Ipv4Endpoint::Any(0));
+    taken.Listen();
+    server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
+    EXPECT_FALSE(server->Start({1, 1, 0, taken.GetSockName().port}));
+    EXPECT_FALSE(server->Running());
+    EXPECT_TRUE(serverEnd.Statuses().empty());
+}
+
+}  // namespace

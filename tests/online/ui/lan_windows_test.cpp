@@ -1,0 +1,172 @@
+// The LAN pane, the LAN settings dialog and the download dialog, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <filesystem>
+
+#include "base/setting_file.h"
+#include "online/download_texts.h"
+#include "online/lan_settings.h"
+#include "online/lan_texts.h"
+#include "online/online_fixture.h"
+#include "online/ui/download_dialog.h"
+#include "online/ui/lan_info_pane.h"
+#include "online/ui/lan_settings_dialog.h"
+#include "platform/format_text.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/qt/qt_test_app.h"
+#include "platform/scripted_prompter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::GbkToQString;
+
+template <typename Widget>
+Widget* Child(QWidget& dialog, const char* name) {
+    Widget* widget = dialog.findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+void SaveShot(QWidget& widget, const char* name) {
+    widget.show();
+    platform::QtTestApp().processEvents();
+    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    fs::create_directories(folder);
+    widget.grab().save(QString::fromStdString((folder / name).string()));
+}
+
+class LanWindowsTest : public online_test::OnlineFixture {
+protected:
+    void SetUp() override {
+        platform::QtTestApp();
+        OnlineFixture::SetUp();
+        platform::InstallPrompter(&prompter);
+        prompter.SetFallback(platform::Answer::Ok);
+    }
+    void TearDown() override {
+        platform::InstallPrompter(nullptr);
+        OnlineFixture::TearDown();
+    }
+    static void CtrlEnter(QWidget* target) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+    }
+
+    platform::ScriptedPrompter prompter{platform::MainBus()};
+};
+
+TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
+    bool connected = false;
+    bool paused = false;
+    std::vector<std::string> sent;
+    CLanInfoBar pane({[&] { return connected; },
+                      [&](const std::string& text) {
+                          sent.push_back(text);
+                          return true;
+                      },
+                      [&] { return paused; }});
+    platform::MainBus().Attach(pane);
+    pane.resize(260, 320);
+    pane.show();
+    EXPECT_EQ(pane.Input()->toPlainText(), GbkToQString("\xBF\xEC\xBD\xDD\xBC\xFC"
+                                                        "CTRL+ENTER\xB7\xA2\xCB\xCD\xCE\xC4\xB1\xBE!"));
+
+    pane.Input()->setPlainText("hello\nworld");
+    CtrlEnter(pane.Input());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(pane.Input()->toPlainText(), "hello\nworld");
+
+    connected = true;
+    CtrlEnter(pane.Input());
+    ASSERT_EQ(sent, std::vector<std::string>{"hello\r\nworld"});
+    EXPECT_TRUE(pane.Input()->toPlainText().isEmpty());
+    EXPECT_EQ(pane.Log()->toPlainText(), GbkToQString("\xC4\xE3\xCB\xB5\xA3\xBA \nhello\nworld\n"));
+
+    // The peer's chat, as the session sends it; not while paused, nor while the pane is hidden.
+    platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0,
+                             platform::FormatText(online::kLanPeerSays, "one\r\ntwo"));
+    EXPECT_TRUE(pane.Log()->toPlainText().endsWith(GbkToQString("\xCB\xFB\xCB\xB5\xA3\xBA \none\ntwo\n")));
+    SaveShot(pane, "lan_info_pane.png");
+    paused = true;
+    const QString before = pane.Log()->toPlainText();
+    platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("paused text\r\n"));
+    EXPECT_EQ(pane.Log()->toPlainText(), before);
+    paused = false;
+    pane.hide();
+    EXPECT_EQ(platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("hidden\r\n")), 0);
+    EXPECT_EQ(pane.Log()->toPlainText(), before);
+    platform::MainBus().Detach(pane);
+}
+
+TEST_F(LanWindowsTest, TheSettingsDialogRefusesAClientWithoutAServerAddress) {
+    SettingFile().WriteSettingString("LanSet", "ServerIP", "192.168.1.5");
+    SettingFile().WriteSettingInt("LanSet", "bRed", 1);
+    CLanSetDlg dialog({[] { return std::string("<p>[198.51.100.4]</p>"); }, [] { return std::string("10.0.0.9"); }});
+    EXPECT_TRUE(Child<QCheckBox>(dialog, "check1208")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(dialog, "check1207")->isChecked());
+    EXPECT_EQ(dialog.Values().address, (std::array<int, 4>{192, 168, 1, 5}));
+    EXPECT_EQ(Child<QLabel>(dialog, "static1309")->text(), GbkToQString("\xCD\xE2\xCD\xF8IP\xA3\xBA 198.51.100.4"));
+    EXPECT_EQ(Child<QLabel>(dialog, "static1242")->text(), GbkToQString("\xC4\xDA\xCD\xF8IP\xA3\xBA 10.0.0.9"));
+    SaveShot(dialog, "lan_settings_dialog.png");
+
+    Child<QLineEdit>(dialog, "ip1006")->setText("0.1.2.3");
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(prompter.Asked()[0].text, online::kLanNeedServerAddress);
+
+    // A server needs no address, and keeps the stored one.
+    Child<QCheckBox>(dialog, "check1207")->setChecked(true);
+    Child<QCheckBox>(dialog, "check1208")->setChecked(false);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(SettingFile().ReadSettingInt("LanSet", "bServer", 0), 1);
+    EXPECT_EQ(SettingFile().ReadSettingInt("LanSet", "bRed", 1), 0);
+    EXPECT_EQ(SettingFile().ReadSettingString("LanSet", "ServerIP", ""), "192.168.1.5");
+}
+
+TEST_F(LanWindowsTest, TheDownloadDialogRunsTheWorkerAndShowsItsProgress) {
+    SettingFile().WriteSettingInt("YTDownload", "nPlace", 2);
+    SettingFile().WriteSettingInt("YTDownload", "bDownSlow", 0);
+    SettingFile().WriteSettingInt("YTDownload", "EndNum", 20);
+    online::downloadTimings().prepareMs = 1;
+    CYTDownloadDlg dialog;
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "radio1358")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "radio1268")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "radio1270")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "radio1360")->isChecked());
+    EXPECT_EQ(Child<QSpinBox>(dialog, "edit1203")->value(), 1);
+    EXPECT_EQ(Child<QSpinBox>(dialog, "edit1204")->value(), 20);
+    SaveShot(dialog, "download_dialog.png");
+
+    // No session: the worker stops at its first request and says so in the title.
+    Child<QRadioButton>(dialog, "radio1415")->setChecked(true);
+    dialog.OnStartDownload();
+    EXPECT_EQ(Child<QProgressBar>(dialog, "progress1219")->maximum(), 20);
+    const QString expected = GbkToQString(online::kDownloadNoConnection);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (dialog.windowTitle() != expected && std::chrono::steady_clock::now() < end) {
+        platform::PumpMessagesWait(1);
+        platform::QtTestApp().processEvents();
+    }
+    EXPECT_EQ(dialog.windowTitle(), expected);
+    EXPECT_EQ(SettingFile().ReadSettingInt("YTDownload", "nPlace", 0), 3);
+    EXPECT_TRUE(fs::is_directory(folder_.path() / "BGYMXQGAME"));
+    dialog.reject();
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(online::g_ytSession.m_bLibraryOff, 1);
+    online::downloadTimings() = online::DownloadTimings{};
+}
+
+}  // namespace
