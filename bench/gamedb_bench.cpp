@@ -1,5 +1,7 @@
 // Target: a position query (listing, counts, next-move table) under 100 ms over a database of
 // 100,000 games or more, at the start position (every game passes through it) and ten plies deep.
+// The first query of a position on a connection reads every one of its rows from the file; later
+// ones find the rows of a much-played position kept in memory.
 // The database is the real games built by the builder and repeated under new numbers; it is kept
 // under build/bench/data for the next run.
 #include <benchmark/benchmark.h>
@@ -7,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "book/book_builder.h"
 #include "core/fen.h"
@@ -73,15 +77,29 @@ std::string Database() {
     return file.string();
 }
 
-void Query(benchmark::State& state, const std::string& position) {
+const std::vector<std::string> kOpening = {"h2e2", "b9c7", "h0g2", "h7f7", "g3g4",
+                                           "h9g7", "b2c2", "i9h9", "b0a2", "a9b9"};
+
+std::unique_ptr<CChessGame> GameAfter(size_t plies) {
+    std::string text = START_FEN;
+    if (plies > 0) text += " moves";
+    for (size_t i = 0; i < plies; ++i) text += " " + kOpening[i];
+    auto game = std::make_unique<CChessGame>();
+    SetPosition(text.c_str(), game.get());
+    return game;
+}
+
+// The same position again and again on one connection: what each new game at the start
+// position costs once the position has been read.
+void Query(benchmark::State& state, size_t plies) {
     CDjkDatabase djk;
     if (djk.Open(Database()) != 1) {
         state.SkipWithError("no game database");
         return;
     }
-    auto game = std::make_unique<CChessGame>();
-    SetPosition(position.c_str(), game.get());
+    auto game = GameAfter(plies);
     CDjkPositionQuery query;
+    query.Rebuild(djk.Db(), *game, 0, "");
     for (auto _ : state) {
         query.Rebuild(djk.Db(), *game, 0, "");
         benchmark::DoNotOptimize(query.Counts().total);
@@ -89,13 +107,92 @@ void Query(benchmark::State& state, const std::string& position) {
     state.counters["games"] = query.Counts().total;
 }
 
-void BM_QueryStart(benchmark::State& state) { Query(state, START_FEN); }
-void BM_QueryTenPlies(benchmark::State& state) {
-    Query(state, std::string(START_FEN) + " moves h2e2 b9c7 h0g2 h7f7 g3g4 h9g7 b2c2 i9h9 b0a2 a9b9");
+void BM_QueryStart(benchmark::State& state) { Query(state, 0); }
+void BM_QueryTenPlies(benchmark::State& state) { Query(state, kOpening.size()); }
+
+// The first query on a connection just opened (nothing read before; the file itself is in the
+// system's cache after the first iteration).
+void BM_QueryStartFirst(benchmark::State& state) {
+    auto game = GameAfter(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto djk = std::make_unique<CDjkDatabase>();
+        djk->Open(Database());
+        CDjkPositionQuery query;
+        state.ResumeTiming();
+        query.Rebuild(djk->Db(), *game, 0, "");
+        benchmark::DoNotOptimize(query.Counts().total);
+        state.PauseTiming();
+        djk.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The first query of a position one to ten plies deep on a connection that has just read the
+// start position: the next position change of a new game.
+void BM_QueryFirstAfterStart(benchmark::State& state) {
+    auto start = GameAfter(0);
+    auto game = GameAfter(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto djk = std::make_unique<CDjkDatabase>();
+        djk->Open(Database());
+        CDjkPositionQuery query;
+        query.Rebuild(djk->Db(), *start, 0, "");
+        state.ResumeTiming();
+        query.Rebuild(djk->Db(), *game, 0, "");
+        benchmark::DoNotOptimize(query.Counts().total);
+        state.PauseTiming();
+        state.counters["games"] = query.Counts().total;
+        djk.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The start position again after a write through the connection (a deletion, an import), which
+// drops what was kept: the rows are read again, from pages the connection has mapped.
+void BM_QueryStartAfterAWrite(benchmark::State& state) {
+    CDjkDatabase djk;
+    if (djk.Open(Database()) != 1) {
+        state.SkipWithError("no game database");
+        return;
+    }
+    auto game = GameAfter(0);
+    CDjkPositionQuery query;
+    query.Rebuild(djk.Db(), *game, 0, "");
+    for (auto _ : state) {
+        state.PauseTiming();
+        djk.Db().exec("update djkii set vdelete=vdelete where vno=1;");
+        state.ResumeTiming();
+        query.Rebuild(djk.Db(), *game, 0, "");
+        benchmark::DoNotOptimize(query.Counts().total);
+    }
+}
+
+// Eleven position changes along the opening, start to ten plies, on one connection.
+void BM_QueryAlongTheOpening(benchmark::State& state) {
+    CDjkDatabase djk;
+    if (djk.Open(Database()) != 1) {
+        state.SkipWithError("no game database");
+        return;
+    }
+    std::vector<std::unique_ptr<CChessGame>> positions;
+    for (size_t plies = 0; plies <= kOpening.size(); ++plies) positions.push_back(GameAfter(plies));
+    CDjkPositionQuery query;
+    for (const auto& game : positions) query.Rebuild(djk.Db(), *game, 0, "");
+    for (auto _ : state)
+        for (const auto& game : positions) {
+            query.Rebuild(djk.Db(), *game, 0, "");
+            benchmark::DoNotOptimize(query.Counts().total);
+        }
 }
 
 }  // namespace
 
+BENCHMARK(BM_QueryStartFirst)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->Arg(1)->Arg(2)->Arg(3)->Arg(10);
 BENCHMARK(BM_QueryStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryStartAfterAWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTenPlies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryAlongTheOpening)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,9 @@
 #include "gamedb/djk_position_query.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 #include "core/notation.h"
 #include "gamedb/djk_texts.h"
 #include "platform/codepage.h"
@@ -12,37 +16,28 @@ constexpr int kMaxNameBytes = 126;
 // Rows kept from earlier reads; a grid shows a few dozen, so this only bounds a long scroll.
 constexpr size_t kMaxCachedRows = 4096;
 
-constexpr const char* kFilterClauses[kDjkFilterCount] = {
-    "",
-    " and b.vresult=1",
-    " and b.vresult=2",
-    " and b.vresult=3",
-    " and (b.vresult=2 or b.vresult=3)",
-    " and (b.vresult=1 or b.vresult=3)",
-    " and (b.vresult=1 or b.vresult=2)",
-};
-
-// The listing's rowid is its order: by result, then next move and game number. It holds numbers
-// only: at the start position every stored game is listed, and copying each game's names into
-// the listing made the query several times slower; a row's names are read when it is shown.
-constexpr const char* kCreateListing = "create temp table if not exists djklist(vresult, vnextmove, vno);";
-
-std::string FillListingStatement(int filter, bool withName) {
-    std::string sql =
-        "insert into temp.djklist select b.vresult,a.vnextmove,b.vno from djkbk as a, djkii as b "
-        "where a.vkeyh=? and a.vkeyl=? and a.vno = b.vno and b.vdelete=0";
-    sql += kFilterClauses[filter];
-    // LIKE never matches a BLOB operand, and the names are stored as BLOBs of UTF-8.
-    if (withName)
-        sql += " and (cast(b.vred as text) like ?3 escape '\\' or cast(b.vblack as text) like ?3 escape '\\')";
-    sql += " order by b.vresult, a.vnextmove, b.vno;";
-    return sql;
+// The result filters by selector position.
+bool PassesFilter(int filter, int vresult) {
+    switch (filter) {
+        case 1:
+        case 2:
+        case 3:
+            return vresult == filter;
+        case 4:
+            return vresult == 2 || vresult == 3;
+        case 5:
+            return vresult == 1 || vresult == 3;
+        case 6:
+            return vresult == 1 || vresult == 2;
+        default:
+            return true;
+    }
 }
 
-// A listed game with its names and date from the game table.
+// A listed game's names and date; the first game of that number, as the numbers are meant to be
+// unique.
 constexpr const char* kRowColumns =
-    "select l.vresult,i.vred,i.vblack,i.vdate,l.vnextmove,l.vno from temp.djklist as l, djkii as i "
-    "where i.rowid = (select rowid from djkii where vno = l.vno limit 1)";
+    "select vred, vblack, vdate from djkii where rowid = (select rowid from djkii where vno=? limit 1);";
 
 // The longest prefix of at most kMaxNameBytes bytes that does not split a GBK character.
 std::string CutName(const std::string& gbk) {
@@ -94,30 +89,51 @@ std::string DjkDateText(double oleDate) {
 bool CDjkPositionQuery::Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName) {
     if (filter < 0 || filter >= kDjkFilterCount) filter = 0;
     try {
-        db.exec(kCreateListing);
-        db.exec("delete from temp.djklist;");
-        SqliteStatement fill = db.prepare(FillListingStatement(filter, !gbkName.empty()));
-        fill.bind(1, std::int64_t{static_cast<std::int32_t>(game.m_key >> 32)});
-        fill.bind(2, std::int64_t{static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)});
-        if (!gbkName.empty()) fill.bind(3, DjkNamePattern(gbkName));
-        fill.execDML();
+        m_listing = Listing(db, game, filter, gbkName);
     } catch (const SqliteError&) {
         return false;
     }
     m_hasListing = true;
     m_selectedMove = 0;
+    m_selection.clear();
     m_rows.clear();
-    Count(db);
-    m_hasMoveStats = ReadMoveStats(db, game);
+    Count();
+    CountMoves(game);
+    m_hasMoveStats = true;
     return true;
 }
 
-bool CDjkPositionQuery::SelectMove(SqliteDb& db, int selection) {
+std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& db, const CChessGame& game, int filter,
+                                                                      const std::string& gbkName) {
+    if (!db.isOpen()) throw SqliteError(0, "no game database");
+    m_tables.Sync(db);
+    const std::vector<DjkPositionRow>& rows = m_tables.PositionRows(db, static_cast<std::int32_t>(game.m_key >> 32),
+                                                                    static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF));
+    const std::vector<DjkGameResult>& games = m_tables.Games(db, gbkName.empty() ? "" : DjkNamePattern(gbkName));
+    std::vector<ListedGame> listing;
+    listing.reserve(rows.size());
+    const auto byNumber = [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; };
+    for (const DjkPositionRow& row : rows) {
+        const auto [first, last] = std::equal_range(games.begin(), games.end(), DjkGameResult{row.vno, 0}, byNumber);
+        for (auto it = first; it != last; ++it)
+            if (PassesFilter(filter, it->vresult)) listing.push_back({it->vresult, row.vnextmove, row.vno});
+    }
+    std::sort(listing.begin(), listing.end(), [](const ListedGame& a, const ListedGame& b) {
+        return std::tie(a.vresult, a.vnextmove, a.vno) < std::tie(b.vresult, b.vnextmove, b.vno);
+    });
+    return listing;
+}
+
+bool CDjkPositionQuery::SelectMove(int selection) {
     if (!m_hasMoveStats || !m_hasListing) return false;
     m_selectedMove =
         selection >= 1 && selection <= static_cast<int>(m_moveStats.size()) ? m_moveStats[selection - 1].wMove : 0;
+    m_selection.clear();
+    if (m_selectedMove)
+        for (size_t i = 0; i < m_listing.size(); ++i)
+            if (m_listing[i].vnextmove == m_selectedMove) m_selection.push_back(static_cast<int>(i));
     m_rows.clear();
-    Count(db);
+    Count();
     return true;
 }
 
@@ -126,70 +142,62 @@ void CDjkPositionQuery::Clear() {
     m_rows.clear();
 }
 
-bool CDjkPositionQuery::Count(SqliteDb& db) {
+void CDjkPositionQuery::Count() {
     m_counts = {};
-    try {
-        SqliteStatement count = db.prepare(
-            std::string("select count(*), sum(vresult=1), sum(vresult=2), sum(vresult=3) from temp.djklist") +
-            (m_selectedMove ? " where vnextmove=?;" : ";"));
-        if (m_selectedMove) count.bind(1, std::int64_t{m_selectedMove});
-        SqliteQuery row = count.query();
-        if (row.failed() || row.eof()) return false;
-        m_counts = {row.getIntField(0), row.getIntField(1), row.getIntField(2), row.getIntField(3)};
-    } catch (const SqliteError&) {
-        return false;
-    }
-    return true;
+    const auto add = [this](const ListedGame& listed) {
+        ++m_counts.total;
+        m_counts.redWin += listed.vresult == 1;
+        m_counts.draw += listed.vresult == 2;
+        m_counts.blackWin += listed.vresult == 3;
+    };
+    if (m_selectedMove)
+        for (const int index : m_selection) add(m_listing[index]);
+    else
+        for (const ListedGame& listed : m_listing) add(listed);
 }
 
-bool CDjkPositionQuery::ReadMoveStats(SqliteDb& db, const CChessGame& game) {
+void CDjkPositionQuery::CountMoves(const CChessGame& game) {
+    std::map<int, DjkMoveStat> byMove;
+    for (const ListedGame& listed : m_listing) {
+        DjkMoveStat& stat = byMove[listed.vnextmove];
+        stat.win += listed.vresult == 1;
+        stat.draw += listed.vresult == 2;
+        stat.lost += listed.vresult == 3;
+    }
     m_moveStats.clear();
-    // Fewest red wins first, as the selector has always listed them.
-    SqliteQuery rows = db.query(
-        "select vnextmove, sum(vresult=1), sum(vresult=2), sum(vresult=3) from temp.djklist group by vnextmove "
-        "order by 2, 1;");
-    if (rows.failed()) return false;
-    for (; !rows.eof() && m_moveStats.size() < kDjkMaxMoveStats; rows.nextRow()) {
-        DjkMoveStat stat;
-        stat.wMove = static_cast<MOVE>(rows.getIntField(0));
-        stat.move = MoveToChinese(stat.wMove, game.m_board);
-        stat.win = rows.getIntField(1);
-        stat.draw = rows.getIntField(2);
-        stat.lost = rows.getIntField(3);
+    for (auto& [move, stat] : byMove) {
+        stat.wMove = static_cast<MOVE>(move);
         stat.total = stat.win + stat.draw + stat.lost;
         m_moveStats.push_back(stat);
     }
-    return !rows.failed();
+    // Fewest red wins first, as the selector has always listed them; the map gave the moves'
+    // order within equal wins.
+    std::stable_sort(m_moveStats.begin(), m_moveStats.end(),
+                     [](const DjkMoveStat& a, const DjkMoveStat& b) { return a.win < b.win; });
+    if (m_moveStats.size() > kDjkMaxMoveStats) m_moveStats.resize(kDjkMaxMoveStats);
+    for (DjkMoveStat& stat : m_moveStats) stat.move = MoveToChinese(stat.wMove, game.m_board);
 }
 
 std::optional<DjkGameRow> CDjkPositionQuery::Row(SqliteDb& db, int row) {
     if (row < 0 || row >= m_counts.total) return std::nullopt;
     if (const auto cached = m_rows.find(row); cached != m_rows.end()) return cached->second;
+    const ListedGame& listed = m_listing[m_selectedMove ? m_selection[row] : row];
     SqliteQuery read;
     try {
-        if (m_selectedMove) {
-            SqliteStatement& select = db.cachedStatement(std::string(kRowColumns) +
-                                                         " and l.rowid = (select rowid from temp.djklist where "
-                                                         "vnextmove=? order by rowid limit 1 offset ?);");
-            select.bind(1, std::int64_t{m_selectedMove});
-            select.bind(2, std::int64_t{row});
-            read = select.query();
-        } else {
-            SqliteStatement& select = db.cachedStatement(std::string(kRowColumns) + " and l.rowid=?;");
-            select.bind(1, std::int64_t{row} + 1);
-            read = select.query();
-        }
+        SqliteStatement& select = db.cachedStatement(kRowColumns);
+        select.bind(1, listed.vno);
+        read = select.query();
     } catch (const SqliteError&) {
         return std::nullopt;
     }
     if (read.failed() || read.eof()) return std::nullopt;
     DjkGameRow game;
-    game.vresult = read.getIntField(0);
-    game.red = GbkName(read.getBlobField(1));
-    game.black = GbkName(read.getBlobField(2));
-    game.vdate = read.fieldIsNull(3) ? 0 : std::stod(read.getStringField(3));
-    game.vnextmove = read.getIntField(4);
-    game.vno = read.getIntField(5);
+    game.vresult = listed.vresult;
+    game.red = GbkName(read.getBlobField(0));
+    game.black = GbkName(read.getBlobField(1));
+    game.vdate = read.getDoubleField(2);
+    game.vnextmove = listed.vnextmove;
+    game.vno = static_cast<int>(listed.vno);
     if (m_rows.size() >= kMaxCachedRows) m_rows.clear();
     m_rows.emplace(row, game);
     return game;

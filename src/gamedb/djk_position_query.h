@@ -2,8 +2,9 @@
 // For the position on the board: the stored games that passed through it (the listing), how
 // often each next move was played there with what results, and the listing's rows one at a time.
 //
-// The listing is a TEMP table of the connection, filled by one statement with bound values, so
-// that a query never writes into the user's file and a typed name can never change a statement.
+// The listing is held in memory as numbers only and joined here from the tables' rows (kept by
+// DjkTableCache), so that a query never writes into the user's file; the typed name reaches SQL
+// only as a bound LIKE pattern. A row's names are read when it is shown.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/chess_game.h"
+#include "gamedb/djk_table_cache.h"
 
 class SqliteDb;
 
@@ -46,7 +48,7 @@ public:
     bool Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName);
     // Narrows the listing to entry selection - 1 of the next-move table (0 or less: all games)
     // and recounts. False when no rebuild has read a table yet.
-    bool SelectMove(SqliteDb& db, int selection);
+    bool SelectMove(int selection);
     // Forgets the listing (the pane is emptied); the next-move table stays.
     void Clear();
 
@@ -69,9 +71,21 @@ public:
     std::string CellText(SqliteDb& db, int row, int column, const CChessGame& game);
 
 private:
-    bool Count(SqliteDb& db);
-    bool ReadMoveStats(SqliteDb& db, const CChessGame& game);
+    struct ListedGame {
+        int vresult = 0;
+        int vnextmove = 0;
+        std::int64_t vno = 0;
+    };
 
+    std::vector<ListedGame> Listing(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName);
+    void Count();
+    void CountMoves(const CChessGame& game);
+
+    DjkTableCache m_tables;
+    // By result, then next move and game number.
+    std::vector<ListedGame> m_listing;
+    // The listing's indexes of the selected next move's games.
+    std::vector<int> m_selection;
     DjkCounts m_counts;
     std::vector<DjkMoveStat> m_moveStats;
     bool m_hasMoveStats = false;

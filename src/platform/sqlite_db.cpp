@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -104,6 +105,14 @@ std::int64_t SqliteQuery::getInt64Field(int column) const {
     return fieldIsNull(column) ? 0 : sqlite3_column_int64(m_statement, column);
 }
 
+double SqliteQuery::getDoubleField(int column) const {
+    return fieldIsNull(column) ? 0 : sqlite3_column_double(m_statement, column);
+}
+
+bool SqliteQuery::fieldIsInteger(int column) const {
+    return hasColumn(column) && sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
+}
+
 std::vector<unsigned char> SqliteQuery::getBlobField(int column) const {
     if (fieldIsNull(column)) return {};
     auto data = static_cast<const unsigned char*>(sqlite3_column_blob(m_statement, column));
@@ -192,6 +201,8 @@ void SqliteDb::open(const std::string& gbkPath, bool create) {
         throw error;
     }
     m_db = db;
+    static std::atomic<std::uint64_t> opened{0};
+    m_serial = ++opened;
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
@@ -201,6 +212,7 @@ void SqliteDb::close() {
         // Statements still open keep the connection alive until they are finalized.
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        m_serial = 0;
     }
 }
 
@@ -279,6 +291,8 @@ bool SqliteDb::tableExists(const std::string& table) const noexcept {
 }
 
 std::int64_t SqliteDb::lastRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+std::int64_t SqliteDb::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
 
 std::string SqliteDb::lastError() const { return m_db ? sqlite3_errmsg(m_db) : "database not open"; }
 

@@ -53,6 +53,8 @@ public:
     std::string getStringField(int column) const;  // NULL reads as ""
     int getIntField(int column) const;             // NULL reads as 0
     std::int64_t getInt64Field(int column) const;
+    double getDoubleField(int column) const;  // NULL reads as 0; a text as its leading number
+    bool fieldIsInteger(int column) const;
     std::vector<unsigned char> getBlobField(int column) const;
 
 private:
@@ -132,12 +134,18 @@ public:
     bool tableExists(const std::string& table) const noexcept;
 
     std::int64_t lastRowId() const;
+    // Rows inserted, changed or deleted through this connection since it opened.
+    std::int64_t totalChanges() const;
+    // A number of this process given to each connection as it opens: whoever keeps what it read
+    // through a connection tells a reopened one (perhaps another file) from the one it read.
+    std::uint64_t serial() const { return m_serial; }
     std::string lastError() const;
     sqlite3* handle() const { return m_db; }
 
 private:
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    std::uint64_t m_serial = 0;
     std::unordered_map<std::string, SqliteStatement> m_cache;
 };
 

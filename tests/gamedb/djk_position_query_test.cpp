@@ -91,7 +91,7 @@ TEST_F(DjkQueryTest, ChosenNextMoveNarrowsTheListing) {
     ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
     const std::vector<DjkMoveStat> stats = query_.MoveStats();
     const size_t pick = stats.size() - 1;  // the most red wins
-    ASSERT_TRUE(query_.SelectMove(djk_.Db(), static_cast<int>(pick) + 1));
+    ASSERT_TRUE(query_.SelectMove(static_cast<int>(pick) + 1));
     const DjkCounts& counts = query_.Counts();
     EXPECT_EQ(counts.total, stats[pick].total);
     EXPECT_EQ(counts.redWin, stats[pick].win);
@@ -112,7 +112,7 @@ TEST_F(DjkQueryTest, ChosenNextMoveNarrowsTheListing) {
     EXPECT_FALSE(query_.Row(djk_.Db(), -1));
     EXPECT_EQ(query_.SelectorLines().size(), stats.size() + 1);
 
-    ASSERT_TRUE(query_.SelectMove(djk_.Db(), 0));
+    ASSERT_TRUE(query_.SelectMove(0));
     EXPECT_EQ(query_.Counts().total, 1121);
 }
 
@@ -127,6 +127,26 @@ TEST_F(DjkQueryTest, FirstRowsAndCellTexts) {
     const std::optional<DjkGameRow> last = query_.Row(djk_.Db(), 1120);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->vresult, 3);
+}
+
+// A damaged game row (a date that is no number, a game number without its game) shows what it can
+// and never stops the program.
+TEST_F(DjkQueryTest, DamagedGameRows) {
+    auto game = GameAfter({});
+    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
+    const std::optional<DjkGameRow> first = query_.Row(djk_.Db(), 0);
+    const std::optional<DjkGameRow> second = query_.Row(djk_.Db(), 1);
+    ASSERT_TRUE(first && second);
+    Sql("update djkii set vdate='soon' where vno=" + std::to_string(first->vno) + ";");
+    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
+    const std::optional<DjkGameRow> undated = query_.Row(djk_.Db(), 0);
+    ASSERT_TRUE(undated);
+    EXPECT_EQ(undated->vdate, 0.0);
+    EXPECT_EQ(Utf8(query_.CellText(djk_.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao 1899-12-30 [兵七进一 ]");
+    // The game vanishes between the listing and the row's read.
+    Sql("delete from djkii where vno=" + std::to_string(second->vno) + ";");
+    EXPECT_FALSE(query_.Row(djk_.Db(), 1));
+    EXPECT_EQ(query_.CellText(djk_.Db(), 1, 1, *game), "");
 }
 
 TEST(DjkDateText, OleDates) {

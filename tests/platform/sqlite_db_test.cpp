@@ -123,10 +123,43 @@ TEST_F(SqliteDbTest, NullColumnsReadAsEmptyTextAndZero) {
     EXPECT_EQ(rows.getStringField(0), "");
     EXPECT_EQ(rows.getIntField(1), 0);
     EXPECT_TRUE(rows.getBlobField(2).empty());
+    EXPECT_EQ(rows.getDoubleField(1), 0.0);
+    EXPECT_FALSE(rows.fieldIsInteger(1));
     EXPECT_EQ(rows.fieldIndex("n"), 1);
     EXPECT_EQ(rows.fieldIndex("missing"), -1);
     rows.nextRow();
     EXPECT_TRUE(rows.eof());
+}
+
+// Numbers read as stored; a text that is no number reads as 0 instead of raising.
+TEST_F(SqliteDbTest, TypedReads) {
+    m_db.exec("insert into t values (NULL, 'x', 7, NULL); insert into t values (NULL, '2.5', 1.5, NULL);");
+    SqliteQuery rows = m_db.query("select name, n from t order by id;");
+    EXPECT_TRUE(rows.fieldIsInteger(1));
+    EXPECT_FALSE(rows.fieldIsInteger(0));
+    EXPECT_EQ(rows.getDoubleField(0), 0.0);
+    EXPECT_EQ(rows.getDoubleField(1), 7.0);
+    rows.nextRow();
+    EXPECT_FALSE(rows.fieldIsInteger(1));
+    EXPECT_EQ(rows.getDoubleField(0), 2.5);
+    EXPECT_EQ(rows.getDoubleField(1), 1.5);
+    rows.nextRow();
+    EXPECT_FALSE(rows.fieldIsInteger(1));
+}
+
+// What a keeper of rows read through a connection relies on: every change through the
+// connection counts, and every opening gets a number of its own.
+TEST_F(SqliteDbTest, ChangesAndOpeningsAreCounted) {
+    const std::int64_t before = m_db.totalChanges();
+    m_db.exec("insert into t(name) values ('a'); insert into t(name) values ('b'); update t set n=1;");
+    EXPECT_EQ(m_db.totalChanges(), before + 4);
+    const std::uint64_t first = m_db.serial();
+    EXPECT_NE(first, 0u);
+    m_db.open((m_dir / "t.db").string());
+    EXPECT_NE(m_db.serial(), first);
+    EXPECT_EQ(m_db.totalChanges(), 0);
+    m_db.close();
+    EXPECT_EQ(m_db.serial(), 0u);
 }
 
 TEST_F(SqliteDbTest, BoundTextIsStoredAsGivenEvenWithQuotes) {

@@ -182,7 +182,7 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
         m_nextMove->clear();
         for (const std::string& line : m_query.SelectorLines()) m_nextMove->addItem(platform::GbkToQString(line));
         m_nextMove->setCurrentIndex(m_nextMove->count() > 0 ? 0 : -1);
-    } else if (!m_query.SelectMove(m_djk.Db(), moveSelection)) {
+    } else if (!m_query.SelectMove(moveSelection)) {
         return 0;
     }
     if (settings.autoSearch || mode == 1) {

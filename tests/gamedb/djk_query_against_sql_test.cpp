@@ -1,0 +1,223 @@
+// The position query joins, filters, orders and counts in memory and keeps the rows of
+// much-played positions between queries. Here every figure it gives is checked against the
+// plain SQL join over the tables, on the database built from the real games, also after the
+// tables changed through the query's own connection, through another one, and after the
+// handle was opened on another file.
+#include <filesystem>
+#include <fstream>
+
+#include "common/test_folder.h"
+#include "djk_fixture.h"
+#include "gamedb/djk_database.h"
+#include "gamedb/djk_delete.h"
+#include "gamedb/djk_import.h"
+#include "gamedb/djk_position_query.h"
+#include "gamedb/djk_stored_game.h"
+#include "platform/sqlite_db.h"
+
+namespace {
+
+constexpr const char* kFilters[kDjkFilterCount] = {
+    "",
+    " and b.vresult=1",
+    " and b.vresult=2",
+    " and b.vresult=3",
+    " and (b.vresult=2 or b.vresult=3)",
+    " and (b.vresult=1 or b.vresult=3)",
+    " and (b.vresult=1 or b.vresult=2)",
+};
+
+// The figures of one query, as text so that a difference shows where it is.
+struct Figures {
+    std::string counts;   // total|red|draw|black
+    std::string moves;    // move|win|draw|lost per line, in the selector's order
+    std::string listing;  // vresult|vnextmove|vno per line, in the listing's order
+    std::string chosen;   // the listing of the last next move alone
+    bool operator==(const Figures&) const = default;
+};
+
+void PrintTo(const Figures& f, std::ostream* out) {
+    *out << "counts " << f.counts << "\nmoves\n" << f.moves << "listing\n" << f.listing << "chosen\n" << f.chosen;
+}
+
+std::string Join(std::initializer_list<std::int64_t> values) {
+    std::string text;
+    for (const std::int64_t value : values) text += (text.empty() ? "" : "|") + std::to_string(value);
+    return text + "\n";
+}
+
+// The plain join, read through a connection of its own.
+class PlainSql {
+public:
+    explicit PlainSql(const std::string& path) { db_.open(path, false); }
+
+    Figures Of(const CChessGame& game, int filter, const std::string& gbkName) {
+        const std::string where =
+            "from djkbk as a, djkii as b where a.vkeyh=?1 and a.vkeyl=?2 and a.vno=b.vno and "
+            "b.vdelete=0" +
+            std::string(kFilters[filter]) +
+            (gbkName.empty() ? ""
+                             : " and (cast(b.vred as text) like ?3 escape '\\' or "
+                               "cast(b.vblack as text) like ?3 escape '\\')");
+        Figures figures;
+        SqliteQuery counts =
+            Run("select count(*), sum(b.vresult=1), sum(b.vresult=2), sum(b.vresult=3) " + where + ";", game, gbkName);
+        figures.counts =
+            Join({counts.getIntField(0), counts.getIntField(1), counts.getIntField(2), counts.getIntField(3)});
+        MOVE last = 0;
+        for (SqliteQuery moves = Run("select a.vnextmove, sum(b.vresult=1), sum(b.vresult=2), sum(b.vresult=3) " +
+                                         where + " group by a.vnextmove order by 2, 1 limit 256;",
+                                     game, gbkName);
+             !moves.eof(); moves.nextRow()) {
+            figures.moves +=
+                Join({moves.getIntField(0), moves.getIntField(1), moves.getIntField(2), moves.getIntField(3)});
+            last = static_cast<MOVE>(moves.getIntField(0));
+        }
+        figures.listing = Listing(where, game, gbkName);
+        if (last) figures.chosen = Listing(where + " and a.vnextmove=" + std::to_string(last), game, gbkName);
+        return figures;
+    }
+
+private:
+    std::string Listing(const std::string& where, const CChessGame& game, const std::string& gbkName) {
+        std::string text;
+        for (SqliteQuery rows =
+                 Run("select b.vresult, a.vnextmove, b.vno " + where + " order by b.vresult, a.vnextmove, b.vno;", game,
+                     gbkName);
+             !rows.eof(); rows.nextRow())
+            text += Join({rows.getIntField(0), rows.getIntField(1), rows.getIntField(2)});
+        return text;
+    }
+
+    SqliteQuery Run(const std::string& sql, const CChessGame& game, const std::string& gbkName) {
+        statements_.push_back(std::make_unique<SqliteStatement>(db_.prepare(sql)));
+        SqliteStatement& statement = *statements_.back();
+        statement.bind(1, std::int64_t{static_cast<std::int32_t>(game.m_key >> 32)});
+        statement.bind(2, std::int64_t{static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)});
+        if (!gbkName.empty()) statement.bind(3, DjkNamePattern(gbkName));
+        return statement.query();
+    }
+
+    SqliteDb db_;
+    std::vector<std::unique_ptr<SqliteStatement>> statements_;
+};
+
+}  // namespace
+
+class DjkQueryAgainstSqlTest : public DjkTest {
+protected:
+    void SetUp() override { ASSERT_EQ(djk_.Open(Database()), 1); }
+
+    Figures Fast(const CChessGame& game, int filter, const std::string& gbkName) {
+        Figures figures;
+        EXPECT_TRUE(query_.Rebuild(djk_.Db(), game, filter, gbkName));
+        const DjkCounts& c = query_.Counts();
+        figures.counts = Join({c.total, c.redWin, c.draw, c.blackWin});
+        for (const DjkMoveStat& stat : query_.MoveStats()) {
+            figures.moves += Join({stat.wMove, stat.win, stat.draw, stat.lost});
+            EXPECT_EQ(stat.total, stat.win + stat.draw + stat.lost);
+        }
+        figures.listing = Listed();
+        if (!query_.MoveStats().empty()) {
+            EXPECT_TRUE(query_.SelectMove(static_cast<int>(query_.MoveStats().size())));
+            figures.chosen = Listed();
+        }
+        return figures;
+    }
+
+    std::string Listed() {
+        std::string text;
+        for (int r = 0; r < query_.Counts().total; ++r) {
+            const std::optional<DjkGameRow> row = query_.Row(djk_.Db(), r);
+            if (!row) return text + "row " + std::to_string(r) + " missing\n";
+            text += Join({row->vresult, row->vnextmove, row->vno});
+        }
+        return text;
+    }
+
+    // Every position of the first plies of a few stored games, the start among them.
+    std::vector<std::unique_ptr<CChessGame>> Positions(int games, int plies) {
+        std::vector<std::unique_ptr<CChessGame>> positions;
+        for (int i = 0; i < games; ++i) {
+            const std::optional<DjkStoredGame> stored = ReadStoredGame(djk_.Db(), 1 + i * 1120 / games);
+            if (!stored) {
+                ADD_FAILURE() << "no stored game";
+                return positions;
+            }
+            auto game = GameAfter({});
+            for (int ply = 0; ply <= plies && ply <= static_cast<int>(stored->moves.size()); ++ply) {
+                if (ply > 0) game->MakeMove(stored->moves[ply - 1]);
+                positions.push_back(std::make_unique<CChessGame>(*game));
+            }
+        }
+        return positions;
+    }
+
+    void ExpectSameAsPlainSql(const std::string& path, const std::vector<std::unique_ptr<CChessGame>>& positions,
+                              const std::vector<std::pair<int, std::string>>& variants) {
+        PlainSql plain(path);
+        for (size_t p = 0; p < positions.size(); ++p)
+            for (const auto& [filter, name] : variants) {
+                SCOPED_TRACE("position " + std::to_string(p) + " filter " + std::to_string(filter) + " name " +
+                             Utf8(name));
+                ASSERT_EQ(Fast(*positions[p], filter, name), plain.Of(*positions[p], filter, name));
+            }
+    }
+
+    CDjkDatabase djk_;
+    CDjkPositionQuery query_;
+};
+
+TEST_F(DjkQueryAgainstSqlTest, EveryPositionFilterAndNameOfRealGames) {
+    const std::string someName = Gbk(Sql("select cast(vred as text) from djkii where vno=10;").substr(0, 3));
+    std::vector<std::pair<int, std::string>> variants;
+    for (int filter = 0; filter < kDjkFilterCount; ++filter) variants.push_back({filter, ""});
+    variants.push_back({0, someName});
+    variants.push_back({3, someName});
+    const auto positions = Positions(6, 16);
+    ASSERT_GT(positions.size(), 90u);
+    ExpectSameAsPlainSql(Database(), positions, variants);
+    // The start position is read again from what the first pass kept.
+    ExpectSameAsPlainSql(Database(), Positions(1, 0), variants);
+}
+
+// What the query keeps never outlives a change: games deleted through its connection, results,
+// numbers and rows changed by another program, games imported.
+TEST_F(DjkQueryAgainstSqlTest, KeptRowsFollowEveryChange) {
+    const auto positions = Positions(2, 3);
+    const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {1, ""}, {4, ""}};
+    ExpectSameAsPlainSql(Database(), positions, variants);
+
+    auto start = GameAfter({});
+    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *start, 0, ""));
+    ASSERT_EQ(DeleteListedGames(djk_.Db(), query_, {0, 5, 1000}), 3);
+    ExpectSameAsPlainSql(Database(), positions, variants);
+
+    const std::string startKey = std::to_string(static_cast<std::int32_t>(start->m_key >> 32)) + "," +
+                                 std::to_string(static_cast<std::int32_t>(start->m_key & 0xFFFFFFFF));
+    // A game listed twice under one number, a row without a game number, a result changed, a
+    // game's rows gone and a game deleted by hand.
+    Sql("insert into djkii select * from djkii where vno=40; insert into djkbk values(" + startKey +
+        ", NULL, 0, 4660); update djkii set vresult=2 where vno in (10, 11); delete from djkbk where vno=20; "
+        "update djkii set vdelete=1 where vno=30;");
+    ExpectSameAsPlainSql(Database(), positions, variants);
+
+    const std::vector<std::string> games = RealGames();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i) {
+        paths.push_back((folder_ / ("new" + std::to_string(i) + ".pgn")).string());
+        std::ofstream(paths.back(), std::ios::binary) << games[i];
+    }
+    ASSERT_EQ(ImportRecordFiles(djk_.Db(), paths, kDjkLeastMoves).added, 2);
+    ExpectSameAsPlainSql(Database(), positions, variants);
+}
+
+TEST_F(DjkQueryAgainstSqlTest, AnotherFileOnTheHandleIsReadAfresh) {
+    const std::string other = (folder_ / "other.db3").string();
+    std::filesystem::copy_file(Database(), other);
+    Sqlite3(other, "delete from djkbk where vno <= 500; update djkii set vresult=3 where vno > 1000;");
+    const auto positions = Positions(1, 2);
+    ExpectSameAsPlainSql(Database(), positions, {{0, ""}});
+    ASSERT_EQ(djk_.Open(other), 1);
+    ExpectSameAsPlainSql(other, positions, {{0, ""}});
+}
