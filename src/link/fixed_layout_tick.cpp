@@ -150,7 +150,7 @@ FixedLayoutTick::Outcome FixedLayoutTick::Run(const MainGameView& game) {
     const int side = SideAtSyncedPly({game.Side(), game.ply}, g_nSyncPly);
     const int light = TurnLight(game);
     if (light == 0) return {};
-    if (!g_bAnalyzing && g_bLinkMoveClicked) return {};
+    if (!g_bManualPlay && g_bLinkMoveClicked) return {};
     const bool ourTurnShown = light == 1 && side == (bottom + 1) * 16;
     const bool theirTurnShown = light == 2 && side == (2 - bottom) * 16;
     if (!ourTurnShown && !theirTurnShown) return {};
@@ -184,7 +184,7 @@ FixedLayoutTick::Outcome FixedLayoutTick::Run(const MainGameView& game) {
                                  static_cast<int>(last >> 8 & 0xFF),
                                  static_cast<int>(last & 0xFF),
                                  side,
-                                 g_bAnalyzing != 0,
+                                 g_bManualPlay != 0,
                                  &expected,
                                  [&](int square, int piece) { return GoodMatches(now, square, piece); }};
     const std::vector<int> points = ResolveChangedPoints(*changed, context);

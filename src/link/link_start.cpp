@@ -75,7 +75,7 @@ bool LinkStarter::Refused(const LinkStartRequest& request) {
 
 void LinkStarter::CopyOptions(const LinkStartOptions& options) {
     g_nLinkPollRate = options.pollRate;
-    g_bAnalyzing = options.manualPlay;
+    g_bManualPlay = options.manualPlay;
     g_bNewChessAsk = options.newChessAsk;
     g_bTopWin = options.topWin;
     g_bDisableTop = options.disableTop;
@@ -185,7 +185,7 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
         g_bLinkActive = 1;
         g_bLinkWatch = 1;
         g_nLinkSide = 2;
-        g_bAnalyzing = 1;
+        g_bManualPlay = 1;
         host_.StartLinkTimer(interval);
         return LinkStartResult::Started;
     }
@@ -197,7 +197,7 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
         host_.StartLinkTimer(interval);
         return LinkStartResult::KingTaken;
     }
-    if (g_bAnalyzing) {
+    if (g_bManualPlay) {
         g_bRelayMoves = 0;
         host_.BeginThinking(kAnalyseMode);
     } else {

@@ -209,7 +209,7 @@ TEST_F(LinkStartTest, ObservingOnlyAnalyses) {
     EXPECT_EQ(host.thinking, 0x80);
     EXPECT_EQ(host.engineSide, 0);
     EXPECT_EQ(g_bLinkWatch, 1);
-    EXPECT_EQ(g_bAnalyzing, 1);
+    EXPECT_EQ(g_bManualPlay, 1);
     EXPECT_EQ(g_bRelayMoves, 0);
     EXPECT_EQ(g_nLinkSide, 2);
     EXPECT_EQ(host.timerMs, 333);

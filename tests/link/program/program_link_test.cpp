@@ -108,7 +108,7 @@ TEST_F(ProgramLinkTest, TheRedLinkCommandFollowsAMoveEachWay) {
     ASSERT_TRUE(PumpUntil([&] { return (entered = run.Next("move ", 50ms)).has_value(); }))
         << "the engine's move never reached the fixture: ply " << Doc().PlayedPly() << " sync " << g_nSyncPly
         << " relay " << g_bRelayMoves << " poll tick " << g_dwLinkPollTick << " state " << g_nCtrlState << " analyzing "
-        << g_bAnalyzing << " seen ply " << app->View()->Copy().ply;
+        << g_bManualPlay << " seen ply " << app->View()->Copy().ply;
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; }));
     EXPECT_EQ(*entered, PlayedMove(1));
 
