@@ -695,7 +695,11 @@ void CMainFrame::FillEngineCombo() {
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
     if (index >= 0 && index < combo->count()) {
         combo->setCurrentIndex(index);
-        OnCommand(33044);
+        // The selection's notification switches engines. When red already plays the chosen entry
+        // nothing is to switch: start-up would quit the engines it has just loaded (black's too)
+        // and load red's again.
+        const CEngineCtrl& ctrl = m_document->Ctrl();
+        if (!(ctrl.IsEngineLoaded(1) && ctrl.CurrentPlayer(1).m_nListIndex == index)) OnCommand(33044);
     }
     combo->view()->setMinimumWidth(300);
 }
