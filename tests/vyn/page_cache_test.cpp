@@ -274,6 +274,9 @@ TEST(TablePagesCache, WorkTableStateDecidesWhetherPagesMaySkipTheCheck) {
     cache.BeginWorkWithTable(0, 12);
     EXPECT_FALSE(cache.GetWorkTableState(0, value));  // neither locked nor loaded
     EXPECT_EQ(value, -1);
+    // Without a lock another process may change the table at once: nothing is kept.
+    cache.SetIsMostUpdatedLoaded(0, 12, 400);
+    EXPECT_FALSE(cache.GetIsMostUpdatedLoaded(0, 12));
     cache.TableIsSLocked(0, 12);
     cache.SetIsMostUpdatedLoaded(0, 12, 500);
     cache.SetIsMostUpdatedLoaded(0, 12, 600);  // kept until the locks go

@@ -25,6 +25,11 @@ using testing::ExpectErrors;
 class Indexes : public TVDBScanIndexes {
 public:
     std::map<int32_t, TVDBIndexDef> defs;
+    std::vector<int32_t> IndexIDs() const override {
+        std::vector<int32_t> ids;
+        for (const auto& entry : defs) ids.push_back(entry.first);
+        return ids;
+    }
     const TVDBIndexDef* FindIndexDef(int32_t id) const override {
         auto it = defs.find(id);
         return it == defs.end() ? nullptr : &it->second;
@@ -39,6 +44,9 @@ public:
     int extensionsLeft = 0;
     int extendCalls = 0;
     std::vector<TVDBExpressionNode*> returned;
+
+    bool Evaluate(const uint8_t*) const override { return true; }
+    bool IsEmpty() const override { return false; }
 
     void AddIndexConditions(TVDBScanSearchConditionArray& conditions, const TVDBScanIndexes&, bool) override {
         TVDBScanSearchCondition c;

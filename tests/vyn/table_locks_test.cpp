@@ -1,11 +1,9 @@
 #include "vyn/engine/tables/table_lock_manager.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -13,7 +11,7 @@
 
 #include "book_database_fixture.h"
 #include "engine_error_matchers.h"
-#include "platform/child_process.h"
+#include "peer_process.h"
 #include "shared_database.h"
 #include "vyn/engine/direct_access_file.h"
 #include "vyn/engine/page_frame.h"
@@ -30,40 +28,10 @@ using testing::SharedDatabase;
 
 constexpr int32_t kSlots = 4;
 
-// The second process: one line asked, one line answered.
-class Peer {
+// The second process: the lock files and lock manager of the shared database.
+class Peer : public testing::PeerProcess {
 public:
-    explicit Peer(const std::string& path) {
-        EXPECT_TRUE(child_.Start({VYN_LOCK_PEER, path})) << child_.Error();
-        EXPECT_EQ(Next(), "ready");
-    }
-    std::string Ask(const std::string& line) {
-        if (!child_.Write(line + "\n")) return "gone";
-        return Next();
-    }
-    // The system frees what a killed process held.
-    void Kill() {
-        ::kill(child_.Pid(), SIGKILL);
-        // Waits up to 20 s for the end; the output has ended already, so the wait is a poll.
-        for (int i = 0; i < 2000 && child_.IsRunning(); ++i) std::this_thread::sleep_for(10ms);
-        EXPECT_FALSE(child_.IsRunning());
-    }
-
-private:
-    std::string Next() {
-        while (lines_.empty()) {
-            std::vector<std::string> read;
-            if (!child_.WaitForOutput(20s)) return "timeout";
-            child_.ReadLines(read);
-            lines_.insert(lines_.end(), read.begin(), read.end());
-            if (lines_.empty() && child_.OutputEnded()) return "ended";
-        }
-        std::string line = lines_.front();
-        lines_.pop_front();
-        return line;
-    }
-    platform::ChildProcess child_;
-    std::deque<std::string> lines_;
+    explicit Peer(const std::string& path) : PeerProcess(VYN_LOCK_PEER, path) {}
 };
 
 // A clock whose pauses run an action instead of sleeping.
@@ -89,8 +57,6 @@ protected:
     std::string path_ = folder_.File("shared.vdb");
     platform::RandomSource random_{5};
 };
-
-std::string Word(bool yes) { return yes ? "yes" : "no"; }
 
 // Another process holds each lock type in turn; this process asks for each type with two tries.
 TEST_F(TableLocksTest, TheCompatibilityTableHoldsBetweenProcesses) {
@@ -134,7 +100,9 @@ TEST_F(TableLocksTest, AWaitingRequestIsGrantedWhenTheHolderLetsGo) {
     ASSERT_EQ(peer.Ask("lock 6 1"), "yes");
     ActingClock clock;
     clock.onPause = [&] {
-        if (clock.pauses == 2) EXPECT_EQ(peer.Ask("unlock 6"), "yes");
+        if (clock.pauses == 2) {
+            EXPECT_EQ(peer.Ask("unlock 6"), "yes");
+        }
     };
     SharedDatabase db(path_, clock, random_);
     auto book = db.OpenTableLocks("book");

@@ -296,6 +296,14 @@ int TVDBDiskPageManager::GetPageCount() {
     return header_.PageCount;
 }
 
+void TVDBDiskPageManager::RefreshPageCount() {
+    if (!sharedAccess_) return;
+    if (!TryUsingTimeOut(kLockTries, kLockPause, [this] { return LockDBHeader(); }))
+        throw EVDBException(20236, "Database is locked");
+    HeaderLockHold hold(*this);
+    LoadDBHeader();
+}
+
 bool TVDBDiskPageManager::IsSafeNotToSyncPage(int session, TVDBPage& page) {
     if (!sharedAccess_) return true;
     std::int32_t tableState = -1;

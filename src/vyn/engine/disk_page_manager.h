@@ -71,6 +71,9 @@ public:
     void RemovePage(int session, std::int32_t pageNo) override;
     int GetPageCount() override;
     int KnownPageCount() override { return header_.PageCount; }
+    // Shared access: the header as other processes left it, so pages they added since it was
+    // read count as pages of the file (waits for the header lock with the engine's retry).
+    void RefreshPageCount();
     bool IsSafeNotToSyncPage(int session, TVDBPage& page) override;
     void UpdatePageTableState(int session, TVDBPage& page) override;
     void ApplyChanges(int session) override;

@@ -26,6 +26,7 @@ class TVDBScanSearchConditionArray;
 class TVDBScanIndexes {
 public:
     virtual ~TVDBScanIndexes() = default;
+    virtual std::vector<int32_t> IndexIDs() const = 0;
     virtual const TVDBIndexDef* FindIndexDef(int32_t indexID) const = 0;
     virtual int32_t ColumnCount(const TVDBIndexDef& index) const = 0;
 };
@@ -34,6 +35,10 @@ public:
 class TVDBScanExpression {
 public:
     virtual ~TVDBScanExpression() = default;
+    // Whether the memory record satisfies what is left of the expression.
+    virtual bool Evaluate(const uint8_t* record) const = 0;
+    // Nothing is left: every part was given up to chosen conditions.
+    virtual bool IsEmpty() const = 0;
     // Adds to the list the index conditions that the expression implies for the given indexes.
     virtual void AddIndexConditions(TVDBScanSearchConditionArray& conditions, const TVDBScanIndexes& indexes,
                                     bool flag) = 0;

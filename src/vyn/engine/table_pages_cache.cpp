@@ -41,7 +41,10 @@ void TVDBDiskTablePagesCacheManager::TableIsRWUnlocked(int session, std::int32_t
 
 void TVDBDiskTablePagesCacheManager::SetIsMostUpdatedLoaded(int session, std::int32_t table, std::int32_t value) {
     TVDBDTPCTableInfo& info = Table(session, table);
-    if (info.StateLoaded) return;
+    // A state loaded while no lock keeps other processes from changing the table (on opening it,
+    // on a write) may be gone the next moment; kept, it would vouch for pages of that old state
+    // until the next unlock.
+    if (info.StateLoaded || !info.IsTableLockedFromModification()) return;
     info.StateLoaded = true;
     info.LoadedState = value;
 }

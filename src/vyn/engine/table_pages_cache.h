@@ -30,6 +30,7 @@ public:
     void TableIsRWLocked(int session, std::int32_t table);
     void TableIsSUnlocked(int session, std::int32_t table);
     void TableIsRWUnlocked(int session, std::int32_t table);
+    // Kept only while a share or read-write lock holds the table, until the last one goes.
     void SetIsMostUpdatedLoaded(int session, std::int32_t table, std::int32_t value);
     bool GetIsMostUpdatedLoaded(int session, std::int32_t table);
     void BeginWorkWithTable(int session, std::int32_t table);

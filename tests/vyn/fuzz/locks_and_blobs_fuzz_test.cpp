@@ -1,5 +1,6 @@
-// Damaged active sessions pages, table locks pages and BLOB pages: connecting, locking, reading
-// and deleting BLOB values end in engine errors, never in a crash or an unchecked read.
+// Damaged active sessions pages, table locks pages and BLOB pages: connecting (single-user and
+// multi-user), locking, reading through cursors and their BLOB streams and deleting BLOB values
+// end in engine errors, never in a crash or an unchecked read.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "vyn/engine/compressed_blob_stream.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/page_frame.h"
+#include "vyn/engine/tables/local_cursor.h"
 
 namespace vyn {
 namespace {
@@ -84,6 +86,32 @@ protected:
         db.Sessions.MultiUserDisconnect(session);
         if (db.Sessions.SingleUserConnect()) db.Sessions.SingleUserDisconnect();
     }
+    // A multi-user session reads every row and its BLOBs through a cursor's streams.
+    void UseMultiUserCursor() {
+        platform::RandomSource random(4);
+        TVDBDiskDatabaseData database(mutated_, clock_, random);
+        TVDBBaseSession session;
+        session.MultiUser = true;
+        database.ConnectSession(session);
+        TVDBLocalCursor cursor(database);
+        cursor.Session = &session;
+        cursor.TableName = "book";
+        cursor.IndexName = "idx_pkey";
+        cursor.OpenTableByFieldDefs();
+        cursor.GetRecordCount();
+        cursor.InternalFirst();
+        for (int guard = 0; guard < 4 * kRows && cursor.GetRecordBuffer(grmNext) == grrOK; ++guard) {
+            for (int32_t field = 1; field <= 2; ++field) {
+                TVDBLocalBLOBStream* stream = cursor.InternalCreateBlobStream(field, bomRead, true);
+                if (!stream) continue;
+                std::vector<uint8_t> value(static_cast<size_t>(std::min<int64_t>(stream->Size(), 1 << 20)));
+                if (!value.empty()) stream->Read(value.data(), static_cast<int64_t>(value.size()));
+                cursor.InternalCloseBLOB(field);
+            }
+        }
+        cursor.CloseTable();
+        database.DisconnectSession(session);
+    }
     // Every BLOB read back; a writer also deletes every record and its BLOBs.
     void UseBlobs(bool readOnly) {
         BookDatabase db(mutated_, kPageSize, false);
@@ -114,6 +142,7 @@ protected:
         WriteWholeFile(mutated_, bytes);
         try {
             if (pattern % 2 == 0) UseLocks();
+            if (pattern % 3 != 1) UseMultiUserCursor();
             UseBlobs(pattern % 2 == 1);
             return true;
         } catch (const EVDBException&) {
@@ -136,6 +165,7 @@ TEST_F(LocksAndBlobsFuzz, DamagedSessionLockAndBlobPagesGiveEngineErrorsOnly) {
     const std::vector<uint8_t> good = ReadWholeFile(original_);
     ASSERT_TRUE(Run(good, 0, "undamaged"));
     ASSERT_TRUE(Run(good, 1, "undamaged"));
+    ASSERT_TRUE(Run(good, 2, "undamaged"));
     const int64_t pages = (static_cast<int64_t>(good.size()) - kFirstPage) / kPageSize;
     std::set<uint16_t> typesHit;
     int runs = 0, engineErrors = 0;

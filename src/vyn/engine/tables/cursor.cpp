@@ -59,6 +59,18 @@ void TVDBCursor::ResetRange() {
     DisableRecordBitmap();
 }
 
+void TVDBCursor::ActivateFilters(const std::string& text, bool caseInsensitive, bool noPartialCompare) {
+    if (text.empty()) return DeactivateFilters();
+    FilterExpression =
+        TVDBFilterExpression::ParseFilter(TableFieldDefs, CursorFieldDefs, text, caseInsensitive, noPartialCompare);
+    DisableRecordBitmap();
+}
+
+void TVDBCursor::DeactivateFilters() {
+    FilterExpression.reset();
+    DisableRecordBitmap();
+}
+
 void TVDBCursor::SetFilterCallback(std::function<bool(const uint8_t*)> callback) {
     FilterCallback = std::move(callback);
     DisableRecordBitmap();

@@ -14,6 +14,7 @@
 #include "vyn/engine/definitions/index_defs.h"
 #include "vyn/engine/records/base_session.h"
 #include "vyn/engine/records/record_page.h"
+#include "vyn/engine/tables/filter_expression.h"
 #include "vyn/engine/tables/record_bitmap.h"
 
 namespace vyn {
@@ -49,7 +50,7 @@ public:
 
     // Restrictions of what the cursor sees. A range or filter change forgets the record bitmap.
     bool IsDistinctApplied() const { return DistinctFieldCount > 0; }
-    bool IsFilterApplied() const { return static_cast<bool>(FilterCallback); }
+    bool IsFilterApplied() const { return FilterCallback || FilterExpression; }
     bool IsRangeApplied() const { return !RangeStartKey.empty() || !RangeEndKey.empty(); }
     bool IsViewRestricted() const { return IsFilterApplied() || IsRangeApplied() || IsDistinctApplied(); }
     // An empty key leaves that end of the range open.
@@ -57,6 +58,10 @@ public:
                     int32_t endFieldCount, bool startExclusive, bool endExclusive);
     void ResetRange();
     void SetFilterCallback(std::function<bool(const uint8_t*)> callback);
+    // A filter text over the cursor's fields (see TVDBFilterExpression); an empty text removes
+    // the filter. A text that does not parse raises and leaves the filter as it was.
+    void ActivateFilters(const std::string& text, bool caseInsensitive, bool noPartialCompare);
+    void DeactivateFilters();
     void DisableRecordBitmap() {
         if (RecordBitmap) RecordBitmap->Clear();
     }
@@ -94,6 +99,7 @@ public:
     int32_t DistinctFieldCount = 0;
     // Asked about each record, given a copy of the memory record followed by its six-byte id.
     std::function<bool(const uint8_t*)> FilterCallback;
+    std::unique_ptr<TVDBFilterExpression> FilterExpression;
     // The key of a key search.
     std::vector<uint8_t> KeyBuffer;
     int32_t KeyFieldCount = 0;

@@ -25,11 +25,6 @@ std::unique_ptr<TVDBDiskPageManager> TVDBDiskDatabaseData::NewPageManager() cons
 
 void TVDBDiskDatabaseData::ConnectSession(TVDBBaseSession& session) {
     std::lock_guard guard(Lock());
-    if (session.MultiUser)
-        throw EVDBException(30507,
-                            "Cannot open database '%s' for several processes: only single-user sessions are "
-                            "served",
-                            {DatabaseFileName});
     if (!pageManager_) {
         ReadOnly = session.ReadOnly;
         bool repairNeeded = false;
@@ -39,6 +34,11 @@ void TVDBDiskDatabaseData::ConnectSession(TVDBBaseSession& session) {
     }
     if (session.MultiUser != MultiUser)
         throw EVDBException(20235, "Cannot open database in multi-user and signle-user mode at the same time");
+    if (MultiUser) {
+        session.SessionId = activeSessions_->MultiUserConnect();
+        sessions_.push_back(&session);
+        return;
+    }
     session.SessionId = 0;
     if (!singleUserConnected_) {
         singleUserConnected_ = activeSessions_->SingleUserConnect();
@@ -50,6 +50,7 @@ void TVDBDiskDatabaseData::ConnectSession(TVDBBaseSession& session) {
 
 void TVDBDiskDatabaseData::DisconnectSession(TVDBBaseSession& session) {
     std::lock_guard guard(Lock());
+    if (MultiUser && activeSessions_) activeSessions_->MultiUserDisconnect(session.SessionId);
     if (sessions_.size() == 1 && singleUserConnected_ && activeSessions_) {
         activeSessions_->SingleUserDisconnect();
         singleUserConnected_ = false;
@@ -83,6 +84,7 @@ void TVDBDiskDatabaseData::OpenDatabase(TVDBBaseSession& session, bool exclusive
         tableList_ = std::make_unique<TVDBTableListFile>(*pageManager_);
         tableList_->OpenFile(systemDirectory_->GetFileFirstPageNo(dbftTablesList));
         tableList_->Load();
+        lockManager_ = std::make_unique<TVDBDatabaseTableLockManager>(MaxConnections, *pageManager_, clock_, random_);
     } catch (...) {
         CloseDatabase();
         throw;
@@ -94,6 +96,7 @@ void TVDBDiskDatabaseData::CloseDatabase() {
     systemDirectory_.reset();
     tableList_.reset();
     activeSessions_.reset();
+    lockManager_.reset();
     singleUserConnected_ = false;
     if (pageManager_) pageManager_->CloseDatabase();
     pageManager_.reset();
@@ -191,12 +194,16 @@ int32_t TVDBDiskDatabaseData::GetNewObjectId() {
 
 void TVDBDiskDatabaseData::Commit(int32_t sessionId, bool flush) {
     std::lock_guard guard(Lock());
+    if (MultiUser && lockManager_ && !lockManager_->AddRWLocksBeforeCommit(sessionId))
+        throw EVDBException(20233, "Cannot commit changes. Locks of modified tables failed");
     TVDBDatabaseData::Commit(sessionId, flush);
     if (flush) FlushBuffers();
+    if (MultiUser && lockManager_) lockManager_->ClearTransactionLocks(sessionId);
 }
 
 void TVDBDiskDatabaseData::Rollback(int32_t sessionId) {
     std::lock_guard guard(Lock());
+    if (MultiUser && lockManager_) lockManager_->ClearTransactionLocks(sessionId);
     TVDBDatabaseData::Rollback(sessionId);
 }
 

@@ -14,6 +14,7 @@
 #include "vyn/engine/system_directory.h"
 #include "vyn/engine/tables/database_data.h"
 #include "vyn/engine/tables/session_files.h"
+#include "vyn/engine/tables/table_lock_manager.h"
 
 namespace vyn {
 
@@ -23,9 +24,10 @@ public:
                          std::uint64_t cacheBytes = 64ull << 20);
     ~TVDBDiskDatabaseData() override;
 
-    // Opens the database on the first connection. Single-user: session 0, and the database goes on
-    // read-only when another process is connected. Raises 20235 when the session's multi-user
-    // setting differs from the open database's.
+    // Opens the database on the first connection. Multi-user: the session's number is a free slot
+    // of the active sessions file (20094 when none is left). Single-user: session 0, and the
+    // database goes on read-only when another process is connected. Raises 20235 when the
+    // session's multi-user setting differs from the open database's.
     void ConnectSession(TVDBBaseSession& session) override;
     void DisconnectSession(TVDBBaseSession& session) override;
     void GetTablesList(std::vector<std::string>& names) override;
@@ -34,6 +36,10 @@ public:
     TVDBTableData& CreateTableData(TVDBCursor& cursor) override;
     int32_t GetNewObjectId() override;
     platform::RandomSource& Random() override { return random_; }
+    // The waits of the database's lock retries.
+    platform::RetryClock& Clock() { return clock_; }
+    // Multi-user: the tables the session changed take their read-write locks first (20233 when
+    // refused), and the transaction's locks are reshaped afterwards.
     void Commit(int32_t sessionId, bool flush) override;
     void Rollback(int32_t sessionId) override;
     void FlushBuffers() override;
@@ -54,6 +60,8 @@ public:
     int32_t GetDBFileConnectionsCount();
 
     TVDBDiskPageManager* DiskPageManager() const { return pageManager_.get(); }
+    // The table and record locks of the sessions while the database is open.
+    TVDBDatabaseTableLockManager* LockManager() const { return lockManager_.get(); }
     bool IsOpen() const { return pageManager_ != nullptr; }
 
     TVDBPassword Password;
@@ -75,6 +83,7 @@ private:
     std::unique_ptr<TVDBSystemDirectory> systemDirectory_;
     std::unique_ptr<TVDBActiveSessionsFile> activeSessions_;
     std::unique_ptr<TVDBTableListFile> tableList_;
+    std::unique_ptr<TVDBDatabaseTableLockManager> lockManager_;
     bool singleUserConnected_ = false;
 };
 

@@ -428,13 +428,6 @@ void TVDBDiskTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
     }
 }
 
-// ---- locks ----
-
-bool TVDBDiskTableData::LockTable(int32_t, TVDBLockType, int, int, bool) { return true; }
-bool TVDBDiskTableData::UnlockTable(int32_t, TVDBLockType, bool) { return true; }
-bool TVDBDiskTableData::LockRecord(int32_t, const TVDBPageItemID&, int, int) { return true; }
-bool TVDBDiskTableData::UnlockRecord(int32_t, const TVDBPageItemID&) { return true; }
-
 // ---- records ----
 
 bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
@@ -443,6 +436,7 @@ bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
     RequireRecordManager(20135);
     if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
     const int32_t session = cursor.SessionId();
+    CatchUpWithOtherProcesses(session);
     const int64_t count = recordManager_->RecordCount;
     const int32_t state = recordManager_->StateCounter;
     TVDBPageItemID id;
@@ -486,6 +480,7 @@ bool TVDBDiskTableData::UpdateRecord(TVDBCursor& cursor) {
     if (cursor.CurrentRecord.empty() || cursor.OldRecordBuffer.size() != cursor.CurrentRecord.size())
         throw EVDBException(20139, "Nil pointer occured");
     const int32_t session = cursor.SessionId();
+    CatchUpWithOtherProcesses(session);
     const uint8_t* before = cursor.OldRecordBuffer.data();
     const uint8_t* after = cursor.CurrentRecord.data();
     try {
@@ -527,6 +522,7 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
     RequireWritable();
     RequireRecordManager(20137);
     const int32_t session = cursor.SessionId();
+    CatchUpWithOtherProcesses(session);
     TVDBPageItemID neighbour;
     const bool hasNeighbour = FindNeighbour(cursor, neighbour);
     TVDBNavigationInfo current;
@@ -556,21 +552,6 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
         cursor.IsEOF = false;
     }
     return true;
-}
-
-void TVDBDiskTableData::InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) {
-    RequireRecordManager(20219);
-    recordManager_->SetRecNo(cursor.SessionId(), cursor.RecordId, recNo);
-}
-
-int64_t TVDBDiskTableData::InternalGetRecNo(TVDBCursor& cursor) {
-    RequireRecordManager(20220);
-    return recordManager_->GetRecNo(cursor.SessionId(), cursor.RecordId);
-}
-
-int64_t TVDBDiskTableData::InternalGetRecordCount(TVDBCursor&) {
-    RequireRecordManager(20218);
-    return recordManager_->RecordCount;
 }
 
 int64_t TVDBDiskTableData::LastAutoincValue(int32_t fieldNo, TVDBBaseSession& session) {

@@ -10,6 +10,7 @@
 
 #include "vyn/engine/internal_file.h"
 #include "vyn/engine/records/blob_manager.h"
+#include "vyn/engine/tables/local_blob_stream.h"
 #include "vyn/engine/tables/session_files.h"
 #include "vyn/engine/tables/table_data.h"
 #include "vyn/engine/tables/temporary_page_manager.h"
@@ -53,7 +54,10 @@ public:
     // Raises 20142 without fields.
     int32_t GetDiskRecordBufferSize() const;
 
-    // Single-user: granted at once.
+    // Single-user: granted at once. Multi-user: through the database's lock manager and this
+    // table's locks file (flag: another session's SIRW lets an XIRW through; on unlocking: a lock
+    // the session does not hold is no failure); share and read-write locks are told to the
+    // table pages cache.
     bool LockTable(int32_t session, TVDBLockType type, int tries, int pauseMs, bool flag);
     bool UnlockTable(int32_t session, TVDBLockType type, bool flag);
     bool LockRecord(int32_t session, const TVDBPageItemID& id, int tries, int pauseMs);
@@ -66,6 +70,15 @@ public:
     // Afterwards the cursor stands on the next record (in its order), else the prior one, else
     // at its beginning.
     bool DeleteRecord(TVDBCursor& cursor) override;
+    // Multi-user, every read runs under a share lock on the table with the most-updated record
+    // reloaded, so what other processes wrote is seen. A refused lock: GetRecordBuffer answers
+    // grrError, the others raise "Table is locked".
+    TVDBGetRecordResult GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode) override;
+    bool FindKey(TVDBCursor& cursor, TVDBSearchCondition condition) override;
+    bool Locate(TVDBCursor& cursor, TVDBScanExpression* expression) override;
+    int64_t GetRecordCount(TVDBCursor& cursor) override;
+    void SetRecNo(TVDBCursor& cursor, int64_t recNo) override;
+    int64_t GetRecNo(TVDBCursor& cursor) override;
     int64_t InternalGetRecordCount(TVDBCursor& cursor) override;
     void InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) override;
     int64_t InternalGetRecNo(TVDBCursor& cursor) override;
@@ -75,12 +88,28 @@ public:
     int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const override;
     TVDBPageItemID GetRecordIDByBitmapRecNo(int64_t recNo) const override;
 
+    // A stream over the BLOB field's value in the cursor's current record: a new, empty value
+    // for writing, without a record or for a null field. Raises 20149 for a field of block size
+    // 0, 20248 for a stored value of negative size.
+    std::unique_ptr<TVDBLocalBLOBStream> InternalCreateBlobStream(TVDBCursor& cursor, int32_t fieldNo,
+                                                                  TVDBBLOBOpenMode mode);
+    // A changed value of the stream becomes the field's value in the cursor's current record.
+    void WriteBLOBFieldToRecordBuffer(TVDBCursor& cursor, int32_t fieldNo, TVDBLocalBLOBStream& stream);
+    // Drops the field's cached value unless it was changed.
+    void ClearBLOBFieldInRecordBuffer(uint8_t* record, int32_t fieldNo);
+    // Drops every BLOB field's cached value, changed ones too.
+    void ClearModifiedBLOBFieldsInRecordBuffer(uint8_t* record);
+    void ClearBlobsCacheInRecordBuffer(uint8_t* record);
+
+    TVDBDiskDatabaseData& DiskDatabase() const { return disk_; }
     // The BLOB values of the table's records, while the table is open.
     TVDBDiskBlobManager* BlobManager() const { return blobManager_.get(); }
 
     int32_t TableId = -1;
 
 private:
+    class ReadFrame;
+
     TVDBDiskDatabaseData& disk_;
     TVDBDiskPageManager& DiskPages() const;
     void CreateManagers(const TVDBFieldDefs* fields, const TVDBIndexDefs* indexes,
@@ -96,6 +125,11 @@ private:
     bool FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighbour);
 
     void CreateTemporaryPages();
+    bool IsMultiUser() const;
+    // Multi-user writes start from the table as other processes left it: the most-updated record
+    // reloaded and the temporary indexes brought up to date.
+    void CatchUpWithOtherProcesses(int32_t session);
+    TVDBTableLocksFile& LocksFile(int32_t code) const;
 
     std::unique_ptr<TVDBTemporaryPageManager> temporaryPages_;
     std::unique_ptr<TVDBDiskBlobManager> blobManager_;
@@ -105,6 +139,8 @@ private:
     bool openedExclusively_ = false;
     bool internalOpen_ = false;
     int32_t lastStateCounter_ = -1;
+    // Reads inside a read (a count inside a step) share the outer one's frame.
+    int readFrameDepth_ = 0;
 };
 
 }  // namespace vyn

@@ -150,7 +150,7 @@ bool ComparisonFits(TVDBSearchCondition condition, int cmp) {
 }
 
 void TVDBScanPlanner::PrepareConditions(TVDBScanSearchConditionArray& list, bool forward,
-                                        const TVDBScanSearchCondition* keyCondition) {
+                                        const TVDBScanSearchCondition* keyCondition, TVDBScanExpression* expression) {
     if (keyCondition) {
         if (keyCondition->IndexID == -1)
             throw EVDBException(20258,
@@ -158,6 +158,8 @@ void TVDBScanPlanner::PrepareConditions(TVDBScanSearchConditionArray& list, bool
                                 "fields.");
         list.AddCondition(*keyCondition);
     }
+    if (expression) list.AddExpression(expression);
+    if (cursor_.FilterExpression) list.AddExpression(cursor_.FilterExpression.get());
     auto add = [&](std::vector<uint8_t>& key, TVDBSearchCondition type, int32_t fieldCount) {
         TVDBScanSearchCondition condition(true);
         condition.KeyRecordBuffer = key.data();
@@ -254,6 +256,19 @@ void TVDBScanPlanner::RemoveDuplicateConditions(TVDBScanSearchConditionArray& ac
     }
 }
 
+std::vector<int32_t> TVDBScanPlanner::IndexIDs() const {
+    std::vector<int32_t> ids;
+    const TVDBIndexDefs& defs = table_.IndexManager()->IndexDefs();
+    for (int32_t i = 0; i < defs.GetCount(); ++i) ids.push_back(defs.GetDef(i).ObjectId);
+    return ids;
+}
+
+const TVDBIndexDef* TVDBScanPlanner::FindIndexDef(int32_t indexID) const {
+    return static_cast<const TVDBIndexDef*>(table_.IndexManager()->IndexDefs().GetDefByObjectId(indexID));
+}
+
+int32_t TVDBScanPlanner::ColumnCount(const TVDBIndexDef& index) const { return index.GetColumnCount(); }
+
 bool TVDBScanPlanner::IsIndexUnique(int32_t indexId) const {
     const auto* def = static_cast<const TVDBIndexDef*>(table_.IndexManager()->IndexDefs().GetDefByObjectId(indexId));
     if (!def) return false;
@@ -290,7 +305,7 @@ bool TVDBScanPlanner::NeedToCheckOtherConditions(TVDBScanSearchConditionArray& l
     if (cursor_.FilterCallback) return true;
     for (int32_t i = 0; i < list.Count(); ++i) {
         if (i == choice.Start || i == choice.End) continue;
-        if (IsIndexCondition(list[i])) return true;
+        if (IsIndexCondition(list[i]) || !list[i].Expression->IsEmpty()) return true;
     }
     return false;
 }
@@ -352,7 +367,10 @@ bool TVDBScanPlanner::IsRecordMatchConditions(TVDBScanSearchConditionArray& list
     for (int32_t i = 0; i < list.Count(); ++i) {
         if (i == choice.Start || i == choice.End) continue;
         TVDBScanSearchCondition& c = list[i];
-        if (!IsIndexCondition(c)) continue;
+        if (!IsIndexCondition(c)) {
+            if (!c.Expression->Evaluate(record)) return false;
+            continue;
+        }
         const int cmp = table_.IndexManager()->OpenIndex(c.IndexID).CompareRecordBuffersByIndex(
             record, static_cast<const uint8_t*>(c.KeyRecordBuffer), c.FieldCount);
         if (!ComparisonFits(c.SearchCondition, cmp)) return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "vyn/engine/records/record_page.h"
 #include "vyn/engine/search_conditions.h"
@@ -40,14 +41,14 @@ struct TVDBScanChoice {
     int32_t End = -1;
 };
 
-class TVDBScanPlanner {
+class TVDBScanPlanner : public TVDBScanIndexes {
 public:
     TVDBScanPlanner(TVDBTableData& table, TVDBCursor& cursor) : table_(table), cursor_(cursor) {}
 
-    // The cursor's key condition, range and distinct step as conditions. Raises 20258 for a key
-    // condition without an index.
+    // The cursor's key condition, the given expression and the cursor's filter expression, its
+    // range and distinct step as conditions. Raises 20258 for a key condition without an index.
     void PrepareConditions(TVDBScanSearchConditionArray& list, bool forward,
-                           const TVDBScanSearchCondition* keyCondition);
+                           const TVDBScanSearchCondition* keyCondition, TVDBScanExpression* expression = nullptr);
     // Merges the index conditions per index and drops duplicates; false when they contradict
     // each other (the list then stays as it was).
     bool OptimizeSearchConditions(TVDBScanSearchConditionArray& list);
@@ -57,6 +58,10 @@ public:
     bool IsRecordMatchConditions(TVDBScanSearchConditionArray& list, const TVDBScanChoice& choice,
                                  const uint8_t* record, const TVDBPageItemID& id);
     bool IsIndexUnique(int32_t indexId) const;
+    // The table's indexes, for the expressions' index conditions.
+    std::vector<int32_t> IndexIDs() const override;
+    const TVDBIndexDef* FindIndexDef(int32_t indexID) const override;
+    int32_t ColumnCount(const TVDBIndexDef& index) const override;
 
     // How many conditions were costed by the last choice (the rule's choices cost nothing).
     int32_t CostedChoices = 0;

@@ -71,15 +71,20 @@ public:
     // of its index, or of the page order without one, or reloads its current record; the cursor
     // takes the new position unless the answer is an error. A restricted cursor moves to the
     // next record it sees; a distinct step skips the records equal to the one it leaves.
-    TVDBGetRecordResult GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode);
+    virtual TVDBGetRecordResult GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode);
     // The next record (from the cursor's position or from the edge) that passes the cursor's
     // range, filter and distinct step and the key condition. With a bitmap being built, every
     // such record is marked and the answer is false.
     bool FindRecord(TVDBCursor& cursor, bool buildBitmap, TVDBRecordBitmap* bitmap, TVDBPageItemID& found, bool forward,
-                    bool fromEdge, const TVDBScanSearchCondition* keyCondition);
+                    bool fromEdge, const TVDBScanSearchCondition* keyCondition,
+                    TVDBScanExpression* expression = nullptr);
+    // The first record in the cursor's order that the expression (and the cursor's restrictions)
+    // let through becomes current and is loaded; else the cursor stays where it was. Raises
+    // 10272 without an expression.
+    virtual bool Locate(TVDBCursor& cursor, TVDBScanExpression* expression);
     // The first record whose key in the cursor's index satisfies the condition over the cursor's
     // KeyFieldCount fields of KeyBuffer. Found: the cursor stands on it (not loaded).
-    bool FindKey(TVDBCursor& cursor, TVDBSearchCondition condition);
+    virtual bool FindKey(TVDBCursor& cursor, TVDBSearchCondition condition);
     // Rebuilds a restricted cursor's bitmap when it is missing or the table changed.
     void RefreshCursorRecordBitmap(TVDBCursor& cursor);
     // Range and filter of the cursor, applied to a memory record.
@@ -88,12 +93,12 @@ public:
     // 10015 without a record manager, 10380 without an index manager, 10016 without a buffer.
     void InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId, int32_t changeCounter,
                                  TVDBIndexPositionCache* cache);
-    int64_t GetRecordCount(TVDBCursor& cursor);
+    virtual int64_t GetRecordCount(TVDBCursor& cursor);
     // Numbers run from 1 in the cursor's order; a number past the count selects the last record
     // and one below 1 the first. Without records nothing changes.
-    void SetRecNo(TVDBCursor& cursor, int64_t recNo);
+    virtual void SetRecNo(TVDBCursor& cursor, int64_t recNo);
     // -1 at BOF or EOF, without records, or when the current record is gone.
-    int64_t GetRecNo(TVDBCursor& cursor);
+    virtual int64_t GetRecNo(TVDBCursor& cursor);
     // The table's bitmap record numbers: one per record id, the bitmap's size covering them all.
     virtual int64_t GetBitmapRecordCount(int32_t session) = 0;
     virtual int64_t GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const = 0;

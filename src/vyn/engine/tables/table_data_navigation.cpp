@@ -84,6 +84,7 @@ bool TVDBTableData::IsRecordVisible(TVDBCursor& cursor, const uint8_t* record, c
             if (cursor.RangeEndExclusive ? cmp >= 0 : cmp > 0) return false;
         }
     }
+    if (cursor.FilterExpression && !cursor.FilterExpression->Evaluate(record)) return false;
     if (!cursor.FilterCallback) return true;
     TVDBScanSearchConditionArray none;
     return TVDBScanPlanner(*this, cursor).IsRecordMatchConditions(none, {}, record, id);
@@ -167,6 +168,20 @@ int64_t TVDBTableData::GetRecNo(TVDBCursor& cursor) {
     if (!index.GetIndexPosition(session, cursor.RecordId, scratch.data(), path))
         throw EVDBException(20253, "Cannot retreive record for index");
     return cursor.RecordBitmap->GetRecNoByIndexPos(index, path);
+}
+
+bool TVDBTableData::Locate(TVDBCursor& cursor, TVDBScanExpression* expression) {
+    Guard guard(Lock());
+    if (!expression) throw EVDBException(10272, "Nil pointer occured");
+    const TVDBCursorPosition saved = cursor.SavePosition();
+    TVDBPageItemID found;
+    if (!FindRecord(cursor, false, nullptr, found, true, true, nullptr, expression)) {
+        cursor.RestorePosition(saved);
+        return false;
+    }
+    cursor.RecordId = found;
+    cursor.IsBOF = cursor.IsEOF = false;
+    return GetRecordBuffer(cursor, grmCurrent) == grrOK;
 }
 
 bool TVDBTableData::FindKey(TVDBCursor& cursor, TVDBSearchCondition condition) {

@@ -212,7 +212,8 @@ bool TVDBTableData::FindRecordByBitmapScan(TVDBCursor& cursor, TVDBRecordBitmap&
 }
 
 bool TVDBTableData::FindRecord(TVDBCursor& cursor, bool buildBitmap, TVDBRecordBitmap* bitmap, TVDBPageItemID& found,
-                               bool forward, bool fromEdge, const TVDBScanSearchCondition* keyCondition) {
+                               bool forward, bool fromEdge, const TVDBScanSearchCondition* keyCondition,
+                               TVDBScanExpression* expression) {
     Guard guard(Lock());
     if (!recordManager_ || recordManager_->RecordCount == 0) return false;
     if (bitmap) {
@@ -224,11 +225,21 @@ bool TVDBTableData::FindRecord(TVDBCursor& cursor, bool buildBitmap, TVDBRecordB
     }
     TVDBScanPlanner planner(*this, cursor);
     TVDBScanSearchConditionArray list;
-    planner.PrepareConditions(list, forward, keyCondition);
+    planner.PrepareConditions(list, forward, keyCondition, expression);
+    list.CreateIndexScanConditionsFromExpressions(planner, false);
     if (!planner.OptimizeSearchConditions(list)) return false;
-    const TVDBScanChoice choice = planner.ChooseScanConditions(list, forward);
+    TVDBScanChoice choice = planner.ChooseScanConditions(list, forward);
+    list.RemoveUnusedConditionsCreatedFromExpressions(choice.Start, choice.End);
     LastScanCostedChoices = planner.CostedChoices;
     LastScanChoice = choice.Start == -1 ? -1 : list[choice.Start].IndexID;
+    // What the chosen conditions stand for leaves the expressions for the scan and goes back
+    // whatever way the scan ends.
+    list.ExtractChosenConditionsFromExpressions(choice.Start, choice.End);
+    struct GiveBack {
+        TVDBScanSearchConditionArray& list;
+        const TVDBScanChoice& choice;
+        ~GiveBack() { list.ReturnExtractedConditionsToExpressions(choice.Start, choice.End); }
+    } giveBack{list, choice};
     const bool result =
         TableScan(*this, cursor, planner, list, choice, bitmap, buildBitmap, forward, fromEdge).Run(found);
     if (buildBitmap && bitmap) bitmap->Complete = true;

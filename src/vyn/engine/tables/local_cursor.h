@@ -1,0 +1,107 @@
+// The in-process engine's cursor on a table of a database file: opens and closes the table
+// through its session's database data, reads it through the table data (in multi-user mode each
+// read under the table's share lock), searches it by key, by filter and by located values, and
+// gives out streams over the BLOB fields of its current record. Edits touch the table only when
+// posted, after the stored record is read again and compared with what the user started from;
+// their outcome is left in ResultCode, never raised. Multi-user, edits take table and record
+// locks with bounded retries.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "vyn/engine/tables/cursor.h"
+#include "vyn/engine/tables/local_blob_stream.h"
+#include "vyn/engine/tables/session_files.h"
+
+namespace vyn {
+
+class TVDBDatabaseData;
+class TVDBDiskTableData;
+
+class TVDBLocalCursor : public TVDBCursor {
+public:
+    // The session must be connected to the database.
+    explicit TVDBLocalCursor(TVDBDatabaseData& database) : database_(database) {}
+    ~TVDBLocalCursor();
+
+    // Opens TableName once; the failure of a missing table (30396) or a refused lock leaves the
+    // cursor closed.
+    void OpenTableByFieldDefs();
+    // Closes the BLOB streams still open, releases the table and frees its table data when no
+    // other cursor holds it.
+    void CloseTable();
+    bool LockTable(TVDBLockType type, int tries, int pauseMs, bool flag);
+    bool UnlockTable(TVDBLockType type, bool flag);
+
+    void InternalFirst();
+    void InternalLast();
+    TVDBGetRecordResult GetRecordBuffer(TVDBGetRecordMode mode);
+    int64_t GetRecordCount();
+    void SetRecNo(int64_t recNo);
+    int64_t GetRecNo();
+    bool FindKey(TVDBSearchCondition condition);
+    // Field names separated by ";", one value each; found: the record becomes current.
+    bool Locate(const std::string& fieldNames, const std::vector<const TVDBVariant*>& values, bool caseInsensitive,
+                bool partialKey);
+    bool IsAnyRecordMatchCondition(const std::string& fieldName, TVDBDataOperator op, const TVDBVariant& value);
+
+    // A stream over the BLOB field (a cursor field number) of the current record, kept by the
+    // cursor until the field is closed. Browsing, the first stream rereads the current record so
+    // that its BLOB reference is the stored one; in multi-user mode that runs under the table's
+    // share lock, and a refused lock or a failed read answers none. Raises 10110 for a field
+    // number out of range, 10115 when the field is open for writing already and writing is asked.
+    TVDBLocalBLOBStream* InternalCreateBlobStream(int32_t fieldNo, TVDBBLOBOpenMode mode, bool browsing);
+    // Every stream of the field goes: what was written becomes the field's value in the current
+    // record; an unchanged value's cache is dropped. Raises 10118 for a field number out of range.
+    void InternalCloseBLOB(int32_t fieldNo);
+    // Closes every stream, or only those open for writing.
+    void ClearBLOBStreams(bool writeStreamsOnly);
+
+    // Editing. ResultCode: 0 done; -1, -2, -3 the table refused the insert, update or delete;
+    // -4, -5 the stored record changed meanwhile (edit or post, delete); -6, -7 it is gone (edit
+    // or post, delete); -8 autoincrements or constraints failed (ResultMessage tells); -12 the
+    // record lock, -13 the table lock was refused.
+    void InternalEdit();
+    void InternalCancel(bool wasInsert);
+    // The current record is posted; for an edit OldRecordBuffer holds the record as the user
+    // found it.
+    void InternalPost(bool isInsert);
+    void InternalDelete();
+    // Whether every constraint holds for the current record; raises nothing.
+    bool CheckConstraints(bool isInsert);
+    // Outside a transaction, posts keep their page changes until the batch ends or is cancelled.
+    void BeginBatchUpdate();
+    void EndBatchUpdate();
+    void CancelBatchUpdate();
+
+    int32_t ResultCode = 0;
+    std::string ResultMessage;
+
+    TVDBDiskTableData* TableData() const { return table_; }
+    bool TableOpened() const { return table_ != nullptr; }
+    const std::vector<std::unique_ptr<TVDBLocalBLOBStream>>& BlobStreams() const { return blobStreams_; }
+
+private:
+    TVDBDiskTableData& Table(int32_t code) const;
+    void CloseStream(size_t index);
+    bool IsMultiUser() const;
+    // Table lock attempts of one try each; between them the table's lock is let go for the pause.
+    bool WaitForTableLock(std::unique_lock<std::recursive_mutex>& held, TVDBLockType type, int attempts,
+                          std::chrono::milliseconds pause);
+    // The stored record read again and compared with expected (a copy: the current record buffer
+    // is read into, then gets the user's record back); false when it can no longer be read.
+    bool RereadEquals(std::vector<uint8_t> expected, bool& equal);
+    void Post(bool isInsert);
+    void Delete();
+
+    TVDBDatabaseData& database_;
+    TVDBDiskTableData* table_ = nullptr;
+    std::vector<std::unique_ptr<TVDBLocalBLOBStream>> blobStreams_;
+};
+
+}  // namespace vyn
