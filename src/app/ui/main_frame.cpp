@@ -37,6 +37,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/resource_images.h"
 #include "app/workspace_store.h"
+#include "base/ctrl_states.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -806,7 +807,7 @@ void CMainFrame::OnOpenRequest(const std::string& gbkPath) {
 }
 
 void CMainFrame::OnRemoteClick(int x, int y) {
-    if (!g_bAppReady || g_bQuit || g_nCtrlState == 1 || !m_view) return;
+    if (!g_bAppReady || g_bQuit || g_nCtrlState == kStateQuit || !m_view) return;
     // The point is in the frame's screen terms; the view takes it in its own.
     // It reaches the view as the user's own click would.
     const QPointF inView = m_view->mapFromGlobal(mapToGlobal(QPoint(x, y)));
@@ -818,7 +819,7 @@ void CMainFrame::OnRemoteClick(int x, int y) {
 // ---- Keys and the wheel ----
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (!g_bAppReady || g_bQuit || g_nCtrlState == 1) return QMainWindow::eventFilter(watched, event);
+    if (!g_bAppReady || g_bQuit || g_nCtrlState == kStateQuit) return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::Wheel) {
         // Turning the wheel never changes a toolbar's combo box.
         for (QObject* object = watched; object; object = object->parent())
