@@ -211,7 +211,9 @@ int CChessDoc::NewGame() {
         }
     }
     // Both players are people until an engine side is switched on.
-    for (CPlayer& player : ctrl.m_cur) player.m_nType = 2;
+    ctrl.ChangePlayers([](std::array<CPlayer, 2>& cur) {
+        for (CPlayer& player : cur) player.m_nType = PLAYER_HUMAN;
+    });
     // Rules, and clocks back to the start of the time control.
     control::ApplyRuleSettings(control::RuleSettings::Load(), m_clocks, *m_game, *m_controller);
     if (m_clocks.m_nTimeMode != TM_PERIODS)
@@ -292,8 +294,10 @@ int CChessDoc::ApplyHeaderPlayers() {
     for (int index : {0, 1}) {
         const std::string& name = index == 0 ? m_header.m_strBlack : m_header.m_strRed;
         if (name.empty()) continue;
-        ctrl.m_cur[index].m_nType = PLAYER_HUMAN;
-        ctrl.m_cur[index].m_hIcon = ctrl.m_hIconDefault[index];
+        ctrl.ChangePlayers([&](std::array<CPlayer, 2>& cur) {
+            cur[index].m_nType = PLAYER_HUMAN;
+            cur[index].m_hIcon = ctrl.m_hIconDefault[index];
+        });
     }
     return m_clocks.SetClocksFromHeader(m_header.m_strBlackTime, m_header.m_strRedTime, m_header.m_strTimeControl);
 }

@@ -56,7 +56,7 @@ bool CChessDoc::OnOptionCommand(unsigned id) {
             settings.WriteSettingInt("Engines", "DePonder", Toggle(ctrl.m_bDePonder));
             return true;
         case 33033:
-            if (Toggle(g_bRelayMoves)) Request(g_nCtrlEvent, 60);
+            if (Toggle(g_bRelayMoves)) Request(g_nCtrlEvent, kRequestRelayMove);
             return true;
         case 33040:
             if (!WatchOnly()) Toggle(g_bLinkBlockOffers);
@@ -69,10 +69,10 @@ bool CChessDoc::OnOptionCommand(unsigned id) {
             }
             return true;
         case 32902:
-            Request(g_nCtrlEvent, 21);
+            Request(g_nCtrlEvent, kRequestEvaluate);
             return true;
         case 32903:
-            Request(g_nCtrlEvent, 20);
+            Request(g_nCtrlEvent, kRequestAnalyzeGame);
             return true;
         case 32854:
             g_nDrawResign = g_nDrawResign ^ m_game->m_nSide;

@@ -63,6 +63,7 @@ void CEngineCtrl::LoseEngine(int p, int side) {
     ClosePipe(m_pipes[p]);
     m_nRunning &= ~(1 << p);
     m_pipeUser[p] = -1;
+    std::lock_guard lock(m_curLock);
     m_cur[p].m_nPipeIndex = -1;
     m_cur[p].m_nListIndex = -1;
 }
@@ -152,6 +153,7 @@ int CEngineCtrl::QuitEngine(int side) {
     m_nRunning &= ~(1 << p);
     m_pipeUser[p] = -1;
 
+    std::lock_guard lock(m_curLock);
     player.m_nType = PLAYER_HUMAN;
     player.m_nProtocol = 0;
     player.m_strPath.clear();

@@ -60,6 +60,17 @@ int CEngineCtrl::SettingInt(const char* section, const char* key, int fallback) 
 
 int CEngineCtrl::IsEngineLoaded(int sideIndex) const {
     if (sideIndex != 0 && sideIndex != 1) return 0;
+    std::lock_guard lock(m_curLock);
     const CPlayer& p = m_cur[sideIndex];
     return (m_nRunning & (1 << sideIndex)) && p.m_nPipeIndex != -1 && p.m_nListIndex != -1 ? 1 : 0;
+}
+
+CPlayer CEngineCtrl::CurrentPlayer(int sideIndex) const {
+    std::lock_guard lock(m_curLock);
+    return m_cur[sideIndex & 1];
+}
+
+void CEngineCtrl::ChangePlayers(const std::function<void(std::array<CPlayer, 2>&)>& change) {
+    std::lock_guard lock(m_curLock);
+    change(m_cur);
 }

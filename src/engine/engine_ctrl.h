@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -43,7 +44,13 @@ public:
     int FindEngine(const std::string& name, int slotFlag) const;
 
     // ---- Queries ----
+    // Both are safe on any thread: the players of the running game change under their lock.
     int IsEngineLoaded(int sideIndex) const;
+    // A copy of the player of side index 0 (black) or 1 (red).
+    CPlayer CurrentPlayer(int sideIndex) const;
+    // Changes the players of the running game under their lock; the change itself must not ask
+    // IsEngineLoaded or CurrentPlayer.
+    void ChangePlayers(const std::function<void(std::array<CPlayer, 2>&)>& change);
     // Whether the engine must search for side (16 or 32) now, by the control thread's state.
     int IsEngineToMove(int side) const;
 
@@ -91,7 +98,9 @@ public:
     int m_nPlayers = 0;
     int m_nLeaguePlayers = 0;
     CPlayer* m_pPlayers = m_players.data();
-    std::array<CPlayer, 2> m_cur;  // [0] black, [1] red
+    // [0] black, [1] red. Written only under m_curLock (ChangePlayers); the engines' owner reads
+    // it directly, every other thread through IsEngineLoaded and CurrentPlayer.
+    std::array<CPlayer, 2> m_cur;
     std::array<std::shared_ptr<const PlayerIcon>, 2> m_hIconDefault;
 
     // These two and m_bAnalysis, m_bGameStopped and m_bForceDraw are also the move handler's
@@ -155,6 +164,9 @@ private:
     std::string m_folder;
     EngineServices m_services;
     EngineLog m_log;
+    // The control thread reloads engines while windows ask which ones are loaded (menus, the
+    // load dialog): the players change under this lock, so a reader sees them before or after.
+    mutable std::mutex m_curLock;
     std::recursive_mutex m_engineRead;  // the engine-read lock: one reader takes and refills a queue
     bool m_bFirstNewGame = true;
     bool m_bNewGameSetup = false;

@@ -108,8 +108,10 @@ void CEngineCtrl::SaveEngineList() {
     // current players and pipes follow their entries to the new places.
     m_nPlayers = static_cast<int>(kept.size());
     for (int n = 0; n < 2; ++n) {
-        int& listIndex = m_cur[n].m_nListIndex;
-        if (listIndex >= 0 && listIndex < kMaxPlayers) listIndex = newIndex[listIndex];
+        ChangePlayers([&](std::array<CPlayer, 2>& cur) {
+            int& listIndex = cur[n].m_nListIndex;
+            if (listIndex >= 0 && listIndex < kMaxPlayers) listIndex = newIndex[listIndex];
+        });
         int& user = m_pipeUser[n];
         if (user >= 0 && user < kMaxPlayers) user = newIndex[user];
     }

@@ -16,8 +16,8 @@ std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value_or(""
 
 EngineChoice CurrentEngines(const CEngineCtrl& ctrl) {
     EngineChoice choice;
-    if (ctrl.IsEngineLoaded(0)) choice.blackPath = ctrl.m_cur[0].m_strPath;
-    if (ctrl.IsEngineLoaded(1)) choice.redPath = ctrl.m_cur[1].m_strPath;
+    if (ctrl.IsEngineLoaded(0)) choice.blackPath = ctrl.CurrentPlayer(0).m_strPath;
+    if (ctrl.IsEngineLoaded(1)) choice.redPath = ctrl.CurrentPlayer(1).m_strPath;
     return choice;
 }
 
@@ -47,7 +47,7 @@ bool LoadChosenEngines(CEngineCtrl& ctrl, const EngineChoice& choice, const Engi
                 {}, platform::Buttons::Ok, platform::Icon::Question);
             continue;
         }
-        const CPlayer& p = ctrl.m_cur[sideIndex];
+        const CPlayer p = ctrl.CurrentPlayer(sideIndex);
         settings.WriteSettingString("Engines", pathKey, p.m_strPath);
         settings.WriteSettingInt("Engines", protocolKey, used);
         if (report.loaded) report.loaded(p.m_strName);

@@ -19,22 +19,26 @@ int CEngineCtrl::IsEngineToMove(int side) const {
 
 void CEngineCtrl::UpdatePlayerTypes(int side) {
     const int n = side >> 5 & 1, other = 1 - n;
-    CPlayer& player = m_cur[n];
-    auto makeHuman = [this](int index) {
-        m_cur[index].m_nType = PLAYER_HUMAN;
-        m_cur[index].m_hIcon = m_hIconDefault[index];
-    };
-    if (!(m_nEngineSides & side)) {
-        makeHuman(n);
-    } else if (IsEngineLoaded(n)) {
-        player.m_nType = PLAYER_ENGINE;
-        player.m_nPipeIndex = n;
-    } else if (IsEngineLoaded(other)) {
-        // One engine plays both sides: this side's player speaks through the other's pipe.
-        player.CopyFrom(m_cur[other]);
-        player.m_nType = PLAYER_ENGINE;
-    } else {
-        makeHuman(n);
-    }
-    if (!(m_nEngineSides & (48 - side))) makeHuman(other);
+    const int sides = m_nEngineSides;
+    const bool ownLoaded = IsEngineLoaded(n), otherLoaded = IsEngineLoaded(other);
+    ChangePlayers([&](std::array<CPlayer, 2>& cur) {
+        CPlayer& player = cur[n];
+        auto makeHuman = [&](int index) {
+            cur[index].m_nType = PLAYER_HUMAN;
+            cur[index].m_hIcon = m_hIconDefault[index];
+        };
+        if (!(sides & side)) {
+            makeHuman(n);
+        } else if (ownLoaded) {
+            player.m_nType = PLAYER_ENGINE;
+            player.m_nPipeIndex = n;
+        } else if (otherLoaded) {
+            // One engine plays both sides: this side's player speaks through the other's pipe.
+            player.CopyFrom(cur[other]);
+            player.m_nType = PLAYER_ENGINE;
+        } else {
+            makeHuman(n);
+        }
+        if (!(sides & (48 - side))) makeHuman(other);
+    });
 }

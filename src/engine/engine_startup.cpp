@@ -67,7 +67,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     DropLeftoverLines();
     std::string line;
 
-    m_cur[n].m_nPipeIndex = n;
+    ChangePlayers([n](std::array<CPlayer, 2>& cur) { cur[n].m_nPipeIndex = n; });
     std::string engineFolder = EngineFolderOf(full);
     std::string candidate =
         known >= 0 ? m_players[known].m_strName : UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
@@ -100,7 +100,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
         if (identified) {
             if (p == PROTOCOL_UCCI) SendCommand("setoption usemillisec true");
             slot = RecordEngine(dialogue.Result(), rel, candidate, n);
-            m_cur[n].CopyFrom(m_players[slot]);
+            ChangePlayers([&](std::array<CPlayer, 2>& cur) { cur[n].CopyFrom(m_players[slot]); });
             m_pipeUser[n] = slot;
             SendRuleOptions(n);
             if (!m_bDisabled) {
@@ -122,7 +122,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
         m_pipes[n].m_lines.clear();
         m_nRunning &= ~(1 << n);
         m_pipeUser[n] = -1;
-        m_cur[n].m_nPipeIndex = -1;
+        ChangePlayers([n](std::array<CPlayer, 2>& cur) { cur[n].m_nPipeIndex = -1; });
     }
     if (outIndex) *outIndex = slot;
 

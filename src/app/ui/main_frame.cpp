@@ -39,6 +39,7 @@
 #include "app/ui/resource_images.h"
 #include "app/ui/toolbar_customize_dialog.h"
 #include "app/workspace_store.h"
+#include "base/ctrl_states.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -804,7 +805,11 @@ void CMainFrame::FillEngineCombo() {
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
     if (index >= 0 && index < combo->count()) {
         combo->setCurrentIndex(index);
-        OnCommand(33044);
+        // The selection's notification switches engines. When red already plays the chosen entry
+        // nothing is to switch: start-up would quit the engines it has just loaded (black's too)
+        // and load red's again.
+        const CEngineCtrl& ctrl = m_document->Ctrl();
+        if (!(ctrl.IsEngineLoaded(1) && ctrl.CurrentPlayer(1).m_nListIndex == index)) OnCommand(33044);
     }
     combo->view()->setMinimumWidth(300);
 }
@@ -911,7 +916,7 @@ void CMainFrame::OnOpenRequest(const std::string& gbkPath) {
 }
 
 void CMainFrame::OnRemoteClick(int x, int y) {
-    if (!g_bAppReady || g_bQuit || g_nCtrlState == 1 || !m_view) return;
+    if (!g_bAppReady || g_bQuit || g_nCtrlState == kStateQuit || !m_view) return;
     // The point is in the frame's screen terms; the view takes it in its own.
     // It reaches the view as the user's own click would.
     const QPointF inView = m_view->mapFromGlobal(mapToGlobal(QPoint(x, y)));
@@ -923,7 +928,7 @@ void CMainFrame::OnRemoteClick(int x, int y) {
 // ---- Keys and the wheel ----
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (!g_bAppReady || g_bQuit || g_nCtrlState == 1) return QMainWindow::eventFilter(watched, event);
+    if (!g_bAppReady || g_bQuit || g_nCtrlState == kStateQuit) return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::Wheel) {
         // Turning the wheel never changes a toolbar's combo box.
         for (QObject* object = watched; object; object = object->parent())

@@ -276,7 +276,7 @@ void CEngineManageDlg::OnLoadSide(int side) {
         if (used) {
             settings.WriteSettingString("Engines", pathKey, chosen.path);
             settings.WriteSettingInt("Engines", protocolKey, used);
-            const CPlayer& p = ctrl_.m_cur[sideIndex];
+            const CPlayer p = ctrl_.CurrentPlayer(sideIndex);
             const std::string format =
                 Gbk(red ? "成功加载了引擎：\n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s"
                         : "成功加载了引擎： \n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s");

@@ -314,12 +314,14 @@ void LeagueRunner::SetUpNextSlot() {
 
 bool LeagueRunner::StartSlotGame(int black, int red) {
     CEngineCtrl& ctrl = p_.ctrl;
-    ctrl.m_cur[0].CopyFrom(players_[black]);
-    ctrl.m_cur[1].CopyFrom(players_[red]);
-    for (CPlayer& p : ctrl.m_cur) {
-        p.m_strPath = Trimmed(p.m_strPath);
-        p.m_strName = Trimmed(p.m_strName);
-    }
+    ctrl.ChangePlayers([&](std::array<CPlayer, 2>& cur) {
+        cur[0].CopyFrom(players_[black]);
+        cur[1].CopyFrom(players_[red]);
+        for (CPlayer& p : cur) {
+            p.m_strPath = Trimmed(p.m_strPath);
+            p.m_strName = Trimmed(p.m_strName);
+        }
+    });
     gameName_ = GameBaseName(players_[red].m_strName, players_[black].m_strName, cycle_ + 1, OpeningNumber());
     gamePath_ = folder_ + gameName_ + ".pgn";
     logPath_ = folder_ + gameName_ + ".htm";

@@ -62,11 +62,7 @@ protected:
 
 // One start for both panes: two copies starting the engine at once on a loaded machine have
 // missed its answers.
-// Disabled: with four copies of this test running at once, about one run in three finds no
-// engine loaded right after start-up (the assertion in StartWithEngine). The load runs before
-// the control thread starts, so it is not the engine-pipe race between the threads; the same
-// rate shows without the engine access rules. To be found and turned on again.
-TEST_F(EnginePanesTest, DISABLED_BothPanesShowWhatTheEngineSays) {
+TEST_F(EnginePanesTest, BothPanesShowWhatTheEngineSays) {
     StartWithEngine();
     CMainFrame* frame = app->Frame();
     frame->resize(1000, 800);

@@ -9,6 +9,7 @@
 #include "base/setting_file.h"
 #include "clock/time_ctrl.h"
 #include "core/records/record.h"
+#include "engine/engine_load_choice.h"
 #include "online/yt_session.h"
 
 #include <csignal>
@@ -577,6 +578,33 @@ TEST_F(ControlTest, AnEngineThatDiesDuringASearchIsReloaded) {
     }));
     EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_TRUE(Captions().empty());
+}
+
+// The windows ask which engines are loaded (menus, the load dialog) while the control thread
+// reloads one: what they read is the state before or after, never half of it.
+TEST_F(ControlTest, WindowsReadTheLoadedEnginesWhileTheControlThreadReloadsOne) {
+    const std::string path = StartAnalysing("on-prefix go\nsay info depth 1 score 1\n");
+    ASSERT_FALSE(HasFailure());
+    std::ifstream in(path + ".pid");
+    pid_t first = 0;
+    in >> first;
+    ASSERT_GT(first, 0);
+    const std::string loadedPath = CurrentEngines(doc->Ctrl()).redPath;
+    ASSERT_FALSE(loadedPath.empty());
+    ::kill(first, SIGKILL);
+    int reads = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        ++reads;
+        const bool loaded = doc->Ctrl().IsEngineLoaded(1) != 0;
+        const EngineChoice shown = CurrentEngines(doc->Ctrl());
+        const CPlayer red = doc->Ctrl().CurrentPlayer(1);
+        EXPECT_TRUE(shown.redPath.empty() || shown.redPath == loadedPath) << shown.redPath;
+        EXPECT_TRUE(red.m_strPath.empty() || red.m_strPath == loadedPath) << red.m_strPath;
+        const Lines got = TestFolder::received(path);
+        return loaded && std::count(got.begin(), got.end(), "go infinite") >= 2 && g_bEngineThinking != 0;
+    }));
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(CurrentEngines(doc->Ctrl()).redPath, loadedPath);
 }
 
 TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
