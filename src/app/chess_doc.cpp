@@ -129,11 +129,15 @@ void CChessDoc::DocNeighbours::PostLinkClicks(play::Point from, play::Point to) 
     g_bLinkMoveClicked = 1;
 }
 
+// Both boards: the other board's move was taken over, and the link (through its own hook) also
+// takes a fresh copy of the game for its poll.
 void CChessDoc::DocNeighbours::CopyBoardToLink(const CChessGame& game, bool bothBoards) {
     LinkBoard board{};
     std::copy(game.m_board, game.m_board + 256, board.begin());
     g_linkBoardExpected.Set(board);
-    if (bothBoards) g_linkBoardSynced.Set(board);
+    if (!bothBoards) return;
+    g_linkBoardSynced.Set(board);
+    m_link.call(m_link.copyBoard);
 }
 
 void CChessDoc::DocNeighbours::RememberLastFile(const std::string& path) {

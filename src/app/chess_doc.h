@@ -246,8 +246,9 @@ private:
     // finished game kept as the last file for the next start.
     class DocNeighbours : public OnlinePlayNeighbours {
     public:
-        DocNeighbours(std::span<CBookSlot> books, const CChessGame& game, const ProgramSounds& sounds)
-            : OnlinePlayNeighbours(books, game), m_sounds(sounds) {}
+        DocNeighbours(std::span<CBookSlot> books, const CChessGame& game, const ProgramSounds& sounds,
+                      const LinkServices& link)
+            : OnlinePlayNeighbours(books, game), m_sounds(sounds), m_link(link) {}
         void RememberLastFile(const std::string& path) override;
         void PlayMoveSounds(const CChessGame& game, int moverIndex) override {
             m_sounds.PlayMoveSounds(game, moverIndex);
@@ -262,8 +263,9 @@ private:
 
     private:
         const ProgramSounds& m_sounds;
+        const LinkServices& m_link;  // the document's, made after this
     };
-    DocNeighbours m_bookNeighbours{m_books, *m_game, m_sounds};
+    DocNeighbours m_bookNeighbours{m_books, *m_game, m_sounds, m_link};
     play::GameAutoSaver m_saver;
     // Made before the move handler, which sends the local moves on its connection, and gone after it.
     std::unique_ptr<online::LanSession> m_lan;

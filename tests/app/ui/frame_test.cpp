@@ -208,9 +208,9 @@ TEST_F(FrameTest, PaneAndBarTogglesFlipVisibilityAndTheirChecks) {
 TEST_F(FrameTest, CommandsOfPartsNotBuiltSayTheyAreNotAvailable) {
     Start();
     const std::size_t before = prompter.Asked().size();
-    EXPECT_TRUE(app->Frame()->OnCommand(32832));  // customise the toolbars
+    EXPECT_TRUE(app->Frame()->OnCommand(33065));  // the link's timing adjustment
     ASSERT_EQ(prompter.Asked().size(), before + 1);
-    EXPECT_NE(prompter.Asked().back().text.find("\xD7\xD4\xB6\xA8\xD2\xE5"), std::string::npos);  // 自定义
+    EXPECT_NE(prompter.Asked().back().text.find("\xCA\xB5\xCA\xB1\xB5\xF7\xD5\xFB"), std::string::npos);  // 实时调整
 }
 
 TEST_F(FrameTest, WindowIsShownWithTheBoard) {
