@@ -571,10 +571,12 @@ TEST_F(ControlTest, AnEngineThatDiesDuringASearchIsReloaded) {
     ASSERT_GT(first, 0);
     ::kill(first, SIGKILL);
     // The reloaded engine analyses again: the thread, which left its turn when the engine died,
-    // has loaded it and waits in a new turn.
+    // has loaded it and waits in a new turn. (The killed engine may not have recorded its own
+    // lines, so only what follows the last "uci" counts.)
     ASSERT_TRUE(PumpUntil([&] {
         const Lines got = TestFolder::received(path);
-        return pid() != first && std::count(got.begin(), got.end(), "go infinite") >= 2 && g_bEngineThinking != 0;
+        const auto lastUci = std::find(got.rbegin(), got.rend(), "uci").base();
+        return pid() != first && std::find(lastUci, got.end(), "go infinite") != got.end() && g_bEngineThinking != 0;
     }));
     EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_TRUE(Captions().empty());
