@@ -50,8 +50,8 @@ void AutoPlaySettings::Save(const SettingFile& settings) const {
     settings.WriteSettingInt(kSection, "YtShutdown", ytShutdown);
 }
 
-void ApplyAutoPlaySettings(const SettingFile& settings) {
-    YTSession& s = g_ytSession;
+// The session's own defaults (Arena 0) differ from the dialog's (Arena 1): each reader keeps its own.
+void ReadAutoPlayWords(const SettingFile& settings, YTSession& s) {
     s.m_bAutoJoin = settings.ReadSettingInt(kSection, "AutoJoin", 0);
     s.m_bAutoAgree = settings.ReadSettingInt(kSection, "AutoAgree", 0);
     s.m_bAutoLeave = settings.ReadSettingInt(kSection, "AutoLeave", 0);
@@ -60,6 +60,11 @@ void ApplyAutoPlaySettings(const SettingFile& settings) {
     s.m_bAutoJudge = settings.ReadSettingInt(kSection, "AutoJudge", 0);
     s.m_bEnableCount = settings.ReadSettingInt(kSection, "EnableCount", 0);
     s.m_nNumberCount = settings.ReadSettingInt(kSection, "NumberCount", 0);
+}
+
+void ApplyAutoPlaySettings(const SettingFile& settings) {
+    YTSession& s = g_ytSession;
+    ReadAutoPlayWords(settings, s);
     const std::string table = s.Texts([](const SessionTexts& t) { return t.m_szTable.str(); });
     if (s.m_bAutoAgree && s.m_bAtTable && !table.empty()) SendAfterWait(platform::FormatText("a %s", table.c_str()));
     if (s.m_bAutoJoin && g_ytSocket.IsOpen()) SendAfterWait("j");

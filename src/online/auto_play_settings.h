@@ -6,6 +6,8 @@ class SettingFile;
 
 namespace online {
 
+class YTSession;
+
 struct AutoPlaySettings {
     int autoJoin = 0;
     int autoAgree = 0;
@@ -23,6 +25,10 @@ struct AutoPlaySettings {
     static AutoPlaySettings Load(const SettingFile& settings);
     void Save(const SettingFile& settings) const;
 };
+
+// The automatic-play settings the session works by, read into its words (at connect and after
+// the options were saved).
+void ReadAutoPlayWords(const SettingFile& settings, YTSession& session);
 
 // After the options were saved: the session takes them at once, agrees at the user's table when
 // auto-agree is on and asks for a table when auto-join is on.

@@ -8,6 +8,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "online/auto_play_settings.h"
 #include "online/line_text.h"
 #include "online/online_timings.h"
 #include "online/platform_send.h"
@@ -140,14 +141,7 @@ void OnlineSessionThread::ReadSessionSettings() {
     const SettingFile settings;
     YTSession& s = g_ytSession;
     s.m_bGuest = settings.ReadSettingInt("YTConn", "Guest", 1);
-    s.m_bAutoJoin = settings.ReadSettingInt("YTConn", "AutoJoin", 0);
-    s.m_bAutoAgree = settings.ReadSettingInt("YTConn", "AutoAgree", 0);
-    s.m_bAutoLeave = settings.ReadSettingInt("YTConn", "AutoLeave", 0);
-    s.m_bJoinFast = settings.ReadSettingInt("YTConn", "JoinFast", 1);
-    s.m_bArena = settings.ReadSettingInt("YTConn", "Arena", 0);
-    s.m_bAutoJudge = settings.ReadSettingInt("YTConn", "AutoJudge", 0);
-    s.m_bEnableCount = settings.ReadSettingInt("YTConn", "EnableCount", 0);
-    s.m_nNumberCount = settings.ReadSettingInt("YTConn", "NumberCount", 0);
+    ReadAutoPlayWords(settings, s);
     const int keepAutoSend = settings.ReadSettingInt("MyConnect", "KeepAutoSend", 0);
     if (context_.keepAutoSend) *context_.keepAutoSend = keepAutoSend;
     // Keeping the auto-send on means the moves are relayed in real time from the start.
