@@ -3,6 +3,7 @@
 // "connect.db", the toolbar's scheme list kept up, the options written to [MyConnect], the
 // connection tried, and the checks before a start. The dialog moves its controls into the
 // members before each command and closes when a command says so.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,21 @@ public:
     virtual void SelectWithNotification(int index) = 0;
 };
 
+// Whether the board shows the start position with red at the bottom.
+bool ShowsStartPositionRedToMove(const LinkBoard& board);
+
+// Fills the list with the schemes' items, numbered on from conn's rows into connex's.
+void RefillToolbarSchemes(ToolbarSchemeList& list, const std::vector<SchemeListEntry>& schemes);
+
 // What the commands need of the program around the dialog.
 class ConnDlgHost {
 public:
     virtual ~ConnDlgHost() = default;
     // Nothing when the main frame has no scheme combo.
     virtual ToolbarSchemeList* ToolbarSchemes() = 0;
-    // The user's pick among candidate windows; 0 when cancelled.
-    virtual platform::WindowHandle ChooseTarget(const std::vector<platform::WindowHandle>& candidates) = 0;
+    // The user's pick among candidate windows: 0 when none was picked, nothing when cancelled.
+    virtual std::optional<platform::WindowHandle> ChooseTarget(
+        const std::vector<platform::WindowHandle>& candidates) = 0;
     // The hook library option: 0 installs the hook, 1 removes it.
     virtual void ApplyHook(int flag) = 0;
 };
@@ -75,16 +83,15 @@ public:
 
 private:
     bool NameIsNew() const;
-    bool StartPositionRecognised() const;
     void CopyFieldsToScheme();
     void WriteChosenScheme(bool fullRow);
-    // The toolbar's list again from both tables; the number of schemes listed.
-    int RefillToolbarSchemes(ToolbarSchemeList& list);
+    // Adds the current scheme; with the toolbar's list refilled and the new scheme selected in
+    // it, its list index. Nothing when there is no list to select in.
+    std::optional<int> AddCurrentScheme(int& listed);
     enum class SaveStyle { SaveCommand, RedStart };
     void SaveEditedScheme(SaveStyle style);
     bool TargetChecked();
     bool Start(bool& flag, bool saveFirst, bool copyFields, bool writeChooseIndex);
-    std::optional<SchemeId> ChosenId() const;
 
     Parts parts_;
     ConnDlgMembers& m_;

@@ -1,6 +1,7 @@
 #pragma once
 // The values of the link settings dialog, without its windows: the fields and options it shows
 // (keys of section "MyConnect"), the board it previews, the finder's drag and how it ended.
+#include <atomic>
 #include <string>
 
 #include "link/link_state.h"
@@ -38,6 +39,10 @@ struct ConnDlgMembers {
     int m_bTopWin = 1;        // [MyConnect] TopWin
     int m_bDisableTop = 0;    // [MyConnect] DisableTop
 };
+
+// The side the dialog's last recognition run found at the bottom (1 red, 0 black, 2 neither);
+// the preview is drawn turned when it is 0.
+extern std::atomic<int> g_nDlgBottomSide;
 
 // The options as the dialog opens with them.
 ConnDlgMembers ReadConnDlgMembers(const SettingFile& settings);
