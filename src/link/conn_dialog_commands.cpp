@@ -233,7 +233,9 @@ bool ConnDlgCommands::OnDeleteScheme(int selected) {
         parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", 0);
     }
     m_.m_bDeleted = true;
-    g_nSchemeCount = std::max(0, g_nSchemeCount - 1);
+    // Counted again: the toolbar's choice above has already counted the remaining schemes.
+    const auto schemes = ListSchemes(parts_.db);
+    g_nSchemeCount = schemes ? static_cast<int>(schemes->size()) : std::max(0, g_nSchemeCount - 1);
     return true;
 }
 
