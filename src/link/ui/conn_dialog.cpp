@@ -66,6 +66,11 @@ CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, con
     for (const std::string& item : items) m_ui->schemeCombo->addItem(platform::GbkToQString(item));
     m_ui->schemeCombo->view()->setMinimumWidth(kSchemeListWidth);
     m_members.m_rcPreview = kPreviewRect;
+    // Our mini board is larger than the area the form keeps for it; the form leaves it room.
+    if (!m_images[0].isNull()) {
+        m_members.m_rcPreview.right = std::max(kPreviewRect.right, kPreviewRect.left + m_images[0].width() + 2);
+        m_members.m_rcPreview.bottom = std::max(kPreviewRect.bottom, kPreviewRect.top + m_images[0].height() + 2);
+    }
     MembersToControls();
 
     connect(m_ui->okButton, &QPushButton::clicked, this, &CmyConnDlg::OnOK);
