@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ QPixmap FinderPicture(bool dragging) {
 
 }  // namespace
 
-CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& pictureFolder,
+CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& programFolder,
                        QWidget* parent)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::CmyConnDlg>()),
@@ -58,7 +59,7 @@ CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, con
     m_ui->setupUi(this);
     setFixedSize(size());
     g_recogBoard.Set({});
-    LoadPictures(pictureFolder);
+    LoadPictures(programFolder);
     m_ui->finderIcon->setPixmap(FinderPicture(false));
 
     m_ui->debugButton->hide();
@@ -93,9 +94,10 @@ CmyConnDlg::~CmyConnDlg() {
     if (m_members.m_bFinderCapture) releaseMouse();
 }
 
-void CmyConnDlg::LoadPictures(const std::string& folder) {
-    for (int i = 0; i < 16; ++i)
-        m_images[i].load(platform::GbkToQString(folder) + QString::fromLatin1(kPictureNames[i]) + ".bmp");
+void CmyConnDlg::LoadPictures(const std::string& programFolder) {
+    QString folder = platform::GbkToQString(programFolder + "Piece/MiniBoard/");
+    if (!QFileInfo::exists(folder + "MiniBoard.bmp")) folder = platform::GbkToQString(programFolder + "res/miniboard/");
+    for (int i = 0; i < 16; ++i) m_images[i].load(folder + QString::fromLatin1(kPictureNames[i]) + ".bmp");
     const QImage& marker = m_images[15];
     if (!marker.isNull()) {
         m_pieceSize = marker.size();

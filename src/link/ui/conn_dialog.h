@@ -21,9 +21,9 @@ class CmyConnDlg;
 class CmyConnDlg : public QDialog, public LinkFinderDialog {
     Q_OBJECT
 public:
-    // `finder` may be null; `pictureFolder` holds the preview's pictures (MiniBoard.bmp, the
-    // pieces and "mm.bmp"), ending in "/".
-    CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& pictureFolder,
+    // `finder` may be null. The preview's pictures come from the folder MiniBoard under Piece of
+    // the program folder (ending in "/") when its board is there, else from our own set in res/.
+    CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& programFolder,
                QWidget* parent = nullptr);
     ~CmyConnDlg() override;
 
@@ -67,7 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void LoadPictures(const std::string& folder);
+    void LoadPictures(const std::string& programFolder);
     void CloseIfDone(bool closes);
 
     std::unique_ptr<Ui::CmyConnDlg> m_ui;

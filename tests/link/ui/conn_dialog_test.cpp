@@ -159,9 +159,12 @@ protected:
         return qobject_cast<T*>(dialog.Control(id));
     }
     std::string Key(const char* key) { return settings.ReadSettingString("MyConnect", key, "<none>"); }
+    // Our mini-board set where the user's pictures go.
     void CopyPictures() {
+        const std::filesystem::path pictures = folder.path() / "Piece" / "MiniBoard";
+        std::filesystem::create_directories(pictures);
         for (const auto& entry : std::filesystem::directory_iterator(std::string(QORVEL_SOURCE_DIR) + "/res/miniboard"))
-            std::filesystem::copy_file(entry.path(), folder.path() / entry.path().filename());
+            std::filesystem::copy_file(entry.path(), pictures / entry.path().filename());
     }
 
     TempFolder folder;
