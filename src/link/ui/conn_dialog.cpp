@@ -85,13 +85,14 @@ CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, con
     connect(m_ui->watchBlackButton, &QPushButton::clicked, this, &CmyConnDlg::OnStartWatchBlack);
     connect(m_ui->disableTopCheck, &QCheckBox::clicked, this, &CmyConnDlg::OnDisableTop);
     connect(m_ui->schemeCombo, &QComboBox::activated, this, &CmyConnDlg::OnSelchangeScheme);
+    connect(m_ui->debugButton, &QPushButton::clicked, this, &CmyConnDlg::OnRecognizeDebug);
     // Home shows the hidden button wherever the focus is, as a key filter in front of every control.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 CmyConnDlg::~CmyConnDlg() {
     g_recogBoard.Set({});
-    if (m_members.m_bFinderCapture) releaseMouse();
+    if (m_members.m_bFinderCapture || m_waitingForDeepClick) releaseMouse();
 }
 
 void CmyConnDlg::LoadPictures(const std::string& programFolder) {
@@ -230,6 +231,24 @@ void CmyConnDlg::OnSelchangeScheme(int index) {
     MembersToControls();
 }
 
+void CmyConnDlg::TakeMouse() {
+    grabMouse(Qt::CrossCursor);
+    m_ui->finderIcon->setPixmap(FinderPicture(true));
+}
+
+void CmyConnDlg::GiveMouseBack() {
+    releaseMouse();
+    m_ui->finderIcon->setPixmap(FinderPicture(false));
+}
+
+void CmyConnDlg::OnRecognizeDebug() {
+    m_waitingForDeepClick = m_commands.OnRecognizeDebug();
+    if (m_waitingForDeepClick)
+        TakeMouse();
+    else
+        GiveMouseBack();
+}
+
 void CmyConnDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     const QImage& board = m_images[0];
@@ -250,9 +269,16 @@ void CmyConnDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CmyConnDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_waitingForDeepClick) {
+        const QPoint at = event->globalPosition().toPoint();
+        if (m_commands.OnDeepRecognizeClick(platform::ScreenPoint{at.x(), at.y()}, DialogWindow())) {
+            m_waitingForDeepClick = false;
+            GiveMouseBack();
+        }
+        return;
+    }
     if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == m_ui->finderIcon) {
-        grabMouse(Qt::CrossCursor);
-        m_ui->finderIcon->setPixmap(FinderPicture(true));
+        TakeMouse();
         m_members.m_bFinderCapture = 1;
         if (m_finder) m_finder->OnFinderPress(*this);
     }
@@ -261,9 +287,8 @@ void CmyConnDlg::mousePressEvent(QMouseEvent* event) {
 
 void CmyConnDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_members.m_bFinderCapture) {
-        releaseMouse();
+        GiveMouseBack();
         m_members.m_bFinderCapture = 0;
-        m_ui->finderIcon->setPixmap(FinderPicture(false));
         if (m_finder) m_finder->OnFinderRelease(*this);
     }
     QDialog::mouseReleaseEvent(event);

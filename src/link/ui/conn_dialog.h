@@ -57,6 +57,9 @@ public:
     void OnStartWatchBlack();
     void OnDisableTop();
     void OnSelchangeScheme(int index);
+    // "识别调试": with the user's yes, the next left click anywhere sets up an emulator's board.
+    void OnRecognizeDebug();
+    bool WaitingForDeepClick() const { return m_waitingForDeepClick; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +72,8 @@ protected:
 private:
     void LoadPictures(const std::string& programFolder);
     void CloseIfDone(bool closes);
+    void TakeMouse();
+    void GiveMouseBack();
 
     std::unique_ptr<Ui::CmyConnDlg> m_ui;
     ConnDlgMembers m_members;
@@ -78,4 +83,5 @@ private:
     std::array<QImage, 16> m_images;
     QSize m_pieceSize{18, 18};
     QSize m_pitch{24, 24};
+    bool m_waitingForDeepClick = false;
 };
