@@ -256,4 +256,34 @@ TEST_F(ProgramLinkTest, TheDialogsWatchAndUpdateButtons) {
     EXPECT_EQ(g_bLinkActive, 0);
 }
 
+// "删除方案" removes the scheme chosen in the dialog; the toolbar's list is rebuilt one item shorter
+// with the scheme before it chosen.
+TEST_F(ProgramLinkTest, TheDialogsDeleteRebuildsTheToolbarsList) {
+    OpenConfigDatabases(ProgramFolder());
+    for (const char* name : {"first", "second"}) {
+        ConnScheme scheme;
+        scheme.vname = name;
+        scheme.vtitle = name;
+        ASSERT_TRUE(InsertScheme(g_dbConnect, scheme));
+    }
+    CloseConfigDatabases();
+    SettingFile().WriteSettingInt("MyConnect", "ChooseIndex", 1);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
+    QComboBox* schemes = app->Frame()->Combo(33035);
+    ASSERT_EQ(schemes->count(), 2);
+    EXPECT_EQ(schemes->currentIndex(), 1);
+    WhenSettingsDialogOpens([](CmyConnDlg& dialog) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(1317))->text(), "second");
+        Press(dialog, 1326);
+    });
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_GENERIC_REQUEST));
+    ASSERT_TRUE(PumpUntil([&] { return schemes->count() == 1; })) << "the list rebuilt";
+    EXPECT_EQ(schemes->itemText(0), "first@@01");
+    EXPECT_EQ(schemes->currentIndex(), 0);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "first");
+    EXPECT_EQ(g_nSchemeCount, 1);
+    EXPECT_EQ(g_bLinkActive, 0);
+}
+
 }  // namespace

@@ -279,6 +279,16 @@ TEST_F(ConnDialogTest, AddDeleteAndCancel) {
     }
     EXPECT_EQ(Sqlite3((folder / "connect.db").string(), "select count(*) from conn;"), "3\n");
     {
+        // Without TopWin the user picks the window; the pick is read.
+        auto dialog = Open();
+        Control<QCheckBox>(*dialog, 1372)->setChecked(false);
+        Control<QCheckBox>(*dialog, 1371)->setChecked(true);
+        Control<QPushButton>(*dialog, 1328)->click();
+        EXPECT_EQ(host.offered.size(), 1u);
+        EXPECT_TRUE(ShowsStartPlacement(dialog->Members().m_previewBoard));
+        EXPECT_EQ(host.hookFlags.back(), 0) << "the hook installed";
+    }
+    {
         auto dialog = Open();
         EXPECT_EQ(Control<QComboBox>(*dialog, 1319)->count(), 3);
         Control<QComboBox>(*dialog, 1319)->setCurrentIndex(1);
