@@ -176,13 +176,12 @@ void ConnDlgCommands::SaveEditedScheme(SaveStyle style) {
         CopyFieldsToScheme();
         int listed = 0;
         const std::optional<int> index = AddCurrentScheme(listed);
-        if (style == SaveStyle::SaveCommand) {
-            if (index) g_nSchemeCount = listed;
-            return;
-        }
-        ++g_nSchemeCount;
+        // The new scheme stays the chosen one, in the dialog as in the toolbar, and the count is
+        // the tables' own (the toolbar's choice has counted them already).
+        g_nSchemeCount = listed;
         m_.m_nChooseIndex = index.value_or(std::max(0, listed - 1));
-        parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
+        if (style == SaveStyle::RedStart)
+            parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
         return;
     }
     const ConnScheme current = g_connScheme.Get().scheme;
