@@ -336,10 +336,12 @@ bool ConnDlgCommands::OnRecognizeDebug() {
            platform::Answer::Yes;
 }
 
-bool ConnDlgCommands::OnDeepRecognizeClick(platform::ScreenPoint at, platform::WindowHandle dialogWindow) {
+bool ConnDlgCommands::OnDeepRecognizeClick(platform::ScreenPoint at) {
     g_recogBoard.Set({});
     const std::optional<PointedWindows> clicked = WindowsAt(parts_.windows, at);
-    if (!clicked || clicked->top == dialogWindow || clicked->top == parts_.mainFrame) return true;
+    // The program's own windows (the main frame, this dialog) are known by their process.
+    if (!clicked || clicked->top == parts_.mainFrame || parts_.windows.ProcessId(clicked->top) == parts_.ownProcessId)
+        return true;
     const auto geometry = parts_.windows.Geometry(clicked->top);
     if (!geometry) return true;
     CurrentScheme::Snapshot scheme = g_connScheme.Get();
