@@ -298,6 +298,92 @@ TEST(LocalCursorMaintenance, IndexesAreAddedAndDeletedInTheFile) {
     EXPECT_EQ(items.GetRecordCount(), 4);
 }
 
+TEST(LocalCursorMaintenance, ARenamedFieldKeepsItsIndexAndConstraints) {
+    ScratchFolder folder;
+    Shelf shelf(folder.File("shelf.vdb"));
+    {
+        TVDBFieldDefs fields;
+        TVDBIndexDefs indexes;
+        DescribeItems(fields, indexes);
+        TVDBConstraintDefs constraints;
+        TVDBConstraintDefCheck& check = constraints.AddCheck();
+        check.SetName("id_at_most_100");
+        check.SetNames("id", "", "");
+        check.CheckMaxValue.SetDataAsSignedInt32(100);
+        TVDBConstraintDefNotNull& notNull = constraints.AddNotNull();
+        notNull.SetName("id_needed");
+        notNull.SetNames("ID", "", "");
+        shelf.Closed("items").CreateTable(fields, indexes, constraints);
+    }
+    {
+        TVDBLocalCursor& items = shelf.Open("items");
+        Insert(items, 2, "two");
+        // A unique index brings its constraint.
+        TVDBIndexDef unique;
+        unique.SetName("idx_unique");
+        unique.Columns = {TVDBIndexColumn{"Id"}};
+        unique.Unique = 1;
+        items.AddIndex(unique);
+        TVDBLocalCursor& reader = shelf.Open("items");
+        items.RenameField("ID", "code");
+        // Every open cursor sees the new name.
+        EXPECT_NE(reader.TableFieldDefs.GetFieldDefByName("code"), nullptr);
+        EXPECT_EQ(reader.GetIndexDefs().GetIndexDef(0).Columns[0].FieldName, "code");
+        ExpectErrors({
+            {"missing", [&] { items.RenameField("id", "x"); }, 30343, "Field 'id' not found - Native error: 30343"},
+            {"taken", [&] { items.RenameField("code", "NAME"); }, 30344,
+             "Cannot rename field 'code'. Field 'NAME' already exists - Native error: 30344"},
+        });
+    }
+    shelf.Reopen();
+    TVDBLocalCursor& items = shelf.Open("items");
+    ASSERT_NE(items.IndexId, -1);
+    EXPECT_EQ(items.TableFieldDefs.GetDef(0).Name(), "code");
+    Insert(items, 1, "one");
+    EXPECT_EQ(Rows(items, false), (Strings{"1 one", "2 two"}));
+    // The constraints still hold on the renamed field.
+    items.InternalInitRecord(items.CurrentRecord, true);
+    Set(items, 0, "200");
+    items.InternalPost(true);
+    EXPECT_EQ(items.ResultCode, -8);
+    items.InternalInitRecord(items.CurrentRecord, true);
+    Set(items, 0, "2");
+    items.InternalPost(true);
+    EXPECT_EQ(items.ResultCode, -8);
+    items.InternalInitRecord(items.CurrentRecord, true);
+    items.InternalPost(true);
+    EXPECT_EQ(items.ResultCode, -8);
+    // A table made from the renamed table's definitions finds every constraint's field.
+    TVDBConstraintDefs constraints;
+    constraints.Assign(items.TableData()->ConstraintManager()->ConstraintDefs());
+    TVDBFieldDefs fields;
+    fields.Assign(items.TableFieldDefs);
+    TVDBIndexDefs indexes;
+    indexes.Assign(items.GetIndexDefs());
+    items.CloseTable();
+    TVDBLocalCursor& copy = shelf.Closed("copy");
+    copy.CreateTable(fields, indexes, constraints);
+    copy.OpenTableByFieldDefs();
+    Insert(copy, 5, "five");
+    EXPECT_EQ(copy.TableData()->ConstraintManager()->ConstraintDefs().GetCount(), 3);
+}
+
+TEST(LocalCursorMaintenance, TheTableDataLockIsTheDatabases) {
+    ScratchFolder folder;
+    Shelf shelf(folder.File("shelf.vdb"));
+    shelf.Create("items");
+    TVDBLocalCursor& items = shelf.Open("items");
+    items.LockTableData();
+    EXPECT_TRUE(shelf.Database().Lock().try_lock());
+    shelf.Database().Lock().unlock();
+    items.UnlockTableData();
+    ExpectErrors({
+        {"lock", [&] { shelf.Closed("items").LockTableData(); }, 10260, "Nil pointer occured - Native error: 10260"},
+        {"unlock", [&] { shelf.Closed("items").UnlockTableData(); }, 10261,
+         "Nil pointer occured - Native error: 10261"},
+    });
+}
+
 TEST(LocalCursorMaintenance, DistinctWalksOneRecordPerValue) {
     ScratchFolder folder;
     Shelf shelf(folder.File("shelf.vdb"));

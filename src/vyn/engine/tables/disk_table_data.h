@@ -41,6 +41,8 @@ public:
     void DeleteTable(TVDBCursor& cursor, bool force) override;
     void EmptyTable(TVDBCursor* cursor) override;
     void RenameTable(const std::string& newName, TVDBCursor& cursor) override;
+    // The new name is saved in the metadata; a failure to save renames the field back.
+    void RenameField(const std::string& oldName, const std::string& newName) override;
     void Rollback(int32_t session) override;
     // The table's changes, then those of its temporary indexes (always: they never wait for a
     // transaction).

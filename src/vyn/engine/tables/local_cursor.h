@@ -89,6 +89,12 @@ public:
     void EmptyTable();
     void RenameTable(const std::string& newName);
 
+    // The table's field is renamed and the new name saved (see TVDBTableData::RenameField).
+    void RenameField(const std::string& oldName, const std::string& newName);
+    // The table data's in-process lock. Raise 10260 and 10261 without an open table.
+    void LockTableData();
+    void UnlockTableData();
+
     // Index operations on the open table; IndexDefs follows them. Raise 20022 for a name already
     // taken, 20021 for no index of the name.
     void AddIndex(const TVDBIndexDef& def);

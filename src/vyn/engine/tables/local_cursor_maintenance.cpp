@@ -85,6 +85,14 @@ void TVDBLocalCursor::RenameTable(const std::string& newName) {
     TableName = newName;
 }
 
+void TVDBLocalCursor::RenameField(const std::string& oldName, const std::string& newName) {
+    Table(10015).RenameField(oldName, newName);
+}
+
+void TVDBLocalCursor::LockTableData() { Table(10260).Lock().lock(); }
+
+void TVDBLocalCursor::UnlockTableData() { Table(10261).Lock().unlock(); }
+
 // ---- indexes ----
 
 void TVDBLocalCursor::AddIndex(const TVDBIndexDef& def) {
