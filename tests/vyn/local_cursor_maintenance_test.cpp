@@ -384,6 +384,27 @@ TEST(LocalCursorMaintenance, TheTableDataLockIsTheDatabases) {
     });
 }
 
+TEST(LocalCursorMaintenance, ACursorOpensOnAnotherCursorsTableData) {
+    ScratchFolder folder;
+    Shelf shelf(folder.File("shelf.vdb"));
+    shelf.Create("items");
+    TVDBLocalCursor& first = shelf.Open("items");
+    Insert(first, 4, "four");
+    TVDBLocalCursor& second = shelf.Closed("items");
+    second.OpenTable(*first.TableData());
+    EXPECT_EQ(second.TableData(), first.TableData());
+    EXPECT_EQ(Rows(second, false), (Strings{"4 four"}));
+    first.CloseTable();
+    EXPECT_EQ(shelf.Database().TableDataCount(), 1u);
+    EXPECT_EQ(second.GetRecordCount(), 1);
+    // Exclusive use is refused while another cursor has the table open.
+    TVDBLocalCursor& exclusive = shelf.Closed("items");
+    exclusive.Exclusive = true;
+    EXPECT_EQ(RaisedBy([&] { exclusive.OpenTable(*second.TableData()); })->code, 20242);
+    EXPECT_FALSE(exclusive.TableOpened());
+    EXPECT_EQ(second.GetRecordCount(), 1);
+}
+
 TEST(LocalCursorMaintenance, DistinctWalksOneRecordPerValue) {
     ScratchFolder folder;
     Shelf shelf(folder.File("shelf.vdb"));

@@ -33,6 +33,9 @@ public:
     // Opens TableName once; the failure of a missing table (30396) or a refused lock leaves the
     // cursor closed.
     void OpenTableByFieldDefs();
+    // Attaches to a table data of the cursor's database (one another cursor may have open) and
+    // opens it for this cursor.
+    void OpenTable(TVDBDiskTableData& table);
     // Closes the BLOB streams still open, releases the table and frees its table data when no
     // other cursor holds it.
     void CloseTable();

@@ -204,10 +204,9 @@ void TVDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool fromTableFields, int3
     if (fieldNo < 0 || fieldNo >= sourceFields.GetCount()) RaiseFieldNumber(10501, fieldNo, sourceFields.GetCount());
     if (destinationFieldNo < 0 || destinationFieldNo >= destination.CursorFieldDefs.GetCount())
         RaiseFieldNumber(10502, destinationFieldNo, destination.CursorFieldDefs.GetCount());
-    TVDBDiskTableData& table = Table(10015);
+    // Both record buffers belong to their cursors; the table data lock themselves for BLOBs.
+    Table(10015);
     TVDBDiskTableData& target = destination.Table(10015);
-    TVDBTableData::Guard guard(table.Lock());
-    TVDBTableData::Guard targetGuard(target.Lock());
     const int32_t from = fromTableFields ? fieldNo : CursorFieldDefs.GetDef(fieldNo).TableFieldNo;
     const int32_t to = destination.CursorFieldDefs.GetDef(destinationFieldNo).TableFieldNo;
     const TVDBFieldDef& source = TableFieldDefs.GetDef(from);
