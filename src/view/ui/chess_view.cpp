@@ -21,6 +21,7 @@
 #include "view/piece_set_files.h"
 #include "view/ply_navigation.h"
 #include "view/ui/clock_display.h"
+#include "view/view_context_menus.h"
 #include "view/view_fit.h"
 
 namespace {
@@ -364,7 +365,12 @@ void CChessView::contextMenuEvent(QContextMenuEvent* event) {
         event->accept();
         return;
     }
-    QWidget::contextMenuEvent(event);
+    if (!m_contextMenu) return QWidget::contextMenuEvent(event);
+    const ViewPoint at = LayoutPoint(event->pos());
+    const ViewRect& board = m_geometry.m_rcBoard;
+    const bool onBoard = at.x >= board.left && at.x < board.right && at.y >= board.top && at.y < board.bottom;
+    m_contextMenu(ContextMenuAt(onBoard, g_nCtrlState == kStateEditing), event->globalPos());
+    event->accept();
 }
 
 int CChessView::SelectMoveSource(MOVE move) {

@@ -78,6 +78,8 @@ public:
     // straight from the mouse); GUI thread.
     void EditBoardClick(const ViewClick& click);
     const EditSelection& EditMarks() const { return m_edit; }
+    // Shows a context menu by its number at a screen point.
+    void SetContextMenuHandler(std::function<void(int menu, QPoint global)> show) { m_contextMenu = std::move(show); }
 
     // ---- Clocks and players ----
     // The two clock displays the view places beside the board; their rectangles are kept in the
@@ -161,4 +163,5 @@ private:
     bool m_bLaidOutForEditing = false;
     EditSelection m_edit;
     std::function<void(const char* file)> m_playSound;
+    std::function<void(int menu, QPoint global)> m_contextMenu;
 };

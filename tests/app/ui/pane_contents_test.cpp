@@ -1,6 +1,7 @@
 // The program with its panes filled: the history and curve panes in their docks follow a record
 // opened on the command line, and the board view's editing and turning commands reach the real
 // control thread and the board.
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
@@ -22,6 +23,7 @@
 #include "view/ui/clock_display.h"
 #include "view/ui/his_move_bar.h"
 #include "view/ui/history_model.h"
+#include "view/view_context_menus.h"
 
 namespace {
 
@@ -140,12 +142,24 @@ TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
     ClickView(view, g.SquareCentre(0x55), Qt::LeftButton);
     ClickView(view, cell(18), Qt::LeftButton);
     SaveShot(app->Frame()->grab().toImage(), "board_edit_palette");
+    std::vector<int> menus;
+    view.SetContextMenuHandler([&](int menu, QPoint) { menus.push_back(menu); });
+    const auto contextMenu = [&](ViewPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view.WidgetPoint(at), view.mapToGlobal(view.WidgetPoint(at)));
+        QApplication::sendEvent(&view, &event);
+    };
     ClickView(view, g.SquareCentre(0x55), Qt::RightButton);
+    contextMenu(g.SquareCentre(0x55));
+    EXPECT_TRUE(menus.empty()) << "the right click that edited the board opens no menu";
     EXPECT_EQ(view.Copy().board[0x55], 0);
     EXPECT_EQ(view.Copy().pieceSquare[17], 0);
-    EXPECT_TRUE(view.EditMarks().noContextMenu);
     // The right click was the second of a picked piece: nothing is picked up now.
     EXPECT_EQ(view.EditMarks().piece, 0);
+    contextMenu(g.SquareCentre(0x55));
+    contextMenu({g.m_rcBoard.right + 5, g.m_rcBoard.bottom - 5});
+    EXPECT_EQ(menus, (std::vector<int>{177, 176}));
+    for (int menu : {175, 176, 177})
+        for (unsigned id : ContextMenuCommands(menu)) EXPECT_NE(app->Frame()->Action(id), nullptr) << id;
     ASSERT_TRUE(app->Frame()->OnCommand(32810));
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateIdle; }));
     EXPECT_EQ(app->Document()->Game().GetFen(1), "3k5/9/9/9/R8/9/9/9/9/4K4 w - - 0 1");
