@@ -290,6 +290,12 @@ void CChessView::RepaintBoard(int markMove) {
     Relayout();
 }
 
+void CChessView::DropSelection() {
+    m_edit.piece = 0;
+    m_edit.mark = {};
+    m_shared.m_nSelPiece = 0;
+}
+
 void CChessView::EditBoardClick(const ViewClick& click) {
     if (g_nCtrlState != kStateEditing) return;
     const EditClickOutcome outcome = ::EditBoardClick(m_copy, m_edit, click.geometry, click.flags, click.point);

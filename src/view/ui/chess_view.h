@@ -78,6 +78,9 @@ public:
     // straight from the mouse); GUI thread.
     void EditBoardClick(const ViewClick& click);
     const EditSelection& EditMarks() const { return m_edit; }
+    // The turns of the board drop the piece selected or picked up (its mark would stand on
+    // another square).
+    void DropSelection();
     // Shows a context menu by its number at a screen point.
     void SetContextMenuHandler(std::function<void(int menu, QPoint global)> show) { m_contextMenu = std::move(show); }
 

@@ -158,6 +158,13 @@ TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
     contextMenu(g.SquareCentre(0x55));
     contextMenu({g.m_rcBoard.right + 5, g.m_rcBoard.bottom - 5});
     EXPECT_EQ(menus, (std::vector<int>{177, 176}));
+    // A turn of the board drops the piece picked up.
+    ClickView(view, cell(18), Qt::LeftButton);
+    ASSERT_EQ(view.EditMarks().piece, 18);
+    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    EXPECT_EQ(view.EditMarks().piece, 0);
+    EXPECT_EQ(view.EditMarks().mark, (ViewPoint{}));
+    ASSERT_TRUE(app->Frame()->OnCommand(32818));
     for (int menu : {175, 176, 177})
         for (unsigned id : ContextMenuCommands(menu)) EXPECT_NE(app->Frame()->Action(id), nullptr) << id;
     ASSERT_TRUE(app->Frame()->OnCommand(32810));
