@@ -60,10 +60,13 @@ void CChessApp::AddLanWindows(CChessDoc::Windows& windows) {
 void CChessApp::InstallLanPane() {
     EmptyPane* dock = m_frame->Pane(kLanPane);
     CChessDoc* doc = m_doc.get();
-    auto* pane = new CLanInfoBar(
-        {[doc] { return doc->Lan().Connected(); }, [doc](const std::string& text) { return doc->Lan().SendChat(text); },
-         [] { return g_bPauseLanText != 0; }},
-        dock);
+    CLanInfoBar::Services services;
+    services.connected = [doc] { return doc->Lan().Connected(); };
+    services.sendChat = [doc](const std::string& text) { return doc->Lan().SendChat(text); };
+    services.paused = [] { return g_bPauseLanText != 0; };
+    services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
+    services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
+    auto* pane = new CLanInfoBar(std::move(services), dock);
     dock->SetContents(pane, pane);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/instance_channel.h"
 
 class BoardPlay;
+class BusyWindowRelay;
 class CChessView;
 class CChessDoc;
 class CMainFrame;
@@ -101,8 +102,9 @@ private:
     // The cloud pane's best-move answer, read by the control thread under g_csNetBook.
     std::shared_ptr<CloudReply> m_cloudBest = std::make_shared<CloudReply>();
     std::unique_ptr<CMainFrame> m_frame;
-    CChessView* m_view = nullptr;            // owned by the frame
-    std::unique_ptr<BoardPlay> m_boardPlay;  // outlives the document's control thread
+    CChessView* m_view = nullptr;                    // owned by the frame
+    std::unique_ptr<BoardPlay> m_boardPlay;          // outlives the document's control thread
+    std::unique_ptr<BusyWindowRelay> m_controlBusy;  // the control thread's busy window; outlives it too
     std::unique_ptr<CChessDoc> m_doc;
     std::unique_ptr<PaneContents> m_contents;
     // The mini-board popups of the analysis pane, the game-database pane and the cloud book pane.

@@ -701,6 +701,14 @@ void CMainFrame::UpdateChecks() {
     }
 }
 
+void CMainFrame::PopupCommands(std::span<const unsigned> ids, QPoint global) {
+    UpdateChecks();
+    QMenu menu(this);
+    for (unsigned id : ids)
+        if (QAction* action = Action(id)) menu.addAction(action);
+    if (!menu.isEmpty()) menu.exec(global);
+}
+
 void CMainFrame::ToggleWidget(QWidget* widget) { widget->setVisible(widget->isHidden()); }
 
 void CMainFrame::ToggleCloudPane() {

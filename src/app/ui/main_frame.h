@@ -85,6 +85,8 @@ public:
     QComboBox* Combo(unsigned id) const;
     QLabel* StatusPane(int index) const;
     QAction* Action(unsigned id) const;
+    // A popup of the frame's commands (as the menus show them now) at a screen point.
+    void PopupCommands(std::span<const unsigned> ids, QPoint global);
     // The popup that holds the command (the first one).
     QMenu* MenuOf(unsigned id) const;
     CChessView* View() const { return m_view; }

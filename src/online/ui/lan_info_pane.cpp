@@ -20,6 +20,7 @@ constexpr const char* kInputHint =
     "\xBF\xEC\xBD\xDD\xBC\xFC"
     "CTRL+ENTER\xB7\xA2\xCB\xCD\xCE\xC4\xB1\xBE!";
 constexpr int kLogHeight = 230;
+constexpr const char* kSplitName = "LanInfoSplit";
 constexpr std::size_t kInputBytes = 256;
 
 }  // namespace
@@ -29,7 +30,7 @@ CLanInfoBar::CLanInfoBar(Services services, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setObjectName("LanInfoSplit");
+    m_splitter->setObjectName(kSplitName);
     layout->addWidget(m_splitter);
 
     m_log = new QTextEdit(m_splitter);
@@ -47,6 +48,14 @@ CLanInfoBar::CLanInfoBar(Services services, QWidget* parent) : QWidget(parent), 
     m_input->resize(160, 35);
     m_input->installEventFilter(this);
     m_splitter->setSizes({kLogHeight, 35});
+    if (m_services.loadLayout) {
+        if (const auto split = m_services.loadLayout(kSplitName))
+            m_splitter->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*split)));
+    }
+}
+
+CLanInfoBar::~CLanInfoBar() {
+    if (m_services.saveLayout) m_services.saveLayout(kSplitName, m_splitter->saveState().toBase64().toStdString());
 }
 
 platform::LResult CLanInfoBar::OnMessage(platform::Message& message) {

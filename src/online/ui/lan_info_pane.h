@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/messages.h"
@@ -18,9 +19,13 @@ public:
         std::function<bool()> connected;                        // a peer is connected
         std::function<bool(const std::string& text)> sendChat;  // sends the chat line (GBK)
         std::function<bool()> paused;                           // the frame's pause switch for LAN texts
+        // The splitter's layout kept under its name between runs.
+        std::function<std::optional<std::string>(const std::string& name)> loadLayout;
+        std::function<void(const std::string& name, const std::string& layout)> saveLayout;
     };
 
     explicit CLanInfoBar(Services services, QWidget* parent = nullptr);
+    ~CLanInfoBar() override;
 
     // UM_INFOTEXT with the text (GBK) as payload: appended to the log while the pane is shown.
     platform::LResult OnMessage(platform::Message& message) override;

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 #include "platform/qt/gbk_qstring.h"
 
 const int PlayerInfoModel::kWidths[kColumns] = {35, 100, 60, 60, 60, 60};
@@ -16,7 +18,7 @@ const QColor kCellBackground(228, 243, 254);
 
 void PlayerInfoModel::Reload(const std::array<online::YTPlayerInfo, 2>& rows) {
     beginResetModel();
-    m_rows = rows;
+    std::copy(rows.begin(), rows.end(), m_rows.begin());
     endResetModel();
 }
 

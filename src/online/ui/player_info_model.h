@@ -1,6 +1,7 @@
 #pragma once
-// The information pane's grid over a copy of the session's two player rows (red, black): table,
-// name, rating, defending score, remaining time and game time. A row without a table is empty.
+// The information pane's grid of three player rows: the session's two (red, black) and a third
+// that the session never fills; each shows table, name, rating, defending score, remaining time
+// and game time. A row without a table is empty.
 #include <QAbstractTableModel>
 
 #include <array>
@@ -19,8 +20,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static constexpr int kColumns = 6;
+    static constexpr int kRows = 3;
     static const int kWidths[kColumns];
 
 private:
-    std::array<online::YTPlayerInfo, 2> m_rows{};
+    std::array<online::YTPlayerInfo, kRows> m_rows{};
 };

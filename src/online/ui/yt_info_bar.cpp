@@ -27,6 +27,9 @@ CYTInfoBar::CYTInfoBar(Services services, QWidget* parent)
     m_grid->setObjectName("YTInfoGrid");
     m_grid->setModel(m_model);
     m_grid->verticalHeader()->hide();
+    // Three rows under the header fit the splitter's first row of 100 pixels.
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     for (int column = 0; column < PlayerInfoModel::kColumns; ++column)
         m_grid->setColumnWidth(column, PlayerInfoModel::kWidths[column]);

@@ -1,5 +1,5 @@
 #pragma once
-// The platform information pane: the two players of the user's table in a small grid above a log
+// The platform information pane: the players of the user's table in a small grid above a log
 // of the server's texts. UM_INFOTEXT brings a line for the log and the rows as they were when the
 // status changed; while the pane is hidden it ignores them, and while the frame pauses the
 // platform's texts only the grid follows.

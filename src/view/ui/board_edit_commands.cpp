@@ -134,9 +134,11 @@ bool BoardEditCommands::OnCommand(unsigned id) {
         case kMirror:
         case kFlip:
             if (thinking) return false;
+            m_view.DropSelection();
             id == kMirror ? m_editor.MirrorBoard() : m_editor.FlipBoard();
             return true;
         case kRotate:
+            m_view.DropSelection();
             m_editor.RotateBoard();
             return true;
         case kAutoReplay:

@@ -48,7 +48,7 @@ void DrawGrid(QPainter& painter, const ViewGeometry& geometry) {
 }  // namespace
 
 QImage BuildBoardCache(QSize client, const BoardPictures& pictures, const ViewGeometry& geometry,
-                       const DrawOptions& options) {
+                       const DrawOptions& options, double scale) {
     const int width = std::max(1, client.width()) + 5, height = std::max(1, client.height()) + 5;
     QImage cache(width, height, QImage::Format_RGB32);
     cache.fill(Qt::white);
@@ -62,6 +62,7 @@ QImage BuildBoardCache(QSize client, const BoardPictures& pictures, const ViewGe
                     painter.drawImage(x, y, pictures.background);
         }
     }
+    painter.scale(scale, scale);
     DrawBoardLayer(painter, pictures, geometry, options);
     return cache;
 }
@@ -146,15 +147,6 @@ void DrawArrow(QPainter& painter, const ViewGeometry& geometry, MOVE move, bool 
     painter.restore();
 }
 
-ViewPoint PaletteCell(int pieceId) {
-    static constexpr int kCells[8][4] = {{16, 28, 29, 30}, {25, 26, 27, 31}, {23, 24, 21, 22}, {17, 18, 19, 20},
-                                         {33, 34, 35, 36}, {39, 40, 37, 38}, {41, 42, 43, 47}, {32, 44, 45, 46}};
-    for (int row = 0; row < 8; ++row)
-        for (int column = 0; column < 4; ++column)
-            if (kCells[row][column] == pieceId) return {column, row};
-    return {-1, -1};
-}
-
 void DrawPalette(QPainter& painter, const PieceImages& pieces, const ViewGeometry& geometry, const ViewCopy& copy,
                  ViewPoint editMark) {
     const ViewRect& r = geometry.m_rcPalette;
@@ -169,9 +161,7 @@ void DrawPalette(QPainter& painter, const PieceImages& pieces, const ViewGeometr
     painter.setPen(QPen(QColor(0, 160, 0), 1));
     painter.setBrush(Qt::NoBrush);
     for (int id = 16; id < 48; ++id) {
-        const ViewPoint cell = PaletteCell(id);
-        const int x = r.left + cell.x * geometry.m_nSquareW + geometry.m_nPieceGap / 2;
-        const int y = r.top + cell.y * geometry.m_nSquareH + geometry.m_nPieceGap / 2;
+        const auto [x, y] = PaletteCellCorner(geometry, PaletteCell(id));
         if (copy.pieceSquare[id]) {
             DrawPieceAt(painter, pieces, geometry, PieceImageIndex(id), copy.pieceSquare[id]);
             painter.drawEllipse(QRect(x + 1, y + 1, geometry.m_nPieceW - 3, geometry.m_nPieceH - 3));

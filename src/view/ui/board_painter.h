@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "core/chess_types.h"
+#include "view/edit_board_click.h"
 #include "view/ui/piece_images.h"
 #include "view/view_copy.h"
 #include "view/view_geometry.h"
@@ -24,9 +25,10 @@ struct DrawOptions {
     int boardAlpha = 128;
 };
 
-// The background and board layer at client size (plus the 5-pixel margin the cache keeps).
+// The background and board layer at client size (plus the 5-pixel margin the cache keeps), the
+// board layer drawn at the given scale.
 QImage BuildBoardCache(QSize client, const BoardPictures& pictures, const ViewGeometry& geometry,
-                       const DrawOptions& options);
+                       const DrawOptions& options, double scale = 1.0);
 void DrawBoardLayer(QPainter& painter, const BoardPictures& pictures, const ViewGeometry& geometry,
                     const DrawOptions& options);
 void DrawFileNumbers(QPainter& painter, const QImage& digits, const ViewGeometry& geometry, ViewRect frame,
@@ -43,5 +45,3 @@ void DrawArrow(QPainter& painter, const ViewGeometry& geometry, MOVE move, bool 
 // The edit-mode palette: pieces off the board in their cells, ringed cells for those on it.
 void DrawPalette(QPainter& painter, const PieceImages& pieces, const ViewGeometry& geometry, const ViewCopy& copy,
                  ViewPoint editMark);
-// The palette cell (column, row) of a piece id.
-ViewPoint PaletteCell(int pieceId);

@@ -1,10 +1,12 @@
 #include "view/ui/chess_view.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/ctrl_states.h"
 #include "base/program_folder.h"
@@ -19,6 +21,8 @@
 #include "view/piece_set_files.h"
 #include "view/ply_navigation.h"
 #include "view/ui/clock_display.h"
+#include "view/view_context_menus.h"
+#include "view/view_fit.h"
 
 namespace {
 
@@ -163,10 +167,47 @@ void CChessView::OnPieceSetCommand(int id) {
 }
 
 void CChessView::Relayout() {
-    m_geometry.Layout(height(), m_appearance.IsOn(kFixedBoardToggle), BottomClocks());
+    FitToClient();
     PlaceClockDisplays();
     m_bCacheDirty = true;
     update();
+}
+
+bool CChessView::FitToClient() {
+    const ViewRect board = m_geometry.m_rcBoard;
+    const double scale = m_scale;
+    const bool editing = g_nCtrlState == kStateEditing;
+    if (editing != m_bLaidOutForEditing) {
+        // Editing starts and ends with nothing picked up.
+        m_edit = {};
+        m_bLaidOutForEditing = editing;
+    }
+    const bool fixed = m_appearance.IsOn(kFixedBoardToggle), bottom = BottomClocks();
+    m_geometry.Layout(height(), fixed, bottom);
+    m_scale = FitScale(ContentNow(), width(), height());
+    if (m_scale < 1.0) {
+        // Without room to centre the board it goes to the top, and the whole drawing shrinks.
+        m_geometry.Layout(0, fixed, bottom);
+        m_scale = FitScale(ContentNow(), width(), height());
+    }
+    return board != m_geometry.m_rcBoard || scale != m_scale;
+}
+
+ViewRect CChessView::ContentNow() const {
+    const bool bottom = BottomClocks();
+    const ClockPlaces clocks = ClockRects();
+    const SideLabels labels = PlaceSideLabels(m_geometry, clocks, bottom, IsViewTurned(m_nBoardFlip));
+    const PlayerNames names = ShownNames();
+    return ContentBounds({m_geometry, clocks, labels, NameLineCount(labels.red, names.red),
+                          NameLineCount(labels.black, names.black), g_nCtrlState == kStateEditing});
+}
+
+QPoint CChessView::WidgetPoint(ViewPoint point) const {
+    return QPoint(static_cast<int>(std::lround(point.x * m_scale)), static_cast<int>(std::lround(point.y * m_scale)));
+}
+
+ViewPoint CChessView::LayoutPoint(QPointF at) const {
+    return {static_cast<int>(std::floor(at.x() / m_scale)), static_cast<int>(std::floor(at.y() / m_scale))};
 }
 
 bool CChessView::BottomClocks() const { return m_appearance.IsOn(kBottomClockToggle); }
@@ -182,7 +223,9 @@ void CChessView::PlaceClockDisplays() {
     for (int index : {0, 1}) {
         const ViewRect& r = rects[index];
         m_clocks->m_rcDisplay[index] = {r.left, r.top, r.right, r.bottom};
-        if (m_clockDisplays[index]) m_clockDisplays[index]->Place(m_clocks->m_rcDisplay[index]);
+        const QPoint topLeft = WidgetPoint({r.left, r.top}), bottomRight = WidgetPoint({r.right, r.bottom});
+        if (m_clockDisplays[index])
+            m_clockDisplays[index]->Place({topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()});
     }
 }
 
@@ -207,6 +250,8 @@ void CChessView::SetPlayerNameSource(std::function<PlayerNameSources()> source) 
 void CChessView::RefreshPlayerNames() {
     if (m_nameSource) m_nameSources = m_nameSource();
     m_nonCapture = m_nonCaptureSource ? m_nonCaptureSource() : std::nullopt;
+    // Names of more lines may need a smaller drawing.
+    if (FitToClient()) Relayout();
     update();
 }
 
@@ -235,13 +280,28 @@ void CChessView::Refresh() {
         m_copy = ViewCopy{};
         m_shared.m_nMarkMove = 0;
     }
+    if (FitToClient()) Relayout();
     update();
 }
 
 void CChessView::RepaintBoard(int markMove) {
     m_shared.m_nMarkMove = markMove;
-    m_bCacheDirty = true;
-    update();
+    // Editing shows the palette where the clocks were: the drawing may need another scale.
+    Relayout();
+}
+
+void CChessView::DropSelection() {
+    m_edit.piece = 0;
+    m_edit.mark = {};
+    m_shared.m_nSelPiece = 0;
+}
+
+void CChessView::EditBoardClick(const ViewClick& click) {
+    if (g_nCtrlState != kStateEditing) return;
+    const EditClickOutcome outcome = ::EditBoardClick(m_copy, m_edit, click.geometry, click.flags, click.point);
+    m_shared.m_nSelPiece = m_edit.piece;
+    if (outcome.sound && m_playSound) m_playSound(outcome.sound);
+    if (outcome.changed) update();
 }
 
 void CChessView::SetOrientation(int flip) {
@@ -265,6 +325,10 @@ void CChessView::SetArrowMoves(MOVE first, MOVE second) {
 platform::LResult CChessView::OnMessage(platform::Message& message) {
     // Every message to the view means the game may have changed: a move shown, a new position, a
     // take-back or a rotation.
+    if (message.id == UM_EDIT_BOARD_CLICK) {
+        if (const auto* click = std::any_cast<ViewClick>(&message.payload)) EditBoardClick(*click);
+        return 1;
+    }
     if (message.id == platform::WM_COMMAND && m_commands && m_commands(static_cast<unsigned>(message.wparam))) return 0;
     if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
     if (message.id == platform::WM_PAINT) update();
@@ -273,7 +337,7 @@ platform::LResult CChessView::OnMessage(platform::Message& message) {
 
 QRect CChessView::BoardRect() const {
     const ViewRect& r = m_geometry.m_rcBoard;
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    return QRect(WidgetPoint({r.left, r.top}), WidgetPoint({r.right, r.bottom}) - QPoint(1, 1));
 }
 
 QSize CChessView::sizeHint() const {
@@ -289,13 +353,30 @@ void CChessView::resizeEvent(QResizeEvent* event) {
 }
 
 void CChessView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    int flags = MK_LBUTTON;
+    const bool left = event->button() == Qt::LeftButton;
+    const bool editingRight = event->button() == Qt::RightButton && g_nCtrlState == kStateEditing;
+    if (!left && !editingRight) return QWidget::mousePressEvent(event);
+    int flags = left ? MK_LBUTTON : MK_RBUTTON;
     if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
     if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
-    const QPoint at = event->position().toPoint();
-    m_shared.StoreClick({at.x(), at.y()}, flags, m_geometry);
+    const ViewPoint at = LayoutPoint(event->position());
+    if (!left) return EditBoardClick({at, flags, m_geometry});
+    m_shared.StoreClick(at, flags, m_geometry);
     g_nCtrlEvent = kRequestBoardClick;
+}
+
+void CChessView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_edit.noContextMenu) {
+        m_edit.noContextMenu = false;
+        event->accept();
+        return;
+    }
+    if (!m_contextMenu) return QWidget::contextMenuEvent(event);
+    const ViewPoint at = LayoutPoint(event->pos());
+    const ViewRect& board = m_geometry.m_rcBoard;
+    const bool onBoard = at.x >= board.left && at.x < board.right && at.y >= board.top && at.y < board.bottom;
+    m_contextMenu(ContextMenuAt(onBoard, g_nCtrlState == kStateEditing), event->globalPos());
+    event->accept();
 }
 
 int CChessView::SelectMoveSource(MOVE move) {
@@ -319,13 +400,17 @@ void CChessView::keyReleaseEvent(QKeyEvent* event) {
 
 void CChessView::paintEvent(QPaintEvent*) {
     if (m_bCacheDirty || m_cache.isNull()) {
-        m_cache = BuildBoardCache(size(), m_pictures, m_geometry, m_options);
+        m_cache = BuildBoardCache(size(), m_pictures, m_geometry, m_options, m_scale);
         m_bCacheDirty = false;
     }
     QPainter painter(this);
     painter.drawImage(0, 0, m_cache);
-    DrawMarksAndPieces(painter, m_pieces, m_geometry, m_copy, m_shared.m_nMarkMove);
-    if (g_nCtrlState != kStateEditing) {
+    painter.scale(m_scale, m_scale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_scale < 1.0);
+    if (g_nCtrlState == kStateEditing) {
+        DrawPalette(painter, m_pieces, m_geometry, m_copy, m_edit.mark);
+    } else {
+        DrawMarksAndPieces(painter, m_pieces, m_geometry, m_copy, m_shared.m_nMarkMove);
         const bool bottom = BottomClocks();
         DrawSideLabels(painter, PlaceSideLabels(m_geometry, ClockRects(), bottom, IsViewTurned(m_nBoardFlip)),
                        ShownNames(), m_sideIcons);

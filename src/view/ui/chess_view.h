@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "view/appearance.h"
 #include "view/clock_layout.h"
+#include "view/edit_board_click.h"
 #include "view/player_names.h"
 #include "view/ui/board_painter.h"
 #include "view/ui/piece_images.h"
@@ -22,6 +23,10 @@
 class CChessGame;
 class CTimeCtrl;
 class ClockDisplay;
+
+// Sent by the control thread's click routine for a left click while the board is edited, with the
+// click (a ViewClick) as payload: the edit board is the view's copy, changed on this thread only.
+inline constexpr unsigned UM_EDIT_BOARD_CLICK = 1024 + 1991;
 
 class CChessView : public QWidget, public platform::MessageTarget {
 public:
@@ -49,6 +54,10 @@ public:
     void SetShownListener(std::function<void(const CChessGame&)> listener) { m_shown = std::move(listener); }
     // The board picture's rectangle in the widget (the overlays are centred on it).
     QRect BoardRect() const;
+    // The layout is drawn at this scale (below 1 when the client is too small for the board with
+    // its clocks and names, or its palette); a layout point's place in the widget.
+    double Scale() const { return m_scale; }
+    QPoint WidgetPoint(ViewPoint point) const;
 
     const ViewGeometry& Geometry() const { return m_geometry; }
     const ViewCopy& Copy() const { return m_copy; }
@@ -63,6 +72,17 @@ public:
     // its piece; 0 when the move is 0 or its square is off the board.
     int SelectMoveSource(MOVE move);
     int PieceSetId() const { return m_nPieceSetId; }
+    // An event sound of the "Sound" folder; edit-mode clicks pick and put pieces with it.
+    void SetSoundPlayer(std::function<void(const char* file)> play) { m_playSound = std::move(play); }
+    // One click while the board is edited (a left click from the control thread, a right click
+    // straight from the mouse); GUI thread.
+    void EditBoardClick(const ViewClick& click);
+    const EditSelection& EditMarks() const { return m_edit; }
+    // The turns of the board drop the piece selected or picked up (its mark would stand on
+    // another square).
+    void DropSelection();
+    // Shows a context menu by its number at a screen point.
+    void SetContextMenuHandler(std::function<void(int menu, QPoint global)> show) { m_contextMenu = std::move(show); }
 
     // ---- Clocks and players ----
     // The two clock displays the view places beside the board; their rectangles are kept in the
@@ -100,6 +120,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // A left click is only stored: the control thread's click routine handles it.
     void mousePressEvent(QMouseEvent* event) override;
+    // A right click that edited the board is not followed by a menu.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
@@ -107,6 +129,11 @@ private:
     void SyncOptions();
     void LoadPictures();
     void Relayout();
+    // Lays the board out for the client and finds the scale it is drawn at; true when either
+    // changed.
+    bool FitToClient();
+    ViewRect ContentNow() const;
+    ViewPoint LayoutPoint(QPointF at) const;
     void RedrawBoardLayer();
     void PlaceClockDisplays();
     bool BottomClocks() const;
@@ -135,4 +162,9 @@ private:
     CTimeCtrl* m_clocks = nullptr;
     ClockDisplay* m_clockDisplays[2] = {};  // black, red; owned by the view as their parent
     int m_nClockW = 96, m_nClockH = 20;
+    double m_scale = 1.0;
+    bool m_bLaidOutForEditing = false;
+    EditSelection m_edit;
+    std::function<void(const char* file)> m_playSound;
+    std::function<void(int menu, QPoint global)> m_contextMenu;
 };

@@ -47,6 +47,13 @@ void DrawSideLabels(QPainter& painter, const SideLabels& labels, const PlayerNam
     painter.restore();
 }
 
+int NameLineCount(const SideLabel& label, const std::string& name) {
+    const QFontMetrics metrics(PlayerNameFont());
+    auto width = [&metrics](std::string_view run) { return metrics.horizontalAdvance(platform::GbkToQString(run)); };
+    return static_cast<int>(
+        WrapNameLines(name, label.widthLimit, label.maxLines, width, label.lastLineTakesRest).size());
+}
+
 void DrawNonCaptureCounter(QPainter& painter, const ViewRect& grid, int plies) {
     // 未吃子: %d
     const QString text = platform::GbkToQString("\xCE\xB4\xB3\xD4\xD7\xD3: ") + QString::number(plies);

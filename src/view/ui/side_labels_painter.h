@@ -18,5 +18,7 @@ struct SideIcons {
 QFont PlayerNameFont();
 
 void DrawSideLabels(QPainter& painter, const SideLabels& labels, const PlayerNames& names, const SideIcons& icons);
+// How many lines the label shows the name in.
+int NameLineCount(const SideLabel& label, const std::string& name);
 // "未吃子: N" in blue, centred on the grid by its extent in the names' font.
 void DrawNonCaptureCounter(QPainter& painter, const ViewRect& grid, int plies);

@@ -2,6 +2,7 @@
 // windows, the real control thread): a record's header names under the clocks, the names beside
 // the clocks that follow a turned board, and the engine and the person of a game of the program.
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <chrono>
 #include <thread>
@@ -87,6 +88,42 @@ TEST_F(BoardNamesTest, TheRecordsPlayersStandUnderTheirClocksWithTheirIcons) {
         EXPECT_FALSE(AsQRect(label->icon).intersects(AsQRect(clocks.red)));
         EXPECT_FALSE(AsQRect(label->icon).intersects(AsQRect(clocks.black)));
     }
+}
+
+TEST_F(BoardNamesTest, InAViewTooSmallTheBoardClocksAndNamesShrinkAndStayWhole) {
+    StartWithRecord();
+    app->Frame()->resize(1000, 720);
+    ASSERT_TRUE(PumpUntil([&] { return View().Scale() < 0.95; })) << View().height();
+    QApplication::processEvents();
+    const QRect room = View().rect();
+    const ViewGeometry& g = View().Geometry();
+    EXPECT_TRUE(room.contains(View().WidgetPoint({g.m_rcBoard.right - 1, g.m_rcBoard.bottom - 1})))
+        << "the board with its lower file numbers";
+    EXPECT_TRUE(room.contains(DisplayRect(0))) << "black's clock";
+    EXPECT_TRUE(room.contains(DisplayRect(1))) << "red's clock";
+    EXPECT_GT(DisplayRect(1).top(), View().WidgetPoint({0, g.m_rcBoard.bottom}).y()) << "still under the board";
+    const SideLabels labels = PlaceSideLabels(g, View().ClockRects(), true, false);
+    for (const SideLabel* label : {&labels.red, &labels.black})
+        EXPECT_LE(View().WidgetPoint({label->textCentreX, label->firstLineTop + 14}).y(), room.bottom())
+            << "the name's line";
+    View().repaint();
+    const QImage shot = View().grab().toImage();
+    SaveShot(shot, "board_names_scaled");
+    // The name is drawn where the scaled layout puts it: white text under red's clock.
+    const QPoint top = View().WidgetPoint({labels.red.textCentreX - 40, labels.red.firstLineTop});
+    const QPoint bottom = View().WidgetPoint({labels.red.textCentreX + 40, labels.red.firstLineTop + 13});
+    int white = 0;
+    for (int y = top.y(); y < bottom.y(); ++y)
+        for (int x = top.x(); x < bottom.x(); ++x)
+            if (shot.rect().contains(x, y) && shot.pixelColor(x, y).lightness() > 180) ++white;
+    EXPECT_GT(white, 20) << "the smaller text is smoothed into the wood";
+    // A click lands on the square drawn under it.
+    const QPointF at = View().WidgetPoint(g.SquareCentre(0xC7));
+    QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&View(), &press);
+    EXPECT_EQ(g.SquareAt(View().Shared().Click().point), 0xC7);
+    ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; }));
 }
 
 TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {

@@ -59,8 +59,8 @@ protected:
     }
     // Clicks a square as a user does and waits until the control thread has taken the click.
     void ClickSquare(int square, Qt::KeyboardModifiers modifiers = {}) {
-        const ViewPoint centre = View().Geometry().SquareCentre(square);
-        const QPointF at(centre.x, centre.y);
+        // The board may be drawn scaled to the room the panes leave.
+        const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
         QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           modifiers);
         QApplication::sendEvent(&View(), &press);

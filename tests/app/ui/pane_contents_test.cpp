@@ -1,7 +1,9 @@
 // The program with its panes filled: the history and curve panes in their docks follow a record
 // opened on the command line, and the board view's editing and turning commands reach the real
 // control thread and the board.
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableView>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "view/ui/clock_display.h"
 #include "view/ui/his_move_bar.h"
 #include "view/ui/history_model.h"
+#include "view/view_context_menus.h"
 
 namespace {
 
@@ -104,6 +107,69 @@ TEST_F(PaneContentsTest, EditingGoesThroughTheControlThread) {
     EXPECT_EQ(app->Document()->Game().GetFen(1),
               "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1");
     EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
+}
+
+// Clicks as the user makes them: a left click goes to the control thread's click routine, a
+// right click is edited at once.
+void ClickView(CChessView& view, ViewPoint at, Qt::MouseButton button) {
+    const QPointF where = view.WidgetPoint(at);
+    QMouseEvent press(QEvent::MouseButtonPress, where, view.mapToGlobal(where), button, button, Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+    if (button == Qt::LeftButton) ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; }));
+}
+
+TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
+    OpenRecord();
+    CChessView& view = *app->View();
+    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateEditing; }));
+    ASSERT_TRUE(app->Frame()->OnCommand(32813));  // clear the board
+    QApplication::processEvents();
+    const ViewGeometry& g = view.Geometry();
+    const auto cell = [&](int piece) {
+        const ViewPoint corner = PaletteCellCorner(g, PaletteCell(piece));
+        return ViewPoint{corner.x + g.m_nPieceW / 2, corner.y + g.m_nPieceH / 2};
+    };
+    // Both kings and a red rook from the palette onto the board.
+    for (const auto [piece, square] : {std::pair{32, 0xC7}, {16, 0x36}, {33, 0x73}}) {
+        ClickView(view, cell(piece), Qt::LeftButton);
+        EXPECT_EQ(view.EditMarks().piece, piece);
+        ClickView(view, g.SquareCentre(square), Qt::LeftButton);
+        EXPECT_EQ(view.Copy().board[square], piece);
+    }
+    // A black rook placed and taken back with the right button.
+    ClickView(view, cell(17), Qt::LeftButton);
+    ClickView(view, g.SquareCentre(0x55), Qt::LeftButton);
+    ClickView(view, cell(18), Qt::LeftButton);
+    SaveShot(app->Frame()->grab().toImage(), "board_edit_palette");
+    std::vector<int> menus;
+    view.SetContextMenuHandler([&](int menu, QPoint) { menus.push_back(menu); });
+    const auto contextMenu = [&](ViewPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view.WidgetPoint(at), view.mapToGlobal(view.WidgetPoint(at)));
+        QApplication::sendEvent(&view, &event);
+    };
+    ClickView(view, g.SquareCentre(0x55), Qt::RightButton);
+    contextMenu(g.SquareCentre(0x55));
+    EXPECT_TRUE(menus.empty()) << "the right click that edited the board opens no menu";
+    EXPECT_EQ(view.Copy().board[0x55], 0);
+    EXPECT_EQ(view.Copy().pieceSquare[17], 0);
+    // The right click was the second of a picked piece: nothing is picked up now.
+    EXPECT_EQ(view.EditMarks().piece, 0);
+    contextMenu(g.SquareCentre(0x55));
+    contextMenu({g.m_rcBoard.right + 5, g.m_rcBoard.bottom - 5});
+    EXPECT_EQ(menus, (std::vector<int>{177, 176}));
+    // A turn of the board drops the piece picked up.
+    ClickView(view, cell(18), Qt::LeftButton);
+    ASSERT_EQ(view.EditMarks().piece, 18);
+    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    EXPECT_EQ(view.EditMarks().piece, 0);
+    EXPECT_EQ(view.EditMarks().mark, (ViewPoint{}));
+    ASSERT_TRUE(app->Frame()->OnCommand(32818));
+    for (int menu : {175, 176, 177})
+        for (unsigned id : ContextMenuCommands(menu)) EXPECT_NE(app->Frame()->Action(id), nullptr) << id;
+    ASSERT_TRUE(app->Frame()->OnCommand(32810));
+    ASSERT_TRUE(PumpUntil([] { return g_nCtrlState == kStateIdle; }));
+    EXPECT_EQ(app->Document()->Game().GetFen(1), "3k5/9/9/9/R8/9/9/9/9/4K4 w - - 0 1");
 }
 
 TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {

@@ -10,8 +10,11 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTextEdit>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "base/setting_file.h"
 #include "online/download_texts.h"
@@ -107,6 +110,32 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     EXPECT_EQ(platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("hidden\r\n")), 0);
     EXPECT_EQ(pane.Log()->toPlainText(), before);
     platform::MainBus().Detach(pane);
+}
+
+TEST_F(LanWindowsTest, ThePaneKeepsItsSplitterLayoutUnderItsName) {
+    std::map<std::string, std::string> store;
+    CLanInfoBar::Services services;
+    services.loadLayout = [&](const std::string& name) -> std::optional<std::string> {
+        const auto found = store.find(name);
+        return found == store.end() ? std::nullopt : std::optional(found->second);
+    };
+    services.saveLayout = [&](const std::string& name, const std::string& layout) { store[name] = layout; };
+    QList<int> moved;
+    {
+        CLanInfoBar pane(services);
+        pane.resize(260, 400);
+        pane.show();
+        platform::QtTestApp().processEvents();
+        EXPECT_GT(pane.Splitter()->sizes()[0], pane.Splitter()->sizes()[1]) << "the log takes most of the room";
+        pane.Splitter()->setSizes({120, 280});
+        moved = pane.Splitter()->sizes();
+    }
+    ASSERT_EQ(store.count("LanInfoSplit"), 1u);
+    CLanInfoBar again(services);
+    again.resize(260, 400);
+    again.show();
+    platform::QtTestApp().processEvents();
+    EXPECT_EQ(again.Splitter()->sizes(), moved);
 }
 
 TEST_F(LanWindowsTest, TheSettingsDialogRefusesAClientWithoutAServerAddress) {

@@ -128,6 +128,8 @@ TEST_F(OnlinePanesTest, TheInformationPaneLogsWhileShownAndNotPaused) {
     EXPECT_EQ(Cell(grid, 0, 4), "590");
     EXPECT_EQ(Cell(grid, 0, 5), "600");
     EXPECT_EQ(Cell(grid, 1, 1), "");  // no table, no row
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    for (int column = 0; column < 6; ++column) EXPECT_EQ(Cell(grid, 2, column), "") << "the third row stays empty";
     // Paused: the grid follows, the log stays.
     paused = true;
     update.rows[1].m_szTable = "12";

@@ -1,0 +1,12 @@
+#pragma once
+// The board view's context menus by their resource numbers: 175 on the board, 176 beside it, 177
+// on the board while it is edited; each a list of the commands it offers, in order.
+#include <span>
+
+inline constexpr int kBoardMenu = 175;
+inline constexpr int kOutsideBoardMenu = 176;
+inline constexpr int kEditBoardMenu = 177;
+
+int ContextMenuAt(bool onBoard, bool editing);
+// Empty for another number.
+std::span<const unsigned> ContextMenuCommands(int menu);
