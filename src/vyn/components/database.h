@@ -65,9 +65,8 @@ public:
     TVDBLocalSession* GetHandle() const { return handle_; }
     void CreateHandle();
     void DestroyHandle();
-    // Takes an engine session created for this component's session ("Database handle owned by a
-    // different session" otherwise); it is not destroyed on close.
-    void SetHandle(TVDBLocalSession* handle);
+    // Takes the engine session of a connected, shared database of the same name in the session;
+    // it is not destroyed on close.
     bool OpenFromExistingDB();
 
     // Binds the component to the session its SessionName names: required, an unknown name raises
@@ -134,14 +133,13 @@ public:
     // Opens exclusively, cuts the unused end of the file and closes again.
     void TruncateDatabase();
 
-    // Asks OnPassword; silent or without it, no.
-    bool GetPassword();
-    // OnNeedRepair's answer; while repairing, no; else the user is asked.
+    // OnNeedRepair's answer, else the user's.
     bool DoOnNeedRepair();
-    // While repairing, no; else the user is told of the conversion, and yes.
+    // The user is told of the conversion; yes.
     bool DoOnNeedConvert();
 
     bool Exclusive = false;
+    // Encrypted databases are refused by the engine: a password only goes with the file name.
     std::string Password;
     TVDBCryptoAlgorithm CryptoAlgorithm = craRijndael_128;
     bool HandleShared = false;
@@ -151,7 +149,6 @@ public:
     bool DisableTempFiles = false;
     int32_t PageSize = 4096;
     int32_t PageCountInExtent = 8;
-    std::function<void(TVDBDatabase&, bool& retry)> OnPassword;
     std::function<void(TVDBDatabase&, bool& repair)> OnNeedRepair;
 
 protected:
@@ -159,9 +156,16 @@ protected:
 
 private:
     friend class TVDBSession;
+    std::unique_ptr<TVDBLocalSession> NewEngineSession() const;
     void ConnectHandle();
     void OfferRepair();
     void LeaveSession();
+    // The session is going: a database of another than the default session closes and forgets its
+    // session name.
+    void SessionGone(TVDBSession& session);
+    // Other databases of the session that took this one's engine session close before it goes.
+    void CloseSharers();
+    void RequireNames();
 
     std::string databaseName_;
     std::string databaseFileName_;
@@ -170,7 +174,6 @@ private:
     bool readOnly_ = false;
     bool temporary_ = false;
     bool acquiredHandle_ = false;
-    bool repairing_ = false;
     int refCount_ = 0;
     TVDBLocalSession* handle_ = nullptr;
     std::unique_ptr<TVDBLocalSession> ownHandle_;

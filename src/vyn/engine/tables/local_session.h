@@ -72,12 +72,12 @@ public:
     // These two leave the file alone: the database component deletes and renames it itself.
     void DeleteDatabase() {}
     void RenameDatabase(const std::string&) {}
-    // Both bind the session to its database data first, as connecting does, without opening it.
+    // A disconnected session connects for the call and disconnects again.
     void GetTablesList(std::vector<std::string>& names);
     bool TableExists(const std::string& name);
 
     void StartTransaction() { InTransaction = true; }
-    // Raise 20229 outside a transaction.
+    // Raise 20229 outside a transaction; these and FlushBuffers raise 30532 while disconnected.
     void Commit(bool flush);
     void Rollback();
     void FlushBuffers();
@@ -110,6 +110,9 @@ private:
     // Frees the disk database data once no session uses it.
     void ReleaseDatabaseData();
     void RequireTransaction() const;
+    TVDBDatabaseData& Connected() const;
+    template <typename Operation>
+    auto WithConnection(Operation operation);
 
     platform::RetryClock& clock_;
     platform::RandomSource& random_;
