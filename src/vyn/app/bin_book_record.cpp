@@ -14,7 +14,7 @@ int64_t DigitValue(char c) {
 template <typename T>
 void PutLittleEndian(uint8_t* out, T value) {
     auto bits = static_cast<std::make_unsigned_t<T>>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vyn {
@@ -18,7 +19,7 @@ struct BinBookRecord {
     int32_t Score = 0;
 };
 
-constexpr size_t kBinBookRecordSize = 28;
+constexpr std::size_t kBinBookRecordSize = 28;
 
 // One book row as the table holds it.
 struct BookRowValues {
