@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,12 @@ struct VynTableShape {
     std::vector<std::pair<std::string, std::vector<std::string>>> indexes = {{"idx_open", {"pkey"}}};
 };
 
-inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& rows, const VynTableShape& shape = {}) {
+// A database file with one table of the given fields and indexes; fill writes each row into the
+// memory record (all of it zero, every field not null, when fill starts) and answers false after
+// the last row.
+inline void WriteEngineTable(const std::string& path, const std::string& tableName, const TVDBFieldDefs& fields,
+                             const TVDBIndexDefs& indexes,
+                             const std::function<bool(const TVDBFieldDefs&, uint8_t*)>& fill) {
     CountingClock clock;
     platform::RandomSource random(5);
     {
@@ -50,8 +56,22 @@ inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& row
     database.ConnectSession(session);
     TVDBCursor cursor;
     cursor.Session = &session;
-    cursor.TableName = shape.tableName;
+    cursor.TableName = tableName;
     auto& table = static_cast<TVDBDiskTableData&>(database.FindOrCreateTableData(cursor));
+    table.CreateTable(cursor, fields, indexes, TVDBConstraintDefs{});
+    table.OpenTable(cursor);
+    const TVDBFieldDefs& defs = table.FieldManager()->FieldDefs();
+    while (true) {
+        std::fill(cursor.CurrentRecord.begin(), cursor.CurrentRecord.end(), 0);
+        if (!fill(defs, cursor.CurrentRecord.data())) break;
+        EXPECT_TRUE(table.InsertRecord(cursor));
+    }
+    table.CloseTable(cursor);
+    database.FreeIfNoCursorsConnected(table);
+    database.DisconnectSession(session);
+}
+
+inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& rows, const VynTableShape& shape = {}) {
     TVDBFieldDefs fields;
     TVDBFieldDef& pkey = fields.AddCreated();
     pkey.SetName("pkey");
@@ -67,23 +87,18 @@ inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& row
         index.SetName(name);
         for (const std::string& column : columns) index.Columns.push_back(TVDBIndexColumn{column});
     }
-    table.CreateTable(cursor, fields, indexes, TVDBConstraintDefs{});
-    table.OpenTable(cursor);
-    const TVDBFieldDefs& defs = table.FieldManager()->FieldDefs();
-    for (const VynRow& row : rows) {
-        uint8_t* record = cursor.CurrentRecord.data();
-        std::fill(cursor.CurrentRecord.begin(), cursor.CurrentRecord.end(), 0);
+    size_t next = 0;
+    WriteEngineTable(path, shape.tableName, fields, indexes, [&](const TVDBFieldDefs& defs, uint8_t* record) {
+        if (next == rows.size()) return false;
+        const VynRow& row = rows[next++];
         // The field takes its whole size from the source, so the text sits in a zeroed buffer.
         std::array<char, 64> key{};
         if (row.pkey) row.pkey->copy(key.data(), std::min<size_t>(row.pkey->size(), 16));
         vyn::SetFieldData(0, defs, row.pkey ? key.data() : nullptr, record);
         for (size_t i = 0; i < row.values.size(); ++i)
             vyn::SetFieldData(static_cast<int32_t>(i + 1), defs, row.values[i] ? &*row.values[i] : nullptr, record);
-        EXPECT_TRUE(table.InsertRecord(cursor));
-    }
-    table.CloseTable(cursor);
-    database.FreeIfNoCursorsConnected(table);
-    database.DisconnectSession(session);
+        return true;
+    });
 }
 
 }  // namespace vyn::testing
