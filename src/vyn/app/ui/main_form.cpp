@@ -64,6 +64,7 @@ void TMainForm::Button2Click() {
     const std::optional<QString> chosen = ChooseSourceFile(this, ui_->Edit1->text());
     if (!chosen) return;
     ui_->Edit1->setText(*chosen);
+    ui_->Edit1->setCursorPosition(0);
     const std::string source = platform::QStringToGbk(*chosen);
     const std::string target = platform::QStringToGbk(ui_->Edit2->text());
     ui_->Edit2->setText(platform::GbkToQString(vyn::TargetFileFor(source, target)));
