@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <latch>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "components_test_support.h"
@@ -75,6 +79,35 @@ TEST_F(LocalSessionTest, SessionsOfOneFileShareOneDatabaseDataWhateverTheCase) {
     EXPECT_EQ(DBDataList().Count(), 1u) << "one session still uses it";
     EXPECT_EQ(testing::ReadBook(*second).size(), 5u);
     second->SetConnected(false);
+    EXPECT_EQ(DBDataList().Count(), 0u);
+}
+
+TEST_F(LocalSessionTest, SessionsConnectingAtOnceMakeOneDatabaseData) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(10));
+    constexpr int kThreads = 8;
+    std::vector<std::unique_ptr<TVDBLocalSession>> sessions;
+    for (int i = 0; i < kThreads; ++i) sessions.push_back(SessionOn(path));
+    auto runTogether = [&](const std::function<void(TVDBLocalSession&)>& work) {
+        std::latch start(kThreads);
+        std::vector<std::thread> threads;
+        for (auto& session : sessions)
+            threads.emplace_back([&, s = session.get()] {
+                start.arrive_and_wait();
+                work(*s);
+            });
+        for (auto& thread : threads) thread.join();
+    };
+    std::atomic<int> rowsRead = 0;
+    runTogether([&](TVDBLocalSession& session) {
+        session.SetConnected(true);
+        rowsRead += static_cast<int>(testing::ReadBook(session).size());
+    });
+    EXPECT_EQ(DBDataList().Count(), 1u);
+    for (auto& session : sessions) EXPECT_EQ(session->DatabaseData(), sessions[0]->DatabaseData());
+    EXPECT_EQ(sessions[0]->DatabaseData()->SessionCount(), static_cast<size_t>(kThreads));
+    EXPECT_EQ(rowsRead, 10 * kThreads);
+    runTogether([](TVDBLocalSession& session) { session.SetConnected(false); });
     EXPECT_EQ(DBDataList().Count(), 0u);
 }
 
