@@ -258,6 +258,36 @@ TEST_F(DatabaseTest, CreatesDeletesAndRenamesItsFile) {
     EXPECT_FALSE(database.DeleteDatabase());
 }
 
+TEST_F(DatabaseTest, AnExecutableDatabaseOpensBehindItsStub) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(25));
+    const std::string stub = folder_.File("stub.exe");
+    std::string stubBytes = "MZ";
+    for (int i = 0; i < 5000; ++i) stubBytes += static_cast<char>(i * 37 % 251);
+    std::ofstream(stub, std::ios::binary) << stubBytes;
+    const std::string bundled = folder_.File("bundled.exe");
+    auto database = ConverterDatabase(path);
+    const std::string original = FileContent(path);
+
+    database->MakeExecutableDatabase(stub, bundled);
+    EXPECT_EQ(FileContent(bundled), stubBytes + original);
+    database->SetDatabaseFileName(bundled);
+    database->Open();
+    EXPECT_EQ(testing::ReadBook(*database->GetHandle()).size(), 25u);
+    database->Close();
+
+    database->SetDatabaseFileName(path);
+    EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(stub, path); }),
+              "VDBDatabase1: Cannot write the executable database over its own source '" + path + "'");
+    EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(stub, stub); }),
+              "VDBDatabase1: Cannot write the executable database over its own source '" + stub + "'");
+    EXPECT_EQ(FileContent(path), original);
+    EXPECT_EQ(FileContent(stub), stubBytes);
+    const std::string missing = folder_.File("missing.exe");
+    EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(missing, bundled); }),
+              "VDBDatabase1: Cannot open file '" + missing + "'");
+}
+
 TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
     const std::string path = folder_.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(3));
