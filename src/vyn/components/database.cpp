@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -358,6 +359,32 @@ void TVDBDatabase::TruncateDatabase() {
         throw;
     }
     Exclusive = exclusive;
+}
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+void AppendFile(std::ofstream& output, const std::string& fileName, const TComponent* component) {
+    std::ifstream input(fileName, std::ios::binary);
+    if (!input) DatabaseErrorFmt("Cannot open file '%s'", fileName, component);
+    output << input.rdbuf();
+}
+
+}  // namespace
+
+void TVDBDatabase::MakeExecutableDatabase(const std::string& stubFile, const std::string& outputFile) {
+    if (SameFile(outputFile, stubFile) || SameFile(outputFile, databaseFileName_))
+        DatabaseErrorFmt("Cannot write the executable database over its own source '%s'", outputFile, this);
+    std::ofstream output(outputFile, std::ios::binary | std::ios::trunc);
+    if (!output) DatabaseErrorFmt("Cannot create file '%s'", outputFile, this);
+    AppendFile(output, stubFile, this);
+    AppendFile(output, databaseFileName_, this);
+    output.close();
+    if (!output) DatabaseErrorFmt("Cannot write file '%s'", outputFile, this);
 }
 
 bool TVDBDatabase::DoOnNeedRepair() {

@@ -132,6 +132,10 @@ public:
     bool RenameDatabase(const std::string& newFileName);
     // Opens exclusively, cuts the unused end of the file and closes again.
     void TruncateDatabase();
+    // Writes the stub file followed by the database file into the output file; the engine finds
+    // the database behind the stub by its signature. An output that is the stub or the database
+    // file itself is refused, so neither is emptied before it is read.
+    void MakeExecutableDatabase(const std::string& stubFile, const std::string& outputFile);
 
     // OnNeedRepair's answer, else the user's.
     bool DoOnNeedRepair();

@@ -21,17 +21,17 @@ TVDBSessionList& SessionListInstance() {
     return list;
 }
 
-bool& DefaultSessionMade() {
-    static bool made = false;
-    return made;
-}
-
 }  // namespace
 
 TVDBSessionList& Sessions() {
     TVDBSessionList& list = SessionListInstance();
-    if (!DefaultSessionMade()) {
-        DefaultSessionMade() = true;
+    // Re-entrant: the default session's constructor comes back here and finds it under way. Never
+    // freed, so that sessions ending at exit may still come here.
+    static auto* makingDefault = new std::recursive_mutex;
+    static bool defaultMade = false;
+    std::lock_guard guard(*makingDefault);
+    if (!defaultMade) {
+        defaultMade = true;
         auto* session = new TVDBSession(nullptr);
         session->SetSessionName("Default");
     }
