@@ -34,11 +34,6 @@ TVDBDataSet::~TVDBDataSet() {
 // ---- properties ----
 
 void TVDBDataSet::SetDatabaseName(const std::string& name) {
-    if (Loading) {
-        databaseName_ = name;
-        inMemory_ = UpperCaseAnsi(name) == "MEMORY";
-        return;
-    }
     if (name == databaseName_) return;
     CheckInactive();
     if (Database) DatabaseError("Cannot perform this operation on an open database", this);

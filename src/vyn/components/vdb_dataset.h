@@ -72,6 +72,8 @@ public:
     // fields. BLOB fields need BLOB streams and are refused.
     void GetFieldValue(TVDBVariant& value, int32_t fieldNo, bool tableNumbering);
     void SetFieldValue(const TVDBVariant& value, int32_t fieldNo, bool tableNumbering);
+    // One field of the other dataset's active record into this one's; both numbered alike.
+    void CopyFieldValue(int32_t fieldNo, bool tableNumbering, int32_t otherFieldNo, TVDBDataSet* other);
     bool GetIsIndexField(const TField& field) const;
 
     TVDBLocalCursor* Handle = nullptr;
@@ -134,8 +136,6 @@ protected:
     void PropertyChanged() { DataEvent(dePropertyChange, 0); }
     // The engine's constraint list of the open table; none when the cursor has no table.
     const TVDBConstraintDefs* CursorConstraintDefs() const;
-    // A form being read stores property values without checks.
-    bool Loading = false;
 
 private:
     int32_t KeyBufferSize() const;

@@ -221,4 +221,13 @@ void TVDBDataSet::SetFieldValue(const TVDBVariant& value, int32_t fieldNo, bool 
     vyn::SetFieldValue(value, fieldNo, defs, record, 10316);
 }
 
+void TVDBDataSet::CopyFieldValue(int32_t fieldNo, bool tableNumbering, int32_t otherFieldNo, TVDBDataSet* other) {
+    if (!Handle) throw EVDBException(10500, "Nil pointer occured");
+    if (!other) throw EVDBException(10503, "Nil pointer occured");
+    if (!other->Handle) throw EVDBException(10504, "Nil pointer occured");
+    TVDBVariant value;
+    other->GetFieldValue(value, otherFieldNo, tableNumbering);
+    SetFieldValue(value, fieldNo, tableNumbering);
+}
+
 }  // namespace vyn

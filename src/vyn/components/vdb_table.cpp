@@ -48,10 +48,6 @@ TVDBTable::~TVDBTable() {
 }
 
 void TVDBTable::SetTableName(const std::string& name) {
-    if (Loading) {
-        tableName_ = name;
-        return;
-    }
     if (name == tableName_) return;
     CheckInactive();
     tableName_ = name;

@@ -215,6 +215,92 @@ TEST_F(TableComponent, AFreshRecordIsMarkedInsertedWithNoRecordId) {
     table.EnterState(dsBrowse);
 }
 
+TEST_F(TableComponent, CalculatedFieldsLiveInTheirOwnAreaOfEachRecord) {
+    for (const char* name : {"pkey", "score"})
+        table.AddField(name, name[0] == 'p' ? ftString : ftInteger, name[0] == 'p' ? 16 : 0);
+    TField& doubled = table.AddField("doubled", ftInteger, 0, fkCalculated);
+    TField& note = table.AddField("note", ftString, 8, fkCalculated);
+    int calculations = 0;
+    table.OnCalcFields = [&](TDataSet& dataset) {
+        ++calculations;
+        const int32_t score = dataset.FieldByName("score").AsInteger();
+        if (score > 15) doubled.SetAsInteger(score * 2);  // left null for small scores
+        note.SetAsString("row");
+    };
+    table.SetIndexFieldNames("pkey");
+    table.Open();
+    ASSERT_EQ(table.FieldCount(), 4);  // the persistent fields only
+    std::vector<std::string> seen;
+    for (; !table.Eof(); table.Next())
+        seen.push_back(doubled.IsNull() ? "null" : std::to_string(doubled.AsInteger()) + note.AsString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"80row", "null", "40row", "60row"}));
+    EXPECT_EQ(calculations, 4);
+    try {
+        doubled.SetAsInteger(1);
+        ADD_FAILURE() << "a calculated field written in browse state";
+    } catch (const EVDBException& error) {
+        EXPECT_EQ(error.ErrorCode(), 10007);
+    }
+}
+
+TEST_F(TableComponent, WholeValuesOfTheActiveRecord) {
+    table.SetIndexFieldNames("pkey");
+    table.Open();
+    table.Next();  // key ...A0, score 10
+    TVDBVariant value;
+    table.GetFieldValue(value, 2, false);
+    int32_t score = 0;
+    std::memcpy(&score, value.Data(), 4);
+    EXPECT_EQ(score, 10);
+    table.EnterState(dsEdit);
+    const int32_t changed = 77;
+    TVDBVariant replacement;
+    replacement.SetDataAsSignedInt32(changed);
+    table.SetFieldValue(replacement, 2, true);
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 77);
+    TVDBVariant null;
+    null.SetNull(bftSignedInt32);
+    table.SetFieldValue(null, 2, false);
+    EXPECT_TRUE(table.FieldByName("score").IsNull());
+
+    ProbeTable other;
+    other.SetDatabaseName("vyn");
+    other.SetTableName("vyn");
+    other.SetIndexName("idx_move");
+    EXPECT_THROW(table.CopyFieldValue(2, false, 2, &other), EVDBException);  // closed: 10504
+    other.Open();                                                            // the row whose move is null, score 20
+    table.CopyFieldValue(2, false, 2, &other);
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 20);
+    EXPECT_EQ(database.GetRefCount(), 2);
+    table.EnterState(dsBrowse);
+}
+
+TEST_F(TableComponent, ClosingTheDatabaseClosesItsTables) {
+    table.Open();
+    ASSERT_EQ(database.GetDataSetCount(), 1u);
+    database.Close();
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(table.Database, nullptr);
+    EXPECT_EQ(database.GetDataSetCount(), 0u);
+    table.Open();  // and the table opens it again
+    EXPECT_TRUE(database.GetConnected());
+}
+
+TEST_F(TableComponent, WideTextIsCutToTheFieldsSizeOnItsWayIn) {
+    TField wide(table, "w", ftWideString, 10, fkData);
+    struct Case {
+        std::u16string text, stored;
+    };
+    for (const Case& c : {Case{u"abcdefghijkl", u"abcdefghij"}, Case{u"abcdefghij", u"abcdefghij"}, Case{u"", u""}}) {
+        std::vector<char16_t> out(16, u'#');
+        table.DataConvert(wide, c.text.c_str(), out.data(), true);
+        EXPECT_EQ(std::u16string(out.data()), c.stored);
+    }
+    std::vector<char16_t> out(16, u'#');
+    table.DataConvert(wide, u"abcdefghijkl", out.data(), false);
+    EXPECT_EQ(std::u16string(out.data()), u"abcdefghijkl");
+}
+
 // A table of date, time and date-time fields, one row.
 class DateFields : public ::testing::Test {
 protected:
