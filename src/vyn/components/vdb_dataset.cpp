@@ -66,6 +66,11 @@ void TVDBDataSet::GetDatabaseNameList(std::vector<std::string>& names) const { G
 
 // ---- opening and closing ----
 
+void TVDBDataSet::SetActive(bool value) {
+    if (!value && Handle && (State() == dsEdit || State() == dsInsert)) Handle->InternalCancel(State() == dsInsert);
+    TDataSet::SetActive(value);
+}
+
 void TVDBDataSet::OpenCursor(bool infoQuery) {
     if (databaseName_.empty()) DatabaseError("DatabaseName property is blank", this);
     SetDBFlag(0, true);

@@ -45,6 +45,8 @@ public:
     explicit TVDBDataSet(TComponent* owner = nullptr);
     ~TVDBDataSet() override;
 
+    // Closing while editing first drops the cursor's pending edit.
+    void SetActive(bool value) override;
     std::string GetCurrentVersion() const { return "5.16 "; }
     const std::string& GetDatabaseName() const { return databaseName_; }
     void SetDatabaseName(const std::string& name);

@@ -39,6 +39,8 @@ public:
     void UpdateIndexDefs() override;
     void DataEvent(TDataEvent event, intptr_t info) override;
     void DefChanged() { StoreDefs = true; }
+    // Whether a form description would keep the definitions.
+    bool FieldDefsStored() const { return StoreDefs && FieldDefs.Count() > 0; }
     bool IndexDefsStored() const { return StoreDefs && IndexDefs.Count() > 0; }
 
     bool StoreDefs = false;

@@ -195,7 +195,11 @@ TEST_F(TableComponent, FieldsAreWrittenOnlyInWritingStates) {
         EXPECT_EQ(error.ErrorCode(), 20019);
         EXPECT_NE(std::string(error.what()).find("Field move is not in the current index"), std::string::npos);
     }
-    table.EnterState(dsBrowse);
+    // Closing while editing drops the edit and releases everything.
+    table.EnterState(dsEdit);
+    table.Close();
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(database.GetRefCount(), 0);
 }
 
 TEST_F(TableComponent, AFreshRecordIsMarkedInsertedWithNoRecordId) {

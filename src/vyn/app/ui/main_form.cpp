@@ -40,16 +40,18 @@ void TMainForm::Button1Click() {
     // conversion holds the target file, the table and the database.
     ui_->Button1->setEnabled(false);
     converting_ = true;
+    std::optional<std::string> failure;
     try {
         converter_.Convert(source, target, *this);
     } catch (const std::exception& error) {
-        converting_ = false;
-        ui_->Button1->setEnabled(true);
-        ShowError(error.what());
-        return;
+        failure = error.what();
+    } catch (...) {
+        // Not one of ours: shown without a message, as the application shows such errors.
+        failure = std::string();
     }
     converting_ = false;
     ui_->Button1->setEnabled(true);
+    if (failure) ShowError(*failure);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
