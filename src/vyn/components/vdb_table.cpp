@@ -25,7 +25,7 @@ public:
         try {
             set_(flag_, false);
         } catch (const std::exception&) {
-            // Closing a database after a failed look is not worth hiding the failure for.
+            // This may run while the look's own failure is on its way out, which must not be lost.
         }
     }
 

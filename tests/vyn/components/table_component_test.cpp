@@ -156,6 +156,26 @@ TEST_F(TableComponent, OpeningErrorsLeaveItClosedWithTheDatabaseReleased) {
               "VDBTable1: Cannot perform this operation on an open dataset");
 }
 
+TEST_F(TableComponent, ReportsItsDefinitionsWhileClosed) {
+    table.UpdateFieldDefs();
+    ASSERT_EQ(table.FieldDefs.Count(), 8);
+    EXPECT_EQ(table.FieldDefs[0].Name, "pkey");
+    EXPECT_EQ(table.FieldDefs[0].DataType, ftString);
+    EXPECT_EQ(table.FieldDefs[0].Size, 16);
+    EXPECT_EQ(table.FieldDefs[3].DataType, ftInteger);
+    EXPECT_EQ(table.AdvFieldDefs.GetCount(), 8);
+    table.UpdateIndexDefs();
+    ASSERT_EQ(table.IndexDefs.Count(), 2);
+    EXPECT_EQ(table.IndexDefs[1].Name, "idx_move");
+    EXPECT_EQ(table.IndexDefs[1].Fields, "move");
+    // Each look opened the database for itself and let it go again.
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(database.GetRefCount(), 0);
+    EXPECT_TRUE(table.DBFlags.none());
+    table.SetTableName("book");
+    EXPECT_FALSE(table.IndexDefs.Updated);
+}
+
 TEST_F(TableComponent, ExistsAnswersWithoutRaising) {
     EXPECT_TRUE(table.GetTableExists());
     table.SetTableName("book");
