@@ -56,7 +56,8 @@ public:
     // is offered for repair or conversion unless SilentMode is on; repairing is not built, so
     // accepting raises 20238. A failed open leaves the component closed with no engine session.
     void Open();
-    // Notifies the session, closes the datasets and lets the engine session go.
+    // Notifies the session, closes the datasets and lets the engine session go; databases that
+    // took this one's engine session close first, so that none keeps a freed one.
     void Close();
     bool GetConnected() const { return handle_ != nullptr; }
     void SetConnected(bool value) { value ? Open() : Close(); }
