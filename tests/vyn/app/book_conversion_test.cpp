@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,41 @@ TEST_F(BookConversion, ABookWithoutItsTableOrIndexRaisesTheEnginesError) {
         // The failed open gave its database reference back.
         EXPECT_EQ(converter.Database().GetRefCount(), 0);
     }
+}
+
+TEST_F(BookConversion, AnEncryptedOrDamagedBookGivesAClearErrorAndTheNextOneConverts) {
+    WriteVynBook(source, RandomBook(20, 6));
+    const std::vector<uint8_t> good = ReadWholeFile(source);
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> change;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        // The cipher of encrypted books is not known here.
+        {"encrypted", [](auto& b) { b[43] = 0xFF; },
+         "it is encrypted, and encrypted databases are not supported - Native error: 10463"},
+        {"not a database", [](auto& b) { std::memcpy(b.data(), "SQLite format 3", 16); }, "Native error: 10470"},
+        {"cut short", [](auto& b) { b.resize(40); }, "Native error: 10464"},
+    };
+    BookConverter converter;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.change(bytes);
+        testing::WriteWholeFile(source, bytes);
+        RecordingView seen;
+        try {
+            converter.Convert(source, target, seen);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
+        }
+        EXPECT_EQ(seen.captions, std::vector<std::string>{captions::kConverting}) << c.name;
+        EXPECT_EQ(std::filesystem::file_size(target), 0u) << c.name;
+    }
+    testing::WriteWholeFile(source, good);
+    converter.Convert(source, target, view);
+    EXPECT_EQ(std::filesystem::file_size(target), 20u * 28);
 }
 
 TEST_F(BookConversion, TheIndexOnPkeyMayCarryMoreColumns) {
