@@ -288,6 +288,20 @@ TEST_F(DatabaseTest, AnExecutableDatabaseOpensBehindItsStub) {
               "VDBDatabase1: Cannot open file '" + missing + "'");
 }
 
+TEST_F(DatabaseTest, EncipheredDatabasesAreRefusedByTheEngine) {
+    const std::string path = folder_.File("secret.vyn");
+    TVDBDatabase database;
+    database.SetDatabaseName("secret");
+    database.SetDatabaseFileName(path);
+    database.Password = "letmein";
+    database.CryptoAlgorithm = craBlowfish;
+    const auto raised = RaisedBy([&] { database.CreateDatabase(); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10463);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(DBDataList().Count(), 0u);
+}
+
 TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
     const std::string path = folder_.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(3));
