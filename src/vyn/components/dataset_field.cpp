@@ -123,7 +123,15 @@ double TField::AsFloat() const {
 
 void TField::SetAsString(const std::string& text) {
     if (dataType_ != ftString && dataType_ != ftFixedChar && dataType_ != ftGuid) {
-        SetAsInteger(std::stoi(text));
+        size_t used = 0;
+        int32_t value = 0;
+        try {
+            value = std::stoi(text, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != text.size()) throw EDatabaseError("'" + text + "' is not a valid integer value");
+        SetAsInteger(value);
         return;
     }
     // A text longer than the field is cut to its size, as the field's buffer holds no more.

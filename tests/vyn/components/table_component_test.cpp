@@ -215,8 +215,11 @@ TEST_F(TableComponent, FieldsAreWrittenOnlyInWritingStates) {
         EXPECT_EQ(error.ErrorCode(), 20019);
         EXPECT_NE(std::string(error.what()).find("Field move is not in the current index"), std::string::npos);
     }
-    // Closing while editing drops the edit and releases everything.
     table.EnterState(dsEdit);
+    table.FieldByName("move").SetAsString("12");
+    EXPECT_EQ(table.FieldByName("move").AsInteger(), 12);
+    EXPECT_EQ(Message([&] { table.FieldByName("move").SetAsString("12x"); }), "'12x' is not a valid integer value");
+    // Closing while editing drops the edit and releases everything.
     table.Close();
     EXPECT_FALSE(table.Active());
     EXPECT_EQ(database.GetRefCount(), 0);
