@@ -47,6 +47,8 @@ public:
     size_t TableDataCount() const { return tables_.size(); }
 
     std::string DatabaseFileName;
+    // Multi-user sessions of one process that name different sessions get database data of their own.
+    std::string SessionName;
     bool ReadOnly = false;
     bool MultiUser = false;
 

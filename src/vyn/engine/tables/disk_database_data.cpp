@@ -1,5 +1,7 @@
 #include "vyn/engine/tables/disk_database_data.h"
 
+#include <algorithm>
+
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/records/base_session.h"
 #include "vyn/engine/tables/cursor.h"
@@ -50,6 +52,9 @@ void TVDBDiskDatabaseData::ConnectSession(TVDBBaseSession& session) {
 
 void TVDBDiskDatabaseData::DisconnectSession(TVDBBaseSession& session) {
     std::lock_guard guard(Lock());
+    // A session whose connect failed holds no slot: releasing its stale number, or the process's
+    // single-user claim, would take them from the sessions still connected.
+    if (std::find(sessions_.begin(), sessions_.end(), &session) == sessions_.end()) return;
     if (MultiUser && activeSessions_) activeSessions_->MultiUserDisconnect(session.SessionId);
     if (sessions_.size() == 1 && singleUserConnected_ && activeSessions_) {
         activeSessions_->SingleUserDisconnect();
@@ -184,6 +189,11 @@ bool TVDBDiskDatabaseData::UnlockTables() {
 int32_t TVDBDiskDatabaseData::GetDBFileConnectionsCount() {
     if (!activeSessions_) throw EVDBException(10485, "Nil pointer occured");
     return activeSessions_->GetDBFileConnectionsCount();
+}
+
+void TVDBDiskDatabaseData::TruncateDatabase() {
+    if (!pageManager_) throw EVDBException(20129, "Pointer is nil");
+    pageManager_->TruncateDatabase();
 }
 
 int32_t TVDBDiskDatabaseData::GetNewObjectId() {

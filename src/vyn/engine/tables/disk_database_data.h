@@ -58,6 +58,8 @@ public:
     bool LockTables();
     bool UnlockTables();
     int32_t GetDBFileConnectionsCount();
+    // Cuts the free pages off the end of the open file (20129 while closed).
+    void TruncateDatabase();
 
     TVDBDiskPageManager* DiskPageManager() const { return pageManager_.get(); }
     // The table and record locks of the sessions while the database is open.

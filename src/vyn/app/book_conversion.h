@@ -1,0 +1,75 @@
+// The converter's work behind its form: the book table read through the database components
+// (database "vyn" on the chosen file, table "vyn" in the order of its index on "pkey") and
+// written as the engines' binary book, with the form's caption and progress bar kept up to date.
+// Texts are GBK.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vyn/components/component.h"
+#include "vyn/components/database.h"
+#include "vyn/components/vdb_table.h"
+
+namespace vyn {
+
+// The form's caption: the converter's only status display.
+namespace captions {
+inline constexpr const char* kTitle = "\xBF\xAA\xBE\xD6\xBF\xE2\xD7\xAA\xBB\xBB";              // 开局库转换
+inline constexpr const char* kConverting = "\xD5\xFD\xD4\xDA\xD7\xAA\xBB\xBB...";              // 正在转换...
+inline constexpr const char* kFinished = "\xD7\xAA\xBB\xBB\xCD\xEA\xB3\xC9";                   // 转换完成
+inline constexpr const char* kOpenError = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3";  // 打开文件错误
+}  // namespace captions
+
+// What the conversion shows while it runs.
+class ConversionView {
+public:
+    virtual ~ConversionView() = default;
+    virtual void SetCaption(const std::string& gbk) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+    virtual void SetProgressMax(int maximum) = 0;
+    virtual void SetProgressMin(int minimum) = 0;
+    virtual void StepProgressBy(int delta) = 0;
+    // Lets the window system handle what is pending (repaints, clicks).
+    virtual void ProcessMessages() = 0;
+};
+
+class BookConverter : public TComponent {
+public:
+    BookConverter();
+    ~BookConverter() override;
+
+    // Converts the source book file into the target file. A target that cannot be created shows
+    // "打开文件错误" and touches nothing else; errors of the table engine pass on with the caption
+    // left at "正在转换..." and the records written so far kept.
+    void Convert(const std::string& sourceFile, const std::string& targetFile, ConversionView& view);
+
+    TVDBDatabase& Database() { return database_; }
+    TVDBTable& Table() { return table_; }
+
+private:
+    void WriteRows(std::FILE* target, const std::string& targetFile, ConversionView& view);
+
+    TVDBDatabase database_;
+    TVDBTable table_;
+    TField* pkey_ = nullptr;
+    TField* move_ = nullptr;
+    TField* score_ = nullptr;
+    TField* win_ = nullptr;
+    TField* draw_ = nullptr;
+    TField* lost_ = nullptr;
+    TField* enable_ = nullptr;
+    TField* flag_ = nullptr;
+};
+
+// The target the browse button proposes for a chosen source: the source's text up to its last
+// '.' (the last character not examined) followed by "bin"; the current target when there is none.
+std::string TargetFileFor(const std::string& sourceFile, const std::string& currentTarget);
+// The folder the open-folder button opens: the text up to and with its last '/' (the last
+// character not examined); empty when there is none.
+std::string SourceFolderOf(const std::string& sourceFile);
+// An error's text as the error box shows it: a full stop appended unless the text is empty or
+// ends in a character whose code is at most that of '.'.
+std::string ErrorBoxText(const std::string& message);
+
+}  // namespace vyn

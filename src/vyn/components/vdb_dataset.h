@@ -1,0 +1,156 @@
+// The common base of the table component: a dataset whose records come from an engine cursor.
+// It finds its session and database by name, obtains and releases its cursor, mirrors the
+// table's definitions, lays out its record and key buffers (record data, 6-byte record id,
+// bookmark flag, calculated area), reads records through the cursor and moves field values
+// between those buffers and the fields' native forms.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vyn/components/database.h"
+#include "vyn/components/dataset.h"
+#include "vyn/engine/definitions/adv_defs.h"
+#include "vyn/engine/definitions/constraint_defs.h"
+#include "vyn/engine/definitions/field_defs.h"
+#include "vyn/engine/definitions/index_defs.h"
+#include "vyn/engine/tables/local_cursor.h"
+#include "vyn/engine/values/variant.h"
+
+namespace vyn {
+
+class TVDBSession;
+
+enum TVDBKeyIndex : uint8_t { kiLookup, kiRangeStart, kiRangeEnd, kiCurRangeStart, kiCurRangeEnd, kiSave };
+
+// The bytes a record buffer keeps after the record data: the record id, then the bookmark flag.
+constexpr int32_t kRecordIdSize = 6;
+constexpr int32_t kBookmarkSize = 7;
+// A key buffer's state after its record data; its first byte says whether the key was modified.
+constexpr int32_t kKeyStateSize = 6;
+
+// The data-access layer's time stamp record.
+struct TSQLTimeStamp {
+    int16_t Year = 0;
+    uint16_t Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+    uint32_t Fractions = 0;
+};
+
+class TVDBDataSet : public TDataSet, public TVDBDataSetLink {
+public:
+    explicit TVDBDataSet(TComponent* owner = nullptr);
+    ~TVDBDataSet() override;
+
+    // Closing while editing first drops the cursor's pending edit.
+    void SetActive(bool value) override;
+    std::string GetCurrentVersion() const { return "5.16 "; }
+    const std::string& GetDatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const std::string& name);
+    std::string GetSessionName() const override { return sessionName_; }
+    void SetSessionName(const std::string& name) override;
+    bool GetInMemory() const { return inMemory_; }
+    void SetInMemory(bool value);
+    bool ReadOnly = false;
+    bool GetCanModify() const { return Active() && !ReadOnly; }
+
+    // The database's engine session, or none.
+    TVDBLocalSession* GetDBHandle() const;
+    // The database's session; without a database the named one; failing both the default one.
+    TVDBSession& GetDBSession() const;
+    void GetDatabaseNameList(std::vector<std::string>& names) const;
+    void Disconnect() override { Close(); }
+
+    int64_t RecordCount() override;
+    bool GetFieldData(const TField& field, void* buffer) override;
+    void SetFieldData(TField& field, const void* buffer) override;
+    // The date, time and date-time forms between the engine and the fields' native forms.
+    void DateTimeConvert(const TField& field, const void* source, bool toEngine, void* destination) const;
+    void DataConvert(const TField& field, const void* source, void* destination, bool toEngine) const;
+    // Whole values of the active record; with table numbering the number counts the table's
+    // fields. BLOB fields need BLOB streams and are refused.
+    void GetFieldValue(TVDBVariant& value, int32_t fieldNo, bool tableNumbering);
+    void SetFieldValue(const TVDBVariant& value, int32_t fieldNo, bool tableNumbering);
+    // One field of the other dataset's active record into this one's; both numbered alike.
+    void CopyFieldValue(int32_t fieldNo, bool tableNumbering, int32_t otherFieldNo, TVDBDataSet* other);
+    bool GetIsIndexField(const TField& field) const;
+
+    TVDBLocalCursor* Handle = nullptr;
+    TVDBDatabase* Database = nullptr;
+    std::bitset<16> DBFlags;
+    // A cursor handed in from outside; never freed here.
+    TVDBLocalCursor* ExternalCursor = nullptr;
+    std::array<std::vector<uint8_t>, 6> KeyBuffers;
+    uint8_t* KeyBuffer = nullptr;
+    std::vector<uint8_t> OldBuffer;
+    uint8_t* FilterBuffer = nullptr;
+    int32_t IndexFieldCount = 0;
+    std::vector<uint16_t> IndexFieldMap;
+    int32_t KeySize = 0;
+    TVDBFieldDefs VDBFieldDefs;
+    TVDBIndexDefs VDBIndexDefs;
+    TVDBConstraintDefs ConstraintDefs;
+    TVDBAdvFieldDefs AdvFieldDefs;
+    TVDBAdvIndexDefs AdvIndexDefs;
+    TVDBAdvFieldDefs RestructureFieldDefs;
+    TVDBAdvIndexDefs RestructureIndexDefs;
+    TIndexDefs IndexDefs;
+
+protected:
+    void OpenCursor(bool infoQuery) override;
+    void CloseCursor() override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalFirst() override;
+    void InternalInitFieldDefs() override;
+    bool IsCursorOpen() const override { return Handle != nullptr; }
+    TGetResult GetRecord(uint8_t* buffer, TGetMode mode) override;
+    uint8_t* AllocRecordBuffer() override;
+    void FreeRecordBuffer(uint8_t*& buffer) override;
+    void ClearCalcFields(uint8_t* buffer) override;
+
+    // None at this level; the table component makes and opens its cursor.
+    virtual TVDBLocalCursor* CreateHandle() { return nullptr; }
+    virtual void DestroyHandle();
+    virtual void PrepareCursor() {}
+    // The dataset owns the cursor from here on.
+    TVDBLocalCursor* AdoptHandle(std::unique_ptr<TVDBLocalCursor> cursor);
+
+    void SetDBFlag(int flag, bool value);
+    void OpenDatabase();
+    void CloseDatabase(TVDBDatabase* database);
+    void CheckDBSessionName();
+    void GetIndexInfo();
+    // The cursor walks that index from the dataset's current record on.
+    void SwitchToIndex(const std::string& indexName);
+    bool ResetCursorRange();
+    void AllocKeyBuffers();
+    void FreeKeyBuffers();
+    void InitKeyBuffer(std::vector<uint8_t>& buffer);
+    void InternalInitRecord(uint8_t* buffer);
+    void InitRecord(uint8_t* buffer);
+    int32_t GetRecordSize() const;
+    uint8_t* GetActiveRecordBuffer() const;
+    // A property of the dataset changed.
+    void PropertyChanged() { DataEvent(dePropertyChange, 0); }
+    // The engine's constraint list of the open table; none when the cursor has no table.
+    const TVDBConstraintDefs* CursorConstraintDefs() const;
+
+private:
+    int32_t KeyBufferSize() const;
+    bool IsKeyModified(TVDBKeyIndex index) const;
+
+    std::unique_ptr<TVDBLocalCursor> ownHandle_;
+    std::string databaseName_;
+    std::string sessionName_;
+    bool inMemory_ = false;
+    // The cursor's record buffer size (record data, id and flag), and what a buffer takes with
+    // the calculated area.
+    int32_t recordBufferSize_ = 0;
+    int32_t allocSize_ = 0;
+};
+
+}  // namespace vyn

@@ -1,0 +1,440 @@
+#include "vyn/components/database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components_test_support.h"
+#include "vyn/components/session.h"
+#include "vyn/engine_error_matchers.h"
+#include "vyn/peer_process.h"
+
+namespace vyn {
+namespace {
+
+using testing::ComponentTest;
+using testing::RaisedBy;
+
+std::string DatabaseErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.what();
+    }
+    return "nothing raised";
+}
+
+// The converter's database component: "vyn" in the default session, read-only, one connection.
+std::unique_ptr<TVDBDatabase> ConverterDatabase(const std::string& path) {
+    auto database = std::make_unique<TVDBDatabase>();
+    database->SetName("VDBDatabase1");
+    database->SetDatabaseName("vyn");
+    database->SetSessionName("Default");
+    database->SetReadOnly(true);
+    database->MaxConnections = 1;
+    database->SetDatabaseFileName(path);
+    return database;
+}
+
+void PatchFile(const std::string& path, std::streamoff at, const void* bytes, size_t size) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(at);
+    file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+std::string FileContent(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Records what the database component asks or tells the user, and answers its questions.
+class Prompts {
+public:
+    explicit Prompts(bool answer) {
+        SetPromptPresenter([this, answer](TPromptKind kind, const std::string& text) {
+            shown.push_back({kind, text});
+            return answer;
+        });
+    }
+    ~Prompts() { SetPromptPresenter(nullptr); }
+    std::vector<std::pair<TPromptKind, std::string>> shown;
+};
+
+// A dataset as its database sees it; records the order in which the database closes them.
+class DataSet : public TVDBDataSetLink {
+public:
+    DataSet(TVDBDatabase& database, std::string name, bool query, std::vector<std::string>& closed)
+        : database_(database), name_(std::move(name)), query_(query), closed_(closed) {
+        database_.AddDataSet(this);
+    }
+    void Disconnect() override {
+        closed_.push_back(name_);
+        database_.RemoveDataSet(this);
+    }
+    bool IsQuery() const override { return query_; }
+    std::string GetSessionName() const override { return ""; }
+    void SetSessionName(const std::string&) override {}
+
+private:
+    TVDBDatabase& database_;
+    std::string name_;
+    bool query_;
+    std::vector<std::string>& closed_;
+};
+
+using DatabaseTest = ComponentTest;
+
+TEST_F(DatabaseTest, TheConverterReadsTheBookThroughItsReadOnlyDatabase) {
+    const std::string path = folder_.File("gorse.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(40));
+    auto database = ConverterDatabase(path);
+    EXPECT_EQ(database->GetCurrentVersion(), "5.16 ");
+    EXPECT_EQ(database->GetSession(), &Session());
+
+    database->Open();
+    ASSERT_TRUE(database->GetConnected());
+    EXPECT_TRUE(database->GetReadOnly());
+    EXPECT_EQ(database->MaxConnections, 4) << "read back from the file";
+    EXPECT_EQ(database->PageSize, 1024);
+    const auto rows = testing::ReadBook(*database->GetHandle());
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.key < b.key; }));
+    EXPECT_EQ(database->GetDBFileConnectionsCount(), 4) << "single-user: this process holds every slot";
+
+    database->Close();
+    EXPECT_FALSE(database->GetConnected());
+    EXPECT_EQ(database->GetHandle(), nullptr);
+    EXPECT_EQ(DBDataList().Count(), 0u) << "the source file is not held between conversions";
+    database->Close();
+}
+
+TEST_F(DatabaseTest, AMissingFileFailsBeforeAnyEngineSession) {
+    const std::string path = folder_.File("missing.vyn");
+    auto database = ConverterDatabase(path);
+    EXPECT_EQ(DatabaseErrorOf([&] { database->Open(); }), "VDBDatabase1: Database file '" + path + "' does not exist");
+    EXPECT_FALSE(database->GetConnected());
+    EXPECT_EQ(DBDataList().Count(), 0u);
+    database->SetDatabaseFileName("");
+    EXPECT_EQ(DatabaseErrorOf([&] { database->Open(); }), "VDBDatabase1: Database file '' does not exist");
+}
+
+TEST_F(DatabaseTest, StateAndNamesAreChecked) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, {});
+    auto database = ConverterDatabase(path);
+    TVDBDatabase nameless;
+    nameless.SetName("Nameless");
+    TVDBDatabase other;
+    other.SetName("Other");
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        std::string message;
+    };
+    const std::vector<Case> closedCases{
+        {"no name", [&] { nameless.Open(); }, "Nameless: Database name missing"},
+        {"duplicate name", [&] { other.SetDatabaseName("VYN"); }, "Other: Duplicate database name 'VYN'"},
+        {"transaction while closed", [&] { database->StartTransaction(); },
+         "VDBDatabase1: Cannot perform this operation on a closed database"},
+        {"commit while closed", [&] { database->Commit(); },
+         "VDBDatabase1: Cannot perform this operation on a closed database"},
+        {"flush while closed", [&] { database->FlushBuffers(); },
+         "VDBDatabase1: Cannot perform this operation on a closed database"},
+    };
+    for (const Case& c : closedCases) EXPECT_EQ(DatabaseErrorOf(c.action), c.message) << c.name;
+
+    database->Open();
+    const std::vector<Case> openCases{
+        {"rename while open", [&] { database->SetDatabaseName("book"); },
+         "VDBDatabase1: Cannot perform this operation on an open database"},
+        {"session while open", [&] { database->SetSessionName("Other"); },
+         "VDBDatabase1: Cannot perform this operation on an open database"},
+        {"create while open", [&] { database->CreateDatabase(); },
+         "VDBDatabase1: Cannot perform this operation on an open database"},
+        {"delete while open", [&] { database->DeleteDatabase(); },
+         "VDBDatabase1: Cannot perform this operation on an open database"},
+    };
+    for (const Case& c : openCases) EXPECT_EQ(DatabaseErrorOf(c.action), c.message) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    database->SetDatabaseFileName(folder_.File("other.vyn"));
+    EXPECT_FALSE(database->GetConnected()) << "another file closes the database";
+
+    nameless.SetDatabaseName("book");
+    nameless.SetSessionName("Nowhere");
+    EXPECT_EQ(nameless.GetSession(), &Session()) << "binding to an unknown session waits for opening";
+    const auto raised = RaisedBy([&] { nameless.Open(); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->message, "Invalid session name 'Nowhere' - Native error: 20002");
+}
+
+TEST_F(DatabaseTest, TransactionsGoToTheEngineSession) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(2));
+    TVDBDatabase database;
+    database.SetName("Books");
+    database.SetDatabaseName("books");
+    database.SetDatabaseFileName(path);
+    database.Open();
+    EXPECT_FALSE(database.GetInTransaction());
+    database.StartTransaction();
+    EXPECT_TRUE(database.GetInTransaction());
+    EXPECT_EQ(DatabaseErrorOf([&] { database.StartTransaction(); }), "Database already in transaction");
+    database.Rollback();
+    EXPECT_FALSE(database.GetInTransaction());
+    EXPECT_EQ(RaisedBy([&] { database.Commit(); })->code, 20229);
+    database.StartTransaction();
+    database.Commit(true);
+    EXPECT_FALSE(database.GetInTransaction());
+    database.Close();
+    EXPECT_FALSE(database.GetInTransaction());
+}
+
+TEST_F(DatabaseTest, TableListsConnectForTheCall) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, {});
+    auto database = ConverterDatabase(path);
+    std::vector<std::string> tables;
+    database->GetTablesList(tables);
+    EXPECT_EQ(tables, std::vector<std::string>{"book"});
+    EXPECT_FALSE(database->GetConnected()) << "closed again";
+    EXPECT_TRUE(database->TableExists("BOOK"));
+    EXPECT_TRUE(database->GetConnected()) << "stays open";
+    EXPECT_FALSE(database->TableExists("vyn"));
+    database->Close();
+
+    const std::string damaged = folder_.File("damaged.vyn");
+    std::ofstream(damaged) << std::string(3000, 'x');
+    database->SetDatabaseFileName(damaged);
+    tables.clear();
+    database->GetTablesList(tables);
+    EXPECT_TRUE(tables.empty());
+    EXPECT_FALSE(database->GetConnected());
+    EXPECT_EQ(DBDataList().Count(), 0u);
+}
+
+TEST_F(DatabaseTest, CreatesDeletesAndRenamesItsFile) {
+    const std::string path = folder_.File("new.vyn");
+    TVDBDatabase database;
+    database.SetName("Made");
+    database.SetDatabaseName("made");
+    database.SetDatabaseFileName(path);
+    database.PageSize = 2048;
+    database.MaxConnections = 9;
+    database.CreateDatabase();
+    EXPECT_FALSE(database.GetConnected());
+    EXPECT_TRUE(database.GetExists());
+    database.Open();
+    EXPECT_EQ(database.PageSize, 2048);
+    EXPECT_EQ(database.MaxConnections, 9);
+
+    TVDBDatabase again;
+    again.SetDatabaseName("again");
+    again.SetDatabaseFileName(path);
+    EXPECT_EQ(RaisedBy([&] { again.CreateDatabase(); })->code, 20092) << "the file is open in this process";
+    database.Close();
+
+    const std::string taken = folder_.File("taken.vyn");
+    std::ofstream(taken) << "keep me";
+    EXPECT_FALSE(database.RenameDatabase(taken)) << "an existing file is not replaced";
+    EXPECT_EQ(std::filesystem::file_size(taken), 7u);
+    const std::string renamed = folder_.File("renamed.vyn");
+    EXPECT_TRUE(database.RenameDatabase(renamed));
+    EXPECT_EQ(database.GetDatabaseFileName(), renamed);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    database.TruncateDatabase();
+    EXPECT_FALSE(database.GetConnected());
+    EXPECT_FALSE(database.Exclusive) << "restored";
+    database.Open();
+    database.Close();
+    EXPECT_TRUE(database.DeleteDatabase());
+    EXPECT_FALSE(database.GetExists());
+    EXPECT_FALSE(database.DeleteDatabase());
+}
+
+TEST_F(DatabaseTest, AnExecutableDatabaseOpensBehindItsStub) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(25));
+    const std::string stub = folder_.File("stub.exe");
+    std::string stubBytes = "MZ";
+    for (int i = 0; i < 5000; ++i) stubBytes += static_cast<char>(i * 37 % 251);
+    std::ofstream(stub, std::ios::binary) << stubBytes;
+    const std::string bundled = folder_.File("bundled.exe");
+    auto database = ConverterDatabase(path);
+    const std::string original = FileContent(path);
+
+    database->MakeExecutableDatabase(stub, bundled);
+    EXPECT_EQ(FileContent(bundled), stubBytes + original);
+    database->SetDatabaseFileName(bundled);
+    database->Open();
+    EXPECT_EQ(testing::ReadBook(*database->GetHandle()).size(), 25u);
+    database->Close();
+
+    database->SetDatabaseFileName(path);
+    EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(stub, path); }),
+              "VDBDatabase1: Cannot write the executable database over its own source '" + path + "'");
+    EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(stub, stub); }),
+              "VDBDatabase1: Cannot write the executable database over its own source '" + stub + "'");
+    EXPECT_EQ(FileContent(path), original);
+    EXPECT_EQ(FileContent(stub), stubBytes);
+    const std::string missing = folder_.File("missing.exe");
+    EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(missing, bundled); }),
+              "VDBDatabase1: Cannot open file '" + missing + "'");
+}
+
+TEST_F(DatabaseTest, EncipheredDatabasesAreRefusedByTheEngine) {
+    const std::string path = folder_.File("secret.vyn");
+    TVDBDatabase database;
+    database.SetDatabaseName("secret");
+    database.SetDatabaseFileName(path);
+    database.Password = "letmein";
+    database.CryptoAlgorithm = craBlowfish;
+    const auto raised = RaisedBy([&] { database.CreateDatabase(); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 10463);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(DBDataList().Count(), 0u);
+}
+
+TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(3));
+    const uint8_t changing = 1;
+    PatchFile(path, 42, &changing, 1);
+    auto database = ConverterDatabase(path);
+    {
+        Prompts no(false);
+        database->Open();
+        ASSERT_EQ(no.shown.size(), 1u);
+        EXPECT_EQ(no.shown[0].first, TPromptKind::Confirmation);
+        EXPECT_EQ(no.shown[0].second, "Database file was not correctly closed last time. Do you want to repair it?");
+        EXPECT_EQ(testing::ReadBook(*database->GetHandle()).size(), 3u) << "opened as it is";
+        database->Close();
+    }
+    {
+        Prompts yes(true);
+        database->SilentMode = true;
+        database->Open();
+        EXPECT_TRUE(yes.shown.empty()) << "silent: nothing asked";
+        database->Close();
+        database->SilentMode = false;
+
+        int asked = 0;
+        database->OnNeedRepair = [&](TVDBDatabase& sender, bool& repair) {
+            EXPECT_EQ(&sender, database.get());
+            ++asked;
+            repair = true;
+        };
+        const auto raised = RaisedBy([&] { database->Open(); });
+        ASSERT_TRUE(raised);
+        EXPECT_EQ(raised->code, 20238);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(yes.shown.empty()) << "the event answers instead of the user";
+        EXPECT_FALSE(database->GetConnected());
+        EXPECT_EQ(DBDataList().Count(), 0u);
+    }
+}
+
+TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(3));
+    const double version = 2.5;
+    PatchFile(path, 18, &version, sizeof version);
+    const auto before = FileContent(path);
+    auto database = ConverterDatabase(path);
+    Prompts prompts(true);
+    const auto raised = RaisedBy([&] { database->Open(); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 20238);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].first, TPromptKind::Information);
+    EXPECT_EQ(prompts.shown[0].second.rfind("Database file you are opening is of old format.", 0), 0u);
+    EXPECT_FALSE(database->GetConnected());
+    EXPECT_EQ(FileContent(path), before) << "the file is left as it is";
+}
+
+TEST_F(DatabaseTest, ClosingClosesQueriesFirstThenTheOtherDataSetsLastFirst) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, {});
+    auto database = ConverterDatabase(path);
+    database->Open();
+    std::vector<std::string> closed;
+    DataSet table1(*database, "table1", false, closed);
+    DataSet query1(*database, "query1", true, closed);
+    DataSet table2(*database, "table2", false, closed);
+    DataSet query2(*database, "query2", true, closed);
+    EXPECT_EQ(database->GetDataSetCount(), 4u);
+    database->Close();
+    EXPECT_EQ(closed, (std::vector<std::string>{"query1", "query2", "table2", "table1"}));
+    EXPECT_EQ(database->GetDataSetCount(), 0u);
+}
+
+TEST_F(DatabaseTest, ASharedEngineSessionGoesWithTheDatabaseThatMadeIt) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(2));
+    TVDBDatabase maker;
+    maker.SetDatabaseName("shared");
+    maker.HandleShared = true;
+    maker.SetDatabaseFileName(path);
+    TVDBDatabase taker;
+    taker.HandleShared = true;
+    taker.SetDatabaseName("SHARED");
+    maker.Open();
+    taker.Open();
+    EXPECT_EQ(taker.GetHandle(), maker.GetHandle());
+    EXPECT_EQ(DBDataList().Count(), 1u);
+    taker.Close();
+    EXPECT_TRUE(maker.GetConnected()) << "the taker only forgets the engine session";
+    taker.Open();
+    maker.Close();
+    EXPECT_FALSE(taker.GetConnected()) << "it does not keep a freed engine session";
+    EXPECT_EQ(DBDataList().Count(), 0u);
+}
+
+class TablePeer : public testing::PeerProcess {
+public:
+    explicit TablePeer(const std::string& path) : PeerProcess(VYN_TABLE_PEER, path) {}
+};
+
+TEST_F(DatabaseTest, MultiUserDatabasesShareTheFileWithAnotherProcess) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(5));
+    TablePeer peer(path);
+    ASSERT_EQ(peer.Ask("multi").rfind("session ", 0), 0u);
+    TVDBDatabase database;
+    database.SetDatabaseName("shared");
+    database.SetDatabaseFileName(path);
+    database.MultiUser = true;
+    database.Open();
+    EXPECT_EQ(database.GetDBFileConnectionsCount(), 2);
+    EXPECT_EQ(database.GetHandle()->SessionName, "Default");
+    EXPECT_EQ(peer.Ask("delete " + testing::SomeRows(5)[0].key), "yes");
+    EXPECT_EQ(testing::ReadBook(*database.GetHandle()).size(), 4u);
+    database.Close();
+    EXPECT_EQ(peer.Ask("count"), "4");
+    EXPECT_EQ(peer.Ask("close"), "closed");
+}
+
+TEST_F(DatabaseTest, ASingleUserFileHeldByAnotherProcessOpensReadOnly) {
+    const std::string path = folder_.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(5));
+    TablePeer peer(path);
+    ASSERT_EQ(peer.Ask("single"), "session 0");
+    TVDBDatabase database;
+    database.SetDatabaseName("held");
+    database.SetDatabaseFileName(path);
+    database.Open();
+    EXPECT_TRUE(database.GetReadOnly()) << "asked for writing, got reading";
+    EXPECT_EQ(testing::ReadBook(*database.GetHandle()).size(), 5u);
+    database.Close();
+    EXPECT_EQ(peer.Ask("close"), "closed");
+}
+
+}  // namespace
+}  // namespace vyn
