@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gamedb/djk_row_fill.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -17,11 +18,33 @@ constexpr const char* kLiveGames = "select vno, vresult from djkii where vdelete
 constexpr const char* kNameCondition =
     " and (cast(vred as text) like ?1 escape '\\' or cast(vblack as text) like ?1 escape '\\')";
 
+// The queries' own reads run to their end.
+const std::atomic<bool> kNeverStop{false};
+
 }  // namespace
 
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                               const std::atomic<bool>& stop) {
+    SqliteStatement& select = db.cachedStatement(kPositionRows);
+    select.bind(1, std::int64_t{keyh});
+    select.bind(2, std::int64_t{keyl});
+    std::vector<DjkPositionRow> rows;
+    SqliteQuery read = select.query();
+    // A vno that is no integer (NULL, a damaged row) joins no game.
+    for (; !read.eof(); read.nextRow()) {
+        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
+        if (read.fieldIsInteger(0)) rows.push_back({read.getInt64Field(0), read.getIntField(1)});
+    }
+    if (read.failed()) return std::nullopt;
+    return rows;
+}
+
+DjkTableStamp DjkTableStamp::Of(SqliteDb& db) {
+    return {db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
+}
+
 void DjkTableCache::Sync(SqliteDb& db) {
-    // data_version moves with every commit of another connection, total changes with ours.
-    const Stamp now{db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
+    const DjkTableStamp now = DjkTableStamp::Of(db);
     if (now == m_stamp) return;
     // Through this connection position rows are only ever added (an import; a deletion marks the
     // game), so its own writes leave the kept rows as they were unless the table grew.
@@ -38,21 +61,23 @@ void DjkTableCache::Sync(SqliteDb& db) {
     m_namedGames = {};
 }
 
-const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl) {
+const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                               DjkRowFill* fill) {
     const std::pair key{keyh, keyl};
     if (const auto kept = m_positions.find(key); kept != m_positions.end()) {
         kept->second.lastUse = ++m_uses;
         return kept->second.rows;
     }
-    SqliteStatement& select = db.cachedStatement(kPositionRows);
-    select.bind(1, std::int64_t{keyh});
-    select.bind(2, std::int64_t{keyl});
-    std::vector<DjkPositionRow> rows;
-    SqliteQuery read = select.query();
-    // A vno that is no integer (NULL, a damaged row) joins no game.
-    for (; !read.eof(); read.nextRow())
-        if (read.fieldIsInteger(0)) rows.push_back({read.getInt64Field(0), read.getIntField(1)});
-    if (read.failed()) throw SqliteError(0, "reading the position rows: " + db.lastError());
+    if (fill)
+        if (std::optional<std::vector<DjkPositionRow>> filled = fill->Take(m_stamp, keyh, keyl))
+            return Hold(key, std::move(*filled));
+    std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
+    if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
+    return Hold(key, std::move(*rows));
+}
+
+const std::vector<DjkPositionRow>& DjkTableCache::Hold(std::pair<std::int32_t, std::int32_t> key,
+                                                       std::vector<DjkPositionRow>&& rows) {
     if (rows.size() < kMinKeptRows || rows.size() > kMaxKeptRows) {
         m_uncached = std::move(rows);
         return m_uncached;
@@ -73,25 +98,32 @@ void DjkTableCache::Keep(std::pair<std::int32_t, std::int32_t> key, std::vector<
     m_positions[key] = {std::move(rows), ++m_uses};
 }
 
-const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::string& namePattern) {
+const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::string& namePattern, DjkRowFill* fill) {
     KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
     if (!kept.read || kept.pattern != namePattern) {
-        kept.games = ReadGames(db, namePattern);
+        std::optional<std::vector<DjkGameResult>> filled;
+        if (fill && namePattern.empty()) filled = fill->TakeGames(m_stamp);
+        if (!filled) filled = ReadDjkGames(db, namePattern, kNeverStop);
+        if (!filled) throw SqliteError(0, "reading the games: " + db.lastError());
+        kept.games = std::move(*filled);
         kept.pattern = namePattern;
         kept.read = true;
     }
     return kept.games;
 }
 
-std::vector<DjkGameResult> DjkTableCache::ReadGames(SqliteDb& db, const std::string& namePattern) const {
+std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
+                                                       const std::atomic<bool>& stop) {
     SqliteStatement select = db.prepare(std::string(kLiveGames) + (namePattern.empty() ? "" : kNameCondition) + ";");
     if (!namePattern.empty()) select.bind(1, namePattern);
     std::vector<DjkGameResult> games;
     SqliteQuery read = select.query();
-    for (; !read.eof(); read.nextRow())
+    for (; !read.eof(); read.nextRow()) {
+        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
         if (read.fieldIsInteger(0))
             games.push_back({read.getInt64Field(0), read.fieldIsInteger(1) ? read.getIntField(1) : 0});
-    if (read.failed()) throw SqliteError(0, "reading the games: " + db.lastError());
+    }
+    if (read.failed()) return std::nullopt;
     std::stable_sort(games.begin(), games.end(),
                      [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; });
     return games;

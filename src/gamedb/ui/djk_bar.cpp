@@ -174,8 +174,8 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     }
     const int moveSelection = readMoveSelection ? std::max(0, m_nextMove->currentIndex()) : 0;
     if (mode == 0) {
-        if (!m_query.Rebuild(m_djk.Db(), game, m_filter->currentIndex(),
-                             platform::QStringToGbk(m_name->currentText()))) {
+        if (!m_query.Rebuild(m_djk.Db(), game, m_filter->currentIndex(), platform::QStringToGbk(m_name->currentText()),
+                             &m_djk.Fill())) {
             platform::AskUser(kDjkFormatError, {}, platform::Buttons::Ok, platform::Icon::Error);
             return 0;
         }
@@ -250,7 +250,7 @@ void CDjkBar::OnAddGames() {
     if (paths.empty()) return;
     if (m_services.busy) m_services.busy(true);
     const DjkImportResult result =
-        ImportRecordFiles(m_djk.Db(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
+        ImportRecordFiles(m_djk.DbToWrite(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
     if (result.started) QueryAgain();
     if (m_services.busy) m_services.busy(false);
     // The refusals come after the commit, so no question holds the file's write lock open.
@@ -262,7 +262,7 @@ void CDjkBar::OnAddGames() {
 void CDjkBar::OnDeleteGames() {
     if (!m_djk.IsOpen()) return;
     const std::vector<int> rows = SelectedRows();
-    if (rows.empty() || DeleteListedGames(m_djk.Db(), m_query, rows) <= 0) return;
+    if (rows.empty() || DeleteListedGames(m_djk.DbToWrite(), m_query, rows) <= 0) return;
     QueryAgain();
 }
 
