@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-thread_tests=(platform_tests engine_tests control_tests play_tests online_tests)
+thread_tests=(platform_tests engine_tests control_tests play_tests online_tests gamedb_fill_tests)
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVEL_TSAN=ON -DQORVEL_WITH_GUI=OFF
 cmake --build build-tsan --target "${thread_tests[@]}"
