@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests of the program's threads (platform, engines, control thread, play, online
-# session) with ThreadSanitizer in build-tsan/ and runs them (label "tsan").
+# session, game-database reader) with ThreadSanitizer in build-tsan/ and runs them (label "tsan").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

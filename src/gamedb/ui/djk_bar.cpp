@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -290,6 +291,17 @@ std::unique_ptr<QMenu> CDjkBar::ContextMenu() {
     menu->addAction(platform::GbkToQString(kDjkExportText), this, [this] { OnExportGames(); });
     menu->addSeparator();
     return menu;
+}
+
+// The file opens as soon as the pane shows, so that the handle reads ahead what the first query
+// needs while the rest of the program starts; a missing or bad file is reported by that query.
+void CDjkBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const DjkPaneSettings settings = m_services.settings();
+    if (!settings.useDjk || settings.file.empty() || (m_djk.IsOpen() && m_djk.Path() == settings.file)) return;
+    const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);
+    std::error_code missing;
+    if (path && std::filesystem::exists(*path, missing)) m_djk.Open(settings.file);
 }
 
 void CDjkBar::contextMenuEvent(QContextMenuEvent* event) {
