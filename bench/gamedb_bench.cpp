@@ -236,6 +236,35 @@ void BM_QueryStartAfterAWrite(benchmark::State& state) {
     }
 }
 
+// The start position again after a game was added through the connection: the kept rows take
+// the added rows instead of being read again.
+void BM_QueryStartAfterAnAddedGame(benchmark::State& state) {
+    CDjkDatabase djk;
+    if (djk.Open(Database()) != 1) {
+        state.SkipWithError("no game database");
+        return;
+    }
+    auto game = GameAfter(0);
+    CDjkPositionQuery query;
+    query.Rebuild(djk.Db(), *game, 0, "", &djk.Fill());
+    // The new numbers stay in this run: the file is put back as it was afterwards.
+    djk.DbToWrite().exec("begin;");
+    std::int64_t number = 10'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string vno = std::to_string(++number);
+        djk.Db().exec("insert into djkii select " + vno +
+                      ",vred,vblack,vecco,vdate,vdelete,vresult,vver,vsize,vunknown from djkii where vno=1;"
+                      "insert into djkbk select vkeyh,vkeyl," +
+                      vno + ",vstep,vnextmove from djkbk where vno=1;");
+        state.ResumeTiming();
+        query.Rebuild(djk.Db(), *game, 0, "", &djk.Fill());
+        benchmark::DoNotOptimize(query.Counts().total);
+    }
+    djk.Db().exec("rollback;");
+    state.counters["games"] = query.Counts().total;
+}
+
 // Eleven position changes along the opening, start to ten plies, on one connection.
 void BM_QueryAlongTheOpening(benchmark::State& state) {
     CDjkDatabase djk;
@@ -264,6 +293,7 @@ BENCHMARK(BM_FillInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->ArgsProduct({{1, 2, 3, 10}, {0, 1}});
 BENCHMARK(BM_QueryStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryStartAfterAWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryStartAfterAnAddedGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTenPlies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryAlongTheOpening)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

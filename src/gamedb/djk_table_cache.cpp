@@ -1,6 +1,7 @@
 #include "gamedb/djk_table_cache.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "gamedb/djk_row_fill.h"
 #include "platform/sqlite_db.h"
@@ -13,6 +14,8 @@ constexpr size_t kMinKeptRows = 512;
 constexpr size_t kMaxKeptRows = 1'000'000;
 
 constexpr const char* kPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=?;";
+// The rows added since the given last row (rows are added at the end of the table).
+constexpr const char* kAddedPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid>?;";
 constexpr const char* kLiveGames = "select vno, vresult from djkii where vdelete=0";
 // LIKE never matches a BLOB operand, and the names are stored as BLOBs of UTF-8.
 constexpr const char* kNameCondition =
@@ -20,6 +23,17 @@ constexpr const char* kNameCondition =
 
 // The queries' own reads run to their end.
 const std::atomic<bool> kNeverStop{false};
+
+// Adds the rows of the statement (key halves bound) to `rows`; false when the read failed or stopped.
+bool ReadRows(SqliteStatement& select, std::vector<DjkPositionRow>& rows, const std::atomic<bool>& stop) {
+    SqliteQuery read = select.query();
+    // A vno that is no integer (NULL, a damaged row) joins no game.
+    for (; !read.eof(); read.nextRow()) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (read.fieldIsInteger(0)) rows.push_back({read.getInt64Field(0), read.getIntField(1)});
+    }
+    return !read.failed();
+}
 
 }  // namespace
 
@@ -29,14 +43,21 @@ std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std
     select.bind(1, std::int64_t{keyh});
     select.bind(2, std::int64_t{keyl});
     std::vector<DjkPositionRow> rows;
-    SqliteQuery read = select.query();
-    // A vno that is no integer (NULL, a damaged row) joins no game.
-    for (; !read.eof(); read.nextRow()) {
-        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
-        if (read.fieldIsInteger(0)) rows.push_back({read.getInt64Field(0), read.getIntField(1)});
-    }
-    if (read.failed()) return std::nullopt;
+    if (!ReadRows(select, rows, stop)) return std::nullopt;
     return rows;
+}
+
+bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
+    SqliteStatement& select = db.cachedStatement(kAddedPositionRows);
+    for (auto& [key, kept] : m_positions) {
+        select.bind(1, std::int64_t{key.first});
+        select.bind(2, std::int64_t{key.second});
+        select.bind(3, lastRow);
+        const size_t before = kept.rows.size();
+        if (!ReadRows(select, kept.rows, kNeverStop)) return false;
+        m_keptRowCount += kept.rows.size() - before;
+    }
+    return m_keptRowCount <= kMaxKeptRows;
 }
 
 DjkTableStamp DjkTableStamp::Of(SqliteDb& db) {
@@ -46,12 +67,18 @@ DjkTableStamp DjkTableStamp::Of(SqliteDb& db) {
 void DjkTableCache::Sync(SqliteDb& db) {
     const DjkTableStamp now = DjkTableStamp::Of(db);
     if (now == m_stamp) return;
-    // Through this connection position rows are only ever added (an import; a deletion marks the
-    // game), so its own writes leave the kept rows as they were unless the table grew.
+    // Through this connection position rows are only ever added at the table's end (an import; a
+    // deletion marks the game), so its own writes leave the kept rows as they were but for the
+    // rows added after them.
     const bool ownWrite = now.connection == m_stamp.connection && now.dataVersion == m_stamp.dataVersion;
     const SqliteQuery last = db.query("select max(rowid) from djkbk;");
     const std::int64_t lastPositionRow = last.eof() ? 0 : last.getInt64Field(0);
-    if (!ownWrite || lastPositionRow != m_lastPositionRow) {
+    // Once the last rowid is the largest there is, SQLite puts new rows anywhere.
+    const bool added = lastPositionRow > m_lastPositionRow &&
+                       lastPositionRow < std::numeric_limits<std::int64_t>::max() &&
+                       AddRowsAfter(db, m_lastPositionRow);
+    const bool kept = ownWrite && (lastPositionRow == m_lastPositionRow || added);
+    if (!kept) {
         m_positions.clear();
         m_keptRowCount = 0;
     }

@@ -6,8 +6,9 @@
 // The start position is on every stored game, and the position table has no index on the whole
 // key: each of its rows costs one more page read from anywhere in the file, half a second and
 // more per 100,000 games even with the file cached. The user's file gets no index of ours, so the
-// rows of such positions are kept here instead (and read ahead by DjkRowFill). Anything written by another connection
-// drops all of it; a write through this one drops the games, and the rows too when it added some.
+// rows of such positions are kept here instead (and read ahead by DjkRowFill). Anything written
+// by another connection drops all of it; a write through this one drops the games and adds its
+// new rows to the kept ones.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -74,6 +75,8 @@ private:
         std::vector<DjkGameResult> games;
     };
 
+    // Adds the rows after lastRow to the kept positions; false when they cannot be kept so.
+    bool AddRowsAfter(SqliteDb& db, std::int64_t lastRow);
     // Keeps the rows when they are worth it; the rows of this query either way.
     const std::vector<DjkPositionRow>& Hold(std::pair<std::int32_t, std::int32_t> key,
                                             std::vector<DjkPositionRow>&& rows);
