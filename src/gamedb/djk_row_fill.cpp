@@ -24,6 +24,16 @@ std::pair<std::int32_t, std::int32_t> KeyOf(const CChessGame& game) {
     return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
 }
 
+std::optional<std::pair<std::int32_t, std::int32_t>> StartKey() {
+    static const std::optional<std::pair<std::int32_t, std::int32_t>> key =
+        []() -> std::optional<std::pair<std::int32_t, std::int32_t>> {
+        const auto game = std::make_unique<CChessGame>();
+        if (SetPosition(START_FEN, game.get()) != 1) return std::nullopt;
+        return KeyOf(*game);
+    }();
+    return key;
+}
+
 // The next moves played from a position by at least kMinFilledRows games, most played first.
 std::vector<std::pair<MOVE, size_t>> MuchPlayedMoves(const std::vector<DjkPositionRow>& rows) {
     std::unordered_map<int, size_t> games;
@@ -46,7 +56,10 @@ void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp) {
         const std::lock_guard lock(m_mutex);
         m_stamp = stamp;
         m_running = true;
+        // The reader begins with the games and the start position: a query of either waits for
+        // it rather than reading the same rows beside it.
         m_readingGames = true;
+        m_reading = StartKey();
         m_positionsRead = 0;
     }
     m_thread = std::thread(&DjkRowFill::Run, this, gbkPath);
