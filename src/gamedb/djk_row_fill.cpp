@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <system_error>
 #include <unordered_map>
 
 #include "core/chess_game.h"
@@ -62,7 +63,11 @@ void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp) {
         m_reading = StartKey();
         m_positionsRead = 0;
     }
-    m_thread = std::thread(&DjkRowFill::Run, this, gbkPath);
+    try {
+        m_thread = std::thread(&DjkRowFill::Run, this, gbkPath);
+    } catch (const std::system_error&) {
+        Finished();  // no thread to be had: the queries read for themselves
+    }
 }
 
 void DjkRowFill::Stop() {
