@@ -1,16 +1,19 @@
 // Target: a position query (listing, counts, next-move table) under 100 ms over a database of
 // 100,000 games or more, at the start position (every game passes through it) and ten plies deep.
 // The first query of a position on a connection reads every one of its rows from the file; later
-// ones find the rows of a much-played position kept in memory.
+// ones find the rows of a much-played position kept in memory. The handle reads the much-played
+// positions ahead in the background as it opens; the "Plain" cases stop that to measure a read.
 // The database is the real games built by the builder and repeated under new numbers; it is kept
 // under build/bench/data for the next run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "book/book_builder.h"
@@ -97,6 +100,7 @@ void Query(benchmark::State& state, size_t plies) {
         state.SkipWithError("no game database");
         return;
     }
+    djk.Fill().Stop();  // what is measured is the rows kept by the query itself
     auto game = GameAfter(plies);
     CDjkPositionQuery query;
     query.Rebuild(djk.Db(), *game, 0, "");
@@ -110,14 +114,19 @@ void Query(benchmark::State& state, size_t plies) {
 void BM_QueryStart(benchmark::State& state) { Query(state, 0); }
 void BM_QueryTenPlies(benchmark::State& state) { Query(state, kOpening.size()); }
 
-// The first query on a connection just opened (nothing read before; the file itself is in the
-// system's cache after the first iteration).
-void BM_QueryStartFirst(benchmark::State& state) {
+void WaitForTheFill(CDjkDatabase& djk) {
+    while (djk.Fill().Running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The first query on a connection just opened, without reading ahead (nothing read before; the
+// file itself is in the system's cache after the first iteration).
+void BM_QueryStartFirstPlain(benchmark::State& state) {
     auto game = GameAfter(0);
     for (auto _ : state) {
         state.PauseTiming();
         auto djk = std::make_unique<CDjkDatabase>();
         djk->Open(Database());
+        djk->Fill().Stop();
         CDjkPositionQuery query;
         state.ResumeTiming();
         query.Rebuild(djk->Db(), *game, 0, "");
@@ -128,19 +137,77 @@ void BM_QueryStartFirst(benchmark::State& state) {
     }
 }
 
-// The first query of a position one to ten plies deep on a connection that has just read the
-// start position: the next position change of a new game.
-void BM_QueryFirstAfterStart(benchmark::State& state) {
-    auto start = GameAfter(0);
-    auto game = GameAfter(static_cast<size_t>(state.range(0)));
+// The first query of the start position once the handle has read ahead (as when the user first
+// looks a moment after the file opened).
+void BM_QueryStartFirstAfterTheFill(benchmark::State& state) {
+    auto game = GameAfter(0);
+    int filled = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto djk = std::make_unique<CDjkDatabase>();
         djk->Open(Database());
+        WaitForTheFill(*djk);
+        filled = djk->Fill().PositionsRead();
         CDjkPositionQuery query;
-        query.Rebuild(djk->Db(), *start, 0, "");
         state.ResumeTiming();
-        query.Rebuild(djk->Db(), *game, 0, "");
+        query.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
+        benchmark::DoNotOptimize(query.Counts().total);
+        state.PauseTiming();
+        djk.reset();
+        state.ResumeTiming();
+    }
+    state.counters["filled"] = filled;
+}
+
+// The start position queried at once as the file opens: the query waits for the reader's rows
+// instead of reading them a second time.
+void BM_QueryStartRightAfterOpening(benchmark::State& state) {
+    auto game = GameAfter(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto djk = std::make_unique<CDjkDatabase>();
+        state.ResumeTiming();
+        djk->Open(Database());
+        CDjkPositionQuery query;
+        query.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
+        benchmark::DoNotOptimize(query.Counts().total);
+        state.PauseTiming();
+        djk.reset();
+        state.ResumeTiming();
+    }
+}
+
+// How long the reading ahead takes in the background, from opening to its end.
+void BM_FillInTheBackground(benchmark::State& state) {
+    for (auto _ : state) {
+        auto djk = std::make_unique<CDjkDatabase>();
+        djk->Open(Database());
+        WaitForTheFill(*djk);
+        state.PauseTiming();
+        djk.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The first query of a position one to ten plies deep on a connection that has just read the
+// start position: the next position change of a new game. The second argument 1 lets the handle
+// read ahead first, 0 measures the plain read.
+void BM_QueryFirstAfterStart(benchmark::State& state) {
+    auto start = GameAfter(0);
+    auto game = GameAfter(static_cast<size_t>(state.range(0)));
+    const bool fill = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto djk = std::make_unique<CDjkDatabase>();
+        djk->Open(Database());
+        if (fill)
+            WaitForTheFill(*djk);
+        else
+            djk->Fill().Stop();
+        CDjkPositionQuery query;
+        query.Rebuild(djk->Db(), *start, 0, "", &djk->Fill());
+        state.ResumeTiming();
+        query.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
         benchmark::DoNotOptimize(query.Counts().total);
         state.PauseTiming();
         state.counters["games"] = query.Counts().total;
@@ -162,11 +229,40 @@ void BM_QueryStartAfterAWrite(benchmark::State& state) {
     query.Rebuild(djk.Db(), *game, 0, "");
     for (auto _ : state) {
         state.PauseTiming();
-        djk.Db().exec("update djkii set vdelete=vdelete where vno=1;");
+        djk.DbToWrite().exec("update djkii set vdelete=vdelete where vno=1;");
         state.ResumeTiming();
         query.Rebuild(djk.Db(), *game, 0, "");
         benchmark::DoNotOptimize(query.Counts().total);
     }
+}
+
+// The start position again after a game was added through the connection: the kept rows take
+// the added rows instead of being read again.
+void BM_QueryStartAfterAnAddedGame(benchmark::State& state) {
+    CDjkDatabase djk;
+    if (djk.Open(Database()) != 1) {
+        state.SkipWithError("no game database");
+        return;
+    }
+    auto game = GameAfter(0);
+    CDjkPositionQuery query;
+    query.Rebuild(djk.Db(), *game, 0, "", &djk.Fill());
+    // The new numbers stay in this run: the file is put back as it was afterwards.
+    djk.DbToWrite().exec("begin;");
+    std::int64_t number = 10'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string vno = std::to_string(++number);
+        djk.Db().exec("insert into djkii select " + vno +
+                      ",vred,vblack,vecco,vdate,vdelete,vresult,vver,vsize,vunknown from djkii where vno=1;"
+                      "insert into djkbk select vkeyh,vkeyl," +
+                      vno + ",vstep,vnextmove from djkbk where vno=1;");
+        state.ResumeTiming();
+        query.Rebuild(djk.Db(), *game, 0, "", &djk.Fill());
+        benchmark::DoNotOptimize(query.Counts().total);
+    }
+    djk.Db().exec("rollback;");
+    state.counters["games"] = query.Counts().total;
 }
 
 // Eleven position changes along the opening, start to ten plies, on one connection.
@@ -176,6 +272,7 @@ void BM_QueryAlongTheOpening(benchmark::State& state) {
         state.SkipWithError("no game database");
         return;
     }
+    djk.Fill().Stop();
     std::vector<std::unique_ptr<CChessGame>> positions;
     for (size_t plies = 0; plies <= kOpening.size(); ++plies) positions.push_back(GameAfter(plies));
     CDjkPositionQuery query;
@@ -189,10 +286,14 @@ void BM_QueryAlongTheOpening(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_QueryStartFirst)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->Arg(1)->Arg(2)->Arg(3)->Arg(10);
+BENCHMARK(BM_QueryStartFirstPlain)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueryStartFirstAfterTheFill)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueryStartRightAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FillInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->ArgsProduct({{1, 2, 3, 10}, {0, 1}});
 BENCHMARK(BM_QueryStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryStartAfterAWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryStartAfterAnAddedGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTenPlies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryAlongTheOpening)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

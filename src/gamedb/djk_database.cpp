@@ -15,10 +15,18 @@ int CDjkDatabase::Open(const std::string& gbkName) {
     m_db.setBusyTimeout(SqliteDb::kDefaultBusyTimeoutMs);
     // No memory mapping of the file: it would make the first query faster, but a read error or a
     // file cut short by another program would then end the whole program instead of failing the query.
-    return m_db.execScalar("select count(*) from sqlite_master where type='table' and name='djkbk';") > 0 ? 1 : 0;
+    if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='djkbk';") <= 0) return 0;
+    m_fill.Start(resolved, DjkTableStamp::Of(m_db));
+    return 1;
+}
+
+SqliteDb& CDjkDatabase::DbToWrite() {
+    m_fill.Stop();
+    return m_db;
 }
 
 void CDjkDatabase::Close() {
+    m_fill.Stop();
     m_db.close();
     m_path.clear();
 }

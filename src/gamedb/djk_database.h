@@ -3,6 +3,7 @@
 // through it; the builder closes it first.
 #include <string>
 
+#include "gamedb/djk_row_fill.h"
 #include "platform/sqlite_db.h"
 
 class CDjkDatabase {
@@ -14,15 +15,22 @@ public:
 
     // Opens an existing file read-write (never creates one). A name without "/" lies in the
     // program folder. 1 when the file is open and holds the position table djkbk, else 0; a
-    // valid SQLite file without it stays open (callers test IsOpen to go on).
+    // valid SQLite file without it stays open (callers test IsOpen to go on). With the table, the
+    // rows of the much-played positions are read ahead in the background (Fill).
     int Open(const std::string& gbkName);
     void Close();
     bool IsOpen() const { return m_db.isOpen(); }
     // The name as it was passed to Open; empty while closed.
     const std::string& Path() const { return m_path; }
+    // The connection for reading.
     SqliteDb& Db() { return m_db; }
+    // The connection for a write: the reading ahead stops first, so that its read lock cannot
+    // hold the write back.
+    SqliteDb& DbToWrite();
+    DjkRowFill& Fill() { return m_fill; }
 
 private:
     std::string m_path;
     SqliteDb m_db;
+    DjkRowFill m_fill;
 };

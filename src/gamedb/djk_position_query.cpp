@@ -86,10 +86,11 @@ std::string DjkDateText(double oleDate) {
     return platform::FormatText("%04ld-%02ld-%02ld", year, month, day);
 }
 
-bool CDjkPositionQuery::Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName) {
+bool CDjkPositionQuery::Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName,
+                                DjkRowFill* fill) {
     if (filter < 0 || filter >= kDjkFilterCount) filter = 0;
     try {
-        m_listing = Listing(db, game, filter, gbkName);
+        m_listing = Listing(db, game, filter, gbkName, fill);
     } catch (const SqliteError&) {
         return false;
     }
@@ -104,12 +105,12 @@ bool CDjkPositionQuery::Rebuild(SqliteDb& db, const CChessGame& game, int filter
 }
 
 std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& db, const CChessGame& game, int filter,
-                                                                      const std::string& gbkName) {
+                                                                      const std::string& gbkName, DjkRowFill* fill) {
     if (!db.isOpen()) throw SqliteError(0, "no game database");
     m_tables.Sync(db);
-    const std::vector<DjkPositionRow>& rows = m_tables.PositionRows(db, static_cast<std::int32_t>(game.m_key >> 32),
-                                                                    static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF));
-    const std::vector<DjkGameResult>& games = m_tables.Games(db, gbkName.empty() ? "" : DjkNamePattern(gbkName));
+    const std::vector<DjkPositionRow>& rows = m_tables.PositionRows(
+        db, static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF), fill);
+    const std::vector<DjkGameResult>& games = m_tables.Games(db, gbkName.empty() ? "" : DjkNamePattern(gbkName), fill);
     std::vector<ListedGame> listing;
     listing.reserve(rows.size());
     const auto byNumber = [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; };

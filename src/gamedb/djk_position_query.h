@@ -44,8 +44,10 @@ public:
     // Rebuilds the listing for the game's current position with the result filter (0..6, others
     // count as 0) and a GBK player name matched literally anywhere in either name, then counts it
     // and reads the next-move table. False when the file does not hold the game-database tables;
-    // counters and table are then left as they were.
-    bool Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName);
+    // counters and table are then left as they were. Rows that `fill` read ahead for the file as
+    // it is are taken from it.
+    bool Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName,
+                 DjkRowFill* fill = nullptr);
     // Narrows the listing to entry selection - 1 of the next-move table (0 or less: all games)
     // and recounts. False when no rebuild has read a table yet.
     bool SelectMove(int selection);
@@ -77,7 +79,8 @@ private:
         std::int64_t vno = 0;
     };
 
-    std::vector<ListedGame> Listing(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName);
+    std::vector<ListedGame> Listing(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName,
+                                    DjkRowFill* fill);
     void Count();
     void CountMoves(const CChessGame& game);
 

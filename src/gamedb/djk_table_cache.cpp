@@ -1,7 +1,9 @@
 #include "gamedb/djk_table_cache.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "gamedb/djk_row_fill.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -12,23 +14,71 @@ constexpr size_t kMinKeptRows = 512;
 constexpr size_t kMaxKeptRows = 1'000'000;
 
 constexpr const char* kPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=?;";
+// The rows added since the given last row (rows are added at the end of the table).
+constexpr const char* kAddedPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid>?;";
 constexpr const char* kLiveGames = "select vno, vresult from djkii where vdelete=0";
 // LIKE never matches a BLOB operand, and the names are stored as BLOBs of UTF-8.
 constexpr const char* kNameCondition =
     " and (cast(vred as text) like ?1 escape '\\' or cast(vblack as text) like ?1 escape '\\')";
 
+// The queries' own reads run to their end.
+const std::atomic<bool> kNeverStop{false};
+
+// Adds the rows of the statement (key halves bound) to `rows`; false when the read failed or stopped.
+bool ReadRows(SqliteStatement& select, std::vector<DjkPositionRow>& rows, const std::atomic<bool>& stop) {
+    SqliteQuery read = select.query();
+    // A vno that is no integer (NULL, a damaged row) joins no game.
+    for (; !read.eof(); read.nextRow()) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (read.fieldIsInteger(0)) rows.push_back({read.getInt64Field(0), read.getIntField(1)});
+    }
+    return !read.failed();
+}
+
 }  // namespace
 
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                               const std::atomic<bool>& stop) {
+    SqliteStatement& select = db.cachedStatement(kPositionRows);
+    select.bind(1, std::int64_t{keyh});
+    select.bind(2, std::int64_t{keyl});
+    std::vector<DjkPositionRow> rows;
+    if (!ReadRows(select, rows, stop)) return std::nullopt;
+    return rows;
+}
+
+bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
+    SqliteStatement& select = db.cachedStatement(kAddedPositionRows);
+    for (auto& [key, kept] : m_positions) {
+        select.bind(1, std::int64_t{key.first});
+        select.bind(2, std::int64_t{key.second});
+        select.bind(3, lastRow);
+        const size_t before = kept.rows.size();
+        if (!ReadRows(select, kept.rows, kNeverStop)) return false;
+        m_keptRowCount += kept.rows.size() - before;
+    }
+    return m_keptRowCount <= kMaxKeptRows;
+}
+
+DjkTableStamp DjkTableStamp::Of(SqliteDb& db) {
+    return {db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
+}
+
 void DjkTableCache::Sync(SqliteDb& db) {
-    // data_version moves with every commit of another connection, total changes with ours.
-    const Stamp now{db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
+    const DjkTableStamp now = DjkTableStamp::Of(db);
     if (now == m_stamp) return;
-    // Through this connection position rows are only ever added (an import; a deletion marks the
-    // game), so its own writes leave the kept rows as they were unless the table grew.
+    // Through this connection position rows are only ever added at the table's end (an import; a
+    // deletion marks the game), so its own writes leave the kept rows as they were but for the
+    // rows added after them.
     const bool ownWrite = now.connection == m_stamp.connection && now.dataVersion == m_stamp.dataVersion;
     const SqliteQuery last = db.query("select max(rowid) from djkbk;");
     const std::int64_t lastPositionRow = last.eof() ? 0 : last.getInt64Field(0);
-    if (!ownWrite || lastPositionRow != m_lastPositionRow) {
+    // Once the last rowid is the largest there is, SQLite puts new rows anywhere.
+    const bool added = lastPositionRow > m_lastPositionRow &&
+                       lastPositionRow < std::numeric_limits<std::int64_t>::max() &&
+                       AddRowsAfter(db, m_lastPositionRow);
+    const bool kept = ownWrite && (lastPositionRow == m_lastPositionRow || added);
+    if (!kept) {
         m_positions.clear();
         m_keptRowCount = 0;
     }
@@ -38,21 +88,23 @@ void DjkTableCache::Sync(SqliteDb& db) {
     m_namedGames = {};
 }
 
-const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl) {
+const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                               DjkRowFill* fill) {
     const std::pair key{keyh, keyl};
     if (const auto kept = m_positions.find(key); kept != m_positions.end()) {
         kept->second.lastUse = ++m_uses;
         return kept->second.rows;
     }
-    SqliteStatement& select = db.cachedStatement(kPositionRows);
-    select.bind(1, std::int64_t{keyh});
-    select.bind(2, std::int64_t{keyl});
-    std::vector<DjkPositionRow> rows;
-    SqliteQuery read = select.query();
-    // A vno that is no integer (NULL, a damaged row) joins no game.
-    for (; !read.eof(); read.nextRow())
-        if (read.fieldIsInteger(0)) rows.push_back({read.getInt64Field(0), read.getIntField(1)});
-    if (read.failed()) throw SqliteError(0, "reading the position rows: " + db.lastError());
+    if (fill)
+        if (std::optional<std::vector<DjkPositionRow>> filled = fill->Take(m_stamp, keyh, keyl))
+            return Hold(key, std::move(*filled));
+    std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
+    if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
+    return Hold(key, std::move(*rows));
+}
+
+const std::vector<DjkPositionRow>& DjkTableCache::Hold(std::pair<std::int32_t, std::int32_t> key,
+                                                       std::vector<DjkPositionRow>&& rows) {
     if (rows.size() < kMinKeptRows || rows.size() > kMaxKeptRows) {
         m_uncached = std::move(rows);
         return m_uncached;
@@ -73,25 +125,32 @@ void DjkTableCache::Keep(std::pair<std::int32_t, std::int32_t> key, std::vector<
     m_positions[key] = {std::move(rows), ++m_uses};
 }
 
-const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::string& namePattern) {
+const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::string& namePattern, DjkRowFill* fill) {
     KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
     if (!kept.read || kept.pattern != namePattern) {
-        kept.games = ReadGames(db, namePattern);
+        std::optional<std::vector<DjkGameResult>> filled;
+        if (fill && namePattern.empty()) filled = fill->TakeGames(m_stamp);
+        if (!filled) filled = ReadDjkGames(db, namePattern, kNeverStop);
+        if (!filled) throw SqliteError(0, "reading the games: " + db.lastError());
+        kept.games = std::move(*filled);
         kept.pattern = namePattern;
         kept.read = true;
     }
     return kept.games;
 }
 
-std::vector<DjkGameResult> DjkTableCache::ReadGames(SqliteDb& db, const std::string& namePattern) const {
+std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
+                                                       const std::atomic<bool>& stop) {
     SqliteStatement select = db.prepare(std::string(kLiveGames) + (namePattern.empty() ? "" : kNameCondition) + ";");
     if (!namePattern.empty()) select.bind(1, namePattern);
     std::vector<DjkGameResult> games;
     SqliteQuery read = select.query();
-    for (; !read.eof(); read.nextRow())
+    for (; !read.eof(); read.nextRow()) {
+        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
         if (read.fieldIsInteger(0))
             games.push_back({read.getInt64Field(0), read.fieldIsInteger(1) ? read.getIntField(1) : 0});
-    if (read.failed()) throw SqliteError(0, "reading the games: " + db.lastError());
+    }
+    if (read.failed()) return std::nullopt;
     std::stable_sort(games.begin(), games.end(),
                      [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; });
     return games;

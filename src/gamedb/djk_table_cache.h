@@ -4,12 +4,15 @@
 // positions that many games passed through.
 //
 // The start position is on every stored game, and the position table has no index on the whole
-// key: each of its rows costs one more page read from anywhere in the file, a tenth of a second
-// per 100,000 games even with the file cached. The user's file gets no index of ours, so the
-// rows of such positions are kept here instead. Anything written by another connection drops all
-// of it; a write through this one drops the games, and the rows too when it added some.
+// key: each of its rows costs one more page read from anywhere in the file, half a second and
+// more per 100,000 games even with the file cached. The user's file gets no index of ours, so the
+// rows of such positions are kept here instead (and read ahead by DjkRowFill). Anything written
+// by another connection drops all of it; a write through this one drops the games and adds its
+// new rows to the kept ones.
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,29 +24,47 @@ struct DjkPositionRow {
     int vnextmove = 0;
 };
 
+// What the tables looked like through one connection: another connection's commit moves the data
+// version, a write through this one its total changes.
+struct DjkTableStamp {
+    std::uint64_t connection = 0;
+    std::int64_t dataVersion = 0, changes = 0;
+    bool operator==(const DjkTableStamp&) const = default;
+    static DjkTableStamp Of(SqliteDb& db);
+};
+
+class DjkRowFill;
+
 struct DjkGameResult {
     std::int64_t vno = 0;
     int vresult = 0;  // a value that is not an integer reads as 0
 };
+
+// The rows of djkbk for the key halves in the table's order; nothing when the read failed or
+// `stop` was set meanwhile.
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                               const std::atomic<bool>& stop);
+
+// The games that DjkTableCache::Games gives, read through `db`; nothing when the read failed or
+// `stop` was set meanwhile.
+std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
+                                                       const std::atomic<bool>& stop);
 
 class DjkTableCache {
 public:
     // Forgets everything when `db` is another connection than the last one or the file changed
     // since; call it before the reads of one query, whose results stay valid until the next call.
     void Sync(SqliteDb& db);
-    // The rows of djkbk for the key halves, in the table's order. Raises SqliteError when the
-    // table cannot be read.
-    const std::vector<DjkPositionRow>& PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl);
+    // The rows of djkbk for the key halves, in the table's order, taken from `fill` when it read
+    // them for the file as it is now. Raises SqliteError when the table cannot be read.
+    const std::vector<DjkPositionRow>& PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                    DjkRowFill* fill = nullptr);
     // The games not marked deleted whose red or black name matches the LIKE pattern (every
-    // game for an empty pattern), ordered by number. Raises SqliteError like PositionRows.
-    const std::vector<DjkGameResult>& Games(SqliteDb& db, const std::string& namePattern);
+    // game for an empty pattern, taken from `fill` like the rows), ordered by number. Raises
+    // SqliteError like PositionRows.
+    const std::vector<DjkGameResult>& Games(SqliteDb& db, const std::string& namePattern, DjkRowFill* fill = nullptr);
 
 private:
-    struct Stamp {
-        std::uint64_t connection = 0;
-        std::int64_t dataVersion = 0, changes = 0;
-        bool operator==(const Stamp&) const = default;
-    };
     struct KeptRows {
         std::vector<DjkPositionRow> rows;
         std::uint64_t lastUse = 0;
@@ -54,10 +75,14 @@ private:
         std::vector<DjkGameResult> games;
     };
 
+    // Adds the rows after lastRow to the kept positions; false when they cannot be kept so.
+    bool AddRowsAfter(SqliteDb& db, std::int64_t lastRow);
+    // Keeps the rows when they are worth it; the rows of this query either way.
+    const std::vector<DjkPositionRow>& Hold(std::pair<std::int32_t, std::int32_t> key,
+                                            std::vector<DjkPositionRow>&& rows);
     void Keep(std::pair<std::int32_t, std::int32_t> key, std::vector<DjkPositionRow>&& rows);
-    std::vector<DjkGameResult> ReadGames(SqliteDb& db, const std::string& namePattern) const;
 
-    Stamp m_stamp;
+    DjkTableStamp m_stamp;
     std::int64_t m_lastPositionRow = 0;
     std::map<std::pair<std::int32_t, std::int32_t>, KeptRows> m_positions;
     size_t m_keptRowCount = 0;

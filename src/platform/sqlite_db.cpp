@@ -188,12 +188,17 @@ void SqliteStatement::reset() {
 SqliteDb::~SqliteDb() { close(); }
 
 void SqliteDb::open(const std::string& gbkPath, bool create) {
+    openWithFlags(gbkPath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+void SqliteDb::openReadOnly(const std::string& gbkPath) { openWithFlags(gbkPath, SQLITE_OPEN_READONLY); }
+
+void SqliteDb::openWithFlags(const std::string& gbkPath, int flags) {
     close();
     // SQLite takes an empty name for a private temporary database: never what a caller meant.
     const std::optional<std::filesystem::path> file = gbkPath.empty() ? std::nullopt : platform::ToOsPath(gbkPath);
     if (!file) throw SqliteError(SQLITE_CANTOPEN, "opening " + gbkPath + ": no such file name");
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file->c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         SqliteError error = errorOf(db, rc, "opening " + gbkPath);

@@ -116,6 +116,9 @@ public:
     // missing file fails otherwise). On failure, a name that is no GBK text or empty included,
     // the object stays without a connection and SqliteError is raised.
     void open(const std::string& gbkPath, bool create = true);
+    // Opens an existing file for reading only (another thread's reader beside a writing
+    // connection); a write through it raises. Fails like open.
+    void openReadOnly(const std::string& gbkPath);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     void setBusyTimeout(int milliseconds);
@@ -143,6 +146,8 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    void openWithFlags(const std::string& gbkPath, int flags);
+
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     std::uint64_t m_serial = 0;

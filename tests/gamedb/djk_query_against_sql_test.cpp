@@ -8,6 +8,7 @@
 
 #include "common/test_folder.h"
 #include "djk_fixture.h"
+#include "djk_plain_sql.h"
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_delete.h"
 #include "gamedb/djk_import.h"
@@ -15,124 +16,12 @@
 #include "gamedb/djk_stored_game.h"
 #include "platform/sqlite_db.h"
 
-namespace {
-
-constexpr const char* kFilters[kDjkFilterCount] = {
-    "",
-    " and b.vresult=1",
-    " and b.vresult=2",
-    " and b.vresult=3",
-    " and (b.vresult=2 or b.vresult=3)",
-    " and (b.vresult=1 or b.vresult=3)",
-    " and (b.vresult=1 or b.vresult=2)",
-};
-
-// The figures of one query, as text so that a difference shows where it is.
-struct Figures {
-    std::string counts;   // total|red|draw|black
-    std::string moves;    // move|win|draw|lost per line, in the selector's order
-    std::string listing;  // vresult|vnextmove|vno per line, in the listing's order
-    std::string chosen;   // the listing of the last next move alone
-    bool operator==(const Figures&) const = default;
-};
-
-void PrintTo(const Figures& f, std::ostream* out) {
-    *out << "counts " << f.counts << "\nmoves\n" << f.moves << "listing\n" << f.listing << "chosen\n" << f.chosen;
-}
-
-std::string Join(std::initializer_list<std::int64_t> values) {
-    std::string text;
-    for (const std::int64_t value : values) text += (text.empty() ? "" : "|") + std::to_string(value);
-    return text + "\n";
-}
-
-// The plain join, read through a connection of its own.
-class PlainSql {
-public:
-    explicit PlainSql(const std::string& path) { db_.open(path, false); }
-
-    Figures Of(const CChessGame& game, int filter, const std::string& gbkName) {
-        const std::string where =
-            "from djkbk as a, djkii as b where a.vkeyh=?1 and a.vkeyl=?2 and a.vno=b.vno and "
-            "b.vdelete=0" +
-            std::string(kFilters[filter]) +
-            (gbkName.empty() ? ""
-                             : " and (cast(b.vred as text) like ?3 escape '\\' or "
-                               "cast(b.vblack as text) like ?3 escape '\\')");
-        Figures figures;
-        SqliteQuery counts =
-            Run("select count(*), sum(b.vresult=1), sum(b.vresult=2), sum(b.vresult=3) " + where + ";", game, gbkName);
-        figures.counts =
-            Join({counts.getIntField(0), counts.getIntField(1), counts.getIntField(2), counts.getIntField(3)});
-        MOVE last = 0;
-        for (SqliteQuery moves = Run("select a.vnextmove, sum(b.vresult=1), sum(b.vresult=2), sum(b.vresult=3) " +
-                                         where + " group by a.vnextmove order by 2, 1 limit 256;",
-                                     game, gbkName);
-             !moves.eof(); moves.nextRow()) {
-            figures.moves +=
-                Join({moves.getIntField(0), moves.getIntField(1), moves.getIntField(2), moves.getIntField(3)});
-            last = static_cast<MOVE>(moves.getIntField(0));
-        }
-        figures.listing = Listing(where, game, gbkName);
-        if (last) figures.chosen = Listing(where + " and a.vnextmove=" + std::to_string(last), game, gbkName);
-        return figures;
-    }
-
-private:
-    std::string Listing(const std::string& where, const CChessGame& game, const std::string& gbkName) {
-        std::string text;
-        for (SqliteQuery rows =
-                 Run("select b.vresult, a.vnextmove, b.vno " + where + " order by b.vresult, a.vnextmove, b.vno;", game,
-                     gbkName);
-             !rows.eof(); rows.nextRow())
-            text += Join({rows.getIntField(0), rows.getIntField(1), rows.getIntField(2)});
-        return text;
-    }
-
-    SqliteQuery Run(const std::string& sql, const CChessGame& game, const std::string& gbkName) {
-        statements_.push_back(std::make_unique<SqliteStatement>(db_.prepare(sql)));
-        SqliteStatement& statement = *statements_.back();
-        statement.bind(1, std::int64_t{static_cast<std::int32_t>(game.m_key >> 32)});
-        statement.bind(2, std::int64_t{static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)});
-        if (!gbkName.empty()) statement.bind(3, DjkNamePattern(gbkName));
-        return statement.query();
-    }
-
-    SqliteDb db_;
-    std::vector<std::unique_ptr<SqliteStatement>> statements_;
-};
-
-}  // namespace
-
 class DjkQueryAgainstSqlTest : public DjkTest {
 protected:
     void SetUp() override { ASSERT_EQ(djk_.Open(Database()), 1); }
 
     Figures Fast(const CChessGame& game, int filter, const std::string& gbkName) {
-        Figures figures;
-        EXPECT_TRUE(query_.Rebuild(djk_.Db(), game, filter, gbkName));
-        const DjkCounts& c = query_.Counts();
-        figures.counts = Join({c.total, c.redWin, c.draw, c.blackWin});
-        for (const DjkMoveStat& stat : query_.MoveStats()) {
-            figures.moves += Join({stat.wMove, stat.win, stat.draw, stat.lost});
-            EXPECT_EQ(stat.total, stat.win + stat.draw + stat.lost);
-        }
-        figures.listing = Listed();
-        if (!query_.MoveStats().empty()) {
-            EXPECT_TRUE(query_.SelectMove(static_cast<int>(query_.MoveStats().size())));
-            figures.chosen = Listed();
-        }
-        return figures;
-    }
-
-    std::string Listed() {
-        std::string text;
-        for (int r = 0; r < query_.Counts().total; ++r) {
-            const std::optional<DjkGameRow> row = query_.Row(djk_.Db(), r);
-            if (!row) return text + "row " + std::to_string(r) + " missing\n";
-            text += Join({row->vresult, row->vnextmove, row->vno});
-        }
-        return text;
+        return QueryFigures(query_, djk_.Db(), game, filter, gbkName);
     }
 
     // Every position of the first plies of a few stored games, the start among them.

@@ -204,6 +204,22 @@ TEST_F(SqliteDbTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(rowCount(), 1);
 }
 
+// A reader beside the writing connection sees its commits and can never write itself; a missing
+// file is not created.
+TEST_F(SqliteDbTest, ReadOnlyConnectionReadsAndRefusesWrites) {
+    m_db.exec("insert into t(name) values ('a');");
+    SqliteDb reader;
+    reader.openReadOnly((m_dir / "t.db").string());
+    EXPECT_EQ(reader.execScalar("select count(*) from t;"), 1);
+    EXPECT_THROW(reader.exec("insert into t(name) values ('b');"), SqliteError);
+    m_db.exec("insert into t(name) values ('c');");
+    EXPECT_EQ(reader.execScalar("select count(*) from t;"), 2);
+    SqliteDb missing;
+    EXPECT_THROW(missing.openReadOnly((m_dir / "none.db").string()), SqliteError);
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_FALSE(fs::exists(m_dir / "none.db"));
+}
+
 TEST(SqliteDbOpen, FailureRaisesAndLeavesNoConnection) {
     SqliteDb db;
     EXPECT_THROW(db.open("/proc/no/such/folder/x.db"), SqliteError);

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -174,8 +175,8 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     }
     const int moveSelection = readMoveSelection ? std::max(0, m_nextMove->currentIndex()) : 0;
     if (mode == 0) {
-        if (!m_query.Rebuild(m_djk.Db(), game, m_filter->currentIndex(),
-                             platform::QStringToGbk(m_name->currentText()))) {
+        if (!m_query.Rebuild(m_djk.Db(), game, m_filter->currentIndex(), platform::QStringToGbk(m_name->currentText()),
+                             &m_djk.Fill())) {
             platform::AskUser(kDjkFormatError, {}, platform::Buttons::Ok, platform::Icon::Error);
             return 0;
         }
@@ -250,7 +251,7 @@ void CDjkBar::OnAddGames() {
     if (paths.empty()) return;
     if (m_services.busy) m_services.busy(true);
     const DjkImportResult result =
-        ImportRecordFiles(m_djk.Db(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
+        ImportRecordFiles(m_djk.DbToWrite(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
     if (result.started) QueryAgain();
     if (m_services.busy) m_services.busy(false);
     // The refusals come after the commit, so no question holds the file's write lock open.
@@ -262,7 +263,7 @@ void CDjkBar::OnAddGames() {
 void CDjkBar::OnDeleteGames() {
     if (!m_djk.IsOpen()) return;
     const std::vector<int> rows = SelectedRows();
-    if (rows.empty() || DeleteListedGames(m_djk.Db(), m_query, rows) <= 0) return;
+    if (rows.empty() || DeleteListedGames(m_djk.DbToWrite(), m_query, rows) <= 0) return;
     QueryAgain();
 }
 
@@ -290,6 +291,17 @@ std::unique_ptr<QMenu> CDjkBar::ContextMenu() {
     menu->addAction(platform::GbkToQString(kDjkExportText), this, [this] { OnExportGames(); });
     menu->addSeparator();
     return menu;
+}
+
+// The file opens as soon as the pane shows, so that the handle reads ahead what the first query
+// needs while the rest of the program starts; a missing or bad file is reported by that query.
+void CDjkBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const DjkPaneSettings settings = m_services.settings();
+    if (!settings.useDjk || settings.file.empty() || (m_djk.IsOpen() && m_djk.Path() == settings.file)) return;
+    const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);
+    std::error_code missing;
+    if (path && std::filesystem::exists(*path, missing)) m_djk.Open(settings.file);
 }
 
 void CDjkBar::contextMenuEvent(QContextMenuEvent* event) {

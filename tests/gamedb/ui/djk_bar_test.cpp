@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTableView>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -210,6 +211,30 @@ TEST_F(DjkBarTest, SettingsAndBadFiles) {
     settings_ = {true, false, Database()};
     EXPECT_EQ(SendQuery(), 0);
     EXPECT_EQ(bar_->Grid()->model()->rowCount(), 102);
+}
+
+// Showing the pane opens the file and reads ahead; the first query at the start position takes
+// what was read. A pane nobody sees opens nothing.
+TEST_F(DjkBarTest, ShowingThePaneOpensTheFileAndReadsAhead) {
+    ASSERT_TRUE(bar_->Database().IsOpen());
+    for (int i = 0; i < 12'000 && bar_->Database().Fill().Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(bar_->Database().Fill().Running());
+    EXPECT_EQ(bar_->Database().Fill().PositionsRead(), 1);
+    game_ = GameAfter({});
+    ASSERT_EQ(SendQuery(), 1);
+    EXPECT_EQ(std::to_string(bar_->PositionQuery().Counts().total) + "\n",
+              Sql("select count(*) from djkbk as a, djkii as b where a.vkeyh=" +
+                  std::to_string(static_cast<std::int32_t>(game_->m_key >> 32)) +
+                  " and a.vkeyl=" + std::to_string(static_cast<std::int32_t>(game_->m_key & 0xFFFFFFFF)) +
+                  " and a.vno=b.vno and b.vdelete=0;"));
+    const DjkTableStamp stamp = DjkTableStamp::Of(bar_->Database().Db());
+    EXPECT_FALSE(bar_->Database().Fill().Take(stamp, static_cast<std::int32_t>(game_->m_key >> 32),
+                                              static_cast<std::int32_t>(game_->m_key & 0xFFFFFFFF)));
+    EXPECT_FALSE(bar_->Database().Fill().TakeGames(stamp));
+
+    CDjkBar hidden(services_);
+    EXPECT_FALSE(hidden.Database().IsOpen());
 }
 
 // Adding stores the good files under the next numbers, refuses the others one message each after

@@ -1,0 +1,193 @@
+#include "gamedb/djk_row_fill.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+
+#include "core/chess_game.h"
+#include "core/fen.h"
+#include "platform/sqlite_db.h"
+
+namespace {
+
+// A position is read ahead when at least this many games reached it: one of fewer games reads in
+// well under a tenth of a second when it is first shown (on a connection that read before).
+constexpr size_t kMinFilledRows = 2'048;
+// All positions read ahead together, half of what the query keeps.
+constexpr size_t kMaxFilledRows = 500'000;
+// A writer holding the file is not waited for: the queries then read for themselves.
+constexpr int kReaderBusyTimeoutMs = 200;
+
+std::pair<std::int32_t, std::int32_t> KeyOf(const CChessGame& game) {
+    return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> StartKey() {
+    static const std::optional<std::pair<std::int32_t, std::int32_t>> key =
+        []() -> std::optional<std::pair<std::int32_t, std::int32_t>> {
+        const auto game = std::make_unique<CChessGame>();
+        if (SetPosition(START_FEN, game.get()) != 1) return std::nullopt;
+        return KeyOf(*game);
+    }();
+    return key;
+}
+
+// The next moves played from a position by at least kMinFilledRows games, most played first.
+std::vector<std::pair<MOVE, size_t>> MuchPlayedMoves(const std::vector<DjkPositionRow>& rows) {
+    std::unordered_map<int, size_t> games;
+    for (const DjkPositionRow& row : rows) ++games[row.vnextmove];
+    std::vector<std::pair<MOVE, size_t>> moves;
+    for (const auto& [move, count] : games)
+        if (count >= kMinFilledRows && move > 0 && move <= 0xFFFF) moves.push_back({static_cast<MOVE>(move), count});
+    std::sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return moves;
+}
+
+}  // namespace
+
+void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp) {
+    Stop();
+    m_stop = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stamp = stamp;
+        m_running = true;
+        // The reader begins with the games and the start position: a query of either waits for
+        // it rather than reading the same rows beside it.
+        m_readingGames = true;
+        m_reading = StartKey();
+        m_positionsRead = 0;
+    }
+    try {
+        m_thread = std::thread(&DjkRowFill::Run, this, gbkPath);
+    } catch (const std::system_error&) {
+        Finished();  // no thread to be had: the queries read for themselves
+    }
+}
+
+void DjkRowFill::Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    const std::lock_guard lock(m_mutex);
+    m_stamp = {};
+    m_reading.reset();
+    m_read.clear();
+    m_readingGames = false;
+    m_games.reset();
+    m_running = false;
+}
+
+std::optional<std::vector<DjkPositionRow>> DjkRowFill::Take(const DjkTableStamp& stamp, std::int32_t keyh,
+                                                            std::int32_t keyl) {
+    std::unique_lock lock(m_mutex);
+    if (!(stamp == m_stamp)) return std::nullopt;
+    const Key key{keyh, keyl};
+    m_changed.wait(lock, [&] { return m_reading != key; });
+    const auto read = m_read.find(key);
+    if (read == m_read.end()) return std::nullopt;
+    std::vector<DjkPositionRow> rows = std::move(read->second);
+    m_read.erase(read);
+    return rows;
+}
+
+std::optional<std::vector<DjkGameResult>> DjkRowFill::TakeGames(const DjkTableStamp& stamp) {
+    std::unique_lock lock(m_mutex);
+    if (!(stamp == m_stamp)) return std::nullopt;
+    m_changed.wait(lock, [&] { return !m_readingGames; });
+    std::optional<std::vector<DjkGameResult>> games = std::move(m_games);
+    m_games.reset();
+    return games;
+}
+
+bool DjkRowFill::Running() const {
+    const std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+int DjkRowFill::PositionsRead() const {
+    const std::lock_guard lock(m_mutex);
+    return m_positionsRead;
+}
+
+void DjkRowFill::Run(const std::string& gbkPath) {
+    // Reading ahead only saves time: whatever goes wrong here, the queries read for themselves.
+    try {
+        SqliteDb db;
+        db.openReadOnly(gbkPath);
+        db.setBusyTimeout(kReaderBusyTimeoutMs);
+        ReadAhead(db);
+    } catch (const std::exception&) {
+    }
+    Finished();
+}
+
+void DjkRowFill::ReadAhead(SqliteDb& db) {
+    // The games first: every query needs them, whatever its position.
+    ReadGames(db);
+    std::deque<std::unique_ptr<CChessGame>> positions;
+    positions.push_back(std::make_unique<CChessGame>());
+    if (SetPosition(START_FEN, positions.front().get()) != 1) return;
+    std::set<Key> planned = {KeyOf(*positions.front())};
+    size_t budget = kMaxFilledRows;
+    while (!positions.empty() && !m_stop) {
+        const std::unique_ptr<CChessGame> game = std::move(positions.front());
+        positions.pop_front();
+        const Key key = KeyOf(*game);
+        Reading(key);
+        std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, key.first, key.second, m_stop);
+        if (!rows) return;
+        budget -= std::min(budget, rows->size());
+        const std::vector<std::pair<MOVE, size_t>> moves = MuchPlayedMoves(*rows);
+        Read(key, std::move(*rows));
+        for (const auto& [move, games] : moves) {
+            // A stored move that is not legal here (a damaged row) leads nowhere worth reading.
+            if (games > budget || game->m_nPly + 1 >= MAX_PLIES || !game->IsPseudoLegal(move) ||
+                game->ExposesKing(move))
+                continue;
+            auto next = std::make_unique<CChessGame>(*game);
+            next->MakeMove(move);
+            if (!planned.insert(KeyOf(*next)).second) continue;
+            budget -= games;
+            positions.push_back(std::move(next));
+        }
+    }
+}
+
+void DjkRowFill::Reading(std::optional<Key> key) {
+    const std::lock_guard lock(m_mutex);
+    m_reading = key;
+    m_changed.notify_all();
+}
+
+void DjkRowFill::Read(Key key, std::vector<DjkPositionRow>&& rows) {
+    const std::lock_guard lock(m_mutex);
+    m_read[key] = std::move(rows);
+    ++m_positionsRead;
+    m_reading.reset();
+    m_changed.notify_all();
+}
+
+void DjkRowFill::ReadGames(SqliteDb& db) {
+    std::optional<std::vector<DjkGameResult>> games;
+    try {
+        games = ReadDjkGames(db, "", m_stop);
+    } catch (const SqliteError&) {
+    }
+    const std::lock_guard lock(m_mutex);
+    m_games = std::move(games);
+    m_readingGames = false;
+    m_changed.notify_all();
+}
+
+void DjkRowFill::Finished() {
+    const std::lock_guard lock(m_mutex);
+    m_reading.reset();
+    m_readingGames = false;
+    m_running = false;
+    m_changed.notify_all();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Reads what the first queries need on a thread of its own as soon as the game database is open:
+// the rows of the start position (every stored game passes through it), the live games' results
+// and, breadth first, the rows of the positions after the start that many games reached. The
+// first query of such a position then takes them from memory instead of reading one page per
+// game while the user waits.
+//
+// The reader has a read-only connection of its own. It stops when the handle closes or is about
+// to write: in a rollback-journal file its read lock would hold the write back until it ends.
+// What it read stands only for the tables as the opening connection saw them (the stamp); a
+// query through a connection that has seen a change since reads for itself.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "gamedb/djk_table_cache.h"
+
+class SqliteDb;
+
+class DjkRowFill {
+public:
+    DjkRowFill() = default;
+    DjkRowFill(const DjkRowFill&) = delete;
+    DjkRowFill& operator=(const DjkRowFill&) = delete;
+    ~DjkRowFill() { Stop(); }
+
+    // Stops any earlier reader and starts one on the file (a GBK path) for rows valid at `stamp`.
+    void Start(const std::string& gbkPath, const DjkTableStamp& stamp);
+    // Stops the reader, waits for its thread and forgets every row it read.
+    void Stop();
+    // The rows of the key halves when the reader read them for `stamp`, handed over once; waits
+    // while the reader is reading this very position. Nothing when it did not read it (yet).
+    std::optional<std::vector<DjkPositionRow>> Take(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl);
+    // The live games' results, as Take hands over rows.
+    std::optional<std::vector<DjkGameResult>> TakeGames(const DjkTableStamp& stamp);
+    // The reader's thread is still at work.
+    bool Running() const;
+    // How many positions the reader has read so far, handed over or not.
+    int PositionsRead() const;
+
+private:
+    using Key = std::pair<std::int32_t, std::int32_t>;
+
+    void Run(const std::string& gbkPath);
+    void ReadAhead(SqliteDb& db);
+    // Called by the reader: the position it reads now, then its rows; nothing once it ends.
+    void Reading(std::optional<Key> key);
+    void Read(Key key, std::vector<DjkPositionRow>&& rows);
+    void ReadGames(SqliteDb& db);
+    void Finished();
+
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_running = false;
+    DjkTableStamp m_stamp;
+    std::optional<Key> m_reading;
+    bool m_readingGames = false;
+    std::optional<std::vector<DjkGameResult>> m_games;
+    std::map<Key, std::vector<DjkPositionRow>> m_read;
+    int m_positionsRead = 0;
+    std::thread m_thread;
+};

@@ -1,0 +1,183 @@
+// Reading ahead on the handle's own reader thread: what it hands over equals what the plain SQL
+// join says, it is never used once the file changed, and it stops when the handle closes or is
+// about to write while it still reads.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "common/temp_folder.h"
+#include "djk_fixture.h"
+#include "djk_plain_sql.h"
+#include "gamedb/djk_database.h"
+#include "gamedb/djk_delete.h"
+#include "gamedb/djk_import.h"
+#include "gamedb/djk_stored_game.h"
+
+namespace {
+
+// Waits for the reader to end on its own, with a generous time-out.
+bool ReaderEnds(const DjkRowFill& fill) {
+    for (int i = 0; i < 12'000 && fill.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !fill.Running();
+}
+
+std::pair<std::int32_t, std::int32_t> KeyHalves(const CChessGame& game) {
+    return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
+}
+
+}  // namespace
+
+class DjkRowFillTest : public DjkTest {
+protected:
+    static void TearDownTestSuite() {
+        delete enlarged_;
+        enlarged_ = nullptr;
+        DjkTest::TearDownTestSuite();
+    }
+
+    // Seven more copies of every game under new numbers: a collection eight times as large, in
+    // which the positions after the most played first moves are read ahead too. Made once.
+    void Enlarge() {
+        if (enlarged_) {
+            std::filesystem::copy_file(*enlarged_ / "djk8.db3", Database(),
+                                       std::filesystem::copy_options::overwrite_existing);
+            return;
+        }
+        std::string sql = "pragma synchronous=off; begin;";
+        for (int copy = 1; copy < 8; ++copy) {
+            const std::string offset = std::to_string(copy * 2000);
+            sql += "insert into djkii select vno+" + offset +
+                   ",vred,vblack,vecco,vdate,vdelete,vresult,vver,vsize,vunknown from djkii where vno<2000;"
+                   "insert into djkis select vno+" +
+                   offset +
+                   ",vfen,vstep from djkis where vno<2000;"
+                   "insert into djkbk select vkeyh,vkeyl,vno+" +
+                   offset + ",vstep,vnextmove from djkbk where vno<2000;";
+        }
+        Sql(sql + "commit;");
+        enlarged_ = new TempFolder;
+        std::filesystem::copy_file(Database(), *enlarged_ / "djk8.db3");
+    }
+
+    // The start and the first plies of a few stored games.
+    std::vector<std::unique_ptr<CChessGame>> Positions() {
+        std::vector<std::unique_ptr<CChessGame>> positions;
+        for (const int vno : {1, 800}) {
+            const std::optional<DjkStoredGame> stored = ReadStoredGame(djk_.Db(), vno);
+            if (!stored) {
+                ADD_FAILURE() << "no stored game " << vno;
+                return positions;
+            }
+            auto game = GameAfter({});
+            for (int ply = 0; ply <= 3 && ply <= static_cast<int>(stored->moves.size()); ++ply) {
+                if (ply > 0) game->MakeMove(stored->moves[ply - 1]);
+                positions.push_back(std::make_unique<CChessGame>(*game));
+            }
+        }
+        return positions;
+    }
+
+    void ExpectSameAsPlainSql(const std::vector<std::unique_ptr<CChessGame>>& positions) {
+        PlainSql plain(Database());
+        for (size_t p = 0; p < positions.size(); ++p)
+            for (const int filter : {0, 3}) {
+                SCOPED_TRACE("position " + std::to_string(p) + " filter " + std::to_string(filter));
+                ASSERT_EQ(QueryFigures(query_, djk_.Db(), *positions[p], filter, "", &djk_.Fill()),
+                          plain.Of(*positions[p], filter, ""));
+            }
+    }
+
+    void ImportTwoGames() {
+        const std::vector<std::string> games = RealGames();
+        std::vector<std::string> paths;
+        for (int i = 0; i < 2; ++i) {
+            paths.push_back((folder_ / ("new" + std::to_string(i) + ".pgn")).string());
+            std::ofstream(paths.back(), std::ios::binary) << games[i];
+        }
+        ASSERT_EQ(ImportRecordFiles(djk_.DbToWrite(), paths, kDjkLeastMoves).added, 2);
+    }
+
+    CDjkDatabase djk_;
+    CDjkPositionQuery query_;
+
+private:
+    static TempFolder* enlarged_;
+};
+
+TempFolder* DjkRowFillTest::enlarged_ = nullptr;
+
+// The reader's rows and games are those of the tables, handed over once; the queries that take
+// them give the plain join's figures.
+TEST_F(DjkRowFillTest, WhatIsReadAheadIsWhatTheTablesHold) {
+    Enlarge();
+    ASSERT_EQ(djk_.Open(Database()), 1);
+    ASSERT_TRUE(ReaderEnds(djk_.Fill()));
+    // The start position and at least the one after the most played first move.
+    EXPECT_GE(djk_.Fill().PositionsRead(), 2);
+
+    const auto [keyh, keyl] = KeyHalves(*GameAfter({}));
+    const DjkTableStamp stamp = DjkTableStamp::Of(djk_.Db());
+    const std::optional<std::vector<DjkPositionRow>> rows = djk_.Fill().Take(stamp, keyh, keyl);
+    ASSERT_TRUE(rows);
+    std::string read;
+    for (const DjkPositionRow& row : *rows) read += Join({row.vno, row.vnextmove});
+    EXPECT_GT(rows->size(), 8 * 1000u);
+    EXPECT_EQ(read, Sql("select vno, vnextmove from djkbk where vkeyh=" + std::to_string(keyh) +
+                        " and vkeyl=" + std::to_string(keyl) + " order by rowid;"));
+    EXPECT_FALSE(djk_.Fill().Take(stamp, keyh, keyl));
+    const std::optional<std::vector<DjkGameResult>> games = djk_.Fill().TakeGames(stamp);
+    ASSERT_TRUE(games);
+    EXPECT_EQ(static_cast<int>(games->size()), std::stoi(Sql("select count(*) from djkii where vdelete=0;")));
+    EXPECT_FALSE(djk_.Fill().TakeGames(stamp));
+    // Nothing is handed over for the file as another connection saw it.
+    EXPECT_FALSE(djk_.Fill().Take(DjkTableStamp{}, keyh, keyl));
+
+    ASSERT_EQ(djk_.Open(Database()), 1);
+    ASSERT_TRUE(ReaderEnds(djk_.Fill()));
+    ExpectSameAsPlainSql(Positions());
+}
+
+// Rows read before another program changed the file are not used: the deleted game's row, the
+// changed results and the game marked deleted show as the plain join says.
+TEST_F(DjkRowFillTest, AChangeByAnotherConnectionAfterTheReadingIsSeen) {
+    ASSERT_EQ(djk_.Open(Database()), 1);
+    ASSERT_TRUE(ReaderEnds(djk_.Fill()));
+    Sql("delete from djkbk where vno=20; update djkii set vresult=2 where vno in (10, 11); "
+        "update djkii set vdelete=1 where vno=30;");
+    ExpectSameAsPlainSql(Positions());
+}
+
+// Closing the handle while the reader reads stops it; the handle opens and reads ahead again.
+TEST_F(DjkRowFillTest, ClosingWhileReadingAheadStopsTheReader) {
+    Enlarge();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(djk_.Open(Database()), 1);
+        EXPECT_TRUE(djk_.Fill().Running());
+        djk_.Close();
+        EXPECT_FALSE(djk_.Fill().Running());
+        EXPECT_FALSE(djk_.IsOpen());
+    }
+    ASSERT_EQ(djk_.Open(Database()), 1);
+    ExpectSameAsPlainSql(Positions());
+    EXPECT_TRUE(ReaderEnds(djk_.Fill()));
+}
+
+// A write through the handle while the reader reads stops it first (its read lock would hold the
+// write back), and the queries after it count the imported and the deleted games.
+TEST_F(DjkRowFillTest, AWriteWhileReadingAheadStopsTheReaderAndIsCounted) {
+    Enlarge();
+    ASSERT_EQ(djk_.Open(Database()), 1);
+    EXPECT_TRUE(djk_.Fill().Running());
+    ImportTwoGames();
+    EXPECT_FALSE(djk_.Fill().Running());
+    const auto positions = Positions();
+    ExpectSameAsPlainSql(positions);
+
+    ASSERT_EQ(djk_.Open(Database()), 1);
+    EXPECT_TRUE(djk_.Fill().Running());
+    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *positions.front(), 0, "", &djk_.Fill()));
+    ASSERT_EQ(DeleteListedGames(djk_.DbToWrite(), query_, {0, 7, 3000}), 3);
+    EXPECT_FALSE(djk_.Fill().Running());
+    ExpectSameAsPlainSql(positions);
+}
