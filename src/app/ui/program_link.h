@@ -72,6 +72,8 @@ public:
 
 private:
     void StartLink(const LinkStartRequest& request);
+    // The timing adjustment dialog; confirmed values apply at once.
+    void OnAdjustLinkTiming();
     LinkStartRequest UniversalRequest() const;
 
     platform::X11Windows m_windows;

@@ -82,7 +82,7 @@ void ControlThread::LinkRequest(int code) {
             bus.SendCommand(s.document, platform::ID_LINK_GENERIC);
             break;
         case kLinkEnd:
-            EndLinkPlay(ctrl, s.link);
+            EndLinkPlay(ctrl, s.link, p_.flags);
             break;
         case kLinkNextGame:
             if (s.continueLinkGame) s.continueLinkGame();
@@ -101,7 +101,7 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
         g_bCtrlBusy = 1;
         if (g_bLinkActive) {
             ctrl.m_bGameStopped = 1;
-            EndLinkPlay(ctrl, p_.services.link);
+            EndLinkPlay(ctrl, p_.services.link, p_.flags);
         }
         if (p_.services.newGame) p_.services.newGame();
         bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
