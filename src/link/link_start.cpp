@@ -6,22 +6,16 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "link/fixed_layout.h"
+#include "link/link_messages.h"
 #include "link/platform_identification.h"
 #include "link/recognize_board.h"
 #include "link/target_search.h"
 
 namespace {
 
-// 请先加载引擎！
-constexpr const char* kNoEngine = "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n";
-// 请先制作连线方案！
-constexpr const char* kNoScheme = "\xC7\xEB\xCF\xC8\xD6\xC6\xD7\xF7\xC1\xAC\xCF\xDF\xB7\xBD\xB0\xB8\xA3\xA1\n";
-// 棋盘识别有误，请避免遮挡并检查连接！
-constexpr const char* kMisread =
-    "\xC6\xE5\xC5\xCC\xCA\xB6\xB1\xF0\xD3\xD0\xCE\xF3\xA3\xAC\xC7\xEB\xB1\xDC\xC3\xE2\xD5\xDA\xB5\xB2\xB2\xA2\xBC\xEC"
-    "\xB2\xE9\xC1\xAC\xBD\xD3\xA3\xA1";
-
 constexpr int kAnalyseMode = 0x80;
+
+}  // namespace
 
 bool LowerPalaceHoldsKing(const LinkBoard& board) {
     for (int row = 10; row <= 12; ++row)
@@ -31,8 +25,6 @@ bool LowerPalaceHoldsKing(const LinkBoard& board) {
         }
     return false;
 }
-
-}  // namespace
 
 LinkStartRequest LinkRequestOfComboText(const std::string& text) {
     // 轮到红走, 轮到黑走, 观战(红走), 观战(黑走)
@@ -63,11 +55,11 @@ int FirstRedMoveShown(const LinkBoard& board) {
 bool LinkStarter::Refused(const LinkStartRequest& request) {
     if (g_bLinkActive || (!request.sideCommand && g_bOnlineGame)) return true;
     if (!host_.EngineLoaded()) {
-        host_.Tell(kNoEngine, platform::Icon::Error);
+        host_.Tell(kNoEngineLoaded, platform::Icon::Error);
         return true;
     }
     if (g_nSchemeCount < 1) {
-        host_.Tell(kNoScheme, platform::Icon::Error);
+        host_.Tell(kNoSchemeMade, platform::Icon::Error);
         return true;
     }
     return false;
@@ -173,7 +165,7 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     host_.StopLinkTimer();
     ReadOtherBoard();
     if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get())) {
-        host_.Tell(kMisread, platform::Icon::Information);
+        host_.Tell(kBoardMisread, platform::Icon::Information);
         return LinkStartResult::Misread;
     }
     SetUpMainGame(request);

@@ -83,3 +83,6 @@ private:
 // The start position after one red move when a board read with black to move shows exactly that:
 // the move, else 0.
 int FirstRedMoveShown(const LinkBoard& board);
+
+// Whether a king of either colour stands in the board's lower palace.
+bool LowerPalaceHoldsKing(const LinkBoard& board);
