@@ -5,6 +5,7 @@
 #include "base/setting_file.h"
 #include "core/chess_position.h"
 #include "core/fen.h"
+#include "link/deep_recognition.h"
 #include "link/hook_library.h"
 #include "link/link_messages.h"
 #include "link/link_options.h"
@@ -35,6 +36,45 @@ constexpr const char* kAskDelete = "\xC8\xB7\xB6\xA8\xC9\xBE\xB3\xFD\xB7\xBD\xB0
 constexpr const char* kNoHookLibrary =
     "\xCE\xB4\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8"
     "fkwin.dll\xCE\xC4\xBC\xFE\xA3\xAC\xB2\xBB\xC4\xDC\xB7\xB4\xC6\xC1\xB1\xCE!";
+
+// 尝试深度识别，需鼠标左键点击被连线客户端（初始局面，黑上红下）\r\n【棋盘左上角黑车】中心，继续吗？
+constexpr const char* kAskDeepRecognition =
+    "\xB3\xA2\xCA\xD4\xC9\xEE\xB6\xC8\xCA\xB6\xB1\xF0\xA3\xAC\xD0\xE8\xCA\xF3\xB1\xEA\xD7\xF3\xBC\xFC\xB5\xE3\xBB"
+    "\xF7\xB1\xBB\xC1\xAC\xCF\xDF\xBF\xCD\xBB\xA7\xB6\xCB\xA3\xA8\xB3\xF5\xCA\xBC\xBE\xD6\xC3\xE6\xA3\xAC\xBA\xDA"
+    "\xC9\xCF\xBA\xEC\xCF\xC2\xA3\xA9\r\n\xA1\xBE\xC6\xE5\xC5\xCC\xD7\xF3\xC9\xCF\xBD\xC7\xBA\xDA\xB3\xB5\xA1\xBF"
+    "\xD6\xD0\xD0\xC4\xA3\xAC\xBC\xCC\xD0\xF8\xC2\xF0\xA3\xBF";
+
+bool Contains(const platform::WindowGeometry& g, platform::ScreenPoint at) {
+    return at.x >= g.left && at.y >= g.top && at.x < g.left + g.width && at.y < g.top + g.height;
+}
+
+// The visible window whose area holds the point, front first, and within it the deepest child
+// that holds it.
+struct PointedWindows {
+    platform::WindowHandle top = 0;
+    platform::WindowHandle pointed = 0;
+};
+std::optional<PointedWindows> WindowsAt(platform::WindowSystem& windows, platform::ScreenPoint at) {
+    const auto holds = [&](platform::WindowHandle window) {
+        const auto geometry = windows.Geometry(window);
+        return windows.IsVisible(window) && geometry && Contains(*geometry, at);
+    };
+    for (const platform::WindowHandle top : windows.TopLevelWindows()) {
+        if (!holds(top)) continue;
+        PointedWindows found{top, top};
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (const platform::WindowHandle child : windows.ChildWindows(found.pointed))
+                if (holds(child)) {
+                    found.pointed = child;
+                    deeper = true;
+                    break;
+                }
+        }
+        return found;
+    }
+    return std::nullopt;
+}
 
 void Tell(const char* text, platform::Icon icon) { platform::AskUser(text, {}, platform::Buttons::Ok, icon); }
 
@@ -290,4 +330,31 @@ void ConnDlgCommands::OnDisableTop() {
         m_.m_bDisableTop = 0;
         Tell(kNoHookLibrary, platform::Icon::Error);
     }
+}
+
+bool ConnDlgCommands::OnRecognizeDebug() {
+    return platform::AskUser(kAskDeepRecognition, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
+           platform::Answer::Yes;
+}
+
+bool ConnDlgCommands::OnDeepRecognizeClick(platform::ScreenPoint at, platform::WindowHandle dialogWindow) {
+    g_recogBoard.Set({});
+    const std::optional<PointedWindows> clicked = WindowsAt(parts_.windows, at);
+    if (!clicked || clicked->top == dialogWindow || clicked->top == parts_.mainFrame) return true;
+    const auto geometry = parts_.windows.Geometry(clicked->top);
+    if (!geometry) return true;
+    CurrentScheme::Snapshot scheme = g_connScheme.Get();
+    scheme.scheme.vmt = 0;
+    scheme.scheme.vbt = 0;
+    if (!IsDeepRecognitionTarget(parts_.windows.Class(clicked->pointed).name, parts_.windows.Class(clicked->top).name,
+                                 parts_.windows.Title(clicked->top))) {
+        g_connScheme.Set(scheme.scheme);
+        return true;
+    }
+    g_nDlgBottomSide = 2;
+    RecognitionContext context{parts_.windows, scheme, parts_.data, MainGameTurn{}, 0};
+    const DeepRecognition result =
+        DeepRecognizeClick(context, clicked->top, at.x - geometry->left, at.y - geometry->top);
+    g_connScheme.Set(scheme.scheme);
+    return result != DeepRecognition::CaptureFailed;
 }

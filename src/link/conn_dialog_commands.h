@@ -80,6 +80,12 @@ public:
     bool OnStartWatchBlack();
     // The hook library box was clicked (the box shows m_bDisableTop again afterwards).
     void OnDisableTop();
+    // "识别调试": whether the user wants the next click to set up an emulator's board.
+    bool OnRecognizeDebug();
+    // That click, in screen coordinates: an emulator's board under it, showing the start
+    // position, becomes the current scheme. False when the board could not be captured, so the
+    // next click is taken as well; clicks on the dialog or the main frame only end the waiting.
+    bool OnDeepRecognizeClick(platform::ScreenPoint at, platform::WindowHandle dialogWindow);
 
 private:
     bool NameIsNew() const;

@@ -53,7 +53,7 @@ int FirstRedMoveShown(const LinkBoard& board) {
 }
 
 bool LinkStarter::Refused(const LinkStartRequest& request) {
-    if (g_bLinkActive || (!request.sideCommand && g_bOnlineGame)) return true;
+    if (g_bLinkActive || (!request.sideCommand && !request.generic && g_bOnlineGame)) return true;
     if (!host_.EngineLoaded()) {
         host_.Tell(kNoEngineLoaded, platform::Icon::Error);
         return true;
@@ -113,6 +113,10 @@ void LinkStarter::ReadOtherBoard() {
 void LinkStarter::SetUpMainGame(const LinkStartRequest& request) {
     const LinkBoard board = g_linkBoardExpected.Get();
     const bool blackAtBottom = g_nLinkSide == 0;
+    if (request.generic && request.observe && request.sideToMove == 1) {
+        host_.SetUpGame(BoardToFen(board.data(), blackAtBottom ? SIDE_BLACK : SIDE_RED), blackAtBottom);
+        return;
+    }
     if (request.sideToMove == 1) {
         host_.SetUpGame(BoardToFen(board.data(), SIDE_RED), blackAtBottom);
         return;
@@ -156,15 +160,15 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     g_nLinkSide = 2;
     g_nSyncPly = 1;
     CopyOptions(options);
-    if (request.sideCommand) {
-        if (options.keepAutoSend) g_bRelayMoves = 1;
-        host_.StopSearchTimer();
-    }
+    if ((request.sideCommand || (request.generic && !request.observe)) && options.keepAutoSend) g_bRelayMoves = 1;
+    if (request.sideCommand) host_.StopSearchTimer();
     if (!FindTarget(options.topWin != 0)) return LinkStartResult::NoTarget;
     host_.StopClocks();
     host_.StopLinkTimer();
     ReadOtherBoard();
-    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get())) {
+    // A generic watch with red to move has no side to give the move to without a bottom side.
+    const bool noSideToMove = request.generic && request.observe && request.sideToMove == 1 && g_nLinkSide == 2;
+    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get()) || noSideToMove) {
         host_.Tell(kBoardMisread, platform::Icon::Information);
         return LinkStartResult::Misread;
     }
@@ -184,7 +188,7 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     Synchronise();
     g_bLinkActive = 1;
     g_bLinkWatch = 0;
-    if (KingCaptureHandedOver()) {
+    if (!request.generic && KingCaptureHandedOver()) {
         // The next game on the other board must still be seen.
         host_.StartLinkTimer(interval);
         return LinkStartResult::KingTaken;

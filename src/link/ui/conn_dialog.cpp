@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ QPixmap FinderPicture(bool dragging) {
 
 }  // namespace
 
-CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& pictureFolder,
+CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& programFolder,
                        QWidget* parent)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::CmyConnDlg>()),
@@ -58,7 +59,7 @@ CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, con
     m_ui->setupUi(this);
     setFixedSize(size());
     g_recogBoard.Set({});
-    LoadPictures(pictureFolder);
+    LoadPictures(programFolder);
     m_ui->finderIcon->setPixmap(FinderPicture(false));
 
     m_ui->debugButton->hide();
@@ -84,18 +85,20 @@ CmyConnDlg::CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, con
     connect(m_ui->watchBlackButton, &QPushButton::clicked, this, &CmyConnDlg::OnStartWatchBlack);
     connect(m_ui->disableTopCheck, &QCheckBox::clicked, this, &CmyConnDlg::OnDisableTop);
     connect(m_ui->schemeCombo, &QComboBox::activated, this, &CmyConnDlg::OnSelchangeScheme);
+    connect(m_ui->debugButton, &QPushButton::clicked, this, &CmyConnDlg::OnRecognizeDebug);
     // Home shows the hidden button wherever the focus is, as a key filter in front of every control.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 CmyConnDlg::~CmyConnDlg() {
     g_recogBoard.Set({});
-    if (m_members.m_bFinderCapture) releaseMouse();
+    if (m_members.m_bFinderCapture || m_waitingForDeepClick) releaseMouse();
 }
 
-void CmyConnDlg::LoadPictures(const std::string& folder) {
-    for (int i = 0; i < 16; ++i)
-        m_images[i].load(platform::GbkToQString(folder) + QString::fromLatin1(kPictureNames[i]) + ".bmp");
+void CmyConnDlg::LoadPictures(const std::string& programFolder) {
+    QString folder = platform::GbkToQString(programFolder + "Piece/MiniBoard/");
+    if (!QFileInfo::exists(folder + "MiniBoard.bmp")) folder = platform::GbkToQString(programFolder + "res/miniboard/");
+    for (int i = 0; i < 16; ++i) m_images[i].load(folder + QString::fromLatin1(kPictureNames[i]) + ".bmp");
     const QImage& marker = m_images[15];
     if (!marker.isNull()) {
         m_pieceSize = marker.size();
@@ -228,6 +231,24 @@ void CmyConnDlg::OnSelchangeScheme(int index) {
     MembersToControls();
 }
 
+void CmyConnDlg::TakeMouse() {
+    grabMouse(Qt::CrossCursor);
+    m_ui->finderIcon->setPixmap(FinderPicture(true));
+}
+
+void CmyConnDlg::GiveMouseBack() {
+    releaseMouse();
+    m_ui->finderIcon->setPixmap(FinderPicture(false));
+}
+
+void CmyConnDlg::OnRecognizeDebug() {
+    m_waitingForDeepClick = m_commands.OnRecognizeDebug();
+    if (m_waitingForDeepClick)
+        TakeMouse();
+    else
+        GiveMouseBack();
+}
+
 void CmyConnDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     const QImage& board = m_images[0];
@@ -248,9 +269,16 @@ void CmyConnDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CmyConnDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_waitingForDeepClick) {
+        const QPoint at = event->globalPosition().toPoint();
+        if (m_commands.OnDeepRecognizeClick(platform::ScreenPoint{at.x(), at.y()}, DialogWindow())) {
+            m_waitingForDeepClick = false;
+            GiveMouseBack();
+        }
+        return;
+    }
     if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == m_ui->finderIcon) {
-        grabMouse(Qt::CrossCursor);
-        m_ui->finderIcon->setPixmap(FinderPicture(true));
+        TakeMouse();
         m_members.m_bFinderCapture = 1;
         if (m_finder) m_finder->OnFinderPress(*this);
     }
@@ -259,9 +287,8 @@ void CmyConnDlg::mousePressEvent(QMouseEvent* event) {
 
 void CmyConnDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_members.m_bFinderCapture) {
-        releaseMouse();
+        GiveMouseBack();
         m_members.m_bFinderCapture = 0;
-        m_ui->finderIcon->setPixmap(FinderPicture(false));
         if (m_finder) m_finder->OnFinderRelease(*this);
     }
     QDialog::mouseReleaseEvent(event);

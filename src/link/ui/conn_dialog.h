@@ -21,9 +21,9 @@ class CmyConnDlg;
 class CmyConnDlg : public QDialog, public LinkFinderDialog {
     Q_OBJECT
 public:
-    // `finder` may be null; `pictureFolder` holds the preview's pictures (MiniBoard.bmp, the
-    // pieces and "mm.bmp"), ending in "/".
-    CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& pictureFolder,
+    // `finder` may be null. The preview's pictures come from the folder MiniBoard under Piece of
+    // the program folder (ending in "/") when its board is there, else from our own set in res/.
+    CmyConnDlg(ConnDlgCommands::Parts parts, LinkFinderHost* finder, const std::string& programFolder,
                QWidget* parent = nullptr);
     ~CmyConnDlg() override;
 
@@ -57,6 +57,9 @@ public:
     void OnStartWatchBlack();
     void OnDisableTop();
     void OnSelchangeScheme(int index);
+    // "识别调试": with the user's yes, the next left click anywhere sets up an emulator's board.
+    void OnRecognizeDebug();
+    bool WaitingForDeepClick() const { return m_waitingForDeepClick; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,8 +70,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void LoadPictures(const std::string& folder);
+    void LoadPictures(const std::string& programFolder);
     void CloseIfDone(bool closes);
+    void TakeMouse();
+    void GiveMouseBack();
 
     std::unique_ptr<Ui::CmyConnDlg> m_ui;
     ConnDlgMembers m_members;
@@ -78,4 +83,5 @@ private:
     std::array<QImage, 16> m_images;
     QSize m_pieceSize{18, 18};
     QSize m_pitch{24, 24};
+    bool m_waitingForDeepClick = false;
 };

@@ -159,9 +159,12 @@ protected:
         return qobject_cast<T*>(dialog.Control(id));
     }
     std::string Key(const char* key) { return settings.ReadSettingString("MyConnect", key, "<none>"); }
+    // Our mini-board set where the user's pictures go.
     void CopyPictures() {
+        const std::filesystem::path pictures = folder.path() / "Piece" / "MiniBoard";
+        std::filesystem::create_directories(pictures);
         for (const auto& entry : std::filesystem::directory_iterator(std::string(QORVEL_SOURCE_DIR) + "/res/miniboard"))
-            std::filesystem::copy_file(entry.path(), folder.path() / entry.path().filename());
+            std::filesystem::copy_file(entry.path(), pictures / entry.path().filename());
     }
 
     TempFolder folder;
@@ -276,6 +279,16 @@ TEST_F(ConnDialogTest, AddDeleteAndCancel) {
     }
     EXPECT_EQ(Sqlite3((folder / "connect.db").string(), "select count(*) from conn;"), "3\n");
     {
+        // Without TopWin the user picks the window; the pick is read.
+        auto dialog = Open();
+        Control<QCheckBox>(*dialog, 1372)->setChecked(false);
+        Control<QCheckBox>(*dialog, 1371)->setChecked(true);
+        Control<QPushButton>(*dialog, 1328)->click();
+        EXPECT_EQ(host.offered.size(), 1u);
+        EXPECT_TRUE(ShowsStartPlacement(dialog->Members().m_previewBoard));
+        EXPECT_EQ(host.hookFlags.back(), 0) << "the hook installed";
+    }
+    {
         auto dialog = Open();
         EXPECT_EQ(Control<QComboBox>(*dialog, 1319)->count(), 3);
         Control<QComboBox>(*dialog, 1319)->setCurrentIndex(1);
@@ -370,6 +383,47 @@ TEST_F(ConnDialogTest, HomeShowsTheDebugButtonAndTheHookBoxPutsBackUnsavedEdits)
     Control<QCheckBox>(*dialog, 1371)->click();
     EXPECT_TRUE(Control<QCheckBox>(*dialog, 1371)->isChecked());
     g_bHookLibReady = 0;
+}
+
+// "识别调试" (shown by Home): after a yes the next click anywhere is taken; on an emulator's board
+// showing the start position it sets up the scheme and the waiting ends.
+TEST_F(ConnDialogTest, TheRecognitionDebugTakesTheNextClickOnAnEmulatorsBoard) {
+    const std::string emulatorClass = "WindowsForms10.Window.8.app.0.2bf8098_r11_ad1";
+    fixture::BoardPicture picture(fixture::kStartFen, QPoint(kOrigin, kOrigin), kPitch, false);
+    platform::FakeWindows::Window top;
+    top.title = "4399\xc4\xa3\xc4\xe2\xc6\xf7";  // 4399模拟器
+    top.windowClass = {"emulator", emulatorClass};
+    top.geometry = {300, 200, picture.Size().width(), picture.Size().height()};
+    top.picture = PixelsOf(picture.Render());
+    const platform::WindowHandle emulator = windows.Add(top);
+    platform::FakeWindows::Window inner;
+    inner.parent = emulator;
+    inner.windowClass = {"emulator", emulatorClass};
+    inner.geometry = {310, 210, 500, 500};
+    windows.Add(inner);
+
+    auto dialog = Open();
+    dialog->show();
+    prompter.Expect(platform::Answer::No);
+    dialog->OnRecognizeDebug();
+    EXPECT_FALSE(dialog->WaitingForDeepClick());
+    prompter.Expect(platform::Answer::Yes);
+    dialog->OnRecognizeDebug();
+    ASSERT_TRUE(dialog->WaitingForDeepClick());
+    ASSERT_EQ(prompter.Asked().size(), 2u);
+    EXPECT_EQ(prompter.Asked()[1].buttons, platform::Buttons::YesNo);
+
+    // The click, on the top-left black rook in screen coordinates.
+    const QPoint rook(300 + kOrigin, 200 + kOrigin);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(dialog->mapFromGlobal(rook)), QPointF(rook), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(dialog.get(), &press);
+    EXPECT_FALSE(dialog->WaitingForDeepClick());
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    EXPECT_EQ(scheme.vw, kPitch);
+    EXPECT_EQ(scheme.vbt, 418);
+    EXPECT_EQ(std::pair(scheme.vx, scheme.vy), std::pair(kOrigin, kOrigin));
+    EXPECT_TRUE(ShowsStartPositionRedToMove(g_recogBoard.Get())) << "a new scheme can now be added";
 }
 
 }  // namespace
