@@ -23,6 +23,7 @@ class CMainFrame;
 class CChessView;
 class QComboBox;
 class LinkFinderHost;
+class WindowFinder;
 
 class ProgramLink : public LinkStartHost {
 public:
@@ -89,6 +90,7 @@ private:
     CMainFrame* m_frame = nullptr;
     CChessView* m_view = nullptr;
     LinkFinderHost* m_finder = nullptr;
+    std::unique_ptr<WindowFinder> m_windowFinder;
     std::mutex m_gameMutex;
     MainGameView m_game;
     std::unique_ptr<LinkPoll> m_poll;
