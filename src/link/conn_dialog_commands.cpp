@@ -176,13 +176,12 @@ void ConnDlgCommands::SaveEditedScheme(SaveStyle style) {
         CopyFieldsToScheme();
         int listed = 0;
         const std::optional<int> index = AddCurrentScheme(listed);
-        if (style == SaveStyle::SaveCommand) {
-            if (index) g_nSchemeCount = listed;
-            return;
-        }
-        ++g_nSchemeCount;
+        // The new scheme stays the chosen one, in the dialog as in the toolbar, and the count is
+        // the tables' own (the toolbar's choice has counted them already).
+        g_nSchemeCount = listed;
         m_.m_nChooseIndex = index.value_or(std::max(0, listed - 1));
-        parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
+        if (style == SaveStyle::RedStart)
+            parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
         return;
     }
     const ConnScheme current = g_connScheme.Get().scheme;
@@ -337,10 +336,12 @@ bool ConnDlgCommands::OnRecognizeDebug() {
            platform::Answer::Yes;
 }
 
-bool ConnDlgCommands::OnDeepRecognizeClick(platform::ScreenPoint at, platform::WindowHandle dialogWindow) {
+bool ConnDlgCommands::OnDeepRecognizeClick(platform::ScreenPoint at) {
     g_recogBoard.Set({});
     const std::optional<PointedWindows> clicked = WindowsAt(parts_.windows, at);
-    if (!clicked || clicked->top == dialogWindow || clicked->top == parts_.mainFrame) return true;
+    // The program's own windows (the main frame, this dialog) are known by their process.
+    if (!clicked || clicked->top == parts_.mainFrame || parts_.windows.ProcessId(clicked->top) == parts_.ownProcessId)
+        return true;
     const auto geometry = parts_.windows.Geometry(clicked->top);
     if (!geometry) return true;
     CurrentScheme::Snapshot scheme = g_connScheme.Get();

@@ -84,8 +84,8 @@ public:
     bool OnRecognizeDebug();
     // That click, in screen coordinates: an emulator's board under it, showing the start
     // position, becomes the current scheme. False when the board could not be captured, so the
-    // next click is taken as well; clicks on the dialog or the main frame only end the waiting.
-    bool OnDeepRecognizeClick(platform::ScreenPoint at, platform::WindowHandle dialogWindow);
+    // next click is taken as well; clicks on the program's own windows only end the waiting.
+    bool OnDeepRecognizeClick(platform::ScreenPoint at);
 
 private:
     bool NameIsNew() const;

@@ -269,8 +269,9 @@ TEST_F(ConnDlgCommandsTest, SaveAsksBeforeAddingOrUpdatingAndACancelWritesNoSche
     EXPECT_EQ(Asked(), (std::vector<std::string>{kAskUpdate, kAskUpdate, kAskAdd}));
     EXPECT_EQ(Sql("select cast(vname as text) from conn where id=3;"), "delta\n");
     EXPECT_EQ(g_nSchemeCount, 4);
-    EXPECT_EQ(members.m_nChooseIndex, 0) << "the save keeps its own choice";
-    EXPECT_EQ(Key("ChooseIndex"), "0");
+    EXPECT_EQ(members.m_nChooseIndex, 2) << "the new scheme is the chosen one";
+    EXPECT_EQ(Key("ChooseIndex"), "2");
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "delta");
 }
 
 TEST_F(ConnDlgCommandsTest, StartsNeedASchemeAndAWindowAndThenStayOpen) {
@@ -291,6 +292,19 @@ TEST_F(ConnDlgCommandsTest, StartsNeedASchemeAndAWindowAndThenStayOpen) {
     EXPECT_EQ(g_connScheme.Get().scheme.vname, "edited");
     EXPECT_FALSE(members.m_bStartBlack || members.m_bWatchRed);
     EXPECT_EQ(Key("Name"), "<none>") << "nothing written before a target was found";
+}
+
+TEST_F(ConnDlgCommandsTest, ARedStartSavesTheNewSchemeEvenWhenItsWindowIsMissing) {
+    ASSERT_NO_FATAL_FAILURE(ThreeSchemes(2));
+    g_recogBoard.Set(StartBoard());
+    members.m_strName = "epsilon";
+    prompter.Expect(platform::Answer::Ok);
+    EXPECT_FALSE(commands->OnStartRedToMove());
+    EXPECT_EQ(Asked(), (std::vector<std::string>{kAskAdd, kNoWindow}));
+    EXPECT_EQ(g_nSchemeCount, 4);
+    EXPECT_EQ(Key("ChooseIndex"), "3") << "a connex scheme was current: the new one goes to connex, last";
+    EXPECT_EQ(Sql("select count(*) from connex;"), "2\n");
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "epsilon");
 }
 
 TEST_F(ConnDlgCommandsTest, TheHookBoxLoadsTheLibraryOnlyWhenItIsNotReady) {

@@ -271,7 +271,7 @@ void CmyConnDlg::paintEvent(QPaintEvent* event) {
 void CmyConnDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_waitingForDeepClick) {
         const QPoint at = event->globalPosition().toPoint();
-        if (m_commands.OnDeepRecognizeClick(platform::ScreenPoint{at.x(), at.y()}, DialogWindow())) {
+        if (m_commands.OnDeepRecognizeClick(platform::ScreenPoint{at.x(), at.y()})) {
             m_waitingForDeepClick = false;
             GiveMouseBack();
         }

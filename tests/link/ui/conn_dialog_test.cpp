@@ -424,6 +424,19 @@ TEST_F(ConnDialogTest, TheRecognitionDebugTakesTheNextClickOnAnEmulatorsBoard) {
     EXPECT_EQ(scheme.vbt, 418);
     EXPECT_EQ(std::pair(scheme.vx, scheme.vy), std::pair(kOrigin, kOrigin));
     EXPECT_TRUE(ShowsStartPositionRedToMove(g_recogBoard.Get())) << "a new scheme can now be added";
+
+    // A click on one of the program's own windows only ends the waiting.
+    platform::FakeWindows::Window own;
+    own.processId = 1;
+    own.geometry = {0, 0, 100, 100};
+    windows.Add(own);
+    prompter.Expect(platform::Answer::Yes);
+    dialog->OnRecognizeDebug();
+    QMouseEvent ownPress(QEvent::MouseButtonPress, QPointF(dialog->mapFromGlobal(QPoint(50, 50))), QPointF(50, 50),
+                         Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(dialog.get(), &ownPress);
+    EXPECT_FALSE(dialog->WaitingForDeepClick());
+    EXPECT_EQ(g_connScheme.Get().scheme.vbt, 418) << "the scheme is left as it was";
 }
 
 }  // namespace
