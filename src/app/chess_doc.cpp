@@ -166,7 +166,7 @@ int CChessDoc::NewGame() {
     ctrl.m_nPonderMove = ctrl.m_nUserMove = ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     ctrl.m_bGameStopped = 1;
     // A screen link ends with its game.
-    if (g_bLinkActive) control::EndLinkPlay(ctrl, m_link);
+    if (g_bLinkActive) control::EndLinkPlay(ctrl, m_link, m_flags);
     // Timers and clocks stop.
     StopTimersAndClocks();
     // Nobody plays; an engine whose pipe died is unloaded.

@@ -29,6 +29,7 @@ void CChessDoc::ContinueLinkGame() {
         platform::AskUser(kContinueAsk, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
             platform::Answer::No) {
         g_bLinkActive = 0;
+        m_flags.linkMoveTime = 0;
         g_bManualPlay = 0;
         g_bRelayMoves = 0;
         StopTimersAndClocks();

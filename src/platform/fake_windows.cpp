@@ -171,6 +171,31 @@ bool FakeWindows::LeftButtonHeld() {
     return buttonHeld_;
 }
 
+WindowHandle FakeWindows::Parent(WindowHandle window) {
+    std::lock_guard lock(mutex_);
+    const auto found = FindWindow(windows_, window);
+    return found == windows_.end() ? 0 : found->second.parent;
+}
+
+// The frontmost shown child of `parent` (0: the top-level windows) at the point, and its deepest
+// shown descendant there; 0 when none lies there.
+WindowHandle FakeWindows::DeepestAt(WindowHandle parent, ScreenPoint at) const {
+    for (const WindowHandle child : Children(parent)) {
+        const Window& w = FindWindow(windows_, child)->second;
+        const WindowGeometry& g = w.geometry;
+        if (!w.visible || at.x < g.left || at.y < g.top || at.x >= g.left + g.width || at.y >= g.top + g.height)
+            continue;
+        const WindowHandle inner = DeepestAt(child, at);
+        return inner ? inner : child;
+    }
+    return 0;
+}
+
+WindowHandle FakeWindows::WindowAt(ScreenPoint at) {
+    std::lock_guard lock(mutex_);
+    return DeepestAt(0, at);
+}
+
 WindowHandle FakeWindows::Owner(WindowHandle window) {
     std::lock_guard lock(mutex_);
     const auto found = FindWindow(windows_, window);

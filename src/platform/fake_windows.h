@@ -47,6 +47,8 @@ public:
     int ProcessId(WindowHandle window) override;
     std::optional<WindowGeometry> Geometry(WindowHandle window) override;
     bool Raise(WindowHandle window) override;
+    WindowHandle Parent(WindowHandle window) override;
+    WindowHandle WindowAt(ScreenPoint at) override;
     WindowHandle Owner(WindowHandle window) override;
     WindowHandle ActiveWindow() override;
     bool Close(WindowHandle window) override;
@@ -59,6 +61,7 @@ public:
 
 private:
     std::vector<WindowHandle> Children(WindowHandle parent) const;
+    WindowHandle DeepestAt(WindowHandle parent, ScreenPoint at) const;
 
     mutable std::mutex mutex_;
     std::vector<std::pair<WindowHandle, Window>> windows_;  // back to front

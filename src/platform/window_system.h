@@ -69,6 +69,10 @@ public:
     virtual std::optional<WindowGeometry> Geometry(WindowHandle window) = 0;
     // Brings the window to the front.
     virtual bool Raise(WindowHandle window) = 0;
+    // The window that holds a child window, 0 for a top-level window.
+    virtual WindowHandle Parent(WindowHandle window) = 0;
+    // The deepest shown window at a screen point, 0 when only the desktop lies there.
+    virtual WindowHandle WindowAt(ScreenPoint at) = 0;
     // The window a top-level window belongs to (a dialog's main window), 0 for none.
     virtual WindowHandle Owner(WindowHandle window) = 0;
     // The window that has the keyboard, 0 when none does.

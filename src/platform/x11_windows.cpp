@@ -315,6 +315,39 @@ bool X11Windows::Raise(WindowHandle window) {
     });
 }
 
+WindowHandle X11Windows::Parent(WindowHandle window) {
+    Display* display = Connection(display_);
+    if (!display || window == 0) return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!WithoutError(display, [&] { return XQueryTree(display, window, &root, &parent, &children, &count) != 0; })) {
+        return 0;
+    }
+    if (children) XFree(children);
+    return parent == root ? 0 : parent;
+}
+
+WindowHandle X11Windows::WindowAt(ScreenPoint at) {
+    Display* display = Connection(display_);
+    if (!display) return 0;
+    const Window root = DefaultRootWindow(display);
+    // Each step finds the shown child of the window reached so far that holds the point.
+    Window reached = root;
+    for (;;) {
+        Window child = 0;
+        int x = 0, y = 0;
+        if (!WithoutError(display, [&] {
+                return XTranslateCoordinates(display, root, reached, at.x, at.y, &x, &y, &child) != 0;
+            })) {
+            return 0;
+        }
+        if (child == 0) break;
+        reached = child;
+    }
+    return reached == root ? 0 : reached;
+}
+
 WindowHandle X11Windows::Owner(WindowHandle window) {
     Display* display = Connection(display_);
     if (!display || window == 0) return 0;

@@ -28,6 +28,8 @@ public:
     int ProcessId(WindowHandle window) override;
     std::optional<WindowGeometry> Geometry(WindowHandle window) override;
     bool Raise(WindowHandle window) override;
+    WindowHandle Parent(WindowHandle window) override;
+    WindowHandle WindowAt(ScreenPoint at) override;
     WindowHandle Owner(WindowHandle window) override;
     WindowHandle ActiveWindow() override;
     bool Close(WindowHandle window) override;

@@ -122,6 +122,21 @@ TEST_F(LinkRequestTest, OfTwoRequestsStoredBeforeThePassTheLaterIsServed) {
     EXPECT_EQ(served, std::vector<std::string>{"black"});
 }
 
+// The stop ends the link with everything it set up for the engine, the margin against losing on
+// time among it (a later game would otherwise keep the margin as its search limit).
+TEST_F(LinkRequestTest, TheStopEndsTheLinkAndItsMarginAgainstLosingOnTime) {
+    g_bLinkActive = 1;
+    g_bRelayMoves = 1;
+    doc->Flags().linkMoveTime = 30000;
+    doc->StartControlThread();
+    ASSERT_TRUE(OnLinkRequestCommand(ID_LINK_STOP_REQUEST));
+    ServeAll();
+    EXPECT_EQ(served, std::vector<std::string>{"stop"});
+    EXPECT_EQ(g_bLinkActive, 0);
+    EXPECT_EQ(g_bRelayMoves, 0);
+    EXPECT_EQ(doc->Flags().linkMoveTime, 0);
+}
+
 TEST(LinkRequests, CommandsStoreTheirRequestsAndTheLinkCommandsAreEnabledByTheLinkState) {
     ResetSharedWords();
     const std::pair<unsigned, int> table[] = {{33075, 1}, {33076, 2}, {33036, 3}, {33031, 4}, {33032, 5}, {1550, 6}};

@@ -23,6 +23,7 @@ class CMainFrame;
 class CChessView;
 class QComboBox;
 class LinkFinderHost;
+class WindowFinder;
 
 class ProgramLink : public LinkStartHost {
 public:
@@ -79,6 +80,8 @@ private:
     void OnLinkGeneric();
     // The toolbar's scheme list again after the dialog changed schemes.
     void RefillSchemeCombo(bool deleted);
+    // The timing adjustment dialog; confirmed values apply at once.
+    void OnAdjustLinkTiming();
     LinkStartRequest UniversalRequest() const;
 
     platform::X11Windows m_windows;
@@ -87,6 +90,7 @@ private:
     CMainFrame* m_frame = nullptr;
     CChessView* m_view = nullptr;
     LinkFinderHost* m_finder = nullptr;
+    std::unique_ptr<WindowFinder> m_windowFinder;
     std::mutex m_gameMutex;
     MainGameView m_game;
     std::unique_ptr<LinkPoll> m_poll;

@@ -2,12 +2,15 @@
 #include "engine/control/control_thread.h"
 #include "engine/control/link_words.h"
 
+#include <algorithm>
+
 #include "base/ctrl_states.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "core/engine_lines.h"
 #include "engine/control/ctrl_traces.h"
 #include "engine/engine_output.h"
+#include "online/yt_session.h"
 #include "platform/window_messages.h"
 
 namespace control {
@@ -79,7 +82,7 @@ void ControlThread::LinkRequest(int code) {
             bus.SendCommand(s.document, platform::ID_LINK_GENERIC);
             break;
         case kLinkEnd:
-            EndLinkPlay(ctrl, s.link);
+            EndLinkPlay(ctrl, s.link, p_.flags);
             break;
         case kLinkNextGame:
             if (s.continueLinkGame) s.continueLinkGame();
@@ -98,7 +101,7 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
         g_bCtrlBusy = 1;
         if (g_bLinkActive) {
             ctrl.m_bGameStopped = 1;
-            EndLinkPlay(ctrl, p_.services.link);
+            EndLinkPlay(ctrl, p_.services.link, p_.flags);
         }
         if (p_.services.newGame) p_.services.newGame();
         bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
@@ -209,6 +212,9 @@ void ControlThread::EventRequest(int code) {
             break;
         case kRequestBoardEdit:
             if (s.toggleBoardEdit) s.toggleBoardEdit();
+            break;
+        case kRequestRelayMove:
+            SynchroniseBoards();
             break;
         case kRequestBoardClick:
             if (s.processBoardClick) {
@@ -345,6 +351,23 @@ void ControlThread::BackToSyncedPly() {
     const ControlServices& s = p_.services;
     if (s.gotoPly) s.gotoPly({ply, 1, 1});
     if (s.cutRecord) s.cutRecord();
+    if (g_bLinkWatch || g_bOnlineWatch) g_bRelayMoves = 0;
+    if (g_bLinkActive) s.link.call(s.link.copyBoard);
+    p_.flags.Publish(p_.game);
+}
+
+// Board synchronisation was switched on: the game goes back to the ply both boards last agreed on
+// (for a platform game no further than the platform's own count) and the record is cut there; an
+// observer relays nothing, and the link compares from the main game's board again.
+void ControlThread::SynchroniseBoards() {
+    if (!g_bLinkActive && !g_bOnlineGame) return;
+    const ControlServices& s = p_.services;
+    int ply = g_nSyncPly;
+    if (g_bOnlineGame) ply = std::max(1, std::min(ply, online::g_ytSession.m_nLastMoveNo.load()));
+    if (ply != p_.game.m_nPly) {
+        if (s.gotoPly) s.gotoPly({ply, 1, 1});
+        if (s.cutRecord) s.cutRecord();
+    }
     if (g_bLinkWatch || g_bOnlineWatch) g_bRelayMoves = 0;
     if (g_bLinkActive) s.link.call(s.link.copyBoard);
     p_.flags.Publish(p_.game);

@@ -256,6 +256,7 @@ private:
     void AfterIdleMove();
     // The linked board or the platform went on from the ply both sides last agreed on.
     void BackToSyncedPly();
+    void SynchroniseBoards();
     int MoverIndex(int move) const;
     bool OtherPartysMove(int move) const;
     void OtherPartyMove(int move, int flag, bool idle);

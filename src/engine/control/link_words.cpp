@@ -3,6 +3,7 @@
 #include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_services.h"
+#include "play/play_state.h"
 
 #include <algorithm>
 
@@ -23,8 +24,9 @@ int LinkPollRate(int frequencyIndex) {
 
 int LinkPollInterval() { return 1000 / std::max(1, g_nLinkPollRate.load()); }
 
-void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link) {
+void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link, play::PlayFlags& flags) {
     link.call(link.stopTimer);
+    flags.linkMoveTime = 0;
     g_bLinkActive = 0;
     g_bManualPlay = 0;
     g_bRelayMoves = 0;

@@ -4,6 +4,9 @@
 #include <atomic>
 
 class CEngineCtrl;
+namespace play {
+struct PlayFlags;
+}
 struct LinkServices;
 
 #include "base/shared_words.h"  // g_nLinkPollRate, g_bNewChessAsk, g_bLinkBlockOffers
@@ -15,8 +18,8 @@ int LinkPollRate(int frequencyIndex);
 // The poll timer's interval at the current rate.
 int LinkPollInterval();
 
-// The link ends: its poll timer stops, nothing is relayed or analysed for it any more, and no
-// engine plays.
-void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link);
+// The link ends: its poll timer stops, nothing is relayed or analysed for it any more, no engine
+// plays and the margin against losing on time is dropped.
+void EndLinkPlay(CEngineCtrl& ctrl, const LinkServices& link, play::PlayFlags& flags);
 
 }  // namespace control

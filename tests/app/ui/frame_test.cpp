@@ -208,9 +208,9 @@ TEST_F(FrameTest, PaneAndBarTogglesFlipVisibilityAndTheirChecks) {
 TEST_F(FrameTest, CommandsOfPartsNotBuiltSayTheyAreNotAvailable) {
     Start();
     const std::size_t before = prompter.Asked().size();
-    EXPECT_TRUE(app->Frame()->OnCommand(33065));  // the link's timing adjustment
+    EXPECT_TRUE(app->Frame()->OnCommand(33038));  // the league's forced draw
     ASSERT_EQ(prompter.Asked().size(), before + 1);
-    EXPECT_NE(prompter.Asked().back().text.find("\xCA\xB5\xCA\xB1\xB5\xF7\xD5\xFB"), std::string::npos);  // 实时调整
+    EXPECT_NE(prompter.Asked().back().text.find("\xC7\xBF\xD6\xC6\xD2\xE9\xBA\xCD"), std::string::npos);  // 强制议和
 }
 
 TEST_F(FrameTest, WindowIsShownWithTheBoard) {

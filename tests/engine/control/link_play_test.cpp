@@ -4,6 +4,8 @@
 // takes the game back to the agreed ply (stepped by the board's own navigation, the record cut).
 #include "engine/control/control_fixture.h"
 
+#include "base/request_codes.h"
+
 #include "view/ply_navigation.h"
 #include "view/record_cut.h"
 
@@ -85,6 +87,56 @@ TEST_F(LinkPlay, AnEmptyMoveTakesTheGameBackToTheAgreedPlyAndCutsTheRecord) {
     EXPECT_EQ(doc->Ctrl().m_nPendingMove, 0);
     EXPECT_EQ(doc->Ctrl().m_bPendingFlag, 0);
     EXPECT_EQ(copied, std::vector<int>{3});
+}
+
+// Board synchronisation switched on (request 60) while the game stands three plies past the
+// agreed ply, or at it: the game goes back there with the record cut, the link's boards take the
+// main game's board, and only an observer's relaying is switched off again.
+TEST_F(LinkPlay, BoardSynchronisationGoesBackToTheAgreedPlyAndCopiesTheBoard) {
+    struct Case {
+        int syncPly;
+        bool observing;
+        int relayAfter;
+    };
+    const Case cases[] = {{2, false, 1}, {2, true, 0}, {5, false, 1}, {5, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "agreed ply " << c.syncPly << (c.observing ? ", observing" : ""));
+        EndDocument();
+        RecreateDocument();
+        copied.clear();
+        Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+        ASSERT_EQ(SetPosition("position fen 3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1 moves e0e1 d9d8 e1e0 d8d9", &doc->Game()),
+                  1);
+        doc->Game().m_nLastPly = doc->Game().m_nPly;
+        LinkRedEngine();
+        g_bLinkWatch = c.observing ? 1 : 0;
+        g_nSyncPly = c.syncPly;
+        doc->StartControlThread();
+        Request(g_nCtrlEvent, kRequestRelayMove);
+        ASSERT_TRUE(PumpUntil([&] { return g_nCtrlEvent == 0 && copied.size() == 1; }));
+        doc->StopAll();
+        const CChessGame& game = doc->Game();
+        EXPECT_EQ(game.m_nPly, c.syncPly);
+        EXPECT_EQ(game.m_nLastPly, c.syncPly) << "the record ends at the agreed ply";
+        EXPECT_EQ(copied, std::vector<int>{c.syncPly});
+        EXPECT_EQ(g_bRelayMoves, c.relayAfter);
+        g_bLinkWatch = 0;
+    }
+}
+
+// Without a link or a platform game the request changes nothing.
+TEST_F(LinkPlay, BoardSynchronisationWithoutALinkLeavesTheGame) {
+    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    ASSERT_EQ(SetPosition("position fen 3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1 moves e0e1 d9d8", &doc->Game()), 1);
+    doc->Game().m_nLastPly = doc->Game().m_nPly;
+    g_nSyncPly = 1;
+    doc->StartControlThread();
+    Request(g_nCtrlEvent, kRequestRelayMove);
+    ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; }));
+    doc->StopAll();
+    EXPECT_EQ(doc->Game().m_nPly, 3);
+    EXPECT_EQ(doc->Game().m_nLastPly, 3);
+    EXPECT_TRUE(copied.empty());
 }
 
 }  // namespace

@@ -9,19 +9,11 @@
 
 #include "platform/fake_windows.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/qt/qt_test_app.h"
 
 namespace {
 
-QApplication& App() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "link_ui_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& App() { return platform::QtTestApp(); }
 
 class ClientChooserTest : public ::testing::Test {
 protected:
