@@ -6,22 +6,16 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "link/fixed_layout.h"
+#include "link/link_messages.h"
 #include "link/platform_identification.h"
 #include "link/recognize_board.h"
 #include "link/target_search.h"
 
 namespace {
 
-// 请先加载引擎！
-constexpr const char* kNoEngine = "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n";
-// 请先制作连线方案！
-constexpr const char* kNoScheme = "\xC7\xEB\xCF\xC8\xD6\xC6\xD7\xF7\xC1\xAC\xCF\xDF\xB7\xBD\xB0\xB8\xA3\xA1\n";
-// 棋盘识别有误，请避免遮挡并检查连接！
-constexpr const char* kMisread =
-    "\xC6\xE5\xC5\xCC\xCA\xB6\xB1\xF0\xD3\xD0\xCE\xF3\xA3\xAC\xC7\xEB\xB1\xDC\xC3\xE2\xD5\xDA\xB5\xB2\xB2\xA2\xBC\xEC"
-    "\xB2\xE9\xC1\xAC\xBD\xD3\xA3\xA1";
-
 constexpr int kAnalyseMode = 0x80;
+
+}  // namespace
 
 bool LowerPalaceHoldsKing(const LinkBoard& board) {
     for (int row = 10; row <= 12; ++row)
@@ -31,8 +25,6 @@ bool LowerPalaceHoldsKing(const LinkBoard& board) {
         }
     return false;
 }
-
-}  // namespace
 
 LinkStartRequest LinkRequestOfComboText(const std::string& text) {
     // 轮到红走, 轮到黑走, 观战(红走), 观战(黑走)
@@ -61,13 +53,13 @@ int FirstRedMoveShown(const LinkBoard& board) {
 }
 
 bool LinkStarter::Refused(const LinkStartRequest& request) {
-    if (g_bLinkActive || (!request.sideCommand && g_bOnlineGame)) return true;
+    if (g_bLinkActive || (!request.sideCommand && !request.generic && g_bOnlineGame)) return true;
     if (!host_.EngineLoaded()) {
-        host_.Tell(kNoEngine, platform::Icon::Error);
+        host_.Tell(kNoEngineLoaded, platform::Icon::Error);
         return true;
     }
     if (g_nSchemeCount < 1) {
-        host_.Tell(kNoScheme, platform::Icon::Error);
+        host_.Tell(kNoSchemeMade, platform::Icon::Error);
         return true;
     }
     return false;
@@ -121,6 +113,10 @@ void LinkStarter::ReadOtherBoard() {
 void LinkStarter::SetUpMainGame(const LinkStartRequest& request) {
     const LinkBoard board = g_linkBoardExpected.Get();
     const bool blackAtBottom = g_nLinkSide == 0;
+    if (request.generic && request.observe && request.sideToMove == 1) {
+        host_.SetUpGame(BoardToFen(board.data(), blackAtBottom ? SIDE_BLACK : SIDE_RED), blackAtBottom);
+        return;
+    }
     if (request.sideToMove == 1) {
         host_.SetUpGame(BoardToFen(board.data(), SIDE_RED), blackAtBottom);
         return;
@@ -164,16 +160,16 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     g_nLinkSide = 2;
     g_nSyncPly = 1;
     CopyOptions(options);
-    if (request.sideCommand) {
-        if (options.keepAutoSend) g_bRelayMoves = 1;
-        host_.StopSearchTimer();
-    }
+    if ((request.sideCommand || (request.generic && !request.observe)) && options.keepAutoSend) g_bRelayMoves = 1;
+    if (request.sideCommand) host_.StopSearchTimer();
     if (!FindTarget(options.topWin != 0)) return LinkStartResult::NoTarget;
     host_.StopClocks();
     host_.StopLinkTimer();
     ReadOtherBoard();
-    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get())) {
-        host_.Tell(kMisread, platform::Icon::Information);
+    // A generic watch with red to move has no side to give the move to without a bottom side.
+    const bool noSideToMove = request.generic && request.observe && request.sideToMove == 1 && g_nLinkSide == 2;
+    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get()) || noSideToMove) {
+        host_.Tell(kBoardMisread, platform::Icon::Information);
         return LinkStartResult::Misread;
     }
     SetUpMainGame(request);
@@ -192,7 +188,7 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     Synchronise();
     g_bLinkActive = 1;
     g_bLinkWatch = 0;
-    if (KingCaptureHandedOver()) {
+    if (!request.generic && KingCaptureHandedOver()) {
         // The next game on the other board must still be seen.
         host_.StartLinkTimer(interval);
         return LinkStartResult::KingTaken;

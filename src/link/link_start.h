@@ -19,6 +19,9 @@ struct LinkStartRequest {
     // The red and black starts (commands and hot keys): they keep relaying when the options say
     // so, stop the search limit's timer and are not refused during an online game.
     bool sideCommand = false;
+    // Through the link settings dialog: the options are the dialog's, the engine never takes an
+    // open king at once, and a watch with red to move gives the move to the side at the bottom.
+    bool generic = false;
 };
 
 // The universal start's request from the link-side combo's text (GBK): the first of "轮到红走",
@@ -83,3 +86,6 @@ private:
 // The start position after one red move when a board read with black to move shows exactly that:
 // the move, else 0.
 int FirstRedMoveShown(const LinkBoard& board);
+
+// Whether a king of either colour stands in the board's lower palace.
+bool LowerPalaceHoldsKing(const LinkBoard& board);

@@ -22,6 +22,7 @@ class CChessGame;
 class CMainFrame;
 class CChessView;
 class QComboBox;
+class LinkFinderHost;
 
 class ProgramLink : public LinkStartHost {
 public:
@@ -40,6 +41,8 @@ public:
     void Attach(CChessDoc& doc, CMainFrame& frame, CChessView& view);
     // The toolbar's scheme list from "connect.db", the remembered scheme chosen.
     void FillSchemeCombo(QComboBox& combo);
+    // The window finder the settings dialog hands its icon's drags to; none leaves the icon idle.
+    void SetFinder(LinkFinderHost* finder) { m_finder = finder; }
 
     // The link's commands; false for any other.
     bool OnCommand(unsigned id);
@@ -71,7 +74,11 @@ public:
     platform::WindowSystem& Windows() { return m_windows; }
 
 private:
-    void StartLink(const LinkStartRequest& request);
+    void StartLink(const LinkStartRequest& request, const LinkStartOptions& options);
+    // Command 1776: the settings dialog, then what its ending button asks for.
+    void OnLinkGeneric();
+    // The toolbar's scheme list again after the dialog changed schemes.
+    void RefillSchemeCombo(bool deleted);
     LinkStartRequest UniversalRequest() const;
 
     platform::X11Windows m_windows;
@@ -79,6 +86,7 @@ private:
     CChessDoc* m_doc = nullptr;
     CMainFrame* m_frame = nullptr;
     CChessView* m_view = nullptr;
+    LinkFinderHost* m_finder = nullptr;
     std::mutex m_gameMutex;
     MainGameView m_game;
     std::unique_ptr<LinkPoll> m_poll;

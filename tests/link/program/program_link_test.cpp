@@ -6,11 +6,15 @@
 #include "shell_fixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
 #include "base/config_databases.h"
 #include "base/ctrl_states.h"
+#include "base/setting_file.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "link/link_requests.h"
@@ -18,6 +22,7 @@
 #include "link/platform_identification.h"
 #include "link/recognize_board.h"
 #include "link/scheme_store.h"
+#include "link/ui/conn_dialog.h"
 #include "platform/x11_windows.h"
 #include "view/ui/chess_view.h"
 
@@ -74,6 +79,25 @@ protected:
         Start();
         ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
     }
+
+    // As soon as the link settings dialog is open, runs the action on it (a button pressed).
+    void WhenSettingsDialogOpens(std::function<void(CmyConnDlg&)> action) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [action, end, poll] {
+            if (auto* dialog = qobject_cast<CmyConnDlg*>(QApplication::activeModalWidget())) {
+                action(*dialog);
+                return;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "the link settings dialog never opened";
+                return;
+            }
+            QTimer::singleShot(5, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+    static void Press(CmyConnDlg& dialog, int id) { qobject_cast<QPushButton*>(dialog.Control(id))->click(); }
 
     std::string PlayedMove(int ply) { return MoveToIccs(static_cast<MOVE>(Doc().Game().m_history[ply] & 0xFFFF)); }
 };
@@ -161,6 +185,105 @@ TEST_F(ProgramLinkTest, TheComboStartsAWatchThatFollowsTheFixturesMoves) {
     EXPECT_FALSE(run.Next("move ", 2s).has_value()) << "nothing is entered while watching";
     ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the stop command ends the link";
+}
+
+// "通用图形连线": the settings dialog opens, "红方走棋" starts a link with the dialog's options, and
+// a move goes each way.
+TEST_F(ProgramLinkTest, TheGenericLinkStartsFromTheSettingsDialogAndFollowsAMoveEachWay) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    std::string shot;
+    WhenSettingsDialogOpens([&](CmyConnDlg& dialog) {
+        qobject_cast<QComboBox*>(dialog.Control(1321))->setCurrentIndex(2);  // 10 polls a second
+        SaveShot(dialog.grab().toImage(), "program_link_settings_dialog");
+        Press(dialog, 1209);
+    });
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_GENERIC_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    EXPECT_EQ(g_nLinkPollRate, 10) << "the dialog's option";
+    EXPECT_EQ(SettingFile().ReadSettingInt("MyConnect", "FrequencyIndex", 0), 2);
+    EXPECT_EQ(g_hwndLinkTarget, run.top);
+    EXPECT_EQ(g_nLinkSide, 1);
+    EXPECT_EQ(g_bLinkWatch, 0);
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, SIDE_RED);
+
+    std::optional<std::string> entered;
+    ASSERT_TRUE(PumpUntil([&] { return (entered = run.Next("move ", 50ms)).has_value(); }))
+        << "the engine's move never reached the fixture";
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; }));
+    EXPECT_EQ(*entered, PlayedMove(1));
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; })) << "the engine's move was seen on the fixture";
+    ASSERT_TRUE(run.Command("move b9c7"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 3; })) << "the fixture's move reached the main game";
+    EXPECT_EQ(PlayedMove(2), "b9c7");
+
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+    EXPECT_TRUE(LinkGenericEnabled()) << "the generic link can be chosen again";
+}
+
+// "观战(红)" watches with the move given to the side at the bottom of the other board; "更新方案"
+// renames the scheme and the toolbar's list shows the new name.
+TEST_F(ProgramLinkTest, TheDialogsWatchAndUpdateButtons) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    WhenSettingsDialogOpens([](CmyConnDlg& dialog) { Press(dialog, 1324); });
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_GENERIC_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the watch started";
+    EXPECT_EQ(g_bLinkWatch, 1);
+    EXPECT_EQ(Doc().Game().m_nSide, SIDE_RED) << "red is at the bottom of the fixture";
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, 0);
+    ASSERT_TRUE(run.Command("move h2e2"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; })) << "the fixture's move reached the main game";
+    EXPECT_EQ(PlayedMove(1), "h2e2");
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+
+    WhenSettingsDialogOpens([](CmyConnDlg& dialog) {
+        qobject_cast<QLineEdit*>(dialog.Control(1317))->setText("Fixture");
+        Press(dialog, 1);
+    });
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_GENERIC_REQUEST));
+    QComboBox* schemes = app->Frame()->Combo(33035);
+    ASSERT_TRUE(PumpUntil([&] { return schemes->itemText(0) == "Fixture@@01"; })) << "the list refilled";
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "Fixture");
+    EXPECT_EQ(g_bLinkActive, 0);
+}
+
+// "删除方案" removes the scheme chosen in the dialog; the toolbar's list is rebuilt one item shorter
+// with the scheme before it chosen.
+TEST_F(ProgramLinkTest, TheDialogsDeleteRebuildsTheToolbarsList) {
+    OpenConfigDatabases(ProgramFolder());
+    for (const char* name : {"first", "second"}) {
+        ConnScheme scheme;
+        scheme.vname = name;
+        scheme.vtitle = name;
+        ASSERT_TRUE(InsertScheme(g_dbConnect, scheme));
+    }
+    CloseConfigDatabases();
+    SettingFile().WriteSettingInt("MyConnect", "ChooseIndex", 1);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(LoadRedEngine());
+    QComboBox* schemes = app->Frame()->Combo(33035);
+    ASSERT_EQ(schemes->count(), 2);
+    EXPECT_EQ(schemes->currentIndex(), 1);
+    WhenSettingsDialogOpens([](CmyConnDlg& dialog) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(1317))->text(), "second");
+        Press(dialog, 1326);
+    });
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_GENERIC_REQUEST));
+    ASSERT_TRUE(PumpUntil([&] { return schemes->count() == 1; })) << "the list rebuilt";
+    EXPECT_EQ(schemes->itemText(0), "first@@01");
+    EXPECT_EQ(schemes->currentIndex(), 0);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "first");
+    EXPECT_EQ(g_nSchemeCount, 1);
+    EXPECT_EQ(g_bLinkActive, 0);
 }
 
 }  // namespace

@@ -1,0 +1,361 @@
+#include "link/conn_dialog_commands.h"
+
+#include <algorithm>
+
+#include "base/setting_file.h"
+#include "core/chess_position.h"
+#include "core/fen.h"
+#include "link/deep_recognition.h"
+#include "link/hook_library.h"
+#include "link/link_messages.h"
+#include "link/link_options.h"
+#include "link/link_start.h"
+#include "link/recognize_board.h"
+#include "link/target_search.h"
+#include "platform/format_text.h"
+#include "platform/prompter.h"
+
+namespace {
+
+// 被连线窗口未打开？
+constexpr const char* kNoWindow = "\xB1\xBB\xC1\xAC\xCF\xDF\xB4\xB0\xBF\xDA\xCE\xB4\xB4\xF2\xBF\xAA\xA3\xBF";
+// 新方案名,添加此方案吗?
+constexpr const char* kAskAdd = "\xD0\xC2\xB7\xBD\xB0\xB8\xC3\xFB,\xCC\xED\xBC\xD3\xB4\xCB\xB7\xBD\xB0\xB8\xC2\xF0?";
+// 方案已修改,更新此方案吗?
+constexpr const char* kAskUpdate =
+    "\xB7\xBD\xB0\xB8\xD2\xD1\xD0\xDE\xB8\xC4,\xB8\xFC\xD0\xC2\xB4\xCB\xB7\xBD\xB0\xB8\xC2\xF0?";
+// 方案已存在,请修改方案名并重试!
+constexpr const char* kNameUsed =
+    "\xB7\xBD\xB0\xB8\xD2\xD1\xB4\xE6\xD4\xDA,"
+    "\xC7\xEB\xD0\xDE\xB8\xC4\xB7\xBD\xB0\xB8\xC3\xFB\xB2\xA2\xD6\xD8\xCA\xD4!";
+// 棋盘识别错误,请重试!
+constexpr const char* kNotStart = "\xC6\xE5\xC5\xCC\xCA\xB6\xB1\xF0\xB4\xED\xCE\xF3,\xC7\xEB\xD6\xD8\xCA\xD4!";
+// 确定删除方案 [ %s ] 吗?
+constexpr const char* kAskDelete = "\xC8\xB7\xB6\xA8\xC9\xBE\xB3\xFD\xB7\xBD\xB0\xB8 [ %s ] \xC2\xF0?";
+// 未成功加载fkwin.dll文件，不能反屏蔽!
+constexpr const char* kNoHookLibrary =
+    "\xCE\xB4\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8"
+    "fkwin.dll\xCE\xC4\xBC\xFE\xA3\xAC\xB2\xBB\xC4\xDC\xB7\xB4\xC6\xC1\xB1\xCE!";
+
+// 尝试深度识别，需鼠标左键点击被连线客户端（初始局面，黑上红下）\r\n【棋盘左上角黑车】中心，继续吗？
+constexpr const char* kAskDeepRecognition =
+    "\xB3\xA2\xCA\xD4\xC9\xEE\xB6\xC8\xCA\xB6\xB1\xF0\xA3\xAC\xD0\xE8\xCA\xF3\xB1\xEA\xD7\xF3\xBC\xFC\xB5\xE3\xBB"
+    "\xF7\xB1\xBB\xC1\xAC\xCF\xDF\xBF\xCD\xBB\xA7\xB6\xCB\xA3\xA8\xB3\xF5\xCA\xBC\xBE\xD6\xC3\xE6\xA3\xAC\xBA\xDA"
+    "\xC9\xCF\xBA\xEC\xCF\xC2\xA3\xA9\r\n\xA1\xBE\xC6\xE5\xC5\xCC\xD7\xF3\xC9\xCF\xBD\xC7\xBA\xDA\xB3\xB5\xA1\xBF"
+    "\xD6\xD0\xD0\xC4\xA3\xAC\xBC\xCC\xD0\xF8\xC2\xF0\xA3\xBF";
+
+bool Contains(const platform::WindowGeometry& g, platform::ScreenPoint at) {
+    return at.x >= g.left && at.y >= g.top && at.x < g.left + g.width && at.y < g.top + g.height;
+}
+
+// The visible window whose area holds the point, front first, and within it the deepest child
+// that holds it.
+struct PointedWindows {
+    platform::WindowHandle top = 0;
+    platform::WindowHandle pointed = 0;
+};
+std::optional<PointedWindows> WindowsAt(platform::WindowSystem& windows, platform::ScreenPoint at) {
+    const auto holds = [&](platform::WindowHandle window) {
+        const auto geometry = windows.Geometry(window);
+        return windows.IsVisible(window) && geometry && Contains(*geometry, at);
+    };
+    for (const platform::WindowHandle top : windows.TopLevelWindows()) {
+        if (!holds(top)) continue;
+        PointedWindows found{top, top};
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (const platform::WindowHandle child : windows.ChildWindows(found.pointed))
+                if (holds(child)) {
+                    found.pointed = child;
+                    deeper = true;
+                    break;
+                }
+        }
+        return found;
+    }
+    return std::nullopt;
+}
+
+void Tell(const char* text, platform::Icon icon) { platform::AskUser(text, {}, platform::Buttons::Ok, icon); }
+
+bool Agreed(const std::string& question) {
+    return platform::AskUser(question, {}, platform::Buttons::OkCancel, platform::Icon::Question) ==
+           platform::Answer::Ok;
+}
+
+// The list index of a scheme, nothing when it is not listed.
+std::optional<int> ListIndexOf(const std::vector<SchemeListEntry>& schemes, SchemeId id) {
+    const auto found = std::ranges::find(schemes, id, &SchemeListEntry::id);
+    if (found == schemes.end()) return std::nullopt;
+    return static_cast<int>(found - schemes.begin());
+}
+
+}  // namespace
+
+bool ShowsStartPositionRedToMove(const LinkBoard& board) {
+    return BoardToFen(board.data(), SIDE_RED).find("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w") !=
+           std::string::npos;
+}
+
+void RefillToolbarSchemes(ToolbarSchemeList& list, const std::vector<SchemeListEntry>& schemes) {
+    list.Clear();
+    int number = 0;
+    for (const SchemeListEntry& entry : schemes) list.Add(SchemeItemText(entry.name, ++number));
+}
+
+std::vector<std::string> ConnDlgCommands::LoadSchemeList() {
+    listed_.clear();
+    std::vector<std::string> items;
+    m_.m_nChooseIndex = std::max(0, m_.m_nChooseIndex);
+    if (const auto schemes = ListSchemes(parts_.db)) {
+        for (const SchemeListEntry& entry : *schemes) {
+            listed_.push_back(entry.id);
+            items.push_back(SchemeItemText(entry.name, static_cast<int>(items.size()) + 1));
+        }
+    }
+    ChooseListed(m_.m_nChooseIndex);
+    g_nSchemeCount = static_cast<int>(listed_.size());
+    if (listed_.empty()) {
+        m_.m_strName.clear();
+        m_.m_strTitle.clear();
+    }
+    return items;
+}
+
+void ConnDlgCommands::ChooseListed(int index) {
+    if (index < 0 || index >= static_cast<int>(listed_.size())) return;
+    const std::optional<ConnScheme> scheme = LoadScheme(parts_.db, listed_[index]);
+    if (!scheme) return;
+    m_.m_strName = scheme->vname;
+    m_.m_strTitle = scheme->vtitle;
+    m_.m_nChooseIndex = index;
+    g_connScheme.Set(*scheme);
+}
+
+bool ConnDlgCommands::NameIsNew() const {
+    const auto schemes = ListSchemes(parts_.db);
+    return !schemes ||
+           std::ranges::none_of(*schemes, [&](const SchemeListEntry& entry) { return entry.name == m_.m_strName; });
+}
+
+void ConnDlgCommands::CopyFieldsToScheme() {
+    ConnScheme scheme = g_connScheme.Get().scheme;
+    scheme.vname = m_.m_strName;
+    scheme.vtitle = m_.m_strTitle;
+    g_connScheme.Set(scheme);
+}
+
+// With the start position read, the finder's calibration is in the current scheme and the whole
+// row is rewritten; otherwise only its name and title.
+void ConnDlgCommands::WriteChosenScheme(bool fullRow) {
+    if (m_.m_nChooseIndex < 0 || m_.m_nChooseIndex >= static_cast<int>(listed_.size())) return;
+    const SchemeId id = listed_[m_.m_nChooseIndex];
+    if (fullRow)
+        UpdateScheme(parts_.db, id, g_connScheme.Get().scheme);
+    else
+        RenameScheme(parts_.db, id, m_.m_strName, m_.m_strTitle);
+}
+
+std::optional<int> ConnDlgCommands::AddCurrentScheme(int& listed) {
+    const std::optional<SchemeId> added = InsertScheme(parts_.db, g_connScheme.Get().scheme);
+    const auto schemes = ListSchemes(parts_.db);
+    listed = schemes ? static_cast<int>(schemes->size()) : 0;
+    ToolbarSchemeList* toolbar = parts_.host.ToolbarSchemes();
+    if (!toolbar || !schemes) return std::nullopt;
+    RefillToolbarSchemes(*toolbar, *schemes);
+    // The new scheme is chosen where it is listed: a conn row stands before the connex rows.
+    const int index = added ? ListIndexOf(*schemes, *added).value_or(0) : std::max(0, listed - 1);
+    toolbar->SelectWithNotification(index);
+    return index;
+}
+
+void ConnDlgCommands::SaveEditedScheme(SaveStyle style) {
+    const bool recognised = ShowsStartPositionRedToMove(g_recogBoard.Get());
+    if (NameIsNew() && recognised) {
+        if (!Agreed(kAskAdd)) return;
+        CopyFieldsToScheme();
+        int listed = 0;
+        const std::optional<int> index = AddCurrentScheme(listed);
+        // The new scheme stays the chosen one, in the dialog as in the toolbar, and the count is
+        // the tables' own (the toolbar's choice has counted them already).
+        g_nSchemeCount = listed;
+        m_.m_nChooseIndex = index.value_or(std::max(0, listed - 1));
+        if (style == SaveStyle::RedStart)
+            parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
+        return;
+    }
+    const ConnScheme current = g_connScheme.Get().scheme;
+    if (m_.m_strName == current.vname && m_.m_strTitle == current.vtitle && !recognised) return;
+    if (!Agreed(kAskUpdate)) return;
+    CopyFieldsToScheme();
+    WriteChosenScheme(recognised);
+    if (ToolbarSchemeList* toolbar = parts_.host.ToolbarSchemes()) {
+        if (const auto schemes = ListSchemes(parts_.db)) RefillToolbarSchemes(*toolbar, *schemes);
+        toolbar->SelectWithNotification(m_.m_nChooseIndex);
+    }
+    if (style == SaveStyle::RedStart) parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
+}
+
+bool ConnDlgCommands::TargetChecked() {
+    g_nLinkPlatform = 0;
+    CurrentScheme::Snapshot scheme = g_connScheme.Get();
+    const std::vector<LinkCandidate> candidates =
+        FindCandidateWindows(parts_.windows, scheme.scheme, parts_.ownProcessId, parts_.mainFrame);
+    if (candidates.empty()) {
+        Tell(kNoWindow, platform::Icon::Information);
+        return false;
+    }
+    RecognitionContext context{parts_.windows, scheme, parts_.data, MainGameTurn{}, 0};
+    LinkBoard board{};
+    int side = 2;
+    g_nDlgBottomSide = 2;
+    RecognizeLinkedBoard(context, scheme.scheme.vx, scheme.scheme.vy, candidates.front().window, board, false, side, 0);
+    g_nDlgBottomSide = side;
+    g_recogBoard.Set(board);
+    if (!LowerPalaceHoldsKing(board)) {
+        Tell(kBoardMisread, platform::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
+bool ConnDlgCommands::Start(bool& flag, bool saveFirst, bool copyFields, bool writeChooseIndex) {
+    if (saveFirst) SaveEditedScheme(SaveStyle::RedStart);
+    if (g_nSchemeCount < 1) {
+        Tell(kNoSchemeMade, platform::Icon::Error);
+        return false;
+    }
+    if (copyFields) CopyFieldsToScheme();
+    if (!TargetChecked()) return false;
+    WriteConnDlgOptions(parts_.settings, m_, writeChooseIndex);
+    flag = true;
+    return true;
+}
+
+bool ConnDlgCommands::OnOK() {
+    WriteConnDlgOptions(parts_.settings, m_, true);
+    CopyFieldsToScheme();
+    WriteChosenScheme(ShowsStartPositionRedToMove(g_recogBoard.Get()));
+    m_.m_bUpdated = true;
+    return true;
+}
+
+bool ConnDlgCommands::OnAddScheme() {
+    if (!NameIsNew()) {
+        Tell(kNameUsed, platform::Icon::Information);
+        return false;
+    }
+    if (!ShowsStartPositionRedToMove(g_recogBoard.Get())) {
+        Tell(kNotStart, platform::Icon::Information);
+        return false;
+    }
+    WriteConnDlgOptions(parts_.settings, m_, false);
+    CopyFieldsToScheme();
+    int listed = 0;
+    if (const std::optional<int> index = AddCurrentScheme(listed)) {
+        m_.m_nChooseIndex = *index;
+        parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", *index);
+        g_nSchemeCount = listed;
+    }
+    return true;
+}
+
+bool ConnDlgCommands::OnDeleteScheme(int selected) {
+    // Nothing is chosen in an empty list: there is nothing to delete.
+    if (selected < 0 || selected >= static_cast<int>(listed_.size())) return false;
+    if (!Agreed(platform::FormatText(kAskDelete, g_connScheme.Get().scheme.vname.c_str()))) return false;
+    DeleteScheme(parts_.db, listed_[selected]);
+    if (ToolbarSchemeList* toolbar = parts_.host.ToolbarSchemes()) {
+        toolbar->Remove(selected);
+        toolbar->SelectWithNotification(0);
+        m_.m_nChooseIndex = 0;
+        parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", 0);
+    }
+    m_.m_bDeleted = true;
+    // Counted again: the toolbar's choice above has already counted the remaining schemes.
+    const auto schemes = ListSchemes(parts_.db);
+    g_nSchemeCount = schemes ? static_cast<int>(schemes->size()) : std::max(0, g_nSchemeCount - 1);
+    return true;
+}
+
+void ConnDlgCommands::OnConnectTest() {
+    g_nLinkPlatform = 0;
+    CurrentScheme::Snapshot scheme = g_connScheme.Get();
+    const std::vector<LinkCandidate> candidates =
+        FindCandidateWindows(parts_.windows, scheme.scheme, parts_.ownProcessId, parts_.mainFrame);
+    platform::WindowHandle target = 0;
+    if (m_.m_bTopWin) {
+        if (!candidates.empty()) target = candidates.front().window;
+    } else {
+        std::vector<platform::WindowHandle> windows;
+        for (const LinkCandidate& candidate : candidates) windows.push_back(candidate.window);
+        const std::optional<platform::WindowHandle> chosen = parts_.host.ChooseTarget(windows);
+        if (!chosen) return;
+        target = *chosen;
+    }
+    if (target == 0) {
+        Tell(kNoWindow, platform::Icon::Information);
+        return;
+    }
+    parts_.host.ApplyHook(m_.m_bDisableTop ? 0 : 1);
+    RecognitionContext context{parts_.windows, scheme, parts_.data, MainGameTurn{}, 0};
+    int side = 2;
+    g_nDlgBottomSide = 2;
+    m_.m_previewBoard = {};
+    RecognizeLinkedBoard(context, scheme.scheme.vx, scheme.scheme.vy, target, m_.m_previewBoard, false, side, 0);
+    g_nDlgBottomSide = side;
+}
+
+bool ConnDlgCommands::OnSaveSettings() {
+    SaveEditedScheme(SaveStyle::SaveCommand);
+    WriteConnDlgOptions(parts_.settings, m_, true);
+    m_.m_bSaved = true;
+    return true;
+}
+
+bool ConnDlgCommands::OnStartRedToMove() { return Start(m_.m_bStartRed, true, true, false); }
+bool ConnDlgCommands::OnStartBlackToMove() { return Start(m_.m_bStartBlack, false, true, true); }
+bool ConnDlgCommands::OnStartWatchRed() { return Start(m_.m_bWatchRed, false, false, true); }
+bool ConnDlgCommands::OnStartWatchBlack() { return Start(m_.m_bWatchBlack, false, false, true); }
+
+void ConnDlgCommands::OnDisableTop() {
+    if (m_.m_bDisableTop == 1) {
+        m_.m_bDisableTop = 0;
+    } else if (g_bHookLibReady) {
+        m_.m_bDisableTop = 1;
+    } else if (LoadHookLibrary(parts_.hookLibrary)) {
+        m_.m_bDisableTop = 1;
+    } else {
+        m_.m_bDisableTop = 0;
+        Tell(kNoHookLibrary, platform::Icon::Error);
+    }
+}
+
+bool ConnDlgCommands::OnRecognizeDebug() {
+    return platform::AskUser(kAskDeepRecognition, {}, platform::Buttons::YesNo, platform::Icon::Question) ==
+           platform::Answer::Yes;
+}
+
+bool ConnDlgCommands::OnDeepRecognizeClick(platform::ScreenPoint at) {
+    g_recogBoard.Set({});
+    const std::optional<PointedWindows> clicked = WindowsAt(parts_.windows, at);
+    // The program's own windows (the main frame, this dialog) are known by their process.
+    if (!clicked || clicked->top == parts_.mainFrame || parts_.windows.ProcessId(clicked->top) == parts_.ownProcessId)
+        return true;
+    const auto geometry = parts_.windows.Geometry(clicked->top);
+    if (!geometry) return true;
+    CurrentScheme::Snapshot scheme = g_connScheme.Get();
+    scheme.scheme.vmt = 0;
+    scheme.scheme.vbt = 0;
+    if (!IsDeepRecognitionTarget(parts_.windows.Class(clicked->pointed).name, parts_.windows.Class(clicked->top).name,
+                                 parts_.windows.Title(clicked->top))) {
+        g_connScheme.Set(scheme.scheme);
+        return true;
+    }
+    g_nDlgBottomSide = 2;
+    RecognitionContext context{parts_.windows, scheme, parts_.data, MainGameTurn{}, 0};
+    const DeepRecognition result =
+        DeepRecognizeClick(context, clicked->top, at.x - geometry->left, at.y - geometry->top);
+    g_connScheme.Set(scheme.scheme);
+    return result != DeepRecognition::CaptureFailed;
+}
