@@ -325,14 +325,17 @@ void TVDBDiskBlobManager::CopyBlobFromStreamToRecordBuffer(uint8_t* record, int3
 }
 
 const uint8_t* TVDBDiskBlobManager::GetDirectBlobInfoFromRecordBuffer(int session, uint8_t* record, int32_t fieldNo,
-                                                                      TVDBBLOBDescriptor& descriptor) {
+                                                                      TVDBBLOBDescriptor& descriptor,
+                                                                      int64_t* storedSize) {
     descriptor.BlockCount = descriptor.UncompressedSize = 0;
+    if (storedSize) *storedSize = 0;
     if (IsNull(record, fieldNo)) return nullptr;
     ReadBlob(session, record, fieldNo);
     const TVDBDiskBLOBCache* cache = FindCache(record, fieldNo);
     if (!cache) throw EVDBException(20291, "Cannot read BLOB field value");
     descriptor.BlockCount = cache->BlockCount;
     descriptor.UncompressedSize = cache->UncompressedSize;
+    if (storedSize) *storedSize = static_cast<int64_t>(cache->Data.size());
     return cache->Data.data();
 }
 

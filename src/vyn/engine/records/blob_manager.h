@@ -104,9 +104,10 @@ public:
     void CopyBlobFromStreamToRecordBuffer(uint8_t* record, int32_t fieldNo, TVDBCompressedBLOBStream& blob,
                                           TVDBStream& storedForm);
     void ClearBlobInRecordBuffer(uint8_t* record, int32_t fieldNo, bool force);
-    // The cache's own bytes, not a copy; none for a NULL field.
+    // The cache's own bytes, not a copy; none for a NULL field. storedSize, when asked for, gets
+    // the number of stored bytes.
     const uint8_t* GetDirectBlobInfoFromRecordBuffer(int session, uint8_t* record, int32_t fieldNo,
-                                                     TVDBBLOBDescriptor& descriptor);
+                                                     TVDBBLOBDescriptor& descriptor, int64_t* storedSize = nullptr);
     void SetDirectBlobInfoFromRecordBuffer(int session, uint8_t* record, int32_t fieldNo, const uint8_t* data,
                                            const TVDBBLOBDescriptor& descriptor, int64_t storedSize);
 

@@ -73,4 +73,37 @@ void TVDBDiskTableData::ClearBlobsCacheInRecordBuffer(uint8_t* record) {
         if (IsBlobField(fields, i)) ClearBLOBFieldInRecordBuffer(record, i);
 }
 
+TVDBDirectBlobData TVDBDiskTableData::GetDirectBlobData(TVDBCursor& cursor, int32_t fieldNo) {
+    Guard guard(Lock());
+    RequireRecordManager(20135);
+    if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
+    TVDBDirectBlobData direct;
+    direct.Data = blobManager_->GetDirectBlobInfoFromRecordBuffer(cursor.SessionId(), cursor.CurrentRecord.data(),
+                                                                  fieldNo, direct.Descriptor, &direct.StoredSize);
+    return direct;
+}
+
+void TVDBDiskTableData::SetDirectBlobData(TVDBCursor& cursor, int32_t fieldNo, const TVDBDirectBlobData& data) {
+    Guard guard(Lock());
+    RequireRecordManager(20135);
+    if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
+    blobManager_->SetDirectBlobInfoFromRecordBuffer(cursor.SessionId(), cursor.CurrentRecord.data(), fieldNo, data.Data,
+                                                    data.Descriptor, data.Data ? data.StoredSize : 0);
+}
+
+void TVDBDiskTableData::FreeDirectBlobData(TVDBCursor& cursor, int32_t fieldNo) {
+    Guard guard(Lock());
+    if (blobManager_ && !cursor.CurrentRecord.empty())
+        blobManager_->ClearBlobInRecordBuffer(cursor.CurrentRecord.data(), fieldNo, false);
+}
+
+bool TVDBDiskTableData::SameBlobStorage(int32_t fieldNo, const TVDBDiskTableData& other, int32_t otherFieldNo) const {
+    RequireRecordManager(20135);
+    other.RequireRecordManager(20135);
+    const TVDBFieldDef& mine = fieldManager_->FieldDefs().GetDef(fieldNo);
+    const TVDBFieldDef& theirs = other.fieldManager_->FieldDefs().GetDef(otherFieldNo);
+    return mine.BLOBCompressionAlgorithm == theirs.BLOBCompressionAlgorithm &&
+           mine.BLOBBlockSize == theirs.BLOBBlockSize;
+}
+
 }  // namespace vyn

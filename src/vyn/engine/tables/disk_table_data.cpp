@@ -359,6 +359,21 @@ void TVDBDiskTableData::RenameTable(const std::string& newName, TVDBCursor& curs
     tableName_ = newName;
 }
 
+void TVDBDiskTableData::RenameField(const std::string& oldName, const std::string& newName) {
+    Guard guard(Lock());
+    RequireWritable();
+    RequireRecordManager(20135);
+    TVDBTableData::RenameField(oldName, newName);
+    try {
+        SaveMetadataFile(kSystemSession);
+        pages_.ApplyChanges(kSystemSession);
+    } catch (...) {
+        pages_.CancelChanges(kSystemSession);
+        TVDBTableData::RenameField(newName, oldName);
+        throw;
+    }
+}
+
 void TVDBDiskTableData::Rollback(int32_t session) {
     Guard guard(Lock());
     // The tree a cached position points into may have been part of what was rolled back.

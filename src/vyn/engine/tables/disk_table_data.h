@@ -20,6 +20,12 @@ namespace vyn {
 class TVDBDiskDatabaseData;
 class TVDBDiskPageManager;
 
+struct TVDBDirectBlobData {
+    const uint8_t* Data = nullptr;
+    TVDBBLOBDescriptor Descriptor;
+    int64_t StoredSize = 0;
+};
+
 class TVDBDiskTableData : public TVDBTableData {
 public:
     TVDBDiskTableData(TVDBDiskDatabaseData& database, const std::string& tableName);
@@ -35,6 +41,8 @@ public:
     void DeleteTable(TVDBCursor& cursor, bool force) override;
     void EmptyTable(TVDBCursor* cursor) override;
     void RenameTable(const std::string& newName, TVDBCursor& cursor) override;
+    // The new name is saved in the metadata; a failure to save renames the field back.
+    void RenameField(const std::string& oldName, const std::string& newName) override;
     void Rollback(int32_t session) override;
     // The table's changes, then those of its temporary indexes (always: they never wait for a
     // transaction).
@@ -100,6 +108,17 @@ public:
     // Drops every BLOB field's cached value, changed ones too.
     void ClearModifiedBLOBFieldsInRecordBuffer(uint8_t* record);
     void ClearBlobsCacheInRecordBuffer(uint8_t* record);
+    // A BLOB field's value in its stored form, straight from the cursor's current record (the
+    // bytes belong to the record's BLOB cache until FreeDirectBlobData); no data for NULL.
+    // Raises 20291 when a stored value cannot be read.
+    TVDBDirectBlobData GetDirectBlobData(TVDBCursor& cursor, int32_t fieldNo);
+    // The stored form becomes the field's changed value in the cursor's current record (NULL for
+    // no bytes).
+    void SetDirectBlobData(TVDBCursor& cursor, int32_t fieldNo, const TVDBDirectBlobData& data);
+    void FreeDirectBlobData(TVDBCursor& cursor, int32_t fieldNo);
+    // Whether the stored form of one field's values reads the same as the other's: the same
+    // compression algorithm and block size.
+    bool SameBlobStorage(int32_t fieldNo, const TVDBDiskTableData& other, int32_t otherFieldNo) const;
 
     TVDBDiskDatabaseData& DiskDatabase() const { return disk_; }
     // The BLOB values of the table's records, while the table is open.

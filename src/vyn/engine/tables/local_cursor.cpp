@@ -23,7 +23,12 @@ TVDBDiskTableData& TVDBLocalCursor::Table(int32_t code) const {
 void TVDBLocalCursor::OpenTableByFieldDefs() {
     if (table_) return;
     std::lock_guard guard(database_.Lock());
-    auto& table = static_cast<TVDBDiskTableData&>(database_.FindOrCreateTableData(*this));
+    OpenTable(static_cast<TVDBDiskTableData&>(database_.FindOrCreateTableData(*this)));
+}
+
+void TVDBLocalCursor::OpenTable(TVDBDiskTableData& table) {
+    if (table_) return;
+    std::lock_guard guard(database_.Lock());
     try {
         table.OpenTable(*this);
     } catch (...) {

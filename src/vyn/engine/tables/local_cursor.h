@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "vyn/engine/definitions/constraint_defs.h"
 #include "vyn/engine/tables/cursor.h"
 #include "vyn/engine/tables/local_blob_stream.h"
 #include "vyn/engine/tables/session_files.h"
@@ -32,6 +33,9 @@ public:
     // Opens TableName once; the failure of a missing table (30396) or a refused lock leaves the
     // cursor closed.
     void OpenTableByFieldDefs();
+    // Attaches to a table data of the cursor's database (one another cursor may have open) and
+    // opens it for this cursor.
+    void OpenTable(TVDBDiskTableData& table);
     // Closes the BLOB streams still open, releases the table and frees its table data when no
     // other cursor holds it.
     void CloseTable();
@@ -79,6 +83,50 @@ public:
     void EndBatchUpdate();
     void CancelBatchUpdate();
 
+    // Table maintenance. Each runs under the database's lock and starts by closing the cursor's
+    // table, which stays closed. CreateTable replaces a table of the name. Raise 20132, 20133,
+    // 20134 for a table that does not exist (delete, empty, rename), 30451 when the new name is
+    // another table's, 30452 for a rename to the very same name (another letter case is a rename).
+    void CreateTable(const TVDBFieldDefs& fields, const TVDBIndexDefs& indexes, const TVDBConstraintDefs& constraints);
+    void DeleteTable();
+    void EmptyTable();
+    void RenameTable(const std::string& newName);
+
+    // The table's field is renamed and the new name saved (see TVDBTableData::RenameField).
+    void RenameField(const std::string& oldName, const std::string& newName);
+    // The table data's in-process lock. Raise 10260 and 10261 without an open table.
+    void LockTableData();
+    void UnlockTableData();
+
+    // Index operations on the open table; IndexDefs follows them. Raise 20022 for a name already
+    // taken, 20021 for no index of the name.
+    void AddIndex(const TVDBIndexDef& def);
+    void DeleteIndex(const std::string& name);
+    void DeleteAllIndexes();
+    const TVDBIndexDefs& GetIndexDefs();
+    // Cursor field names (aliases) are taken as the table fields they show; directions "ASC" or
+    // "DESC", cases "CASE" or "NO_CASE" per field. A temporary index is made when none serves.
+    std::string FindOrCreateIndex(std::vector<std::string> names, const std::vector<std::string>& directions,
+                                  const std::vector<std::string>& cases, bool& created);
+    bool IndexExists(std::vector<std::string> names, const std::vector<std::string>& directions,
+                     const std::vector<std::string>& cases);
+    // The walk goes through an index over the fields and skips records equal in all of them.
+    void ApplyDistinct(const std::vector<std::string>& names, const std::vector<std::string>& directions,
+                       const std::vector<std::string>& cases);
+
+    // Every field NULL and the rest zero, then (unless the table is temporary or defaults are not
+    // wanted) the fields' default values.
+    void InternalInitRecord(std::vector<uint8_t>& buffer, bool applyDefaults);
+    // Drops the BLOB values cached for the buffer, then the buffer.
+    void FreeRecordBuffer(std::vector<uint8_t>& buffer);
+    int64_t LastAutoincValue(int32_t fieldNo);
+    // One field of this cursor's current record (a cursor field, or a table field with
+    // fromTableFields) into the destination cursor's current record, converted to the
+    // destination's type. A BLOB value goes over in its stored form when both fields store alike,
+    // else through streams. Raise 10501 and 10502 for field numbers out of range.
+    void CopyFieldValue(int32_t fieldNo, bool fromTableFields, int32_t destinationFieldNo,
+                        TVDBLocalCursor& destination);
+
     int32_t ResultCode = 0;
     std::string ResultMessage;
 
@@ -98,6 +146,9 @@ private:
     bool RereadEquals(std::vector<uint8_t> expected, bool& equal);
     void Post(bool isInsert);
     void Delete();
+    // The table data of TableName for maintenance, made when none is open.
+    TVDBDiskTableData& MaintenanceTable();
+    void CopyBlobValue(int32_t tableFieldNo, TVDBLocalCursor& destination, int32_t destinationTableFieldNo);
 
     TVDBDatabaseData& database_;
     TVDBDiskTableData* table_ = nullptr;

@@ -6,6 +6,7 @@
 #include "vyn/engine/page_cache.h"
 #include "vyn/engine/tables/cursor.h"
 #include "vyn/engine/tables/database_data.h"
+#include "vyn/engine/values/collation.h"
 
 namespace vyn {
 
@@ -130,6 +131,40 @@ void TVDBTableData::RenameTable(const std::string& newName, TVDBCursor&) {
     if (!cursors_.empty())
         throw EVDBException(10150, "Cannot rename table '%s'. Table is open by another dataset", {tableName_});
     tableName_ = newName;
+}
+
+void TVDBTableData::RenameField(const std::string& oldName, const std::string& newName) {
+    Guard guard(Lock());
+    TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    TVDBFieldDef* field = fields.GetFieldDefByName(oldName);
+    if (!field) throw EVDBException(30343, "Field '%s' not found", {oldName});
+    if (fields.GetFieldDefByName(newName))
+        throw EVDBException(30344, "Cannot rename field '%s'. Field '%s' already exists", {oldName, newName});
+    const std::string old = UpperCaseAnsi(field->Name());
+    auto rename = [&](std::string& name) {
+        if (UpperCaseAnsi(name) == old) name = newName;
+    };
+    field->SetName(newName);
+    TVDBIndexDefs& indexes = indexManager_->IndexDefs();
+    for (int32_t i = 0; i < indexes.GetCount(); ++i)
+        for (TVDBIndexColumn& column : indexes.GetIndexDef(i).Columns) rename(column.FieldName);
+    // Constraints keep their fields' names with the ids: a table made again from these
+    // definitions (a copy, a restructure) finds the fields by those names.
+    TVDBConstraintDefs& constraints = constraintManager_->ConstraintDefs();
+    for (int32_t i = 0; i < constraints.GetCount(); ++i) {
+        TVDBConstraintDef& constraint = constraints.GetDef(i);
+        if (constraint.ConstraintType == ctNotNull || constraint.ConstraintType == ctCheck)
+            rename(constraint.Target.Name);
+        if (constraint.ConstraintType == ctPK || constraint.ConstraintType == ctUnique)
+            for (TVDBKeyColumn& column : static_cast<TVDBConstraintDefUnique&>(constraint).KeyColumns)
+                rename(column.FieldName);
+    }
+    for (TVDBCursor* cursor : cursors_) {
+        for (TVDBFieldDefs* copies : {&cursor->TableFieldDefs, &cursor->CursorFieldDefs})
+            for (int32_t i = 0; i < copies->GetCount(); ++i)
+                if (UpperCaseAnsi(copies->GetDef(i).Name()) == old) copies->GetDef(i).SetName(newName);
+    }
+    RefreshCursorIndexes();
 }
 
 int32_t TVDBTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) {

@@ -55,6 +55,10 @@ public:
     virtual void RenameTable(const std::string& newName, TVDBCursor& cursor);
     // Temporary indexes of the session's cursors that now lag the table are built again.
     virtual void Rollback(int32_t session);
+    // Renames the field in the definitions, in every index column and constraint that names it
+    // (without regard to case), and in the open cursors' copies. Raises 30343 when old is no
+    // field, 30344 when new already is one.
+    virtual void RenameField(const std::string& oldName, const std::string& newName);
     // Builds a new index over the table's rows; a primary or unique stored index brings its
     // constraint unless the cursor's table is temporary. Answers the index's object id.
     virtual int32_t AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor);
