@@ -11,4 +11,5 @@ struct CtrlBookSettings {
 };
 
 // Every key with the book options' default; "fMinRatio" is stored as text.
+BookUseSettings ReadBookUseSettings(const SettingFile& settings);
 CtrlBookSettings ReadCtrlBookSettings(const SettingFile& settings);

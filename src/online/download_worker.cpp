@@ -53,6 +53,11 @@ std::vector<std::string> ReadEntries(const std::string& file) {
 
 }  // namespace
 
+DownloadTimings& downloadTimings() {
+    static DownloadTimings timings;
+    return timings;
+}
+
 DownloadOptions DownloadOptions::Load() {
     const SettingFile s;
     DownloadOptions o;

@@ -23,6 +23,11 @@ bool AskYes(const std::string& text) {
 
 }  // namespace
 
+LanTimings& lanTimings() {
+    static LanTimings timings;
+    return timings;
+}
+
 LanSettings ReadLanSettings() {
     const SettingFile settings;
     LanSettings out;

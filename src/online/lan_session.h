@@ -16,7 +16,6 @@
 #include "online/lan_message.h"
 #include "platform/blocking_socket.h"
 #include "platform/messages.h"
-#include "platform/timings.h"
 
 namespace online {
 
@@ -48,8 +47,12 @@ struct LanContext {
     std::atomic<int>* side = nullptr;
 };
 
-using LanTimings = platform::LanTimings;
-inline LanTimings& lanTimings() { return platform::programTimings().lan; }
+struct LanTimings {
+    int startPauseMs = 100;      // between a game's start and the engine taking its side
+    int sendTimeoutS = 300;      // the room to send a line may take
+    int chatSendTimeoutS = 256;  // the same for the pane's chat lines
+};
+LanTimings& lanTimings();
 
 class LanSession {
 public:

@@ -38,10 +38,8 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     services.chooseParticipants = [&doc, open = std::move(openEngineManager)](std::vector<CPlayer>& chosen) {
         if (!open()) return false;
         const CEngineCtrl& ctrl = doc.Ctrl();
-        const int count = ctrl.EngineCount();
-        const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = ctrl.EngineList();
-        for (int i = 0; i < count; ++i)
-            if (list[i].m_bLeague == 1) chosen.push_back(list[i]);
+        for (int i = 0; i < ctrl.m_nPlayers && i < CEngineCtrl::kMaxPlayers; ++i)
+            if (ctrl.m_players[i].m_bLeague == 1) chosen.push_back(ctrl.m_players[i]);
         return true;
     };
     services.askSettings = [&frame](league::LeagueSettings& settings) {
@@ -88,7 +86,7 @@ std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
         case kNewLeague:
         case kResumeLeague:
             return !running && g_bEngineThinking == 0 && g_nCtrlState == kStateIdle &&
-                   doc_.Ctrl().LeaguePlayerCount() >= 2;
+                   doc_.Ctrl().m_nLeaguePlayers >= 2;
         case kPauseLeague:
             return running;
         default:

@@ -15,7 +15,6 @@
 
 #include <mutex>
 
-#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "book/book_entry_names.h"
 #include "book/book_slots.h"
@@ -464,7 +463,7 @@ void CCurMoveBar::AnalyseMarked() {
         if (m_nMarkCount > 0) m_services.game->m_bOnlyMarked = 1;
     }
     if (m_nMarkCount > 0) {
-        g_nAnalysisRequest = kAnalysisChosenMove;
+        g_nAnalysisRequest = 2;
     }
 }
 
