@@ -74,19 +74,21 @@ void LeagueOfShortGames(benchmark::State& state) {
         auto doc = std::make_unique<CChessDoc>(windows, folder + "LOG/");
         CEngineCtrl& ctrl = doc->Ctrl();
         const char* names[] = {"fsf-a", "fsf-b", "fsf-c"};
-        for (int i = 0; i < 3; ++i) {
-            std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder + "engines/" + names[i]);
-            CPlayer& p = ctrl.m_players[i];
-            p.m_nType = PLAYER_ENGINE;
-            p.m_strPath = std::string("engines/") + names[i];
-            p.m_nProtocol = 2;
-            p.m_bLeague = 1;
-            p.m_strName = p.m_strUniqueName = names[i];
-            p.m_strPositionCmd = "position fen";
-            p.m_nElo = 2000;
-            p.m_nK = 20;
-        }
-        ctrl.m_nPlayers = ctrl.m_nLeaguePlayers = 3;
+        ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
+            for (int i = 0; i < 3; ++i) {
+                std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder + "engines/" + names[i]);
+                CPlayer& p = list.players[i];
+                p.m_nType = PLAYER_ENGINE;
+                p.m_strPath = std::string("engines/") + names[i];
+                p.m_nProtocol = 2;
+                p.m_bLeague = 1;
+                p.m_strName = p.m_strUniqueName = names[i];
+                p.m_strPositionCmd = "position fen";
+                p.m_nElo = 2000;
+                p.m_nK = 20;
+            }
+            list.count = list.leagueCount = 3;
+        });
         ctrl.SaveEngineList();
 
         league::LeagueServices services;
@@ -94,8 +96,7 @@ void LeagueOfShortGames(benchmark::State& state) {
             clocks.m_nTimeMode = TM_MOVETIME;
             clocks.m_nMoveTime = moveMs;
         };
-        league::LeagueRunner runner(
-            {doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Controller(), folder, services});
+        league::LeagueRunner runner({doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Controller(), folder, services});
         platform::MainBus().Attach(runner);
         pane.runner = &runner;
         doc->StartControlThread();

@@ -73,7 +73,7 @@ void CChessDoc::OnEngineSwitchCombo(int selection) {
     if (selection >= 0) SettingFile().WriteSettingInt("Engines", "ChooseIndex", selection);
     // The combo lists the first 32 entries; anything else is taken as the first.
     const int index = selection < 0 || selection > 31 ? 0 : selection;
-    const CPlayer& entry = m_ctrl->m_players[index];
+    const CPlayer entry = m_ctrl->EngineEntry(index);
     if (entry.m_strPath.empty() || entry.m_nProtocol == 0) {
         platform::AskUser(platform::FormatText(kNoSuchEngine, index + 1));
         return;

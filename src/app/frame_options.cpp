@@ -7,5 +7,4 @@ std::atomic<int> g_bOpenAtStart{0};
 std::atomic<int> g_bBossShown{1};
 std::atomic<int> g_bPauseOnlineText{0};
 std::atomic<int> g_bPauseLanText{0};
-std::atomic<int> g_nCloudMove{0};
 std::atomic<int> g_bLayoutExists{0};

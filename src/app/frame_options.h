@@ -10,5 +10,4 @@ extern std::atomic<int> g_bOpenAtStart;      // opened records show their first 
 extern std::atomic<int> g_bBossShown;        // the boss key has not hidden the window
 extern std::atomic<int> g_bPauseOnlineText;  // the online information pane's text is paused
 extern std::atomic<int> g_bPauseLanText;     // the LAN game pane's text is paused
-extern std::atomic<int> g_nCloudMove;        // the cloud book's move to play, 0 for none
 extern std::atomic<int> g_bLayoutExists;     // the layout store was there at start (not a first run)

@@ -18,17 +18,16 @@ bool NamesOneOf(const std::string& path, std::initializer_list<const char*> exte
 
 struct SaveFilter {
     const char* text;
-    const char* pattern;
     const char* extension;
 };
 
 constexpr SaveFilter kSaveFilters[kSaveFilterCount] = {
-    {"Forsyth-Edwards Notation \xCE\xC4\xBC\xFE (*.fen)", "*.fen", "fen"},
-    {"Portable Game Notation \xCE\xC4\xBC\xFE (*.pgn)", "*.pgn", "pgn"},
-    {"ICCS PGN \xCE\xC4\xBC\xFE (*.pgn)", "*.pgn", "pgn"},
-    {"\xDE\xC4\xCC\xEC\xC6\xE5\xD4\xB5 (*.mxq)", "*.mxq", "mxq"},
-    {"\xCF\xF3\xC6\xE5\xD1\xDD\xB2\xA5\xCA\xD2 (*.xqf)", "*.xqf", "xqf"},
-    {"\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*.*)", "*.*", nullptr},
+    {"Forsyth-Edwards Notation \xCE\xC4\xBC\xFE (*.fen)", "fen"},
+    {"Portable Game Notation \xCE\xC4\xBC\xFE (*.pgn)", "pgn"},
+    {"ICCS PGN \xCE\xC4\xBC\xFE (*.pgn)", "pgn"},
+    {"\xDE\xC4\xCC\xEC\xC6\xE5\xD4\xB5 (*.mxq)", "mxq"},
+    {"\xCF\xF3\xC6\xE5\xD1\xDD\xB2\xA5\xCA\xD2 (*.xqf)", "xqf"},
+    {"\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*.*)", nullptr},
 };
 
 const SaveFilter& FilterOf(int entry) { return kSaveFilters[std::clamp(entry, 1, kSaveFilterCount) - 1]; }
@@ -42,7 +41,6 @@ bool NamesReadableRecord(const std::string& path) {
 bool NamesWritableRecord(const std::string& path) { return NamesOneOf(path, {".fen", ".pgn", ".xqf", ".mxq"}); }
 
 const char* SaveFilterText(int entry) { return FilterOf(entry).text; }
-const char* SaveFilterPattern(int entry) { return FilterOf(entry).pattern; }
 
 std::string SaveAsPath(const std::string& chosen, int entry) {
     const char* extension = FilterOf(entry).extension;

@@ -10,9 +10,8 @@ bool NamesWritableRecord(const std::string& path);
 // Entries of the save dialog's filter list, from 1, with the extension each forces.
 enum SaveFilterEntry { SAVE_FEN = 1, SAVE_PGN, SAVE_ICCS_PGN, SAVE_MXQ, SAVE_XQF, SAVE_ANY };
 inline constexpr int kSaveFilterCount = 6;
-// The entry's description (GBK) and pattern.
+// The entry's description (GBK), its pattern in brackets.
 const char* SaveFilterText(int entry);
-const char* SaveFilterPattern(int entry);
 
 // The chosen path with the entry's extension in place of whatever the user typed (the path's
 // folder and file title kept as given); SAVE_ANY keeps the typed extension.

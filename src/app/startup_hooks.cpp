@@ -1,7 +1,6 @@
 #include "app/startup_hooks.h"
 
 std::atomic<int> g_bPopcnt64{0};
-std::atomic<int> g_dwProcessId{0};
 
 int ProbePopcnt64() {
 #if defined(__x86_64__)

@@ -21,8 +21,6 @@ struct StartupHooks {
 
 // 64-bit system with a processor that has POPCNT and SSE up to 4.2 (the default engine choice).
 extern std::atomic<int> g_bPopcnt64;
-// The program's own process id (the screen link tells its own windows from others by it).
-extern std::atomic<int> g_dwProcessId;
 
 // The processor probe of start-up.
 int ProbePopcnt64();

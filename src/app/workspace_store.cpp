@@ -9,6 +9,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "platform/file_names.h"
+#include "platform/safe_file_writer.h"
 
 namespace {
 
@@ -80,17 +81,7 @@ bool WorkspaceStore::Save() const {
     for (const auto& [key, value] : m_values)
         text += "  <Entry key=\"" + MarkupEscaped(key) + "\">" + MarkupEscaped(value) + "</Entry>\n";
     text += "</QorvelWorkspace>\n";
-    const std::filesystem::path target = OsFile(m_path);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error) std::filesystem::remove(temporary, error);
-    return !error;
+    return platform::WriteFileSafely(m_path, text);
 }
 
 std::optional<std::string> WorkspaceStore::Get(const std::string& key) const {

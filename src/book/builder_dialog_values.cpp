@@ -1,12 +1,13 @@
 #include "book/builder_dialog_values.h"
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
+#include "platform/safe_file_writer.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ bool EnsureFilterFile(const std::string& gbkPath) {
     if (!path) return false;
     std::error_code error;
     if (std::filesystem::exists(*path, error)) return true;
-    std::ofstream out(*path, std::ios::binary);
-    for (const char* line : kFilterLines) out << line << "\r\n";
-    return static_cast<bool>(out);
+    std::string text;
+    for (const char* line : kFilterLines) text += std::string(line) + "\r\n";
+    return platform::WriteFileSafely(gbkPath, text);
 }
 
 BuilderDialogValues ReadBuilderDialogValues(std::time_t now) {

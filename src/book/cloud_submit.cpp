@@ -1,6 +1,7 @@
 #include "book/cloud_submit.h"
 
 #include "base/inet_session.h"
+#include "base/setting_file.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "engine/engine_output.h"
@@ -40,6 +41,15 @@ std::string UrlEncode(const std::string& text) {
         }
     }
     return out;
+}
+
+CloudSubmitter::Settings ProgramCloudSettings() {
+    return {[](const char* section, const char* key, int fallback) {
+                return SettingFile().ReadSettingInt(section, key, fallback);
+            },
+            [](const char* section, const char* key, const std::string& fallback) {
+                return SettingFile().ReadSettingString(section, key, fallback);
+            }};
 }
 
 CloudSubmitter::CloudSubmitter(Settings settings) : m_settings(std::move(settings)) {

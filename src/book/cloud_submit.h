@@ -72,6 +72,11 @@ private:
     std::thread m_worker;
 };
 
+// The submitter's settings, read from the program's settings file at each submission.
+CloudSubmitter::Settings ProgramCloudSettings();
+// [SetUIBook] "NetMoveTime" when the settings file has none.
+inline constexpr int kNetMoveTimeDefaultMs = 2000;
+
 // The position text the service wants: the FEN up to and including its side letter.
 std::string CloudBoardText(const std::string& fen);
 // Query text with every byte but letters, digits and "-_.~" written as %XX.

@@ -4,8 +4,6 @@
 #include "base/setting_file.h"
 #include "engine/book_page_settings.h"
 
-BookUseSettings ReadBookUseSettings(const SettingFile& s) { return BookPageSettings::Read(s, ProgramFolder()).use; }
-
 CtrlBookSettings ReadCtrlBookSettings(const SettingFile& s) {
     const BookPageSettings page = BookPageSettings::Read(s, ProgramFolder());
     CtrlBookSettings set;

@@ -11,5 +11,4 @@ struct CtrlBookSettings {
 };
 
 // Every key with the book options' default; "fMinRatio" is stored as text.
-BookUseSettings ReadBookUseSettings(const SettingFile& settings);
 CtrlBookSettings ReadCtrlBookSettings(const SettingFile& settings);

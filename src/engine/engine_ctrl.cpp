@@ -21,7 +21,7 @@ CEngineCtrl::CEngineCtrl(EngineServices services) : m_folder(ProgramFolder()), m
     m_bPauseNetVynMove = settings.ReadSettingInt("Engines", "PauseNetVynMove", 0) != 0;
     m_bDePonder = settings.ReadSettingInt("Engines", "DePonder", 0);
 
-    LoadEngineList(m_pPlayers);
+    LoadEngineList();
 
     m_hIconDefault[0] = LoadIcon(m_folder + "Picture/blk.ico");
     m_hIconDefault[1] = LoadIcon(m_folder + "Picture/red.ico");

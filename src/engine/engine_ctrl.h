@@ -38,10 +38,28 @@ public:
     EngineServices& Services() { return m_services; }
 
     // ---- Engine list ----
-    int LoadEngineList(CPlayer* players);
+    // Windows read the list while the control thread may reload an engine (which rewrites its
+    // entry) or a league may rate its players: every reader and writer goes through these, which
+    // take the list's lock. A change may ask the list again and change the current players, but a
+    // change of the current players must not ask the list (the list's lock is taken first).
+    int LoadEngineList();
     void SaveEngineList();
     int IsNewEngineName(const std::string& name) const;
     int FindEngine(const std::string& name, int slotFlag) const;
+    // A copy of all 64 entries (the first EngineCount() are valid), of one entry (a free player
+    // when the index is out of range), and the list's counts.
+    std::array<CPlayer, kMaxPlayers> EngineList() const;
+    CPlayer EngineEntry(int index) const;
+    int EngineCount() const;
+    int LeaguePlayerCount() const;
+    // The valid entry whose path is exactly this one, or -1.
+    int EngineIndexOfPath(const std::string& path) const;
+    struct EngineListWords {
+        std::array<CPlayer, kMaxPlayers>& players;
+        int& count;
+        int& leagueCount;
+    };
+    void ChangeEngineList(const std::function<void(EngineListWords list)>& change);
 
     // ---- Queries ----
     // Both are safe on any thread: the players of the running game change under their lock.
@@ -94,10 +112,6 @@ public:
     enum NotifySlot { NOTIFY_FRAME = 0, NOTIFY_VIEW = 1, NOTIFY_ENGINE_OUTPUT = 2, NOTIFY_SLOTS = 11 };
     std::array<platform::MessageTarget*, NOTIFY_SLOTS> m_hNotify{};
 
-    std::array<CPlayer, kMaxPlayers> m_players;
-    int m_nPlayers = 0;
-    int m_nLeaguePlayers = 0;
-    CPlayer* m_pPlayers = m_players.data();
     // [0] black, [1] red. Written only under m_curLock (ChangePlayers); the engines' owner reads
     // it directly, every other thread through IsEngineLoaded and CurrentPlayer.
     std::array<CPlayer, 2> m_cur;
@@ -122,8 +136,8 @@ public:
     std::atomic<int> m_bPonder{0};
     std::atomic<int> m_bAnalysis{0};
     std::atomic<int> m_bGameStopped{0};
-    int m_bPauseVynMove = 0;
-    int m_bPauseNetVynMove = 0;
+    std::atomic<int> m_bPauseVynMove{0};
+    std::atomic<int> m_bPauseNetVynMove{0};
     std::atomic<int> m_bDePonder{0};
     CtrlBookSettings m_bookSet;  // section "SetUIBook" as read when the controller was built
     int m_bDisabled = 0;
@@ -157,12 +171,19 @@ private:
     int SettingInt(const char* section, const char* key, int fallback) const;
     void DrainSide(int maxRounds);
     std::string UniqueCandidate(std::string name, int number) const;
+    // The unique-name candidate for a new engine file (its full path).
+    std::string NewEngineName(const std::string& full) const;
     int RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate, int pipeIndex);
     void InsertEngineRow(const CPlayer& player);
     void SendSideOptions(int sideIndex, int threads, int hashMB);
 
     std::string m_folder;
     EngineServices m_services;
+    // The engine list; the valid entries are the first m_nPlayers. Only under m_listLock.
+    mutable std::recursive_mutex m_listLock;
+    std::array<CPlayer, kMaxPlayers> m_players;
+    int m_nPlayers = 0;
+    int m_nLeaguePlayers = 0;
     EngineLog m_log;
     // The control thread reloads engines while windows ask which ones are loaded (menus, the
     // load dialog): the players change under this lock, so a reader sees them before or after.

@@ -207,11 +207,10 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
     const engine::EngineTimings& t = engine::engineTimings();
     std::string full = EngineFullPath(m_folder, path);
     std::string rel = EngineListPath(m_folder, full);
-    for (int i = 0; i < m_nPlayers; ++i)
-        if (m_players[i].m_strPath == rel) return 0;  // already in the list
+    if (EngineIndexOfPath(rel) >= 0) return 0;  // already in the list
     if (!IsRegularFile(full)) return 0;
 
-    std::string candidate = UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
+    std::string candidate = NewEngineName(full);
     if (!m_probePipe.Start(full)) return 0;
     Wait(t.bannerWaitMs);
 
@@ -246,6 +245,7 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
 // and returns its slot.
 int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate,
                               int pipeIndex) {
+    std::lock_guard lock(m_listLock);
     int existing = FindEngine(candidate, 0);
     int slot = existing >= 0 ? existing : FindEngine(candidate, 1);
     CPlayer& p = m_players[slot];

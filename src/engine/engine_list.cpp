@@ -7,15 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 int CEngineCtrl::IsNewEngineName(const std::string& name) const {
+    std::lock_guard lock(m_listLock);
     for (int i = 0; i < m_nPlayers; ++i)
         if (SameEngineName(m_players[i].m_strUniqueName, name)) return 0;
     return 1;
 }
 
 int CEngineCtrl::FindEngine(const std::string& name, int slotFlag) const {
+    std::lock_guard lock(m_listLock);
     for (int i = 0; i < m_nPlayers; ++i)
         if (SameEngineName(m_players[i].m_strUniqueName, name)) return i;
     if (!slotFlag) return -1;
@@ -41,6 +44,7 @@ int CEngineCtrl::FindEngine(const std::string& name, int slotFlag) const {
 // A name that is already taken gets "_NN"; the numbered name is checked again, since it may
 // be taken as well (the number then grows until the name is free).
 std::string CEngineCtrl::UniqueCandidate(std::string name, int number) const {
+    std::lock_guard lock(m_listLock);
     if (IsNewEngineName(name)) return name;
     for (int n = number;; ++n) {
         std::string numbered = NumberedName(name, n);
@@ -48,7 +52,46 @@ std::string CEngineCtrl::UniqueCandidate(std::string name, int number) const {
     }
 }
 
-int CEngineCtrl::LoadEngineList(CPlayer* players) {
+std::string CEngineCtrl::NewEngineName(const std::string& full) const {
+    std::lock_guard lock(m_listLock);
+    return UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
+}
+
+int CEngineCtrl::EngineIndexOfPath(const std::string& rel) const {
+    std::lock_guard lock(m_listLock);
+    for (int i = 0; i < m_nPlayers; ++i)
+        if (m_players[i].m_strPath == rel) return i;
+    return -1;
+}
+
+std::array<CPlayer, CEngineCtrl::kMaxPlayers> CEngineCtrl::EngineList() const {
+    std::lock_guard lock(m_listLock);
+    return m_players;
+}
+
+CPlayer CEngineCtrl::EngineEntry(int index) const {
+    std::lock_guard lock(m_listLock);
+    return index >= 0 && index < kMaxPlayers ? m_players[index] : CPlayer();
+}
+
+int CEngineCtrl::EngineCount() const {
+    std::lock_guard lock(m_listLock);
+    return m_nPlayers;
+}
+
+int CEngineCtrl::LeaguePlayerCount() const {
+    std::lock_guard lock(m_listLock);
+    return m_nLeaguePlayers;
+}
+
+void CEngineCtrl::ChangeEngineList(const std::function<void(EngineListWords list)>& change) {
+    std::lock_guard lock(m_listLock);
+    change({m_players, m_nPlayers, m_nLeaguePlayers});
+}
+
+int CEngineCtrl::LoadEngineList() {
+    std::lock_guard lock(m_listLock);
+    CPlayer* players = m_players.data();
     m_nPlayers = 0;
     m_nLeaguePlayers = 0;
     OpenConfigDatabases(m_folder);
@@ -89,6 +132,7 @@ int CEngineCtrl::LoadEngineList(CPlayer* players) {
 }
 
 void CEngineCtrl::SaveEngineList() {
+    std::lock_guard lock(m_listLock);
     // Which entries are written, in list order: engines whose file exists, each unique name once.
     std::vector<CPlayer> kept;
     std::array<int, kMaxPlayers> newIndex;
@@ -157,6 +201,7 @@ void CEngineCtrl::SaveEngineList() {
 }
 
 void CEngineCtrl::InsertEngineRow(const CPlayer& player) {
+    std::lock_guard lock(m_listLock);
     if (!OpenConfigDatabase(g_dbEngines, m_folder, "engines.db")) return;
     try {
         SqliteStatement insert =

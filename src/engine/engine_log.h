@@ -11,8 +11,6 @@ inline constexpr const char* LOG_RED = "FF0000";
 inline constexpr const char* LOG_SECTION = "008000";
 inline constexpr const char* LOG_TRACE = "0000FF";
 
-// "&", "<", ">" and '"' as HTML entities, so that engine text shows as text in the log.
-std::string EscapeHtml(const std::string& text);
 // One entry as it stands in the file (the text is put in unchanged).
 std::string FormatLogEntry(const std::string& text, const char* colour);
 

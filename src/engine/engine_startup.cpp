@@ -48,9 +48,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     if (side != SIDE_BLACK && side != SIDE_RED) return 0;
     std::string full = EngineFullPath(m_folder, path);
     std::string rel = EngineListPath(m_folder, full);
-    int known = -1;
-    for (int i = 0; i < m_nPlayers && known < 0; ++i)
-        if (m_players[i].m_strPath == rel) known = i;
+    const int known = EngineIndexOfPath(rel);
     if (!IsRegularFile(full)) return 0;
 
     StopTimers();
@@ -69,8 +67,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
 
     ChangePlayers([n](std::array<CPlayer, 2>& cur) { cur[n].m_nPipeIndex = n; });
     std::string engineFolder = EngineFolderOf(full);
-    std::string candidate =
-        known >= 0 ? m_players[known].m_strName : UniqueCandidate(EngineNameCandidate(full), m_nPlayers);
+    std::string candidate = known >= 0 ? EngineEntry(known).m_strName : NewEngineName(full);
     int p = protocol;
     if (p == PROTOCOL_WINBOARD) MakeLogFolder(engineFolder);
 
@@ -100,7 +97,8 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
         if (identified) {
             if (p == PROTOCOL_UCCI) SendCommand("setoption usemillisec true");
             slot = RecordEngine(dialogue.Result(), rel, candidate, n);
-            ChangePlayers([&](std::array<CPlayer, 2>& cur) { cur[n].CopyFrom(m_players[slot]); });
+            const CPlayer entry = EngineEntry(slot);
+            ChangePlayers([&](std::array<CPlayer, 2>& cur) { cur[n].CopyFrom(entry); });
             m_pipeUser[n] = slot;
             SendRuleOptions(n);
             if (!m_bDisabled) {

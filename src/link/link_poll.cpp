@@ -1,5 +1,6 @@
 #include "link/link_poll.h"
 
+#include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "core/fen.h"
 #include "link/link_probes.h"
@@ -137,7 +138,7 @@ void LinkPoll::EnterEngineMove(const MainGameView& game, EngineMove move) {
     if (parts_.windows.LeftButtonHeld()) return;  // the user drags
     if ((game.Side() >> 5) == g_nLinkSide || !g_bRelayMoves) return;
     if ((move.from << 8 | move.to) != game.LastMove()) return;
-    if (parts_.host.Controller().ctrlState == 2) return;
+    if (parts_.host.Controller().ctrlState == kStatePonderShift) return;
     LinkBoard now = g_linkBoardNow.Get();
     if (!StillShowsPositionBefore(game, now, move)) return;
     if (g_nLinkPlatform != kPlatformFixedLayout) {

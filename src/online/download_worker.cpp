@@ -53,11 +53,6 @@ std::vector<std::string> ReadEntries(const std::string& file) {
 
 }  // namespace
 
-DownloadTimings& downloadTimings() {
-    static DownloadTimings timings;
-    return timings;
-}
-
 DownloadOptions DownloadOptions::Load() {
     const SettingFile s;
     DownloadOptions o;

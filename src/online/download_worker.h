@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/timings.h"
+
 namespace online {
 
 struct DownloadOptions {
@@ -39,17 +41,8 @@ DownloadPaths PathsFor(const DownloadOptions& options, const std::string& progra
 // "getteamgame"). False when the connection failed meanwhile.
 bool MoveSessionToPlace(const DownloadOptions& options);
 
-struct DownloadTimings {
-    int prepareMs = 1000;       // before the games folder is made
-    int requestPauseMs = 1000;  // before each game request
-    int pagePauseMs = 2000;     // before each page request
-    int writableWaitMs = 5000;  // before each request
-    int replyWaitMs = 5000;     // for the saved game's signal
-    int lateStepMs = 1000;      // each further wait for a late game
-    int lateSteps = 30;         // of those, before the game counts as failed
-    int pageOpenTries = 10;     // looks for a page's log, lateStepMs apart
-};
-DownloadTimings& downloadTimings();
+using DownloadTimings = platform::DownloadTimings;
+inline DownloadTimings& downloadTimings() { return platform::programTimings().download; }
 
 class DownloadWorker {
 public:

@@ -16,7 +16,6 @@
 namespace online {
 namespace {
 
-constexpr int kDisconnectRequest = 20;
 // 取消关机提示：\n开始-运行 输入shutdown -a
 constexpr const char* kShutdownComment =
     "\xC8\xA1\xCF\xFB\xB9\xD8\xBB\xFA\xCC\xE1\xCA\xBE\xA3\xBA\n\xBF\xAA\xCA\xBC-\xD4\xCB\xD0\xD0 "

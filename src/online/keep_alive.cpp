@@ -11,7 +11,7 @@
 namespace online {
 
 void OnKeepAlive() {
-    if (g_ytSocket.IsOpen() && g_nCtrlState != kStateQuit && g_ytSession.m_nConnectRequest != 20) {
+    if (g_ytSocket.IsOpen() && g_nCtrlState != kStateQuit && g_ytSession.m_nConnectRequest != kDisconnectRequest) {
         SendWhenWritable(kKeepAlive, 2);
         OnlinePause(onlineTimings().answerPauseMs);
     }

@@ -23,11 +23,6 @@ bool AskYes(const std::string& text) {
 
 }  // namespace
 
-LanTimings& lanTimings() {
-    static LanTimings timings;
-    return timings;
-}
-
 LanSettings ReadLanSettings() {
     const SettingFile settings;
     LanSettings out;

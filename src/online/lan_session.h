@@ -16,6 +16,7 @@
 #include "online/lan_message.h"
 #include "platform/blocking_socket.h"
 #include "platform/messages.h"
+#include "platform/timings.h"
 
 namespace online {
 
@@ -47,12 +48,8 @@ struct LanContext {
     std::atomic<int>* side = nullptr;
 };
 
-struct LanTimings {
-    int startPauseMs = 100;      // between a game's start and the engine taking its side
-    int sendTimeoutS = 300;      // the room to send a line may take
-    int chatSendTimeoutS = 256;  // the same for the pane's chat lines
-};
-LanTimings& lanTimings();
+using LanTimings = platform::LanTimings;
+inline LanTimings& lanTimings() { return platform::programTimings().lan; }
 
 class LanSession {
 public:

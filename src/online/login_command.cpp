@@ -12,8 +12,6 @@
 namespace online {
 namespace {
 
-constexpr int kConnectRequest = 24;
-
 // 请先加载引擎！
 constexpr const char* kNoEngine = "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n";
 // 请先断开图形连线！

@@ -4,11 +4,6 @@
 
 namespace online {
 
-OnlineTimings& onlineTimings() {
-    static OnlineTimings timings;
-    return timings;
-}
-
 void OnlinePause(int milliseconds) {
     if (milliseconds <= 0) return;
     if (const auto& sleep = onlineTimings().sleep) {

@@ -25,8 +25,6 @@
 namespace online {
 namespace {
 
-constexpr int kDisconnectRequest = 20;
-
 bool StopExamining() {
     return g_bQuit != 0 || g_nCtrlState == kStateQuit || g_ytSession.m_nConnectRequest == kDisconnectRequest;
 }

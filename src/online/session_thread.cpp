@@ -20,8 +20,6 @@
 namespace online {
 namespace {
 
-constexpr int kConnectRequest = 24;
-constexpr int kDisconnectRequest = 20;
 // The pending text must fit the 8192-byte line work area with a terminating zero.
 constexpr std::size_t kPendingLimit = 8192;
 constexpr int kReceiveSize = 4096;

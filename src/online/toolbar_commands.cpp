@@ -21,7 +21,6 @@
 namespace online {
 namespace {
 
-constexpr int kDisconnectRequest = 20;
 // Asked for when there was no connection to end; the session thread does not act on it.
 constexpr int kNoConnectionRequest = 23;
 

@@ -22,6 +22,10 @@
 
 namespace online {
 
+// YtSession::m_nConnectRequest: the session thread connects, or leaves the platform.
+inline constexpr int kConnectRequest = 24;
+inline constexpr int kDisconnectRequest = 20;
+
 inline constexpr int kTableCount = 120;
 
 // One table of the room's table list. A record no row has filled is all zero.
@@ -103,7 +107,7 @@ public:
     void Reset();
 
     // Connection and log-in.
-    std::atomic<int> m_nConnectRequest{0};  // 24 connect, 20 disconnect, other values no request
+    std::atomic<int> m_nConnectRequest{0};  // kConnectRequest, kDisconnectRequest, other values no request
     std::atomic<int> m_nServerId{0};
     std::atomic<int> m_bGuest{0};
     std::atomic<int> m_bLoggingIn{0};

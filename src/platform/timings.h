@@ -4,6 +4,7 @@
 // subsystem reaches its own part through its accessor (platformTimings, socketTimings,
 // engine::engineTimings, waitTimings).
 #include <chrono>
+#include <functional>
 
 namespace platform {
 
@@ -81,6 +82,56 @@ struct LinkInputTimings {
     int inputPausePercent = 100;
 };
 
+// The platform session: connecting, waiting for the server, and the pauses between its lines.
+struct OnlineTimings {
+    int waitPassMs = 10;              // each pass of the thread while it waits for a log-in
+    int closeSettleMs = 10;           // after closing the socket before a connection attempt
+    int connectTimeoutMs = 5000;      // a connection attempt
+    int readableWaitMs = 5000;        // each wait for the server's text
+    int writableWaitMs = 5000;        // each wait before a line is sent
+    int attemptRetryMs = 1000;        // after a failed connection attempt
+    int receiveErrorPauseMs = 500;    // after a receive error or an overflow, before reconnecting
+    int loginFailurePauseMs = 1000;   // after a refused name or the third wrong password
+    int idleFirstPauseMs = 100;       // after the first silent pass
+    int idlePauseMs = 200;            // after each further silent pass
+    int answerPauseMs = 1000;         // after a join or refill answer, and after the keep-alive command
+    int firstLivePauseMs = 100;       // after the clocks stopped at the first live move after a move list
+    int moveZeroPauseMs = 1000;       // after a game's move line numbered 0
+    int autoSendPollMs = 100;         // each look of the automatic move sender at the platform's move number
+    int autoSendRepeatMs = 1000;      // between two sends of the same move
+    int gameOverPauseMs = 1000;       // after the clocks were reset at a game's end, and after "quit"
+    int autoJoinLeavePauseMs = 2000;  // after the auto-join's leave or agree line
+    int autoJoinPauseMs = 1000;       // before the auto-join's join line, and after its refill
+    int autoJoinWritableMs = 10000;   // the wait before the auto-join's join line
+    int joinPauseMs = 500;            // after the join line
+    int quitPollMs = 100;             // each look at the session thread after the toolbar's "quit"
+    int quitWaitMs = 2000;            // the longest wait for it before the socket is closed
+    int extraTimeStatePauseMs = 500;  // after the extra-time request's "state"
+    int extraTimeWaitMs = 7500;       // each wait before its "addmytime"
+    int observeLeavePauseMs = 500;    // after the leave line that comes before observing a table
+    // Takes every pause of the session (milliseconds); empty: the thread sleeps.
+    std::function<void(int)> sleep;
+};
+
+// LAN play.
+struct LanTimings {
+    int startPauseMs = 100;      // between a game's start and the engine taking its side
+    int sendTimeoutS = 300;      // the room to send a line may take
+    int chatSendTimeoutS = 256;  // the same for the pane's chat lines
+};
+
+// The game library's downloads.
+struct DownloadTimings {
+    int prepareMs = 1000;       // before the games folder is made
+    int requestPauseMs = 1000;  // before each game request
+    int pagePauseMs = 2000;     // before each page request
+    int writableWaitMs = 5000;  // before each request
+    int replyWaitMs = 5000;     // for the saved game's signal
+    int lateStepMs = 1000;      // each further wait for a late game
+    int lateSteps = 30;         // of those, before the game counts as failed
+    int pageOpenTries = 10;     // looks for a page's log, lateStepMs apart
+};
+
 struct ProgramTimings {
     PlatformTimings platform;
     SocketTimings socket;
@@ -88,6 +139,9 @@ struct ProgramTimings {
     WaitTimings wait;
     RecognitionTimings recognition;
     LinkInputTimings linkInput;
+    OnlineTimings online;
+    LanTimings lan;
+    DownloadTimings download;
 };
 
 ProgramTimings& programTimings();

@@ -55,7 +55,6 @@ inline constexpr unsigned UM_ENGINEINFO_CLEAR = WM_USER + 2;  // 1026
 inline constexpr unsigned UM_DJK_STAT = WM_USER + 35;         // 1059
 inline constexpr unsigned UM_COUNTDOWN_GET = WM_USER + 601;   // 1625
 inline constexpr unsigned UM_HISMOVE_ADD = WM_USER + 705;     // 1729
-inline constexpr unsigned UM_CLOUDREPLY = WM_USER + 1001;     // 2025
 inline constexpr unsigned UM_SPEAKMOVE = WM_USER + 1525;      // 2549
 
 // Command ids used only by code: WM_COMMAND with wparam = id (lparam 0 unless said).

@@ -109,7 +109,7 @@ TEST_F(DocEngineCommandsTest, OptionTogglesWriteTheirSettingAndTheControllerSees
     };
     const Toggle toggles[] = {
         {33123, "Engines", "DePonder", [&] { return ctrl.m_bDePonder.load(); }},
-        {33107, "Engines", "PauseVynMove", [&] { return ctrl.m_bPauseVynMove; }},
+        {33107, "Engines", "PauseVynMove", [&] { return ctrl.m_bPauseVynMove.load(); }},
         {33114, "Engines", "PauseNetVynMove", [&] { return int(doc->Game().m_bPauseNetVynMove); }},
         {33037, "MyConnect", "ManualPlay", [&] { return g_bManualPlay.load(); }},
     };

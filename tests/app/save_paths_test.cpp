@@ -48,7 +48,6 @@ TEST(SaveAsPathTest, TheChosenEntryDecidesTheExtension) {
         {"/home/u/\xC6\xE5\xC6\xD7.pgn", SAVE_PGN, "/home/u/\xC6\xE5\xC6\xD7.pgn"},
     };
     for (const Case& c : cases) EXPECT_EQ(SaveAsPath(c.chosen, c.entry), c.path) << c.chosen;
-    EXPECT_STREQ(SaveFilterPattern(SAVE_ICCS_PGN), "*.pgn");
     EXPECT_STREQ(SaveFilterText(SAVE_ICCS_PGN), "ICCS PGN \xCE\xC4\xBC\xFE (*.pgn)");
 }
 

@@ -40,8 +40,8 @@ TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
         CEngineCtrl ctrl(services());
         ASSERT_EQ(ctrl.AddEngine(QORVEL_FAIRY_STOCKFISH, &index), 2);
         ASSERT_EQ(index, 0);
-        ASSERT_EQ(ctrl.m_nPlayers, 1);
-        const CPlayer& p = ctrl.m_players[0];
+        ASSERT_EQ(ctrl.EngineCount(), 1);
+        const CPlayer p = ctrl.EngineEntry(0);
         EXPECT_EQ(p.m_nType, PLAYER_ENGINE);
         EXPECT_EQ(p.m_nProtocol, 2);
         EXPECT_EQ(p.m_strPath, QORVEL_FAIRY_STOCKFISH);
@@ -63,13 +63,13 @@ TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
                   std::string::npos);
         // The same file twice is refused.
         EXPECT_EQ(ctrl.AddEngine(QORVEL_FAIRY_STOCKFISH, &index), 0);
-        EXPECT_EQ(ctrl.m_nPlayers, 1);
+        EXPECT_EQ(ctrl.EngineCount(), 1);
     }
     // After the save at exit the list loads again as it was.
     CEngineCtrl again(services());
-    ASSERT_EQ(again.m_nPlayers, 1);
-    EXPECT_EQ(again.m_players[0].m_strName, "fairy-stockfish");
-    EXPECT_EQ(again.m_players[0].m_nProtocol, 2);
+    ASSERT_EQ(again.EngineCount(), 1);
+    EXPECT_EQ(again.EngineEntry(0).m_strName, "fairy-stockfish");
+    EXPECT_EQ(again.EngineEntry(0).m_nProtocol, 2);
 }
 
 TEST_F(AddEngineTest, ScriptedUciEngine) {
@@ -77,7 +77,7 @@ TEST_F(AddEngineTest, ScriptedUciEngine) {
     CEngineCtrl ctrl(services());
     int index = -1;
     ASSERT_EQ(ctrl.AddEngine(engine, &index), 1);
-    const CPlayer& p = ctrl.m_players[index];
+    const CPlayer p = ctrl.EngineEntry(index);
     EXPECT_EQ(p.m_strPath, "engines/uci/Engine.EXE");
     EXPECT_EQ(p.m_strUniqueName, "engine");
     EXPECT_EQ(p.m_strIdName, "FakeUci 1.0");
@@ -91,7 +91,7 @@ TEST_F(AddEngineTest, ScriptedUciEngine) {
     std::string other = folder.addFakeEngine("other/engine", kUciScript);
     ASSERT_EQ(ctrl.AddEngine(other, &index), 1);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(ctrl.m_players[1].m_strUniqueName, "engine_01");
+    EXPECT_EQ(ctrl.EngineEntry(1).m_strUniqueName, "engine_01");
 }
 
 TEST_F(AddEngineTest, UcciEngineGetsMillisecondsBeforeItEnds) {
@@ -100,7 +100,7 @@ TEST_F(AddEngineTest, UcciEngineGetsMillisecondsBeforeItEnds) {
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 2);
     EXPECT_EQ(TestFolder::received(engine),
               (Lines{"ucci", "uci", "isready", "setoption usemillisec true", "quit", "quit"}));
-    EXPECT_EQ(ctrl.m_players[0].m_strPositionCmd, "position fen");
+    EXPECT_EQ(ctrl.EngineEntry(0).m_strPositionCmd, "position fen");
 }
 
 struct FamilyCase {
@@ -137,13 +137,13 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
         std::string engine = folder.addFakeEngine("family" + std::to_string(n++), c.script);
         CEngineCtrl ctrl(services());
         int index = -1;
-        int players = ctrl.m_nPlayers;
+        int players = ctrl.EngineCount();
         ASSERT_EQ(ctrl.AddEngine(engine, &index), c.protocol);
         if (c.protocol == 0) {
-            EXPECT_EQ(ctrl.m_nPlayers, players);
+            EXPECT_EQ(ctrl.EngineCount(), players);
             continue;
         }
-        const CPlayer& p = ctrl.m_players[index];
+        const CPlayer p = ctrl.EngineEntry(index);
         EXPECT_EQ(p.m_strIdName, c.idName);
         EXPECT_EQ(p.m_strAuthor, c.author);
         EXPECT_EQ(p.m_strPositionCmd, c.positionCmd);
@@ -168,7 +168,7 @@ TEST_F(AddEngineTest, EnginesThatNeverIdentifyAreNotRecordedAndAreReaped) {
         std::string engine = folder.addFakeEngine(c.name, c.script);
         CEngineCtrl ctrl(services());
         ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 0);
-        EXPECT_EQ(ctrl.m_nPlayers, 0);
+        EXPECT_EQ(ctrl.EngineCount(), 0);
         expectReaped(engine);
         EXPECT_EQ(TestFolder::received(engine), c.received);
         EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select count(*) from engines;"), "0\n");
@@ -180,7 +180,7 @@ TEST_F(AddEngineTest, EngineThatTalksWithoutEverIdentifyingFailsAfterItsRounds) 
     std::string engine = folder.addFakeEngine("chatter", "flood 2000 info string still starting\n");
     CEngineCtrl ctrl(services());
     EXPECT_EQ(ctrl.AddEngine(engine, nullptr), 0);
-    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    EXPECT_EQ(ctrl.EngineCount(), 0);
     expectReaped(engine);
 }
 
@@ -190,7 +190,7 @@ TEST_F(AddEngineTest, RefusalsTouchNothing) {
     EXPECT_EQ(ctrl.AddEngine(folder.path(), nullptr), 0);  // a folder, not a file
     folder.write("not-executable", "text");
     EXPECT_EQ(ctrl.AddEngine(folder.file("not-executable"), nullptr), 0);
-    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    EXPECT_EQ(ctrl.EngineCount(), 0);
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
         "insert into engines values (NULL,5,'engines/c/gamma',3,NULL,'@@Gamma',NULL,NULL,NULL,1,1,1,1,1,1,'fen');"
         "insert into engines values (NULL,6,'engines/d/delta',1,7,'\xE4\xB8\xAD',NULL,NULL,NULL,1,1,1,1,1,1,'fen');");
     CEngineCtrl ctrl;
-    ASSERT_EQ(ctrl.m_nPlayers, 4);
-    EXPECT_EQ(ctrl.m_nLeaguePlayers, 2);
+    ASSERT_EQ(ctrl.EngineCount(), 4);
+    EXPECT_EQ(ctrl.LeaguePlayerCount(), 2);
 
-    const CPlayer& a = ctrl.m_players[0];
+    const CPlayer a = ctrl.EngineEntry(0);
     EXPECT_EQ(a.m_nType, PLAYER_ENGINE);
     EXPECT_EQ(a.m_strPath, "engines/a/alpha");
     EXPECT_EQ(a.m_nProtocol, 2);
@@ -77,7 +77,7 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
     EXPECT_EQ(a.m_strPositionCmd, "position fen");
 
     // An absolute path inside the program folder is kept relative; the same name gets _01.
-    const CPlayer& b = ctrl.m_players[1];
+    const CPlayer b = ctrl.EngineEntry(1);
     EXPECT_EQ(b.m_strPath, "engines/b/beta");
     EXPECT_EQ(b.m_strUniqueName, "Alpha (x)_01");
     EXPECT_EQ(b.m_strAuthor, "");
@@ -85,14 +85,14 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
 
     // The missing file and the second row of alpha's file are skipped; protocol 3 has no
     // position command; a name that starts with "@@" keeps it.
-    const CPlayer& c = ctrl.m_players[2];
+    const CPlayer c = ctrl.EngineEntry(2);
     EXPECT_EQ(c.m_strPath, "engines/c/gamma");
     EXPECT_EQ(c.m_strName, "@@Gamma");
     EXPECT_EQ(c.m_strPositionCmd, "");
     EXPECT_EQ(c.m_bLeague, 0);
     // Database text is UTF-8, the program's text GBK.
-    EXPECT_EQ(ctrl.m_players[3].m_strName, "\xD6\xD0");
-    EXPECT_EQ(ctrl.m_players[3].m_bLeague, 1);
+    EXPECT_EQ(ctrl.EngineEntry(3).m_strName, "\xD6\xD0");
+    EXPECT_EQ(ctrl.EngineEntry(3).m_bLeague, 1);
 }
 
 TEST_F(EngineList, AGeneratedNameIsCheckedAgain) {
@@ -104,8 +104,8 @@ TEST_F(EngineList, AGeneratedNameIsCheckedAgain) {
         "insert into engines(vidx,vpath,vprot,vname) values (2,'e2',1,'eng');"
         "insert into engines(vidx,vpath,vprot,vname) values (3,'e3',1,'eng');");
     CEngineCtrl ctrl;
-    ASSERT_EQ(ctrl.m_nPlayers, 3);
-    EXPECT_EQ(ctrl.m_players[2].m_strUniqueName, "eng_03");
+    ASSERT_EQ(ctrl.EngineCount(), 3);
+    EXPECT_EQ(ctrl.EngineEntry(2).m_strUniqueName, "eng_03");
 }
 
 TEST_F(EngineList, AtMost64EnginesLoad) {
@@ -117,8 +117,8 @@ TEST_F(EngineList, AtMost64EnginesLoad) {
     }
     seed(sql);
     CEngineCtrl ctrl;
-    EXPECT_EQ(ctrl.m_nPlayers, 64);
-    EXPECT_EQ(ctrl.m_players[63].m_strName, "n64");
+    EXPECT_EQ(ctrl.EngineCount(), 64);
+    EXPECT_EQ(ctrl.EngineEntry(63).m_strName, "n64");
 }
 
 TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
@@ -130,15 +130,15 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
         "insert into engines values (NULL,4,'e4',1,0,'four',NULL,NULL,NULL,0,0,0,0,0,0,'fen');");
     {
         CEngineCtrl ctrl;
-        ASSERT_EQ(ctrl.m_nPlayers, 4);
+        ASSERT_EQ(ctrl.EngineCount(), 4);
         ctrl.m_cur[1].m_nListIndex = 3;  // red plays "four"
-        ctrl.m_players[1].m_strName = "two [b]@@x";
+        ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) { list.players[1].m_strName = "two [b]@@x"; });
         std::filesystem::remove(folder.file("e3"));
         ctrl.SaveEngineList();
-        EXPECT_EQ(ctrl.m_nPlayers, 3);
-        EXPECT_EQ(ctrl.m_players[1].m_strName, "two (b)");
-        EXPECT_EQ(ctrl.m_players[2].m_strName, "four");
-        EXPECT_EQ(ctrl.m_players[3].m_nType, PLAYER_FREE);
+        EXPECT_EQ(ctrl.EngineCount(), 3);
+        EXPECT_EQ(ctrl.EngineEntry(1).m_strName, "two (b)");
+        EXPECT_EQ(ctrl.EngineEntry(2).m_strName, "four");
+        EXPECT_EQ(ctrl.EngineEntry(3).m_nType, PLAYER_FREE);
         EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, 2);
     }  // the destructor saves once more, with the same result
     EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, "
@@ -155,9 +155,11 @@ TEST_F(EngineList, AuthorAndCopyrightThatAreNoGbkKeepWhatALossyConversionKeeps) 
     seed("insert into engines values (NULL,1,'e1',1,0,'one','c1','a1','u1',2500,20,1,2,3,4,'fen');");
     {
         CEngineCtrl ctrl;
-        ASSERT_EQ(ctrl.m_nPlayers, 1);
-        ctrl.m_players[0].m_strAuthor = "Li \xFF\xBA\xEC";          // a bad byte, then 红
-        ctrl.m_players[0].m_strCopyright = "(c) 2026 \x80 Li\xBA";  // a bad byte, a cut character
+        ASSERT_EQ(ctrl.EngineCount(), 1);
+        ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) {
+            list.players[0].m_strAuthor = "Li \xFF\xBA\xEC";          // a bad byte, then 红
+            list.players[0].m_strCopyright = "(c) 2026 \x80 Li\xBA";  // a bad byte, a cut character
+        });
         ctrl.SaveEngineList();
     }
     EXPECT_EQ(rows("vauthor, vcopyr"), "Li ?\xE7\xBA\xA2|(c) 2026 ? Li?\n");
@@ -170,8 +172,8 @@ TEST_F(EngineList, FailedSaveLeavesTheTableAsItWas) {
         "create trigger refuse before insert on engines begin select raise(abort, 'refused'); end;");
     {
         CEngineCtrl ctrl;
-        ASSERT_EQ(ctrl.m_nPlayers, 1);
-        ctrl.m_players[0].m_strName = "renamed";
+        ASSERT_EQ(ctrl.EngineCount(), 1);
+        ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) { list.players[0].m_strName = "renamed"; });
         ctrl.SaveEngineList();
     }
     EXPECT_EQ(rows("vidx, vname"), "1|one\n");
@@ -183,35 +185,41 @@ TEST_F(EngineList, ACorruptDatabaseGivesAnEmptyListAndIsNotOverwritten) {
     folder.write("engines.db", corrupt);
     {
         CEngineCtrl ctrl;
-        EXPECT_EQ(ctrl.m_nPlayers, 0);
-        ctrl.m_players[0].m_nType = PLAYER_ENGINE;
-        ctrl.m_players[0].m_strPath = "e1";
-        ctrl.m_players[0].m_strName = "one";
+        EXPECT_EQ(ctrl.EngineCount(), 0);
+        ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) {
+            list.players[0].m_nType = PLAYER_ENGINE;
+            list.players[0].m_strPath = "e1";
+            list.players[0].m_strName = "one";
+        });
     }
     EXPECT_EQ(folder.read("engines.db"), corrupt);
 }
 
 TEST_F(EngineList, FindEngineIgnoresCaseAndChoosesTheWeakestSlot) {
     CEngineCtrl ctrl;
-    for (int i = 0; i < 64; ++i) {
-        CPlayer& p = ctrl.m_players[i];
-        p.m_nType = i == 5 ? PLAYER_HUMAN : PLAYER_ENGINE;
-        p.m_strUniqueName = "e" + std::to_string(i);
-        p.m_nScore = i < 10 ? 0 : 5;
-        p.m_nElo = 2500;
-    }
-    ctrl.m_players[7].m_nElo = 2400;  // lowest score and lowest rating among engines
-    ctrl.m_players[8].m_nElo = 2400;
-    ctrl.m_nPlayers = 64;
+    ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) {
+        for (int i = 0; i < 64; ++i) {
+            CPlayer& p = list.players[i];
+            p.m_nType = i == 5 ? PLAYER_HUMAN : PLAYER_ENGINE;
+            p.m_strUniqueName = "e" + std::to_string(i);
+            p.m_nScore = i < 10 ? 0 : 5;
+            p.m_nElo = 2500;
+        }
+        list.players[7].m_nElo = 2400;  // lowest score and lowest rating among engines
+        list.players[8].m_nElo = 2400;
+        list.count = 64;
+    });
     EXPECT_EQ(ctrl.FindEngine("E12", 0), 12);
     EXPECT_EQ(ctrl.FindEngine("nobody", 0), -1);
     EXPECT_EQ(ctrl.FindEngine("nobody", 1), 7);
     EXPECT_EQ(ctrl.IsNewEngineName("E3"), 0);
     EXPECT_EQ(ctrl.IsNewEngineName("x"), 1);
-    ctrl.m_players[40].m_nType = PLAYER_FREE;
+    ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) { list.players[40].m_nType = PLAYER_FREE; });
     EXPECT_EQ(ctrl.FindEngine("nobody", 1), 40);
-    for (CPlayer& p : ctrl.m_players) p = CPlayer();  // keep the destructor's save empty
-    ctrl.m_nPlayers = 0;
+    ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) {  // keep the destructor's save empty
+        for (CPlayer& p : list.players) p = CPlayer();
+        list.count = 0;
+    });
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_F(LoadEngineTest, UciEngineIsIdentifiedConfiguredAnnouncedAndUnloaded) {
     EXPECT_EQ(ctrl.m_cur[1].m_nPipeIndex, 1);
     EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, 0);
     EXPECT_EQ(ctrl.m_cur[1].m_strIdName, "FakeUci 1.0");
-    EXPECT_EQ(ctrl.m_players[0].m_nPipeIndex, 1);
-    EXPECT_EQ(ctrl.m_nPlayers, 1);
+    EXPECT_EQ(ctrl.EngineEntry(0).m_nPipeIndex, 1);
+    EXPECT_EQ(ctrl.EngineCount(), 1);
 
     ctrl.NewGame();
     EXPECT_EQ(ctrl.QuitEngine(SIDE_RED), 1);
@@ -232,7 +232,7 @@ TEST_F(LoadEngineTest, SameEngineOnBothSidesIsAnnouncedOnce) {
     ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 2, engine, nullptr), 2);
     ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 2, engine, nullptr), 2);
     EXPECT_EQ(ctrl.m_cur[0].m_nListIndex, ctrl.m_cur[1].m_nListIndex);
-    EXPECT_EQ(ctrl.m_nPlayers, 1);
+    EXPECT_EQ(ctrl.EngineCount(), 1);
     ctrl.NewGame();
     ctrl.QuitEngine(SIDE_BLACK);
     ctrl.QuitEngine(SIDE_RED);
@@ -309,7 +309,7 @@ TEST_F(LoadEngineTest, EngineKilledFromOutsideIsReportedLostAndReaped) {
     EXPECT_EQ(ctrl.m_cur[1].m_nListIndex, -1);
     // The player keeps its name and protocol; the list keeps the engine.
     EXPECT_EQ(ctrl.m_cur[1].m_nProtocol, 1);
-    EXPECT_EQ(ctrl.m_nPlayers, 1);
+    EXPECT_EQ(ctrl.EngineCount(), 1);
     expectReaped(engine);
     EXPECT_EQ(ctrl.ReadLine(line), 0);
     ctrl.SendCommand("isready");  // no engine on the side: nothing is written, nothing breaks
@@ -340,7 +340,7 @@ TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
     EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
     EXPECT_EQ(ctrl.m_nRunning, 0);
     EXPECT_EQ(ctrl.m_cur[1].m_nPipeIndex, -1);
-    EXPECT_EQ(ctrl.m_nPlayers, 0);
+    EXPECT_EQ(ctrl.EngineCount(), 0);
     expectReaped(engine);
     EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "ucci", "uci"}));
     // A missing file is refused before anything is touched.

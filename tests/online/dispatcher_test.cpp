@@ -153,39 +153,3 @@ TEST_F(DispatcherTest, TimeExtensionRenewsTheClocksAndAddsThreeMinutesForASeated
 
 }  // namespace
 }  // namespace online_test
-
-namespace online_test {
-namespace {
-
-TEST(OnlineTimings, DefaultsAreTheProgramsValues) {
-    const online::OnlineTimings t;
-    EXPECT_EQ(t.waitPassMs, 10);
-    EXPECT_EQ(t.closeSettleMs, 10);
-    EXPECT_EQ(t.connectTimeoutMs, 5000);
-    EXPECT_EQ(t.readableWaitMs, 5000);
-    EXPECT_EQ(t.writableWaitMs, 5000);
-    EXPECT_EQ(t.attemptRetryMs, 1000);
-    EXPECT_EQ(t.receiveErrorPauseMs, 500);
-    EXPECT_EQ(t.loginFailurePauseMs, 1000);
-    EXPECT_EQ(t.idleFirstPauseMs, 100);
-    EXPECT_EQ(t.idlePauseMs, 200);
-    EXPECT_EQ(t.answerPauseMs, 1000);
-    EXPECT_EQ(t.firstLivePauseMs, 100);
-    EXPECT_EQ(t.moveZeroPauseMs, 1000);
-    EXPECT_EQ(t.autoSendPollMs, 100);
-    EXPECT_EQ(t.autoSendRepeatMs, 1000);
-    EXPECT_EQ(t.gameOverPauseMs, 1000);
-    EXPECT_EQ(t.autoJoinLeavePauseMs, 2000);
-    EXPECT_EQ(t.autoJoinPauseMs, 1000);
-    EXPECT_EQ(t.autoJoinWritableMs, 10000);
-    EXPECT_EQ(t.joinPauseMs, 500);
-    EXPECT_EQ(t.quitPollMs, 100);
-    EXPECT_EQ(t.quitWaitMs, 2000);
-    EXPECT_EQ(t.extraTimeStatePauseMs, 500);
-    EXPECT_EQ(t.extraTimeWaitMs, 7500);
-    EXPECT_EQ(t.observeLeavePauseMs, 500);
-    EXPECT_FALSE(t.sleep);
-}
-
-}  // namespace
-}  // namespace online_test

@@ -55,6 +55,48 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(l.verifyNextMs, 20);
     EXPECT_EQ(l.entryGapMs, 10);
     EXPECT_EQ(l.inputPausePercent, 100);
+
+    const OnlineTimings& o = t.online;
+    EXPECT_EQ(o.waitPassMs, 10);
+    EXPECT_EQ(o.closeSettleMs, 10);
+    EXPECT_EQ(o.connectTimeoutMs, 5000);
+    EXPECT_EQ(o.readableWaitMs, 5000);
+    EXPECT_EQ(o.writableWaitMs, 5000);
+    EXPECT_EQ(o.attemptRetryMs, 1000);
+    EXPECT_EQ(o.receiveErrorPauseMs, 500);
+    EXPECT_EQ(o.loginFailurePauseMs, 1000);
+    EXPECT_EQ(o.idleFirstPauseMs, 100);
+    EXPECT_EQ(o.idlePauseMs, 200);
+    EXPECT_EQ(o.answerPauseMs, 1000);
+    EXPECT_EQ(o.firstLivePauseMs, 100);
+    EXPECT_EQ(o.moveZeroPauseMs, 1000);
+    EXPECT_EQ(o.autoSendPollMs, 100);
+    EXPECT_EQ(o.autoSendRepeatMs, 1000);
+    EXPECT_EQ(o.gameOverPauseMs, 1000);
+    EXPECT_EQ(o.autoJoinLeavePauseMs, 2000);
+    EXPECT_EQ(o.autoJoinPauseMs, 1000);
+    EXPECT_EQ(o.autoJoinWritableMs, 10000);
+    EXPECT_EQ(o.joinPauseMs, 500);
+    EXPECT_EQ(o.quitPollMs, 100);
+    EXPECT_EQ(o.quitWaitMs, 2000);
+    EXPECT_EQ(o.extraTimeStatePauseMs, 500);
+    EXPECT_EQ(o.extraTimeWaitMs, 7500);
+    EXPECT_EQ(o.observeLeavePauseMs, 500);
+    EXPECT_FALSE(o.sleep);
+
+    EXPECT_EQ(t.lan.startPauseMs, 100);
+    EXPECT_EQ(t.lan.sendTimeoutS, 300);
+    EXPECT_EQ(t.lan.chatSendTimeoutS, 256);
+
+    const DownloadTimings& d = t.download;
+    EXPECT_EQ(d.prepareMs, 1000);
+    EXPECT_EQ(d.requestPauseMs, 1000);
+    EXPECT_EQ(d.pagePauseMs, 2000);
+    EXPECT_EQ(d.writableWaitMs, 5000);
+    EXPECT_EQ(d.replyWaitMs, 5000);
+    EXPECT_EQ(d.lateStepMs, 1000);
+    EXPECT_EQ(d.lateSteps, 30);
+    EXPECT_EQ(d.pageOpenTries, 10);
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     services.chooseParticipants = [&doc, open = std::move(openEngineManager)](std::vector<CPlayer>& chosen) {
         if (!open()) return false;
         const CEngineCtrl& ctrl = doc.Ctrl();
-        for (int i = 0; i < ctrl.m_nPlayers && i < CEngineCtrl::kMaxPlayers; ++i)
-            if (ctrl.m_players[i].m_bLeague == 1) chosen.push_back(ctrl.m_players[i]);
+        const int count = ctrl.EngineCount();
+        const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = ctrl.EngineList();
+        for (int i = 0; i < count; ++i)
+            if (list[i].m_bLeague == 1) chosen.push_back(list[i]);
         return true;
     };
     services.askSettings = [&frame](league::LeagueSettings& settings) {
@@ -86,7 +88,7 @@ std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
         case kNewLeague:
         case kResumeLeague:
             return !running && g_bEngineThinking == 0 && g_nCtrlState == kStateIdle &&
-                   doc_.Ctrl().m_nLeaguePlayers >= 2;
+                   doc_.Ctrl().LeaguePlayerCount() >= 2;
         case kPauseLeague:
             return running;
         default:

@@ -807,7 +807,7 @@ void CMainFrame::FillEngineCombo() {
     QComboBox* combo = Combo(33044);
     if (!combo || !m_document) return;
     combo->clear();
-    for (const CPlayer& player : m_document->Ctrl().m_players)
+    for (const CPlayer& player : m_document->Ctrl().EngineList())
         if (!player.m_strName.empty()) combo->addItem(GbkToQString(player.m_strName));
     combo->setToolTip({});
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
@@ -861,9 +861,6 @@ platform::LResult CMainFrame::OnMessage(platform::Message& message) {
             return 0;
         case platform::UM_ENGINEBESTLINE:
             OnBestLine(message);
-            return 0;
-        case platform::UM_CLOUDREPLY:
-            g_nCloudMove = 0;
             return 0;
         case platform::WM_HOTKEY:
             OnHotKey(static_cast<int>(message.wparam));
@@ -967,7 +964,7 @@ QObject* CMainFrame::KeyTarget() const {
 bool CMainFrame::OnAltDigit(int digit) {
     QComboBox* combo = Combo(33044);
     if (!m_document || !combo) return true;
-    const CPlayer& player = m_document->Ctrl().m_players[digit - 1];
+    const CPlayer player = m_document->Ctrl().EngineEntry(digit - 1);
     if (player.m_strPath.empty() || player.m_nProtocol == 0) return true;
     if (combo->count() < digit) {
         // 引擎管理器中%d引擎不存在?

@@ -15,6 +15,7 @@
 
 #include <mutex>
 
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "book/book_entry_names.h"
 #include "book/book_slots.h"
@@ -463,7 +464,7 @@ void CCurMoveBar::AnalyseMarked() {
         if (m_nMarkCount > 0) m_services.game->m_bOnlyMarked = 1;
     }
     if (m_nMarkCount > 0) {
-        g_nAnalysisRequest = 2;
+        g_nAnalysisRequest = kAnalysisChosenMove;
     }
 }
 

@@ -477,6 +477,10 @@ ControlThread::TurnAnswer ControlThread::WaitForAnswer(int& marked) {
     services.applyPendingMove = [this] { ApplyPendingMove(true); };
     if (p_.services.gotoPly) services.gotoPly = [this](int ply) { p_.services.gotoPly({ply, 1, 1}); };
     services.truncateGame = p_.services.cutRecord;
+    // The cloud book's pause and time limit may have changed since the last answer.
+    m_cloud.SetPaused(ctrl.m_bPauseNetVynMove != 0);
+    m_cloud.SetTimeout(SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", kNetMoveTimeDefaultMs));
+    services.cloud = &m_cloud;
     WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
     g_nEngineScore =
         WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &answer.best, &answer.ponder, &marked);

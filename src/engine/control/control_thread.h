@@ -5,6 +5,7 @@
 // pondering, reloads engines whose process died and carries out the requests that windows leave
 // in the request words. It reaches windows only through the message bus.
 #include "book/cloud_reply.h"
+#include "book/cloud_submit.h"
 #include "clock/search_timer.h"
 #include "clock/time_ctrl.h"
 #include "core/chess_game.h"
@@ -273,6 +274,8 @@ private:
 
     ControlParts p_;
     std::thread m_thread;
+    // Long, deep engine answers go to the cloud book when the user studies with it.
+    CloudSubmitter m_cloud{ProgramCloudSettings()};
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_result{0};
     std::string m_searchCmd;  // " searchmoves" of a forced different move

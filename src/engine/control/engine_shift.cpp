@@ -97,7 +97,7 @@ void ControlThread::EngineShift(ResumeValues& resume) {
     ctrl.QuitEngine(SIDE_BLACK);
     ctrl.QuitEngine(SIDE_RED);
     ctrl.m_nEngineSides = 0;
-    const CPlayer entry = ctrl.m_players[index];
+    const CPlayer entry = ctrl.EngineEntry(index);
     if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0) {
         if (p_.services.selectEngineCombo) p_.services.selectEngineCombo(ctrl.m_cur[1].m_nListIndex);
     } else {

@@ -111,7 +111,7 @@ void ControlThread::ReloadChosenEngine() {
     CEngineCtrl& ctrl = p_.ctrl;
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
     if (index < 0 || index >= CEngineCtrl::kMaxPlayers) return;
-    const CPlayer entry = ctrl.m_players[index];
+    const CPlayer entry = ctrl.EngineEntry(index);
     if (entry.m_strPath.empty() || entry.m_nProtocol == 0) return;
     ShowBusyWindow(true);
     ctrl.QuitEngine(SIDE_BLACK);

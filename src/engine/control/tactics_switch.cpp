@@ -47,7 +47,7 @@ void ControlThread::TacticsCheck(bool turnStart) {
     ShowBusyWindow(true);
     ctrl.QuitEngine(SIDE_BLACK);
     ctrl.QuitEngine(SIDE_RED);
-    const CPlayer entry = ctrl.m_players[ctrl.m_tactics.engine[row]];
+    const CPlayer entry = ctrl.EngineEntry(ctrl.m_tactics.engine[row]);
     if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0 && p_.services.setCaption)
         p_.services.setCaption(
             "\xD2\xFD\xC7\xE6\xD7\xD4\xB6\xAF\xC7\xD0\xBB\xBB\xD6\xD0\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");

@@ -135,10 +135,11 @@ platform::LResult CEngineManageDlg::OnMessage(platform::Message& message) {
 }
 
 void CEngineManageDlg::FillFromList() {
-    ctrl_.LoadEngineList(ctrl_.m_pPlayers);
+    const int count = ctrl_.LoadEngineList();
+    const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = ctrl_.EngineList();
     rows_ = 0;
-    for (int i = 0; i < ctrl_.m_nPlayers && rows_ < kGridRows; ++i) {
-        const CPlayer& entry = ctrl_.m_players[i];
+    for (int i = 0; i < count && rows_ < kGridRows; ++i) {
+        const CPlayer& entry = list[i];
         if (entry.m_nType == PLAYER_ENGINE) FillRow(++rows_, entry, entry.m_bLeague != 0);
     }
 }
@@ -167,7 +168,7 @@ void CEngineManageDlg::OnAddEngine() {
     if (file.isEmpty()) return;
     const std::string path = platform::QStringToGbk(file);
     Busy(true);
-    const int before = ctrl_.m_nPlayers;
+    const int before = ctrl_.EngineCount();
     int index = -1;
     setEnabled(false);
     const int protocol = IsExecutableFile(path) ? RunBesideEventLoop([&] { return ctrl_.AddEngine(path, &index); }) : 0;
@@ -180,8 +181,8 @@ void CEngineManageDlg::OnAddEngine() {
                 row = r;
                 break;
             }
-        if (ctrl_.m_nPlayers == before + 1 && index >= 0 && index < CEngineCtrl::kMaxPlayers) {
-            FillRow(row, ctrl_.m_players[index], false);
+        if (ctrl_.EngineCount() == before + 1 && index >= 0 && index < CEngineCtrl::kMaxPlayers) {
+            FillRow(row, ctrl_.EngineEntry(index), false);
             rows_ = std::max(rows_ + 1, row);
             ui_->grid->resizeColumnsToContents();
             message = platform::FormatText(Gbk("引擎文件：%s\n添加成功！").c_str(), path.c_str());
@@ -247,14 +248,15 @@ void CEngineManageDlg::OnRemoveEngine() {
             if (!MoveRow(step, step - 1)) return;
     }
     CountRows();
-    ctrl_.m_nPlayers = rows_;
-    if (rows_ < CEngineCtrl::kMaxPlayers) {
-        CPlayer& freed = ctrl_.m_players[rows_];
+    ctrl_.ChangeEngineList([rows = rows_](CEngineCtrl::EngineListWords list) {
+        list.count = rows;
+        if (rows >= CEngineCtrl::kMaxPlayers) return;
+        CPlayer& freed = list.players[rows];
         freed.m_nType = PLAYER_FREE;
         freed.m_strPath.clear();
         freed.m_strName.clear();
         freed.m_strIdName.clear();
-    }
+    });
 }
 
 void CEngineManageDlg::OnLoadSide(int side) {
@@ -332,7 +334,7 @@ void CEngineManageDlg::accept() {
         ReportUnsaved();
         return;
     }
-    ctrl_.LoadEngineList(ctrl_.m_pPlayers);
+    ctrl_.LoadEngineList();
     QDialog::accept();
 }
 

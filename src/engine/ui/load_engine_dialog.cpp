@@ -43,11 +43,13 @@ CLoadEngine::CLoadEngine(const CEngineCtrl& ctrl, const EngineChoice& current, Q
     connect(ui_->buttons, &QDialogButtonBox::rejected, this, &CLoadEngine::reject);
 
     choice_.blackProtocol = choice_.redProtocol = 0;
+    const int count = ctrl_.EngineCount();
+    const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = ctrl_.EngineList();
     for (bool red : {false, true}) {
         QComboBox* combo = EngineCombo(red);
         combo->addItem(QString::fromUtf8("人类"));
-        for (int i = 0; i < ctrl_.m_nPlayers; ++i) {
-            const CPlayer& entry = ctrl_.m_players[i];
+        for (int i = 0; i < count; ++i) {
+            const CPlayer& entry = list[i];
             if (entry.m_nProtocol == 0) continue;
             // The item keeps the entry's unique name: a choice finds its entry again by it.
             combo->addItem(GbkToQString(entry.m_strName), GbkToQString(entry.m_strUniqueName));
@@ -70,10 +72,8 @@ CLoadEngine::~CLoadEngine() = default;
 QComboBox* CLoadEngine::EngineCombo(bool red) const { return red ? ui_->redEngineCombo : ui_->blackEngineCombo; }
 
 int CLoadEngine::EntryOfPath(const std::string& path) const {
-    const std::string kept = EngineListPath(ctrl_.Folder(), path);
-    for (int i = 0; i < ctrl_.m_nPlayers; ++i)
-        if (ctrl_.m_players[i].m_strPath == path || ctrl_.m_players[i].m_strPath == kept) return i;
-    return -1;
+    const int entry = ctrl_.EngineIndexOfPath(path);
+    return entry >= 0 ? entry : ctrl_.EngineIndexOfPath(EngineListPath(ctrl_.Folder(), path));
 }
 
 void CLoadEngine::OnEngineChange(bool red, int item) {
@@ -84,8 +84,9 @@ void CLoadEngine::OnEngineChange(bool red, int item) {
     } else {
         const int entry = ctrl_.FindEngine(QStringToGbk(EngineCombo(red)->itemData(item).toString()), 0);
         if (entry >= 0) {
-            PathOf(red) = ctrl_.m_players[entry].m_strPath;
-            ProtocolOf(red) = ctrl_.m_players[entry].m_nProtocol;
+            const CPlayer player = ctrl_.EngineEntry(entry);
+            PathOf(red) = player.m_strPath;
+            ProtocolOf(red) = player.m_nProtocol;
         }
     }
     ShowEngineIcon(red);
@@ -115,9 +116,10 @@ void CLoadEngine::OnBrowse(bool red) {
         combo->setEditText({});
         ProtocolOf(red) = 0;
         if (const int entry = EntryOfPath(path); entry >= 0) {
-            const int item = combo->findData(GbkToQString(ctrl_.m_players[entry].m_strUniqueName));
+            const CPlayer player = ctrl_.EngineEntry(entry);
+            const int item = combo->findData(GbkToQString(player.m_strUniqueName));
             if (item > 0) combo->setCurrentIndex(item);
-            ProtocolOf(red) = ctrl_.m_players[entry].m_nProtocol;
+            ProtocolOf(red) = player.m_nProtocol;
         }
     }
     ShowEngineIcon(red);

@@ -76,7 +76,7 @@ platform::LResult LeagueRunner::OnMessage(platform::Message& message) {
 void LeagueRunner::NewLeague() {
     if (running_) return;
     LeagueSettings settings = ReadLeagueSettings(SettingFile(), p_.programFolder, std::time(nullptr));
-    settings.engines = !players_.empty() ? static_cast<int>(players_.size()) : p_.ctrl.m_nLeaguePlayers;
+    settings.engines = !players_.empty() ? static_cast<int>(players_.size()) : p_.ctrl.LeaguePlayerCount();
     if (!p_.services.askSettings || !p_.services.askSettings(settings)) return;
     std::vector<CPlayer> players = players_;
     if (players.empty() || Trimmed(players[0].m_strPath).empty()) players.clear();
@@ -98,7 +98,8 @@ void LeagueRunner::ChooseParticipants() {
     std::vector<CPlayer> chosen;
     if (p_.services.chooseParticipants && p_.services.chooseParticipants(chosen)) {
         players_ = chosen;
-        p_.ctrl.m_nLeaguePlayers = static_cast<int>(chosen.size());
+        p_.ctrl.ChangeEngineList(
+            [count = static_cast<int>(chosen.size())](CEngineCtrl::EngineListWords list) { list.leagueCount = count; });
     }
     Changed();
 }
@@ -120,8 +121,10 @@ void LeagueRunner::PauseLeague() {
 
 void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> players) {
     if (players.empty()) {
-        for (int i = 0; i < p_.ctrl.m_nPlayers && i < CEngineCtrl::kMaxPlayers; ++i)
-            if (p_.ctrl.m_players[i].m_bLeague == 1) players.push_back(p_.ctrl.m_players[i]);
+        const int count = p_.ctrl.EngineCount();
+        const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = p_.ctrl.EngineList();
+        for (int i = 0; i < count; ++i)
+            if (list[i].m_bLeague == 1) players.push_back(list[i]);
     }
     if (players.size() < 2 || players.size() > static_cast<std::size_t>(kMaxParticipants)) return;
     EngineAccess::Hold hold(p_.ctrl.m_access);
@@ -469,9 +472,11 @@ void LeagueRunner::BookResult(int black, int red, int result, const std::string&
     if (!played) return;
     CEngineCtrl& ctrl = p_.ctrl;
     if ((ctrl.m_nRunning & 3) == 3) {
-        const int blackEntry = ctrl.FindEngine(Trimmed(players_[black].m_strUniqueName), 0);
-        const int redEntry = ctrl.FindEngine(Trimmed(players_[red].m_strUniqueName), 0);
-        if (blackEntry >= 0 && redEntry >= 0) UpdateElo(ctrl.m_players[blackEntry], ctrl.m_players[redEntry], result);
+        ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
+            const int blackEntry = ctrl.FindEngine(Trimmed(players_[black].m_strUniqueName), 0);
+            const int redEntry = ctrl.FindEngine(Trimmed(players_[red].m_strUniqueName), 0);
+            if (blackEntry >= 0 && redEntry >= 0) UpdateElo(list.players[blackEntry], list.players[redEntry], result);
+        });
     }
     if (p_.services.showResult) {
         ResultNotice notice;
@@ -614,12 +619,13 @@ void LeagueRunner::AbortLeague(bool writeGame) {
 }
 
 void LeagueRunner::SetParticipantK() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    for (const CPlayer& p : players_) {
-        const std::string name = Trimmed(p.m_strUniqueName);
-        for (int i = 0; i < ctrl.m_nPlayers && i < CEngineCtrl::kMaxPlayers; ++i)
-            if (Trimmed(ctrl.m_players[i].m_strUniqueName) == name && !name.empty()) ctrl.m_players[i].m_nK = 10;
-    }
+    p_.ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
+        for (const CPlayer& p : players_) {
+            const std::string name = Trimmed(p.m_strUniqueName);
+            for (int i = 0; i < list.count; ++i)
+                if (Trimmed(list.players[i].m_strUniqueName) == name && !name.empty()) list.players[i].m_nK = 10;
+        }
+    });
 }
 
 // ---- Helpers ----

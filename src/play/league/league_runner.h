@@ -97,7 +97,6 @@ private:
     void NextGame();
     void SetUpNextSlot();
     void GameOver(int code);
-    void FinishSlot(int result);
     void AdvanceCounters();
     void GoOn();
     void ScheduleNextGame(int delayMs);
@@ -119,7 +118,6 @@ private:
     bool IsLastSlotOfPass() const { return played_ + 1 >= total_; }
     void MoveToNextOpening();
     std::string LastComment() const;
-    std::string SlotRecordPath(int black, int red, int cycle, int opening) const;
     int OpeningNumber() const { return openings_.empty() ? 0 : static_cast<int>(opening_) + 1; }
     LeagueInfo Info() const;
     void Changed();

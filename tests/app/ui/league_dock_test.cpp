@@ -45,21 +45,23 @@ protected:
     void EnterTwoEngines() {
         CEngineCtrl& ctrl = app->Document()->Ctrl();
         std::filesystem::create_directory(folder.file("engines"));
-        for (int i = 0; i < 2; ++i) {
-            const std::string name = i == 0 ? "fsf-a" : "fsf-b";
-            std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder.file("engines/" + name));
-            CPlayer& p = ctrl.m_players[i];
-            p = CPlayer();
-            p.m_nType = PLAYER_ENGINE;
-            p.m_strPath = "engines/" + name;
-            p.m_nProtocol = PROTOCOL_UCCI;
-            p.m_bLeague = 1;
-            p.m_strName = p.m_strUniqueName = name;
-            p.m_strPositionCmd = "position fen";
-            p.m_nElo = 2000;
-            p.m_nK = 20;
-        }
-        ctrl.m_nPlayers = ctrl.m_nLeaguePlayers = 2;
+        ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
+            for (int i = 0; i < 2; ++i) {
+                const std::string name = i == 0 ? "fsf-a" : "fsf-b";
+                std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder.file("engines/" + name));
+                CPlayer& p = list.players[i];
+                p = CPlayer();
+                p.m_nType = PLAYER_ENGINE;
+                p.m_strPath = "engines/" + name;
+                p.m_nProtocol = PROTOCOL_UCCI;
+                p.m_bLeague = 1;
+                p.m_strName = p.m_strUniqueName = name;
+                p.m_strPositionCmd = "position fen";
+                p.m_nElo = 2000;
+                p.m_nK = 20;
+            }
+            list.count = list.leagueCount = 2;
+        });
         ctrl.SaveEngineList();
     }
     // A short league: one cycle from a mate in one, one minute per game.

@@ -12,6 +12,8 @@
 #include "engine/engine_load_choice.h"
 #include "online/yt_session.h"
 
+#include "common/local_http_server.h"
+
 #include <csignal>
 #include <cstring>
 
@@ -89,6 +91,57 @@ TEST_F(ControlTest, AnEngineAnswersTheUsersMoveWhenItPlaysTheOtherSide) {
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
     EXPECT_EQ(PlayedAt(1), IccsToMove("h2e2"));
     EXPECT_EQ(PlayedAt(2), IccsToMove("h9g7"));
+}
+
+// The cloud book learns from the search lines the analysis pane is shown.
+class CloudStudyTest : public ControlTest {
+protected:
+    void AddWindows(CChessDoc::Windows& windows) override { windows.control.analysisPane = &analysisPane; }
+    void SetUp() override {
+        ControlTest::SetUp();
+        platform::MainBus().Attach(analysisPane);
+        server.route("/lumdex.php", {200, "ok"});
+    }
+    void TearDown() override {
+        ControlTest::TearDown();
+        platform::MainBus().Detach(analysisPane);
+    }
+    // Black's engine answers the user's h2e2 after a long, deep search, with the cloud book
+    // studied and its submissions paused or not.
+    void AnswerAfterALongSearch(bool paused) {
+        SettingFile settings;
+        settings.WriteSettingString("SetUIBook", "NetvynUrl", server.host());
+        settings.WriteSettingInt("SetUIBook", "bAutoStudy", 1);
+        settings.WriteSettingInt("Engines", "PauseNetVynMove", paused ? 1 : 0);
+        RecreateDocument();
+        const std::string path = Fake(
+            "on-prefix go\n"
+            "say info depth 22 score 5 time 6000 pv h9g7 h0g2\n"
+            "say bestmove h9g7 ponder h0g2\n");
+        Load(SIDE_BLACK, path);
+        doc->Control().ToggleEngineSide(SIDE_BLACK);
+        doc->StartControlThread();
+        ClickMove("h2e2");
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; }));
+    }
+    platform::RecordingTarget analysisPane;
+    LocalHttpServer server;
+};
+
+// The position before the answer goes with the answer, the position after it with the ponder move.
+TEST_F(CloudStudyTest, ALongDeepAnswerGoesToTheCloudBook) {
+    AnswerAfterALongSearch(false);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(PumpUntil([&] { return server.requests().size() == 2; }));
+    EXPECT_NE(server.requests()[0].find("&move=move:h9g7 "), std::string::npos) << server.requests()[0];
+    EXPECT_NE(server.requests()[1].find("&move=move:h0g2 "), std::string::npos) << server.requests()[1];
+}
+
+TEST_F(CloudStudyTest, PausedSubmissionsSendNothing) {
+    AnswerAfterALongSearch(true);
+    ASSERT_FALSE(HasFailure());
+    // The answer was played after its submission was turned down: none is on its way.
+    EXPECT_TRUE(server.requests().empty());
 }
 
 // ---- Pondering ----
@@ -607,6 +660,46 @@ TEST_F(ControlTest, WindowsReadTheLoadedEnginesWhileTheControlThreadReloadsOne) 
     }));
     EXPECT_GT(reads, 1);
     EXPECT_EQ(CurrentEngines(doc->Ctrl()).redPath, loadedPath);
+}
+
+// The frame's engine combo, the load dialog and the league read the engine list while the control
+// thread reloads an engine, which rewrites that engine's entry: each read sees the entry whole.
+TEST_F(ControlTest, WindowsReadTheEngineListWhileTheControlThreadReloadsAnEngine) {
+    const std::string path = StartAnalysing("on-prefix go\nsay info depth 1 score 1\n");
+    ASSERT_FALSE(HasFailure());
+    auto pid = [&] {
+        std::ifstream in(path + ".pid");
+        pid_t p = 0;
+        in >> p;
+        return p;
+    };
+    const pid_t first = pid();
+    ASSERT_GT(first, 0);
+    const CEngineCtrl& ctrl = doc->Ctrl();
+    const int index = ctrl.CurrentPlayer(1).m_nListIndex;
+    ASSERT_GE(index, 0);
+    const CPlayer before = ctrl.EngineEntry(index);
+    ASSERT_FALSE(before.m_strPath.empty());
+    ::kill(first, SIGKILL);
+    int reads = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        ++reads;
+        const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = ctrl.EngineList();
+        const CPlayer entry = ctrl.EngineEntry(index);
+        EXPECT_EQ(ctrl.EngineCount(), 1);
+        for (const CPlayer& read : {list[static_cast<std::size_t>(index)], entry}) {
+            EXPECT_EQ(read.m_strPath, before.m_strPath);
+            EXPECT_EQ(read.m_strUniqueName, before.m_strUniqueName);
+            EXPECT_EQ(read.m_nProtocol, before.m_nProtocol);
+        }
+        // The killed engine may not have recorded its own lines: only what follows the last "uci"
+        // counts.
+        const Lines got = TestFolder::received(path);
+        const auto lastUci = std::find(got.rbegin(), got.rend(), "uci").base();
+        return pid() != first && std::find(lastUci, got.end(), "go infinite") != got.end() && g_bEngineThinking != 0;
+    }));
+    EXPECT_GT(reads, 1);
+    EXPECT_EQ(ctrl.EngineEntry(index).m_strIdName, before.m_strIdName);
 }
 
 TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {

@@ -254,7 +254,7 @@ TEST_F(SwitchTest, AShiftReplacesTheEngineAndPlayGoesOn) {
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     SettingFile settings;
     EXPECT_EQ(settings.ReadSettingInt("Engines", "ChooseIndex", -1), secondIndex);
-    EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", ""), ctrl.m_players[secondIndex].m_strPath);
+    EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", ""), ctrl.EngineEntry(secondIndex).m_strPath);
     EXPECT_EQ(settings.ReadSettingString("Engines", "BlkEnginePathName", "x"), "");
     const auto& records = frame.Records();
     EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) {

@@ -241,7 +241,7 @@ TEST_F(OptionPages, BookPageRangesAndTheRatioWithSixDecimals) {
     ratio->setValue(0.55);
     ASSERT_TRUE(page.Apply());
     EXPECT_EQ(SettingFile().ReadSettingString("SetUIBook", "fMinRatio", ""), "0.550000");
-    EXPECT_FLOAT_EQ(ReadBookUseSettings(SettingFile()).fMinRatio, 0.55f) << "the controller reads it back";
+    EXPECT_FLOAT_EQ(ReadCtrlBookSettings(SettingFile()).use.fMinRatio, 0.55f) << "the controller reads it back";
     const std::vector<std::string> lines = KeyLines();
     ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines.front(), "BookPly=2048");

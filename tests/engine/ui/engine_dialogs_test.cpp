@@ -157,8 +157,8 @@ TEST_F(EngineDialogs, ManagerAddsMovesEditsAndSavesWhileCancelKeepsTheTable) {
     EXPECT_EQ(Table(), "1|" + kFairy + "|2|1|fairy-stockfish|2500||\n2|" + fakeRel + "|1|1|fakeuci|2600||\n");
     EXPECT_EQ(Table("vauthor, vk, vwinc, vdrawc, vfailc, vscore, vconfig"),
               "Fabian Fichter|20|0|0|0|0|position fen\nTester|20|0|0|0|0|fen\n");
-    EXPECT_EQ(ctrl.m_nPlayers, 2);
-    EXPECT_EQ(ctrl.m_players[1].m_nElo, 2600) << "the list is read again after OK";
+    EXPECT_EQ(ctrl.EngineCount(), 2);
+    EXPECT_EQ(ctrl.EngineEntry(1).m_nElo, 2600) << "the list is read again after OK";
 
     // Cancel: edits and ticks are dropped.
     const std::string saved = Table();
@@ -192,7 +192,7 @@ TEST_F(EngineDialogs, ManagerRemovesRowsAndClosesTheGapOnlyWhenRowsFollow) {
     EXPECT_EQ(Cell(dialog, 3, 2), "e5");
     EXPECT_TRUE(dialog.Model().Row(3).Empty());
     EXPECT_EQ(Table("vidx, vname"), "1|e1\n2|e4\n3|e5\n");
-    EXPECT_EQ(ctrl.m_nPlayers, 3);
+    EXPECT_EQ(ctrl.EngineCount(), 3);
 
     // The last row alone: emptied in the grid, kept in the table until OK.
     SelectRow(dialog, 3);

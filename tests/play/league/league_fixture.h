@@ -67,19 +67,21 @@ protected:
     // settings are written and the runner made.
     void Prepare(const std::vector<Entry>& entries, int mode = 0, int cycles = 1) {
         CEngineCtrl& ctrl = doc->Ctrl();
-        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-            CPlayer& p = ctrl.m_players[i];
-            p = CPlayer();
-            p.m_nType = PLAYER_ENGINE;
-            p.m_strPath = entries[i].path;
-            p.m_nProtocol = entries[i].protocol;
-            p.m_bLeague = 1;
-            p.m_strName = p.m_strUniqueName = entries[i].name;
-            p.m_strPositionCmd = "position fen";
-            p.m_nElo = 2000;
-            p.m_nK = 20;
-        }
-        ctrl.m_nPlayers = ctrl.m_nLeaguePlayers = static_cast<int>(entries.size());
+        ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
+            for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+                CPlayer& p = list.players[i];
+                p = CPlayer();
+                p.m_nType = PLAYER_ENGINE;
+                p.m_strPath = entries[i].path;
+                p.m_nProtocol = entries[i].protocol;
+                p.m_bLeague = 1;
+                p.m_strName = p.m_strUniqueName = entries[i].name;
+                p.m_strPositionCmd = "position fen";
+                p.m_nElo = 2000;
+                p.m_nK = 20;
+            }
+            list.count = list.leagueCount = static_cast<int>(entries.size());
+        });
         ctrl.SaveEngineList();
         SettingFile settings;
         settings.WriteSettingString("LeagueMatch", "LeaguePath", folder.path());

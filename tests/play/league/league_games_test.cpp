@@ -112,7 +112,9 @@ TEST_F(LeagueGameTest, PauseLeavesThePartialGameAndResumingContinuesIt) {
     EXPECT_NE(same, files.end()) << "a finished game begins with the paused game's moves";
 
     // Resumed once more with engines that cannot be started: every game comes from its file.
-    for (int i = 0; i < 2; ++i) doc->Ctrl().m_players[i].m_strPath = "engines/missing";
+    doc->Ctrl().ChangeEngineList([](CEngineCtrl::EngineListWords list) {
+        for (int i = 0; i < 2; ++i) list.players[i].m_strPath = "engines/missing";
+    });
     notices.clear();
     started = false;
     Ask(11);
