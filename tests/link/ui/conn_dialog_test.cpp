@@ -29,22 +29,15 @@
 #include "platform/fake_windows.h"
 #include "platform/messages.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
+#include "ui/picture_pixels.h"
 
 namespace {
 
 constexpr int kOrigin = 54, kPitch = 57;
 
-QApplication& App() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "link_ui_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+QApplication& App() { return platform::QtTestApp(); }
 
 void SaveShot(QWidget& widget, const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(QORVEL_BINARY_DIR) / "screenshots";
@@ -52,17 +45,6 @@ void SaveShot(QWidget& widget, const std::string& name) {
     widget.show();
     QApplication::processEvents();
     widget.grab().save(QString::fromStdString((folder / (name + ".png")).string()));
-}
-
-platform::PixelImage PixelsOf(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    platform::PixelImage pixels{image.width(), image.height(), {}};
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = image.constScanLine(y);
-        pixels.bgrx.insert(pixels.bgrx.end(), line, line + image.width() * 4);
-    }
-    for (std::size_t i = 3; i < pixels.bgrx.size(); i += 4) pixels.bgrx[i] = 0;
-    return pixels;
 }
 
 // Records what the finder is handed.

@@ -23,23 +23,13 @@
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
+#include "ui/picture_pixels.h"
 
 namespace {
 
 constexpr int kOrigin = 54, kPitch = 57;
 constexpr platform::ScreenPoint kBoardAt{100, 80};
 constexpr const char* kStartPlacement = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR";
-
-platform::PixelImage PixelsOf(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    platform::PixelImage pixels{image.width(), image.height(), {}};
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = image.constScanLine(y);
-        pixels.bgrx.insert(pixels.bgrx.end(), line, line + image.width() * 4);
-    }
-    for (std::size_t i = 3; i < pixels.bgrx.size(); i += 4) pixels.bgrx[i] = 0;
-    return pixels;
-}
 
 class NoHost : public ConnDlgHost {
 public:
