@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,15 @@ protected:
     }
     ScratchFolder folder_;
 };
+
+// The message of the component error an action raises, "nothing raised" when it raises none.
+inline std::string DatabaseErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EDatabaseError& e) {
+        return e.what();
+    }
+    return "nothing raised";
+}
 
 }  // namespace vyn::testing

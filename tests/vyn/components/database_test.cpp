@@ -19,16 +19,8 @@ namespace vyn {
 namespace {
 
 using testing::ComponentTest;
+using testing::DatabaseErrorOf;
 using testing::RaisedBy;
-
-std::string DatabaseErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "nothing raised";
-}
 
 // The converter's database component: "vyn" in the default session, read-only, one connection.
 std::unique_ptr<TVDBDatabase> ConverterDatabase(const std::string& path) {

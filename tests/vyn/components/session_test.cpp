@@ -14,16 +14,8 @@ namespace vyn {
 namespace {
 
 using testing::ComponentTest;
+using testing::DatabaseErrorOf;
 using testing::RaisedBy;
-
-std::string DatabaseErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EDatabaseError& e) {
-        return e.what();
-    }
-    return "nothing raised";
-}
 
 // A form or data module: the owner of components.
 class Form : public TComponent {
