@@ -14,15 +14,7 @@
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
 
 // Keeps, for each show and hide of the busy window, whether the main window took input then.
 class BusyWatcher : public QObject {

@@ -42,15 +42,7 @@ namespace {
 constexpr unsigned kInfoPane = 32962;
 constexpr unsigned kTablePane = 32998;
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
 
 // A program shut down before in this process told the event loop to end, which ends a modal
 // dialog's loop at once; a run of the application's loop clears that.

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "app/ui/chess_app.h"
 #include "base/program_folder.h"
@@ -76,3 +79,18 @@ protected:
     std::unique_ptr<platform::QtMessageLoop> loop;
     std::unique_ptr<CChessApp> app;
 };
+
+namespace shell_test {
+
+// Runs the window thread's events until the condition holds; false after a minute without it.
+inline bool PumpUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace shell_test
