@@ -803,13 +803,17 @@ void CMainFrame::ApplyDefaultPreset() {
 
 // ---- Combo fills ----
 
+void CMainFrame::ListEngineNames(QComboBox& combo) const {
+    combo.clear();
+    for (const CPlayer& player : m_document->Ctrl().EngineList())
+        if (!player.m_strName.empty()) combo.addItem(GbkToQString(player.m_strName));
+    combo.setToolTip({});
+}
+
 void CMainFrame::FillEngineCombo() {
     QComboBox* combo = Combo(33044);
     if (!combo || !m_document) return;
-    combo->clear();
-    for (const CPlayer& player : m_document->Ctrl().EngineList())
-        if (!player.m_strName.empty()) combo->addItem(GbkToQString(player.m_strName));
-    combo->setToolTip({});
+    ListEngineNames(*combo);
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
     if (index >= 0 && index < combo->count()) {
         combo->setCurrentIndex(index);

@@ -106,6 +106,8 @@ public:
     void GiveBoardItsRoom();
     // The engine-switch combo box from the engine list, [Engines] ChooseIndex selected.
     void FillEngineCombo();
+    // The engine list's names as the engine combo's items, nothing selected.
+    void ListEngineNames(QComboBox& combo) const;
     void FillThreadsCombo();
     void FillSchemeCombo();
     // One second of the countdown: down by one while the overlay shows the draw offer; below 0
