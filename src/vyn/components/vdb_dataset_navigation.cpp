@@ -218,7 +218,7 @@ bool TVDBDataSet::InternalFilterRecord(uint8_t* buffer) {
         GetOnFilterRecord()(*this, accept);
     } catch (const std::exception& error) {
         // The handler's failure is the application's to show; the record keeps the answer so far.
-        ShowPrompt(TPromptKind::Warning, error.what());
+        ShowErrorMessage(error.what());
     }
     SetState(saved);
     FilterBuffer = savedBuffer;
