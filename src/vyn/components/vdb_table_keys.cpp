@@ -6,6 +6,7 @@
 
 #include "vyn/components/vdb_table.h"
 #include "vyn/engine/exceptions.h"
+#include "vyn/engine/records/record_buffers.h"
 #include "vyn/engine/search_conditions.h"
 #include "vyn/engine/tables/session_files.h"
 
@@ -206,6 +207,9 @@ void TVDBTable::FindNearest(const std::vector<TVariantValue>& values) {
 
 bool TVDBTable::SetCursorRange() {
     if (!Handle) NilPointer(10296);
+    // Text left behind a shorter string would make equal keys differ byte for byte.
+    for (const TVDBKeyIndex index : {kiRangeStart, kiRangeEnd, kiCurRangeStart, kiCurRangeEnd})
+        ClearStringFieldsGarbage(Handle->CursorFieldDefs, KeyBuffers[index].data());
     const auto same = [this](TVDBKeyIndex entered, TVDBKeyIndex applied) {
         return KeyBuffers[entered] == KeyBuffers[applied];
     };
