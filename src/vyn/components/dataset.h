@@ -49,6 +49,7 @@ enum TLocateOption : uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
 using TLocateOptions = uint8_t;
 
 class TDataSet;
+class TDataSource;
 // Sets accept to false to hide the record the dataset shows to the handler.
 using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
 using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
@@ -121,6 +122,10 @@ public:
     TDataSetNotifyEvent BeforeScroll;
     TDataSetNotifyEvent AfterScroll;
 
+    // Data sources pass the dataset's moves and its opening and closing on to their links.
+    void AddDataSource(TDataSource* source) { dataSources_.push_back(source); }
+    void RemoveDataSource(TDataSource* source);
+
 protected:
     virtual void OpenCursor(bool infoQuery);
     virtual void CloseCursor();
@@ -160,6 +165,10 @@ protected:
     void UpdateCursorPos();
     void DoBeforeScroll();
     void DoAfterScroll();
+    // Tells the data sources that the current record moved or changed, or that the dataset opened
+    // or closed.
+    void NotifyRecordChanged();
+    void NotifyActiveChanged();
     void SetModified(bool value) { modified_ = value; }
     void StoreFilterText(const std::string& text) { filterText_ = text; }
     void StoreFilterOptions(TFilterOptions options) { filterOptions_ = options; }
@@ -187,6 +196,7 @@ private:
     TFilterOptions filterOptions_ = 0;
     bool filtered_ = false;
     TFilterRecordEvent onFilterRecord_;
+    std::vector<TDataSource*> dataSources_;
 };
 
 }  // namespace vyn

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "vyn/components/data_source.h"
 #include "vyn/components/vdb_dataset.h"
 #include "vyn/engine/definitions/adv_defs.h"
 #include "vyn/engine/search_conditions.h"
@@ -71,6 +72,13 @@ public:
     int64_t LastAutoincValue(int32_t fieldNo);
     int64_t LastAutoincValue(const std::string& fieldName);
 
+    // Master-detail (vdb_table_master.cpp): while the master is open, this table's range holds
+    // the rows whose leading index fields equal the master fields of the master's current record.
+    TDataSource* GetDataSource() const { return masterLink_.GetDataSource(); }
+    void SetDataSource(TDataSource* source);
+    const std::string& GetMasterFields() const { return masterLink_.FieldNames; }
+    void SetMasterFields(const std::string& names);
+
     // What a data provider asks of a table.
     std::string PSGetTableName() const { return tableName_; }
     void PSSetCommandText(const std::string& text);
@@ -95,6 +103,12 @@ protected:
     void CheckSetKeyMode() const;
     // Whether the range being entered differs from the one applied; applies it when it does.
     bool SetCursorRange();
+    void PrepareCursor() override { CheckMasterRange(); }
+    void CheckMasterRange();
+    void UpdateRange() { SetLinkRanges(masterLink_.Fields()); }
+    void SetLinkRanges(const std::vector<TField*>& masterFields);
+    void MasterChanged();
+    void MasterDisabled();
 
 private:
     // Helpers of key entry and key searches (vdb_table_keys.cpp).
@@ -106,6 +120,10 @@ private:
     void KeyBrowseMode();
     bool SearchKey(TVDBSearchCondition condition);
     bool AllFieldsPresent(const TIndexDef& index) const;
+    // The master dataset this table hangs from, directly or through its own master.
+    bool IsLinkedTo(const TDataSet* dataSet) const;
+
+    TMasterDataLink masterLink_;
 
 private:
     void SetIndex(const std::string& text, bool isFieldNames);

@@ -232,5 +232,76 @@ TEST_F(TableKeys, AProviderFindsTheTableItsOrderAndItsKeyFields) {
     EXPECT_EQ(table.PSGetTableName(), "book");
 }
 
+// A second component over the same table, ordered by move, is the master of the first.
+class MasterDetail : public TableKeys {
+protected:
+    void SetUp() override {
+        TableKeys::SetUp();
+        master.SetName("Master");
+        master.SetDatabaseName("vyn");
+        master.SetTableName("vyn");
+        master.SetIndexName("idx_move");
+        source.SetDataSet(&master);
+    }
+
+    std::vector<std::string> DetailKeys() {
+        std::vector<std::string> keys;
+        for (table.First(); !table.Eof(); table.Next()) keys.push_back(Key());
+        return keys;
+    }
+
+    TVDBTable master;
+    TDataSource source;
+};
+
+TEST_F(MasterDetail, TheDetailShowsTheRowsOfTheMastersCurrentRecord) {
+    table.SetMasterFields("win");
+    table.SetDataSource(&source);
+    EXPECT_EQ(DetailKeys().size(), 6u) << "the master is closed";
+    master.Open();  // move 1: row A, win 1
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"A", "B", "F"}));
+    master.Next();
+    master.Next();  // move 3: row C, win 0
+    EXPECT_EQ(Key(), "C");
+    EXPECT_EQ(DetailKeys(), std::vector<std::string>{"C"});
+    master.Last();  // move 6: row F, win 1
+    EXPECT_EQ(table.RecordCount(), 3);
+    ASSERT_TRUE(master.Locate("pkey", {Text("E")}, 0));
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"D", "E"}));
+
+    // Two master fields against the detail's two index fields.
+    table.SetMasterFields("win;draw");
+    EXPECT_EQ(DetailKeys(), std::vector<std::string>{"E"});
+
+    master.Close();
+    EXPECT_FALSE(table.IsRangeApplied());
+    EXPECT_EQ(DetailKeys().size(), 6u);
+}
+
+TEST_F(MasterDetail, ADetailOpenedAfterItsMasterStartsInRange) {
+    master.Open();
+    master.Next();  // move 2: row B, win 1
+    table.Close();
+    table.SetMasterFields("win");
+    table.SetDataSource(&source);
+    table.Open();
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"A", "B", "F"}));
+    // An index switch sets the master range again over the new index: win 1 as a key text.
+    table.SetIndexName("idx_open");
+    EXPECT_TRUE(DetailKeys().empty());
+    table.SetMasterFields("pkey");
+    EXPECT_EQ(DetailKeys(), std::vector<std::string>{"B"});
+    EXPECT_EQ(Message([&] { table.SetMasterFields("pkey;win"); }), "VDBTable1: Field index out of range");
+}
+
+TEST_F(MasterDetail, AMasterLinkMayNotComeBackToItself) {
+    TDataSource detailSource;
+    detailSource.SetDataSet(&table);
+    table.SetDataSource(&source);
+    EXPECT_EQ(Message([&] { master.SetDataSource(&detailSource); }), "Master: Circular datalinks are not allowed");
+    EXPECT_EQ(Message([&] { table.SetDataSource(&detailSource); }), "VDBTable1: Circular datalinks are not allowed");
+    EXPECT_EQ(table.GetDataSource(), &source);
+}
+
 }  // namespace
 }  // namespace vyn
