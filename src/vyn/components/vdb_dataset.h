@@ -100,6 +100,9 @@ public:
     // empty when there is none. The shown record stays.
     std::vector<TVariantValue> Lookup(const std::string& fieldNames, const std::vector<TVariantValue>& values,
                                       const std::string& resultFieldNames);
+    // The dataset reopens on its own cursor, narrowed to these table fields under the aliases
+    // (an empty alias keeps the name), standing before the first record.
+    void ApplyProjection(const std::vector<std::string>& fieldNames, const std::vector<std::string>& aliases);
 
     TVDBLocalCursor* Handle = nullptr;
     TVDBDatabase* Database = nullptr;
@@ -184,6 +187,8 @@ protected:
 
 private:
     int32_t KeyBufferSize() const;
+    // The database flag that holds the database while a projection reopens the dataset.
+    static constexpr int kProjectionDBFlag = 12;
     // A scratch record buffer of the dataset's layout.
     std::vector<uint8_t> ScratchBuffer() const { return std::vector<uint8_t>(static_cast<size_t>(allocSize_)); }
     // A record the cursor asks the filter event about, in the dataset's buffer layout.
