@@ -14,6 +14,13 @@
 
 namespace vyn {
 
+// A provider's parameter: a value for the field of that name, or without a name for the index
+// field at its position.
+struct TParam {
+    std::string Name;
+    TVariantValue Value;
+};
+
 class TVDBTable : public TVDBDataSet, public TVDBIndexDefsOwner {
 public:
     explicit TVDBTable(TComponent* owner = nullptr);
@@ -85,6 +92,9 @@ public:
     // A copy of the index that orders the rows, or none.
     std::unique_ptr<TIndexDef> PSGetDefaultOrder();
     std::string PSGetKeyFields();
+    // With parameters the open table's range holds the rows whose fields equal them; without, an
+    // open table's range is cancelled.
+    void PSSetParams(const std::vector<TParam>& params);
 
     bool StoreDefs = false;
     bool Exclusive = false;
@@ -120,6 +130,7 @@ private:
     void KeyBrowseMode();
     bool SearchKey(TVDBSearchCondition condition);
     bool AllFieldsPresent(const TIndexDef& index) const;
+    void AssignParams(const std::vector<TParam>& params);
     // The master dataset this table hangs from, directly or through its own master.
     bool IsLinkedTo(const TDataSet* dataSet) const;
 

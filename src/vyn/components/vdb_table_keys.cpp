@@ -299,4 +299,27 @@ std::string TVDBTable::PSGetKeyFields() {
     return names;
 }
 
+void TVDBTable::AssignParams(const std::vector<TParam>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        TField& field = params[i].Name.empty() ? GetIndexField(static_cast<int32_t>(i)) : FieldByName(params[i].Name);
+        TVDBVariant value;
+        value.SetDataAsVariant(params[i].Value);
+        SetFieldValue(value, field.FieldNo - 1, false);
+        DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));
+    }
+}
+
+void TVDBTable::PSSetParams(const std::vector<TParam>& params) {
+    if (params.empty()) {
+        if (Active()) CancelRange();
+        return;
+    }
+    Open();
+    SetRangeStart();
+    AssignParams(params);
+    SetRangeEnd();
+    AssignParams(params);
+    ApplyRange();
+}
+
 }  // namespace vyn

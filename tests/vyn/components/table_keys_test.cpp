@@ -225,6 +225,17 @@ TEST_F(TableKeys, AProviderFindsTheTableItsOrderAndItsKeyFields) {
     EXPECT_EQ(table.PSGetKeyFields(), "");
     table.Open();
     EXPECT_EQ(table.PSGetKeyFields(), "pkey;move;score;win;draw;lost;enable;flag");
+    table.SetIndexName("idx_pair");
+    table.PSSetParams({{"", Integer(1)}, {"draw", Integer(2)}});
+    EXPECT_EQ(Keys(), std::vector<std::string>{"B"});
+    table.PSSetParams({{"", Integer(2)}, {"", Integer(0)}});
+    EXPECT_EQ(Keys(), std::vector<std::string>{"D"});
+    table.PSSetParams({});
+    EXPECT_EQ(Keys().size(), 6u);
+    table.Close();
+    table.PSSetParams({{"", Integer(0)}, {"", Integer(9)}});
+    EXPECT_TRUE(table.Active()) << "parameters open the table";
+    EXPECT_EQ(Keys(), std::vector<std::string>{"C"});
     table.Close();
     table.PSSetCommandText("");
     EXPECT_EQ(table.PSGetTableName(), "vyn");
