@@ -60,7 +60,8 @@ public:
     void SetRangeEnd() { SetKeyBuffer(kiRangeEnd, true); }
     void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
     void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
-    // Ends key entry keeping the key; Cancel restores the key it began with.
+    // In key entry Post keeps the key and Cancel restores the one entry began with; otherwise
+    // they post or cancel the edit.
     void Post();
     void Cancel();
     bool GetKeyExclusive() const;
@@ -119,6 +120,10 @@ protected:
     void SetLinkRanges(const std::vector<TField*>& masterFields);
     void MasterChanged();
     void MasterDisabled();
+    // A new detail record starts with the master's values in its leading index fields.
+    void InternalInsert() override;
+    // The master fields' values into the leading index fields of the record being written.
+    void CopyMasterValues(const std::vector<TField*>& masterFields);
 
 private:
     // Helpers of key entry and key searches (vdb_table_keys.cpp).

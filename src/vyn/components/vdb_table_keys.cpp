@@ -121,11 +121,13 @@ void TVDBTable::PostKeyBuffer(bool commit) {
 }
 
 void TVDBTable::Post() {
-    if (State() == dsSetKey) PostKeyBuffer(true);
+    if (State() != dsSetKey) return TDataSet::Post();
+    PostKeyBuffer(true);
 }
 
 void TVDBTable::Cancel() {
-    if (State() == dsSetKey) PostKeyBuffer(false);
+    if (State() != dsSetKey) return TDataSet::Cancel();
+    PostKeyBuffer(false);
 }
 
 void TVDBTable::SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values) {

@@ -305,6 +305,50 @@ TEST_F(MasterDetail, ADetailOpenedAfterItsMasterStartsInRange) {
     EXPECT_EQ(Message([&] { table.SetMasterFields("pkey;win"); }), "VDBTable1: Field index out of range");
 }
 
+TEST_F(MasterDetail, ANewDetailRecordTakesTheMastersValues) {
+    table.SetMasterFields("win;draw");
+    table.SetDataSource(&source);
+    master.Open();
+    master.Last();  // row F: win 1, draw 5
+    table.Insert();
+    EXPECT_EQ(table.FieldByName("win").AsInteger(), 1);
+    EXPECT_EQ(table.FieldByName("draw").AsInteger(), 5);
+    EXPECT_FALSE(table.GetModified());
+    table.FieldByName("pkey").SetAsString("G");
+    table.FieldByName("move").SetAsInteger(7);
+    table.Post();
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"F", "G"}));
+
+    // The stored row, read back by another component without a master.
+    TVDBTable reader;
+    reader.SetDatabaseName("vyn");
+    reader.SetTableName("vyn");
+    reader.SetIndexName("idx_move");
+    reader.Open();
+    reader.Last();
+    EXPECT_EQ(reader.FieldByName("pkey").AsString(), "G");
+    EXPECT_EQ(reader.FieldByName("win").AsInteger(), 1);
+    EXPECT_EQ(reader.FieldByName("draw").AsInteger(), 5);
+}
+
+TEST_F(TableKeys, KeyEntryAndEditingShareOnePostAndCancel) {
+    table.SetKey();
+    table.FieldByName("win").SetAsInteger(2);
+    table.Post();
+    EXPECT_EQ(table.State(), dsBrowse);
+    table.Edit();
+    table.FieldByName("score").SetAsInteger(99);
+    table.Cancel();
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 30);
+    // Starting key entry while editing posts the edit first.
+    table.Edit();
+    table.FieldByName("score").SetAsInteger(31);
+    table.SetKey();
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 31);
+}
+
 TEST_F(MasterDetail, AMasterLinkMayNotComeBackToItself) {
     TDataSource detailSource;
     detailSource.SetDataSet(&table);
