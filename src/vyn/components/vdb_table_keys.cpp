@@ -6,6 +6,7 @@
 
 #include "vyn/components/vdb_table.h"
 #include "vyn/engine/exceptions.h"
+#include "vyn/engine/records/record_buffers.h"
 #include "vyn/engine/search_conditions.h"
 #include "vyn/engine/tables/session_files.h"
 
@@ -120,13 +121,13 @@ void TVDBTable::PostKeyBuffer(bool commit) {
 }
 
 void TVDBTable::Post() {
-    if (State() == dsSetKey) return PostKeyBuffer(true);
-    TVDBDataSet::Post();
+    if (State() != dsSetKey) return TDataSet::Post();
+    PostKeyBuffer(true);
 }
 
 void TVDBTable::Cancel() {
-    if (State() == dsSetKey) return PostKeyBuffer(false);
-    TVDBDataSet::Cancel();
+    if (State() != dsSetKey) return TDataSet::Cancel();
+    PostKeyBuffer(false);
 }
 
 void TVDBTable::SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values) {
@@ -208,6 +209,9 @@ void TVDBTable::FindNearest(const std::vector<TVariantValue>& values) {
 
 bool TVDBTable::SetCursorRange() {
     if (!Handle) NilPointer(10296);
+    // Text left behind a shorter string would make equal keys differ byte for byte.
+    for (const TVDBKeyIndex index : {kiRangeStart, kiRangeEnd, kiCurRangeStart, kiCurRangeEnd})
+        ClearStringFieldsGarbage(Handle->CursorFieldDefs, KeyBuffers[index].data());
     const auto same = [this](TVDBKeyIndex entered, TVDBKeyIndex applied) {
         return KeyBuffers[entered] == KeyBuffers[applied];
     };
@@ -295,6 +299,29 @@ std::string TVDBTable::PSGetKeyFields() {
     std::string names;
     for (int32_t i = 0; i < FieldCount(); ++i) names += (names.empty() ? "" : ";") + Fields(i).FieldName();
     return names;
+}
+
+void TVDBTable::AssignParams(const std::vector<TParam>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        TField& field = params[i].Name.empty() ? GetIndexField(static_cast<int32_t>(i)) : FieldByName(params[i].Name);
+        TVDBVariant value;
+        value.SetDataAsVariant(params[i].Value);
+        SetFieldValue(value, field.FieldNo - 1, false);
+        DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));
+    }
+}
+
+void TVDBTable::PSSetParams(const std::vector<TParam>& params) {
+    if (params.empty()) {
+        if (Active()) CancelRange();
+        return;
+    }
+    Open();
+    SetRangeStart();
+    AssignParams(params);
+    SetRangeEnd();
+    AssignParams(params);
+    ApplyRange();
 }
 
 }  // namespace vyn
