@@ -134,15 +134,16 @@ TEST_F(InetSessionTest, ZeroByteEndsTheTextOfItsBlock) {
 }
 
 TEST_F(InetSessionTest, SlowServerHitsTheStepTimeOut) {
-    server.route("/slow", {.status = 200, .body = "late", .delayBeforeMs = 3000});
-    auto start = std::chrono::steady_clock::now();
+    // The server would answer only long after any test has ended; the session must give up first.
+    server.route("/slow", {.status = 200, .body = "late", .delayBeforeMs = 600000});
     CInetSession session(nullptr, server.url("/slow"), "", 150);
     EXPECT_EQ(session.GetResult(), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(server.answered(), 0) << "the session waited for the answer";
 
-    // A slow but steady body never times out: each step is within the limit.
-    server.route("/steady", {.status = 200, .body = "0123456789", .chunkSize = 2, .delayBetweenMs = 60});
-    CInetSession steady(nullptr, server.url("/steady"), "", 150);
+    // A slow but steady body never times out: each step is within the limit, though the whole body
+    // takes longer than one step. The pauses leave the steps a wide margin on a loaded machine.
+    server.route("/steady", {.status = 200, .body = "0123456789", .chunkSize = 2, .delayBetweenMs = 600});
+    CInetSession steady(nullptr, server.url("/steady"), "", 2000);
     EXPECT_STREQ(steady.GetResult(), "0123456789");
 }
 
