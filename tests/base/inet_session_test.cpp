@@ -200,9 +200,12 @@ TEST_F(InetSessionTest, FailedDownloadKeepsTheOldFileAndReportsNoDone) {
 
 TEST_F(InetSessionTest, CancelEndsTheTransferWithoutDone) {
     TempFolder folder;
-    server.route("/big", {.status = 200, .body = std::string(400000, 'q'), .chunkSize = 70000, .delayBetweenMs = 100});
-    std::thread canceller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The body takes far longer than the test; the user cancels once it has begun to come.
+    server.route("/big", {.status = 200, .body = std::string(400000, 'q'), .chunkSize = 70000, .delayBetweenMs = 2000});
+    std::thread canceller([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (server.answered() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         g_bInetCancel = 1;
     });
     auto session = RunOnWorker(server.url("/big"), (folder / "big.bin").string(), &window, 5000);
