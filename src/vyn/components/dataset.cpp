@@ -21,12 +21,14 @@ void TDataSet::SetActive(bool value) {
         }
         state_ = dsBrowse;
         First();
+        NotifyActiveChanged();
         return;
     }
     FreeBuffers();
     state_ = dsInactive;
     eof_ = bof_ = true;
     CloseCursor();
+    NotifyActiveChanged();
 }
 
 void TDataSet::FreeBuffers() {
@@ -103,6 +105,7 @@ void TDataSet::First() {
     hasRecord_ = GetRecord(activeBuffer_, gmNext) == grOK;
     eof_ = !hasRecord_;
     if (hasRecord_) CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::Next() {
@@ -113,11 +116,13 @@ void TDataSet::Next() {
     }
     bof_ = false;
     CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::Resync() {
     if (hasRecord_ && GetRecord(activeBuffer_, gmCurrent) == grOK) {
         CalculateFields(activeBuffer_);
+        NotifyRecordChanged();
         return;
     }
     First();
@@ -139,7 +144,9 @@ void TDataSet::CalculateFields(uint8_t* buffer) {
     state_ = saved;
 }
 
-void TDataSet::DataEvent(TDataEvent, intptr_t) {}
+void TDataSet::DataEvent(TDataEvent event, intptr_t) {
+    if (event == deFieldChange) modified_ = true;
+}
 
 void TDataSet::UpdateFieldDefs() {
     if (FieldDefs.Updated) return;
