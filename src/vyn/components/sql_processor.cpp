@@ -262,7 +262,7 @@ void TVDBLocalSQLProcessor::ApplyWhere(TVDBLocalCursor& cursor) const {
         BindValue(operand, value);
     };
     std::shared_ptr<const Node> root = ConditionBuilder(cursor, bind).Build(*statement_->Where);
-    cursor.SetFilterCallback([root](const uint8_t* record) { return root->Evaluate(record); });
+    cursor.SetViewCondition([root](const uint8_t* record) { return root->Evaluate(record); });
 }
 
 std::vector<std::pair<TVDBPageItemID, std::vector<uint8_t>>> TVDBLocalSQLProcessor::MatchingRecords(
@@ -271,7 +271,7 @@ std::vector<std::pair<TVDBPageItemID, std::vector<uint8_t>>> TVDBLocalSQLProcess
     std::vector<std::pair<TVDBPageItemID, std::vector<uint8_t>>> records;
     cursor.InternalFirst();
     while (cursor.GetRecordBuffer(grmNext) == grrOK) records.emplace_back(cursor.RecordId, cursor.CurrentRecord);
-    cursor.SetFilterCallback(nullptr);
+    cursor.SetViewCondition(nullptr);
     return records;
 }
 

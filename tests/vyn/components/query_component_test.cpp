@@ -152,6 +152,16 @@ TEST_F(QueryComponent, AFieldListShowsItsFieldsUnderTheirAliasesWithTheirOwnNull
     EXPECT_EQ(Result(), (std::vector<std::string>{"2|-", "-|00000000000000B0"}));
 }
 
+TEST_F(QueryComponent, TheDatasetsFilterNarrowsTheStatementsRowsAndLeavesItsConditions) {
+    query.SetQuery({"SELECT pkey, move FROM vyn WHERE score > 15 ORDER BY score"});
+    query.Open();
+    query.SetFilterText("move > 2");
+    query.SetFiltered(true);
+    EXPECT_EQ(Result(), (std::vector<std::string>{"00000000000000C0|3"}));
+    query.SetFiltered(false);
+    EXPECT_EQ(Result(), (std::vector<std::string>{"00000000000000B0|-", "00000000000000C0|3", "-|2"}));
+}
+
 TEST_F(QueryComponent, ParametersAreBoundAsValuesNeverAsStatementText) {
     query.SetQuery({"SELECT pkey FROM vyn WHERE pkey = :key OR score > :score ORDER BY pkey"});
     ASSERT_EQ(query.GetParamsCount(), 2);

@@ -77,6 +77,11 @@ void TVDBCursor::SetFilterCallback(std::function<bool(const uint8_t*)> callback)
     DisableRecordBitmap();
 }
 
+void TVDBCursor::SetViewCondition(std::function<bool(const uint8_t*)> condition) {
+    ViewCondition = std::move(condition);
+    DisableRecordBitmap();
+}
+
 void TVDBCursor::RestorePosition(const TVDBCursorPosition& position) {
     IsBOF = position.IsBOF;
     IsEOF = position.IsEOF;
