@@ -1,6 +1,7 @@
 #include "vyn/components/vdb_query.h"
 
 #include "vyn/components/database.h"
+#include "vyn/components/vdb_table.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/sql/sql_parser.h"
 #include "vyn/engine/values/engine_dates.h"
@@ -151,6 +152,7 @@ TVDBLocalCursor* TVDBQuery::CreateCursor(bool open) {
         throw;
     }
     preparingForExec_ = false;
+    if (GetDataSource()) SetParamsFromCursor();
     TVDBLocalCursor* cursor = GetQueryCursor(open);
     noResultSet_ = cursor == nullptr;
     return cursor;
@@ -218,6 +220,108 @@ void TVDBQuery::InternalRefresh() {
         return;
     }
     Resync();
+}
+
+// ---- parameters from a master dataset ----
+
+void TVDBQueryDataLink::ActiveChanged() {
+    if (query_.Active()) query_.RefreshParams();
+}
+
+void TVDBQueryDataLink::RecordChanged() {
+    if (query_.Active()) query_.RefreshParams();
+}
+
+namespace {
+
+void TakeFieldValue(const TField& field, TParam& param) {
+    switch (field.DataType()) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint:
+            param.SetAsInteger(field.AsLargeInt());
+            break;
+        case ftBoolean:
+            param.SetAsBoolean(field.AsLargeInt() != 0);
+            break;
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+            param.SetAsFloat(field.AsFloat());
+            break;
+        default:
+            param.SetAsString(field.AsString());
+            break;
+    }
+}
+
+}  // namespace
+
+void TVDBQuery::SetParamsFromCursor() {
+    TDataSet* master = dataLink_.GetDataSet();
+    if (!master) return;
+    master->UpdateFieldDefs();
+    for (int32_t i = 0; i < params_.Count(); ++i) {
+        TParam& param = params_[i];
+        if (param.Bound) continue;
+        const TField& field = master->FieldByName(param.Name);
+        if (field.IsNull())
+            param.Clear();
+        else
+            TakeFieldValue(field, param);
+        param.DataType = field.IsNull() ? ftInteger : field.DataType();
+        param.Bound = false;
+    }
+}
+
+void TVDBQuery::RefreshParams() {
+    TDataSet* master = dataLink_.GetDataSet();
+    if (!master || !master->Active() || master->State() == dsSetKey) return;
+    Close();
+    Open();
+}
+
+namespace {
+
+// The data source a query or a table takes values from; none for other datasets.
+const TDataSource* SourceOf(const TDataSet* dataSet) {
+    if (const auto* query = dynamic_cast<const TVDBQuery*>(dataSet)) return query->GetDataSource();
+    if (const auto* table = dynamic_cast<const TVDBTable*>(dataSet)) return table->GetDataSource();
+    return nullptr;
+}
+
+// Whether the dataset takes values from the master, directly or through further sources. A chain
+// longer than any a form would build is taken for a circle that others let form.
+bool HangsFrom(const TDataSet* dataSet, const TDataSet* master) {
+    int steps = 0;
+    for (const TDataSource* source = SourceOf(dataSet); source && source->GetDataSet();
+         source = SourceOf(source->GetDataSet()))
+        if (source->GetDataSet() == master || ++steps > 64) return true;
+    return false;
+}
+
+}  // namespace
+
+void TVDBQuery::SetDataSource(TDataSource* source) {
+    const TDataSet* dataSet = source ? source->GetDataSet() : nullptr;
+    if (dataSet && (dataSet == this || HangsFrom(dataSet, this)))
+        DatabaseError("Circular datalinks are not allowed", this);
+    dataLink_.SetDataSource(source);
+}
+
+void TVDBQuery::GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields) const {
+    masterFields.clear();
+    detailFields.clear();
+    TDataSet* master = dataLink_.GetDataSet();
+    if (!master) return;
+    for (int32_t i = 0; i < params_.Count(); ++i) {
+        TField* field = master->FindField(params_[i].Name);
+        if (!field) continue;
+        masterFields.push_back(field);
+        if (TField* own = FindField(params_[i].Name)) detailFields.push_back(own);
+    }
 }
 
 // ---- provider operations ----

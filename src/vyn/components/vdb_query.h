@@ -8,11 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "vyn/components/data_source.h"
 #include "vyn/components/query_params.h"
 #include "vyn/components/sql_processor.h"
 #include "vyn/components/vdb_dataset.h"
 
 namespace vyn {
+
+class TVDBQuery;
+
+// The query's link to the dataset its unbound parameters come from: the query runs again when
+// that dataset opens, closes or moves to another record.
+class TVDBQueryDataLink : public TDataLink {
+public:
+    explicit TVDBQueryDataLink(TVDBQuery& query) : query_(query) {}
+
+protected:
+    void ActiveChanged() override;
+    void RecordChanged() override;
+
+private:
+    TVDBQuery& query_;
+};
 
 class TVDBQuery : public TVDBDataSet {
 public:
@@ -35,6 +52,17 @@ public:
     TParam& ParamByName(const std::string& name) const { return params_.ParamByName(name); }
     // The values of parameters of the same names.
     void SetParamsList(const TParams& params) { params_.AssignValues(params); }
+    // Every parameter the user gave no value takes the value and type of the data source's field
+    // of its name and stays unbound; one left null is an integer.
+    void SetParamsFromCursor();
+    // Runs the query again when the data source's dataset is open and not taking a key.
+    void RefreshParams();
+
+    TDataSource* GetDataSource() const { return dataLink_.GetDataSource(); }
+    // Raises "Circular datalinks are not allowed" for a source whose dataset hangs from this query.
+    void SetDataSource(TDataSource* source);
+    // The master's fields that parameters name, and the query's fields of those names.
+    void GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields) const;
 
     void ExecSQL();
     void Prepare();
@@ -71,6 +99,7 @@ private:
     // The parameters as engine values, in their order and with their names.
     void BindParams();
 
+    TVDBQueryDataLink dataLink_{*this};
     std::vector<std::string> sql_;
     std::string text_;
     TParams params_;

@@ -15,6 +15,7 @@
 #include "vyn/components/definition_conversions.h"
 #include "vyn/components/engine_errors.h"
 #include "vyn/components/session.h"
+#include "vyn/components/vdb_table.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/records/record_buffers.h"
 #include "vyn/vyn_book_file.h"
@@ -345,6 +346,48 @@ TEST_F(QueryComponent, ErrorsOfThePartsOfItsLife) {
     query.Open();
     EXPECT_EQ(EngineCode([&] { query.SetPrepared(true); }), 30141);
     EXPECT_EQ(Message([&] { query.ExecSQL(); }), "VDBQuery1: Cannot perform this operation on an open dataset");
+}
+
+TEST_F(QueryComponent, UnboundParametersFollowTheMastersCurrentRecord) {
+    TVDBTable master;
+    master.SetDatabaseName("vyn");
+    master.SetTableName("vyn");
+    master.SetIndexFieldNames("pkey");
+    TDataSource source;
+    source.SetDataSet(&master);
+    query.SetQuery({"SELECT pkey, score FROM vyn WHERE pkey = :pkey OR move = :move ORDER BY pkey"});
+    query.ParamByName("move").SetAsInteger(3);  // given by the user: the master's move stays out
+    query.SetDataSource(&source);
+    master.Open();
+    query.Open();
+    // The master's first key is null: that parameter keeps no row.
+    EXPECT_EQ(Result(), (std::vector<std::string>{"00000000000000C0|30"}));
+    EXPECT_EQ(query.ParamByName("pkey").DataType, ftInteger);
+    EXPECT_FALSE(query.ParamByName("pkey").Bound);
+    master.Next();
+    EXPECT_EQ(Result(), (std::vector<std::string>{"00000000000000A0|10", "00000000000000C0|30"}));
+    EXPECT_EQ(query.ParamByName("pkey").DataType, ftString);
+
+    std::vector<TField*> masterFields;
+    std::vector<TField*> detailFields;
+    query.GetDetailLinkFields(masterFields, detailFields);
+    ASSERT_EQ(masterFields.size(), 2u);
+    EXPECT_EQ(masterFields[0], &master.FieldByName("pkey"));
+    EXPECT_EQ(masterFields[1], &master.FieldByName("move"));
+    ASSERT_EQ(detailFields.size(), 1u);
+    EXPECT_EQ(detailFields[0], &query.FieldByName("pkey"));
+
+    TVDBQuery detail;
+    detail.SetName("VDBQuery2");
+    TDataSource querySource;
+    querySource.SetDataSet(&query);
+    detail.SetDataSource(&querySource);
+    TDataSource detailSource;
+    detailSource.SetDataSet(&detail);
+    EXPECT_EQ(Message([&] { query.SetDataSource(&detailSource); }), "VDBQuery1: Circular datalinks are not allowed");
+    EXPECT_EQ(Message([&] { detail.SetDataSource(&detailSource); }), "VDBQuery2: Circular datalinks are not allowed");
+    query.Close();
+    master.Close();
 }
 
 TEST_F(QueryComponent, ProviderOperations) {
