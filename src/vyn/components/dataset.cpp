@@ -100,6 +100,7 @@ void TDataSet::DestroyDefaultFields() {
 }
 
 void TDataSet::First() {
+    CheckBrowseMode();
     InternalFirst();
     bof_ = true;
     hasRecord_ = GetRecord(activeBuffer_, gmNext) == grOK;
@@ -109,7 +110,9 @@ void TDataSet::First() {
 }
 
 void TDataSet::Next() {
-    if (eof_ || !Active()) return;
+    if (!Active()) return;
+    CheckBrowseMode();
+    if (eof_) return;
     if (GetRecord(activeBuffer_, gmNext) != grOK) {
         eof_ = true;
         return;
@@ -156,12 +159,6 @@ void TDataSet::UpdateFieldDefs() {
 
 void TDataSet::CheckInactive() const {
     if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
-}
-
-void TDataSet::CheckBrowseMode() const {
-    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
-    // Editing is not offered by these datasets, so any other state is a caller's mistake.
-    if (state_ != dsBrowse) DatabaseError("Dataset not in browse mode", this);
 }
 
 }  // namespace vyn

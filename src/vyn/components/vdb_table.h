@@ -14,6 +14,13 @@
 
 namespace vyn {
 
+// A provider's parameter: a value for the field of that name, or without a name for the index
+// field at its position.
+struct TParam {
+    std::string Name;
+    TVariantValue Value;
+};
+
 class TVDBTable : public TVDBDataSet, public TVDBIndexDefsOwner {
 public:
     explicit TVDBTable(TComponent* owner = nullptr);
@@ -53,9 +60,10 @@ public:
     void SetRangeEnd() { SetKeyBuffer(kiRangeEnd, true); }
     void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
     void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
-    // Ends key entry keeping the key; Cancel restores the key it began with.
-    void Post();
-    void Cancel();
+    // In key entry Post keeps the key and Cancel restores the one entry began with; otherwise
+    // they post or cancel the edit.
+    void Post() override;
+    void Cancel() override;
     bool GetKeyExclusive() const;
     void SetKeyExclusive(bool value);
     int32_t GetKeyFieldCount() const;
@@ -85,6 +93,9 @@ public:
     // A copy of the index that orders the rows, or none.
     std::unique_ptr<TIndexDef> PSGetDefaultOrder();
     std::string PSGetKeyFields();
+    // With parameters the open table's range holds the rows whose fields equal them; without, an
+    // open table's range is cancelled.
+    void PSSetParams(const std::vector<TParam>& params);
 
     bool StoreDefs = false;
     bool Exclusive = false;
@@ -109,6 +120,10 @@ protected:
     void SetLinkRanges(const std::vector<TField*>& masterFields);
     void MasterChanged();
     void MasterDisabled();
+    // A new detail record starts with the master's values in its leading index fields.
+    void InternalInsert() override;
+    // The master fields' values into the leading index fields of the record being written.
+    void CopyMasterValues(const std::vector<TField*>& masterFields);
 
 private:
     // Helpers of key entry and key searches (vdb_table_keys.cpp).
@@ -120,6 +135,7 @@ private:
     void KeyBrowseMode();
     bool SearchKey(TVDBSearchCondition condition);
     bool AllFieldsPresent(const TIndexDef& index) const;
+    void AssignParams(const std::vector<TParam>& params);
     // The master dataset this table hangs from, directly or through its own master.
     bool IsLinkedTo(const TDataSet* dataSet) const;
 

@@ -29,9 +29,21 @@ void TVDBTable::SetMasterFields(const std::string& names) {
     if (Active() && masterLink_.Active() && masterLink_.HasFields()) MasterChanged();
 }
 
+void TVDBTable::CopyMasterValues(const std::vector<TField*>& masterFields) {
+    auto* master = masterFields.empty() ? nullptr : dynamic_cast<TVDBDataSet*>(&masterFields.front()->DataSet());
+    // The master's value goes over as an engine value, so that a field of another width or type
+    // takes it converted.
+    for (size_t i = 0; i < masterFields.size(); ++i) {
+        TField& indexField = GetIndexField(static_cast<int32_t>(i));
+        TVDBVariant value;
+        if (master && !master->IsEmpty() && masterFields[i]->IsDataField())
+            master->GetFieldValue(value, masterFields[i]->FieldNo - 1, false);
+        SetFieldValue(value, indexField.FieldNo - 1, false);
+    }
+}
+
 void TVDBTable::SetLinkRanges(const std::vector<TField*>& masterFields) {
     if (!Handle) throw EVDBException(10299, "Nil pointer occured");
-    auto* master = masterFields.empty() ? nullptr : dynamic_cast<TVDBDataSet*>(&masterFields.front()->DataSet());
     const TDataSetState saved = State();
     uint8_t* savedKey = KeyBuffer;
     SetState(dsSetKey);
@@ -40,15 +52,7 @@ void TVDBTable::SetLinkRanges(const std::vector<TField*>& masterFields) {
         KeyBuffer = KeyBuffers[kiRangeStart].data();
         uint8_t* state = KeyBuffer + Handle->RecordDataSize;
         state[0] = 1;
-        // The master's value goes over as an engine value, so that a field of another width or
-        // type takes it converted.
-        for (size_t i = 0; i < masterFields.size(); ++i) {
-            TField& indexField = GetIndexField(static_cast<int32_t>(i));
-            TVDBVariant value;
-            if (master && !master->IsEmpty() && masterFields[i]->IsDataField())
-                master->GetFieldValue(value, masterFields[i]->FieldNo - 1, false);
-            SetFieldValue(value, indexField.FieldNo - 1, false);
-        }
+        CopyMasterValues(masterFields);
         const int32_t count = static_cast<int32_t>(masterFields.size());
         std::memcpy(state + 2, &count, 4);
         KeyBuffers[kiRangeEnd] = KeyBuffers[kiRangeStart];
@@ -76,6 +80,11 @@ void TVDBTable::MasterChanged() {
 
 void TVDBTable::MasterDisabled() {
     if (Active()) CancelRange();
+}
+
+void TVDBTable::InternalInsert() {
+    TVDBDataSet::InternalInsert();
+    if (masterLink_.Active() && masterLink_.HasFields()) CopyMasterValues(masterLink_.Fields());
 }
 
 }  // namespace vyn

@@ -225,6 +225,17 @@ TEST_F(TableKeys, AProviderFindsTheTableItsOrderAndItsKeyFields) {
     EXPECT_EQ(table.PSGetKeyFields(), "");
     table.Open();
     EXPECT_EQ(table.PSGetKeyFields(), "pkey;move;score;win;draw;lost;enable;flag");
+    table.SetIndexName("idx_pair");
+    table.PSSetParams({{"", Integer(1)}, {"draw", Integer(2)}});
+    EXPECT_EQ(Keys(), std::vector<std::string>{"B"});
+    table.PSSetParams({{"", Integer(2)}, {"", Integer(0)}});
+    EXPECT_EQ(Keys(), std::vector<std::string>{"D"});
+    table.PSSetParams({});
+    EXPECT_EQ(Keys().size(), 6u);
+    table.Close();
+    table.PSSetParams({{"", Integer(0)}, {"", Integer(9)}});
+    EXPECT_TRUE(table.Active()) << "parameters open the table";
+    EXPECT_EQ(Keys(), std::vector<std::string>{"C"});
     table.Close();
     table.PSSetCommandText("");
     EXPECT_EQ(table.PSGetTableName(), "vyn");
@@ -292,6 +303,50 @@ TEST_F(MasterDetail, ADetailOpenedAfterItsMasterStartsInRange) {
     table.SetMasterFields("pkey");
     EXPECT_EQ(DetailKeys(), std::vector<std::string>{"B"});
     EXPECT_EQ(Message([&] { table.SetMasterFields("pkey;win"); }), "VDBTable1: Field index out of range");
+}
+
+TEST_F(MasterDetail, ANewDetailRecordTakesTheMastersValues) {
+    table.SetMasterFields("win;draw");
+    table.SetDataSource(&source);
+    master.Open();
+    master.Last();  // row F: win 1, draw 5
+    table.Insert();
+    EXPECT_EQ(table.FieldByName("win").AsInteger(), 1);
+    EXPECT_EQ(table.FieldByName("draw").AsInteger(), 5);
+    EXPECT_FALSE(table.GetModified());
+    table.FieldByName("pkey").SetAsString("G");
+    table.FieldByName("move").SetAsInteger(7);
+    table.Post();
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"F", "G"}));
+
+    // The stored row, read back by another component without a master.
+    TVDBTable reader;
+    reader.SetDatabaseName("vyn");
+    reader.SetTableName("vyn");
+    reader.SetIndexName("idx_move");
+    reader.Open();
+    reader.Last();
+    EXPECT_EQ(reader.FieldByName("pkey").AsString(), "G");
+    EXPECT_EQ(reader.FieldByName("win").AsInteger(), 1);
+    EXPECT_EQ(reader.FieldByName("draw").AsInteger(), 5);
+}
+
+TEST_F(TableKeys, KeyEntryAndEditingShareOnePostAndCancel) {
+    table.SetKey();
+    table.FieldByName("win").SetAsInteger(2);
+    table.Post();
+    EXPECT_EQ(table.State(), dsBrowse);
+    table.Edit();
+    table.FieldByName("score").SetAsInteger(99);
+    table.Cancel();
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 30);
+    // Starting key entry while editing posts the edit first.
+    table.Edit();
+    table.FieldByName("score").SetAsInteger(31);
+    table.SetKey();
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 31);
 }
 
 TEST_F(MasterDetail, AMasterLinkMayNotComeBackToItself) {
