@@ -17,7 +17,7 @@ bool IsNameChar(char c) {
 
 }  // namespace
 
-std::string TParam::AsString() const {
+std::string TQueryParam::AsString() const {
     struct Text {
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(int64_t v) const { return std::to_string(v); }
@@ -33,7 +33,7 @@ std::string TParam::AsString() const {
     return std::visit(Text{}, value_);
 }
 
-int64_t TParam::AsInteger() const {
+int64_t TQueryParam::AsInteger() const {
     struct Whole {
         int64_t operator()(std::monostate) const { return 0; }
         int64_t operator()(int64_t v) const { return v; }
@@ -44,56 +44,56 @@ int64_t TParam::AsInteger() const {
     return std::visit(Whole{}, value_);
 }
 
-double TParam::AsFloat() const {
+double TQueryParam::AsFloat() const {
     if (const auto* number = std::get_if<double>(&value_)) return *number;
     if (const auto* text = std::get_if<std::string>(&value_)) return std::stod(*text);
     return static_cast<double>(AsInteger());
 }
 
-void TParam::AssignValue(const TParam& other) {
+void TQueryParam::AssignValue(const TQueryParam& other) {
     DataType = other.DataType;
     value_ = other.value_;
     Bound = other.Bound;
 }
 
-TParam& TParams::CreateParam(const std::string& name, TFieldType dataType) {
-    items_.push_back(std::make_unique<TParam>(name, dataType));
+TQueryParam& TQueryParams::CreateParam(const std::string& name, TFieldType dataType) {
+    items_.push_back(std::make_unique<TQueryParam>(name, dataType));
     return *items_.back();
 }
 
-TParam* TParams::FindParam(const std::string& name) const {
+TQueryParam* TQueryParams::FindParam(const std::string& name) const {
     for (const auto& param : items_)
         if (SameName(param->Name, name)) return param.get();
     return nullptr;
 }
 
-TParam& TParams::ParamByName(const std::string& name) const {
-    TParam* param = FindParam(name);
+TQueryParam& TQueryParams::ParamByName(const std::string& name) const {
+    TQueryParam* param = FindParam(name);
     if (!param) DatabaseErrorFmt("Parameter '%s' not found", name);
     return *param;
 }
 
-void TParams::Assign(const TParams& other) {
+void TQueryParams::Assign(const TQueryParams& other) {
     items_.clear();
-    for (const auto& param : other.items_) items_.push_back(std::make_unique<TParam>(*param));
+    for (const auto& param : other.items_) items_.push_back(std::make_unique<TQueryParam>(*param));
 }
 
-void TParams::AssignValues(const TParams& other) {
+void TQueryParams::AssignValues(const TQueryParams& other) {
     for (const auto& param : other.items_)
-        if (TParam* own = FindParam(param->Name)) own->AssignValue(*param);
+        if (TQueryParam* own = FindParam(param->Name)) own->AssignValue(*param);
 }
 
-bool TParams::IsEqual(const TParams& other) const {
+bool TQueryParams::IsEqual(const TQueryParams& other) const {
     if (Count() != other.Count()) return false;
     for (size_t i = 0; i < items_.size(); ++i) {
-        const TParam& a = *items_[i];
-        const TParam& b = *other.items_[i];
+        const TQueryParam& a = *items_[i];
+        const TQueryParam& b = *other.items_[i];
         if (a.Name != b.Name || a.DataType != b.DataType || a.GetValue() != b.GetValue()) return false;
     }
     return true;
 }
 
-std::string TParams::ParseSQL(const std::string& text, bool create) {
+std::string TQueryParams::ParseSQL(const std::string& text, bool create) {
     std::string parsed;
     size_t at = 0;
     bool inText = false;

@@ -12,9 +12,10 @@
 
 namespace vyn {
 
-class TParam {
+class TQueryParam {
 public:
-    explicit TParam(std::string name, TFieldType dataType = ftUnknown) : Name(std::move(name)), DataType(dataType) {}
+    explicit TQueryParam(std::string name, TFieldType dataType = ftUnknown)
+        : Name(std::move(name)), DataType(dataType) {}
 
     bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
     // A null value; the type stays.
@@ -34,7 +35,7 @@ public:
     double AsFloat() const;
     bool AsBoolean() const { return AsInteger() != 0; }
     // Value, type and binding of the other parameter; the name stays.
-    void AssignValue(const TParam& other);
+    void AssignValue(const TQueryParam& other);
 
     using Value = std::variant<std::monostate, int64_t, double, bool, std::string>;
     const Value& GetValue() const { return value_; }
@@ -55,36 +56,36 @@ private:
     Value value_;
 };
 
-class TParams {
+class TQueryParams {
 public:
-    TParams() = default;
-    TParams(const TParams& other) { Assign(other); }
-    TParams& operator=(const TParams& other) {
+    TQueryParams() = default;
+    TQueryParams(const TQueryParams& other) { Assign(other); }
+    TQueryParams& operator=(const TQueryParams& other) {
         if (this != &other) Assign(other);
         return *this;
     }
 
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     bool Empty() const { return items_.empty(); }
-    TParam& operator[](int32_t index) const { return *items_.at(static_cast<size_t>(index)); }
-    TParam& CreateParam(const std::string& name, TFieldType dataType = ftUnknown);
+    TQueryParam& operator[](int32_t index) const { return *items_.at(static_cast<size_t>(index)); }
+    TQueryParam& CreateParam(const std::string& name, TFieldType dataType = ftUnknown);
     void Clear() { items_.clear(); }
     // Without regard to case; none when there is none.
-    TParam* FindParam(const std::string& name) const;
+    TQueryParam* FindParam(const std::string& name) const;
     // Raises "Parameter '%s' not found".
-    TParam& ParamByName(const std::string& name) const;
+    TQueryParam& ParamByName(const std::string& name) const;
     // A copy of every parameter of the other list.
-    void Assign(const TParams& other);
+    void Assign(const TQueryParams& other);
     // The values of the other list's parameters of the same names.
-    void AssignValues(const TParams& other);
-    bool IsEqual(const TParams& other) const;
+    void AssignValues(const TQueryParams& other);
+    bool IsEqual(const TQueryParams& other) const;
     // Finds the ":name" markers outside texts in single quotes (":" followed by a name, or by a
     // name in double quotes); "::" stands for one colon. With create, a parameter is added for each
     // name not in the list yet. Answers the text with "::" made one colon.
     std::string ParseSQL(const std::string& text, bool create);
 
 private:
-    std::vector<std::unique_ptr<TParam>> items_;
+    std::vector<std::unique_ptr<TQueryParam>> items_;
 };
 
 }  // namespace vyn

@@ -20,7 +20,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-void ParamToVariant(const TParam& param, TVDBVariant& value) {
+void ParamToVariant(const TQueryParam& param, TVDBVariant& value) {
     if (param.DataType != ftUnknown)
         value.SetNull(AdvancedFieldTypeToBaseFieldType(FieldTypeToVDBAdvFieldType(param.DataType)));
     if (param.IsNull()) return;
@@ -31,7 +31,7 @@ void ParamToVariant(const TParam& param, TVDBVariant& value) {
     }
     if (param.DataType == ftDate) return value.SetDataAsTDate(param.AsFloat());
     if (param.DataType == ftDateTime) return value.SetDataAsTDateTime(param.AsFloat());
-    const TParam::Value& held = param.GetValue();
+    const TQueryParam::Value& held = param.GetValue();
     if (const auto* whole = std::get_if<int64_t>(&held)) return value.SetDataAsSignedInt64(*whole);
     if (const auto* number = std::get_if<double>(&held)) return value.SetDataAsDouble(*number);
     if (const auto* truth = std::get_if<bool>(&held)) return value.SetDataAsBoolean(*truth);
@@ -72,7 +72,7 @@ void TVDBQuery::SetRequestLive(bool value) {
 void TVDBQuery::QueryChanged() {
     Disconnect();
     if (ParamCheck) {
-        TParams parsedParams;
+        TQueryParams parsedParams;
         const std::string parsed = parsedParams.ParseSQL(ReplaceAll(SQLText(), kQuotedColon, kCutColon), true);
         text_ = ReplaceAll(parsed, kCutColon, kQuotedColon);
         parsedParams.AssignValues(params_);
@@ -234,7 +234,7 @@ void TVDBQueryDataLink::RecordChanged() {
 
 namespace {
 
-void TakeFieldValue(const TField& field, TParam& param) {
+void TakeFieldValue(const TField& field, TQueryParam& param) {
     switch (field.DataType()) {
         case ftSmallint:
         case ftInteger:
@@ -264,7 +264,7 @@ void TVDBQuery::SetParamsFromCursor() {
     if (!master) return;
     master->UpdateFieldDefs();
     for (int32_t i = 0; i < params_.Count(); ++i) {
-        TParam& param = params_[i];
+        TQueryParam& param = params_[i];
         if (param.Bound) continue;
         const TField& field = master->FieldByName(param.Name);
         if (field.IsNull())
@@ -338,7 +338,7 @@ void TVDBQuery::PSSetCommandText(const std::string& text) {
     if (!text.empty()) SetQuery({text});
 }
 
-void TVDBQuery::PSSetParams(const TParams& params) {
+void TVDBQuery::PSSetParams(const TQueryParams& params) {
     if (!params.Empty()) params_ = params;
     Close();
 }

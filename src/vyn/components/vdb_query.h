@@ -47,11 +47,11 @@ public:
     bool GetRequestLive() const { return requestLive_; }
     void SetRequestLive(bool value);
 
-    TParams& Params() { return params_; }
+    TQueryParams& Params() { return params_; }
     int32_t GetParamsCount() const { return params_.Count(); }
-    TParam& ParamByName(const std::string& name) const { return params_.ParamByName(name); }
+    TQueryParam& ParamByName(const std::string& name) const { return params_.ParamByName(name); }
     // The values of parameters of the same names.
-    void SetParamsList(const TParams& params) { params_.AssignValues(params); }
+    void SetParamsList(const TQueryParams& params) { params_.AssignValues(params); }
     // Every parameter the user gave no value takes the value and type of the data source's field
     // of its name and stays unbound; one left null is an integer.
     void SetParamsFromCursor();
@@ -83,11 +83,11 @@ public:
 
     // Provider operations.
     void PSExecute() { ExecSQL(); }
-    const TParams& PSGetParams() const { return params_; }
+    const TQueryParams& PSGetParams() const { return params_; }
     // The statement's table; empty when the statement does not parse.
     std::string PSGetTableName() const;
     void PSSetCommandText(const std::string& text);
-    void PSSetParams(const TParams& params);
+    void PSSetParams(const TQueryParams& params);
 
 protected:
     TVDBLocalCursor* CreateHandle() override;
@@ -102,7 +102,7 @@ private:
     TVDBQueryDataLink dataLink_{*this};
     std::vector<std::string> sql_;
     std::string text_;
-    TParams params_;
+    TQueryParams params_;
     bool requestLive_ = false;
     std::unique_ptr<TVDBLocalSQLProcessor> processor_;
     bool prepared_ = false;

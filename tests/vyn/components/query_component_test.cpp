@@ -393,7 +393,7 @@ TEST_F(QueryComponent, UnboundParametersFollowTheMastersCurrentRecord) {
 TEST_F(QueryComponent, ProviderOperations) {
     query.PSSetCommandText("UPDATE vyn SET flag = :f WHERE move = 1");
     EXPECT_EQ(query.PSGetTableName(), "vyn");
-    TParams params;
+    TQueryParams params;
     params.CreateParam("f").SetAsInteger(4);
     query.PSSetParams(params);
     query.PSExecute();
