@@ -312,6 +312,25 @@ TEST_F(QueryComponent, OnlyALiveResultOfEveryFieldOnAWritableDatabaseCanBeEdited
     }
 }
 
+TEST_F(QueryComponent, ALiveResultWritesItsEditsToTheTable) {
+    query.SetQuery({"SELECT * FROM vyn WHERE score >= 20 ORDER BY score"});
+    query.SetRequestLive(true);
+    query.Open();
+    ASSERT_FALSE(query.ReadOnly);
+    query.Edit();
+    query.FieldByName("flag").SetAsInteger(5);
+    query.Post();
+    query.Next();
+    query.Delete();
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"-:2,40,1,1,1,1,0", "00000000000000A0:1,10,1,1,1,1,0",
+                                                  "00000000000000B0:-,20,1,1,1,0,5"}));
+
+    query.SetRequestLive(false);
+    query.Open();
+    EXPECT_FALSE(query.GetCanModify());
+    EXPECT_NE(Message([&] { query.Edit(); }), "no error");
+}
+
 TEST_F(QueryComponent, AnOrderingLeavesNoIndexInTheFile) {
     query.SetQuery({"SELECT * FROM vyn ORDER BY score DESC, move"});
     query.Open();
