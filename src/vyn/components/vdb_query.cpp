@@ -144,14 +144,7 @@ void TVDBQuery::SetDBFlag(int flag, bool value) {
 
 TVDBLocalCursor* TVDBQuery::CreateCursor(bool open) {
     if (SQLText().empty()) throw EVDBException(20034, "No SQL statement available");
-    preparingForExec_ = !open;
-    try {
-        SetPrepared(true);
-    } catch (...) {
-        preparingForExec_ = false;
-        throw;
-    }
-    preparingForExec_ = false;
+    SetPrepared(true);
     if (GetDataSource()) SetParamsFromCursor();
     TVDBLocalCursor* cursor = GetQueryCursor(open);
     noResultSet_ = cursor == nullptr;
@@ -332,6 +325,22 @@ std::string TVDBQuery::PSGetTableName() const {
     } catch (const EVDBException&) {
         return {};
     }
+}
+
+std::unique_ptr<TIndexDef> TVDBQuery::PSGetDefaultOrder() const {
+    std::vector<TVDBSQLOrder> orders;
+    try {
+        orders = ParseSQL(SQLText()).OrderBy;
+    } catch (const EVDBException&) {
+        return nullptr;
+    }
+    if (orders.empty()) return nullptr;
+    auto index = std::make_unique<TIndexDef>();
+    for (const TVDBSQLOrder& order : orders) {
+        index->Fields += (index->Fields.empty() ? "" : ";") + order.Name;
+        if (order.Descending) index->DescFields += (index->DescFields.empty() ? "" : ";") + order.Name;
+    }
+    return index;
 }
 
 void TVDBQuery::PSSetCommandText(const std::string& text) {

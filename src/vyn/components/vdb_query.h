@@ -81,11 +81,19 @@ public:
     void InternalRefresh();
     void SetDBFlag(int flag, bool value) override;
 
+    // Whether a form description would keep the parameters ("ParamData"): when they differ from
+    // the ancestor's, or without an ancestor when there are any.
+    bool ParamDataStored(const TVDBQuery* ancestor = nullptr) const {
+        return ancestor ? !params_.IsEqual(ancestor->params_) : !params_.Empty();
+    }
+
     // Provider operations.
     void PSExecute() { ExecSQL(); }
     const TQueryParams& PSGetParams() const { return params_; }
     // The statement's table; empty when the statement does not parse.
     std::string PSGetTableName() const;
+    // The order of the statement's ORDER BY as an index over its fields; none without one.
+    std::unique_ptr<TIndexDef> PSGetDefaultOrder() const;
     void PSSetCommandText(const std::string& text);
     void PSSetParams(const TQueryParams& params);
 
@@ -107,7 +115,6 @@ private:
     std::unique_ptr<TVDBLocalSQLProcessor> processor_;
     bool prepared_ = false;
     int32_t rowsAffected_ = -1;
-    bool preparingForExec_ = false;
     bool noResultSet_ = false;
 };
 

@@ -261,6 +261,14 @@ TEST_F(QueryComponent, NewTextClosesTheQueryAndTheSameTextDoesNothing) {
     EXPECT_TRUE(query.Active());
     EXPECT_TRUE(query.GetPrepared());
 
+    TVDBQuery ancestor;
+    ancestor.SetQuery({"SELECT * FROM vyn WHERE score = :s"});
+    EXPECT_TRUE(query.ParamDataStored());
+    EXPECT_TRUE(query.ParamDataStored(&ancestor)) << "a value the ancestor does not have";
+    ancestor.ParamByName("s").SetAsInteger(10);
+    EXPECT_FALSE(query.ParamDataStored(&ancestor));
+    EXPECT_FALSE(TVDBQuery().ParamDataStored());
+
     query.SetQuery({"SELECT * FROM vyn WHERE score = :s OR move = :m"});
     EXPECT_FALSE(query.Active());
     EXPECT_FALSE(query.GetPrepared());
@@ -360,6 +368,8 @@ TEST_F(QueryComponent, ErrorsOfThePartsOfItsLife) {
     query.SetQuery({"SELECT * FROM nowhere"});
     EXPECT_NE(EngineCode([&] { query.Open(); }), 0);
     EXPECT_FALSE(query.Active());
+    EXPECT_FALSE(query.GetPrepared());
+    EXPECT_EQ(database.GetRefCount(), 0);
 
     query.SetQuery({"SELECT * FROM vyn"});
     query.Open();
@@ -410,8 +420,15 @@ TEST_F(QueryComponent, UnboundParametersFollowTheMastersCurrentRecord) {
 }
 
 TEST_F(QueryComponent, ProviderOperations) {
+    query.PSSetCommandText("SELECT * FROM vyn ORDER BY score DESC, pkey, move DESC");
+    const std::unique_ptr<TIndexDef> order = query.PSGetDefaultOrder();
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->Fields, "score;pkey;move");
+    EXPECT_EQ(order->DescFields, "score;move");
+
     query.PSSetCommandText("UPDATE vyn SET flag = :f WHERE move = 1");
     EXPECT_EQ(query.PSGetTableName(), "vyn");
+    EXPECT_EQ(query.PSGetDefaultOrder(), nullptr);
     TQueryParams params;
     params.CreateParam("f").SetAsInteger(4);
     query.PSSetParams(params);
