@@ -263,6 +263,39 @@ TEST_F(DataSetEditing, EngineLevelEditsCheckTheDatasetState) {
     EXPECT_EQ(EngineCodeOf([&] { table.InternalDelete(); }), 10068);
 }
 
+TEST_F(DataSetEditing, ARequiredFieldLeftEmptyKeepsTheInsertOpen) {
+    items.AddTable({"items", true, 0, "name", aftString, true}, kThreeItems);
+    table.Open();
+    EXPECT_TRUE(table.FieldByName("name").Required);
+    table.Insert();
+    table.FieldByName("id").SetAsInteger(8);
+    EXPECT_EQ(DatabaseErrorOf([&] { table.Post(); }), "VDBTable1: Field 'name' must have a value");
+    EXPECT_EQ(table.State(), dsInsert);
+    table.FieldByName("name").SetAsString("eight");
+    table.Post();
+    EXPECT_EQ(Stored().back(), (ItemRow{8, "eight", {}}));
+}
+
+TEST_F(DataSetEditing, WithoutAnIndexDeletingShowsTheNextRecordInTableOrder) {
+    items.AddTable({}, kThreeItems);
+    table.SetIndexName("");
+    table.Open();
+    table.Next();
+    table.Delete();
+    EXPECT_EQ(Id(), 3);
+    EXPECT_EQ(Stored(), (std::vector<ItemRow>{{1, "one", {}}, {3, "three", {}}}));
+}
+
+TEST_F(DataSetEditing, ClosingWhileEditingDropsTheEdit) {
+    OpenWith(kThreeItems);
+    table.Edit();
+    table.FieldByName("name").SetAsString("lost");
+    WriteText(*table.CreateBlobStream(table.FieldByName("note"), bmWrite), "lost too");
+    table.Close();
+    EXPECT_TRUE(table.OldBuffer.empty());
+    EXPECT_EQ(Stored(), kThreeItems);
+}
+
 // ---- BLOB streams ----
 
 TEST_F(DataSetEditing, BlobStreamsWriteReadAndReplaceAFieldsValue) {

@@ -39,6 +39,7 @@ struct ItemTableShape {
     int32_t maxId = 0;
     std::string nameField = "name";
     TVDBAdvancedFieldType nameType = aftString;
+    bool nameRequired = false;
 };
 
 inline void DescribeItemTable(const ItemTableShape& shape, TVDBFieldDefs& fields, TVDBIndexDefs& indexes,
@@ -60,6 +61,11 @@ inline void DescribeItemTable(const ItemTableShape& shape, TVDBFieldDefs& fields
     TVDBIndexDef& index = indexes.AddCreated();
     index.SetName("idx_id");
     index.Columns = {TVDBIndexColumn{"id"}};
+    if (shape.nameRequired) {
+        TVDBConstraintDefNotNull& notNull = constraints.AddNotNull();
+        notNull.SetName("name_needed");
+        notNull.SetNames(shape.nameField, "", "");
+    }
     if (shape.maxId > 0) {
         TVDBConstraintDefCheck& check = constraints.AddCheck();
         check.SetName("id_limit");
