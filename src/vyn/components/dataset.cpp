@@ -100,6 +100,7 @@ void TDataSet::DestroyDefaultFields() {
 }
 
 void TDataSet::First() {
+    CheckBrowseMode();
     InternalFirst();
     bof_ = true;
     hasRecord_ = GetRecord(activeBuffer_, gmNext) == grOK;
@@ -109,7 +110,9 @@ void TDataSet::First() {
 }
 
 void TDataSet::Next() {
-    if (eof_ || !Active()) return;
+    if (!Active()) return;
+    CheckBrowseMode();
+    if (eof_) return;
     if (GetRecord(activeBuffer_, gmNext) != grOK) {
         eof_ = true;
         return;

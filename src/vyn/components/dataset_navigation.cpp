@@ -7,7 +7,9 @@
 namespace vyn {
 
 void TDataSet::Prior() {
-    if (bof_ || !Active()) return;
+    if (!Active()) return;
+    CheckBrowseMode();
+    if (bof_) return;
     UpdateCursorPos();
     if (GetRecord(activeBuffer_, gmPrior) != grOK) {
         bof_ = true;
@@ -22,6 +24,7 @@ void TDataSet::Prior() {
 
 void TDataSet::Last() {
     if (!Active()) return;
+    CheckBrowseMode();
     InternalLast();
     eof_ = true;
     hasRecord_ = GetRecord(activeBuffer_, gmPrior) == grOK;

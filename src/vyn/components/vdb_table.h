@@ -62,8 +62,8 @@ public:
     void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
     // In key entry Post keeps the key and Cancel restores the one entry began with; otherwise
     // they post or cancel the edit.
-    void Post();
-    void Cancel();
+    void Post() override;
+    void Cancel() override;
     bool GetKeyExclusive() const;
     void SetKeyExclusive(bool value);
     int32_t GetKeyFieldCount() const;
