@@ -358,5 +358,34 @@ TEST_F(MasterDetail, AMasterLinkMayNotComeBackToItself) {
     EXPECT_EQ(table.GetDataSource(), &source);
 }
 
+TEST(TableAutoinc, TheLastValueIsAskedByNumberOrByName) {
+    ScratchFolder folder;
+    const std::string file = folder.File("counter.vyn");
+    TVDBFieldDefs fields;
+    TVDBFieldDef& id = fields.AddCreated();
+    id.SetName("id");
+    id.SetFieldDefDataType(aftAutoInc, 0);
+    TVDBFieldDef& name = fields.AddCreated();
+    name.SetName("name");
+    name.SetFieldDefDataType(aftString, 8);
+    testing::WriteEngineTable(file, "counter", fields, TVDBIndexDefs{},
+                              [](const TVDBFieldDefs&, uint8_t*) { return false; });
+    TVDBDatabase database;
+    database.SetDatabaseName("counted");
+    database.SetDatabaseFileName(file);
+    TVDBTable table;
+    table.SetDatabaseName("counted");
+    table.SetTableName("counter");
+    table.Open();
+    for (const char* text : {"one", "two", "three"}) {
+        table.Append();
+        table.FieldByName("name").SetAsString(text);
+        table.Post();
+    }
+    EXPECT_EQ(table.LastAutoincValue(0), 3);
+    EXPECT_EQ(table.LastAutoincValue("ID"), 3);
+    EXPECT_EQ(Message([&] { table.LastAutoincValue("none"); }), "Field 'none' not found");
+}
+
 }  // namespace
 }  // namespace vyn
