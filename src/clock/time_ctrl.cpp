@@ -53,8 +53,9 @@ int CTimeCtrl::CreateDisplays() {
     return 1;
 }
 
-void CTimeCtrl::LayoutDisplays(bool bottomClocks) {
-    if (!bottomClocks) std::swap(m_rcDisplay[0], m_rcDisplay[1]);
+void CTimeCtrl::LayoutDisplays(const ClockRect& black, const ClockRect& red) {
+    m_rcDisplay[0] = black;
+    m_rcDisplay[1] = red;
     UpdateDisplays();
 }
 

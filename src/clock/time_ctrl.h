@@ -49,8 +49,9 @@ public:
 
     // Places the two displays (black above, red below) and gives them their colours.
     virtual int CreateDisplays();
-    // Unless the clocks sit at the bottom, the two displays change places.
-    void LayoutDisplays(bool bottomClocks);
+    // Moves the displays to the places the board view gave them for its layout and orientation
+    // (black's first), and refreshes them.
+    void LayoutDisplays(const ClockRect& black, const ClockRect& red);
 
     void StartClock(int sideIndex);
     // Stops the clock, charging the running move to sideIndex (not for -1); returns the game time.

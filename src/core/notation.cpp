@@ -98,13 +98,6 @@ MOVE IccsDashTextToMove(const char* text) {
     return MakeMoveCode(from, to);
 }
 
-uint32_t MoveToIccsCode(MOVE m) {
-    std::string text = MoveToIccs(m);
-    uint32_t code = 0;
-    for (int i = 3; i >= 0; --i) code = code << 8 | static_cast<unsigned char>(text[i]);
-    return code;
-}
-
 int FindDoubledPawnFiles(int colour, const int board[256]) {
     int result = 0;
     for (int col = 3; col <= 11; ++col) {

@@ -13,8 +13,6 @@ MOVE IccsToMove(const char* text);
 std::string MoveToIccs(MOVE m);
 // "H2-E2" (upper-case letters, separator in the middle) → MOVE; 0 when malformed.
 MOVE IccsDashTextToMove(const char* text);
-// The four coordinate characters of m as bytes of a 32-bit value, lowest byte first.
-uint32_t MoveToIccsCode(MOVE m);
 
 // Eight GBK bytes of m played on board (the position before the move); eight zero bytes for
 // m = 0 or an empty from-square.

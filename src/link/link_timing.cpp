@@ -21,8 +21,6 @@ constexpr TimingKey kTimingKeys[] = {
     {"nBTime", &LinkTimingValues::blackSeconds},   {"nOverTime", &LinkTimingValues::marginSeconds},
 };
 
-bool InRange(int seconds) { return seconds >= 0 && seconds <= LinkTimingValues::kMaxSeconds; }
-
 // The running move's time so far goes to the side's used time.
 void ChargeRunningMove(CTimeCtrl& clocks, int sideIndex) {
     auto lock = clocks.LockCounters();
@@ -51,10 +49,6 @@ LinkTimingValues ReadLinkTiming(const SettingFile& settings) {
 
 void WriteLinkTiming(const SettingFile& settings, const LinkTimingValues& values) {
     for (const TimingKey& k : kTimingKeys) settings.WriteSettingInt(kLinkSection, k.key, values.*k.member);
-}
-
-bool LinkTimingInRange(const LinkTimingValues& values) {
-    return InRange(values.redSeconds) && InRange(values.blackSeconds) && InRange(values.marginSeconds);
 }
 
 void ApplyLinkTiming(const LinkTimingValues& values, const LinkTimingGame& game, CTimeCtrl& clocks,

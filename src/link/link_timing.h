@@ -27,8 +27,6 @@ struct LinkTimingValues {
 // the input style, which is read as 0.
 LinkTimingValues ReadLinkTiming(const SettingFile& settings);
 void WriteLinkTiming(const SettingFile& settings, const LinkTimingValues& values);
-// Whether the three times lie within 0 to kMaxSeconds.
-bool LinkTimingInRange(const LinkTimingValues& values);
 
 // What the adjustment reads of the game beside the values.
 struct LinkTimingGame {

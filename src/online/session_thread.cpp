@@ -234,7 +234,7 @@ void OnlineSessionThread::ResetAfterGreeting() {
     if (context_.clocks) context_.clocks->m_bOnlineClock = 0;
     g_bOnlineRules = 0;
     s.m_bThreadEnded = 0;
-    pending_.clear();
+    DropPending();
 }
 
 OnlineSessionThread::Step OnlineSessionThread::ReceiveLoop() {
@@ -250,15 +250,16 @@ OnlineSessionThread::Step OnlineSessionThread::ReceiveLoop() {
             const int n = g_ytSocket.Receive(buffer, sizeof buffer);
             // A read of nothing is the server's close: reconnect at once, as after an error.
             if (n <= 0) return ReceiveError();
-            if (pending_.size() + static_cast<std::size_t>(n) >= kPendingLimit) {
+            if (pending_.Length() + static_cast<std::size_t>(n) >= kPendingLimit) {
                 // A text without line ends that fills the work area: it is dropped with the connection.
                 g_ytSocket.Close();
                 OnlinePause(onlineTimings().receiveErrorPauseMs);
-                pending_.clear();
+                DropPending();
                 return Step::Attempt;
             }
             // A zero byte would hide the text behind it from every search; it carries nothing.
-            std::copy_if(buffer, buffer + n, std::back_inserter(pending_), [](char c) { return c != '\0'; });
+            const auto end = std::remove(buffer, buffer + n, '\0');
+            pending_.Append(buffer, static_cast<std::size_t>(end - buffer));
             if (auto next = CutLines()) return *next;
             if (auto next = LoginFailureTest()) return *next;
         } catch (const platform::CWSocketException&) {
@@ -301,31 +302,39 @@ OnlineSessionThread::Step OnlineSessionThread::ReceiveError() {
 
 std::optional<OnlineSessionThread::Step> OnlineSessionThread::CutLines() {
     for (;;) {
-        if (pending_.empty()) return std::nullopt;
+        const std::string pending = PendingText();
+        if (pending.empty()) return std::nullopt;
         if (g_ytSession.m_bLoggingIn) {
-            const LoginResult result = LoginStep();
+            const LoginResult result = LoginStep(pending);
             if (result == LoginResult::Failed) return LoginFailureTest();
             if (result == LoginResult::Stop) return std::nullopt;
             if (g_ytSession.m_bLoggingIn) continue;
         }
-        const auto end = pending_.find("\r\n");
+        const auto end = pending.find("\r\n");
         if (end == std::string::npos) return std::nullopt;
-        std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 2);
-        if (!line.empty()) dispatcher_.ParseServerText(std::move(line));
+        pending_.Consume(end + 2);
+        if (end > 0) dispatcher_.ParseServerText(pending.substr(0, end));
     }
 }
 
+std::string OnlineSessionThread::PendingText() const {
+    std::string text(pending_.Length(), '\0');
+    text.resize(pending_.Peek(text.data(), text.size()));
+    return text;
+}
+
+void OnlineSessionThread::DropPending() { pending_.Consume(pending_.Length()); }
+
 // The log-in prompts are looked for in the whole pending text, which is consumed once answered.
-OnlineSessionThread::LoginResult OnlineSessionThread::LoginStep() {
+OnlineSessionThread::LoginResult OnlineSessionThread::LoginStep(std::string_view pending) {
     YTSession& s = g_ytSession;
-    if (Contains(pending_, kNewcomerQuestion)) {
+    if (Contains(pending, kNewcomerQuestion)) {
         // The question may come only after the greeting; unanswered, the server would wait forever.
-        pending_.clear();
+        DropPending();
         AnswerNewcomer();
         return LoginResult::CutAgain;
     }
-    if (Contains(pending_, kNamePrompt)) {
+    if (Contains(pending, kNamePrompt)) {
         const std::string name = s.Texts([](SessionTexts& texts) {
             if (!g_bOnlineGame) {
                 texts.m_szMyArenaName.Clear();
@@ -333,38 +342,38 @@ OnlineSessionThread::LoginResult OnlineSessionThread::LoginStep() {
             }
             return texts.m_szUserName.str();
         });
-        pending_.clear();
+        DropPending();
         Writable();
         SendPlatformLine(name);
         return LoginResult::CutAgain;
     }
-    if (Contains(pending_, kRefusedName)) {
+    if (Contains(pending, kRefusedName)) {
         s.m_nLoginFailures = kFailureLimit;
         ShowStatus(context_, kStatusRefusedName);
-        pending_.clear();
+        DropPending();
         return LoginResult::Failed;
     }
-    if (Contains(pending_, kPasswordPrompt)) {
+    if (Contains(pending, kPasswordPrompt)) {
         // The platform takes the password's digest in lower case.
         std::string digest = s.Texts([](const SessionTexts& texts) { return texts.m_szPasswordDigest.str(); });
         digest.resize(std::min<std::size_t>(digest.size(), 32));
         std::transform(digest.begin(), digest.end(), digest.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        pending_.clear();
+        DropPending();
         Writable();
         SendPlatformLine(digest);
         return LoginResult::CutAgain;
     }
-    if (Contains(pending_, kWrongPassword)) {
+    if (Contains(pending, kWrongPassword)) {
         s.m_bLoginGreetPending = 0;
-        pending_.clear();
+        DropPending();
         if (++s.m_nLoginFailures >= kFailureLimit) {
             ShowStatus(context_, kStatusWrongPassword);
             return LoginResult::Failed;
         }
         return LoginResult::CutAgain;
     }
-    if (Contains(pending_, kPrompt)) {
+    if (Contains(pending, kPrompt)) {
         // Logged in: every line of this text goes to the dispatcher; the prompt itself has no
         // line end and reaches it at the front of the next line.
         s.m_bLoggingIn = 0;

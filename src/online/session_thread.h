@@ -7,8 +7,10 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "base/byte_buffer.h"
 #include "online/client_data.h"
 #include "online/online_context.h"
 
@@ -52,7 +54,10 @@ private:
     Step ReceiveError();
     // Cuts the pending text into lines for the dispatcher; a step when the log-in failed.
     std::optional<Step> CutLines();
-    LoginResult LoginStep();
+    LoginResult LoginStep(std::string_view pending);
+    // The pending text as it stands, for the searches of one cutting step.
+    std::string PendingText() const;
+    void DropPending();
     std::optional<Step> LoginFailureTest();
     Step Leave();
     void End();
@@ -60,8 +65,8 @@ private:
     OnlineContext context_;
     ServerLineDispatcher& dispatcher_;
     std::thread thread_;
-    std::string pending_;  // received text not yet cut into lines
-    int failures_ = 0;     // failed attempts and receive errors since the last greeting
+    CByteBuffer pending_{4096};  // received text not yet cut into lines
+    int failures_ = 0;           // failed attempts and receive errors since the last greeting
     int idlePasses_ = 0;
 };
 

@@ -25,7 +25,6 @@ struct Ipv4Endpoint {
     std::uint32_t address = 0;  // host byte order; 0 is "any"
     std::uint16_t port = 0;
 
-    static Ipv4Endpoint Loopback(std::uint16_t port) { return {0x7F000001u, port}; }
     static Ipv4Endpoint Any(std::uint16_t port) { return {0, port}; }
     // Dotted text such as "192.168.1.5"; throws std::invalid_argument when it is not one.
     static Ipv4Endpoint Parse(const std::string& dotted, std::uint16_t port);
@@ -116,8 +115,6 @@ public:
     // "ReadHeaderLine" when the peer closes before a line feed, or when kBufferSize bytes arrive
     // without one.
     int ReadHeaderLine(char (&line)[kLineSize]);
-    // Bytes received and not yet handed out.
-    int Waiting() const { return waiting_; }
     // Drops what a closed connection left unread, so the socket's next connection starts clean.
     void ClearLineBuffer() { waiting_ = 0; }
 

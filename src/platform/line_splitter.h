@@ -27,7 +27,6 @@ public:
     // The stream has ended: the text after the last LF, if any, is the last line. Returns 0 or 1.
     std::size_t Finish(std::vector<std::string>& lines);
 
-    bool HasPartialLine() const { return !pending_.empty(); }
     void Clear();
 
 private:

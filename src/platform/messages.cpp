@@ -115,11 +115,6 @@ void MessageBus::EndShutdown() {
     shutdown_ = false;
 }
 
-bool MessageBus::ShutdownBegun() const {
-    std::lock_guard lock(mutex_);
-    return shutdown_;
-}
-
 bool MessageBus::Enqueue(Queued queued) {
     std::function<void()> wakeUp;
     {

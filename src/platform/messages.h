@@ -89,7 +89,6 @@ public:
     // From now on sends from other threads return 0 at once, and the sends still queued are
     // released with 0. Posted messages stay queued and are still delivered.
     void BeginShutdown();
-    bool ShutdownBegun() const;
     // A program started again in the same process (tests start several): sends wait again.
     void EndShutdown();
 

@@ -19,7 +19,6 @@ public:
     ~NamedSharedMemory();
 
     bool IsOpen() const { return m_view != nullptr; }
-    bool OwnsLock() const { return m_ownsLock; }
     void* Data() const { return m_view; }
     std::size_t Size() const { return m_size; }
 

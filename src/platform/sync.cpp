@@ -19,11 +19,6 @@ void Event::Reset() {
     set_ = false;
 }
 
-bool Event::IsSet() const {
-    std::lock_guard lock(mutex_);
-    return set_;
-}
-
 bool Event::TakeLocked() {
     if (!set_) {
         return false;

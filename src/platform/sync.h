@@ -19,7 +19,6 @@ public:
 
     void Set();
     void Reset();
-    bool IsSet() const;
 
     // True when the event was set within the time-out (an auto-reset event is then cleared).
     bool Wait(std::chrono::milliseconds timeout);

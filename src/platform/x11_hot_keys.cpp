@@ -83,8 +83,6 @@ X11HotKeys::~X11HotKeys() {
     close(m_impl->wakePipe[1]);
 }
 
-bool X11HotKeys::Available() const { return m_impl->display != nullptr; }
-
 bool X11HotKeys::Register(int identifier, bool alt, bool functionKey, int number) {
     if (!m_impl->display) return false;
     if (functionKey ? (number < 1 || number > 12) : (number < 1 || number > 26)) return false;

@@ -18,8 +18,6 @@ public:
     X11HotKeys(const X11HotKeys&) = delete;
     X11HotKeys& operator=(const X11HotKeys&) = delete;
 
-    bool Available() const;
-
     // Ctrl + F(number) (functionKey) or Ctrl + Alt + the number-th letter (A = 1), whatever the
     // state of Caps Lock and Num Lock. False when the key is taken or there is no display.
     bool Register(int identifier, bool alt, bool functionKey, int number);

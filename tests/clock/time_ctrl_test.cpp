@@ -232,17 +232,22 @@ TEST_F(ClockTest, DisplayTexts) {
     EXPECT_EQ(changes, 4);
 }
 
-TEST_F(ClockTest, DisplaysChangePlacesUnlessAtTheBottom) {
+TEST_F(ClockTest, DisplaysStartBesideTheBoardAndMoveWhereTheyAreLaidOut) {
     auto c = Clock(Base(28, 260, 15));
     ASSERT_EQ(c->CreateDisplays(), 1);
-    ClockRect top = c->m_rcDisplay[0], bottom = c->m_rcDisplay[1];
-    EXPECT_EQ(top, (ClockRect{510, 150, 606, 170}));
-    c->LayoutDisplays(true);
-    EXPECT_EQ(c->m_rcDisplay[0], top);
-    c->LayoutDisplays(false);
-    EXPECT_EQ(c->m_rcDisplay[0], bottom);
-    EXPECT_EQ(c->m_rcDisplay[1], top);
+    EXPECT_EQ(c->m_rcDisplay[0], (ClockRect{510, 150, 606, 170}));
+    EXPECT_EQ(c->m_rcDisplay[1], (ClockRect{510, 400, 606, 420}));
+    EXPECT_EQ(c->m_display[0].m_textColour, 0x14CD14u);
     EXPECT_EQ(c->m_display[1].m_textColour, 0xCD1414u);
+
+    // Laying out refreshes the texts too: the displays may have missed the clock's last change.
+    c->m_nUsed[kRed] = 5000;
+    const ClockRect black{300, 20, 396, 40}, red{300, 500, 396, 520};
+    c->LayoutDisplays(black, red);
+    EXPECT_EQ(c->m_rcDisplay[0], black);
+    EXPECT_EQ(c->m_rcDisplay[1], red);
+    EXPECT_EQ(c->m_display[kRed].Text(), "00:27:55");
+    EXPECT_EQ(c->m_display[kBlack].Text(), "00:28:00");
 }
 
 TEST_F(ClockTest, HeaderTimeControls) {

@@ -25,8 +25,6 @@ TEST(CoordinateText, BothDirections) {
     EXPECT_EQ(MoveToIccs(MakeMoveCode(0xAA, 0xA7)), "h2e2");
     EXPECT_EQ(IccsToMove("h2e2"), MakeMoveCode(0xAA, 0xA7));
     EXPECT_EQ(IccsDashTextToMove("H2-E2"), MakeMoveCode(0xAA, 0xA7));
-    uint32_t code = MoveToIccsCode(IccsToMove("h2e2"));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&code), 4), "h2e2");
     EXPECT_EQ(IccsToMove("j2e2"), 0);  // no such file
     EXPECT_EQ(IccsToMove("h2e"), 0);   // too short
     EXPECT_EQ(IccsDashTextToMove("H2E2"), 0);

@@ -133,12 +133,6 @@ TEST(LinkTimingSettings, TheEightKeysAreReadAndWrittenAndAStyleOutOfRangeReadsAs
         settings.WriteSettingInt("MyConnect", "nMoveStyle", stored);
         EXPECT_EQ(ReadLinkTiming(settings).inputStyle, 0) << stored;
     }
-    EXPECT_TRUE(LinkTimingInRange(values));
-    for (int seconds : {-1, 100001}) {
-        LinkTimingValues bad = values;
-        bad.marginSeconds = seconds;
-        EXPECT_FALSE(LinkTimingInRange(bad)) << seconds;
-    }
     SetProgramFolder("");
 }
 

@@ -350,7 +350,7 @@ TEST_F(LanSessionTest, APeerThatVanishesEndsTheSessionQuietly) {
     ASSERT_TRUE(PumpUntil([&] { return frame_.Statuses().size() == 1; }));
     platform::BlockingSocket peer;
     peer.Create();
-    peer.Connect(platform::Ipv4Endpoint::Loopback(server->ListeningPort()));
+    peer.Connect(platform::Ipv4Endpoint::Parse("127.0.0.1", server->ListeningPort()));
     ASSERT_GT(peer.Send("1 0 0\r\n", 5), 0);
     char answer[16] = {};
     ASSERT_GT(peer.Receive(answer, sizeof answer - 1), 0);

@@ -1,5 +1,6 @@
 // The game library's answers: listing pages become page logs, game answers become MXQ records in
 // the download's record folder, which the records reader reads back.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,7 +116,7 @@ TEST_F(LibraryLinesTest, AQipuAnswerIsSavedOnceAsAnMxqRecord) {
     const std::string name = *platform::FromOsPath(Records()[0].filename());
     EXPECT_EQ(name, "000123 2010-05-01 alice(2D) " + kWin + " bob(3D) " + kResigned + " 1500 1480.mxq");
     EXPECT_EQ(g_ytSession.m_nSavedRecords, 1);
-    EXPECT_TRUE(g_ytSession.m_evRecordReply.IsSet());
+    EXPECT_TRUE(g_ytSession.m_evRecordReply.Wait(std::chrono::milliseconds(0)));
     const std::string bytes = ReadAll(Records()[0]);
     EXPECT_NE(bytes.find("\x05Moves\x05"
                          "7C-4C\x05"
@@ -136,7 +137,7 @@ TEST_F(LibraryLinesTest, AQipuAnswerIsSavedOnceAsAnMxqRecord) {
     std::filesystem::last_write_time(Records()[0], std::filesystem::file_time_type{});
     Parse(answer);
     EXPECT_EQ(g_ytSession.m_nSavedRecords, 2);
-    EXPECT_TRUE(g_ytSession.m_evRecordReply.IsSet());
+    EXPECT_TRUE(g_ytSession.m_evRecordReply.Wait(std::chrono::milliseconds(0)));
     EXPECT_EQ(std::filesystem::last_write_time(Records()[0]), std::filesystem::file_time_type{});
 }
 

@@ -47,11 +47,11 @@ TEST(BlockingSocketFuzz, ReadHeaderLineMatchesItsModel) {
 
         BlockingSocket listener;
         listener.Create();
-        listener.Bind(Ipv4Endpoint::Loopback(0));
+        listener.Bind(Ipv4Endpoint::Parse("127.0.0.1", 0));
         listener.Listen();
         BlockingSocket writer;
         writer.Create();
-        writer.Connect(Ipv4Endpoint::Loopback(listener.GetSockName().port));
+        writer.Connect(Ipv4Endpoint::Parse("127.0.0.1", listener.GetSockName().port));
         HttpBlockingSocket reader;
         ASSERT_TRUE(listener.Accept(reader));
 

@@ -23,10 +23,10 @@ struct LoopbackPair {
 
     LoopbackPair() {
         listener.Create();
-        listener.Bind(Ipv4Endpoint::Loopback(0));
+        listener.Bind(Ipv4Endpoint::Parse("127.0.0.1", 0));
         listener.Listen();
         client.Create();
-        client.Connect(Ipv4Endpoint::Loopback(listener.GetSockName().port));
+        client.Connect(Ipv4Endpoint::Parse("127.0.0.1", listener.GetSockName().port));
         EXPECT_TRUE(listener.Accept(server));
     }
 };
@@ -57,7 +57,6 @@ TEST(BlockingSocket, ReadHeaderLineHandsOutLinesAndKeepsTheRest) {
     char line[HttpBlockingSocket::kLineSize];
     EXPECT_EQ(pair.server.ReadHeaderLine(line), 4);
     EXPECT_STREQ(line, "abc\n");
-    EXPECT_EQ(pair.server.Waiting(), 2);
 
     // A line of 49 bytes with its line feed comes back whole; one of 60 is cut to 49 and the
     // next line starts after its line feed.
@@ -70,7 +69,6 @@ TEST(BlockingSocket, ReadHeaderLineHandsOutLinesAndKeepsTheRest) {
     EXPECT_EQ(std::string(line), std::string(49, 'y'));
     EXPECT_EQ(pair.server.ReadHeaderLine(line), 5);
     EXPECT_STREQ(line, "next\n");
-    EXPECT_EQ(pair.server.Waiting(), 0);
 }
 
 TEST(BlockingSocket, ReadHeaderLineFailsWithoutALineFeed) {
@@ -83,7 +81,6 @@ TEST(BlockingSocket, ReadHeaderLineFailsWithoutALineFeed) {
             ADD_FAILURE() << "a line without its line feed";
         } catch (const BlockingSocketException& e) {
             EXPECT_EQ(e.Operation(), "ReadHeaderLine");
-            EXPECT_EQ(pair.server.Waiting(), 1000);
         }
     }
     {
@@ -98,7 +95,7 @@ TEST(BlockingSocket, ReadHeaderLineFailsWithoutALineFeed) {
 TEST(BlockingSocket, CloseFromAnotherThreadWakesABlockedAcceptAndReceive) {
     BlockingSocket listener;
     listener.Create();
-    listener.Bind(Ipv4Endpoint::Loopback(0));
+    listener.Bind(Ipv4Endpoint::Parse("127.0.0.1", 0));
     listener.Listen();
     auto accepted = std::async(std::launch::async, [&] {
         BlockingSocket connection;
@@ -168,14 +165,14 @@ TEST(BlockingSocket, TimeOuts) {
 TEST(BlockingSocket, ConnectFailuresAndQuietCasesWithoutSocket) {
     BlockingSocket probe;  // find a loopback port nobody listens on
     probe.Create();
-    probe.Bind(Ipv4Endpoint::Loopback(0));
+    probe.Bind(Ipv4Endpoint::Parse("127.0.0.1", 0));
     const auto port = probe.GetSockName().port;
     probe.Close();
 
     BlockingSocket client;
     client.Create();
     try {
-        client.Connect(Ipv4Endpoint::Loopback(port));
+        client.Connect(Ipv4Endpoint::Parse("127.0.0.1", port));
         ADD_FAILURE() << "connected to a closed port";
     } catch (const BlockingSocketException& e) {
         EXPECT_EQ(e.GetErrorMessage(), "Connect error #" + std::to_string(ECONNREFUSED));
@@ -185,7 +182,7 @@ TEST(BlockingSocket, ConnectFailuresAndQuietCasesWithoutSocket) {
     char buffer[4];
     EXPECT_EQ(none.Send("x", 1, 1), 0);
     EXPECT_EQ(none.Receive(buffer, sizeof buffer), 0);
-    EXPECT_NO_THROW(none.Connect(Ipv4Endpoint::Loopback(port)));
+    EXPECT_NO_THROW(none.Connect(Ipv4Endpoint::Parse("127.0.0.1", port)));
     EXPECT_NO_THROW(none.Close());
     EXPECT_EQ(none.GetSockName(), Ipv4Endpoint{});
 }
@@ -197,9 +194,9 @@ TEST(BlockingSocket, ConnectGivesUpWhenThePeerNeverAnswers) {
     // the next connect hangs until our time-out.
     BlockingSocket listener;
     listener.Create();
-    listener.Bind(Ipv4Endpoint::Loopback(0));
+    listener.Bind(Ipv4Endpoint::Parse("127.0.0.1", 0));
     listener.Listen();
-    const auto target = Ipv4Endpoint::Loopback(listener.GetSockName().port);
+    const auto target = Ipv4Endpoint::Parse("127.0.0.1", listener.GetSockName().port);
     std::vector<std::unique_ptr<BlockingSocket>> queued;
     for (int i = 0; i < 32; ++i) {
         auto client = std::make_unique<BlockingSocket>();

@@ -38,11 +38,12 @@ TEST(LineSplitter, CutsLinesAsEnginesAndPeersEndThem) {
         }
         EXPECT_EQ(lines, c.lines) << c.name;
         EXPECT_EQ(counted, c.lines.size()) << c.name;
-        EXPECT_EQ(splitter.HasPartialLine(), !c.last.empty()) << c.name;
         Lines last;
         EXPECT_EQ(splitter.Finish(last), c.last.size()) << c.name;
         EXPECT_EQ(last, c.last) << c.name;
-        EXPECT_FALSE(splitter.HasPartialLine()) << c.name;
+        last.clear();
+        EXPECT_EQ(splitter.Finish(last), 0u) << c.name << ": nothing is left after the last line";
+        EXPECT_TRUE(last.empty()) << c.name;
     }
 }
 

@@ -131,7 +131,6 @@ TEST_F(MessageBusTest, AHandlerKnowsWhichThreadWaitsInItsSend) {
 TEST_F(MessageBusTest, SendsFromWorkersReturnAtOnceAfterShutdownBegan) {
     target.SetReply([](const Message&) { return LResult{1}; });
     bus.BeginShutdown();
-    EXPECT_TRUE(bus.ShutdownBegun());
 
     auto sent = std::async(std::launch::async, [&] { return bus.Send(&target, UM_SHOWMOVE, 0, 1); });
     ASSERT_TRUE(Returned(sent, bus)) << "the send waited for the GUI thread";
@@ -144,7 +143,6 @@ TEST_F(MessageBusTest, AProgramStartedAgainAfterShutdownWaitsForItsSendsOnceMore
     target.SetReply([](const Message&) { return LResult{7}; });
     bus.BeginShutdown();
     bus.EndShutdown();
-    EXPECT_FALSE(bus.ShutdownBegun());
     auto sent = std::async(std::launch::async, [&] { return bus.Send(&target, UM_SHOWMOVE, 0, 1); });
     const auto end = std::chrono::steady_clock::now() + kHang;
     while (sent.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&

@@ -23,7 +23,6 @@ TEST(NamedSharedMemory, AnotherOpenerSeesTheBlockAndWaitsForTheLockUntilRelease)
     {
         platform::NamedSharedMemory shared(lockName, blockName, 65536);
         ASSERT_TRUE(shared.IsOpen());
-        EXPECT_TRUE(shared.OwnsLock());
         EXPECT_EQ(shared.Size(), 65536u);
         auto* bytes = static_cast<unsigned char*>(shared.Data());
         EXPECT_EQ(bytes[0], 0);
@@ -47,10 +46,10 @@ TEST(NamedSharedMemory, AnotherOpenerSeesTheBlockAndWaitsForTheLockUntilRelease)
         // A second opener in this process shares the block but not the lock.
         platform::NamedSharedMemory second(lockName, blockName, 65536);
         ASSERT_TRUE(second.IsOpen());
-        EXPECT_FALSE(second.OwnsLock());
         EXPECT_EQ(static_cast<char*>(second.Data())[200], 'x');
     }
     EXPECT_EQ(sem_trywait(otherLock), 0) << "released with the block";
+    EXPECT_EQ(sem_trywait(otherLock), -1) << "released once: the second opener never held it";
     sem_close(otherLock);
     EXPECT_EQ(shm_open(("/" + blockName).c_str(), O_RDWR, 0), -1);
     EXPECT_EQ(errno, ENOENT);
@@ -60,7 +59,6 @@ TEST(NamedSharedMemory, AnotherOpenerSeesTheBlockAndWaitsForTheLockUntilRelease)
 TEST(NamedSharedMemory, AnUnusableNameOpensNothing) {
     platform::NamedSharedMemory shared("bad/lock", Unique("Block"), 4096);
     EXPECT_FALSE(shared.IsOpen());
-    EXPECT_FALSE(shared.OwnsLock());
     EXPECT_EQ(shm_open(("/" + Unique("Block")).c_str(), O_RDWR, 0), -1) << "no block left behind";
 }
 

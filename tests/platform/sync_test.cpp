@@ -18,9 +18,7 @@ TEST(Event, AnAutoResetEventLetsOneWaiterThroughPerSet) {
     Event event(EventReset::Auto);
     EXPECT_FALSE(event.Wait(0ms));
     event.Set();
-    EXPECT_TRUE(event.IsSet());
     EXPECT_TRUE(event.Wait(0ms));
-    EXPECT_FALSE(event.IsSet());
     EXPECT_FALSE(event.Wait(0ms));
 
     // Two waiters, one Set: exactly one gets through, the other times out.

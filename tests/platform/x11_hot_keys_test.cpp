@@ -57,7 +57,6 @@ protected:
 TEST_F(HotKeyTest, GrabbedKeysReachTheirHandler) {
     Pressed pressed;
     platform::X11HotKeys keys(pressed.Handler());
-    ASSERT_TRUE(keys.Available());
     ASSERT_TRUE(keys.Register(5528, false, true, 3));   // Ctrl+F3
     ASSERT_TRUE(keys.Register(5564, true, false, 26));  // Ctrl+Alt+Z
     Press({XK_Control_L, XK_F3});
@@ -88,7 +87,6 @@ TEST_F(HotKeyTest, KeysOutOfRangeOrWithoutADisplayAreRefused) {
     EXPECT_FALSE(keys.Register(2, true, false, 0));
     setenv("DISPLAY", ":65000", 1);
     platform::X11HotKeys none(pressed.Handler());
-    EXPECT_FALSE(none.Available());
     EXPECT_FALSE(none.Register(5528, false, true, 3));
 }
 

@@ -213,10 +213,10 @@ TEST_F(MoveHandlerTest, LanMovesGoToThePeerAndPeerMovesMustBeLegal) {
     platform::BlockingSocket listener, client;
     platform::HttpBlockingSocket peer;
     listener.Create();
-    listener.Bind(platform::Ipv4Endpoint::Loopback(0));
+    listener.Bind(platform::Ipv4Endpoint::Parse("127.0.0.1", 0));
     listener.Listen();
     client.Create();
-    client.Connect(platform::Ipv4Endpoint::Loopback(listener.GetSockName().port));
+    client.Connect(platform::Ipv4Endpoint::Parse("127.0.0.1", listener.GetSockName().port));
     ASSERT_TRUE(listener.Accept(peer));
     lanSocket = &client;
     flags.lanConnected = 1;

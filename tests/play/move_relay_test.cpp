@@ -105,11 +105,11 @@ TEST(MoveRelay, LinkedBoardClickGrid) {
 TEST(MoveRelay, LanLineReachesALoopbackPeerAndAFailureIsCaught) {
     platform::BlockingSocket listener;
     listener.Create();
-    listener.Bind(platform::Ipv4Endpoint::Loopback(0));
+    listener.Bind(platform::Ipv4Endpoint::Parse("127.0.0.1", 0));
     listener.Listen();
     platform::BlockingSocket client;
     client.Create();
-    client.Connect(platform::Ipv4Endpoint::Loopback(listener.GetSockName().port));
+    client.Connect(platform::Ipv4Endpoint::Parse("127.0.0.1", listener.GetSockName().port));
     platform::HttpBlockingSocket peer;
     ASSERT_TRUE(listener.Accept(peer));
 

@@ -16,6 +16,7 @@
 #include "base/setting_file.h"
 #include "online/auto_play_settings.h"
 #include "online/client_data.h"
+#include "online/keep_alive.h"
 #include "online/platform_panes.h"
 #include "online/platform_send.h"
 #include "online/toolbar_commands.h"
@@ -84,6 +85,16 @@ void CChessApp::OnOnlineLogin() {
     m_doc->OnYTLogin(std::move(services));
 }
 
+// A failed send leaves the broken connection to the session thread, which reconnects; the user
+// hears of it, as of any command that failed.
+void CChessApp::OnOnlineKeepAlive() {
+    try {
+        online::OnKeepAlive();
+    } catch (const platform::CWSocketException&) {
+        platform::AskUser(kNetworkFault, {}, platform::Buttons::Ok, platform::Icon::Error);
+    }
+}
+
 // The options apply at once; the lines they send go out on the session's socket.
 void CChessApp::OnOnlineSettings() {
     const SettingFile settings;
@@ -123,6 +134,9 @@ bool CChessApp::RouteOnlineCommand(unsigned id) {
             return true;
         case platform::ID_YT_GAMEOVER:
             m_doc->OnYTGameOver();
+            return true;
+        case platform::ID_YT_KEEPALIVE:
+            OnOnlineKeepAlive();
             return true;
         case platform::ID_TOGGLE_COUNTDOWN:
             m_doc->OnToggleCountdownOverlay();

@@ -83,6 +83,7 @@ private:
     void InstallOnlinePanes();
     void OnOnlineLogin();
     void OnOnlineSettings();
+    void OnOnlineKeepAlive();
     bool OnOnlineToolbarCommand(unsigned id);
     void OnOnlineStatus();
     void OnOnlineTableList();

@@ -220,9 +220,10 @@ void CChessView::PlaceClockDisplays() {
     if (!m_clocks) return;
     const ClockPlaces places = ClockRects();
     const ViewRect rects[2] = {places.black, places.red};
+    auto clockRect = [](const ViewRect& r) { return ClockRect{r.left, r.top, r.right, r.bottom}; };
+    m_clocks->LayoutDisplays(clockRect(places.black), clockRect(places.red));
     for (int index : {0, 1}) {
         const ViewRect& r = rects[index];
-        m_clocks->m_rcDisplay[index] = {r.left, r.top, r.right, r.bottom};
         const QPoint topLeft = WidgetPoint({r.left, r.top}), bottomRight = WidgetPoint({r.right, r.bottom});
         if (m_clockDisplays[index])
             m_clockDisplays[index]->Place({topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()});

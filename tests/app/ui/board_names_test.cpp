@@ -143,6 +143,11 @@ TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {
 
     app->Frame()->OnCommand(32818);  // turned by 180 degrees
     ASSERT_TRUE(PumpUntil([&] { return DisplayRect(1).top() < DisplayRect(0).top(); })) << "red's clock goes up";
+    // The clocks keep the places the view gave the displays.
+    const ClockRect* kept = app->Document()->Clocks().m_rcDisplay;
+    EXPECT_EQ(AsQRect({kept[0].left, kept[0].top, kept[0].right, kept[0].bottom}), AsQRect(View().ClockRects().black));
+    EXPECT_EQ(AsQRect({kept[1].left, kept[1].top, kept[1].right, kept[1].bottom}), AsQRect(View().ClockRects().red));
+    EXPECT_LT(kept[1].top, kept[0].top);
     View().repaint();
     shot = View().grab().toImage();
     SaveShot(shot, "board_names_record_side_turned");

@@ -114,7 +114,6 @@ TEST_F(BossKeyTest, UnderXAChosenKeyFiresAndTheReplacedOneIsFree) {
         presses.ids.push_back(id);
         presses.arrived.notify_all();
     });
-    ASSERT_TRUE(keys.Available());
     CBossKey dialog(
         {[&](const frame::HotKeyBinding& b) { return keys.Register(b.identifier, b.alt, b.functionKey, b.number); },
          [&](int id) { keys.Unregister(id); }});

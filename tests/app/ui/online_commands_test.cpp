@@ -92,6 +92,17 @@ TEST_F(OnlineCommands, ATableListReloadsTheTablePaneUnderItsRoomsCaption) {
     EXPECT_EQ(table->windowTitle(), QString::fromUtf8("弈天对阵表 =>桃花岛 第 3 关"));
 }
 
+TEST_F(OnlineCommands, TheKeepAliveCommandSaysHiOnTheSessionsSocket) {
+    Start();
+    using S = online_test::FakePlatformServer;
+    online_test::FakePlatformServer server;
+    server.Play({S::AcceptClient(), S::Expect("hi")});
+    online::g_ytSocket.Connect("127.0.0.1", server.Port(), std::chrono::seconds(5));
+    EXPECT_EQ(SendCommand(platform::ID_YT_KEEPALIVE), 1u);
+    EXPECT_EQ(server.Finish(), "");
+    online::g_ytSocket.Close();
+}
+
 TEST_F(OnlineCommands, TheCountdownShowsAndHidesAgain) {
     Start();
     g_nCountdownReason = 1;

@@ -212,7 +212,7 @@ TEST_F(ControlTest, ShuttingDownTellsTheLanPeer) {
     // A bare peer on its own thread: the handshake, then whatever the document says last.
     platform::BlockingSocket listener;
     listener.Create();
-    listener.Bind(platform::Ipv4Endpoint::Loopback(0));
+    listener.Bind(platform::Ipv4Endpoint::Parse("127.0.0.1", 0));
     listener.Listen();
     std::vector<std::string> heard;
     std::atomic<bool> handshakeDone{false};
