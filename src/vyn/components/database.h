@@ -138,6 +138,37 @@ public:
     // file itself is refused, so neither is emptied before it is read.
     void MakeExecutableDatabase(const std::string& stubFile, const std::string& outputFile);
 
+    // Maintenance by copying every table into a new file (database_maintenance.cpp). The
+    // component must be closed. Progress answers false to stop; the log gets one line per table
+    // that failed to copy. In repair mode each table's bookkeeping is repaired first and a table
+    // that fails is logged and passed over; otherwise the first failure raises 20199.
+    using TVDBMaintenanceEvent = std::function<void(TVDBDatabase&)>;
+    using TVDBMaintenanceProgress = std::function<void(TVDBDatabase&, int percent, bool& carryOn)>;
+    bool InternalCopyDatabase(const std::string& newFileName, std::string& log, const TVDBMaintenanceEvent& after,
+                              const TVDBMaintenanceProgress& progress, const TVDBMaintenanceEvent& before,
+                              int32_t maxConnections, int32_t pageCountInExtent, int32_t pageSize,
+                              TVDBCryptoAlgorithm cipher, const std::string& password, bool repair);
+    // Into the given file (deleted again on failure; a false copy raises 30456), or in place
+    // through DatabaseFileName + ".tmp".
+    bool CompactDatabase(const std::string& newFileName);
+    void CompactDatabase();
+    bool RepairDatabase(const std::string& newFileName, std::string& log);
+    // In place; the log ("Unknown error" for a failure that left none).
+    std::string RepairDatabase();
+    // In place with the new password and cipher. Encrypted databases need the cipher, which is not
+    // built: the engine refuses a new file with a password (10463) and the old file stays.
+    std::string ChangePassword(const std::string& newPassword, TVDBCryptoAlgorithm cipher);
+    std::string ChangePassword(const std::string& newPassword);
+    // A maxConnections of 0 or less raises 20274.
+    bool ChangeDatabaseSettings(std::string& log, bool repair, const std::string& password, TVDBCryptoAlgorithm cipher,
+                                int32_t pageSize, int32_t pageCountInExtent, int32_t maxConnections);
+    static void EmptyEvent(TVDBDatabase&) {}
+
+    // The maintenance events; without them the silent defaults run (no progress window here).
+    TVDBMaintenanceEvent BeforeRepair, AfterRepair, BeforeCompact, AfterCompact, BeforeChangePassword,
+        AfterChangePassword, BeforeChangeSettings, AfterChangeSettings;
+    TVDBMaintenanceProgress OnRepairProgress, OnCompactProgress, OnChangePasswordProgress, OnChangeSettingsProgress;
+
     // OnNeedRepair's answer, else the user's.
     bool DoOnNeedRepair();
     // The user is told of the conversion; yes.

@@ -43,6 +43,27 @@ public:
     bool FieldDefsStored() const { return StoreDefs && FieldDefs.Count() > 0; }
     bool IndexDefsStored() const { return StoreDefs && IndexDefs.Count() > 0; }
 
+    // Definition maintenance, each through a private cursor of its own (vdb_table_maintenance.cpp).
+    // Inside a transaction all but EmptyTable are refused. CreateTable replaces a table of the
+    // name; it first corrects and checks the definitions it creates the table from.
+    void CreateTable();
+    void DeleteTable();
+    void EmptyTable();
+    void RenameTable(const std::string& newName);
+    void RenameField(const std::string& oldName, const std::string& newName);
+    // Field lists are names separated by ";"; the index operations also work on an open table.
+    void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
+                  const std::string& descFields = {}, const std::string& caseInsFields = {});
+    void DeleteIndex(const std::string& name);
+    void DeleteAllIndexes();
+    // Opens the table once in repair mode, so that its most-updated state and record page index
+    // are checked and rebuilt where they do not hold.
+    void ValidateAndRepairMostUpdatedAndRecordPageIndex();
+    void AutoCorrectFieldDefs();
+    void AutoCorrectAdvFieldDefs();
+    void CheckAdvFieldDefs() const;
+    void AutoCorrectAdvIndexDefs();
+
     bool StoreDefs = false;
     bool Exclusive = false;
     bool DisableTempFiles = false;
