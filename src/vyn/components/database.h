@@ -53,8 +53,9 @@ public:
     // HandleShared another connected component's engine session of the same name may be taken;
     // the file must exist ("Database file '%s' does not exist"), then the engine session connects
     // (its errors pass on unchanged). A file left in the middle of a change, or of an old format,
-    // is offered for repair or conversion unless SilentMode is on; repairing is not built, so
-    // accepting raises 20238. A failed open leaves the component closed with no engine session.
+    // is offered for repair or conversion unless SilentMode is on; accepting copies it into a new
+    // file that takes its place (a failed repair raises 20238). A failed open leaves the component
+    // closed with no engine session.
     void Open();
     // Notifies the session, closes the datasets and lets the engine session go; databases that
     // took this one's engine session close first, so that none keeps a freed one.
@@ -169,9 +170,9 @@ public:
         AfterChangePassword, BeforeChangeSettings, AfterChangeSettings;
     TVDBMaintenanceProgress OnRepairProgress, OnCompactProgress, OnChangePasswordProgress, OnChangeSettingsProgress;
 
-    // OnNeedRepair's answer, else the user's.
+    // OnNeedRepair's answer, else the user's; no while repairing.
     bool DoOnNeedRepair();
-    // The user is told of the conversion; yes.
+    // The user is told of the conversion; yes (no while repairing).
     bool DoOnNeedConvert();
 
     bool Exclusive = false;
@@ -210,6 +211,8 @@ private:
     bool readOnly_ = false;
     bool temporary_ = false;
     bool acquiredHandle_ = false;
+    // Set while the component repairs its file on opening; no second repair is offered meanwhile.
+    bool repairing_ = false;
     int refCount_ = 0;
     TVDBLocalSession* handle_ = nullptr;
     std::unique_ptr<TVDBLocalSession> ownHandle_;

@@ -79,6 +79,13 @@ private:
     void SetIndex(const std::string& text, bool isFieldNames);
     // Adds a definition for every data field object the definitions do not name yet.
     void AddMissingFieldDefs();
+    // The maintenance operations' engine session; "closed database" when there is none.
+    TVDBLocalSession& MaintenanceSession();
+    // A cursor of the operation's own on TableName, exclusive and not yet open.
+    std::unique_ptr<TVDBLocalCursor> NewMaintenanceCursor();
+    void RefuseInTransaction(const char* operation, int32_t code);
+    // The open dataset's cursor, else a new one kept in own.
+    TVDBLocalCursor& IndexMaintenanceCursor(std::unique_ptr<TVDBLocalCursor>& own);
 
     std::string tableName_;
     std::string indexText_;
