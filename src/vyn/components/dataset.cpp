@@ -21,12 +21,14 @@ void TDataSet::SetActive(bool value) {
         }
         state_ = dsBrowse;
         First();
+        NotifyActiveChanged();
         return;
     }
     FreeBuffers();
     state_ = dsInactive;
     eof_ = bof_ = true;
     CloseCursor();
+    NotifyActiveChanged();
 }
 
 void TDataSet::FreeBuffers() {
@@ -98,26 +100,32 @@ void TDataSet::DestroyDefaultFields() {
 }
 
 void TDataSet::First() {
+    CheckBrowseMode();
     InternalFirst();
     bof_ = true;
     hasRecord_ = GetRecord(activeBuffer_, gmNext) == grOK;
     eof_ = !hasRecord_;
     if (hasRecord_) CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::Next() {
-    if (eof_ || !Active()) return;
+    if (!Active()) return;
+    CheckBrowseMode();
+    if (eof_) return;
     if (GetRecord(activeBuffer_, gmNext) != grOK) {
         eof_ = true;
         return;
     }
     bof_ = false;
     CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::Resync() {
     if (hasRecord_ && GetRecord(activeBuffer_, gmCurrent) == grOK) {
         CalculateFields(activeBuffer_);
+        NotifyRecordChanged();
         return;
     }
     First();
@@ -139,7 +147,9 @@ void TDataSet::CalculateFields(uint8_t* buffer) {
     state_ = saved;
 }
 
-void TDataSet::DataEvent(TDataEvent, intptr_t) {}
+void TDataSet::DataEvent(TDataEvent event, intptr_t) {
+    if (event == deFieldChange) modified_ = true;
+}
 
 void TDataSet::UpdateFieldDefs() {
     if (FieldDefs.Updated) return;
@@ -149,12 +159,6 @@ void TDataSet::UpdateFieldDefs() {
 
 void TDataSet::CheckInactive() const {
     if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
-}
-
-void TDataSet::CheckBrowseMode() const {
-    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
-    // Editing is not offered by these datasets, so any other state is a caller's mistake.
-    if (state_ != dsBrowse) DatabaseError("Dataset not in browse mode", this);
 }
 
 }  // namespace vyn

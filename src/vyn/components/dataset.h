@@ -13,6 +13,7 @@
 #include "vyn/components/component.h"
 #include "vyn/components/dataset_definitions.h"
 #include "vyn/components/dataset_field.h"
+#include "vyn/engine/streams.h"
 
 namespace vyn {
 
@@ -34,10 +35,28 @@ enum TDataSetState : uint8_t {
 
 enum TGetMode : uint8_t { gmCurrent, gmNext, gmPrior };
 enum TGetResult : uint8_t { grOK, grBOF, grEOF, grError };
-enum TDataEvent : uint8_t { deFieldChange, deRecordChange, deDataSetChange, dePropertyChange };
+enum TDataEvent : uint8_t { deFieldChange, deRecordChange, deDataSetChange, dePropertyChange, deCheckBrowseMode };
+
+// How a BLOB field's stream is opened.
+enum TBlobStreamMode : uint8_t { bmRead, bmWrite, bmReadWrite };
 
 // The flag byte kept with each record buffer.
 enum TBookmarkFlag : uint8_t { bfCurrent = 0, bfBOF = 1, bfEOF = 2, bfInserted = 3 };
+
+// A record's bookmark: the bytes the dataset keeps for it in its record buffers.
+using TBookmark = std::vector<uint8_t>;
+
+// Bits of the filter options and of the locate options.
+enum TFilterOption : uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = uint8_t;
+enum TLocateOption : uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = uint8_t;
+
+class TDataSet;
+class TDataSource;
+// Sets accept to false to hide the record the dataset shows to the handler.
+using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
+using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
 
 class TDataSet : public TComponent {
 public:
@@ -79,13 +98,76 @@ public:
     // Runs in calculating state after every fetched record, to fill the calculated fields.
     std::function<void(TDataSet&)> OnCalcFields;
 
+    // Moving (dataset_navigation.cpp). Prior and Last leave the cursor on the shown record.
+    void Prior();
+    void Last();
+    // The bookmark of the shown record; empty when there is none.
+    TBookmark GetBookmark();
+    void GotoBookmark(const TBookmark& bookmark);
+    virtual int32_t CompareBookmarks(const TBookmark& first, const TBookmark& second) = 0;
+    virtual bool BookmarkValid(const TBookmark& bookmark) = 0;
+    // Searches with the filter also while Filtered is off.
+    bool FindFirst() { return FindRecord(true, true); }
+    bool FindNext() { return FindRecord(false, true); }
+    bool FindPrior() { return FindRecord(false, false); }
+    bool FindLast() { return FindRecord(true, false); }
+    virtual bool FindRecord(bool restart, bool forward) = 0;
+    bool GetModified() const { return modified_; }
+
+    const std::string& GetFilter() const { return filterText_; }
+    virtual void SetFilterText(const std::string& text) { filterText_ = text; }
+    TFilterOptions GetFilterOptions() const { return filterOptions_; }
+    virtual void SetFilterOptions(TFilterOptions options) { filterOptions_ = options; }
+    bool GetFiltered() const { return filtered_; }
+    virtual void SetFiltered(bool value) { filtered_ = value; }
+    const TFilterRecordEvent& GetOnFilterRecord() const { return onFilterRecord_; }
+    virtual void SetOnFilterRecord(TFilterRecordEvent handler) { onFilterRecord_ = std::move(handler); }
+
+    TDataSetNotifyEvent BeforeScroll;
+    TDataSetNotifyEvent AfterScroll;
+
+    // Data sources pass the dataset's moves and its opening and closing on to their links.
+    void AddDataSource(TDataSource* source) { dataSources_.push_back(source); }
+    void RemoveDataSource(TDataSource* source);
+
+    // Editing (dataset_editing.cpp). Insert and Append start a new record, Edit changes the shown
+    // one; Post stores the change and Cancel drops it; Delete removes the shown record. A move or
+    // search first posts a modified record and cancels an unmodified one.
+    void Insert();
+    void Append();
+    void Edit();
+    // The table component also ends its key entry with them.
+    virtual void Post();
+    virtual void Cancel();
+    void Delete();
+    // Reads the shown record again; with a filter event in force the event is asked again.
+    void Refresh();
+    // Open and not read-only.
+    virtual bool GetCanModify() const { return Active(); }
+    // A stream over the BLOB field's value in the shown record; it keeps the field open until it
+    // is destroyed.
+    virtual std::unique_ptr<TVDBStream> CreateBlobStream(TField& field, TBlobStreamMode mode) = 0;
+
 protected:
     virtual void OpenCursor(bool infoQuery);
     virtual void CloseCursor();
     virtual void InternalOpen() = 0;
     virtual void InternalClose() = 0;
     virtual void InternalFirst() = 0;
+    virtual void InternalLast() = 0;
+    // Brings the cursor to the record held in the buffer.
+    virtual void InternalSetToRecord(uint8_t* buffer) = 0;
+    virtual void GetBookmarkData(const uint8_t* buffer, uint8_t* data) = 0;
+    virtual void InternalGotoBookmark(const uint8_t* bookmark) = 0;
     virtual void InternalInitFieldDefs() = 0;
+    virtual void InternalInsert() = 0;
+    virtual void InternalEdit() = 0;
+    virtual void InternalPost() = 0;
+    virtual void InternalCancel() = 0;
+    virtual void InternalDelete() = 0;
+    // A new record buffer: every field null, then the defaults; marked inserted.
+    virtual void InitRecord(uint8_t* buffer) = 0;
+    virtual void InternalRefresh() {}
     virtual bool IsCursorOpen() const = 0;
     virtual TGetResult GetRecord(uint8_t* buffer, TGetMode mode) = 0;
     virtual uint8_t* AllocRecordBuffer() = 0;
@@ -94,8 +176,9 @@ protected:
     virtual void InitFieldDefs() { InternalInitFieldDefs(); }
 
     void CheckInactive() const;
-    // Closed, or open and not editing; pending edits are not kept here, so nothing is posted.
-    void CheckBrowseMode() const;
+    // Open; an edit or insert in progress is posted when modified, else cancelled.
+    void CheckBrowseMode();
+    void CheckActive() const;
     void SetState(TDataSetState state) { state_ = state; }
     void CreateFields();
     void BindFields(bool binding);
@@ -106,11 +189,31 @@ protected:
     int32_t CalcFieldsSize() const { return calcFieldsSize_; }
     // Fetches the record the cursor stands on again into the active buffer.
     void Resync();
+    // Shows the record the cursor stands on (found by a search or a bookmark); false, with the
+    // dataset at its first record, when it cannot be read.
+    bool ResyncOnCursor();
+    // Brings the cursor to the shown record, so that a move starts from there.
+    void UpdateCursorPos();
+    void DoBeforeScroll();
+    void DoAfterScroll();
+    // Tells the data sources that the current record moved or changed, or that the dataset opened
+    // or closed.
+    void NotifyRecordChanged();
+    void NotifyActiveChanged();
+    void SetModified(bool value) { modified_ = value; }
+    void StoreFilterText(const std::string& text) { filterText_ = text; }
+    void StoreFilterOptions(TFilterOptions options) { filterOptions_ = options; }
+    void StoreFiltered(bool value) { filtered_ = value; }
+    void StoreOnFilterRecord(TFilterRecordEvent handler) { onFilterRecord_ = std::move(handler); }
 
     int32_t BookmarkSize = 0;
 
 private:
     void Fetch(TGetMode mode);
+    void StartInsert();
+    // Shows the record the cursor stands on after an edit ended; the first record when there is
+    // none.
+    void ShowCursorRecord();
     void CalculateFields(uint8_t* buffer);
     void FreeBuffers();
 
@@ -123,6 +226,12 @@ private:
     bool hasRecord_ = false;
     bool eof_ = true;
     bool bof_ = true;
+    bool modified_ = false;
+    std::string filterText_;
+    TFilterOptions filterOptions_ = 0;
+    bool filtered_ = false;
+    TFilterRecordEvent onFilterRecord_;
+    std::vector<TDataSource*> dataSources_;
 };
 
 }  // namespace vyn

@@ -67,7 +67,7 @@ void TVDBDataSet::GetDatabaseNameList(std::vector<std::string>& names) const { G
 // ---- opening and closing ----
 
 void TVDBDataSet::SetActive(bool value) {
-    if (!value && Handle && (State() == dsEdit || State() == dsInsert)) Handle->InternalCancel(State() == dsInsert);
+    if (!value && Handle && (State() == dsEdit || State() == dsInsert)) InternalCancel();
     TDataSet::SetActive(value);
 }
 
@@ -141,6 +141,10 @@ void TVDBDataSet::InternalOpen() {
     BindFields(true);
     recordBufferSize_ = Handle->RecordDataSize + kBookmarkSize;
     allocSize_ = recordBufferSize_ + std::max(CalcFieldsSize(), 0);
+    if (GetFiltered())
+        ActivateFilters();
+    else
+        DeactivateFilters();
     AllocKeyBuffers();
     ResetCursorRange();
     PrepareCursor();
@@ -191,6 +195,8 @@ void TVDBDataSet::CloseCursor() {
 }
 
 void TVDBDataSet::DestroyHandle() {
+    // A cursor that lives on must not call back into this dataset's filter event.
+    if (Handle) Handle->SetFilterCallback(nullptr);
     // A cursor from outside belongs to whoever handed it in.
     if (Handle != ExternalCursor) ownHandle_.reset();
     Handle = nullptr;

@@ -7,10 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "vyn/components/data_source.h"
 #include "vyn/components/vdb_dataset.h"
 #include "vyn/engine/definitions/adv_defs.h"
+#include "vyn/engine/search_conditions.h"
 
 namespace vyn {
+
+// A provider's parameter: a value for the field of that name, or without a name for the index
+// field at its position.
+struct TParam {
+    std::string Name;
+    TVariantValue Value;
+};
 
 class TVDBTable : public TVDBDataSet, public TVDBIndexDefsOwner {
 public:
@@ -43,6 +52,51 @@ public:
     bool FieldDefsStored() const { return StoreDefs && FieldDefs.Count() > 0; }
     bool IndexDefsStored() const { return StoreDefs && IndexDefs.Count() > 0; }
 
+    // Key entry, key searches and ranges over the current index (vdb_table_keys.cpp). Key entry
+    // is the set-key state: the index fields are set, then a search, a range or Post ends it.
+    void SetKey() { SetKeyBuffer(kiLookup, true); }
+    void EditKey() { SetKeyBuffer(kiLookup, false); }
+    void SetRangeStart() { SetKeyBuffer(kiRangeStart, true); }
+    void SetRangeEnd() { SetKeyBuffer(kiRangeEnd, true); }
+    void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
+    void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
+    // In key entry Post keeps the key and Cancel restores the one entry began with; otherwise
+    // they post or cancel the edit.
+    void Post() override;
+    void Cancel() override;
+    bool GetKeyExclusive() const;
+    void SetKeyExclusive(bool value);
+    int32_t GetKeyFieldCount() const;
+    void SetKeyFieldCount(int32_t value);
+    bool GotoKey();
+    // Without a record at or after the key, the dataset moves to its last record.
+    void GotoNearest();
+    // The values go to the leading index fields; the search uses only those.
+    bool FindKey(const std::vector<TVariantValue>& values);
+    void FindNearest(const std::vector<TVariantValue>& values);
+    void SetRange(const std::vector<TVariantValue>& startValues, const std::vector<TVariantValue>& endValues);
+    void ApplyRange();
+    void CancelRange();
+    int64_t LastAutoincValue(int32_t fieldNo);
+    int64_t LastAutoincValue(const std::string& fieldName);
+
+    // Master-detail (vdb_table_master.cpp): while the master is open, this table's range holds
+    // the rows whose leading index fields equal the master fields of the master's current record.
+    TDataSource* GetDataSource() const { return masterLink_.GetDataSource(); }
+    void SetDataSource(TDataSource* source);
+    const std::string& GetMasterFields() const { return masterLink_.FieldNames; }
+    void SetMasterFields(const std::string& names);
+
+    // What a data provider asks of a table.
+    std::string PSGetTableName() const { return tableName_; }
+    void PSSetCommandText(const std::string& text);
+    // A copy of the index that orders the rows, or none.
+    std::unique_ptr<TIndexDef> PSGetDefaultOrder();
+    std::string PSGetKeyFields();
+    // With parameters the open table's range holds the rows whose fields equal them; without, an
+    // open table's range is cancelled.
+    void PSSetParams(const std::vector<TParam>& params);
+
     // Definition maintenance, each through a private cursor of its own (vdb_table_maintenance.cpp).
     // Inside a transaction all but EmptyTable are refused. CreateTable replaces a table of the
     // name; it first corrects and checks the definitions it creates the table from.
@@ -74,6 +128,39 @@ protected:
     void InitFieldDefs() override;
     // A new cursor, open on the table; freed again when the opening fails.
     std::unique_ptr<TVDBLocalCursor> GetHandle();
+    uint8_t* GetKeyBuffer(TVDBKeyIndex index) { return KeyBuffers[index].data(); }
+    void SetKeyBuffer(TVDBKeyIndex index, bool clear);
+    void PostKeyBuffer(bool commit);
+    void SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values);
+    void CheckSetKeyMode() const;
+    // Whether the range being entered differs from the one applied; applies it when it does.
+    bool SetCursorRange();
+    void PrepareCursor() override { CheckMasterRange(); }
+    void CheckMasterRange();
+    void UpdateRange() { SetLinkRanges(masterLink_.Fields()); }
+    void SetLinkRanges(const std::vector<TField*>& masterFields);
+    void MasterChanged();
+    void MasterDisabled();
+    // A new detail record starts with the master's values in its leading index fields.
+    void InternalInsert() override;
+    // The master fields' values into the leading index fields of the record being written.
+    void CopyMasterValues(const std::vector<TField*>& masterFields);
+
+private:
+    // Helpers of key entry and key searches (vdb_table_keys.cpp).
+    uint8_t* KeyState(TVDBKeyIndex index);
+    const uint8_t* CurrentKeyState() const;
+    // The key's count of leading index fields; 0 in the buffer stands for all of them.
+    int32_t KeyFieldCountOf(TVDBKeyIndex index);
+    // Browse mode; key entry still open is posted.
+    void KeyBrowseMode();
+    bool SearchKey(TVDBSearchCondition condition);
+    bool AllFieldsPresent(const TIndexDef& index) const;
+    void AssignParams(const std::vector<TParam>& params);
+    // The master dataset this table hangs from, directly or through its own master.
+    bool IsLinkedTo(const TDataSet* dataSet) const;
+
+    TMasterDataLink masterLink_;
 
 private:
     void SetIndex(const std::string& text, bool isFieldNames);
