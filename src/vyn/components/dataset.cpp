@@ -139,7 +139,9 @@ void TDataSet::CalculateFields(uint8_t* buffer) {
     state_ = saved;
 }
 
-void TDataSet::DataEvent(TDataEvent, intptr_t) {}
+void TDataSet::DataEvent(TDataEvent event, intptr_t) {
+    if (event == deFieldChange) modified_ = true;
+}
 
 void TDataSet::UpdateFieldDefs() {
     if (FieldDefs.Updated) return;

@@ -34,10 +34,24 @@ enum TDataSetState : uint8_t {
 
 enum TGetMode : uint8_t { gmCurrent, gmNext, gmPrior };
 enum TGetResult : uint8_t { grOK, grBOF, grEOF, grError };
-enum TDataEvent : uint8_t { deFieldChange, deRecordChange, deDataSetChange, dePropertyChange };
+enum TDataEvent : uint8_t { deFieldChange, deRecordChange, deDataSetChange, dePropertyChange, deCheckBrowseMode };
 
 // The flag byte kept with each record buffer.
 enum TBookmarkFlag : uint8_t { bfCurrent = 0, bfBOF = 1, bfEOF = 2, bfInserted = 3 };
+
+// A record's bookmark: the bytes the dataset keeps for it in its record buffers.
+using TBookmark = std::vector<uint8_t>;
+
+// Bits of the filter options and of the locate options.
+enum TFilterOption : uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = uint8_t;
+enum TLocateOption : uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = uint8_t;
+
+class TDataSet;
+// Sets accept to false to hide the record the dataset shows to the handler.
+using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
+using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
 
 class TDataSet : public TComponent {
 public:
@@ -79,12 +93,45 @@ public:
     // Runs in calculating state after every fetched record, to fill the calculated fields.
     std::function<void(TDataSet&)> OnCalcFields;
 
+    // Moving (dataset_navigation.cpp). Prior and Last leave the cursor on the shown record.
+    void Prior();
+    void Last();
+    // The bookmark of the shown record; empty when there is none.
+    TBookmark GetBookmark();
+    void GotoBookmark(const TBookmark& bookmark);
+    virtual int32_t CompareBookmarks(const TBookmark& first, const TBookmark& second) = 0;
+    virtual bool BookmarkValid(const TBookmark& bookmark) = 0;
+    // Searches with the filter also while Filtered is off.
+    bool FindFirst() { return FindRecord(true, true); }
+    bool FindNext() { return FindRecord(false, true); }
+    bool FindPrior() { return FindRecord(false, false); }
+    bool FindLast() { return FindRecord(true, false); }
+    virtual bool FindRecord(bool restart, bool forward) = 0;
+    bool GetModified() const { return modified_; }
+
+    const std::string& GetFilter() const { return filterText_; }
+    virtual void SetFilterText(const std::string& text) { filterText_ = text; }
+    TFilterOptions GetFilterOptions() const { return filterOptions_; }
+    virtual void SetFilterOptions(TFilterOptions options) { filterOptions_ = options; }
+    bool GetFiltered() const { return filtered_; }
+    virtual void SetFiltered(bool value) { filtered_ = value; }
+    const TFilterRecordEvent& GetOnFilterRecord() const { return onFilterRecord_; }
+    virtual void SetOnFilterRecord(TFilterRecordEvent handler) { onFilterRecord_ = std::move(handler); }
+
+    TDataSetNotifyEvent BeforeScroll;
+    TDataSetNotifyEvent AfterScroll;
+
 protected:
     virtual void OpenCursor(bool infoQuery);
     virtual void CloseCursor();
     virtual void InternalOpen() = 0;
     virtual void InternalClose() = 0;
     virtual void InternalFirst() = 0;
+    virtual void InternalLast() = 0;
+    // Brings the cursor to the record held in the buffer.
+    virtual void InternalSetToRecord(uint8_t* buffer) = 0;
+    virtual void GetBookmarkData(const uint8_t* buffer, uint8_t* data) = 0;
+    virtual void InternalGotoBookmark(const uint8_t* bookmark) = 0;
     virtual void InternalInitFieldDefs() = 0;
     virtual bool IsCursorOpen() const = 0;
     virtual TGetResult GetRecord(uint8_t* buffer, TGetMode mode) = 0;
@@ -106,6 +153,18 @@ protected:
     int32_t CalcFieldsSize() const { return calcFieldsSize_; }
     // Fetches the record the cursor stands on again into the active buffer.
     void Resync();
+    // Shows the record the cursor stands on (found by a search or a bookmark); false, with the
+    // dataset at its first record, when it cannot be read.
+    bool ResyncOnCursor();
+    // Brings the cursor to the shown record, so that a move starts from there.
+    void UpdateCursorPos();
+    void DoBeforeScroll();
+    void DoAfterScroll();
+    void SetModified(bool value) { modified_ = value; }
+    void StoreFilterText(const std::string& text) { filterText_ = text; }
+    void StoreFilterOptions(TFilterOptions options) { filterOptions_ = options; }
+    void StoreFiltered(bool value) { filtered_ = value; }
+    void StoreOnFilterRecord(TFilterRecordEvent handler) { onFilterRecord_ = std::move(handler); }
 
     int32_t BookmarkSize = 0;
 
@@ -123,6 +182,11 @@ private:
     bool hasRecord_ = false;
     bool eof_ = true;
     bool bof_ = true;
+    bool modified_ = false;
+    std::string filterText_;
+    TFilterOptions filterOptions_ = 0;
+    bool filtered_ = false;
+    TFilterRecordEvent onFilterRecord_;
 };
 
 }  // namespace vyn

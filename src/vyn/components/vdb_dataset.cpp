@@ -141,6 +141,10 @@ void TVDBDataSet::InternalOpen() {
     BindFields(true);
     recordBufferSize_ = Handle->RecordDataSize + kBookmarkSize;
     allocSize_ = recordBufferSize_ + std::max(CalcFieldsSize(), 0);
+    if (GetFiltered())
+        ActivateFilters();
+    else
+        DeactivateFilters();
     AllocKeyBuffers();
     ResetCursorRange();
     PrepareCursor();

@@ -78,6 +78,29 @@ public:
     void CopyFieldValue(int32_t fieldNo, bool tableNumbering, int32_t otherFieldNo, TVDBDataSet* other);
     bool GetIsIndexField(const TField& field) const;
 
+    // Navigation, bookmarks, filters and searching (vdb_dataset_navigation.cpp).
+    int64_t GetRecNo();
+    void SetRecNo(int64_t number);
+    int32_t CompareBookmarks(const TBookmark& first, const TBookmark& second) override;
+    bool BookmarkValid(const TBookmark& bookmark) override;
+    bool IsIndexApplied() const;
+    bool IsRangeApplied() const;
+    bool IsDistinctApplied() const;
+    void SetFilterText(const std::string& text) override { SetFilterData(text, GetFilterOptions()); }
+    void SetFilterOptions(TFilterOptions options) override { SetFilterData(GetFilter(), options); }
+    void SetFilterData(const std::string& text, TFilterOptions options);
+    void SetFiltered(bool value) override;
+    void SetOnFilterRecord(TFilterRecordEvent handler) override;
+    // With a filter event in force, the event is asked again about every record.
+    void InternalRefresh();
+    bool FindRecord(bool restart, bool forward) override;
+    // Field names separated by ";", one value each.
+    bool Locate(const std::string& fieldNames, const std::vector<TVariantValue>& values, TLocateOptions options);
+    // The result fields' values of the first record with those values, one per result field;
+    // empty when there is none. The shown record stays.
+    std::vector<TVariantValue> Lookup(const std::string& fieldNames, const std::vector<TVariantValue>& values,
+                                      const std::string& resultFieldNames);
+
     TVDBLocalCursor* Handle = nullptr;
     TVDBDatabase* Database = nullptr;
     std::bitset<16> DBFlags;
@@ -111,6 +134,26 @@ protected:
     uint8_t* AllocRecordBuffer() override;
     void FreeRecordBuffer(uint8_t*& buffer) override;
     void ClearCalcFields(uint8_t* buffer) override;
+    void InternalLast() override;
+    void InternalSetToRecord(uint8_t* buffer) override;
+    void GetBookmarkData(const uint8_t* buffer, uint8_t* data) override;
+    void InternalGotoBookmark(const uint8_t* bookmark) override;
+    // A record that cannot be read raises 10026 when checking is asked for.
+    TGetResult GetRecord(uint8_t* buffer, TGetMode mode, bool check);
+    // The shown record read again into the buffer; false when there is none to read.
+    bool GetCurrentRecord(uint8_t* buffer);
+    TBookmarkFlag GetBookmarkFlag(const uint8_t* buffer) const;
+    void SetBookmarkFlag(uint8_t* buffer, uint8_t flag);
+    void SetBookmarkData(uint8_t* buffer, const uint8_t* data);
+    bool IsOnFilterRecordApplied() const { return static_cast<bool>(GetOnFilterRecord()); }
+    // Whether the filter event accepts the record in the buffer.
+    bool InternalFilterRecord(uint8_t* buffer);
+    // The cursor's record filter: the owner's filter event over the record.
+    static bool FilterRecord(const uint8_t* record, TVDBDataSet& owner);
+    void ActivateFilters();
+    void DeactivateFilters();
+    // The cursor stands on the record found, the shown record stays.
+    bool LocateRecord(const std::string& fieldNames, const std::vector<TVariantValue>& values, TLocateOptions options);
 
     // None at this level; the table component makes and opens its cursor.
     virtual TVDBLocalCursor* CreateHandle() { return nullptr; }
@@ -141,6 +184,10 @@ protected:
 
 private:
     int32_t KeyBufferSize() const;
+    // A scratch record buffer of the dataset's layout.
+    std::vector<uint8_t> ScratchBuffer() const { return std::vector<uint8_t>(static_cast<size_t>(allocSize_)); }
+    // A record the cursor asks the filter event about, in the dataset's buffer layout.
+    std::vector<uint8_t> filterRecord_;
     bool IsKeyModified(TVDBKeyIndex index) const;
 
     std::unique_ptr<TVDBLocalCursor> ownHandle_;

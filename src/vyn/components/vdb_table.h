@@ -12,6 +12,7 @@
 #include "vyn/components/vdb_export_to_sql_options.h"
 #include "vyn/components/vdb_table_transfer.h"
 #include "vyn/engine/definitions/adv_defs.h"
+#include "vyn/engine/search_conditions.h"
 
 namespace vyn {
 
@@ -119,6 +120,40 @@ public:
     TVDBNotifyEvent BeforeBatchMove;
     TVDBTransferProgressEvent OnBatchMoveProgress;
     TVDBNotifyEvent AfterBatchMove;
+    // Key entry, key searches and ranges over the current index (vdb_table_keys.cpp). Key entry
+    // is the set-key state: the index fields are set, then a search, a range or Post ends it.
+    void SetKey() { SetKeyBuffer(kiLookup, true); }
+    void EditKey() { SetKeyBuffer(kiLookup, false); }
+    void SetRangeStart() { SetKeyBuffer(kiRangeStart, true); }
+    void SetRangeEnd() { SetKeyBuffer(kiRangeEnd, true); }
+    void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
+    void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
+    // Ends key entry keeping the key; Cancel restores the key it began with.
+    void Post();
+    void Cancel();
+    bool GetKeyExclusive() const;
+    void SetKeyExclusive(bool value);
+    int32_t GetKeyFieldCount() const;
+    void SetKeyFieldCount(int32_t value);
+    bool GotoKey();
+    // Without a record at or after the key, the dataset moves to its last record.
+    void GotoNearest();
+    // The values go to the leading index fields; the search uses only those.
+    bool FindKey(const std::vector<TVariantValue>& values);
+    void FindNearest(const std::vector<TVariantValue>& values);
+    void SetRange(const std::vector<TVariantValue>& startValues, const std::vector<TVariantValue>& endValues);
+    void ApplyRange();
+    void CancelRange();
+    int64_t LastAutoincValue(int32_t fieldNo);
+    int64_t LastAutoincValue(const std::string& fieldName);
+
+    // What a data provider asks of a table.
+    std::string PSGetTableName() const { return tableName_; }
+    void PSSetCommandText(const std::string& text);
+    // A copy of the index that orders the rows, or none.
+    std::unique_ptr<TIndexDef> PSGetDefaultOrder();
+    std::string PSGetKeyFields();
+
     bool StoreDefs = false;
     bool Exclusive = false;
     bool DisableTempFiles = false;
@@ -129,6 +164,24 @@ protected:
     void InitFieldDefs() override;
     // A new cursor, open on the table; freed again when the opening fails.
     std::unique_ptr<TVDBLocalCursor> GetHandle();
+    uint8_t* GetKeyBuffer(TVDBKeyIndex index) { return KeyBuffers[index].data(); }
+    void SetKeyBuffer(TVDBKeyIndex index, bool clear);
+    void PostKeyBuffer(bool commit);
+    void SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values);
+    void CheckSetKeyMode() const;
+    // Whether the range being entered differs from the one applied; applies it when it does.
+    bool SetCursorRange();
+
+private:
+    // Helpers of key entry and key searches (vdb_table_keys.cpp).
+    uint8_t* KeyState(TVDBKeyIndex index);
+    const uint8_t* CurrentKeyState() const;
+    // The key's count of leading index fields; 0 in the buffer stands for all of them.
+    int32_t KeyFieldCountOf(TVDBKeyIndex index);
+    // Browse mode; key entry still open is posted.
+    void KeyBrowseMode();
+    bool SearchKey(TVDBSearchCondition condition);
+    bool AllFieldsPresent(const TIndexDef& index) const;
 
 private:
     // Without a handler the engine would show its wait dialog; the converter has none, so the

@@ -1,0 +1,236 @@
+// Key entry, key searches and ranges of the table component over its current index, on real
+// database files written by the engine's own layers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vyn/components/database.h"
+#include "vyn/components/vdb_table.h"
+#include "vyn/engine/exceptions.h"
+#include "vyn/vyn_book_file.h"
+
+namespace vyn {
+namespace {
+
+using testing::ScratchFolder;
+using testing::VynRow;
+using testing::WriteVynBook;
+
+TVariantValue Text(const std::string& text) {
+    TVariantValue value;
+    value.Type = static_cast<uint16_t>(TVariantValue::Kind::String);
+    value.Text = text;
+    return value;
+}
+
+TVariantValue Integer(int64_t number) {
+    TVariantValue value;
+    value.Type = static_cast<uint16_t>(TVariantValue::Kind::Integer);
+    value.Integer = number;
+    return value;
+}
+
+std::string Message(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// key, move, score, win, draw, lost, enable, flag
+VynRow Row(const std::string& key, int32_t move, int32_t win, int32_t draw) {
+    return {key, {move, move * 10, win, draw, 0, 1, 0}};
+}
+
+// By win and draw: C(0,9) A(1,1) B(1,2) F(1,5) D(2,0) E(2,1).
+const std::vector<VynRow> kRows = {Row("E", 5, 2, 1), Row("B", 2, 1, 2), Row("D", 4, 2, 0),
+                                   Row("A", 1, 1, 1), Row("C", 3, 0, 9), Row("F", 6, 1, 5)};
+
+class TableKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteVynBook(file, kRows,
+                     {"vyn", {{"idx_open", {"pkey"}}, {"idx_move", {"move"}}, {"idx_pair", {"win", "draw"}}}});
+        database.SetName("VDBDatabase1");
+        database.SetDatabaseName("vyn");
+        database.SetDatabaseFileName(file);
+        table.SetName("VDBTable1");
+        table.SetDatabaseName("vyn");
+        table.SetTableName("vyn");
+        table.SetIndexName("idx_pair");
+        table.Open();
+        table.AfterScroll = [this](TDataSet&) { scrolls.push_back(Key()); };
+    }
+
+    std::string Key() { return table.FieldByName("pkey").AsString(); }
+
+    std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        for (table.First(); !table.Eof(); table.Next()) keys.push_back(Key());
+        return keys;
+    }
+
+    ScratchFolder folder;
+    std::string file = folder.File("book.vyn");
+    TVDBDatabase database;
+    TVDBTable table;
+    std::vector<std::string> scrolls;
+};
+
+TEST_F(TableKeys, FindKeySearchesOnTheLeadingFieldsItIsGiven) {
+    EXPECT_TRUE(table.FindKey({Integer(1), Integer(2)}));
+    EXPECT_EQ(Key(), "B");
+    EXPECT_EQ(scrolls, std::vector<std::string>{"B"});
+    // One value of two: the first row with that win.
+    EXPECT_TRUE(table.FindKey({Integer(2)}));
+    EXPECT_EQ(Key(), "D");
+    table.Next();
+    EXPECT_EQ(Key(), "E");
+
+    // Nothing found: the shown row stays, and no after-scroll.
+    scrolls.clear();
+    EXPECT_FALSE(table.FindKey({Integer(1), Integer(3)}));
+    EXPECT_EQ(Key(), "E");
+    EXPECT_TRUE(scrolls.empty());
+    table.Prior();
+    EXPECT_EQ(Key(), "D");
+}
+
+TEST_F(TableKeys, KeyEntrySetsTheIndexFieldsAndAZeroCountMeansAllOfThem) {
+    table.SetKey();
+    EXPECT_EQ(table.State(), dsSetKey);
+    table.FieldByName("win").SetAsInteger(1);
+    table.FieldByName("draw").SetAsInteger(5);
+    EXPECT_EQ(table.GetKeyFieldCount(), 0);
+    EXPECT_EQ(Message([&] { table.FieldByName("move").SetAsInteger(3); }),
+              "Field move is not in the current index - Native error: 20019");
+    EXPECT_TRUE(table.GotoKey());
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(Key(), "F");
+
+    // Only the first field counts.
+    table.EditKey();
+    table.SetKeyFieldCount(1);
+    EXPECT_TRUE(table.GotoKey());
+    EXPECT_EQ(Key(), "A");
+}
+
+TEST_F(TableKeys, CancelGivesBackTheKeyThatEntryBeganWith) {
+    table.SetKey();
+    table.FieldByName("win").SetAsInteger(2);
+    table.FieldByName("draw").SetAsInteger(1);
+    table.Post();
+    table.EditKey();
+    table.FieldByName("draw").SetAsInteger(0);
+    table.Cancel();
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_TRUE(table.GotoKey());
+    EXPECT_EQ(Key(), "E");
+}
+
+TEST_F(TableKeys, KeyPropertiesNeedKeyEntry) {
+    const std::vector<std::function<void()>> actions = {
+        [&] { table.GetKeyExclusive(); }, [&] { table.SetKeyExclusive(true); }, [&] { table.GetKeyFieldCount(); },
+        [&] { table.SetKeyFieldCount(1); }};
+    for (const auto& action : actions) EXPECT_EQ(Message(action), "VDBTable1: Dataset not in edit or insert mode");
+    table.SetIndexName("");
+    EXPECT_EQ(Message([&] { table.FindKey({Integer(1)}); }), "VDBTable1: No index currently active");
+    table.Close();
+    EXPECT_EQ(Message([&] { table.GotoKey(); }), "Nil pointer occured - Native error: 10290");
+}
+
+TEST_F(TableKeys, GotoNearestStopsAtOrAfterTheKeyOrAtTheLastRow) {
+    table.FindNearest({Integer(1), Integer(3)});
+    EXPECT_EQ(Key(), "F");
+    table.FindNearest({Integer(1), Integer(2)});
+    EXPECT_EQ(Key(), "B");
+
+    table.SetKey();
+    table.FieldByName("win").SetAsInteger(1);
+    table.FieldByName("draw").SetAsInteger(2);
+    table.SetKeyExclusive(true);
+    table.GotoNearest();
+    EXPECT_EQ(Key(), "F");
+
+    table.First();
+    table.FindNearest({Integer(7)});
+    EXPECT_EQ(Key(), "E");
+    EXPECT_TRUE(table.Eof());
+}
+
+TEST_F(TableKeys, ARangeLimitsTheRowsUntilItIsCancelled) {
+    table.SetRange({Integer(1)}, {Integer(1)});
+    EXPECT_TRUE(table.IsRangeApplied());
+    EXPECT_EQ(Key(), "A");
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"A", "B", "F"}));
+    EXPECT_EQ(table.RecordCount(), 3);
+
+    // The same range again does not move the dataset.
+    table.First();
+    table.Next();
+    table.SetRange({Integer(1)}, {Integer(1)});
+    EXPECT_EQ(Key(), "B");
+
+    // Bounds with both fields, the start one excluded.
+    table.SetRangeStart();
+    table.FieldByName("win").SetAsInteger(1);
+    table.FieldByName("draw").SetAsInteger(1);
+    table.SetKeyExclusive(true);
+    table.SetRangeEnd();
+    table.FieldByName("win").SetAsInteger(2);
+    table.FieldByName("draw").SetAsInteger(0);
+    table.ApplyRange();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"B", "F", "D"}));
+
+    table.First();
+    table.Next();
+    table.CancelRange();
+    EXPECT_FALSE(table.IsRangeApplied());
+    EXPECT_EQ(Key(), "F") << "cancelling keeps the shown row";
+    EXPECT_EQ(table.RecordCount(), 6);
+    EXPECT_EQ(Keys().size(), 6u);
+}
+
+TEST_F(TableKeys, AnOpenStartLeavesTheRangeOpenBelow) {
+    table.SetRangeEnd();
+    table.FieldByName("win").SetAsInteger(1);
+    table.SetKeyFieldCount(1);
+    table.ApplyRange();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"C", "A", "B", "F"}));
+    table.CancelRange();
+}
+
+TEST_F(TableKeys, ARangeFollowsTheIndexItWasSetOn) {
+    table.SetIndexName("idx_open");
+    table.SetRange({Text("B")}, {Text("D")});
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"B", "C", "D"}));
+    // An index switch drops the range.
+    table.SetIndexName("idx_move");
+    EXPECT_EQ(Keys().size(), 6u);
+}
+
+TEST_F(TableKeys, AProviderFindsTheTableItsOrderAndItsKeyFields) {
+    EXPECT_EQ(table.PSGetTableName(), "vyn");
+    auto order = table.PSGetDefaultOrder();
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->Name, "idx_pair");
+    EXPECT_EQ(order->Fields, "win;draw");
+    table.Close();
+    table.SetIndexName("");
+    EXPECT_EQ(table.PSGetDefaultOrder(), nullptr) << "no index is primary or unique";
+    EXPECT_EQ(table.PSGetKeyFields(), "");
+    table.Open();
+    EXPECT_EQ(table.PSGetKeyFields(), "pkey;move;score;win;draw;lost;enable;flag");
+    table.Close();
+    table.PSSetCommandText("");
+    EXPECT_EQ(table.PSGetTableName(), "vyn");
+    table.PSSetCommandText("book");
+    EXPECT_EQ(table.PSGetTableName(), "book");
+}
+
+}  // namespace
+}  // namespace vyn
