@@ -139,12 +139,22 @@ void TVDBDatabase::OfferRepair() {
     const bool accepted = version < kOldestCurrentVersion ? DoOnNeedConvert() : DoOnNeedRepair();
     if (!accepted) return;
     DestroyHandle();
-    // Repairing and converting copy every table into a new file, and table copying is not built:
-    // the file is left as it is.
-    throw EVDBException(20238,
-                        "Cannot convert database '%s' to the new format: repairing and converting databases is not "
-                        "supported by this program. Please report this problem to the program's maintainers",
-                        {databaseFileName_});
+    const bool repairing = repairing_;
+    repairing_ = true;
+    std::string log;
+    try {
+        log = RepairDatabase();
+    } catch (const std::exception&) {
+        repairing_ = repairing;
+        throw EVDBException(20238,
+                            "Cannot convert database '%s' to the new format. Please report this problem to the "
+                            "program's maintainers",
+                            {databaseFileName_});
+    }
+    repairing_ = repairing;
+    if (!log.empty()) ShowPrompt(TPromptKind::Warning, log);
+    CreateHandle();
+    handle_->SetConnected(true);
 }
 
 bool TVDBDatabase::OpenFromExistingDB() {
@@ -393,11 +403,13 @@ bool TVDBDatabase::DoOnNeedRepair() {
         OnNeedRepair(*this, repair);
         return repair;
     }
+    if (repairing_) return false;
     return ShowPrompt(TPromptKind::Confirmation,
                       "Database file was not correctly closed last time. Do you want to repair it?");
 }
 
 bool TVDBDatabase::DoOnNeedConvert() {
+    if (repairing_) return false;
     ShowPrompt(TPromptKind::Information,
                "Database file you are opening is of old format. It will be converted to the current database format "
                "now. It is recommended to make a backup of the database before continuing.");

@@ -53,8 +53,9 @@ public:
     // HandleShared another connected component's engine session of the same name may be taken;
     // the file must exist ("Database file '%s' does not exist"), then the engine session connects
     // (its errors pass on unchanged). A file left in the middle of a change, or of an old format,
-    // is offered for repair or conversion unless SilentMode is on; repairing is not built, so
-    // accepting raises 20238. A failed open leaves the component closed with no engine session.
+    // is offered for repair or conversion unless SilentMode is on; accepting copies it into a new
+    // file that takes its place (a failed repair raises 20238). A failed open leaves the component
+    // closed with no engine session.
     void Open();
     // Notifies the session, closes the datasets and lets the engine session go; databases that
     // took this one's engine session close first, so that none keeps a freed one.
@@ -138,9 +139,40 @@ public:
     // file itself is refused, so neither is emptied before it is read.
     void MakeExecutableDatabase(const std::string& stubFile, const std::string& outputFile);
 
-    // OnNeedRepair's answer, else the user's.
+    // Maintenance by copying every table into a new file (database_maintenance.cpp). The
+    // component must be closed. Progress answers false to stop; the log gets one line per table
+    // that failed to copy. In repair mode each table's bookkeeping is repaired first and a table
+    // that fails is logged and passed over; otherwise the first failure raises 20199.
+    using TVDBMaintenanceEvent = std::function<void(TVDBDatabase&)>;
+    using TVDBMaintenanceProgress = std::function<void(TVDBDatabase&, int percent, bool& carryOn)>;
+    bool InternalCopyDatabase(const std::string& newFileName, std::string& log, const TVDBMaintenanceEvent& after,
+                              const TVDBMaintenanceProgress& progress, const TVDBMaintenanceEvent& before,
+                              int32_t maxConnections, int32_t pageCountInExtent, int32_t pageSize,
+                              TVDBCryptoAlgorithm cipher, const std::string& password, bool repair);
+    // Into the given file (deleted again on failure; a false copy raises 30456), or in place
+    // through DatabaseFileName + ".tmp".
+    bool CompactDatabase(const std::string& newFileName);
+    void CompactDatabase();
+    bool RepairDatabase(const std::string& newFileName, std::string& log);
+    // In place; the log ("Unknown error" for a failure that left none).
+    std::string RepairDatabase();
+    // In place with the new password and cipher. Encrypted databases need the cipher, which is not
+    // built: the engine refuses a new file with a password (10463) and the old file stays.
+    std::string ChangePassword(const std::string& newPassword, TVDBCryptoAlgorithm cipher);
+    std::string ChangePassword(const std::string& newPassword);
+    // A maxConnections of 0 or less raises 20274.
+    bool ChangeDatabaseSettings(std::string& log, bool repair, const std::string& password, TVDBCryptoAlgorithm cipher,
+                                int32_t pageSize, int32_t pageCountInExtent, int32_t maxConnections);
+    static void EmptyEvent(TVDBDatabase&) {}
+
+    // The maintenance events; without them the silent defaults run (no progress window here).
+    TVDBMaintenanceEvent BeforeRepair, AfterRepair, BeforeCompact, AfterCompact, BeforeChangePassword,
+        AfterChangePassword, BeforeChangeSettings, AfterChangeSettings;
+    TVDBMaintenanceProgress OnRepairProgress, OnCompactProgress, OnChangePasswordProgress, OnChangeSettingsProgress;
+
+    // OnNeedRepair's answer, else the user's; no while repairing.
     bool DoOnNeedRepair();
-    // The user is told of the conversion; yes.
+    // The user is told of the conversion; yes (no while repairing).
     bool DoOnNeedConvert();
 
     bool Exclusive = false;
@@ -179,6 +211,8 @@ private:
     bool readOnly_ = false;
     bool temporary_ = false;
     bool acquiredHandle_ = false;
+    // Set while the component repairs its file on opening; no second repair is offered meanwhile.
+    bool repairing_ = false;
     int refCount_ = 0;
     TVDBLocalSession* handle_ = nullptr;
     std::unique_ptr<TVDBLocalSession> ownHandle_;

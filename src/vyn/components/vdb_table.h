@@ -153,6 +153,26 @@ public:
     // A copy of the index that orders the rows, or none.
     std::unique_ptr<TIndexDef> PSGetDefaultOrder();
     std::string PSGetKeyFields();
+    // Definition maintenance, each through a private cursor of its own (vdb_table_maintenance.cpp).
+    // Inside a transaction all but EmptyTable are refused. CreateTable replaces a table of the
+    // name; it first corrects and checks the definitions it creates the table from.
+    void CreateTable();
+    void DeleteTable();
+    void EmptyTable();
+    void RenameTable(const std::string& newName);
+    void RenameField(const std::string& oldName, const std::string& newName);
+    // Field lists are names separated by ";"; the index operations also work on an open table.
+    void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
+                  const std::string& descFields = {}, const std::string& caseInsFields = {});
+    void DeleteIndex(const std::string& name);
+    void DeleteAllIndexes();
+    // Opens the table once in repair mode, so that its most-updated state and record page index
+    // are checked and rebuilt where they do not hold.
+    void ValidateAndRepairMostUpdatedAndRecordPageIndex();
+    void AutoCorrectFieldDefs();
+    void AutoCorrectAdvFieldDefs();
+    void CheckAdvFieldDefs() const;
+    void AutoCorrectAdvIndexDefs();
 
     bool StoreDefs = false;
     bool Exclusive = false;
@@ -194,6 +214,13 @@ private:
     void SetIndex(const std::string& text, bool isFieldNames);
     // Adds a definition for every data field object the definitions do not name yet.
     void AddMissingFieldDefs();
+    // The maintenance operations' engine session; "closed database" when there is none.
+    TVDBLocalSession& MaintenanceSession();
+    // A cursor of the operation's own on TableName, exclusive and not yet open.
+    std::unique_ptr<TVDBLocalCursor> NewMaintenanceCursor();
+    void RefuseInTransaction(const char* operation, int32_t code);
+    // The open dataset's cursor, else a new one kept in own.
+    TVDBLocalCursor& IndexMaintenanceCursor(std::unique_ptr<TVDBLocalCursor>& own);
 
     std::string tableName_;
     std::string indexText_;
