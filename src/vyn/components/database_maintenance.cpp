@@ -314,8 +314,9 @@ bool TVDBDatabase::ChangeDatabaseSettings(std::string& log, bool repair, const s
             InternalCopyDatabase(temporary, log, AfterChangeSettings, OnChangeSettingsProgress, BeforeChangeSettings,
                                  maxConnections, pageCountInExtent, pageSize, cipher, password, repair);
     } catch (const std::exception& error) {
-        // This operation answers with its result and log only: the error goes to the log.
-        AppendLine(log, error.what());
+        // This operation answers with its result and log only: an error the log does not hold
+        // yet goes into it.
+        if (log.empty()) AppendLine(log, error.what());
         RemoveFile(temporary);
         return false;
     }

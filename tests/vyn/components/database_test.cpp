@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -323,13 +324,14 @@ TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
             ++asked;
             repair = true;
         };
-        const auto raised = RaisedBy([&] { database->Open(); });
-        ASSERT_TRUE(raised);
-        EXPECT_EQ(raised->code, 20238);
+        database->Open();
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(yes.shown.empty()) << "the event answers instead of the user";
-        EXPECT_FALSE(database->GetConnected());
-        EXPECT_EQ(DBDataList().Count(), 0u);
+        ASSERT_TRUE(database->GetConnected());
+        EXPECT_EQ(testing::ReadBook(*database->GetHandle()).size(), 3u) << "repaired into a new file";
+        database->Close();
+        EXPECT_EQ(FileContent(path)[42], 2) << "the repaired file was closed correctly";
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
 }
 
@@ -338,17 +340,21 @@ TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
     testing::WriteBookFile(path, testing::SomeRows(3));
     const double version = 2.5;
     PatchFile(path, 18, &version, sizeof version);
-    const auto before = FileContent(path);
     auto database = ConverterDatabase(path);
     Prompts prompts(true);
-    const auto raised = RaisedBy([&] { database->Open(); });
-    ASSERT_TRUE(raised);
-    EXPECT_EQ(raised->code, 20238);
-    ASSERT_EQ(prompts.shown.size(), 1u);
+    database->Open();
+    ASSERT_EQ(prompts.shown.size(), 1u) << "told once, not again by the conversion's own opening";
     EXPECT_EQ(prompts.shown[0].first, TPromptKind::Information);
     EXPECT_EQ(prompts.shown[0].second.rfind("Database file you are opening is of old format.", 0), 0u);
-    EXPECT_FALSE(database->GetConnected());
-    EXPECT_EQ(FileContent(path), before) << "the file is left as it is";
+    ASSERT_TRUE(database->GetConnected());
+    std::vector<std::string> keys = testing::Keys(testing::SomeRows(3));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(testing::Keys(testing::ReadBook(*database->GetHandle())), keys);
+    database->Close();
+    double converted = 0;
+    std::memcpy(&converted, FileContent(path).data() + 18, sizeof converted);
+    EXPECT_GE(converted, 2.99) << "the file was converted";
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST_F(DatabaseTest, ClosingClosesQueriesFirstThenTheOtherDataSetsLastFirst) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,18 @@ public:
         cursor_.InternalPost(true);
         ASSERT_EQ(cursor_.ResultCode, 0) << cursor_.ResultMessage;
     }
+    // A deletion moves the cursor on: each pass starts again from the first row.
     void DeleteWhere(const std::function<bool(const Item&)>& condition) {
-        cursor_.InternalFirst();
-        while (cursor_.GetRecordBuffer(grmNext) == grrOK)
-            if (condition(Current())) cursor_.InternalDelete();
+        for (bool deleted = true; deleted;) {
+            deleted = false;
+            cursor_.InternalFirst();
+            while (!deleted && cursor_.GetRecordBuffer(grmNext) == grrOK)
+                if (condition(Current())) {
+                    cursor_.InternalDelete();
+                    ASSERT_EQ(cursor_.ResultCode, 0) << cursor_.ResultMessage;
+                    deleted = true;
+                }
+        }
     }
     std::vector<Item> Rows() {
         std::vector<Item> rows;
