@@ -153,10 +153,4 @@ void TDataSet::CheckInactive() const {
     if (Active()) DatabaseError("Cannot perform this operation on an open dataset", this);
 }
 
-void TDataSet::CheckBrowseMode() const {
-    if (!Active()) DatabaseError("Cannot perform this operation on a closed dataset", this);
-    // Editing is not offered by these datasets, so any other state is a caller's mistake.
-    if (state_ != dsBrowse) DatabaseError("Dataset not in browse mode", this);
-}
-
 }  // namespace vyn

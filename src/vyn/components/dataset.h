@@ -13,6 +13,7 @@
 #include "vyn/components/component.h"
 #include "vyn/components/dataset_definitions.h"
 #include "vyn/components/dataset_field.h"
+#include "vyn/engine/streams.h"
 
 namespace vyn {
 
@@ -35,6 +36,9 @@ enum TDataSetState : uint8_t {
 enum TGetMode : uint8_t { gmCurrent, gmNext, gmPrior };
 enum TGetResult : uint8_t { grOK, grBOF, grEOF, grError };
 enum TDataEvent : uint8_t { deFieldChange, deRecordChange, deDataSetChange, dePropertyChange, deCheckBrowseMode };
+
+// How a BLOB field's stream is opened.
+enum TBlobStreamMode : uint8_t { bmRead, bmWrite, bmReadWrite };
 
 // The flag byte kept with each record buffer.
 enum TBookmarkFlag : uint8_t { bfCurrent = 0, bfBOF = 1, bfEOF = 2, bfInserted = 3 };
@@ -121,6 +125,23 @@ public:
     TDataSetNotifyEvent BeforeScroll;
     TDataSetNotifyEvent AfterScroll;
 
+    // Editing (dataset_editing.cpp). Insert and Append start a new record, Edit changes the shown
+    // one; Post stores the change and Cancel drops it; Delete removes the shown record. A move or
+    // search first posts a modified record and cancels an unmodified one.
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Reads the shown record again; with a filter event in force the event is asked again.
+    void Refresh();
+    // Open and not read-only.
+    virtual bool GetCanModify() const { return Active(); }
+    // A stream over the BLOB field's value in the shown record; it keeps the field open until it
+    // is destroyed.
+    virtual std::unique_ptr<TVDBStream> CreateBlobStream(TField& field, TBlobStreamMode mode) = 0;
+
 protected:
     virtual void OpenCursor(bool infoQuery);
     virtual void CloseCursor();
@@ -133,6 +154,14 @@ protected:
     virtual void GetBookmarkData(const uint8_t* buffer, uint8_t* data) = 0;
     virtual void InternalGotoBookmark(const uint8_t* bookmark) = 0;
     virtual void InternalInitFieldDefs() = 0;
+    virtual void InternalInsert() = 0;
+    virtual void InternalEdit() = 0;
+    virtual void InternalPost() = 0;
+    virtual void InternalCancel() = 0;
+    virtual void InternalDelete() = 0;
+    // A new record buffer: every field null, then the defaults; marked inserted.
+    virtual void InitRecord(uint8_t* buffer) = 0;
+    virtual void InternalRefresh() {}
     virtual bool IsCursorOpen() const = 0;
     virtual TGetResult GetRecord(uint8_t* buffer, TGetMode mode) = 0;
     virtual uint8_t* AllocRecordBuffer() = 0;
@@ -141,8 +170,9 @@ protected:
     virtual void InitFieldDefs() { InternalInitFieldDefs(); }
 
     void CheckInactive() const;
-    // Closed, or open and not editing; pending edits are not kept here, so nothing is posted.
-    void CheckBrowseMode() const;
+    // Open; an edit or insert in progress is posted when modified, else cancelled.
+    void CheckBrowseMode();
+    void CheckActive() const;
     void SetState(TDataSetState state) { state_ = state; }
     void CreateFields();
     void BindFields(bool binding);
@@ -170,6 +200,10 @@ protected:
 
 private:
     void Fetch(TGetMode mode);
+    void StartInsert();
+    // Shows the record the cursor stands on after an edit ended; the first record when there is
+    // none.
+    void ShowCursorRecord();
     void CalculateFields(uint8_t* buffer);
     void FreeBuffers();
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@
 namespace vyn {
 
 class TVDBSession;
+class TVDBBLOBStream;
+
+// What a data provider asks the update event to do with one changed record, and its answer.
+enum TUpdateKind : uint8_t { ukModify, ukInsert, ukDelete };
+enum TUpdateAction : uint8_t { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+using TUpdateRecordEvent = std::function<void(TDataSet& delta, TUpdateKind kind, TUpdateAction& action)>;
+// Percent 0..100; the handler clears the flag to stop the copy after the current record.
+using TVDBCopyProgressEvent = std::function<void(TComponent& sender, int percent, bool& continueFlag)>;
 
 enum TVDBKeyIndex : uint8_t { kiLookup, kiRangeStart, kiRangeEnd, kiCurRangeStart, kiCurRangeEnd, kiSave };
 
@@ -55,7 +64,7 @@ public:
     bool GetInMemory() const { return inMemory_; }
     void SetInMemory(bool value);
     bool ReadOnly = false;
-    bool GetCanModify() const { return Active() && !ReadOnly; }
+    bool GetCanModify() const override { return Active() && !ReadOnly; }
 
     // The database's engine session, or none.
     TVDBLocalSession* GetDBHandle() const;
@@ -100,6 +109,39 @@ public:
     // empty when there is none. The shown record stays.
     std::vector<TVariantValue> Lookup(const std::string& fieldNames, const std::vector<TVariantValue>& values,
                                       const std::string& resultFieldNames);
+
+    // Editing, BLOB streams, provider operations and record copying (vdb_dataset_editing.cpp,
+    // vdb_blob_stream.cpp, vdb_dataset_provider.cpp, vdb_dataset_copy.cpp).
+    // One whole record stored at once: value i goes to field i; fewer values leave the rest as
+    // a new record has them.
+    void InsertRecord(const std::vector<TVariantValue>& values) { AddRecord(values, false); }
+    void AppendRecord(const std::vector<TVariantValue>& values) { AddRecord(values, true); }
+    std::unique_ptr<TVDBStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override;
+    // The cursor's stream over the field of the active record; none when the engine gave none.
+    TVDBLocalBLOBStream* InternalCreateBlobStream(const TField& field, TVDBBLOBOpenMode mode);
+    void CloseBlob(const TField& field);
+
+    void PSStartTransaction();
+    void PSEndTransaction(bool commit);
+    bool PSInTransaction() const;
+    // True when OnUpdateRecord applied the update.
+    bool PSUpdateRecord(TUpdateKind kind, TDataSet& delta);
+    void PSReset();
+    bool PSIsSQLBased() const { return true; }
+    bool PSIsSQLSupported() const { return true; }
+    std::string PSGetQuoteChar() const { return "`"; }
+    TUpdateRecordEvent OnUpdateRecord;
+
+    // Every record of this dataset into the destination, going on after errors; the log gets a
+    // line per problem. Answers whether every record and field went over.
+    bool CopyRecords(TDataSet& destination, std::string& log);
+    // Messages name this dataset's table. The source returns to its record afterwards. With
+    // matchByObjectId (both table components) a field goes to the destination field that the
+    // source's RestructureFieldDefs hold at the same place; otherwise to the field of its name.
+    // Progress runs from low to high percent; a cleared continue flag stops the copy.
+    bool InternalCopyRecords(TDataSet& source, TDataSet& destination, std::string& log, bool& continueFlag,
+                             bool continueOnErrors, bool matchByObjectId, const TVDBCopyProgressEvent& progress,
+                             int low, int high);
 
     TVDBLocalCursor* Handle = nullptr;
     TVDBDatabase* Database = nullptr;
@@ -155,6 +197,18 @@ protected:
     // The cursor stands on the record found, the shown record stays.
     bool LocateRecord(const std::string& fieldNames, const std::vector<TVariantValue>& values, TLocateOptions options);
 
+    void InternalInsert() override;
+    void InternalEdit() override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+    // The platform's insert or append of a whole record, already in the buffer.
+    void InternalAddRecord(uint8_t* buffer, bool append);
+    void AddRecord(const std::vector<TVariantValue>& values, bool append);
+    // The cursor's current record and id become the buffer's, and back.
+    void RecordToCursor(const uint8_t* buffer);
+    void RecordFromCursor(uint8_t* buffer) const;
+
     // None at this level; the table component makes and opens its cursor.
     virtual TVDBLocalCursor* CreateHandle() { return nullptr; }
     virtual void DestroyHandle();
@@ -174,7 +228,7 @@ protected:
     void FreeKeyBuffers();
     void InitKeyBuffer(std::vector<uint8_t>& buffer);
     void InternalInitRecord(uint8_t* buffer);
-    void InitRecord(uint8_t* buffer);
+    void InitRecord(uint8_t* buffer) override;
     int32_t GetRecordSize() const;
     uint8_t* GetActiveRecordBuffer() const;
     // A property of the dataset changed.
@@ -194,6 +248,8 @@ private:
     std::string databaseName_;
     std::string sessionName_;
     bool inMemory_ = false;
+    // Keeps a BLOB stream's refresh from starting another.
+    bool refreshingForBlob_ = false;
     // The cursor's record buffer size (record data, id and flag), and what a buffer takes with
     // the calculated area.
     int32_t recordBufferSize_ = 0;
