@@ -98,6 +98,7 @@ void TDataSet::DestroyDefaultFields() {
 }
 
 void TDataSet::First() {
+    CheckBrowseMode();
     InternalFirst();
     bof_ = true;
     hasRecord_ = GetRecord(activeBuffer_, gmNext) == grOK;
@@ -106,7 +107,9 @@ void TDataSet::First() {
 }
 
 void TDataSet::Next() {
-    if (eof_ || !Active()) return;
+    if (!Active()) return;
+    CheckBrowseMode();
+    if (eof_) return;
     if (GetRecord(activeBuffer_, gmNext) != grOK) {
         eof_ = true;
         return;

@@ -131,8 +131,9 @@ public:
     void Insert();
     void Append();
     void Edit();
-    void Post();
-    void Cancel();
+    // The table component also ends its key entry with them.
+    virtual void Post();
+    virtual void Cancel();
     void Delete();
     // Reads the shown record again; with a filter event in force the event is asked again.
     void Refresh();

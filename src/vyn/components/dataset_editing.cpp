@@ -17,6 +17,7 @@ void TDataSet::CheckBrowseMode() {
             Cancel();
         return;
     }
+    if (state_ == dsSetKey) return Post();
     if (state_ != dsBrowse) DatabaseError("Dataset not in browse mode", this);
 }
 

@@ -4,7 +4,9 @@
 namespace vyn {
 
 void TDataSet::Prior() {
-    if (bof_ || !Active()) return;
+    if (!Active()) return;
+    CheckBrowseMode();
+    if (bof_) return;
     UpdateCursorPos();
     if (GetRecord(activeBuffer_, gmPrior) != grOK) {
         bof_ = true;
@@ -18,6 +20,7 @@ void TDataSet::Prior() {
 
 void TDataSet::Last() {
     if (!Active()) return;
+    CheckBrowseMode();
     InternalLast();
     eof_ = true;
     hasRecord_ = GetRecord(activeBuffer_, gmPrior) == grOK;

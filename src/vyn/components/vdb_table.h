@@ -129,8 +129,8 @@ public:
     void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
     void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
     // Ends key entry keeping the key; Cancel restores the key it began with.
-    void Post();
-    void Cancel();
+    void Post() override;
+    void Cancel() override;
     bool GetKeyExclusive() const;
     void SetKeyExclusive(bool value);
     int32_t GetKeyFieldCount() const;

@@ -121,11 +121,13 @@ void TVDBTable::PostKeyBuffer(bool commit) {
 }
 
 void TVDBTable::Post() {
-    if (State() == dsSetKey) PostKeyBuffer(true);
+    if (State() == dsSetKey) return PostKeyBuffer(true);
+    TVDBDataSet::Post();
 }
 
 void TVDBTable::Cancel() {
-    if (State() == dsSetKey) PostKeyBuffer(false);
+    if (State() == dsSetKey) return PostKeyBuffer(false);
+    TVDBDataSet::Cancel();
 }
 
 void TVDBTable::SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values) {
