@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vyn/components/vdb_dataset.h"
 #include "vyn/components/vdb_export_to_sql_options.h"
@@ -210,6 +211,13 @@ private:
     static void DispatchProgress(const TVDBTransferProgressEvent& handler, TComponent& sender, int percent,
                                  bool& continueFlag);
     static void DispatchAfter(const TVDBNotifyEvent& handler, TComponent& sender);
+    // Batch move: the destination's key index (one made for the move is noted), the destination
+    // record of the source record's key, and the synchronising deletion of the records the source
+    // lacks.
+    std::string BatchMoveKeyIndex(TVDBDataSet& source, const std::string& indexName, std::vector<std::string>& created);
+    bool BatchMoveFindsSourceRecord(TVDBDataSet& source);
+    void DeleteRecordsTheSourceLacks(TVDBDataSet& source, const std::string& keyIndex,
+                                     std::vector<std::string>& sourceCreatedIndexes);
 
     void SetIndex(const std::string& text, bool isFieldNames);
     // Adds a definition for every data field object the definitions do not name yet.
