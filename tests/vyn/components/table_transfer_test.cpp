@@ -182,6 +182,35 @@ TEST_F(TableTransfer, ARestructureThatCannotCreateLeavesTheOldTable) {
     EXPECT_EQ(Read("items"), items);
 }
 
+TEST_F(TableTransfer, AStoppedRestructurePutsTheOldTableBack) {
+    table.UpdateFieldDefs();
+    table.RestructureFieldDefs.Add("price", aftDouble, 0, false);
+    table.OnRestructureProgress = [](TComponent&, int, bool& carryOn) { carryOn = false; };
+    std::string log;
+    EXPECT_FALSE(table.RestructureTable(log));
+    EXPECT_EQ(log, "Terminated by User.\r\n");
+    EXPECT_EQ(table.GetTableName(), "items");
+    EXPECT_EQ(Tables(), (std::vector<std::string>{"items"}));
+    EXPECT_EQ(Read("items"), items);
+}
+
+TEST_F(TableTransfer, ABatchMoveCreatesAMissingDestinationAndStopsWhenTold) {
+    TVDBTable destination;
+    destination.SetDatabaseName("shop");
+    destination.SetTableName("fresh");
+    int calls = 0;
+    destination.OnBatchMoveProgress = [&](TComponent&, int, bool& carryOn) { carryOn = ++calls < 3; };
+    int after = 0;
+    destination.AfterBatchMove = [&](TComponent&) { ++after; };
+    destination.BatchMove(table, bmtAppend, "idx_name");
+    EXPECT_EQ(destination.GetIndexName(), "") << "its index choice is put back";
+    destination.Close();
+    table.Close();
+    EXPECT_EQ(after, 1);
+    // The source's first two records; the third progress call stopped the move.
+    EXPECT_EQ(Read("fresh"), (Rows{items[0], items[1]}));
+}
+
 TEST_F(TableTransfer, ImportsAndExportsBetweenTableComponents) {
     TVDBTable imported;
     imported.SetDatabaseName("shop");
