@@ -8,6 +8,7 @@
 
 #include "adv_table_support.h"
 #include "components_test_support.h"
+#include "integer_rows_dataset.h"
 #include "vyn/components/vdb_table.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine_error_matchers.h"
@@ -242,6 +243,26 @@ TEST_F(TableTransfer, ImportsAndExportsBetweenTableComponents) {
     EXPECT_FALSE(table.ExportTable(
         failing, [] { throw EVDBException(1, "no room"); }, log));
     EXPECT_EQ(log, "Error exporting table. Cannot create table due to error: no room - Native error: 00001\r\n");
+}
+
+TEST_F(TableTransfer, ImportsFromAnotherKindOfDatasetWithTheIndexesItCan) {
+    testing::IntegerRows source({"move", "score"}, {{7, 70}, {8, std::nullopt}, {9, 90}});
+    source.Open();
+    TIndexDefs indexes;
+    indexes.Add({"", "move", "", "", ixPrimary});
+    indexes.Add({"by_expression", "", "", "", ixExpression});
+    indexes.Add({"by_score", "score", "score", "", 0});
+    TVDBTable imported;
+    imported.SetDatabaseName("shop");
+    imported.SetTableName("imported");
+    std::string log;
+    EXPECT_FALSE(imported.ImportTable(source, log, &indexes));
+    EXPECT_EQ(log, "Cannot import index 'by_expression'. Index type is not supported, index skipped");
+    EXPECT_EQ(Read("imported", "idxPrimaryKey"), (Rows{{"7", "70"}, {"8", "NULL"}, {"9", "90"}}));
+    imported.UpdateIndexDefs();
+    ASSERT_EQ(imported.IndexDefs.Count(), 2);
+    EXPECT_EQ(imported.IndexDefs[0].Name, "idxPrimaryKey");
+    EXPECT_EQ(imported.IndexDefs[1].Fields, "score");
 }
 
 struct BatchCase {
