@@ -133,6 +133,15 @@ TEST_F(TableTransfer, CopyRefusesItselfAndAnExistingTableUnlessTold) {
     EXPECT_EQ(Read("copy"), items);
 }
 
+TEST_F(TableTransfer, ACopyIntoTheInMemoryDatabaseIsRefusedClearly) {
+    const auto raised = testing::RaisedBy([&] { table.CopyTable("copy", "MEMORY", ""); });
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->code, 30450);
+    EXPECT_NE(raised->message.find("in-memory databases are not supported"), std::string::npos) << raised->message;
+    EXPECT_FALSE(table.Active());
+    EXPECT_EQ(Read("items"), items);
+}
+
 TEST_F(TableTransfer, ACopyStopsWhenItsProgressSaysSo) {
     std::vector<int> percents;
     table.OnCopyProgress = [&](TComponent&, int percent, bool& carryOn) {
