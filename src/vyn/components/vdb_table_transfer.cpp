@@ -36,6 +36,55 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !error ? false : std::filesystem::absolute(a) == std::filesystem::absolute(b);
 }
 
+// Where a table copy goes: the database component it opens through, the file name its messages
+// give ("MEMORY" for the in-memory database), whether that is the table's own file (and whether
+// it was named so by giving no file name), and the database component made for another file.
+struct CopyDestination {
+    std::string databaseName;
+    std::string label;
+    bool sameFile = false;
+    bool ownDatabase = false;
+    std::unique_ptr<TVDBDatabase> database;
+};
+
+// The table's own database (no file name), the in-memory one or a database component opened on
+// the file; an open that fails passes on.
+CopyDestination OpenCopyDestination(TVDBTable& table, const std::string& fileName, const std::string& password) {
+    CopyDestination destination;
+    destination.databaseName = table.GetDatabaseName();
+    destination.label = table.Database ? table.Database->GetDatabaseFileName() : std::string();
+    destination.sameFile = destination.ownDatabase = fileName.empty();
+    if (fileName == kMemoryDatabase) {
+        destination.databaseName = destination.label = kMemoryDatabase;
+        destination.sameFile = false;
+    } else if (!fileName.empty()) {
+        destination.sameFile = table.Database && SameFile(fileName, table.Database->GetDatabaseFileName());
+        destination.label = fileName;
+        destination.database = std::make_unique<TVDBDatabase>();
+        if (!table.GetSessionName().empty()) destination.database->SetSessionName(table.GetSessionName());
+        destination.databaseName = Vdbtypes::GetTemporaryName("TempDb");
+        destination.database->SetDatabaseName(destination.databaseName);
+        destination.database->SetDatabaseFileName(fileName);
+        destination.database->Password = password;
+        destination.database->Open();
+    }
+    return destination;
+}
+
+// The table component a copy creates and fills, described from the original's definitions.
+void DescribeCopy(TVDBTable& original, TVDBTable& copy, const std::string& newTableName,
+                  const CopyDestination& destination, bool copyIndexes) {
+    copy.SetTableName(newTableName);
+    if (destination.ownDatabase) {
+        copy.SetInMemory(original.GetInMemory());
+        copy.SetTemporary(original.GetTemporary());
+    }
+    if (!original.GetSessionName().empty()) copy.SetSessionName(original.GetSessionName());
+    copy.SetDatabaseName(destination.databaseName);
+    copy.AdvFieldDefs.Assign(original.RestructureFieldDefs);
+    if (copyIndexes) copy.AdvIndexDefs.Assign(original.RestructureIndexDefs, true);
+}
+
 }  // namespace
 
 bool TVDBTable::ImportTable(TDataSet& source) {
@@ -185,9 +234,6 @@ bool TVDBTable::CopyTable(const std::string& newTableName, std::string& log, boo
         Close();
     }
     Open();
-    // Declared before the new table, which must let go of it first.
-    std::unique_ptr<TVDBDatabase> ownDestination;
-    bool result = false;
     bool notified = false;
     auto finish = [&] {
         if (notified) InternalAfterCopy(*this);
@@ -196,38 +242,26 @@ bool TVDBTable::CopyTable(const std::string& newTableName, std::string& log, boo
         else if (!wasActive)
             Close();
     };
+    // Raises the engine error, or with ignoreErrors logs its text and ends the copy.
+    auto refuse = [&](int32_t code, const std::string& text) {
+        if (!ignoreErrors) throw EVDBException(code, text);
+        log += text;
+        finish();
+        return false;
+    };
     try {
-        std::string destinationName = GetDatabaseName();
-        std::string destinationLabel = Database ? Database->GetDatabaseFileName() : std::string();
-        bool ownDatabase = destinationFileName.empty();
-        if (!destinationFileName.empty() && destinationFileName == kMemoryDatabase) {
-            destinationName = destinationLabel = kMemoryDatabase;
-        } else if (!destinationFileName.empty()) {
-            ownDatabase = Database && SameFile(destinationFileName, Database->GetDatabaseFileName());
-            destinationLabel = destinationFileName;
-            ownDestination = std::make_unique<TVDBDatabase>();
-            if (!GetSessionName().empty()) ownDestination->SetSessionName(GetSessionName());
-            destinationName = Vdbtypes::GetTemporaryName("TempDb");
-            ownDestination->SetDatabaseName(destinationName);
-            ownDestination->SetDatabaseFileName(destinationFileName);
-            ownDestination->Password = destinationPassword;
-            try {
-                ownDestination->Open();
-            } catch (const std::exception& error) {
-                ownDestination.reset();
-                if (!ignoreErrors) throw;
-                log += std::string(error.what()) + "\r\n";
-                finish();
-                return false;
-            }
-        }
-        if (ownDatabase && SameName(newTableName, GetTableName())) {
-            const std::string text = "Cannot copy table '" + destinationLabel + "." + newTableName + "' into it self";
-            if (!ignoreErrors) throw EVDBException(30447, text);
-            log += text;
+        CopyDestination destination;
+        try {
+            destination = OpenCopyDestination(*this, destinationFileName, destinationPassword);
+        } catch (const std::exception& error) {
+            if (!ignoreErrors) throw;
+            log += std::string(error.what()) + "\r\n";
             finish();
             return false;
         }
+        const std::string target = "'" + destination.label + "." + newTableName + "'";
+        if (destination.sameFile && SameName(newTableName, GetTableName()))
+            return refuse(30447, "Cannot copy table " + target + " into it self");
         for (int32_t i = 0; i < FieldDefs.Count(); ++i)
             if (!FindField(FieldDefs[i].Name))
                 throw EVDBException(20297, "Cannot copy table \"" + GetTableName() + "\". Field object for field \"" +
@@ -236,36 +270,17 @@ bool TVDBTable::CopyTable(const std::string& newTableName, std::string& log, boo
         notified = true;
 
         TVDBTable copy;
-        copy.SetTableName(newTableName);
-        if (destinationFileName.empty()) {
-            copy.SetInMemory(GetInMemory());
-            copy.SetTemporary(GetTemporary());
-        }
-        if (!GetSessionName().empty()) copy.SetSessionName(GetSessionName());
-        copy.SetDatabaseName(destinationName);
-        copy.AdvFieldDefs.Assign(RestructureFieldDefs);
-        if (copyIndexes) copy.AdvIndexDefs.Assign(RestructureIndexDefs, true);
-        const bool memory = destinationLabel == kMemoryDatabase;
+        DescribeCopy(*this, copy, newTableName, destination, copyIndexes);
         if (copy.GetTableExists()) {
-            if (overwrite) {
-                copy.DeleteTable();
-            } else {
-                const std::string text = "Table '" + destinationLabel + "." + newTableName + "' already exists";
-                if (!ignoreErrors) throw EVDBException(memory ? 10515 : 30448, text);
-                log += text;
-                finish();
-                return false;
-            }
+            if (!overwrite)
+                return refuse(destination.label == kMemoryDatabase ? 10515 : 30448,
+                              "Table " + target + " already exists");
+            copy.DeleteTable();
         }
         try {
             copy.CreateTable();
         } catch (const std::exception& error) {
-            const std::string text =
-                "Create table '" + destinationLabel + "." + newTableName + "' error: '" + error.what() + "'";
-            if (!ignoreErrors) throw EVDBException(30450, text);
-            log += text;
-            finish();
-            return false;
+            return refuse(30450, "Create table " + target + " error: '" + error.what() + "'");
         }
         copy.Open();
         try {
@@ -280,13 +295,12 @@ bool TVDBTable::CopyTable(const std::string& newTableName, std::string& log, boo
             throw;
         }
         copy.Close();
-        result = true;
     } catch (...) {
         finish();
         throw;
     }
     finish();
-    return result;
+    return true;
 }
 
 bool TVDBTable::RestructureTable() {
