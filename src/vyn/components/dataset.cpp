@@ -21,12 +21,14 @@ void TDataSet::SetActive(bool value) {
         }
         state_ = dsBrowse;
         First();
+        NotifyActiveChanged();
         return;
     }
     FreeBuffers();
     state_ = dsInactive;
     eof_ = bof_ = true;
     CloseCursor();
+    NotifyActiveChanged();
 }
 
 void TDataSet::FreeBuffers() {
@@ -104,6 +106,7 @@ void TDataSet::First() {
     hasRecord_ = GetRecord(activeBuffer_, gmNext) == grOK;
     eof_ = !hasRecord_;
     if (hasRecord_) CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::Next() {
@@ -116,11 +119,13 @@ void TDataSet::Next() {
     }
     bof_ = false;
     CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::Resync() {
     if (hasRecord_ && GetRecord(activeBuffer_, gmCurrent) == grOK) {
         CalculateFields(activeBuffer_);
+        NotifyRecordChanged();
         return;
     }
     First();

@@ -53,6 +53,7 @@ enum TLocateOption : uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
 using TLocateOptions = uint8_t;
 
 class TDataSet;
+class TDataSource;
 // Sets accept to false to hide the record the dataset shows to the handler.
 using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
 using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
@@ -125,6 +126,10 @@ public:
     TDataSetNotifyEvent BeforeScroll;
     TDataSetNotifyEvent AfterScroll;
 
+    // Data sources pass the dataset's moves and its opening and closing on to their links.
+    void AddDataSource(TDataSource* source) { dataSources_.push_back(source); }
+    void RemoveDataSource(TDataSource* source);
+
     // Editing (dataset_editing.cpp). Insert and Append start a new record, Edit changes the shown
     // one; Post stores the change and Cancel drops it; Delete removes the shown record. A move or
     // search first posts a modified record and cancels an unmodified one.
@@ -191,6 +196,10 @@ protected:
     void UpdateCursorPos();
     void DoBeforeScroll();
     void DoAfterScroll();
+    // Tells the data sources that the current record moved or changed, or that the dataset opened
+    // or closed.
+    void NotifyRecordChanged();
+    void NotifyActiveChanged();
     void SetModified(bool value) { modified_ = value; }
     void StoreFilterText(const std::string& text) { filterText_ = text; }
     void StoreFilterOptions(TFilterOptions options) { filterOptions_ = options; }
@@ -222,6 +231,7 @@ private:
     TFilterOptions filterOptions_ = 0;
     bool filtered_ = false;
     TFilterRecordEvent onFilterRecord_;
+    std::vector<TDataSource*> dataSources_;
 };
 
 }  // namespace vyn

@@ -1,4 +1,7 @@
 // Moving the dataset backwards, to its end, to a bookmark and to a record the cursor found.
+#include <algorithm>
+
+#include "vyn/components/data_source.h"
 #include "vyn/components/dataset.h"
 
 namespace vyn {
@@ -16,6 +19,7 @@ void TDataSet::Prior() {
     }
     eof_ = false;
     CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::Last() {
@@ -26,6 +30,7 @@ void TDataSet::Last() {
     hasRecord_ = GetRecord(activeBuffer_, gmPrior) == grOK;
     bof_ = !hasRecord_;
     if (hasRecord_) CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
 }
 
 void TDataSet::UpdateCursorPos() {
@@ -40,6 +45,7 @@ bool TDataSet::ResyncOnCursor() {
     hasRecord_ = true;
     eof_ = bof_ = false;
     CalculateFields(activeBuffer_);
+    NotifyRecordChanged();
     return true;
 }
 
@@ -65,6 +71,18 @@ void TDataSet::DoBeforeScroll() {
 
 void TDataSet::DoAfterScroll() {
     if (AfterScroll) AfterScroll(*this);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source) {
+    dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source), dataSources_.end());
+}
+
+void TDataSet::NotifyRecordChanged() {
+    for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->RecordChanged();
+}
+
+void TDataSet::NotifyActiveChanged() {
+    for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->ActiveChanged();
 }
 
 }  // namespace vyn

@@ -195,6 +195,8 @@ void TVDBDataSet::CloseCursor() {
 }
 
 void TVDBDataSet::DestroyHandle() {
+    // A cursor that lives on must not call back into this dataset's filter event.
+    if (Handle) Handle->SetFilterCallback(nullptr);
     // A cursor from outside belongs to whoever handed it in.
     if (Handle != ExternalCursor) ownHandle_.reset();
     Handle = nullptr;

@@ -101,7 +101,7 @@ public:
     void SetFiltered(bool value) override;
     void SetOnFilterRecord(TFilterRecordEvent handler) override;
     // With a filter event in force, the event is asked again about every record.
-    void InternalRefresh();
+    void InternalRefresh() override;
     bool FindRecord(bool restart, bool forward) override;
     // Field names separated by ";", one value each.
     bool Locate(const std::string& fieldNames, const std::vector<TVariantValue>& values, TLocateOptions options);
@@ -109,6 +109,9 @@ public:
     // empty when there is none. The shown record stays.
     std::vector<TVariantValue> Lookup(const std::string& fieldNames, const std::vector<TVariantValue>& values,
                                       const std::string& resultFieldNames);
+    // The dataset reopens on its own cursor, narrowed to these table fields under the aliases
+    // (an empty alias keeps the name), standing before the first record.
+    void ApplyProjection(const std::vector<std::string>& fieldNames, const std::vector<std::string>& aliases);
 
     // Editing, BLOB streams, provider operations and record copying (vdb_dataset_editing.cpp,
     // vdb_blob_stream.cpp, vdb_dataset_provider.cpp, vdb_dataset_copy.cpp).
@@ -238,6 +241,8 @@ protected:
 
 private:
     int32_t KeyBufferSize() const;
+    // The database flag that holds the database while a projection reopens the dataset.
+    static constexpr int kProjectionDBFlag = 12;
     // A scratch record buffer of the dataset's layout.
     std::vector<uint8_t> ScratchBuffer() const { return std::vector<uint8_t>(static_cast<size_t>(allocSize_)); }
     // A record the cursor asks the filter event about, in the dataset's buffer layout.

@@ -5,6 +5,7 @@
 
 #include "vyn/components/vdb_dataset.h"
 #include "vyn/engine/exceptions.h"
+#include "vyn/engine/tables/local_session.h"
 
 namespace vyn {
 
@@ -372,6 +373,44 @@ std::vector<TVariantValue> TVDBDataSet::Lookup(const std::string& fieldNames, co
     SetState(saved);
     FilterBuffer = nullptr;
     return result;
+}
+
+// ---- projection ----
+
+void TVDBDataSet::ApplyProjection(const std::vector<std::string>& fieldNames, const std::vector<std::string>& aliases) {
+    if (!Handle) NilPointer(10320);
+    TVDBLocalCursor* cursor = Handle;
+    // A name the table lacks stops the narrowing half-way; the fields shown stay the cursor's.
+    TVDBFieldDefs before;
+    before.Assign(cursor->CursorFieldDefs);
+    try {
+        cursor->ApplyProjection(fieldNames, aliases);
+    } catch (...) {
+        cursor->CursorFieldDefs.Clear();
+        cursor->CursorFieldDefs.Assign(before);
+        throw;
+    }
+    // The database stays open between the close and the reopening, so that the cursor keeps its
+    // table; while it is held as a cursor from outside the close does not free it.
+    SetDBFlag(kProjectionDBFlag, true);
+    std::unique_ptr<TVDBLocalCursor> kept = std::move(ownHandle_);
+    try {
+        ExternalCursor = cursor;
+        Close();
+        Handle = ExternalCursor = cursor;
+        cursor->InternalFirst();
+        Open();
+    } catch (...) {
+        Close();
+        kept.reset();
+        SetDBFlag(kProjectionDBFlag, false);
+        Open();
+        throw;
+    }
+    ownHandle_ = std::move(kept);
+    ExternalCursor = nullptr;
+    cursor->Session = GetDBHandle();
+    SetDBFlag(kProjectionDBFlag, false);
 }
 
 }  // namespace vyn

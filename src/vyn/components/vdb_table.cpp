@@ -66,6 +66,7 @@ void TVDBTable::SetIndex(const std::string& text, bool isFieldNames) {
     if (Active()) SwitchToIndex(GetIndexParams(text, isFieldNames));
     indexText_ = text;
     indexIsFieldNames_ = isFieldNames;
+    if (Active()) CheckMasterRange();
     if (Active()) Resync();
 }
 

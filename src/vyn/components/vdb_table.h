@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vyn/components/data_source.h"
 #include "vyn/components/vdb_dataset.h"
 #include "vyn/components/vdb_export_to_sql_options.h"
 #include "vyn/components/vdb_table_transfer.h"
@@ -18,6 +19,13 @@
 namespace vyn {
 
 class TVDBStream;
+
+// A provider's parameter: a value for the field of that name, or without a name for the index
+// field at its position.
+struct TParam {
+    std::string Name;
+    TVariantValue Value;
+};
 
 class TVDBTable : public TVDBDataSet, public TVDBIndexDefsOwner {
 public:
@@ -129,7 +137,8 @@ public:
     void SetRangeEnd() { SetKeyBuffer(kiRangeEnd, true); }
     void EditRangeStart() { SetKeyBuffer(kiRangeStart, false); }
     void EditRangeEnd() { SetKeyBuffer(kiRangeEnd, false); }
-    // Ends key entry keeping the key; Cancel restores the key it began with.
+    // In key entry Post keeps the key and Cancel restores the one entry began with; otherwise
+    // they post or cancel the edit.
     void Post() override;
     void Cancel() override;
     bool GetKeyExclusive() const;
@@ -148,12 +157,23 @@ public:
     int64_t LastAutoincValue(int32_t fieldNo);
     int64_t LastAutoincValue(const std::string& fieldName);
 
+    // Master-detail (vdb_table_master.cpp): while the master is open, this table's range holds
+    // the rows whose leading index fields equal the master fields of the master's current record.
+    TDataSource* GetDataSource() const { return masterLink_.GetDataSource(); }
+    void SetDataSource(TDataSource* source);
+    const std::string& GetMasterFields() const { return masterLink_.FieldNames; }
+    void SetMasterFields(const std::string& names);
+
     // What a data provider asks of a table.
     std::string PSGetTableName() const { return tableName_; }
     void PSSetCommandText(const std::string& text);
     // A copy of the index that orders the rows, or none.
     std::unique_ptr<TIndexDef> PSGetDefaultOrder();
     std::string PSGetKeyFields();
+    // With parameters the open table's range holds the rows whose fields equal them; without, an
+    // open table's range is cancelled.
+    void PSSetParams(const std::vector<TParam>& params);
+
     // Definition maintenance, each through a private cursor of its own (vdb_table_maintenance.cpp).
     // Inside a transaction all but EmptyTable are refused. CreateTable replaces a table of the
     // name; it first corrects and checks the definitions it creates the table from.
@@ -192,6 +212,16 @@ protected:
     void CheckSetKeyMode() const;
     // Whether the range being entered differs from the one applied; applies it when it does.
     bool SetCursorRange();
+    void PrepareCursor() override { CheckMasterRange(); }
+    void CheckMasterRange();
+    void UpdateRange() { SetLinkRanges(masterLink_.Fields()); }
+    void SetLinkRanges(const std::vector<TField*>& masterFields);
+    void MasterChanged();
+    void MasterDisabled();
+    // A new detail record starts with the master's values in its leading index fields.
+    void InternalInsert() override;
+    // The master fields' values into the leading index fields of the record being written.
+    void CopyMasterValues(const std::vector<TField*>& masterFields);
 
 private:
     // Helpers of key entry and key searches (vdb_table_keys.cpp).
@@ -203,6 +233,11 @@ private:
     void KeyBrowseMode();
     bool SearchKey(TVDBSearchCondition condition);
     bool AllFieldsPresent(const TIndexDef& index) const;
+    void AssignParams(const std::vector<TParam>& params);
+    // The master dataset this table hangs from, directly or through its own master.
+    bool IsLinkedTo(const TDataSet* dataSet) const;
+
+    TMasterDataLink masterLink_;
 
 private:
     // Without a handler the engine would show its wait dialog; the converter has none, so the

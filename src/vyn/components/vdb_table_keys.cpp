@@ -121,13 +121,13 @@ void TVDBTable::PostKeyBuffer(bool commit) {
 }
 
 void TVDBTable::Post() {
-    if (State() == dsSetKey) return PostKeyBuffer(true);
-    TVDBDataSet::Post();
+    if (State() != dsSetKey) return TDataSet::Post();
+    PostKeyBuffer(true);
 }
 
 void TVDBTable::Cancel() {
-    if (State() == dsSetKey) return PostKeyBuffer(false);
-    TVDBDataSet::Cancel();
+    if (State() != dsSetKey) return TDataSet::Cancel();
+    PostKeyBuffer(false);
 }
 
 void TVDBTable::SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values) {
@@ -299,6 +299,29 @@ std::string TVDBTable::PSGetKeyFields() {
     std::string names;
     for (int32_t i = 0; i < FieldCount(); ++i) names += (names.empty() ? "" : ";") + Fields(i).FieldName();
     return names;
+}
+
+void TVDBTable::AssignParams(const std::vector<TParam>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        TField& field = params[i].Name.empty() ? GetIndexField(static_cast<int32_t>(i)) : FieldByName(params[i].Name);
+        TVDBVariant value;
+        value.SetDataAsVariant(params[i].Value);
+        SetFieldValue(value, field.FieldNo - 1, false);
+        DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));
+    }
+}
+
+void TVDBTable::PSSetParams(const std::vector<TParam>& params) {
+    if (params.empty()) {
+        if (Active()) CancelRange();
+        return;
+    }
+    Open();
+    SetRangeStart();
+    AssignParams(params);
+    SetRangeEnd();
+    AssignParams(params);
+    ApplyRange();
 }
 
 }  // namespace vyn

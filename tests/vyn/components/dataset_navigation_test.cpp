@@ -10,6 +10,7 @@
 #include "vyn/components/database.h"
 #include "vyn/components/vdb_table.h"
 #include "vyn/engine/exceptions.h"
+#include "vyn/engine/tables/local_session.h"
 #include "vyn/vyn_book_file.h"
 
 namespace vyn {
@@ -337,6 +338,34 @@ TEST_F(DataSetNavigation, LocateMovesToTheFirstMatchAndLookupDoesNot) {
 
     table.Close();
     EXPECT_EQ(EngineCodeOf([&] { table.Locate("pkey", {Text("A")}, 0); }), 10271);
+}
+
+TEST_F(DataSetNavigation, AProjectionReopensOnTheNarrowedCursor) {
+    OpenWith(kFiveRows, "idx_move");
+    table.Next();
+    EXPECT_EQ(EngineCodeOf([&] { table.ApplyProjection({"pkey", "nosuch"}, {"", ""}); }), 10323);
+    EXPECT_EQ(table.FieldCount(), 8) << "a failed narrowing leaves the fields as they were";
+    EXPECT_EQ(Key(), "B");
+    EXPECT_EQ(table.FieldByName("flag").AsInteger(), 0);
+    table.Next();
+    EXPECT_EQ(Move(), 3);
+
+    table.ApplyProjection({"score", "pkey", "move"}, {"points", "", "points"});
+    ASSERT_EQ(table.FieldCount(), 3);
+    EXPECT_EQ(table.Fields(0).FieldName(), "points");
+    EXPECT_EQ(table.Fields(2).FieldName(), "points_1");
+    EXPECT_EQ(table.FindField("win"), nullptr);
+    std::vector<std::string> rows;
+    for (table.First(); !table.Eof(); table.Next())
+        rows.push_back(Key() + ":" + table.FieldByName("points").AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"A:10", "B:20", "C:30", "D:40", "E:50"}));
+    EXPECT_EQ(database.GetRefCount(), 1);
+    EXPECT_EQ(table.Handle->Session, static_cast<TVDBBaseSession*>(table.GetDBHandle()));
+
+    table.Close();
+    EXPECT_EQ(database.GetRefCount(), 0);
+    table.Open();
+    EXPECT_EQ(table.FieldCount(), 8) << "a new cursor shows the whole table again";
 }
 
 TEST_F(DataSetNavigation, OperationsThatNeedACursorNameTheirPlaceWithoutOne) {

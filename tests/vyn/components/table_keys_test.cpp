@@ -225,11 +225,137 @@ TEST_F(TableKeys, AProviderFindsTheTableItsOrderAndItsKeyFields) {
     EXPECT_EQ(table.PSGetKeyFields(), "");
     table.Open();
     EXPECT_EQ(table.PSGetKeyFields(), "pkey;move;score;win;draw;lost;enable;flag");
+    table.SetIndexName("idx_pair");
+    table.PSSetParams({{"", Integer(1)}, {"draw", Integer(2)}});
+    EXPECT_EQ(Keys(), std::vector<std::string>{"B"});
+    table.PSSetParams({{"", Integer(2)}, {"", Integer(0)}});
+    EXPECT_EQ(Keys(), std::vector<std::string>{"D"});
+    table.PSSetParams({});
+    EXPECT_EQ(Keys().size(), 6u);
+    table.Close();
+    table.PSSetParams({{"", Integer(0)}, {"", Integer(9)}});
+    EXPECT_TRUE(table.Active()) << "parameters open the table";
+    EXPECT_EQ(Keys(), std::vector<std::string>{"C"});
     table.Close();
     table.PSSetCommandText("");
     EXPECT_EQ(table.PSGetTableName(), "vyn");
     table.PSSetCommandText("book");
     EXPECT_EQ(table.PSGetTableName(), "book");
+}
+
+// A second component over the same table, ordered by move, is the master of the first.
+class MasterDetail : public TableKeys {
+protected:
+    void SetUp() override {
+        TableKeys::SetUp();
+        master.SetName("Master");
+        master.SetDatabaseName("vyn");
+        master.SetTableName("vyn");
+        master.SetIndexName("idx_move");
+        source.SetDataSet(&master);
+    }
+
+    std::vector<std::string> DetailKeys() {
+        std::vector<std::string> keys;
+        for (table.First(); !table.Eof(); table.Next()) keys.push_back(Key());
+        return keys;
+    }
+
+    TVDBTable master;
+    TDataSource source;
+};
+
+TEST_F(MasterDetail, TheDetailShowsTheRowsOfTheMastersCurrentRecord) {
+    table.SetMasterFields("win");
+    table.SetDataSource(&source);
+    EXPECT_EQ(DetailKeys().size(), 6u) << "the master is closed";
+    master.Open();  // move 1: row A, win 1
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"A", "B", "F"}));
+    master.Next();
+    master.Next();  // move 3: row C, win 0
+    EXPECT_EQ(Key(), "C");
+    EXPECT_EQ(DetailKeys(), std::vector<std::string>{"C"});
+    master.Last();  // move 6: row F, win 1
+    EXPECT_EQ(table.RecordCount(), 3);
+    ASSERT_TRUE(master.Locate("pkey", {Text("E")}, 0));
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"D", "E"}));
+
+    // Two master fields against the detail's two index fields.
+    table.SetMasterFields("win;draw");
+    EXPECT_EQ(DetailKeys(), std::vector<std::string>{"E"});
+
+    master.Close();
+    EXPECT_FALSE(table.IsRangeApplied());
+    EXPECT_EQ(DetailKeys().size(), 6u);
+}
+
+TEST_F(MasterDetail, ADetailOpenedAfterItsMasterStartsInRange) {
+    master.Open();
+    master.Next();  // move 2: row B, win 1
+    table.Close();
+    table.SetMasterFields("win");
+    table.SetDataSource(&source);
+    table.Open();
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"A", "B", "F"}));
+    // An index switch sets the master range again over the new index: win 1 as a key text.
+    table.SetIndexName("idx_open");
+    EXPECT_TRUE(DetailKeys().empty());
+    table.SetMasterFields("pkey");
+    EXPECT_EQ(DetailKeys(), std::vector<std::string>{"B"});
+    EXPECT_EQ(Message([&] { table.SetMasterFields("pkey;win"); }), "VDBTable1: Field index out of range");
+}
+
+TEST_F(MasterDetail, ANewDetailRecordTakesTheMastersValues) {
+    table.SetMasterFields("win;draw");
+    table.SetDataSource(&source);
+    master.Open();
+    master.Last();  // row F: win 1, draw 5
+    table.Insert();
+    EXPECT_EQ(table.FieldByName("win").AsInteger(), 1);
+    EXPECT_EQ(table.FieldByName("draw").AsInteger(), 5);
+    EXPECT_FALSE(table.GetModified());
+    table.FieldByName("pkey").SetAsString("G");
+    table.FieldByName("move").SetAsInteger(7);
+    table.Post();
+    EXPECT_EQ(DetailKeys(), (std::vector<std::string>{"F", "G"}));
+
+    // The stored row, read back by another component without a master.
+    TVDBTable reader;
+    reader.SetDatabaseName("vyn");
+    reader.SetTableName("vyn");
+    reader.SetIndexName("idx_move");
+    reader.Open();
+    reader.Last();
+    EXPECT_EQ(reader.FieldByName("pkey").AsString(), "G");
+    EXPECT_EQ(reader.FieldByName("win").AsInteger(), 1);
+    EXPECT_EQ(reader.FieldByName("draw").AsInteger(), 5);
+}
+
+TEST_F(TableKeys, KeyEntryAndEditingShareOnePostAndCancel) {
+    table.SetKey();
+    table.FieldByName("win").SetAsInteger(2);
+    table.Post();
+    EXPECT_EQ(table.State(), dsBrowse);
+    table.Edit();
+    table.FieldByName("score").SetAsInteger(99);
+    table.Cancel();
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 30);
+    // Starting key entry while editing posts the edit first.
+    table.Edit();
+    table.FieldByName("score").SetAsInteger(31);
+    table.SetKey();
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName("score").AsInteger(), 31);
+}
+
+TEST_F(MasterDetail, AMasterLinkMayNotComeBackToItself) {
+    TDataSource detailSource;
+    detailSource.SetDataSet(&table);
+    table.SetDataSource(&source);
+    EXPECT_EQ(Message([&] { master.SetDataSource(&detailSource); }), "Master: Circular datalinks are not allowed");
+    EXPECT_EQ(Message([&] { table.SetDataSource(&detailSource); }), "VDBTable1: Circular datalinks are not allowed");
+    EXPECT_EQ(table.GetDataSource(), &source);
 }
 
 }  // namespace
