@@ -127,6 +127,9 @@ public:
     void OnEngineOptionsRefresh();
     // 33072: the toolbar's threads combo chose a thread count (its entry index).
     void OnThreadsCombo(int selection);
+    // 32967: the toolbar's "ENGINE CMD" text goes to the engine; with one engine loaded its
+    // answer is read on, into the engine output pane and the log.
+    void OnEngineCommandCombo(const std::string& text);
     // 33044 (and Alt+1..5): the engine-switch combo chose an engine-list entry.
     void OnEngineSwitchCombo(int selection);
 

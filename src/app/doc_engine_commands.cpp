@@ -5,6 +5,7 @@
 #include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "engine/engine_access.h"
 #include "engine/option_command.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
@@ -82,4 +83,21 @@ void CChessDoc::OnEngineSwitchCombo(int selection) {
     if (g_bEngineShift) return;
     g_nEngineShiftIndex = index;
     g_bEngineShift = 1;
+}
+
+void CChessDoc::OnEngineCommandCombo(const std::string& text) {
+    CEngineCtrl& ctrl = *m_ctrl;
+    // The control thread parks while the window thread writes to and reads from the engines.
+    EngineAccess::Hold hold(ctrl.m_access);
+    const int loaded = (ctrl.IsEngineLoaded(0) ? 1 : 0) + (ctrl.IsEngineLoaded(1) ? 1 : 0);
+    if (loaded == 0) return;
+    ctrl.SendCommand(text);
+    if (g_bOnlineGame) {
+        ctrl.SendCommand("info");
+    } else if (loaded == 1) {
+        // The answer is waited for as every engine line is, then read on while lines come; the
+        // reading is bounded, so an engine that never stops printing cannot hold the window.
+        std::string line;
+        if (ReadEngineLineWait(ctrl, line)) ctrl.DropLeftoverLines();
+    }
 }

@@ -91,6 +91,10 @@ bool CChessDoc::OnOptionCommand(unsigned id) {
         case 33069:
             g_nCtrlState = kStateChangeMove;
             return true;
+        case 33038:
+            // The move handler draws the league game when the engine's answer comes.
+            ctrl.m_bForceDraw = 1;
+            return true;
         default:
             return false;
     }
@@ -149,6 +153,8 @@ std::optional<CChessDoc::CommandState> CChessDoc::OptionState(unsigned id) const
             return CommandState{true, !ctrl.m_bPauseNetVynMove};
         case 33069:
             return CommandState{g_bEngineThinking == 1 && state != kStatePondering && engineRuns, false};
+        case 33038:
+            return CommandState{league && g_bEngineThinking, false};
         default:
             return std::nullopt;
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -162,6 +163,8 @@ TEST_F(DocEngineCommandsTest, RequestCommandsHandTheControlThreadTheirWords) {
     EXPECT_EQ(g_nCtrlEvent, 60);
     doc->OnOptionCommand(33069);
     EXPECT_EQ(g_nCtrlState, kStateChangeMove);
+    doc->OnOptionCommand(33038);
+    EXPECT_EQ(doc->Ctrl().m_bForceDraw, 1);
     EXPECT_FALSE(doc->OnOptionCommand(57600));
 }
 
@@ -175,7 +178,13 @@ TEST_F(DocEngineCommandsTest, MenuStatesFollowTheEnginesAndTheControlState) {
     EXPECT_TRUE(doc->OptionState(32854)->enabled);
     g_bLeagueRunning = 1;
     EXPECT_FALSE(doc->OptionState(32794)->enabled);
+    // The forced draw is offered only while a league engine thinks.
+    EXPECT_FALSE(doc->OptionState(33038)->enabled);
+    g_bEngineThinking = 1;
+    EXPECT_TRUE(doc->OptionState(33038)->enabled);
     g_bLeagueRunning = 0;
+    EXPECT_FALSE(doc->OptionState(33038)->enabled);
+    g_bEngineThinking = 0;
     doc->Ctrl().LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
     ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_TRUE(doc->OptionState(32796)->enabled);
@@ -190,6 +199,29 @@ TEST_F(DocEngineCommandsTest, MenuStatesFollowTheEnginesAndTheControlState) {
     // Red is to move and played by the engine: the user cannot resign for it.
     EXPECT_FALSE(doc->OptionState(32854)->enabled);
     EXPECT_FALSE(doc->OptionState(57600).has_value());
+}
+
+TEST_F(DocEngineCommandsTest, TheEngineCommandTextReachesTheEngineAndItsAnswerIsRead) {
+    MakeDoc();
+    CEngineCtrl& ctrl = doc->Ctrl();
+    doc->OnEngineCommandCombo("isready");  // no engine: nothing to send to, nothing happens
+    ctrl.LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    ASSERT_TRUE(ctrl.IsEngineLoaded(1));
+    // The engine first settles the options it was given at loading.
+    ctrl.SendCommand("isready");
+    std::string line;
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (line != "readyok" && std::chrono::steady_clock::now() < settled) ReadEngineLineWait(ctrl, line);
+    ASSERT_EQ(line, "readyok");
+    const std::string log = folder.file("engine.htm");
+    ASSERT_TRUE(ctrl.OpenLog(log, 0));
+    ctrl.m_bLog = 1;
+    doc->OnEngineCommandCombo("isready");
+    ctrl.m_bLog = 0;
+    const std::string written = folder.read("engine.htm");
+    EXPECT_NE(written.find("isready"), std::string::npos);
+    // With one engine loaded its answer was read at once, not left for the next search.
+    EXPECT_NE(written.find("readyok"), std::string::npos) << written;
 }
 
 TEST_F(DocEngineCommandsTest, TheCommunicationLogIsTheRecordsOwnWhenThereIsOne) {

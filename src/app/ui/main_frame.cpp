@@ -73,9 +73,6 @@ constexpr const char* kStateKey = "MainFrame.State";
 constexpr const char* kLookKey = "ApplicationLook";
 constexpr int kStateVersion = 1;
 
-// 该功能尚未提供：
-constexpr const char* kNotAvailable = "\xB8\xC3\xB9\xA6\xC4\xDC\xC9\xD0\xCE\xB4\xCC\xE1\xB9\xA9\xA3\xBA%s";
-
 std::string MenuTextOf(unsigned id) {
     for (const frame::MenuLine& line : frame::MainMenu())
         if (line.id == id && line.text) return line.text;
@@ -528,14 +525,6 @@ bool CMainFrame::OnCommand(unsigned id) {
     if (m_routes.empty()) m_routes.push_back([this](unsigned command) { return OnFrameCommand(command); });
     for (const CommandHandler& handler : m_routes)
         if (handler(id)) return true;
-    // A command of the menu or the toolbars whose part of the program is not there yet.
-    if (m_actions.contains(id) || frame::FindCombo(id)) {
-        std::string text = MenuTextOf(id);
-        std::erase(text, '&');
-        platform::AskUser(platform::FormatText(kNotAvailable, text.c_str()), {}, platform::Buttons::Ok,
-                          platform::Icon::Information);
-        return true;
-    }
     return false;
 }
 

@@ -131,7 +131,8 @@ void AssignField(const TField& source, TField& destination) {
     }
     if (to == ftWideString && IsBlobType(from)) {
         const std::vector<uint8_t> bytes = ReadBlob(source);
-        std::vector<char16_t> text(bytes.size() / 2 + 1, 0);
+        // The field reads its whole width from the buffer, whatever the text's length.
+        std::vector<char16_t> text(std::max(bytes.size() / 2, static_cast<size_t>(destination.DataSize() / 2)) + 1, 0);
         std::memcpy(text.data(), bytes.data(), bytes.size() / 2 * 2);
         return destination.SetData(text.data());
     }

@@ -67,7 +67,7 @@ void TVDBDataSet::GetDatabaseNameList(std::vector<std::string>& names) const { G
 // ---- opening and closing ----
 
 void TVDBDataSet::SetActive(bool value) {
-    if (!value && Handle && (State() == dsEdit || State() == dsInsert)) Handle->InternalCancel(State() == dsInsert);
+    if (!value && Handle && (State() == dsEdit || State() == dsInsert)) InternalCancel();
     TDataSet::SetActive(value);
 }
 

@@ -10,7 +10,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "app/ui/empty_pane.h"
@@ -205,12 +207,12 @@ TEST_F(FrameTest, PaneAndBarTogglesFlipVisibilityAndTheirChecks) {
     EXPECT_FALSE(frame->statusBar()->isVisibleTo(frame));
 }
 
-TEST_F(FrameTest, CommandsOfPartsNotBuiltSayTheyAreNotAvailable) {
+TEST_F(FrameTest, TheForcedDrawCommandReachesTheControllerWithoutAQuestion) {
     Start();
     const std::size_t before = prompter.Asked().size();
-    EXPECT_TRUE(app->Frame()->OnCommand(33038));  // the league's forced draw
-    ASSERT_EQ(prompter.Asked().size(), before + 1);
-    EXPECT_NE(prompter.Asked().back().text.find("\xC7\xBF\xD6\xC6\xD2\xE9\xBA\xCD"), std::string::npos);  // 强制议和
+    EXPECT_TRUE(app->Frame()->OnCommand(33038));
+    EXPECT_EQ(app->Document()->Ctrl().m_bForceDraw, 1);
+    EXPECT_EQ(prompter.Asked().size(), before);
 }
 
 TEST_F(FrameTest, WindowIsShownWithTheBoard) {
@@ -267,22 +269,24 @@ TEST_F(FrameTest, AltDigitWithoutAnEngineTheWheelOverACombosAndEnter) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(threads, &wheel);
     EXPECT_EQ(threads->currentIndex(), before);
-    // Enter asks to move now ([LHotKey] ChessMove 1); Ctrl+Enter does not. The view does not
-    // take the command yet, so the frame says so.
-    const auto askedAboutMoveNow = [&] {
-        std::size_t count = 0;
-        for (const platform::Question& q : prompter.Asked())
-            if (q.text.find("\xC1\xA2\xBC\xB4\xB3\xF6\xD5\xD0") != std::string::npos) ++count;  // 立即出招
-        return count;
-    };
+    // Enter asks to move now ([LHotKey] ChessMove 1); Ctrl+Enter does not. The commands that
+    // reach the frame from here on are only recorded.
+    auto routed = std::make_shared<std::vector<unsigned>>();
+    frame->SetRoutes({}, {},
+                     [routed](unsigned id) {
+                         routed->push_back(id);
+                         return true;
+                     },
+                     {});
+    const auto askedToMoveNow = [&] { return std::ranges::count(*routed, 32809u); };
     QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
     QApplication::sendEvent(frame->View(), &ctrlEnter);
     QApplication::processEvents();
-    EXPECT_EQ(askedAboutMoveNow(), 0u);
+    EXPECT_EQ(askedToMoveNow(), 0);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(frame->View(), &enter);
     QApplication::processEvents();
-    EXPECT_EQ(askedAboutMoveNow(), 1u);
+    EXPECT_EQ(askedToMoveNow(), 1);
 }
 
 }  // namespace

@@ -47,8 +47,6 @@ bool PumpUntil(const std::function<bool()>& condition) {
     return true;
 }
 
-constexpr char kNotAvailable[] = "\xB8\xC3\xB9\xA6\xC4\xDC\xC9\xD0\xCE\xB4\xCC\xE1\xB9\xA9";
-
 class RecordToolCommands : public ShellFixture {};
 
 TEST_F(RecordToolCommands, EachCommandOpensItsDialog) {
@@ -65,8 +63,6 @@ TEST_F(RecordToolCommands, EachCommandOpensItsDialog) {
         EXPECT_TRUE(app->Frame()->OnCommand(c.id)) << c.id;
         EXPECT_TRUE(*seen) << c.dialog;
     }
-    for (const auto& question : prompter.Asked())
-        EXPECT_EQ(question.text.find(kNotAvailable), std::string::npos) << "every command is there";
 }
 
 TEST_F(RecordToolCommands, TheHeaderEditorRewritesTheLoadedRecordsHeader) {

@@ -263,6 +263,39 @@ TEST_F(DataSetEditing, EngineLevelEditsCheckTheDatasetState) {
     EXPECT_EQ(EngineCodeOf([&] { table.InternalDelete(); }), 10068);
 }
 
+TEST_F(DataSetEditing, ARequiredFieldLeftEmptyKeepsTheInsertOpen) {
+    items.AddTable({"items", true, 0, "name", aftString, true}, kThreeItems);
+    table.Open();
+    EXPECT_TRUE(table.FieldByName("name").Required);
+    table.Insert();
+    table.FieldByName("id").SetAsInteger(8);
+    EXPECT_EQ(DatabaseErrorOf([&] { table.Post(); }), "VDBTable1: Field 'name' must have a value");
+    EXPECT_EQ(table.State(), dsInsert);
+    table.FieldByName("name").SetAsString("eight");
+    table.Post();
+    EXPECT_EQ(Stored().back(), (ItemRow{8, "eight", {}}));
+}
+
+TEST_F(DataSetEditing, WithoutAnIndexDeletingShowsTheNextRecordInTableOrder) {
+    items.AddTable({}, kThreeItems);
+    table.SetIndexName("");
+    table.Open();
+    table.Next();
+    table.Delete();
+    EXPECT_EQ(Id(), 3);
+    EXPECT_EQ(Stored(), (std::vector<ItemRow>{{1, "one", {}}, {3, "three", {}}}));
+}
+
+TEST_F(DataSetEditing, ClosingWhileEditingDropsTheEdit) {
+    OpenWith(kThreeItems);
+    table.Edit();
+    table.FieldByName("name").SetAsString("lost");
+    WriteText(*table.CreateBlobStream(table.FieldByName("note"), bmWrite), "lost too");
+    table.Close();
+    EXPECT_TRUE(table.OldBuffer.empty());
+    EXPECT_EQ(Stored(), kThreeItems);
+}
+
 // ---- BLOB streams ----
 
 TEST_F(DataSetEditing, BlobStreamsWriteReadAndReplaceAFieldsValue) {
@@ -434,6 +467,76 @@ TEST_F(DataSetEditing, WithoutContinuingOnErrorsTheFirstRefusalEndsTheCopy) {
     }
     EXPECT_EQ(other.State(), dsBrowse);
     EXPECT_EQ(Stored("limited"), (std::vector<ItemRow>{{1, "one", {}}}));
+}
+
+TEST_F(DataSetEditing, AValueTheDestinationFieldCannotTakeIsLoggedAndCopiedAsNull) {
+    items.AddTable({"numbers", false, 0, "name", aftInteger}, {});
+    OpenWith({{1, "one", {}}, {2, "2", {}}, {3, "three", {}}});
+    Prepare(other, "numbers");
+    other.Open();
+    std::string log;
+    EXPECT_FALSE(table.CopyRecords(other, log));
+    EXPECT_EQ(log,
+              "Error copying table \"items\". Record #1, field 'name' was copied with Null value due to error: "
+              "'one' is not a valid integer value\r\n"
+              "Error copying table \"items\". Record #3, field 'name' was copied with Null value due to error: "
+              "'three' is not a valid integer value\r\n");
+    std::vector<std::string> names;
+    for (other.First(); !other.Eof(); other.Next())
+        names.push_back(other.FieldByName("name").IsNull() ? "null" : other.FieldByName("name").AsString());
+    EXPECT_EQ(names, (std::vector<std::string>{"null", "2", "null"}));
+}
+
+TEST_F(DataSetEditing, MatchingByObjectIdFollowsTheRestructureDefinitionsIntoRenamedFields) {
+    items.AddTable({"renamed", true, 0, "title"}, {});
+    items.AddTable({"by_name", true, 0, "title"}, {});
+    OpenWith(kThreeItems);
+    Prepare(other, "renamed");
+    other.Open();
+    std::string log;
+    bool carryOn = true;
+    EXPECT_TRUE(table.InternalCopyRecords(table, other, log, carryOn, true, true, nullptr, 0, 100));
+    other.First();
+    EXPECT_EQ(other.FieldByName("title").AsString(), "one");
+    other.Close();
+    Prepare(other, "by_name");
+    other.Open();
+    EXPECT_TRUE(table.InternalCopyRecords(table, other, log, carryOn, true, false, nullptr, 0, 100));
+    other.First();
+    EXPECT_TRUE(other.FieldByName("title").IsNull()) << "by name, no field takes the value";
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(DataSetEditing, BlobsLoseAPictureHeaderAndTurnIntoWideTextsWhenCopied) {
+    items.AddTable({"notes", true}, {});
+    items.AddTable({"wide", false, 0, "note", aftWideString}, {});
+    OpenWith({{1, "picture", {}}, {2, "text", {}}});
+    const std::string picture = "PNG bytes";
+    std::string header = {1, 0, 0, 1, static_cast<char>(picture.size()), 0, 0, 0};
+    table.Edit();
+    WriteText(*table.CreateBlobStream(table.FieldByName("note"), bmWrite), header + picture);
+    table.Post();
+    table.Next();
+    table.Edit();
+    WriteText(*table.CreateBlobStream(table.FieldByName("note"), bmWrite), std::string("h\0i\0", 4));
+    table.Post();
+
+    Prepare(other, "notes");
+    other.Open();
+    std::string log;
+    EXPECT_TRUE(table.CopyRecords(other, log));
+    other.First();
+    EXPECT_EQ(ReadAll(*other.CreateBlobStream(other.FieldByName("note"), bmRead)), picture);
+    other.Close();
+
+    Prepare(other, "wide");
+    other.Open();
+    EXPECT_TRUE(table.CopyRecords(other, log));
+    other.Last();
+    std::u16string text(21, u'\0');
+    ASSERT_TRUE(other.FieldByName("note").GetData(text.data()));
+    EXPECT_EQ(std::u16string(text.c_str()), u"hi");
+    EXPECT_EQ(log, "");
 }
 
 class DataSetCopyProgress : public DataSetEditing {

@@ -37,6 +37,9 @@ struct ItemTableShape {
     bool withNote = true;
     // A check constraint keeps ids at or below it; 0 for none.
     int32_t maxId = 0;
+    std::string nameField = "name";
+    TVDBAdvancedFieldType nameType = aftString;
+    bool nameRequired = false;
 };
 
 inline void DescribeItemTable(const ItemTableShape& shape, TVDBFieldDefs& fields, TVDBIndexDefs& indexes,
@@ -45,8 +48,8 @@ inline void DescribeItemTable(const ItemTableShape& shape, TVDBFieldDefs& fields
     id.SetName("id");
     id.SetFieldDefDataType(aftInteger, 0);
     TVDBFieldDef& name = fields.AddCreated();
-    name.SetName("name");
-    name.SetFieldDefDataType(aftString, 20);
+    name.SetName(shape.nameField);
+    name.SetFieldDefDataType(shape.nameType, shape.nameType == aftString || shape.nameType == aftWideString ? 20 : 0);
     if (shape.withNote) {
         TVDBFieldDef& note = fields.AddCreated();
         note.SetName("note");
@@ -58,6 +61,11 @@ inline void DescribeItemTable(const ItemTableShape& shape, TVDBFieldDefs& fields
     TVDBIndexDef& index = indexes.AddCreated();
     index.SetName("idx_id");
     index.Columns = {TVDBIndexColumn{"id"}};
+    if (shape.nameRequired) {
+        TVDBConstraintDefNotNull& notNull = constraints.AddNotNull();
+        notNull.SetName("name_needed");
+        notNull.SetNames(shape.nameField, "", "");
+    }
     if (shape.maxId > 0) {
         TVDBConstraintDefCheck& check = constraints.AddCheck();
         check.SetName("id_limit");
@@ -89,7 +97,9 @@ public:
                 std::vector<char> name(21, '\0');
                 row.name.copy(name.data(), 20);
                 vyn::SetFieldData(0, defs, &row.id, cursor.CurrentRecord.data());
-                vyn::SetFieldData(1, defs, name.data(), cursor.CurrentRecord.data());
+                // Rows of tables with another name type leave it null.
+                vyn::SetFieldData(1, defs, shape.nameType == aftString ? name.data() : nullptr,
+                                  cursor.CurrentRecord.data());
                 if (shape.withNote) vyn::SetFieldData(2, defs, nullptr, cursor.CurrentRecord.data());
                 EXPECT_TRUE(table.InsertRecord(cursor));
             }
