@@ -108,6 +108,8 @@ void TVDBTable::BatchMove(TVDBDataSet& source, TVDBBatchMoveType mode, const std
     const TBookmark ownBookmark = Active() ? GetBookmark() : TBookmark{};
     const std::string savedFieldNames = GetIndexFieldNames();
     const std::string savedIndexName = GetIndexName();
+    TDataSource* savedMaster = GetDataSource();
+    if (savedMaster) SetDataSource(nullptr);
     if (!savedFieldNames.empty()) SetIndexFieldNames("");
     std::vector<std::string> createdIndexes;
     std::vector<std::string> sourceCreatedIndexes;
@@ -119,6 +121,7 @@ void TVDBTable::BatchMove(TVDBDataSet& source, TVDBBatchMoveType mode, const std
             SetIndexFieldNames(savedFieldNames);
         else
             SetIndexName(savedIndexName);
+        if (savedMaster) SetDataSource(savedMaster);
         if (auto* sourceTable = dynamic_cast<TVDBTable*>(&source)) DropIndexes(*sourceTable, sourceCreatedIndexes);
         if (!sourceBookmark.empty() && source.Active() && source.BookmarkValid(sourceBookmark))
             source.GotoBookmark(sourceBookmark);

@@ -9,6 +9,7 @@
 #include "adv_table_support.h"
 #include "components_test_support.h"
 #include "integer_rows_dataset.h"
+#include "vyn/components/data_source.h"
 #include "vyn/components/vdb_table.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine_error_matchers.h"
@@ -272,6 +273,33 @@ TEST_F(TableTransfer, ImportsFromAnotherKindOfDatasetWithTheIndexesItCan) {
     ASSERT_EQ(imported.IndexDefs.Count(), 2);
     EXPECT_EQ(imported.IndexDefs[0].Name, "idxPrimaryKey");
     EXPECT_EQ(imported.IndexDefs[1].Fields, "score");
+}
+
+TEST_F(TableTransfer, ABatchMoveLooksPastTheMasterRangeAndKeepsTheMaster) {
+    database.Open();
+    CreateItems(database, "incoming", {Item(2, "TWO"), Item(4, "FOUR")});
+    database.Close();
+    TVDBTable master;
+    master.SetDatabaseName("shop");
+    master.SetTableName("items");
+    master.Open();  // on id 1
+    TDataSource masterSource;
+    masterSource.SetDataSet(&master);
+    table.SetIndexName("pk_id");
+    table.SetMasterFields("id");
+    table.SetDataSource(&masterSource);
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), 1);
+    TVDBTable source;
+    source.SetDatabaseName("shop");
+    source.SetTableName("incoming");
+    table.BatchMove(source, bmtAppendUpdate);
+    EXPECT_EQ(table.GetDataSource(), &masterSource);
+    EXPECT_EQ(table.GetIndexName(), "pk_id");
+    source.Close();
+    master.Close();
+    table.SetDataSource(nullptr);
+    EXPECT_EQ(Read("items"), (Rows{items[0], {"2", "TWO", "NULL"}, items[2], {"4", "FOUR", "NULL"}}));
 }
 
 struct BatchCase {
