@@ -110,7 +110,8 @@ void CopyRows(TVDBLocalCursor& from, TVDBLocalCursor& to, const std::string& tab
         }
         if (!problem.empty()) RecordProblem(run, table, problem);
         ++done;
-        run.Report(low + static_cast<int>((high - low) * done / total));
+        // A damaged table may hold more rows than its count says.
+        run.Report(low + static_cast<int>((high - low) * std::min(done, total) / total));
     }
 }
 
@@ -185,8 +186,10 @@ bool TVDBDatabase::InternalCopyDatabase(const std::string& newFileName, std::str
         }
         SilentMode = silent;
 
+        // Straight from the engine session: a directory that cannot be read must fail the copy,
+        // not leave an empty file to take the database's place.
         std::vector<std::string> tables;
-        GetTablesList(tables);
+        handle_->GetTablesList(tables);
         CopyRun run{*this, log, progress, repair};
         const int count = static_cast<int>(tables.size());
         for (int i = 0; i < count && run.carryOn; ++i) {

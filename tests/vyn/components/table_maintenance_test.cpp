@@ -2,12 +2,15 @@
 // empties and deletes is read back from the file through a database component of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "maintenance_test_support.h"
 #include "vyn/components/session.h"
+#include "vyn/engine/records/disk_record_manager.h"
+#include "vyn/engine/tables/disk_table_data.h"
 #include "vyn/engine_error_matchers.h"
 
 namespace vyn {
@@ -238,6 +241,40 @@ TEST_F(TableMaintenance, RepairingTheBookkeepingLeavesASoundTableReadable) {
     table.SetTableName("missing");
     EXPECT_TRUE(RaisedBy([&] { table.ValidateAndRepairMostUpdatedAndRecordPageIndex(); }));
     EXPECT_FALSE(table.RepairOnOpen) << "cleared also on failure";
+}
+
+TEST_F(TableMaintenance, RepairingRebuildsARecordPageIndexThatDisagreesWithTheRecordCount) {
+    const std::vector<Item> items = SomeItems(60);
+    testing::WriteItemsFile(database, items);
+    database.Open();
+    {
+        // The most-updated record is written with a wrong count, as a write cut short leaves it.
+        ItemsCursor cursor(database);
+        TVDBDiskTableData& data = *cursor.Cursor().TableData();
+        data.RecordManager()->RecordCount = 7;
+        data.SaveMostUpdated(cursor.Cursor().SessionId());
+        data.ApplyChanges(cursor.Cursor().SessionId(), false);
+    }
+    database.Close();
+    database.Open();
+    {
+        ItemsCursor cursor(database);
+        EXPECT_EQ(cursor.Cursor().GetRecordCount(), 7) << "the damage is in the file";
+        EXPECT_TRUE(RaisedBy([&] { cursor.Cursor().TableData()->RecordManager()->ValidateRecordPageIndex(0); }));
+    }
+    database.Close();
+
+    table.ValidateAndRepairMostUpdatedAndRecordPageIndex();
+    database.Close();
+    database.Open();
+    ItemsCursor cursor(database, "items", "");
+    EXPECT_EQ(cursor.Cursor().GetRecordCount(), 60);
+    cursor.Cursor().TableData()->RecordManager()->ValidateRecordPageIndex(0);
+    std::vector<Item> rows = cursor.Rows();
+    std::sort(rows.begin(), rows.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
+    EXPECT_EQ(rows, items);
+    cursor.Cursor().SetRecNo(60);
+    ASSERT_EQ(cursor.Cursor().GetRecordBuffer(grmCurrent), grrOK) << "record numbers follow the rebuilt index";
 }
 
 }  // namespace

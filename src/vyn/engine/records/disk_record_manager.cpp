@@ -81,6 +81,31 @@ void TVDBDiskRecordManager::SaveMostUpdated(uint8_t* buffer, int32_t& offset) co
     offset += 8;
 }
 
+void TVDBDiskRecordManager::RebuildRecordPageIndex(int session, int32_t pageCount,
+                                                   const std::function<bool(int32_t)>& isUsedPage) {
+    pageIndex_.CreateIndex(session);
+    RecordCount = 0;
+    for (int32_t pageNo = 1; pageNo < pageCount; ++pageNo) {
+        int64_t rows = 0;
+        try {
+            if (!isUsedPage(pageNo)) continue;
+            HeldPage page(pages_, pages_.GetPage(session, pageNo, ptTableRecord, false));
+            const uint8_t* header = (*page).GetPageHeader();
+            // The owner is checked also where page validity checks are off, since every table's
+            // record pages are met here.
+            if (LoadInt32(header + TVDBDiskPageHeader::kTableIdOffset) != tableId_ || !IsRecordPageValid(*page))
+                continue;
+            rows = TVDBSmallRecordPage(*page, diskRecordSize_, recordsPerPage_).GetRecordCount();
+        } catch (const EVDBException&) {
+            // A page of another kind, or one that cannot be read: not one of this table's.
+            continue;
+        }
+        if (rows == 0) continue;
+        pageIndex_.AddRecord(session, pageNo, static_cast<int>(rows));
+        RecordCount += rows;
+    }
+}
+
 bool TVDBDiskRecordManager::IsRecordPageValid(const TVDBPage& page) const {
     if (!CheckPageValidity) return true;
     const uint8_t* header = page.GetPageHeader();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "vyn/engine/btree/page_index.h"
@@ -53,6 +54,10 @@ public:
     void Empty(int session);
     void Delete(int session);
     void ValidateRecordPageIndex(int session) { pageIndex_.Validate(session, RecordCount); }
+    // A new page index listing every page up to pageCount that isUsedPage accepts and that holds
+    // this table's rows, with their number on it; RecordCount becomes their sum. A page that
+    // cannot be read is passed over, and the old index's pages stay as they are.
+    void RebuildRecordPageIndex(int session, int32_t pageCount, const std::function<bool(int32_t)>& isUsedPage);
     bool IsRecordPageValid(const TVDBPage& page) const;
 
     TVDBBTreeRecordPageIndex& PageIndex() { return pageIndex_; }

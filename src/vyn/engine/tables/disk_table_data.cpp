@@ -5,6 +5,7 @@
 
 #include "vyn/engine/disk_page_manager.h"
 #include "vyn/engine/exceptions.h"
+#include "vyn/engine/free_space_map.h"
 #include "vyn/engine/streams.h"
 #include "vyn/engine/tables/cursor.h"
 #include "vyn/engine/tables/disk_database_data.h"
@@ -134,6 +135,25 @@ void TVDBDiskTableData::LoadMetadataFile(int32_t session) {
     blobManager_->PageIndex().OpenIndex(blobIndexRoot);
 }
 
+void TVDBDiskTableData::ValidateAndRepairMostUpdatedAndRecordPageIndex(TVDBCursor& cursor) {
+    const int32_t session = cursor.SessionId();
+    try {
+        LoadMostUpdated(session);
+        recordManager_->ValidateRecordPageIndex(session);
+        return;
+    } catch (const EVDBException&) {
+        // Rebuilt below.
+    }
+    TVDBDiskPageManager& pages = DiskPages();
+    TVDBDatabaseFreeSpaceManager& freeSpace = pages.FreeSpaceManager();
+    recordManager_->RebuildRecordPageIndex(session, pages.GetPageCount(), [&freeSpace](int32_t pageNo) {
+        return !freeSpace.IsPagePfsOrEam(pageNo) && freeSpace.GetPageUsageFromPFS(pageNo);
+    });
+    SaveMetadataFile(session);
+    SaveMostUpdated(session);
+    ApplyChanges(session, false);
+}
+
 void TVDBDiskTableData::SaveMetadataFile(int32_t session) {
     TVDBMemoryStream stream;
     fieldManager_->SaveMetadata(stream);
@@ -256,8 +276,10 @@ void TVDBDiskTableData::OpenTable(TVDBCursor& cursor) {
             CreateManagers(nullptr, nullptr, nullptr);
             LoadMetadataFile(cursor.SessionId());
             recordManager_->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
-            LoadMostUpdated(cursor.SessionId());
-            if (RepairMode) recordManager_->ValidateRecordPageIndex(cursor.SessionId());
+            if (RepairMode)
+                ValidateAndRepairMostUpdatedAndRecordPageIndex(cursor);
+            else
+                LoadMostUpdated(cursor.SessionId());
         } catch (...) {
             FreeManagers();
             FreeFiles();

@@ -59,6 +59,9 @@ public:
     void SaveMetadataFile(int32_t session);
     void LoadMostUpdated(int32_t session);
     void SaveMostUpdated(int32_t session);
+    // The most-updated record and the record page index are checked; when either does not hold,
+    // the page index is built again from the table's record pages and both are saved.
+    void ValidateAndRepairMostUpdatedAndRecordPageIndex(TVDBCursor& cursor);
     // Raises 20142 without fields.
     int32_t GetDiskRecordBufferSize() const;
 
