@@ -134,15 +134,16 @@ TEST_F(InetSessionTest, ZeroByteEndsTheTextOfItsBlock) {
 }
 
 TEST_F(InetSessionTest, SlowServerHitsTheStepTimeOut) {
-    server.route("/slow", {.status = 200, .body = "late", .delayBeforeMs = 3000});
-    auto start = std::chrono::steady_clock::now();
+    // The server would answer only long after any test has ended; the session must give up first.
+    server.route("/slow", {.status = 200, .body = "late", .delayBeforeMs = 600000});
     CInetSession session(nullptr, server.url("/slow"), "", 150);
     EXPECT_EQ(session.GetResult(), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(server.answered(), 0) << "the session waited for the answer";
 
-    // A slow but steady body never times out: each step is within the limit.
-    server.route("/steady", {.status = 200, .body = "0123456789", .chunkSize = 2, .delayBetweenMs = 60});
-    CInetSession steady(nullptr, server.url("/steady"), "", 150);
+    // A slow but steady body never times out: each step is within the limit, though the whole body
+    // takes longer than one step. The pauses leave the steps a wide margin on a loaded machine.
+    server.route("/steady", {.status = 200, .body = "0123456789", .chunkSize = 2, .delayBetweenMs = 600});
+    CInetSession steady(nullptr, server.url("/steady"), "", 2000);
     EXPECT_STREQ(steady.GetResult(), "0123456789");
 }
 
@@ -199,9 +200,12 @@ TEST_F(InetSessionTest, FailedDownloadKeepsTheOldFileAndReportsNoDone) {
 
 TEST_F(InetSessionTest, CancelEndsTheTransferWithoutDone) {
     TempFolder folder;
-    server.route("/big", {.status = 200, .body = std::string(400000, 'q'), .chunkSize = 70000, .delayBetweenMs = 100});
-    std::thread canceller([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The body takes far longer than the test; the user cancels once it has begun to come.
+    server.route("/big", {.status = 200, .body = std::string(400000, 'q'), .chunkSize = 70000, .delayBetweenMs = 2000});
+    std::thread canceller([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (server.answered() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         g_bInetCancel = 1;
     });
     auto session = RunOnWorker(server.url("/big"), (folder / "big.bin").string(), &window, 5000);

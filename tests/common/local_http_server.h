@@ -65,6 +65,8 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // Replies whose status line has gone out, so a test can tell a client gave up before the answer.
+    int answered() const { return answered_; }
     // Header lines of the last request.
     std::string lastHeaders() const {
         std::lock_guard lock(mutex_);
@@ -135,6 +137,7 @@ private:
         if (reply.sendLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         head += "\r\n";
         if (!SendAll(fd, head)) return;
+        ++answered_;
         std::string body = reply.closeEarly ? reply.body.substr(0, reply.body.size() / 2) : reply.body;
         size_t chunk = reply.chunkSize > 0 ? static_cast<size_t>(reply.chunkSize) : body.size();
         for (size_t at = 0; at < body.size(); at += chunk) {
@@ -146,6 +149,7 @@ private:
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> answered_{0};
     std::thread thread_;
     std::vector<std::thread> workers_;
     mutable std::mutex mutex_;

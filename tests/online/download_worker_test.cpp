@@ -34,14 +34,17 @@ class DownloadWorkerTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
+        // The pauses are cut short; the waits for an answer stay generous, as an answer that comes
+        // late on a loaded machine is counted for the next game and the wrong game is logged.
+        // Only a game the server never answers costs the whole wait.
         online::DownloadTimings& t = online::downloadTimings();
         t.prepareMs = 1;
         t.requestPauseMs = 1;
         t.pagePauseMs = 1;
-        t.replyWaitMs = 300;
+        t.replyWaitMs = 5000;
         t.lateStepMs = 5;
         t.lateSteps = 4;
-        t.pageOpenTries = 40;
+        t.pageOpenTries = 4000;
         StartSession();
     }
     void TearDown() override {

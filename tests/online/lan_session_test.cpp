@@ -325,6 +325,9 @@ TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
     ASSERT_TRUE(PumpUntil([&] { return !serverPane.Texts().empty(); }));
     EXPECT_EQ(serverPane.Texts()[0], platform::FormatText(online::kLanPeerSays, "hello\r\nworld"));
 
+    // The client's handshake takes whatever line comes next as the answer it waits for, so the quit
+    // goes once both copies have agreed; sent earlier, the server's answer would be read as a name.
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
     ASSERT_TRUE(client->Command(online::kLanComboQuit));
     ASSERT_TRUE(PumpUntil([&] { return !server->Running() && !client->Running(); }));
     EXPECT_EQ(serverEnd.LastStatus(), online::kLanPeerLeft);

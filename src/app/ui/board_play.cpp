@@ -24,11 +24,17 @@ constexpr unsigned kLastPly = 32775;
 
 BoardPlay::BoardPlay(CChessView& view, const play::PlayWindows& windows, platform::MessageTarget* analysisPane,
                      std::function<void(int pane, const std::string& text)> setStatusText)
-    : m_view(view), m_windows(windows), m_analysisPane(analysisPane), m_setStatusText(std::move(setStatusText)) {
+    : m_view(view),
+      m_viewAlive(&view),
+      m_windows(windows),
+      m_analysisPane(analysisPane),
+      m_setStatusText(std::move(setStatusText)) {
     m_view.SetCommandHandler([this](unsigned id) { return OnViewCommand(id); });
 }
 
-BoardPlay::~BoardPlay() { m_view.SetCommandHandler(nullptr); }
+BoardPlay::~BoardPlay() {
+    if (m_viewAlive) m_view.SetCommandHandler(nullptr);
+}
 
 void BoardPlay::FillControlServices(control::ControlServices& services) {
     services.processBoardClick = [this] { return m_click ? m_click->Process() : 0; };

@@ -2,6 +2,8 @@
 // The board view's part in play: the click routine and the ply navigation that the control
 // thread runs, the record cut, and the navigation commands of the menus. The hooks go into the
 // control thread's services before the document exists; the document is attached afterwards.
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +43,8 @@ private:
     void OnNewPosition();
 
     CChessView& m_view;
+    // The view belongs to the frame, which the program's shutdown ends before the board play.
+    QPointer<CChessView> m_viewAlive;
     play::PlayWindows m_windows;
     platform::MessageTarget* m_analysisPane;
     std::function<void(int pane, const std::string& text)> m_setStatusText;

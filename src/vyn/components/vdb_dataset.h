@@ -219,7 +219,7 @@ protected:
     // The dataset owns the cursor from here on.
     TVDBLocalCursor* AdoptHandle(std::unique_ptr<TVDBLocalCursor> cursor);
 
-    void SetDBFlag(int flag, bool value);
+    virtual void SetDBFlag(int flag, bool value);
     void OpenDatabase();
     void CloseDatabase(TVDBDatabase* database);
     void CheckDBSessionName();

@@ -6,12 +6,16 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <thread>
 #include <typeinfo>
 
 #include "app/chess_doc.h"
+#include "app/ui/board_play.h"
 #include "app/ui/busy_window.h"
 #include "app/ui/main_frame.h"
 #include "base/ctrl_states.h"
@@ -267,6 +271,26 @@ TEST_F(BoardPlayTest, ACtrlClickAsksForTheBookAndTheRowAndWritesIt) {
     EXPECT_EQ(rows[0].wMove, move);
     EXPECT_EQ(rows[0].nWin, 1);
     EXPECT_EQ(rows[0].nScore, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's shutdown ends the frame, and the board view with it, before the board play. The
+// view here lives in memory the test keeps, marked once the view has ended: a board play that
+// still wrote to its view would change the marks (or crash on what it found there).
+TEST(BoardPlayLifetimeTest, ABoardPlayEndedAfterItsViewLeavesTheViewsMemoryAlone) {
+    ShellTestApp();
+    constexpr unsigned char kMark = 0x5A;
+    alignas(CChessView) unsigned char memory[sizeof(CChessView)];
+    auto* view = new (memory) CChessView;
+    {
+        BoardPlay play(*view, {}, nullptr, {});
+        view->~CChessView();
+        std::memset(memory, kMark, sizeof memory);
+    }
+    EXPECT_TRUE(std::all_of(std::begin(memory), std::end(memory), [](unsigned char b) { return b == kMark; }));
 }
 
 }  // namespace

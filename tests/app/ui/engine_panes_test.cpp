@@ -15,7 +15,6 @@
 #include "base/setting_file.h"
 #include "core/chess_game.h"
 #include "engine/engine_text_log.h"
-#include "engine/engine_timings.h"
 #include "engine/ui/analysis_model.h"
 #include "engine/ui/engine_info_bar.h"
 #include "platform/qt/gbk_qstring.h"
@@ -29,15 +28,6 @@ using shell_test::PumpUntil;
 
 class EnginePanesTest : public ShellFixture {
 protected:
-    // On a machine busy with other work an engine at the lowest priority may miss the program's
-    // load waits; the engine here runs at normal priority and is given far longer.
-    EnginePanesTest() : saved(engine::engineTimings()) {
-        engine::engineTimings().lowPriority = false;
-        engine::engineTimings().loadIdleFailPolls = 1200;
-    }
-    ~EnginePanesTest() override { engine::engineTimings() = saved; }
-    engine::EngineTimings saved;
-
     // Red's engine is fairy-stockfish, spoken to in UCCI, loaded by start-up.
     void StartWithEngine() {
         g_nEngineTextSide = 0;

@@ -67,11 +67,12 @@ TEST_F(ProgramX11Test, FirstStartShowsTheBoardAndTheNoticeAndEndsCleanly) {
     const auto main = MainWindow(copy.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     EXPECT_EQ(x.Title(*main), "新棋局 - QORVEL(test)");
-    // The first-run notice is the copy's other window; OK closes it.
+    // The first-run notice is the copy's dialog; OK closes it. The busy animation, a tool window
+    // of its own, is shown while the engines load and may still be up on a loaded machine.
     Window notice = 0;
     ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
         for (Window window : x.WindowsOf(copy.Pid()))
-            if (window != *main) notice = window;
+            if (window != *main && x.IsDialog(window)) notice = window;
         return notice != 0;
     }));
     x.Close(notice);
@@ -131,7 +132,7 @@ TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
     Window question = 0;
     ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
         for (Window window : x.WindowsOf(first.Pid()))
-            if (window != *main) question = window;
+            if (window != *main && x.IsDialog(window)) question = window;
         return question != 0;
     }));
     x.Close(question);  // Cancel: nothing is opened

@@ -2,6 +2,9 @@
 // The whole program in this test process: a fresh program folder, Qt's offscreen windows, the
 // message bus on Qt's event loop and a scripted prompter that answers OK and keeps what it was
 // asked. Start() runs the program's start-up; the fixture shuts it down at the end.
+// On a machine busy with other work an engine at the lowest priority may get no CPU for seconds
+// and miss the program's identification and load waits: engines run at the normal priority
+// here and are given far longer.
 #include <QApplication>
 #include <QImage>
 
@@ -19,6 +22,7 @@
 #include "base/program_folder.h"
 #include "base/shared_words.h"
 #include "common/test_folder.h"
+#include "engine/engine_timings.h"
 #include "platform/messages.h"
 #include "platform/qt/qt_message_loop.h"
 #include "platform/scripted_prompter.h"
@@ -38,7 +42,11 @@ inline QApplication& ShellTestApp() {
 
 class ShellFixture : public ::testing::Test {
 protected:
-    ShellFixture() {
+    ShellFixture() : savedEngineTimings(engine::engineTimings()) {
+        engine::EngineTimings& engines = engine::engineTimings();
+        engines.lowPriority = false;
+        engines.addIdleFailPolls = 1200;
+        engines.loadIdleFailPolls = 1200;
         ShellTestApp();
         ResetSharedWords();
         SetProgramFolder(folder.path());
@@ -53,6 +61,7 @@ protected:
         platform::InstallPrompter(nullptr);
         loop.reset();
         SetProgramFolder("");
+        engine::engineTimings() = savedEngineTimings;
     }
 
     void Start(const std::string& recordFile = {}) {
@@ -74,6 +83,7 @@ protected:
         image.save(QString::fromStdString((folder / (name + ".png")).string()));
     }
 
+    engine::EngineTimings savedEngineTimings;
     TestFolder folder;
     platform::ScriptedPrompter prompter{platform::MainBus()};
     std::unique_ptr<platform::QtMessageLoop> loop;

@@ -79,6 +79,25 @@ public:
         return title;
     }
 
+    // Whether the window is a dialog (_NET_WM_WINDOW_TYPE), as a message box is and a tool window
+    // such as the busy animation is not.
+    bool IsDialog(Window window) const {
+        const Atom typeAtom = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(display_, window, typeAtom, 0, 16, False, XA_ATOM, &type, &format, &items, &after,
+                               &data) == Success &&
+            data)
+            for (unsigned long i = 0; i < items; ++i)
+                if (reinterpret_cast<unsigned long*>(data)[i] == dialog) found = true;
+        if (data) XFree(data);
+        return found;
+    }
+
     // Asks the window to close, as a window manager's close button does.
     void Close(Window window) const {
         XEvent event{};

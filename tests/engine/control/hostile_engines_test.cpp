@@ -79,7 +79,8 @@ TEST_F(ControlTest, AnEngineThatFloodsAndIgnoresStopIsGivenUp) {
     ASSERT_TRUE(
         PumpUntil([] { return ReadLocked(g_csMoveNow, g_bMoveNow) == 0 && g_bEngineThinking == 0; }, kEngineHang));
     EXPECT_EQ(doc->PlayedPly(), 1);
-    EXPECT_TRUE(Received(path, "stop"));
+    // The engine is a process of its own: on a loaded machine it may not yet have read the line.
+    EXPECT_TRUE(PumpUntil([&] { return Received(path, "stop"); }));
     doc->StopAll();
     EXPECT_TRUE(doc->ControlThreadEnded());
     EXPECT_TRUE(ChildPids().empty()) << "the engine was ended";

@@ -244,6 +244,20 @@ TEST_F(ConnDialogTest, AStartWithoutTheWindowOrWithAMisreadBoardKeepsTheDialogOp
     EXPECT_EQ(Key("Name"), "<none>");
 }
 
+// The scheme buttons stay flat but draw a frame of their own: without it they read as labels.
+TEST_F(ConnDialogTest, TheFlatSchemeButtonsStillLookLikeButtons) {
+    ASSERT_NO_FATAL_FAILURE(StoreSchemes(ShowBoard(fixture::kStartFen)));
+    auto dialog = Open();
+    for (int id : {1325, 1, 1326}) {
+        auto* button = Control<QPushButton>(*dialog, id);
+        EXPECT_TRUE(button->isFlat()) << id;
+        const QImage look = button->grab().toImage();
+        const QRgb inside = look.pixel(look.width() / 2, 3);
+        EXPECT_NE(look.pixel(0, look.height() / 2), inside) << id << ": no frame on the left";
+        EXPECT_NE(look.pixel(look.width() / 2, 0), inside) << id << ": no frame on top";
+    }
+}
+
 TEST_F(ConnDialogTest, AddDeleteAndCancel) {
     ASSERT_NO_FATAL_FAILURE(StoreSchemes(ShowBoard(fixture::kStartFen)));
     {

@@ -41,6 +41,10 @@ public:
     int32_t DiskOffset = 0;
     int32_t MemoryOffset = 0;
     int32_t TableFieldNo = 0;
+    // A field a projection shows keeps its null bit in the table's record, at its table number;
+    // -1: the bit of its own number. Not copied by Assign.
+    int32_t NullFlagNo = -1;
+    int32_t NullBit(int32_t fieldNo) const { return NullFlagNo >= 0 ? NullFlagNo : fieldNo; }
     TVDBVariant DefaultValue;
     TVDBCompressionAlgorithm BLOBCompressionAlgorithm = acaNone;
     uint8_t BLOBCompressionMode = 0;

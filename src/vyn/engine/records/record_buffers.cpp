@@ -26,7 +26,7 @@ void RaiseInvalidFieldNumber(int32_t code, int32_t fieldNo, int32_t fieldCount) 
 bool GetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, void* destination, const uint8_t* record) {
     const TVDBFieldDef& field = FieldAt(fieldDefs, fieldNo, 10000);
     if (!record) throw EVDBException(10003, "Nil pointer occured");
-    if (Vdbtypes::CheckNullFlag(fieldNo, record)) return false;
+    if (Vdbtypes::CheckNullFlag(field.NullBit(fieldNo), record)) return false;
     if (!destination || IsBLOBFieldType(field.AdvancedFieldType)) return true;
     const uint8_t* value = record + field.MemoryOffset;
     switch (field.AdvancedFieldType) {
@@ -68,10 +68,10 @@ void SetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, const void* s
     const bool empty = !source || (IsSingleByteString(field.AdvancedFieldType) && bytes[0] == 0) ||
                        (IsWideStringFieldType(field.AdvancedFieldType) && bytes[0] == 0 && bytes[1] == 0);
     if (empty) {
-        Vdbtypes::SetNullFlag(true, fieldNo, record);
+        Vdbtypes::SetNullFlag(true, field.NullBit(fieldNo), record);
         return;
     }
-    Vdbtypes::SetNullFlag(false, fieldNo, record);
+    Vdbtypes::SetNullFlag(false, field.NullBit(fieldNo), record);
     uint8_t* value = record + field.MemoryOffset;
     switch (field.AdvancedFieldType) {
         case aftShortint:
@@ -102,7 +102,7 @@ void SetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, const void* s
 void GetFieldValue(TVDBVariant& value, int32_t fieldNo, const TVDBFieldDefs& fieldDefs, const uint8_t* record,
                    int32_t outOfRangeCode) {
     const TVDBFieldDef& field = FieldAt(fieldDefs, fieldNo, outOfRangeCode);
-    if (Vdbtypes::CheckNullFlag(fieldNo, record)) {
+    if (Vdbtypes::CheckNullFlag(field.NullBit(fieldNo), record)) {
         value.Clear(field.BaseFieldType);
         return;
     }
@@ -113,7 +113,7 @@ void SetFieldValue(const TVDBVariant& value, int32_t fieldNo, const TVDBFieldDef
                    int32_t outOfRangeCode) {
     const TVDBFieldDef& field = FieldAt(fieldDefs, fieldNo, outOfRangeCode);
     if (value.GetIsNull()) {
-        Vdbtypes::SetNullFlag(true, fieldNo, record);
+        Vdbtypes::SetNullFlag(true, field.NullBit(fieldNo), record);
         return;
     }
     int32_t size = 0;
@@ -128,7 +128,7 @@ void SetFieldValue(const TVDBVariant& value, int32_t fieldNo, const TVDBFieldDef
         const size_t unit = IsWideStringFieldType(field.BaseFieldType) ? 2 : 1;
         std::memset(target + field.MemoryDataSize - unit, 0, unit);
     }
-    Vdbtypes::SetNullFlag(false, fieldNo, record);
+    Vdbtypes::SetNullFlag(false, field.NullBit(fieldNo), record);
 }
 
 void ClearStringFieldsGarbage(const TVDBFieldDefs& fieldDefs, uint8_t* record) {

@@ -33,6 +33,7 @@ void TVDBCursor::ApplyProjection(const std::vector<std::string>& names, const st
         TVDBFieldDef& copy = CursorFieldDefs.AddCreated();
         copy.Assign(TableFieldDefs.GetDef(fieldNo));
         copy.TableFieldNo = fieldNo;
+        copy.NullFlagNo = fieldNo;
         if (aliases[i].empty()) continue;
         // The copy's own name does not count as taken.
         copy.SetName("");
@@ -73,6 +74,11 @@ void TVDBCursor::DeactivateFilters() {
 
 void TVDBCursor::SetFilterCallback(std::function<bool(const uint8_t*)> callback) {
     FilterCallback = std::move(callback);
+    DisableRecordBitmap();
+}
+
+void TVDBCursor::SetViewCondition(std::function<bool(const uint8_t*)> condition) {
+    ViewCondition = std::move(condition);
     DisableRecordBitmap();
 }
 

@@ -50,7 +50,7 @@ public:
 
     // Restrictions of what the cursor sees. A range or filter change forgets the record bitmap.
     bool IsDistinctApplied() const { return DistinctFieldCount > 0; }
-    bool IsFilterApplied() const { return FilterCallback || FilterExpression; }
+    bool IsFilterApplied() const { return FilterCallback || FilterExpression || ViewCondition; }
     bool IsRangeApplied() const { return !RangeStartKey.empty() || !RangeEndKey.empty(); }
     bool IsViewRestricted() const { return IsFilterApplied() || IsRangeApplied() || IsDistinctApplied(); }
     // An empty key leaves that end of the range open.
@@ -58,6 +58,7 @@ public:
                     int32_t endFieldCount, bool startExclusive, bool endExclusive);
     void ResetRange();
     void SetFilterCallback(std::function<bool(const uint8_t*)> callback);
+    void SetViewCondition(std::function<bool(const uint8_t*)> condition);
     // A filter text over the cursor's fields (see TVDBFilterExpression); an empty text removes
     // the filter. A text that does not parse raises and leaves the filter as it was.
     void ActivateFilters(const std::string& text, bool caseInsensitive, bool noPartialCompare);
@@ -99,6 +100,9 @@ public:
     int32_t DistinctFieldCount = 0;
     // Asked about each record, given a copy of the memory record followed by its six-byte id.
     std::function<bool(const uint8_t*)> FilterCallback;
+    // Asked like the filter callback: the condition of whoever made the cursor (a statement's
+    // WHERE), which the dataset's filters leave alone.
+    std::function<bool(const uint8_t*)> ViewCondition;
     std::unique_ptr<TVDBFilterExpression> FilterExpression;
     // The key of a key search.
     std::vector<uint8_t> KeyBuffer;

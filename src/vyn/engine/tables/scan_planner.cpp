@@ -302,7 +302,7 @@ bool TVDBScanPlanner::ChooseByHeuristics(TVDBScanSearchConditionArray& list, TVD
 
 bool TVDBScanPlanner::NeedToCheckOtherConditions(TVDBScanSearchConditionArray& list,
                                                  const TVDBScanChoice& choice) const {
-    if (cursor_.FilterCallback) return true;
+    if (cursor_.FilterCallback || cursor_.ViewCondition) return true;
     for (int32_t i = 0; i < list.Count(); ++i) {
         if (i == choice.Start || i == choice.End) continue;
         if (IsIndexCondition(list[i]) || !list[i].Expression->IsEmpty()) return true;
@@ -375,12 +375,13 @@ bool TVDBScanPlanner::IsRecordMatchConditions(TVDBScanSearchConditionArray& list
             record, static_cast<const uint8_t*>(c.KeyRecordBuffer), c.FieldCount);
         if (!ComparisonFits(c.SearchCondition, cmp)) return false;
     }
-    if (!cursor_.FilterCallback) return true;
+    if (!cursor_.FilterCallback && !cursor_.ViewCondition) return true;
     std::vector<uint8_t> copy(static_cast<size_t>(cursor_.RecordDataSize) + 6);
     std::memcpy(copy.data(), record, static_cast<size_t>(cursor_.RecordDataSize));
     std::memcpy(copy.data() + cursor_.RecordDataSize, &id.PageNo, 4);
     std::memcpy(copy.data() + cursor_.RecordDataSize + 4, &id.ItemNo, 2);
-    return cursor_.FilterCallback(copy.data());
+    if (cursor_.ViewCondition && !cursor_.ViewCondition(copy.data())) return false;
+    return !cursor_.FilterCallback || cursor_.FilterCallback(copy.data());
 }
 
 }  // namespace vyn

@@ -85,7 +85,7 @@ bool TVDBTableData::IsRecordVisible(TVDBCursor& cursor, const uint8_t* record, c
         }
     }
     if (cursor.FilterExpression && !cursor.FilterExpression->Evaluate(record)) return false;
-    if (!cursor.FilterCallback) return true;
+    if (!cursor.FilterCallback && !cursor.ViewCondition) return true;
     TVDBScanSearchConditionArray none;
     return TVDBScanPlanner(*this, cursor).IsRecordMatchConditions(none, {}, record, id);
 }
