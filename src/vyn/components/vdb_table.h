@@ -4,15 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vyn/components/data_source.h"
 #include "vyn/components/vdb_dataset.h"
+#include "vyn/components/vdb_export_to_sql_options.h"
+#include "vyn/components/vdb_table_transfer.h"
 #include "vyn/engine/definitions/adv_defs.h"
 #include "vyn/engine/search_conditions.h"
 
 namespace vyn {
+
+class TVDBStream;
 
 // A provider's parameter: a value for the field of that name, or without a name for the index
 // field at its position.
@@ -52,6 +58,77 @@ public:
     bool FieldDefsStored() const { return StoreDefs && FieldDefs.Count() > 0; }
     bool IndexDefsStored() const { return StoreDefs && IndexDefs.Count() > 0; }
 
+    // The table as a script of the engine's SQL dialect, as ExportToSqlOptions asks. The table
+    // must be closed; it is opened for the export and closed again, also on failure.
+    void ExportToSQL(TVDBStream& stream);
+    // Creates or truncates the file.
+    void ExportToSQL(const std::string& fileName);
+    std::string ExportToSQL();
+
+    TVDBExportToSqlOptions ExportToSqlOptions;
+
+    // Whole-table operations. Those with a log append one line per problem to it and answer
+    // whether the log is unchanged at the end.
+    // Replaces the table's definitions with the source's and copies its records in.
+    bool ImportTable(TDataSet& source, std::string& log, const TIndexDefs* indexDefs = nullptr);
+    bool ImportTable(TDataSet& source);
+    // createProcedure creates the destination's table from the definitions handed to it.
+    bool ExportTable(TDataSet& destination, const std::function<void()>& createProcedure, std::string& log);
+    bool ExportTable(TDataSet& destination, const std::function<void()>& createProcedure);
+    // An empty destination file name copies within the table's own database, "MEMORY" into the
+    // in-memory database.
+    bool CopyTable(const std::string& newTableName, std::string& log, bool& continueFlag,
+                   const std::string& destinationFileName, const std::string& destinationPassword, bool ignoreErrors,
+                   bool overwrite, bool copyIndexes, int minProgress, int maxProgress);
+    bool CopyTable(const std::string& newTableName, const std::string& destinationFileName = "",
+                   const std::string& destinationPassword = "");
+    // Gives the closed table RestructureFieldDefs and RestructureIndexDefs, keeping its records.
+    bool RestructureTable(std::string& log);
+    bool RestructureTable();
+    // Merges the source's records into this table by key, as the mode says.
+    void BatchMove(TVDBDataSet& source, TVDBBatchMoveType mode, const std::string& indexName = "");
+
+    void InternalBeforeCopy(TComponent& sender) { DispatchBefore(BeforeCopy, sender); }
+    void InternalOnCopyProgress(TComponent& sender, int percent, bool& continueFlag) {
+        DispatchProgress(OnCopyProgress, sender, percent, continueFlag);
+    }
+    void InternalAfterCopy(TComponent& sender) { DispatchAfter(AfterCopy, sender); }
+    void InternalBeforeImport(TComponent& sender) { DispatchBefore(BeforeImport, sender); }
+    void InternalOnImportProgress(TComponent& sender, int percent, bool& continueFlag) {
+        DispatchProgress(OnImportProgress, sender, percent, continueFlag);
+    }
+    void InternalAfterImport(TComponent& sender) { DispatchAfter(AfterImport, sender); }
+    void InternalBeforeExport(TComponent& sender) { DispatchBefore(BeforeExport, sender); }
+    void InternalOnExportProgress(TComponent& sender, int percent, bool& continueFlag) {
+        DispatchProgress(OnExportProgress, sender, percent, continueFlag);
+    }
+    void InternalAfterExport(TComponent& sender) { DispatchAfter(AfterExport, sender); }
+    void InternalBeforeRestructure(TComponent& sender) { DispatchBefore(BeforeRestructure, sender); }
+    void InternalOnRestructureProgress(TComponent& sender, int percent, bool& continueFlag) {
+        DispatchProgress(OnRestructureProgress, sender, percent, continueFlag);
+    }
+    void InternalAfterRestructure(TComponent& sender) { DispatchAfter(AfterRestructure, sender); }
+    void InternalBeforeBatchMove(TComponent& sender) { DispatchBefore(BeforeBatchMove, sender); }
+    void InternalOnBatchMoveProgress(TComponent& sender, int percent, bool& continueFlag) {
+        DispatchProgress(OnBatchMoveProgress, sender, percent, continueFlag);
+    }
+    void InternalAfterBatchMove(TComponent& sender) { DispatchAfter(AfterBatchMove, sender); }
+
+    TVDBNotifyEvent BeforeCopy;
+    TVDBTransferProgressEvent OnCopyProgress;
+    TVDBNotifyEvent AfterCopy;
+    TVDBNotifyEvent BeforeImport;
+    TVDBTransferProgressEvent OnImportProgress;
+    TVDBNotifyEvent AfterImport;
+    TVDBNotifyEvent BeforeExport;
+    TVDBTransferProgressEvent OnExportProgress;
+    TVDBNotifyEvent AfterExport;
+    TVDBNotifyEvent BeforeRestructure;
+    TVDBTransferProgressEvent OnRestructureProgress;
+    TVDBNotifyEvent AfterRestructure;
+    TVDBNotifyEvent BeforeBatchMove;
+    TVDBTransferProgressEvent OnBatchMoveProgress;
+    TVDBNotifyEvent AfterBatchMove;
     // Key entry, key searches and ranges over the current index (vdb_table_keys.cpp). Key entry
     // is the set-key state: the index fields are set, then a search, a range or Post ends it.
     void SetKey() { SetKeyBuffer(kiLookup, true); }
@@ -163,6 +240,20 @@ private:
     TMasterDataLink masterLink_;
 
 private:
+    // Without a handler the engine would show its wait dialog; the converter has none, so the
+    // operations then run silently to their end.
+    static void DispatchBefore(const TVDBNotifyEvent& handler, TComponent& sender);
+    static void DispatchProgress(const TVDBTransferProgressEvent& handler, TComponent& sender, int percent,
+                                 bool& continueFlag);
+    static void DispatchAfter(const TVDBNotifyEvent& handler, TComponent& sender);
+    // Batch move: the destination's key index (one made for the move is noted), the destination
+    // record of the source record's key, and the synchronising deletion of the records the source
+    // lacks.
+    std::string BatchMoveKeyIndex(TVDBDataSet& source, const std::string& indexName, std::vector<std::string>& created);
+    bool BatchMoveFindsSourceRecord(TVDBDataSet& source);
+    void DeleteRecordsTheSourceLacks(TVDBDataSet& source, const std::string& keyIndex,
+                                     std::vector<std::string>& sourceCreatedIndexes);
+
     void SetIndex(const std::string& text, bool isFieldNames);
     // Adds a definition for every data field object the definitions do not name yet.
     void AddMissingFieldDefs();
