@@ -332,12 +332,18 @@ TEST_P(BatchMoveModes, MergeTheSourceByKey) {
 const Rows kOne = {{"1", "one", "first note"}};
 const Rows kNew = {{"2", "TWO", "new"}, {"3", "THREE", "NULL"}, {"4", "FOUR", "4"}};
 
+std::string ModeName(const ::testing::TestParamInfo<BatchCase>& info) {
+    static constexpr const char* kNames[] = {"Append", "AppendUpdate", "Copy", "Delete", "Update", "Synchronize"};
+    return kNames[info.param.mode];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, BatchMoveModes,
     ::testing::Values(BatchCase{bmtAppend, {kOne[0], {"2", "two", "NULL"}, {"3", "three", "third"}, kNew[2]}},
                       BatchCase{bmtAppendUpdate, {kOne[0], kNew[0], kNew[1], kNew[2]}},
                       BatchCase{bmtUpdate, {kOne[0], kNew[0], kNew[1]}}, BatchCase{bmtDelete, kOne},
-                      BatchCase{bmtCopy, kNew}, BatchCase{bmtSynchronize, kNew}));
+                      BatchCase{bmtCopy, kNew}, BatchCase{bmtSynchronize, kNew}),
+    ModeName);
 
 }  // namespace
 }  // namespace vyn
