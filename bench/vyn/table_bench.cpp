@@ -29,69 +29,69 @@ constexpr int kCommitEvery = 10000;
 
 class BookFile {
 public:
-    BookFile() : path_(std::filesystem::temp_directory_path() / ("vyn_table_bench_" + std::to_string(::getpid()))) {
-        std::filesystem::remove(path_);
-        TVDBDiskDatabaseData creator(path_.string(), platform::systemRetryClock(), random_);
+    BookFile() : m_path(std::filesystem::temp_directory_path() / ("vyn_table_bench_" + std::to_string(::getpid()))) {
+        std::filesystem::remove(m_path);
+        TVDBDiskDatabaseData creator(m_path.string(), platform::systemRetryClock(), m_random);
         creator.MaxConnections = 1;
         creator.CreateDatabase();
-        database_ =
-            std::make_unique<TVDBDiskDatabaseData>(path_.string(), platform::systemRetryClock(), random_, 512ull << 20);
-        database_->ConnectSession(session_);
-        cursor_.Session = &session_;
-        cursor_.TableName = "book";
-        table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
+        m_database = std::make_unique<TVDBDiskDatabaseData>(m_path.string(), platform::systemRetryClock(), m_random,
+                                                            512ull << 20);
+        m_database->ConnectSession(m_session);
+        m_cursor.Session = &m_session;
+        m_cursor.TableName = "book";
+        m_table = static_cast<TVDBDiskTableData*>(&m_database->FindOrCreateTableData(m_cursor));
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
         vyn::testing::DescribeBook(fields, indexes);
-        table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
-        cursor_.IndexName = "idx_pkey";
-        table_->OpenTable(cursor_);
+        m_table->CreateTable(m_cursor, fields, indexes, TVDBConstraintDefs{});
+        m_cursor.IndexName = "idx_pkey";
+        m_table->OpenTable(m_cursor);
     }
     ~BookFile() {
-        table_->CloseTable(cursor_);
-        database_->FreeIfNoCursorsConnected(*table_);
-        database_->DisconnectSession(session_);
-        database_.reset();
-        std::filesystem::remove(path_);
+        m_table->CloseTable(m_cursor);
+        m_database->FreeIfNoCursorsConnected(*m_table);
+        m_database->DisconnectSession(m_session);
+        m_database.reset();
+        std::filesystem::remove(m_path);
     }
 
     void InsertRows() {
         platform::RandomSource keys(5);
-        const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
-        cursor_.BatchUpdate = true;
+        const TVDBFieldDefs& defs = m_table->FieldManager()->FieldDefs();
+        m_cursor.BatchUpdate = true;
         for (int row = 0; row < kRows; ++row) {
             char key[17];
             std::snprintf(key, sizeof key, "%016lld", static_cast<long long>(keys.between(0, 9999999999999999)));
-            vyn::testing::SetBookRow(defs, cursor_.CurrentRecord, {std::string(key, 16), row});
-            table_->InsertRecord(cursor_);
-            if ((row + 1) % kCommitEvery == 0) database_->Commit(session_.SessionId, false);
+            vyn::testing::SetBookRow(defs, m_cursor.CurrentRecord, {std::string(key, 16), row});
+            m_table->InsertRecord(m_cursor);
+            if ((row + 1) % kCommitEvery == 0) m_database->Commit(m_session.SessionId, false);
         }
-        database_->Commit(session_.SessionId, false);
-        cursor_.BatchUpdate = false;
+        m_database->Commit(m_session.SessionId, false);
+        m_cursor.BatchUpdate = false;
     }
     // Keys from "05" up to "06": about a hundredth of the rows, found through the index.
     void ApplyHundredthRange() {
-        std::vector<uint8_t> from(cursor_.CurrentRecord.size()), to(from.size());
-        const TVDBFieldDefs& defs = table_->FieldManager()->FieldDefs();
+        std::vector<uint8_t> from(m_cursor.CurrentRecord.size()), to(from.size());
+        const TVDBFieldDefs& defs = m_table->FieldManager()->FieldDefs();
         vyn::testing::SetBookRow(defs, from, {"05", 0});
         vyn::testing::SetBookRow(defs, to, {"06", 0});
-        cursor_.ApplyRange(from, to, 1, 1, false, true);
+        m_cursor.ApplyRange(from, to, 1, 1, false, true);
     }
     int64_t Walk() {
-        cursor_.IsBOF = true;
-        cursor_.IsEOF = false;
+        m_cursor.IsBOF = true;
+        m_cursor.IsEOF = false;
         int64_t rows = 0;
-        while (table_->GetRecordBuffer(cursor_, grmNext) == grrOK) ++rows;
+        while (m_table->GetRecordBuffer(m_cursor, grmNext) == grrOK) ++rows;
         return rows;
     }
 
 private:
-    std::filesystem::path path_;
-    platform::RandomSource random_{3};
-    std::unique_ptr<TVDBDiskDatabaseData> database_;
-    TVDBBaseSession session_;
-    TVDBCursor cursor_;
-    TVDBDiskTableData* table_ = nullptr;
+    std::filesystem::path m_path;
+    platform::RandomSource m_random{3};
+    std::unique_ptr<TVDBDiskDatabaseData> m_database;
+    TVDBBaseSession m_session;
+    TVDBCursor m_cursor;
+    TVDBDiskTableData* m_table = nullptr;
 };
 
 void BM_TableInsertRows(benchmark::State& state) {

@@ -24,10 +24,10 @@ public:
 
 private:
     uint32_t Next15() {
-        state_ = state_ * 214013u + 2531011u;
-        return (state_ >> 16) & 0x7FFF;
+        m_state = m_state * 214013u + 2531011u;
+        return (m_state >> 16) & 0x7FFF;
     }
-    uint32_t state_ = 0;
+    uint32_t m_state = 0;
 };
 
 }  // namespace

@@ -35,20 +35,20 @@ public:
         Hold& operator=(const Hold&) = delete;
 
     private:
-        EngineAccess& access_;
-        bool counted_;
+        EngineAccess& m_access;
+        bool m_counted;
     };
 
 private:
     // False on the owner thread (nothing to wait for).
     bool Acquire();
     void Release();
-    // The caller holds mutex_: no owner runs, or it is parked.
-    bool OwnerAway() const { return owner_ == std::thread::id{} || parked_; }
+    // The caller holds m_mutex: no owner runs, or it is parked.
+    bool OwnerAway() const { return m_owner == std::thread::id{} || m_parked; }
 
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::thread::id owner_;
-    int holds_ = 0;
-    bool parked_ = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread::id m_owner;
+    int m_holds = 0;
+    bool m_parked = false;
 };

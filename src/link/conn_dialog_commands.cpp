@@ -104,63 +104,63 @@ void RefillToolbarSchemes(ToolbarSchemeList& list, const std::vector<SchemeListE
 }
 
 std::vector<std::string> ConnDlgCommands::LoadSchemeList() {
-    listed_.clear();
+    m_listed.clear();
     std::vector<std::string> items;
-    m_.m_nChooseIndex = std::max(0, m_.m_nChooseIndex);
-    if (const auto schemes = ListSchemes(parts_.db)) {
+    m_m.m_nChooseIndex = std::max(0, m_m.m_nChooseIndex);
+    if (const auto schemes = ListSchemes(m_parts.db)) {
         for (const SchemeListEntry& entry : *schemes) {
-            listed_.push_back(entry.id);
+            m_listed.push_back(entry.id);
             items.push_back(SchemeItemText(entry.name, static_cast<int>(items.size()) + 1));
         }
     }
-    ChooseListed(m_.m_nChooseIndex);
-    g_nSchemeCount = static_cast<int>(listed_.size());
-    if (listed_.empty()) {
-        m_.m_strName.clear();
-        m_.m_strTitle.clear();
+    ChooseListed(m_m.m_nChooseIndex);
+    g_nSchemeCount = static_cast<int>(m_listed.size());
+    if (m_listed.empty()) {
+        m_m.m_strName.clear();
+        m_m.m_strTitle.clear();
     }
     return items;
 }
 
 void ConnDlgCommands::ChooseListed(int index) {
-    if (index < 0 || index >= static_cast<int>(listed_.size())) return;
-    const std::optional<ConnScheme> scheme = LoadScheme(parts_.db, listed_[index]);
+    if (index < 0 || index >= static_cast<int>(m_listed.size())) return;
+    const std::optional<ConnScheme> scheme = LoadScheme(m_parts.db, m_listed[index]);
     if (!scheme) return;
-    m_.m_strName = scheme->vname;
-    m_.m_strTitle = scheme->vtitle;
-    m_.m_nChooseIndex = index;
+    m_m.m_strName = scheme->vname;
+    m_m.m_strTitle = scheme->vtitle;
+    m_m.m_nChooseIndex = index;
     g_connScheme.Set(*scheme);
 }
 
 bool ConnDlgCommands::NameIsNew() const {
-    const auto schemes = ListSchemes(parts_.db);
+    const auto schemes = ListSchemes(m_parts.db);
     return !schemes ||
-           std::ranges::none_of(*schemes, [&](const SchemeListEntry& entry) { return entry.name == m_.m_strName; });
+           std::ranges::none_of(*schemes, [&](const SchemeListEntry& entry) { return entry.name == m_m.m_strName; });
 }
 
 void ConnDlgCommands::CopyFieldsToScheme() {
     ConnScheme scheme = g_connScheme.Get().scheme;
-    scheme.vname = m_.m_strName;
-    scheme.vtitle = m_.m_strTitle;
+    scheme.vname = m_m.m_strName;
+    scheme.vtitle = m_m.m_strTitle;
     g_connScheme.Set(scheme);
 }
 
 // With the start position read, the finder's calibration is in the current scheme and the whole
 // row is rewritten; otherwise only its name and title.
 void ConnDlgCommands::WriteChosenScheme(bool fullRow) {
-    if (m_.m_nChooseIndex < 0 || m_.m_nChooseIndex >= static_cast<int>(listed_.size())) return;
-    const SchemeId id = listed_[m_.m_nChooseIndex];
+    if (m_m.m_nChooseIndex < 0 || m_m.m_nChooseIndex >= static_cast<int>(m_listed.size())) return;
+    const SchemeId id = m_listed[m_m.m_nChooseIndex];
     if (fullRow)
-        UpdateScheme(parts_.db, id, g_connScheme.Get().scheme);
+        UpdateScheme(m_parts.db, id, g_connScheme.Get().scheme);
     else
-        RenameScheme(parts_.db, id, m_.m_strName, m_.m_strTitle);
+        RenameScheme(m_parts.db, id, m_m.m_strName, m_m.m_strTitle);
 }
 
 std::optional<int> ConnDlgCommands::AddCurrentScheme(int& listed) {
-    const std::optional<SchemeId> added = InsertScheme(parts_.db, g_connScheme.Get().scheme);
-    const auto schemes = ListSchemes(parts_.db);
+    const std::optional<SchemeId> added = InsertScheme(m_parts.db, g_connScheme.Get().scheme);
+    const auto schemes = ListSchemes(m_parts.db);
     listed = schemes ? static_cast<int>(schemes->size()) : 0;
-    ToolbarSchemeList* toolbar = parts_.host.ToolbarSchemes();
+    ToolbarSchemeList* toolbar = m_parts.host.ToolbarSchemes();
     if (!toolbar || !schemes) return std::nullopt;
     RefillToolbarSchemes(*toolbar, *schemes);
     // The new scheme is chosen where it is listed: a conn row stands before the connex rows.
@@ -179,33 +179,33 @@ void ConnDlgCommands::SaveEditedScheme(SaveStyle style) {
         // The new scheme stays the chosen one, in the dialog as in the toolbar, and the count is
         // the tables' own (the toolbar's choice has counted them already).
         g_nSchemeCount = listed;
-        m_.m_nChooseIndex = index.value_or(std::max(0, listed - 1));
+        m_m.m_nChooseIndex = index.value_or(std::max(0, listed - 1));
         if (style == SaveStyle::RedStart)
-            parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
+            m_parts.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_m.m_nChooseIndex);
         return;
     }
     const ConnScheme current = g_connScheme.Get().scheme;
-    if (m_.m_strName == current.vname && m_.m_strTitle == current.vtitle && !recognised) return;
+    if (m_m.m_strName == current.vname && m_m.m_strTitle == current.vtitle && !recognised) return;
     if (!Agreed(kAskUpdate)) return;
     CopyFieldsToScheme();
     WriteChosenScheme(recognised);
-    if (ToolbarSchemeList* toolbar = parts_.host.ToolbarSchemes()) {
-        if (const auto schemes = ListSchemes(parts_.db)) RefillToolbarSchemes(*toolbar, *schemes);
-        toolbar->SelectWithNotification(m_.m_nChooseIndex);
+    if (ToolbarSchemeList* toolbar = m_parts.host.ToolbarSchemes()) {
+        if (const auto schemes = ListSchemes(m_parts.db)) RefillToolbarSchemes(*toolbar, *schemes);
+        toolbar->SelectWithNotification(m_m.m_nChooseIndex);
     }
-    if (style == SaveStyle::RedStart) parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_.m_nChooseIndex);
+    if (style == SaveStyle::RedStart) m_parts.settings.WriteSettingInt(kLinkSection, "ChooseIndex", m_m.m_nChooseIndex);
 }
 
 bool ConnDlgCommands::TargetChecked() {
     g_nLinkPlatform = 0;
     CurrentScheme::Snapshot scheme = g_connScheme.Get();
     const std::vector<LinkCandidate> candidates =
-        FindCandidateWindows(parts_.windows, scheme.scheme, parts_.ownProcessId, parts_.mainFrame);
+        FindCandidateWindows(m_parts.windows, scheme.scheme, m_parts.ownProcessId, m_parts.mainFrame);
     if (candidates.empty()) {
         Tell(kNoWindow, platform::Icon::Information);
         return false;
     }
-    RecognitionContext context{parts_.windows, scheme, parts_.data, MainGameTurn{}, 0};
+    RecognitionContext context{m_parts.windows, scheme, m_parts.data, MainGameTurn{}, 0};
     LinkBoard board{};
     int side = 2;
     g_nDlgBottomSide = 2;
@@ -227,16 +227,16 @@ bool ConnDlgCommands::Start(bool& flag, bool saveFirst, bool copyFields, bool wr
     }
     if (copyFields) CopyFieldsToScheme();
     if (!TargetChecked()) return false;
-    WriteConnDlgOptions(parts_.settings, m_, writeChooseIndex);
+    WriteConnDlgOptions(m_parts.settings, m_m, writeChooseIndex);
     flag = true;
     return true;
 }
 
 bool ConnDlgCommands::OnOK() {
-    WriteConnDlgOptions(parts_.settings, m_, true);
+    WriteConnDlgOptions(m_parts.settings, m_m, true);
     CopyFieldsToScheme();
     WriteChosenScheme(ShowsStartPositionRedToMove(g_recogBoard.Get()));
-    m_.m_bUpdated = true;
+    m_m.m_bUpdated = true;
     return true;
 }
 
@@ -249,12 +249,12 @@ bool ConnDlgCommands::OnAddScheme() {
         Tell(kNotStart, platform::Icon::Information);
         return false;
     }
-    WriteConnDlgOptions(parts_.settings, m_, false);
+    WriteConnDlgOptions(m_parts.settings, m_m, false);
     CopyFieldsToScheme();
     int listed = 0;
     if (const std::optional<int> index = AddCurrentScheme(listed)) {
-        m_.m_nChooseIndex = *index;
-        parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", *index);
+        m_m.m_nChooseIndex = *index;
+        m_parts.settings.WriteSettingInt(kLinkSection, "ChooseIndex", *index);
         g_nSchemeCount = listed;
     }
     return true;
@@ -262,18 +262,18 @@ bool ConnDlgCommands::OnAddScheme() {
 
 bool ConnDlgCommands::OnDeleteScheme(int selected) {
     // Nothing is chosen in an empty list: there is nothing to delete.
-    if (selected < 0 || selected >= static_cast<int>(listed_.size())) return false;
+    if (selected < 0 || selected >= static_cast<int>(m_listed.size())) return false;
     if (!Agreed(platform::FormatText(kAskDelete, g_connScheme.Get().scheme.vname.c_str()))) return false;
-    DeleteScheme(parts_.db, listed_[selected]);
-    if (ToolbarSchemeList* toolbar = parts_.host.ToolbarSchemes()) {
+    DeleteScheme(m_parts.db, m_listed[selected]);
+    if (ToolbarSchemeList* toolbar = m_parts.host.ToolbarSchemes()) {
         toolbar->Remove(selected);
         toolbar->SelectWithNotification(0);
-        m_.m_nChooseIndex = 0;
-        parts_.settings.WriteSettingInt(kLinkSection, "ChooseIndex", 0);
+        m_m.m_nChooseIndex = 0;
+        m_parts.settings.WriteSettingInt(kLinkSection, "ChooseIndex", 0);
     }
-    m_.m_bDeleted = true;
+    m_m.m_bDeleted = true;
     // Counted again: the toolbar's choice above has already counted the remaining schemes.
-    const auto schemes = ListSchemes(parts_.db);
+    const auto schemes = ListSchemes(m_parts.db);
     g_nSchemeCount = schemes ? static_cast<int>(schemes->size()) : std::max(0, g_nSchemeCount - 1);
     return true;
 }
@@ -282,14 +282,14 @@ void ConnDlgCommands::OnConnectTest() {
     g_nLinkPlatform = 0;
     CurrentScheme::Snapshot scheme = g_connScheme.Get();
     const std::vector<LinkCandidate> candidates =
-        FindCandidateWindows(parts_.windows, scheme.scheme, parts_.ownProcessId, parts_.mainFrame);
+        FindCandidateWindows(m_parts.windows, scheme.scheme, m_parts.ownProcessId, m_parts.mainFrame);
     platform::WindowHandle target = 0;
-    if (m_.m_bTopWin) {
+    if (m_m.m_bTopWin) {
         if (!candidates.empty()) target = candidates.front().window;
     } else {
         std::vector<platform::WindowHandle> windows;
         for (const LinkCandidate& candidate : candidates) windows.push_back(candidate.window);
-        const std::optional<platform::WindowHandle> chosen = parts_.host.ChooseTarget(windows);
+        const std::optional<platform::WindowHandle> chosen = m_parts.host.ChooseTarget(windows);
         if (!chosen) return;
         target = *chosen;
     }
@@ -297,36 +297,36 @@ void ConnDlgCommands::OnConnectTest() {
         Tell(kNoWindow, platform::Icon::Information);
         return;
     }
-    parts_.host.ApplyHook(m_.m_bDisableTop ? 0 : 1);
-    RecognitionContext context{parts_.windows, scheme, parts_.data, MainGameTurn{}, 0};
+    m_parts.host.ApplyHook(m_m.m_bDisableTop ? 0 : 1);
+    RecognitionContext context{m_parts.windows, scheme, m_parts.data, MainGameTurn{}, 0};
     int side = 2;
     g_nDlgBottomSide = 2;
-    m_.m_previewBoard = {};
-    RecognizeLinkedBoard(context, scheme.scheme.vx, scheme.scheme.vy, target, m_.m_previewBoard, false, side, 0);
+    m_m.m_previewBoard = {};
+    RecognizeLinkedBoard(context, scheme.scheme.vx, scheme.scheme.vy, target, m_m.m_previewBoard, false, side, 0);
     g_nDlgBottomSide = side;
 }
 
 bool ConnDlgCommands::OnSaveSettings() {
     SaveEditedScheme(SaveStyle::SaveCommand);
-    WriteConnDlgOptions(parts_.settings, m_, true);
-    m_.m_bSaved = true;
+    WriteConnDlgOptions(m_parts.settings, m_m, true);
+    m_m.m_bSaved = true;
     return true;
 }
 
-bool ConnDlgCommands::OnStartRedToMove() { return Start(m_.m_bStartRed, true, true, false); }
-bool ConnDlgCommands::OnStartBlackToMove() { return Start(m_.m_bStartBlack, false, true, true); }
-bool ConnDlgCommands::OnStartWatchRed() { return Start(m_.m_bWatchRed, false, false, true); }
-bool ConnDlgCommands::OnStartWatchBlack() { return Start(m_.m_bWatchBlack, false, false, true); }
+bool ConnDlgCommands::OnStartRedToMove() { return Start(m_m.m_bStartRed, true, true, false); }
+bool ConnDlgCommands::OnStartBlackToMove() { return Start(m_m.m_bStartBlack, false, true, true); }
+bool ConnDlgCommands::OnStartWatchRed() { return Start(m_m.m_bWatchRed, false, false, true); }
+bool ConnDlgCommands::OnStartWatchBlack() { return Start(m_m.m_bWatchBlack, false, false, true); }
 
 void ConnDlgCommands::OnDisableTop() {
-    if (m_.m_bDisableTop == 1) {
-        m_.m_bDisableTop = 0;
+    if (m_m.m_bDisableTop == 1) {
+        m_m.m_bDisableTop = 0;
     } else if (g_bHookLibReady) {
-        m_.m_bDisableTop = 1;
-    } else if (LoadHookLibrary(parts_.hookLibrary)) {
-        m_.m_bDisableTop = 1;
+        m_m.m_bDisableTop = 1;
+    } else if (LoadHookLibrary(m_parts.hookLibrary)) {
+        m_m.m_bDisableTop = 1;
     } else {
-        m_.m_bDisableTop = 0;
+        m_m.m_bDisableTop = 0;
         Tell(kNoHookLibrary, platform::Icon::Error);
     }
 }
@@ -338,22 +338,23 @@ bool ConnDlgCommands::OnRecognizeDebug() {
 
 bool ConnDlgCommands::OnDeepRecognizeClick(platform::ScreenPoint at) {
     g_recogBoard.Set({});
-    const std::optional<PointedWindows> clicked = WindowsAt(parts_.windows, at);
+    const std::optional<PointedWindows> clicked = WindowsAt(m_parts.windows, at);
     // The program's own windows (the main frame, this dialog) are known by their process.
-    if (!clicked || clicked->top == parts_.mainFrame || parts_.windows.ProcessId(clicked->top) == parts_.ownProcessId)
+    if (!clicked || clicked->top == m_parts.mainFrame ||
+        m_parts.windows.ProcessId(clicked->top) == m_parts.ownProcessId)
         return true;
-    const auto geometry = parts_.windows.Geometry(clicked->top);
+    const auto geometry = m_parts.windows.Geometry(clicked->top);
     if (!geometry) return true;
     CurrentScheme::Snapshot scheme = g_connScheme.Get();
     scheme.scheme.vmt = 0;
     scheme.scheme.vbt = 0;
-    if (!IsDeepRecognitionTarget(parts_.windows.Class(clicked->pointed).name, parts_.windows.Class(clicked->top).name,
-                                 parts_.windows.Title(clicked->top))) {
+    if (!IsDeepRecognitionTarget(m_parts.windows.Class(clicked->pointed).name, m_parts.windows.Class(clicked->top).name,
+                                 m_parts.windows.Title(clicked->top))) {
         g_connScheme.Set(scheme.scheme);
         return true;
     }
     g_nDlgBottomSide = 2;
-    RecognitionContext context{parts_.windows, scheme, parts_.data, MainGameTurn{}, 0};
+    RecognitionContext context{m_parts.windows, scheme, m_parts.data, MainGameTurn{}, 0};
     const DeepRecognition result =
         DeepRecognizeClick(context, clicked->top, at.x - geometry->left, at.y - geometry->top);
     g_connScheme.Set(scheme.scheme);

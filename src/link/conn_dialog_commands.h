@@ -58,7 +58,7 @@ public:
         std::string hookLibrary;  // the hook library's path
     };
 
-    ConnDlgCommands(Parts parts, ConnDlgMembers& members) : parts_(std::move(parts)), m_(members) {}
+    ConnDlgCommands(Parts parts, ConnDlgMembers& members) : m_parts(std::move(parts)), m_m(members) {}
 
     // The dialog opens: the items of its scheme list ("%s@@%02d"), the chosen scheme made the
     // current one and its name and title in the fields; a negative choice is taken as 0.
@@ -66,7 +66,7 @@ public:
     // A scheme chosen in the dialog's list: it becomes the current one, its name and title fill
     // the fields. ChooseIndex is not written.
     void ChooseListed(int index);
-    const std::vector<SchemeId>& ListedIds() const { return listed_; }
+    const std::vector<SchemeId>& ListedIds() const { return m_listed; }
 
     // The buttons; true when the dialog closes (with OK) after it.
     bool OnOK();                        // "更新方案"
@@ -99,7 +99,7 @@ private:
     bool TargetChecked();
     bool Start(bool& flag, bool saveFirst, bool copyFields, bool writeChooseIndex);
 
-    Parts parts_;
-    ConnDlgMembers& m_;
-    std::vector<SchemeId> listed_;
+    Parts m_parts;
+    ConnDlgMembers& m_m;
+    std::vector<SchemeId> m_listed;
 };

@@ -13,13 +13,13 @@ SchemeTemplates TemplateImages(const PieceTemplateSet& set) {
 }
 
 CurrentScheme::Snapshot CurrentScheme::Get() const {
-    std::lock_guard lock(mutex_);
-    return current_;
+    std::lock_guard lock(m_mutex);
+    return m_current;
 }
 
 void CurrentScheme::Set(const ConnScheme& scheme) {
     Snapshot next{scheme, {}};
     if (scheme.hasTemplates) next.templates = TemplateImages(scheme.templates);
-    std::lock_guard lock(mutex_);
-    current_ = std::move(next);
+    std::lock_guard lock(m_mutex);
+    m_current = std::move(next);
 }

@@ -66,8 +66,8 @@ public:
     void Set(const ConnScheme& scheme);
 
 private:
-    mutable std::mutex mutex_;
-    Snapshot current_;
+    mutable std::mutex m_mutex;
+    Snapshot m_current;
 };
 
 extern CurrentScheme g_connScheme;

@@ -4,7 +4,7 @@
 #include "platform/window_messages.h"
 
 MainGameView ControlLinkHost::Game() {
-    play::GameCopy copy = flags_.publishedGame.Get();
+    play::GameCopy copy = m_flags.publishedGame.Get();
     MainGameView view;
     view.position = copy.position;
     view.ply = copy.ply;
@@ -14,7 +14,7 @@ MainGameView ControlLinkHost::Game() {
 }
 
 ControllerView ControlLinkHost::Controller() {
-    return {g_nCtrlState, g_bEngineShift, ctrl_.m_bPonder, ctrl_.m_nPonderMove, g_bPonderGoSent};
+    return {g_nCtrlState, g_bEngineShift, m_ctrl.m_bPonder, m_ctrl.m_nPonderMove, g_bPonderGoSent};
 }
 
-void ControlLinkHost::PostFrameCommand(unsigned command) { platform::MainBus().PostCommand(frame_, command); }
+void ControlLinkHost::PostFrameCommand(unsigned command) { platform::MainBus().PostCommand(m_frame, command); }

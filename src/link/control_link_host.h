@@ -10,16 +10,16 @@ class ControlLinkHost : public LinkHost {
 public:
     ControlLinkHost(control::ControlThread& control, const CEngineCtrl& ctrl, const play::PlayFlags& flags,
                     platform::MessageTarget* frame)
-        : control_(control), ctrl_(ctrl), flags_(flags), frame_(frame) {}
+        : m_control(control), m_ctrl(ctrl), m_flags(flags), m_frame(frame) {}
 
     MainGameView Game() override;
     ControllerView Controller() override;
-    void SetPendingMove(int move, int flag) override { control_.SetPendingMove(move, flag); }
+    void SetPendingMove(int move, int flag) override { m_control.SetPendingMove(move, flag); }
     void PostFrameCommand(unsigned command) override;
 
 private:
-    control::ControlThread& control_;
-    const CEngineCtrl& ctrl_;
-    const play::PlayFlags& flags_;
-    platform::MessageTarget* frame_;
+    control::ControlThread& m_control;
+    const CEngineCtrl& m_ctrl;
+    const play::PlayFlags& m_flags;
+    platform::MessageTarget* m_frame;
 };

@@ -84,7 +84,7 @@ std::shared_ptr<const FixedLayoutTemplates> FixedLayoutTemplates::FromStrip(cons
     for (int t = 0; t < 14; ++t) {
         cv::Mat grey;
         cv::cvtColor(bgrStrip(cv::Rect(kCell * t, 0, kCell, kCell)), grey, cv::COLOR_BGR2GRAY);
-        templates->descriptors_[t] = PieceDescriptors(grey);
+        templates->m_descriptors[t] = PieceDescriptors(grey);
     }
     return templates;
 }
@@ -96,7 +96,7 @@ std::shared_ptr<const FixedLayoutTemplates> FixedLayoutTemplates::Load(const std
 std::array<int, 14> FixedLayoutTemplates::GoodMatches(const cv::Mat& grey) const {
     const cv::Mat image = PieceDescriptors(grey);
     std::array<int, 14> counts{};
-    for (int t = 0; t < 14; ++t) counts[t] = CountGoodMatches(descriptors_[t], image);
+    for (int t = 0; t < 14; ++t) counts[t] = CountGoodMatches(m_descriptors[t], image);
     return counts;
 }
 
@@ -104,7 +104,7 @@ int FixedLayoutTemplates::GoodMatchesWith(const cv::Mat& grey, int pieceId) cons
     const int kind = LinkPieceKind(pieceId);
     const auto cell = std::find(kFixedLayoutPieceIds.begin(), kFixedLayoutPieceIds.end(), kind);
     if (kind == 0 || cell == kFixedLayoutPieceIds.end()) return 0;
-    return CountGoodMatches(descriptors_[cell - kFixedLayoutPieceIds.begin()], PieceDescriptors(grey));
+    return CountGoodMatches(m_descriptors[cell - kFixedLayoutPieceIds.begin()], PieceDescriptors(grey));
 }
 
 int FixedLayoutTemplates::Classify(const cv::Mat& grey) const { return PieceOfGoodMatches(GoodMatches(grey)); }

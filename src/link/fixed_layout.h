@@ -35,7 +35,7 @@ public:
     int Classify(const cv::Mat& grey) const;
 
 private:
-    std::array<cv::Mat, 14> descriptors_;  // one row of 64 floats per key point
+    std::array<cv::Mat, 14> m_descriptors;  // one row of 64 floats per key point
 };
 
 // The piece id of the best template by good matches (the lower index on equal counts), 0 when it

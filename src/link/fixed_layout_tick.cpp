@@ -129,7 +129,7 @@ int FixedLayoutTick::TurnLight(const MainGameView& game) {
             g_linkCapture.Set(reference);
         }
     }
-    const auto pixels = windows_.Capture(g_hwndLinkTarget, kPanelX, kPanelY, kPanelWidth, kPanelHeight);
+    const auto pixels = m_windows.Capture(g_hwndLinkTarget, kPanelX, kPanelY, kPanelWidth, kPanelHeight);
     if (!pixels) return 0;
     const int light = LitTurnLight(ToBgrImage(*pixels));
     if (light == 1) g_bLinkMoveClicked = 0;
@@ -137,12 +137,12 @@ int FixedLayoutTick::TurnLight(const MainGameView& game) {
 }
 
 int FixedLayoutTick::GoodMatches(const cv::Mat& capture, int square, int pieceId) const {
-    if (!templates_ || pieceId == 0) return 0;
+    if (!m_templates || pieceId == 0) return 0;
     const auto patch = FixedClientPatch(capture, square, g_nLinkSide);
     if (!patch) return 0;
     cv::Mat grey;
     cv::cvtColor(*patch, grey, cv::COLOR_BGR2GRAY);
-    return templates_->GoodMatchesWith(grey, pieceId);
+    return m_templates->GoodMatchesWith(grey, pieceId);
 }
 
 FixedLayoutTick::Outcome FixedLayoutTick::Run(const MainGameView& game) {
@@ -160,7 +160,7 @@ FixedLayoutTick::Outcome FixedLayoutTick::Run(const MainGameView& game) {
     const int pitch = scheme.vw;
     if (pitch <= 0 || pitch > 1000 || !PlausibleGeometry(scheme)) return {};
     const auto pixels =
-        windows_.Capture(g_hwndLinkTarget, scheme.vx - pitch, scheme.vy - pitch, 10 * pitch, 11 * pitch + 9);
+        m_windows.Capture(g_hwndLinkTarget, scheme.vx - pitch, scheme.vy - pitch, 10 * pitch, 11 * pitch + 9);
     if (!pixels) return {Outcome::NotCaptured};
     if (scheme.vr != 16) {
         snapshot.scheme.vr = 16;

@@ -65,7 +65,7 @@ public:
     };
 
     FixedLayoutTick(platform::WindowSystem& windows, std::shared_ptr<const FixedLayoutTemplates> templates)
-        : windows_(windows), templates_(std::move(templates)) {}
+        : m_windows(windows), m_templates(std::move(templates)) {}
 
     Outcome Run(const MainGameView& game);
 
@@ -74,6 +74,6 @@ private:
     int TurnLight(const MainGameView& game);
     int GoodMatches(const cv::Mat& capture, int square, int pieceId) const;
 
-    platform::WindowSystem& windows_;
-    std::shared_ptr<const FixedLayoutTemplates> templates_;
+    platform::WindowSystem& m_windows;
+    std::shared_ptr<const FixedLayoutTemplates> m_templates;
 };

@@ -22,14 +22,14 @@ BoardDifference CompareLinkBoards(const LinkBoard& a, const LinkBoard& b) {
 }
 
 LinkPoll::LinkPoll(Parts parts)
-    : parts_(std::move(parts)),
-      input_(parts_.windows, parts_.host, parts_.read, parts_.remoteClick),
-      dialogs_(parts_.windows, parts_.ownProcessId),
-      fixedLayout_(parts_.windows, parts_.fixedLayout) {}
+    : m_parts(std::move(parts)),
+      m_input(m_parts.windows, m_parts.host, m_parts.read, m_parts.remoteClick),
+      m_dialogs(m_parts.windows, m_parts.ownProcessId),
+      m_fixedLayout(m_parts.windows, m_parts.fixedLayout) {}
 
 void LinkPoll::Tick() {
-    if (g_bLinkActive && !parts_.windows.Exists(g_hwndLinkTarget)) {
-        parts_.host.PostFrameCommand(ID_LINK_STOP_REQUEST);
+    if (g_bLinkActive && !m_parts.windows.Exists(g_hwndLinkTarget)) {
+        m_parts.host.PostFrameCommand(ID_LINK_STOP_REQUEST);
     } else {
         g_bLinkPollBusy = 1;
         Steps();
@@ -46,7 +46,7 @@ void LinkPoll::Steps() {
     LinkBoard now{};
     int side = 2;
     // A reading that did not happen is no board: comparing it would see every piece gone.
-    if (parts_.read(now, side) != ReadStatus::Read) return;
+    if (m_parts.read(now, side) != ReadStatus::Read) return;
     g_linkBoardNow.Set(now);
     Follow(now, side);
 }
@@ -54,8 +54,8 @@ void LinkPoll::Steps() {
 // The fixed-layout client is followed by its turn lights and the picture of its board; only a
 // board area that cannot be captured leaves the tick to the steps on the board read before.
 void LinkPoll::FixedLayoutSteps() {
-    const MainGameView game = parts_.host.Game();
-    const FixedLayoutTick::Outcome outcome = fixedLayout_.Run(game);
+    const MainGameView game = m_parts.host.Game();
+    const FixedLayoutTick::Outcome outcome = m_fixedLayout.Run(game);
     switch (outcome.kind) {
         case FixedLayoutTick::Outcome::Ended:
             return;
@@ -72,7 +72,7 @@ void LinkPoll::FixedLayoutSteps() {
 }
 
 void LinkPoll::Follow(LinkBoard now, int side) {
-    const MainGameView game = parts_.host.Game();
+    const MainGameView game = m_parts.host.Game();
     if (NewGameAnnounced(game, now, side)) return;
     if (g_bLinkBlockOffers && RequestRefused()) return;
     if (g_bLinkWatch) {
@@ -85,7 +85,7 @@ void LinkPoll::Follow(LinkBoard now, int side) {
 // The other board shows the start position after a game: the next linked game, announced once.
 bool LinkPoll::NewGameAnnounced(const MainGameView& game, const LinkBoard& now, int side) {
     if (game.ply < 1 || !(g_bRelayMoves || g_bLinkWatch) || g_bLinkMovePending || !ShowsStartPlacement(now) ||
-        g_nSyncPly < 1 || parts_.host.Controller().engineShift) {
+        g_nSyncPly < 1 || m_parts.host.Controller().engineShift) {
         return false;
     }
     const int oldSide = g_nLinkSide.exchange(side);
@@ -113,7 +113,7 @@ bool LinkPoll::NewGameAnnounced(const MainGameView& game, const LinkBoard& now, 
     }
     g_bRelayMoves = 0;
     g_linkBoardExpected.Set(now);
-    parts_.host.PostFrameCommand(ID_LINK_NEWGAME_REQUEST);
+    m_parts.host.PostFrameCommand(ID_LINK_NEWGAME_REQUEST);
     return true;
 }
 
@@ -123,10 +123,10 @@ bool LinkPoll::RequestRefused() {
     const int code = g_nLinkPlatform;
     const ConnScheme scheme = g_connScheme.Get().scheme;
     if (code == 2 || code == 3 || code == 8) {
-        dialogs_.Handle(g_hwndLinkTarget, code, scheme.vname);
+        m_dialogs.Handle(g_hwndLinkTarget, code, scheme.vname);
         return false;
     }
-    return RefuseRequest(parts_.windows, code, scheme, g_hwndLinkTarget, g_hwndLinkBoard);
+    return RefuseRequest(m_parts.windows, code, scheme, g_hwndLinkTarget, g_hwndLinkBoard);
 }
 
 bool LinkPoll::StillShowsPositionBefore(const MainGameView& game, const LinkBoard& now, EngineMove move) const {
@@ -135,23 +135,23 @@ bool LinkPoll::StillShowsPositionBefore(const MainGameView& game, const LinkBoar
 
 // The engine's move, played in the main game but not yet shown by the other program.
 void LinkPoll::EnterEngineMove(const MainGameView& game, EngineMove move) {
-    if (parts_.windows.LeftButtonHeld()) return;  // the user drags
+    if (m_parts.windows.LeftButtonHeld()) return;  // the user drags
     if ((game.Side() >> 5) == g_nLinkSide || !g_bRelayMoves) return;
     if ((move.from << 8 | move.to) != game.LastMove()) return;
-    if (parts_.host.Controller().ctrlState == kStatePonderShift) return;
+    if (m_parts.host.Controller().ctrlState == kStatePonderShift) return;
     LinkBoard now = g_linkBoardNow.Get();
     if (!StillShowsPositionBefore(game, now, move)) return;
     if (g_nLinkPlatform != kPlatformFixedLayout) {
         now = {};
         int side = 2;
-        if (parts_.read(now, side) != ReadStatus::Read) return;
+        if (m_parts.read(now, side) != ReadStatus::Read) return;
         g_linkBoardNow.Set(now);
         if (!StillShowsPositionBefore(game, now, move)) return;
     }
     const ConnScheme scheme = g_connScheme.Get().scheme;
     const int bottom = g_nLinkSide;
     const auto points = IntersectionPoints(scheme.vx, scheme.vy, scheme.vw, bottom);
-    const auto target = parts_.windows.Geometry(g_hwndLinkTarget);
+    const auto target = m_parts.windows.Geometry(g_hwndLinkTarget);
     if (!target) return;
     const platform::ScreenPoint fromAt = points[IndexOfSquare(move.from)];
     const platform::ScreenPoint toAt = points[IndexOfSquare(move.to)];
@@ -160,5 +160,5 @@ void LinkPoll::EnterEngineMove(const MainGameView& game, EngineMove move) {
     g_dwLinkPollTick = tick;
     if (bottom != 0 && bottom != 1) return;
     if (game.lastPly != game.ply) return;  // the user steps through the record
-    input_.Enter({fromAt.x + target->left, fromAt.y + target->top}, {toAt.x + target->left, toAt.y + target->top});
+    m_input.Enter({fromAt.x + target->left, fromAt.y + target->top}, {toAt.x + target->left, toAt.y + target->top});
 }

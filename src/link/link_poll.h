@@ -67,8 +67,8 @@ private:
 
     bool RequestRefused();
 
-    Parts parts_;
-    MoveInput input_;
-    PlatformDialogs dialogs_;
-    FixedLayoutTick fixedLayout_;
+    Parts m_parts;
+    MoveInput m_input;
+    PlatformDialogs m_dialogs;
+    FixedLayoutTick m_fixedLayout;
 };

@@ -23,11 +23,11 @@ public:
         return Probe(std::move(*image));
     }
 
-    int Width() const { return image_.width; }
-    int Height() const { return image_.height; }
-    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < image_.width && y < image_.height; }
+    int Width() const { return m_image.width; }
+    int Height() const { return m_image.height; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_image.width && y < m_image.height; }
     Rgb At(int x, int y) const {
-        const std::uint8_t* p = image_.Pixel(x, image_.height - 1 - y);
+        const std::uint8_t* p = m_image.Pixel(x, m_image.height - 1 - y);
         return {p[2], p[1], p[0]};
     }
     bool Is(int x, int y, Rgb c) const {
@@ -42,8 +42,8 @@ public:
     }
 
 private:
-    explicit Probe(platform::PixelImage image) : image_(std::move(image)) {}
-    platform::PixelImage image_;
+    explicit Probe(platform::PixelImage image) : m_image(std::move(image)) {}
+    platform::PixelImage m_image;
 };
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }

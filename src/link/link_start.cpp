@@ -54,12 +54,12 @@ int FirstRedMoveShown(const LinkBoard& board) {
 
 bool LinkStarter::Refused(const LinkStartRequest& request) {
     if (g_bLinkActive || (!request.sideCommand && !request.generic && g_bOnlineGame)) return true;
-    if (!host_.EngineLoaded()) {
-        host_.Tell(kNoEngineLoaded, platform::Icon::Error);
+    if (!m_host.EngineLoaded()) {
+        m_host.Tell(kNoEngineLoaded, platform::Icon::Error);
         return true;
     }
     if (g_nSchemeCount < 1) {
-        host_.Tell(kNoSchemeMade, platform::Icon::Error);
+        m_host.Tell(kNoSchemeMade, platform::Icon::Error);
         return true;
     }
     return false;
@@ -72,7 +72,7 @@ void LinkStarter::CopyOptions(const LinkStartOptions& options) {
     g_bTopWin = options.topWin;
     g_bDisableTop = options.disableTop;
     g_bLinkMoveClicked = 0;
-    host_.ApplyOptions(options);
+    m_host.ApplyOptions(options);
 }
 
 bool LinkStarter::FindTarget(bool frontmost) {
@@ -83,8 +83,8 @@ bool LinkStarter::FindTarget(bool frontmost) {
     g_nLinkPlatform = 0;
     g_linkCandidates.Set({});
     const auto choice = SearchLinkTarget(
-        windows_, g_connScheme.Get().scheme, ownProcessId_, mainFrame_, frontmost,
-        [this](const std::vector<platform::WindowHandle>& candidates) { return host_.ChooseTarget(candidates); });
+        m_windows, g_connScheme.Get().scheme, m_ownProcessId, m_mainFrame, frontmost,
+        [this](const std::vector<platform::WindowHandle>& candidates) { return m_host.ChooseTarget(candidates); });
     if (!choice || choice->target == 0) return false;
     StoreLinkTarget(*choice);
     return true;
@@ -92,8 +92,8 @@ bool LinkStarter::FindTarget(bool frontmost) {
 
 void LinkStarter::ReadOtherBoard() {
     CurrentScheme::Snapshot scheme = g_connScheme.Get();
-    const MainGameView game = host_.Game();
-    RecognitionContext context{windows_, scheme, data_, MainGameTurn{game.Side(), game.ply}, g_nSyncPly.load()};
+    const MainGameView game = m_host.Game();
+    RecognitionContext context{m_windows, scheme, m_data, MainGameTurn{game.Side(), game.ply}, g_nSyncPly.load()};
     LinkBoard board{};
     int side = 2;
     if (g_nLinkPlatform == kPlatformFixedLayout) {
@@ -114,32 +114,32 @@ void LinkStarter::SetUpMainGame(const LinkStartRequest& request) {
     const LinkBoard board = g_linkBoardExpected.Get();
     const bool blackAtBottom = g_nLinkSide == 0;
     if (request.generic && request.observe && request.sideToMove == 1) {
-        host_.SetUpGame(BoardToFen(board.data(), blackAtBottom ? SIDE_BLACK : SIDE_RED), blackAtBottom);
+        m_host.SetUpGame(BoardToFen(board.data(), blackAtBottom ? SIDE_BLACK : SIDE_RED), blackAtBottom);
         return;
     }
     if (request.sideToMove == 1) {
-        host_.SetUpGame(BoardToFen(board.data(), SIDE_RED), blackAtBottom);
+        m_host.SetUpGame(BoardToFen(board.data(), SIDE_RED), blackAtBottom);
         return;
     }
     // Red's first move may already stand on the other board: the record then starts from the
     // start position and the controller plays that move.
     if (const int move = FirstRedMoveShown(board)) {
-        host_.SetUpGame(START_FEN, blackAtBottom);
-        host_.SetPendingMove(move, 1);
+        m_host.SetUpGame(START_FEN, blackAtBottom);
+        m_host.SetPendingMove(move, 1);
         return;
     }
-    host_.SetUpGame(BoardToFen(board.data(), SIDE_BLACK), blackAtBottom);
+    m_host.SetUpGame(BoardToFen(board.data(), SIDE_BLACK), blackAtBottom);
 }
 
 void LinkStarter::Synchronise() {
-    const MainGameView game = host_.Game();
+    const MainGameView game = m_host.Game();
     g_linkBoardSynced.Set(game.BoardCopy());
     g_nSyncPly = game.ply;
 }
 
 // The engine moves first and the opponent's king stands open: the engine takes it at once.
 bool LinkStarter::KingCaptureHandedOver() {
-    const MainGameView game = host_.Game();
+    const MainGameView game = m_host.Game();
     if (g_nLinkSide != (game.Side() >> 5)) return false;
     int move = game.position.GetKingCapture();
     if (move == 0) {
@@ -149,7 +149,7 @@ bool LinkStarter::KingCaptureHandedOver() {
         if (checker != 0 && king != 0) move = checker << 8 | king;
     }
     if (move == 0) return false;
-    host_.SetPendingMove(move, 1);
+    m_host.SetPendingMove(move, 1);
     return true;
 }
 
@@ -161,15 +161,15 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     g_nSyncPly = 1;
     CopyOptions(options);
     if ((request.sideCommand || (request.generic && !request.observe)) && options.keepAutoSend) g_bRelayMoves = 1;
-    if (request.sideCommand) host_.StopSearchTimer();
+    if (request.sideCommand) m_host.StopSearchTimer();
     if (!FindTarget(options.topWin != 0)) return LinkStartResult::NoTarget;
-    host_.StopClocks();
-    host_.StopLinkTimer();
+    m_host.StopClocks();
+    m_host.StopLinkTimer();
     ReadOtherBoard();
     // A generic watch with red to move has no side to give the move to without a bottom side.
     const bool noSideToMove = request.generic && request.observe && request.sideToMove == 1 && g_nLinkSide == 2;
     if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get()) || noSideToMove) {
-        host_.Tell(kBoardMisread, platform::Icon::Information);
+        m_host.Tell(kBoardMisread, platform::Icon::Information);
         return LinkStartResult::Misread;
     }
     SetUpMainGame(request);
@@ -177,12 +177,12 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     if (request.observe) {
         g_bRelayMoves = 0;
         Synchronise();
-        host_.BeginThinking(kAnalyseMode);
+        m_host.BeginThinking(kAnalyseMode);
         g_bLinkActive = 1;
         g_bLinkWatch = 1;
         g_nLinkSide = 2;
         g_bManualPlay = 1;
-        host_.StartLinkTimer(interval);
+        m_host.StartLinkTimer(interval);
         return LinkStartResult::Started;
     }
     Synchronise();
@@ -190,16 +190,16 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     g_bLinkWatch = 0;
     if (!request.generic && KingCaptureHandedOver()) {
         // The next game on the other board must still be seen.
-        host_.StartLinkTimer(interval);
+        m_host.StartLinkTimer(interval);
         return LinkStartResult::KingTaken;
     }
     if (g_bManualPlay) {
         g_bRelayMoves = 0;
-        host_.BeginThinking(kAnalyseMode);
+        m_host.BeginThinking(kAnalyseMode);
     } else {
         g_bRelayMoves = 1;
-        if (g_nLinkSide == 1 || g_nLinkSide == 0) host_.EnginePlays(g_nLinkSide == 1 ? SIDE_RED : SIDE_BLACK);
+        if (g_nLinkSide == 1 || g_nLinkSide == 0) m_host.EnginePlays(g_nLinkSide == 1 ? SIDE_RED : SIDE_BLACK);
     }
-    host_.StartLinkTimer(interval);
+    m_host.StartLinkTimer(interval);
     return LinkStartResult::Started;
 }

@@ -62,7 +62,7 @@ class LinkStarter {
 public:
     LinkStarter(platform::WindowSystem& windows, const RecognitionData& data, LinkStartHost& host, int ownProcessId,
                 platform::WindowHandle mainFrame)
-        : windows_(windows), data_(data), host_(host), ownProcessId_(ownProcessId), mainFrame_(mainFrame) {}
+        : m_windows(windows), m_data(data), m_host(host), m_ownProcessId(ownProcessId), m_mainFrame(mainFrame) {}
 
     LinkStartResult Start(const LinkStartRequest& request, const LinkStartOptions& options);
 
@@ -76,11 +76,11 @@ private:
     bool KingCaptureHandedOver();
     void Synchronise();
 
-    platform::WindowSystem& windows_;
-    const RecognitionData& data_;
-    LinkStartHost& host_;
-    int ownProcessId_;
-    platform::WindowHandle mainFrame_;
+    platform::WindowSystem& m_windows;
+    const RecognitionData& m_data;
+    LinkStartHost& m_host;
+    int m_ownProcessId;
+    platform::WindowHandle m_mainFrame;
 };
 
 // The start position after one red move when a board read with black to move shows exactly that:

@@ -23,14 +23,14 @@ std::atomic<std::uint32_t> g_dwLinkPollTick{0};
 std::atomic<int> g_bLinkMoveClicked{0};
 
 std::vector<platform::WindowHandle> LinkCandidates::Get() const {
-    std::lock_guard lock(mutex_);
-    return windows_;
+    std::lock_guard lock(m_mutex);
+    return m_windows;
 }
 
 void LinkCandidates::Set(std::vector<platform::WindowHandle> windows) {
     if (windows.size() > kLimit) windows.resize(kLimit);
-    std::lock_guard lock(mutex_);
-    windows_ = std::move(windows);
+    std::lock_guard lock(m_mutex);
+    m_windows = std::move(windows);
 }
 
 void ResetLinkState() {

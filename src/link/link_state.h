@@ -19,33 +19,33 @@ using LinkBoard = std::array<int, 256>;  // square to piece id, 0 empty, as a ga
 class SharedBoard {
 public:
     LinkBoard Get() const {
-        std::lock_guard lock(mutex_);
-        return board_;
+        std::lock_guard lock(m_mutex);
+        return m_board;
     }
     void Set(const LinkBoard& board) {
-        std::lock_guard lock(mutex_);
-        board_ = board;
+        std::lock_guard lock(m_mutex);
+        m_board = board;
     }
 
 private:
-    mutable std::mutex mutex_;
-    LinkBoard board_{};
+    mutable std::mutex m_mutex;
+    LinkBoard m_board{};
 };
 
 class SharedImage {
 public:
     cv::Mat Get() const {
-        std::lock_guard lock(mutex_);
-        return image_.clone();
+        std::lock_guard lock(m_mutex);
+        return m_image.clone();
     }
     void Set(const cv::Mat& image) {
-        std::lock_guard lock(mutex_);
-        image_ = image.clone();
+        std::lock_guard lock(m_mutex);
+        m_image = image.clone();
     }
 
 private:
-    mutable std::mutex mutex_;
-    cv::Mat image_;
+    mutable std::mutex m_mutex;
+    cv::Mat m_image;
 };
 
 // Copies of options read at every link start ("MyConnect").
@@ -70,8 +70,8 @@ public:
     void Set(std::vector<platform::WindowHandle> windows);
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<platform::WindowHandle> windows_;
+    mutable std::mutex m_mutex;
+    std::vector<platform::WindowHandle> m_windows;
 };
 extern LinkCandidates g_linkCandidates;
 

@@ -8,18 +8,18 @@ LinkTimer::~LinkTimer() { Stop(); }
 void LinkTimer::Start(std::chrono::milliseconds interval, std::function<void()> tick) {
     Stop();
     auto run = std::make_shared<Run>();
-    std::lock_guard lock(mutex_);
-    run_ = run;
-    thread_ = std::thread([run, interval, tick = std::move(tick)] { Loop(*run, interval, tick); });
+    std::lock_guard lock(m_mutex);
+    m_run = run;
+    m_thread = std::thread([run, interval, tick = std::move(tick)] { Loop(*run, interval, tick); });
 }
 
 void LinkTimer::Stop() {
     std::shared_ptr<Run> run;
     std::thread ending;
     {
-        std::lock_guard lock(mutex_);
-        run = std::move(run_);
-        ending = std::move(thread_);
+        std::lock_guard lock(m_mutex);
+        run = std::move(m_run);
+        ending = std::move(m_thread);
     }
     if (!run) return;
     {
@@ -35,8 +35,8 @@ void LinkTimer::Stop() {
 }
 
 bool LinkTimer::Running() const {
-    std::lock_guard lock(mutex_);
-    return run_ != nullptr;
+    std::lock_guard lock(m_mutex);
+    return m_run != nullptr;
 }
 
 void LinkTimer::Loop(Run& run, std::chrono::milliseconds interval, const std::function<void()>& tick) {

@@ -35,7 +35,7 @@ private:
     };
     static void Loop(Run& run, std::chrono::milliseconds interval, const std::function<void()>& tick);
 
-    mutable std::mutex mutex_;
-    std::shared_ptr<Run> run_;
-    std::thread thread_;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<Run> m_run;
+    std::thread m_thread;
 };

@@ -25,7 +25,7 @@ void LinkPoll::Synchronise(const MainGameView& game) {
 }
 
 void LinkPoll::ReturnRequest() {
-    parts_.host.SetPendingMove(0, 1);
+    m_parts.host.SetPendingMove(0, 1);
     platform::PumpMessagesWait(0);
 }
 
@@ -42,7 +42,7 @@ void LinkPoll::CheckAndHandOver(const MainGameView& game, const LinkBoard& now, 
     }
     if (count != 0 && count != 2) return;
     g_bLinkMovePending = 1;
-    parts_.host.SetPendingMove(move, 1);
+    m_parts.host.SetPendingMove(move, 1);
 }
 
 // Some clients mark a finished move (a frame, a turn light): until the mark shows, and for some
@@ -51,13 +51,13 @@ bool LinkPoll::MoveShownComplete(const LinkBoard& now, int to) {
     const int platformCode = g_nLinkPlatform;
     if (!NeedsMoveConfirmation(platformCode)) return true;
     const auto confirmed =
-        MoveConfirmed(parts_.windows, platformCode, g_connScheme.Get().scheme, g_hwndLinkTarget, to, g_nLinkSide);
+        MoveConfirmed(m_parts.windows, platformCode, g_connScheme.Get().scheme, g_hwndLinkTarget, to, g_nLinkSide);
     if (!confirmed || !*confirmed) return false;
     if (!ConfirmationWaitsForStillBoard(platformCode)) return true;
     for (int round = 0; round < 20; ++round) platform::PumpMessagesWait(10);
     LinkBoard again{};
     int side = 2;
-    if (parts_.read(again, side) != ReadStatus::Read || again != now) return false;
+    if (m_parts.read(again, side) != ReadStatus::Read || again != now) return false;
     g_dwLinkPollTick = platform::TickCount();
     return true;
 }
@@ -74,13 +74,13 @@ bool LinkPoll::KingCaptureHandedOver(const MainGameView& game) {
     }
     if (move == 0) return false;
     g_nDrawResign = 0;
-    parts_.host.SetPendingMove(move, 1);
+    m_parts.host.SetPendingMove(move, 1);
     return true;
 }
 
 void LinkPoll::OpponentMove(const MainGameView& game, const LinkBoard& now, int from, int to) {
     if ((game.Side() >> 5) == g_nLinkSide) return;  // the engine is to move
-    const ControllerView controller = parts_.host.Controller();
+    const ControllerView controller = m_parts.host.Controller();
     if (controller.ponder && controller.ponderMove != 0 && !controller.ponderStarted) return;
     if (game.ply != game.lastPly || !PseudoLegal(game, from, to)) return;
     CheckAndHandOver(game, now, from << 8 | to);
@@ -197,7 +197,7 @@ bool LinkPoll::CorrectDarkMark(const MainGameView& game, LinkBoard& now, const B
     const int lastTo = static_cast<int>(game.Entry(g_nSyncPly - 1) & 0xFF);
     if (first.first != lastTo) return true;
     const auto covered =
-        DarkMarkCovers(parts_.windows, g_hwndLinkTarget, g_connScheme.Get().scheme, first.first, g_nLinkSide);
+        DarkMarkCovers(m_parts.windows, g_hwndLinkTarget, g_connScheme.Get().scheme, first.first, g_nLinkSide);
     if (!covered) return false;
     if (*covered) {
         now[first.first] = game.Board()[first.first];

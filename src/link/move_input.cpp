@@ -99,14 +99,14 @@ ChosenSequence ChooseInputSequence(bool customStyle, int style, int inputCode, b
 }
 
 MoveInput::MoveInput(platform::WindowSystem& windows, LinkHost& host, LinkBoardReader read, RemoteClick remoteClick)
-    : windows_(windows), host_(host), read_(std::move(read)), remoteClick_(std::move(remoteClick)) {}
+    : m_windows(windows), m_host(host), m_read(std::move(read)), m_remoteClick(std::move(remoteClick)) {}
 
 void MoveInput::Enter(ScreenPoint from, ScreenPoint to) {
-    if (windows_.LeftButtonHeld() || g_bNewDocument || g_bQuit) return;
+    if (m_windows.LeftButtonHeld() || g_bNewDocument || g_bQuit) return;
     const platform::WindowHandle receiver = g_hwndLinkBoard ? g_hwndLinkBoard.load() : g_hwndLinkTarget.load();
     const ChosenSequence chosen =
         ChooseInputSequence(g_bMove != 0, g_nMoveStyle, g_nLinkInputCode, g_hwndLinkBoard != 0);
-    const Points points{from, to, ClientPoint(windows_, receiver, from), ClientPoint(windows_, receiver, to)};
+    const Points points{from, to, ClientPoint(m_windows, receiver, from), ClientPoint(m_windows, receiver, to)};
     Run(chosen.sequence, receiver, points);
     PauseMs(chosen.finalPauseMs);
     Verify();
@@ -117,7 +117,7 @@ void MoveInput::Enter(ScreenPoint from, ScreenPoint to) {
 void MoveInput::Run(InputSequence sequence, platform::WindowHandle receiver, const Points& p) {
     using S = InputSequence;
     auto event = [&](MouseAction action, ScreenPoint at, int pauseMs = 0) {
-        windows_.SendMouse(receiver, action, at);
+        m_windows.SendMouse(receiver, action, at);
         PauseMs(pauseMs);
     };
     switch (sequence) {
@@ -156,26 +156,26 @@ void MoveInput::Run(InputSequence sequence, platform::WindowHandle receiver, con
             return;
         case S::RemoteClicks:
             for (ScreenPoint at : {p.fromAt, p.toAt}) {
-                if (remoteClick_) remoteClick_(at);
+                if (m_remoteClick) m_remoteClick(at);
                 PauseMs(20);
                 event(MouseAction::Release, at);
             }
             return;
         case S::InputMoveSentPress: {
-            const auto saved = windows_.PointerPosition();
-            windows_.InputMouse(MouseAction::Move, p.from);
+            const auto saved = m_windows.PointerPosition();
+            m_windows.InputMouse(MouseAction::Move, p.from);
             event(MouseAction::Press, p.fromAt, 10);
             event(MouseAction::Release, p.fromAt, 20);
-            windows_.InputMouse(MouseAction::Move, p.to);
+            m_windows.InputMouse(MouseAction::Move, p.to);
             event(MouseAction::Press, p.toAt, 10);
             event(MouseAction::Release, p.toAt);
-            if (saved) windows_.MovePointer(*saved);
+            if (saved) m_windows.MovePointer(*saved);
             return;
         }
         case S::ShiftedInputClickSlow: {
             // The points are placed by the target window, the board child lies inside it.
-            const auto child = windows_.Geometry(g_hwndLinkBoard);
-            const auto top = windows_.Geometry(g_hwndLinkTarget);
+            const auto child = m_windows.Geometry(g_hwndLinkBoard);
+            const auto top = m_windows.Geometry(g_hwndLinkTarget);
             const ScreenPoint shift =
                 child && top ? ScreenPoint{child->left - top->left, child->top - top->top} : ScreenPoint{};
             Synthesised(S::InputClickSlow, {p.from.x + shift.x, p.from.y + shift.y},
@@ -194,10 +194,10 @@ void MoveInput::Run(InputSequence sequence, platform::WindowHandle receiver, con
 // Synthesised input moves the real pointer: it is put back where the user left it.
 void MoveInput::Synthesised(InputSequence sequence, ScreenPoint from, ScreenPoint to) {
     using S = InputSequence;
-    const auto saved = windows_.PointerPosition();
+    const auto saved = m_windows.PointerPosition();
     const bool slow = sequence == S::InputClickSlow || sequence == S::InputDragSlow;
     auto input = [&](MouseAction action, ScreenPoint at, int slowPauseMs) {
-        windows_.InputMouse(action, at);
+        m_windows.InputMouse(action, at);
         if (slow) PauseMs(slowPauseMs);
     };
     if (sequence == S::InputDrag || sequence == S::InputDragSlow) {
@@ -212,14 +212,14 @@ void MoveInput::Synthesised(InputSequence sequence, ScreenPoint from, ScreenPoin
             input(MouseAction::Release, at, 50);
         }
     }
-    if (saved) windows_.MovePointer(*saved);
+    if (saved) m_windows.MovePointer(*saved);
 }
 
 // The move counts as entered when the other board shows exactly the main game's board, or when
 // its from-square is empty and its to-square holds the moved kind. A from-square that still
 // shows the piece is never taken as entered.
 void MoveInput::Verify() {
-    const MainGameView game = host_.Game();
+    const MainGameView game = m_host.Game();
     const LinkBoard main = game.BoardCopy();
     if (g_nLinkInputCode == kPlatformFixedLayout) {
         g_linkBoardSynced.Set(main);
@@ -232,7 +232,7 @@ void MoveInput::Verify() {
         platform::SleepMs(static_cast<unsigned>(timings.verifyFirstMs));
         LinkBoard read{};
         int side = 2;
-        if (read_(read, side) == ReadStatus::Read) {
+        if (m_read(read, side) == ReadStatus::Read) {
             g_linkBoardExpected.Set(read);
             const bool same = SameLinkBoards(read, main);
             const bool moved = move != 0 && read[from] == 0 && LinkPieceKind(read[to]) == LinkPieceKind(main[to]);

@@ -59,8 +59,8 @@ private:
     void Synthesised(InputSequence sequence, platform::ScreenPoint from, platform::ScreenPoint to);
     void Verify();
 
-    platform::WindowSystem& windows_;
-    LinkHost& host_;
-    LinkBoardReader read_;
-    RemoteClick remoteClick_;
+    platform::WindowSystem& m_windows;
+    LinkHost& m_host;
+    LinkBoardReader m_read;
+    RemoteClick m_remoteClick;
 };

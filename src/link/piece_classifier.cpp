@@ -94,5 +94,5 @@ std::shared_ptr<const PieceClassifier> PieceClassifier::Load(const std::string& 
 int PieceClassifier::Predict(const std::vector<float>& features) const {
     if (features.size() != static_cast<std::size_t>(kGlyphFeatures)) return -1;
     const cv::Mat row(1, kGlyphFeatures, CV_32F, const_cast<float*>(features.data()));
-    return static_cast<int>(model_->predict(row));
+    return static_cast<int>(m_model->predict(row));
 }

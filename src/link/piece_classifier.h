@@ -35,11 +35,11 @@ class PieceClassifier {
 public:
     // Nothing when the file is missing or holds no trained SVM of 2400 values.
     static std::shared_ptr<const PieceClassifier> Load(const std::string& path);
-    explicit PieceClassifier(cv::Ptr<cv::ml::SVM> model) : model_(std::move(model)) {}
+    explicit PieceClassifier(cv::Ptr<cv::ml::SVM> model) : m_model(std::move(model)) {}
 
     // The label the model gives the features (truncated to an integer).
     int Predict(const std::vector<float>& features) const;
 
 private:
-    cv::Ptr<cv::ml::SVM> model_;
+    cv::Ptr<cv::ml::SVM> m_model;
 };

@@ -38,21 +38,21 @@ void Descendants(platform::WindowSystem& windows, WindowHandle parent, std::vect
 }  // namespace
 
 PlatformDialogs::PlatformDialogs(platform::WindowSystem& windows, int ownProcessId)
-    : windows_(windows), ownProcessId_(ownProcessId) {}
+    : m_windows(windows), m_ownProcessId(ownProcessId) {}
 
 std::vector<PlatformDialogs::Button> PlatformDialogs::Buttons(WindowHandle window, int platformCode, bool lianzhong) {
     constexpr std::size_t kMost = 20;
     std::vector<WindowHandle> all;
-    Descendants(windows_, window, all);
+    Descendants(m_windows, window, all);
     std::vector<Button> buttons;
     for (WindowHandle child : all) {
         if (buttons.size() >= kMost) break;
-        if (windows_.ProcessId(child) == ownProcessId_) continue;
-        const std::string cls = windows_.Class(child).name;
-        if (cls.empty() || !windows_.IsVisible(child)) continue;
+        if (m_windows.ProcessId(child) == m_ownProcessId) continue;
+        const std::string cls = m_windows.Class(child).name;
+        if (cls.empty() || !m_windows.IsVisible(child)) continue;
         if (Has(cls, "Button")) {
             if (platformCode == 2) {
-                const auto rect = windows_.Geometry(child);
+                const auto rect = m_windows.Geometry(child);
                 if (rect && rect->width > 80) buttons.push_back({child, *rect});
             } else if (platformCode == 3) {
                 buttons.push_back({child, {}});
@@ -66,21 +66,22 @@ std::vector<PlatformDialogs::Button> PlatformDialogs::Buttons(WindowHandle windo
 
 std::vector<WindowHandle> PlatformDialogs::OwnedDialogs(WindowHandle target) {
     std::vector<WindowHandle> dialogs;
-    if (windows_.ActiveWindow() == 0) return dialogs;
-    for (WindowHandle window : windows_.TopLevelWindows()) {
-        if (windows_.Owner(window) == target && windows_.Class(window).name == kDialogClass) dialogs.push_back(window);
+    if (m_windows.ActiveWindow() == 0) return dialogs;
+    for (WindowHandle window : m_windows.TopLevelWindows()) {
+        if (m_windows.Owner(window) == target && m_windows.Class(window).name == kDialogClass)
+            dialogs.push_back(window);
     }
     return dialogs;
 }
 
 void PlatformDialogs::Click(WindowHandle window) {
-    windows_.SendMouse(window, MouseAction::Press, {0, 0});
-    windows_.SendMouse(window, MouseAction::Release, {0, 0});
+    m_windows.SendMouse(window, MouseAction::Press, {0, 0});
+    m_windows.SendMouse(window, MouseAction::Release, {0, 0});
 }
 
 bool PlatformDialogs::ClickFirstWith(const std::vector<Button>& buttons, const char* word) {
     const auto found = std::find_if(buttons.begin(), buttons.end(),
-                                    [&](const Button& b) { return Has(windows_.Title(b.window), word); });
+                                    [&](const Button& b) { return Has(m_windows.Title(b.window), word); });
     if (found == buttons.end()) return false;
     Click(found->window);
     return true;
@@ -92,7 +93,7 @@ WindowHandle PlatformDialogs::StartButton(WindowHandle target, bool lianzhong) {
         const std::vector<Button> buttons = Buttons(panel.window, 3, lianzhong);
         if (buttons.size() != 11) continue;
         for (const Button& button : buttons) {
-            if (Has(windows_.Title(button.window), kStart)) return button.window;
+            if (Has(m_windows.Title(button.window), kStart)) return button.window;
         }
     }
     return 0;
@@ -104,7 +105,7 @@ bool PlatformDialogs::PressStart(WindowHandle target, bool lianzhong) {
     if (start == 0) return false;
     bool answered = false;
     for (WindowHandle dialog : OwnedDialogs(target)) {
-        if (!IsClientNotice(windows_.Title(dialog))) continue;
+        if (!IsClientNotice(m_windows.Title(dialog))) continue;
         const std::vector<Button> buttons = Buttons(dialog, 3, lianzhong);
         if (buttons.size() == 3 && ClickFirstWith(buttons, kGiveUp)) {
             platform::SleepMs(100);
@@ -113,31 +114,31 @@ bool PlatformDialogs::PressStart(WindowHandle target, bool lianzhong) {
     }
     if (answered) return true;
     // The button reacts to the pointer over it: put it there and back around the press.
-    const auto saved = windows_.PointerPosition();
-    if (const auto rect = windows_.Geometry(start)) windows_.MovePointer({rect->left + 29, rect->top + 13});
-    windows_.SendMouse(start, MouseAction::Press, {29, 13});
-    windows_.SendMouse(start, MouseAction::Release, {29, 13});
-    if (saved) windows_.MovePointer(*saved);
+    const auto saved = m_windows.PointerPosition();
+    if (const auto rect = m_windows.Geometry(start)) m_windows.MovePointer({rect->left + 29, rect->top + 13});
+    m_windows.SendMouse(start, MouseAction::Press, {29, 13});
+    m_windows.SendMouse(start, MouseAction::Release, {29, 13});
+    if (saved) m_windows.MovePointer(*saved);
     platform::SleepMs(100);
-    startPending_ = false;
+    m_startPending = false;
     return true;
 }
 
 void PlatformDialogs::AnswerDialog(WindowHandle dialog, int platformCode, bool lianzhong) {
-    const bool notice = IsClientNotice(windows_.Title(dialog));
+    const bool notice = IsClientNotice(m_windows.Title(dialog));
     if (notice && platformCode == 3 && lianzhong) {
         const std::vector<Button> buttons = Buttons(dialog, 3, lianzhong);
         if (buttons.size() == 1) {
             Click(buttons.front().window);
             platform::SleepMs(300);
-            startPending_ = true;
+            m_startPending = true;
         } else if (buttons.size() == 3 && ClickFirstWith(buttons, kGiveUp)) {
             platform::SleepMs(100);
         } else if (buttons.size() == 2 && ClickFirstWith(buttons, kNo)) {
             platform::SleepMs(100);
         }
     } else if (notice) {
-        windows_.Close(dialog);
+        m_windows.Close(dialog);
     } else if (platformCode == 2) {
         const std::vector<Button> buttons = Buttons(dialog, 2, lianzhong);
         if (buttons.size() == 1) Click(buttons.front().window);
@@ -160,6 +161,6 @@ void PlatformDialogs::AnswerDialog(WindowHandle dialog, int platformCode, bool l
 
 void PlatformDialogs::Handle(WindowHandle target, int platformCode, const std::string& schemeName) {
     const bool lianzhong = Has(schemeName, kLianzhong);
-    if (startPending_ && platformCode == 3 && lianzhong && PressStart(target, lianzhong)) return;
+    if (m_startPending && platformCode == 3 && lianzhong && PressStart(target, lianzhong)) return;
     for (WindowHandle dialog : OwnedDialogs(target)) AnswerDialog(dialog, platformCode, lianzhong);
 }

@@ -16,7 +16,7 @@ public:
     void Handle(platform::WindowHandle target, int platformCode, const std::string& schemeName);
 
     // A one-button notice of that client was answered and its start button is still to be pressed.
-    bool StartPending() const { return startPending_; }
+    bool StartPending() const { return m_startPending; }
 
 private:
     struct Button {
@@ -33,7 +33,7 @@ private:
     bool ClickFirstWith(const std::vector<Button>& buttons, const char* word);
     void Click(platform::WindowHandle window);
 
-    platform::WindowSystem& windows_;
-    int ownProcessId_;
-    bool startPending_ = false;
+    platform::WindowSystem& m_windows;
+    int m_ownProcessId;
+    bool m_startPending = false;
 };

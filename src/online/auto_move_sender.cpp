@@ -33,23 +33,23 @@ std::string PlatformMoveLine(MOVE move, const std::string& table) {
 AutoMoveSender::~AutoMoveSender() { Stop(); }
 
 void AutoMoveSender::Restart(MOVE move, int moveNumber) {
-    std::lock_guard guard(lifecycle_);
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    stop_ = false;
-    running_ = true;
-    thread_ = std::thread([this, move, moveNumber] { Run(move, moveNumber); });
+    std::lock_guard guard(m_lifecycle);
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    m_stop = false;
+    m_running = true;
+    m_thread = std::thread([this, move, moveNumber] { Run(move, moveNumber); });
 }
 
 void AutoMoveSender::Stop() {
-    std::lock_guard guard(lifecycle_);
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    std::lock_guard guard(m_lifecycle);
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
 }
 
 bool AutoMoveSender::MustStop(int moveNumber) const {
     const YTSession& s = g_ytSession;
-    return stop_ || g_bQuit || g_nCtrlState == kStateQuit || !g_bOnlineGame || s.m_bThreadEnded ||
+    return m_stop || g_bQuit || g_nCtrlState == kStateQuit || !g_bOnlineGame || s.m_bThreadEnded ||
            (s.m_nLastMoveNo > 0 && s.m_nLastMoveNo >= moveNumber);
 }
 
@@ -63,7 +63,7 @@ void AutoMoveSender::Run(MOVE move, int moveNumber) {
         if (platform::TickCount() - lastSend <= static_cast<std::uint32_t>(timings.autoSendRepeatMs)) continue;
         const std::string table = g_ytSession.Texts([](const SessionTexts& t) { return t.m_szTable.str(); });
         try {
-            if (g_ytSocket.IsOpen() && SendWhenWritable(PlatformMoveLine(move, table))) ++sends_;
+            if (g_ytSocket.IsOpen() && SendWhenWritable(PlatformMoveLine(move, table))) ++m_sends;
         } catch (const platform::CWSocketException&) {
             // Retried a second later.
         } catch (const std::exception&) {
@@ -71,7 +71,7 @@ void AutoMoveSender::Run(MOVE move, int moveNumber) {
         }
         lastSend = platform::TickCount();
     }
-    running_ = false;
+    m_running = false;
 }
 
 }  // namespace online

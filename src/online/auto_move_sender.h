@@ -27,18 +27,18 @@ public:
     // Stops the running sender and waits for it.
     void Stop();
     // Lines sent by the senders so far (their repeats only), and whether one still runs.
-    int Sends() const { return sends_; }
-    bool Running() const { return running_; }
+    int Sends() const { return m_sends; }
+    bool Running() const { return m_running; }
 
 private:
     void Run(MOVE move, int moveNumber);
     bool MustStop(int moveNumber) const;
 
-    std::mutex lifecycle_;  // one Restart or Stop at a time
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> sends_{0};
-    std::atomic<bool> running_{false};
+    std::mutex m_lifecycle;  // one Restart or Stop at a time
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_sends{0};
+    std::atomic<bool> m_running{false};
 };
 
 }  // namespace online

@@ -112,80 +112,80 @@ bool MoveSessionToPlace(const DownloadOptions& o) {
 }
 
 DownloadWorker::DownloadWorker(DownloadOptions options, Report report, Alert alert)
-    : options_(options), report_(std::move(report)), alert_(std::move(alert)) {}
+    : m_options(options), m_report(std::move(report)), m_alert(std::move(alert)) {}
 
 void DownloadWorker::Run() {
     YTSession& s = g_ytSession;
     // A stop asked for before the run began is kept: the run ends at its first look.
-    running_ = true;
+    m_running = true;
     s.m_bLibraryOff = 0;
     s.m_nSavedRecords = 0;
     s.m_evRecordReply.Reset();
-    failures_.clear();
-    report_(1, kDownloadPreparing, 0);
+    m_failures.clear();
+    m_report(1, kDownloadPreparing, 0);
     try {
-        paths_ = PathsFor(options_, ProgramFolder());
+        m_paths = PathsFor(m_options, ProgramFolder());
         Prepare();
-        if (!options_.downAll) {
+        if (!m_options.downAll) {
             FetchMissing();
-        } else if (options_.place == 0 && options_.byPage) {
+        } else if (m_options.place == 0 && m_options.byPage) {
             FetchByPage();
         } else {
             FetchByNumber();
         }
-        if (!Stopped()) report_(1, kDownloadDone, 0);
+        if (!Stopped()) m_report(1, kDownloadDone, 0);
     } catch (const NoConnection&) {
-        report_(1, kDownloadNoConnection, 0);
+        m_report(1, kDownloadNoConnection, 0);
     } catch (const std::exception&) {
-        report_(1, kDownloadFailed, 0);
-        if (alert_) alert_(kDownloadFailed);
+        m_report(1, kDownloadFailed, 0);
+        if (m_alert) m_alert(kDownloadFailed);
     } catch (const platform::CWSocketException&) {
-        report_(1, kDownloadFailed, 0);
-        if (alert_) alert_(kDownloadFailed);
+        m_report(1, kDownloadFailed, 0);
+        if (m_alert) m_alert(kDownloadFailed);
     }
     WriteFailures();
     s.m_bLibraryOff = 1;
-    running_ = false;
+    m_running = false;
 }
 
 void DownloadWorker::Prepare() {
-    const bool huashan = options_.place <= 1;
-    std::filesystem::create_directories(OsPath(paths_.logFolder));
-    if (options_.downAll) {
+    const bool huashan = m_options.place <= 1;
+    std::filesystem::create_directories(OsPath(m_paths.logFolder));
+    if (m_options.downAll) {
         if (huashan) {
             // Only the listing's own folder goes; games already fetched stay.
-            std::filesystem::remove_all(OsPath(paths_.pagesFolder));
-            std::filesystem::create_directories(OsPath(paths_.pagesFolder));
-            std::ofstream(OsPath(paths_.pagesLog), std::ios::binary | std::ios::trunc);
+            std::filesystem::remove_all(OsPath(m_paths.pagesFolder));
+            std::filesystem::create_directories(OsPath(m_paths.pagesFolder));
+            std::ofstream(OsPath(m_paths.pagesLog), std::ios::binary | std::ios::trunc);
         }
-        std::ofstream(OsPath(paths_.errorLog), std::ios::binary | std::ios::trunc);
+        std::ofstream(OsPath(m_paths.errorLog), std::ios::binary | std::ios::trunc);
     }
     Pause(downloadTimings().prepareMs);
-    std::filesystem::create_directories(OsPath(paths_.gamesFolder));
+    std::filesystem::create_directories(OsPath(m_paths.gamesFolder));
     g_ytSession.Texts([&](SessionTexts& t) {
-        t.m_szRecordFolder = paths_.gamesFolder;
-        t.m_szPageLogFolder = paths_.pagesFolder;
+        t.m_szRecordFolder = m_paths.gamesFolder;
+        t.m_szPageLogFolder = m_paths.pagesFolder;
     });
 }
 
 std::string DownloadWorker::GameText(int number) const {
     static const char* const kTexts[] = {kDownloadHuashanGame, kDownloadYunHuashanGame, kDownloadHeilongtanGame,
                                          kDownloadBiguiyuanGame};
-    return platform::FormatText(kTexts[options_.place >= 0 && options_.place <= 3 ? options_.place : 0], number);
+    return platform::FormatText(kTexts[m_options.place >= 0 && m_options.place <= 3 ? m_options.place : 0], number);
 }
 
 // The numbers an earlier run could not fetch; nothing is logged in this mode.
 void DownloadWorker::FetchMissing() {
     const DownloadTimings& t = downloadTimings();
-    for (const std::string& entry : ReadEntries(paths_.errorLog)) {
+    for (const std::string& entry : ReadEntries(m_paths.errorLog)) {
         if (Stopped()) return;
         if (entry.size() == kShortestEntry) continue;
         const int number = NumberAfter(entry, "No.");
-        report_(1, GameText(number), 0);
+        m_report(1, GameText(number), 0);
         Pause(t.requestPauseMs);
         if (Stopped()) return;
         g_ytSession.m_evRecordReply.Reset();
-        if (!SendRequest(platform::FormatText(paths_.request.c_str(), number)) ||
+        if (!SendRequest(platform::FormatText(m_paths.request.c_str(), number)) ||
             !g_ytSession.m_evRecordReply.Wait(std::chrono::milliseconds(t.replyWaitMs))) {
             Pause(t.lateStepMs);
         }
@@ -193,27 +193,27 @@ void DownloadWorker::FetchMissing() {
 }
 
 void DownloadWorker::FetchByNumber() {
-    int n = options_.startNum;
+    int n = m_options.startNum;
     do {
-        report_(2, {}, n - options_.startNum);
-        report_(1, GameText(n), 0);
-        if (!RequestGame(n, n - options_.startNum + 1) && !Stopped())
-            failures_.push_back(platform::FormatText("No.%06d File download err?\?\r\n", n));
+        m_report(2, {}, n - m_options.startNum);
+        m_report(1, GameText(n), 0);
+        if (!RequestGame(n, n - m_options.startNum + 1) && !Stopped())
+            m_failures.push_back(platform::FormatText("No.%06d File download err?\?\r\n", n));
         ++n;
-    } while (n <= options_.endNum && !Stopped());
-    report_(2, {}, n - options_.startNum);
+    } while (n <= m_options.endNum && !Stopped());
+    m_report(2, {}, n - m_options.startNum);
 }
 
 void DownloadWorker::FetchByPage() {
     const DownloadTimings& t = downloadTimings();
     int requested = 0;
-    for (int page = options_.startNum; page <= options_.endNum && !Stopped(); ++page) {
-        report_(2, {}, page - options_.startNum);
-        report_(1, platform::FormatText(kDownloadHuashanPage, page), 0);
+    for (int page = m_options.startNum; page <= m_options.endNum && !Stopped(); ++page) {
+        m_report(2, {}, page - m_options.startNum);
+        m_report(1, platform::FormatText(kDownloadHuashanPage, page), 0);
         Pause(t.pagePauseMs);
         if (Stopped()) return;
-        SendRequest(platform::FormatText(options_.downSlow ? "gettourgame slow %d" : "gettourgame fast %d", page));
-        const std::string pageLog = paths_.pagesFolder + std::to_string(page) + ".log";
+        SendRequest(platform::FormatText(m_options.downSlow ? "gettourgame slow %d" : "gettourgame fast %d", page));
+        const std::string pageLog = m_paths.pagesFolder + std::to_string(page) + ".log";
         bool found = false;
         for (int i = 0; i < t.pageOpenTries && !Stopped(); ++i) {
             if (std::filesystem::is_regular_file(OsPath(pageLog))) {
@@ -223,15 +223,16 @@ void DownloadWorker::FetchByPage() {
             Pause(t.lateStepMs);
         }
         if (!found) {
-            if (!Stopped()) AppendLine(paths_.pagesLog, platform::FormatText("No.%06d Page download err?\?\r\n", page));
+            if (!Stopped())
+                AppendLine(m_paths.pagesLog, platform::FormatText("No.%06d Page download err?\?\r\n", page));
             continue;
         }
         for (const std::string& row : ReadEntries(pageLog)) {
             if (Stopped()) return;
             const int number = ReadDecimal(row);
-            report_(1, platform::FormatText(kDownloadHuashanPageGame, page, number), 0);
+            m_report(1, platform::FormatText(kDownloadHuashanPageGame, page, number), 0);
             if (!RequestGame(number, ++requested) && !Stopped())
-                failures_.push_back(platform::FormatText("No.%06d File download err?\?\r\n", number));
+                m_failures.push_back(platform::FormatText("No.%06d File download err?\?\r\n", number));
         }
     }
 }
@@ -243,8 +244,8 @@ bool DownloadWorker::RequestGame(int number, int expected) {
     Pause(t.requestPauseMs);
     if (Stopped()) return false;
     s.m_evRecordReply.Reset();
-    const bool sent = SendRequest(platform::FormatText(paths_.request.c_str(), number));
-    auto arrived = [&] { return s.m_nSavedRecords + static_cast<int>(failures_.size()) >= expected; };
+    const bool sent = SendRequest(platform::FormatText(m_paths.request.c_str(), number));
+    auto arrived = [&] { return s.m_nSavedRecords + static_cast<int>(m_failures.size()) >= expected; };
     if (sent && s.m_evRecordReply.Wait(std::chrono::milliseconds(t.replyWaitMs))) {
         if (!arrived()) Pause(t.lateStepMs);
         return true;
@@ -274,9 +275,9 @@ void DownloadWorker::Pause(int milliseconds) {
 }
 
 void DownloadWorker::WriteFailures() {
-    if (failures_.empty() || !options_.downAll) return;
+    if (m_failures.empty() || !m_options.downAll) return;
     try {
-        for (const std::string& line : failures_) AppendLine(paths_.errorLog, line);
+        for (const std::string& line : m_failures) AppendLine(m_paths.errorLog, line);
     } catch (const std::exception&) {
     }
 }

@@ -56,8 +56,8 @@ public:
     // The worker's whole run, on its own thread; a worker runs once.
     void Run();
     // Asks the run to end at its next look; it ends without the completion text.
-    void Stop() { stop_ = true; }
-    bool Running() const { return running_; }
+    void Stop() { m_stop = true; }
+    bool Running() const { return m_running; }
 
 private:
     void Prepare();
@@ -69,17 +69,17 @@ private:
     bool RequestGame(int number, int expected);
     bool SendRequest(const std::string& line);
     void Pause(int milliseconds);
-    bool Stopped() const { return stop_; }
+    bool Stopped() const { return m_stop; }
     std::string GameText(int number) const;
     void WriteFailures();
 
-    DownloadOptions options_;
-    DownloadPaths paths_;
-    Report report_;
-    Alert alert_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> running_{false};
-    std::vector<std::string> failures_;
+    DownloadOptions m_options;
+    DownloadPaths m_paths;
+    Report m_report;
+    Alert m_alert;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_running{false};
+    std::vector<std::string> m_failures;
 };
 
 }  // namespace online

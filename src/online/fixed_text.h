@@ -22,19 +22,19 @@ public:
         return *this;
     }
 
-    void Clear() { text_.clear(); }
-    bool empty() const { return text_.empty(); }
-    const std::string& str() const { return text_; }
-    operator std::string_view() const { return text_; }  // NOLINT: read like the text it holds
-    bool operator==(std::string_view other) const { return text_ == other; }
+    void Clear() { m_text.clear(); }
+    bool empty() const { return m_text.empty(); }
+    const std::string& str() const { return m_text; }
+    operator std::string_view() const { return m_text; }  // NOLINT: read like the text it holds
+    bool operator==(std::string_view other) const { return m_text == other; }
 
 private:
     void Assign(std::string_view text) {
         text = text.substr(0, text.find('\0'));
-        text_.assign(text.substr(0, platform::GbkPrefixLength(text, kMaxBytes)));
+        m_text.assign(text.substr(0, platform::GbkPrefixLength(text, kMaxBytes)));
     }
 
-    std::string text_;
+    std::string m_text;
 };
 
 }  // namespace online

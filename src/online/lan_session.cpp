@@ -37,51 +37,51 @@ LanSettings ReadLanSettings() {
     return out;
 }
 
-LanSession::LanSession(LanContext context) : context_(std::move(context)) {}
+LanSession::LanSession(LanContext context) : m_context(std::move(context)) {}
 
 LanSession::~LanSession() { Stop(); }
 
-void LanSession::SetConnected(int value) { (context_.connected ? *context_.connected : connected_) = value; }
-void LanSession::SetSide(int value) { (context_.side ? *context_.side : side_) = value; }
+void LanSession::SetConnected(int value) { (m_context.connected ? *m_context.connected : m_connected) = value; }
+void LanSession::SetSide(int value) { (m_context.side ? *m_context.side : m_side) = value; }
 
 std::string LanSession::PeerName() const {
-    std::lock_guard lock(nameLock_);
-    return peerName_;
+    std::lock_guard lock(m_nameLock);
+    return m_peerName;
 }
 
 bool LanSession::Start(const LanSettings& settings) {
     // One session at a time: the old thread ends with its sockets before the new one begins.
     Stop();
-    idle_ = 1;
+    m_idle = 1;
     SetConnected(0);
     SetSide(settings.side);
     {
-        std::lock_guard lock(nameLock_);
-        peerName_.clear();
+        std::lock_guard lock(m_nameLock);
+        m_peerName.clear();
     }
-    if (context_.newGame) context_.newGame();
+    if (m_context.newGame) m_context.newGame();
     if (settings.server) {
-        if (settings.side == 0 && context_.turnBoard) context_.turnBoard();
+        if (settings.side == 0 && m_context.turnBoard) m_context.turnBoard();
         try {
-            listener_.Create();
-            listener_.Bind(platform::Ipv4Endpoint::Any(settings.port));
-            listener_.Listen();
+            m_listener.Create();
+            m_listener.Bind(platform::Ipv4Endpoint::Any(settings.port));
+            m_listener.Listen();
         } catch (const platform::BlockingSocketException&) {
-            listener_.Close();
+            m_listener.Close();
             return false;
         }
     }
-    running_ = true;
-    thread_ = std::thread(&LanSession::Run, this, settings.server != 0, settings.serverAddress, settings.port);
+    m_running = true;
+    m_thread = std::thread(&LanSession::Run, this, settings.server != 0, settings.serverAddress, settings.port);
     return true;
 }
 
 void LanSession::Stop() {
-    listener_.Close();
-    connection_.Close();
-    if (!thread_.joinable()) return;
-    while (running_) platform::PumpMessagesWait(1);
-    thread_.join();
+    m_listener.Close();
+    m_connection.Close();
+    if (!m_thread.joinable()) return;
+    while (m_running) platform::PumpMessagesWait(1);
+    m_thread.join();
 }
 
 void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
@@ -89,7 +89,7 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
         Begin(server);
         bool reading = false;
         if (server) {
-            reading = listener_.Accept(connection_);
+            reading = m_listener.Accept(m_connection);
         } else {
             reading = ClientHandshake(address, port);
         }
@@ -97,32 +97,32 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
     } catch (const platform::BlockingSocketException&) {
         // A broken connection ends the session quietly; the last status stays.
     }
-    connection_.Close();
-    connection_.ClearLineBuffer();
+    m_connection.Close();
+    m_connection.ClearLineBuffer();
     SetConnected(0);
-    running_ = false;
+    m_running = false;
 }
 
 void LanSession::Begin(bool server) {
     if (server) {
         const std::string own = OwnName();
         g_ytSession.Texts([&](SessionTexts& texts) { (Side() == 1 ? texts.m_szRedName : texts.m_szBlackName) = own; });
-        if (context_.stopClock) context_.stopClock();
+        if (m_context.stopClock) m_context.stopClock();
     }
     ShowStatus(platform::FormatText(kLanWaiting, OwnName().c_str()));
 }
 
 bool LanSession::ClientHandshake(std::uint32_t address, std::uint16_t port) {
-    connection_.Create();
-    connection_.Connect({address, port});
+    m_connection.Create();
+    m_connection.Connect({address, port});
     Send(LanSideLine(0, Side()));
     ReadLine();
     SetConnected(1);
     Send(LanNameLine(0, OwnName()));
     const LanLine answer = ParseLanLine(ReadLine());
     {
-        std::lock_guard lock(nameLock_);
-        peerName_ = answer.code == LanCode::Name ? answer.text : std::string();
+        std::lock_guard lock(m_nameLock);
+        m_peerName = answer.code == LanCode::Name ? answer.text : std::string();
     }
     SetNames();
     Send(LanInviteLine(0));
@@ -132,7 +132,7 @@ bool LanSession::ClientHandshake(std::uint32_t address, std::uint16_t port) {
 
 std::string LanSession::ReadLine() {
     char line[platform::HttpBlockingSocket::kLineSize];
-    const int length = connection_.ReadHeaderLine(line);
+    const int length = m_connection.ReadHeaderLine(line);
     return std::string(line, static_cast<std::size_t>(length));
 }
 
@@ -158,8 +158,8 @@ void LanSession::ReadingLoop() {
 }
 
 bool LanSession::Send(const std::string& line, int timeoutSeconds) {
-    std::lock_guard lock(sendLock_);
-    return connection_.Send(line, timeoutSeconds > 0 ? timeoutSeconds : lanTimings().sendTimeoutS) > 0;
+    std::lock_guard lock(m_sendLock);
+    return m_connection.Send(line, timeoutSeconds > 0 ? timeoutSeconds : lanTimings().sendTimeoutS) > 0;
 }
 
 bool LanSession::Command(std::string_view comboText) {
@@ -200,7 +200,7 @@ void LanSession::SayGoodbye() {
 
 void LanSession::OnLanLine(std::string_view text) {
     const LanLine line = ParseLanLine(text);
-    const bool idle = idle_ != 0;
+    const bool idle = m_idle != 0;
     switch (line.code) {
         case LanCode::GameOver:
             if (!idle) OnGameOver(line);
@@ -237,7 +237,7 @@ void LanSession::OnLanLine(std::string_view text) {
 void LanSession::OnGameOver(const LanLine& line) {
     if (line.direction == 0) Send(LanGameOverAnswer(line.number));
     ShowResult(line.number);
-    idle_ = 1;
+    m_idle = 1;
 }
 
 void LanSession::OnSide(const LanLine& line) {
@@ -249,8 +249,8 @@ void LanSession::OnSide(const LanLine& line) {
 
 void LanSession::OnName(const LanLine& line) {
     {
-        std::lock_guard lock(nameLock_);
-        peerName_ = line.text;
+        std::lock_guard lock(m_nameLock);
+        m_peerName = line.text;
     }
     if (line.direction == 0) Send(LanNameLine(1, OwnName()));
     SetNames();
@@ -274,14 +274,14 @@ void LanSession::OnMove(const LanLine& line) {
     if (line.text.size() != 4) return;
     const MOVE move = IccsToMove(line.text.c_str());
     if (move == 0) return;
-    if (context_.playedPly && context_.playedPly() == 1 && context_.startClockOfSideToMove)
-        context_.startClockOfSideToMove();
-    if (context_.playPeerMove) context_.playPeerMove(move);
+    if (m_context.playedPly && m_context.playedPly() == 1 && m_context.startClockOfSideToMove)
+        m_context.startClockOfSideToMove();
+    if (m_context.playPeerMove) m_context.playPeerMove(move);
 }
 
 void LanSession::OnResign(const LanLine& line) {
     if (line.direction == 0) Send(LanResignLine(1));
-    idle_ = 1;
+    m_idle = 1;
     // A first message is the peer resigning, an answer ours being taken.
     const bool localWon = line.direction == 0;
     const bool redWon = localWon == (Side() == 1);
@@ -293,26 +293,26 @@ void LanSession::OnDraw(const LanLine& line) {
         if (!AskYes(kLanDrawOfferAsk)) return;
         Send(LanDrawLine(1));
     }
-    idle_ = 1;
+    m_idle = 1;
     ShowStatus(kLanDrawn);
 }
 
 void LanSession::OnChat(const LanLine& line) {
     std::string text = platform::FormatText(kLanPeerSays, line.text.c_str());
     if (text.size() > 255) text.resize(255);
-    platform::MainBus().Send(context_.pane, platform::UM_INFOTEXT, 0, 0, LanChatText(text));
+    platform::MainBus().Send(m_context.pane, platform::UM_INFOTEXT, 0, 0, LanChatText(text));
 }
 
 void LanSession::StartGame() {
     const SessionTexts texts = g_ytSession.Snapshot();
-    if (context_.newGame) context_.newGame();
+    if (m_context.newGame) m_context.newGame();
     ShowStatus(
         platform::FormatText(kLanGameStarts, texts.m_szRedName.str().c_str(), texts.m_szBlackName.str().c_str()));
-    if (context_.stopClock) context_.stopClock();
-    if (context_.startClockOfSideToMove) context_.startClockOfSideToMove();
-    idle_ = 0;
+    if (m_context.stopClock) m_context.stopClock();
+    if (m_context.startClockOfSideToMove) m_context.startClockOfSideToMove();
+    m_idle = 0;
     platform::SleepMs(static_cast<unsigned>(lanTimings().startPauseMs));
-    if (context_.engineTakesSide) context_.engineTakesSide(Side() == 1 ? 32 : 16);
+    if (m_context.engineTakesSide) m_context.engineTakesSide(Side() == 1 ? 32 : 16);
 }
 
 void LanSession::SetNames() {
@@ -324,12 +324,12 @@ void LanSession::SetNames() {
     });
 }
 
-std::string LanSession::OwnName() const { return context_.engineName ? context_.engineName(Side()) : std::string(); }
+std::string LanSession::OwnName() const { return m_context.engineName ? m_context.engineName(Side()) : std::string(); }
 
 void LanSession::ShowStatus(std::string_view text) {
-    if (context_.showStatus) return context_.showStatus(text);
+    if (m_context.showStatus) return m_context.showStatus(text);
     g_ytSession.Texts([&](SessionTexts& texts) { texts.m_szStatus = text; });
-    platform::MainBus().SendCommand(context_.frame, platform::ID_YT_STATUS);
+    platform::MainBus().SendCommand(m_context.frame, platform::ID_YT_STATUS);
 }
 
 void LanSession::ShowResult(int result) {

@@ -65,7 +65,7 @@ public:
     // Closes the sockets and waits for the thread, dispatching the calling thread's messages
     // meanwhile (the thread may be sending one to it).
     void Stop();
-    bool Running() const { return running_; }
+    bool Running() const { return m_running; }
 
     // The LAN command combo: agree, resign, offer a draw or quit, found in its text; sent only
     // while a peer is connected. True when a line went out.
@@ -75,11 +75,11 @@ public:
     // The program shuts down: the peer hears "quit 0" while it is connected.
     void SayGoodbye();
 
-    platform::HttpBlockingSocket& Connection() { return connection_; }
-    std::uint16_t ListeningPort() const { return listener_.GetSockName().port; }
-    bool Connected() const { return Word(context_.connected, connected_) != 0; }
-    bool Idle() const { return idle_ != 0; }
-    int Side() const { return Word(context_.side, side_); }
+    platform::HttpBlockingSocket& Connection() { return m_connection; }
+    std::uint16_t ListeningPort() const { return m_listener.GetSockName().port; }
+    bool Connected() const { return Word(m_context.connected, m_connected) != 0; }
+    bool Idle() const { return m_idle != 0; }
+    int Side() const { return Word(m_context.side, m_side); }
     std::string PeerName() const;
 
 private:
@@ -111,17 +111,17 @@ private:
     void ShowStatus(std::string_view text);
     void ShowResult(int result);  // 1 red won, 2 draw, 3 red lost
 
-    LanContext context_;
-    platform::BlockingSocket listener_;
-    platform::HttpBlockingSocket connection_;
-    std::mutex sendLock_;  // the session's own lines go out whole, one at a time
-    std::atomic<int> connected_{0};
-    std::atomic<int> side_{0};
-    std::atomic<int> idle_{1};
-    mutable std::mutex nameLock_;
-    std::string peerName_;
-    std::thread thread_;
-    std::atomic<bool> running_{false};
+    LanContext m_context;
+    platform::BlockingSocket m_listener;
+    platform::HttpBlockingSocket m_connection;
+    std::mutex m_sendLock;  // the session's own lines go out whole, one at a time
+    std::atomic<int> m_connected{0};
+    std::atomic<int> m_side{0};
+    std::atomic<int> m_idle{1};
+    mutable std::mutex m_nameLock;
+    std::string m_peerName;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
 };
 
 }  // namespace online

@@ -26,35 +26,35 @@ bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 
 class RowScanner {
 public:
-    explicit RowScanner(std::string_view text) : text_(text) {}
+    explicit RowScanner(std::string_view text) : m_text(text) {}
 
     bool Number(int& value) {
         SkipSpace();
-        std::size_t end = at_;
-        if (end < text_.size() && (text_[end] == '-' || text_[end] == '+')) ++end;
+        std::size_t end = m_at;
+        if (end < m_text.size() && (m_text[end] == '-' || m_text[end] == '+')) ++end;
         const std::size_t digits = end;
-        while (end < text_.size() && std::isdigit(static_cast<unsigned char>(text_[end]))) ++end;
+        while (end < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[end]))) ++end;
         if (end == digits) return false;
-        value = ReadDecimal(text_.substr(at_, end - at_));
-        at_ = end;
+        value = ReadDecimal(m_text.substr(m_at, end - m_at));
+        m_at = end;
         return true;
     }
     bool Text(std::string& value, std::size_t maxBytes) {
         SkipSpace();
-        std::size_t end = at_;
-        while (end < text_.size() && !IsSpace(text_[end])) ++end;
-        if (end == at_ || end - at_ > maxBytes) return false;
-        value = std::string(text_.substr(at_, end - at_));
-        at_ = end;
+        std::size_t end = m_at;
+        while (end < m_text.size() && !IsSpace(m_text[end])) ++end;
+        if (end == m_at || end - m_at > maxBytes) return false;
+        value = std::string(m_text.substr(m_at, end - m_at));
+        m_at = end;
         return true;
     }
 
 private:
     void SkipSpace() {
-        while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+        while (m_at < m_text.size() && IsSpace(m_text[m_at])) ++m_at;
     }
-    std::string_view text_;
-    std::size_t at_ = 0;
+    std::string_view m_text;
+    std::size_t m_at = 0;
 };
 
 std::string PageLogPath(int page) {
@@ -179,9 +179,9 @@ void LibraryListing::HandleLine(std::string_view line) {
     }
     if (s.m_bPageLogDone) return;
     if (!row.date.empty() || !row.red.empty() || !row.black.empty()) {
-        if (log_) {
-            std::fwrite(line.data(), 1, line.size(), log_.get());
-            std::fputs("\r\n", log_.get());
+        if (m_log) {
+            std::fwrite(line.data(), 1, line.size(), m_log.get());
+            std::fputs("\r\n", m_log.get());
         }
         return;
     }
@@ -205,18 +205,18 @@ void LibraryListing::OpenPageLog(int page) {
     if (!part) return;
     std::FILE* file = std::fopen(part->c_str(), "wb");
     if (file == nullptr) return;
-    log_.reset(file);
-    logPath_ = path;
-    partPath_ = path + ".part";
+    m_log.reset(file);
+    m_logPath = path;
+    m_partPath = path + ".part";
 }
 
 // The page's log gets its name only now: the worker, which waits for that name, never reads a
 // page half written.
 void LibraryListing::ClosePageLog() {
-    if (!log_) return;
-    log_.reset();
-    const auto from = platform::ToOsPath(partPath_);
-    const auto to = platform::ToOsPath(logPath_);
+    if (!m_log) return;
+    m_log.reset();
+    const auto from = platform::ToOsPath(m_partPath);
+    const auto to = platform::ToOsPath(m_logPath);
     std::error_code error;
     if (from && to) std::filesystem::rename(*from, *to, error);
 }

@@ -48,9 +48,9 @@ private:
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
-    std::unique_ptr<std::FILE, FileCloser> log_;
-    std::string logPath_;   // the name the worker looks for
-    std::string partPath_;  // the name it is written under
+    std::unique_ptr<std::FILE, FileCloser> m_log;
+    std::string m_logPath;   // the name the worker looks for
+    std::string m_partPath;  // the name it is written under
 };
 
 // The "~qipu " and game-line steps: true when the line's record is on disk (written now or

@@ -23,20 +23,20 @@ MOVE PlatformTextToMove(std::string_view text) {
     return IccsToMove(iccs);
 }
 
-NetGame::NetGame() : game_(std::make_unique<CChessGame>()) { Reset(); }
+NetGame::NetGame() : m_game(std::make_unique<CChessGame>()) { Reset(); }
 
 void NetGame::Reset() {
-    std::lock_guard guard(mutex_);
-    game_->Clear();
-    SetPosition(START_FEN, game_.get());
-    game_->InitFromBoard();
-    game_->m_nPly = game_->m_nLastPly = 1;
+    std::lock_guard guard(m_mutex);
+    m_game->Clear();
+    SetPosition(START_FEN, m_game.get());
+    m_game->InitFromBoard();
+    m_game->m_nPly = m_game->m_nLastPly = 1;
 }
 
 std::optional<std::string> NetGame::Play(std::string_view moveText) {
     const MOVE move = PlatformTextToMove(moveText);
-    std::lock_guard guard(mutex_);
-    CChessGame& game = *game_;
+    std::lock_guard guard(m_mutex);
+    CChessGame& game = *m_game;
     if (move == 0 || game.m_nPly >= MAX_PLIES - 1 || !game.IsPseudoLegal(move)) return std::nullopt;
     const std::string notation = MoveToChinese(move, game.m_board);
     std::memcpy(game.m_notation[game.m_nPly], notation.data(), std::min<std::size_t>(notation.size(), 8));
@@ -46,25 +46,25 @@ std::optional<std::string> NetGame::Play(std::string_view moveText) {
 }
 
 std::string NetGame::NotationOf(int ply) const {
-    std::lock_guard guard(mutex_);
-    if (ply < 1 || ply >= game_->m_nPly) return {};
-    return std::string(game_->m_notation[ply], 8);
+    std::lock_guard guard(m_mutex);
+    if (ply < 1 || ply >= m_game->m_nPly) return {};
+    return std::string(m_game->m_notation[ply], 8);
 }
 
 MOVE NetGame::MoveAt(int ply) const {
-    std::lock_guard guard(mutex_);
-    if (ply < 1 || ply >= game_->m_nPly) return 0;
-    return static_cast<MOVE>(game_->m_history[ply] & 0xFFFF);
+    std::lock_guard guard(m_mutex);
+    if (ply < 1 || ply >= m_game->m_nPly) return 0;
+    return static_cast<MOVE>(m_game->m_history[ply] & 0xFFFF);
 }
 
 int NetGame::Ply() const {
-    std::lock_guard guard(mutex_);
-    return game_->m_nPly;
+    std::lock_guard guard(m_mutex);
+    return m_game->m_nPly;
 }
 
 std::unique_ptr<CChessGame> NetGame::Copy() const {
-    std::lock_guard guard(mutex_);
-    return std::make_unique<CChessGame>(*game_);
+    std::lock_guard guard(m_mutex);
+    return std::make_unique<CChessGame>(*m_game);
 }
 
 }  // namespace online

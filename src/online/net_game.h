@@ -37,8 +37,8 @@ public:
     std::unique_ptr<CChessGame> Copy() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::unique_ptr<CChessGame> game_;
+    mutable std::mutex m_mutex;
+    std::unique_ptr<CChessGame> m_game;
 };
 
 extern NetGame g_netGame;

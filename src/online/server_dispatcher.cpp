@@ -65,24 +65,24 @@ ServerLineDispatcher::After ServerLineDispatcher::Examine(std::string_view line)
         s.m_nStage = NumberAfter(line, kMatchTableNo);
     }
     if (ContainsAny(line, {kErrorNotYourTurn, kErrorBadMove, kErrorBadArgument})) return After::EndLine;
-    PostInfoLine(context_, line);
+    PostInfoLine(m_context, line);
     if (ContainsAny(line, {kFlyingKnifeArena, kBangBang, kCaretStar})) return After::EndLine;
 
     ReadArenaName(line);
-    if (HandleHitPoints(context_, line)) return After::EndLine;
+    if (HandleHitPoints(m_context, line)) return After::EndLine;
     HandleDefendScoreAndDirections(line);
     if (Contains(line, kTimeExtended)) TimeExtension();
     if (line.find(kHashLine) == 0) return After::EndLine;
     RecognizeRoom(line);
-    library_.HandleLine(line);
-    CollectTableList(context_, line);
+    m_library.HandleLine(line);
+    CollectTableList(m_context, line);
     if (HandleRecordReply(line)) return After::EndLine;
-    HandleSeatLines(context_, line);
-    HandleRoomEvent(context_, line);
-    HandleSeatChangeLines(context_, line);
-    if (!HandleGameStartLines(context_, line)) HandleProfileLines(context_, line);
-    if (HandlePlayerListLines(context_, line)) return After::EndLine;
-    HandleMoveLines(context_, line);
+    HandleSeatLines(m_context, line);
+    HandleRoomEvent(m_context, line);
+    HandleSeatChangeLines(m_context, line);
+    if (!HandleGameStartLines(m_context, line)) HandleProfileLines(m_context, line);
+    if (HandlePlayerListLines(m_context, line)) return After::EndLine;
+    HandleMoveLines(m_context, line);
     return After::GoOn;
 }
 
@@ -96,7 +96,7 @@ void ServerLineDispatcher::LoginGreeting() {
         WaitSocketWritable(onlineTimings().writableWaitMs);
         SendPlatformLine(kVersionLine);
     }
-    platform::MainBus().SendCommand(context_.frame, platform::ID_YT_STATUS);
+    platform::MainBus().SendCommand(m_context.frame, platform::ID_YT_STATUS);
     s.m_bShowRoomGreeting = 1;
     s.m_bProfilePending = 0;
 }
@@ -106,12 +106,12 @@ void ServerLineDispatcher::RoomGreeting() {
     if (s.m_bAtTable || !s.m_bShowRoomGreeting) return;
     const std::string room = s.Texts([](const SessionTexts& texts) { return texts.m_szRoom.str(); });
     if (room.empty()) return;
-    ShowStatus(context_, platform::FormatText(kStatusRoomGreeting, room.c_str()));
+    ShowStatus(m_context, platform::FormatText(kStatusRoomGreeting, room.c_str()));
 }
 
 // The platform granted three more minutes: the clocks take the table's time control again.
 void ServerLineDispatcher::TimeExtension() {
-    CTimeCtrl* clocks = context_.clocks;
+    CTimeCtrl* clocks = m_context.clocks;
     if (!clocks) return;
     const YTSession& s = g_ytSession;
     const int base = s.m_nLimitTime * 60000;

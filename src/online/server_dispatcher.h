@@ -12,7 +12,7 @@ namespace online {
 
 class ServerLineDispatcher {
 public:
-    explicit ServerLineDispatcher(const OnlineContext& context) : context_(context) {}
+    explicit ServerLineDispatcher(const OnlineContext& context) : m_context(context) {}
 
     // A text of one or more lines separated by CR LF (a leading CR LF stays with the first line).
     // A failed send inside a handler ends the call; the rest is not examined.
@@ -28,8 +28,8 @@ private:
     void RoomGreeting();
     void TimeExtension();
 
-    OnlineContext context_;
-    LibraryListing library_;
+    OnlineContext m_context;
+    LibraryListing m_library;
 };
 
 }  // namespace online

@@ -32,25 +32,25 @@ int Writable() { return WaitSocketWritable(onlineTimings().writableWaitMs); }
 }  // namespace
 
 OnlineSessionThread::OnlineSessionThread(const OnlineContext& context, ServerLineDispatcher& dispatcher)
-    : context_(context), dispatcher_(dispatcher) {}
+    : m_context(context), m_dispatcher(dispatcher) {}
 
 OnlineSessionThread::~OnlineSessionThread() {
-    if (thread_.joinable()) thread_.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void OnlineSessionThread::Start() {
-    thread_ = std::thread([this] { Run(); });
+    m_thread = std::thread([this] { Run(); });
 }
 
 bool OnlineSessionThread::WaitForEnd(std::chrono::milliseconds timeout) {
-    if (!thread_.joinable()) return true;
+    if (!m_thread.joinable()) return true;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     // Pumping: the thread may be waiting for the interface thread to take its status.
     while (!g_ytSession.m_bThreadEnded) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         platform::PumpMessagesWait(1);
     }
-    thread_.join();
+    m_thread.join();
     return true;
 }
 
@@ -88,14 +88,14 @@ OnlineSessionThread::Step OnlineSessionThread::Attempt() {
     g_ytSocket.Close();
     OnlinePause(onlineTimings().closeSettleMs);
     if (g_ytSession.m_nConnectRequest == kDisconnectRequest) return Step::Wait;
-    ShowStatus(context_, kStatusLoggingIn);
+    ShowStatus(m_context, kStatusLoggingIn);
 
     // The platform's own values (line table, identification, hosts) come from the user's file.
     std::string reason;
     const std::optional<PlatformClientData> clientData =
         LoadPlatformClientData(ProgramFolder() + kClientDataFile, &reason);
     if (!clientData) {
-        ShowStatus(context_, std::string(kStatusNoClientData) + " (" + kClientDataFile + ": " + reason + ")");
+        ShowStatus(m_context, std::string(kStatusNoClientData) + " (" + kClientDataFile + ": " + reason + ")");
         g_ytSession.m_nConnectRequest = 0;
         return Step::Wait;
     }
@@ -123,15 +123,15 @@ OnlineSessionThread::Step OnlineSessionThread::Attempt() {
 
 OnlineSessionThread::Step OnlineSessionThread::AttemptFailed(Failure failure) {
     g_ytSocket.Close();
-    if (++failures_ < kFailureLimit) {
+    if (++m_failures < kFailureLimit) {
         OnlinePause(onlineTimings().attemptRetryMs);
         return Step::Attempt;
     }
-    ShowStatus(context_, failure == Failure::Silence ? kStatusTimedOut : kStatusNetFailed);
+    ShowStatus(m_context, failure == Failure::Silence ? kStatusTimedOut : kStatusNetFailed);
     g_ytSession.m_bLoggingIn = 0;
     g_ytSession.m_bThreadEnded = 0;
     g_ytSession.m_nConnectRequest = 0;
-    failures_ = 0;
+    m_failures = 0;
     return Step::Wait;
 }
 
@@ -141,7 +141,7 @@ void OnlineSessionThread::ReadSessionSettings() {
     s.m_bGuest = settings.ReadSettingInt("YTConn", "Guest", 1);
     ReadAutoPlayWords(settings, s);
     const int keepAutoSend = settings.ReadSettingInt("MyConnect", "KeepAutoSend", 0);
-    if (context_.keepAutoSend) *context_.keepAutoSend = keepAutoSend;
+    if (m_context.keepAutoSend) *m_context.keepAutoSend = keepAutoSend;
     // Keeping the auto-send on means the moves are relayed in real time from the start.
     if (keepAutoSend) g_bRelayMoves = 1;
 }
@@ -219,7 +219,7 @@ void OnlineSessionThread::AnswerNewcomer() {
 
 void OnlineSessionThread::ResetAfterGreeting() {
     YTSession& s = g_ytSession;
-    failures_ = 0;
+    m_failures = 0;
     s.m_nLoginFailures = 0;
     s.m_nConnectRequest = 0;
     g_bOnlineGame = 0;
@@ -231,7 +231,7 @@ void OnlineSessionThread::ResetAfterGreeting() {
     s.m_bLoginGreetPending = 0;
     s.m_bShowRoomGreeting = 0;
     s.m_bAtTable = 0;
-    if (context_.clocks) context_.clocks->m_bOnlineClock = 0;
+    if (m_context.clocks) m_context.clocks->m_bOnlineClock = 0;
     g_bOnlineRules = 0;
     s.m_bThreadEnded = 0;
     DropPending();
@@ -246,11 +246,11 @@ OnlineSessionThread::Step OnlineSessionThread::ReceiveLoop() {
                 if (auto next = IdlePass()) return *next;
                 continue;
             }
-            idlePasses_ = 0;
+            m_idlePasses = 0;
             const int n = g_ytSocket.Receive(buffer, sizeof buffer);
             // A read of nothing is the server's close: reconnect at once, as after an error.
             if (n <= 0) return ReceiveError();
-            if (pending_.Length() + static_cast<std::size_t>(n) >= kPendingLimit) {
+            if (m_pending.Length() + static_cast<std::size_t>(n) >= kPendingLimit) {
                 // A text without line ends that fills the work area: it is dropped with the connection.
                 g_ytSocket.Close();
                 OnlinePause(onlineTimings().receiveErrorPauseMs);
@@ -259,7 +259,7 @@ OnlineSessionThread::Step OnlineSessionThread::ReceiveLoop() {
             }
             // A zero byte would hide the text behind it from every search; it carries nothing.
             const auto end = std::remove(buffer, buffer + n, '\0');
-            pending_.Append(buffer, static_cast<std::size_t>(end - buffer));
+            m_pending.Append(buffer, static_cast<std::size_t>(end - buffer));
             if (auto next = CutLines()) return *next;
             if (auto next = LoginFailureTest()) return *next;
         } catch (const platform::CWSocketException&) {
@@ -269,32 +269,32 @@ OnlineSessionThread::Step OnlineSessionThread::ReceiveLoop() {
 }
 
 std::optional<OnlineSessionThread::Step> OnlineSessionThread::IdlePass() {
-    ++idlePasses_;
+    ++m_idlePasses;
     platform::PumpMessagesWait(1);
     if (g_nCtrlState == kStateQuit) return std::nullopt;
     if (g_ytSession.m_nConnectRequest == kDisconnectRequest) {
-        idlePasses_ = 0;
+        m_idlePasses = 0;
         g_ytSession.m_nConnectRequest = 0;
         return Leave();
     }
     const bool arenaName = g_ytSession.Texts([](const SessionTexts& texts) { return !texts.m_szMyArenaName.empty(); });
     if (arenaName) SendWhenWritable(kKeepAlive, 2);
-    if (idlePasses_ == 1) {
+    if (m_idlePasses == 1) {
         OnlinePause(onlineTimings().idleFirstPauseMs);
     } else {
         OnlinePause(onlineTimings().idlePauseMs);
-        if (idlePasses_ > 10) idlePasses_ = 0;
+        if (m_idlePasses > 10) m_idlePasses = 0;
     }
     return std::nullopt;
 }
 
 OnlineSessionThread::Step OnlineSessionThread::ReceiveError() {
     if (g_nCtrlState == kStateQuit || g_ytSession.m_nConnectRequest == kDisconnectRequest) {
-        failures_ = 0;
+        m_failures = 0;
         g_ytSession.m_nConnectRequest = 0;
         return Leave();
     }
-    ++failures_;
+    ++m_failures;
     g_ytSocket.Close();
     OnlinePause(onlineTimings().receiveErrorPauseMs);
     return Step::Attempt;
@@ -312,18 +312,18 @@ std::optional<OnlineSessionThread::Step> OnlineSessionThread::CutLines() {
         }
         const auto end = pending.find("\r\n");
         if (end == std::string::npos) return std::nullopt;
-        pending_.Consume(end + 2);
-        if (end > 0) dispatcher_.ParseServerText(pending.substr(0, end));
+        m_pending.Consume(end + 2);
+        if (end > 0) m_dispatcher.ParseServerText(pending.substr(0, end));
     }
 }
 
 std::string OnlineSessionThread::PendingText() const {
-    std::string text(pending_.Length(), '\0');
-    text.resize(pending_.Peek(text.data(), text.size()));
+    std::string text(m_pending.Length(), '\0');
+    text.resize(m_pending.Peek(text.data(), text.size()));
     return text;
 }
 
-void OnlineSessionThread::DropPending() { pending_.Consume(pending_.Length()); }
+void OnlineSessionThread::DropPending() { m_pending.Consume(m_pending.Length()); }
 
 // The log-in prompts are looked for in the whole pending text, which is consumed once answered.
 OnlineSessionThread::LoginResult OnlineSessionThread::LoginStep(std::string_view pending) {
@@ -349,7 +349,7 @@ OnlineSessionThread::LoginResult OnlineSessionThread::LoginStep(std::string_view
     }
     if (Contains(pending, kRefusedName)) {
         s.m_nLoginFailures = kFailureLimit;
-        ShowStatus(context_, kStatusRefusedName);
+        ShowStatus(m_context, kStatusRefusedName);
         DropPending();
         return LoginResult::Failed;
     }
@@ -368,7 +368,7 @@ OnlineSessionThread::LoginResult OnlineSessionThread::LoginStep(std::string_view
         s.m_bLoginGreetPending = 0;
         DropPending();
         if (++s.m_nLoginFailures >= kFailureLimit) {
-            ShowStatus(context_, kStatusWrongPassword);
+            ShowStatus(m_context, kStatusWrongPassword);
             return LoginResult::Failed;
         }
         return LoginResult::CutAgain;

@@ -62,12 +62,12 @@ private:
     Step Leave();
     void End();
 
-    OnlineContext context_;
-    ServerLineDispatcher& dispatcher_;
-    std::thread thread_;
-    CByteBuffer pending_{4096};  // received text not yet cut into lines
-    int failures_ = 0;           // failed attempts and receive errors since the last greeting
-    int idlePasses_ = 0;
+    OnlineContext m_context;
+    ServerLineDispatcher& m_dispatcher;
+    std::thread m_thread;
+    CByteBuffer m_pending{4096};  // received text not yet cut into lines
+    int m_failures = 0;           // failed attempts and receive errors since the last greeting
+    int m_idlePasses = 0;
 };
 
 }  // namespace online

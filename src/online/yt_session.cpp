@@ -12,14 +12,14 @@ YTTableInfo* SessionTexts::TableAt(int index) {
 YTSession::YTSession() { Reset(); }
 
 SessionTexts YTSession::Snapshot() const {
-    std::lock_guard guard(mutex_);
-    return texts_;
+    std::lock_guard guard(m_mutex);
+    return m_texts;
 }
 
 void YTSession::Reset() {
     {
-        std::lock_guard guard(mutex_);
-        texts_ = SessionTexts{};
+        std::lock_guard guard(m_mutex);
+        m_texts = SessionTexts{};
     }
     for (std::atomic<int>* word : {&m_nConnectRequest,  &m_nServerId,         &m_bGuest,
                                    &m_bLoggingIn,       &m_nLoginFailures,    &m_bLoginGreetPending,

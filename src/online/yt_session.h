@@ -93,13 +93,13 @@ public:
     // Runs fn on the texts under the lock and returns its result.
     template <class Fn>
     decltype(auto) Texts(Fn&& fn) {
-        std::lock_guard guard(mutex_);
-        return fn(texts_);
+        std::lock_guard guard(m_mutex);
+        return fn(m_texts);
     }
     template <class Fn>
     decltype(auto) Texts(Fn&& fn) const {
-        std::lock_guard guard(mutex_);
-        return fn(static_cast<const SessionTexts&>(texts_));
+        std::lock_guard guard(m_mutex);
+        return fn(static_cast<const SessionTexts&>(m_texts));
     }
     SessionTexts Snapshot() const;
 
@@ -165,8 +165,8 @@ public:
     platform::Event m_evRecordReply{platform::EventReset::Manual};
 
 private:
-    mutable std::mutex mutex_;
-    SessionTexts texts_;
+    mutable std::mutex m_mutex;
+    SessionTexts m_texts;
 };
 
 extern YTSession g_ytSession;

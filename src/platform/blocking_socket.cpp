@@ -48,26 +48,26 @@ std::string Ipv4Endpoint::AddressText() const {
 }
 
 BlockingSocketException::BlockingSocketException(std::string operation, int error)
-    : std::runtime_error(operation + " error"), operation_(std::move(operation)), error_(error) {}
+    : std::runtime_error(operation + " error"), m_operation(std::move(operation)), m_error(error) {}
 
 std::string BlockingSocketException::GetErrorMessage() const {
     char text[128];
-    if (error_ == 0) {
-        std::snprintf(text, sizeof text, "%s error", operation_.c_str());
+    if (m_error == 0) {
+        std::snprintf(text, sizeof text, "%s error", m_operation.c_str());
     } else {
-        std::snprintf(text, sizeof text, "%s error #%d", operation_.c_str(), error_);
+        std::snprintf(text, sizeof text, "%s error #%d", m_operation.c_str(), m_error);
     }
     return text;
 }
 
-BlockingSocket::InFlight::InFlight(const BlockingSocket& socket) : socket_(socket) {
+BlockingSocket::InFlight::InFlight(const BlockingSocket& socket) : m_socket(socket) {
     // Counted before the handle is read: Close either sees this call and waits for it, or has
     // already taken the handle away and this call sees no socket.
-    socket_.inFlight_.fetch_add(1);
-    handle_ = socket_.handle_.load();
+    m_socket.m_inFlight.fetch_add(1);
+    m_handle = m_socket.m_handle.load();
 }
 
-BlockingSocket::InFlight::~InFlight() { socket_.inFlight_.fetch_sub(1); }
+BlockingSocket::InFlight::~InFlight() { m_socket.m_inFlight.fetch_sub(1); }
 
 BlockingSocket::~BlockingSocket() {
     try {
@@ -93,7 +93,7 @@ bool BlockingSocket::WaitReady(int handle, short events, std::chrono::millisecon
 void BlockingSocket::Create() {
     const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (handle < 0) Fail("Create");
-    handle_.store(handle);
+    m_handle.store(handle);
 }
 
 void BlockingSocket::Bind(const Ipv4Endpoint& endpoint) {
@@ -113,7 +113,7 @@ void BlockingSocket::Listen() {
 }
 
 bool BlockingSocket::Accept(BlockingSocket& connection, Ipv4Endpoint* peer) {
-    connection.handle_.store(-1);
+    connection.m_handle.store(-1);
     InFlight call(*this);
     if (call.Handle() < 0) return false;
     sockaddr_in address{};
@@ -121,21 +121,21 @@ bool BlockingSocket::Accept(BlockingSocket& connection, Ipv4Endpoint* peer) {
     const int accepted = accept4(call.Handle(), reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
     if (accepted < 0) {
         // Interrupted, or this socket was shut down by Close on another thread.
-        if (errno == EINTR || handle_.load() != call.Handle()) return false;
+        if (errno == EINTR || m_handle.load() != call.Handle()) return false;
         Fail("Accept");
     }
-    connection.handle_.store(accepted);
+    connection.m_handle.store(accepted);
     if (peer != nullptr) *peer = FromSockaddr(address);
     return true;
 }
 
 void BlockingSocket::Close() {
-    std::lock_guard lock(closeMutex_);
-    const int handle = handle_.exchange(-1);
+    std::lock_guard lock(m_closeMutex);
+    const int handle = m_handle.exchange(-1);
     if (handle < 0) return;
     // Shutdown wakes every thread blocked on the socket: a reader gets 0 bytes, an accept fails.
     shutdown(handle, SHUT_RDWR);
-    while (inFlight_.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (m_inFlight.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (close(handle) != 0) Fail("Close");
 }
 
@@ -195,7 +195,7 @@ int BlockingSocket::Receive(char* buffer, int size) {
         if (count >= 0) return static_cast<int>(count);
         if (errno == EINTR) continue;
         // Shut down by Close on another thread: the same as a peer that closed.
-        if (handle_.load() != call.Handle()) return 0;
+        if (m_handle.load() != call.Handle()) return 0;
         Fail("Receive");
     }
 }
@@ -213,22 +213,22 @@ Ipv4Endpoint BlockingSocket::GetSockName() const {
 
 int HttpBlockingSocket::ReadHeaderLine(char (&line)[kLineSize]) {
     auto lineFeed = [this](int from) {
-        return static_cast<const char*>(std::memchr(buffer_ + from, '\n', waiting_ - from));
+        return static_cast<const char*>(std::memchr(m_buffer + from, '\n', m_waiting - from));
     };
     const char* end = lineFeed(0);
     while (end == nullptr) {
-        const int before = waiting_;
-        const int count = before < kBufferSize ? Receive(buffer_ + before, kBufferSize - before) : 0;
+        const int before = m_waiting;
+        const int count = before < kBufferSize ? Receive(m_buffer + before, kBufferSize - before) : 0;
         if (count <= 0) throw BlockingSocketException("ReadHeaderLine", 0);
-        waiting_ += count;
+        m_waiting += count;
         end = lineFeed(before);
     }
-    const int lineLength = static_cast<int>(end - buffer_) + 1;
+    const int lineLength = static_cast<int>(end - m_buffer) + 1;
     const int copied = std::min(lineLength, kLineSize - 1);
-    std::memcpy(line, buffer_, copied);
+    std::memcpy(line, m_buffer, copied);
     line[copied] = '\0';
-    std::memmove(buffer_, buffer_ + lineLength, waiting_ - lineLength);
-    waiting_ -= lineLength;
+    std::memmove(m_buffer, m_buffer + lineLength, m_waiting - lineLength);
+    m_waiting -= lineLength;
     return copied;
 }
 

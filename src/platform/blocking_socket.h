@@ -37,14 +37,14 @@ class BlockingSocketException : public std::runtime_error {
 public:
     BlockingSocketException(std::string operation, int error);
 
-    const std::string& Operation() const { return operation_; }
-    int Error() const { return error_; }
+    const std::string& Operation() const { return m_operation; }
+    int Error() const { return m_error; }
     // "%s error #%d", or "%s error" when the code is 0.
     std::string GetErrorMessage() const;
 
 private:
-    std::string operation_;
-    int error_;
+    std::string m_operation;
+    int m_error;
 };
 
 class BlockingSocket {
@@ -55,7 +55,7 @@ public:
     // Closes a socket still open (ignoring failures): a handle is never left behind.
     virtual ~BlockingSocket();
 
-    bool IsOpen() const { return handle_.load() >= 0; }
+    bool IsOpen() const { return m_handle.load() >= 0; }
 
     void Create();
     void Bind(const Ipv4Endpoint& endpoint);
@@ -86,21 +86,21 @@ private:
     public:
         explicit InFlight(const BlockingSocket& socket);
         ~InFlight();
-        int Handle() const { return handle_; }
+        int Handle() const { return m_handle; }
 
     private:
-        const BlockingSocket& socket_;
-        int handle_;
+        const BlockingSocket& m_socket;
+        int m_handle;
     };
 
     // Waits until the handle is readable (events POLLIN) or writable (POLLOUT): true when ready,
     // false on time-out; throws operation on failure.
     static bool WaitReady(int handle, short events, std::chrono::milliseconds timeout, const char* operation);
 
-    std::atomic<int> handle_{-1};
-    std::atomic<bool> closing_{false};
-    mutable std::atomic<int> inFlight_{0};
-    std::mutex closeMutex_;
+    std::atomic<int> m_handle{-1};
+    std::atomic<bool> m_closing{false};
+    mutable std::atomic<int> m_inFlight{0};
+    std::mutex m_closeMutex;
 };
 
 // A socket with a line reader over its own 1000-byte buffer.
@@ -116,11 +116,11 @@ public:
     // without one.
     int ReadHeaderLine(char (&line)[kLineSize]);
     // Drops what a closed connection left unread, so the socket's next connection starts clean.
-    void ClearLineBuffer() { waiting_ = 0; }
+    void ClearLineBuffer() { m_waiting = 0; }
 
 private:
-    char buffer_[kBufferSize] = {};
-    int waiting_ = 0;
+    char m_buffer[kBufferSize] = {};
+    int m_waiting = 0;
 };
 
 }  // namespace platform

@@ -24,27 +24,27 @@ struct HeldRange {
 class HeldRangeTable {
 public:
     bool overlapsAny(const FileIdentity& id, std::int64_t offset, std::int64_t count) const {
-        return std::any_of(ranges_.begin(), ranges_.end(),
+        return std::any_of(m_ranges.begin(), m_ranges.end(),
                            [&](const HeldRange& r) { return r.overlaps(id, offset, count); });
     }
     std::vector<HeldRange>::iterator findExact(const PositionedFile& holder, std::int64_t offset, std::int64_t count) {
-        return std::find_if(ranges_.begin(), ranges_.end(), [&](const HeldRange& r) {
+        return std::find_if(m_ranges.begin(), m_ranges.end(), [&](const HeldRange& r) {
             return r.holder == &holder && r.offset == offset && r.count == count;
         });
     }
     void add(const PositionedFile& holder, std::int64_t offset, std::int64_t count) {
-        ranges_.push_back({holder.identity(), offset, count, &holder});
+        m_ranges.push_back({holder.identity(), offset, count, &holder});
     }
-    std::vector<HeldRange>::iterator end() { return ranges_.end(); }
-    void erase(std::vector<HeldRange>::iterator it) { ranges_.erase(it); }
+    std::vector<HeldRange>::iterator end() { return m_ranges.end(); }
+    void erase(std::vector<HeldRange>::iterator it) { m_ranges.erase(it); }
     void forget(const PositionedFile& holder) {
-        std::erase_if(ranges_, [&](const HeldRange& r) { return r.holder == &holder; });
+        std::erase_if(m_ranges, [&](const HeldRange& r) { return r.holder == &holder; });
     }
-    std::mutex& mutex() { return mutex_; }
+    std::mutex& mutex() { return m_mutex; }
 
 private:
-    std::mutex mutex_;
-    std::vector<HeldRange> ranges_;
+    std::mutex m_mutex;
+    std::vector<HeldRange> m_ranges;
 };
 
 HeldRangeTable& table() {

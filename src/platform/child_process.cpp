@@ -61,9 +61,9 @@ ChildProcess::~ChildProcess() { Terminate(); }
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& workingFolder,
                          ChildPriority priority) {
     Terminate();
-    error_.clear();
+    m_error.clear();
     if (argv.empty() || argv[0].empty()) {
-        error_ = "no program to start";
+        m_error = "no program to start";
         return false;
     }
     IgnoreBrokenPipes();
@@ -71,11 +71,11 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     int toChild[2];
     int fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0) {
-        error_ = SystemError("pipe", errno);
+        m_error = SystemError("pipe", errno);
         return false;
     }
     if (::pipe2(fromChild, O_CLOEXEC) != 0) {
-        error_ = SystemError("pipe", errno);
+        m_error = SystemError("pipe", errno);
         ::close(toChild[0]);
         ::close(toChild[1]);
         return false;
@@ -115,7 +115,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     ::close(toChild[0]);
     ::close(fromChild[1]);
     if (spawnError != 0) {
-        error_ = SystemError(argv[0].c_str(), spawnError);
+        m_error = SystemError(argv[0].c_str(), spawnError);
         ::close(toChild[1]);
         ::close(fromChild[0]);
         return false;
@@ -126,53 +126,53 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     }
 
     {
-        std::lock_guard lock(stateMutex_);
-        pid_ = pid;
-        reaped_ = false;
+        std::lock_guard lock(m_stateMutex);
+        m_pid = pid;
+        m_reaped = false;
     }
     {
-        std::lock_guard lock(writeMutex_);
-        input_ = toChild[1];
+        std::lock_guard lock(m_writeMutex);
+        m_input = toChild[1];
     }
-    std::lock_guard lock(readMutex_);
-    output_ = fromChild[0];
-    splitter_.Clear();
+    std::lock_guard lock(m_readMutex);
+    m_output = fromChild[0];
+    m_splitter.Clear();
     return true;
 }
 
 bool ChildProcess::ReapIfEnded() {
-    if (reaped_) {
+    if (m_reaped) {
         return true;
     }
     int status = 0;
     pid_t result;
     do {
-        result = ::waitpid(pid_, &status, WNOHANG);
+        result = ::waitpid(m_pid, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
     // -1 (ECHILD) means someone else reaped it: ended all the same.
-    if (result == pid_ || result < 0) {
-        reaped_ = true;
+    if (result == m_pid || result < 0) {
+        m_reaped = true;
     }
-    return reaped_;
+    return m_reaped;
 }
 
 bool ChildProcess::IsRunning() {
-    std::lock_guard lock(stateMutex_);
+    std::lock_guard lock(m_stateMutex);
     return !ReapIfEnded();
 }
 
 std::size_t ChildProcess::ReadLines(std::vector<std::string>& lines) {
-    std::lock_guard lock(readMutex_);
+    std::lock_guard lock(m_readMutex);
     std::size_t count = 0;
-    if (output_ < 0) {
+    if (m_output < 0) {
         return count;
     }
     char chunk[65536];
     std::size_t taken = 0;
     for (;;) {
-        const ssize_t got = ::read(output_, chunk, sizeof chunk);
+        const ssize_t got = ::read(m_output, chunk, sizeof chunk);
         if (got > 0) {
-            count += splitter_.Feed(std::string_view(chunk, static_cast<std::size_t>(got)), lines);
+            count += m_splitter.Feed(std::string_view(chunk, static_cast<std::size_t>(got)), lines);
             taken += static_cast<std::size_t>(got);
             // All there was, or as much as one call takes: a child that writes faster than the
             // caller reads must not keep it here, nor fill its memory. The rest waits in the pipe
@@ -191,25 +191,25 @@ std::size_t ChildProcess::ReadLines(std::vector<std::string>& lines) {
         // The end of the output, or a read error that ends it just the same: the child's last
         // words without a line end are kept, not lost.
         CloseOutput();
-        count += splitter_.Finish(lines);
+        count += m_splitter.Finish(lines);
         break;
     }
     return count;
 }
 
 bool ChildProcess::OutputEnded() {
-    std::lock_guard lock(readMutex_);
-    return output_ < 0;
+    std::lock_guard lock(m_readMutex);
+    return m_output < 0;
 }
 
 bool ChildProcess::WaitForOutput(std::chrono::milliseconds timeout) {
     int fd;
     {
-        std::lock_guard lock(readMutex_);
-        if (output_ < 0) {
+        std::lock_guard lock(m_readMutex);
+        if (m_output < 0) {
             return true;
         }
-        fd = output_;
+        fd = m_output;
     }
     // Polled without the lock so that a reader on another thread is not held up; the descriptor
     // stays open until Terminate, which must not overlap with reading.
@@ -226,12 +226,12 @@ bool ChildProcess::WaitForOutput(std::chrono::milliseconds timeout) {
 }
 
 bool ChildProcess::Write(std::string_view data) {
-    std::lock_guard lock(writeMutex_);
-    if (input_ < 0) {
+    std::lock_guard lock(m_writeMutex);
+    if (m_input < 0) {
         return false;
     }
     while (!data.empty()) {
-        const ssize_t put = ::write(input_, data.data(), data.size());
+        const ssize_t put = ::write(m_input, data.data(), data.size());
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
@@ -245,35 +245,35 @@ bool ChildProcess::Write(std::string_view data) {
 
 void ChildProcess::Terminate(std::chrono::milliseconds grace) {
     {
-        std::lock_guard lock(stateMutex_);
+        std::lock_guard lock(m_stateMutex);
         if (!ReapIfEnded()) {
             // The child leads its own process group (see Start), so this reaches its helpers too.
-            ::kill(-pid_, SIGTERM);
+            ::kill(-m_pid, SIGTERM);
             const std::uint64_t deadline = TickCount64() + static_cast<std::uint64_t>(grace.count());
             while (!ReapIfEnded() && TickCount64() < deadline) {
                 SleepMs(1);
             }
-            if (!reaped_) {
-                ::kill(-pid_, SIGKILL);
+            if (!m_reaped) {
+                ::kill(-m_pid, SIGKILL);
                 int status = 0;
-                while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+                while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
                 }
-                reaped_ = true;
+                m_reaped = true;
             }
         }
     }
     // Only now: a writer blocked on a full pipe holds the write lock until the child is gone.
     CloseInput();
-    std::lock_guard lock(readMutex_);
+    std::lock_guard lock(m_readMutex);
     CloseOutput();
-    splitter_.Clear();
+    m_splitter.Clear();
 }
 
 void ChildProcess::CloseInput() {
-    std::lock_guard lock(writeMutex_);
-    CloseFd(input_);
+    std::lock_guard lock(m_writeMutex);
+    CloseFd(m_input);
 }
 
-void ChildProcess::CloseOutput() { CloseFd(output_); }
+void ChildProcess::CloseOutput() { CloseFd(m_output); }
 
 }  // namespace platform

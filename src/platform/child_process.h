@@ -42,8 +42,8 @@ public:
     // be created (no such program, not executable, no such folder).
     bool Start(const std::vector<std::string>& argv, const std::string& workingFolder = {},
                ChildPriority priority = ChildPriority::Normal);
-    const std::string& Error() const { return error_; }
-    pid_t Pid() const { return pid_; }
+    const std::string& Error() const { return m_error; }
+    pid_t Pid() const { return m_pid; }
 
     // False once the child has ended; an ended child is reaped here.
     bool IsRunning();
@@ -78,22 +78,22 @@ public:
     void Terminate(std::chrono::milliseconds grace = platformTimings().childTerminateGrace);
 
 private:
-    bool ReapIfEnded();  // caller holds stateMutex_
+    bool ReapIfEnded();  // caller holds m_stateMutex
     void CloseInput();
     void CloseOutput();
 
-    std::mutex stateMutex_;  // pid_ and reaped_
-    pid_t pid_ = -1;
-    bool reaped_ = true;
+    std::mutex m_stateMutex;  // m_pid and m_reaped
+    pid_t m_pid = -1;
+    bool m_reaped = true;
 
-    std::mutex writeMutex_;
-    int input_ = -1;  // our end of the child's standard input
+    std::mutex m_writeMutex;
+    int m_input = -1;  // our end of the child's standard input
 
-    std::mutex readMutex_;
-    int output_ = -1;  // our end of the child's standard output and error
-    LineSplitter splitter_{kMaxLineBytes};
+    std::mutex m_readMutex;
+    int m_output = -1;  // our end of the child's standard output and error
+    LineSplitter m_splitter{kMaxLineBytes};
 
-    std::string error_;
+    std::string m_error;
 };
 
 }  // namespace platform

@@ -63,16 +63,16 @@ private:
     std::vector<WindowHandle> Children(WindowHandle parent) const;
     WindowHandle DeepestAt(WindowHandle parent, ScreenPoint at) const;
 
-    mutable std::mutex mutex_;
-    std::vector<std::pair<WindowHandle, Window>> windows_;  // back to front
-    WindowHandle next_ = 1;
-    int screenWidth_ = 1920;
-    int screenHeight_ = 1080;
-    ScreenPoint pointer_;
-    bool buttonHeld_ = false;
-    WindowHandle active_ = 0;
-    std::vector<WindowHandle> closed_;
-    std::vector<MouseRecord> log_;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<WindowHandle, Window>> m_windows;  // back to front
+    WindowHandle m_next = 1;
+    int m_screenWidth = 1920;
+    int m_screenHeight = 1080;
+    ScreenPoint m_pointer;
+    bool m_buttonHeld = false;
+    WindowHandle m_active = 0;
+    std::vector<WindowHandle> m_closed;
+    std::vector<MouseRecord> m_log;
 };
 
 }  // namespace platform

@@ -20,21 +20,21 @@ constexpr int kPollSliceMs = 10;  // how often a wait looks at the stop request 
 
 HttpGet::HttpGet() {
     InitCurlOnce();
-    easy_ = curl_easy_init();
-    multi_ = curl_multi_init();
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
 }
 
 HttpGet::~HttpGet() {
-    if (multi_ && easy_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
-    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (m_multi && m_easy) curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(m_easy));
+    if (m_easy) curl_easy_cleanup(static_cast<CURL*>(m_easy));
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
-void HttpGet::Touch() { lastActivity_ = std::chrono::steady_clock::now(); }
+void HttpGet::Touch() { m_lastActivity = std::chrono::steady_clock::now(); }
 
 void HttpGet::ReportSent() {
-    if (sentReported_) return;
-    sentReported_ = true;
+    if (m_sentReported) return;
+    m_sentReported = true;
     if (onRequestSent) onRequestSent();
 }
 
@@ -45,17 +45,17 @@ std::size_t HttpGet::HeaderCallback(char* data, std::size_t size, std::size_t co
     get->ReportSent();  // an answer comes only to a request that went out
     // The blank line ends the header block; an interim "100 Continue" block has its own.
     bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
-    if (!blank || get->headerSeen_) return n;
-    CURL* easy = static_cast<CURL*>(get->easy_);
+    if (!blank || get->m_headerSeen) return n;
+    CURL* easy = static_cast<CURL*>(get->m_easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200) return n;
-    get->headerSeen_ = true;
-    get->status_ = status;
+    get->m_headerSeen = true;
+    get->m_status = status;
     curl_off_t length = -1;
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (get->onHeader && !get->onHeader(status, static_cast<long long>(length))) {
-        get->stoppedByCallback_ = true;
+        get->m_stoppedByCallback = true;
         return 0;
     }
     return n;
@@ -66,7 +66,7 @@ std::size_t HttpGet::BodyCallback(char* data, std::size_t size, std::size_t coun
     std::size_t n = size * count;
     get->Touch();
     if (get->onBody && !get->onBody(data, n)) {
-        get->stoppedByCallback_ = true;
+        get->m_stoppedByCallback = true;
         return 0;
     }
     return n;
@@ -74,12 +74,12 @@ std::size_t HttpGet::BodyCallback(char* data, std::size_t size, std::size_t coun
 
 HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds stepTimeout,
                               const std::string& userAgent) {
-    CURL* easy = static_cast<CURL*>(easy_);
-    CURLM* multi = static_cast<CURLM*>(multi_);
+    CURL* easy = static_cast<CURL*>(m_easy);
+    CURLM* multi = static_cast<CURLM*>(m_multi);
     if (!easy || !multi) return Outcome::Failed;
-    status_ = 0;
-    headerSeen_ = false;
-    stoppedByCallback_ = false;
+    m_status = 0;
+    m_headerSeen = false;
+    m_stoppedByCallback = false;
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -100,7 +100,7 @@ HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds 
 
     Outcome outcome = Outcome::Failed;
     bool finished = false;
-    sentReported_ = false;
+    m_sentReported = false;
     Touch();
     curl_multi_add_handle(multi, easy);
     while (!finished) {
@@ -116,7 +116,7 @@ HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds 
             CURLcode code = msg->data.result;
             if (code == CURLE_OK) {
                 outcome = Outcome::Complete;
-            } else if (stoppedByCallback_) {
+            } else if (m_stoppedByCallback) {
                 outcome = Outcome::Stopped;
             } else if (code == CURLE_OPERATION_TIMEDOUT) {
                 outcome = Outcome::TimedOut;
@@ -129,7 +129,7 @@ HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds 
             outcome = Outcome::Stopped;
             break;
         }
-        if (stepTimeout.count() > 0 && std::chrono::steady_clock::now() - lastActivity_ > stepTimeout) {
+        if (stepTimeout.count() > 0 && std::chrono::steady_clock::now() - m_lastActivity > stepTimeout) {
             outcome = Outcome::TimedOut;
             break;
         }

@@ -40,7 +40,7 @@ public:
     Outcome Run(const std::string& url, std::chrono::milliseconds stepTimeout, const std::string& userAgent = {});
 
     // The status code of the response (0 before a header arrived).
-    long Status() const { return status_; }
+    long Status() const { return m_status; }
 
 private:
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* self);
@@ -48,13 +48,13 @@ private:
     void Touch();
     void ReportSent();
 
-    void* easy_ = nullptr;   // CURL*
-    void* multi_ = nullptr;  // CURLM*
-    long status_ = 0;
-    bool headerSeen_ = false;
-    bool stoppedByCallback_ = false;
-    bool sentReported_ = false;
-    std::chrono::steady_clock::time_point lastActivity_;
+    void* m_easy = nullptr;   // CURL*
+    void* m_multi = nullptr;  // CURLM*
+    long m_status = 0;
+    bool m_headerSeen = false;
+    bool m_stoppedByCallback = false;
+    bool m_sentReported = false;
+    std::chrono::steady_clock::time_point m_lastActivity;
 };
 
 }  // namespace platform

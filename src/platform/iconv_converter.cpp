@@ -14,17 +14,17 @@ const std::size_t kIconvFailed = static_cast<std::size_t>(-1);
 }  // namespace
 
 IconvConverter::IconvConverter(const char* fromEncoding, const char* toEncoding)
-    : descriptor_(iconv_open(toEncoding, fromEncoding)) {
-    if (descriptor_ == kInvalidDescriptor) {
+    : m_descriptor(iconv_open(toEncoding, fromEncoding)) {
+    if (m_descriptor == kInvalidDescriptor) {
         throw std::system_error(errno, std::generic_category(),
                                 std::string("iconv cannot convert ") + fromEncoding + " to " + toEncoding);
     }
 }
 
-IconvConverter::~IconvConverter() { iconv_close(descriptor_); }
+IconvConverter::~IconvConverter() { iconv_close(m_descriptor); }
 
 ConversionResult IconvConverter::Convert(std::string_view input, std::size_t maxOutputBytes) {
-    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);  // forget any state of an earlier call
+    iconv(m_descriptor, nullptr, nullptr, nullptr, nullptr);  // forget any state of an earlier call
 
     // Four output bytes per input byte cover every pair we use; the loop grows the block otherwise.
     std::string output(std::min(maxOutputBytes, input.size() * 4 + 16), '\0');
@@ -34,7 +34,7 @@ ConversionResult IconvConverter::Convert(std::string_view input, std::size_t max
     std::size_t outLeft = output.size();
     ConversionEnd end = ConversionEnd::Complete;
 
-    while (iconv(descriptor_, &in, &inLeft, &out, &outLeft) == kIconvFailed) {
+    while (iconv(m_descriptor, &in, &inLeft, &out, &outLeft) == kIconvFailed) {
         if (errno != E2BIG) {
             end = errno == EINVAL ? ConversionEnd::IncompleteInput : ConversionEnd::BadCharacter;
             break;
@@ -53,7 +53,7 @@ ConversionResult IconvConverter::Convert(std::string_view input, std::size_t max
 }
 
 std::string IconvConverter::ConvertLossy(std::string_view input, std::string_view replacement) {
-    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    iconv(m_descriptor, nullptr, nullptr, nullptr, nullptr);
     std::string output(input.size() + input.size() / 2 + 16, '\0');
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
@@ -61,7 +61,7 @@ std::string IconvConverter::ConvertLossy(std::string_view input, std::string_vie
     while (true) {
         char* out = output.data() + produced;
         std::size_t outLeft = output.size() - produced;
-        const bool failed = iconv(descriptor_, &in, &inLeft, &out, &outLeft) == kIconvFailed;
+        const bool failed = iconv(m_descriptor, &in, &inLeft, &out, &outLeft) == kIconvFailed;
         const int error = errno;
         produced = output.size() - outLeft;
         if (!failed) break;
@@ -75,7 +75,7 @@ std::string IconvConverter::ConvertLossy(std::string_view input, std::string_vie
         produced += replacement.size();
         ++in;
         --inLeft;
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        iconv(m_descriptor, nullptr, nullptr, nullptr, nullptr);
     }
     output.resize(produced);
     return output;

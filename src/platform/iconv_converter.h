@@ -42,7 +42,7 @@ public:
     std::string ConvertLossy(std::string_view input, std::string_view replacement);
 
 private:
-    iconv_t descriptor_;
+    iconv_t m_descriptor;
 };
 
 }  // namespace platform

@@ -19,7 +19,7 @@ std::size_t LineSplitter::Feed(std::string_view bytes, std::vector<std::string>&
 }
 
 std::size_t LineSplitter::Finish(std::vector<std::string>& lines) {
-    if (pending_.empty()) {
+    if (m_pending.empty()) {
         return 0;
     }
     HandOut(lines);
@@ -27,25 +27,25 @@ std::size_t LineSplitter::Finish(std::vector<std::string>& lines) {
 }
 
 void LineSplitter::Clear() {
-    pending_.clear();
-    cut_ = false;
+    m_pending.clear();
+    m_cut = false;
 }
 
 void LineSplitter::Keep(std::string_view part) {
-    const std::size_t room = maxLineBytes_ - pending_.size();
+    const std::size_t room = m_maxLineBytes - m_pending.size();
     if (part.size() > room) {
         part = part.substr(0, room);
-        cut_ = true;
+        m_cut = true;
     }
-    pending_.append(part);
+    m_pending.append(part);
 }
 
 void LineSplitter::HandOut(std::vector<std::string>& lines) {
     // The CR of a CR LF; a cut line's last kept byte is text, whatever it is.
-    if (!cut_ && !pending_.empty() && pending_.back() == '\r') {
-        pending_.pop_back();
+    if (!m_cut && !m_pending.empty() && m_pending.back() == '\r') {
+        m_pending.pop_back();
     }
-    lines.push_back(std::move(pending_));
+    lines.push_back(std::move(m_pending));
     Clear();
 }
 

@@ -20,7 +20,7 @@ namespace platform {
 class LineSplitter {
 public:
     explicit LineSplitter(std::size_t maxLineBytes = std::numeric_limits<std::size_t>::max())
-        : maxLineBytes_(maxLineBytes) {}
+        : m_maxLineBytes(maxLineBytes) {}
 
     // Appends the complete lines of bytes (with what came before) to lines; returns how many.
     std::size_t Feed(std::string_view bytes, std::vector<std::string>& lines);
@@ -33,9 +33,9 @@ private:
     void Keep(std::string_view part);
     void HandOut(std::vector<std::string>& lines);
 
-    std::size_t maxLineBytes_;
-    std::string pending_;  // the line being received, without its line end
-    bool cut_ = false;     // pending_ reached the limit and later bytes of the line were dropped
+    std::size_t m_maxLineBytes;
+    std::string m_pending;  // the line being received, without its line end
+    bool m_cut = false;     // m_pending reached the limit and later bytes of the line were dropped
 };
 
 }  // namespace platform

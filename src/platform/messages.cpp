@@ -9,53 +9,53 @@
 namespace platform {
 
 MessageTarget::~MessageTarget() {
-    if (bus_ != nullptr) {
-        bus_->Detach(*this);
+    if (m_bus != nullptr) {
+        m_bus->Detach(*this);
     }
 }
 
-MessageBus::MessageBus() : gui_(std::this_thread::get_id()) {}
+MessageBus::MessageBus() : m_gui(std::this_thread::get_id()) {}
 
 MessageBus::~MessageBus() {
-    std::lock_guard lock(mutex_);
-    for (MessageTarget* target : attached_) {
-        target->bus_ = nullptr;
+    std::lock_guard lock(m_mutex);
+    for (MessageTarget* target : m_attached) {
+        target->m_bus = nullptr;
     }
-    attached_.clear();
-    for (Queued& queued : queue_) {
+    m_attached.clear();
+    for (Queued& queued : m_queue) {
         Complete(queued.reply.get(), 0);
     }
-    queue_.clear();
+    m_queue.clear();
 }
 
 void MessageBus::SetGuiThread(std::thread::id gui) {
-    std::lock_guard lock(mutex_);
-    gui_ = gui;
+    std::lock_guard lock(m_mutex);
+    m_gui = gui;
 }
 
 bool MessageBus::IsGuiThread() const {
-    std::lock_guard lock(mutex_);
-    return gui_ == std::this_thread::get_id();
+    std::lock_guard lock(m_mutex);
+    return m_gui == std::this_thread::get_id();
 }
 
 void MessageBus::Attach(MessageTarget& target) {
-    std::lock_guard lock(mutex_);
-    attached_.insert(&target);
-    target.bus_ = this;
+    std::lock_guard lock(m_mutex);
+    m_attached.insert(&target);
+    target.m_bus = this;
 }
 
 void MessageBus::Detach(MessageTarget& target) {
-    std::lock_guard lock(mutex_);
-    attached_.erase(&target);
-    target.bus_ = nullptr;
-    auto gone = std::remove_if(queue_.begin(), queue_.end(), [&](Queued& queued) {
+    std::lock_guard lock(m_mutex);
+    m_attached.erase(&target);
+    target.m_bus = nullptr;
+    auto gone = std::remove_if(m_queue.begin(), m_queue.end(), [&](Queued& queued) {
         if (queued.target != &target) {
             return false;
         }
         Complete(queued.reply.get(), 0);
         return true;
     });
-    queue_.erase(gone, queue_.end());
+    m_queue.erase(gone, m_queue.end());
 }
 
 bool MessageBus::Post(MessageTarget* target, unsigned id, WParam wparam, LParam lparam, std::any payload) {
@@ -66,11 +66,11 @@ LResult MessageBus::Send(MessageTarget* target, unsigned id, WParam wparam, LPar
     Message message{id, wparam, lparam, std::move(payload)};
     bool gui = false;
     {
-        std::lock_guard lock(mutex_);
-        if (target == nullptr || !attached_.contains(target)) {
+        std::lock_guard lock(m_mutex);
+        if (target == nullptr || !m_attached.contains(target)) {
             return 0;
         }
-        gui = gui_ == std::this_thread::get_id();
+        gui = m_gui == std::this_thread::get_id();
     }
     if (gui) {
         return target->OnMessage(message);
@@ -79,14 +79,14 @@ LResult MessageBus::Send(MessageTarget* target, unsigned id, WParam wparam, LPar
     if (!Enqueue({target, std::move(message), reply, std::this_thread::get_id()})) {
         return 0;
     }
-    std::unique_lock lock(mutex_);
-    replied_.wait(lock, [&] { return reply->done; });
+    std::unique_lock lock(m_mutex);
+    m_replied.wait(lock, [&] { return reply->done; });
     return reply->result;
 }
 
 bool MessageBus::ServingSendFrom(std::thread::id sender) const {
-    std::lock_guard lock(mutex_);
-    return std::find(serving_.begin(), serving_.end(), sender) != serving_.end();
+    std::lock_guard lock(m_mutex);
+    return std::find(m_serving.begin(), m_serving.end(), sender) != m_serving.end();
 }
 
 bool MessageBus::PostCommand(MessageTarget* target, unsigned commandId) {
@@ -98,38 +98,38 @@ LResult MessageBus::SendCommand(MessageTarget* target, unsigned commandId) {
 }
 
 void MessageBus::BeginShutdown() {
-    std::lock_guard lock(mutex_);
-    shutdown_ = true;
-    auto released = std::remove_if(queue_.begin(), queue_.end(), [&](Queued& queued) {
+    std::lock_guard lock(m_mutex);
+    m_shutdown = true;
+    auto released = std::remove_if(m_queue.begin(), m_queue.end(), [&](Queued& queued) {
         if (queued.reply == nullptr) {
             return false;
         }
         Complete(queued.reply.get(), 0);
         return true;
     });
-    queue_.erase(released, queue_.end());
+    m_queue.erase(released, m_queue.end());
 }
 
 void MessageBus::EndShutdown() {
-    std::lock_guard lock(mutex_);
-    shutdown_ = false;
+    std::lock_guard lock(m_mutex);
+    m_shutdown = false;
 }
 
 bool MessageBus::Enqueue(Queued queued) {
     std::function<void()> wakeUp;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         // Checked under the same lock as the push, so a target detached meanwhile never gets it.
-        if (queued.target == nullptr || !attached_.contains(queued.target)) {
+        if (queued.target == nullptr || !m_attached.contains(queued.target)) {
             return false;
         }
-        if (queued.reply != nullptr && shutdown_) {
+        if (queued.reply != nullptr && m_shutdown) {
             return false;
         }
-        queue_.push_back(std::move(queued));
-        if (!wakeScheduled_ && wakeUp_) {
-            wakeScheduled_ = true;
-            wakeUp = wakeUp_;
+        m_queue.push_back(std::move(queued));
+        if (!m_wakeScheduled && m_wakeUp) {
+            m_wakeScheduled = true;
+            wakeUp = m_wakeUp;
         }
     }
     if (wakeUp) {
@@ -142,17 +142,17 @@ void MessageBus::Complete(Reply* reply, LResult result) {
     if (reply != nullptr && !reply->done) {
         reply->done = true;
         reply->result = result;
-        replied_.notify_all();
+        m_replied.notify_all();
     }
 }
 
 std::size_t MessageBus::DispatchPending() {
     std::size_t batch = 0;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         // Messages that arrive from here on need a wake-up of their own.
-        wakeScheduled_ = false;
-        batch = queue_.size();
+        m_wakeScheduled = false;
+        batch = m_queue.size();
     }
     // Whatever is left after this call (an exception, or messages of the next batch) must not
     // wait for a post that may never come.
@@ -165,30 +165,30 @@ std::size_t MessageBus::DispatchPending() {
     while (delivered < batch) {
         Queued queued;
         {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) {
+            std::lock_guard lock(m_mutex);
+            if (m_queue.empty()) {
                 break;
             }
-            queued = std::move(queue_.front());
-            queue_.pop_front();
+            queued = std::move(m_queue.front());
+            m_queue.pop_front();
         }
         ++delivered;
         LResult result = 0;
         const bool sent = queued.reply != nullptr;
         if (sent) {
-            std::lock_guard lock(mutex_);
-            serving_.push_back(queued.sender);
+            std::lock_guard lock(m_mutex);
+            m_serving.push_back(queued.sender);
         }
         try {
             result = queued.target->OnMessage(queued.message);
         } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (sent) serving_.pop_back();
+            std::lock_guard lock(m_mutex);
+            if (sent) m_serving.pop_back();
             Complete(queued.reply.get(), 0);
             throw;
         }
-        std::lock_guard lock(mutex_);
-        if (sent) serving_.pop_back();
+        std::lock_guard lock(m_mutex);
+        if (sent) m_serving.pop_back();
         Complete(queued.reply.get(), result);
     }
     return delivered;
@@ -197,32 +197,32 @@ std::size_t MessageBus::DispatchPending() {
 void MessageBus::RearmWakeUp() {
     std::function<void()> wakeUp;
     {
-        std::lock_guard lock(mutex_);
-        if (queue_.empty() || wakeScheduled_ || !wakeUp_) {
+        std::lock_guard lock(m_mutex);
+        if (m_queue.empty() || m_wakeScheduled || !m_wakeUp) {
             return;
         }
-        wakeScheduled_ = true;
-        wakeUp = wakeUp_;
+        m_wakeScheduled = true;
+        wakeUp = m_wakeUp;
     }
     wakeUp();
 }
 
 void MessageBus::SetWakeUp(std::function<void()> wakeUp) {
-    std::lock_guard lock(mutex_);
-    wakeUp_ = std::move(wakeUp);
-    wakeScheduled_ = false;
+    std::lock_guard lock(m_mutex);
+    m_wakeUp = std::move(wakeUp);
+    m_wakeScheduled = false;
 }
 
 void MessageBus::SetEventLoopPump(std::function<void()> pump) {
-    std::lock_guard lock(mutex_);
-    eventLoopPump_ = std::move(pump);
+    std::lock_guard lock(m_mutex);
+    m_eventLoopPump = std::move(pump);
 }
 
 void MessageBus::PumpRound() {
     std::function<void()> pump;
     {
-        std::lock_guard lock(mutex_);
-        pump = eventLoopPump_;
+        std::lock_guard lock(m_mutex);
+        pump = m_eventLoopPump;
     }
     // A handler's exception ends the round and is dropped, as the framework's message pump did:
     // a waiting loop must keep waiting whatever a window does.

@@ -52,7 +52,7 @@ public:
 
 private:
     friend class MessageBus;
-    MessageBus* bus_ = nullptr;
+    MessageBus* m_bus = nullptr;
 };
 
 class MessageBus {
@@ -122,20 +122,20 @@ private:
 
     // False when the target is not attached, or for a send once shutdown has begun.
     bool Enqueue(Queued queued);
-    void Complete(Reply* reply, LResult result);  // caller holds mutex_
+    void Complete(Reply* reply, LResult result);  // caller holds m_mutex
     void RearmWakeUp();
     void PumpRound();
 
-    mutable std::mutex mutex_;
-    std::condition_variable replied_;
-    std::thread::id gui_;
-    std::unordered_set<MessageTarget*> attached_;
-    std::deque<Queued> queue_;
-    std::vector<std::thread::id> serving_;  // senders whose handlers run, innermost last
-    bool shutdown_ = false;
-    bool wakeScheduled_ = false;
-    std::function<void()> wakeUp_;
-    std::function<void()> eventLoopPump_;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_replied;
+    std::thread::id m_gui;
+    std::unordered_set<MessageTarget*> m_attached;
+    std::deque<Queued> m_queue;
+    std::vector<std::thread::id> m_serving;  // senders whose handlers run, innermost last
+    bool m_shutdown = false;
+    bool m_wakeScheduled = false;
+    std::function<void()> m_wakeUp;
+    std::function<void()> m_eventLoopPump;
 };
 
 // The program's one bus. Its GUI thread is the thread of the first call until the event loop

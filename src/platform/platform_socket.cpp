@@ -30,21 +30,21 @@ auto Retrying(Call call) {
 }  // namespace
 
 CWSocketException::CWSocketException(int error, const std::string& message)
-    : std::runtime_error(message), error_(error) {}
+    : std::runtime_error(message), m_error(error) {}
 
 void ThrowWSocketException(int error) {
     if (error == 0) error = errno;
     throw CWSocketException(error, std::strerror(error));
 }
 
-CWSocket::InFlight::InFlight(const CWSocket& socket) : socket_(socket) {
+CWSocket::InFlight::InFlight(const CWSocket& socket) : m_socket(socket) {
     // Counted before the handle is read: Close either sees this call and waits for it, or has
     // already taken the handle away and this call sees no connection.
-    socket_.inFlight_.fetch_add(1);
-    handle_ = socket_.handle_.load();
+    m_socket.m_inFlight.fetch_add(1);
+    m_handle = m_socket.m_handle.load();
 }
 
-CWSocket::InFlight::~InFlight() { socket_.inFlight_.fetch_sub(1); }
+CWSocket::InFlight::~InFlight() { m_socket.m_inFlight.fetch_sub(1); }
 
 CWSocket::~CWSocket() { Close(); }
 
@@ -61,7 +61,7 @@ void CWSocket::Connect(const std::string& host, int port, std::chrono::milliseco
     const int fd = socket(list->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) ThrowWSocketException(0);
     // Published before connecting, so a Close from another thread wakes the wait below.
-    handle_.store(fd);
+    m_handle.store(fd);
     InFlight call(*this);
     if (call.Handle() != fd) ThrowWSocketException(ECONNABORTED);
     if (connect(fd, list->ai_addr, list->ai_addrlen) != 0) {
@@ -74,18 +74,18 @@ void CWSocket::Connect(const std::string& host, int port, std::chrono::milliseco
         socklen_t length = sizeof error;
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) ThrowWSocketException(0);
         if (error != 0) ThrowWSocketException(error);
-        if (handle_.load() != fd) ThrowWSocketException(ECONNABORTED);
+        if (m_handle.load() != fd) ThrowWSocketException(ECONNABORTED);
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowWSocketException(0);
 }
 
 int CWSocket::Close() {
-    std::lock_guard guard(closeMutex_);
-    const int fd = handle_.exchange(-1);
+    std::lock_guard guard(m_closeMutex);
+    const int fd = m_handle.exchange(-1);
     if (fd < 0) return -1;
     shutdown(fd, SHUT_RDWR);
-    while (inFlight_.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (m_inFlight.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return close(fd);
 }
 
@@ -96,7 +96,7 @@ bool CWSocket::WaitReady(short events, std::chrono::milliseconds timeout) {
     const int ready = Retrying([&] { return poll(&entry, 1, static_cast<int>(timeout.count())); });
     if (ready < 0) ThrowWSocketException(0);
     // A connection closed here meanwhile counts as a failed wait, as a closed handle would.
-    if (handle_.load() != call.Handle() || (entry.revents & POLLNVAL) != 0) ThrowWSocketException(EBADF);
+    if (m_handle.load() != call.Handle() || (entry.revents & POLLNVAL) != 0) ThrowWSocketException(EBADF);
     return ready > 0;
 }
 
@@ -118,7 +118,7 @@ int CWSocket::Receive(char* buffer, int size) {
     const auto received = Retrying([&] { return recv(call.Handle(), buffer, static_cast<size_t>(size), 0); });
     if (received < 0) return -1;
     // A shutdown by Close reads like the peer's close; it is this side's failure instead.
-    if (received == 0 && handle_.load() != call.Handle()) return -1;
+    if (received == 0 && m_handle.load() != call.Handle()) return -1;
     return static_cast<int>(received);
 }
 

@@ -20,11 +20,11 @@ public:
     // message: the system's text for the error, or the resolver's for a name that did not resolve.
     CWSocketException(int error, const std::string& message);
 
-    int Error() const { return error_; }
+    int Error() const { return m_error; }
     std::string GetErrorMessage() const { return what(); }
 
 private:
-    int error_;
+    int m_error;
 };
 
 // Throws a CWSocketException with the error number, or with errno when it is 0.
@@ -37,7 +37,7 @@ public:
     CWSocket& operator=(const CWSocket&) = delete;
     ~CWSocket();
 
-    bool IsOpen() const { return handle_.load() >= 0; }
+    bool IsOpen() const { return m_handle.load() >= 0; }
 
     // Resolves host and port (any family), closes an open connection and connects a new stream
     // socket, giving up after timeout with ETIMEDOUT. The socket is then in blocking mode.
@@ -62,18 +62,18 @@ private:
     public:
         explicit InFlight(const CWSocket& socket);
         ~InFlight();
-        int Handle() const { return handle_; }
+        int Handle() const { return m_handle; }
 
     private:
-        const CWSocket& socket_;
-        int handle_;
+        const CWSocket& m_socket;
+        int m_handle;
     };
 
     bool WaitReady(short events, std::chrono::milliseconds timeout);
 
-    std::atomic<int> handle_{-1};
-    mutable std::atomic<int> inFlight_{0};
-    std::mutex closeMutex_;
+    std::atomic<int> m_handle{-1};
+    mutable std::atomic<int> m_inFlight{0};
+    std::mutex m_closeMutex;
 };
 
 }  // namespace platform

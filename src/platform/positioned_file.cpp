@@ -64,9 +64,9 @@ int PositionedFile::adopt(int fd, FileAccess access, FileShare share) {
         ::close(fd);
         return error;
     }
-    fd_ = fd;
-    access_ = access;
-    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    m_fd = fd;
+    m_access = access;
+    m_identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return 0;
 }
 
@@ -85,22 +85,22 @@ int PositionedFile::create(const std::string& path, FileShare share) {
 }
 
 int PositionedFile::close() {
-    if (fd_ < 0) return 0;
+    if (m_fd < 0) return 0;
     // Closing the descriptor drops its open-file-description locks; forget them in-process too.
     ByteRangeLocks::forgetHandle(*this);
-    int result = ::close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
-    identity_ = {};
+    int result = ::close(m_fd) == 0 ? 0 : errno;
+    m_fd = -1;
+    m_identity = {};
     return result;
 }
 
 IoResult PositionedFile::readAt(void* buffer, std::size_t count, std::int64_t offset) const {
     IoResult result;
-    if (fd_ < 0) return {0, EBADF};
+    if (m_fd < 0) return {0, EBADF};
     if (offset < 0) return {0, EINVAL};
     auto* out = static_cast<char*>(buffer);
     while (static_cast<std::size_t>(result.bytes) < count) {
-        ssize_t n = ::pread(fd_, out + result.bytes, count - result.bytes, offset + result.bytes);
+        ssize_t n = ::pread(m_fd, out + result.bytes, count - result.bytes, offset + result.bytes);
         if (n < 0) {
             if (errno == EINTR) continue;
             result.error = errno;
@@ -114,11 +114,11 @@ IoResult PositionedFile::readAt(void* buffer, std::size_t count, std::int64_t of
 
 IoResult PositionedFile::writeAt(const void* buffer, std::size_t count, std::int64_t offset) const {
     IoResult result;
-    if (fd_ < 0) return {0, EBADF};
+    if (m_fd < 0) return {0, EBADF};
     if (offset < 0) return {0, EINVAL};
     const auto* in = static_cast<const char*>(buffer);
     while (static_cast<std::size_t>(result.bytes) < count) {
-        ssize_t n = ::pwrite(fd_, in + result.bytes, count - result.bytes, offset + result.bytes);
+        ssize_t n = ::pwrite(m_fd, in + result.bytes, count - result.bytes, offset + result.bytes);
         if (n < 0) {
             if (errno == EINTR) continue;
             result.error = errno;
@@ -134,23 +134,23 @@ IoResult PositionedFile::writeAt(const void* buffer, std::size_t count, std::int
 }
 
 int PositionedFile::sync() const {
-    if (fd_ < 0) return EBADF;
-    return ::fsync(fd_) == 0 ? 0 : errno;
+    if (m_fd < 0) return EBADF;
+    return ::fsync(m_fd) == 0 ? 0 : errno;
 }
 
 int PositionedFile::truncate(std::int64_t size) const {
-    if (fd_ < 0) return EBADF;
+    if (m_fd < 0) return EBADF;
     if (size < 0) return EINVAL;
-    return ::ftruncate(fd_, size) == 0 ? 0 : errno;
+    return ::ftruncate(m_fd, size) == 0 ? 0 : errno;
 }
 
 std::int64_t PositionedFile::size(int& error) const {
     struct stat st {};
-    if (fd_ < 0) {
+    if (m_fd < 0) {
         error = EBADF;
         return -1;
     }
-    if (::fstat(fd_, &st) != 0) {
+    if (::fstat(m_fd, &st) != 0) {
         error = errno;
         return -1;
     }

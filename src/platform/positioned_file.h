@@ -43,10 +43,10 @@ public:
     // Closes the handle; the byte ranges this handle locked are released with it. 0 or errno.
     int close();
 
-    bool isOpen() const { return fd_ >= 0; }
-    FileAccess access() const { return access_; }
-    int descriptor() const { return fd_; }
-    const FileIdentity& identity() const { return identity_; }
+    bool isOpen() const { return m_fd >= 0; }
+    FileAccess access() const { return m_access; }
+    int descriptor() const { return m_fd; }
+    const FileIdentity& identity() const { return m_identity; }
 
     // Reads up to count bytes at offset; stops early only at the end of the file.
     IoResult readAt(void* buffer, std::size_t count, std::int64_t offset) const;
@@ -60,9 +60,9 @@ public:
 private:
     int adopt(int fd, FileAccess access, FileShare share);
 
-    int fd_ = -1;
-    FileAccess access_ = FileAccess::ReadOnly;
-    FileIdentity identity_;
+    int m_fd = -1;
+    FileAccess m_access = FileAccess::ReadOnly;
+    FileIdentity m_identity;
 };
 
 // The system's text for an errno value.

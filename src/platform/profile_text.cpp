@@ -139,26 +139,26 @@ std::string LineEndingOf(std::string_view text) {
 
 }  // namespace
 
-ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {}
+ProfileText::ProfileText(std::string bytes) : m_bytes(std::move(bytes)) {}
 
 std::optional<std::string> ProfileText::Find(std::string_view section, std::string_view key) const {
-    const std::vector<Line> lines = SplitLines(bytes_);
-    const Location location = Locate(bytes_, lines, section, key);
+    const std::vector<Line> lines = SplitLines(m_bytes);
+    const Location location = Locate(m_bytes, lines, section, key);
     if (!location.key) return std::nullopt;
     const Line& line = lines[*location.key];
-    return Unquote(ParseLine(std::string_view(bytes_).substr(line.begin, line.end - line.begin)).value);
+    return Unquote(ParseLine(std::string_view(m_bytes).substr(line.begin, line.end - line.begin)).value);
 }
 
 void ProfileText::Set(std::string_view section, std::string_view key, std::string_view value) {
-    const std::vector<Line> lines = SplitLines(bytes_);
-    const Location location = Locate(bytes_, lines, section, key);
-    const std::string eol = LineEndingOf(bytes_);
+    const std::vector<Line> lines = SplitLines(m_bytes);
+    const Location location = Locate(m_bytes, lines, section, key);
+    const std::string eol = LineEndingOf(m_bytes);
 
     if (location.key) {
         // The key keeps the spelling the file gave it; only the line's text changes.
         const Line& line = lines[*location.key];
         const std::string replacement = std::string(location.keyAsWritten) + "=" + std::string(value);
-        bytes_.replace(line.begin, line.end - line.begin, replacement);
+        m_bytes.replace(line.begin, line.end - line.begin, replacement);
         return;
     }
     const std::string keyLine = std::string(key) + "=" + std::string(value);
@@ -166,14 +166,14 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
         // After the section's last non-blank line, so blank lines before the next section stay there.
         const Line& last = lines[location.lastLineOfSection];
         if (last.next == last.end) {
-            bytes_.insert(last.end, eol + keyLine);  // the file's last line had no line end
+            m_bytes.insert(last.end, eol + keyLine);  // the file's last line had no line end
         } else {
-            bytes_.insert(last.next, keyLine + eol);
+            m_bytes.insert(last.next, keyLine + eol);
         }
         return;
     }
-    if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += eol;
-    bytes_ += "[" + std::string(section) + "]" + eol + keyLine + eol;
+    if (!m_bytes.empty() && m_bytes.back() != '\n') m_bytes += eol;
+    m_bytes += "[" + std::string(section) + "]" + eol + keyLine + eol;
 }
 
 int ParseProfileInt(std::string_view value, int defaultValue) {

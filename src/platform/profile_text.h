@@ -20,7 +20,7 @@ public:
     ProfileText() = default;
     explicit ProfileText(std::string bytes);
 
-    const std::string& Bytes() const { return bytes_; }
+    const std::string& Bytes() const { return m_bytes; }
 
     // The value of the key, or nothing when the section or the key is absent.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
@@ -30,7 +30,7 @@ public:
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
 private:
-    std::string bytes_;
+    std::string m_bytes;
 };
 
 // The number Windows makes of a profile value: leading blanks skipped, an optional sign, then

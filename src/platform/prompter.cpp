@@ -14,7 +14,7 @@ std::atomic<Prompter*> installedPrompter{nullptr};
 
 }  // namespace
 
-Prompter::Prompter(MessageBus& bus) : bus_(bus), window_(*this) { bus_.Attach(window_); }
+Prompter::Prompter(MessageBus& bus) : m_bus(bus), m_window(*this) { m_bus.Attach(m_window); }
 
 Prompter::~Prompter() {
     Prompter* self = this;
@@ -22,17 +22,17 @@ Prompter::~Prompter() {
 }
 
 Answer Prompter::Ask(const Question& question) {
-    if (bus_.IsGuiThread()) {
+    if (m_bus.IsGuiThread()) {
         return Show(question);
     }
-    return static_cast<Answer>(bus_.Send(&window_, kAskMessage, 0, 0, question));
+    return static_cast<Answer>(m_bus.Send(&m_window, kAskMessage, 0, 0, question));
 }
 
 LResult Prompter::Window::OnMessage(Message& message) {
     if (message.id != kAskMessage) {
         return 0;
     }
-    return static_cast<LResult>(owner_.Show(std::any_cast<const Question&>(message.payload)));
+    return static_cast<LResult>(m_owner.Show(std::any_cast<const Question&>(message.payload)));
 }
 
 void InstallPrompter(Prompter* prompter) { installedPrompter = prompter; }

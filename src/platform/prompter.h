@@ -40,15 +40,15 @@ private:
     // Receives the questions sent from other threads.
     class Window : public MessageTarget {
     public:
-        explicit Window(Prompter& owner) : owner_(owner) {}
+        explicit Window(Prompter& owner) : m_owner(owner) {}
         LResult OnMessage(Message& message) override;
 
     private:
-        Prompter& owner_;
+        Prompter& m_owner;
     };
 
-    MessageBus& bus_;
-    Window window_;
+    MessageBus& m_bus;
+    Window m_window;
 };
 
 // The program's prompter; the program installs its message boxes, a test its script. The

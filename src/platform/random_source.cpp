@@ -3,13 +3,13 @@
 namespace platform {
 
 std::int64_t RandomSource::between(std::int64_t low, std::int64_t high) {
-    std::lock_guard guard(mutex_);
-    return std::uniform_int_distribution<std::int64_t>(low, high)(engine_);
+    std::lock_guard guard(m_mutex);
+    return std::uniform_int_distribution<std::int64_t>(low, high)(m_engine);
 }
 
 void RandomSource::reseed(std::uint64_t seed) {
-    std::lock_guard guard(mutex_);
-    engine_.seed(seed);
+    std::lock_guard guard(m_mutex);
+    m_engine.seed(seed);
 }
 
 RandomSource& processRandomSource() {

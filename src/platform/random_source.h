@@ -9,7 +9,7 @@ namespace platform {
 
 class RandomSource {
 public:
-    explicit RandomSource(std::uint64_t seed) : engine_(seed) {}
+    explicit RandomSource(std::uint64_t seed) : m_engine(seed) {}
     RandomSource(const RandomSource&) = delete;
     RandomSource& operator=(const RandomSource&) = delete;
 
@@ -18,8 +18,8 @@ public:
     void reseed(std::uint64_t seed);
 
 private:
-    std::mutex mutex_;
-    std::mt19937_64 engine_;
+    std::mutex m_mutex;
+    std::mt19937_64 m_engine;
 };
 
 // The process's source, seeded once from the system's entropy.

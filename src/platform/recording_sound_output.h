@@ -19,9 +19,9 @@ public:
     std::vector<std::vector<std::uint8_t>> Waves() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> files_;
-    std::vector<std::vector<std::uint8_t>> waves_;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_files;
+    std::vector<std::vector<std::uint8_t>> m_waves;
 };
 
 }  // namespace platform

@@ -26,9 +26,9 @@ public:
     std::vector<unsigned> Ids() const;
 
 private:
-    mutable std::mutex mutex_;  // tests read the records from other threads
-    std::vector<Record> records_;
-    std::function<LResult(const Message&)> reply_;
+    mutable std::mutex m_mutex;  // tests read the records from other threads
+    std::vector<Record> m_records;
+    std::function<LResult(const Message&)> m_reply;
 };
 
 }  // namespace platform

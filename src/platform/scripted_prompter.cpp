@@ -3,28 +3,28 @@
 namespace platform {
 
 void ScriptedPrompter::Expect(Answer answer) {
-    std::lock_guard lock(mutex_);
-    script_.push_back(answer);
+    std::lock_guard lock(m_mutex);
+    m_script.push_back(answer);
 }
 
 void ScriptedPrompter::SetFallback(Answer answer) {
-    std::lock_guard lock(mutex_);
-    fallback_ = answer;
+    std::lock_guard lock(m_mutex);
+    m_fallback = answer;
 }
 
 std::vector<Question> ScriptedPrompter::Asked() const {
-    std::lock_guard lock(mutex_);
-    return asked_;
+    std::lock_guard lock(m_mutex);
+    return m_asked;
 }
 
 Answer ScriptedPrompter::Show(const Question& question) {
-    std::lock_guard lock(mutex_);
-    asked_.push_back(question);
-    if (script_.empty()) {
-        return fallback_;
+    std::lock_guard lock(m_mutex);
+    m_asked.push_back(question);
+    if (m_script.empty()) {
+        return m_fallback;
     }
-    Answer answer = script_.front();
-    script_.pop_front();
+    Answer answer = m_script.front();
+    m_script.pop_front();
     return answer;
 }
 

@@ -23,10 +23,10 @@ protected:
     Answer Show(const Question& question) override;
 
 private:
-    mutable std::mutex mutex_;  // tests read the questions from other threads
-    std::deque<Answer> script_;
-    Answer fallback_ = Answer::None;
-    std::vector<Question> asked_;
+    mutable std::mutex m_mutex;  // tests read the questions from other threads
+    std::deque<Answer> m_script;
+    Answer m_fallback = Answer::None;
+    std::vector<Question> m_asked;
 };
 
 }  // namespace platform

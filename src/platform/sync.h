@@ -25,12 +25,12 @@ public:
     void Wait();
 
 private:
-    bool TakeLocked();  // caller holds mutex_
+    bool TakeLocked();  // caller holds m_mutex
 
-    const EventReset reset_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool set_;
+    const EventReset m_reset;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_set;
 };
 
 }  // namespace platform

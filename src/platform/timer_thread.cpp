@@ -6,16 +6,16 @@
 
 namespace platform {
 
-TimerThread::TimerThread() : thread_([this] { Run(); }) {}
+TimerThread::TimerThread() : m_thread([this] { Run(); }) {}
 
 TimerThread::~TimerThread() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        timers_.clear();
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_timers.clear();
     }
-    changed_.notify_all();
-    thread_.join();
+    m_changed.notify_all();
+    m_thread.join();
 }
 
 TimerThread::TimerId TimerThread::StartPeriodic(std::chrono::milliseconds period, std::function<void()> tick) {
@@ -32,14 +32,14 @@ TimerThread::TimerId TimerThread::StartOneShot(std::chrono::milliseconds delay, 
 TimerThread::TimerId TimerThread::Add(Clock::duration delay, Clock::duration period, std::function<void()> callback) {
     TimerId id = 0;
     {
-        std::lock_guard lock(mutex_);
-        id = nextId_++;
-        if (nextId_ == 0) {
-            nextId_ = 1;
+        std::lock_guard lock(m_mutex);
+        id = m_nextId++;
+        if (m_nextId == 0) {
+            m_nextId = 1;
         }
-        timers_[id] = Timer{Clock::now() + delay, period, std::move(callback)};
+        m_timers[id] = Timer{Clock::now() + delay, period, std::move(callback)};
     }
-    changed_.notify_all();
+    m_changed.notify_all();
     return id;
 }
 
@@ -47,29 +47,29 @@ bool TimerThread::Kill(TimerId id) {
     if (id == 0) {
         return false;
     }
-    std::unique_lock lock(mutex_);
-    const bool found = timers_.erase(id) > 0;
-    if (std::this_thread::get_id() != thread_.get_id()) {
-        changed_.wait(lock, [&] { return running_ != id; });
+    std::unique_lock lock(m_mutex);
+    const bool found = m_timers.erase(id) > 0;
+    if (std::this_thread::get_id() != m_thread.get_id()) {
+        m_changed.wait(lock, [&] { return m_running != id; });
     }
-    changed_.notify_all();
+    m_changed.notify_all();
     return found;
 }
 
 void TimerThread::Run() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (timers_.empty()) {
-            changed_.wait(lock);
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (m_timers.empty()) {
+            m_changed.wait(lock);
             continue;
         }
-        auto next = std::min_element(timers_.begin(), timers_.end(),
+        auto next = std::min_element(m_timers.begin(), m_timers.end(),
                                      [](auto& a, auto& b) { return a.second.due < b.second.due; });
         // A copy: Kill may erase the entry while this thread waits, and wait_until reads its
         // deadline again on every wake-up.
         const Clock::time_point due = next->second.due;
         if (Clock::now() < due) {
-            changed_.wait_until(lock, due);
+            m_changed.wait_until(lock, due);
             continue;  // the timers may have changed meanwhile
         }
         Fire(lock, next->first);
@@ -77,10 +77,10 @@ void TimerThread::Run() {
 }
 
 void TimerThread::Fire(std::unique_lock<std::mutex>& lock, TimerId id) {
-    Timer& timer = timers_.at(id);
+    Timer& timer = m_timers.at(id);
     std::function<void()> callback = timer.callback;
     if (timer.period == Clock::duration::zero()) {
-        timers_.erase(id);
+        m_timers.erase(id);
     } else {
         // Keep the rhythm of the period; a tick missed by a slow callback is skipped, not
         // fired in a burst.
@@ -90,7 +90,7 @@ void TimerThread::Fire(std::unique_lock<std::mutex>& lock, TimerId id) {
             timer.due = now + timer.period;
         }
     }
-    running_ = id;
+    m_running = id;
     lock.unlock();
     try {
         callback();
@@ -100,8 +100,8 @@ void TimerThread::Fire(std::unique_lock<std::mutex>& lock, TimerId id) {
         std::fprintf(stderr, "timer callback failed\n");
     }
     lock.lock();
-    running_ = 0;
-    changed_.notify_all();
+    m_running = 0;
+    m_changed.notify_all();
 }
 
 TimerThread& ProgramTimers() {

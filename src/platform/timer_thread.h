@@ -43,13 +43,13 @@ private:
     void Run();
     void Fire(std::unique_lock<std::mutex>& lock, TimerId id);
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<TimerId, Timer> timers_;
-    TimerId nextId_ = 1;
-    TimerId running_ = 0;  // the timer whose callback runs now
-    bool stopping_ = false;
-    std::thread thread_;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<TimerId, Timer> m_timers;
+    TimerId m_nextId = 1;
+    TimerId m_running = 0;  // the timer whose callback runs now
+    bool m_stopping = false;
+    std::thread m_thread;
 };
 
 // The program's timer thread, started on first use.

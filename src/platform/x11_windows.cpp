@@ -231,12 +231,12 @@ std::vector<WindowHandle> FrontFirst(Display* display, Window parent) {
 
 }  // namespace
 
-X11Windows::X11Windows(std::string display) : display_(std::move(display)) {}
+X11Windows::X11Windows(std::string display) : m_display(std::move(display)) {}
 
-bool X11Windows::Connected() { return Connection(display_) != nullptr; }
+bool X11Windows::Connected() { return Connection(m_display) != nullptr; }
 
 std::vector<WindowHandle> X11Windows::TopLevelWindows() {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display) return {};
     // A window manager keeps its clients in stacking order (bottom first); without one the
     // root's children are the top-level windows.
@@ -249,25 +249,25 @@ std::vector<WindowHandle> X11Windows::TopLevelWindows() {
 }
 
 std::vector<WindowHandle> X11Windows::ChildWindows(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return {};
     return FrontFirst(display, window);
 }
 
 bool X11Windows::Exists(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     XWindowAttributes attributes{};
     return display && Attributes(display, window, attributes);
 }
 
 bool X11Windows::IsVisible(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     XWindowAttributes attributes{};
     return display && Attributes(display, window, attributes) && attributes.map_state == IsViewable;
 }
 
 std::string X11Windows::Title(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return {};
     std::string utf8 = Utf8Property(display, window, "_NET_WM_NAME");
     if (utf8.empty()) utf8 = LegacyName(display, window);
@@ -275,7 +275,7 @@ std::string X11Windows::Title(WindowHandle window) {
 }
 
 WindowClass X11Windows::Class(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     WindowClass result;
     if (!display || window == 0) return result;
     WithoutError(display, [&] {
@@ -291,14 +291,14 @@ WindowClass X11Windows::Class(WindowHandle window) {
 }
 
 int X11Windows::ProcessId(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return 0;
     const auto pid = LongProperty(display, window, "_NET_WM_PID", XA_CARDINAL);
     return pid.empty() ? 0 : static_cast<int>(pid.front());
 }
 
 std::optional<WindowGeometry> X11Windows::Geometry(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     XWindowAttributes attributes{};
     if (!display || !Attributes(display, window, attributes)) return std::nullopt;
     const auto origin = Origin(display, window);
@@ -307,7 +307,7 @@ std::optional<WindowGeometry> X11Windows::Geometry(WindowHandle window) {
 }
 
 bool X11Windows::Raise(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return false;
     return WithoutError(display, [&] {
         XRaiseWindow(display, window);
@@ -316,7 +316,7 @@ bool X11Windows::Raise(WindowHandle window) {
 }
 
 WindowHandle X11Windows::Parent(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return 0;
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -329,7 +329,7 @@ WindowHandle X11Windows::Parent(WindowHandle window) {
 }
 
 WindowHandle X11Windows::WindowAt(ScreenPoint at) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display) return 0;
     const Window root = DefaultRootWindow(display);
     // Each step finds the shown child of the window reached so far that holds the point.
@@ -349,7 +349,7 @@ WindowHandle X11Windows::WindowAt(ScreenPoint at) {
 }
 
 WindowHandle X11Windows::Owner(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return 0;
     Window owner = 0;
     const bool read = WithoutError(display, [&] { return XGetTransientForHint(display, window, &owner) != 0; });
@@ -357,7 +357,7 @@ WindowHandle X11Windows::Owner(WindowHandle window) {
 }
 
 WindowHandle X11Windows::ActiveWindow() {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display) return 0;
     Window focus = 0;
     int revert = 0;
@@ -369,7 +369,7 @@ WindowHandle X11Windows::ActiveWindow() {
 // A program that takes part in the window manager's close protocol gets its message; one that
 // does not is left alone rather than killed.
 bool X11Windows::Close(WindowHandle window) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return false;
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", True);
     const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", True);
@@ -393,7 +393,7 @@ bool X11Windows::Close(WindowHandle window) {
 }
 
 std::optional<PixelImage> X11Windows::Capture(WindowHandle window, int x, int y, int width, int height) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || width < 0 || height < 0) return std::nullopt;
     XWindowAttributes attributes{};
     if (!Attributes(display, window, attributes) || attributes.map_state != IsViewable) return std::nullopt;
@@ -422,7 +422,7 @@ std::optional<PixelImage> X11Windows::Capture(WindowHandle window, int x, int y,
 }
 
 bool X11Windows::SendMouse(WindowHandle window, MouseAction action, ScreenPoint at) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display || window == 0) return false;
     const auto origin = Origin(display, window);
     if (!origin) return false;
@@ -459,7 +459,7 @@ bool X11Windows::SendMouse(WindowHandle window, MouseAction action, ScreenPoint 
 }
 
 bool X11Windows::InputMouse(MouseAction action, ScreenPoint at) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) return false;
     return WithoutError(display, [&] {
@@ -472,7 +472,7 @@ bool X11Windows::InputMouse(MouseAction action, ScreenPoint at) {
 }
 
 std::optional<ScreenPoint> X11Windows::PointerPosition() {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display) return std::nullopt;
     ScreenPoint at;
     Window root = 0, child = 0;
@@ -485,7 +485,7 @@ std::optional<ScreenPoint> X11Windows::PointerPosition() {
 }
 
 bool X11Windows::MovePointer(ScreenPoint to) {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display) return false;
     return WithoutError(display, [&] {
         XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, to.x, to.y);
@@ -494,7 +494,7 @@ bool X11Windows::MovePointer(ScreenPoint to) {
 }
 
 bool X11Windows::LeftButtonHeld() {
-    Display* display = Connection(display_);
+    Display* display = Connection(m_display);
     if (!display) return false;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;

@@ -41,7 +41,7 @@ public:
     bool LeftButtonHeld() override;
 
 private:
-    std::string display_;
+    std::string m_display;
 };
 
 }  // namespace platform

@@ -94,22 +94,22 @@ void FillGameHeader(CChessRecord& header, const HeaderPlayers& players, std::tim
     header.m_strTimeControl = TimeControlText(players.timeControl);
 }
 
-GameAutoSaver::GameAutoSaver(std::string logFolder) : folder_(std::move(logFolder)) {}
+GameAutoSaver::GameAutoSaver(std::string logFolder) : m_folder(std::move(logFolder)) {}
 
 std::string GameAutoSaver::MakePath(std::time_t now) const {
-    const std::string stem = folder_ + LocalTime("%Y.%m.%d %H.%M.%S", now);
+    const std::string stem = m_folder + LocalTime("%Y.%m.%d %H.%M.%S", now);
     std::string path = stem + ".pgn";
     for (int n = 2; Exists(path); ++n) path = stem + FormatText(" (%d)", n) + ".pgn";
     return path;
 }
 
 bool GameAutoSaver::SameGameAsSaved(const CChessGame& game) const {
-    if (game.m_keyHistory[0] != savedStartKey_) return false;
+    if (game.m_keyHistory[0] != m_savedStartKey) return false;
     // Every move but the newest must be the saved game's: the newest may follow a take-back.
     const int moves = game.m_nLastPly - 1;
-    const std::size_t common = std::min<std::size_t>(savedMoves_.size(), moves > 0 ? moves - 1 : 0);
+    const std::size_t common = std::min<std::size_t>(m_savedMoves.size(), moves > 0 ? moves - 1 : 0);
     for (std::size_t k = 0; k < common; ++k) {
-        if ((game.m_history[k + 1] & 0xFFFF) != savedMoves_[k]) return false;
+        if ((game.m_history[k + 1] & 0xFFFF) != m_savedMoves[k]) return false;
     }
     return true;
 }
@@ -117,22 +117,22 @@ bool GameAutoSaver::SameGameAsSaved(const CChessGame& game) const {
 bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now,
                          std::string* error) {
     if (game.m_nPly == 2 || !SameGameAsSaved(game)) NewGame();
-    const auto folder = platform::ToOsPath(folder_);
+    const auto folder = platform::ToOsPath(m_folder);
     std::error_code folderError;
     if (folder) std::filesystem::create_directories(*folder, folderError);
     if (!folder || folderError) {
-        if (error) *error = "cannot make the folder " + folder_;
+        if (error) *error = "cannot make the folder " + m_folder;
         return false;
     }
-    const std::string path = path_.empty() ? MakePath(now) : path_;
+    const std::string path = m_path.empty() ? MakePath(now) : m_path;
     header.m_nResult = result;
     std::string bytes;
     header.WriteRecord(game, bytes, path, false, true);
     if (!platform::WriteFileSafely(path, bytes, error)) return false;
-    path_ = path;
-    savedStartKey_ = game.m_keyHistory[0];
-    savedMoves_.clear();
-    for (int k = 1; k < game.m_nLastPly; ++k) savedMoves_.push_back(game.m_history[k] & 0xFFFF);
+    m_path = path;
+    m_savedStartKey = game.m_keyHistory[0];
+    m_savedMoves.clear();
+    for (int k = 1; k < game.m_nLastPly; ++k) m_savedMoves.push_back(game.m_history[k] & 0xFFFF);
     return true;
 }
 

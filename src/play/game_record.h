@@ -58,24 +58,24 @@ public:
     explicit GameAutoSaver(std::string logFolder);
 
     // The next save starts a new file.
-    void NewGame() { path_.clear(); }
+    void NewGame() { m_path.clear(); }
 
     // Writes the game with header (result code `result`). False with a reason in *error when the
     // folder or file cannot be written; the game's file name stays unset until a save succeeds.
     bool Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now, std::string* error);
 
     // GBK path of the running game's file; empty before its first successful save.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
 
 private:
     std::string MakePath(std::time_t now) const;
     bool SameGameAsSaved(const CChessGame& game) const;
 
-    std::string folder_;
-    std::string path_;
-    // The game last saved to path_: its start position and moves.
-    std::uint64_t savedStartKey_ = 0;
-    std::vector<std::uint16_t> savedMoves_;
+    std::string m_folder;
+    std::string m_path;
+    // The game last saved to m_path: its start position and moves.
+    std::uint64_t m_savedStartKey = 0;
+    std::vector<std::uint16_t> m_savedMoves;
 };
 
 }  // namespace play

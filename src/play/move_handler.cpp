@@ -35,13 +35,13 @@ void PlayNeighbours::Sleep(int milliseconds) {
 
 bool MoveHandler::AdjudicatingMode() const {
     if (g_bLeagueRunning) return true;
-    return !p_.flags.OnlineEngaged() && !g_bLinkActive && p_.controller.autoRule && !p_.controller.analyzing;
+    return !m_p.flags.OnlineEngaged() && !g_bLinkActive && m_p.controller.autoRule && !m_p.controller.analyzing;
 }
 
 bool MoveHandler::Refused(MOVE move, bool relayedIn) {
-    const PlayFlags& f = p_.flags;
-    CChessGame& game = p_.game;
-    if (g_bQuit || g_nCtrlState == kStateQuit || g_nCtrlState == kStateStopping || p_.controller.gameStopped)
+    const PlayFlags& f = m_p.flags;
+    CChessGame& game = m_p.game;
+    if (g_bQuit || g_nCtrlState == kStateQuit || g_nCtrlState == kStateStopping || m_p.controller.gameStopped)
         return true;
     const bool socketOpen = f.onlineSocketOpen != 0;
     if ((g_bLinkActive || socketOpen) && !game.IsPseudoLegal(move)) return true;
@@ -57,53 +57,53 @@ bool MoveHandler::Refused(MOVE move, bool relayedIn) {
 }
 
 bool MoveHandler::GivesUp(unsigned move, int moverIndex) {
-    const CChessGame& game = p_.game;
+    const CChessGame& game = m_p.game;
     const int moverCode = moverIndex ? SIDE_RED : SIDE_BLACK;
     if (game.m_nPly >= MAX_PLIES - 1 || (move & 0xFFFF) == 0xFFFF) return true;
-    if ((moverCode & p_.controller.engineSides) && !game.IsPseudoLegal(move & 0xFFFF)) return true;
+    if ((moverCode & m_p.controller.engineSides) && !game.IsPseudoLegal(move & 0xFFFF)) return true;
     return g_nDrawResign != 0;
 }
 
 void MoveHandler::ChooseCommandSide() {
-    const bool black = p_.engines.IsEngineLoaded(0);
-    const bool red = p_.engines.IsEngineLoaded(1);
-    const int sides = p_.controller.engineSides;
+    const bool black = m_p.engines.IsEngineLoaded(0);
+    const bool red = m_p.engines.IsEngineLoaded(1);
+    const int sides = m_p.controller.engineSides;
     if (black && red) {
-        p_.controller.cmdSide = (sides == SIDE_RED || sides == SIDE_BLACK) ? sides : p_.game.m_nSide;
+        m_p.controller.cmdSide = (sides == SIDE_RED || sides == SIDE_BLACK) ? sides : m_p.game.m_nSide;
     } else if (black) {
-        p_.controller.cmdSide = SIDE_BLACK;
+        m_p.controller.cmdSide = SIDE_BLACK;
     } else if (red) {
-        p_.controller.cmdSide = SIDE_RED;
+        m_p.controller.cmdSide = SIDE_RED;
     }
 }
 
 void MoveHandler::SendLan(const std::string& line) {
-    if (p_.lanSocket == nullptr) return;
+    if (m_p.lanSocket == nullptr) return;
     std::string error;
     // The move stays played and shown; the LAN side learns of the broken link from the report.
-    if (!SendLanLine(*p_.lanSocket, line, &error)) p_.neighbours.ReportFailure(error);
+    if (!SendLanLine(*m_p.lanSocket, line, &error)) m_p.neighbours.ReportFailure(error);
 }
 
 void MoveHandler::LanAndOnlineBookkeeping(MOVE move, int moverIndex) {
-    PlayFlags& f = p_.flags;
+    PlayFlags& f = m_p.flags;
     // m_nLastPly still holds the record length before this move.
-    f.ytRecordLen = p_.game.m_nLastPly;
+    f.ytRecordLen = m_p.game.m_nLastPly;
     if (f.lanSide == moverIndex && f.lanConnected) {
-        if (f.lanSide == 1 && p_.game.m_nLastPly == 1) p_.clock.StartClock(1);
+        if (f.lanSide == 1 && m_p.game.m_nLastPly == 1) m_p.clock.StartClock(1);
         SendLan(LanMoveLine(move));
     }
-    if (g_nSyncPly == 1 && g_bOnlineGame && !p_.controller.analyzing && !g_bManualPlay) {
+    if (g_nSyncPly == 1 && g_bOnlineGame && !m_p.controller.analyzing && !g_bManualPlay) {
         g_bRelayMoves = 1;
     }
 }
 
 void MoveHandler::SendPanes() {
-    auto& bus = p_.bus;
-    auto& w = p_.windows;
-    CChessGame& game = p_.game;
+    auto& bus = m_p.bus;
+    auto& w = m_p.windows;
+    CChessGame& game = m_p.game;
     const auto gameParam = reinterpret_cast<platform::WParam>(&game);
     if (g_bDrawArrow) bus.Send(w.frame, platform::UM_ENGINEBESTLINE, 0, 0);
-    if (g_bOnlineGame) p_.neighbours.InvalidateBoardCentre();
+    if (g_bOnlineGame) m_p.neighbours.InvalidateBoardCentre();
     bus.Send(w.curve, platform::UM_CURVE_UPDATE, gameParam, game.m_nPly);
     bus.Send(w.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
     bus.Send(w.bookMoves, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
@@ -113,19 +113,19 @@ void MoveHandler::SendPanes() {
 }
 
 void MoveHandler::ClaimAgainstOpponent(MOVE move, bool relayedIn) {
-    const PlayFlags& f = p_.flags;
-    if (!f.ytAutoJudge || !g_bOnlineGame || g_bOnlineWatch || p_.game.m_nLastPly <= 1 || !relayedIn) {
+    const PlayFlags& f = m_p.flags;
+    if (!f.ytAutoJudge || !g_bOnlineGame || g_bOnlineWatch || m_p.game.m_nLastPly <= 1 || !relayedIn) {
         return;
     }
-    const auto claim = ClaimAgainstMove(p_.game, move, g_nSyncPly, p_.controller.naturalLimitPlies);
+    const auto claim = ClaimAgainstMove(m_p.game, move, g_nSyncPly, m_p.controller.naturalLimitPlies);
     if (claim && f.onlineSocketOpen) {
-        p_.neighbours.SendPlatformLine(JudgeLine(*claim, p_.neighbours.PlatformMoveSuffix()));
+        m_p.neighbours.SendPlatformLine(JudgeLine(*claim, m_p.neighbours.PlatformMoveSuffix()));
     }
 }
 
 int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicating, int& elapsed) {
-    CChessGame& game = p_.game;
-    PlayFlags& f = p_.flags;
+    CChessGame& game = m_p.game;
+    PlayFlags& f = m_p.flags;
     const int entry = game.m_nPly - 1;
     if (game.m_quietPlies[entry] >= kQuietPlyDraw) {
         game.m_moveTime[entry] = 0;
@@ -133,27 +133,27 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
     }
     const bool resetSpent = !g_bLeagueRunning && game.m_nPly == 2 && !g_bOnlineGame && !f.ytRecordView;
     if (adjudicating) {
-        if (resetSpent) p_.clock.ResetSpentTotals();
+        if (resetSpent) m_p.clock.ResetSpentTotals();
         AdjudicationRules rules;
-        rules.naturalLimitPlies = p_.controller.naturalLimitPlies;
-        rules.askForBanMove = p_.controller.askForBanMove;
-        rules.autoRule = p_.controller.autoRule;
+        rules.naturalLimitPlies = m_p.controller.naturalLimitPlies;
+        rules.askForBanMove = m_p.controller.askForBanMove;
+        rules.autoRule = m_p.controller.autoRule;
         rules.leagueRunning = g_bLeagueRunning != 0;
         rules.gameFromFile = f.gameFromFile != 0;
-        rules.engineSides = p_.controller.engineSides;
+        rules.engineSides = m_p.controller.engineSides;
         rules.onlineEngaged = f.OnlineEngaged();
-        const int result = Adjudicate(game, captured, p_.clock, rules, g_nDrawResign, text_, elapsed);
+        const int result = Adjudicate(game, captured, m_p.clock, rules, g_nDrawResign, m_text, elapsed);
         game.m_moveTime[entry] = elapsed;
         return result;
     }
     // Relay mode: the platform or the linked program judges; only the clock runs here.
-    p_.clock.SwitchClock(moverIndex, elapsed);
-    const ClockValues clock = p_.clock.Values();
+    m_p.clock.SwitchClock(moverIndex, elapsed);
+    const ClockValues clock = m_p.clock.Values();
     RelayClockInput in;
     in.moverIndex = moverIndex;
     in.linkActive = g_bLinkActive != 0;
     in.onlineGame = g_bOnlineGame != 0;
-    in.engineSides = p_.controller.engineSides;
+    in.engineSides = m_p.controller.engineSides;
     in.timeMode = clock.timeMode;
     in.elapsed = elapsed;
     in.plyAfterMove = game.m_nPly;
@@ -161,35 +161,35 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
     in.entryOfMoveBefore = entry >= 1 ? game.m_moveTime[entry - 1] : 0;
     in.minMoveTime = clock.minMoveTime;
     in.delayCompensation = clock.delayCompensation;
-    in.lastSleep = p_.controller.lastSleep;
+    in.lastSleep = m_p.controller.lastSleep;
     const RelayClockResult out = RelayMoveTime(in);
-    p_.neighbours.Sleep(out.sleep);
+    m_p.neighbours.Sleep(out.sleep);
     elapsed = out.elapsed;
-    p_.controller.lastSleep = out.lastSleep;
-    if (out.usedTimeChange != 0) p_.clock.AddUsedTime(moverIndex, out.usedTimeChange);
+    m_p.controller.lastSleep = out.lastSleep;
+    if (out.usedTimeChange != 0) m_p.clock.AddUsedTime(moverIndex, out.usedTimeChange);
     game.m_moveTime[entry] = out.moveTime;
-    if (resetSpent) p_.clock.ResetSpentTotals();
+    if (resetSpent) m_p.clock.ResetSpentTotals();
     return RESULT_NONE;
 }
 
 void MoveHandler::RelayToPlatform(MOVE move, int moverIndex, bool relayedIn) {
-    PlayFlags& f = p_.flags;
+    PlayFlags& f = m_p.flags;
     if (!g_bOnlineGame) return;
-    const int ply = p_.game.m_nPly;
+    const int ply = m_p.game.m_nPly;
     if (g_bOnlineWatch) {
         if (relayedIn) g_nSyncPly = ply;
         return;
     }
-    const bool normalPlay = !p_.controller.analyzing && !g_bManualPlay;
+    const bool normalPlay = !m_p.controller.analyzing && !g_bManualPlay;
     if (normalPlay) g_bRelayMoves = 1;
     if (relayedIn) {
         g_nSyncPly = ply;
         return;
     }
     if (!normalPlay && !g_bRelayMoves) return;
-    const int sides = p_.controller.engineSides;
-    const bool engineToMove = sides != 0 && sides == p_.game.m_nSide;
-    const bool engineTest = normalPlay || !p_.controller.analyzing;
+    const int sides = m_p.controller.engineSides;
+    const bool engineToMove = sides != 0 && sides == m_p.game.m_nSide;
+    const bool engineTest = normalPlay || !m_p.controller.analyzing;
     if ((engineTest && engineToMove) || !RelayInStep(g_nSyncPly, ply)) {
         // Not ours to send.
     } else if (g_nOnlineSide != 1 - moverIndex) {
@@ -197,51 +197,51 @@ void MoveHandler::RelayToPlatform(MOVE move, int moverIndex, bool relayedIn) {
     } else {
         if (f.onlineSocketOpen) {
             for (int attempt = 0; attempt < 3; ++attempt) {
-                if (p_.neighbours.SendPlatformLine(PlatformMoveText(move, p_.neighbours.PlatformMoveSuffix()))) break;
+                if (m_p.neighbours.SendPlatformLine(PlatformMoveText(move, m_p.neighbours.PlatformMoveSuffix()))) break;
             }
         }
         f.ytMoveWord = move;
-        p_.neighbours.RestartAutoSend(move);
+        m_p.neighbours.RestartAutoSend(move);
         g_nSyncPly = ply;
     }
     if (!normalPlay && !f.keepAutoSend) g_bRelayMoves = 0;
 }
 
 void MoveHandler::InputOnLinkedBoard(MOVE move, bool relayedIn) {
-    PlayFlags& f = p_.flags;
+    PlayFlags& f = m_p.flags;
     if (!g_bLinkActive) return;
-    CChessGame& game = p_.game;
+    CChessGame& game = m_p.game;
     const int ply = game.m_nPly;
     if (g_bLinkWatch) {
         if (relayedIn) {
-            p_.neighbours.CopyBoardToLink(game, true);
+            m_p.neighbours.CopyBoardToLink(game, true);
             g_nSyncPly = ply;
         }
         return;
     }
-    const bool normalPlay = !p_.controller.analyzing && !g_bManualPlay;
+    const bool normalPlay = !m_p.controller.analyzing && !g_bManualPlay;
     if (normalPlay) g_bRelayMoves = 1;
     if (relayedIn) {
-        p_.neighbours.CopyBoardToLink(game, true);
+        m_p.neighbours.CopyBoardToLink(game, true);
         g_nSyncPly = ply;
         return;
     }
     if (g_bRelayMoves) {
         const int linkSide = g_nLinkSide;
-        const LinkGrid grid = p_.neighbours.LinkBoardGrid();
+        const LinkGrid grid = m_p.neighbours.LinkBoardGrid();
         const Point from = LinkSquarePoint(MoveFrom(move), grid, linkSide);
         const Point to = LinkSquarePoint(MoveTo(move), grid, linkSide);
-        const int sides = p_.controller.engineSides;
+        const int sides = m_p.controller.engineSides;
         const int sideToMoveIndex = game.m_nSide >> 5;
         bool skip = !RelayInStep(g_nSyncPly, ply);
-        if (!p_.controller.analyzing && sides != 0 && ((sides & game.m_nSide) != 0 || sideToMoveIndex == linkSide)) {
+        if (!m_p.controller.analyzing && sides != 0 && ((sides & game.m_nSide) != 0 || sideToMoveIndex == linkSide)) {
             skip = true;
         }
-        if (p_.controller.analyzing && sideToMoveIndex == linkSide) skip = true;
+        if (m_p.controller.analyzing && sideToMoveIndex == linkSide) skip = true;
         if (!skip) {
-            if (p_.neighbours.LinkTargetTakesClicks()) {
-                p_.neighbours.PostLinkClicks(from, to);
-                p_.neighbours.CopyBoardToLink(game, false);
+            if (m_p.neighbours.LinkTargetTakesClicks()) {
+                m_p.neighbours.PostLinkClicks(from, to);
+                m_p.neighbours.CopyBoardToLink(game, false);
             }
             g_nSyncPly = ply;
         }
@@ -250,9 +250,9 @@ void MoveHandler::InputOnLinkedBoard(MOVE move, bool relayedIn) {
 }
 
 void MoveHandler::WriteComment(int score, int elapsed) {
-    CChessGame& game = p_.game;
-    const PlayFlags& f = p_.flags;
-    const int time = p_.clock.Values().increment + elapsed;
+    CChessGame& game = m_p.game;
+    const PlayFlags& f = m_p.flags;
+    const int time = m_p.clock.Values().increment + elapsed;
     std::string& comment = game.m_comments[game.m_nPly - 1];
     if (game.m_nPly == 2) {
         // The seats are read once: the online session and the link may change them meanwhile.
@@ -273,13 +273,13 @@ void MoveHandler::WriteComment(int score, int elapsed) {
 }
 
 void MoveHandler::ApplyLeagueDrawRules() {
-    ControllerState& c = p_.controller;
+    ControllerState& c = m_p.controller;
     if (!g_bLeagueRunning) return;
     if (c.forceDraw) {
         g_nGameResult = RESULT_DRAW;
         c.forceDraw = 0;
     }
-    const CChessGame& game = p_.game;
+    const CChessGame& game = m_p.game;
     const int rounds = c.drawRound;
     if (!c.autoDraw || game.m_nPly <= 2 * rounds) return;
     // The scores of the last N + 1 moves, read pairwise from the newest, must all stay small.
@@ -298,68 +298,68 @@ void MoveHandler::ApplyLeagueDrawRules() {
 }
 
 void MoveHandler::AutoSave(int result) {
-    const ClockValues clock = p_.clock.Values();
+    const ClockValues clock = m_p.clock.Values();
     HeaderPlayers players;
-    players.red = p_.engines.PlayerName(1);
-    players.black = p_.engines.PlayerName(0);
+    players.red = m_p.engines.PlayerName(1);
+    players.black = m_p.engines.PlayerName(0);
     players.redUsed = clock.used[1];
     players.blackUsed = clock.used[0];
     players.timeControl = clock;
     CChessRecord header;
-    FillGameHeader(header, players, p_.now());
+    FillGameHeader(header, players, m_p.now());
     std::string error;
-    if (p_.saver.Save(p_.game, header, result, p_.now(), &error)) {
+    if (m_p.saver.Save(m_p.game, header, result, m_p.now(), &error)) {
         if (result != RESULT_NONE) {
-            p_.flags.lastFileValid = 1;
-            p_.neighbours.RememberLastFile(p_.saver.Path());
+            m_p.flags.lastFileValid = 1;
+            m_p.neighbours.RememberLastFile(m_p.saver.Path());
         }
     } else {
-        p_.neighbours.ReportFailure(error);
+        m_p.neighbours.ReportFailure(error);
     }
 }
 
 int MoveHandler::EndGame() {
-    CChessGame& game = p_.game;
-    PlayFlags& f = p_.flags;
+    CChessGame& game = m_p.game;
+    PlayFlags& f = m_p.flags;
     if (game.m_nPly >= kRecordEndPly) {
         g_nGameResult = RESULT_DRAW;
-        p_.controller.gameStopped = 0;
+        m_p.controller.gameStopped = 0;
     }
     const int result = g_nGameResult;
     if (f.lanConnected) SendLan(LanGameOverLine(result));
 
-    p_.engines.StopSearchTimer();
-    p_.controller.engineSides = 0;
+    m_p.engines.StopSearchTimer();
+    m_p.controller.engineSides = 0;
     f.linkMoveTime = 0;
     g_nBestMoveSide = 0;
     g_nDrawResign = 0;
-    p_.clock.StopDisplays();
+    m_p.clock.StopDisplays();
 
-    const int score = FinalScore(game, text_);
+    const int score = FinalScore(game, m_text);
     SideTimes times;
     if (g_bLinkActive) {
         times = MoveTimeTotals(game);
     } else {
-        const ClockValues clock = p_.clock.Values();
+        const ClockValues clock = m_p.clock.Values();
         times = {clock.spent[1], clock.spent[0]};
     }
-    text_ = AppendSummary(text_, score, times);
-    game.m_comments[game.m_nPly - 1] = text_;
-    if (!g_bLeagueRunning && !g_bOnlineGame && !f.ytRecordView) p_.clock.ResetTotals();
-    if (p_.engines.LogOn()) p_.engines.WriteLog(text_, kLogColour);
-    if (!g_bLeagueRunning && p_.controller.autoSave) AutoSave(result);
-    if (!g_bLeagueRunning && !g_bLinkActive && !f.OnlineEngaged() && p_.controller.autoRule) {
-        platform::AskUser(text_, {}, platform::Buttons::Ok, platform::Icon::Information);
+    m_text = AppendSummary(m_text, score, times);
+    game.m_comments[game.m_nPly - 1] = m_text;
+    if (!g_bLeagueRunning && !g_bOnlineGame && !f.ytRecordView) m_p.clock.ResetTotals();
+    if (m_p.engines.LogOn()) m_p.engines.WriteLog(m_text, kLogColour);
+    if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(result);
+    if (!g_bLeagueRunning && !g_bLinkActive && !f.OnlineEngaged() && m_p.controller.autoRule) {
+        platform::AskUser(m_text, {}, platform::Buttons::Ok, platform::Icon::Information);
     }
     return result;
 }
 
 void MoveHandler::ArmSearchTimer(int moverIndex) {
-    const PlayFlags& f = p_.flags;
+    const PlayFlags& f = m_p.flags;
     SearchTimerInput in;
-    in.analyzing = p_.controller.analyzing != 0;
+    in.analyzing = m_p.controller.analyzing != 0;
     in.manualPlay = g_bManualPlay != 0;
-    in.sideToMove = p_.game.m_nSide;
+    in.sideToMove = m_p.game.m_nSide;
     in.moverIndex = moverIndex;
     in.linkActive = g_bLinkActive != 0;
     in.linkObserve = g_bLinkWatch != 0;
@@ -369,29 +369,29 @@ void MoveHandler::ArmSearchTimer(int moverIndex) {
     in.ytSeat = g_nOnlineSide;
     in.ytStepMinutes = f.ytStepMinutes;
     in.ytByoSeconds = f.ytByoSeconds;
-    in.engineSides = p_.controller.engineSides;
+    in.engineSides = m_p.controller.engineSides;
     in.linkMoveTime = f.linkMoveTime;
-    in.clock = p_.clock.Values();
+    in.clock = m_p.clock.Values();
     const SearchTimerPlan plan = PlanSearchTimer(in);
-    if (plan.stopTimer) p_.engines.StopSearchTimer();
-    if (plan.interval) p_.engines.StartSearchTimer(*plan.interval);
+    if (plan.stopTimer) m_p.engines.StopSearchTimer();
+    if (plan.interval) m_p.engines.StartSearchTimer(*plan.interval);
 }
 
 int MoveHandler::CommonTail(int moverIndex, int elapsed) {
-    CChessGame& game = p_.game;
-    PlayFlags& f = p_.flags;
+    CChessGame& game = m_p.game;
+    PlayFlags& f = m_p.flags;
     {
-        std::lock_guard lock(p_.requestLock);
+        std::lock_guard lock(m_p.requestLock);
         g_bUserNavigate = 0;
     }
     if (f.countdownShown) {
-        p_.bus.SendCommand(p_.windows.frame, platform::ID_HIDE_COUNTDOWN);
+        m_p.bus.SendCommand(m_p.windows.frame, platform::ID_HIDE_COUNTDOWN);
         f.countdownShown = 0;
     }
     ApplyLeagueDrawRules();
     if (f.OnlineEngaged()) {
-        if (g_nGameResult != 0 && p_.engines.LogOn()) {
-            p_.engines.WriteLog(
+        if (g_nGameResult != 0 && m_p.engines.LogOn()) {
+            m_p.engines.WriteLog(
                 FormatText("!! ply = %d, auto_join = %d, game_started = %d, bJoin = %d\n", game.m_nPly - 1,
                            f.ytAutoJoin.load(), g_bOnlineGame.load(), f.ytSeated.load()),
                 kLogColour);
@@ -402,22 +402,22 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
     }
     if (game.m_nPly >= kRecordEndPly) return EndGame();
 
-    if (p_.engines.LogOn()) {
+    if (m_p.engines.LogOn()) {
         const std::string notation(game.m_notation[game.m_nPly - 1], 8);
-        p_.engines.WriteLog(FormatText("------------ply = %d, %.8s, movetime = %dms------------<br>", game.m_nPly - 1,
-                                       notation.c_str(), elapsed),
-                            kLogColour);
-        p_.engines.WriteLog("\n", kLogColour);
+        m_p.engines.WriteLog(FormatText("------------ply = %d, %.8s, movetime = %dms------------<br>", game.m_nPly - 1,
+                                        notation.c_str(), elapsed),
+                             kLogColour);
+        m_p.engines.WriteLog("\n", kLogColour);
     }
-    if (!g_bLeagueRunning && p_.controller.autoSave) AutoSave(RESULT_NONE);
+    if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(RESULT_NONE);
 
     // The linked program's own king check: the link loop takes over before our engine searches.
     if (g_bLinkActive && !g_bLinkWatch && (game.m_nSide >> 5) == g_nLinkSide) {
         const int moverCode = moverIndex ? SIDE_RED : SIDE_BLACK;
         const bool moverKingAttacked = game.m_pieceSquare[moverCode] != 0 && game.GetChecker(moverCode) != 0;
         if (game.GetKingCapture() != 0 || moverKingAttacked) {
-            const int minMove = p_.clock.Values().minMoveTime;
-            p_.neighbours.Sleep(minMove > 0 ? minMove : 10);
+            const int minMove = m_p.clock.Values().minMoveTime;
+            m_p.neighbours.Sleep(minMove > 0 ? minMove : 10);
             return 0;
         }
     }
@@ -431,23 +431,23 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
         PlayFlags& flags;
         const CChessGame& game;
         ~GamePublisher() { flags.Publish(game); }
-    } published{p_.flags, p_.game};
+    } published{m_p.flags, m_p.game};
     struct HandedOverReset {
         std::atomic<int>& flag;
         ~HandedOverReset() { flag = 0; }
     } handedOver{g_bLinkMovePending};
 
-    CChessGame& game = p_.game;
-    PlayFlags& f = p_.flags;
+    CChessGame& game = m_p.game;
+    PlayFlags& f = m_p.flags;
     const MOVE move16 = static_cast<MOVE>(move & 0xFFFF);
     if (Refused(move16, relayedIn)) return 0;
 
     const int moverIndex = game.m_nSide >> 5;
-    text_.clear();
+    m_text.clear();
     int elapsed = 0;
     if (GivesUp(move, moverIndex)) {
         const bool inCharge = (f.onlineSocketOpen && !f.ytSessionEnded) || g_bLinkActive;
-        if (const auto verdict = GiveUpVerdict(game, move, inCharge, g_nDrawResign, text_)) {
+        if (const auto verdict = GiveUpVerdict(game, move, inCharge, g_nDrawResign, m_text)) {
             g_nGameResult = *verdict;
         }
         return CommonTail(moverIndex, elapsed);
@@ -462,23 +462,23 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     game.m_score[game.m_nPly] = moverIndex ? score : -score;
     const int captured = game.MakeMove(move16);
     if (quietBefore >= kQuietPlyDraw || adjudicating) {
-        p_.engines.ClearPendingMove();
+        m_p.engines.ClearPendingMove();
     } else {
         g_nCtrlState = kStateIdle;
     }
 
     ChooseCommandSide();
-    p_.engines.AppendPositionMove(move16, p_.controller.cmdSide);
+    m_p.engines.AppendPositionMove(move16, m_p.controller.cmdSide);
     LanAndOnlineBookkeeping(move16, moverIndex);
 
     if (g_bLinkActive && g_bRelayMoves && !relayedIn && g_nLinkSide == moverIndex && !g_bLinkWatch) {
         f.linkOwnMoveTick = platform::TickCount();
     }
-    if (!g_bLinkActive && !g_bOnlineGame) p_.neighbours.SetViewRequestPly(game.m_nPly);
+    if (!g_bLinkActive && !g_bOnlineGame) m_p.neighbours.SetViewRequestPly(game.m_nPly);
 
-    p_.neighbours.RebuildBookLists(game);
+    m_p.neighbours.RebuildBookLists(game);
     SendPanes();
-    if (game.m_nPly > 1) p_.neighbours.PlayMoveSounds(game, moverIndex);
+    if (game.m_nPly > 1) m_p.neighbours.PlayMoveSounds(game, moverIndex);
 
     g_nGameResult = JudgeOrSwitchClock(moverIndex, captured, adjudicating, elapsed);
 
@@ -490,7 +490,8 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     if (!keepRecordEnd) game.m_nLastPly = game.m_nPly;
 
     WriteComment(score, elapsed);
-    p_.bus.Send(p_.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game), game.m_nPly);
+    m_p.bus.Send(m_p.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game),
+                 game.m_nPly);
     return CommonTail(moverIndex, elapsed);
 }
 

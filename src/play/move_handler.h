@@ -104,7 +104,7 @@ struct MoveHandlerParts {
 
 class MoveHandler {
 public:
-    explicit MoveHandler(MoveHandlerParts parts) : p_(std::move(parts)) {}
+    explicit MoveHandler(MoveHandlerParts parts) : m_p(std::move(parts)) {}
 
     // Plays move (low 16 bits; 0xFFFF: the engine gave none) with the engine's score from the
     // mover's side; relayedIn: the move came from the other party of a link, online or LAN game.
@@ -112,7 +112,7 @@ public:
     int PlayMove(unsigned move, int score, bool relayedIn);
 
     // The verdict text of the last move (GBK).
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return m_text; }
 
 private:
     bool Refused(MOVE move, bool relayedIn);
@@ -133,8 +133,8 @@ private:
     void ArmSearchTimer(int moverIndex);
     void SendLan(const std::string& line);
 
-    MoveHandlerParts p_;
-    std::string text_;
+    MoveHandlerParts m_p;
+    std::string m_text;
 };
 
 }  // namespace play

@@ -25,8 +25,8 @@ public:
     GameCopy Get() const;
 
 private:
-    mutable std::mutex mutex_;
-    GameCopy copy_;
+    mutable std::mutex m_mutex;
+    GameCopy m_copy;
 };
 
 }  // namespace play

@@ -11,15 +11,15 @@ std::function<bool()> StopWithProgram(const std::atomic<bool>& stopFlag) {
 }
 
 void RunLog::AppendCounts(const char* format, int a, int b, int c, int d) {
-    text_ += platform::FormatText(format, a, b, c, d);
+    m_text += platform::FormatText(format, a, b, c, d);
 }
 
 void RunLog::Show() const {
-    if (report_.showLog) report_.showLog(text_);
+    if (m_report.showLog) m_report.showLog(m_text);
 }
 
 void RunLog::ShowPercent(int done, int total) const {
-    if (report_.showPercent && total > 0) report_.showPercent(done * 100 / total);
+    if (m_report.showPercent && total > 0) m_report.showPercent(done * 100 / total);
 }
 
 }  // namespace records

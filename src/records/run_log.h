@@ -20,19 +20,19 @@ std::function<bool()> StopWithProgram(const std::atomic<bool>& stopFlag);
 
 class RunLog {
 public:
-    explicit RunLog(const RunReport& report) : report_(report) {}
+    explicit RunLog(const RunReport& report) : m_report(report) {}
 
-    void Append(const std::string& text) { text_ += text; }
+    void Append(const std::string& text) { m_text += text; }
     // Appends a printf-style line part with one to four numbers.
     void AppendCounts(const char* format, int a, int b = 0, int c = 0, int d = 0);
     void Show() const;
     void ShowPercent(int done, int total) const;
-    bool StopRequested() const { return report_.stopRequested && report_.stopRequested(); }
-    const std::string& Text() const { return text_; }
+    bool StopRequested() const { return m_report.stopRequested && m_report.stopRequested(); }
+    const std::string& Text() const { return m_text; }
 
 private:
-    const RunReport& report_;
-    std::string text_;
+    const RunReport& m_report;
+    std::string m_text;
 };
 
 }  // namespace records

@@ -68,48 +68,48 @@ std::string AlreadyInBookQuestion(const std::string& path) {
 }  // namespace
 
 int BoardClick::LastMove() const {
-    const CChessGame& game = p_.game;
+    const CChessGame& game = m_p.game;
     return game.m_nPly > 1 ? static_cast<int>(game.m_history[game.m_nPly - 1] & 0xFFFF) : 0;
 }
 
 bool BoardClick::IsOwnPiece(int viewSquare) const {
-    const int piece = p_.game.m_board[ToViewSquare(viewSquare, Flip())];
-    return piece != 0 && (piece & p_.game.m_nSide) != 0;
+    const int piece = m_p.game.m_board[ToViewSquare(viewSquare, Flip())];
+    return piece != 0 && (piece & m_p.game.m_nSide) != 0;
 }
 
 int BoardClick::Select(int viewSquare) {
-    Call(p_.services.playSound, "pick.wav");
-    p_.view.m_nSelPiece = p_.game.m_board[ToViewSquare(viewSquare, Flip())];
-    p_.view.m_nMarkMove = viewSquare << 8;
-    Call(p_.services.repaint);
-    if (!g_bLinkActive && !g_bOnlineGame && !p_.clocks.IsClockRunning()) p_.clocks.StartClock(p_.game.m_nSide >> 5);
+    Call(m_p.services.playSound, "pick.wav");
+    m_p.view.m_nSelPiece = m_p.game.m_board[ToViewSquare(viewSquare, Flip())];
+    m_p.view.m_nMarkMove = viewSquare << 8;
+    Call(m_p.services.repaint);
+    if (!g_bLinkActive && !g_bOnlineGame && !m_p.clocks.IsClockRunning()) m_p.clocks.StartClock(m_p.game.m_nSide >> 5);
     return kClickNothing;
 }
 
 void BoardClick::DropSelection() {
-    p_.view.m_nSelPiece = 0;
+    m_p.view.m_nSelPiece = 0;
     const int last = LastMove();
-    p_.view.m_nMarkMove = last ? ToViewMove(static_cast<MOVE>(last), Flip()) : 0;
-    Call(p_.services.repaint);
+    m_p.view.m_nMarkMove = last ? ToViewMove(static_cast<MOVE>(last), Flip()) : 0;
+    Call(m_p.services.repaint);
 }
 
 int BoardClick::Process() {
     if (g_nCtrlState == kStateEditing) {
-        Call(p_.services.editBoardClick, p_.view.Click());
+        Call(m_p.services.editBoardClick, m_p.view.Click());
         return kClickNothing;
     }
     if (g_nCtrlState == kStateReplay) return kClickNothing;
-    const ViewClick click = p_.view.Click();
+    const ViewClick click = m_p.view.Click();
     const int square = click.geometry.SquareAt(click.point);
     if (square == 0 || !IsBoardSquare(square)) return kClickNothing;
     if (IsOwnPiece(square)) return Select(square);
-    if (p_.view.m_nSelPiece == 0) return kClickNothing;
+    if (m_p.view.m_nSelPiece == 0) return kClickNothing;
 
-    const int viewMove = (p_.view.m_nMarkMove & 0xFF00) | square;
+    const int viewMove = (m_p.view.m_nMarkMove & 0xFF00) | square;
     const int move = ToViewMove(static_cast<MOVE>(viewMove), Flip());
-    const uint32_t flags = p_.game.GetMoveFlags(static_cast<MOVE>(move));
+    const uint32_t flags = m_p.game.GetMoveFlags(static_cast<MOVE>(move));
     if (flags & MF_ILLEGAL) {
-        Call(p_.services.playSound, "deng.wav");
+        Call(m_p.services.playSound, "deng.wav");
         if (g_bEngineThinking) DropSelection();
         return kClickNothing;
     }
@@ -123,8 +123,8 @@ int BoardClick::Process() {
         if (const auto added = AddToBook(move)) return *added;
     }
     if (click.flags & MK_SHIFT) {
-        Call(p_.services.stopSearchTimer);
-        CChessGame& game = p_.game;
+        Call(m_p.services.stopSearchTimer);
+        CChessGame& game = m_p.game;
         for (int i = 0; i < game.m_nMoves; ++i) {
             if ((game.m_moves[i] & 0xFFFF) != static_cast<uint32_t>(move)) continue;
             game.m_moves[i] |= MF_MARKED;
@@ -137,7 +137,7 @@ int BoardClick::Process() {
 
 bool BoardClick::InMainBookList(int move) const {
     std::lock_guard lock(g_csBookMoves);
-    const CChessGame& game = p_.game;
+    const CChessGame& game = m_p.game;
     for (int i = 0; i < game.m_nBookMoves; ++i)
         if (game.m_bookMoves[i].wMove == move && game.m_bookMoves[i].sValid != 0) return true;
     return false;
@@ -145,11 +145,11 @@ bool BoardClick::InMainBookList(int move) const {
 
 // The rule questions of a banned or suicidal move: Yes drops the selection, No plays on.
 bool BoardClick::RefusedByQuestions(uint32_t flags) {
-    if (!p_.clocks.m_bHintHumanBanMove) return false;
+    if (!m_p.clocks.m_bHintHumanBanMove) return false;
     const char* question = nullptr;
     if (flags & MF_BANNED)
         question = kBannedMove;
-    else if ((flags & MF_SUICIDE) && p_.game.m_nMoves != 0)
+    else if ((flags & MF_SUICIDE) && m_p.game.m_nMoves != 0)
         question = kSuicideMove;
     if (!question || Ask(question, platform::Buttons::YesNo) != platform::Answer::Yes) return false;
     DropSelection();
@@ -157,7 +157,7 @@ bool BoardClick::RefusedByQuestions(uint32_t flags) {
 }
 
 std::optional<int> BoardClick::InsideRecord(int move, int modifiers) {
-    CChessGame& game = p_.game;
+    CChessGame& game = m_p.game;
     const bool linked = g_bLinkActive && !g_bLinkWatch;
     const bool online = g_bOnlineGame && !g_bOnlineWatch;
     const int recorded = static_cast<int>(game.m_history[game.m_nPly] & 0xFFFF);
@@ -167,33 +167,33 @@ std::optional<int> BoardClick::InsideRecord(int move, int modifiers) {
     }
     if ((modifiers & (MK_SHIFT | MK_CONTROL)) || game.m_nPly < g_nSyncPly || game.m_nPly >= game.m_nLastPly)
         return std::nullopt;
-    const std::string& source = p_.recordPath;
-    if (!source.empty() && source != "qvxn" && p_.ctrl.m_nEngineSides == 0) {
+    const std::string& source = m_p.recordPath;
+    if (!source.empty() && source != "qvxn" && m_p.ctrl.m_nEngineSides == 0) {
         if (move != recorded) {
             Ask(kRecordMode, platform::Buttons::Ok);
             return kClickNothing;
         }
         {
             std::lock_guard lock(g_csRequest);
-            p_.view.m_nReqPly = game.m_nPly + 1;
-            p_.view.m_nReqSelectRow = 1;
-            p_.view.m_nReqSetEngine = 1;
+            m_p.view.m_nReqPly = game.m_nPly + 1;
+            m_p.view.m_nReqSelectRow = 1;
+            m_p.view.m_nReqSetEngine = 1;
             g_bUserNavigate = 1;
         }
         return kClickReplayStep;
     }
-    if (!(g_bLinkActive && g_bManualPlay) && !p_.ctrl.m_bAnalysis &&
+    if (!(g_bLinkActive && g_bManualPlay) && !m_p.ctrl.m_bAnalysis &&
         Ask(kCutLaterMoves, platform::Buttons::OkCancel) != platform::Answer::Ok)
         return kClickNothing;
-    Call(p_.services.truncateGame);
+    Call(m_p.services.truncateGame);
     return std::nullopt;
 }
 
 // A book move of the other party's side is not the user's to add while the link or the
 // platform plays the game, unless the user plays by hand or analyses.
 bool BoardClick::BookWriteAllowed() const {
-    if (g_bManualPlay || p_.ctrl.m_bAnalysis) return true;
-    const int sideIndex = p_.game.m_nSide >> 5;
+    if (g_bManualPlay || m_p.ctrl.m_bAnalysis) return true;
+    const int sideIndex = m_p.game.m_nSide >> 5;
     if (g_bLinkActive && g_nLinkSide != sideIndex) return false;
     if (g_bOnlineGame && g_nOnlineSide != 1 - sideIndex) return false;
     return true;
@@ -203,7 +203,7 @@ bool BoardClick::BookWriteAllowed() const {
 std::optional<int> BoardClick::AddToBook(int move) {
     int book = g_nMainBookSel ? g_nMainBookSel : g_nMainBookSlot;
     if (book == 0) {
-        const std::optional<int> chosen = p_.services.chooseBook ? p_.services.chooseBook() : std::nullopt;
+        const std::optional<int> chosen = m_p.services.chooseBook ? m_p.services.chooseBook() : std::nullopt;
         if (!chosen) return kClickNothing;
         book = *chosen + 1;
     }
@@ -211,13 +211,13 @@ std::optional<int> BoardClick::AddToBook(int move) {
     std::string path;
     {
         std::lock_guard lock(g_csBookMoves);
-        if (book >= 1 && book <= static_cast<int>(p_.books.size()) && p_.books[book - 1].IsOpen()) {
+        if (book >= 1 && book <= static_cast<int>(m_p.books.size()) && m_p.books[book - 1].IsOpen()) {
             open = true;
-            path = p_.books[book - 1].m_szPath;
+            path = m_p.books[book - 1].m_szPath;
         }
     }
     if (!open) return std::nullopt;
-    const CChessGame& game = p_.game;
+    const CChessGame& game = m_p.game;
     for (int i = 0; i < game.m_nMoves; ++i) {
         if ((game.m_moves[i] & 0xFFFF) != static_cast<uint32_t>(move) || game.m_bookMoves[i].nScore == kNoBookScore)
             continue;
@@ -229,12 +229,12 @@ std::optional<int> BoardClick::AddToBook(int move) {
 }
 
 int BoardClick::InsertBookRow(int move, int book) {
-    CChessGame& game = p_.game;
+    CChessGame& game = m_p.game;
     BookEntryValues entry;
     const std::string notation = MoveToChinese(static_cast<MOVE>(move), game.m_board);
     entry.caption = platform::FormatText(kInsertCaption, notation.c_str());
-    if (!p_.services.editBookEntry || !p_.services.editBookEntry(entry)) return kClickNothing;
-    Call(p_.services.showBusyWindow, true);
+    if (!m_p.services.editBookEntry || !m_p.services.editBookEntry(entry)) return kClickNothing;
+    Call(m_p.services.showBusyWindow, true);
     game.ComputeKeys();
     BookMove row;
     row.nKey = game.m_key;
@@ -249,12 +249,12 @@ int BoardClick::InsertBookRow(int move, int book) {
     bool written = false;
     {
         std::lock_guard lock(g_csBookMoves);
-        if (slot >= 0 && slot < static_cast<int>(p_.books.size()) && p_.books[slot].IsOpen())
-            written = p_.books[slot].InsertMove(game.m_key, row, game.m_mirrorKey, MirrorBookMove(move));
-        RefreshBookLists(game, p_.books);
+        if (slot >= 0 && slot < static_cast<int>(m_p.books.size()) && m_p.books[slot].IsOpen())
+            written = m_p.books[slot].InsertMove(game.m_key, row, game.m_mirrorKey, MirrorBookMove(move));
+        RefreshBookLists(game, m_p.books);
     }
-    Call(p_.services.updateBookPanes);
-    Call(p_.services.showBusyWindow, false);
+    Call(m_p.services.updateBookPanes);
+    Call(m_p.services.showBusyWindow, false);
     // A write the book refused (read-only file, full disk) was rolled back: the user must know
     // the row is not there.
     if (!written) {
@@ -269,6 +269,6 @@ int BoardClick::Play(int move) {
         platform::PumpMessagesWait(1);
         return kClickNothing;
     }
-    Call(p_.services.setPendingMove, move);
+    Call(m_p.services.setPendingMove, move);
     return kClickPendingMove;
 }

@@ -71,7 +71,7 @@ struct BoardClickParts {
 
 class BoardClick {
 public:
-    explicit BoardClick(BoardClickParts parts) : p_(std::move(parts)) {}
+    explicit BoardClick(BoardClickParts parts) : m_p(std::move(parts)) {}
     // Runs one stored click; control thread only.
     int Process();
 
@@ -87,11 +87,11 @@ private:
     int InsertBookRow(int move, int slot);
     int Play(int move);
     int LastMove() const;
-    int Flip() const { return p_.flags.boardFlip; }
+    int Flip() const { return m_p.flags.boardFlip; }
     template <class F, class... A>
     void Call(const F& service, A&&... args) const {
         if (service) service(std::forward<A>(args)...);
     }
 
-    BoardClickParts p_;
+    BoardClickParts m_p;
 };

@@ -42,7 +42,7 @@ inline constexpr int kRefreshPly = 10000;
 
 class PlyNavigator {
 public:
-    explicit PlyNavigator(NavigationParts parts) : p_(std::move(parts)) {}
+    explicit PlyNavigator(NavigationParts parts) : m_p(std::move(parts)) {}
 
     // Shows the main game at ply; returns the ply shown afterwards. Control thread only.
     // navigationPending: the control thread carries out the user's request, so a request that
@@ -54,7 +54,7 @@ private:
     void RebuildBookLists();
     void TellPanes(bool selectRow);
 
-    NavigationParts p_;
+    NavigationParts m_p;
 };
 
 // The go-to-ply request of a navigation command, written by the GUI thread: the ply, with the

@@ -10,12 +10,12 @@ namespace {
 // The program folder points at a fresh folder for each test.
 class SettingFileTest : public testing::Test {
 protected:
-    void SetUp() override { SetProgramFolder(folder_.path().string()); }
+    void SetUp() override { SetProgramFolder(m_folder.path().string()); }
     void TearDown() override { SetProgramFolder(""); }
 
-    std::filesystem::path IniPath() const { return folder_ / "setting.ini"; }
+    std::filesystem::path IniPath() const { return m_folder / "setting.ini"; }
 
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 std::string ChineseCharacters(int count) {
@@ -33,7 +33,7 @@ TEST(ProgramFolder, IsTheExecutablesFolderWithAFinalSlash) {
 }
 
 TEST_F(SettingFileTest, PathIsSettingIniInTheProgramFolder) {
-    EXPECT_EQ(SettingFile().Path(), folder_.path().string() + "/setting.ini");
+    EXPECT_EQ(SettingFile().Path(), m_folder.path().string() + "/setting.ini");
 }
 
 TEST_F(SettingFileTest, BeforeTheFileExistsEveryReadGivesItsDefault) {
@@ -94,12 +94,12 @@ TEST_F(SettingFileTest, WritingIntoANewSectionAddsIt) {
 }
 
 TEST_F(SettingFileTest, ProgramFolderWithGbkName) {
-    const std::string gbkFolder = folder_.path().string() + "/\xC6\xE5";  // 棋
-    std::filesystem::create_directory(folder_ / "\xE6\xA3\x8B");
+    const std::string gbkFolder = m_folder.path().string() + "/\xC6\xE5";  // 棋
+    std::filesystem::create_directory(m_folder / "\xE6\xA3\x8B");
     SetProgramFolder(gbkFolder);
     const SettingFile settings;
     ASSERT_TRUE(settings.WriteSettingInt("OTHER", "Ver", 1));
-    EXPECT_TRUE(std::filesystem::exists(folder_ / "\xE6\xA3\x8B" / "setting.ini"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "\xE6\xA3\x8B" / "setting.ini"));
     EXPECT_EQ(settings.ReadSettingInt("OTHER", "Ver", 0), 1);
 }
 
@@ -110,7 +110,7 @@ TEST_F(SettingFileTest, UnusableFilesGiveDefaultsAndRefusedWrites) {
     EXPECT_EQ(settings.ReadSettingString("OTHER", "UserName", "x"), "x");
     EXPECT_FALSE(settings.WriteSettingInt("OTHER", "Ver", 1));
 
-    SetProgramFolder(folder_.path().string() + "/\xBA");  // no GBK text
+    SetProgramFolder(m_folder.path().string() + "/\xBA");  // no GBK text
     EXPECT_EQ(SettingFile().ReadSettingInt("OTHER", "Ver", 6), 6);
     EXPECT_FALSE(SettingFile().WriteSettingInt("OTHER", "Ver", 1));
 }

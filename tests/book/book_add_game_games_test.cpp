@@ -165,7 +165,7 @@ TEST_F(AddRealGamesTest, RowsCountsAndScoresFollowTheRules) {
         SCOPED_TRACE(c.name);
         // Every game for the first case; every fourth for the others keeps the run short.
         const size_t step = &c == &cases.front() ? 1 : 4;
-        RunSqlite3(bookPath_, "delete from qvvyn;");
+        RunSqlite3(m_bookPath, "delete from qvvyn;");
         std::set<std::pair<BookKey, unsigned>> classes[2];  // by side index: 0 black, 1 red
         long written = 0;
         int skipped = 0;
@@ -180,9 +180,10 @@ TEST_F(AddRealGamesTest, RowsCountsAndScoresFollowTheRules) {
             }
         }
         skippedInAll += skipped;
-        EXPECT_EQ(RunSqlite3(bookPath_, "select count(*), sum(vwin), sum(vdraw), sum(vlost), sum(vvalid) from qvvyn;"),
+        EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*), sum(vwin), sum(vdraw), sum(vlost), sum(vvalid) from qvvyn;"),
                   c.summary(static_cast<long>(classes[1].size()), static_cast<long>(classes[0].size()), written));
-        EXPECT_EQ(RunSqlite3(bookPath_, std::string("select count(*) from qvvyn where ") + c.wrongScores + ";"), "0\n");
+        EXPECT_EQ(RunSqlite3(m_bookPath, std::string("select count(*) from qvvyn where ") + c.wrongScores + ";"),
+                  "0\n");
     }
     EXPECT_GT(skippedInAll, 0);  // the games do repeat positions, so the skip is exercised
 }

@@ -64,19 +64,19 @@ TEST_F(AddGameLineTest, WalksThePliesOfTheChosenSide) {
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RunSqlite3(bookPath_, "delete from qvvyn;");
+        RunSqlite3(m_bookPath, "delete from qvvyn;");
         Line line(c.moves, c.startSide);
         ASSERT_TRUE(slot.AddGame(line.View(), c.red, c.startPly, c.endPly, AddGameOptions{}, RESULT_NONE));
         std::string expected;
         for (int ply : c.plies) expected += (expected.empty() ? "" : " ") + Pair(1000 + ply - 1, 0x3300u + ply);
-        EXPECT_EQ(KeysAndMoves(bookPath_), expected + "\n");
+        EXPECT_EQ(KeysAndMoves(m_bookPath), expected + "\n");
     }
     // A history entry without a move ends the walk early.
-    RunSqlite3(bookPath_, "delete from qvvyn;");
+    RunSqlite3(m_bookPath, "delete from qvvyn;");
     Line gap(6);
     gap.history[3] = 0;
     ASSERT_TRUE(slot.AddGame(gap.View(), 1, 1, 100, AddGameOptions{}, RESULT_NONE));
-    EXPECT_EQ(KeysAndMoves(bookPath_), Pair(1000, 0x3301) + "\n");
+    EXPECT_EQ(KeysAndMoves(m_bookPath), Pair(1000, 0x3301) + "\n");
 }
 
 TEST_F(AddGameLineTest, RepeatedPositionsInTheRangeAreSkipped) {
@@ -84,11 +84,12 @@ TEST_F(AddGameLineTest, RepeatedPositionsInTheRangeAreSkipped) {
     line.keys[4] = line.keys[2];  // the position before ply 5 stood before ply 3
     line.keys[6] = line.keys[0];  // the position before ply 7 is the one before the start ply
     ASSERT_TRUE(slot.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_NONE));
-    EXPECT_EQ(KeysAndMoves(bookPath_), Pair(1000, 0x3301) + " " + Pair(1000, 0x3307) + " " + Pair(1002, 0x3303) + "\n");
+    EXPECT_EQ(KeysAndMoves(m_bookPath),
+              Pair(1000, 0x3301) + " " + Pair(1000, 0x3307) + " " + Pair(1002, 0x3303) + "\n");
     // Counted from a later start ply, the position before ply 3 is outside the range.
-    RunSqlite3(bookPath_, "delete from qvvyn;");
+    RunSqlite3(m_bookPath, "delete from qvvyn;");
     ASSERT_TRUE(slot.AddGame(line.View(), 1, 4, 100, AddGameOptions{}, RESULT_NONE));
-    EXPECT_EQ(KeysAndMoves(bookPath_), Pair(1000, 0x3307) + " " + Pair(1002, 0x3305) + "\n");
+    EXPECT_EQ(KeysAndMoves(m_bookPath), Pair(1000, 0x3307) + " " + Pair(1002, 0x3305) + "\n");
 }
 
 // One ply (red's first move, key 1000, mirror key 5000) added over a prepared row.
@@ -177,16 +178,16 @@ TEST_F(AddGameLineTest, OptionCombinationsWriteThePartsRows) {
     Line line(1);
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RunSqlite3(bookPath_, "delete from qvvyn;");
+        RunSqlite3(m_bookPath, "delete from qvvyn;");
         if (*c.before)
-            RunSqlite3(bookPath_,
+            RunSqlite3(m_bookPath,
                        "insert into qvvyn values(NULL,1000," + std::to_string(0x3301) + "," + c.before + ",0);");
         ASSERT_TRUE(slot.AddGame(line.View(), 1, 1, 1, c.options, c.result));
-        EXPECT_EQ(RunSqlite3(bookPath_, "select vscore,vwin,vdraw,vlost,vvalid,cast(vmemo as text) from qvvyn;"),
+        EXPECT_EQ(RunSqlite3(m_bookPath, "select vscore,vwin,vdraw,vlost,vvalid,cast(vmemo as text) from qvvyn;"),
                   std::string(c.after) + "\n");
     }
     // Comments are written as UTF-8 with a terminating zero byte, also an empty one.
-    EXPECT_EQ(RunSqlite3(bookPath_, "select hex(vmemo) from qvvyn;"), "00\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select hex(vmemo) from qvvyn;"), "00\n");
 }
 
 TEST_F(AddGameLineTest, PlyGoesToTheRowOfTheKeyOrMirrorKeyTheBookAlreadyUses) {
@@ -224,15 +225,15 @@ TEST_F(AddGameLineTest, PlyGoesToTheRowOfTheKeyOrMirrorKeyTheBookAlreadyUses) {
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RunSqlite3(bookPath_, "delete from qvvyn;");
+        RunSqlite3(m_bookPath, "delete from qvvyn;");
         for (auto [key, move] : c.before)
-            RunSqlite3(bookPath_, "insert into qvvyn values(NULL," + std::to_string(key) + "," + std::to_string(move) +
-                                      ",0,0,0,0,1,x'00',0);");
+            RunSqlite3(m_bookPath, "insert into qvvyn values(NULL," + std::to_string(key) + "," + std::to_string(move) +
+                                       ",0,0,0,0,1,x'00',0);");
         Line line(1);
         line.keys[0] = c.key;
         line.mirrors[0] = c.mirrorKey;
         ASSERT_TRUE(slot.AddGame(line.View(), 1, 1, 1, AddGameOptions{}, RESULT_REDWIN));
-        EXPECT_EQ(RunSqlite3(bookPath_,
+        EXPECT_EQ(RunSqlite3(m_bookPath,
                              "select group_concat(vkey||':'||vmove||':'||vwin, ' ') from "
                              "(select * from qvvyn order by vkey, vmove);"),
                   c.after + "\n");
@@ -245,7 +246,7 @@ TEST_F(AddGameLineTest, KeysFrom2To63AreWrittenAndFoundAsTheirLiteral) {
     line.mirrors = {0xC2432E2EC5846BF6ull, 0xE000000000000001ull, 0x9000000000000000ull, 2};
     ASSERT_TRUE(slot.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_REDWIN));
     ASSERT_TRUE(slot.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_REDWIN));
-    EXPECT_EQ(RunSqlite3(bookPath_, "select typeof(vkey), vmove, vwin from qvvyn order by vmove;"),
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select typeof(vkey), vmove, vwin from qvvyn order by vmove;"),
               "real|13057|2\nreal|13059|2\n");
     std::vector<BookMove> rows(kMaxBookRows);
     ASSERT_EQ(slot.QueryMoves(0x8000000000000000ull, rows.data()), 1);
@@ -254,17 +255,17 @@ TEST_F(AddGameLineTest, KeysFrom2To63AreWrittenAndFoundAsTheirLiteral) {
 }
 
 TEST_F(AddGameLineTest, AFailedWriteUndoesTheWholeGame) {
-    RunSqlite3(bookPath_, "create trigger refuse before insert on qvvyn when new.vmove=" + std::to_string(0x3305) +
-                              " begin select raise(abort, 'refused'); end;");
+    RunSqlite3(m_bookPath, "create trigger refuse before insert on qvvyn when new.vmove=" + std::to_string(0x3305) +
+                               " begin select raise(abort, 'refused'); end;");
     Line line(6);
     EXPECT_FALSE(slot.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_REDWIN));
-    EXPECT_EQ(RunSqlite3(bookPath_, "select count(*) from qvvyn;"), "0\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn;"), "0\n");
     CBookSlot closed;
     EXPECT_FALSE(closed.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_REDWIN));
 }
 
 TEST_F(AddGameLineTest, WeightsAndCapComeFromTheBuilderSettings) {
-    SetProgramFolder(folder_.string());
+    SetProgramFolder(m_folder.string());
     AddGameOptions defaults;
     defaults.Cumulate = defaults.MScore = true;
     ReadAddGameSettings(defaults);  // no settings file: the keys' defaults

@@ -43,19 +43,19 @@ std::string RunSqlite3(const std::filesystem::path& database, const std::string&
 void BookFileTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-book-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    bookPath_ = folder_ / "test.vyn";
-    ASSERT_TRUE(CreateBookFile(bookPath_.string()));
-    slot.Open(bookPath_.string());
+    m_folder = pattern;
+    m_bookPath = m_folder / "test.vyn";
+    ASSERT_TRUE(CreateBookFile(m_bookPath.string()));
+    slot.Open(m_bookPath.string());
     ASSERT_TRUE(slot.IsOpen());
 }
 
 void BookFileTest::TearDown() {
     slot.Close();
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(m_folder);
 }
 
 std::string BookFileTest::StoredRows() const {
-    return RunSqlite3(bookPath_,
+    return RunSqlite3(m_bookPath,
                       "select vkey,vmove,vscore,vwin,vdraw,vlost,vvalid from qvvyn order by cast(vkey as text),vmove;");
 }

@@ -19,12 +19,12 @@ class BookFileTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    std::filesystem::path Scratch(const std::string& name) const { return folder_ / name; }
+    std::filesystem::path Scratch(const std::string& name) const { return m_folder / name; }
     // The book file's rows as the sqlite3 tool prints them: "vkey|vmove|vscore|vwin|vdraw|vlost|vvalid" a line,
     // ordered by key text and move.
     std::string StoredRows() const;
 
-    std::filesystem::path folder_;
-    std::filesystem::path bookPath_;
+    std::filesystem::path m_folder;
+    std::filesystem::path m_bookPath;
     CBookSlot slot;
 };

@@ -11,7 +11,7 @@ using OddRowsTest = BookFileTest;
 
 TEST_F(OddRowsTest, OddColumnsAreReadWithoutTrustingTheFile) {
     const std::string key = book_sql::KeyLiteral(0xF00000000000000Full);
-    RunSqlite3(bookPath_,
+    RunSqlite3(m_bookPath,
                "insert into qvvyn values"
                "(NULL," +
                    key +
@@ -44,20 +44,20 @@ TEST_F(OddRowsTest, OddColumnsAreReadWithoutTrustingTheFile) {
     // Writes over such rows keep working: the long comment is kept whole on a rewrite.
     rows[5].nScore = 5;
     ASSERT_TRUE(slot.UpdateMove(0xF00000000000000Full, rows[5], 1, 1));
-    EXPECT_EQ(RunSqlite3(bookPath_, "select vscore, length(vmemo) from qvvyn where vmove=5;"), "5|101\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select vscore, length(vmemo) from qvvyn where vmove=5;"), "5|101\n");
     // The move read from 70000 is another move: rewriting it changes no row.
     ASSERT_TRUE(slot.UpdateMove(0xF00000000000000Full, rows[4], 1, 1));
-    EXPECT_EQ(RunSqlite3(bookPath_, "select count(*) from qvvyn where vscore=5;"), "1\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn where vscore=5;"), "1\n");
 }
 
 // A 2 MB comment of bytes that are no UTF-8: the lookup reads it in one pass and keeps 64 "?".
 TEST_F(OddRowsTest, AHugeBrokenCommentIsReadInOnePass) {
     const std::string key = book_sql::KeyLiteral(0xF00000000000000Full);
-    RunSqlite3(bookPath_,
+    RunSqlite3(m_bookPath,
                "with recursive d(b, n) as (select x'FF', 0 union all select b || b, n + 1 from d where n < 21) "
                "insert into qvvyn select NULL," +
                    key + ",1,1,1,1,1,1,cast(b as blob),0 from d where n = 21;");
-    ASSERT_EQ(RunSqlite3(bookPath_, "select length(vmemo), hex(substr(vmemo, 1, 2)) from qvvyn;"), "2097152|FFFF\n");
+    ASSERT_EQ(RunSqlite3(m_bookPath, "select length(vmemo), hex(substr(vmemo, 1, 2)) from qvvyn;"), "2097152|FFFF\n");
     std::vector<BookMove> rows(kMaxBookRows);
     ASSERT_EQ(slot.QueryMoves(0xF00000000000000Full, rows.data()), 1);
     EXPECT_EQ(MemoOf(rows[0]), std::string(64, '?'));

@@ -47,22 +47,22 @@ class BookSlotTest : public BookFileTest {
 protected:
     // Stores a row straight into the file, the way another program's book holds it.
     void Store(BookKey key, unsigned move, int score = 1, int valid = 1) {
-        RunSqlite3(bookPath_, "insert into qvvyn values(NULL," + book_sql::KeyLiteral(key) + "," +
-                                  std::to_string(move) + "," + std::to_string(score) + ",1,0,0," +
-                                  std::to_string(valid) + ",x'00',0);");
+        RunSqlite3(m_bookPath, "insert into qvvyn values(NULL," + book_sql::KeyLiteral(key) + "," +
+                                   std::to_string(move) + "," + std::to_string(score) + ",1,0,0," +
+                                   std::to_string(valid) + ",x'00',0);");
     }
     // The moves stored under a key, as the sqlite3 tool finds them with the key's literal.
     std::set<unsigned> StoredMoves(BookKey key) const {
         std::set<unsigned> moves;
         std::istringstream lines(
-            RunSqlite3(bookPath_, "select vmove from qvvyn where vkey=" + book_sql::KeyLiteral(key) + ";"));
+            RunSqlite3(m_bookPath, "select vmove from qvvyn where vkey=" + book_sql::KeyLiteral(key) + ";"));
         for (unsigned move; lines >> move;) moves.insert(move);
         return moves;
     }
     // The stored moves of a key as the sqlite3 tool sees them: "type:move" in move order.
     std::string StoredUnder(BookKey key) const {
-        return RunSqlite3(bookPath_, "select typeof(vkey)||':'||vmove from qvvyn where vkey=" +
-                                         book_sql::KeyLiteral(key) + " order by vmove;");
+        return RunSqlite3(m_bookPath, "select typeof(vkey)||':'||vmove from qvvyn where vkey=" +
+                                          book_sql::KeyLiteral(key) + " order by vmove;");
     }
 };
 
@@ -91,16 +91,16 @@ TEST_F(BookSlotTest, OpensOnlyExistingFilesThatHoldTheBookTable) {
     CBookSlot other;
     // A bare name is a file of the book folder beside the program.
     std::filesystem::create_directories(Scratch("VYN"));
-    std::filesystem::copy_file(bookPath_, Scratch("VYN/book1.vyn"));
-    SetProgramFolder(folder_.string());
+    std::filesystem::copy_file(m_bookPath, Scratch("VYN/book1.vyn"));
+    SetProgramFolder(m_folder.string());
     other.Open("book1.vyn");
     EXPECT_TRUE(other.IsOpen());
-    EXPECT_EQ(other.m_szPath, folder_.string() + "/VYN/book1.vyn");
+    EXPECT_EQ(other.m_szPath, m_folder.string() + "/VYN/book1.vyn");
 
     // A missing file is not created.
     other.Open("missing.vyn");
     EXPECT_FALSE(other.IsOpen());
-    EXPECT_EQ(other.m_szPath, folder_.string() + "/VYN/missing.vyn");
+    EXPECT_EQ(other.m_szPath, m_folder.string() + "/VYN/missing.vyn");
     EXPECT_FALSE(std::filesystem::exists(Scratch("VYN/missing.vyn")));
 
     // A database without the book table and a file that is no database stay closed, path kept.
@@ -178,7 +178,7 @@ TEST_F(BookSlotTest, RowsReadBackWithAllTheirColumns) {
     EXPECT_EQ(StoredUnder(kHighKey), "real:" + std::to_string(kMove) + "\n");
     EXPECT_EQ(StoredRows().substr(StoredRows().find('|')), "|" + std::to_string(kMove) + "|-7|4|5|6|0\n");
     // The comment is UTF-8 with one terminating zero byte.
-    EXPECT_EQ(RunSqlite3(bookPath_, "select hex(vmemo) from qvvyn;"), "61626300\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select hex(vmemo) from qvvyn;"), "61626300\n");
 }
 
 // Inserting, updating and deleting under a key, its mirror key, or both.
@@ -230,7 +230,7 @@ TEST_F(BookSlotTest, InsertUpdateDeleteUnderKeyMirrorKeyOrBoth) {
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto reset = [&] {
-            RunSqlite3(bookPath_, "delete from qvvyn;");
+            RunSqlite3(m_bookPath, "delete from qvvyn;");
             for (auto [key, move] : c.before) Store(key, move);
         };
         reset();
@@ -258,13 +258,13 @@ TEST_F(BookSlotTest, InsertUpdateDeleteUnderKeyMirrorKeyOrBoth) {
 }
 
 TEST_F(BookSlotTest, PurgeDeletesNotAllowedRowsAndCompactsTheFile) {
-    RunSqlite3(bookPath_,
+    RunSqlite3(m_bookPath,
                "with recursive n(i) as (select 0 union all select i+1 from n where i<399) "
                "insert into qvvyn select NULL," +
                    book_sql::KeyLiteral(kLowKey) + "+i," + std::to_string(kMove) + ",1,1,0,0,i%4=0,x'00',0 from n;");
     ASSERT_TRUE(slot.PurgeInvalidMoves());
-    EXPECT_EQ(RunSqlite3(bookPath_, "select count(*), min(vvalid) from qvvyn;"), "100|1\n");
-    EXPECT_EQ(RunSqlite3(bookPath_, "PRAGMA freelist_count;"), "0\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*), min(vvalid) from qvvyn;"), "100|1\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "PRAGMA freelist_count;"), "0\n");
 }
 
 TEST_F(BookSlotTest, AtMost128RowsOfOneKeyAreRead) {
@@ -272,13 +272,13 @@ TEST_F(BookSlotTest, AtMost128RowsOfOneKeyAreRead) {
     for (int i = 0; i < 130; ++i)
         values += (i ? "," : "") + std::string("(NULL,") + book_sql::KeyLiteral(kHighKey) + "," +
                   std::to_string(i + 1) + ",0,0,0,0,1,x'00',0)";
-    RunSqlite3(bookPath_, "insert into qvvyn values" + values + ";");
-    EXPECT_EQ(RunSqlite3(bookPath_, "select count(*) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
+    RunSqlite3(m_bookPath, "insert into qvvyn values" + values + ";");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
               "130\n");
     EXPECT_EQ(Query(slot, kHighKey).size(), 128u);
     // Asked together with the mirror key, each key gives at most 128 rows, the key's first.
-    RunSqlite3(bookPath_, "insert into qvvyn select NULL," + book_sql::KeyLiteral(kLowMirror) +
-                              ",vmove+1000,0,0,0,0,1,x'00',0 from qvvyn;");
+    RunSqlite3(m_bookPath, "insert into qvvyn select NULL," + book_sql::KeyLiteral(kLowMirror) +
+                               ",vmove+1000,0,0,0,0,1,x'00',0 from qvvyn;");
     std::vector<BookMove> both(2 * kMaxBookRows);
     int mirrorRows = 0;
     EXPECT_EQ(slot.QueryMovesWithMirror(kHighKey, kLowMirror, both.data(), &mirrorRows), 128);
@@ -307,8 +307,8 @@ TEST_F(BookSlotTest, CommentsAreBoundedAt64BytesAndKeptWholeOnRewrite) {
     for (int i = 0; i < 35; ++i) gbk70 += "\xB0\xA1";  // 啊
     std::string utf8Hex;
     for (int i = 0; i < 35; ++i) utf8Hex += "E5958A";
-    RunSqlite3(bookPath_, "insert into qvvyn values(NULL," + book_sql::KeyLiteral(kLowKey) + "," +
-                              std::to_string(kMove) + ",1,1,0,0,1,x'" + utf8Hex + "00',0);");
+    RunSqlite3(m_bookPath, "insert into qvvyn values(NULL," + book_sql::KeyLiteral(kLowKey) + "," +
+                               std::to_string(kMove) + ",1,1,0,0,1,x'" + utf8Hex + "00',0);");
     std::vector<BookMove> rows = Query(slot, kLowKey);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(std::string(rows[0].szMemo, kMemoBytes), gbk70.substr(0, 64));
@@ -317,21 +317,21 @@ TEST_F(BookSlotTest, CommentsAreBoundedAt64BytesAndKeptWholeOnRewrite) {
     // Rewriting the row with its (cut) comment keeps the whole stored comment.
     rows[0].nScore = 42;
     ASSERT_TRUE(slot.UpdateMove(kLowKey, rows[0], kLowMirror, kMirrorMove));
-    EXPECT_EQ(RunSqlite3(bookPath_, "select vscore, hex(vmemo) from qvvyn;"), "42|" + utf8Hex + "00\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select vscore, hex(vmemo) from qvvyn;"), "42|" + utf8Hex + "00\n");
     // A changed comment replaces it; an empty one is the single zero byte and reads back empty.
     SetMemo(rows[0], "new");
     ASSERT_TRUE(slot.UpdateMove(kLowKey, rows[0], kLowMirror, kMirrorMove));
-    EXPECT_EQ(RunSqlite3(bookPath_, "select hex(vmemo) from qvvyn;"), "6E657700\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select hex(vmemo) from qvvyn;"), "6E657700\n");
     SetMemo(rows[0], "");
     ASSERT_TRUE(slot.UpdateMove(kLowKey, rows[0], kLowMirror, kMirrorMove));
-    EXPECT_EQ(RunSqlite3(bookPath_, "select hex(vmemo) from qvvyn;"), "00\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select hex(vmemo) from qvvyn;"), "00\n");
     EXPECT_EQ(MemoOf(Query(slot, kLowKey)[0]), "");
     // A NULL comment (book writer) reads as empty; a GBK comment round-trips.
-    RunSqlite3(bookPath_, "update qvvyn set vmemo=NULL;");
+    RunSqlite3(m_bookPath, "update qvvyn set vmemo=NULL;");
     EXPECT_EQ(MemoOf(Query(slot, kLowKey)[0]), "");
     ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove, 1, 1, 0, 0, 1, "\xD6\xD0\xC5\xDA"), kHighMirror, kMirrorMove));
     EXPECT_EQ(MemoOf(Query(slot, kHighKey)[0]), "\xD6\xD0\xC5\xDA");
-    EXPECT_EQ(RunSqlite3(bookPath_, "select hex(vmemo) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select hex(vmemo) from qvvyn where vkey=" + book_sql::KeyLiteral(kHighKey) + ";"),
               "E4B8ADE782AE00\n");
 }
 
@@ -352,12 +352,12 @@ TEST_F(BookSlotTest, KeysMatchTheLiteralsOtherWritersStoredThemWith) {
     for (size_t i = 0; i < keys.size(); ++i)
         sql += "insert into qvvyn values(NULL," + book_sql::KeyLiteral(keys[i]) + "," + std::to_string(i + 1) +
                ",0,1,0,0,1,x'00',0);";
-    RunSqlite3(bookPath_, sql + "commit;");
+    RunSqlite3(m_bookPath, sql + "commit;");
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(MovesOf(slot, keys[i]).count(static_cast<unsigned>(i + 1)), 1u) << keys[i];
 
     // The other way round: rows the slot writes are found with the literals.
-    RunSqlite3(bookPath_, "delete from qvvyn;");
+    RunSqlite3(m_bookPath, "delete from qvvyn;");
     for (size_t i = 0; i < keys.size(); ++i)
         ASSERT_TRUE(
             slot.InsertMove(keys[i], BookRow(static_cast<unsigned>(i + 1)), keys[i], static_cast<unsigned>(i + 1)));
@@ -365,12 +365,12 @@ TEST_F(BookSlotTest, KeysMatchTheLiteralsOtherWritersStoredThemWith) {
     for (size_t i = 0; i < keys.size(); ++i)
         count += "+(select count(*) from qvvyn where vkey=" + book_sql::KeyLiteral(keys[i]) +
                  " and vmove=" + std::to_string(i + 1) + ")";
-    EXPECT_EQ(RunSqlite3(bookPath_, count + ";"), std::to_string(keys.size()) + "\n");
+    EXPECT_EQ(RunSqlite3(m_bookPath, count + ";"), std::to_string(keys.size()) + "\n");
 }
 
 TEST_F(BookSlotTest, AFailedStatementRollsTheOperationBackAndIsReported) {
     // The file refuses deleting or changing one move, as a locked or damaged file would.
-    RunSqlite3(bookPath_,
+    RunSqlite3(m_bookPath,
                "create trigger refuse_delete before delete on qvvyn when old.vmove=" + std::to_string(kMirrorMove) +
                    " begin select raise(abort, 'refused'); end;"
                    "create trigger refuse_update before update on qvvyn begin select raise(abort, 'refused'); end;");

@@ -34,7 +34,7 @@ std::string Hex(const std::string& bytes) {
 
 class DjkBuilderTest : public BuilderTest {
 protected:
-    DjkBuilderTest() { settings_.m_nType = kGameDatabaseType; }
+    DjkBuilderTest() { m_settings.m_nType = kGameDatabaseType; }
     std::string DjkSql(const std::string& command) const { return Sql(command, Djk()); }
 };
 
@@ -42,8 +42,8 @@ protected:
 // apply), numbered in walking order: a 1, b 2, m24 3, c 4, the copy of a 5, d 6.
 TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
     MakeTree();
-    EXPECT_EQ(Run(), 0) << builder_->Error();
-    EXPECT_EQ(builder_->Error(), "");
+    EXPECT_EQ(Run(), 0) << m_builder->Error();
+    EXPECT_EQ(m_builder->Error(), "");
     EXPECT_EQ(DjkSql("select sql from sqlite_master order by type desc, name;"), kDjkSchema);
     EXPECT_EQ(DjkSql("pragma integrity_check;"), "ok\n");
     EXPECT_EQ(DjkSql("pragma journal_mode;"), "wal\n");
@@ -77,11 +77,11 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
                      " and vkeyl=" + std::to_string(low) + ";"),
               "6\n");
 
-    const BuilderCounts& c = builder_->Counts();
+    const BuilderCounts& c = m_builder->Counts();
     EXPECT_EQ(c.gamesAccepted, 6);
     EXPECT_EQ(c.positions, 224);
-    EXPECT_EQ(Utf8(events_.questions.at(0).text), "制作新对局库将会覆盖 " + Djk() + " , 确定继续吗?");
-    const std::string log = Utf8(builder_->Log());
+    EXPECT_EQ(Utf8(m_events.questions.at(0).text), "制作新对局库将会覆盖 " + Djk() + " , 确定继续吗?");
+    const std::string log = Utf8(m_builder->Log());
     EXPECT_EQ(log.rfind("==========开始制作对局库==========\r\n请稍候...\r\n" + Records() +
                             " 目录中，棋谱文件数目：11 个\r\n\r\n写库用时： ",
                         0),
@@ -100,10 +100,10 @@ TEST_F(DjkBuilderTest, MergeNumbersAfterTheLargestGamePlusOne) {
     MakeTree();
     ASSERT_EQ(Run(), 0);
     DjkSql("update djkis set vno=40 where vno=6;");
-    settings_.m_bCombine = 1;
+    m_settings.m_bCombine = 1;
     ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(builder_->Error(), "");
-    EXPECT_EQ(Utf8(events_.questions.back().text), "合并所选棋谱到对局库 " + Djk() + " , 确定继续吗?");
+    EXPECT_EQ(m_builder->Error(), "");
+    EXPECT_EQ(Utf8(m_events.questions.back().text), "合并所选棋谱到对局库 " + Djk() + " , 确定继续吗?");
     EXPECT_EQ(DjkSql("select group_concat(vno) from (select vno from djkii order by vno);"),
               "1,2,3,4,5,6,42,43,44,45,46,47\n");
     EXPECT_EQ(DjkSql("select count(*) from djkbk;"), "448\n");
@@ -112,11 +112,11 @@ TEST_F(DjkBuilderTest, MergeNumbersAfterTheLargestGamePlusOne) {
 // A merge into a file without the game-database tables is refused; the file stays as it was.
 TEST_F(DjkBuilderTest, MergeIntoAFileWithoutTheTablesFailsAndKeepsTheFile) {
     MakeTree();
-    std::filesystem::create_directories(folder_ / "out" / "DJK");
+    std::filesystem::create_directories(m_folder / "out" / "DJK");
     Sql("create table other(x); insert into other values(7);", Djk());
-    settings_.m_bCombine = 1;
+    m_settings.m_bCombine = 1;
     EXPECT_EQ(Run(), 0);
-    EXPECT_NE(builder_->Error(), "");
+    EXPECT_NE(m_builder->Error(), "");
     EXPECT_EQ(DjkSql("select * from other;"), "7\n");
     EXPECT_EQ(DjkSql("select count(*) from sqlite_master;"), "1\n");
     EXPECT_FALSE(std::filesystem::exists(Djk() + ".building"));

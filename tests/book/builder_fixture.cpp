@@ -48,18 +48,18 @@ std::string KeyAfter(const std::vector<std::string>& moves) {
 unsigned MoveOf(const std::string& iccs) { return IccsToMove(iccs.c_str()); }
 
 BuilderTest::BuilderTest() {
-    std::filesystem::create_directories(folder_ / "records");
-    std::filesystem::create_directories(folder_ / "out");
-    settings_.m_strFolder = Records();
-    settings_.m_strOutput = Book();
-    settings_.m_strFilterFile = (folder_ / "filter.txt").string();
-    settings_.m_strDjkFile = Djk();
-    settings_.m_nReaderThreads = 3;
+    std::filesystem::create_directories(m_folder / "records");
+    std::filesystem::create_directories(m_folder / "out");
+    m_settings.m_strFolder = Records();
+    m_settings.m_strOutput = Book();
+    m_settings.m_strFilterFile = (m_folder / "filter.txt").string();
+    m_settings.m_strDjkFile = Djk();
+    m_settings.m_nReaderThreads = 3;
 }
 
 int BuilderTest::Run() {
-    builder_ = std::make_unique<CBookBuilder>(settings_, events_);
-    return builder_->Run();
+    m_builder = std::make_unique<CBookBuilder>(m_settings, m_events);
+    return m_builder->Run();
 }
 
 std::string BuilderTest::Sql(const std::string& command, const std::string& database) const {
@@ -72,7 +72,7 @@ std::string BuilderTest::RowsUnder(const std::string& key, const std::string& da
 }
 
 void BuilderTest::MakeTree() {
-    const std::filesystem::path root = folder_ / "records";
+    const std::filesystem::path root = m_folder / "records";
     std::filesystem::create_directories(root / "sub1" / "deeper");
     std::filesystem::create_directories(root / "sub2");
     GameSpec a{{"h2e2", "h9g7"}, 40, 11, 1, Gbk("王天一"), "B", "2016-07-10"};

@@ -39,9 +39,9 @@ unsigned MoveOf(const std::string& iccs);
 class BuilderTest : public ::testing::Test {
 protected:
     BuilderTest();
-    std::string Records() const { return (folder_ / "records").string(); }
-    std::string Book() const { return (folder_ / "out" / "book.vyn").string(); }
-    std::string Djk() const { return (folder_ / "out" / "DJK" / "djkall.db3").string(); }
+    std::string Records() const { return (m_folder / "records").string(); }
+    std::string Book() const { return (m_folder / "out" / "book.vyn").string(); }
+    std::string Djk() const { return (m_folder / "out" / "DJK" / "djkall.db3").string(); }
 
     // The tree of record files every run below reads (described in builder_tree_test.cpp).
     void MakeTree();
@@ -50,8 +50,8 @@ protected:
     std::string RowsUnder(const std::string& key, const std::string& database = {}) const;
     std::string Sql(const std::string& command, const std::string& database = {}) const;
 
-    TempFolder folder_;
-    BookBuildSettings settings_;
-    RecordedEvents events_;
-    std::unique_ptr<CBookBuilder> builder_;
+    TempFolder m_folder;
+    BookBuildSettings m_settings;
+    RecordedEvents m_events;
+    std::unique_ptr<CBookBuilder> m_builder;
 };

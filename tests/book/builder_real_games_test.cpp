@@ -80,13 +80,13 @@ std::map<unsigned, Counted> ExpectedReplies(const std::filesystem::path& folder,
 }  // namespace
 
 TEST_F(BuilderTest, RealGamesAnswerLookupsWithTheirCounts) {
-    const int files = SplitCollection(folder_ / "records");
+    const int files = SplitCollection(m_folder / "records");
     ASSERT_EQ(files, 1125);
-    settings_.m_bUnknownAsDraw = 1;
-    events_.answers = {platform::Answer::Yes, platform::Answer::No};  // build it, no repair
-    ASSERT_EQ(Run(), 1) << builder_->Error();
-    EXPECT_EQ(builder_->Counts().filesFound, 1125);
-    EXPECT_EQ(builder_->Counts().draws, builder_->Counts().linesKept);
+    m_settings.m_bUnknownAsDraw = 1;
+    m_events.answers = {platform::Answer::Yes, platform::Answer::No};  // build it, no repair
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
+    EXPECT_EQ(m_builder->Counts().filesFound, 1125);
+    EXPECT_EQ(m_builder->Counts().draws, m_builder->Counts().linesKept);
 
     CBookSlot slot;
     slot.Open(Book());
@@ -94,7 +94,7 @@ TEST_F(BuilderTest, RealGamesAnswerLookupsWithTheirCounts) {
     for (const std::vector<std::string>& line :
          {std::vector<std::string>{}, std::vector<std::string>{"h2e2"}, std::vector<std::string>{"c3c4"}}) {
         SCOPED_TRACE(line.empty() ? "start" : line[0]);
-        const std::map<unsigned, Counted> expected = ExpectedReplies(folder_ / "records", files, line);
+        const std::map<unsigned, Counted> expected = ExpectedReplies(m_folder / "records", files, line);
         ASSERT_GT(expected.size(), 3u);
 
         auto game = std::make_unique<CChessGame>();

@@ -127,15 +127,15 @@ class BookWriterTest : public ::testing::Test {
 protected:
     void Prepare(bool merge = false) {
         std::string error;
-        ASSERT_TRUE(writer_.Prepare(book_, merge, /*gatherFirst=*/!merge, &error)) << error;
+        ASSERT_TRUE(m_writer.Prepare(m_book, merge, /*gatherFirst=*/!merge, &error)) << error;
     }
     // Commits, puts the file in place and prints "vkey|vmove|vscore|vwin|vdraw|vlost|vvalid|vindex" lines.
     std::string Finish(bool repair = false) {
-        writer_.Commit();
-        if (repair) writer_.Repair();
+        m_writer.Commit();
+        if (repair) m_writer.Repair();
         std::string error;
-        EXPECT_TRUE(writer_.PutInPlace([] {}, [] {}, &error)) << error;
-        return Sqlite3(book_, "select vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vindex from qvvyn order by id;");
+        EXPECT_TRUE(m_writer.PutInPlace([] {}, [] {}, &error)) << error;
+        return Sqlite3(m_book, "select vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,vindex from qvvyn order by id;");
     }
     std::string Gather(const std::vector<BookOccurrence>& occurrences, const BookRowRules& rules) {
         CBookStatTable table;
@@ -144,14 +144,14 @@ protected:
             table.AddMove(o.key, o.mirrorKey, o.move, o.mirrorMove, o.outcome, o.ply);
         Prepare();
         table.TakeSorted([&](std::size_t, BookKey key, unsigned move, const MoveStat& stat) {
-            writer_.WriteGathered(key, move, stat, rules);
+            m_writer.WriteGathered(key, move, stat, rules);
             return true;
         });
         return Finish();
     }
     std::string Merge(const std::vector<BookOccurrence>& occurrences, const BookRowRules& rules) {
         Prepare(/*merge=*/true);
-        for (const BookOccurrence& o : occurrences) writer_.MergeMove(o, rules);
+        for (const BookOccurrence& o : occurrences) m_writer.MergeMove(o, rules);
         return Finish();
     }
     std::string Row(int score, int win, int draw, int lost, int valid, int ply, BookKey key = kKey,
@@ -161,9 +161,9 @@ protected:
                std::to_string(valid) + "|" + std::to_string(ply) + "\n";
     }
 
-    TempFolder folder_;
-    std::string book_ = (folder_ / "rules.vyn").string();
-    CBookWriter writer_;
+    TempFolder m_folder;
+    std::string m_book = (m_folder / "rules.vyn").string();
+    CBookWriter m_writer;
 };
 
 // nMaxScore 10, win weight 2: eight wins give 10 in memory and in the merge writes without
@@ -176,7 +176,7 @@ TEST_F(BookWriterTest, ScoreCap) {
     EXPECT_EQ(Gather(eightWins, rules), Row(10, 8, 0, 0, 1, 1));
     EXPECT_EQ(Merge(eightWins, rules), Row(10, 16, 0, 0, 1, 1));  // merged into the book just written
 
-    std::filesystem::remove(book_);
+    std::filesystem::remove(m_book);
     rules.fixScore = true;
     rules.weights = {2, 1, 0};
     // 1 + 2 + 2 + 2 + 2 = 9 after a draw and four wins; then a win gives 11, the next occurrence 10.
@@ -190,14 +190,14 @@ TEST_F(BookWriterTest, WinRatioAndLossWeight) {
     BookRowRules rules = DefaultRules();
     rules.winRatio = 0.5f;
     EXPECT_EQ(Gather({Occurrence(1), Occurrence(0), Occurrence(0)}, rules), Row(4, 1, 2, 0, 0, 1));
-    std::filesystem::remove(book_);
+    std::filesystem::remove(m_book);
     EXPECT_EQ(Gather({Occurrence(1), Occurrence(1), Occurrence(0)}, rules), Row(5, 2, 1, 0, 1, 1));
-    std::filesystem::remove(book_);
+    std::filesystem::remove(m_book);
     EXPECT_EQ(Merge({Occurrence(1), Occurrence(0), Occurrence(0)}, rules), Row(4, 1, 2, 0, 0, 1));
 
     rules = DefaultRules();
     rules.weights.loss = 1;
-    std::filesystem::remove(book_);
+    std::filesystem::remove(m_book);
     EXPECT_EQ(Gather({Occurrence(-1, 12)}, rules), Row(-1, 0, 0, 1, 0, 12));
 }
 
@@ -207,7 +207,7 @@ TEST_F(BookWriterTest, RuleStartingAtZeroEndsOnlyTheInMemoryRules) {
     rules.rules = {{0, 5, 1, 0, 0}, {6, 10, 1, 0, 0}};
     EXPECT_EQ(Gather({Occurrence(1, 3), Occurrence(1, 7, kKey + 1)}, rules),
               Row(2, 1, 0, 0, 0, 3) + Row(2, 1, 0, 0, 0, 7, kKey + 1));
-    std::filesystem::remove(book_);
+    std::filesystem::remove(m_book);
     EXPECT_EQ(Merge({Occurrence(1, 3), Occurrence(1, 7, kKey + 1)}, rules),
               Row(2, 1, 0, 0, 1, 3) + Row(2, 1, 0, 0, 1, 7, kKey + 1));
 }
@@ -237,7 +237,7 @@ TEST_F(BookWriterTest, Repair) {
     for (const BookOccurrence& o : occurrences)
         table.AddMove(o.key, o.mirrorKey, o.move, o.mirrorMove, o.outcome, o.ply);
     table.TakeSorted([&](std::size_t, BookKey key, unsigned move, const MoveStat& stat) {
-        writer_.WriteGathered(key, move, stat, rules);
+        m_writer.WriteGathered(key, move, stat, rules);
         return true;
     });
     EXPECT_EQ(Finish(/*repair=*/true),
@@ -248,9 +248,9 @@ TEST_F(BookWriterTest, Repair) {
 // PickUpPly 60 gives plies 1 to 9; a game that black begins and red wins counts black's moves
 // as losses.
 TEST_F(BuilderTest, PlyLimitAndTheMoversOutcome) {
-    const std::filesystem::path root = folder_ / "records";
+    const std::filesystem::path root = m_folder / "records";
     WriteGameFile(root / "a.pgn", {{"h2e2"}, 31, 21, 1});
-    settings_.m_nPickUpPly = 30;
+    m_settings.m_nPickUpPly = 30;
     ASSERT_EQ(Run(), 1);
     EXPECT_EQ(Sql("select count(*), min(vindex), max(vindex) from qvvyn;"), "30|1|30\n");
 
@@ -259,8 +259,8 @@ TEST_F(BuilderTest, PlyLimitAndTheMoversOutcome) {
     GameSpec game{{"h7e7", "h2e2"}, 10, 22, 1};
     game.fen = blackFirst;
     WriteGameFile(root / "b.pgn", game);
-    settings_.m_nPickUpPly = 60;
-    settings_.m_nLeastMoves = 10;
+    m_settings.m_nPickUpPly = 60;
+    m_settings.m_nLeastMoves = 10;
     ASSERT_EQ(Run(), 1);
     EXPECT_EQ(Sql("select count(*), min(vindex), max(vindex) from qvvyn;"), "9|1|9\n");
     EXPECT_EQ(Sql("select vwin, vlost from qvvyn where vindex in (1, 2) order by vindex;"), "0|1\n1|0\n");

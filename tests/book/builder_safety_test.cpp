@@ -60,30 +60,30 @@ constexpr const char* kAllRows = "select * from qvvyn order by id;";
 // same rename, and the repair question is not asked.
 TEST_F(BuilderTest, StopDuringReadingCommitsWhatWasGathered) {
     MakeTree();
-    settings_.m_nProgressIntervalMs = 0;
-    settings_.m_nReaderThreads = 2;
-    events_.onProgress = [&](int position, int range) {
-        if (range == 11 && position == 2) builder_->m_bStop = true;  // after a.pgn and b.PGN
+    m_settings.m_nProgressIntervalMs = 0;
+    m_settings.m_nReaderThreads = 2;
+    m_events.onProgress = [&](int position, int range) {
+        if (range == 11 && position == 2) m_builder->m_bStop = true;  // after a.pgn and b.PGN
     };
-    EXPECT_EQ(Run(), 1) << builder_->Error();
-    EXPECT_FALSE(builder_->m_bStop);
-    EXPECT_EQ(builder_->Counts().linesKept, 2);
+    EXPECT_EQ(Run(), 1) << m_builder->Error();
+    EXPECT_FALSE(m_builder->m_bStop);
+    EXPECT_EQ(m_builder->Counts().linesKept, 2);
     // a.pgn won, b.PGN drew.
     EXPECT_EQ(RowsUnder(KeyAfter({})), std::to_string(MoveOf("h2e2")) + "|3|1|1|0|1|1\n");
     EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
-    EXPECT_EQ(events_.questions.size(), 1u);
-    EXPECT_NE(Utf8(builder_->Log()).find("开局库制作成功"), std::string::npos);
+    EXPECT_EQ(m_events.questions.size(), 1u);
+    EXPECT_NE(Utf8(m_builder->Log()).find("开局库制作成功"), std::string::npos);
 }
 
 // Exit during the writing ends it at the next position; the rows written so far are committed.
 TEST_F(BuilderTest, StopDuringWritingCommitsTheRowsWritten) {
     MakeTree();
-    settings_.m_nProgressIntervalMs = 0;
+    m_settings.m_nProgressIntervalMs = 0;
     int positions = 0;
-    events_.onProgress = [&](int position, int range) {
+    m_events.onProgress = [&](int position, int range) {
         if (range != 11 && range > 0) {
             positions = range;
-            if (position == 10) builder_->m_bStop = true;
+            if (position == 10) m_builder->m_bStop = true;
         }
     };
     EXPECT_EQ(Run(), 1);
@@ -97,20 +97,20 @@ TEST_F(BuilderTest, SecondRunWritesTheSameBook) {
     MakeTree();
     ASSERT_EQ(Run(), 1);
     const std::string first = Sql(kAllRows);
-    ASSERT_EQ(builder_->Run(), 1);
+    ASSERT_EQ(m_builder->Run(), 1);
     EXPECT_EQ(Sql(kAllRows), first);
-    EXPECT_EQ(builder_->Counts().linesKept, 5);
+    EXPECT_EQ(m_builder->Counts().linesKept, 5);
 }
 
 TEST_F(BuilderTest, OutputThatCannotBeCreatedEndsTheRunWithTheReason) {
     MakeTree();
-    settings_.m_strOutput = (folder_ / "no such folder" / "book.vyn").string();
+    m_settings.m_strOutput = (m_folder / "no such folder" / "book.vyn").string();
     EXPECT_EQ(Run(), 0);
-    EXPECT_NE(builder_->Error(), "");
-    const std::string log = Utf8(builder_->Log());
-    EXPECT_NE(log.find("无法写入输出文件 " + settings_.m_strOutput), std::string::npos) << log;
+    EXPECT_NE(m_builder->Error(), "");
+    const std::string log = Utf8(m_builder->Log());
+    EXPECT_NE(log.find("无法写入输出文件 " + m_settings.m_strOutput), std::string::npos) << log;
     EXPECT_EQ(log.find("制作成功"), std::string::npos);
-    EXPECT_EQ(events_.questions.back().icon, platform::Icon::Error);
+    EXPECT_EQ(m_events.questions.back().icon, platform::Icon::Error);
 }
 
 // A user who may not write into the target's folder gets an error that says why, and the old
@@ -120,15 +120,15 @@ TEST_F(BuilderTest, UnwritableFolderLeavesTheOldBookAndSaysWhy) {
     MakeTree();
     ASSERT_EQ(Run(), 1);
     const std::string before = Sql(kAllRows);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path()))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.path()))
         if (entry.is_directory()) chmod(entry.path().c_str(), 0755);
-    chmod(folder_.path().c_str(), 0755);
-    chmod((folder_ / "out").c_str(), 0555);
+    chmod(m_folder.path().c_str(), 0755);
+    chmod((m_folder / "out").c_str(), 0555);
     int fd = -1;
     const pid_t child = StartMakebook({"--mode", "memory", Records(), Book()}, /*asNobody=*/true, &fd);
     ASSERT_GT(child, 0);
     const ChildRun run = Finish(child, fd);
-    chmod((folder_ / "out").c_str(), 0755);
+    chmod((m_folder / "out").c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
     EXPECT_NE(run.output.find("makebook: "), std::string::npos) << run.output;
@@ -142,7 +142,7 @@ TEST_F(BuilderTest, KilledRunLeavesTheOldBook) {
     MakeTree();
     ASSERT_EQ(Run(), 1);
     const std::string before = Sql(kAllRows);
-    const std::filesystem::path many = folder_ / "records" / "many";
+    const std::filesystem::path many = m_folder / "records" / "many";
     std::filesystem::create_directories(many);
     for (int i = 0; i < 3000; ++i) WriteGameFile(many / ("g" + std::to_string(i) + ".pgn"), RandomGameSpec(i));
 
@@ -181,13 +181,13 @@ TEST_F(BuilderTest, BookOpenInASlotFollowsTheNewFile) {
     ASSERT_EQ(slots[2].QueryMoves(start, rows), 2);
 
     SlotRelease release(slots);
-    events_.onRelease = [&](const std::string& path) {
+    m_events.onRelease = [&](const std::string& path) {
         release.Release(path);
         EXPECT_FALSE(slots[2].IsOpen());
     };
-    events_.onReopen = [&](const std::string&) { release.Reopen(); };
-    settings_.m_bCombine = 1;
-    ASSERT_EQ(Run(), 1) << builder_->Error();
+    m_events.onReopen = [&](const std::string&) { release.Reopen(); };
+    m_settings.m_bCombine = 1;
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
     ASSERT_TRUE(slots[2].IsOpen());
     EXPECT_EQ(slots[2].m_nSide, 3);
     EXPECT_EQ(slots[2].m_bInUse, 1);
@@ -208,7 +208,7 @@ TEST_F(BuilderTest, StaleCompanionsOfTheTargetGoWithIt) {
     WriteBytes(Book(), "an old book that is no database");
     WriteBytes(Book() + "-wal", std::string(4096, '\x37'));
     WriteBytes(Book() + "-shm", std::string(32768, '\x11'));
-    ASSERT_EQ(Run(), 1) << builder_->Error();
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
     EXPECT_NE(ReadBytes(Book() + "-wal"), std::string(4096, '\x37'));
     EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
     EXPECT_EQ(Sql("select count(*) from qvvyn where vindex=1;"), "2\n");

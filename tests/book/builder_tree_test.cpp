@@ -63,8 +63,8 @@ constexpr const char* kBookSchema =
 
 TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
     MakeTree();
-    EXPECT_EQ(Run(), 1) << builder_->Error();
-    const BuilderCounts& c = builder_->Counts();
+    EXPECT_EQ(Run(), 1) << m_builder->Error();
+    const BuilderCounts& c = m_builder->Counts();
     EXPECT_EQ(c.filesFound, 11);
     EXPECT_EQ(c.gamesRead, 9);
     EXPECT_EQ(c.gamesAccepted, 6);
@@ -82,15 +82,15 @@ TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
     EXPECT_FALSE(std::filesystem::exists(Book() + ".building"));
 
     const std::string records = Records();
-    EXPECT_EQ(ReadBytes(folder_ / "records" / "err.txt"),
+    EXPECT_EQ(ReadBytes(m_folder / "records" / "err.txt"),
               records + "/sub2/broken.pgn\r\n" + records + "/sub2/broken.xqf\r\n");
-    const std::string md5 = GetMD5String(ReadBytes(folder_ / "records" / "a.pgn"));
-    EXPECT_EQ(Utf8(ReadBytes(folder_ / "records" / "dup.txt")),
+    const std::string md5 = GetMD5String(ReadBytes(m_folder / "records" / "a.pgn"));
+    EXPECT_EQ(Utf8(ReadBytes(m_folder / "records" / "dup.txt")),
               "MD5值重复文件列表如下:\r\n---------------------------------\r\n" + records + "/a.pgn------" + md5 +
                   "\r\n" + records + "/sub1/dup_of_a.pgn------" + md5 + "\r\n");
 
     const std::string rule = "过滤条件\r\n至少出现盘数: 1  至少赢盘数: 0  至少分数(赢2分,和1分,输0分): 0\r\n";
-    EXPECT_EQ(WithoutElapsedTime(Utf8(builder_->Log())),
+    EXPECT_EQ(WithoutElapsedTime(Utf8(m_builder->Log())),
               "==========开始制作开局库==========\r\n正在搜集棋谱文件...\r\n" + records +
                   " 目录中，棋谱文件数目：11 个\r\n\r\n正在读取棋谱文件...\r\n"
                   "统计——红胜: 3  和棋: 1  黑胜: 1  过滤: 1 \r\n合法棋谱数: 5 个\r\n"
@@ -105,14 +105,14 @@ TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
                   "\r\n========== 开局库制作成功！ ==========\r\n"
                   "提示：在菜单\"引擎-引擎设置\"中可设置开局库(开局/对局库设置)！\r\n\r\n");
 
-    ASSERT_EQ(events_.questions.size(), 2u);
-    EXPECT_EQ(Utf8(events_.questions[0].text),
+    ASSERT_EQ(m_events.questions.size(), 2u);
+    EXPECT_EQ(Utf8(m_events.questions[0].text),
               "制作新开局库将会覆盖 " + Book() + " \r\n\r\n该开局库不能正被加载使用，确定继续吗?");
-    EXPECT_EQ(Utf8(events_.questions[1].text),
+    EXPECT_EQ(Utf8(m_events.questions[1].text),
               "按Tiqu库方式自动修库吗？\r\n\r\n1.允许和10盘\r\n2.禁止没有赢过的棋\r\n3.和10盘以上未输的在赢棋里加一盘");
-    EXPECT_EQ(events_.fileEvents, (std::vector<std::string>{"release " + Book(), "reopen " + Book()}));
-    ASSERT_FALSE(events_.progress.empty());
-    EXPECT_EQ(events_.progress.back().first, events_.progress.back().second);
+    EXPECT_EQ(m_events.fileEvents, (std::vector<std::string>{"release " + Book(), "reopen " + Book()}));
+    ASSERT_FALSE(m_events.progress.empty());
+    EXPECT_EQ(m_events.progress.back().first, m_events.progress.back().second);
 }
 
 // The large mode and a merge into a missing file write occurrence by occurrence; their rows agree
@@ -126,12 +126,12 @@ TEST_F(BuilderTest, LargeAndMergeModesWriteTheSameRows) {
     for (const Mode mode : {Mode{"large", 1, 0}, Mode{"merge", 0, 1}}) {
         SCOPED_TRACE(mode.name);
         std::filesystem::remove(Book());
-        settings_.m_bLarge = mode.large;
-        settings_.m_bCombine = mode.combine;
-        EXPECT_EQ(Run(), 1) << builder_->Error();
+        m_settings.m_bLarge = mode.large;
+        m_settings.m_bCombine = mode.combine;
+        EXPECT_EQ(Run(), 1) << m_builder->Error();
         ExpectOpeningRows([&](const std::string& key) { return RowsUnder(key); }, 1);
         EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
-        EXPECT_NE(Utf8(builder_->Log()).find("\r\n正在写入开局库文件...\r\n\r\n写库用时"), std::string::npos);
+        EXPECT_NE(Utf8(m_builder->Log()).find("\r\n正在写入开局库文件...\r\n\r\n写库用时"), std::string::npos);
     }
 }
 
@@ -139,50 +139,50 @@ TEST_F(BuilderTest, LargeAndMergeModesWriteTheSameRows) {
 // the loss weight when it is above 0.
 TEST_F(BuilderTest, MergeIntoTheExistingBookAddsTheCountsAgain) {
     MakeTree();
-    ASSERT_EQ(Run(), 1) << builder_->Error();
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
     const std::string before = Sql("select count(*) from qvvyn;");
-    settings_.m_bCombine = 1;
-    ASSERT_EQ(Run(), 1) << builder_->Error();
+    m_settings.m_bCombine = 1;
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
     ExpectOpeningRows([&](const std::string& key) { return RowsUnder(key); }, 2);
     EXPECT_EQ(Sql("select count(*) from qvvyn;"), before);
-    EXPECT_EQ(Utf8(events_.questions[2].text).rfind("合并所选棋谱到开局库 " + Book(), 0), 0u);
+    EXPECT_EQ(Utf8(m_events.questions[2].text).rfind("合并所选棋谱到开局库 " + Book(), 0), 0u);
 
-    settings_.m_nLostWeight = 1;
-    events_.answers = {platform::Answer::No};
+    m_settings.m_nLostWeight = 1;
+    m_events.answers = {platform::Answer::No};
     EXPECT_EQ(Run(), 0);
-    EXPECT_NE(Utf8(events_.questions.back().text).find("建议将输棋分值设为0"), std::string::npos);
-    EXPECT_EQ(builder_->Log(), "");
+    EXPECT_NE(Utf8(m_events.questions.back().text).find("建议将输棋分值设为0"), std::string::npos);
+    EXPECT_EQ(m_builder->Log(), "");
 }
 
 TEST_F(BuilderTest, RedGoodAndBlackGoodBooksKeepOnlyTheirWins) {
     MakeTree();
-    settings_.m_nType = 2;
+    m_settings.m_nType = 2;
     ASSERT_EQ(Run(), 1);
-    EXPECT_EQ(builder_->Counts().linesKept, 3);
+    EXPECT_EQ(m_builder->Counts().linesKept, 3);
     EXPECT_EQ(RowsUnder(KeyAfter({"h2e2"})), Rows({{"h9g7", 0, 0, 0, 2, 1, 2}}));
-    EXPECT_NE(Utf8(builder_->Log()).find("统计——红胜: 3  过滤: 3 合法棋谱数: 3 个\r\n"), std::string::npos);
-    settings_.m_nType = 3;
+    EXPECT_NE(Utf8(m_builder->Log()).find("统计——红胜: 3  过滤: 3 合法棋谱数: 3 个\r\n"), std::string::npos);
+    m_settings.m_nType = 3;
     ASSERT_EQ(Run(), 1);
-    EXPECT_EQ(builder_->Counts().linesKept, 1);
+    EXPECT_EQ(m_builder->Counts().linesKept, 1);
     // Only c.xqf is kept: its own orientation is the one met first.
     EXPECT_EQ(RowsUnder(KeyAfter({"h2e2"})), "");
     EXPECT_EQ(RowsUnder(KeyAfter({"b2e2"})), Rows({{"b9c7", 2, 1, 0, 0, 1, 2}}));
-    EXPECT_NE(Utf8(builder_->Log()).find("统计——黑胜: 1  过滤: 5 合法棋谱数: 1 个\r\n"), std::string::npos);
+    EXPECT_NE(Utf8(m_builder->Log()).find("统计——黑胜: 1  过滤: 5 合法棋谱数: 1 个\r\n"), std::string::npos);
 }
 
 TEST_F(BuilderTest, UnknownResultsCountAsDrawsWhenAsked) {
     MakeTree();
-    settings_.m_bUnknownAsDraw = 1;
+    m_settings.m_bUnknownAsDraw = 1;
     ASSERT_EQ(Run(), 1);
-    EXPECT_EQ(builder_->Counts().gamesAccepted, 7);
-    EXPECT_EQ(builder_->Counts().draws, 2);
+    EXPECT_EQ(m_builder->Counts().gamesAccepted, 7);
+    EXPECT_EQ(m_builder->Counts().draws, 2);
 }
 
 TEST_F(BuilderTest, DeclinedRunWritesNothing) {
     MakeTree();
-    events_.answers = {platform::Answer::No};
+    m_events.answers = {platform::Answer::No};
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(std::filesystem::exists(Book()));
-    EXPECT_EQ(builder_->Log(), "");
-    EXPECT_FALSE(builder_->m_bRunning);
+    EXPECT_EQ(m_builder->Log(), "");
+    EXPECT_FALSE(m_builder->m_bRunning);
 }

@@ -31,53 +31,53 @@ public:
     };
 
     LocalHttpServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (listen_ < 0) throw std::runtime_error("socket");
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_listen < 0) throw std::runtime_error("socket");
         int on = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind");
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind");
         socklen_t len = sizeof addr;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        ::listen(listen_, 16);
-        thread_ = std::thread([this] { Serve(); });
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        ::listen(m_listen, 16);
+        m_thread = std::thread([this] { Serve(); });
     }
     ~LocalHttpServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(listen_);
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
     }
 
     // "127.0.0.1:port"
-    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
     std::string url(const std::string& path) const { return "http://" + host() + path; }
 
     void route(const std::string& path, Reply reply) {
-        std::lock_guard lock(mutex_);
-        routes_[path] = std::move(reply);
+        std::lock_guard lock(m_mutex);
+        m_routes[path] = std::move(reply);
     }
     // Request lines ("GET /path?query HTTP/1.1") in order of arrival.
     std::vector<std::string> requests() const {
-        std::lock_guard lock(mutex_);
-        return requests_;
+        std::lock_guard lock(m_mutex);
+        return m_requests;
     }
     // Replies whose status line has gone out, so a test can tell a client gave up before the answer.
-    int answered() const { return answered_; }
+    int answered() const { return m_answered; }
     // Header lines of the last request.
     std::string lastHeaders() const {
-        std::lock_guard lock(mutex_);
-        return lastHeaders_;
+        std::lock_guard lock(m_mutex);
+        return m_lastHeaders;
     }
 
 private:
     bool Sleep(int ms) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < until) {
-            if (stop_) return false;
+            if (m_stop) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
@@ -92,23 +92,23 @@ private:
         return true;
     }
     void Serve() {
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept(listen_, nullptr, nullptr);
+            int fd = ::accept(m_listen, nullptr, nullptr);
             if (fd < 0) continue;
             // One thread per connection: a slow reply does not hold up the next request.
-            workers_.emplace_back([this, fd] {
+            m_workers.emplace_back([this, fd] {
                 Handle(fd);
                 ::close(fd);
             });
         }
-        for (std::thread& w : workers_) w.join();
+        for (std::thread& w : m_workers) w.join();
     }
     void Handle(int fd) {
         std::string request;
         char buf[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && !stop_) {
+        while (request.find("\r\n\r\n") == std::string::npos && !m_stop) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) continue;
             ssize_t n = ::recv(fd, buf, sizeof buf, 0);
@@ -118,14 +118,14 @@ private:
         std::string line = request.substr(0, request.find("\r\n"));
         Reply reply;
         {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(line);
-            lastHeaders_ = request;
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(line);
+            m_lastHeaders = request;
             size_t a = line.find(' '), b = line.rfind(' ');
             std::string path = line.substr(a + 1, b - a - 1);
             path = path.substr(0, path.find('?'));  // routes are paths; the query only shows in the request line
-            auto it = routes_.find(path);
-            if (it == routes_.end()) {
+            auto it = m_routes.find(path);
+            if (it == m_routes.end()) {
                 reply.status = 404;
                 reply.body = "not here";
             } else {
@@ -137,7 +137,7 @@ private:
         if (reply.sendLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         head += "\r\n";
         if (!SendAll(fd, head)) return;
-        ++answered_;
+        ++m_answered;
         std::string body = reply.closeEarly ? reply.body.substr(0, reply.body.size() / 2) : reply.body;
         size_t chunk = reply.chunkSize > 0 ? static_cast<size_t>(reply.chunkSize) : body.size();
         for (size_t at = 0; at < body.size(); at += chunk) {
@@ -146,14 +146,14 @@ private:
         }
     }
 
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> answered_{0};
-    std::thread thread_;
-    std::vector<std::thread> workers_;
-    mutable std::mutex mutex_;
-    std::map<std::string, Reply> routes_;
-    std::vector<std::string> requests_;
-    std::string lastHeaders_;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answered{0};
+    std::thread m_thread;
+    std::vector<std::thread> m_workers;
+    mutable std::mutex m_mutex;
+    std::map<std::string, Reply> m_routes;
+    std::vector<std::string> m_requests;
+    std::string m_lastHeaders;
 };

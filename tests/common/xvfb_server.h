@@ -27,7 +27,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         // Nor the test's standard output: a server left behind would hold ctest's pipe open for ever.
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (spawned != 0) {
@@ -35,21 +35,21 @@ public:
             throw std::runtime_error("cannot start Xvfb");
         }
         char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') name_ += c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') m_name += c;
         close(fds[0]);
-        if (name_.empty()) throw std::runtime_error("Xvfb chose no display");
-        name_.insert(0, ":");
+        if (m_name.empty()) throw std::runtime_error("Xvfb chose no display");
+        m_name.insert(0, ":");
     }
     ~XvfbServer() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
     }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return m_name; }
 
 private:
-    pid_t pid_ = -1;
-    std::string name_;
+    pid_t m_pid = -1;
+    std::string m_name;
 };

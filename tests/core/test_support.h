@@ -78,28 +78,28 @@ inline std::unique_ptr<CChessGame> GameFromFen(const std::string& fen) {
 // The real engine on its pipes, read line by line with a time limit.
 class EngineProcess {
 public:
-    explicit EngineProcess(const std::string& path) { started_ = child_.Start({path}); }
-    bool Started() const { return started_; }
-    void Send(const std::string& line) { child_.Write(line + "\n"); }
+    explicit EngineProcess(const std::string& path) { m_started = m_child.Start({path}); }
+    bool Started() const { return m_started; }
+    void Send(const std::string& line) { m_child.Write(line + "\n"); }
     // Reads until a line starting with prefix; that line, or nothing on time-out or end of output.
     std::optional<std::string> WaitFor(const std::string& prefix, int timeoutMs) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
-            while (next_ < lines_.size()) {
-                const std::string& line = lines_[next_++];
+            while (m_next < m_lines.size()) {
+                const std::string& line = m_lines[m_next++];
                 if (line.rfind(prefix, 0) == 0) return line;
             }
-            if (child_.OutputEnded() || std::chrono::steady_clock::now() > deadline) return std::nullopt;
-            child_.WaitForOutput(std::chrono::milliseconds(100));
-            child_.ReadLines(lines_);
+            if (m_child.OutputEnded() || std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            m_child.WaitForOutput(std::chrono::milliseconds(100));
+            m_child.ReadLines(m_lines);
         }
     }
 
 private:
-    platform::ChildProcess child_;
-    bool started_ = false;
-    std::vector<std::string> lines_;
-    size_t next_ = 0;
+    platform::ChildProcess m_child;
+    bool m_started = false;
+    std::vector<std::string> m_lines;
+    size_t m_next = 0;
 };
 
 inline bool EngineInstalled() { return access(QORVEL_FAIRY_STOCKFISH, X_OK) == 0; }

@@ -19,7 +19,7 @@ TEST_F(DjkTest, OpensTheBuiltFileAndKeepsTheNameAsGiven) {
 }
 
 TEST_F(DjkTest, BareNameLiesInTheProgramFolder) {
-    SetProgramFolder(folder_.path().string());
+    SetProgramFolder(m_folder.path().string());
     CDjkDatabase djk;
     EXPECT_EQ(djk.Open("djkall.db3"), 1);
     EXPECT_EQ(djk.Path(), "djkall.db3");
@@ -28,14 +28,14 @@ TEST_F(DjkTest, BareNameLiesInTheProgramFolder) {
 
 TEST_F(DjkTest, MissingFileIsNotCreated) {
     CDjkDatabase djk;
-    const std::string missing = (folder_ / "none.db3").string();
+    const std::string missing = (m_folder / "none.db3").string();
     EXPECT_EQ(djk.Open(missing), 0);
     EXPECT_FALSE(djk.IsOpen());
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(DjkTest, DatabaseWithoutPositionTableStaysOpenWithResultZero) {
-    const std::string other = (folder_ / "other.db3").string();
+    const std::string other = (m_folder / "other.db3").string();
     Sqlite3(other, "create table t(x);");
     CDjkDatabase djk;
     EXPECT_EQ(djk.Open(other), 0);

@@ -96,7 +96,7 @@ TEST_F(DjkTest, ExportedGamesReadBackWithTheirMoves) {
     const std::vector<int> rows = {0, 1, 2, 57, 399};
     for (const DjkExportStyle style : {DjkExportStyle::Pgn, DjkExportStyle::IccsPgn, DjkExportStyle::Mxq}) {
         SCOPED_TRACE(static_cast<int>(style));
-        const fs::path folder = folder_ / ("out" + std::to_string(static_cast<int>(style))) / "games";
+        const fs::path folder = m_folder / ("out" + std::to_string(static_cast<int>(style))) / "games";
         const DjkExportOutcome outcome = ExportListedGames(djk.Db(), query, rows, folder.string(), style);
         EXPECT_TRUE(outcome.complete);
         ASSERT_EQ(outcome.written, 5);
@@ -144,7 +144,7 @@ TEST_F(DjkTest, ExportKeepsToItsFolderAndNeverOverwrites) {
     int row = 0;
     while (query.Row(djk.Db(), row)->vno != 1) ++row;
 
-    const fs::path folder = folder_ / "out";
+    const fs::path folder = m_folder / "out";
     DjkExportOutcome outcome =
         ExportListedGames(djk.Db(), query, {row, row, 100000, -1}, folder.string(), DjkExportStyle::Pgn);
     EXPECT_TRUE(outcome.complete);
@@ -157,15 +157,15 @@ TEST_F(DjkTest, ExportKeepsToItsFolderAndNeverOverwrites) {
     EXPECT_EQ(name.rfind(".._.._escape ", 0), 0u) << name;
     EXPECT_EQ(outcome.files[1].filename().string(), name.substr(0, name.size() - 4) + " (2).pgn");
     EXPECT_EQ(FileBytes(outcome.files[0]), FileBytes(outcome.files[1]));
-    for (const std::string& name : FolderNames(folder_.path()))
+    for (const std::string& name : FolderNames(m_folder.path()))
         EXPECT_TRUE(name == "out" || name.rfind("djkall.db3", 0) == 0) << name;
 
     outcome = ExportListedGames(djk.Db(), query, {row}, "", DjkExportStyle::Pgn);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.written, 0);
-    std::ofstream(folder_ / "plain") << "x";
-    outcome = ExportListedGames(djk.Db(), query, {row}, (folder_ / "plain" / "sub").string(), DjkExportStyle::Mxq);
+    std::ofstream(m_folder / "plain") << "x";
+    outcome = ExportListedGames(djk.Db(), query, {row}, (m_folder / "plain" / "sub").string(), DjkExportStyle::Mxq);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.written, 0);
-    EXPECT_EQ(outcome.failedPath, (folder_ / "plain" / "sub").string());
+    EXPECT_EQ(outcome.failedPath, (m_folder / "plain" / "sub").string());
 }

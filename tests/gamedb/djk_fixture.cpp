@@ -9,7 +9,7 @@
 #include "core/fen.h"
 #include "platform/codepage.h"
 
-TempFolder* DjkTest::built_ = nullptr;
+TempFolder* DjkTest::m_built = nullptr;
 
 namespace {
 
@@ -56,30 +56,30 @@ std::vector<std::string> RealGames() {
 }
 
 void DjkTest::SetUpTestSuite() {
-    built_ = new TempFolder;
-    std::filesystem::create_directories(*built_ / "records");
-    SplitCollection(*built_ / "records");
+    m_built = new TempFolder;
+    std::filesystem::create_directories(*m_built / "records");
+    SplitCollection(*m_built / "records");
     BookBuildSettings settings;
     settings.m_nType = kGameDatabaseType;
-    settings.m_strFolder = (*built_ / "records").string();
-    settings.m_strOutput = (*built_ / "book.vyn").string();
-    settings.m_strFilterFile = (*built_ / "filter.txt").string();
-    settings.m_strDjkFile = (*built_ / "djkall.db3").string();
+    settings.m_strFolder = (*m_built / "records").string();
+    settings.m_strOutput = (*m_built / "book.vyn").string();
+    settings.m_strFilterFile = (*m_built / "filter.txt").string();
+    settings.m_strDjkFile = (*m_built / "djkall.db3").string();
     settings.m_nReaderThreads = 3;
     YesEvents events;
     CBookBuilder builder(settings, events);
     builder.Run();
     ASSERT_EQ(builder.Error(), "");
-    ASSERT_TRUE(std::filesystem::exists(*built_ / "djkall.db3"));
+    ASSERT_TRUE(std::filesystem::exists(*m_built / "djkall.db3"));
 }
 
 void DjkTest::TearDownTestSuite() {
-    delete built_;
-    built_ = nullptr;
+    delete m_built;
+    m_built = nullptr;
 }
 
 DjkTest::DjkTest() {
-    std::filesystem::copy_file(*built_ / "djkall.db3", Database());
+    std::filesystem::copy_file(*m_built / "djkall.db3", Database());
     // The builder's file is in WAL mode; its changes are all checkpointed when it closes.
 }
 

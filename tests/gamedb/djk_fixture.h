@@ -17,15 +17,15 @@ protected:
     DjkTest();
 
     // The copy's path.
-    std::string Database() const { return (folder_ / "djkall.db3").string(); }
+    std::string Database() const { return (m_folder / "djkall.db3").string(); }
     std::string Sql(const std::string& command) const;
     // A game at the start position after the coordinate moves.
     static std::unique_ptr<CChessGame> GameAfter(const std::vector<std::string>& moves);
 
-    TempFolder folder_;
+    TempFolder m_folder;
 
 private:
-    static TempFolder* built_;
+    static TempFolder* m_built;
 };
 
 // The real collection's games, one PGN text each. The collection has no results or dates; each

@@ -8,17 +8,17 @@
 class DjkImportTest : public DjkTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(djk_.Open(Database()), 1);
+        ASSERT_EQ(m_djk.Open(Database()), 1);
         const std::vector<std::string> games = RealGames();
-        for (int i = 0; i < 4; ++i) paths_.push_back(Write("game" + std::to_string(i) + ".pgn", games[i]));
+        for (int i = 0; i < 4; ++i) m_paths.push_back(Write("game" + std::to_string(i) + ".pgn", games[i]));
         std::string noResult = games[4];
         noResult.erase(noResult.find("[Result"),
                        noResult.find('\n', noResult.find("[Result")) + 1 - noResult.find("[Result"));
-        noResultPath_ = Write("noresult.pgn", noResult);
-        shortPath_ = Write("short.pgn", "[Event \"x\"]\n[Result \"1-0\"]\n\n1. h2e2 h9g7 2. h0g2 i9h9\n");
+        m_noResultPath = Write("noresult.pgn", noResult);
+        m_shortPath = Write("short.pgn", "[Event \"x\"]\n[Result \"1-0\"]\n\n1. h2e2 h9g7 2. h0g2 i9h9\n");
     }
     std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = (folder_ / name).string();
+        const std::string path = (m_folder / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
@@ -33,20 +33,20 @@ protected:
         EXPECT_EQ(Sql("select count(*) = max(vstep) + 1 and count(*) > 23 from djkbk where vno=" + n + ";"), "1\n");
     }
 
-    CDjkDatabase djk_;
-    std::vector<std::string> paths_;
-    std::string noResultPath_, shortPath_;
+    CDjkDatabase m_djk;
+    std::vector<std::string> m_paths;
+    std::string m_noResultPath, m_shortPath;
 };
 
 TEST_F(DjkImportTest, AddsConsecutiveNumbersAndRefusesWithOneEntryEach) {
     const DjkImportResult result = ImportRecordFiles(
-        djk_.Db(), {paths_[0], noResultPath_, paths_[1], shortPath_, paths_[2], "/nonexistent/x.pgn"}, 25);
+        m_djk.Db(), {m_paths[0], m_noResultPath, m_paths[1], m_shortPath, m_paths[2], "/nonexistent/x.pgn"}, 25);
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.firstNumber, 1122);
     EXPECT_EQ(result.added, 3);
     EXPECT_EQ(result.failed, 0);
-    EXPECT_EQ(result.refused, (std::vector<std::string>{noResultPath_, shortPath_, "/nonexistent/x.pgn"}));
-    djk_.Close();
+    EXPECT_EQ(result.refused, (std::vector<std::string>{m_noResultPath, m_shortPath, "/nonexistent/x.pgn"}));
+    m_djk.Close();
     EXPECT_EQ(Sql("select vno, vresult, vdelete, vver, vsize from djkii where vno > 1121 order by vno;"),
               "1122|1|0|11|32\n1123|2|0|11|32\n1124|3|0|11|32\n");
     for (int number : {1122, 1123, 1124}) ExpectStoredLikeTheBuilder(number);
@@ -55,14 +55,14 @@ TEST_F(DjkImportTest, AddsConsecutiveNumbersAndRefusesWithOneEntryEach) {
 // A statement that fails for the second game (a trigger of the file refuses its last row, after
 // its game row and position rows) drops that game's rows alone; the next game takes its number.
 TEST_F(DjkImportTest, FailingGameRollsBackAlone) {
-    djk_.Close();
+    m_djk.Close();
     Sql("create trigger refuse before insert on djkis when (select vresult from djkii where vno=new.vno)=2 "
         "begin select raise(abort, 'refused'); end;");
-    ASSERT_EQ(djk_.Open(Database()), 1);
-    const DjkImportResult result = ImportRecordFiles(djk_.Db(), {paths_[0], paths_[1], paths_[2]}, 25);
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {m_paths[0], m_paths[1], m_paths[2]}, 25);
     EXPECT_EQ(result.added, 2);
     EXPECT_EQ(result.failed, 1);
-    djk_.Close();
+    m_djk.Close();
     EXPECT_EQ(Sql("select vno, vresult from djkii where vno > 1121 order by vno;"), "1122|1\n1123|3\n");
     EXPECT_EQ(Sql("select count(*) from djkis where vno > 1121;"), "2\n");
     EXPECT_EQ(Sql("select count(distinct vno) from djkbk where vno > 1121;"), "2\n");
@@ -70,12 +70,12 @@ TEST_F(DjkImportTest, FailingGameRollsBackAlone) {
 }
 
 TEST_F(DjkImportTest, FileWithoutTheTablesWritesNothing) {
-    const std::string other = (folder_ / "other.db3").string();
+    const std::string other = (m_folder / "other.db3").string();
     std::ofstream(other, std::ios::binary) << "";
     CDjkDatabase plain;
     EXPECT_EQ(plain.Open(other), 0);
     ASSERT_TRUE(plain.IsOpen());
-    const DjkImportResult result = ImportRecordFiles(plain.Db(), {paths_[0]}, 25);
+    const DjkImportResult result = ImportRecordFiles(plain.Db(), {m_paths[0]}, 25);
     EXPECT_FALSE(result.started);
     EXPECT_EQ(result.added, 0);
 }

@@ -54,7 +54,7 @@ std::string Join(std::initializer_list<std::int64_t> values) {
     return text + "\n";
 }
 
-PlainSql::PlainSql(const std::string& path) { db_.open(path, false); }
+PlainSql::PlainSql(const std::string& path) { m_db.open(path, false); }
 
 Figures PlainSql::Of(const CChessGame& game, int filter, const std::string& gbkName) {
     const std::string where =
@@ -92,8 +92,8 @@ std::string PlainSql::Listing(const std::string& where, const CChessGame& game, 
 }
 
 SqliteQuery PlainSql::Run(const std::string& sql, const CChessGame& game, const std::string& gbkName) {
-    statements_.push_back(std::make_unique<SqliteStatement>(db_.prepare(sql)));
-    SqliteStatement& statement = *statements_.back();
+    m_statements.push_back(std::make_unique<SqliteStatement>(m_db.prepare(sql)));
+    SqliteStatement& statement = *m_statements.back();
     statement.bind(1, std::int64_t{static_cast<std::int32_t>(game.m_key >> 32)});
     statement.bind(2, std::int64_t{static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)});
     if (!gbkName.empty()) statement.bind(3, DjkNamePattern(gbkName));

@@ -40,6 +40,6 @@ private:
     std::string Listing(const std::string& where, const CChessGame& game, const std::string& gbkName);
     SqliteQuery Run(const std::string& sql, const CChessGame& game, const std::string& gbkName);
 
-    SqliteDb db_;
-    std::vector<std::unique_ptr<SqliteStatement>> statements_;
+    SqliteDb m_db;
+    std::vector<std::unique_ptr<SqliteStatement>> m_statements;
 };

@@ -22,7 +22,7 @@ std::string Lines(const std::vector<std::string>& gbkLines) {
 
 class DjkQueryTest : public DjkTest {
 protected:
-    void SetUp() override { ASSERT_EQ(djk_.Open(Database()), 1); }
+    void SetUp() override { ASSERT_EQ(m_djk.Open(Database()), 1); }
     // What the sqlite3 tool says the position's games are: "total|red|draw|black".
     std::string ToolCounts(const CChessGame& game, const std::string& where = "") {
         return Sql(
@@ -35,8 +35,8 @@ protected:
                std::to_string(c.blackWin) + "\n";
     }
 
-    CDjkDatabase djk_;
-    CDjkPositionQuery query_;
+    CDjkDatabase m_djk;
+    CDjkPositionQuery m_query;
 };
 
 TEST_F(DjkQueryTest, StartPositionAndAfterTwoMoves) {
@@ -64,23 +64,23 @@ TEST_F(DjkQueryTest, StartPositionAndAfterTwoMoves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moves.empty() ? "start" : c.moves[0]);
         auto game = GameAfter(c.moves);
-        ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
-        EXPECT_EQ(Counted(query_.Counts()), ToolCounts(*game));
-        EXPECT_EQ(Counted(query_.Counts()), c.counts);
-        EXPECT_EQ(Utf8(query_.HeaderText()), c.header);
-        const std::vector<std::string> lines = query_.SelectorLines();
+        ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, ""));
+        EXPECT_EQ(Counted(m_query.Counts()), ToolCounts(*game));
+        EXPECT_EQ(Counted(m_query.Counts()), c.counts);
+        EXPECT_EQ(Utf8(m_query.HeaderText()), c.header);
+        const std::vector<std::string> lines = m_query.SelectorLines();
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(Lines({lines.begin(), lines.begin() + 3}), c.firstLines);
         EXPECT_EQ(lines.size(), c.moveLines + 1);
         // Each move's figures are the tool's figures for that next move, and they add up.
         int total = 0;
-        for (const DjkMoveStat& stat : query_.MoveStats()) {
+        for (const DjkMoveStat& stat : m_query.MoveStats()) {
             EXPECT_EQ(std::to_string(stat.total) + "|" + std::to_string(stat.win) + "|" + std::to_string(stat.draw) +
                           "|" + std::to_string(stat.lost) + "\n",
                       ToolCounts(*game, " and a.vnextmove=" + std::to_string(stat.wMove)));
             total += stat.total;
         }
-        EXPECT_EQ(total, query_.Counts().total);
+        EXPECT_EQ(total, m_query.Counts().total);
     }
 }
 
@@ -88,17 +88,17 @@ TEST_F(DjkQueryTest, StartPositionAndAfterTwoMoves) {
 // rebuild; rows past the listing are nothing.
 TEST_F(DjkQueryTest, ChosenNextMoveNarrowsTheListing) {
     auto game = GameAfter({});
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
-    const std::vector<DjkMoveStat> stats = query_.MoveStats();
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, ""));
+    const std::vector<DjkMoveStat> stats = m_query.MoveStats();
     const size_t pick = stats.size() - 1;  // the most red wins
-    ASSERT_TRUE(query_.SelectMove(static_cast<int>(pick) + 1));
-    const DjkCounts& counts = query_.Counts();
+    ASSERT_TRUE(m_query.SelectMove(static_cast<int>(pick) + 1));
+    const DjkCounts& counts = m_query.Counts();
     EXPECT_EQ(counts.total, stats[pick].total);
     EXPECT_EQ(counts.redWin, stats[pick].win);
     int previousResult = 0;
     std::string numbers, results;
     for (int r = 0; r < counts.total; ++r) {
-        const std::optional<DjkGameRow> row = query_.Row(djk_.Db(), r);
+        const std::optional<DjkGameRow> row = m_query.Row(m_djk.Db(), r);
         ASSERT_TRUE(row) << r;
         EXPECT_EQ(row->vnextmove, static_cast<int>(stats[pick].wMove));
         EXPECT_GE(row->vresult, previousResult);
@@ -108,23 +108,23 @@ TEST_F(DjkQueryTest, ChosenNextMoveNarrowsTheListing) {
     }
     numbers.pop_back();
     EXPECT_EQ(Sql("select vresult from djkii where vno in (" + numbers + ") order by vresult;"), results);
-    EXPECT_FALSE(query_.Row(djk_.Db(), counts.total));
-    EXPECT_FALSE(query_.Row(djk_.Db(), -1));
-    EXPECT_EQ(query_.SelectorLines().size(), stats.size() + 1);
+    EXPECT_FALSE(m_query.Row(m_djk.Db(), counts.total));
+    EXPECT_FALSE(m_query.Row(m_djk.Db(), -1));
+    EXPECT_EQ(m_query.SelectorLines().size(), stats.size() + 1);
 
-    ASSERT_TRUE(query_.SelectMove(0));
-    EXPECT_EQ(query_.Counts().total, 1121);
+    ASSERT_TRUE(m_query.SelectMove(0));
+    EXPECT_EQ(m_query.Counts().total, 1121);
 }
 
 TEST_F(DjkQueryTest, FirstRowsAndCellTexts) {
     auto game = GameAfter({});
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
-    const std::optional<DjkGameRow> first = query_.Row(djk_.Db(), 0);
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, ""));
+    const std::optional<DjkGameRow> first = m_query.Row(m_djk.Db(), 0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(Utf8(query_.CellText(djk_.Db(), 0, 0, *game)), "胜");
-    EXPECT_EQ(Utf8(query_.CellText(djk_.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao 2001-04-16 [兵七进一 ]");
-    EXPECT_EQ(Utf8(query_.CellText(djk_.Db(), 1121, 0, *game)), "");
-    const std::optional<DjkGameRow> last = query_.Row(djk_.Db(), 1120);
+    EXPECT_EQ(Utf8(m_query.CellText(m_djk.Db(), 0, 0, *game)), "胜");
+    EXPECT_EQ(Utf8(m_query.CellText(m_djk.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao 2001-04-16 [兵七进一 ]");
+    EXPECT_EQ(Utf8(m_query.CellText(m_djk.Db(), 1121, 0, *game)), "");
+    const std::optional<DjkGameRow> last = m_query.Row(m_djk.Db(), 1120);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->vresult, 3);
 }
@@ -133,20 +133,20 @@ TEST_F(DjkQueryTest, FirstRowsAndCellTexts) {
 // and never stops the program.
 TEST_F(DjkQueryTest, DamagedGameRows) {
     auto game = GameAfter({});
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
-    const std::optional<DjkGameRow> first = query_.Row(djk_.Db(), 0);
-    const std::optional<DjkGameRow> second = query_.Row(djk_.Db(), 1);
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, ""));
+    const std::optional<DjkGameRow> first = m_query.Row(m_djk.Db(), 0);
+    const std::optional<DjkGameRow> second = m_query.Row(m_djk.Db(), 1);
     ASSERT_TRUE(first && second);
     Sql("update djkii set vdate='soon' where vno=" + std::to_string(first->vno) + ";");
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
-    const std::optional<DjkGameRow> undated = query_.Row(djk_.Db(), 0);
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, ""));
+    const std::optional<DjkGameRow> undated = m_query.Row(m_djk.Db(), 0);
     ASSERT_TRUE(undated);
     EXPECT_EQ(undated->vdate, 0.0);
-    EXPECT_EQ(Utf8(query_.CellText(djk_.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao 1899-12-30 [兵七进一 ]");
+    EXPECT_EQ(Utf8(m_query.CellText(m_djk.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao 1899-12-30 [兵七进一 ]");
     // The game vanishes between the listing and the row's read.
     Sql("delete from djkii where vno=" + std::to_string(second->vno) + ";");
-    EXPECT_FALSE(query_.Row(djk_.Db(), 1));
-    EXPECT_EQ(query_.CellText(djk_.Db(), 1, 1, *game), "");
+    EXPECT_FALSE(m_query.Row(m_djk.Db(), 1));
+    EXPECT_EQ(m_query.CellText(m_djk.Db(), 1, 1, *game), "");
 }
 
 TEST(DjkDateText, OleDates) {
@@ -175,10 +175,10 @@ TEST_F(DjkQueryTest, ResultFilterAndLiteralNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " filter " + std::to_string(c.filter));
-        ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, c.filter, c.name));
-        EXPECT_EQ(query_.Counts().total, c.total);
+        ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, c.filter, c.name));
+        EXPECT_EQ(m_query.Counts().total, c.total);
     }
-    djk_.Close();
+    m_djk.Close();
     EXPECT_EQ(Sql("select type, name from sqlite_master order by name;"), schema);
     EXPECT_EQ(Sql("select count(*) from djkii;"), "1121\n");
 }
@@ -187,8 +187,8 @@ TEST_F(DjkQueryTest, NameMatchesEitherPlayerAnywhere) {
     auto game = GameAfter({});
     const std::string some = Sql("select vred from djkii where vno=10;");
     const std::string part = some.substr(1, 4);
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, part));
-    EXPECT_EQ(std::to_string(query_.Counts().total) + "\n",
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, part));
+    EXPECT_EQ(std::to_string(m_query.Counts().total) + "\n",
               Sql("select count(*) from djkii where instr(cast(vred as text), '" + part +
                   "') > 0 or "
                   "instr(cast(vblack as text), '" +
@@ -197,21 +197,21 @@ TEST_F(DjkQueryTest, NameMatchesEitherPlayerAnywhere) {
 
 TEST_F(DjkQueryTest, FileWithoutTheTablesFailsAndKeepsTheLastFigures) {
     auto game = GameAfter({});
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
-    const std::string other = (folder_ / "other.db3").string();
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, ""));
+    const std::string other = (m_folder / "other.db3").string();
     Sqlite3(other, "create table t(x);");
     CDjkDatabase plain;
     EXPECT_EQ(plain.Open(other), 0);
     ASSERT_TRUE(plain.IsOpen());
-    EXPECT_FALSE(query_.Rebuild(plain.Db(), *game, 0, ""));
-    EXPECT_EQ(query_.Counts().total, 1121);
+    EXPECT_FALSE(m_query.Rebuild(plain.Db(), *game, 0, ""));
+    EXPECT_EQ(m_query.Counts().total, 1121);
 }
 
 TEST_F(DjkQueryTest, PositionNoGameReached) {
     auto game = GameAfter({"a0a1"});
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *game, 0, ""));
-    EXPECT_EQ(query_.Counts().total, 0);
-    EXPECT_EQ(Utf8(query_.HeaderText()), "红胜 0 和棋 0 黑胜 0 [0]");
-    EXPECT_TRUE(query_.SelectorLines().empty());
-    EXPECT_FALSE(query_.Row(djk_.Db(), 0));
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *game, 0, ""));
+    EXPECT_EQ(m_query.Counts().total, 0);
+    EXPECT_EQ(Utf8(m_query.HeaderText()), "红胜 0 和棋 0 黑胜 0 [0]");
+    EXPECT_TRUE(m_query.SelectorLines().empty());
+    EXPECT_FALSE(m_query.Row(m_djk.Db(), 0));
 }

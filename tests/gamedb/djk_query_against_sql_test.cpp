@@ -18,17 +18,17 @@
 
 class DjkQueryAgainstSqlTest : public DjkTest {
 protected:
-    void SetUp() override { ASSERT_EQ(djk_.Open(Database()), 1); }
+    void SetUp() override { ASSERT_EQ(m_djk.Open(Database()), 1); }
 
     Figures Fast(const CChessGame& game, int filter, const std::string& gbkName) {
-        return QueryFigures(query_, djk_.Db(), game, filter, gbkName);
+        return QueryFigures(m_query, m_djk.Db(), game, filter, gbkName);
     }
 
     // Every position of the first plies of a few stored games, the start among them.
     std::vector<std::unique_ptr<CChessGame>> Positions(int games, int plies) {
         std::vector<std::unique_ptr<CChessGame>> positions;
         for (int i = 0; i < games; ++i) {
-            const std::optional<DjkStoredGame> stored = ReadStoredGame(djk_.Db(), 1 + i * 1120 / games);
+            const std::optional<DjkStoredGame> stored = ReadStoredGame(m_djk.Db(), 1 + i * 1120 / games);
             if (!stored) {
                 ADD_FAILURE() << "no stored game";
                 return positions;
@@ -53,8 +53,8 @@ protected:
             }
     }
 
-    CDjkDatabase djk_;
-    CDjkPositionQuery query_;
+    CDjkDatabase m_djk;
+    CDjkPositionQuery m_query;
 };
 
 TEST_F(DjkQueryAgainstSqlTest, EveryPositionFilterAndNameOfRealGames) {
@@ -78,8 +78,8 @@ TEST_F(DjkQueryAgainstSqlTest, KeptRowsFollowEveryChange) {
     ExpectSameAsPlainSql(Database(), positions, variants);
 
     auto start = GameAfter({});
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *start, 0, ""));
-    ASSERT_EQ(DeleteListedGames(djk_.Db(), query_, {0, 5, 1000}), 3);
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *start, 0, ""));
+    ASSERT_EQ(DeleteListedGames(m_djk.Db(), m_query, {0, 5, 1000}), 3);
     ExpectSameAsPlainSql(Database(), positions, variants);
 
     const std::string startKey = std::to_string(static_cast<std::int32_t>(start->m_key >> 32)) + "," +
@@ -94,19 +94,19 @@ TEST_F(DjkQueryAgainstSqlTest, KeptRowsFollowEveryChange) {
     const std::vector<std::string> games = RealGames();
     std::vector<std::string> paths;
     for (int i = 0; i < 2; ++i) {
-        paths.push_back((folder_ / ("new" + std::to_string(i) + ".pgn")).string());
+        paths.push_back((m_folder / ("new" + std::to_string(i) + ".pgn")).string());
         std::ofstream(paths.back(), std::ios::binary) << games[i];
     }
-    ASSERT_EQ(ImportRecordFiles(djk_.Db(), paths, kDjkLeastMoves).added, 2);
+    ASSERT_EQ(ImportRecordFiles(m_djk.Db(), paths, kDjkLeastMoves).added, 2);
     ExpectSameAsPlainSql(Database(), positions, variants);
 }
 
 TEST_F(DjkQueryAgainstSqlTest, AnotherFileOnTheHandleIsReadAfresh) {
-    const std::string other = (folder_ / "other.db3").string();
+    const std::string other = (m_folder / "other.db3").string();
     std::filesystem::copy_file(Database(), other);
     Sqlite3(other, "delete from djkbk where vno <= 500; update djkii set vresult=3 where vno > 1000;");
     const auto positions = Positions(1, 2);
     ExpectSameAsPlainSql(Database(), positions, {{0, ""}});
-    ASSERT_EQ(djk_.Open(other), 1);
+    ASSERT_EQ(m_djk.Open(other), 1);
     ExpectSameAsPlainSql(other, positions, {{0, ""}});
 }

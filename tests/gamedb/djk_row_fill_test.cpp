@@ -31,16 +31,16 @@ std::pair<std::int32_t, std::int32_t> KeyHalves(const CChessGame& game) {
 class DjkRowFillTest : public DjkTest {
 protected:
     static void TearDownTestSuite() {
-        delete enlarged_;
-        enlarged_ = nullptr;
+        delete m_enlarged;
+        m_enlarged = nullptr;
         DjkTest::TearDownTestSuite();
     }
 
     // Seven more copies of every game under new numbers: a collection eight times as large, in
     // which the positions after the most played first moves are read ahead too. Made once.
     void Enlarge() {
-        if (enlarged_) {
-            std::filesystem::copy_file(*enlarged_ / "djk8.db3", Database(),
+        if (m_enlarged) {
+            std::filesystem::copy_file(*m_enlarged / "djk8.db3", Database(),
                                        std::filesystem::copy_options::overwrite_existing);
             return;
         }
@@ -56,15 +56,15 @@ protected:
                    offset + ",vstep,vnextmove from djkbk where vno<2000;";
         }
         Sql(sql + "commit;");
-        enlarged_ = new TempFolder;
-        std::filesystem::copy_file(Database(), *enlarged_ / "djk8.db3");
+        m_enlarged = new TempFolder;
+        std::filesystem::copy_file(Database(), *m_enlarged / "djk8.db3");
     }
 
     // The start and the first plies of a few stored games.
     std::vector<std::unique_ptr<CChessGame>> Positions() {
         std::vector<std::unique_ptr<CChessGame>> positions;
         for (const int vno : {1, 800}) {
-            const std::optional<DjkStoredGame> stored = ReadStoredGame(djk_.Db(), vno);
+            const std::optional<DjkStoredGame> stored = ReadStoredGame(m_djk.Db(), vno);
             if (!stored) {
                 ADD_FAILURE() << "no stored game " << vno;
                 return positions;
@@ -83,7 +83,7 @@ protected:
         for (size_t p = 0; p < positions.size(); ++p)
             for (const int filter : {0, 3}) {
                 SCOPED_TRACE("position " + std::to_string(p) + " filter " + std::to_string(filter));
-                ASSERT_EQ(QueryFigures(query_, djk_.Db(), *positions[p], filter, "", &djk_.Fill()),
+                ASSERT_EQ(QueryFigures(m_query, m_djk.Db(), *positions[p], filter, "", &m_djk.Fill()),
                           plain.Of(*positions[p], filter, ""));
             }
     }
@@ -92,57 +92,57 @@ protected:
         const std::vector<std::string> games = RealGames();
         std::vector<std::string> paths;
         for (int i = 0; i < 2; ++i) {
-            paths.push_back((folder_ / ("new" + std::to_string(i) + ".pgn")).string());
+            paths.push_back((m_folder / ("new" + std::to_string(i) + ".pgn")).string());
             std::ofstream(paths.back(), std::ios::binary) << games[i];
         }
-        ASSERT_EQ(ImportRecordFiles(djk_.DbToWrite(), paths, kDjkLeastMoves).added, 2);
+        ASSERT_EQ(ImportRecordFiles(m_djk.DbToWrite(), paths, kDjkLeastMoves).added, 2);
     }
 
-    CDjkDatabase djk_;
-    CDjkPositionQuery query_;
+    CDjkDatabase m_djk;
+    CDjkPositionQuery m_query;
 
 private:
-    static TempFolder* enlarged_;
+    static TempFolder* m_enlarged;
 };
 
-TempFolder* DjkRowFillTest::enlarged_ = nullptr;
+TempFolder* DjkRowFillTest::m_enlarged = nullptr;
 
 // The reader's rows and games are those of the tables, handed over once; the queries that take
 // them give the plain join's figures.
 TEST_F(DjkRowFillTest, WhatIsReadAheadIsWhatTheTablesHold) {
     Enlarge();
-    ASSERT_EQ(djk_.Open(Database()), 1);
-    ASSERT_TRUE(ReaderEnds(djk_.Fill()));
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    ASSERT_TRUE(ReaderEnds(m_djk.Fill()));
     // The start position and at least the one after the most played first move.
-    EXPECT_GE(djk_.Fill().PositionsRead(), 2);
+    EXPECT_GE(m_djk.Fill().PositionsRead(), 2);
 
     const auto [keyh, keyl] = KeyHalves(*GameAfter({}));
-    const DjkTableStamp stamp = DjkTableStamp::Of(djk_.Db());
-    const std::optional<std::vector<DjkPositionRow>> rows = djk_.Fill().Take(stamp, keyh, keyl);
+    const DjkTableStamp stamp = DjkTableStamp::Of(m_djk.Db());
+    const std::optional<std::vector<DjkPositionRow>> rows = m_djk.Fill().Take(stamp, keyh, keyl);
     ASSERT_TRUE(rows);
     std::string read;
     for (const DjkPositionRow& row : *rows) read += Join({row.vno, row.vnextmove});
     EXPECT_GT(rows->size(), 8 * 1000u);
     EXPECT_EQ(read, Sql("select vno, vnextmove from djkbk where vkeyh=" + std::to_string(keyh) +
                         " and vkeyl=" + std::to_string(keyl) + " order by rowid;"));
-    EXPECT_FALSE(djk_.Fill().Take(stamp, keyh, keyl));
-    const std::optional<std::vector<DjkGameResult>> games = djk_.Fill().TakeGames(stamp);
+    EXPECT_FALSE(m_djk.Fill().Take(stamp, keyh, keyl));
+    const std::optional<std::vector<DjkGameResult>> games = m_djk.Fill().TakeGames(stamp);
     ASSERT_TRUE(games);
     EXPECT_EQ(static_cast<int>(games->size()), std::stoi(Sql("select count(*) from djkii where vdelete=0;")));
-    EXPECT_FALSE(djk_.Fill().TakeGames(stamp));
+    EXPECT_FALSE(m_djk.Fill().TakeGames(stamp));
     // Nothing is handed over for the file as another connection saw it.
-    EXPECT_FALSE(djk_.Fill().Take(DjkTableStamp{}, keyh, keyl));
+    EXPECT_FALSE(m_djk.Fill().Take(DjkTableStamp{}, keyh, keyl));
 
-    ASSERT_EQ(djk_.Open(Database()), 1);
-    ASSERT_TRUE(ReaderEnds(djk_.Fill()));
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    ASSERT_TRUE(ReaderEnds(m_djk.Fill()));
     ExpectSameAsPlainSql(Positions());
 }
 
 // Rows read before another program changed the file are not used: the deleted game's row, the
 // changed results and the game marked deleted show as the plain join says.
 TEST_F(DjkRowFillTest, AChangeByAnotherConnectionAfterTheReadingIsSeen) {
-    ASSERT_EQ(djk_.Open(Database()), 1);
-    ASSERT_TRUE(ReaderEnds(djk_.Fill()));
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    ASSERT_TRUE(ReaderEnds(m_djk.Fill()));
     Sql("delete from djkbk where vno=20; update djkii set vresult=2 where vno in (10, 11); "
         "update djkii set vdelete=1 where vno=30;");
     ExpectSameAsPlainSql(Positions());
@@ -152,32 +152,32 @@ TEST_F(DjkRowFillTest, AChangeByAnotherConnectionAfterTheReadingIsSeen) {
 TEST_F(DjkRowFillTest, ClosingWhileReadingAheadStopsTheReader) {
     Enlarge();
     for (int round = 0; round < 3; ++round) {
-        ASSERT_EQ(djk_.Open(Database()), 1);
-        EXPECT_TRUE(djk_.Fill().Running());
-        djk_.Close();
-        EXPECT_FALSE(djk_.Fill().Running());
-        EXPECT_FALSE(djk_.IsOpen());
+        ASSERT_EQ(m_djk.Open(Database()), 1);
+        EXPECT_TRUE(m_djk.Fill().Running());
+        m_djk.Close();
+        EXPECT_FALSE(m_djk.Fill().Running());
+        EXPECT_FALSE(m_djk.IsOpen());
     }
-    ASSERT_EQ(djk_.Open(Database()), 1);
+    ASSERT_EQ(m_djk.Open(Database()), 1);
     ExpectSameAsPlainSql(Positions());
-    EXPECT_TRUE(ReaderEnds(djk_.Fill()));
+    EXPECT_TRUE(ReaderEnds(m_djk.Fill()));
 }
 
 // A write through the handle while the reader reads stops it first (its read lock would hold the
 // write back), and the queries after it count the imported and the deleted games.
 TEST_F(DjkRowFillTest, AWriteWhileReadingAheadStopsTheReaderAndIsCounted) {
     Enlarge();
-    ASSERT_EQ(djk_.Open(Database()), 1);
-    EXPECT_TRUE(djk_.Fill().Running());
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    EXPECT_TRUE(m_djk.Fill().Running());
     ImportTwoGames();
-    EXPECT_FALSE(djk_.Fill().Running());
+    EXPECT_FALSE(m_djk.Fill().Running());
     const auto positions = Positions();
     ExpectSameAsPlainSql(positions);
 
-    ASSERT_EQ(djk_.Open(Database()), 1);
-    EXPECT_TRUE(djk_.Fill().Running());
-    ASSERT_TRUE(query_.Rebuild(djk_.Db(), *positions.front(), 0, "", &djk_.Fill()));
-    ASSERT_EQ(DeleteListedGames(djk_.DbToWrite(), query_, {0, 7, 3000}), 3);
-    EXPECT_FALSE(djk_.Fill().Running());
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    EXPECT_TRUE(m_djk.Fill().Running());
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *positions.front(), 0, "", &m_djk.Fill()));
+    ASSERT_EQ(DeleteListedGames(m_djk.DbToWrite(), m_query, {0, 7, 3000}), 3);
+    EXPECT_FALSE(m_djk.Fill().Running());
     ExpectSameAsPlainSql(positions);
 }

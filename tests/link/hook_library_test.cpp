@@ -11,21 +11,21 @@ namespace {
 // The test library's own counters, through a second handle to the same loaded library.
 class TestHook {
 public:
-    explicit TestHook(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_NOLOAD)) {}
+    explicit TestHook(const char* path) : m_handle(dlopen(path, RTLD_NOW | RTLD_NOLOAD)) {}
     ~TestHook() {
-        if (handle_) dlclose(handle_);
+        if (m_handle) dlclose(m_handle);
     }
     int Calls(int which) const {
-        auto calls = reinterpret_cast<int (*)(int)>(dlsym(handle_, "TestHookCalls"));
+        auto calls = reinterpret_cast<int (*)(int)>(dlsym(m_handle, "TestHookCalls"));
         return calls ? calls(which) : -1;
     }
     void Throw(bool on) const {
-        if (auto set = reinterpret_cast<void (*)(bool)>(dlsym(handle_, "TestHookThrow"))) set(on);
+        if (auto set = reinterpret_cast<void (*)(bool)>(dlsym(m_handle, "TestHookThrow"))) set(on);
     }
-    bool Loaded() const { return handle_ != nullptr; }
+    bool Loaded() const { return m_handle != nullptr; }
 
 private:
-    void* handle_;
+    void* m_handle;
 };
 
 class HookLibraryTest : public ::testing::Test {

@@ -35,97 +35,97 @@ public:
 
     // The main game: a start position and the moves played from it.
     void SetGame(const std::string& fen, const std::vector<const char*>& moves) {
-        std::lock_guard lock(mutex_);
-        game_ = std::make_unique<CChessGame>();
-        FenToBoard(fen.c_str(), game_->m_board, game_->m_pieceSquare, &game_->m_nSide);
-        game_->InitFromBoard();
+        std::lock_guard lock(m_mutex);
+        m_game = std::make_unique<CChessGame>();
+        FenToBoard(fen.c_str(), m_game->m_board, m_game->m_pieceSquare, &m_game->m_nSide);
+        m_game->InitFromBoard();
         for (const char* move : moves) Play(IccsToMove(move));
     }
     void PlayMove(int move) {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         Play(move);
     }
     template <class Change>
     void ChangeGame(Change change) {
-        std::lock_guard lock(mutex_);
-        change(*game_);
+        std::lock_guard lock(m_mutex);
+        change(*m_game);
     }
 
     MainGameView Game() override {
-        std::lock_guard lock(mutex_);
-        return ViewOfGame(*game_);
+        std::lock_guard lock(m_mutex);
+        return ViewOfGame(*m_game);
     }
     ControllerView Controller() override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         return controller;
     }
     void SetPendingMove(int move, int flag) override {
-        std::lock_guard lock(mutex_);
-        pending_.push_back({move, flag});
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back({move, flag});
     }
     void PostFrameCommand(unsigned command) override {
-        std::lock_guard lock(mutex_);
-        commands_.push_back(command);
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(command);
     }
 
     std::vector<Pending> PendingMoves() const {
-        std::lock_guard lock(mutex_);
-        return pending_;
+        std::lock_guard lock(m_mutex);
+        return m_pending;
     }
     std::vector<unsigned> Commands() const {
-        std::lock_guard lock(mutex_);
-        return commands_;
+        std::lock_guard lock(m_mutex);
+        return m_commands;
     }
     void ClearRecords() {
-        std::lock_guard lock(mutex_);
-        pending_.clear();
-        commands_.clear();
+        std::lock_guard lock(m_mutex);
+        m_pending.clear();
+        m_commands.clear();
     }
 
     ControllerView controller;
 
 private:
     void Play(int move) {
-        game_->MakeMove(static_cast<MOVE>(move));
-        game_->m_nLastPly = game_->m_nPly;
+        m_game->MakeMove(static_cast<MOVE>(move));
+        m_game->m_nLastPly = m_game->m_nPly;
     }
 
-    mutable std::mutex mutex_;
-    std::unique_ptr<CChessGame> game_;
-    std::vector<Pending> pending_;
-    std::vector<unsigned> commands_;
+    mutable std::mutex m_mutex;
+    std::unique_ptr<CChessGame> m_game;
+    std::vector<Pending> m_pending;
+    std::vector<unsigned> m_commands;
 };
 
 // A reader that gives what the test shows: a board and a bottom side, counting its readings.
 class ScriptedReader {
 public:
     void Show(const LinkBoard& board, int side = 1) {
-        std::lock_guard lock(mutex_);
-        board_ = board;
-        side_ = side;
+        std::lock_guard lock(m_mutex);
+        m_board = board;
+        m_side = side;
     }
     void ShowFen(const std::string& fen, int side = 1) { Show(BoardOfFen(fen), side); }
     // Called before each reading: lets a test change the board as input arrives.
     std::function<void()> beforeReading;
     bool notRead = false;
 
-    int Readings() const { return readings_; }
+    int Readings() const { return m_readings; }
 
     LinkBoardReader Reader() {
         return [this](LinkBoard& board, int& side) {
             if (beforeReading) beforeReading();
-            std::lock_guard lock(mutex_);
-            ++readings_;
+            std::lock_guard lock(m_mutex);
+            ++m_readings;
             if (notRead) return ReadStatus::NotRead;
-            board = board_;
-            side = side_;
+            board = m_board;
+            side = m_side;
             return ReadStatus::Read;
         };
     }
 
 private:
-    std::mutex mutex_;
-    LinkBoard board_{};
-    int side_ = 1;
-    int readings_ = 0;
+    std::mutex m_mutex;
+    LinkBoard m_board{};
+    int m_side = 1;
+    int m_readings = 0;
 };

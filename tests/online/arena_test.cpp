@@ -93,20 +93,20 @@ TEST_F(SessionFixture, ArenaDirectionsAreAnsweredOnTheWire) {
 
 class ArenaLineTest : public OnlineFixture {
 protected:
-    void Parse(const std::string& line) { dispatcher_.ParseServerText(line); }
-    online::OnlineContext context_ = FrameContext(&frame_);
-    online::ServerLineDispatcher dispatcher_{context_};
+    void Parse(const std::string& line) { m_dispatcher.ParseServerText(line); }
+    online::OnlineContext m_context = FrameContext(&m_frame);
+    online::ServerLineDispatcher m_dispatcher{m_context};
 };
 
 TEST_F(ArenaLineTest, HitPointsEndTheLine) {
     Parse(kHitPoints + " 80 " + kLeisure + "%");
     EXPECT_EQ(g_ytSession.m_nHitPoints, 80);
     EXPECT_TRUE(g_ytSession.Texts([](auto& t) { return t.m_szRoom.empty(); }));
-    EXPECT_TRUE(frame_.Statuses().empty());
+    EXPECT_TRUE(m_frame.Statuses().empty());
     // Used up with no connection: the status only, no refill and no pause.
     Parse(kHitPoints + "0");
     EXPECT_EQ(g_ytSession.m_nHitPoints, 0);
-    EXPECT_EQ(frame_.Statuses(), std::vector<std::string>{kRefilling});
+    EXPECT_EQ(m_frame.Statuses(), std::vector<std::string>{kRefilling});
 }
 
 TEST_F(ArenaLineTest, DefendScoreWithoutAutoJoinOnlyKeepsTheScore) {

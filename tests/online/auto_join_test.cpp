@@ -26,7 +26,7 @@ protected:
                        })}});
     }
     Step Join(int table) {
-        return S::Run([this, table] { online::OnlineAutoJoin(context_, table); });
+        return S::Run([this, table] { online::OnlineAutoJoin(m_context, table); });
     }
 };
 

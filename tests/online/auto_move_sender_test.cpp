@@ -24,10 +24,10 @@ protected:
         online::onlineTimings().autoSendRepeatMs = 50;
     }
     void TearDown() override {
-        sender_.Stop();
+        m_sender.Stop();
         SessionFixture::TearDown();
     }
-    online::AutoMoveSender sender_;
+    online::AutoMoveSender m_sender;
 };
 
 TEST_F(AutoSendTest, RepeatsUntilAnnouncedAndStopsWithTheGame) {
@@ -38,20 +38,20 @@ TEST_F(AutoSendTest, RepeatsUntilAnnouncedAndStopsWithTheGame) {
                            {S::SendText("< 12 You Join As Red >\r\n"),
                             S::WaitUntil([] { return g_ytSession.m_bAtTable == 1; }), S::Run([&] {
                                 g_bOnlineGame = 1;
-                                sender_.Restart(h0e0, 1);
+                                m_sender.Restart(h0e0, 1);
                             }),
                             S::Expect("7a-4a 12"), S::Expect("7a-4a 12"), S::Run([] { g_ytSession.m_nLastMoveNo = 1; }),
-                            S::WaitUntil([&] { return !sender_.Running(); }),
+                            S::WaitUntil([&] { return !m_sender.Running(); }),
                             // Announced before the first repeat: nothing goes out.
                             S::Run([&] {
                                 g_ytSession.m_nLastMoveNo = 3;
-                                sendsBefore = sender_.Sends();
-                                sender_.Restart(h0e0, 3);
+                                sendsBefore = m_sender.Sends();
+                                m_sender.Restart(h0e0, 3);
                             }),
-                            S::WaitUntil([&] { return !sender_.Running(); }),
-                            S::Run([&] { EXPECT_EQ(sender_.Sends(), sendsBefore); }),
-                            S::Run([&] { sender_.Restart(h0e0, 5); }), S::Expect("7a-4a 12"),
-                            S::Run([] { g_bOnlineGame = 0; }), S::WaitUntil([&] { return !sender_.Running(); })}})),
+                            S::WaitUntil([&] { return !m_sender.Running(); }),
+                            S::Run([&] { EXPECT_EQ(m_sender.Sends(), sendsBefore); }),
+                            S::Run([&] { m_sender.Restart(h0e0, 5); }), S::Expect("7a-4a 12"),
+                            S::Run([] { g_bOnlineGame = 0; }), S::WaitUntil([&] { return !m_sender.Running(); })}})),
               "");
     EXPECT_TRUE(StopSession());
 }

@@ -23,7 +23,7 @@ TEST_F(AutoPlaySettingsTest, DefaultsAndKeys) {
               0);
     AutoPlaySettings changed{1, 1, 1, 0, 0, 1, 1, 1, 9999999, 1};
     changed.Save(SettingFile());
-    const std::string ini = ReadBytes(folder_ / "setting.ini");
+    const std::string ini = ReadBytes(m_folder / "setting.ini");
     for (const char* line : {"AutoJoin=1", "AutoAgree=1", "AutoLeave=1", "Arena=0", "JoinFast=0", "AutoJudge=1",
                              "EnableCount=1", "NumberCount=9999999", "YtShutdown=1", "[MyConnect]", "KeepAutoSend=1"})
         EXPECT_NE(ini.find(line), std::string::npos) << line;

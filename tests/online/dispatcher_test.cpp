@@ -17,28 +17,28 @@ const std::string kLeisureRoom = "\xD0\xDD\xCF\xD0\xCC\xFC";  // 休闲厅
 
 class DispatcherTest : public OnlineFixture {
 protected:
-    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    void Parse(const std::string& text) { m_dispatcher.ParseServerText(text); }
     std::string Status() const {
         return g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szStatus.str(); });
     }
 
-    CTimeCtrl clocks_;
-    online::OnlineContext context_ = FrameContext(&frame_, &clocks_);
-    online::ServerLineDispatcher dispatcher_{context_};
+    CTimeCtrl m_clocks;
+    online::OnlineContext m_context = FrameContext(&m_frame, &m_clocks);
+    online::ServerLineDispatcher m_dispatcher{m_context};
 };
 
 TEST_F(DispatcherTest, EveryLineReachesTheInformationPaneAsACopy) {
     Parse("first\r\nsecond");
     Parse("\r\nleading");
     platform::MainBus().DispatchPending();
-    EXPECT_EQ(frame_.InfoLines(), (std::vector<std::string>{"first\r\n", "second\r\n", "\r\nleading\r\n"}));
+    EXPECT_EQ(m_frame.InfoLines(), (std::vector<std::string>{"first\r\n", "second\r\n", "\r\nleading\r\n"}));
 }
 
 TEST_F(DispatcherTest, LongLinesAreShownCutTo253BytesBetweenCharacters) {
     Parse(std::string(300, 'a'));
     Parse(std::string(252, 'b') + "\xD0\xDD\xCF\xD0");  // the character across byte 253 goes whole
     platform::MainBus().DispatchPending();
-    const auto info = frame_.InfoLines();
+    const auto info = m_frame.InfoLines();
     ASSERT_EQ(info.size(), 2u);
     EXPECT_EQ(info[0], std::string(253, 'a') + "\r\n");
     EXPECT_EQ(info[1], std::string(252, 'b') + "\r\n");
@@ -52,7 +52,7 @@ TEST_F(DispatcherTest, ErrorRepliesAreDroppedAndSomeLinesShownOnly) {
     Parse(std::string(online::kFlyingKnifeArena) + " " + kLeisureRoom + "%");
     Parse(std::string(" # ") + kLeisureRoom + "%");
     platform::MainBus().DispatchPending();
-    EXPECT_EQ(frame_.InfoLines().size(), 2u);
+    EXPECT_EQ(m_frame.InfoLines().size(), 2u);
     EXPECT_TRUE(g_ytSession.Texts([](auto& t) { return t.m_szRoom.empty(); }));
     // " # " further on does not end the line.
     Parse(std::string("x # ") + kLeisureRoom + "%");
@@ -69,7 +69,7 @@ TEST_F(DispatcherTest, NothingIsExaminedWhileQuittingOrDisconnecting) {
     g_nCtrlState = 1;
     Parse("line");
     platform::MainBus().DispatchPending();
-    EXPECT_TRUE(frame_.InfoLines().empty());
+    EXPECT_TRUE(m_frame.InfoLines().empty());
 }
 
 TEST_F(DispatcherTest, LoginGreetingWhilePlayingShowsTheStatusWithoutTheVersionLine) {
@@ -79,7 +79,7 @@ TEST_F(DispatcherTest, LoginGreetingWhilePlayingShowsTheStatusWithoutTheVersionL
     SetRoom(kLeisureRoom);
     Parse("anything");
     Parse("more");
-    const auto statuses = frame_.Statuses();
+    const auto statuses = m_frame.Statuses();
     const std::string inRoom = std::string(online::kStatusLoggedIn) +
                                " \xC4\xFA\xCF\xD6\xD4\xDA\xCE\xBB\xD3\xDA\xDE\xC4\xCC\xEC: " + kLeisureRoom;
     EXPECT_EQ(statuses, (std::vector<std::string>{online::kStatusLoggedIn, inRoom, inRoom}));
@@ -88,7 +88,7 @@ TEST_F(DispatcherTest, LoginGreetingWhilePlayingShowsTheStatusWithoutTheVersionL
     // At a table the greeting stops.
     g_ytSession.m_bAtTable = 1;
     Parse("again");
-    EXPECT_EQ(frame_.Statuses().size(), 3u);
+    EXPECT_EQ(m_frame.Statuses().size(), 3u);
 }
 
 TEST_F(DispatcherTest, ObserverLoginGreetingSendsTheVersionLineAndAFailedSendEndsTheCall) {
@@ -99,10 +99,10 @@ TEST_F(DispatcherTest, ObserverLoginGreetingSendsTheVersionLineAndAFailedSendEnd
     // The send fails (no connection): the status command, the room greeting flag and the rest
     // of the text are skipped.
     EXPECT_EQ(g_ytSession.m_bLoginGreetPending, 0);
-    EXPECT_TRUE(frame_.Statuses().empty());
+    EXPECT_TRUE(m_frame.Statuses().empty());
     EXPECT_EQ(g_ytSession.m_bShowRoomGreeting, 0);
     platform::MainBus().DispatchPending();
-    EXPECT_TRUE(frame_.InfoLines().empty());
+    EXPECT_TRUE(m_frame.InfoLines().empty());
 }
 
 TEST_F(DispatcherTest, PlayerListResetsTheListAndTheRequest) {
@@ -128,27 +128,27 @@ TEST_F(DispatcherTest, TimeExtensionRenewsTheClocksAndAddsThreeMinutesForASeated
     g_ytSession.m_nLimitTime = 10;
     g_ytSession.m_nStepTime = 2;
     g_ytSession.m_nByoTime = 30;
-    clocks_.m_nIncrement = 5000;
-    clocks_.m_nLeft[1] = 1000;
+    m_clocks.m_nIncrement = 5000;
+    m_clocks.m_nLeft[1] = 1000;
     g_nOnlineSide = 2;
     Parse(online::kTimeExtended);
-    EXPECT_EQ(clocks_.m_nBaseTime, 600000);
-    EXPECT_EQ(clocks_.m_nBase[0], 600000);
-    EXPECT_EQ(clocks_.m_nBase[1], 600000);
-    EXPECT_EQ(clocks_.m_nStepTime, 120000);
-    EXPECT_EQ(clocks_.m_nByoTime, 30000);
-    EXPECT_EQ(clocks_.m_nIncrement, 0);
-    EXPECT_EQ(clocks_.m_nLeft[1], 1000);  // an observer's clocks keep their time
+    EXPECT_EQ(m_clocks.m_nBaseTime, 600000);
+    EXPECT_EQ(m_clocks.m_nBase[0], 600000);
+    EXPECT_EQ(m_clocks.m_nBase[1], 600000);
+    EXPECT_EQ(m_clocks.m_nStepTime, 120000);
+    EXPECT_EQ(m_clocks.m_nByoTime, 30000);
+    EXPECT_EQ(m_clocks.m_nIncrement, 0);
+    EXPECT_EQ(m_clocks.m_nLeft[1], 1000);  // an observer's clocks keep their time
     // The minutes go to the user's own clock: black's for the black seat, red's for the red one.
-    clocks_.m_nLeft[0] = 2000;
+    m_clocks.m_nLeft[0] = 2000;
     g_nOnlineSide = 1;
     Parse(online::kTimeExtended);
-    EXPECT_EQ(clocks_.m_nLeft[0], 182000);
-    EXPECT_EQ(clocks_.m_nLeft[1], 1000);
+    EXPECT_EQ(m_clocks.m_nLeft[0], 182000);
+    EXPECT_EQ(m_clocks.m_nLeft[1], 1000);
     g_nOnlineSide = 0;
     Parse(online::kTimeExtended);
-    EXPECT_EQ(clocks_.m_nLeft[1], 181000);
-    EXPECT_EQ(clocks_.m_nLeft[0], 182000);
+    EXPECT_EQ(m_clocks.m_nLeft[1], 181000);
+    EXPECT_EQ(m_clocks.m_nLeft[0], 182000);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
     void Serve(std::initializer_list<Answer> answers) {
         std::vector<Step> steps = GuestLogin();
         for (const Answer& answer : answers) steps.push_back(S::AnswerWith(answer));
-        server_.Play(std::move(steps));
+        m_server.Play(std::move(steps));
         ASSERT_TRUE(PumpUntil([] { return online::g_ytSession.m_bShowRoomGreeting != 0; }));
     }
     // Runs the worker to its end on a thread of its own while the test thread plays the window thread.
@@ -79,13 +79,13 @@ protected:
     }
     std::set<std::string> Records(const std::string& folder) const {
         std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder_.path() / folder))
+        for (const auto& e : std::filesystem::directory_iterator(m_folder.path() / folder))
             if (e.is_regular_file()) names.insert(e.path().filename().string());
         return names;
     }
     std::vector<std::string> Requests() const {
         std::vector<std::string> requests;
-        for (const std::string& line : server_.Received())
+        for (const std::string& line : m_server.Received())
             if (line.rfind("viewtop", 0) == 0 || line.rfind("qipu", 0) == 0 || line.rfind("gettourgame", 0) == 0 ||
                 line.rfind("flyto", 0) == 0)
                 requests.push_back(line);
@@ -109,7 +109,7 @@ TEST_F(DownloadWorkerTest, AMissingGameIsLoggedAndALaterRunFetchesOnlyIt) {
     options.endNum = 3;
     const std::vector<std::string> texts = Run(options);
     EXPECT_EQ(Requests(), (std::vector<std::string>{"viewtop 1", "viewtop 2", "viewtop 3"}));
-    EXPECT_EQ(ReadAll(folder_.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
+    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
     EXPECT_EQ(Records("YTMXQGAME").size(), 2u);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), online::kDownloadPreparing);
@@ -121,9 +121,9 @@ TEST_F(DownloadWorkerTest, AMissingGameIsLoggedAndALaterRunFetchesOnlyIt) {
     // Fetching the missing ones asks for game 2 only and leaves the log as it was.
     options.downAll = 0;
     EXPECT_EQ(Run(options).back(), online::kDownloadDone);
-    EXPECT_EQ(server_.Finish(), "");
+    EXPECT_EQ(m_server.Finish(), "");
     EXPECT_EQ(Requests(), (std::vector<std::string>{"viewtop 1", "viewtop 2", "viewtop 3", "viewtop 2"}));
-    EXPECT_EQ(ReadAll(folder_.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
+    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "No.000002 File download err??\r\n");
     EXPECT_EQ(Records("YTMXQGAME").size(), 3u);
 }
 
@@ -143,11 +143,11 @@ TEST_F(DownloadWorkerTest, PagesAreListedThenTheirGamesFetched) {
     options.byPage = 1;
     options.downSlow = 0;
     EXPECT_EQ(Run(options).back(), online::kDownloadDone);
-    EXPECT_EQ(server_.Finish(), "");
+    EXPECT_EQ(m_server.Finish(), "");
     EXPECT_EQ(Requests(), (std::vector<std::string>{"gettourgame fast 1", "viewtop 11", "viewtop 12"}));
     EXPECT_EQ(Records("YTMXQGAME/fast").size(), 2u);
-    EXPECT_TRUE(std::filesystem::exists(folder_.path() / "YTLOG" / "PAGES" / "1.log"));
-    EXPECT_EQ(ReadAll(folder_.path() / "YTLOG" / "Download.Error.Fast.log"), "");
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "YTLOG" / "PAGES" / "1.log"));
+    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.Fast.log"), "");
 }
 
 TEST_F(DownloadWorkerTest, AStartAfterTheEndAsksOnceByNumberAndNothingByPage) {
@@ -175,7 +175,7 @@ TEST_F(DownloadWorkerTest, WithoutAConnectionTheRunEndsAtItsFirstRequest) {
     options.startNum = 1;
     options.endNum = 3;
     EXPECT_EQ(Run(options).back(), online::kDownloadNoConnection);
-    EXPECT_EQ(ReadAll(folder_.path() / "YTLOG" / "Download.Error.log"), "");
+    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "");
 }
 
 TEST_F(DownloadWorkerTest, CancellingStopsTheRunWithoutTheCompletionText) {
@@ -198,7 +198,7 @@ TEST_F(DownloadWorkerTest, CancellingStopsTheRunWithoutTheCompletionText) {
     EXPECT_FALSE(worker.Running());
     EXPECT_EQ(Requests(), std::vector<std::string>{"viewtop 1"});
     EXPECT_EQ(std::count(texts.begin(), texts.end(), online::kDownloadDone), 0);
-    EXPECT_EQ(ReadAll(folder_.path() / "YTLOG" / "Download.Error.log"), "");
+    EXPECT_EQ(ReadAll(m_folder.path() / "YTLOG" / "Download.Error.log"), "");
 }
 
 TEST_F(DownloadWorkerTest, TheSessionFliesToThePlace) {
@@ -206,9 +206,9 @@ TEST_F(DownloadWorkerTest, TheSessionFliesToThePlace) {
     DownloadOptions options;
     options.place = 2;
     EXPECT_TRUE(online::MoveSessionToPlace(options));
-    EXPECT_EQ(server_.Finish(), "");
+    EXPECT_EQ(m_server.Finish(), "");
     EXPECT_EQ(Requests(), std::vector<std::string>{online::kFlytoHeilongtan});
-    const auto received = server_.Received();
+    const auto received = m_server.Received();
     EXPECT_EQ(std::vector<std::string>(received.end() - 3, received.end()),
               (std::vector<std::string>{online::kFlytoHeilongtan, "state", "getteamgame"}));
 }

@@ -60,62 +60,62 @@ std::string Descramble(std::string_view wire, const online::ScrambleKey& key, co
 }
 
 FakePlatformServer::FakePlatformServer() {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_ < 0) throw std::runtime_error("socket");
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listen < 0) throw std::runtime_error("socket");
     int on = 1;
-    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw std::runtime_error("bind");
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw std::runtime_error("bind");
     socklen_t length = sizeof address;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    ::listen(listen_, 4);
+    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    ::listen(m_listen, 4);
 }
 
 FakePlatformServer::~FakePlatformServer() {
-    if (thread_.joinable()) thread_.join();
+    if (m_thread.joinable()) m_thread.join();
     DropConnection(false);
-    ::close(listen_);
+    ::close(m_listen);
 }
 
 void FakePlatformServer::Play(std::vector<Step> steps) {
-    if (thread_.joinable()) thread_.join();
+    if (m_thread.joinable()) m_thread.join();
     {
-        std::lock_guard guard(mutex_);
-        finished_ = false;
-        failure_.clear();
+        std::lock_guard guard(m_mutex);
+        m_finished = false;
+        m_failure.clear();
     }
-    thread_ = std::thread([this, steps = std::move(steps)] { RunSteps(steps); });
+    m_thread = std::thread([this, steps = std::move(steps)] { RunSteps(steps); });
 }
 
 std::string FakePlatformServer::Finish(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    if (!done_.wait_for(lock, timeout, [this] { return finished_; })) return "the transcript did not finish in time";
+    std::unique_lock lock(m_mutex);
+    if (!m_done.wait_for(lock, timeout, [this] { return m_finished; })) return "the transcript did not finish in time";
     lock.unlock();
-    if (thread_.joinable()) thread_.join();
-    return failure_;
+    if (m_thread.joinable()) m_thread.join();
+    return m_failure;
 }
 
 bool FakePlatformServer::Finished() const {
-    std::lock_guard guard(mutex_);
-    return finished_;
+    std::lock_guard guard(m_mutex);
+    return m_finished;
 }
 
 std::vector<std::string> FakePlatformServer::Received() const {
-    std::lock_guard guard(mutex_);
-    return received_;
+    std::lock_guard guard(m_mutex);
+    return m_received;
 }
 
 std::vector<std::string> FakePlatformServer::ReceivedWire() const {
-    std::lock_guard guard(mutex_);
-    return wire_;
+    std::lock_guard guard(m_mutex);
+    return m_wire;
 }
 
 int FakePlatformServer::Connections() const {
-    std::lock_guard guard(mutex_);
-    return connections_;
+    std::lock_guard guard(m_mutex);
+    return m_connections;
 }
 
 FakePlatformServer::Step FakePlatformServer::SendGreeting(int length, online::ScrambleKey key, bool askEnglish) {
@@ -138,25 +138,25 @@ void FakePlatformServer::RunSteps(std::vector<Step> steps) {
         failure = Do(steps[i]);
         if (!failure.empty()) failure = "step " + std::to_string(i) + ": " + failure;
     }
-    std::lock_guard guard(mutex_);
-    failure_ = failure;
-    finished_ = true;
-    done_.notify_all();
+    std::lock_guard guard(m_mutex);
+    m_failure = failure;
+    m_finished = true;
+    m_done.notify_all();
 }
 
 std::string FakePlatformServer::Do(const Step& step) {
     switch (step.kind) {
         case Step::Accept: {
-            pollfd entry{listen_, POLLIN, 0};
+            pollfd entry{m_listen, POLLIN, 0};
             if (::poll(&entry, 1, 20000) <= 0) return "no connection came";
             DropConnection(false);
-            connection_ = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection_ < 0) return "accept failed";
+            m_connection = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (m_connection < 0) return "accept failed";
             int on = 1;
-            ::setsockopt(connection_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            buffered_.clear();
-            std::lock_guard guard(mutex_);
-            ++connections_;
+            ::setsockopt(m_connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            m_buffered.clear();
+            std::lock_guard guard(m_mutex);
+            ++m_connections;
             return {};
         }
         case Step::Send:
@@ -172,7 +172,7 @@ std::string FakePlatformServer::Do(const Step& step) {
             return {};
         }
         case Step::Greeting:
-            key_ = step.key;
+            m_key = step.key;
             SendAll(step.text);
             return {};
         case Step::ExpectLine:
@@ -181,11 +181,11 @@ std::string FakePlatformServer::Do(const Step& step) {
             if (wire.empty()) return "no line came (expected \"" + step.text + "\")";
             const std::string body = wire.substr(0, wire.size() - 2);
             const bool id = step.kind == Step::ExpectClientId;
-            const std::string clear = id ? body : Descramble(body, key_, TestTable());
+            const std::string clear = id ? body : Descramble(body, m_key, TestTable());
             {
-                std::lock_guard guard(mutex_);
-                received_.push_back(id ? "<" + clear + ">" : clear);
-                wire_.push_back(wire);
+                std::lock_guard guard(m_mutex);
+                m_received.push_back(id ? "<" + clear + ">" : clear);
+                m_wire.push_back(wire);
             }
             if (id && clear != kTestClientId) return "expected the identification line, got \"" + clear + "\"";
             if (!id && clear != step.text) return "expected \"" + step.text + "\", got \"" + clear + "\"";
@@ -193,15 +193,15 @@ std::string FakePlatformServer::Do(const Step& step) {
         }
         case Step::ExpectNothing: {
             const std::string wire = ReadLine(step.time);
-            if (!wire.empty()) return "expected silence, got \"" + Descramble(wire, key_, TestTable()) + "\"";
+            if (!wire.empty()) return "expected silence, got \"" + Descramble(wire, m_key, TestTable()) + "\"";
             return {};
         }
         case Step::ExpectClose: {
             for (;;) {
-                pollfd entry{connection_, POLLIN, 0};
+                pollfd entry{m_connection, POLLIN, 0};
                 if (::poll(&entry, 1, 20000) <= 0) return "the client did not close";
                 char byte[256];
-                const auto n = ::recv(connection_, byte, sizeof byte, 0);
+                const auto n = ::recv(m_connection, byte, sizeof byte, 0);
                 if (n <= 0) return {};
             }
         }
@@ -226,11 +226,11 @@ std::string FakePlatformServer::Do(const Step& step) {
             for (;;) {
                 const std::string wire = ReadLine(20s);
                 if (wire.empty()) return "no line came to answer";
-                const std::string clear = Descramble(wire.substr(0, wire.size() - 2), key_, TestTable());
+                const std::string clear = Descramble(wire.substr(0, wire.size() - 2), m_key, TestTable());
                 {
-                    std::lock_guard guard(mutex_);
-                    received_.push_back(clear);
-                    wire_.push_back(wire);
+                    std::lock_guard guard(m_mutex);
+                    m_received.push_back(clear);
+                    m_wire.push_back(wire);
                 }
                 std::string reply;
                 const bool over = step.answer(clear, reply);
@@ -244,40 +244,40 @@ std::string FakePlatformServer::Do(const Step& step) {
 std::string FakePlatformServer::ReadLine(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto end = buffered_.find("\r\n");
+        const auto end = m_buffered.find("\r\n");
         if (end != std::string::npos) {
-            std::string line = buffered_.substr(0, end + 2);
-            buffered_.erase(0, end + 2);
+            std::string line = m_buffered.substr(0, end + 2);
+            m_buffered.erase(0, end + 2);
             return line;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || connection_ < 0) return {};
-        pollfd entry{connection_, POLLIN, 0};
+        if (left.count() <= 0 || m_connection < 0) return {};
+        pollfd entry{m_connection, POLLIN, 0};
         if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return {};
         char chunk[512];
-        const auto n = ::recv(connection_, chunk, sizeof chunk, 0);
+        const auto n = ::recv(m_connection, chunk, sizeof chunk, 0);
         if (n <= 0) return {};
-        buffered_.append(chunk, static_cast<std::size_t>(n));
+        m_buffered.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
 void FakePlatformServer::SendAll(std::string_view bytes) {
-    while (!bytes.empty() && connection_ >= 0) {
-        const auto n = ::send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    while (!bytes.empty() && m_connection >= 0) {
+        const auto n = ::send(m_connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
 void FakePlatformServer::DropConnection(bool reset) {
-    if (connection_ < 0) return;
+    if (m_connection < 0) return;
     if (reset) {
         linger hard{1, 0};
-        ::setsockopt(connection_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::setsockopt(m_connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     }
-    ::close(connection_);
-    connection_ = -1;
+    ::close(m_connection);
+    m_connection = -1;
 }
 
 }  // namespace online_test

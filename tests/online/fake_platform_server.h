@@ -60,7 +60,7 @@ public:
     FakePlatformServer();
     ~FakePlatformServer();
 
-    int Port() const { return port_; }
+    int Port() const { return m_port; }
 
     // Plays the steps on the server's thread; Finish waits for the end of the transcript.
     void Play(std::vector<Step> steps);
@@ -127,19 +127,19 @@ private:
     void SendAll(std::string_view bytes);
     void DropConnection(bool reset);
 
-    int listen_ = -1;
-    int connection_ = -1;
-    int port_ = 0;
-    online::ScrambleKey key_{};
-    std::string buffered_;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = true;
-    std::string failure_;
-    std::vector<std::string> received_;
-    std::vector<std::string> wire_;
-    int connections_ = 0;
+    int m_listen = -1;
+    int m_connection = -1;
+    int m_port = 0;
+    online::ScrambleKey m_key{};
+    std::string m_buffered;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = true;
+    std::string m_failure;
+    std::vector<std::string> m_received;
+    std::vector<std::string> m_wire;
+    int m_connections = 0;
 };
 
 }  // namespace online_test

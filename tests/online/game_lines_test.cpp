@@ -42,10 +42,10 @@ class GameLineTest : public OnlineFixture {
 protected:
     void SetUp() override {
         OnlineFixture::SetUp();
-        clocks_.m_nDelayTime = 3000;
-        clocks_.m_nTimeMode = TM_BASE;
+        m_clocks.m_nDelayTime = 3000;
+        m_clocks.m_nTimeMode = TM_BASE;
     }
-    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    void Parse(const std::string& text) { m_dispatcher.ParseServerText(text); }
     // Seated at table 12 of 聚义堂 with rival and tester at 20-3-60.
     void SitAt12(const char* seat = "Red") {
         SetRoom(kJuyi);
@@ -60,20 +60,20 @@ protected:
     static std::string Status() { return g_ytSession.Snapshot().m_szStatus.str(); }
 
     online::OnlineContext Context() {
-        online::OnlineContext context = FrameContext(&frame_, &clocks_);
-        context.saveGame = [this](int outcome) { saved_.push_back(outcome); };
+        online::OnlineContext context = FrameContext(&m_frame, &m_clocks);
+        context.saveGame = [this](int outcome) { m_saved.push_back(outcome); };
         return context;
     }
 
-    CTimeCtrl clocks_;
-    std::vector<int> saved_;
-    online::ServerLineDispatcher dispatcher_{Context()};
+    CTimeCtrl m_clocks;
+    std::vector<int> m_saved;
+    online::ServerLineDispatcher m_dispatcher{Context()};
 };
 
 TEST_F(GameLineTest, MoveZeroStartsTheGameAndAsksForTheTakeOver) {
     SitAt12();
     g_netGame.Play("7C-4C");
-    const std::size_t statuses = frame_.Statuses().size();
+    const std::size_t statuses = m_frame.Statuses().size();
     Parse(MoveLine(12, 0, "----", 1200, 1190));
     EXPECT_EQ(g_nOnlineRequest, kOnlineTakeOver);
     EXPECT_EQ(g_netGame.Ply(), 1);
@@ -81,14 +81,14 @@ TEST_F(GameLineTest, MoveZeroStartsTheGameAndAsksForTheTakeOver) {
     EXPECT_EQ(g_ytSession.m_nRedClock, 1200);
     EXPECT_EQ(g_ytSession.m_nBlackClock, 1190);
     EXPECT_EQ(g_ytSession.m_bTimeSyncPending, 1);
-    EXPECT_EQ(frame_.Statuses().size(), statuses);  // the title is written, not shown
+    EXPECT_EQ(m_frame.Statuses().size(), statuses);  // the title is written, not shown
     EXPECT_EQ(Status(), "{ * " + kNumberWord + "12" + kTableWord + " tester(2D) vs rival(4D)" + kPlaying + kJuyi);
     const online::SessionTexts t = g_ytSession.Snapshot();
     EXPECT_EQ(t.m_playerInfo[0].m_szName, "tester(2D)");
     EXPECT_EQ(t.m_playerInfo[1].m_szTable, "12");
     EXPECT_EQ(t.m_playerInfo[1].m_nGameTime, 1200);
     EXPECT_EQ(t.m_playerInfo[1].m_nTimeLeft, 1190);
-    EXPECT_EQ(clocks_.m_nLeft[1], 1200000);
+    EXPECT_EQ(m_clocks.m_nLeft[1], 1200000);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "side", 9), 0);
     EXPECT_EQ(SettingFile().ReadSettingString("YTConn", "blk", ""), "rival(4D)");
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "limittime", 0), 20);
@@ -107,15 +107,15 @@ TEST_F(GameLineTest, AMoveListIsTakenOverAtItsLastMoveAndLaterMovesArePlayed) {
     EXPECT_EQ(g_netGame.Ply(), 4);  // the repeated last move is not played again
     g_nOnlineRequest = 0;
     g_bOnlineGame = 1;
-    const std::size_t statuses = frame_.Statuses().size();
+    const std::size_t statuses = m_frame.Statuses().size();
     Parse(MoveLine(12, 4, "0J-0I", 1100, 1140));
     EXPECT_EQ(g_nOnlineRequest, 0);
     EXPECT_EQ(g_netGame.Ply(), 5);
-    ASSERT_EQ(frame_.Statuses().size(), statuses + 1);
+    ASSERT_EQ(m_frame.Statuses().size(), statuses + 1);
     EXPECT_NE(Status().find(" " + kNumberWord + "004"), std::string::npos);
     Parse(MoveLine(12, 5, "0A-0J", 1090, 1140));  // a0 is empty now
     EXPECT_EQ(g_netGame.Ply(), 5);
-    EXPECT_EQ(frame_.Statuses().size(), statuses + 1);
+    EXPECT_EQ(m_frame.Statuses().size(), statuses + 1);
     Parse(MoveLine(13, 5, "7A-7B", 1090, 1140));  // another table
     EXPECT_EQ(g_netGame.Ply(), 5);
 }
@@ -126,9 +126,9 @@ TEST_F(GameLineTest, ByoYomiStartsAtTheDelayPlusTheByoTime) {
     StartAndTakeOver();
     Parse(MoveLine(12, 1, "7C-4C", 33, 34));
     EXPECT_EQ(g_ytSession.m_nRedClock, 0);
-    EXPECT_EQ(clocks_.m_bOverRed, 1);
+    EXPECT_EQ(m_clocks.m_bOverRed, 1);
     EXPECT_EQ(g_ytSession.m_nBlackClock, 34);
-    EXPECT_EQ(clocks_.m_bOverBlack, 0);
+    EXPECT_EQ(m_clocks.m_bOverBlack, 0);
 }
 
 TEST_F(GameLineTest, ResultTextsBySeatAndTheSavedOutcome) {
@@ -149,11 +149,11 @@ TEST_F(GameLineTest, ResultTextsBySeatAndTheSavedOutcome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        saved_.clear();
+        m_saved.clear();
         SitAt12(c.seat);
         StartAndTakeOver();
         Parse(c.line);
-        EXPECT_EQ(saved_, std::vector<int>{c.outcome});
+        EXPECT_EQ(m_saved, std::vector<int>{c.outcome});
         EXPECT_EQ(g_nOnlineResult, c.outcome);
         EXPECT_EQ(g_ytSession.m_bGameEnded, 1);
         EXPECT_EQ(Status(), "[" + kJuyi + "] " + kNumberWord + "12" + kTableWord + " " + c.word);
@@ -170,7 +170,7 @@ TEST_F(GameLineTest, OtherTablesAndIdleTablesChangeNothing) {
     g_nOnlineRequest = 0;
     Parse("< 12 * " + kRedSide + " " + kTimeOut + " >");
     Parse("< 12 Red Rating 1510 Black Rating 1490 >");
-    EXPECT_TRUE(saved_.empty());
+    EXPECT_TRUE(m_saved.empty());
     EXPECT_EQ(g_ytSession.m_bGameEnded, 0);
     EXPECT_EQ(g_nOnlineRequest, 0);
     const online::SessionTexts t = g_ytSession.Snapshot();

@@ -30,31 +30,31 @@ protected:
                         S::WaitUntil([] { return g_ytSession.m_nLimitTime == 20; }), S::Run([this] {
                             g_bOnlineGame = 1;
                             g_ytSession.m_bGameEnded = 1;
-                            clocks_.m_bOverRed = 1;
-                            clocks_.m_bOnlineClock = 1;
-                            requestGameOver_ = true;
+                            m_clocks.m_bOverRed = 1;
+                            m_clocks.m_bOnlineClock = 1;
+                            m_requestGameOver = true;
                         })}});
     }
     // Plays the transcript; the game-over command runs on this thread, as on the interface's.
     std::string PlayWithGameOver(std::vector<Step> steps) {
-        server_.Play(std::move(steps));
+        m_server.Play(std::move(steps));
         PumpUntil([&] {
-            if (requestGameOver_.exchange(false)) online::OnYTGameOver(context_, hooks_);
-            return server_.Finished();
+            if (m_requestGameOver.exchange(false)) online::OnYTGameOver(m_context, m_hooks);
+            return m_server.Finished();
         });
-        return server_.Finish();
+        return m_server.Finish();
     }
 
-    CTimeCtrl clocks_;
-    std::atomic<bool> requestGameOver_{false};
-    int enginesOff_ = 0;
-    std::vector<std::string> shutdowns_;
-    online::GameOverHooks hooks_{[this] { ++enginesOff_; },
-                                 [this](const std::string& comment) { shutdowns_.push_back(comment); }};
+    CTimeCtrl m_clocks;
+    std::atomic<bool> m_requestGameOver{false};
+    int m_enginesOff = 0;
+    std::vector<std::string> m_shutdowns;
+    online::GameOverHooks m_hooks{[this] { ++m_enginesOff; },
+                                  [this](const std::string& comment) { m_shutdowns.push_back(comment); }};
 };
 
 TEST_F(GameOverTest, AutoLeaveLeavesTheTableAndTheGameWordsRest) {
-    context_.clocks = &clocks_;
+    m_context.clocks = &m_clocks;
     WriteSettings(1, "AutoLeave=1\r\nAutoAgree=1\r\n");
     StartSession();
     EXPECT_EQ(PlayWithGameOver(Concat({SeatedAfterAGame(), {S::Expect("l 12"), S::ExpectSilence(200ms)}})), "");
@@ -63,10 +63,10 @@ TEST_F(GameOverTest, AutoLeaveLeavesTheTableAndTheGameWordsRest) {
     EXPECT_EQ(g_ytSession.m_nGameCount, 1);
     EXPECT_EQ(g_ytSession.m_nRedClock, 1200);
     EXPECT_EQ(g_nCtrlState, kStateIdle);
-    EXPECT_EQ(enginesOff_, 1);
-    EXPECT_EQ(clocks_.m_bOverRed, 0);
-    EXPECT_EQ(clocks_.m_bOnlineClock, 0);
-    EXPECT_EQ(clocks_.m_nOnlineLeft[0], 1200000);
+    EXPECT_EQ(m_enginesOff, 1);
+    EXPECT_EQ(m_clocks.m_bOverRed, 0);
+    EXPECT_EQ(m_clocks.m_bOnlineClock, 0);
+    EXPECT_EQ(m_clocks.m_nOnlineLeft[0], 1200000);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "gamestarted", 9), 0);
     EXPECT_TRUE(StopSession());
 }
@@ -77,7 +77,7 @@ TEST_F(GameOverTest, AutoAgreeAgreesToTheNextGameButNotForAWatcher) {
     EXPECT_EQ(PlayWithGameOver(Concat({SeatedAfterAGame(), {S::Expect("a 12")}})), "");
     EXPECT_EQ(PlayWithGameOver(
                   Concat({{S::SendText("< 12 You Join As Obs >\r\n"), S::WaitUntil([] { return g_bOnlineWatch == 1; }),
-                           S::Run([this] { requestGameOver_ = true; }),
+                           S::Run([this] { m_requestGameOver = true; }),
                            S::WaitUntil([] { return g_ytSession.m_nGameCount == 2; }), S::ExpectSilence(200ms)}})),
               "");
     EXPECT_TRUE(StopSession());
@@ -86,17 +86,17 @@ TEST_F(GameOverTest, AutoAgreeAgreesToTheNextGameButNotForAWatcher) {
 TEST_F(GameOverTest, TheLastCountedGameQuitsAndShutsDownOnlyWhenAsked) {
     for (int shutdown : {0, 1}) {
         SCOPED_TRACE(shutdown);
-        shutdowns_.clear();
+        m_shutdowns.clear();
         WriteSettings(
             1, "EnableCount=1\r\nNumberCount=1\r\nAutoLeave=1\r\nYtShutdown=" + std::to_string(shutdown) + "\r\n");
         StartSession();
         EXPECT_EQ(PlayWithGameOver(Concat({SeatedAfterAGame(), {S::Expect("quit")}})), "");
         EXPECT_EQ(g_ytSession.m_nConnectRequest, 20);
         EXPECT_TRUE(PumpUntil([&] {
-            const auto statuses = frame_.Statuses();
+            const auto statuses = m_frame.Statuses();
             return std::find(statuses.begin(), statuses.end(), kGameLimit) != statuses.end();
         }));
-        EXPECT_EQ(shutdowns_.size(), static_cast<std::size_t>(shutdown));
+        EXPECT_EQ(m_shutdowns.size(), static_cast<std::size_t>(shutdown));
         EXPECT_TRUE(StopSession());
         g_bQuit = 0;
         g_ytSession.Reset();

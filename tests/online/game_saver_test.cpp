@@ -59,8 +59,8 @@ std::unique_ptr<CChessGame> PlayedGame() {
 
 class GameSaverTest : public ::testing::Test {
 protected:
-    std::string Folder() const { return folder_.path().string() + "/MXQGAME/"; }
-    TempFolder folder_;
+    std::string Folder() const { return m_folder.path().string() + "/MXQGAME/"; }
+    TempFolder m_folder;
 };
 
 TEST_F(GameSaverTest, PgnBytesAndFileNameOfARedWin) {

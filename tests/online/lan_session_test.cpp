@@ -81,18 +81,18 @@ class PaneRecorder : public platform::MessageTarget {
 public:
     platform::LResult OnMessage(platform::Message& message) override {
         if (message.id != platform::UM_INFOTEXT) return 0;
-        std::lock_guard lock(mutex_);
-        if (const auto* text = std::any_cast<std::string>(&message.payload)) texts_.push_back(*text);
+        std::lock_guard lock(m_mutex);
+        if (const auto* text = std::any_cast<std::string>(&message.payload)) m_texts.push_back(*text);
         return 1;
     }
     std::vector<std::string> Texts() const {
-        std::lock_guard lock(mutex_);
-        return texts_;
+        std::lock_guard lock(m_mutex);
+        return m_texts;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> texts_;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_texts;
 };
 
 // One copy of the program as its session sees it.
@@ -343,11 +343,11 @@ TEST_F(LanSessionTest, APeerThatVanishesEndsTheSessionQuietly) {
     // The default status path: the session's status text and ID_YT_STATUS to the frame.
     online::LanContext context = serverEnd.Context(&serverPane);
     context.showStatus = nullptr;
-    context.frame = &frame_;
+    context.frame = &m_frame;
     server = std::make_unique<online::LanSession>(context);
     ASSERT_TRUE(server->Start({1, 1, 0, 0}));
     // The thread shows its status before it accepts; the test thread must be there to take it.
-    ASSERT_TRUE(PumpUntil([&] { return frame_.Statuses().size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame.Statuses().size() == 1; }));
     platform::BlockingSocket peer;
     peer.Create();
     peer.Connect(platform::Ipv4Endpoint::Parse("127.0.0.1", server->ListeningPort()));
@@ -359,7 +359,7 @@ TEST_F(LanSessionTest, APeerThatVanishesEndsTheSessionQuietly) {
     peer.Close();
     ASSERT_TRUE(PumpUntil([&] { return !server->Running(); }));
     EXPECT_FALSE(server->Connected());
-    EXPECT_EQ(frame_.Statuses(), std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ServerEngine")});
+    EXPECT_EQ(m_frame.Statuses(), std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ServerEngine")});
     EXPECT_TRUE(prompter.Asked().empty());
 }
 

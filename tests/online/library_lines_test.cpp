@@ -57,8 +57,8 @@ class LibraryLinesTest : public online_test::OnlineFixture {
 protected:
     void SetUp() override {
         OnlineFixture::SetUp();
-        pages = folder_.path() / "YTLOG" / "PAGES";
-        records = folder_.path() / "YTMXQGAME";
+        pages = m_folder.path() / "YTLOG" / "PAGES";
+        records = m_folder.path() / "YTMXQGAME";
         std::filesystem::create_directories(pages);
         std::filesystem::create_directories(records);
         g_ytSession.Texts([&](online::SessionTexts& t) {
@@ -74,7 +74,7 @@ protected:
     }
 
     std::filesystem::path pages, records;
-    online::OnlineContext context = online_test::FrameContext(&frame_);
+    online::OnlineContext context = online_test::FrameContext(&m_frame);
     online::ServerLineDispatcher dispatcher{context};
 };
 

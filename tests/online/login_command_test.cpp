@@ -30,37 +30,37 @@ class LoginCommandTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        platform::InstallPrompter(&prompter_);
-        accounts_.open((folder_ / "account.db").string());
-        accounts_.exec("create table account([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vname] TEXT, [vpass] TEXT);");
+        platform::InstallPrompter(&m_prompter);
+        m_accounts.open((m_folder / "account.db").string());
+        m_accounts.exec("create table account([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vname] TEXT, [vpass] TEXT);");
     }
     void TearDown() override {
         platform::InstallPrompter(nullptr);
         SessionFixture::TearDown();
     }
 
-    std::string Rows() { return Sqlite3((folder_ / "account.db").string(), "select id, vname, vpass from account;"); }
+    std::string Rows() { return Sqlite3((m_folder / "account.db").string(), "select id, vname, vpass from account;"); }
 
     bool LogIn(std::optional<online::LoginChoice> choice, bool engine = true) {
         online::LoginServices services;
         services.engineLoaded = [engine] { return engine; };
         services.runDialog = [this, choice] {
-            ++dialogs_;
+            ++m_dialogs;
             return choice;
         };
-        services.showPanes = [this] { ++panesShown_; };
-        services.accounts = &accounts_;
-        return online::OnYTLogin(context_, services);
+        services.showPanes = [this] { ++m_panesShown; };
+        services.accounts = &m_accounts;
+        return online::OnYTLogin(m_context, services);
     }
 
     std::string Digest() const {
         return g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szPasswordDigest.str(); });
     }
 
-    platform::ScriptedPrompter prompter_{platform::MainBus()};
-    SqliteDb accounts_;
-    int dialogs_ = 0;
-    int panesShown_ = 0;
+    platform::ScriptedPrompter m_prompter{platform::MainBus()};
+    SqliteDb m_accounts;
+    int m_dialogs = 0;
+    int m_panesShown = 0;
 };
 
 TEST_F(LoginCommandTest, ANewNameIsSavedWithItsDigestAndTheSessionAsksToConnect) {
@@ -72,7 +72,7 @@ TEST_F(LoginCommandTest, ANewNameIsSavedWithItsDigestAndTheSessionAsksToConnect)
     EXPECT_EQ(g_ytSession.m_nSavedStyle, 2);
     EXPECT_EQ(g_ytSession.m_nConnectRequest, 24);
     EXPECT_EQ(g_ytSession.m_nGameCount, 0);
-    EXPECT_EQ(panesShown_, 1);
+    EXPECT_EQ(m_panesShown, 1);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "SavedNameId", -1), 0);
     // A second name is the second row of the list.
     ASSERT_TRUE(LogIn(online::LoginChoice{"guest2", "", 0}));
@@ -89,33 +89,33 @@ TEST_F(LoginCommandTest, TheSavedPasswordIsUsedAndANewOneReplacesIt) {
     EXPECT_EQ(Rows(), before);
     ASSERT_TRUE(LogIn(online::LoginChoice{kName, "456", 0}));
     EXPECT_EQ(Digest(), GetMD5String("456"));
-    EXPECT_EQ(Sqlite3((folder_ / "account.db").string(), "select vpass from account where id=1;"),
+    EXPECT_EQ(Sqlite3((m_folder / "account.db").string(), "select vpass from account where id=1;"),
               GetMD5String("456") + "\n");
-    EXPECT_EQ(Sqlite3((folder_ / "account.db").string(), "select count(*) from account;"), "2\n");
+    EXPECT_EQ(Sqlite3((m_folder / "account.db").string(), "select count(*) from account;"), "2\n");
 }
 
 TEST_F(LoginCommandTest, TheSavedMarkForANameWithoutASavedPasswordIsRefused) {
     EXPECT_FALSE(LogIn(online::LoginChoice{"nobody", online::kSavedPasswordMark, 0}));
     EXPECT_EQ(Rows(), "");
     EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
-    ASSERT_EQ(prompter_.Asked().size(), 1u);
-    EXPECT_EQ(prompter_.Asked()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xC3\xDC\xC2\xEB!");  // 请输入密码!
+    ASSERT_EQ(m_prompter.Asked().size(), 1u);
+    EXPECT_EQ(m_prompter.Asked()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xC3\xDC\xC2\xEB!");  // 请输入密码!
 }
 
 TEST_F(LoginCommandTest, WhatStopsALogInBeforeTheDialog) {
     // No engine: only the notice, no dialog.
     EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}, false));
-    EXPECT_EQ(dialogs_, 0);
-    ASSERT_EQ(prompter_.Asked().size(), 1u);
-    EXPECT_EQ(prompter_.Asked()[0].text, "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n");
+    EXPECT_EQ(m_dialogs, 0);
+    ASSERT_EQ(m_prompter.Asked().size(), 1u);
+    EXPECT_EQ(m_prompter.Asked()[0].text, "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n");
     // A running screen link.
     g_bLinkActive = 1;
     EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}));
-    EXPECT_EQ(dialogs_, 0);
+    EXPECT_EQ(m_dialogs, 0);
     g_bLinkActive = 0;
     // The dialog cancelled: nothing is stored or asked for.
     EXPECT_FALSE(LogIn(std::nullopt));
-    EXPECT_EQ(dialogs_, 1);
+    EXPECT_EQ(m_dialogs, 1);
     EXPECT_EQ(Rows(), "");
     EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
     // A name longer than the session keeps.
@@ -127,12 +127,12 @@ TEST_F(LoginCommandTest, WhatStopsALogInBeforeTheDialog) {
 TEST_F(LoginCommandTest, ARunningSessionIsDroppedOnlyWhenTheUserAgrees) {
     StartSession();
     EXPECT_EQ(Play(GuestLogin()), "");
-    prompter_.Expect(platform::Answer::Cancel);
+    m_prompter.Expect(platform::Answer::Cancel);
     EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}));
-    EXPECT_EQ(dialogs_, 0);
+    EXPECT_EQ(m_dialogs, 0);
     EXPECT_TRUE(online::g_ytSocket.IsOpen());
     // OK: the socket is closed and the thread connects again with the new account.
-    prompter_.Expect(platform::Answer::Ok);
+    m_prompter.Expect(platform::Answer::Ok);
     WriteSettings(0);
     EXPECT_EQ(
         Play({S::Run([this] {
@@ -142,7 +142,7 @@ TEST_F(LoginCommandTest, ARunningSessionIsDroppedOnlyWhenTheUserAgrees) {
               S::SendText(online::kNewcomerQuestion), S::Expect("yesihave"), S::SendText(online::kNamePrompt),
               S::Expect("member"), S::SendText(online::kPasswordPrompt), S::Expect(LowerCase(GetMD5String("pw")))}),
         "");
-    EXPECT_EQ(prompter_.Asked()[0].buttons, platform::Buttons::OkCancel);
+    EXPECT_EQ(m_prompter.Asked()[0].buttons, platform::Buttons::OkCancel);
     EXPECT_EQ(Digest(), GetMD5String("pw"));
     EXPECT_TRUE(StopSession());
 }

@@ -21,10 +21,10 @@ protected:
         g_ytSession.m_nByoTime = 60;
         g_ytSession.m_nRedClock = 1100;
         g_ytSession.m_nBlackClock = 90;
-        clocks_.m_nTimeMode = TM_DEPTH;
-        clocks_.m_nIncrement = 5000;
+        m_clocks.m_nTimeMode = TM_DEPTH;
+        m_clocks.m_nIncrement = 5000;
     }
-    CTimeCtrl clocks_;
+    CTimeCtrl m_clocks;
 };
 
 TEST_F(OnlineClocksTest, TheAdoptionRuleFollowsTheUsersChoiceAndOwnClock) {
@@ -41,39 +41,39 @@ TEST_F(OnlineClocksTest, TheAdoptionRuleFollowsTheUsersChoiceAndOwnClock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.autoYTMode * 100 + c.autoTime * 10 + c.seat);
-        clocks_.m_bAutoYTMode = c.autoYTMode;
-        clocks_.m_bAutoTime = c.autoTime;
-        clocks_.m_nAutoTime = 120000;
+        m_clocks.m_bAutoYTMode = c.autoYTMode;
+        m_clocks.m_bAutoTime = c.autoTime;
+        m_clocks.m_nAutoTime = 120000;
         g_nOnlineSide = c.seat;
-        online::RefreshOnlineClocks(clocks_, 1);
-        EXPECT_EQ(online::TimeControlDue(clocks_), c.due);
+        online::RefreshOnlineClocks(m_clocks, 1);
+        EXPECT_EQ(online::TimeControlDue(m_clocks), c.due);
     }
 }
 
 TEST_F(OnlineClocksTest, ANewTimeControlIsShownOnceAndAdoptedWhenDue) {
     g_bOnlineGame = 1;
     g_nOnlineSide = 0;
-    clocks_.m_bAutoTime = 1;
-    clocks_.m_nAutoTime = 120000;
+    m_clocks.m_bAutoTime = 1;
+    m_clocks.m_nAutoTime = 120000;
     g_ytSession.m_bTimeShowPending = 1;
     g_ytSession.m_bTimeSyncPending = 1;
-    EXPECT_TRUE(online::RefreshOnlineClocks(clocks_, 1));
-    EXPECT_EQ(clocks_.m_nOnlineLeft[0], 1100000);
-    EXPECT_EQ(clocks_.m_nTimeMode, TM_DEPTH);  // red's own time is not low yet
+    EXPECT_TRUE(online::RefreshOnlineClocks(m_clocks, 1));
+    EXPECT_EQ(m_clocks.m_nOnlineLeft[0], 1100000);
+    EXPECT_EQ(m_clocks.m_nTimeMode, TM_DEPTH);  // red's own time is not low yet
     EXPECT_EQ(g_ytSession.m_bTimeShowPending, 0);
     EXPECT_EQ(g_ytSession.m_bTimeSyncPending, 1);
-    EXPECT_FALSE(online::RefreshOnlineClocks(clocks_, 1));
+    EXPECT_FALSE(online::RefreshOnlineClocks(m_clocks, 1));
 
     g_ytSession.m_nRedClock = 100;
-    EXPECT_TRUE(online::RefreshOnlineClocks(clocks_, 1));
+    EXPECT_TRUE(online::RefreshOnlineClocks(m_clocks, 1));
     EXPECT_EQ(g_ytSession.m_bTimeSyncPending, 0);
-    EXPECT_EQ(clocks_.m_nTimeMode, TM_BASE);
-    EXPECT_EQ(clocks_.m_nBaseTime, 1200000);
-    EXPECT_EQ(clocks_.m_nLeft[1], 100000);
-    EXPECT_EQ(clocks_.m_nLeft[0], 90000);
-    EXPECT_EQ(clocks_.m_nStepTime, 180000);
-    EXPECT_EQ(clocks_.m_nByoTime, 60000);
-    EXPECT_EQ(clocks_.m_nIncrement, 0);
+    EXPECT_EQ(m_clocks.m_nTimeMode, TM_BASE);
+    EXPECT_EQ(m_clocks.m_nBaseTime, 1200000);
+    EXPECT_EQ(m_clocks.m_nLeft[1], 100000);
+    EXPECT_EQ(m_clocks.m_nLeft[0], 90000);
+    EXPECT_EQ(m_clocks.m_nStepTime, 180000);
+    EXPECT_EQ(m_clocks.m_nByoTime, 60000);
+    EXPECT_EQ(m_clocks.m_nIncrement, 0);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "steptime", 0), 3);
 }
 

@@ -25,45 +25,45 @@ namespace online_test {
 class FrameRecorder : public platform::MessageTarget {
 public:
     platform::LResult OnMessage(platform::Message& message) override {
-        std::lock_guard guard(mutex_);
+        std::lock_guard guard(m_mutex);
         if (message.id != platform::WM_COMMAND) return 0;
         if (message.wparam == platform::ID_YT_STATUS) {
             if (const auto* line = std::any_cast<std::string>(&message.payload)) {
-                infoLines_.push_back(*line);
+                m_infoLines.push_back(*line);
             } else {
-                statuses_.push_back(
+                m_statuses.push_back(
                     online::g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szStatus.str(); }));
             }
         } else if (message.wparam == platform::ID_YT_MATCHTABLE) {
-            ++tableLists_;
+            ++m_tableLists;
         } else if (message.wparam == platform::ID_TOGGLE_COUNTDOWN) {
-            ++countdowns_;
+            ++m_countdowns;
         }
         return 0;
     }
     std::vector<std::string> Statuses() const {
-        std::lock_guard guard(mutex_);
-        return statuses_;
+        std::lock_guard guard(m_mutex);
+        return m_statuses;
     }
     std::vector<std::string> InfoLines() const {
-        std::lock_guard guard(mutex_);
-        return infoLines_;
+        std::lock_guard guard(m_mutex);
+        return m_infoLines;
     }
     int Countdowns() const {
-        std::lock_guard guard(mutex_);
-        return countdowns_;
+        std::lock_guard guard(m_mutex);
+        return m_countdowns;
     }
     int TableLists() const {
-        std::lock_guard guard(mutex_);
-        return tableLists_;
+        std::lock_guard guard(m_mutex);
+        return m_tableLists;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> statuses_;
-    std::vector<std::string> infoLines_;
-    int tableLists_ = 0;
-    int countdowns_ = 0;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_statuses;
+    std::vector<std::string> m_infoLines;
+    int m_tableLists = 0;
+    int m_countdowns = 0;
 };
 
 // Short waits and pauses, so silences and retries take milliseconds.
@@ -112,11 +112,11 @@ protected:
         online::g_ytSocket.Close();
         ShortenTimings();
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
-        platform::MainBus().Attach(frame_);
-        SetProgramFolder(folder_.path().string());
+        platform::MainBus().Attach(m_frame);
+        SetProgramFolder(m_folder.path().string());
     }
     void TearDown() override {
-        platform::MainBus().Detach(frame_);
+        platform::MainBus().Detach(m_frame);
         online::g_ytSocket.Close();
         online::onlineTimings() = online::OnlineTimings{};
         online::g_ytSession.Reset();
@@ -129,8 +129,8 @@ protected:
         online::g_ytSession.Texts([&](online::SessionTexts& t) { t.m_szRoom = room; });
     }
 
-    TempFolder folder_;
-    FrameRecorder frame_;
+    TempFolder m_folder;
+    FrameRecorder m_frame;
 };
 
 }  // namespace online_test

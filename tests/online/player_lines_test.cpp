@@ -32,15 +32,15 @@ protected:
         });
         g_ytSession.m_bAtTable = 1;
     }
-    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    void Parse(const std::string& text) { m_dispatcher.ParseServerText(text); }
     static online::SessionTexts Texts() { return g_ytSession.Snapshot(); }
     int TableListsDuring(const std::string& text) {
-        const int before = frame_.TableLists();
+        const int before = m_frame.TableLists();
         Parse(text);
-        return frame_.TableLists() - before;
+        return m_frame.TableLists() - before;
     }
 
-    online::ServerLineDispatcher dispatcher_{FrameContext(&frame_)};
+    online::ServerLineDispatcher m_dispatcher{FrameContext(&m_frame)};
 };
 
 TEST_F(PlayerLineTest, AProfilesScoreGoesToThePlayerItsLastLineNames) {

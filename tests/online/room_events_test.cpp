@@ -52,11 +52,11 @@ protected:
         g_ytSession.Texts([&](online::SessionTexts& t) { t.m_szTable = table; });
         g_ytSession.m_nStage = stage;
     }
-    void Parse(const std::string& line) { dispatcher_.ParseServerText(line); }
+    void Parse(const std::string& line) { m_dispatcher.ParseServerText(line); }
 
-    std::vector<int> joins_;
-    online::OnlineContext context_ = FrameContext(&frame_, nullptr, [this](int table) { joins_.push_back(table); });
-    online::ServerLineDispatcher dispatcher_{context_};
+    std::vector<int> m_joins;
+    online::OnlineContext m_context = FrameContext(&m_frame, nullptr, [this](int table) { m_joins.push_back(table); });
+    online::ServerLineDispatcher m_dispatcher{m_context};
 };
 
 TEST_F(RoomEventTest, RedSeatInTheLeisureRoomDropsTheBracketedPart) {
@@ -64,12 +64,12 @@ TEST_F(RoomEventTest, RedSeatInTheLeisureRoomDropsTheBracketedPart) {
     Parse(TableEvent(12, "king[vip](1800)", kJoinRed));
     EXPECT_EQ(Table(11).m_szRed.str(), "king");
     EXPECT_EQ(Table(11).m_szRedLevel.str(), "1800");
-    EXPECT_EQ(frame_.TableLists(), 1);
-    EXPECT_EQ(joins_, std::vector<int>{12});
+    EXPECT_EQ(m_frame.TableLists(), 1);
+    EXPECT_EQ(m_joins, std::vector<int>{12});
     Parse(TableEvent(12, "", kLeaveRed));
     EXPECT_EQ(Table(11).m_szRed.str(), "");
     EXPECT_EQ(Table(11).m_szRedLevel.str(), "");
-    EXPECT_EQ(joins_, (std::vector<int>{12, 12}));
+    EXPECT_EQ(m_joins, (std::vector<int>{12, 12}));
 }
 
 TEST_F(RoomEventTest, RecordLookupByRoom) {
@@ -95,9 +95,9 @@ TEST_F(RoomEventTest, RecordLookupByRoom) {
     SetUserTable("999");
     for (const Case& c : cases) {
         SetList(c.room, c.first, c.count);
-        const int before = frame_.TableLists();
+        const int before = m_frame.TableLists();
         Parse(TableEvent(c.table, "p(1)", c.event));
-        EXPECT_EQ(frame_.TableLists(), before + (c.record >= 0 ? 1 : 0)) << c.room << " " << c.table;
+        EXPECT_EQ(m_frame.TableLists(), before + (c.record >= 0 ? 1 : 0)) << c.room << " " << c.table;
         if (c.record < 0) continue;
         const online::YTTableInfo t = Table(c.record);
         EXPECT_TRUE(t.m_szBlack.str() == "p" || t.m_nObservers == 1) << c.room << " " << c.table;
@@ -110,10 +110,10 @@ TEST_F(RoomEventTest, StageFormCountsOnlyForTheUsersStage) {
     Parse(StageEvent(2, 23, "p(1900)", kJoinBlack));
     EXPECT_EQ(Table(22).m_szBlack.str(), "p");
     EXPECT_EQ(Table(22).m_szBlackLevel.str(), "1900");
-    EXPECT_EQ(joins_, std::vector<int>{23});
+    EXPECT_EQ(m_joins, std::vector<int>{23});
     Parse(StageEvent(3, 24, "q(1)", kJoinBlack));
     EXPECT_EQ(Table(23).m_szBlack.str(), "");
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
 }
 
 TEST_F(RoomEventTest, WatchersOfTheUsersOwnTableAreNotCountedHere) {
@@ -121,27 +121,27 @@ TEST_F(RoomEventTest, WatchersOfTheUsersOwnTableAreNotCountedHere) {
     SetUserTable("123", 3);  // stage 3, place 23
     Parse(StageEvent(3, 23, "w", kJoinWatch));
     EXPECT_EQ(Table(22).m_nObservers, 0);
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
     Parse(StageEvent(3, 24, "w", kJoinWatch));
     EXPECT_EQ(Table(23).m_nObservers, 1);
     Parse(StageEvent(3, 24, "w", kLeaveWatch));
     Parse(StageEvent(3, 24, "w", kLeaveWatch));
     EXPECT_EQ(Table(23).m_nObservers, -1);  // a departure without an arrival
-    EXPECT_TRUE(joins_.empty());
+    EXPECT_TRUE(m_joins.empty());
 }
 
 TEST_F(RoomEventTest, BeforeJoiningWatchersAreNotCountedButTheListIsRedrawn) {
     SetList(kLeisure, 1);
     Parse(TableEvent(5, "w", kJoinWatch));
     EXPECT_EQ(Table(4).m_nObservers, 0);
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
 }
 
 TEST_F(RoomEventTest, FirstEventOfTheLineWins) {
     SetList(kLeisure, 1);
     Parse(TableEvent(3, "a(1)", kLeaveRed + kJoinRed));
     EXPECT_EQ(Table(2).m_szRed.str(), "a");
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
 }
 
 TEST_F(RoomEventTest, EnglishLevelResets) {
@@ -150,11 +150,11 @@ TEST_F(RoomEventTest, EnglishLevelResets) {
     EXPECT_EQ(Table(6).m_szBlackLevel.str(), "2100");
     Parse("{ Table 7 ResetTable RRank 1999");  // the value ends the line: no blank after it
     EXPECT_EQ(Table(6).m_szRedLevel.str(), "");
-    EXPECT_EQ(frame_.TableLists(), 2);
+    EXPECT_EQ(m_frame.TableLists(), 2);
     SetList(kLeisure, 1);
     Parse("{ Table 7 ResetTable BRank 2100 now }");
     EXPECT_EQ(Table(6).m_szBlackLevel.str(), "");
-    EXPECT_EQ(frame_.TableLists(), 2);
+    EXPECT_EQ(m_frame.TableLists(), 2);
     SetList(kPeach, 1, 50);
     g_ytSession.m_nStage = 2;
     Parse("{ Stage 2 Table 9 ResetTable RRank 1888 }");
@@ -174,17 +174,17 @@ TEST_F(RoomEventTest, EnglishSideResets) {
     SetUserTable("7");
     Parse("{ Table 7 Side Reset }");  // the user's own table
     EXPECT_EQ(Table(6).m_szRed.str(), "r");
-    EXPECT_EQ(frame_.TableLists(), 0);
+    EXPECT_EQ(m_frame.TableLists(), 0);
     SetUserTable("8");
     Parse("{ Table 7 Side Reset }");
     EXPECT_EQ(Table(6).m_szRed.str(), "b");
     EXPECT_EQ(Table(6).m_szRedLevel.str(), "2");
     EXPECT_EQ(Table(6).m_szBlack.str(), "r");
     EXPECT_EQ(Table(6).m_szBlackLevel.str(), "1");
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
     Parse("{ Stage 1 Table 7 Side Reset }");
     EXPECT_EQ(Table(6).m_szRed.str(), "b");
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
 }
 
 TEST_F(RoomEventTest, EnglishSeatsAndTypesInHuashan) {
@@ -192,7 +192,7 @@ TEST_F(RoomEventTest, EnglishSeatsAndTypesInHuashan) {
     SetUserTable("3");
     Parse("{ Table 45 ResetTable Type fast }");
     EXPECT_EQ(Table(44).m_szType.str(), "");
-    EXPECT_EQ(frame_.TableLists(), 0);
+    EXPECT_EQ(m_frame.TableLists(), 0);
     Parse("{ Table 45 alice[vip](2000) Join Red From Obs }");
     EXPECT_EQ(Table(44).m_szRed.str(), "alice");
     EXPECT_EQ(Table(44).m_szRedLevel.str(), "2000");
@@ -202,7 +202,7 @@ TEST_F(RoomEventTest, EnglishSeatsAndTypesInHuashan) {
     Parse("{ Table 45 alice Leave Red To Obs }");
     EXPECT_EQ(Table(44).m_szRed.str(), "");
     EXPECT_EQ(Table(44).m_nObservers, 0);
-    EXPECT_EQ(joins_, (std::vector<int>{45, 45}));
+    EXPECT_EQ(m_joins, (std::vector<int>{45, 45}));
 }
 
 TEST_F(RoomEventTest, EnglishSeatLeftAtTheUsersOwnArenaTable) {
@@ -217,7 +217,7 @@ TEST_F(RoomEventTest, EnglishSeatLeftAtTheUsersOwnArenaTable) {
     EXPECT_EQ(Table(22).m_nObservers, 0);
     Parse("{ Stage 3 Table 24 s Leave Red To Obs }");
     EXPECT_EQ(Table(23).m_nObservers, 1);
-    EXPECT_EQ(joins_, (std::vector<int>{23, 24}));
+    EXPECT_EQ(m_joins, (std::vector<int>{23, 24}));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ std::string Row(int table) {
 
 class TableListTest : public OnlineFixture {
 protected:
-    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    void Parse(const std::string& text) { m_dispatcher.ParseServerText(text); }
     std::vector<online::YTTableInfo> Tables() const {
         const auto tables = g_ytSession.Texts([](auto& t) { return t.m_tables; });
         return {tables.begin(), tables.end()};
@@ -90,14 +90,14 @@ protected:
         Parse(text);
     }
 
-    online::OnlineContext context_ = FrameContext(&frame_);
-    online::ServerLineDispatcher dispatcher_{context_};
+    online::OnlineContext m_context = FrameContext(&m_frame);
+    online::ServerLineDispatcher m_dispatcher{m_context};
 };
 
 TEST_F(TableListTest, HundredRowsInTheLeisureRoomGiveOneUpdate) {
     SendList(kLeisure, 1, 101);
     // The 101st row line completes the list and is not stored.
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
     EXPECT_EQ(g_ytSession.m_nTableRow, 0);
     const auto tables = Tables();
     EXPECT_EQ(tables[0].m_nTable, 1);
@@ -112,7 +112,7 @@ TEST_F(TableListTest, HundredRowsInTheLeisureRoomGiveOneUpdate) {
     EXPECT_EQ(tables[100].m_nTable, 0);
     Parse(Row(102));
     EXPECT_EQ(Tables()[100].m_nTable, 0);
-    EXPECT_EQ(frame_.TableLists(), 1);
+    EXPECT_EQ(m_frame.TableLists(), 1);
 }
 
 TEST_F(TableListTest, ListSizesByRoom) {
@@ -127,12 +127,12 @@ TEST_F(TableListTest, ListSizesByRoom) {
                                                                                    // open
     };
     for (const Case& c : cases) {
-        const int before = frame_.TableLists();
+        const int before = m_frame.TableLists();
         const int count = c.rows ? c.rows : 120;
         SendList(c.room, c.first, c.first + count - 1);
-        EXPECT_EQ(frame_.TableLists(), before) << c.room << " " << c.first;
+        EXPECT_EQ(m_frame.TableLists(), before) << c.room << " " << c.first;
         Parse("trailing line");
-        EXPECT_EQ(frame_.TableLists(), before + (c.rows ? 1 : 0)) << c.room << " " << c.first;
+        EXPECT_EQ(m_frame.TableLists(), before + (c.rows ? 1 : 0)) << c.room << " " << c.first;
         EXPECT_EQ(Tables()[static_cast<std::size_t>(count - 1)].m_nTable, c.first + count - 1) << c.room;
     }
 }
@@ -147,7 +147,7 @@ TEST_F(TableListTest, ASecondHeaderStartsAgainAndRowsBeyondTheListAreDropped) {
     for (int t = 301; t <= 430; ++t) rows += Row(t) + "\r\n";
     Parse(rows);
     EXPECT_EQ(Tables()[119].m_nTable, 420);
-    EXPECT_EQ(frame_.TableLists(), 0);
+    EXPECT_EQ(m_frame.TableLists(), 0);
 }
 
 TEST_F(TableListTest, RowShapes) {

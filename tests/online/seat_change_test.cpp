@@ -31,37 +31,37 @@ protected:
         Parse("< 12 You Join As Red >");
         g_bOnlineGame = 1;
     }
-    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    void Parse(const std::string& text) { m_dispatcher.ParseServerText(text); }
     online::OnlineContext Context() {
-        online::OnlineContext context = FrameContext(&frame_);
-        context.autoJoin = [this](int table) { joins_.push_back(table); };
-        context.manualPlay = &manualPlay_;
-        context.analysis = &analysis_;
+        online::OnlineContext context = FrameContext(&m_frame);
+        context.autoJoin = [this](int table) { m_joins.push_back(table); };
+        context.manualPlay = &m_manualPlay;
+        context.analysis = &m_analysis;
         return context;
     }
 
-    std::vector<int> joins_;
-    std::atomic<int> manualPlay_{1};
-    std::atomic<int> analysis_{1};
-    online::ServerLineDispatcher dispatcher_{Context()};
+    std::vector<int> m_joins;
+    std::atomic<int> m_manualPlay{1};
+    std::atomic<int> m_analysis{1};
+    online::ServerLineDispatcher m_dispatcher{Context()};
 };
 
 TEST_F(SeatChangeTest, LeavingTheTableEmptiesTheSeatAndSendsTheControlThreadIdle) {
-    const int tableLists = frame_.TableLists();
+    const int tableLists = m_frame.TableLists();
     Parse("< 12 You Leave From Red >");
     const online::SessionTexts t = g_ytSession.Snapshot();
     EXPECT_EQ(g_nOnlineSide, 2);
     EXPECT_EQ(g_bOnlineGame, 0);
     EXPECT_EQ(g_ytSession.m_bAtTable, 0);
     EXPECT_EQ(g_ytSession.m_bShowRoomGreeting, 1);
-    EXPECT_EQ(manualPlay_, 0);
+    EXPECT_EQ(m_manualPlay, 0);
     EXPECT_EQ(g_nOnlineRequest, kOnlineReset);
     EXPECT_TRUE(t.m_szTable.empty());
     EXPECT_TRUE(t.m_tables[11].m_szRed.empty());
     EXPECT_TRUE(t.m_tables[11].m_szRedLevel.empty());
-    EXPECT_EQ(frame_.TableLists(), tableLists + 1);
-    EXPECT_EQ(frame_.Statuses().back(), kLeftPlaying);
-    EXPECT_TRUE(joins_.empty());
+    EXPECT_EQ(m_frame.TableLists(), tableLists + 1);
+    EXPECT_EQ(m_frame.Statuses().back(), kLeftPlaying);
+    EXPECT_TRUE(m_joins.empty());
 }
 
 TEST_F(SeatChangeTest, LeavingForTheWatchersKeepsTheTable) {
@@ -71,19 +71,19 @@ TEST_F(SeatChangeTest, LeavingForTheWatchersKeepsTheTable) {
     EXPECT_EQ(g_bOnlineWatch, 1);
     EXPECT_EQ(g_ytSession.m_bAtTable, 1);
     EXPECT_EQ(g_nOnlineRequest, 0);
-    EXPECT_EQ(frame_.Statuses().back(), kNowWatching);
+    EXPECT_EQ(m_frame.Statuses().back(), kNowWatching);
     EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
 }
 
 TEST_F(SeatChangeTest, AutoJoinTakesTheLeftTablesNumber) {
     g_ytSession.m_bAutoJoin = 1;
     Parse("< 12 You Leave From Red >");
-    EXPECT_EQ(joins_, std::vector<int>{12});
+    EXPECT_EQ(m_joins, std::vector<int>{12});
     EXPECT_EQ(g_ytSession.Snapshot().m_szTable, "12");
     EXPECT_EQ(g_nOnlineRequest, kOnlineReset);
     Parse("< 12 You Join As Obs >");
     Parse("< 12 You Leave Obs To Obs >");
-    EXPECT_EQ(joins_, (std::vector<int>{12, 12}));
+    EXPECT_EQ(m_joins, (std::vector<int>{12, 12}));
 }
 
 TEST_F(SeatChangeTest, AnotherTablesRecordStaysWhenTheNumbersDiffer) {
@@ -93,15 +93,15 @@ TEST_F(SeatChangeTest, AnotherTablesRecordStaysWhenTheNumbersDiffer) {
 }
 
 TEST_F(SeatChangeTest, APlayerLeavingASeatEmptiesItsRecord) {
-    const std::size_t statuses = frame_.Statuses().size();
+    const std::size_t statuses = m_frame.Statuses().size();
     Parse("< 13 Leave Red To Obs >");  // another table
     EXPECT_EQ(g_ytSession.Snapshot().m_tables[11].m_szRed, "tester");
-    EXPECT_EQ(frame_.Statuses().size(), statuses);
+    EXPECT_EQ(m_frame.Statuses().size(), statuses);
     Parse("< 12 Leave Red To Obs >");
     const online::SessionTexts t = g_ytSession.Snapshot();
     EXPECT_TRUE(t.m_tables[11].m_szRed.empty());
     EXPECT_EQ(t.m_tables[11].m_nObservers, 4);
-    EXPECT_EQ(frame_.Statuses().size(), statuses + 1);
+    EXPECT_EQ(m_frame.Statuses().size(), statuses + 1);
 }
 
 TEST_F(SeatChangeTest, TheUserTakingASeatBecomesItsPlayer) {
@@ -111,8 +111,8 @@ TEST_F(SeatChangeTest, TheUserTakingASeatBecomesItsPlayer) {
     EXPECT_EQ(g_nOnlineSide, 1);
     EXPECT_EQ(g_bOnlineWatch, 0);
     EXPECT_EQ(g_ytSession.m_bAtTable, 1);
-    EXPECT_EQ(manualPlay_, 0);
-    EXPECT_EQ(analysis_, 0);
+    EXPECT_EQ(m_manualPlay, 0);
+    EXPECT_EQ(m_analysis, 0);
     EXPECT_EQ(t.m_szMyName, "me");
     EXPECT_EQ(t.m_szBlackName, "me(3D)");
     EXPECT_EQ(t.m_playerInfo[1].m_nRating, 1620);
@@ -133,7 +133,7 @@ TEST_F(SeatChangeTest, AnotherTablesSeatNewsLeavesTheUsersNamesAlone) {
     EXPECT_EQ(t.m_szRedName, "tester(2D)");
     EXPECT_EQ(t.m_playerInfo[0].m_nRating, 1500);
     EXPECT_EQ(g_nOnlineSide, 0);
-    EXPECT_EQ(manualPlay_, 1);
+    EXPECT_EQ(m_manualPlay, 1);
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ std::string PlayerList(const std::string& prefix, const std::string& red, const 
 
 class SeatLineTest : public OnlineFixture {
 protected:
-    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    void Parse(const std::string& text) { m_dispatcher.ParseServerText(text); }
     static online::SessionTexts Texts() { return g_ytSession.Snapshot(); }
 
-    CTimeCtrl clocks_;
-    online::OnlineContext context_ = FrameContext(&frame_, &clocks_);
-    online::ServerLineDispatcher dispatcher_{context_};
+    CTimeCtrl m_clocks;
+    online::OnlineContext m_context = FrameContext(&m_frame, &m_clocks);
+    online::ServerLineDispatcher m_dispatcher{m_context};
 };
 
 TEST_F(SeatLineTest, JoiningAsRedAtTable12BuildsEveryTextAndTheWaitingStatus) {
@@ -71,7 +71,7 @@ TEST_F(SeatLineTest, JoiningAsRedAtTable12BuildsEveryTextAndTheWaitingStatus) {
     EXPECT_EQ(t.m_szLeavePrefix, "< 12 You Leave ");
     const std::string status = TableTitle("12") + "* } - " + kJuyi + kWaiting;
     EXPECT_EQ(t.m_szStatus, status);
-    EXPECT_EQ(frame_.Statuses().back(), status);
+    EXPECT_EQ(m_frame.Statuses().back(), status);
 }
 
 TEST_F(SeatLineTest, SeatStageAndListPrefixAcrossRoomsAndJoinKinds) {
@@ -125,7 +125,7 @@ TEST_F(SeatLineTest, JoinLinesWithoutAUsableTableAreLeftAlone) {
 
 TEST_F(SeatLineTest, PlayerListGivesNamesLevelsAndTheTimeControl) {
     Parse("< 12 You Join As Black >");
-    const int statuses = static_cast<int>(frame_.Statuses().size());
+    const int statuses = static_cast<int>(m_frame.Statuses().size());
     Parse(PlayerList("< 12 1 12 List ", "alice[club]", "5D", "bob", "3D", "20-3-60"));
     online::SessionTexts t = Texts();
     EXPECT_EQ(t.m_szRedName, "alice(5D)");
@@ -135,11 +135,11 @@ TEST_F(SeatLineTest, PlayerListGivesNamesLevelsAndTheTimeControl) {
     EXPECT_EQ(g_ytSession.m_nByoTime, 60);
     EXPECT_EQ(g_ytSession.m_nRedClock, 1200);
     EXPECT_EQ(g_ytSession.m_nBlackClock, 1200);
-    EXPECT_EQ(clocks_.m_onlineBase[0], 1200);
-    EXPECT_EQ(clocks_.m_onlineBase[1], 1200);
+    EXPECT_EQ(m_clocks.m_onlineBase[0], 1200);
+    EXPECT_EQ(m_clocks.m_onlineBase[1], 1200);
     EXPECT_EQ(g_ytSession.m_bTimeShowPending, 1);
     EXPECT_EQ(g_ytSession.m_bTimeSyncPending, 1);
-    EXPECT_EQ(static_cast<int>(frame_.Statuses().size()), statuses + 1);
+    EXPECT_EQ(static_cast<int>(m_frame.Statuses().size()), statuses + 1);
 
     // A free seat leaves its name empty; a "[" at the front is part of the name; a "]" before
     // the "[" cuts nothing.
@@ -192,23 +192,23 @@ TEST_F(SeatLineTest, OnlyTheOpponentsDrawOfferShowsTheCountdown) {
     Parse(blackOffers);  // not at a table yet
     Parse("< 12 You Join As Black >");
     Parse(blackOffers);  // the user's own offer
-    EXPECT_EQ(frame_.Countdowns(), 0);
+    EXPECT_EQ(m_frame.Countdowns(), 0);
     Parse(redOffers);
-    EXPECT_EQ(frame_.Countdowns(), 1);
+    EXPECT_EQ(m_frame.Countdowns(), 1);
     EXPECT_EQ(g_nCountdownReason, 1);
     g_bCountdownShown = 1;  // a second offer while it shows leaves it alone
     Parse(redOffers);
-    EXPECT_EQ(frame_.Countdowns(), 1);
+    EXPECT_EQ(m_frame.Countdowns(), 1);
     g_bCountdownShown = 0;
     Parse("< 13   * \xBA\xEC \xB7\xBD \xCC\xE1\xD2\xE9\xBA\xCD\xC6\xE5 >");  // another table
-    EXPECT_EQ(frame_.Countdowns(), 1);
+    EXPECT_EQ(m_frame.Countdowns(), 1);
     Parse("< 12 You Join As Obs >");
     Parse(redOffers);
     Parse(blackOffers);
-    EXPECT_EQ(frame_.Countdowns(), 1);
+    EXPECT_EQ(m_frame.Countdowns(), 1);
     Parse("< 12 You Join As Red >");
     Parse(blackOffers);
-    EXPECT_EQ(frame_.Countdowns(), 2);
+    EXPECT_EQ(m_frame.Countdowns(), 2);
 }
 
 // Without a connection the invitations send nothing and raise nothing.

@@ -26,7 +26,7 @@ class SessionFixture : public OnlineFixture {
 protected:
     void SetUp() override {
         OnlineFixture::SetUp();
-        WriteBytes(folder_ / "ytclient.dat", TestClientDataText());
+        WriteBytes(m_folder / "ytclient.dat", TestClientDataText());
         WriteSettings(1);
     }
     void TearDown() override {
@@ -35,24 +35,24 @@ protected:
     }
 
     void WriteSettings(int guest, const std::string& more = "") {
-        WriteBytes(folder_ / "setting.ini",
-                   "[YTConn]\r\nSrvId=0\r\nYTServer=127.0.0.1\r\nYTPort=" + std::to_string(server_.Port()) +
+        WriteBytes(m_folder / "setting.ini",
+                   "[YTConn]\r\nSrvId=0\r\nYTServer=127.0.0.1\r\nYTPort=" + std::to_string(m_server.Port()) +
                        "\r\nGuest=" + std::to_string(guest) + "\r\n" + more);
     }
 
     // Starts the thread and asks it to connect, as the log-in command does.
     void StartSession() {
-        dispatcher_ = std::make_unique<online::ServerLineDispatcher>(context_);
-        thread_ = std::make_unique<online::OnlineSessionThread>(context_, *dispatcher_);
-        thread_->Start();
+        m_dispatcher = std::make_unique<online::ServerLineDispatcher>(m_context);
+        m_thread = std::make_unique<online::OnlineSessionThread>(m_context, *m_dispatcher);
+        m_thread->Start();
         online::g_ytSession.m_nConnectRequest = 24;
     }
 
     // Plays the transcript while handling the frame's messages; the first failed step, or "".
     std::string Play(std::vector<Step> steps) {
-        server_.Play(std::move(steps));
-        PumpUntil([&] { return server_.Finished(); });
-        return server_.Finish();
+        m_server.Play(std::move(steps));
+        PumpUntil([&] { return m_server.Finished(); });
+        return m_server.Finish();
     }
 
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
@@ -68,11 +68,11 @@ protected:
 
     // Ends the thread as the program's stop routine does: quit flag, then the socket closed.
     bool StopSession() {
-        if (!thread_) return true;
+        if (!m_thread) return true;
         g_bQuit = 1;
         online::g_ytSocket.Close();
-        const bool ended = PumpUntil([&] { return thread_->WaitForEnd(std::chrono::milliseconds(1)); });
-        thread_.reset();
+        const bool ended = PumpUntil([&] { return m_thread->WaitForEnd(std::chrono::milliseconds(1)); });
+        m_thread.reset();
         return ended;
     }
 
@@ -90,10 +90,10 @@ protected:
                 S::Expect("myver 193")};
     }
 
-    FakePlatformServer server_;
-    online::OnlineContext context_ = FrameContext(&frame_);
-    std::unique_ptr<online::ServerLineDispatcher> dispatcher_;
-    std::unique_ptr<online::OnlineSessionThread> thread_;
+    FakePlatformServer m_server;
+    online::OnlineContext m_context = FrameContext(&m_frame);
+    std::unique_ptr<online::ServerLineDispatcher> m_dispatcher;
+    std::unique_ptr<online::OnlineSessionThread> m_thread;
 };
 
 }  // namespace online_test

@@ -32,14 +32,14 @@ TEST_F(SessionFixture, GuestLogsInAnnouncesTheRoomAndSendsTheVersionLine) {
                             S::SendText("next\r\n")}})),
               "");
     // The greeting names the room from the line after its prompt on.
-    ASSERT_TRUE(PumpUntil([&] { return Has(frame_.Statuses(), kInLeisureRoom) && frame_.InfoLines().size() == 3; }));
-    const auto statuses = frame_.Statuses();
+    ASSERT_TRUE(PumpUntil([&] { return Has(m_frame.Statuses(), kInLeisureRoom) && m_frame.InfoLines().size() == 3; }));
+    const auto statuses = m_frame.Statuses();
     ASSERT_GE(statuses.size(), 3u);
     EXPECT_EQ(statuses[0], online::kStatusLoggingIn);
     EXPECT_EQ(statuses[1], kLoggedIn);
     EXPECT_TRUE(Has(statuses, kInLeisureRoom));
     // The prompt reaches the dispatcher at the front of the next line; no log-in text before.
-    const auto info = frame_.InfoLines();
+    const auto info = m_frame.InfoLines();
     ASSERT_EQ(info.size(), 3u);
     EXPECT_EQ(info[0], "Welcome\r\n");
     EXPECT_EQ(info[1], kLeisureRoom + "% to the room\r\n");
@@ -48,10 +48,10 @@ TEST_F(SessionFixture, GuestLogsInAnnouncesTheRoomAndSendsTheVersionLine) {
     EXPECT_EQ(g_ytSession.Texts([](auto& t) { return t.m_szMyName.str(); }), "");
     // On the wire: the identification line as it stands, then the lines in the line form of
     // the greeting's key (worked out apart from the program).
-    EXPECT_EQ(server_.ReceivedWire(),
+    EXPECT_EQ(m_server.ReceivedWire(),
               (std::vector<std::string>{std::string(kTestClientId) + "\r\n", "\x30\x61\x43\x22\x2C\x65\x5D\x31\r\n",
                                         "\x34\x79\x58\x20\x2B\x53\x31\x7C\x6A\r\n"}));
-    EXPECT_EQ(server_.Received(),
+    EXPECT_EQ(m_server.Received(),
               (std::vector<std::string>{"<" + std::string(kTestClientId) + ">", "iamguest", "myver 193"}));
 }
 
@@ -70,8 +70,8 @@ TEST_F(SessionFixture, MemberSendsNameAndLowerCaseDigestOfTheGbkPassword) {
               S::SendSplitText(online::kPasswordPrompt, 3), S::Expect("a704196326853bad2331891daae0d046"),
               S::SendText("\r\nHello tester\r\n%"), S::Expect("myver 193")}),
         "");
-    ASSERT_TRUE(PumpUntil([&] { return frame_.InfoLines().size() == 1; }));
-    EXPECT_EQ(frame_.InfoLines(), std::vector<std::string>{"Hello tester\r\n"});
+    ASSERT_TRUE(PumpUntil([&] { return m_frame.InfoLines().size() == 1; }));
+    EXPECT_EQ(m_frame.InfoLines(), std::vector<std::string>{"Hello tester\r\n"});
     EXPECT_EQ(g_ytSession.Texts([](auto& t) { return t.m_szMyName.str(); }), "tester");
 }
 
@@ -93,11 +93,11 @@ TEST_F(SessionFixture, ThirdWrongPasswordEndsTheConnectionAndTheThreadWaits) {
               S::SendText(online::kWrongPassword), S::ExpectClientClose()}),
         "");
     ASSERT_TRUE(PumpUntil([&] { return !online::g_ytSocket.IsOpen() && g_ytSession.m_nLoginFailures == 0; }));
-    EXPECT_TRUE(Has(frame_.Statuses(),
+    EXPECT_TRUE(Has(m_frame.Statuses(),
                     "\xB5\xC7\xC2\xBD\xCA\xA7\xB0\xDC,\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3!"));  // 登陆失败,密码错误!
     EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
-    EXPECT_TRUE(frame_.InfoLines().empty());
-    EXPECT_EQ(server_.Connections(), 1);
+    EXPECT_TRUE(m_frame.InfoLines().empty());
+    EXPECT_EQ(m_server.Connections(), 1);
 }
 
 TEST_F(SessionFixture, RefusedNameEndsTheConnectionWithItsStatus) {
@@ -109,7 +109,7 @@ TEST_F(SessionFixture, RefusedNameEndsTheConnectionWithItsStatus) {
                     S::Expect("nobody"), S::SendText(online::kRefusedName), S::ExpectClientClose()}),
               "");
     ASSERT_TRUE(PumpUntil([&] { return g_ytSession.m_nConnectRequest == 0 && !online::g_ytSocket.IsOpen(); }));
-    EXPECT_TRUE(Has(frame_.Statuses(), online::kStatusRefusedName));
+    EXPECT_TRUE(Has(m_frame.Statuses(), online::kStatusRefusedName));
     EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
 }
 
@@ -169,15 +169,15 @@ INSTANTIATE_TEST_SUITE_P(Lengths, GreetingTest, ::testing::Range(0, 4), [](const
 TEST_F(SessionFixture, ServerDroppingTheConnectionGivesAReconnect) {
     StartSession();
     EXPECT_EQ(Play(Concat({GuestLogin(), {S::CloseConnection()}, GuestLogin()})), "");
-    EXPECT_EQ(server_.Connections(), 2);
-    const auto statuses = frame_.Statuses();
+    EXPECT_EQ(m_server.Connections(), 2);
+    const auto statuses = m_frame.Statuses();
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), std::string(online::kStatusLoggingIn)), 2);
 }
 
 TEST_F(SessionFixture, ResetConnectionGivesAReconnect) {
     StartSession();
     EXPECT_EQ(Play(Concat({GuestLogin(), {S::ResetConnection()}, GuestLogin()})), "");
-    EXPECT_EQ(server_.Connections(), 2);
+    EXPECT_EQ(m_server.Connections(), 2);
 }
 
 TEST_F(SessionFixture, FloodWithoutLineEndReconnectsAndDropsTheText) {
@@ -187,11 +187,11 @@ TEST_F(SessionFixture, FloodWithoutLineEndReconnectsAndDropsTheText) {
                      {S::SendText("before\r\n"), S::SendSplitText(std::string(8192, 'x'), 8), S::ExpectClientClose()},
                      GuestLogin("after\r\n")})),
         "");
-    ASSERT_TRUE(PumpUntil([&] { return frame_.InfoLines().size() >= 3; }));
-    for (const std::string& line : frame_.InfoLines()) EXPECT_EQ(line.find('x'), std::string::npos);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame.InfoLines().size() >= 3; }));
+    for (const std::string& line : m_frame.InfoLines()) EXPECT_EQ(line.find('x'), std::string::npos);
     // The log-in prompt has no line end: it arrives at the front of the next line.
-    EXPECT_EQ(frame_.InfoLines(), (std::vector<std::string>{"Welcome\r\n", "%before\r\n", "after\r\n"}));
-    EXPECT_EQ(server_.Connections(), 2);
+    EXPECT_EQ(m_frame.InfoLines(), (std::vector<std::string>{"Welcome\r\n", "%before\r\n", "after\r\n"}));
+    EXPECT_EQ(m_server.Connections(), 2);
 }
 
 TEST_F(SessionFixture, KeepAliveGoesOutOnlyWithAnArenaNameAtTheIdleIntervals) {
@@ -242,17 +242,17 @@ TEST_F(SessionFixture, DisconnectRequestClosesAndWaitsForTheNextLogin) {
         Play(Concat({GuestLogin(), {S::Run([] { g_ytSession.m_nConnectRequest = 20; }), S::ExpectClientClose()}})), "");
     ASSERT_TRUE(PumpUntil([] { return !online::g_ytSocket.IsOpen(); }));
     EXPECT_EQ(Play(Concat({{S::Run([] { g_ytSession.m_nConnectRequest = 24; })}, GuestLogin()})), "");
-    EXPECT_EQ(server_.Connections(), 2);
+    EXPECT_EQ(m_server.Connections(), 2);
 }
 
 TEST_F(SessionFixture, WithoutClientDataConnectingSaysSo) {
-    std::filesystem::remove(folder_ / "ytclient.dat");
+    std::filesystem::remove(m_folder / "ytclient.dat");
     StartSession();
     const std::string status = std::string(online::kStatusNoClientData) + " (ytclient.dat: cannot open " +
-                               (folder_ / "ytclient.dat").string() + ")";
-    ASSERT_TRUE(PumpUntil([&] { return Has(frame_.Statuses(), status); }));
+                               (m_folder / "ytclient.dat").string() + ")";
+    ASSERT_TRUE(PumpUntil([&] { return Has(m_frame.Statuses(), status); }));
     ASSERT_TRUE(PumpUntil([] { return g_ytSession.m_nConnectRequest == 0; }));
-    EXPECT_EQ(server_.Connections(), 0);
+    EXPECT_EQ(m_server.Connections(), 0);
 }
 
 TEST_F(SessionFixture, SilentServerFailsThreeAttemptsAndGivesUp) {
@@ -261,7 +261,7 @@ TEST_F(SessionFixture, SilentServerFailsThreeAttemptsAndGivesUp) {
                     S::AcceptClient(), S::ExpectClientClose()}),
               "");
     ASSERT_TRUE(PumpUntil(
-        [&] { return Has(frame_.Statuses(), online::kStatusTimedOut) && g_ytSession.m_nConnectRequest == 0; }));
+        [&] { return Has(m_frame.Statuses(), online::kStatusTimedOut) && g_ytSession.m_nConnectRequest == 0; }));
     EXPECT_EQ(g_ytSession.m_bLoggingIn, 0);
 }
 
@@ -279,8 +279,8 @@ TEST_F(SessionFixture, KeepAliveCommandSendsHiOnlyWhileConnected) {
     EXPECT_EQ(pauses, 0);
     online::onlineTimings().sleep = {};
     // The command runs on the interface thread, on the session's socket.
-    server_.Play({S::AcceptClient(), S::Expect("hi"), S::ExpectSilence(std::chrono::milliseconds(50))});
-    online::g_ytSocket.Connect("127.0.0.1", server_.Port(), std::chrono::seconds(5));
+    m_server.Play({S::AcceptClient(), S::Expect("hi"), S::ExpectSilence(std::chrono::milliseconds(50))});
+    online::g_ytSocket.Connect("127.0.0.1", m_server.Port(), std::chrono::seconds(5));
     g_ytSession.m_nConnectRequest = 20;
     online::OnKeepAlive();  // a disconnection is asked for: nothing
     g_nCtrlState = 1;
@@ -288,7 +288,7 @@ TEST_F(SessionFixture, KeepAliveCommandSendsHiOnlyWhileConnected) {
     online::OnKeepAlive();  // the control thread quits: nothing
     g_nCtrlState = 0;
     online::OnKeepAlive();
-    EXPECT_EQ(server_.Finish(), "");
+    EXPECT_EQ(m_server.Finish(), "");
 }
 
 }  // namespace

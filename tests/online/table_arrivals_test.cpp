@@ -26,7 +26,7 @@ const std::string kLevel3 = "3\xBC\xB6";                                      //
 
 class TableArrivalTest : public OnlineFixture {
 protected:
-    void Parse(const std::string& text) { dispatcher_.ParseServerText(text); }
+    void Parse(const std::string& text) { m_dispatcher.ParseServerText(text); }
     // A list of count tables numbered from first, in room.
     static void ListTables(const std::string& room, int first, int count) {
         SetRoom(room);
@@ -41,15 +41,15 @@ protected:
     static online::SessionTexts Texts() { return g_ytSession.Snapshot(); }
     static int Observers(std::size_t row) { return Texts().m_tables[row].m_nObservers; }
 
-    online::ServerLineDispatcher dispatcher_{FrameContext(&frame_)};
+    online::ServerLineDispatcher m_dispatcher{FrameContext(&m_frame)};
 };
 
 TEST_F(TableArrivalTest, JoiningAsWatcherCountsTheUserAndShowsTheStatusFirst) {
     ListTables(kLeisure, 1, 100);
     Parse("< 12 You Join As Obs >");
     EXPECT_EQ(Observers(11), 1);
-    EXPECT_FALSE(frame_.Statuses().empty());
-    EXPECT_GE(frame_.TableLists(), 1);
+    EXPECT_FALSE(m_frame.Statuses().empty());
+    EXPECT_GE(m_frame.TableLists(), 1);
 }
 
 TEST_F(TableArrivalTest, WatchersOfTheUserTableAreCountedWithoutLowerBound) {
@@ -70,7 +70,7 @@ TEST_F(TableArrivalTest, AnotherTablesNewsChangesNothingAndTellsNobody) {
         t.m_playerInfo[0].m_nRating = 1500;
         t.m_playerInfo[1].m_nRating = 1400;
     });
-    const int tableLists = frame_.TableLists();
+    const int tableLists = m_frame.TableLists();
     Parse("< 7 someone" + kWatcherJoins);
     Parse("< 7 " + kLi + "(" + kLevel3 + ") 1650 0 35" + kRedTaken);
     Parse("< 7 Side Reset >");
@@ -84,7 +84,7 @@ TEST_F(TableArrivalTest, AnotherTablesNewsChangesNothingAndTellsNobody) {
     EXPECT_TRUE(t.m_tables[6].m_szType.empty());
     // The user's table sees these lines too, as lines at the table: they refresh the table pane,
     // but no event was counted.
-    EXPECT_EQ(frame_.TableLists() - tableLists, 4);
+    EXPECT_EQ(m_frame.TableLists() - tableLists, 4);
 }
 
 TEST_F(TableArrivalTest, SideResetExchangesThePlayerRowsAndTheRecordsSeats) {
@@ -183,11 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Rooms, TableRowTest,
 
 TEST_F(TableArrivalTest, OutsideTheRoomListsTheJoinIsShownButNoListIsSent) {
     ListTables("elsewhere", 1, 100);
-    const int tableLists = frame_.TableLists();
+    const int tableLists = m_frame.TableLists();
     Parse("< 12 You Join As Obs >");
-    EXPECT_FALSE(frame_.Statuses().empty());
+    EXPECT_FALSE(m_frame.Statuses().empty());
     // The user is at the table now: the line refreshes the table pane once as a line at the table.
-    EXPECT_EQ(frame_.TableLists() - tableLists, 1);
+    EXPECT_EQ(m_frame.TableLists() - tableLists, 1);
     EXPECT_EQ(Observers(11), 0);
 }
 

@@ -63,19 +63,19 @@ class TablePaneCommandsTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        platform::InstallPrompter(&prompter_);
+        platform::InstallPrompter(&m_prompter);
     }
     void TearDown() override {
         SessionFixture::TearDown();
         platform::InstallPrompter(nullptr);
     }
-    platform::ScriptedPrompter prompter_{platform::MainBus()};
+    platform::ScriptedPrompter m_prompter{platform::MainBus()};
 };
 
 TEST_F(TablePaneCommandsTest, ObservingWhileSeatedLeavesTheOwnTableFirst) {
-    prompter_.Expect(platform::Answer::No);
-    prompter_.Expect(platform::Answer::Yes);
-    prompter_.Expect(platform::Answer::No);
+    m_prompter.Expect(platform::Answer::No);
+    m_prompter.Expect(platform::Answer::Yes);
+    m_prompter.Expect(platform::Answer::No);
     StartSession();
     EXPECT_EQ(Play(Concat({GuestLogin(),
                            {S::Run([] {
@@ -94,7 +94,7 @@ TEST_F(TablePaneCommandsTest, ObservingWhileSeatedLeavesTheOwnTableFirst) {
                             S::Expect("j 3 9"), S::Run([] { online::ListTables(true); }), S::Expect("lt 4")}})),
               "");
     EXPECT_EQ(online::g_ytSession.m_nStage, 4);
-    EXPECT_EQ(prompter_.Asked().size(), 3u);
+    EXPECT_EQ(m_prompter.Asked().size(), 3u);
     EXPECT_TRUE(StopSession());
 }
 

@@ -31,15 +31,15 @@ class ToolbarCommandsTest : public SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        platform::InstallPrompter(&prompter_);
-        prompter_.SetFallback(platform::Answer::Yes);
+        platform::InstallPrompter(&m_prompter);
+        m_prompter.SetFallback(platform::Answer::Yes);
     }
     void TearDown() override {
         SessionFixture::TearDown();
         platform::InstallPrompter(nullptr);
     }
     Step Choose(const std::string& entry) {
-        return S::Run([this, entry] { online::OnYTCommandCombo(context_, entry); });
+        return S::Run([this, entry] { online::OnYTCommandCombo(m_context, entry); });
     }
     // Playing red at table 12.
     static Step AtTable12() {
@@ -52,16 +52,16 @@ protected:
     }
     std::vector<std::string> Questions() const {
         std::vector<std::string> texts;
-        for (const platform::Question& q : prompter_.Asked()) texts.push_back(q.text);
+        for (const platform::Question& q : m_prompter.Asked()) texts.push_back(q.text);
         return texts;
     }
 
-    platform::ScriptedPrompter prompter_{platform::MainBus()};
+    platform::ScriptedPrompter m_prompter{platform::MainBus()};
 };
 
 TEST_F(ToolbarCommandsTest, EntriesSendTheirLinesAndAskOnlyDuringAGameAtATable) {
     StartSession();
-    prompter_.Expect(platform::Answer::No);
+    m_prompter.Expect(platform::Answer::No);
     EXPECT_EQ(
         Play(Concat({GuestLogin(),
                      {// Away from a table nothing is asked; an empty table number leaves "l ".
@@ -78,7 +78,7 @@ TEST_F(ToolbarCommandsTest, EntriesSendTheirLinesAndAskOnlyDuringAGameAtATable) 
     // 确定离开吗？ twice, 确定仲裁吗？ once; nothing for 黑龙潭.
     ASSERT_EQ(Questions().size(), 3u);
     EXPECT_EQ(Questions()[0], "\xC8\xB7\xB6\xA8\xC0\xEB\xBF\xAA\xC2\xF0\xA3\xBF");
-    EXPECT_EQ(prompter_.Asked()[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(m_prompter.Asked()[0].buttons, platform::Buttons::YesNo);
     EXPECT_TRUE(StopSession());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ToolbarCommandsTest, ExtraTimeOnlyInTheLastFiveMinutesOfTheUsersClock) {
                             S::Run([] { g_nOnlineSide = 2; }), Choose(kExtraTime), S::ExpectSilence(200ms)}})),
               "");
     ASSERT_EQ(Questions().size(), 4u);
-    EXPECT_EQ(prompter_.Asked()[0].icon, platform::Icon::Information);
+    EXPECT_EQ(m_prompter.Asked()[0].icon, platform::Icon::Information);
     EXPECT_TRUE(StopSession());
 }
 
@@ -127,8 +127,9 @@ TEST_F(ToolbarCommandsTest, QuittingThePlatformOnlyAwayFromATable) {
     EXPECT_EQ(Questions()[0], "\xC7\xEB\xCF\xC8\xCD\xCB\xB3\xF6\xB6\xD4\xDE\xC4!");
     EXPECT_EQ(Questions()[1], "\xC7\xEB\xCF\xC8\xC0\xEB\xBF\xAA\xB9\xDB\xD5\xBD!");
     EXPECT_FALSE(online::g_ytSocket.IsOpen());
-    EXPECT_TRUE(PumpUntil(
-        [&] { return !frame_.Statuses().empty() && frame_.Statuses().back() == "\xCD\xCB\xB3\xF6\xDE\xC4\xCC\xEC!"; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return !m_frame.Statuses().empty() && m_frame.Statuses().back() == "\xCD\xCB\xB3\xF6\xDE\xC4\xCC\xEC!";
+    }));
     EXPECT_EQ(g_bOnlineRules, 0);
     EXPECT_TRUE(StopSession());
 }

@@ -33,11 +33,11 @@ struct LoopbackPair {
 
 class TimingsGuard {
 public:
-    TimingsGuard() : saved_(socketTimings()) {}
-    ~TimingsGuard() { socketTimings() = saved_; }
+    TimingsGuard() : m_saved(socketTimings()) {}
+    ~TimingsGuard() { socketTimings() = m_saved; }
 
 private:
-    SocketTimings saved_;
+    SocketTimings m_saved;
 };
 
 TEST(BlockingSocket, BytesTravelBothWaysOnLoopback) {

@@ -26,21 +26,21 @@ int inChild(const std::function<bool()>& check) {
 class ByteRangeLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ =
+        m_path =
             (std::filesystem::temp_directory_path() / ("byte_range_lock_" + std::to_string(::getpid()) + "_" +
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                 .string();
         PositionedFile file;
-        ASSERT_EQ(file.create(path_), 0);
+        ASSERT_EQ(file.create(m_path), 0);
         ASSERT_EQ(file.truncate(1024), 0);
     }
-    void TearDown() override { std::filesystem::remove(path_); }
+    void TearDown() override { std::filesystem::remove(m_path); }
 
     // In a child: opens the file anew and answers whether locking the range conflicts.
     bool childSeesConflict(std::int64_t offset, std::int64_t count, FileAccess access = FileAccess::ReadWrite) const {
         return inChild([&] {
                    PositionedFile other;
-                   if (other.open(path_, access) != 0) return false;
+                   if (other.open(m_path, access) != 0) return false;
                    return ByteRangeLocks::lock(other, offset, count).result == LockResult::Conflict;
                }) == 0;
     }
@@ -48,17 +48,17 @@ protected:
         return inChild([&] {
                    PositionedFile other;
                    int error = 0;
-                   return other.open(path_, FileAccess::ReadWrite) == 0 &&
+                   return other.open(m_path, FileAccess::ReadWrite) == 0 &&
                           ByteRangeLocks::isLocked(other, offset, count, error) && error == 0;
                }) == 0;
     }
 
-    std::string path_;
+    std::string m_path;
 };
 
 TEST_F(ByteRangeLockTest, AnotherProcessSeesTheLockAndItsRelease) {
     PositionedFile file;
-    ASSERT_EQ(file.open(path_, FileAccess::ReadWrite), 0);
+    ASSERT_EQ(file.open(m_path, FileAccess::ReadWrite), 0);
     ASSERT_TRUE(ByteRangeLocks::lock(file, 360, 1).ok());
     EXPECT_TRUE(childSeesConflict(360, 1));
     EXPECT_TRUE(childSeesConflict(355, 10));  // overlapping range
@@ -79,7 +79,7 @@ TEST_F(ByteRangeLockTest, ChildLockIsSeenByParentAndGoesWithTheChild) {
     pid_t pid = ::fork();
     if (pid == 0) {
         PositionedFile other;
-        bool ok = other.open(path_, FileAccess::ReadWrite) == 0 && ByteRangeLocks::lock(other, 100, 4).ok();
+        bool ok = other.open(m_path, FileAccess::ReadWrite) == 0 && ByteRangeLocks::lock(other, 100, 4).ok();
         char byte = ok ? 'y' : 'n';
         (void)::write(ready[1], &byte, 1);
         (void)::read(done[0], &byte, 1);  // hold the lock until the parent has looked
@@ -89,7 +89,7 @@ TEST_F(ByteRangeLockTest, ChildLockIsSeenByParentAndGoesWithTheChild) {
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ASSERT_EQ(byte, 'y');
     PositionedFile file;
-    ASSERT_EQ(file.open(path_, FileAccess::ReadWrite), 0);
+    ASSERT_EQ(file.open(m_path, FileAccess::ReadWrite), 0);
     int error = 0;
     EXPECT_TRUE(ByteRangeLocks::isLocked(file, 103, 1, error));
     EXPECT_EQ(ByteRangeLocks::lock(file, 100, 1).result, LockResult::Conflict);
@@ -104,8 +104,8 @@ TEST_F(ByteRangeLockTest, ChildLockIsSeenByParentAndGoesWithTheChild) {
 TEST_F(ByteRangeLockTest, SecondLockOfAHeldRangeIsRefusedInProcess) {
     PositionedFile file;
     PositionedFile second;
-    ASSERT_EQ(file.open(path_, FileAccess::ReadWrite), 0);
-    ASSERT_EQ(second.open(path_, FileAccess::ReadWrite), 0);
+    ASSERT_EQ(file.open(m_path, FileAccess::ReadWrite), 0);
+    ASSERT_EQ(second.open(m_path, FileAccess::ReadWrite), 0);
     ASSERT_TRUE(ByteRangeLocks::lock(file, 10, 5).ok());
     EXPECT_EQ(ByteRangeLocks::lock(file, 10, 5).result, LockResult::Conflict);    // same handle
     EXPECT_EQ(ByteRangeLocks::lock(file, 14, 1).result, LockResult::Conflict);    // overlap
@@ -124,11 +124,11 @@ TEST_F(ByteRangeLockTest, SecondLockOfAHeldRangeIsRefusedInProcess) {
 TEST_F(ByteRangeLockTest, ClosingAnotherHandleKeepsTheLock) {
     // The reason for open-file-description locks: classic fcntl locks would all go here.
     PositionedFile file;
-    ASSERT_EQ(file.open(path_, FileAccess::ReadWrite), 0);
+    ASSERT_EQ(file.open(m_path, FileAccess::ReadWrite), 0);
     ASSERT_TRUE(ByteRangeLocks::lock(file, 0, 1).ok());
     {
         PositionedFile passing;
-        ASSERT_EQ(passing.open(path_, FileAccess::ReadOnly), 0);
+        ASSERT_EQ(passing.open(m_path, FileAccess::ReadOnly), 0);
     }
     EXPECT_TRUE(childSeesConflict(0, 1));
 }
@@ -136,18 +136,18 @@ TEST_F(ByteRangeLockTest, ClosingAnotherHandleKeepsTheLock) {
 TEST_F(ByteRangeLockTest, ClosingTheHoldingHandleReleases) {
     {
         PositionedFile file;
-        ASSERT_EQ(file.open(path_, FileAccess::ReadWrite), 0);
+        ASSERT_EQ(file.open(m_path, FileAccess::ReadWrite), 0);
         ASSERT_TRUE(ByteRangeLocks::lock(file, 0, 1).ok());
     }
     PositionedFile file;
-    ASSERT_EQ(file.open(path_, FileAccess::ReadWrite), 0);
+    ASSERT_EQ(file.open(m_path, FileAccess::ReadWrite), 0);
     EXPECT_TRUE(ByteRangeLocks::lock(file, 0, 1).ok());
     EXPECT_FALSE(childSeesConflict(1, 1));
 }
 
 TEST_F(ByteRangeLockTest, ReadOnlyHandleLocksToo) {
     PositionedFile reader;
-    ASSERT_EQ(reader.open(path_, FileAccess::ReadOnly), 0);
+    ASSERT_EQ(reader.open(m_path, FileAccess::ReadOnly), 0);
     ASSERT_TRUE(ByteRangeLocks::lock(reader, 50, 2).ok());
     EXPECT_TRUE(childSeesConflict(51, 1));  // a writer elsewhere is kept out
     EXPECT_TRUE(childSeesLocked(50, 1));
@@ -159,7 +159,7 @@ TEST_F(ByteRangeLockTest, InvalidRequestsFail) {
     PositionedFile closed;
     EXPECT_EQ(ByteRangeLocks::lock(closed, 0, 1).result, LockResult::Failed);
     PositionedFile file;
-    ASSERT_EQ(file.open(path_, FileAccess::ReadWrite), 0);
+    ASSERT_EQ(file.open(m_path, FileAccess::ReadWrite), 0);
     EXPECT_EQ(ByteRangeLocks::lock(file, 0, 0).result, LockResult::Failed);
     EXPECT_EQ(ByteRangeLocks::lock(file, -1, 1).result, LockResult::Failed);
 }

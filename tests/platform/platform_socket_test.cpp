@@ -21,33 +21,33 @@ using namespace std::chrono_literals;
 class Listener {
 public:
     Listener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        ::listen(fd_, 1);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        ::listen(m_fd, 1);
     }
     ~Listener() {
-        if (peer_ >= 0) ::close(peer_);
-        ::close(fd_);
+        if (m_peer >= 0) ::close(m_peer);
+        ::close(m_fd);
     }
-    int Port() const { return port_; }
-    int Accept() { return peer_ = ::accept(fd_, nullptr, nullptr); }
+    int Port() const { return m_port; }
+    int Accept() { return m_peer = ::accept(m_fd, nullptr, nullptr); }
     void Reset() {
         linger hard{1, 0};
-        ::setsockopt(peer_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        ::close(peer_);
-        peer_ = -1;
+        ::setsockopt(m_peer, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(m_peer);
+        m_peer = -1;
     }
 
 private:
-    int fd_ = -1;
-    int port_ = 0;
-    int peer_ = -1;
+    int m_fd = -1;
+    int m_port = 0;
+    int m_peer = -1;
 };
 
 TEST(PlatformSocket, ConnectsWaitsAndReceives) {

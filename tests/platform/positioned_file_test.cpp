@@ -15,15 +15,15 @@ using platform::PositionedFile;
 class PositionedFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ =
+        m_dir =
             std::filesystem::temp_directory_path() / ("positioned_file_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        std::filesystem::create_directories(m_dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string path(const char* name) const { return (m_dir / name).string(); }
 
-    std::filesystem::path dir_;
+    std::filesystem::path m_dir;
 };
 
 TEST_F(PositionedFileTest, WritesAndReadsAtOffsetsWithoutSharedPosition) {

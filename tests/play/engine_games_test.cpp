@@ -24,13 +24,13 @@ using namespace std::chrono_literals;
 class UcciEngine {
 public:
     UcciEngine() {
-        EXPECT_TRUE(process_.Start({QORVEL_FAIRY_STOCKFISH}, {}, platform::ChildPriority::Low)) << process_.Error();
+        EXPECT_TRUE(m_process.Start({QORVEL_FAIRY_STOCKFISH}, {}, platform::ChildPriority::Low)) << m_process.Error();
         Send("ucci");
         WaitFor("ucciok");
     }
     ~UcciEngine() {
         Send("quit");
-        process_.Terminate(500ms);
+        m_process.Terminate(500ms);
     }
 
     // Searches the position to a fixed depth; the move (0xFFFF when the engine has none) and its
@@ -67,18 +67,18 @@ public:
     }
 
 private:
-    void Send(const std::string& line) { process_.Write(line + "\n"); }
+    void Send(const std::string& line) { m_process.Write(line + "\n"); }
     std::string NextLine() {
-        while (pending_.empty()) {
-            if (process_.OutputEnded()) {
+        while (m_pending.empty()) {
+            if (m_process.OutputEnded()) {
                 ADD_FAILURE() << "the engine ended";
                 return "bestmove (none)";
             }
-            process_.WaitForOutput(1000ms);
-            process_.ReadLines(pending_);
+            m_process.WaitForOutput(1000ms);
+            m_process.ReadLines(m_pending);
         }
-        std::string line = pending_.front();
-        pending_.erase(pending_.begin());
+        std::string line = m_pending.front();
+        m_pending.erase(m_pending.begin());
         return line;
     }
     void WaitFor(const std::string& word) {
@@ -86,8 +86,8 @@ private:
         }
     }
 
-    platform::ChildProcess process_;
-    std::vector<std::string> pending_;
+    platform::ChildProcess m_process;
+    std::vector<std::string> m_pending;
 };
 
 struct GameCase {

@@ -29,17 +29,17 @@ using testing::Gbk;
 // order across windows shows.
 class LoggingWindow : public platform::MessageTarget {
 public:
-    LoggingWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    LoggingWindow(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
     platform::LResult OnMessage(platform::Message& message) override {
-        log_.push_back(name_ + " " + std::to_string(message.id) + " " + std::to_string(message.lparam));
+        m_log.push_back(m_name + " " + std::to_string(message.id) + " " + std::to_string(message.lparam));
         if (message.id == platform::UM_SHOWMOVE) shownEntry = *reinterpret_cast<HISTORY_ENTRY*>(message.wparam);
         return 0;
     }
     HISTORY_ENTRY shownEntry = 0;
 
 private:
-    std::string name_;
-    std::vector<std::string>& log_;
+    std::string m_name;
+    std::vector<std::string>& m_log;
 };
 
 class FakeEngines : public PlayEngines {

@@ -51,17 +51,17 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
 class FileAssociation : public ::testing::Test {
 protected:
     void SetUp() override {
-        places_ = {folder_ / "data", folder_ / "config"};
+        m_places = {m_folder / "data", m_folder / "config"};
         // xdg-mime and the caches read these; the system's folders are kept out of the answers.
-        Set("XDG_DATA_HOME", places_.dataHome.string());
-        Set("XDG_CONFIG_HOME", places_.configHome.string());
-        Set("XDG_DATA_DIRS", (folder_ / "system").string());
-        Set("XDG_CONFIG_DIRS", (folder_ / "system-config").string());
+        Set("XDG_DATA_HOME", m_places.dataHome.string());
+        Set("XDG_CONFIG_HOME", m_places.configHome.string());
+        Set("XDG_DATA_DIRS", (m_folder / "system").string());
+        Set("XDG_CONFIG_DIRS", (m_folder / "system-config").string());
         Set("XDG_CURRENT_DESKTOP", "");
-        program_ = platform::ExecutablePath();
+        m_program = platform::ExecutablePath();
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved_) {
+        for (const auto& [name, value] : m_saved) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
             else
@@ -70,7 +70,7 @@ protected:
     }
     void Set(const std::string& name, const std::string& value) {
         const char* old = getenv(name.c_str());
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         setenv(name.c_str(), value.c_str(), 1);
     }
 
@@ -80,23 +80,23 @@ protected:
     }
     // Another program with its own type and its own default for one of ours.
     void AddOtherProgram() {
-        tool_test::WriteInto(places_.dataHome / "applications" / "other.desktop",
+        tool_test::WriteInto(m_places.dataHome / "applications" / "other.desktop",
                              "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
                              "MimeType=application/vnd.chess-pgn;application/x-xiangqi-xqf;\n");
-        tool_test::WriteInto(places_.dataHome / "mime/packages/other.xml",
+        tool_test::WriteInto(m_places.dataHome / "mime/packages/other.xml",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                              "  <mime-type type=\"application/x-other-record\"><glob pattern=\"*.otr\"/></mime-type>\n"
                              "</mime-info>\n");
-        tool_test::WriteInto(places_.configHome / "mimeapps.list",
+        tool_test::WriteInto(m_places.configHome / "mimeapps.list",
                              "[Default Applications]\napplication/vnd.chess-pgn=other.desktop\n"
                              "application/x-xiangqi-xqf=other.desktop;\ntext/plain=other.desktop;\n");
     }
 
-    TempFolder folder_;
-    records::AssociationPlaces places_;
-    fs::path program_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    TempFolder m_folder;
+    records::AssociationPlaces m_places;
+    fs::path m_program;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 TEST(DesktopFiles, TheExecLineQuotesAndEscapesThePathOnlyWhereTheFormatNeedsIt) {
@@ -142,16 +142,16 @@ TEST(DesktopFiles, TheUserListKeepsEveryEntryThatIsNotTheProgramsOwn) {
 TEST_F(FileAssociation, RegisteringWritesValidFilesForTheCheckedTypes) {
     AssociationChoices choices = kAll;
     choices[5] = false;  // .chn
-    const records::AssociationResult result = records::ApplyFileAssociations(choices, program_, places_);
+    const records::AssociationResult result = records::ApplyFileAssociations(choices, m_program, m_places);
     ASSERT_TRUE(result.ok) << result.error;
-    const fs::path desktopFile = places_.dataHome / "applications/qorvel.desktop";
+    const fs::path desktopFile = m_places.dataHome / "applications/qorvel.desktop";
     const std::string entry = ReadBytes(desktopFile);
-    EXPECT_NE(entry.find("Exec=" + program_.string() + " %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=" + m_program.string() + " %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=application/x-xiangqi-fen;application/x-xiangqi-pgn;application/x-xiangqi-xqf;"
                          "application/x-xiangqi-mxq;application/x-xiangqi-che;application/x-xiangqi-ccm;\n"),
               std::string::npos)
         << entry;
-    const std::string package = ReadBytes(places_.dataHome / "mime/packages/qorvel.xml");
+    const std::string package = ReadBytes(m_places.dataHome / "mime/packages/qorvel.xml");
     EXPECT_NE(package.find("<comment>pgn 格式棋谱</comment>"), std::string::npos);
     EXPECT_EQ(package.find(".chn"), std::string::npos);
 
@@ -159,7 +159,7 @@ TEST_F(FileAssociation, RegisteringWritesValidFilesForTheCheckedTypes) {
     if (validate.found) EXPECT_TRUE(validate.lines.empty()) << validate.lines.front();
     if (RunTool({"update-mime-database", "-v"}).found) {
         // The desktop's MIME cache knows the globs now.
-        const std::string globs = ReadBytes(places_.dataHome / "mime/globs2");
+        const std::string globs = ReadBytes(m_places.dataHome / "mime/globs2");
         EXPECT_NE(globs.find("60:application/x-xiangqi-pgn:*.pgn"), std::string::npos) << globs;
         EXPECT_NE(globs.find("application/x-xiangqi-ccm:*.ccm"), std::string::npos);
         EXPECT_EQ(globs.find("*.chn"), std::string::npos);
@@ -172,10 +172,10 @@ TEST_F(FileAssociation, RegisteringWritesValidFilesForTheCheckedTypes) {
 }
 
 TEST_F(FileAssociation, AProgramPathWithBlanksIsOneQuotedArgument) {
-    const fs::path spaced = folder_ / "my games" / "qorvel";
-    tool_test::CopyInto(program_, spaced);
-    ASSERT_TRUE(records::ApplyFileAssociations(kAll, spaced, places_).ok);
-    const fs::path desktopFile = places_.dataHome / "applications/qorvel.desktop";
+    const fs::path spaced = m_folder / "my games" / "qorvel";
+    tool_test::CopyInto(m_program, spaced);
+    ASSERT_TRUE(records::ApplyFileAssociations(kAll, spaced, m_places).ok);
+    const fs::path desktopFile = m_places.dataHome / "applications/qorvel.desktop";
     EXPECT_NE(ReadBytes(desktopFile).find("Exec=\"" + spaced.string() + "\" %f\n"), std::string::npos);
     const ToolRun validate = RunTool({"desktop-file-validate", desktopFile.string()});
     if (validate.found) EXPECT_TRUE(validate.lines.empty()) << validate.lines.front();
@@ -183,14 +183,14 @@ TEST_F(FileAssociation, AProgramPathWithBlanksIsOneQuotedArgument) {
 
 TEST_F(FileAssociation, UnregisteringRemovesOnlyTheProgramsEntries) {
     AddOtherProgram();
-    ASSERT_TRUE(records::ApplyFileAssociations(kAll, program_, places_).ok);
+    ASSERT_TRUE(records::ApplyFileAssociations(kAll, m_program, m_places).ok);
     const bool xdgMime = RunTool({"xdg-mime", "--version"}).found;
     if (xdgMime) EXPECT_EQ(DefaultOf("application/x-xiangqi-xqf"), "qorvel.desktop");
 
     AssociationChoices onlyFen = kNone;
     onlyFen[0] = true;
-    ASSERT_TRUE(records::ApplyFileAssociations(onlyFen, program_, places_).ok);
-    EXPECT_EQ(ReadBytes(places_.configHome / "mimeapps.list"),
+    ASSERT_TRUE(records::ApplyFileAssociations(onlyFen, m_program, m_places).ok);
+    EXPECT_EQ(ReadBytes(m_places.configHome / "mimeapps.list"),
               "[Default Applications]\n"
               "application/vnd.chess-pgn=other.desktop;\n"
               "application/x-xiangqi-xqf=other.desktop;\n"
@@ -205,12 +205,12 @@ TEST_F(FileAssociation, UnregisteringRemovesOnlyTheProgramsEntries) {
         EXPECT_EQ(DefaultOf("application/x-xiangqi-fen"), "qorvel.desktop");
     }
 
-    ASSERT_TRUE(records::ApplyFileAssociations(kNone, program_, places_).ok);
-    EXPECT_FALSE(fs::exists(places_.dataHome / "applications/qorvel.desktop"));
-    EXPECT_FALSE(fs::exists(places_.dataHome / "mime/packages/qorvel.xml"));
-    EXPECT_TRUE(fs::exists(places_.dataHome / "applications/other.desktop"));
-    EXPECT_TRUE(fs::exists(places_.dataHome / "mime/packages/other.xml"));
-    EXPECT_EQ(ReadBytes(places_.configHome / "mimeapps.list"),
+    ASSERT_TRUE(records::ApplyFileAssociations(kNone, m_program, m_places).ok);
+    EXPECT_FALSE(fs::exists(m_places.dataHome / "applications/qorvel.desktop"));
+    EXPECT_FALSE(fs::exists(m_places.dataHome / "mime/packages/qorvel.xml"));
+    EXPECT_TRUE(fs::exists(m_places.dataHome / "applications/other.desktop"));
+    EXPECT_TRUE(fs::exists(m_places.dataHome / "mime/packages/other.xml"));
+    EXPECT_EQ(ReadBytes(m_places.configHome / "mimeapps.list"),
               "[Default Applications]\n"
               "application/vnd.chess-pgn=other.desktop;\n"
               "application/x-xiangqi-xqf=other.desktop;\n"
@@ -218,35 +218,35 @@ TEST_F(FileAssociation, UnregisteringRemovesOnlyTheProgramsEntries) {
               "\n"
               "[Added Associations]\n");
     if (RunTool({"update-mime-database", "-v"}).found) {
-        const std::string globs = ReadBytes(places_.dataHome / "mime/globs2");
+        const std::string globs = ReadBytes(m_places.dataHome / "mime/globs2");
         EXPECT_EQ(globs.find("xiangqi"), std::string::npos) << globs;
         EXPECT_NE(globs.find("application/x-other-record:*.otr"), std::string::npos) << globs;
     }
 }
 
 TEST_F(FileAssociation, EachChosenTypeGetsItsOwnIconAndLosesItWhenDropped) {
-    places_.typeIcons = fs::path(QORVEL_SOURCE_DIR) / "res/filetypes";
+    m_places.typeIcons = fs::path(QORVEL_SOURCE_DIR) / "res/filetypes";
     AssociationChoices choices = kAll;
     choices[2] = false;  // .xqf
-    ASSERT_TRUE(records::ApplyFileAssociations(choices, program_, places_).ok);
-    const fs::path pgnIcon = places_.dataHome / "icons/hicolor/48x48/mimetypes/application-x-xiangqi-pgn.png";
-    EXPECT_EQ(records::TypeIconFile(places_.dataHome, records::kRecordFileTypes[1]), pgnIcon);
-    EXPECT_EQ(ReadBytes(pgnIcon), ReadBytes(places_.typeIcons / "pgn.png"));
-    EXPECT_NE(ReadBytes(pgnIcon), ReadBytes(places_.typeIcons / "ccm.png"));
+    ASSERT_TRUE(records::ApplyFileAssociations(choices, m_program, m_places).ok);
+    const fs::path pgnIcon = m_places.dataHome / "icons/hicolor/48x48/mimetypes/application-x-xiangqi-pgn.png";
+    EXPECT_EQ(records::TypeIconFile(m_places.dataHome, records::kRecordFileTypes[1]), pgnIcon);
+    EXPECT_EQ(ReadBytes(pgnIcon), ReadBytes(m_places.typeIcons / "pgn.png"));
+    EXPECT_NE(ReadBytes(pgnIcon), ReadBytes(m_places.typeIcons / "ccm.png"));
     for (int i = 0; i < records::kRecordFileTypeCount; ++i)
-        EXPECT_EQ(fs::exists(records::TypeIconFile(places_.dataHome, records::kRecordFileTypes[i])), choices[i]) << i;
+        EXPECT_EQ(fs::exists(records::TypeIconFile(m_places.dataHome, records::kRecordFileTypes[i])), choices[i]) << i;
 
-    ASSERT_TRUE(records::ApplyFileAssociations(kNone, program_, places_).ok);
+    ASSERT_TRUE(records::ApplyFileAssociations(kNone, m_program, m_places).ok);
     for (const records::RecordFileType& type : records::kRecordFileTypes)
-        EXPECT_FALSE(fs::exists(records::TypeIconFile(places_.dataHome, type))) << type.extension;
+        EXPECT_FALSE(fs::exists(records::TypeIconFile(m_places.dataHome, type))) << type.extension;
 }
 
 TEST_F(FileAssociation, AFileInTheWayIsReported) {
-    tool_test::WriteInto(places_.dataHome / "applications", "not a folder");
-    const records::AssociationResult result = records::ApplyFileAssociations(kAll, program_, places_);
+    tool_test::WriteInto(m_places.dataHome / "applications", "not a folder");
+    const records::AssociationResult result = records::ApplyFileAssociations(kAll, m_program, m_places);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(tool_test::Utf8(result.error),
-              "无法写入文件关联：" + (places_.dataHome / "applications/qorvel.desktop").string());
+              "无法写入文件关联：" + (m_places.dataHome / "applications/qorvel.desktop").string());
 }
 
 TEST(AssociationChoices, TheCheckBoxesAreKeptInTheSettingsFile) {

@@ -43,8 +43,8 @@ protected:
                                           [](CChessRecord& r) { r.m_strSite = Gbk("华山"); });
     }
 
-    fs::path in() const { return folder_ / "in"; }
-    fs::path out() const { return folder_ / "out"; }
+    fs::path in() const { return m_folder / "in"; }
+    fs::path out() const { return m_folder / "out"; }
 
     ConverterSettings Settings(ConverterInput input, ConverterOutput output) const {
         ConverterSettings settings;
@@ -59,16 +59,16 @@ protected:
 
     ConverterOutcome Run(const ConverterSettings& settings) {
         records::RunReport report;
-        report.showLog = [this](const std::string& text) { log_ = Utf8(text); };
-        report.showPercent = [this](int percent) { percents_.push_back(percent); };
+        report.showLog = [this](const std::string& text) { m_log = Utf8(text); };
+        report.showPercent = [this](int percent) { m_percents.push_back(percent); };
         return records::RunRecordConverter(settings, report);
     }
 
     std::vector<std::string> Files() const { return tool_test::FilesOf(tool_test::Listing(out())); }
 
-    TempFolder folder_;
-    std::string log_;
-    std::vector<int> percents_;
+    TempFolder m_folder;
+    std::string m_log;
+    std::vector<int> m_percents;
 };
 
 std::string WithExtension(std::string name, const std::string& extension) {
@@ -83,7 +83,7 @@ TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
     for (const Case& c : {Case{ConverterOutput::Pgn, "pgn"}, Case{ConverterOutput::IccsPgn, "pgn"},
                           Case{ConverterOutput::Mxq, "mxq"}}) {
         fs::remove_all(out());
-        percents_.clear();
+        m_percents.clear();
         const ConverterOutcome outcome = Run(Settings(ConverterInput::Pgn, c.output));
         const std::string ext = c.extension;
         EXPECT_EQ(outcome.end, ConverterOutcome::End::Completed);
@@ -99,7 +99,7 @@ TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
         EXPECT_EQ(outcome.otherConverted, 3);
         EXPECT_EQ(outcome.notConverted, 3);
         EXPECT_EQ(outcome.failed, 0);
-        EXPECT_EQ(percents_, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+        EXPECT_EQ(m_percents, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
 
         const std::map<std::string, fs::path> sources = {
             {"其它棋谱/已转换/a-gbk." + ext, in() / "a-gbk.pgn"},
@@ -122,7 +122,7 @@ TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
 TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {
     Run(Settings(ConverterInput::Pgn, ConverterOutput::Mxq));
     const std::string input = in().string() + "/", output = out().string() + "/";
-    EXPECT_EQ(log_,
+    EXPECT_EQ(m_log,
               "----------------------棋谱统计中,请稍候!-----------------------\r\n"
               "导入" +
                   input +
@@ -174,7 +174,7 @@ TEST_F(RecordConverter, FailedWritesAndCopiesAreCountedAndReported) {
          {"无法创建目录：" + output + "其它棋谱/已转换\r\n", "写入失败：" + output + "其它棋谱/未转换/a-gbk.pgn\r\n",
           "复制失败：" + output + "其它棋谱/未转换/d-dash.pgn\r\n",
           std::string("操作失败的棋谱文件数目：    6 个\r\n")})
-        EXPECT_NE(log_.find(line), std::string::npos) << line << log_;
+        EXPECT_NE(m_log.find(line), std::string::npos) << line << m_log;
     EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱", "华山棋谱/已转换/c-arena.pgn"}));
 }
 
@@ -239,9 +239,9 @@ TEST_F(RecordConverter, WebPagesBecomePgnFilesBesideTheirConvertedGames) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"东萍棋谱/a.pgn", "东萍棋谱/b.pgn", "东萍棋谱/c.pgn",
                                                  "东萍棋谱/offboard.htm"}));
     EXPECT_EQ(tool_test::MovesOfFile(out() / "东萍棋谱/a.pgn"), (std::vector<std::string>{"h2e2", "h9g7"}));
-    EXPECT_NE(log_.find("offboard.htm: 网页棋谱的着法超出棋盘！\r\n"), std::string::npos) << log_;
-    EXPECT_NE(log_.find("东萍棋谱/ 目录中pgn类型棋谱文件数目：    4 个\r\n棋谱转换完成！！\r\n"), std::string::npos)
-        << log_;
+    EXPECT_NE(m_log.find("offboard.htm: 网页棋谱的着法超出棋盘！\r\n"), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("东萍棋谱/ 目录中pgn类型棋谱文件数目：    4 个\r\n棋谱转换完成！！\r\n"), std::string::npos)
+        << m_log;
 
     fs::remove_all(out());
     outcome = Run(Settings(ConverterInput::WebPage, ConverterOutput::Mxq));

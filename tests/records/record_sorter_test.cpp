@@ -43,8 +43,8 @@ protected:
                              }));
     }
 
-    fs::path in() const { return folder_ / "in"; }
-    fs::path out() const { return folder_ / "out"; }
+    fs::path in() const { return m_folder / "in"; }
+    fs::path out() const { return m_folder / "out"; }
 
     SorterSettings Settings(SorterMode mode) const {
         SorterSettings settings;
@@ -57,16 +57,16 @@ protected:
 
     SorterOutcome Run(const SorterSettings& settings) {
         records::RunReport report;
-        report.showLog = [this](const std::string& text) { log_ = Utf8(text); };
-        report.showPercent = [this](int percent) { percents_.push_back(percent); };
+        report.showLog = [this](const std::string& text) { m_log = Utf8(text); };
+        report.showPercent = [this](int percent) { m_percents.push_back(percent); };
         return records::RunRecordSorter(settings, report);
     }
 
     std::vector<std::string> Files() const { return tool_test::FilesOf(tool_test::Listing(out() / "sorted")); }
 
-    TempFolder folder_;
-    std::string log_;
-    std::vector<int> percents_;
+    TempFolder m_folder;
+    std::string m_log;
+    std::vector<int> m_percents;
 };
 
 // Platform games of mode 1: ends, time controls, arena, ranks and results.
@@ -116,8 +116,8 @@ TEST_F(RecordSorter, TimeControlModeFilesByEndKindArenaRankAndResult) {
                        }));
     EXPECT_EQ(ReadBytes(out() / "sorted/华山棋谱/九星及以上棋谱/draw/g-fengmo.mxq"),
               ReadBytes(in() / "sub/g-fengmo.mxq"));
-    EXPECT_EQ(percents_.back(), 100);
-    EXPECT_EQ(percents_.size(), 14u);
+    EXPECT_EQ(m_percents.back(), 100);
+    EXPECT_EQ(m_percents.size(), 14u);
 }
 
 TEST_F(RecordSorter, FolderLayoutOfTimeControlMode) {
@@ -132,7 +132,7 @@ TEST_F(RecordSorter, FolderLayoutOfTimeControlMode) {
         for (const char* result : {"", "draw/", "lost/", "win/"}) expected.push_back(std::string(folder) + result);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tool_test::Listing(out() / "sorted"), expected);
-    EXPECT_EQ(log_,
+    EXPECT_EQ(m_log,
               "----------------------棋谱统计中,请稍候!-----------------------\r\n"
               "导入" +
                   in().string() +
@@ -164,7 +164,7 @@ TEST_F(RecordSorter, RankLevelsNeedBothPlayersExceptTheTop) {
         {3, {"x.mxq", "华山", "甲(日帅)", "", "乙(月将)", "", 0, ""}, "华山棋谱/slow/x.mxq"},
     };
     for (const Case& c : cases) {
-        fs::remove_all(folder_.path());
+        fs::remove_all(m_folder.path());
         Make(c.game);
         SorterSettings settings = Settings(SorterMode::ByTimeControl);
         settings.rankLevel = c.level;
@@ -216,11 +216,11 @@ TEST_F(RecordSorter, PlayerModeFilesByColourAndResult) {
                                                  "许银川/先手/负/", "许银川/后手/", "许银川/后手/和/",
                                                  "许银川/后手/胜/", "许银川/后手/负/", "许银川/断线棋谱/",
                                                  "许银川/认负棋谱/", "许银川/议和棋谱/", "许银川/超时棋谱/"}));
-    EXPECT_NE(log_.find("导出" + out().string() +
-                        "/sorted/许银川 目录中mxq/pgn类型棋谱文件数目：    3 个 (胜:    1 和:    1 负:    1) \r\n"
-                        "棋谱分离完成！！\r\n"),
+    EXPECT_NE(m_log.find("导出" + out().string() +
+                         "/sorted/许银川 目录中mxq/pgn类型棋谱文件数目：    3 个 (胜:    1 和:    1 负:    1) \r\n"
+                         "棋谱分离完成！！\r\n"),
               std::string::npos)
-        << log_;
+        << m_log;
 }
 
 TEST_F(RecordSorter, StartsThatCannotGoAheadGiveAMessageAndMakeNothing) {
@@ -258,8 +258,8 @@ TEST_F(RecordSorter, FailedCopiesAreCountedAsFailuresNotAsSorted) {
     EXPECT_EQ(outcome.arena, 0);
     EXPECT_EQ(outcome.other, 1);
     EXPECT_EQ(outcome.failed, 1);
-    EXPECT_NE(log_.find("复制失败：" + out().string() + "/sorted/华山棋谱/fast/win/a.pgn\r\n"), std::string::npos);
-    EXPECT_NE(log_.find("操作失败的棋谱文件数目：    1 个\r\n"), std::string::npos);
+    EXPECT_NE(m_log.find("复制失败：" + out().string() + "/sorted/华山棋谱/fast/win/a.pgn\r\n"), std::string::npos);
+    EXPECT_NE(m_log.find("操作失败的棋谱文件数目：    1 个\r\n"), std::string::npos);
 }
 
 TEST_F(RecordSorter, AStopEndsTheRunBeforeTheNextFileWithoutASummary) {

@@ -12,9 +12,9 @@ namespace {
 
 class ToolSettings : public ::testing::Test {
 protected:
-    void SetUp() override { SetProgramFolder(folder_.path().string()); }
+    void SetUp() override { SetProgramFolder(m_folder.path().string()); }
     void TearDown() override { SetProgramFolder(""); }
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 TEST_F(ToolSettings, DefaultsAndRoundTrips) {
@@ -41,7 +41,7 @@ TEST_F(ToolSettings, DefaultsAndRoundTrips) {
     EXPECT_TRUE(back.withSubFolders);
     EXPECT_EQ(back.input, records::ConverterInput::WebPage);
     EXPECT_EQ(back.output, records::ConverterOutput::Mxq);
-    const std::string ini = ReadBytes(folder_ / "setting.ini");
+    const std::string ini = ReadBytes(m_folder / "setting.ini");
     for (const char* line : {"[FileConvert]", "InputStyle=3", "OutputStyle=2", "bCheckOfnFormat=0", "bSubDirInclude=1"})
         EXPECT_NE(ini.find(line), std::string::npos) << line;
 

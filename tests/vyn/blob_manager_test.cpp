@@ -37,8 +37,8 @@ std::vector<uint8_t> Bytes(int64_t size, uint64_t seed) {
 class BlobTest : public ::testing::Test {
 protected:
     BlobTest() {
-        db_.Connect();
-        TVDBFieldDefs& defs = fields_.FieldDefs();
+        m_db.Connect();
+        TVDBFieldDefs& defs = m_fields.FieldDefs();
         defs.AddCreated().SetName("id");
         defs.GetDef(0).SetFieldDefDataType(aftInteger, 0);
         for (TVDBCompressionAlgorithm algorithm : {acaNone, acaZLIB, acaBZIP, acaPPM}) {
@@ -50,22 +50,22 @@ protected:
             field.BLOBBlockSize = 3000;
         }
         defs.RecalcFieldOffsets();
-        records_ = std::make_unique<TVDBDiskRecordManager>(Pages(), fields_, 77);
-        records_->Init(defs.GetMemoryRecordBufferSize(), defs.GetDiskRecordBufferSize());
-        records_->CreateRecordPageIndex();
-        owned_ = std::make_unique<TVDBDiskBlobManager>(Pages(), fields_, *records_);
-        owned_->CreateBlobPageIndex();
+        m_records = std::make_unique<TVDBDiskRecordManager>(Pages(), m_fields, 77);
+        m_records->Init(defs.GetMemoryRecordBufferSize(), defs.GetDiskRecordBufferSize());
+        m_records->CreateRecordPageIndex();
+        m_owned = std::make_unique<TVDBDiskBlobManager>(Pages(), m_fields, *m_records);
+        m_owned->CreateBlobPageIndex();
         Pages().ApplyChanges(-2);
     }
     ~BlobTest() override { Blobs().Close(); }
-    TVDBDiskBlobManager& Blobs() { return *owned_; }
+    TVDBDiskBlobManager& Blobs() { return *m_owned; }
 
-    TVDBDiskPageManager& Pages() { return *db_.Database().DiskPageManager(); }
+    TVDBDiskPageManager& Pages() { return *m_db.Database().DiskPageManager(); }
     std::vector<uint8_t> NewRecord() {
-        return std::vector<uint8_t>(static_cast<size_t>(fields_.FieldDefs().GetMemoryRecordBufferSize()), 0);
+        return std::vector<uint8_t>(static_cast<size_t>(m_fields.FieldDefs().GetMemoryRecordBufferSize()), 0);
     }
     TVDBBLOBDescriptor Descriptor(int32_t fieldNo) {
-        const TVDBFieldDef& f = fields_.FieldDefs().GetDef(fieldNo);
+        const TVDBFieldDef& f = m_fields.FieldDefs().GetDef(fieldNo);
         TVDBBLOBDescriptor d;
         d.BlockSize = f.BLOBBlockSize;
         d.CompressionAlgorithm = f.BLOBCompressionAlgorithm;
@@ -97,7 +97,7 @@ protected:
         Pages().ApplyChanges(0);
     }
     TVDBPageItemID Id(const std::vector<uint8_t>& record, int32_t fieldNo) {
-        return TVDBDiskBlobManager::GetBlobId(record.data(), fields_.FieldDefs().GetDef(fieldNo).MemoryOffset);
+        return TVDBDiskBlobManager::GetBlobId(record.data(), m_fields.FieldDefs().GetDef(fieldNo).MemoryOffset);
     }
     std::set<int32_t> UsedPages() {
         std::set<int32_t> used;
@@ -106,11 +106,11 @@ protected:
         return used;
     }
 
-    ScratchFolder folder_;
-    BookDatabase db_{folder_.File("blob.vdb"), kPageSize};
-    TVDBBaseFieldManager fields_;
-    std::unique_ptr<TVDBDiskRecordManager> records_;
-    std::unique_ptr<TVDBDiskBlobManager> owned_;
+    ScratchFolder m_folder;
+    BookDatabase m_db{m_folder.File("blob.vdb"), kPageSize};
+    TVDBBaseFieldManager m_fields;
+    std::unique_ptr<TVDBDiskRecordManager> m_records;
+    std::unique_ptr<TVDBDiskBlobManager> m_owned;
 };
 
 TEST_F(BlobTest, ValuesOfEverySizeAndAlgorithmAreStoredGrownShrunkAndDeletedWithoutLeakingPages) {
@@ -184,7 +184,7 @@ TEST_F(BlobTest, CachesAndTheirReferences) {
     auto record = NewRecord();
     Store(record, 2, Bytes(5000, 5));
     // A reference that is no registered cache counts as none.
-    const int32_t handleAt = fields_.FieldDefs().GetDef(2).MemoryOffset + 6;
+    const int32_t handleAt = m_fields.FieldDefs().GetDef(2).MemoryOffset + 6;
     const uint32_t stray = 4242;
     std::memcpy(record.data() + handleAt, &stray, 4);
     EXPECT_EQ(Load(record, 2), Bytes(5000, 5));
@@ -223,7 +223,7 @@ TEST_F(BlobTest, DamagedPagesRaiseEngineErrors) {
     poke(largeId.PageNo, 6, &hugeSize, 8);
     poke(smallId.PageNo, 2 + 6, &hugeSize, 8);
     auto ambiguous = NewRecord();
-    TVDBDiskBlobManager::SetBlobId(ambiguous.data(), fields_.FieldDefs().GetDef(1).MemoryOffset,
+    TVDBDiskBlobManager::SetBlobId(ambiguous.data(), m_fields.FieldDefs().GetDef(1).MemoryOffset,
                                    {largeId.PageNo, kAmbiguousBlobItem});
     ExpectErrors({{"large size", [&] { Load(large, 1); }, 30513,
                    "Corrupted BLOB page " + std::to_string(largeId.PageNo) + " - Native error: 30513"},

@@ -26,9 +26,9 @@ inline bool IdBefore(const TVDBPageItemID& a, const TVDBPageItemID& b) { return 
 // what the table should hold.
 class BookDatabase {
 public:
-    BookDatabase(const std::string& path, int pageSize, bool create = true, int32_t maxConnections = 4) : path_(path) {
+    BookDatabase(const std::string& path, int pageSize, bool create = true, int32_t maxConnections = 4) : m_path(path) {
         if (!create) return;
-        TVDBDiskDatabaseData creator(path_, clock_, random_);
+        TVDBDiskDatabaseData creator(m_path, m_clock, m_random);
         creator.MaxConnections = maxConnections;
         creator.PageSize = pageSize;
         creator.CreateDatabase();
@@ -42,87 +42,87 @@ public:
     }
 
     TVDBDiskTableData& Connect(bool readOnly = false) {
-        database_ = std::make_unique<TVDBDiskDatabaseData>(path_, clock_, random_);
-        session_.ReadOnly = readOnly;
-        database_->ConnectSession(session_);
-        cursor_ = std::make_unique<TVDBCursor>();
-        cursor_->Session = &session_;
-        cursor_->TableName = "book";
-        table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(*cursor_));
-        return *table_;
+        m_database = std::make_unique<TVDBDiskDatabaseData>(m_path, m_clock, m_random);
+        m_session.ReadOnly = readOnly;
+        m_database->ConnectSession(m_session);
+        m_cursor = std::make_unique<TVDBCursor>();
+        m_cursor->Session = &m_session;
+        m_cursor->TableName = "book";
+        m_table = static_cast<TVDBDiskTableData*>(&m_database->FindOrCreateTableData(*m_cursor));
+        return *m_table;
     }
     void CreateBook() {
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
         DescribeBook(fields, indexes);
-        table_->CreateTable(*cursor_, fields, indexes, TVDBConstraintDefs{});
+        m_table->CreateTable(*m_cursor, fields, indexes, TVDBConstraintDefs{});
     }
     void CreateBookWith(const TVDBIndexDefs& indexes, const TVDBConstraintDefs& constraints) {
         TVDBFieldDefs fields;
         TVDBIndexDefs ignored;
         DescribeBook(fields, ignored);
-        table_->CreateTable(*cursor_, fields, indexes, constraints);
+        m_table->CreateTable(*m_cursor, fields, indexes, constraints);
     }
     void Open() {
-        cursor_->IndexName = "idx_pkey";
-        table_->OpenTable(*cursor_);
-        ASSERT_NE(cursor_->IndexId, -1);
+        m_cursor->IndexName = "idx_pkey";
+        m_table->OpenTable(*m_cursor);
+        ASSERT_NE(m_cursor->IndexId, -1);
     }
     void Close() {
-        if (!database_) return;
-        if (table_) {
-            if (table_->HasCursors()) table_->CloseTable(*cursor_);
-            database_->FreeIfNoCursorsConnected(*table_);
-            table_ = nullptr;
+        if (!m_database) return;
+        if (m_table) {
+            if (m_table->HasCursors()) m_table->CloseTable(*m_cursor);
+            m_database->FreeIfNoCursorsConnected(*m_table);
+            m_table = nullptr;
         }
-        database_->DisconnectSession(session_);
-        database_.reset();
+        m_database->DisconnectSession(m_session);
+        m_database.reset();
     }
 
     void SetRow(std::vector<uint8_t>& record, const BookRow& row) const {
-        SetBookRow(table_->FieldManager()->FieldDefs(), record, row);
+        SetBookRow(m_table->FieldManager()->FieldDefs(), record, row);
     }
     BookRow GetRow(const std::vector<uint8_t>& record) const {
-        return GetBookRow(table_->FieldManager()->FieldDefs(), record);
+        return GetBookRow(m_table->FieldManager()->FieldDefs(), record);
     }
     TVDBPageItemID Insert(const BookRow& row) {
-        SetRow(cursor_->CurrentRecord, row);
-        EXPECT_TRUE(table_->InsertRecord(*cursor_));
-        model_[cursor_->RecordId] = row;
-        return cursor_->RecordId;
+        SetRow(m_cursor->CurrentRecord, row);
+        EXPECT_TRUE(m_table->InsertRecord(*m_cursor));
+        m_model[m_cursor->RecordId] = row;
+        return m_cursor->RecordId;
     }
     void Update(const TVDBPageItemID& id, const BookRow& row) {
-        SetRow(cursor_->OldRecordBuffer, model_.at(id));
-        SetRow(cursor_->CurrentRecord, row);
-        cursor_->RecordId = id;
-        ASSERT_TRUE(table_->UpdateRecord(*cursor_));
-        model_[id] = row;
+        SetRow(m_cursor->OldRecordBuffer, m_model.at(id));
+        SetRow(m_cursor->CurrentRecord, row);
+        m_cursor->RecordId = id;
+        ASSERT_TRUE(m_table->UpdateRecord(*m_cursor));
+        m_model[id] = row;
     }
     void Delete(const TVDBPageItemID& id) {
-        SetRow(cursor_->CurrentRecord, model_.at(id));
-        cursor_->RecordId = id;
-        ASSERT_TRUE(table_->DeleteRecord(*cursor_));
-        model_.erase(id);
+        SetRow(m_cursor->CurrentRecord, m_model.at(id));
+        m_cursor->RecordId = id;
+        ASSERT_TRUE(m_table->DeleteRecord(*m_cursor));
+        m_model.erase(id);
     }
 
     // The model's index order: by key, equal keys by record id.
     std::vector<TVDBPageItemID> Expected() const {
         std::vector<TVDBPageItemID> ids;
-        for (const auto& entry : model_) ids.push_back(entry.first);
+        for (const auto& entry : m_model) ids.push_back(entry.first);
         std::stable_sort(ids.begin(), ids.end(),
-                         [&](const auto& a, const auto& b) { return model_.at(a).key < model_.at(b).key; });
+                         [&](const auto& a, const auto& b) { return m_model.at(a).key < m_model.at(b).key; });
         return ids;
     }
     // Every row in the cursor's order, checking each against the model.
     std::vector<TVDBPageItemID> Walk(bool forward = true) {
         std::vector<TVDBPageItemID> seen;
-        TVDBCursor& cursor = *cursor_;
+        TVDBCursor& cursor = *m_cursor;
         cursor.IsBOF = forward;
         cursor.IsEOF = !forward;
-        while (table_->GetRecordBuffer(cursor, forward ? grmNext : grmPrior) == grrOK) {
+        while (m_table->GetRecordBuffer(cursor, forward ? grmNext : grmPrior) == grrOK) {
             const BookRow row = GetRow(cursor.CurrentRecord);
-            const auto found = model_.find(cursor.RecordId);
-            if (found == model_.end()) {
+            const auto found = m_model.find(cursor.RecordId);
+            if (found == m_model.end()) {
                 ADD_FAILURE() << "a row the model does not hold";
                 break;
             }
@@ -132,32 +132,32 @@ public:
         }
         // Stepping off an index's end marks the cursor; the page order answers without marking it.
         if (cursor.IndexId != -1) {
-            EXPECT_EQ(forward ? cursor.IsEOF : cursor.IsBOF, !model_.empty());
+            EXPECT_EQ(forward ? cursor.IsEOF : cursor.IsBOF, !m_model.empty());
         }
         if (!forward) std::reverse(seen.begin(), seen.end());
         return seen;
     }
     // Every tree of the table is sound: the record index and the record page index.
     int CheckTrees() {
-        table_->RecordManager()->PageIndex().CheckIntegrity(0);
-        table_->RecordManager()->ValidateRecordPageIndex(0);
-        return table_->IndexManager()->OpenIndex(cursor_->IndexId).CheckIntegrity(0);
+        m_table->RecordManager()->PageIndex().CheckIntegrity(0);
+        m_table->RecordManager()->ValidateRecordPageIndex(0);
+        return m_table->IndexManager()->OpenIndex(m_cursor->IndexId).CheckIntegrity(0);
     }
 
-    TVDBDiskTableData& Table() { return *table_; }
-    TVDBDiskDatabaseData& Database() { return *database_; }
-    TVDBCursor& Cursor() { return *cursor_; }
-    TVDBBaseSession& Session() { return session_; }
-    std::map<TVDBPageItemID, BookRow, bool (*)(const TVDBPageItemID&, const TVDBPageItemID&)> model_{IdBefore};
+    TVDBDiskTableData& Table() { return *m_table; }
+    TVDBDiskDatabaseData& Database() { return *m_database; }
+    TVDBCursor& Cursor() { return *m_cursor; }
+    TVDBBaseSession& Session() { return m_session; }
+    std::map<TVDBPageItemID, BookRow, bool (*)(const TVDBPageItemID&, const TVDBPageItemID&)> m_model{IdBefore};
 
 private:
-    std::string path_;
-    testing::CountingClock clock_;
-    platform::RandomSource random_{11};
-    std::unique_ptr<TVDBDiskDatabaseData> database_;
-    TVDBBaseSession session_;
-    std::unique_ptr<TVDBCursor> cursor_;
-    TVDBDiskTableData* table_ = nullptr;
+    std::string m_path;
+    testing::CountingClock m_clock;
+    platform::RandomSource m_random{11};
+    std::unique_ptr<TVDBDiskDatabaseData> m_database;
+    TVDBBaseSession m_session;
+    std::unique_ptr<TVDBCursor> m_cursor;
+    TVDBDiskTableData* m_table = nullptr;
 };
 
 inline void SetRowForTest(BookDatabase& db, const BookRow& row) { db.SetRow(db.Cursor().CurrentRecord, row); }

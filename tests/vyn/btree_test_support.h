@@ -53,16 +53,16 @@ class ModelledTree {
 public:
     ModelledTree(int pageSize, bool pageKeys, int cachedPages = 1000)
         : pages(pageSize, cachedPages),
-          keyRef_(pageKeys ? std::unique_ptr<TVDBBTreeKeyRef>(new TVDBPageKeyRef)
-                           : std::unique_ptr<TVDBBTreeKeyRef>(new Int64KeyRef)),
-          pageKeys_(pageKeys),
-          tree(pages, *keyRef_) {
+          m_keyRef(pageKeys ? std::unique_ptr<TVDBBTreeKeyRef>(new TVDBPageKeyRef)
+                            : std::unique_ptr<TVDBBTreeKeyRef>(new Int64KeyRef)),
+          m_pageKeys(pageKeys),
+          tree(pages, *m_keyRef) {
         tree.CreateRoot(kSession);
     }
 
     std::vector<uint8_t> Key(int64_t key) const {
-        std::vector<uint8_t> bytes(static_cast<size_t>(keyRef_->ShortKeySize));
-        if (pageKeys_) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(m_keyRef->ShortKeySize));
+        if (m_pageKeys) {
             const int32_t narrow = static_cast<int32_t>(key);
             std::memcpy(bytes.data(), &narrow, 4);
         } else {
@@ -71,7 +71,7 @@ public:
         return bytes;
     }
     std::vector<uint8_t> Ref(uint32_t ref) const {
-        if (pageKeys_) return {static_cast<uint8_t>(ref >> 8), static_cast<uint8_t>(ref)};
+        if (m_pageKeys) return {static_cast<uint8_t>(ref >> 8), static_cast<uint8_t>(ref)};
         const int32_t page = static_cast<int32_t>(ref >> 16);
         const uint16_t slot = static_cast<uint16_t>(ref);
         std::vector<uint8_t> bytes(6);
@@ -80,7 +80,7 @@ public:
         return bytes;
     }
     ModelEntry Decode(const std::vector<uint8_t>& key, const std::vector<uint8_t>& ref) const {
-        if (pageKeys_) {
+        if (m_pageKeys) {
             int32_t k;
             std::memcpy(&k, key.data(), 4);
             return {k, static_cast<uint32_t>(ref[0] << 8 | ref[1])};
@@ -140,7 +140,7 @@ public:
         return tree.DeleteLeafEntry(kSession, Key(e.key).data(), Ref(e.ref).data());
     }
     ModelEntry Read(const TVDBKeyPath& path) {
-        std::vector<uint8_t> key(static_cast<size_t>(keyRef_->ShortKeySize)), ref(keyRef_->ReferenceSize);
+        std::vector<uint8_t> key(static_cast<size_t>(m_keyRef->ShortKeySize)), ref(m_keyRef->ReferenceSize);
         tree.ReadEntry(kSession, path, key.data(), ref.data());
         return Decode(key, ref);
     }
@@ -156,7 +156,7 @@ public:
         if (!forward) std::reverse(seen.begin(), seen.end());
         return seen;
     }
-    TVDBBTreeKeyRef& KeyRef() { return *keyRef_; }
+    TVDBBTreeKeyRef& KeyRef() { return *m_keyRef; }
     std::vector<ModelEntry> Expected() const { return {model.begin(), model.end()}; }
 
     static constexpr int kSession = 1;
@@ -164,8 +164,8 @@ public:
     std::set<ModelEntry> model;
 
 private:
-    std::unique_ptr<TVDBBTreeKeyRef> keyRef_;
-    bool pageKeys_;
+    std::unique_ptr<TVDBBTreeKeyRef> m_keyRef;
+    bool m_pageKeys;
 
 public:
     TVDBBTree tree;

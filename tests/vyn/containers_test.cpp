@@ -189,14 +189,14 @@ TVDBMemoryStream& StreamOf(TVDBMemoryStream& s, std::vector<uint8_t> bytes) {
 // A destination that takes only so many bytes in all, as a full disk does.
 class FullDisk : public TVDBMemoryStream {
 public:
-    explicit FullDisk(int64_t room) : room_(room) {}
+    explicit FullDisk(int64_t room) : m_room(room) {}
     int64_t Write(const void* buffer, int64_t count) override {
-        int64_t n = std::min(count, room_ - Size());
+        int64_t n = std::min(count, m_room - Size());
         return n > 0 ? TVDBMemoryStream::Write(buffer, n) : 0;
     }
 
 private:
-    int64_t room_;
+    int64_t m_room;
 };
 
 TEST(EngineContainers, ErrorsOfTheContainers) {

@@ -19,40 +19,40 @@ class DirectAccessFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         {
-            TVDBDiskPageManager creator(clock_, random_, 100ull << 20);
-            creator.CreateAndOpenDatabase(path_, {}, 4096, 8);
+            TVDBDiskPageManager creator(m_clock, m_random, 100ull << 20);
+            creator.CreateAndOpenDatabase(m_path, {}, 4096, 8);
         }
-        manager_ = Open();
+        m_manager = Open();
     }
     std::unique_ptr<TVDBDiskPageManager> Open() {
-        auto manager = std::make_unique<TVDBDiskPageManager>(clock_, random_, 100ull << 20);
+        auto manager = std::make_unique<TVDBDiskPageManager>(m_clock, m_random, 100ull << 20);
         bool readOnly = false, repair = false, multiUser = true;
-        manager->OpenDatabase(path_, {}, readOnly, repair, false, multiUser);
+        manager->OpenDatabase(m_path, {}, readOnly, repair, false, multiUser);
         return manager;
     }
     std::int32_t Create(std::int32_t size) {
-        TVDBInternalDBDirectAccessFile file(*manager_, ptTableLocks);
+        TVDBInternalDBDirectAccessFile file(*m_manager, ptTableLocks);
         file.CreateFile(size);
-        manager_->ApplyChanges(kSystemSession);
+        m_manager->ApplyChanges(kSystemSession);
         return file.FirstPage();
     }
 
-    ScratchFolder folder_;
-    std::string path_ = folder_.File("direct.db");
-    testing::CountingClock clock_;
-    platform::RandomSource random_{8};
-    std::unique_ptr<TVDBDiskPageManager> manager_;
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("direct.db");
+    testing::CountingClock m_clock;
+    platform::RandomSource m_random{8};
+    std::unique_ptr<TVDBDiskPageManager> m_manager;
 };
 
 TEST_F(DirectAccessFileTest, OnePageFileAddressesTheWholePage) {
     std::int32_t firstPage = Create(500);
-    TVDBInternalDBDirectAccessFile file(*manager_, ptTableLocks);
+    TVDBInternalDBDirectAccessFile file(*m_manager, ptTableLocks);
     file.OpenFile(firstPage);
     EXPECT_EQ(file.AddressableSize(), 4046);
     EXPECT_EQ(file.GetSize(), 500);
     EXPECT_EQ(file.PageList(), std::vector<std::int32_t>{firstPage});
     // The header holds the size only.
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    std::vector<std::uint8_t> bytes = ReadWholeFile(m_path);
     const std::uint8_t* page = &bytes[380 + static_cast<std::size_t>(firstPage) * 4096];
     EXPECT_EQ(le::Get<std::uint16_t>(page + 8), ptTableLocks);
     EXPECT_EQ(page[40], 10);
@@ -63,7 +63,7 @@ TEST_F(DirectAccessFileTest, OnePageFileAddressesTheWholePage) {
 
 TEST_F(DirectAccessFileTest, BytesGoStraightToTheFileAcrossPages) {
     std::int32_t firstPage = Create(10000);
-    TVDBInternalDBDirectAccessFile file(*manager_, ptTableLocks);
+    TVDBInternalDBDirectAccessFile file(*m_manager, ptTableLocks);
     file.OpenFile(firstPage);
     ASSERT_EQ(file.PageList().size(), 3u);
     EXPECT_EQ(file.AddressableSize(), 10000);
@@ -77,7 +77,7 @@ TEST_F(DirectAccessFileTest, BytesGoStraightToTheFileAcrossPages) {
     std::vector<std::uint8_t> back(200);
     EXPECT_EQ(seen.ReadBuffer(back.data(), 200, 3950), 200);
     EXPECT_EQ(back, content);
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    std::vector<std::uint8_t> bytes = ReadWholeFile(m_path);
     EXPECT_EQ(bytes[380 + static_cast<std::size_t>(file.PageList()[1]) * 4096 + 40], content[96]);
     // A read running past the chain's end (3 pages hold 12158 content bytes) stops there.
     std::vector<std::uint8_t> tail(3000);
@@ -92,7 +92,7 @@ TEST_F(DirectAccessFileTest, BytesGoStraightToTheFileAcrossPages) {
 
 TEST_F(DirectAccessFileTest, ContentBytesCarryLocksOtherProcessesSee) {
     std::int32_t firstPage = Create(10000);
-    TVDBInternalDBDirectAccessFile file(*manager_, ptTableLocks);
+    TVDBInternalDBDirectAccessFile file(*m_manager, ptTableLocks);
     file.OpenFile(firstPage);
     ASSERT_TRUE(file.LockByte(5000));
     ASSERT_TRUE(file.LockFile());
@@ -118,19 +118,19 @@ TEST_F(DirectAccessFileTest, ContentBytesCarryLocksOtherProcessesSee) {
 TEST_F(DirectAccessFileTest, DeleteGivesThePagesBack) {
     std::int32_t keep = Create(10);
     std::int32_t firstPage = Create(9000);
-    TVDBInternalDBDirectAccessFile file(*manager_, ptTableLocks);
+    TVDBInternalDBDirectAccessFile file(*m_manager, ptTableLocks);
     file.DeleteFile(firstPage);
     EXPECT_EQ(file.FirstPage(), -1);
-    manager_->ApplyChanges(kSystemSession);
-    EXPECT_EQ(manager_->GetDbHeader().MaxUsedPageNo, keep);
+    m_manager->ApplyChanges(kSystemSession);
+    EXPECT_EQ(m_manager->GetDbHeader().MaxUsedPageNo, keep);
 }
 
 TEST_F(DirectAccessFileTest, ErrorCodesAndTexts) {
     std::int32_t firstPage = Create(100);
-    TVDBInternalDBDirectAccessFile open(*manager_, ptTableLocks);
+    TVDBInternalDBDirectAccessFile open(*m_manager, ptTableLocks);
     open.OpenFile(firstPage);
-    TVDBInternalDBDirectAccessFile closed(*manager_, ptTableLocks);
-    TVDBInternalDBDirectAccessFile wrongType(*manager_, ptActiveSessionList);
+    TVDBInternalDBDirectAccessFile closed(*m_manager, ptTableLocks);
+    TVDBInternalDBDirectAccessFile wrongType(*m_manager, ptActiveSessionList);
     char byte = 0;
     auto closedCase = [&](const char* operation, std::function<void()> action) {
         return testing::ErrorCase{operation, action, 20156,

@@ -26,7 +26,7 @@ constexpr std::uint64_t kPlentyOfMemory = 100ull << 20;
 class DiskPageManagerTest : public ::testing::Test {
 protected:
     std::unique_ptr<TVDBDiskPageManager> NewManager() {
-        return std::make_unique<TVDBDiskPageManager>(clock_, random_, kPlentyOfMemory);
+        return std::make_unique<TVDBDiskPageManager>(m_clock, m_random, kPlentyOfMemory);
     }
     // A new database with one committed page (page 2) of the given type and a text in its data.
     void CreateDatabase(const std::string& path, const char* text = "first page") {
@@ -47,13 +47,13 @@ protected:
         return manager;
     }
 
-    ScratchFolder folder_;
-    CountingClock clock_;
-    platform::RandomSource random_{12345};
+    ScratchFolder m_folder;
+    CountingClock m_clock;
+    platform::RandomSource m_random{12345};
 };
 
 TEST_F(DiskPageManagerTest, NewDatabaseFileIsLaidOutByteForByte) {
-    const std::string path = folder_.File("new.db");
+    const std::string path = m_folder.File("new.db");
     auto manager = NewManager();
     manager->CreateAndOpenDatabase(path, {}, 4096, 8);
     manager->CloseDatabase();
@@ -92,7 +92,7 @@ TEST_F(DiskPageManagerTest, NewDatabaseFileIsLaidOutByteForByte) {
 }
 
 TEST_F(DiskPageManagerTest, FirstPageMakesTheMapsAndBecomesPageTwo) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     ASSERT_EQ(bytes.size(), 380u + 6 * 4096);
@@ -123,7 +123,7 @@ TEST_F(DiskPageManagerTest, FirstPageMakesTheMapsAndBecomesPageTwo) {
 }
 
 TEST_F(DiskPageManagerTest, PagesComeBackThroughTheCacheAfterReopening) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path, "hello pages");
     auto manager = Open(path);
     TVDBPage* page = manager->GetPage(5, 2, ptFileSystemDirectory, false);
@@ -141,7 +141,7 @@ TEST_F(DiskPageManagerTest, PagesComeBackThroughTheCacheAfterReopening) {
 
 TEST_F(DiskPageManagerTest, GrowthStepsAndPageNumbers) {
     auto manager = NewManager();
-    manager->CreateAndOpenDatabase(folder_.File("a.db"), {}, 4096, 8);
+    manager->CreateAndOpenDatabase(m_folder.File("a.db"), {}, 4096, 8);
     TVDBDatabaseFreeSpaceManager& maps = manager->FreeSpaceManager();
     EXPECT_EQ(maps.GetAddPagesStep(), 6);
     std::vector<std::int32_t> numbers;
@@ -160,12 +160,12 @@ TEST_F(DiskPageManagerTest, GrowthStepsAndPageNumbers) {
     EXPECT_EQ(counts[12], 22);
     EXPECT_EQ(counts[20], 30);
     EXPECT_EQ(counts[39], 46);
-    EXPECT_EQ(ReadWholeFile(folder_.File("a.db")).size(), 380u + 46 * 4096);
+    EXPECT_EQ(ReadWholeFile(m_folder.File("a.db")).size(), 380u + 46 * 4096);
 }
 
 TEST_F(DiskPageManagerTest, MapPositionsAndSteps) {
     auto manager = NewManager();
-    manager->CreateAndOpenDatabase(folder_.File("a.db"), {}, 4096, 8);
+    manager->CreateAndOpenDatabase(m_folder.File("a.db"), {}, 4096, 8);
     TVDBDatabaseFreeSpaceManager& maps = manager->FreeSpaceManager();
     EXPECT_EQ(maps.PagesPerPfs(), 32448);
     EXPECT_EQ(maps.ExtentsPerEam(), 16224);
@@ -184,7 +184,7 @@ TEST_F(DiskPageManagerTest, MapPositionsAndSteps) {
 TEST_F(DiskPageManagerTest, SmallPagesCrossManyMapPages) {
     // 56-byte pages: 16 data bytes, so a PFS page covers 128 pages and an EAM page 64 extents of
     // one page; map pages then stand at 0, 1, 64, 128, 129, 192, 256, 257, ...
-    const std::string path = folder_.File("small.db");
+    const std::string path = m_folder.File("small.db");
     auto manager = NewManager();
     manager->CreateAndOpenDatabase(path, {}, 56, 1);
     TVDBDatabaseFreeSpaceManager& maps = manager->FreeSpaceManager();
@@ -230,7 +230,7 @@ TEST_F(DiskPageManagerTest, SmallPagesCrossManyMapPages) {
 }
 
 TEST_F(DiskPageManagerTest, GrowthStepFollowsThePageCount) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     std::vector<std::uint8_t> bytes = ReadWholeFile(path);
     le::Put<std::int32_t>(&bytes[30], 250);
@@ -241,7 +241,7 @@ TEST_F(DiskPageManagerTest, GrowthStepFollowsThePageCount) {
 
 TEST_F(DiskPageManagerTest, FreedPagesAreReusedAndTheTailShrinksInSteps) {
     auto manager = NewManager();
-    manager->CreateAndOpenDatabase(folder_.File("a.db"), {}, 4096, 8);
+    manager->CreateAndOpenDatabase(m_folder.File("a.db"), {}, 4096, 8);
     std::vector<std::int32_t> numbers;
     for (int i = 0; i < 30; ++i) {
         TVDBPage* page = manager->AddPage(kSystemSession, ptTableRecord);
@@ -266,7 +266,7 @@ TEST_F(DiskPageManagerTest, FreedPagesAreReusedAndTheTailShrinksInSteps) {
     manager->ApplyChanges(kSystemSession);
     EXPECT_EQ(manager->GetDbHeader().MaxUsedPageNo, 11);
     EXPECT_EQ(manager->GetDbHeader().PageCount, 14);
-    std::vector<std::uint8_t> bytes = ReadWholeFile(folder_.File("a.db"));
+    std::vector<std::uint8_t> bytes = ReadWholeFile(m_folder.File("a.db"));
     EXPECT_EQ(bytes.size(), 380u + 14 * 4096);
     EXPECT_EQ(le::Get<std::int32_t>(&bytes[30]), 14);
     EXPECT_EQ(le::Get<std::int32_t>(&bytes[34]), 11);
@@ -276,7 +276,7 @@ TEST_F(DiskPageManagerTest, FreedPagesAreReusedAndTheTailShrinksInSteps) {
 
 TEST_F(DiskPageManagerTest, FreeingTwiceAndFreeingUnknownPagesFail) {
     auto manager = NewManager();
-    manager->CreateAndOpenDatabase(folder_.File("a.db"), {}, 4096, 8);
+    manager->CreateAndOpenDatabase(m_folder.File("a.db"), {}, 4096, 8);
     TVDBPage* page = manager->AddPage(kSystemSession, ptTableRecord);
     manager->PutPage(page);
     manager->ApplyChanges(kSystemSession);
@@ -291,7 +291,7 @@ TEST_F(DiskPageManagerTest, FreeingTwiceAndFreeingUnknownPagesFail) {
 
 TEST_F(DiskPageManagerTest, RollbackDiscardsNewPagesAndFreesTheirNumbers) {
     auto manager = NewManager();
-    manager->CreateAndOpenDatabase(folder_.File("a.db"), {}, 4096, 8);
+    manager->CreateAndOpenDatabase(m_folder.File("a.db"), {}, 4096, 8);
     TVDBPage* kept = manager->AddPage(kSystemSession, ptTableRecord);
     manager->PutPage(kept);
     manager->ApplyChanges(kSystemSession);
@@ -309,7 +309,7 @@ TEST_F(DiskPageManagerTest, RollbackDiscardsNewPagesAndFreesTheirNumbers) {
 }
 
 TEST_F(DiskPageManagerTest, OpeningReportsRepairAndRefusesBrokenFiles) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     const std::vector<std::uint8_t> good = ReadWholeFile(path);
     struct Case {
@@ -361,7 +361,7 @@ TEST_F(DiskPageManagerTest, OpeningReportsRepairAndRefusesBrokenFiles) {
 }
 
 TEST_F(DiskPageManagerTest, DatabaseInsideALargerFileIsFoundAtItsStart) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path, "embedded");
     std::vector<std::uint8_t> bytes(12345, 0x5A);
     std::vector<std::uint8_t> database = ReadWholeFile(path);
@@ -383,7 +383,7 @@ TEST_F(DiskPageManagerTest, DatabaseInsideALargerFileIsFoundAtItsStart) {
 }
 
 TEST_F(DiskPageManagerTest, ReadOnlyOpenNeverWrites) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     const std::vector<std::uint8_t> before = ReadWholeFile(path);
     const auto modified = std::filesystem::last_write_time(path);
@@ -411,7 +411,7 @@ TEST_F(DiskPageManagerTest, ReadOnlyOpenNeverWrites) {
 }
 
 TEST_F(DiskPageManagerTest, ExclusiveOpenKeepsOthersOut) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     auto owner = NewManager();
     bool readOnly = false, repair = false, multiUser = true;
@@ -433,7 +433,7 @@ TEST_F(DiskPageManagerTest, ExclusiveOpenKeepsOthersOut) {
 }
 
 TEST_F(DiskPageManagerTest, ObjectNumbersCountUpInAWritableFile) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     auto manager = Open(path);
     EXPECT_EQ(manager->GetNextObjectID(), 1);
@@ -443,7 +443,7 @@ TEST_F(DiskPageManagerTest, ObjectNumbersCountUpInAWritableFile) {
 }
 
 TEST_F(DiskPageManagerTest, PageRegionsAndOffsets) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     auto manager = Open(path);
     manager->WritePageRegion("lock", 2, 100, 4);
@@ -482,7 +482,7 @@ TEST_F(DiskPageManagerTest, PageRegionsAndOffsets) {
 }
 
 TEST_F(DiskPageManagerTest, PageThatCannotBeReadNeverStaysCached) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path, "page two");
     auto manager = Open(path);
     ExpectErrors({{"page beyond the file", [&] { manager->GetPage(0, 7, kAnyPageType, false); }, 10468,
@@ -503,7 +503,7 @@ TEST_F(DiskPageManagerTest, PageThatCannotBeReadNeverStaysCached) {
 }
 
 TEST_F(DiskPageManagerTest, SharedAccessRereadsPagesAnotherWriterChanged) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path, "version 1");
     auto reader = Open(path, false, nullptr, true);
     auto writer = Open(path, false, nullptr, true);
@@ -526,7 +526,7 @@ TEST_F(DiskPageManagerTest, SharedAccessRereadsPagesAnotherWriterChanged) {
 }
 
 TEST_F(DiskPageManagerTest, LockedLoadedTableLetsCachedPagesSkipTheCheck) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path, "version 1");
     auto reader = Open(path, false, nullptr, true);
     auto writer = Open(path, false, nullptr, true);
@@ -560,7 +560,7 @@ TEST_F(DiskPageManagerTest, LockedLoadedTableLetsCachedPagesSkipTheCheck) {
 }
 
 TEST_F(DiskPageManagerTest, WaitsAreCountedTriesOfTheInjectedClock) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     // Another process holds the header lock (byte 360) for as long as the test needs.
     int ready[2];
@@ -582,14 +582,14 @@ TEST_F(DiskPageManagerTest, WaitsAreCountedTriesOfTheInjectedClock) {
     ASSERT_EQ(byte, 'y');
     ExpectErrors(
         {{"header locked while opening", [&] { Open(path); }, 20230, "Database is locked - Native error: 20230"}});
-    EXPECT_EQ(clock_.pauses, 4500);
-    EXPECT_EQ(clock_.lastPause, std::chrono::milliseconds(20));
+    EXPECT_EQ(m_clock.pauses, 4500);
+    EXPECT_EQ(m_clock.lastPause, std::chrono::milliseconds(20));
     ASSERT_EQ(::write(done[1], "x", 1), 1);
     ::waitpid(pid, nullptr, 0);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
-    clock_.pauses = 0;
+    m_clock.pauses = 0;
     Open(path);
-    EXPECT_EQ(clock_.pauses, 0);
+    EXPECT_EQ(m_clock.pauses, 0);
 }
 
 // Runs action while another process holds one byte of the file locked.
@@ -618,14 +618,14 @@ void WhileAnotherProcessLocks(const std::string& path, std::int64_t offset, cons
 }
 
 TEST_F(DiskPageManagerTest, LockedAreasRaiseAfterTheirCountedTries) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     auto manager = Open(path, false, nullptr, true);
     WhileAnotherProcessLocks(path, 376, [&] {
         ExpectErrors({{"object number", [&] { manager->GetNextObjectID(); }, 30401,
                        "Cannot get NextObjectID. File area is Locked. - Native error: 30401"}});
     });
-    EXPECT_EQ(clock_.pauses, 4500);
+    EXPECT_EQ(m_clock.pauses, 4500);
     WhileAnotherProcessLocks(path, 360, [&] {
         ExpectErrors({
             {"page count", [&] { manager->GetPageCount(); }, 20236, "Database is locked - Native error: 20236"},
@@ -640,12 +640,12 @@ TEST_F(DiskPageManagerTest, LockedAreasRaiseAfterTheirCountedTries) {
         ExpectErrors(
             {{"commit", [&] { manager->ApplyChanges(0); }, 20213, "Database is locked - Native error: 20213"}});
     });
-    EXPECT_EQ(clock_.pauses, 4500 * 4);
+    EXPECT_EQ(m_clock.pauses, 4500 * 4);
     manager->ApplyChanges(0);  // goes through once the lock is free
 }
 
 TEST_F(DiskPageManagerTest, DamagedMapPagesAreNamedByTheirCodes) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     std::vector<std::uint8_t> good = ReadWholeFile(path);
     std::unique_ptr<TVDBDiskPageManager> manager;
@@ -691,7 +691,7 @@ TEST_F(DiskPageManagerTest, DamagedMapPagesAreNamedByTheirCodes) {
 }
 
 TEST_F(DiskPageManagerTest, NestedHeaderLocksNeedAsManyUnlocks) {
-    const std::string path = folder_.File("a.db");
+    const std::string path = m_folder.File("a.db");
     CreateDatabase(path);
     auto manager = Open(path, false, nullptr, true);
     ASSERT_TRUE(manager->LockDBHeader());

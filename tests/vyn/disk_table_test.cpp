@@ -33,14 +33,14 @@ using testing::ScratchFolder;
 
 class DiskTableTest : public ::testing::Test {
 protected:
-    ScratchFolder folder_;
-    std::string path_ = folder_.File("book.vdb");
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("book.vdb");
 };
 
 // 2,000 seeded rows and the edge rows, written, closed and read back in key order by a read-only
 // session that leaves the file as it was.
 TEST_F(DiskTableTest, BookRowsWrittenAndReadBackInKeyOrder) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -56,27 +56,27 @@ TEST_F(DiskTableTest, BookRowsWrittenAndReadBackInKeyOrder) {
     EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 2005);
     ASSERT_EQ(db.Walk(), db.Expected());
     EXPECT_GE(db.CheckTrees(), 2);
-    const auto model = db.model_;
+    const auto model = db.m_model;
     db.Close();
 
-    const auto bytes = ReadWholeFile(path_);
-    const auto written = std::filesystem::last_write_time(path_);
+    const auto bytes = ReadWholeFile(m_path);
+    const auto written = std::filesystem::last_write_time(m_path);
     db.Connect(true);
     db.Open();
     EXPECT_TRUE(db.Database().ReadOnly);
     EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 2005);
-    db.model_ = model;
+    db.m_model = model;
     EXPECT_EQ(db.Walk(true), db.Expected());
     EXPECT_EQ(db.Walk(false), db.Expected());
     db.Close();
-    EXPECT_EQ(ReadWholeFile(path_), bytes);
-    EXPECT_EQ(std::filesystem::last_write_time(path_), written);
+    EXPECT_EQ(ReadWholeFile(m_path), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(m_path), written);
 }
 
 // Random inserts, key changes and deletes through the table: order, count, record numbers both
 // ways and every tree agree with the model, with splits and merges below the root.
 TEST_F(DiskTableTest, BookTableAgreesWithTheModelThroughInsertsUpdatesAndDeletes) {
-    BookDatabase db(path_, 512);
+    BookDatabase db(m_path, 512);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -86,7 +86,7 @@ TEST_F(DiskTableTest, BookTableAgreesWithTheModelThroughInsertsUpdatesAndDeletes
     auto key = [&] { return "k" + std::to_string(random.between(0, 300)); };
     auto check = [&] {
         deepest = std::max(deepest, db.CheckTrees());
-        ASSERT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), static_cast<int64_t>(db.model_.size()));
+        ASSERT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), static_cast<int64_t>(db.m_model.size()));
         const auto expected = db.Expected();
         ASSERT_EQ(db.Walk(true), expected);
         ASSERT_EQ(db.Walk(false), expected);
@@ -125,7 +125,7 @@ TEST_F(DiskTableTest, BookTableAgreesWithTheModelThroughInsertsUpdatesAndDeletes
 }
 
 TEST_F(DiskTableTest, DeletingMovesTheCursorToItsNeighbour) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -141,7 +141,7 @@ TEST_F(DiskTableTest, DeletingMovesTheCursorToItsNeighbour) {
 }
 
 TEST_F(DiskTableTest, RecordNumbersAndTheEmptyTable) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -172,7 +172,7 @@ TEST_F(DiskTableTest, RecordNumbersAndTheEmptyTable) {
 }
 
 TEST_F(DiskTableTest, RecordBitmapsNumberTheVisibleRecords) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -235,7 +235,7 @@ TEST_F(DiskTableTest, RecordBitmapsNumberTheVisibleRecords) {
 }
 
 TEST_F(DiskTableTest, ConstraintsAreNamedLinkedAndChecked) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     TVDBIndexDefs indexes;
     TVDBIndexDef& primary = indexes.AddCreated();
@@ -329,7 +329,7 @@ TEST_F(DiskTableTest, ConstraintsAreNamedLinkedAndChecked) {
 }
 
 TEST_F(DiskTableTest, IndexesAddedToAndDeletedFromAFilledTable) {
-    BookDatabase db(path_, 512);
+    BookDatabase db(m_path, 512);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -342,9 +342,9 @@ TEST_F(DiskTableTest, IndexesAddedToAndDeletedFromAFilledTable) {
     const int32_t id = db.Table().AddIndex(byScore, db.Cursor());
     auto scoreOrder = [&] {
         std::vector<TVDBPageItemID> ids;
-        for (const auto& entry : db.model_) ids.push_back(entry.first);
+        for (const auto& entry : db.m_model) ids.push_back(entry.first);
         std::stable_sort(ids.begin(), ids.end(),
-                         [&](const auto& a, const auto& b) { return db.model_.at(a).score < db.model_.at(b).score; });
+                         [&](const auto& a, const auto& b) { return db.m_model.at(a).score < db.m_model.at(b).score; });
         return ids;
     };
     auto walkByScore = [&] {
@@ -365,11 +365,11 @@ TEST_F(DiskTableTest, IndexesAddedToAndDeletedFromAFilledTable) {
     EXPECT_THROW(db.Table().AddIndex(broken, db.Cursor()), EVDBException);
     EXPECT_EQ(db.Table().IndexManager()->IndexDefs().GetCount(), 2);
 
-    const auto model = db.model_;
+    const auto model = db.m_model;
     db.Close();
     db.Connect();
     db.Open();
-    db.model_ = model;
+    db.m_model = model;
     EXPECT_EQ(walkByScore(), scoreOrder());
     EXPECT_GE(db.Table().IndexManager()->OpenIndex(id).CheckIntegrity(0), 2);
     db.Table().DeleteIndex(id, &db.Cursor());
@@ -377,7 +377,7 @@ TEST_F(DiskTableTest, IndexesAddedToAndDeletedFromAFilledTable) {
     db.Close();
     db.Connect(true);
     db.Open();
-    db.model_ = model;
+    db.m_model = model;
     db.Cursor().SetIndexName("idx_score");
     EXPECT_EQ(db.Cursor().IndexId, -1);
     EXPECT_EQ(db.Table().IndexManager()->IndexDefs().GetCount(), 1);
@@ -386,7 +386,7 @@ TEST_F(DiskTableTest, IndexesAddedToAndDeletedFromAFilledTable) {
 }
 
 TEST_F(DiskTableTest, TemporaryIndexesLiveInMemoryAndFollowTheTable) {
-    BookDatabase db(path_, 512);
+    BookDatabase db(m_path, 512);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -394,19 +394,19 @@ TEST_F(DiskTableTest, TemporaryIndexesLiveInMemoryAndFollowTheTable) {
     for (int i = 0; i < 200; ++i) db.Insert({"t" + std::to_string(i), static_cast<int32_t>(random.between(0, 999))});
     auto scoreOrder = [&] {
         std::vector<TVDBPageItemID> ids;
-        for (const auto& entry : db.model_) ids.push_back(entry.first);
+        for (const auto& entry : db.m_model) ids.push_back(entry.first);
         std::stable_sort(ids.begin(), ids.end(),
-                         [&](const auto& a, const auto& b) { return db.model_.at(a).score < db.model_.at(b).score; });
+                         [&](const auto& a, const auto& b) { return db.m_model.at(a).score < db.m_model.at(b).score; });
         return ids;
     };
-    const auto fileBefore = ReadWholeFile(path_);
+    const auto fileBefore = ReadWholeFile(m_path);
     bool created = false;
     const std::string name = db.Table().FindOrCreateIndex(db.Cursor(), {"score"}, created, {""}, {""});
     EXPECT_TRUE(created);
     EXPECT_EQ(name.rfind("TEMPORARY_INDEX_", 0), 0u);
     EXPECT_TRUE(db.Table().IndexExists(db.Cursor(), {"score"}, {""}, {""}));
     // Its pages stay in memory: of the file only the last object number moved.
-    auto fileAfter = ReadWholeFile(path_);
+    auto fileAfter = ReadWholeFile(m_path);
     ASSERT_EQ(fileAfter.size(), fileBefore.size());
     std::copy(fileBefore.begin() + 376, fileBefore.begin() + 380, fileAfter.begin() + 376);
     EXPECT_EQ(fileAfter, fileBefore);
@@ -420,13 +420,13 @@ TEST_F(DiskTableTest, TemporaryIndexesLiveInMemoryAndFollowTheTable) {
     EXPECT_EQ(db.Walk(), scoreOrder());
 
     // Rows rolled back leave the temporary index as well.
-    const auto model = db.model_;
+    const auto model = db.m_model;
     db.Session().InTransaction = true;
     db.Insert({"rolled", 1});
     db.Insert({"back", 2});
     db.Database().Rollback(db.Session().SessionId);
     db.Session().InTransaction = false;
-    db.model_ = model;
+    db.m_model = model;
     EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), static_cast<int64_t>(model.size()));
     EXPECT_EQ(db.Walk(), scoreOrder());
 
@@ -438,14 +438,14 @@ TEST_F(DiskTableTest, TemporaryIndexesLiveInMemoryAndFollowTheTable) {
 }
 
 TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     db.CreateBook();
     db.Open();
     for (int i = 0; i < 50; ++i) db.Insert({"e" + std::to_string(i), i});
     db.Table().CloseTable(db.Cursor());
     db.Table().EmptyTable(&db.Cursor());
-    db.model_.clear();
+    db.m_model.clear();
     db.Open();
     EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 0);
     EXPECT_TRUE(db.Walk().empty());
@@ -468,7 +468,7 @@ TEST_F(DiskTableTest, EmptyingRenamingAndDeletingTheTable) {
 }
 
 TEST_F(DiskTableTest, OpeningFailuresLeaveNothingOpen) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     TVDBDiskTableData& table = db.Connect();
     db.Cursor().TableName = "missing";
     TVDBDiskTableData& missing = static_cast<TVDBDiskTableData&>(db.Database().FindOrCreateTableData(db.Cursor()));
@@ -487,7 +487,7 @@ TEST_F(DiskTableTest, OpeningFailuresLeaveNothingOpen) {
 
 // An add whose index entry cannot be written leaves neither the row nor a changed count behind.
 TEST_F(DiskTableTest, AFailedAddIsUndoneWhole) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -517,7 +517,7 @@ TEST_F(DiskTableTest, AFailedAddIsUndoneWhole) {
 
 // A deletion that fails on a damaged index keeps the table listed and its pages as they were.
 TEST_F(DiskTableTest, AFailedDeletionKeepsTheTable) {
-    BookDatabase db(path_, 4096);
+    BookDatabase db(m_path, 4096);
     db.Connect();
     db.CreateBook();
     db.Open();
@@ -525,9 +525,9 @@ TEST_F(DiskTableTest, AFailedDeletionKeepsTheTable) {
     const int32_t root = db.Table().IndexManager()->IndexDefs().GetIndexDefByName("idx_pkey")->RootPageNo;
     const int64_t offset = db.Database().DiskPageManager()->GetPageOffset(root);
     db.Close();
-    auto bytes = ReadWholeFile(path_);
+    auto bytes = ReadWholeFile(m_path);
     std::fill(bytes.begin() + offset + kPageHeaderSize, bytes.begin() + offset + 4096, 0xEE);
-    testing::WriteWholeFile(path_, bytes);
+    testing::WriteWholeFile(m_path, bytes);
 
     db.Connect();
     EXPECT_THROW(db.Table().DeleteTable(db.Cursor(), false), EVDBException);
@@ -536,26 +536,26 @@ TEST_F(DiskTableTest, AFailedDeletionKeepsTheTable) {
     db.Database().GetTablesList(names);
     EXPECT_EQ(names, std::vector<std::string>{"book"});
     db.Close();
-    EXPECT_EQ(ReadWholeFile(path_), bytes);
+    EXPECT_EQ(ReadWholeFile(m_path), bytes);
 }
 
 const std::vector<fixture::BookFileRow> kFixtureRows = {{"h2e2", 7}, {"b0c2", -3}, {"c3c4", 2147483647}};
 
 // A file written from the format's tables alone: the engine finds the table and reads its rows.
 TEST_F(DiskTableTest, TheEngineReadsAFileBuiltFromTheFormat) {
-    testing::WriteWholeFile(path_, fixture::MinimalBookDatabase(kFixtureRows));
-    BookDatabase db(path_, 0, false);
+    testing::WriteWholeFile(m_path, fixture::MinimalBookDatabase(kFixtureRows));
+    BookDatabase db(m_path, 0, false);
     db.Connect(true);
     db.Open();
     EXPECT_EQ(db.Table().TableId, fixture::MinimalBookLayout::kTableId);
     EXPECT_EQ(db.Table().InternalGetRecordCount(db.Cursor()), 3);
     for (size_t slot = 0; slot < kFixtureRows.size(); ++slot)
-        db.model_[TVDBPageItemID{fixture::MinimalBookLayout::kRecords, static_cast<uint16_t>(slot)}] = {
+        db.m_model[TVDBPageItemID{fixture::MinimalBookLayout::kRecords, static_cast<uint16_t>(slot)}] = {
             kFixtureRows[slot].key, kFixtureRows[slot].score};
     const auto walked = db.Walk();
     ASSERT_EQ(walked.size(), 3u);
     EXPECT_EQ(walked, db.Expected());
-    EXPECT_EQ(db.model_.at(walked.front()).key, "b0c2");
+    EXPECT_EQ(db.m_model.at(walked.front()).key, "b0c2");
     EXPECT_EQ(db.Walk(false), db.Expected());
     EXPECT_EQ(db.CheckTrees(), 1);
 }
@@ -568,13 +568,13 @@ TEST_F(DiskTableTest, OurWriterWritesTheFormatsBytes) {
     using L = fixture::MinimalBookLayout;
     const auto expected = fixture::MinimalBookDatabase(kFixtureRows);
     {
-        BookDatabase db(path_, L::kPageSize, true, L::kMaxConnections);
+        BookDatabase db(m_path, L::kPageSize, true, L::kMaxConnections);
         db.Connect();
         db.CreateBook();
         db.Open();
         for (const auto& row : kFixtureRows) db.Insert({row.key, row.score});
     }
-    const auto written = ReadWholeFile(path_);
+    const auto written = ReadWholeFile(m_path);
     ASSERT_GE(written.size(), expected.size());
     auto same = [&](size_t from, size_t to, const std::string& what) {
         EXPECT_TRUE(std::equal(expected.begin() + static_cast<std::ptrdiff_t>(from),
@@ -601,38 +601,38 @@ TEST_F(DiskTableTest, OurWriterWritesTheFormatsBytes) {
         content.OpenFile(L::kMetadata);
         return content.ReadWhole(kSystemSession);
     };
-    const std::string fixturePath = folder_.File("fixture.vdb");
+    const std::string fixturePath = m_folder.File("fixture.vdb");
     testing::WriteWholeFile(fixturePath, expected);
     EXPECT_EQ(metadata(fixturePath), fixture::MinimalBookMetadata());
     // Fields defined in memory keep untyped NULL defaults; the rest is the fixture's.
-    EXPECT_EQ(metadata(path_), fixture::MinimalBookMetadata(0));
+    EXPECT_EQ(metadata(m_path), fixture::MinimalBookMetadata(0));
 }
 
 // A second holder of the same file in single-user mode only reads it.
 TEST_F(DiskTableTest, ASecondSingleUserHolderGoesOnReadOnly) {
-    BookDatabase first(path_, 4096);
+    BookDatabase first(m_path, 4096);
     first.Connect();
     first.CreateBook();
     first.Open();
     first.Insert({"x", 1});
     EXPECT_FALSE(first.Database().ReadOnly);
-    BookDatabase second(path_, 4096, false);
+    BookDatabase second(m_path, 4096, false);
     second.Connect();
     EXPECT_TRUE(second.Database().ReadOnly);
     second.Open();
-    second.model_ = first.model_;
+    second.m_model = first.m_model;
     EXPECT_EQ(second.Walk(), second.Expected());
-    const auto before = ReadWholeFile(path_);
+    const auto before = ReadWholeFile(m_path);
     ExpectErrors(
         {{"insert",
           [&] {
               second.Insert({"y", 2});
           },
-          30509, "Cannot change table 'book': database '" + path_ + "' is open read-only - Native error: 30509"}});
-    EXPECT_EQ(ReadWholeFile(path_), before);
+          30509, "Cannot change table 'book': database '" + m_path + "' is open read-only - Native error: 30509"}});
+    EXPECT_EQ(ReadWholeFile(m_path), before);
     second.Close();
     first.Close();
-    BookDatabase third(path_, 4096, false);
+    BookDatabase third(m_path, 4096, false);
     third.Connect();
     EXPECT_FALSE(third.Database().ReadOnly);
 }

@@ -25,7 +25,7 @@ const std::vector<BookRow> kRows{{"c", 5}, {"a", 1}, {"e", 9}, {"b", 3}, {"d", 7
 class FilterTest : public ::testing::Test {
 protected:
     FilterTest() {
-        db_.Connect();
+        m_db.Connect();
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
         testing::DescribeBook(fields, indexes);
@@ -33,22 +33,22 @@ protected:
         score.SetName("idx_score");
         score.Columns = {TVDBIndexColumn{"score"}};
         score.Unique = 1;
-        db_.CreateBookWith(indexes, {});
-        db_.Open();
-        for (const BookRow& row : kRows) db_.Insert(row);
-        scoreIndex_ = db_.Cursor().IndexDefs.GetIndexDefByName("idx_score")->ObjectId;
+        m_db.CreateBookWith(indexes, {});
+        m_db.Open();
+        for (const BookRow& row : kRows) m_db.Insert(row);
+        m_scoreIndex = m_db.Cursor().IndexDefs.GetIndexDefByName("idx_score")->ObjectId;
     }
     std::string Row() {
-        const BookRow row = db_.GetRow(db_.Cursor().CurrentRecord);
+        const BookRow row = m_db.GetRow(m_db.Cursor().CurrentRecord);
         return row.key + ":" + std::to_string(row.score);
     }
     // What the cursor sees stepping from an edge, in key order.
     std::vector<std::string> Walk(bool forward = true) {
-        TVDBCursor& c = db_.Cursor();
+        TVDBCursor& c = m_db.Cursor();
         c.IsBOF = forward;
         c.IsEOF = !forward;
         std::vector<std::string> rows;
-        while (rows.size() < 100 && db_.Table().GetRecordBuffer(c, forward ? grmNext : grmPrior) == grrOK)
+        while (rows.size() < 100 && m_db.Table().GetRecordBuffer(c, forward ? grmNext : grmPrior) == grrOK)
             rows.push_back(Row());
         if (!forward) std::reverse(rows.begin(), rows.end());
         return rows;
@@ -56,14 +56,14 @@ protected:
     std::unique_ptr<TVDBFilterExpression> Locate(const std::string& names,
                                                  const std::vector<const TVDBVariant*>& values,
                                                  bool caseInsensitive = false, bool partialKey = false) {
-        TVDBCursor& c = db_.Cursor();
+        TVDBCursor& c = m_db.Cursor();
         return TVDBFilterExpression::ParseLocate(c.TableFieldDefs, c.CursorFieldDefs, names, values, caseInsensitive,
                                                  partialKey);
     }
 
-    ScratchFolder folder_;
-    BookDatabase db_{folder_.File("filter.vdb"), 1024};
-    int32_t scoreIndex_ = -1;
+    ScratchFolder m_folder;
+    BookDatabase m_db{m_folder.File("filter.vdb"), 1024};
+    int32_t m_scoreIndex = -1;
 };
 
 using Rows = std::vector<std::string>;
@@ -93,13 +93,13 @@ TEST_F(FilterTest, FilterTextsRestrictWhatTheCursorSees) {
         {"score >= 2.5 and score < 5.5", false, false, {"b:3", "c:5"}},
         {"pkey = 'it''s'", false, false, {}},
     };
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text);
         c.ActivateFilters(test.text, test.caseInsensitive, test.noPartialCompare);
         EXPECT_EQ(Walk(), test.rows);
         EXPECT_EQ(Walk(false), test.rows);
-        EXPECT_EQ(db_.Table().GetRecordCount(c), static_cast<int64_t>(test.rows.size()));
+        EXPECT_EQ(m_db.Table().GetRecordCount(c), static_cast<int64_t>(test.rows.size()));
     }
     c.ActivateFilters("", false, false);
     EXPECT_FALSE(c.IsFilterApplied());
@@ -107,7 +107,7 @@ TEST_F(FilterTest, FilterTextsRestrictWhatTheCursorSees) {
 }
 
 TEST_F(FilterTest, TextsThatAreNoFilterAreRefused) {
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     c.ActivateFilters("score > 5", false, false);
     for (const char* text : {"score >", "score = 'x", "(score = 1", "score ~ 3", "score = NULL", "score = 1 pkey",
                              "[score = 1", "score is 3", "score = 99999999999999999999"}) {
@@ -124,23 +124,23 @@ TEST_F(FilterTest, TextsThatAreNoFilterAreRefused) {
 
 // The comparisons that all must hold drive an index scan and are not tested again on its records.
 TEST_F(FilterTest, FilterComparisonsDriveIndexScans) {
-    TVDBCursor& c = db_.Cursor();
-    TVDBDiskTableData& table = db_.Table();
+    TVDBCursor& c = m_db.Cursor();
+    TVDBDiskTableData& table = m_db.Table();
     TVDBVariant seven;
     seven.SetDataAsSignedInt32(7);
     auto equal = TVDBFilterExpression::ParseCondition(c.TableFieldDefs, c.CursorFieldDefs, "score", doEqual, seven);
     const int64_t before = table.ScanRecordReads;
     ASSERT_TRUE(table.Locate(c, equal.get()));
     EXPECT_EQ(Row(), "d:7");
-    EXPECT_EQ(table.LastScanChoice, scoreIndex_);
+    EXPECT_EQ(table.LastScanChoice, m_scoreIndex);
     EXPECT_EQ(table.LastScanCostedChoices, 0);
     EXPECT_LE(table.ScanRecordReads - before, 1);
     // The comparison the scan stood for is back in the expression.
     EXPECT_FALSE(equal->IsEmpty());
     std::vector<uint8_t> scratch(c.CurrentRecord.size());
-    db_.SetRow(scratch, {"z", 1});
+    m_db.SetRow(scratch, {"z", 1});
     EXPECT_FALSE(equal->Evaluate(scratch.data()));
-    db_.SetRow(scratch, {"z", 7});
+    m_db.SetRow(scratch, {"z", 7});
     EXPECT_TRUE(equal->Evaluate(scratch.data()));
 
     // A range on the score walks that index; the rows come in the cursor's key order all the same.
@@ -162,8 +162,8 @@ TEST_F(FilterTest, FilterComparisonsDriveIndexScans) {
 }
 
 TEST_F(FilterTest, LocateFindsTheFirstMatchInTheCursorsOrder) {
-    TVDBCursor& c = db_.Cursor();
-    TVDBDiskTableData& table = db_.Table();
+    TVDBCursor& c = m_db.Cursor();
+    TVDBDiskTableData& table = m_db.Table();
     TVDBVariant key, score, upper, none;
     key.SetDataAsString("c");
     score.SetDataAsSignedInt32(6);

@@ -27,23 +27,23 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed) {
 
 class InternalFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { manager_ = Open(); }
+    void SetUp() override { m_manager = Open(); }
     std::unique_ptr<TVDBDiskPageManager> Open() {
-        if (!std::filesystem::exists(path_)) {
-            TVDBDiskPageManager creator(clock_, random_, 100ull << 20);
-            creator.CreateAndOpenDatabase(path_, {}, 4096, 8);
+        if (!std::filesystem::exists(m_path)) {
+            TVDBDiskPageManager creator(m_clock, m_random, 100ull << 20);
+            creator.CreateAndOpenDatabase(m_path, {}, 4096, 8);
         }
-        auto manager = std::make_unique<TVDBDiskPageManager>(clock_, random_, 100ull << 20);
+        auto manager = std::make_unique<TVDBDiskPageManager>(m_clock, m_random, 100ull << 20);
         bool readOnly = false, repair = false, multiUser = false;
-        manager->OpenDatabase(path_, {}, readOnly, repair, false, multiUser);
+        manager->OpenDatabase(m_path, {}, readOnly, repair, false, multiUser);
         return manager;
     }
     // Creates a file of the table metadata type holding content, committed.
     std::int32_t CreateWith(const std::vector<std::uint8_t>& content) {
-        TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+        TVDBInternalDBTransactedAccessFile file(*m_manager, ptTableMetaData);
         file.CreateFile(kSystemSession);
         file.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(content.size()), 0, 0);
-        manager_->ApplyChanges(kSystemSession);
+        m_manager->ApplyChanges(kSystemSession);
         return file.FirstPage();
     }
     std::vector<std::uint8_t> ReadBack(TVDBDiskPageManager& manager, std::int32_t firstPage,
@@ -56,18 +56,18 @@ protected:
         return &bytes[380 + static_cast<std::size_t>(pageNo) * 4096];
     }
 
-    ScratchFolder folder_;
-    std::string path_ = folder_.File("files.db");
-    testing::CountingClock clock_;
-    platform::RandomSource random_{99};
-    std::unique_ptr<TVDBDiskPageManager> manager_;
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("files.db");
+    testing::CountingClock m_clock;
+    platform::RandomSource m_random{99};
+    std::unique_ptr<TVDBDiskPageManager> m_manager;
 };
 
 TEST_F(InternalFileTest, ContentFillsPagesBehindTheTenByteHeader) {
     std::int32_t one = CreateWith(Pattern(4046, 1));
     std::int32_t two = CreateWith(Pattern(4047, 2));
-    manager_->CloseDatabase();
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    m_manager->CloseDatabase();
+    std::vector<std::uint8_t> bytes = ReadWholeFile(m_path);
 
     const std::uint8_t* first = PageInFile(bytes, one);
     EXPECT_EQ(le::Get<std::uint16_t>(first + 8), ptTableMetaData);
@@ -99,12 +99,12 @@ TEST_F(InternalFileTest, ContentRoundTripsAcrossPagesAndReopening) {
 
 TEST_F(InternalFileTest, FileGrowsAndShrinksInPlace) {
     std::int32_t firstPage = CreateWith(Pattern(100, 3));
-    TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+    TVDBInternalDBTransactedAccessFile file(*m_manager, ptTableMetaData);
     file.OpenFile(firstPage);
     for (std::size_t size : {std::size_t{12000}, std::size_t{10}, std::size_t{9000}, std::size_t{30000}}) {
         std::vector<std::uint8_t> content = Pattern(size, static_cast<std::uint8_t>(size));
         file.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(size), 0, 0);
-        manager_->ApplyChanges(kSystemSession);
+        m_manager->ApplyChanges(kSystemSession);
         EXPECT_EQ(file.GetSize(kSystemSession), static_cast<std::int32_t>(size));
         auto reopened = Open();
         EXPECT_EQ(ReadBack(*reopened, firstPage), content) << size;
@@ -118,13 +118,13 @@ TEST_F(InternalFileTest, FileGrowsAndShrinksInPlace) {
 // growing must neither lose pages from its chain nor hold more than its content needs.
 TEST_F(InternalFileTest, ShrinkingFreesPagesAndGrowingAgainLosesNone) {
     std::int32_t firstPage = CreateWith(Pattern(100, 3));
-    TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+    TVDBInternalDBTransactedAccessFile file(*m_manager, ptTableMetaData);
     file.OpenFile(firstPage);
     auto usedPages = [&] {
         int used = 0;
-        for (std::int32_t pageNo = 0; pageNo < manager_->GetDbHeader().PageCount; ++pageNo)
-            if (!manager_->FreeSpaceManager().IsPagePfsOrEam(pageNo) &&
-                manager_->FreeSpaceManager().GetPageUsageFromPFS(pageNo))
+        for (std::int32_t pageNo = 0; pageNo < m_manager->GetDbHeader().PageCount; ++pageNo)
+            if (!m_manager->FreeSpaceManager().IsPagePfsOrEam(pageNo) &&
+                m_manager->FreeSpaceManager().GetPageUsageFromPFS(pageNo))
                 ++used;
         return used;
     };
@@ -134,7 +134,7 @@ TEST_F(InternalFileTest, ShrinkingFreesPagesAndGrowingAgainLosesNone) {
         for (std::size_t size : {std::size_t{30000}, std::size_t{10}}) {
             std::vector<std::uint8_t> content = Pattern(size, static_cast<std::uint8_t>(round));
             file.WriteFile(kSystemSession, content.data(), static_cast<std::int32_t>(size), 0, 0);
-            manager_->ApplyChanges(kSystemSession);
+            m_manager->ApplyChanges(kSystemSession);
             EXPECT_EQ(ReadBack(*Open(), firstPage), content);
             if (size == 10) {
                 EXPECT_EQ(usedPages(), small) << round;
@@ -150,31 +150,31 @@ TEST_F(InternalFileTest, ShrinkingFreesPagesAndGrowingAgainLosesNone) {
 
 TEST_F(InternalFileTest, ChangesAreSeenByOthersOnlyAfterCommit) {
     std::int32_t firstPage = CreateWith(Pattern(5000, 4));
-    TVDBInternalDBTransactedAccessFile writer(*manager_, ptTableMetaData);
+    TVDBInternalDBTransactedAccessFile writer(*m_manager, ptTableMetaData);
     writer.OpenFile(firstPage);
     std::vector<std::uint8_t> changed = Pattern(9000, 5);
     writer.WriteFile(3, changed.data(), 9000, 0, 0);
-    EXPECT_EQ(ReadBack(*manager_, firstPage, 3), changed);
-    EXPECT_EQ(ReadBack(*manager_, firstPage, 4), Pattern(5000, 4));
-    manager_->ApplyChanges(3);
-    EXPECT_EQ(ReadBack(*manager_, firstPage, 4), changed);
+    EXPECT_EQ(ReadBack(*m_manager, firstPage, 3), changed);
+    EXPECT_EQ(ReadBack(*m_manager, firstPage, 4), Pattern(5000, 4));
+    m_manager->ApplyChanges(3);
+    EXPECT_EQ(ReadBack(*m_manager, firstPage, 4), changed);
     EXPECT_EQ(ReadBack(*Open(), firstPage), changed);
 }
 
 TEST_F(InternalFileTest, RollbackRestoresTheContentAndFreesAddedPages) {
     std::int32_t firstPage = CreateWith(Pattern(100, 6));
-    std::int32_t highest = manager_->GetDbHeader().MaxUsedPageNo;
-    TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+    std::int32_t highest = m_manager->GetDbHeader().MaxUsedPageNo;
+    TVDBInternalDBTransactedAccessFile file(*m_manager, ptTableMetaData);
     file.OpenFile(firstPage);
     std::vector<std::uint8_t> bigger = Pattern(20000, 7);
     file.WriteFile(3, bigger.data(), 20000, 0, 0);
-    EXPECT_EQ(manager_->AddedPageNumbers(3).size(), 4u);
-    manager_->CancelChanges(3);
-    EXPECT_EQ(ReadBack(*manager_, firstPage, 3), Pattern(100, 6));
-    EXPECT_EQ(manager_->GetDbHeader().MaxUsedPageNo, highest);
-    for (std::int32_t pageNo = highest + 1; pageNo < manager_->GetDbHeader().PageCount; ++pageNo) {
-        if (!manager_->FreeSpaceManager().IsPagePfsOrEam(pageNo)) {
-            EXPECT_FALSE(manager_->FreeSpaceManager().GetPageUsageFromPFS(pageNo)) << pageNo;
+    EXPECT_EQ(m_manager->AddedPageNumbers(3).size(), 4u);
+    m_manager->CancelChanges(3);
+    EXPECT_EQ(ReadBack(*m_manager, firstPage, 3), Pattern(100, 6));
+    EXPECT_EQ(m_manager->GetDbHeader().MaxUsedPageNo, highest);
+    for (std::int32_t pageNo = highest + 1; pageNo < m_manager->GetDbHeader().PageCount; ++pageNo) {
+        if (!m_manager->FreeSpaceManager().IsPagePfsOrEam(pageNo)) {
+            EXPECT_FALSE(m_manager->FreeSpaceManager().GetPageUsageFromPFS(pageNo)) << pageNo;
         }
     }
 }
@@ -182,30 +182,30 @@ TEST_F(InternalFileTest, RollbackRestoresTheContentAndFreesAddedPages) {
 TEST_F(InternalFileTest, DeletingGivesEveryPageBack) {
     std::int32_t keep = CreateWith(Pattern(10, 8));
     std::int32_t firstPage = CreateWith(Pattern(15000, 9));
-    TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+    TVDBInternalDBTransactedAccessFile file(*m_manager, ptTableMetaData);
     file.DeleteFile(kSystemSession, firstPage);
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(manager_->RemovedPageNumbers(kSystemSession).size(), 4u);
-    manager_->ApplyChanges(kSystemSession);
-    EXPECT_EQ(manager_->GetDbHeader().MaxUsedPageNo, keep);
+    EXPECT_EQ(m_manager->RemovedPageNumbers(kSystemSession).size(), 4u);
+    m_manager->ApplyChanges(kSystemSession);
+    EXPECT_EQ(m_manager->GetDbHeader().MaxUsedPageNo, keep);
 }
 
 TEST_F(InternalFileTest, DamagedChainsGiveClearErrors) {
     std::int32_t firstPage = CreateWith(Pattern(100, 10));
-    manager_->CloseDatabase();
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    m_manager->CloseDatabase();
+    std::vector<std::uint8_t> bytes = ReadWholeFile(m_path);
     std::uint8_t* first = &bytes[380 + static_cast<std::size_t>(firstPage) * 4096];
 
     // The header claims more than the one-page chain holds.
     le::Put<std::int32_t>(first + 41, 5000);
     le::Put<std::int32_t>(first + 45, 5000);
-    WriteWholeFile(path_, bytes);
+    WriteWholeFile(m_path, bytes);
     ExpectErrors({{"chain shorter than its size", [&] { ReadBack(*Open(), firstPage); }, 30388,
                    "Cannot Read internal file. Expected 5000 bytes, but read 4046 - Native error: 30388"}});
 
     // A size no page of the file could hold is refused before anything is allocated.
     le::Put<std::int32_t>(first + 45, 0x7FFFFFF0);
-    WriteWholeFile(path_, bytes);
+    WriteWholeFile(m_path, bytes);
     ExpectErrors({{"absurd size", [&] { ReadBack(*Open(), firstPage); }, 30388,
                    "Cannot Read internal file. Expected 2147483632 bytes, but read 0 - Native error: 30388"}});
 
@@ -213,7 +213,7 @@ TEST_F(InternalFileTest, DamagedChainsGiveClearErrors) {
     le::Put<std::int32_t>(first + 41, 100);
     le::Put<std::int32_t>(first + 45, 100);
     le::Put<std::int32_t>(first + 10, firstPage);
-    WriteWholeFile(path_, bytes);
+    WriteWholeFile(m_path, bytes);
     auto manager = Open();
     TVDBInternalDBTransactedAccessFile looped(*manager, ptTableMetaData);
     ExpectErrors({{"looped chain", [&] { looped.DeleteFile(kSystemSession, firstPage); }, 30390,
@@ -225,7 +225,7 @@ TEST_F(InternalFileTest, DamagedChainsGiveClearErrors) {
     le::Put<std::int32_t>(first + 10, 0);
     le::Put<std::int32_t>(first + 41, 5000);
     le::Put<std::int32_t>(first + 45, 5000);
-    WriteWholeFile(path_, bytes);
+    WriteWholeFile(m_path, bytes);
     auto again = Open();
     auto raised = testing::RaisedBy([&] { ReadBack(*again, firstPage); });
     ASSERT_TRUE(raised);
@@ -236,10 +236,10 @@ TEST_F(InternalFileTest, CompressedContentRoundTripsAndDamageIsCaught) {
     std::vector<std::uint8_t> content(30000);
     for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>("metadata "[i % 9]);
     for (std::uint8_t algorithm : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
-        TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+        TVDBInternalDBTransactedAccessFile file(*m_manager, ptTableMetaData);
         file.CreateFile(kSystemSession);
         file.WriteFile(kSystemSession, content.data(), 30000, algorithm, 6);
-        manager_->ApplyChanges(kSystemSession);
+        m_manager->ApplyChanges(kSystemSession);
         std::int32_t stored = 0, data = 0;
         std::uint8_t storedAlgorithm = 0;
         bool readFromFile = true;
@@ -258,18 +258,18 @@ TEST_F(InternalFileTest, CompressedContentRoundTripsAndDamageIsCaught) {
 
         // Altered stored bytes.
         reopened->CloseDatabase();
-        std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+        std::vector<std::uint8_t> bytes = ReadWholeFile(m_path);
         std::uint8_t* first = &bytes[380 + static_cast<std::size_t>(file.FirstPage()) * 4096];
         for (int i = 0; i < stored; i += 3) first[50 + i] ^= 0x5A;
-        WriteWholeFile(path_, bytes);
+        WriteWholeFile(m_path, bytes);
         ExpectErrors({{"altered stored bytes", [&] { ReadBack(*Open(), file.FirstPage()); }, 20189,
                        "Table file decompression error. Probably table is corrupted - Native error: 20189"}});
     }
-    TVDBInternalDBTransactedAccessFile empty(*manager_, ptTableMetaData);
+    TVDBInternalDBTransactedAccessFile empty(*m_manager, ptTableMetaData);
     empty.CreateFile(kSystemSession);
     ExpectErrors({{"compress nothing", [&] { empty.WriteFile(kSystemSession, content.data(), 0, 1, 6); }, 20187,
                    "Table file compression error - Native error: 20187"}});
-    manager_->CancelChanges(kSystemSession);
+    m_manager->CancelChanges(kSystemSession);
 }
 
 // The peak resident size of this process so far, in kilobytes.
@@ -300,17 +300,17 @@ TEST_F(InternalFileTest, HugeSizesInADamagedHeaderFailWithoutReservingThem) {
     for (std::uint8_t algorithm : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
         for (const Damage& damage : damages) {
             SCOPED_TRACE(::testing::Message() << "algorithm " << int(algorithm) << ": " << damage.name);
-            TVDBInternalDBTransactedAccessFile file(*manager_, ptTableMetaData);
+            TVDBInternalDBTransactedAccessFile file(*m_manager, ptTableMetaData);
             file.CreateFile(kSystemSession);
             file.WriteFile(kSystemSession, content.data(), 30000, algorithm, 1);
-            manager_->ApplyChanges(kSystemSession);
+            m_manager->ApplyChanges(kSystemSession);
 
-            std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+            std::vector<std::uint8_t> bytes = ReadWholeFile(m_path);
             std::uint8_t* first = &bytes[380 + static_cast<std::size_t>(file.FirstPage()) * 4096];
             le::Put<std::int32_t>(first + 41, damage.storedSize);
             le::Put<std::int32_t>(first + 45, damage.dataSize);
             first[50 + 12] ^= 0x41;
-            WriteWholeFile(path_, bytes);
+            WriteWholeFile(m_path, bytes);
             auto reopened = Open();
             TVDBInternalDBTransactedAccessFile damaged(*reopened, ptTableMetaData);
             damaged.OpenFile(file.FirstPage());
@@ -331,9 +331,9 @@ TEST_F(InternalFileTest, HugeSizesInADamagedHeaderFailWithoutReservingThem) {
 
 TEST_F(InternalFileTest, ErrorCodesAndTexts) {
     std::int32_t firstPage = CreateWith(Pattern(50, 11));
-    TVDBInternalDBTransactedAccessFile open(*manager_, ptTableMetaData);
+    TVDBInternalDBTransactedAccessFile open(*m_manager, ptTableMetaData);
     open.OpenFile(firstPage);
-    TVDBInternalDBTransactedAccessFile closed(*manager_, ptTableMetaData);
+    TVDBInternalDBTransactedAccessFile closed(*m_manager, ptTableMetaData);
     std::vector<std::uint8_t> buffer(100);
     auto closedCase = [&](const char* operation, std::function<void()> action) {
         return testing::ErrorCase{operation, action, 30389,
@@ -354,7 +354,7 @@ TEST_F(InternalFileTest, ErrorCodesAndTexts) {
         closedCase("UnlockFile", [&] { closed.UnlockFile(); }),
     });
     EXPECT_TRUE(open.LockFile());
-    EXPECT_TRUE(manager_->IsPageByteLocked(firstPage, 0));
+    EXPECT_TRUE(m_manager->IsPageByteLocked(firstPage, 0));
     EXPECT_TRUE(open.UnlockFile());
 }
 

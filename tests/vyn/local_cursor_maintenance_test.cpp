@@ -50,8 +50,8 @@ void DescribeItems(TVDBFieldDefs& fields, TVDBIndexDefs& indexes, uint32_t nameS
 // One database file, connected through a session; cursors on its tables; reopened from the file.
 class Shelf {
 public:
-    explicit Shelf(const std::string& path) : path_(path) {
-        TVDBDiskDatabaseData creator(path_, clock_, random_);
+    explicit Shelf(const std::string& path) : m_path(path) {
+        TVDBDiskDatabaseData creator(m_path, m_clock, m_random);
         creator.PageSize = 1024;
         creator.CreateDatabase();
         Connect();
@@ -59,14 +59,14 @@ public:
     ~Shelf() { Disconnect(); }
 
     void Connect() {
-        database_ = std::make_unique<TVDBDiskDatabaseData>(path_, clock_, random_);
-        session_ = std::make_unique<TVDBBaseSession>();
-        database_->ConnectSession(*session_);
+        m_database = std::make_unique<TVDBDiskDatabaseData>(m_path, m_clock, m_random);
+        m_session = std::make_unique<TVDBBaseSession>();
+        m_database->ConnectSession(*m_session);
     }
     void Disconnect() {
-        cursors_.clear();
-        if (database_) database_->DisconnectSession(*session_);
-        database_.reset();
+        m_cursors.clear();
+        if (m_database) m_database->DisconnectSession(*m_session);
+        m_database.reset();
     }
     // Everything written is read back from the file by a new database object.
     void Reopen() {
@@ -74,12 +74,12 @@ public:
         Connect();
     }
     TVDBLocalCursor& Closed(const std::string& table) {
-        auto cursor = std::make_unique<TVDBLocalCursor>(*database_);
-        cursor->Session = session_.get();
+        auto cursor = std::make_unique<TVDBLocalCursor>(*m_database);
+        cursor->Session = m_session.get();
         cursor->TableName = table;
         cursor->IndexName = "idx_id";
-        cursors_.push_back(std::move(cursor));
-        return *cursors_.back();
+        m_cursors.push_back(std::move(cursor));
+        return *m_cursors.back();
     }
     TVDBLocalCursor& Open(const std::string& table, const std::string& index = "idx_id") {
         TVDBLocalCursor& cursor = Closed(table);
@@ -94,16 +94,16 @@ public:
         DescribeItems(fields, indexes, nameSize, note, idType);
         Closed(table).CreateTable(fields, indexes, TVDBConstraintDefs{});
     }
-    bool Exists(const std::string& table) { return database_->TableExists(table); }
-    TVDBDiskDatabaseData& Database() { return *database_; }
+    bool Exists(const std::string& table) { return m_database->TableExists(table); }
+    TVDBDiskDatabaseData& Database() { return *m_database; }
 
 private:
-    std::string path_;
-    CountingClock clock_;
-    platform::RandomSource random_{5};
-    std::unique_ptr<TVDBDiskDatabaseData> database_;
-    std::unique_ptr<TVDBBaseSession> session_;
-    std::vector<std::unique_ptr<TVDBLocalCursor>> cursors_;
+    std::string m_path;
+    CountingClock m_clock;
+    platform::RandomSource m_random{5};
+    std::unique_ptr<TVDBDiskDatabaseData> m_database;
+    std::unique_ptr<TVDBBaseSession> m_session;
+    std::vector<std::unique_ptr<TVDBLocalCursor>> m_cursors;
 };
 
 void Set(TVDBLocalCursor& cursor, int32_t fieldNo, const std::string& text) {

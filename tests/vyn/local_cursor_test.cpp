@@ -37,7 +37,7 @@ std::vector<uint8_t> Bytes(int64_t size, uint64_t seed) {
 class CursorBlobs {
 public:
     CursorBlobs(const std::string& path, TVDBCompressionAlgorithm algorithm, bool create = true, bool multiUser = false)
-        : database_(path, clock_, random_) {
+        : m_database(path, m_clock, m_random) {
         if (create) {
             BookDatabase creator(path, kPageSize);
             creator.Connect();
@@ -61,16 +61,16 @@ public:
             check.CheckMaxValue.SetData(&hundred, 4, bftSignedInt32, true);
             creator.Table().CreateTable(creator.Cursor(), fields, indexes, constraints);
         }
-        session_.MultiUser = multiUser;
-        database_.ConnectSession(session_);
-        Cursor.Session = &session_;
+        m_session.MultiUser = multiUser;
+        m_database.ConnectSession(m_session);
+        Cursor.Session = &m_session;
         Cursor.TableName = "book";
         Cursor.IndexName = "idx_id";
         Cursor.OpenTableByFieldDefs();
     }
     ~CursorBlobs() {
         Cursor.CloseTable();
-        database_.DisconnectSession(session_);
+        m_database.DisconnectSession(m_session);
     }
 
     TVDBDiskTableData& Table() { return *Cursor.TableData(); }
@@ -111,7 +111,7 @@ public:
     }
     // The pages in use that hold BLOB values.
     int32_t BlobPages() {
-        TVDBDiskPageManager& pages = *database_.DiskPageManager();
+        TVDBDiskPageManager& pages = *m_database.DiskPageManager();
         int32_t count = 0;
         for (int32_t page = 0; page < pages.GetPageCount(); ++page) {
             if (!pages.FreeSpaceManager().GetPageUsageFromPFS(page)) continue;
@@ -122,17 +122,17 @@ public:
         return count;
     }
 
-    CountingClock clock_;
-    platform::RandomSource random_{9};
-    TVDBDiskDatabaseData database_;
-    TVDBBaseSession session_;
-    TVDBLocalCursor Cursor{database_};
+    CountingClock m_clock;
+    platform::RandomSource m_random{9};
+    TVDBDiskDatabaseData m_database;
+    TVDBBaseSession m_session;
+    TVDBLocalCursor Cursor{m_database};
 };
 
 class CursorBlobStreamTest : public ::testing::TestWithParam<TVDBCompressionAlgorithm> {
 protected:
-    ScratchFolder folder_;
-    std::string path_ = folder_.File("notes.vdb");
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("notes.vdb");
 };
 
 // Values of every size class, written through cursor streams, read back, grown, shrunk and
@@ -140,14 +140,14 @@ protected:
 TEST_P(CursorBlobStreamTest, ValuesTravelThroughCursorStreams) {
     const std::vector<int64_t> sizes{0, 1, kPageSize - 100, 20 * kPageSize, 2 << 20};
     {
-        CursorBlobs blobs(path_, GetParam());
+        CursorBlobs blobs(m_path, GetParam());
         for (size_t i = 0; i < sizes.size(); ++i) {
             blobs.NewRecord(static_cast<int32_t>(i));
             blobs.WriteNote(Bytes(sizes[i], i));
             ASSERT_TRUE(blobs.Table().InsertRecord(blobs.Cursor));
         }
     }
-    CursorBlobs blobs(path_, GetParam(), false);
+    CursorBlobs blobs(m_path, GetParam(), false);
     EXPECT_EQ(blobs.Cursor.GetRecordCount(), static_cast<int64_t>(sizes.size()));
     blobs.Cursor.InternalFirst();
     for (size_t i = 0; i < sizes.size(); ++i) {
@@ -231,7 +231,7 @@ TEST(CursorBlobStreams, StreamsKeepToTheirModes) {
     cursor.CloseTable();
     EXPECT_TRUE(cursor.BlobStreams().empty());
     EXPECT_FALSE(cursor.TableOpened());
-    EXPECT_EQ(blobs.database_.TableDataCount(), 0u);
+    EXPECT_EQ(blobs.m_database.TableDataCount(), 0u);
     cursor.OpenTableByFieldDefs();
     ASSERT_TRUE(blobs.Find(1));
     EXPECT_EQ(blobs.ReadNote(), Bytes(5000, 1));
@@ -248,15 +248,15 @@ TEST(CursorBlobStreams, AMultiUserStreamWaitsForTheShareLock) {
     ASSERT_TRUE(blobs.Find(1));
     TVDBBaseSession writer;
     writer.MultiUser = true;
-    blobs.database_.ConnectSession(writer);
+    blobs.m_database.ConnectSession(writer);
     ASSERT_EQ(writer.SessionId, 1);
     ASSERT_TRUE(blobs.Table().LockTable(writer.SessionId, ltRW, 1, 1, false));
-    blobs.clock_.pauses = 0;
+    blobs.m_clock.pauses = 0;
     EXPECT_EQ(blobs.Cursor.InternalCreateBlobStream(1, bomRead, true), nullptr);
-    EXPECT_EQ(blobs.clock_.pauses, 2250);
+    EXPECT_EQ(blobs.m_clock.pauses, 2250);
     ASSERT_TRUE(blobs.Table().UnlockTable(writer.SessionId, ltRW, false));
     EXPECT_EQ(blobs.ReadNote(), Bytes(7000, 3));
-    blobs.database_.DisconnectSession(writer);
+    blobs.m_database.DisconnectSession(writer);
 }
 
 TEST(LocalCursor, SearchesNumbersAndFiltersGoThroughTheTable) {
@@ -305,8 +305,8 @@ TEST(LocalCursor, EditsPostAndDeleteWithTheirResultCodes) {
     ScratchFolder folder;
     CursorBlobs blobs(folder.File("notes.vdb"), acaZLIB);
     TVDBLocalCursor& cursor = blobs.Cursor;
-    TVDBLocalCursor other(blobs.database_);
-    other.Session = &blobs.session_;
+    TVDBLocalCursor other(blobs.m_database);
+    other.Session = &blobs.m_session;
     other.TableName = "book";
     other.IndexName = "idx_id";
     other.OpenTableByFieldDefs();
@@ -389,12 +389,12 @@ TEST(LocalCursor, EditsPostAndDeleteWithTheirResultCodes) {
 TEST(CursorBlobStreams, AMissingTableLeavesTheCursorClosed) {
     ScratchFolder folder;
     CursorBlobs blobs(folder.File("notes.vdb"), acaNone);
-    TVDBLocalCursor other(blobs.database_);
-    other.Session = &blobs.session_;
+    TVDBLocalCursor other(blobs.m_database);
+    other.Session = &blobs.m_session;
     other.TableName = "nothing";
     EXPECT_EQ(testing::RaisedBy([&] { other.OpenTableByFieldDefs(); })->code, 30396);
     EXPECT_FALSE(other.TableOpened());
-    EXPECT_EQ(blobs.database_.TableDataCount(), 1u);
+    EXPECT_EQ(blobs.m_database.TableDataCount(), 1u);
     ExpectErrors(
         {{"closed", [&] { other.GetRecordBuffer(grmNext); }, 10015, "Nil pointer occured - Native error: 10015"},
          {"closed lock", [&] { other.LockTable(ltS, 1, 1, false); }, 20221, "Pointer is nil - Native error: 20221"}});

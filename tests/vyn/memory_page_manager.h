@@ -18,7 +18,7 @@ class MemoryPageManager : public TVDBPageManager {
 public:
     // cachedPages bounds the shared cache (each cached page stands for 64 KiB of free memory).
     explicit MemoryPageManager(int pageSize, int cachedPages = 1000)
-        : TVDBPageManager(static_cast<std::uint64_t>(cachedPages) << 16, random_) {
+        : TVDBPageManager(static_cast<std::uint64_t>(cachedPages) << 16, m_random) {
         SetPageGeometry(pageSize, kPageHeaderSize);
     }
     void InternalAddPage(TVDBPage& page) override {
@@ -26,7 +26,7 @@ public:
             page.PageNo = *freed.begin();
             freed.erase(freed.begin());
         } else {
-            page.PageNo = pageCount_++;
+            page.PageNo = m_pageCount++;
         }
         page.AllocPageBuffer();
         live.insert(page.PageNo);
@@ -52,7 +52,7 @@ public:
         stored = other.stored;
         live = other.live;
         freed = other.freed;
-        pageCount_ = other.pageCount_;
+        m_pageCount = other.m_pageCount;
     }
 
     std::map<std::int32_t, std::vector<std::uint8_t>> stored;
@@ -60,7 +60,7 @@ public:
     std::set<std::int32_t> freed;
 
 private:
-    static inline platform::RandomSource random_{7};
+    static inline platform::RandomSource m_random{7};
 };
 
 }  // namespace vyn::testing

@@ -41,9 +41,9 @@ public:
     void Text(const std::string& s, int code) { Put(s.data(), s.size(), code); }
     void Count(int32_t v, int code, int64_t smallestItemBytes, int itemsBeforeCheck = 0) {
         Put(&v, 4, code);
-        items_.back().promised = v;
-        items_.back().smallestItemBytes = smallestItemBytes;
-        items_.back().itemsBeforeCheck = itemsBeforeCheck;
+        m_items.back().promised = v;
+        m_items.back().smallestItemBytes = smallestItemBytes;
+        m_items.back().itemsBeforeCheck = itemsBeforeCheck;
     }
 
     // A definition's base: name length byte, name, object id.
@@ -168,18 +168,18 @@ public:
         }
     }
 
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-    const std::vector<Item>& items() const { return items_; }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+    const std::vector<Item>& items() const { return m_items; }
     // The code a read raises when the stream is cut to its first `length` bytes: the first item
     // that ends past the cut, or a count whose promise the bytes left cannot keep.
     int CodeWhenCutAt(size_t length) const {
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const Item& item = items_[i];
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            const Item& item = m_items[i];
             if (length < item.start + item.size) return item.shortReadCode;
             if (item.smallestItemBytes == 0) continue;
             const size_t checkedAfter = i + static_cast<size_t>(item.itemsBeforeCheck);
-            const size_t end = items_[checkedAfter].start + items_[checkedAfter].size;
-            if (length < end) return items_[checkedAfter].shortReadCode;
+            const size_t end = m_items[checkedAfter].start + m_items[checkedAfter].size;
+            if (length < end) return m_items[checkedAfter].shortReadCode;
             if (item.promised > static_cast<int64_t>(length - end) / item.smallestItemBytes) return item.shortReadCode;
         }
         return 0;
@@ -187,13 +187,13 @@ public:
 
 private:
     void Put(const void* data, size_t size, int code) {
-        items_.push_back({bytes_.size(), size, code});
+        m_items.push_back({m_bytes.size(), size, code});
         const auto* p = static_cast<const uint8_t*>(data);
-        bytes_.insert(bytes_.end(), p, p + size);
+        m_bytes.insert(m_bytes.end(), p, p + size);
     }
 
-    std::vector<uint8_t> bytes_;
-    std::vector<Item> items_;
+    std::vector<uint8_t> m_bytes;
+    std::vector<Item> m_items;
 };
 
 // The converter's book table's fields: "pkey" a 16-character string, seven 32-bit integers,

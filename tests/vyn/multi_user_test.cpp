@@ -44,84 +44,84 @@ public:
 class Sharer {
 public:
     Sharer(const std::string& path, platform::RetryClock& clock, bool multiUser = true)
-        : database_(path, clock, random_) {
-        session_.MultiUser = multiUser;
-        database_.ConnectSession(session_);
-        cursor_.Session = &session_;
-        cursor_.TableName = "book";
-        cursor_.IndexName = "idx_pkey";
-        table_ = static_cast<TVDBDiskTableData*>(&database_.FindOrCreateTableData(cursor_));
-        table_->OpenTable(cursor_);
+        : m_database(path, clock, m_random) {
+        m_session.MultiUser = multiUser;
+        m_database.ConnectSession(m_session);
+        m_cursor.Session = &m_session;
+        m_cursor.TableName = "book";
+        m_cursor.IndexName = "idx_pkey";
+        m_table = static_cast<TVDBDiskTableData*>(&m_database.FindOrCreateTableData(m_cursor));
+        m_table->OpenTable(m_cursor);
     }
     ~Sharer() {
         try {
-            table_->CloseTable(cursor_);
-            database_.FreeIfNoCursorsConnected(*table_);
-            database_.DisconnectSession(session_);
+            m_table->CloseTable(m_cursor);
+            m_database.FreeIfNoCursorsConnected(*m_table);
+            m_database.DisconnectSession(m_session);
         } catch (const EVDBException&) {
         }
     }
     std::string Keys() {
         std::string keys;
-        cursor_.IsBOF = true;
-        cursor_.IsEOF = false;
-        while (table_->GetRecordBuffer(cursor_, grmNext) == grrOK) {
+        m_cursor.IsBOF = true;
+        m_cursor.IsEOF = false;
+        while (m_table->GetRecordBuffer(m_cursor, grmNext) == grrOK) {
             if (!keys.empty()) keys += ",";
             keys += Row().key;
         }
         return keys;
     }
-    BookRow Row() const { return testing::GetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord); }
+    BookRow Row() const { return testing::GetBookRow(m_table->FieldManager()->FieldDefs(), m_cursor.CurrentRecord); }
     void Set(const BookRow& row) {
-        testing::SetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord, row);
+        testing::SetBookRow(m_table->FieldManager()->FieldDefs(), m_cursor.CurrentRecord, row);
     }
     // A post outside a transaction, under the read-write lock a cursor takes for it.
     bool Insert(const BookRow& row) {
-        if (!table_->LockTable(session_.SessionId, ltRW, 5, 10, false)) return false;
+        if (!m_table->LockTable(m_session.SessionId, ltRW, 5, 10, false)) return false;
         Set(row);
-        const bool written = table_->InsertRecord(cursor_);
-        EXPECT_TRUE(table_->UnlockTable(session_.SessionId, ltRW, false));
+        const bool written = m_table->InsertRecord(m_cursor);
+        EXPECT_TRUE(m_table->UnlockTable(m_session.SessionId, ltRW, false));
         return written;
     }
     std::vector<TVDBLockType> HeldLocks() const {
         std::vector<TVDBLockType> types;
-        for (const TVDBTableLockItem& item : database_.LockManager()->Locks(session_.SessionId).Items())
+        for (const TVDBTableLockItem& item : m_database.LockManager()->Locks(m_session.SessionId).Items())
             types.push_back(item.Type);
         return types;
     }
 
-    platform::RandomSource random_{3};
-    TVDBDiskDatabaseData database_;
-    TVDBBaseSession session_;
-    TVDBCursor cursor_;
-    TVDBDiskTableData* table_ = nullptr;
+    platform::RandomSource m_random{3};
+    TVDBDiskDatabaseData m_database;
+    TVDBBaseSession m_session;
+    TVDBCursor m_cursor;
+    TVDBDiskTableData* m_table = nullptr;
 };
 
 class MultiUserTest : public ::testing::Test {
 protected:
     MultiUserTest() {
-        BookDatabase book(path_, 1024, true, kSlots);
+        BookDatabase book(m_path, 1024, true, kSlots);
         book.Connect();
         book.CreateBook();
     }
-    ScratchFolder folder_;
-    std::string path_ = folder_.File("shared.vdb");
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("shared.vdb");
 };
 
 TEST_F(MultiUserTest, TwoProcessesReadWhatTheOtherWrote) {
-    TablePeer peer(path_);
+    TablePeer peer(m_path);
     ASSERT_EQ(peer.Ask("multi"), "session 0");
     CountingClock clock;
-    Sharer here(path_, clock);
-    EXPECT_EQ(here.session_.SessionId, 1);
-    EXPECT_EQ(here.database_.GetDBFileConnectionsCount(), 2);
+    Sharer here(m_path, clock);
+    EXPECT_EQ(here.m_session.SessionId, 1);
+    EXPECT_EQ(here.m_database.GetDBFileConnectionsCount(), 2);
     ASSERT_EQ(here.Keys(), "");
 
     // The pages this process cached before the other one split them are read again.
     ASSERT_EQ(peer.Ask("insert m 1"), "yes");
     EXPECT_EQ(here.Keys(), "m");
     ASSERT_EQ(peer.Ask("fill k 300"), "yes");
-    EXPECT_EQ(here.table_->GetRecordCount(here.cursor_), 301);
+    EXPECT_EQ(here.m_table->GetRecordCount(here.m_cursor), 301);
     std::string expected;
     for (int i = 0; i < 300; ++i) {
         char key[16];
@@ -136,29 +136,29 @@ TEST_F(MultiUserTest, TwoProcessesReadWhatTheOtherWrote) {
     ASSERT_EQ(peer.Ask("insert b 2"), "yes");
 
     // Record numbers and key searches see the other process's rows too.
-    here.table_->SetRecNo(here.cursor_, 2);
-    ASSERT_EQ(here.table_->GetRecordBuffer(here.cursor_, grmCurrent), grrOK);
+    here.m_table->SetRecNo(here.m_cursor, 2);
+    ASSERT_EQ(here.m_table->GetRecordBuffer(here.m_cursor, grmCurrent), grrOK);
     EXPECT_EQ(here.Row().key, "b");
-    EXPECT_EQ(here.table_->GetRecNo(here.cursor_), 2);
+    EXPECT_EQ(here.m_table->GetRecNo(here.m_cursor), 2);
     here.Set({"m", 0});
-    here.cursor_.KeyBuffer = here.cursor_.CurrentRecord;
-    here.cursor_.KeyFieldCount = 1;
-    ASSERT_TRUE(here.table_->FindKey(here.cursor_, scEqual));
-    EXPECT_EQ(here.table_->GetRecNo(here.cursor_), 303);
+    here.m_cursor.KeyBuffer = here.m_cursor.CurrentRecord;
+    here.m_cursor.KeyFieldCount = 1;
+    ASSERT_TRUE(here.m_table->FindKey(here.m_cursor, scEqual));
+    EXPECT_EQ(here.m_table->GetRecNo(here.m_cursor), 303);
     // Every read gave its share lock back.
     EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
 }
 
 // The other process holds a read-write lock: every read is refused after its bounded retries.
 TEST_F(MultiUserTest, ALockedTableRefusesReadsAfterTheBoundedRetries) {
-    TablePeer peer(path_);
+    TablePeer peer(m_path);
     ASSERT_EQ(peer.Ask("multi"), "session 0");
     ASSERT_EQ(peer.Ask("insert a 1"), "yes");
     CountingClock clock;
-    Sharer here(path_, clock);
+    Sharer here(m_path, clock);
     ASSERT_EQ(peer.Ask("lock 4"), "yes");
-    TVDBDiskTableData& table = *here.table_;
-    TVDBCursor& cursor = here.cursor_;
+    TVDBDiskTableData& table = *here.m_table;
+    TVDBCursor& cursor = here.m_cursor;
     EXPECT_EQ(table.GetRecordBuffer(cursor, grmNext), grrError);
     EXPECT_EQ(clock.pauses, 2250);
     const auto locked = [](int code) { return "Table is locked - Native error: " + std::to_string(code); };
@@ -178,17 +178,17 @@ TEST_F(MultiUserTest, ALockedTableRefusesReadsAfterTheBoundedRetries) {
                   {"internal get number", [&] { table.InternalGetRecNo(cursor); }, 20220, locked(20220)}});
     ASSERT_EQ(peer.Ask("unlock 4"), "yes");
     EXPECT_EQ(here.Keys(), "a");
-    here.table_->SetRecNo(cursor, 1);
+    here.m_table->SetRecNo(cursor, 1);
     EXPECT_TRUE(table.Locate(cursor, located.get()));
     EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
 }
 
 TEST_F(MultiUserTest, AWaitingReadGoesOnOnceTheWriterLetsGo) {
-    TablePeer peer(path_);
+    TablePeer peer(m_path);
     ASSERT_EQ(peer.Ask("multi"), "session 0");
     ASSERT_EQ(peer.Ask("insert a 1"), "yes");
     ActingClock clock;
-    Sharer here(path_, clock);
+    Sharer here(m_path, clock);
     ASSERT_EQ(peer.Ask("lock 4"), "yes");
     clock.onPause = [&] {
         if (clock.pauses == 3) {
@@ -196,23 +196,23 @@ TEST_F(MultiUserTest, AWaitingReadGoesOnOnceTheWriterLetsGo) {
             EXPECT_EQ(peer.Ask("unlock 4"), "yes");
         }
     };
-    EXPECT_EQ(here.table_->GetRecordCount(here.cursor_), 2);
+    EXPECT_EQ(here.m_table->GetRecordCount(here.m_cursor), 2);
     EXPECT_EQ(clock.pauses, 3);
 }
 
 TEST_F(MultiUserTest, AKilledHolderFreesTheTableAndItsSlot) {
-    TablePeer peer(path_);
+    TablePeer peer(m_path);
     ASSERT_EQ(peer.Ask("multi"), "session 0");
     CountingClock clock;
-    Sharer here(path_, clock);
+    Sharer here(m_path, clock);
     // The other process's exclusive lock rides on its file lock: the system takes it back too.
     ASSERT_EQ(peer.Ask("lock 6"), "no");
     ASSERT_EQ(peer.Ask("lock 4"), "yes");
-    EXPECT_EQ(here.database_.GetDBFileConnectionsCount(), 2);
-    EXPECT_EQ(testing::RaisedBy([&] { here.table_->GetRecordCount(here.cursor_); })->code, 20218);
+    EXPECT_EQ(here.m_database.GetDBFileConnectionsCount(), 2);
+    EXPECT_EQ(testing::RaisedBy([&] { here.m_table->GetRecordCount(here.m_cursor); })->code, 20218);
     peer.Kill();
-    EXPECT_EQ(here.table_->GetRecordCount(here.cursor_), 0);
-    EXPECT_EQ(here.database_.GetDBFileConnectionsCount(), 1);
+    EXPECT_EQ(here.m_table->GetRecordCount(here.m_cursor), 0);
+    EXPECT_EQ(here.m_database.GetDBFileConnectionsCount(), 1);
     EXPECT_TRUE(here.Insert({"z", 1}));
     EXPECT_EQ(here.Keys(), "z");
 }
@@ -220,22 +220,22 @@ TEST_F(MultiUserTest, AKilledHolderFreesTheTableAndItsSlot) {
 TEST_F(MultiUserTest, SingleUserAndMultiUserSessionsMeet) {
     CountingClock clock;
     {
-        TablePeer peer(path_);
+        TablePeer peer(m_path);
         ASSERT_EQ(peer.Ask("multi"), "session 0");
         // Another process is connected: a single-user connect only reads.
-        Sharer alone(path_, clock, false);
-        EXPECT_TRUE(alone.database_.ReadOnly);
+        Sharer alone(m_path, clock, false);
+        EXPECT_TRUE(alone.m_database.ReadOnly);
         EXPECT_EQ(testing::RaisedBy([&] { alone.Insert({"x", 1}); })->code, 30509);
     }
     {
-        Sharer alone(path_, clock, false);
-        EXPECT_FALSE(alone.database_.ReadOnly);
-        TablePeer peer(path_);
+        Sharer alone(m_path, clock, false);
+        EXPECT_FALSE(alone.m_database.ReadOnly);
+        TablePeer peer(m_path);
         EXPECT_EQ(peer.Ask("multi"), "error 20094");
         // One process does not mix the two kinds on one database.
         TVDBBaseSession multi;
         multi.MultiUser = true;
-        ExpectErrors({{"mixed", [&] { alone.database_.ConnectSession(multi); }, 20235,
+        ExpectErrors({{"mixed", [&] { alone.m_database.ConnectSession(multi); }, 20235,
                        "Cannot open database in multi-user and signle-user mode at the same time - Native error: "
                        "20235"}});
     }
@@ -244,7 +244,7 @@ TEST_F(MultiUserTest, SingleUserAndMultiUserSessionsMeet) {
 TEST_F(MultiUserTest, SessionsOfOneProcessTakeSlotsOfTheirOwn) {
     CountingClock clock;
     platform::RandomSource random(1);
-    TVDBDiskDatabaseData database(path_, clock, random);
+    TVDBDiskDatabaseData database(m_path, clock, random);
     TVDBBaseSession sessions[kSlots + 1];
     for (int32_t i = 0; i < kSlots; ++i) {
         sessions[i].MultiUser = true;
@@ -266,29 +266,29 @@ TEST_F(MultiUserTest, SessionsOfOneProcessTakeSlotsOfTheirOwn) {
 // A transaction's changes are committed under read-write locks on the tables it changed, and
 // its locks are gone afterwards; a rollback drops both.
 TEST_F(MultiUserTest, ACommitLocksTheChangedTablesAndClearsTheTransactionsLocks) {
-    TablePeer peer(path_);
+    TablePeer peer(m_path);
     ASSERT_EQ(peer.Ask("multi"), "session 0");
     CountingClock clock;
-    Sharer here(path_, clock);
-    const int32_t session = here.session_.SessionId;
-    here.session_.InTransaction = true;
-    ASSERT_TRUE(here.table_->LockTable(session, ltXIRW, 1, 10, true));
+    Sharer here(m_path, clock);
+    const int32_t session = here.m_session.SessionId;
+    here.m_session.InTransaction = true;
+    ASSERT_TRUE(here.m_table->LockTable(session, ltXIRW, 1, 10, true));
     here.Set({"t", 1});
-    ASSERT_TRUE(here.table_->InsertRecord(here.cursor_));
+    ASSERT_TRUE(here.m_table->InsertRecord(here.m_cursor));
     ASSERT_EQ(peer.Ask("lock 1"), "yes");
-    ExpectErrors({{"commit", [&] { here.database_.Commit(session, false); }, 20233,
+    ExpectErrors({{"commit", [&] { here.m_database.Commit(session, false); }, 20233,
                    "Cannot commit changes. Locks of modified tables failed - Native error: 20233"}});
     ASSERT_EQ(peer.Ask("unlock 1"), "yes");
     EXPECT_EQ(peer.Ask("count"), "0");
-    here.database_.Commit(session, false);
+    here.m_database.Commit(session, false);
     EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
     EXPECT_EQ(peer.Ask("keys"), "t");
 
-    ASSERT_TRUE(here.table_->LockTable(session, ltXIRW, 1, 10, true));
+    ASSERT_TRUE(here.m_table->LockTable(session, ltXIRW, 1, 10, true));
     here.Set({"u", 1});
-    ASSERT_TRUE(here.table_->InsertRecord(here.cursor_));
-    here.database_.Rollback(session);
-    here.session_.InTransaction = false;
+    ASSERT_TRUE(here.m_table->InsertRecord(here.m_cursor));
+    here.m_database.Rollback(session);
+    here.m_session.InTransaction = false;
     EXPECT_EQ(here.HeldLocks(), std::vector<TVDBLockType>{ltIS});
     EXPECT_EQ(peer.Ask("keys"), "t");
     EXPECT_EQ(here.Keys(), "t");
@@ -297,13 +297,13 @@ TEST_F(MultiUserTest, ACommitLocksTheChangedTablesAndClearsTheTransactionsLocks)
 // A local cursor of this process edits and deletes rows while the other process changes them:
 // the outcome is a result code, the user's values stay in the record buffer.
 TEST_F(MultiUserTest, EditsAndDeletesMeetTheOtherProcesssChanges) {
-    TablePeer peer(path_);
+    TablePeer peer(m_path);
     ASSERT_EQ(peer.Ask("multi"), "session 0");
     for (const char* row : {"insert a 1", "insert b 2", "insert c 3"}) ASSERT_EQ(peer.Ask(row), "yes");
     CountingClock clock;
-    Sharer here(path_, clock);
-    TVDBLocalCursor cursor(here.database_);
-    cursor.Session = &here.session_;
+    Sharer here(m_path, clock);
+    TVDBLocalCursor cursor(here.m_database);
+    cursor.Session = &here.m_session;
     cursor.TableName = "book";
     cursor.IndexName = "idx_pkey";
     cursor.OpenTableByFieldDefs();

@@ -17,11 +17,11 @@ using testing::ExpectErrors;
 // and freed, and when.
 class MemoryPageManager : public TVDBPageManager {
 public:
-    explicit MemoryPageManager(std::uint64_t freeMemory = 100ull << 20) : TVDBPageManager(freeMemory, random_) {
+    explicit MemoryPageManager(std::uint64_t freeMemory = 100ull << 20) : TVDBPageManager(freeMemory, m_random) {
         SetPageGeometry(256, kPageHeaderSize);
     }
     void InternalAddPage(TVDBPage& page) override {
-        page.PageNo = nextPage_++;
+        page.PageNo = m_nextPage++;
         page.AllocPageBuffer();
     }
     void InternalRemovePage(std::int32_t pageNo) override {
@@ -47,7 +47,7 @@ public:
         TVDBDiskPageHeader::SetType(bytes.data(), type);
         bytes[kPageHeaderSize] = value;
         stored[pageNo] = bytes;
-        nextPage_ = std::max(nextPage_, pageNo + 1);
+        m_nextPage = std::max(m_nextPage, pageNo + 1);
     }
 
     std::map<std::int32_t, std::vector<std::uint8_t>> stored;
@@ -56,8 +56,8 @@ public:
     int reads = 0;
 
 private:
-    static inline platform::RandomSource random_{1};
-    std::int32_t nextPage_ = 0;
+    static inline platform::RandomSource m_random{1};
+    std::int32_t m_nextPage = 0;
 };
 
 TEST(PageCache, BoundFollowsFreeMemory) {

@@ -18,38 +18,38 @@ namespace vyn::testing {
 class PeerProcess {
 public:
     PeerProcess(const std::string& program, const std::string& path) {
-        EXPECT_TRUE(child_.Start({program, path})) << child_.Error();
+        EXPECT_TRUE(m_child.Start({program, path})) << m_child.Error();
         EXPECT_EQ(Next(), "ready");
     }
     std::string Ask(const std::string& line) {
-        if (!child_.Write(line + "\n")) return "gone";
+        if (!m_child.Write(line + "\n")) return "gone";
         return Next();
     }
     // The system frees what a killed process held.
     void Kill() {
         using namespace std::chrono_literals;
-        ::kill(child_.Pid(), SIGKILL);
+        ::kill(m_child.Pid(), SIGKILL);
         // Waits up to 20 s for the end; the output has ended already, so the wait is a poll.
-        for (int i = 0; i < 2000 && child_.IsRunning(); ++i) std::this_thread::sleep_for(10ms);
-        EXPECT_FALSE(child_.IsRunning());
+        for (int i = 0; i < 2000 && m_child.IsRunning(); ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(m_child.IsRunning());
     }
 
 private:
     std::string Next() {
         using namespace std::chrono_literals;
-        while (lines_.empty()) {
+        while (m_lines.empty()) {
             std::vector<std::string> read;
-            if (!child_.WaitForOutput(20s)) return "timeout";
-            child_.ReadLines(read);
-            lines_.insert(lines_.end(), read.begin(), read.end());
-            if (lines_.empty() && child_.OutputEnded()) return "ended";
+            if (!m_child.WaitForOutput(20s)) return "timeout";
+            m_child.ReadLines(read);
+            m_lines.insert(m_lines.end(), read.begin(), read.end());
+            if (m_lines.empty() && m_child.OutputEnded()) return "ended";
         }
-        std::string line = lines_.front();
-        lines_.pop_front();
+        std::string line = m_lines.front();
+        m_lines.pop_front();
         return line;
     }
-    platform::ChildProcess child_;
-    std::deque<std::string> lines_;
+    platform::ChildProcess m_child;
+    std::deque<std::string> m_lines;
 };
 
 }  // namespace vyn::testing

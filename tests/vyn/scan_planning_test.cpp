@@ -67,7 +67,7 @@ TEST(ScanPlanning, TheMergeTableOfConditions) {
 class ScanTest : public ::testing::Test {
 protected:
     void Create(bool uniqueScore, const std::vector<BookRow>& rows) {
-        db_.Connect();
+        m_db.Connect();
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
         testing::DescribeBook(fields, indexes);
@@ -75,26 +75,26 @@ protected:
         score.SetName("idx_score");
         score.Columns = {TVDBIndexColumn{"score"}};
         score.Unique = uniqueScore ? 1 : 0;
-        db_.CreateBookWith(indexes, {});
-        db_.Open();
-        for (const BookRow& row : rows) db_.Insert(row);
-        scoreIndex_ = db_.Cursor().IndexDefs.GetIndexDefByName("idx_score")->ObjectId;
-        keyIndex_ = db_.Cursor().IndexId;
+        m_db.CreateBookWith(indexes, {});
+        m_db.Open();
+        for (const BookRow& row : rows) m_db.Insert(row);
+        m_scoreIndex = m_db.Cursor().IndexDefs.GetIndexDefByName("idx_score")->ObjectId;
+        m_keyIndex = m_db.Cursor().IndexId;
     }
     std::vector<uint8_t> Key(const BookRow& row) {
-        std::vector<uint8_t> key(db_.Cursor().CurrentRecord.size());
-        db_.SetRow(key, row);
+        std::vector<uint8_t> key(m_db.Cursor().CurrentRecord.size());
+        m_db.SetRow(key, row);
         return key;
     }
     // The keys the cursor sees stepping from an edge.
     std::vector<std::string> Walk(bool forward = true) {
-        TVDBCursor& c = db_.Cursor();
+        TVDBCursor& c = m_db.Cursor();
         c.IsBOF = forward;
         c.IsEOF = !forward;
         std::vector<std::string> keys;
-        for (int guard = 0; guard < 1000 && db_.Table().GetRecordBuffer(c, forward ? grmNext : grmPrior) == grrOK;
+        for (int guard = 0; guard < 1000 && m_db.Table().GetRecordBuffer(c, forward ? grmNext : grmPrior) == grrOK;
              ++guard)
-            keys.push_back(db_.GetRow(c.CurrentRecord).key + ":" + std::to_string(db_.GetRow(c.CurrentRecord).score));
+            keys.push_back(m_db.GetRow(c.CurrentRecord).key + ":" + std::to_string(m_db.GetRow(c.CurrentRecord).score));
         return keys;
     }
     static std::unique_ptr<TVDBScanSearchCondition> Condition(int32_t index, TVDBSearchCondition type,
@@ -109,17 +109,17 @@ protected:
         return made;
     }
 
-    ScratchFolder folder_;
-    BookDatabase db_{folder_.File("scan.vdb"), 1024};
-    int32_t scoreIndex_ = -1, keyIndex_ = -1;
+    ScratchFolder m_folder;
+    BookDatabase m_db{m_folder.File("scan.vdb"), 1024};
+    int32_t m_scoreIndex = -1, m_keyIndex = -1;
 };
 
 const std::vector<BookRow> kRows{{"c", 5}, {"a", 1}, {"e", 9}, {"b", 3}, {"d", 7}, {"c", 6}, {"a", 2}, {"f", 11}};
 
 TEST_F(ScanTest, RangesBoundTheWalkBothWaysWithCountsAndRecordNumbers) {
     Create(false, kRows);
-    TVDBCursor& c = db_.Cursor();
-    TVDBDiskTableData& table = db_.Table();
+    TVDBCursor& c = m_db.Cursor();
+    TVDBDiskTableData& table = m_db.Table();
     c.ApplyRange(Key({"b", 0}), Key({"d", 0}), 1, 1, false, false);
     const std::vector<std::string> inside{"b:3", "c:5", "c:6", "d:7"};
     EXPECT_EQ(Walk(), inside);
@@ -132,14 +132,14 @@ TEST_F(ScanTest, RangesBoundTheWalkBothWaysWithCountsAndRecordNumbers) {
     EXPECT_EQ(Walk(), (std::vector<std::string>{"c:5", "c:6"}));
     EXPECT_EQ(table.GetRecordCount(c), 2);
     table.SetRecNo(c, 2);
-    EXPECT_EQ(db_.GetRow(c.CurrentRecord).key.size(), 1u);
+    EXPECT_EQ(m_db.GetRow(c.CurrentRecord).key.size(), 1u);
     EXPECT_EQ(table.GetRecNo(c), 2);
     table.SetRecNo(c, 99);  // past the count: the last record
     EXPECT_EQ(table.GetRecNo(c), 2);
     table.SetRecNo(c, -5);  // below 1: the first record
     EXPECT_EQ(table.GetRecNo(c), 1);
     ASSERT_EQ(table.GetRecordBuffer(c, grmCurrent), grrOK);
-    EXPECT_EQ(db_.GetRow(c.CurrentRecord).score, 5);
+    EXPECT_EQ(m_db.GetRow(c.CurrentRecord).score, 5);
     // An open start.
     c.ApplyRange({}, Key({"b", 0}), 0, 1, false, false);
     EXPECT_EQ(Walk(), (std::vector<std::string>{"a:1", "a:2", "b:3"}));
@@ -150,32 +150,32 @@ TEST_F(ScanTest, RangesBoundTheWalkBothWaysWithCountsAndRecordNumbers) {
 
 TEST_F(ScanTest, AnImpossibleRangeReadsNoRecord) {
     Create(false, kRows);
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     c.ApplyRange(Key({"c", 0}), Key({"c", 0}), 1, 1, false, true);
     c.IsBOF = true;
-    const int64_t before = db_.Table().ScanRecordReads;
+    const int64_t before = m_db.Table().ScanRecordReads;
     TVDBPageItemID found;
-    EXPECT_FALSE(db_.Table().FindRecord(c, false, nullptr, found, true, true, nullptr));
-    EXPECT_EQ(db_.Table().ScanRecordReads, before);
-    EXPECT_EQ(db_.Table().GetRecordBuffer(c, grmNext), grrEOF);
+    EXPECT_FALSE(m_db.Table().FindRecord(c, false, nullptr, found, true, true, nullptr));
+    EXPECT_EQ(m_db.Table().ScanRecordReads, before);
+    EXPECT_EQ(m_db.Table().GetRecordBuffer(c, grmNext), grrEOF);
     EXPECT_TRUE(c.IsBOF);
 }
 
 TEST_F(ScanTest, DistinctStepsSkipEqualLeadingFields) {
     Create(false, kRows);
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     c.DistinctFieldCount = 1;
     EXPECT_EQ(Walk(), (std::vector<std::string>{"a:1", "b:3", "c:5", "d:7", "e:9", "f:11"}));
     EXPECT_EQ(Walk(false), (std::vector<std::string>{"f:11", "e:9", "d:7", "c:6", "b:3", "a:2"}));
-    EXPECT_EQ(db_.Table().GetRecordCount(c), 6);
+    EXPECT_EQ(m_db.Table().GetRecordCount(c), 6);
     EXPECT_TRUE(c.PreviousRecord.empty());
 }
 
 TEST_F(ScanTest, FiltersSeeTheRecordAndItsId) {
     Create(false, kRows);
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     std::vector<TVDBPageItemID> asked;
-    const int32_t scoreAt = db_.Table().FieldManager()->FieldDefs().GetDef(2).MemoryOffset;
+    const int32_t scoreAt = m_db.Table().FieldManager()->FieldDefs().GetDef(2).MemoryOffset;
     c.SetFilterCallback([&](const uint8_t* record) {
         TVDBPageItemID id;
         std::memcpy(&id.PageNo, record + c.RecordDataSize, 4);
@@ -186,8 +186,8 @@ TEST_F(ScanTest, FiltersSeeTheRecordAndItsId) {
         return score % 2 == 1;
     });
     EXPECT_EQ(Walk(), (std::vector<std::string>{"a:1", "b:3", "c:5", "d:7", "e:9", "f:11"}));
-    for (const TVDBPageItemID& id : asked) EXPECT_EQ(db_.model_.count(id), 1u);
-    EXPECT_EQ(db_.Table().GetRecordCount(c), 6);
+    for (const TVDBPageItemID& id : asked) EXPECT_EQ(m_db.m_model.count(id), 1u);
+    EXPECT_EQ(m_db.Table().GetRecordCount(c), 6);
 }
 
 // The bitmap built by a full scan, and the scans along the other index in every strategy, give
@@ -198,18 +198,18 @@ TEST_F(ScanTest, EveryScanStrategyFindsTheRowsOfAPlainWalk) {
     for (int i = 0; i < 300; ++i)
         rows.push_back({"k" + std::to_string(random.between(0, 60)), static_cast<int32_t>(random.between(0, 40))});
     Create(false, rows);
-    TVDBCursor& c = db_.Cursor();
-    TVDBDiskTableData& table = db_.Table();
+    TVDBCursor& c = m_db.Cursor();
+    TVDBDiskTableData& table = m_db.Table();
     auto low = Key({"", 10});
     auto lowKey = Key({"k2", 0}), highKey = Key({"k4", 0});
 
-    for (int32_t cursorIndex : {keyIndex_, -1}) {
+    for (int32_t cursorIndex : {m_keyIndex, -1}) {
         SCOPED_TRACE(cursorIndex);
         c.IndexId = cursorIndex;
         c.ApplyRange(cursorIndex == -1 ? std::vector<uint8_t>{} : lowKey,
                      cursorIndex == -1 ? std::vector<uint8_t>{} : highKey, 1, 1, false, false);
         // Conditions on the score index while the cursor walks its own order.
-        const auto from = Condition(scoreIndex_, scGreaterEqual, low);
+        const auto from = Condition(m_scoreIndex, scGreaterEqual, low);
         std::vector<TVDBPageItemID> found;
         c.IsBOF = true;
         c.IsEOF = false;
@@ -220,11 +220,11 @@ TEST_F(ScanTest, EveryScanStrategyFindsTheRowsOfAPlainWalk) {
             ASSERT_LT(found.size(), rows.size());
         }
         std::vector<TVDBPageItemID> expected;
-        for (const auto& [id, row] : db_.model_)
+        for (const auto& [id, row] : m_db.m_model)
             if (row.score >= 10 && (cursorIndex == -1 || (row.key >= "k2" && row.key <= "k4"))) expected.push_back(id);
         if (cursorIndex != -1) {
             std::vector<TVDBPageItemID> ordered;
-            for (const TVDBPageItemID& id : db_.Expected())
+            for (const TVDBPageItemID& id : m_db.Expected())
                 if (std::find(expected.begin(), expected.end(), id) != expected.end()) ordered.push_back(id);
             expected = ordered;
         }
@@ -242,16 +242,16 @@ TEST_F(ScanTest, EveryScanStrategyFindsTheRowsOfAPlainWalk) {
         std::reverse(back.begin(), back.end());
         EXPECT_EQ(back, expected);
     }
-    c.IndexId = keyIndex_;
+    c.IndexId = m_keyIndex;
 
     // A restricted cursor: the count from the built bitmap equals the rows a plain walk passes.
     c.ApplyRange(lowKey, highKey, 1, 1, false, false);
     c.SetFilterCallback([&](const uint8_t* record) {
         std::vector<uint8_t> copy(record, record + c.RecordDataSize);
-        return db_.GetRow(copy).score % 3 == 0;
+        return m_db.GetRow(copy).score % 3 == 0;
     });
     int64_t plain = 0;
-    for (const auto& [id, row] : db_.model_) plain += row.key >= "k2" && row.key <= "k4" && row.score % 3 == 0;
+    for (const auto& [id, row] : m_db.m_model) plain += row.key >= "k2" && row.key <= "k4" && row.score % 3 == 0;
     EXPECT_EQ(table.GetRecordCount(c), plain);
     EXPECT_TRUE(c.RecordBitmap->Complete);
     const auto walked = Walk();
@@ -266,7 +266,7 @@ TEST_F(ScanTest, EveryScanStrategyFindsTheRowsOfAPlainWalk) {
     // In page order the range (kept on an index) no longer applies: the bitmap is built again.
     c.SetIndexName("");
     int64_t pageOrder = 0;
-    for (const auto& [id, row] : db_.model_) pageOrder += row.score % 3 == 0;
+    for (const auto& [id, row] : m_db.m_model) pageOrder += row.score % 3 == 0;
     EXPECT_EQ(table.GetRecordCount(c), pageOrder);
     EXPECT_FALSE(c.RecordBitmap->IndexOrdered);
     EXPECT_EQ(static_cast<int64_t>(Walk().size()), pageOrder);
@@ -274,41 +274,41 @@ TEST_F(ScanTest, EveryScanStrategyFindsTheRowsOfAPlainWalk) {
 
 TEST_F(ScanTest, AUniqueSingleColumnEqualityIsChosenWithoutCosting) {
     Create(true, kRows);
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     auto key = Key({"", 7});
-    const auto equal = Condition(scoreIndex_, scEqual, key);
+    const auto equal = Condition(m_scoreIndex, scEqual, key);
     TVDBPageItemID found;
-    ASSERT_TRUE(db_.Table().FindRecord(c, false, nullptr, found, true, true, equal.get()));
-    EXPECT_EQ(db_.model_.at(found).key, "d");
-    EXPECT_EQ(db_.Table().LastScanChoice, scoreIndex_);
-    EXPECT_EQ(db_.Table().LastScanCostedChoices, 0);
+    ASSERT_TRUE(m_db.Table().FindRecord(c, false, nullptr, found, true, true, equal.get()));
+    EXPECT_EQ(m_db.m_model.at(found).key, "d");
+    EXPECT_EQ(m_db.Table().LastScanChoice, m_scoreIndex);
+    EXPECT_EQ(m_db.Table().LastScanCostedChoices, 0);
     // A non-unique index is costed.
     auto other = Key({"c", 0});
-    const auto onKey = Condition(keyIndex_, scEqual, other);
+    const auto onKey = Condition(m_keyIndex, scEqual, other);
     c.IndexId = -1;
-    ASSERT_TRUE(db_.Table().FindRecord(c, false, nullptr, found, true, true, onKey.get()));
-    EXPECT_EQ(db_.model_.at(found).key, "c");
-    EXPECT_GT(db_.Table().LastScanCostedChoices, 0);
+    ASSERT_TRUE(m_db.Table().FindRecord(c, false, nullptr, found, true, true, onKey.get()));
+    EXPECT_EQ(m_db.m_model.at(found).key, "c");
+    EXPECT_GT(m_db.Table().LastScanCostedChoices, 0);
 }
 
 TEST_F(ScanTest, KeySearchesAndTheirErrors) {
     Create(false, kRows);
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     c.KeyBuffer = Key({"d", 0});
     c.KeyFieldCount = 1;
-    ASSERT_TRUE(db_.Table().FindKey(c, scEqual));
-    EXPECT_EQ(db_.model_.at(c.RecordId).key, "d");
+    ASSERT_TRUE(m_db.Table().FindKey(c, scEqual));
+    EXPECT_EQ(m_db.m_model.at(c.RecordId).key, "d");
     EXPECT_FALSE(c.IsBOF);
     const TVDBPageItemID at = c.RecordId;
     c.KeyBuffer = Key({"zz", 0});
-    EXPECT_FALSE(db_.Table().FindKey(c, scEqual));
+    EXPECT_FALSE(m_db.Table().FindKey(c, scEqual));
     EXPECT_EQ(c.RecordId, at);
     EXPECT_FALSE(c.IsBOF);
     c.KeyBuffer = Key({"c", 0});
-    ASSERT_TRUE(db_.Table().FindKey(c, scGreater));
-    EXPECT_EQ(db_.model_.at(c.RecordId).key, "d");
+    ASSERT_TRUE(m_db.Table().FindKey(c, scGreater));
+    EXPECT_EQ(m_db.m_model.at(c.RecordId).key, "d");
     c.IndexId = -1;
-    ExpectErrors({{"no index", [&] { db_.Table().FindKey(c, scEqual); }, 20258,
+    ExpectErrors({{"no index", [&] { m_db.Table().FindKey(c, scEqual); }, 20258,
                    "No active index is set for Key search. Set Table.IndexName to the index on search fields. - "
                    "Native error: 20258"}});
 }
@@ -316,25 +316,25 @@ TEST_F(ScanTest, KeySearchesAndTheirErrors) {
 // Equal conditions given twice leave one; a second cursor's bitmap follows the first's changes.
 TEST_F(ScanTest, DuplicatesMergeAndChangesReachAnotherCursor) {
     Create(false, kRows);
-    TVDBCursor& c = db_.Cursor();
+    TVDBCursor& c = m_db.Cursor();
     auto key = Key({"c", 0});
-    TVDBScanPlanner planner(db_.Table(), c);
+    TVDBScanPlanner planner(m_db.Table(), c);
     TVDBScanSearchConditionArray list;
-    list.AddCondition(*Condition(keyIndex_, scEqual, key));
-    list.AddCondition(*Condition(keyIndex_, scEqual, key));
+    list.AddCondition(*Condition(m_keyIndex, scEqual, key));
+    list.AddCondition(*Condition(m_keyIndex, scEqual, key));
     ASSERT_TRUE(planner.OptimizeSearchConditions(list));
     EXPECT_EQ(list.Count(), 1);
 
     TVDBCursor second;
-    second.Session = &db_.Session();
+    second.Session = &m_db.Session();
     second.TableName = "book";
     second.IndexName = "idx_pkey";
-    db_.Table().OpenTable(second);
+    m_db.Table().OpenTable(second);
     second.ApplyRange(Key({"c", 0}), Key({"c", 0}), 1, 1, false, false);
-    EXPECT_EQ(db_.Table().GetRecordCount(second), 2);
-    db_.Insert({"c", 40});
-    EXPECT_EQ(db_.Table().GetRecordCount(second), 3);
-    db_.Table().CloseTable(second);
+    EXPECT_EQ(m_db.Table().GetRecordCount(second), 2);
+    m_db.Insert({"c", 40});
+    EXPECT_EQ(m_db.Table().GetRecordCount(second), 3);
+    m_db.Table().CloseTable(second);
 }
 
 }  // namespace

@@ -18,35 +18,35 @@ namespace vyn::testing {
 class SharedDatabase {
 public:
     SharedDatabase(const std::string& path, platform::RetryClock& clock, platform::RandomSource& random)
-        : pages_(clock, random, 16ull << 20) {
+        : m_pages(clock, random, 16ull << 20) {
         bool readOnly = false, repairNeeded = false, multiUser = true;
-        pages_.OpenDatabase(path, TVDBPassword{}, readOnly, repairNeeded, false, multiUser);
-        TVDBSystemDirectory directory(pages_);
+        m_pages.OpenDatabase(path, TVDBPassword{}, readOnly, repairNeeded, false, multiUser);
+        TVDBSystemDirectory directory(m_pages);
         directory.LoadDirectory();
         Sessions.OpenFile(directory.GetFileFirstPageNo(dbftActiveSessionsList));
-        tables_.OpenFile(directory.GetFileFirstPageNo(dbftTablesList));
-        tables_.Load();
-        Locks = std::make_unique<TVDBDatabaseTableLockManager>(Sessions.MaxConnections(), pages_, clock, random);
+        m_tables.OpenFile(directory.GetFileFirstPageNo(dbftTablesList));
+        m_tables.Load();
+        Locks = std::make_unique<TVDBDatabaseTableLockManager>(Sessions.MaxConnections(), m_pages, clock, random);
     }
     ~SharedDatabase() {
         Sessions.CloseFile();
-        pages_.CloseDatabase();
+        m_pages.CloseDatabase();
     }
     std::unique_ptr<TVDBTableLocksFile> OpenTableLocks(const std::string& table) {
         int32_t id, metadata, mostUpdated, locks;
-        tables_.OpenTable(table, id, metadata, mostUpdated, locks);
-        auto file = std::make_unique<TVDBTableLocksFile>(pages_);
+        m_tables.OpenTable(table, id, metadata, mostUpdated, locks);
+        auto file = std::make_unique<TVDBTableLocksFile>(m_pages);
         file->OpenFile(locks);
         return file;
     }
-    TVDBDiskPageManager& Pages() { return pages_; }
+    TVDBDiskPageManager& Pages() { return m_pages; }
 
-    TVDBActiveSessionsFile Sessions{pages_};
+    TVDBActiveSessionsFile Sessions{m_pages};
     std::unique_ptr<TVDBDatabaseTableLockManager> Locks;
 
 private:
-    TVDBDiskPageManager pages_;
-    TVDBTableListFile tables_{pages_};
+    TVDBDiskPageManager m_pages;
+    TVDBTableListFile m_tables{m_pages};
 };
 
 }  // namespace vyn::testing

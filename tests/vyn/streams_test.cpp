@@ -37,12 +37,12 @@ std::vector<uint8_t> Content(TVDBStream& s) {
 class StreamFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("vyn_streams_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
+        m_folder = fs::temp_directory_path() / ("vyn_streams_" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
     }
-    void TearDown() override { fs::remove_all(folder_); }
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-    fs::path folder_;
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+    fs::path m_folder;
 };
 
 // A destination that takes only part of what it is given, as a full disk does.

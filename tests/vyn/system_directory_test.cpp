@@ -17,54 +17,54 @@ using testing::ScratchFolder;
 class SystemDirectoryTest : public ::testing::Test {
 protected:
     std::unique_ptr<TVDBDiskPageManager> NewManager() {
-        return std::make_unique<TVDBDiskPageManager>(clock_, random_, 100ull << 20);
+        return std::make_unique<TVDBDiskPageManager>(m_clock, m_random, 100ull << 20);
     }
     std::unique_ptr<TVDBDiskPageManager> Open() {
         auto manager = NewManager();
         bool readOnly = false, repair = false, multiUser = false;
-        manager->OpenDatabase(path_, {}, readOnly, repair, false, multiUser);
+        manager->OpenDatabase(m_path, {}, readOnly, repair, false, multiUser);
         return manager;
     }
     // A new database's contents: the directory at page 2, a sessions file, the table list.
     void CreateContents(const std::vector<std::pair<std::string, std::int32_t>>& tables) {
         auto manager = NewManager();
-        manager->CreateAndOpenDatabase(path_, {}, 4096, 8);
+        manager->CreateAndOpenDatabase(m_path, {}, 4096, 8);
         TVDBSystemDirectory directory(*manager);
         directory.CreateDirectory();
         TVDBPage* sessions = manager->AddPage(kSystemSession, ptActiveSessionList);
-        sessionsPage_ = sessions->PageNo;
+        m_sessionsPage = sessions->PageNo;
         manager->PutPage(sessions);
-        directory.CreateFile(dbftActiveSessionsList, sessionsPage_);
+        directory.CreateFile(dbftActiveSessionsList, m_sessionsPage);
         TVDBTableListFile list(*manager);
-        listPage_ = list.CreateFile();
-        directory.CreateFile(dbftTablesList, listPage_);
+        m_listPage = list.CreateFile();
+        directory.CreateFile(dbftTablesList, m_listPage);
         directory.SaveDirectory();
-        list.OpenFile(listPage_);
+        list.OpenFile(m_listPage);
         for (const auto& [name, id] : tables) list.AddTable(id, name, id * 10, id * 10 + 1, id * 10 + 2);
         list.Save();
         manager->ApplyChanges(kSystemSession);
     }
 
-    ScratchFolder folder_;
-    std::string path_ = folder_.File("tables.db");
-    testing::CountingClock clock_;
-    platform::RandomSource random_{5};
-    std::int32_t sessionsPage_ = -1;
-    std::int32_t listPage_ = -1;
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("tables.db");
+    testing::CountingClock m_clock;
+    platform::RandomSource m_random{5};
+    std::int32_t m_sessionsPage = -1;
+    std::int32_t m_listPage = -1;
 };
 
 TEST_F(SystemDirectoryTest, DirectoryAndTableListAreWrittenAsLaidOut) {
     CreateContents({{"book", 1}});
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path_);
+    std::vector<std::uint8_t> bytes = ReadWholeFile(m_path);
     const std::uint8_t* directory = &bytes[380 + 2 * 4096];
     EXPECT_EQ(le::Get<std::uint16_t>(directory + 8), ptFileSystemDirectory);
     EXPECT_EQ(le::Get<std::int32_t>(directory + 41), 10);  // two 5-byte entries
     EXPECT_EQ(directory[50], dbftActiveSessionsList);
-    EXPECT_EQ(le::Get<std::int32_t>(directory + 51), sessionsPage_);
+    EXPECT_EQ(le::Get<std::int32_t>(directory + 51), m_sessionsPage);
     EXPECT_EQ(directory[55], dbftTablesList);
-    EXPECT_EQ(le::Get<std::int32_t>(directory + 56), listPage_);
+    EXPECT_EQ(le::Get<std::int32_t>(directory + 56), m_listPage);
 
-    const std::uint8_t* list = &bytes[380 + static_cast<std::size_t>(listPage_) * 4096];
+    const std::uint8_t* list = &bytes[380 + static_cast<std::size_t>(m_listPage) * 4096];
     EXPECT_EQ(le::Get<std::uint16_t>(list + 8), ptTableList);
     EXPECT_EQ(le::Get<std::int32_t>(list + 45), 272);
     const std::uint8_t* entry = list + 50;
@@ -81,8 +81,8 @@ TEST_F(SystemDirectoryTest, TablesAreFoundByNameAfterReopening) {
     auto manager = Open();
     TVDBSystemDirectory directory(*manager);
     directory.LoadDirectory();
-    EXPECT_EQ(directory.GetFileFirstPageNo(dbftActiveSessionsList), sessionsPage_);
-    ASSERT_EQ(directory.GetFileFirstPageNo(dbftTablesList), listPage_);
+    EXPECT_EQ(directory.GetFileFirstPageNo(dbftActiveSessionsList), m_sessionsPage);
+    ASSERT_EQ(directory.GetFileFirstPageNo(dbftTablesList), m_listPage);
     EXPECT_EQ(directory.GetFileFirstPageNo(dbftUnknown), -1);
 
     TVDBTableListFile list(*manager);
@@ -107,7 +107,7 @@ TEST_F(SystemDirectoryTest, ListChangesKeepOrderAndNameRules) {
     CreateContents({{"a", 1}, {"b", 2}, {"c", 3}});
     auto manager = Open();
     TVDBTableListFile list(*manager);
-    list.OpenFile(listPage_);
+    list.OpenFile(m_listPage);
     list.Load();
     list.RemoveTable("B");
     list.RenameTable("c", std::string(300, 'x'));
@@ -118,7 +118,7 @@ TEST_F(SystemDirectoryTest, ListChangesKeepOrderAndNameRules) {
 
     auto reopened = Open();
     TVDBTableListFile again(*reopened);
-    again.OpenFile(listPage_);
+    again.OpenFile(m_listPage);
     std::vector<std::string> names;
     again.GetTablesList(names);
     EXPECT_EQ(names, (std::vector<std::string>{"a", std::string(255, 'x'), "\xC0rbre"}));
@@ -131,11 +131,11 @@ TEST_F(SystemDirectoryTest, ErrorCodesAndTexts) {
     auto manager = Open();
     TVDBTableListFile list(*manager);
     TVDBTableListFile closed(*manager);
-    list.OpenFile(listPage_);
+    list.OpenFile(m_listPage);
     list.Load();
     std::int32_t a = 0, b = 0, c = 0, d = 0;
     ExpectErrors({
-        {"open twice", [&] { list.OpenFile(listPage_); }, 30393,
+        {"open twice", [&] { list.OpenFile(m_listPage); }, 30393,
          "Table list file already opened. - Native error: 30393"},
         {"add a name again", [&] { list.AddTable(2, "BOOK", 1, 2, 3); }, 30395,
          "Cannot create table. Table 'BOOK' already exists - Native error: 30395"},
@@ -152,7 +152,7 @@ TEST_F(SystemDirectoryTest, ErrorCodesAndTexts) {
     });
     manager->CancelChanges(kSystemSession);
     list.CloseFile();
-    list.OpenFile(listPage_);  // a closed list may be opened again
+    list.OpenFile(m_listPage);  // a closed list may be opened again
 }
 
 }  // namespace

@@ -49,21 +49,21 @@ public:
 class TableLocksTest : public ::testing::Test {
 protected:
     TableLocksTest() {
-        BookDatabase book(path_, 1024, true, kSlots);
+        BookDatabase book(m_path, 1024, true, kSlots);
         book.Connect();
         book.CreateBook();
     }
-    ScratchFolder folder_;
-    std::string path_ = folder_.File("shared.vdb");
-    platform::RandomSource random_{5};
+    ScratchFolder m_folder;
+    std::string m_path = m_folder.File("shared.vdb");
+    platform::RandomSource m_random{5};
 };
 
 // Another process holds each lock type in turn; this process asks for each type with two tries.
 TEST_F(TableLocksTest, TheCompatibilityTableHoldsBetweenProcesses) {
-    Peer peer(path_);
+    Peer peer(m_path);
     ASSERT_EQ(peer.Ask("connect"), "session 0");
     CountingClock clock;
-    SharedDatabase db(path_, clock, random_);
+    SharedDatabase db(m_path, clock, m_random);
     ASSERT_EQ(db.Sessions.MultiUserConnect(), 1);
     auto book = db.OpenTableLocks("book");
     for (int held = ltIS; held <= ltX; ++held) {
@@ -95,7 +95,7 @@ TEST_F(TableLocksTest, TheCompatibilityTableHoldsBetweenProcesses) {
 
 // A lock refused at first is granted on a later try once the other process lets go.
 TEST_F(TableLocksTest, AWaitingRequestIsGrantedWhenTheHolderLetsGo) {
-    Peer peer(path_);
+    Peer peer(m_path);
     ASSERT_EQ(peer.Ask("connect"), "session 0");
     ASSERT_EQ(peer.Ask("lock 6 1"), "yes");
     ActingClock clock;
@@ -104,7 +104,7 @@ TEST_F(TableLocksTest, AWaitingRequestIsGrantedWhenTheHolderLetsGo) {
             EXPECT_EQ(peer.Ask("unlock 6"), "yes");
         }
     };
-    SharedDatabase db(path_, clock, random_);
+    SharedDatabase db(m_path, clock, m_random);
     auto book = db.OpenTableLocks("book");
     EXPECT_TRUE(db.Locks->LockTable(2, ltS, *book, 10, 100, false, false));
     EXPECT_EQ(clock.pauses, 2);
@@ -114,11 +114,11 @@ TEST_F(TableLocksTest, AWaitingRequestIsGrantedWhenTheHolderLetsGo) {
 }
 
 TEST_F(TableLocksTest, AKilledHolderLeavesNothingBehind) {
-    Peer peer(path_);
+    Peer peer(m_path);
     ASSERT_EQ(peer.Ask("connect"), "session 0");
     ASSERT_EQ(peer.Ask("lock 6 1"), "yes");
     CountingClock clock;
-    SharedDatabase db(path_, clock, random_);
+    SharedDatabase db(m_path, clock, m_random);
     auto book = db.OpenTableLocks("book");
     EXPECT_FALSE(db.Sessions.SingleUserConnect());
     EXPECT_FALSE(db.Locks->LockTable(1, ltIS, *book, 3, 10, false, false));
@@ -129,7 +129,7 @@ TEST_F(TableLocksTest, AKilledHolderLeavesNothingBehind) {
     ASSERT_TRUE(db.Sessions.SingleUserConnect());
     EXPECT_EQ(db.Sessions.GetDBFileConnectionsCount(), kSlots);
     // A process connected single-user keeps every multi-user connect out.
-    Peer late(path_);
+    Peer late(m_path);
     EXPECT_EQ(late.Ask("connect"), "error 20094");
     db.Sessions.SingleUserDisconnect();
     EXPECT_EQ(late.Ask("connect"), "session 0");
@@ -137,7 +137,7 @@ TEST_F(TableLocksTest, AKilledHolderLeavesNothingBehind) {
 
 TEST_F(TableLocksTest, SessionSlotsAndTheSessionsFileLock) {
     CountingClock clock;
-    SharedDatabase db(path_, clock, random_);
+    SharedDatabase db(m_path, clock, m_random);
     for (int32_t slot = 0; slot < kSlots; ++slot) EXPECT_EQ(db.Sessions.MultiUserConnect(), slot);
     ExpectErrors({{"full", [&] { db.Sessions.MultiUserConnect(); }, 20094,
                    "Cannot connect session. Maximum connections quantity exceeded or database is open in "
@@ -164,7 +164,7 @@ TEST_F(TableLocksTest, SessionSlotsAndTheSessionsFileLock) {
 // Sessions of one process: counts, locks riding on stronger ones, and the byte numbering.
 TEST_F(TableLocksTest, LocksOfOneSessionCountAndRideOnStrongerOnes) {
     CountingClock clock;
-    SharedDatabase db(path_, clock, random_);
+    SharedDatabase db(m_path, clock, m_random);
     auto book = db.OpenTableLocks("book");
     TVDBDatabaseTableLockManager& locks = *db.Locks;
     EXPECT_EQ(book->GetTableLockByteNo(3, ltRW), 4 * kSlots + 3);
@@ -209,7 +209,7 @@ TEST_F(TableLocksTest, LocksOfOneSessionCountAndRideOnStrongerOnes) {
 // A commit turns XIRW into RW; clearing afterwards leaves record locks with their SIRW.
 TEST_F(TableLocksTest, TransactionLocksAreReshapedAroundACommit) {
     CountingClock clock;
-    SharedDatabase db(path_, clock, random_);
+    SharedDatabase db(m_path, clock, m_random);
     auto book = db.OpenTableLocks("book");
     TVDBDatabaseTableLockManager& locks = *db.Locks;
     ASSERT_TRUE(locks.LockTable(0, ltXIRW, *book, 1, 10, false, true));
@@ -238,7 +238,7 @@ TEST_F(TableLocksTest, ThreadsTakeTurnsUnderTheExclusiveLock) {
         void sleepFor(std::chrono::milliseconds) override { std::this_thread::yield(); }
         std::chrono::milliseconds now() const override { return {}; }
     } clock;
-    SharedDatabase db(path_, clock, random_);
+    SharedDatabase db(m_path, clock, m_random);
     std::atomic<int> inside{0}, overlaps{0};
     int total = 0;
     std::vector<std::thread> threads;
@@ -263,7 +263,7 @@ TEST_F(TableLocksTest, ThreadsTakeTurnsUnderTheExclusiveLock) {
 
 // A read-only file's stored object id stays; the ids handed out count on above it.
 TEST_F(TableLocksTest, ReadOnlyObjectIdsNeverRepeat) {
-    BookDatabase book(path_, 1024, false);
+    BookDatabase book(m_path, 1024, false);
     book.Connect(true);
     std::vector<int32_t> ids;
     for (int i = 0; i < 5; ++i) ids.push_back(book.Database().GetNewObjectId());

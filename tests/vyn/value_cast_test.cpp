@@ -189,13 +189,13 @@ TEST(ValueCasts, MemoSourcesNeedTheirSize) {
 class CommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = FormatSettings;
+        m_saved = FormatSettings;
         FormatSettings.DecimalSeparator = ',';
         FormatSettings.DateSeparator = '.';
         FormatSettings.ShortDateOrder = DateOrder::DayMonthYear;
     }
-    void TearDown() override { FormatSettings = saved_; }
-    TFormatSettings saved_;
+    void TearDown() override { FormatSettings = m_saved; }
+    TFormatSettings m_saved;
 };
 
 TEST_F(CommaLocale, TextFormsFollowTheLocale) {

@@ -32,7 +32,7 @@ void LeaveRequest(int request) {
 
 LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std::function<bool()> openEngineManager,
                        std::function<void(bool shown)> showBusy)
-    : frame_(frame), doc_(doc) {
+    : m_frame(frame), m_doc(doc) {
     league::LeagueServices services;
     // The manager saves the engine list on OK; the entries ticked for the league take part.
     services.chooseParticipants = [&doc, open = std::move(openEngineManager)](std::vector<CPlayer>& chosen) {
@@ -64,20 +64,20 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     services.openDocument = openDocument;
     services.showResult = [](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice); };
     services.stateChanged = [this] {
-        if (bar_) bar_->Refresh();
+        if (m_bar) m_bar->Refresh();
     };
-    runner_ = std::make_unique<league::LeagueRunner>(league::LeagueParts{
+    m_runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{
         doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Controller(), ProgramFolder(), std::move(services)});
     // The flow posts its next game to itself.
-    platform::MainBus().Attach(*runner_);
-    bar_ = new CChessMatchBar(*runner_, openDocument);
-    frame.Pane(kLeaguePane)->SetContents(bar_, runner_.get());
+    platform::MainBus().Attach(*m_runner);
+    m_bar = new CChessMatchBar(*m_runner, openDocument);
+    frame.Pane(kLeaguePane)->SetContents(m_bar, m_runner.get());
 }
 
 LeagueDock::~LeagueDock() {
-    if (EmptyPane* pane = frame_.Pane(kLeaguePane)) pane->SetContents(nullptr, nullptr);
-    delete bar_;
-    platform::MainBus().Detach(*runner_);
+    if (EmptyPane* pane = m_frame.Pane(kLeaguePane)) pane->SetContents(nullptr, nullptr);
+    delete m_bar;
+    platform::MainBus().Detach(*m_runner);
 }
 
 std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
@@ -88,7 +88,7 @@ std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
         case kNewLeague:
         case kResumeLeague:
             return !running && g_bEngineThinking == 0 && g_nCtrlState == kStateIdle &&
-                   doc_.Ctrl().LeaguePlayerCount() >= 2;
+                   m_doc.Ctrl().LeaguePlayerCount() >= 2;
         case kPauseLeague:
             return running;
         default:

@@ -31,8 +31,8 @@ public:
     std::optional<bool> IsEnabled(unsigned id) const;
 
 private:
-    CMainFrame& frame_;
-    CChessDoc& doc_;
-    std::unique_ptr<league::LeagueRunner> runner_;
-    CChessMatchBar* bar_ = nullptr;  // owned by the pane
+    CMainFrame& m_frame;
+    CChessDoc& m_doc;
+    std::unique_ptr<league::LeagueRunner> m_runner;
+    CChessMatchBar* m_bar = nullptr;  // owned by the pane
 };

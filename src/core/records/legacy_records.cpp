@@ -36,21 +36,21 @@ MOVE MoveOf(int fromX, int fromY, int toX, int toY, Convention convention) {
 // Decimal numbers of a CHE file, each ended by one byte that is not a digit.
 class CheNumbers {
 public:
-    explicit CheNumbers(std::string_view bytes) : bytes_(bytes) {}
+    explicit CheNumbers(std::string_view bytes) : m_bytes(bytes) {}
     // Past the end of the file every number reads as 0.
     int64_t Next() {
         int64_t value = 0;
-        while (pos_ < bytes_.size() && bytes_[pos_] >= '0' && bytes_[pos_] <= '9') {
-            if (value < 1000000000) value = value * 10 + (bytes_[pos_] - '0');
-            ++pos_;
+        while (m_pos < m_bytes.size() && m_bytes[m_pos] >= '0' && m_bytes[m_pos] <= '9') {
+            if (value < 1000000000) value = value * 10 + (m_bytes[m_pos] - '0');
+            ++m_pos;
         }
-        ++pos_;  // the ending byte
+        ++m_pos;  // the ending byte
         return value;
     }
 
 private:
-    std::string_view bytes_;
-    size_t pos_ = 0;
+    std::string_view m_bytes;
+    size_t m_pos = 0;
 };
 
 int Word16(std::string_view bytes, size_t at) {

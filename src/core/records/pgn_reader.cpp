@@ -66,7 +66,7 @@ int Negated(int score) { return score == INT_MIN ? INT_MAX : -score; }
 class PgnParser {
 public:
     PgnParser(CChessRecord& record, CChessGame& game, std::string_view text, bool converted)
-        : record_(record), game_(game), lines_(text), converted_(converted) {}
+        : m_record(record), m_game(game), m_lines(text), m_converted(converted) {}
 
     enum class Outcome { READ, NO_MOVES, NEEDS_BIG5, BAD_FEN };
     Outcome Run();
@@ -84,108 +84,108 @@ private:
     size_t CoordinateMove(std::string_view rest);
     size_t ChineseMove(std::string_view rest);
 
-    CChessRecord& record_;
-    CChessGame& game_;
-    LineCursor lines_;
-    bool converted_;
-    unsigned tagsRead_ = 0;
-    bool fenRead_ = false;
-    bool badFen_ = false;
-    bool inMoves_ = false;
-    bool needsBig5_ = false;
-    MoveForm form_ = MoveForm::UNKNOWN;
+    CChessRecord& m_record;
+    CChessGame& m_game;
+    LineCursor m_lines;
+    bool m_converted;
+    unsigned m_tagsRead = 0;
+    bool m_fenRead = false;
+    bool m_badFen = false;
+    bool m_inMoves = false;
+    bool m_needsBig5 = false;
+    MoveForm m_form = MoveForm::UNKNOWN;
 };
 
 PgnParser::Outcome PgnParser::Run() {
     std::string_view line;
-    while (lines_.Next(line)) {
+    while (m_lines.Next(line)) {
         if (line.empty() || line[0] == '\r' || line[0] == '\n') continue;
-        if (!inMoves_ && line[0] == '[') {
+        if (!m_inMoves && line[0] == '[') {
             if (!HeaderLine(line)) return Outcome::BAD_FEN;
             continue;
         }
         // A tag line after the moves starts the next game of the file.
-        if (inMoves_ && line[0] == '[') break;
-        if (!inMoves_) EnterMoveSection();
+        if (m_inMoves && line[0] == '[') break;
+        if (!m_inMoves) EnterMoveSection();
         if (!MoveLine(line)) break;
     }
-    if (needsBig5_) return Outcome::NEEDS_BIG5;
-    return inMoves_ ? Outcome::READ : Outcome::NO_MOVES;
+    if (m_needsBig5) return Outcome::NEEDS_BIG5;
+    return m_inMoves ? Outcome::READ : Outcome::NO_MOVES;
 }
 
 bool PgnParser::HeaderLine(std::string_view line) {
     std::string value;
     for (int tag = 0; tag < TAG_COUNT; ++tag) {
-        if ((tagsRead_ & (1u << tag)) || !GetPgnTagValue(value, line, kTagNames[tag])) continue;
-        tagsRead_ |= 1u << tag;
+        if ((m_tagsRead & (1u << tag)) || !GetPgnTagValue(value, line, kTagNames[tag])) continue;
+        m_tagsRead |= 1u << tag;
         switch (tag) {
             case TAG_GAME:
-                record_.m_strGame = value;
+                m_record.m_strGame = value;
                 break;
             case TAG_EVENT:
-                record_.m_strEvent = value;
+                m_record.m_strEvent = value;
                 break;
             case TAG_ROUND:
-                record_.m_strRound = value;
+                m_record.m_strRound = value;
                 break;
             case TAG_DATE:
-                record_.m_strDate = records::NormalizePgnDate(value);
+                m_record.m_strDate = records::NormalizePgnDate(value);
                 break;
             case TAG_SITE:
-                record_.m_strSite = records::NormalizePgnSite(value);
+                m_record.m_strSite = records::NormalizePgnSite(value);
                 break;
             case TAG_RED_TEAM:
-                record_.m_strRedTeam = value;
+                m_record.m_strRedTeam = value;
                 break;
             case TAG_RED:
-                record_.m_strRed = value;
+                m_record.m_strRed = value;
                 break;
             case TAG_BLACK_TEAM:
-                record_.m_strBlackTeam = value;
+                m_record.m_strBlackTeam = value;
                 break;
             case TAG_BLACK:
-                record_.m_strBlack = value;
+                m_record.m_strBlack = value;
                 break;
             case TAG_TIME_CONTROL:
-                record_.m_strTimeControl = value;
+                m_record.m_strTimeControl = value;
                 break;
             case TAG_RED_TIME:
-                record_.m_strRedTime = value;
+                m_record.m_strRedTime = value;
                 break;
             case TAG_BLACK_TIME:
-                record_.m_strBlackTime = value;
+                m_record.m_strBlackTime = value;
                 break;
             case TAG_RESULT:
-                record_.m_nResult = records::pgn::ResultOfTag(value);
+                m_record.m_nResult = records::pgn::ResultOfTag(value);
                 break;
             case TAG_ECCO:
-                record_.m_strEcco = value;
+                m_record.m_strEcco = value;
                 break;
             case TAG_OPENING:
-                record_.m_strOpening = value;
+                m_record.m_strOpening = value;
                 break;
             case TAG_VARIATION:
-                record_.m_strVariation = value;
+                m_record.m_strVariation = value;
                 break;
             case TAG_FORMAT:
-                record_.m_strFormat = value;
-                form_ = value == "ICCS"  ? MoveForm::COORDINATE
-                        : value == "WXF" ? MoveForm::FOUR_LETTER
-                                         : MoveForm::CHINESE;
+                m_record.m_strFormat = value;
+                m_form = value == "ICCS"  ? MoveForm::COORDINATE
+                         : value == "WXF" ? MoveForm::FOUR_LETTER
+                                          : MoveForm::CHINESE;
                 break;
             case TAG_RED_TITLE:
-                record_.m_strRedTitle = value;
+                m_record.m_strRedTitle = value;
                 break;
             case TAG_BLACK_TITLE:
-                record_.m_strBlackTitle = value;
+                m_record.m_strBlackTitle = value;
                 break;
             case TAG_FEN:
             case TAG_FEN_LOWER:
-                tagsRead_ |= 1u << TAG_FEN | 1u << TAG_FEN_LOWER;
-                game_.Clear();
+                m_tagsRead |= 1u << TAG_FEN | 1u << TAG_FEN_LOWER;
+                m_game.Clear();
                 // A FEN that cannot be read leaves the game half set: the record is refused.
-                if (!SetPosition(value.c_str(), &game_)) return false;
-                fenRead_ = true;
+                if (!SetPosition(value.c_str(), &m_game)) return false;
+                m_fenRead = true;
                 break;
         }
         break;
@@ -194,8 +194,8 @@ bool PgnParser::HeaderLine(std::string_view line) {
 }
 
 void PgnParser::EnterMoveSection() {
-    inMoves_ = true;
-    if (!fenRead_) records::SetStandardStart(game_);
+    m_inMoves = true;
+    if (!m_fenRead) records::SetStandardStart(m_game);
 }
 
 bool PgnParser::MoveLine(std::string_view line) {
@@ -218,13 +218,13 @@ bool PgnParser::MoveLine(std::string_view line) {
             ++i;  // move numbers, dots and end-of-file marks
             continue;
         }
-        if (form_ == MoveForm::UNKNOWN && !DecideForm(line, i)) return false;
+        if (m_form == MoveForm::UNKNOWN && !DecideForm(line, i)) return false;
         size_t taken = 0;
-        if (form_ == MoveForm::COORDINATE && letter)
+        if (m_form == MoveForm::COORDINATE && letter)
             taken = CoordinateMove(line.substr(i));
-        else if (form_ == MoveForm::CHINESE && uc >= 0x80)
+        else if (m_form == MoveForm::CHINESE && uc >= 0x80)
             taken = ChineseMove(line.substr(i));
-        else if (form_ == MoveForm::CHINESE || form_ == MoveForm::COORDINATE)
+        else if (m_form == MoveForm::CHINESE || m_form == MoveForm::COORDINATE)
             taken = 1;  // stray text
         if (taken == 0) return false;
         i += taken;
@@ -234,22 +234,22 @@ bool PgnParser::MoveLine(std::string_view line) {
 
 bool PgnParser::DecideForm(std::string_view line, size_t at) {
     if (static_cast<unsigned char>(line[at]) >= 0x80) {
-        form_ = MoveForm::CHINESE;
+        m_form = MoveForm::CHINESE;
         return true;
     }
     int from, to;
     // Coordinate moves are written "H2-E2" or, as most collections do, "h2e2".
     const bool coordinate =
         line.find('-') != std::string_view::npos || records::pgn::ParseCoordinateMove(line.substr(at), from, to) == 4;
-    form_ = coordinate ? MoveForm::COORDINATE : MoveForm::FOUR_LETTER;
+    m_form = coordinate ? MoveForm::COORDINATE : MoveForm::FOUR_LETTER;
     return coordinate;  // four-letter moves are not read: the game keeps its header only
 }
 
 size_t PgnParser::CoordinateMove(std::string_view rest) {
     int from, to;
     const size_t taken = records::pgn::ParseCoordinateMove(rest, from, to);
-    if (taken == 0 || !records::PlayRecordMove(game_, MakeMoveCode(from, to))) return 0;
-    record_.m_bIccs = 1;
+    if (taken == 0 || !records::PlayRecordMove(m_game, MakeMoveCode(from, to))) return 0;
+    m_record.m_bIccs = 1;
     return taken;
 }
 
@@ -257,27 +257,27 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
     size_t length = 0;
     while (length < rest.size() && !IsBlank(rest[length]) && rest[length] != '{') ++length;
     std::string_view raw = rest.substr(0, length);
-    if (!converted_ && records::pgn::StartsWithBig5PieceName(raw)) {
-        needsBig5_ = true;
+    if (!m_converted && records::pgn::StartsWithBig5PieceName(raw)) {
+        m_needsBig5 = true;
         return 0;
     }
     std::string token = raw.size() >= 8 ? std::string(raw.substr(0, 8)) : records::pgn::WidenAsciiDigits(raw);
     if (token.size() < 8) return 0;
-    const MOVE m = game_.ChineseToMove(token.data(), token.data() + 4);
-    if (m == 0 || !records::PlayRecordMove(game_, m)) return 0;
+    const MOVE m = m_game.ChineseToMove(token.data(), token.data() + 4);
+    if (m == 0 || !records::PlayRecordMove(m_game, m)) return 0;
     return raw.size() >= 8 ? 8 : length;
 }
 
 void PgnParser::Comment(std::string_view& line, size_t& i) {
     // The comment belongs to the last move played (entry 0: before the first move). Only the text
     // between the braces is kept, so a comment written back and read again stays the same.
-    std::string& comment = game_.m_comments[game_.m_nPly - 1];
+    std::string& comment = m_game.m_comments[m_game.m_nPly - 1];
     std::string_view text = line.substr(i);
     size_t close = text.find('}');
     while (close == std::string_view::npos) {
         comment.append(text);
         CommentData(text);
-        if (!lines_.Next(line)) {  // the file ends inside the comment
+        if (!m_lines.Next(line)) {  // the file ends inside the comment
             line = {};
             i = 0;
             return;
@@ -292,17 +292,17 @@ void PgnParser::Comment(std::string_view& line, size_t& i) {
 }
 
 void PgnParser::CommentData(std::string_view text) {
-    const int ply = game_.m_nPly - 1;
+    const int ply = m_game.m_nPly - 1;
     if (text.find("score:") != std::string_view::npos) {
         const int score = NumberAfter(text, "score:");
-        game_.m_score[ply] = (game_.m_nPly & 1) ? Negated(score) : score;
+        m_game.m_score[ply] = (m_game.m_nPly & 1) ? Negated(score) : score;
     }
     if (text.find("time:") != std::string_view::npos) {
-        game_.m_moveTime[ply] = NumberAfter(text, "time:");
-        record_.m_bHasTimes = 1;
+        m_game.m_moveTime[ply] = NumberAfter(text, "time:");
+        m_record.m_bHasTimes = 1;
     }
-    if (game_.m_nPly == 2)
-        record_.m_nEngineSide = text.find("side:") != std::string_view::npos ? NumberAfter(text, "side:") : 1;
+    if (m_game.m_nPly == 2)
+        m_record.m_nEngineSide = text.find("side:") != std::string_view::npos ? NumberAfter(text, "side:") : 1;
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 namespace records::pgn {
 
 bool LineCursor::Next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    size_t end = text_.find('\n', pos_);
-    size_t next = end == std::string_view::npos ? text_.size() : end + 1;
-    if (end == std::string_view::npos) end = text_.size();
-    line = text_.substr(pos_, end - pos_);
+    if (m_pos >= m_text.size()) return false;
+    size_t end = m_text.find('\n', m_pos);
+    size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
+    if (end == std::string_view::npos) end = m_text.size();
+    line = m_text.substr(m_pos, end - m_pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos_ = next;
+    m_pos = next;
     return true;
 }
 

@@ -9,13 +9,13 @@ namespace records::pgn {
 // Lines of a text with their end (LF, CR LF) removed.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view text) : text_(text) {}
+    explicit LineCursor(std::string_view text) : m_text(text) {}
     bool Next(std::string_view& line);
-    size_t Offset() const { return pos_; }  // start of the next line
+    size_t Offset() const { return m_pos; }  // start of the next line
 
 private:
-    std::string_view text_;
-    size_t pos_ = 0;
+    std::string_view m_text;
+    size_t m_pos = 0;
 };
 
 // Length of the first game of `text`: up to the first tag line that follows a move line (or

@@ -16,15 +16,15 @@ uint8_t Mix(uint8_t b, uint8_t factor) {
 // Reads the record stream after the header, removing the running key from every byte.
 class RecordStream {
 public:
-    RecordStream(std::string_view bytes, const Keys* keys) : bytes_(bytes), keys_(keys) {}
-    bool AtEnd() const { return pos_ >= bytes_.size(); }
-    size_t Left() const { return bytes_.size() - pos_; }
+    RecordStream(std::string_view bytes, const Keys* keys) : m_bytes(bytes), m_keys(keys) {}
+    bool AtEnd() const { return m_pos >= m_bytes.size(); }
+    size_t Left() const { return m_bytes.size() - m_pos; }
     bool Byte(uint8_t& out) {
         if (AtEnd()) return false;
-        out = static_cast<uint8_t>(bytes_[pos_++]);
-        if (keys_ != nullptr) {
-            out = static_cast<uint8_t>(out - keys_->key[k_]);
-            k_ = (k_ + 1) & 31;
+        out = static_cast<uint8_t>(m_bytes[m_pos++]);
+        if (m_keys != nullptr) {
+            out = static_cast<uint8_t>(out - m_keys->key[m_k]);
+            m_k = (m_k + 1) & 31;
         }
         return true;
     }
@@ -37,10 +37,10 @@ public:
     }
 
 private:
-    std::string_view bytes_;
-    const Keys* keys_;
-    size_t pos_ = kHeaderSize;
-    int k_ = 0;
+    std::string_view m_bytes;
+    const Keys* m_keys;
+    size_t m_pos = kHeaderSize;
+    int m_k = 0;
 };
 
 bool ReadComment(RecordStream& stream, const Keys* keys, std::string& comment, std::string& error) {

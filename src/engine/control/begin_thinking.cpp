@@ -9,8 +9,8 @@
 namespace control {
 
 void ControlThread::BeginThinking(int mode) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     ctrl.m_nEngineSides = 0;
     ctrl.m_bPonder = 0;
     ctrl.m_bAnalysis = 1;
@@ -29,8 +29,8 @@ void ControlThread::BeginThinking(int mode) {
     }
     if (g_bLinkActive || g_bOnlineGame) g_bManualPlay = 1;
     RebuildPositionCommand();
-    if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
-        p_.clocks.StartClock(p_.game.m_nSide >> 5 & 1);
+    if (!m_p.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && m_p.flags.lanConnected == 0)
+        m_p.clocks.StartClock(m_p.game.m_nSide >> 5 & 1);
 }
 
 }  // namespace control

@@ -30,7 +30,7 @@ static int TakeWord(std::recursive_mutex& lock, std::atomic<int>& word) {
 }
 
 void ControlThread::RequestPhase() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     g_bPlayFlaggedMove = 0;
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     g_nBestMoveSide = 0;
@@ -65,9 +65,9 @@ void ControlThread::RequestPhase() {
 // The screen link asks for its start, its end or the next game (the link itself acts on the
 // commands sent here).
 void ControlThread::LinkRequest(int code) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     platform::MessageBus& bus = platform::MainBus();
-    const ControlServices& s = p_.services;
+    const ControlServices& s = m_p.services;
     switch (code) {
         case kLinkPlayRed:
             bus.SendCommand(s.frame, platform::ID_LINK_RED);
@@ -82,7 +82,7 @@ void ControlThread::LinkRequest(int code) {
             bus.SendCommand(s.document, platform::ID_LINK_GENERIC);
             break;
         case kLinkEnd:
-            EndLinkPlay(ctrl, s.link, p_.flags);
+            EndLinkPlay(ctrl, s.link, m_p.flags);
             break;
         case kLinkNextGame:
             if (s.continueLinkGame) s.continueLinkGame();
@@ -95,16 +95,16 @@ void ControlThread::LinkRequest(int code) {
 // The requests of the document, analysis, engine sides, engine shifts, settings and navigation
 // words, each in turn.
 void ControlThread::OtherRequests(ResumeValues& resume) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     platform::MessageBus& bus = platform::MainBus();
     if (ReadLocked(g_csRequest, g_bNewDocument)) {
         g_bCtrlBusy = 1;
         if (g_bLinkActive) {
             ctrl.m_bGameStopped = 1;
-            EndLinkPlay(ctrl, p_.services.link, p_.flags);
+            EndLinkPlay(ctrl, m_p.services.link, m_p.flags);
         }
-        if (p_.services.newGame) p_.services.newGame();
-        bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+        if (m_p.services.newGame) m_p.services.newGame();
+        bus.SendCommand(m_p.services.view, platform::ID_VIEW_NEWPOSITION);
         resume = {};
         TakeWord(g_csRequest, g_bNewDocument);
     }
@@ -115,7 +115,7 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
     }
     if (const int side = ReadLocked(g_csRequest, g_nEngineSideRequest)) {
         g_bCtrlBusy = 1;
-        p_.searchTimer.Stop();
+        m_p.searchTimer.Stop();
         if (side == SIDE_BLACK || side == SIDE_RED) {
             ToggleEngineSide(side);
             resume.sides = ctrl.m_nEngineSides;
@@ -128,10 +128,10 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
     if (ReadLocked(g_csRequest, g_bDocOpened)) {
         g_bCtrlBusy = 1;
         // The document tells the view of the new game itself (it may turn the board after).
-        if (p_.services.openDocument)
-            p_.services.openDocument();
+        if (m_p.services.openDocument)
+            m_p.services.openDocument();
         else
-            bus.SendCommand(p_.services.view, platform::ID_VIEW_NEWPOSITION);
+            bus.SendCommand(m_p.services.view, platform::ID_VIEW_NEWPOSITION);
         TakeWord(g_csRequest, g_bDocOpened);
     }
     if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(resume.state);
@@ -158,7 +158,7 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
         } else if (request == kSettingsThreads) {
             // The thread count changed: the document sends the engines their options again.
             // Sent, not posted: the options go out now, before a search starts again.
-            bus.SendCommand(p_.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
+            bus.SendCommand(m_p.services.frame, platform::ID_ENGINE_OPTIONS_REFRESH);
         }
         TakeWord(g_csRequest, g_nSettingsRequest);
     }
@@ -167,12 +167,12 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
 // Carries out a request code of g_nCtrlEvent.
 void ControlThread::EventRequest(int code) {
     platform::MessageBus& bus = platform::MainBus();
-    const ControlServices& s = p_.services;
+    const ControlServices& s = m_p.services;
     switch (code) {
         case kRequestQuit:
-            p_.ctrl.m_bAnalysis = 0;
-            p_.ctrl.m_nEngineSides = 0;
-            p_.ctrl.m_bPonder = 0;
+            m_p.ctrl.m_bAnalysis = 0;
+            m_p.ctrl.m_nEngineSides = 0;
+            m_p.ctrl.m_bPonder = 0;
             break;
         case kRequestLoadEngine:
             bus.SendCommand(s.frame, platform::ID_ENGINE_LOADDLG);
@@ -219,7 +219,7 @@ void ControlThread::EventRequest(int code) {
         case kRequestBoardClick:
             if (s.processBoardClick) {
                 const int result = s.processBoardClick();
-                if (result == kClickAnalyseMarked) p_.game.m_bOnlyMarked = p_.ctrl.m_bAnalysis = 1;
+                if (result == kClickAnalyseMarked) m_p.game.m_bOnlyMarked = m_p.ctrl.m_bAnalysis = 1;
             }
             break;
         default:
@@ -229,7 +229,7 @@ void ControlThread::EventRequest(int code) {
 
 // Loads again the engine of each side whose process died; a failure shows in the caption.
 void ControlThread::ReloadLostEngines(int& resumeState) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     g_bCtrlBusy = 1;
     // A league game is lost by the side whose engine died, and the league goes on with its next
     // game instead of reloading an engine that may die again.
@@ -241,7 +241,7 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
         g_bBlackEngineLost = 0;
         g_nGameResult = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
         ctrl.m_bThreadPaused = 1;
-        platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
+        platform::MainBus().Send(m_p.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
         ctrl.m_nEngineSides = 0;
         resumeState = g_nCtrlState = kStateIdle;
         return;
@@ -263,7 +263,7 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
         ShowBusyWindow(false);
         if (!loaded) {
             l.flag = 0;
-            if (p_.services.setCaption) p_.services.setCaption(l.failure);
+            if (m_p.services.setCaption) m_p.services.setCaption(l.failure);
             continue;
         }
         if (l.side == SIDE_RED && resumeState == kStatePondering) resumeState = kStateIdle;
@@ -271,28 +271,28 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
 }
 
 void ControlThread::NavigationRequest(ResumeValues& resume) {
-    const ControlServices& s = p_.services;
-    CEngineCtrl& ctrl = p_.ctrl;
+    const ControlServices& s = m_p.services;
+    CEngineCtrl& ctrl = m_p.ctrl;
     GotoPlyRequest request;
     {
         std::lock_guard lock(g_csRequest);
         if (s.gotoPlyRequest) request = s.gotoPlyRequest();
     }
     const bool nobodyElseDrives = (!g_bLinkActive && !g_bOnlineGame) || g_bManualPlay;
-    if (s.gotoPlyRequest && request.ply != p_.game.m_nPly && ctrl.m_nEngineSides != 48 && nobodyElseDrives) {
+    if (s.gotoPlyRequest && request.ply != m_p.game.m_nPly && ctrl.m_nEngineSides != 48 && nobodyElseDrives) {
         // While an engine plays a side the view takes the move back itself.
         if (ctrl.m_nEngineSides != 0)
-            platform::MainBus().SendCommand(p_.services.view, platform::ID_VIEW_TAKEBACK);
+            platform::MainBus().SendCommand(m_p.services.view, platform::ID_VIEW_TAKEBACK);
         else if (s.gotoPly)
             s.gotoPly(request);
         if (request.setEngine && EnginesPlayOnlyOpponent()) resume.state = kStateWaitOpponent;
     }
     const int sides = ctrl.m_nEngineSides;
-    if (resume.state == kStateWaitOpponent && (sides & p_.game.m_nSide)) resume.state = kStateIdle;
+    if (resume.state == kStateWaitOpponent && (sides & m_p.game.m_nSide)) resume.state = kStateIdle;
 }
 
 void ControlThread::Resume(const ResumeValues& resume) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return;
     if (g_bQuit) {
         g_nCtrlState = kStateQuit;
@@ -313,7 +313,7 @@ void ControlThread::Resume(const ResumeValues& resume) {
         // The engine that waits for the user's move works meanwhile: pondering without a move to
         // ponder on, or in the book plies with "Work" on.
         if (!PseudoLegal(ctrl.m_nPonderMove) && EnginesPlayOnlyOpponent() &&
-            ((ctrl.m_bPonder && ctrl.m_bDePonder) || (EnginesWork() && p_.game.m_nPly <= ctrl.m_bookSet.use.BookPly)))
+            ((ctrl.m_bPonder && ctrl.m_bDePonder) || (EnginesWork() && m_p.game.m_nPly <= ctrl.m_bookSet.use.BookPly)))
             g_nCtrlState = kStateWaitOpponent;
         if (ctrl.m_bAnalysis && ctrl.m_nEngineSides == 0) g_nCtrlState = kStateThinkOnly;
     }
@@ -324,7 +324,7 @@ void ControlThread::Resume(const ResumeValues& resume) {
 // ---- Pending move ----
 
 int ControlThread::SetPendingMove(int move, int flag) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     ctrl.m_nPendingMove = move;
     ctrl.m_bPendingFlag = flag;
     if (g_nCtrlState == kStatePondering && move != ctrl.m_nPonderMove) ctrl.m_nPonderMove = 0;
@@ -332,7 +332,7 @@ int ControlThread::SetPendingMove(int move, int flag) {
 }
 
 void ControlThread::ApplyPendingMove(bool duringWait) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     OnlineCatchUp();
     const PendingMove pending{ctrl.m_nPendingMove, ctrl.m_bPendingFlag != 0, g_bCtrlBusy != 0, duringWait};
     ctrl.m_bStopSent = 0;
@@ -347,13 +347,13 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
 void ControlThread::BackToSyncedPly() {
     if (!g_bLinkActive && !g_bOnlineGame) return;
     const int ply = g_nSyncPly;
-    if (ply == p_.game.m_nPly) return;
-    const ControlServices& s = p_.services;
+    if (ply == m_p.game.m_nPly) return;
+    const ControlServices& s = m_p.services;
     if (s.gotoPly) s.gotoPly({ply, 1, 1});
     if (s.cutRecord) s.cutRecord();
     if (g_bLinkWatch || g_bOnlineWatch) g_bRelayMoves = 0;
     if (g_bLinkActive) s.link.call(s.link.copyBoard);
-    p_.flags.Publish(p_.game);
+    m_p.flags.Publish(m_p.game);
 }
 
 // Board synchronisation was switched on: the game goes back to the ply both boards last agreed on
@@ -361,22 +361,22 @@ void ControlThread::BackToSyncedPly() {
 // observer relays nothing, and the link compares from the main game's board again.
 void ControlThread::SynchroniseBoards() {
     if (!g_bLinkActive && !g_bOnlineGame) return;
-    const ControlServices& s = p_.services;
+    const ControlServices& s = m_p.services;
     int ply = g_nSyncPly;
     if (g_bOnlineGame) ply = std::max(1, std::min(ply, online::g_ytSession.m_nLastMoveNo.load()));
-    if (ply != p_.game.m_nPly) {
+    if (ply != m_p.game.m_nPly) {
         if (s.gotoPly) s.gotoPly({ply, 1, 1});
         if (s.cutRecord) s.cutRecord();
     }
     if (g_bLinkWatch || g_bOnlineWatch) g_bRelayMoves = 0;
     if (g_bLinkActive) s.link.call(s.link.copyBoard);
-    p_.flags.Publish(p_.game);
+    m_p.flags.Publish(m_p.game);
 }
 
 // False when there is no move to hand on now; otherwise the move becomes the user's or the
 // flagged move.
 bool ControlThread::TakePendingMove(const PendingMove& pending) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return false;
     // An empty move asked only for the way back to the agreed ply; it is dropped with its flag.
     if (!PseudoLegal(pending.move)) {
@@ -402,7 +402,7 @@ bool ControlThread::TakePendingMove(const PendingMove& pending) {
 }
 
 void ControlThread::HandOnPendingMove(const PendingMove& pending) {
-    const CEngineCtrl& ctrl = p_.ctrl;
+    const CEngineCtrl& ctrl = m_p.ctrl;
     const int state = g_nCtrlState;
     if (ctrl.m_bAnalysis || g_bManualPlay || state == kStateThinkOnly || state == kStateWaitOpponent) {
         MoveWhileThinking(pending);
@@ -427,7 +427,7 @@ void ControlThread::PlayPendingNow(const PendingMove& pending) {
 // The search is stopped for the move; the trace is written once the state is set, before
 // "stop" goes out.
 void ControlThread::StopSearchFor(const PendingMove& pending, int newState, std::string_view trace) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     g_nCtrlState = newState;
     if (newState == kStateUserMove) {
         ctrl.m_nFlaggedMove = 0;
@@ -448,7 +448,7 @@ void ControlThread::MoveWhileThinking(const PendingMove& pending) {
 }
 
 void ControlThread::MoveWithoutPondering(const PendingMove& pending) {
-    const CEngineCtrl& ctrl = p_.ctrl;
+    const CEngineCtrl& ctrl = m_p.ctrl;
     if (pending.idle || ctrl.m_nEngineSides != 48 || g_bLinkActive || g_bOnlineGame) {
         MoveTrace("am1 ");
         if (!pending.flag && pending.duringWait) {
@@ -466,7 +466,7 @@ void ControlThread::MoveWithoutPondering(const PendingMove& pending) {
 // The engine searched the wrong reply.
 void ControlThread::PonderMiss(const PendingMove& pending) {
     PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
-    p_.ctrl.m_nPendingMove = 0;
+    m_p.ctrl.m_nPendingMove = 0;
     if (!pending.idle) {
         StopSearchFor(pending, pending.flag ? kStatePonderMiss : kStateUserMove, pending.flag ? "nohit1 " : "um4 ");
     } else {
@@ -477,14 +477,14 @@ void ControlThread::PonderMiss(const PendingMove& pending) {
 // The engine goes on searching the position it already has, unless the books answer the new
 // position at once: its search is then stopped.
 void ControlThread::PonderHit(const PendingMove& pending) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
     ctrl.m_nPendingMove = 0;
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     EnsureMoveList();
     int reply = FindBookOrCloudMove(false);
     const int sides = ctrl.m_nEngineSides;
-    if (!(sides && sides != 48 - p_.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
+    if (!(sides && sides != 48 - m_p.game.m_nSide && PseudoLegal(reply) && !ctrl.m_bGameStopped)) reply = 0;
     if (pending.idle) {
         AfterIdleMove();
     } else if (reply) {
@@ -507,7 +507,7 @@ void ControlThread::PonderHit(const PendingMove& pending) {
 
 // Pondering is on but the engine had no move to ponder on.
 void ControlThread::MoveWithoutPonderMove(const PendingMove& pending) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
     if (pending.idle) {
         AfterIdleMove();
@@ -525,16 +525,16 @@ void ControlThread::MoveWithoutPonderMove(const PendingMove& pending) {
 // After a move played while the thread was idle: the engine's position follows the game and the
 // clock of the side to move runs.
 void ControlThread::AfterIdleMove() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     ctrl.m_nPendingMove = 0;
     if (ctrl.m_nEngineSides == 0) return;
     // An engine that waited for the opponent (state 21) now has its own turn: it must search to
     // play, not on without end as a waiting engine does.
-    if (g_nCtrlState == kStateWaitOpponent && (ctrl.m_nEngineSides & p_.game.m_nSide)) g_nCtrlState = kStateIdle;
+    if (g_nCtrlState == kStateWaitOpponent && (ctrl.m_nEngineSides & m_p.game.m_nSide)) g_nCtrlState = kStateIdle;
     ChooseCommandSide();
     RebuildPositionCommand();
-    if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
-        p_.clocks.StartClock(SideIndex(p_.game.m_nSide));
+    if (!m_p.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && m_p.flags.lanConnected == 0)
+        m_p.clocks.StartClock(SideIndex(m_p.game.m_nSide));
 }
 
 }  // namespace control

@@ -54,7 +54,7 @@ void ControlThread::Sleep(int ms) const {
 }
 
 void ControlThread::Run() {
-    p_.ctrl.m_access.TakeOwnership();
+    m_p.ctrl.m_access.TakeOwnership();
     try {
         m_tacticsChoice = {SettingFile().ReadSettingInt("Engines", "ChooseIndex", -1), false, -1};
         Sleep(10);
@@ -65,7 +65,7 @@ void ControlThread::Run() {
     } catch (...) {
         ReportFailure("unknown exception");
     }
-    p_.ctrl.m_access.GiveUpOwnership();
+    m_p.ctrl.m_access.GiveUpOwnership();
     m_result = g_nGameResult.load();
     m_ended = true;
 }
@@ -75,7 +75,7 @@ void ControlThread::Run() {
 void ControlThread::ReportFailure(const char* what) {
     std::fprintf(stderr, "control thread failed: %s\n", what);
     try {
-        CEngineCtrl& ctrl = p_.ctrl;
+        CEngineCtrl& ctrl = m_p.ctrl;
         if (ctrl.m_bLog) ctrl.WriteLog(std::string("\r\ncontrol thread failed: ") + what + "\r\n", LOG_TRACE);
         ctrl.m_nEngineSides = 0;
         ctrl.m_bAnalysis = 0;
@@ -93,13 +93,13 @@ bool ControlThread::Quitting() { return g_bQuit || g_nCtrlState == kStateQuit; }
 
 // A safe point: no search runs and nothing is half done, so another thread may have the engines
 // and the game until it lets go. False when the thread must end instead.
-bool ControlThread::ParkForOtherThreads() { return p_.ctrl.m_access.ParkWhileHeld(Quitting); }
+bool ControlThread::ParkForOtherThreads() { return m_p.ctrl.m_access.ParkWhileHeld(Quitting); }
 
 void ControlThread::Pass() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (!ParkForOtherThreads()) return;
     // Another thread may have set up a game while this one waited.
-    p_.flags.Publish(p_.game);
+    m_p.flags.Publish(m_p.game);
     PostStatus();
     {
         std::lock_guard lock(g_csPendingMove);
@@ -112,26 +112,26 @@ void ControlThread::Pass() {
     if (!ctrl.m_bThreadPaused && ctrl.m_nRunning) EngineLoop();
     if (!ParkForOtherThreads()) return;
     RequestPhase();
-    p_.flags.Publish(p_.game);
-    platform::MainBus().PostCommand(p_.services.view, platform::ID_VIEW_CLEARSTATUS);
+    m_p.flags.Publish(m_p.game);
+    platform::MainBus().PostCommand(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
     g_bCtrlBusy = 1;
     Sleep(10);
     platform::PumpMessagesWait(0);
 }
 
 void ControlThread::PostStatus() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     const bool black = ctrl.IsEngineLoaded(0), red = ctrl.IsEngineLoaded(1);
     if (!black && !red) return;
     int index = red ? 1 : 0;
     if (black && red) {
         const int sides = ctrl.m_nEngineSides;
-        index = SideIndex(sides == SIDE_BLACK || sides == SIDE_RED ? sides : p_.game.m_nSide);
+        index = SideIndex(sides == SIDE_BLACK || sides == SIDE_RED ? sides : m_p.game.m_nSide);
     }
     ENGINE_STATUS status = g_engineStatus;
     status.flags = SF_RESET;
     status.name = ctrl.m_cur[index].m_strName;
-    platform::MainBus().Post(p_.services.frame, platform::UM_ENGINESTATUS, 0, 0, status);
+    platform::MainBus().Post(m_p.services.frame, platform::UM_ENGINESTATUS, 0, 0, status);
 }
 
 // ---- The engine loop ----
@@ -140,16 +140,16 @@ bool ControlThread::KingMissing() const {
     auto inPalace = [&](int king, int firstRow) {
         for (int row = firstRow; row < firstRow + 3; ++row)
             for (int col = 6; col <= 8; ++col)
-                if (p_.game.m_board[row * 16 + col] == king) return true;
+                if (m_p.game.m_board[row * 16 + col] == king) return true;
         return false;
     };
     return !inPalace(16, 3) || !inPalace(32, 10);
 }
 
 std::optional<int> ControlThread::OwnKingCapture(bool linkFacing) {
-    CChessGame& game = p_.game;
+    CChessGame& game = m_p.game;
     auto engineToMove = [&] {
-        const int sides = p_.ctrl.m_nEngineSides;
+        const int sides = m_p.ctrl.m_nEngineSides;
         return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == game.m_nSide;
     };
     if (!engineToMove()) return std::nullopt;
@@ -171,20 +171,20 @@ std::optional<int> ControlThread::OwnKingCapture(bool linkFacing) {
 bool ControlThread::LinkKingCapture() { return g_bLinkActive && OwnKingCapture(true).has_value(); }
 
 bool ControlThread::EnginesPlayOnlyOpponent() const {
-    const int sides = p_.ctrl.m_nEngineSides;
-    return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - p_.game.m_nSide;
+    const int sides = m_p.ctrl.m_nEngineSides;
+    return (sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - m_p.game.m_nSide;
 }
 
 bool ControlThread::PseudoLegal(int move) const {
-    return move != 0 && move != kNoMove && p_.game.IsPseudoLegal(static_cast<MOVE>(move));
+    return move != 0 && move != kNoMove && m_p.game.IsPseudoLegal(static_cast<MOVE>(move));
 }
 
 // The tests before each turn: true when the loop must go to the request phase.
 bool ControlThread::TurnBlocked() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     ClearMoveNow();
     const int state = g_nCtrlState;
-    if (!(ctrl.m_nEngineSides & p_.game.m_nSide) &&
+    if (!(ctrl.m_nEngineSides & m_p.game.m_nSide) &&
         (state == kStateIdle || state == kStateEditing || state == kStateReplay)) {
         return true;
     }
@@ -198,14 +198,14 @@ bool ControlThread::TurnBlocked() {
 
 // After a turn: true when a request waits; a board click is served on the spot.
 bool ControlThread::RequestWaiting() {
-    if (p_.ctrl.m_access.ParkRequested()) return true;
+    if (m_p.ctrl.m_access.ParkRequested()) return true;
     if (ReadLocked(g_csEngineShift, g_bEngineShift) || ReadLocked(g_csHumanMachine, g_bHumanMachine) ||
         ReadLocked(g_csRequest, g_bUserNavigate)) {
         return true;
     }
     // The click routine may ask the user, so the request lock is not held while it runs.
-    if (ReadLocked(g_csRequest, g_nCtrlEvent) == kRequestBoardClick && p_.services.processBoardClick) {
-        if (!ClickHandled(p_.services.processBoardClick())) return true;
+    if (ReadLocked(g_csRequest, g_nCtrlEvent) == kRequestBoardClick && m_p.services.processBoardClick) {
+        if (!ClickHandled(m_p.services.processBoardClick())) return true;
         ClearServedRequest(g_csRequest, g_nCtrlEvent, kRequestBoardClick);
     }
     std::lock_guard lock(g_csRequest);
@@ -217,17 +217,17 @@ void ControlThread::EngineLoop() {
     while (!TurnBlocked()) {
         if (Turn() != TurnEnd::NextTurn) return;
         if (RequestWaiting()) return;
-        Trace("Continuous ", {g_nGameResult, p_.game.m_nPly, p_.ctrl.m_bThreadPaused});
+        Trace("Continuous ", {g_nGameResult, m_p.game.m_nPly, m_p.ctrl.m_bThreadPaused});
     }
 }
 
 // The move list (with the books' rows and the marks the panes put on it) stays as the move
 // handler built it; a position set up, loaded or stepped to since is listed afresh.
 void ControlThread::EnsureMoveList() {
-    CChessGame& game = p_.game;
+    CChessGame& game = m_p.game;
     if (game.MoveListCurrent()) return;
-    if (p_.services.refreshBookLists)
-        p_.services.refreshBookLists(game);
+    if (m_p.services.refreshBookLists)
+        m_p.services.refreshBookLists(game);
     else
         game.RefreshMoveList();
 }
@@ -236,29 +236,29 @@ void ControlThread::EnsureMoveList() {
 // turn it is there starts when none runs yet.
 void ControlThread::StartLinkClocks() {
     const bool online = g_bOnlineGame != 0, link = g_bLinkActive != 0;
-    if ((!online && !link) || p_.clocks.IsClockRunning()) return;
-    WriteTrace(p_.ctrl, ClockStartTraceText());
+    if ((!online && !link) || m_p.clocks.IsClockRunning()) return;
+    WriteTrace(m_p.ctrl, ClockStartTraceText());
     const int parity = g_nSyncPly & 1;
-    const bool red = p_.game.m_nSide == SIDE_RED;
+    const bool red = m_p.game.m_nSide == SIDE_RED;
     if (online) {
         const int own = g_nOnlineSide;
-        if (red && parity == 1 - own) p_.clocks.StartClock(1 - own);
-        if (!red && parity == own) p_.clocks.StartClock(own);
+        if (red && parity == 1 - own) m_p.clocks.StartClock(1 - own);
+        if (!red && parity == own) m_p.clocks.StartClock(own);
     } else {
         const int own = g_nLinkSide;
-        if (red && parity == own) p_.clocks.StartClock(own);
-        if (!red && parity == 1 - own) p_.clocks.StartClock(1 - own);
+        if (red && parity == own) m_p.clocks.StartClock(own);
+        if (!red && parity == 1 - own) m_p.clocks.StartClock(1 - own);
     }
 }
 
-void ControlThread::Drain() { p_.ctrl.DropLeftoverLines(); }
+void ControlThread::Drain() { m_p.ctrl.DropLeftoverLines(); }
 
 void ControlThread::ChooseCommandSide() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     const bool black = ctrl.IsEngineLoaded(0), red = ctrl.IsEngineLoaded(1);
     const int sides = ctrl.m_nEngineSides;
     if (black && red) {
-        ctrl.m_nCmdSide = (sides == SIDE_BLACK || sides == SIDE_RED) ? sides : p_.game.m_nSide;
+        ctrl.m_nCmdSide = (sides == SIDE_BLACK || sides == SIDE_RED) ? sides : m_p.game.m_nSide;
     } else if (black) {
         ctrl.m_nCmdSide = SIDE_BLACK;
     } else if (red) {
@@ -269,20 +269,20 @@ void ControlThread::ChooseCommandSide() {
 // The stored position command follows the game; true when it changed.
 bool ControlThread::RebuildPositionCommand() {
     std::string cmd;
-    const CPlayer& player = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)];
-    BuildPositionCommand(player.m_strPositionCmd.c_str(), &p_.game, cmd);
+    const CPlayer& player = m_p.ctrl.m_cur[SideIndex(m_p.ctrl.m_nCmdSide)];
+    BuildPositionCommand(player.m_strPositionCmd.c_str(), &m_p.game, cmd);
     if (cmd.size() > CSearchCtrl::kMaxGoLine) cmd.resize(CSearchCtrl::kMaxGoLine);
-    if (cmd == p_.positionCmd) return false;
-    p_.positionCmd = cmd;
+    if (cmd == m_p.positionCmd) return false;
+    m_p.positionCmd = cmd;
     return true;
 }
 
 // A UCCI engine is told the moves the repetition rules forbid, so it does not lose by them.
 void ControlThread::SendBanMoves() {
-    const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
-    if (protocol != PROTOCOL_UCCI || p_.game.m_nBanned < 1 || !p_.clocks.m_bHintComputerBanMove) return;
-    const std::string ban = p_.game.BuildBanMoves();
-    if (!ban.empty()) p_.ctrl.SendCommand(ban);
+    const int protocol = m_p.ctrl.m_cur[SideIndex(m_p.ctrl.m_nCmdSide)].m_nProtocol;
+    if (protocol != PROTOCOL_UCCI || m_p.game.m_nBanned < 1 || !m_p.clocks.m_bHintComputerBanMove) return;
+    const std::string ban = m_p.game.BuildBanMoves();
+    if (!ban.empty()) m_p.ctrl.SendCommand(ban);
 }
 
 // The engine was given the position after its answer with the reply it expects when the answer
@@ -290,34 +290,34 @@ void ControlThread::SendBanMoves() {
 // search goes ahead (the position it ponders on goes only to the trace). Otherwise the engine's
 // side waits for the opponent (state 21) and the stored position command follows the game.
 bool ControlThread::StartPonderSearch() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (!PseudoLegal(ctrl.m_nPonderMove)) {
         g_nCtrlState = kStateWaitOpponent;
-        const std::string before = p_.positionCmd;
+        const std::string before = m_p.positionCmd;
         RebuildPositionCommand();
-        WriteTrace(ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
+        WriteTrace(ctrl, PositionTraceText(m_p.positionCmd, g_nCtrlState, before, ctrl.m_nPonderMove));
         return false;
     }
     if (!ctrl.m_bLog) return true;
     const std::string& prefix = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_strPositionCmd;
     std::string command;
-    BuildPositionCommand(prefix.c_str(), &p_.game, command);
-    AppendPositionMove(command, &p_.game, static_cast<MOVE>(ctrl.m_nPonderMove), true, prefix.c_str());
-    WriteTrace(ctrl, PositionTraceText(command, g_nCtrlState, p_.positionCmd, ctrl.m_nPonderMove));
+    BuildPositionCommand(prefix.c_str(), &m_p.game, command);
+    AppendPositionMove(command, &m_p.game, static_cast<MOVE>(ctrl.m_nPonderMove), true, prefix.c_str());
+    WriteTrace(ctrl, PositionTraceText(command, g_nCtrlState, m_p.positionCmd, ctrl.m_nPonderMove));
     return true;
 }
 
 // suffix: the moves the search is limited to (a forced different move, book-move-only mode, the
 // cloud rows the user marked) or the endgame table's move.
 void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix) {
-    const int protocol = p_.ctrl.m_cur[SideIndex(p_.ctrl.m_nCmdSide)].m_nProtocol;
+    const int protocol = m_p.ctrl.m_cur[SideIndex(m_p.ctrl.m_nCmdSide)].m_nProtocol;
     std::string go;
-    GoPosition position{p_.game.m_nLastPly, p_.game.m_nSide};
-    p_.clocks.BuildGoCommand(position, go, SideIndex(p_.game.m_nSide), protocol, p_.clocks.m_nTimeMode, ponder,
-                             infinite);
+    GoPosition position{m_p.game.m_nLastPly, m_p.game.m_nSide};
+    m_p.clocks.BuildGoCommand(position, go, SideIndex(m_p.game.m_nSide), protocol, m_p.clocks.m_nTimeMode, ponder,
+                              infinite);
     go += suffix;
     if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
-    p_.ctrl.SendCommand(go);
+    m_p.ctrl.SendCommand(go);
     if (SpeaksUciFamily(protocol)) g_bPonderGoSent = ponder;
 }
 
@@ -344,13 +344,13 @@ ControlThread::TurnEnd ControlThread::Turn() {
     // searches the position as it stands.
     const bool ponderStart = g_nCtrlState == kStatePondering;
     const bool pondering = ponderStart && StartPonderSearch();
-    if (!ponderStart && !p_.ctrl.m_bAnalysis && NothingToSearch(found)) return PlayWithoutSearch(found);
+    if (!ponderStart && !m_p.ctrl.m_bAnalysis && NothingToSearch(found)) return PlayWithoutSearch(found);
 
     int marked = 0;
     if (!ponderStart) FollowGameInPositionCommand();
     StartLinkClocks();
     if (!pondering) {
-        if (p_.game.m_nMoves < 1) return NoMoveToSearch(found);
+        if (m_p.game.m_nMoves < 1) return NoMoveToSearch(found);
         StartSearch(found, marked);
     } else {
         GoOnPondering();
@@ -365,7 +365,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
     const int after = g_nCtrlState;
     const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
     if (!moveNow && !g_bTimeUp &&
-        ((!g_bLeagueRunning && p_.ctrl.m_bGameStopped) || after == kStatePondering || after == kStateThinkOnly ||
+        ((!g_bLeagueRunning && m_p.ctrl.m_bGameStopped) || after == kStatePondering || after == kStateThinkOnly ||
          after == kStateWaitOpponent)) {
         return LeaveTurn();
     }
@@ -377,7 +377,7 @@ ControlThread::TurnEnd ControlThread::Turn() {
 void ControlThread::PrepareTurn() {
     Drain();
     g_bCtrlBusy = 0;
-    p_.ctrl.m_nStopMove = p_.ctrl.m_nFlaggedMove = 0;
+    m_p.ctrl.m_nStopMove = m_p.ctrl.m_nFlaggedMove = 0;
     TacticsCheck(true);
     EnsureMoveList();
     ChooseCommandSide();
@@ -387,8 +387,8 @@ void ControlThread::PrepareTurn() {
 // meanwhile; with only the opponent's side played by engines and no pondering nothing is
 // searched.
 bool ControlThread::NothingToSearch(const TurnMove& found) const {
-    const CEngineCtrl& ctrl = p_.ctrl;
-    const bool bookOwnSide = found.move && !ctrl.m_bookSet.Work && (ctrl.m_nEngineSides & p_.game.m_nSide);
+    const CEngineCtrl& ctrl = m_p.ctrl;
+    const bool bookOwnSide = found.move && !ctrl.m_bookSet.Work && (ctrl.m_nEngineSides & m_p.game.m_nSide);
     const bool onlyWaits = !ctrl.m_bPonder && !found.move && !found.flag && EnginesPlayOnlyOpponent();
     return bookOwnSide || onlyWaits;
 }
@@ -410,16 +410,16 @@ ControlThread::TurnEnd ControlThread::NoMoveToSearch(const TurnMove& found) {
 }
 
 void ControlThread::FollowGameInPositionCommand() {
-    const std::string before = p_.positionCmd;
+    const std::string before = m_p.positionCmd;
     if (RebuildPositionCommand())
-        WriteTrace(p_.ctrl, PositionTraceText(p_.positionCmd, g_nCtrlState, before, p_.ctrl.m_nPonderMove));
+        WriteTrace(m_p.ctrl, PositionTraceText(m_p.positionCmd, g_nCtrlState, before, m_p.ctrl.m_nPonderMove));
 }
 
 void ControlThread::StartSearch(const TurnMove& found, int& marked) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     const bool analysis = ctrl.m_bAnalysis != 0;
-    Trace("", {ctrl.m_bAnalysis, p_.game.m_nPly});
-    if (!analysis) p_.game.m_bOnlyMarked = 0;
+    Trace("", {ctrl.m_bAnalysis, m_p.game.m_nPly});
+    if (!analysis) m_p.game.m_bOnlyMarked = 0;
     // An evaluation keeps its state: its "go" line asks for the evaluation alone, and its score
     // is stored when the answer comes.
     if (analysis && g_nCtrlState != kStateChangeMove && g_nCtrlState != kStateEvaluate) g_nCtrlState = kStateThinkOnly;
@@ -433,15 +433,15 @@ void ControlThread::StartSearch(const TurnMove& found, int& marked) {
 
 // The position after the answer and the expected reply went to the engine with the answer.
 void ControlThread::GoOnPondering() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (!ctrl.m_bPonder || !ctrl.m_nEngineSides || ctrl.m_bGameStopped) return;
     const int protocol = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)].m_nProtocol;
     if (SpeaksUciFamily(protocol)) {
-        const CChessGame& game = p_.game;
+        const CChessGame& game = m_p.game;
         std::string go;
         GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
-        p_.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, p_.clocks.m_nTimeMode, true,
-                                 true);
+        m_p.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, m_p.clocks.m_nTimeMode, true,
+                                  true);
         ctrl.SendCommand(go);
         // The link hands the opponent's move over only once the engine ponders on it.
         g_bPonderGoSent = 1;
@@ -450,7 +450,7 @@ void ControlThread::GoOnPondering() {
 }
 
 void ControlThread::StopForBookMove(const TurnMove& found) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     Sleep(5);
     platform::PumpMessagesWait(0);
     if (found.flag) {
@@ -465,23 +465,23 @@ void ControlThread::StopForBookMove(const TurnMove& found) {
 }
 
 ControlThread::TurnAnswer ControlThread::WaitForAnswer(int& marked) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     TurnAnswer answer;
     answer.engineAnswer = true;
     WaitServices services;
-    services.mainFrame = p_.services.frame;
-    services.analysisPane = p_.services.analysisPane;
-    services.processBoardClick = p_.services.processBoardClick;
+    services.mainFrame = m_p.services.frame;
+    services.analysisPane = m_p.services.analysisPane;
+    services.processBoardClick = m_p.services.processBoardClick;
     services.playMove = [this](MOVE move, int score) { PlayMove(move, score, false); };
     services.applyPendingMove = [this] { ApplyPendingMove(true); };
-    if (p_.services.gotoPly) services.gotoPly = [this](int ply) { p_.services.gotoPly({ply, 1, 1}); };
-    services.truncateGame = p_.services.cutRecord;
+    if (m_p.services.gotoPly) services.gotoPly = [this](int ply) { m_p.services.gotoPly({ply, 1, 1}); };
+    services.truncateGame = m_p.services.cutRecord;
     // The cloud book's pause and time limit may have changed since the last answer.
     m_cloud.SetPaused(ctrl.m_bPauseNetVynMove != 0);
     m_cloud.SetTimeout(SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", kNetMoveTimeDefaultMs));
     services.cloud = &m_cloud;
-    WaitContext context{&game, &ctrl, &p_.positionCmd, &p_.clocks, &services};
+    WaitContext context{&game, &ctrl, &m_p.positionCmd, &m_p.clocks, &services};
     g_nEngineScore =
         WaitEngineMove(context, game.m_board, SideIndex(ctrl.m_nCmdSide), &answer.best, &answer.ponder, &marked);
     // An engine that answers with no move it can name gives up, as one that says so does.
@@ -492,7 +492,7 @@ ControlThread::TurnAnswer ControlThread::WaitForAnswer(int& marked) {
 
 // The move of a book stop, or one the user flagged, replaces the engine's answer.
 void ControlThread::TakeStopOrFlaggedMove(TurnAnswer& answer, bool bookFlag, bool moveNow, int after) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (bookFlag) {
         g_nCtrlState = kStateStopForBook;
     } else if (moveNow || after == kStatePonderHit || after == kStateUserMove) {
@@ -521,8 +521,8 @@ void ControlThread::TakeStopOrFlaggedMove(TurnAnswer& answer, bool bookFlag, boo
 // ---- After the wait: the state's action, the move, and what the next turn does ----
 
 ControlThread::TurnEnd ControlThread::AfterWait(TurnAnswer answer) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     g_nBestMoveSide = 0;
     g_bEngineThinking = 0;
     Drain();
@@ -551,11 +551,11 @@ ControlThread::TurnEnd ControlThread::AfterWait(TurnAnswer answer) {
 }
 
 ControlThread::TurnEnd ControlThread::QuitLostEngines() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     platform::PumpMessagesWait(1);
     for (int side : {SIDE_RED, SIDE_BLACK}) {
         if (!(side == SIDE_RED ? g_bRedEngineLost : g_bBlackEngineLost)) continue;
-        if (p_.clocks.IsClockRunning()) p_.clocks.StopClock(-1);
+        if (m_p.clocks.IsClockRunning()) m_p.clocks.StopClock(-1);
         WaitEngineThreadIdle();
         ctrl.QuitEngine(side);
     }
@@ -566,7 +566,7 @@ ControlThread::TurnEnd ControlThread::QuitLostEngines() {
 // The position command is rebuilt from the game at every turn, so a move played meanwhile needs
 // no bookkeeping of the expected ply here. Returns the turn's end when the state ends it.
 std::optional<ControlThread::TurnEnd> ControlThread::TakeStateAction(TurnAnswer& answer, StateAction& action) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     switch (g_nCtrlState.load()) {
         case kStateQuit:
             g_nBestMoveSide = 0;
@@ -598,7 +598,7 @@ std::optional<ControlThread::TurnEnd> ControlThread::TakeStateAction(TurnAnswer&
             action.play = true;
             break;
         case kStateEvaluate:
-            p_.game.m_score[p_.game.m_nPly] = g_nEngineScore;
+            m_p.game.m_score[m_p.game.m_nPly] = g_nEngineScore;
             g_nCtrlState = kStateIdle;
             break;
         case kStateFlaggedInSearch:
@@ -615,7 +615,7 @@ std::optional<ControlThread::TurnEnd> ControlThread::TakeStateAction(TurnAnswer&
             break;
         case kStateChangeMove:
             m_searchCmd.clear();
-            p_.game.AppendSearchMoves(static_cast<MOVE>(answer.best), m_searchCmd);
+            m_p.game.AppendSearchMoves(static_cast<MOVE>(answer.best), m_searchCmd);
             answer.ponder = 0;
             break;
         case kStateStopping:
@@ -633,7 +633,7 @@ std::optional<ControlThread::TurnEnd> ControlThread::TakeStateAction(TurnAnswer&
 // Analysis goes on thinking; an engine that ponders without a move to ponder on waits for the
 // opponent.
 void ControlThread::SettleStateAfterTurn(int ponderMove) {
-    const CEngineCtrl& ctrl = p_.ctrl;
+    const CEngineCtrl& ctrl = m_p.ctrl;
     if (g_nCtrlState == kStateChangeMove) return;
     if (ctrl.m_bAnalysis) {
         g_nCtrlState = kStateThinkOnly;
@@ -644,7 +644,7 @@ void ControlThread::SettleStateAfterTurn(int ponderMove) {
 
 // Plays the turn's move; the turn's end when the move ended the game or the turn.
 std::optional<ControlThread::TurnEnd> ControlThread::PlayAnswer(int move, int& ponder) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (ctrl.m_nEngineSides == 48) {
         g_bPlayFlaggedMove = 0;
         ponder = 0;
@@ -679,14 +679,14 @@ std::optional<ControlThread::TurnEnd> ControlThread::PlayAnswer(int move, int& p
 
 // The move ended the game; a league hears of it and sets up its next game.
 ControlThread::TurnEnd ControlThread::EndGame() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     g_bPlayFlaggedMove = 0;
     ctrl.m_nFlaggedMove = ctrl.m_nStopMove = 0;
     ClearMoveNow();
     g_bTimeUp = 0;
     if (g_bLeagueRunning) {
         ctrl.m_bThreadPaused = 1;
-        platform::MainBus().Send(p_.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
+        platform::MainBus().Send(m_p.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
         if (g_bQuit) return TurnEnd::Quit;
     }
     ctrl.m_bPonder = 0;
@@ -696,7 +696,7 @@ ControlThread::TurnEnd ControlThread::EndGame() {
 }
 
 ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (g_nCtrlState != kStateChangeMove) {
         if (answer.newMove && ctrl.m_bPonder && ctrl.m_bDePonder && ctrl.m_nPonderMove == 0 &&
             EnginesPlayOnlyOpponent())
@@ -724,8 +724,8 @@ ControlThread::TurnEnd ControlThread::EndTurn(const TurnAnswer& answer) {
 // opponent's time, so after a move that leaves the user mated or stalemated the no-move value is
 // played at once, and the game ends as any other does.
 int ControlThread::JudgeUserWithoutMove() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     if ((ctrl.m_nEngineSides & game.m_nSide) || ctrl.m_bGameStopped || ctrl.m_bAnalysis || g_bManualPlay ||
         g_bLinkActive || g_bOnlineGame || g_nDrawResign != 0) {
         return 0;
@@ -740,7 +740,7 @@ int ControlThread::JudgeUserWithoutMove() {
 // The handler reads and writes the program's shared words and the controller's own words
 // itself, so a word another thread sets while it runs is seen by both sides.
 int ControlThread::PlayMove(unsigned move, int score, bool flagged) {
-    return p_.handler.PlayMove(move, score, flagged);
+    return m_p.handler.PlayMove(move, score, flagged);
 }
 
 }  // namespace control

@@ -94,7 +94,7 @@ struct ControlParts {
 
 class ControlThread {
 public:
-    explicit ControlThread(ControlParts parts) : p_(std::move(parts)) {}
+    explicit ControlThread(ControlParts parts) : m_p(std::move(parts)) {}
     ControlThread(const ControlThread&) = delete;
     ControlThread& operator=(const ControlThread&) = delete;
     // The thread must have been asked to quit; waits for it when it has not ended yet.
@@ -272,7 +272,7 @@ private:
     void PostStatus();
     void Sleep(int ms) const;
 
-    ControlParts p_;
+    ControlParts m_p;
     std::thread m_thread;
     // Long, deep engine answers go to the cloud book when the user studies with it.
     CloudSubmitter m_cloud{ProgramCloudSettings()};

@@ -35,7 +35,7 @@ void WriteTrace(CEngineCtrl& ctrl, const std::string& text) {
 }
 
 void ControlThread::Trace(std::string_view tag, std::initializer_list<int> tail) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (!ctrl.m_bLog) return;
     std::vector<int> values{g_nCtrlState.load(),        g_bLinkActive.load(),  g_nLinkSide.load(),
                             g_bOnlineGame.load(),       g_nOnlineSide.load(),  ctrl.m_bPonder,
@@ -45,7 +45,7 @@ void ControlThread::Trace(std::string_view tag, std::initializer_list<int> tail)
 }
 
 void ControlThread::MoveTrace(std::string_view tag) {
-    const CEngineCtrl& ctrl = p_.ctrl;
+    const CEngineCtrl& ctrl = m_p.ctrl;
     Trace(tag, {ctrl.m_nUserMove, ctrl.m_nPonderMove, ctrl.m_bThreadPaused});
 }
 

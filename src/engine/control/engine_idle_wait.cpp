@@ -9,7 +9,7 @@ namespace control {
 // The platform sleeps whole milliseconds: the short waits between the checks of the busy word
 // are 1 ms, the later ones 2 ms.
 int ControlThread::WaitEngineThreadIdle() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     for (;;) {
         g_bWaitIdle = 1;
         Sleep(1);

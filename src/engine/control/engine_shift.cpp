@@ -22,18 +22,18 @@ constexpr int kAnalyseMode = 128;
 }  // namespace
 
 void ControlThread::ShowBusyWindow(bool shown) {
-    if (p_.services.showBusyWindow) p_.services.showBusyWindow(shown);
+    if (m_p.services.showBusyWindow) m_p.services.showBusyWindow(shown);
 }
 
 void ControlThread::AnalysisRequest(int request, ResumeValues& resume) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     ctrl.m_bAnalysis = request == kAnalysisToggle ? !ctrl.m_bAnalysis : 1;
     if (g_bLinkActive || g_bOnlineGame) {
         g_bManualPlay = ctrl.m_bAnalysis.load();
         RestartLinkOrOnlinePlay(resume);
         return;
     }
-    p_.searchTimer.Stop();
+    m_p.searchTimer.Stop();
     resume.analysis = ctrl.m_bAnalysis;
     resume.state = ctrl.m_bAnalysis ? kStateThinkOnly : kStateIdle;
     g_nCtrlState = resume.state;
@@ -42,10 +42,10 @@ void ControlThread::AnalysisRequest(int request, ResumeValues& resume) {
 // A linked or online game goes on by g_bManualPlay: the engine analyses without playing, or it
 // plays the program's own side again and its moves are relayed.
 void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    const LinkServices& link = p_.services.link;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    const LinkServices& link = m_p.services.link;
     if (g_bLinkActive) link.call(link.stopTimer);
-    p_.searchTimer.Stop();
+    m_p.searchTimer.Stop();
     if (g_bLinkActive) {
         link.call(link.copyBoard);
         g_nLinkPollRate = LinkPollRate(SettingFile().ReadSettingInt("MyConnect", "FrequencyIndex", 0));
@@ -60,7 +60,7 @@ void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
         const int side = OwnEngineSide();
         if (side) ToggleEngineSide(side);
         resume.state = g_nCtrlState;
-        if (side && side == 48 - p_.game.m_nSide && EnginesWork()) resume.state = kStateWaitOpponent;
+        if (side && side == 48 - m_p.game.m_nSide && EnginesWork()) resume.state = kStateWaitOpponent;
     }
     resume.analysis = ctrl.m_bAnalysis;
     resume.sides = ctrl.m_nEngineSides;
@@ -69,7 +69,7 @@ void ControlThread::RestartLinkOrOnlinePlay(ResumeValues& resume) {
 }
 
 void ControlThread::HumanMachine(ResumeValues& resume) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (ctrl.m_bLog) {
         ctrl.WriteLog(
             platform::FormatText("\r\nManualshift %d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", g_nCtrlState.load(),
@@ -81,25 +81,25 @@ void ControlThread::HumanMachine(ResumeValues& resume) {
     if (g_bLinkActive || g_bOnlineGame) {
         RestartLinkOrOnlinePlay(resume);
     } else {
-        p_.searchTimer.Stop();
+        m_p.searchTimer.Stop();
     }
 }
 
 // The red engine is replaced by the engine-list entry the frame's combo names; play goes on
 // as it was, with the new engine.
 void ControlThread::EngineShift(ResumeValues& resume) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     const int index = std::clamp(g_nEngineShiftIndex.load(), 0, CEngineCtrl::kMaxPlayers - 1);
     const bool analysis = resume.analysis || g_bManualPlay;
     ShowBusyWindow(true);
-    if (g_bLinkActive) p_.services.link.call(p_.services.link.stopTimer);
-    p_.searchTimer.Stop();
+    if (g_bLinkActive) m_p.services.link.call(m_p.services.link.stopTimer);
+    m_p.searchTimer.Stop();
     ctrl.QuitEngine(SIDE_BLACK);
     ctrl.QuitEngine(SIDE_RED);
     ctrl.m_nEngineSides = 0;
     const CPlayer entry = ctrl.EngineEntry(index);
     if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0) {
-        if (p_.services.selectEngineCombo) p_.services.selectEngineCombo(ctrl.m_cur[1].m_nListIndex);
+        if (m_p.services.selectEngineCombo) m_p.services.selectEngineCombo(ctrl.m_cur[1].m_nListIndex);
     } else {
         SettingFile settings;
         settings.WriteSettingString("Engines", "RedEnginePathName", entry.m_strPath);
@@ -110,7 +110,7 @@ void ControlThread::EngineShift(ResumeValues& resume) {
         ENGINE_STATUS status = g_engineStatus;
         status.flags = SF_RESET;
         status.name = ctrl.m_cur[1].m_strName;
-        platform::MainBus().Send(p_.services.frame, platform::UM_ENGINESTATUS, 0, 0, status);
+        platform::MainBus().Send(m_p.services.frame, platform::UM_ENGINESTATUS, 0, 0, status);
 
         const bool watching = (g_bLinkActive && g_bLinkWatch) || (!g_bLinkActive && g_bOnlineGame && g_bOnlineWatch);
         if (watching || analysis) {
@@ -129,8 +129,8 @@ void ControlThread::EngineShift(ResumeValues& resume) {
         if (resume.state != kStateEditing)
             resume.state = EnginesPlayOnlyOpponent() ? kStateWaitOpponent : g_nCtrlState.load();
         // The platform's move that arrived meanwhile is played again.
-        if (g_bOnlineGame && p_.game.m_nPly < g_nSyncPly) SetPendingMove(ctrl.m_nOnlineMove, 1);
-        if (g_bOnlineGame && p_.clocks.m_bOnlineClock && ctrl.m_tactics.enabled == 1) {
+        if (g_bOnlineGame && m_p.game.m_nPly < g_nSyncPly) SetPendingMove(ctrl.m_nOnlineMove, 1);
+        if (g_bOnlineGame && m_p.clocks.m_bOnlineClock && ctrl.m_tactics.enabled == 1) {
             m_tacticsChoice.chosenEngine = index;
             m_tacticsChoice.manualMark = true;
         }

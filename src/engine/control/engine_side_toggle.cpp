@@ -16,7 +16,7 @@ bool OneSide(int sides) { return sides == SIDE_BLACK || sides == SIDE_RED; }
 
 }  // namespace
 
-bool ControlThread::EnginesWork() const { return p_.ctrl.m_bookSet.Work != 0; }
+bool ControlThread::EnginesWork() const { return m_p.ctrl.m_bookSet.Work != 0; }
 
 // The side the program's engine plays in a screen link or an online game, 0 when it has none.
 // The online seat counts red as 0, the link side red as 1.
@@ -30,8 +30,8 @@ int ControlThread::OwnEngineSide() const {
 }
 
 void ControlThread::ToggleEngineSide(int side) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     // Only the program's own side can be given to the engine in a link or an online game.
     if (g_bOnlineGame && g_bOnlineWatch) return;
     if (g_bLinkActive && SideIndex(48 - side) == g_nLinkSide) return;
@@ -57,13 +57,13 @@ void ControlThread::ToggleEngineSide(int side) {
 
     ChooseCommandSide();
     RebuildPositionCommand();
-    if (!p_.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && p_.flags.lanConnected == 0)
-        p_.clocks.StartClock(SideIndex(game.m_nSide));
+    if (!m_p.clocks.IsClockRunning() && !g_bOnlineGame && !g_bLinkActive && m_p.flags.lanConnected == 0)
+        m_p.clocks.StartClock(SideIndex(game.m_nSide));
     // An engine that now waits for the opponent searches meanwhile when "Work" is on.
     const bool waits = OneSide(sides) && sides == 48 - game.m_nSide;
     g_nCtrlState = (previous == 0 || previous == 48) && waits && EnginesWork() ? kStateWaitOpponent : kStateIdle;
 
-    p_.searchTimer.Stop();
+    m_p.searchTimer.Stop();
     EngineSideTimerWords words;
     words.toggledSide = side;
     words.sideToMove = game.m_nSide;
@@ -71,13 +71,13 @@ void ControlThread::ToggleEngineSide(int side) {
     words.linkActive = g_bLinkActive != 0;
     words.linkWatch = g_bLinkWatch != 0;
     words.linkSide = g_nLinkSide;
-    words.linkMoveTime = p_.flags.linkMoveTime;
+    words.linkMoveTime = m_p.flags.linkMoveTime;
     words.onlineGame = g_bOnlineGame != 0;
     words.onlineWatch = g_bOnlineWatch != 0;
     words.onlineSide = g_nOnlineSide;
-    words.onlineStepMinutes = p_.flags.ytStepMinutes;
-    words.onlineByoSeconds = p_.flags.ytByoSeconds;
-    if (const auto interval = EngineSideTimerInterval(words, p_.clocks)) p_.searchTimer.Start(*interval, p_.clocks);
+    words.onlineStepMinutes = m_p.flags.ytStepMinutes;
+    words.onlineByoSeconds = m_p.flags.ytByoSeconds;
+    if (const auto interval = EngineSideTimerInterval(words, m_p.clocks)) m_p.searchTimer.Start(*interval, m_p.clocks);
 }
 
 }  // namespace control

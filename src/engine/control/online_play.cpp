@@ -30,18 +30,18 @@ bool Seated() { return g_nOnlineSide == kSeatRed || g_nOnlineSide == kSeatBlack;
 }  // namespace
 
 void ControlThread::OnlineRequest(int code) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     platform::MessageBus& bus = platform::MainBus();
     switch (code) {
         case kOnlineTakeOver:
             TakeOverOnlineGame();
             return;
         case kOnlineLogIn:
-            bus.SendCommand(p_.services.frame, platform::ID_YT_LOGIN);
+            bus.SendCommand(m_p.services.frame, platform::ID_YT_LOGIN);
             return;
         case kOnlineGameOver:
         case kOnlineReset:
-            if (code == kOnlineGameOver) bus.SendCommand(p_.services.frame, platform::ID_YT_GAMEOVER);
+            if (code == kOnlineGameOver) bus.SendCommand(m_p.services.frame, platform::ID_YT_GAMEOVER);
             g_nCtrlState = kStateIdle;
             ctrl.m_bAnalysis = 0;
             ctrl.m_bPonder = 0;
@@ -56,16 +56,16 @@ void ControlThread::OnlineRequest(int code) {
 // The platform's game is ready in the online record: the main game becomes a copy of it and the
 // engine plays the user's seat (or analyses for a watcher) from here on.
 void ControlThread::TakeOverOnlineGame() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     online::YTSession& session = online::g_ytSession;
     const int received = session.m_nMovesReceived;
-    auto behind = [&] { return online::g_netGame.Ply() - received >= 3 || p_.clocks.IsClockRunning(); };
+    auto behind = [&] { return online::g_netGame.Ply() - received >= 3 || m_p.clocks.IsClockRunning(); };
     if (behind()) {
         if (ctrl.m_bLog)
             ctrl.WriteLog(platform::FormatText("!!g_bYt\xA3\xBA nCurPly-%d, iMove-%d, %d\n", online::g_netGame.Ply(),
-                                               received, p_.clocks.IsClockRunning() ? 1 : 0),
+                                               received, m_p.clocks.IsClockRunning() ? 1 : 0),
                           LOG_SECTION);
-        p_.clocks.StopClock(-1);
+        m_p.clocks.StopClock(-1);
         if (online::g_netGame.Ply() > 0 && received == 0) online::g_netGame.Reset();
         Sleep(100);
     }
@@ -75,7 +75,7 @@ void ControlThread::TakeOverOnlineGame() {
         return;
     }
     platform::MessageBus& bus = platform::MainBus();
-    const ControlServices& s = p_.services;
+    const ControlServices& s = m_p.services;
     if (s.newGame) s.newGame();
     SettingFile().WriteSettingString("Engines", "LastChessFile", "");
     bus.SendCommand(s.view, platform::ID_VIEW_NEWPOSITION);
@@ -83,8 +83,8 @@ void ControlThread::TakeOverOnlineGame() {
     session.m_bTimeShowPending = 1;
     bus.SendCommand(s.frame, platform::ID_YT_STATUS);
     ReplayOnlineRecord();
-    g_nSyncPly = p_.game.m_nLastPly;
-    p_.flags.onlineSocketOpen = online::g_ytSocket.IsOpen() ? 1 : 0;
+    g_nSyncPly = m_p.game.m_nLastPly;
+    m_p.flags.onlineSocketOpen = online::g_ytSocket.IsOpen() ? 1 : 0;
     if (!Seated()) {
         ctrl.m_bAnalysis = 1;
         BeginThinking(kAnalyseMode);
@@ -100,7 +100,7 @@ void ControlThread::TakeOverOnlineGame() {
     }
     --session.m_nMovesReceived;
     g_bCtrlBusy = 0;
-    p_.clocks.StartClock(p_.game.m_nSide >> 5 & 1);
+    m_p.clocks.StartClock(m_p.game.m_nSide >> 5 & 1);
     g_bOnlineGame = 1;
 }
 
@@ -108,7 +108,7 @@ void ControlThread::TakeOverOnlineGame() {
 // may have put another one in its place during the game. An entry without an engine keeps the
 // loaded one.
 void ControlThread::ReloadChosenEngine() {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
     if (index < 0 || index >= CEngineCtrl::kMaxPlayers) return;
     const CPlayer entry = ctrl.EngineEntry(index);
@@ -120,13 +120,13 @@ void ControlThread::ReloadChosenEngine() {
     ShowBusyWindow(false);
     m_tacticsChoice = {index, false, -1};
     // 红方引擎重载失败!
-    if (!loaded && p_.services.setCaption)
-        p_.services.setCaption("\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
+    if (!loaded && m_p.services.setCaption)
+        m_p.services.setCaption("\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
 }
 
 // Every move of the online record, as far as it fits the position, into the main game.
 void ControlThread::ReplayOnlineRecord() {
-    CChessGame& game = p_.game;
+    CChessGame& game = m_p.game;
     const std::unique_ptr<CChessGame> record = online::g_netGame.Copy();
     for (int ply = 1; ply < record->m_nPly && game.m_nPly < MAX_PLIES - 1; ++ply) {
         const MOVE move = static_cast<MOVE>(record->m_history[ply] & 0xFFFF);
@@ -135,7 +135,7 @@ void ControlThread::ReplayOnlineRecord() {
         game.MakeMove(move);
     }
     game.m_nLastPly = game.m_nPly;
-    p_.flags.Publish(game);
+    m_p.flags.Publish(game);
 }
 
 // The opponent's move, once the platform has announced it, becomes the pending move (flagged as
@@ -151,7 +151,7 @@ void ControlThread::OnlineCatchUp() {
     const MOVE move = online::g_netGame.MoveAt(sync);
     if (move == 0) return;
     SetPendingMove(move, 1);
-    p_.ctrl.m_nOnlineMove = move;
+    m_p.ctrl.m_nOnlineMove = move;
 }
 
 }  // namespace control

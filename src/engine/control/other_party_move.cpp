@@ -9,7 +9,7 @@
 
 namespace control {
 
-int ControlThread::MoverIndex(int move) const { return p_.game.m_board[move >> 8 & 0xFF] >> 5; }
+int ControlThread::MoverIndex(int move) const { return m_p.game.m_board[move >> 8 & 0xFF] >> 5; }
 
 bool ControlThread::OtherPartysMove(int move) const {
     if (g_bLinkActive) return MoverIndex(move) == g_nLinkSide;
@@ -18,10 +18,10 @@ bool ControlThread::OtherPartysMove(int move) const {
 }
 
 void ControlThread::OtherPartyMove(int move, int flag, bool idle) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if (idle) {
         PlayMove(static_cast<unsigned>(move), 0, flag != 0);
-        if (flag && g_bOnlineGame) g_nSyncPly = p_.game.m_nLastPly;
+        if (flag && g_bOnlineGame) g_nSyncPly = m_p.game.m_nLastPly;
         AfterIdleMove();
         return;
     }
@@ -33,7 +33,7 @@ void ControlThread::OtherPartyMove(int move, int flag, bool idle) {
         WriteTrace(ctrl, TraceText("um2 ", {g_nCtrlState, g_bLinkActive, g_nLinkSide, onlineMover, onlineMove}));
         return;
     }
-    const int piece = p_.game.m_board[move >> 8 & 0xFF];
+    const int piece = m_p.game.m_board[move >> 8 & 0xFF];
     WriteTrace(
         ctrl, TraceText("um2 ", {g_nCtrlState, g_bLinkActive, g_nLinkSide, MoverIndex(move), onlineMove, move, piece}));
     g_nCtrlState = kStateUserMove;

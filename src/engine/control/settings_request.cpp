@@ -13,8 +13,8 @@
 namespace control {
 
 void ControlThread::ReloadSettings() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CTimeCtrl& clocks = p_.clocks;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CTimeCtrl& clocks = m_p.clocks;
     platform::MessageBus& bus = platform::MainBus();
 
     // Search mode and clocks: a clock game goes on under the new time control from here.
@@ -24,7 +24,7 @@ void ControlThread::ReloadSettings() {
     // the next status refresh tries again.
     if (g_bOnlineGame) {
         if (online::TimeControlDue(clocks)) {
-            online::SyncOnlineTimeControl(clocks, p_.game.m_nSide >> 5 & 1);
+            online::SyncOnlineTimeControl(clocks, m_p.game.m_nSide >> 5 & 1);
         } else {
             online::g_ytSession.m_bTimeSyncPending = 1;
             online::g_ytSession.m_bTimeShowPending = 1;
@@ -33,24 +33,24 @@ void ControlThread::ReloadSettings() {
     ctrl.ReadEngineSettings();
     // The book settings, for the controller's turns and the game's book lists.
     ctrl.m_bookSet = ReadCtrlBookSettings(SettingFile());
-    p_.game.m_bookSet = ctrl.m_bookSet.use;
+    m_p.game.m_bookSet = ctrl.m_bookSet.use;
     for (int side = 0; side < 2; ++side) {
         if (!ctrl.IsEngineLoaded(side)) continue;
         ctrl.m_nCmdSide = side ? SIDE_RED : SIDE_BLACK;
         ctrl.SendBookOptions(side);
     }
     // The game database and cloud panes look the position up again under the new settings.
-    const auto gameParam = reinterpret_cast<platform::WParam>(&p_.game);
-    bus.Send(p_.services.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
-    bus.Send(p_.services.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
+    const auto gameParam = reinterpret_cast<platform::WParam>(&m_p.game);
+    bus.Send(m_p.services.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
+    bus.Send(m_p.services.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
 
-    ApplyRuleSettings(RuleSettings::Load(), clocks, p_.game, p_.controller);
+    ApplyRuleSettings(RuleSettings::Load(), clocks, m_p.game, m_p.controller);
     for (int side = 0; side < 2; ++side)
         if (ctrl.IsEngineLoaded(side)) ctrl.SendRuleOptions(side);
     if (ctrl.m_bLog) ctrl.m_bLog = ctrl.OpenLog(ctrl.m_strLogFile, 1);
     for (int side = 0; side < 2; ++side)
         if (ctrl.IsEngineLoaded(side)) ctrl.SendEngineOptions(side);
-    bus.PostCommand(p_.services.frame, platform::ID_THREADS_HASH_CHANGED);
+    bus.PostCommand(m_p.services.frame, platform::ID_THREADS_HASH_CHANGED);
 }
 
 }  // namespace control

@@ -28,15 +28,15 @@ int TacticsRowToSwitch(const TacticsTable& table, TacticsChoice& choice, const T
 // ---- The control thread's switch ----
 
 void ControlThread::TacticsCheck(bool turnStart) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     if (turnStart) m_tacticsTurnState = g_nCtrlState;
-    if (!g_bOnlineGame || g_bOnlineWatch || g_bManualPlay || !p_.clocks.m_bOnlineClock || ctrl.m_tactics.enabled != 1)
+    if (!g_bOnlineGame || g_bOnlineWatch || g_bManualPlay || !m_p.clocks.m_bOnlineClock || ctrl.m_tactics.enabled != 1)
         return;
     TacticsClock clock;
-    clock.gameSeconds = p_.clocks.m_nOnlineGameMinutes * 60;
-    clock.redBase = p_.clocks.m_onlineBase[0];
-    clock.blackBase = p_.clocks.m_onlineBase[1];
+    clock.gameSeconds = m_p.clocks.m_nOnlineGameMinutes * 60;
+    clock.redBase = m_p.clocks.m_onlineBase[0];
+    clock.blackBase = m_p.clocks.m_onlineBase[1];
     clock.onlineSide = g_nOnlineSide;
     const int row = TacticsRowToSwitch(ctrl.m_tactics, m_tacticsChoice, clock);
     if (row < 0) return;
@@ -48,8 +48,8 @@ void ControlThread::TacticsCheck(bool turnStart) {
     ctrl.QuitEngine(SIDE_BLACK);
     ctrl.QuitEngine(SIDE_RED);
     const CPlayer entry = ctrl.EngineEntry(ctrl.m_tactics.engine[row]);
-    if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0 && p_.services.setCaption)
-        p_.services.setCaption(
+    if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0 && m_p.services.setCaption)
+        m_p.services.setCaption(
             "\xD2\xFD\xC7\xE6\xD7\xD4\xB6\xAF\xC7\xD0\xBB\xBB\xD6\xD0\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
     g_nCtrlState = state;
     ctrl.m_bPonder = ponder;
@@ -57,7 +57,7 @@ void ControlThread::TacticsCheck(bool turnStart) {
     ctrl.m_bAnalysis = analysis;
     if ((sides == SIDE_BLACK || sides == SIDE_RED) && sides == 48 - game.m_nSide && EnginesWork())
         g_nCtrlState = kStateWaitOpponent;
-    p_.clocks.StartClock(game.m_nSide >> 5 & 1);
+    m_p.clocks.StartClock(game.m_nSide >> 5 & 1);
     ShowBusyWindow(false);
     m_tacticsChoice.lastRow = row;
 }

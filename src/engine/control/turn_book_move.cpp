@@ -12,10 +12,10 @@ namespace control {
 // analysis, not a row the user marked (marked rows only limit the search), legal here. An
 // endgame-table reply is left to the engine (it hears it as "egtbmove") when endgameTest is set.
 int ControlThread::CloudMove(bool endgameTest) {
-    const CEngineCtrl& ctrl = p_.ctrl;
-    if (!p_.services.cloudReply) return 0;
+    const CEngineCtrl& ctrl = m_p.ctrl;
+    if (!m_p.services.cloudReply) return 0;
     std::lock_guard lock(g_csNetBook);
-    const CloudReply reply = p_.services.cloudReply();
+    const CloudReply reply = m_p.services.cloudReply();
     const std::uint32_t first = reply.FirstRow();
     if (ctrl.m_bPauseNetVynMove || !ctrl.m_bookSet.use.bAutoMove || ctrl.m_bAnalysis) return 0;
     if (endgameTest && reply.endgameTable) return 0;
@@ -24,13 +24,13 @@ int ControlThread::CloudMove(bool endgameTest) {
 }
 
 int ControlThread::FindBookOrCloudMove(bool endgameTest) {
-    if (p_.ctrl.m_bPauseVynMove) return 0;
+    if (m_p.ctrl.m_bPauseVynMove) return 0;
     auto book = [&] {
-        const int move = p_.services.chooseBookMove ? p_.services.chooseBookMove(p_.game) : 0;
+        const int move = m_p.services.chooseBookMove ? m_p.services.chooseBookMove(m_p.game) : 0;
         return PseudoLegal(move) ? move : 0;
     };
     auto cloud = [&] { return CloudMove(endgameTest); };
-    if (p_.game.m_bookSet.bLocalPri) {
+    if (m_p.game.m_bookSet.bLocalPri) {
         const int move = book();
         return move ? move : cloud();
     }
@@ -39,15 +39,15 @@ int ControlThread::FindBookOrCloudMove(bool endgameTest) {
 }
 
 ControlThread::TurnMove ControlThread::BookOrCloudMoveOfTurn() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    const CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    const CChessGame& game = m_p.game;
     TurnMove found;
     found.move = FindBookOrCloudMove(true);
     if (found.move) {
         if (g_bDrawArrow) {
             g_engineBestLine.moves[0] = found.move;
             g_engineBestLine.moves[1] = 0;
-            platform::MainBus().Send(p_.services.frame, platform::UM_ENGINEBESTLINE, 0, 0, g_engineBestLine);
+            platform::MainBus().Send(m_p.services.frame, platform::UM_ENGINEBESTLINE, 0, 0, g_engineBestLine);
         }
         found.flag = true;
     }

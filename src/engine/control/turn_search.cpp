@@ -22,8 +22,8 @@ std::string Coordinates(std::uint32_t entry) { return " " + MoveToIccs(static_ca
 }  // namespace
 
 void ControlThread::SendSearch(const TurnMove& found, bool infinite, int& marked) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     const CPlayer& player = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)];
     const int protocol = player.m_nProtocol;
     const bool uciFamily = protocol == PROTOCOL_UCI || protocol == PROTOCOL_UCCI;
@@ -36,7 +36,7 @@ void ControlThread::SendSearch(const TurnMove& found, bool infinite, int& marked
     } else if (uciFamily && game.m_bOnlyMarked) {
         SendMarkedSearch(protocol, marked);
     } else {
-        ctrl.SendCommand(p_.positionCmd);
+        ctrl.SendCommand(m_p.positionCmd);
         SendBanMoves();
         SendGo(false, infinite, g_nCtrlState == kStateChangeMove ? m_searchCmd : CloudSuffix());
     }
@@ -45,8 +45,8 @@ void ControlThread::SendSearch(const TurnMove& found, bool infinite, int& marked
 // Only moves of allowed rows of the main book list: a UCI engine gets them as "searchmoves"
 // (nothing when there is none), a UCCI engine hears every other listed move as banned.
 void ControlThread::SendBookOnlySearch(int protocol, bool infinite) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    const CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    const CChessGame& game = m_p.game;
     std::string allowed, banned;
     {
         // The panes rebuild the lists of the main game too.
@@ -54,7 +54,7 @@ void ControlThread::SendBookOnlySearch(int protocol, bool infinite) {
         for (int i = 0; i < game.m_nMoves; ++i)
             (game.m_bookMoves[i].sValid != 0 ? allowed : banned) += Coordinates(game.m_moves[i]);
     }
-    ctrl.SendCommand(p_.positionCmd);
+    ctrl.SendCommand(m_p.positionCmd);
     if (protocol == PROTOCOL_UCCI) {
         ctrl.SendCommand("banmoves" + banned);
         SendGo(false, infinite);
@@ -66,18 +66,18 @@ void ControlThread::SendBookOnlySearch(int protocol, bool infinite) {
 // Only the marked move is analysed: the engine searches the position after it, for the other
 // side, without limit. The position without the move becomes the stored command.
 void ControlThread::SendMarkedSearch(int protocol, int& marked) {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     const CPlayer& player = ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)];
     MOVE move = static_cast<MOVE>(marked);
     std::string analysis;
-    BuildMarkedMovePosition(&game, &move, player.m_strPositionCmd.c_str(), p_.positionCmd, analysis);
+    BuildMarkedMovePosition(&game, &move, player.m_strPositionCmd.c_str(), m_p.positionCmd, analysis);
     marked = move;
     ctrl.SendCommand(analysis);
     std::string go;
     const int opponent = 48 - game.m_nSide;
-    p_.clocks.BuildGoCommand(GoPosition{game.m_nLastPly, opponent}, go, SideIndex(opponent), protocol,
-                             p_.clocks.m_nTimeMode, false, true);
+    m_p.clocks.BuildGoCommand(GoPosition{game.m_nLastPly, opponent}, go, SideIndex(opponent), protocol,
+                              m_p.clocks.m_nTimeMode, false, true);
     ctrl.SendCommand(go);
     g_bPonderGoSent = 0;
 }
@@ -85,9 +85,9 @@ void ControlThread::SendMarkedSearch(int protocol, int& marked) {
 // What the cloud book adds to the "go" line: the endgame table's move, and the rows the user
 // marked in the cloud pane as the only moves to search.
 std::string ControlThread::CloudSuffix() {
-    if (!p_.services.cloudReply) return {};
+    if (!m_p.services.cloudReply) return {};
     std::lock_guard lock(g_csNetBook);
-    const CloudReply reply = p_.services.cloudReply();
+    const CloudReply reply = m_p.services.cloudReply();
     const std::uint32_t first = reply.FirstRow();
     std::string suffix;
     if (reply.endgameTable && PseudoLegal(static_cast<int>(first & 0xFFFF))) suffix += " egtbmove" + Coordinates(first);

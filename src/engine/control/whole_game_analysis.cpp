@@ -41,15 +41,15 @@ bool InfoScore(const std::string& line, int* score) {
 // (the "go" line of the evaluation state); its last score before "bestmove" is stored for the
 // ply, from red's side. False when the walk must end (quit, or the engine was lost).
 bool ControlThread::EvaluatePosition() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    CChessGame& game = p_.game;
+    CEngineCtrl& ctrl = m_p.ctrl;
+    CChessGame& game = m_p.game;
     const int sideIndex = SideIndex(ctrl.m_nCmdSide);
     if (!ctrl.IsEngineLoaded(sideIndex)) return false;
     const int protocol = ctrl.m_cur[sideIndex].m_nProtocol;
     // The answers of the third protocol are not interpreted: such an engine scores nothing.
     if (protocol != PROTOCOL_UCI && protocol != PROTOCOL_UCCI) return true;
     Drain();
-    ctrl.SendCommand(p_.positionCmd);
+    ctrl.SendCommand(m_p.positionCmd);
     SendGo(false, false);
     int score = 0;
     std::string line;
@@ -73,7 +73,7 @@ bool ControlThread::EvaluatePosition() {
 // Every ply from the first to the last is evaluated in turn, each evaluation waited for; the
 // game then stands at the ply it stood at before, also when the walk ends early.
 void ControlThread::AnalyzeWholeGame() {
-    CChessGame& game = p_.game;
+    CChessGame& game = m_p.game;
     const int ply = game.m_nPly;
     while (game.m_nPly > 1) game.UndoMove();
     for (;;) {
@@ -85,8 +85,8 @@ void ControlThread::AnalyzeWholeGame() {
     while (game.m_nPly < ply) game.MakeMove(static_cast<MOVE>(game.m_history[game.m_nPly] & 0xFFFF));
     if (g_bQuit || g_nCtrlState == kStateQuit) return;
     const auto gameParam = reinterpret_cast<platform::WParam>(&game);
-    platform::MainBus().Send(p_.services.curve, platform::UM_CURVE_UPDATE, gameParam, game.m_nPly);
-    platform::MainBus().Send(p_.services.history, platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly);
+    platform::MainBus().Send(m_p.services.curve, platform::UM_CURVE_UPDATE, gameParam, game.m_nPly);
+    platform::MainBus().Send(m_p.services.history, platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly);
 }
 
 }  // namespace control

@@ -23,12 +23,13 @@ QStringList BookFilters(const char* kindUtf8) {
 
 }  // namespace
 
-CEngineCustomPage::CEngineCustomPage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::EngineCustomPage>()) {
-    ui_->setupUi(this);
-    for (int threads = 1; threads <= kThreadChoices; ++threads) ui_->threadsCombo->addItem(QString::number(threads));
-    connect(ui_->browseLogButton, &QPushButton::clicked, this, &CEngineCustomPage::OnBrowseLog);
-    connect(ui_->browseOpeningButton, &QPushButton::clicked, this, &CEngineCustomPage::OnBrowseOpeningBook);
-    connect(ui_->browseEndgameButton, &QPushButton::clicked, this, &CEngineCustomPage::OnBrowseEndgameBook);
+CEngineCustomPage::CEngineCustomPage(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::EngineCustomPage>()) {
+    m_ui->setupUi(this);
+    for (int threads = 1; threads <= kThreadChoices; ++threads) m_ui->threadsCombo->addItem(QString::number(threads));
+    connect(m_ui->browseLogButton, &QPushButton::clicked, this, &CEngineCustomPage::OnBrowseLog);
+    connect(m_ui->browseOpeningButton, &QPushButton::clicked, this, &CEngineCustomPage::OnBrowseOpeningBook);
+    connect(m_ui->browseEndgameButton, &QPushButton::clicked, this, &CEngineCustomPage::OnBrowseEndgameBook);
     LoadSettings();
 }
 
@@ -37,35 +38,35 @@ CEngineCustomPage::~CEngineCustomPage() = default;
 void CEngineCustomPage::LoadSettings() { ShowSettings(EngineCustomSettings::Load(ProgramFolder())); }
 
 void CEngineCustomPage::ShowSettings(const EngineCustomSettings& s) {
-    ui_->saveLogCheck->setChecked(s.saveLog != 0);
-    ui_->useOpeningCheck->setChecked(s.useOpeningBook != 0);
-    ui_->useEndgameCheck->setChecked(s.useEndgameBook != 0);
-    ui_->autoLoadOpeningCheck->setChecked(s.autoLoadOpeningBook != 0);
-    ui_->autoLoadEndgameCheck->setChecked(s.autoLoadEndgameBook != 0);
-    ui_->disabledCheck->setChecked(s.disabled != 0);
-    ui_->logFileEdit->setText(GbkToQString(s.logFile));
-    ui_->openingBookEdit->setText(GbkToQString(s.openingBook));
-    ui_->endgameBookEdit->setText(GbkToQString(s.endgameBook));
+    m_ui->saveLogCheck->setChecked(s.saveLog != 0);
+    m_ui->useOpeningCheck->setChecked(s.useOpeningBook != 0);
+    m_ui->useEndgameCheck->setChecked(s.useEndgameBook != 0);
+    m_ui->autoLoadOpeningCheck->setChecked(s.autoLoadOpeningBook != 0);
+    m_ui->autoLoadEndgameCheck->setChecked(s.autoLoadEndgameBook != 0);
+    m_ui->disabledCheck->setChecked(s.disabled != 0);
+    m_ui->logFileEdit->setText(GbkToQString(s.logFile));
+    m_ui->openingBookEdit->setText(GbkToQString(s.openingBook));
+    m_ui->endgameBookEdit->setText(GbkToQString(s.endgameBook));
     // A stored index the combos do not hold shows their nearest entry, as the engines get it.
-    ui_->hashCombo->setCurrentIndex(std::clamp(s.hashIndex < 0 ? 1 : s.hashIndex, 0, ui_->hashCombo->count() - 1));
-    ui_->threadsCombo->setCurrentIndex(std::clamp(s.threadsIndex, 0, kThreadChoices - 1));
-    oppTime_ = s.oppTime;
+    m_ui->hashCombo->setCurrentIndex(std::clamp(s.hashIndex < 0 ? 1 : s.hashIndex, 0, m_ui->hashCombo->count() - 1));
+    m_ui->threadsCombo->setCurrentIndex(std::clamp(s.threadsIndex, 0, kThreadChoices - 1));
+    m_oppTime = s.oppTime;
 }
 
 EngineCustomSettings CEngineCustomPage::Settings() const {
     EngineCustomSettings s;
-    s.saveLog = ui_->saveLogCheck->isChecked();
-    s.useOpeningBook = ui_->useOpeningCheck->isChecked();
-    s.useEndgameBook = ui_->useEndgameCheck->isChecked();
-    s.autoLoadOpeningBook = ui_->autoLoadOpeningCheck->isChecked();
-    s.autoLoadEndgameBook = ui_->autoLoadEndgameCheck->isChecked();
-    s.disabled = ui_->disabledCheck->isChecked();
-    s.logFile = QStringToGbk(ui_->logFileEdit->text());
-    s.openingBook = QStringToGbk(ui_->openingBookEdit->text());
-    s.endgameBook = QStringToGbk(ui_->endgameBookEdit->text());
-    s.hashIndex = ui_->hashCombo->currentIndex();
-    s.threadsIndex = ui_->threadsCombo->currentIndex();
-    s.oppTime = oppTime_;
+    s.saveLog = m_ui->saveLogCheck->isChecked();
+    s.useOpeningBook = m_ui->useOpeningCheck->isChecked();
+    s.useEndgameBook = m_ui->useEndgameCheck->isChecked();
+    s.autoLoadOpeningBook = m_ui->autoLoadOpeningCheck->isChecked();
+    s.autoLoadEndgameBook = m_ui->autoLoadEndgameCheck->isChecked();
+    s.disabled = m_ui->disabledCheck->isChecked();
+    s.logFile = QStringToGbk(m_ui->logFileEdit->text());
+    s.openingBook = QStringToGbk(m_ui->openingBookEdit->text());
+    s.endgameBook = QStringToGbk(m_ui->endgameBookEdit->text());
+    s.hashIndex = m_ui->hashCombo->currentIndex();
+    s.threadsIndex = m_ui->threadsCombo->currentIndex();
+    s.oppTime = m_oppTime;
     return s;
 }
 
@@ -89,15 +90,15 @@ void CEngineCustomPage::OnBrowseLog() {
                                     GbkToQString(ProgramFolder()));
     if (chosen.isEmpty()) return;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".htm");
-    ui_->logFileEdit->setText(chosen);
+    m_ui->logFileEdit->setText(chosen);
 }
 
 void CEngineCustomPage::OnBrowseOpeningBook() {
     const QString chosen = ChooseExistingFile(this, QStringLiteral("OpeningBookFileDialog"), BookFilters("开局库文件"));
-    if (!chosen.isEmpty()) ui_->openingBookEdit->setText(chosen);
+    if (!chosen.isEmpty()) m_ui->openingBookEdit->setText(chosen);
 }
 
 void CEngineCustomPage::OnBrowseEndgameBook() {
     const QString chosen = ChooseExistingFile(this, QStringLiteral("EndgameBookFileDialog"), BookFilters("残局库文件"));
-    if (!chosen.isEmpty()) ui_->endgameBookEdit->setText(chosen);
+    if (!chosen.isEmpty()) m_ui->endgameBookEdit->setText(chosen);
 }

@@ -27,6 +27,6 @@ private:
     void OnBrowseOpeningBook();
     void OnBrowseEndgameBook();
 
-    std::unique_ptr<Ui::EngineCustomPage> ui_;
-    int oppTime_ = 0;
+    std::unique_ptr<Ui::EngineCustomPage> m_ui;
+    int m_oppTime = 0;
 };

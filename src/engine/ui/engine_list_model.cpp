@@ -33,14 +33,14 @@ bool Centred(int column) { return column >= 4 && column <= 10; }
 }  // namespace
 
 int EngineListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(grid_.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_grid.size());
 }
 
 int EngineListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant EngineListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const EngineGridRow& row = grid_[index.row()];
+    const EngineGridRow& row = m_grid[index.row()];
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
@@ -59,7 +59,7 @@ QVariant EngineListModel::data(const QModelIndex& index, int role) const {
 
 bool EngineListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid()) return false;
-    EngineGridRow& row = grid_[index.row()];
+    EngineGridRow& row = m_grid[index.row()];
     if (role == Qt::CheckStateRole && index.column() == kLeague) {
         row.checked = value.toInt() == Qt::Checked;
     } else if (role == Qt::EditRole) {
@@ -88,6 +88,6 @@ QVariant EngineListModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 void EngineListModel::SetRow(int row, const EngineGridRow& value) {
-    grid_[row] = value;
+    m_grid[row] = value;
     emit dataChanged(index(row, 0), index(row, kColumns - 1));
 }

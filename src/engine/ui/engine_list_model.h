@@ -21,10 +21,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // Rows count from 0 here; the dialog's row r is model row r - 1.
-    const EngineGridRow& Row(int row) const { return grid_[row]; }
+    const EngineGridRow& Row(int row) const { return m_grid[row]; }
     void SetRow(int row, const EngineGridRow& value);
-    const EngineGrid& Grid() const { return grid_; }
+    const EngineGrid& Grid() const { return m_grid; }
 
 private:
-    EngineGrid grid_;
+    EngineGrid m_grid;
 };

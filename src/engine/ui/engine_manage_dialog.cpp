@@ -65,49 +65,49 @@ void ReportUnsaved() {
 
 CEngineManageDlg::CEngineManageDlg(CEngineCtrl& ctrl, EngineManagerServices services, QWidget* parent)
     : QDialog(parent),
-      ui_(std::make_unique<Ui::EngineManageDialog>()),
-      ctrl_(ctrl),
-      services_(std::move(services)),
-      model_(new EngineListModel(this)) {
-    ui_->setupUi(this);
-    ui_->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-    ui_->buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
-    ui_->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
-    ui_->buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
-    ui_->addButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    ui_->removeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    ui_->upButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    ui_->downButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    ui_->grid->setModel(model_);
-    ui_->grid->verticalHeader()->hide();
-    ui_->grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    ui_->grid->horizontalHeader()->setStretchLastSection(true);
-    ui_->grid->setTextElideMode(Qt::ElideRight);
+      m_ui(std::make_unique<Ui::EngineManageDialog>()),
+      m_ctrl(ctrl),
+      m_services(std::move(services)),
+      m_model(new EngineListModel(this)) {
+    m_ui->setupUi(this);
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    m_ui->addButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_ui->removeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_ui->upButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_ui->downButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_ui->grid->setModel(m_model);
+    m_ui->grid->verticalHeader()->hide();
+    m_ui->grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    m_ui->grid->horizontalHeader()->setStretchLastSection(true);
+    m_ui->grid->setTextElideMode(Qt::ElideRight);
 
-    connect(ui_->buttons, &QDialogButtonBox::accepted, this, &CEngineManageDlg::accept);
-    connect(ui_->buttons, &QDialogButtonBox::rejected, this, &CEngineManageDlg::reject);
-    connect(ui_->addButton, &QToolButton::clicked, this, &CEngineManageDlg::OnAddEngine);
-    connect(ui_->removeButton, &QToolButton::clicked, this, [this] { Request(kRequestManagerRemove); });
-    connect(ui_->upButton, &QToolButton::clicked, this, &CEngineManageDlg::OnMoveUp);
-    connect(ui_->downButton, &QToolButton::clicked, this, &CEngineManageDlg::OnMoveDown);
-    connect(ui_->selectAllButton, &QPushButton::clicked, this, [this] { SetAllChecks(true); });
-    connect(ui_->clearButton, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
-    connect(ui_->grid, &QWidget::customContextMenuRequested, this, &CEngineManageDlg::OnContextMenu);
-    connect(ui_->grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { selRow_ = current.isValid() ? current.row() + 1 : 0; });
+    connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &CEngineManageDlg::accept);
+    connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &CEngineManageDlg::reject);
+    connect(m_ui->addButton, &QToolButton::clicked, this, &CEngineManageDlg::OnAddEngine);
+    connect(m_ui->removeButton, &QToolButton::clicked, this, [this] { Request(kRequestManagerRemove); });
+    connect(m_ui->upButton, &QToolButton::clicked, this, &CEngineManageDlg::OnMoveUp);
+    connect(m_ui->downButton, &QToolButton::clicked, this, &CEngineManageDlg::OnMoveDown);
+    connect(m_ui->selectAllButton, &QPushButton::clicked, this, [this] { SetAllChecks(true); });
+    connect(m_ui->clearButton, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
+    connect(m_ui->grid, &QWidget::customContextMenuRequested, this, &CEngineManageDlg::OnContextMenu);
+    connect(m_ui->grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { m_selRow = current.isValid() ? current.row() + 1 : 0; });
 
     FillFromList();
-    ui_->grid->resizeColumnsToContents();
-    ui_->addButton->setEnabled(!g_bLeagueRunning && !g_bEngineThinking);
+    m_ui->grid->resizeColumnsToContents();
+    m_ui->addButton->setEnabled(!g_bLeagueRunning && !g_bEngineThinking);
     // Engine traffic is not logged while the manager is open.
-    savedLog_ = ctrl_.m_bLog;
-    ctrl_.m_bLog = 0;
+    m_savedLog = m_ctrl.m_bLog;
+    m_ctrl.m_bLog = 0;
     platform::MainBus().Attach(*this);
     g_openManager = this;
 }
 
 CEngineManageDlg::~CEngineManageDlg() {
-    if (!g_bQuit) ctrl_.m_bLog = savedLog_;
+    if (!g_bQuit) m_ctrl.m_bLog = m_savedLog;
     if (g_openManager == this) g_openManager = nullptr;
 }
 
@@ -135,32 +135,32 @@ platform::LResult CEngineManageDlg::OnMessage(platform::Message& message) {
 }
 
 void CEngineManageDlg::FillFromList() {
-    const int count = ctrl_.LoadEngineList();
-    const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = ctrl_.EngineList();
-    rows_ = 0;
-    for (int i = 0; i < count && rows_ < kGridRows; ++i) {
+    const int count = m_ctrl.LoadEngineList();
+    const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = m_ctrl.EngineList();
+    m_rows = 0;
+    for (int i = 0; i < count && m_rows < kGridRows; ++i) {
         const CPlayer& entry = list[i];
-        if (entry.m_nType == PLAYER_ENGINE) FillRow(++rows_, entry, entry.m_bLeague != 0);
+        if (entry.m_nType == PLAYER_ENGINE) FillRow(++m_rows, entry, entry.m_bLeague != 0);
     }
 }
 
 void CEngineManageDlg::FillRow(int row, const CPlayer& player, bool checked) {
-    model_->SetRow(row - 1, RowOfPlayer(player, checked));
+    m_model->SetRow(row - 1, RowOfPlayer(player, checked));
 }
 
 bool CEngineManageDlg::GetRowPlayer(int row, CPlayer& player, int& checked) const {
     if (row < 1 || row > kGridRows) return false;
-    const EngineGridRow& shown = model_->Row(row - 1);
+    const EngineGridRow& shown = m_model->Row(row - 1);
     checked = shown.checked ? 1 : 0;
     return PlayerOfRow(shown, player);
 }
 
 int CEngineManageDlg::CountRows() {
     int count = 0;
-    for (int row = 1; row <= rows_; ++row)
-        if (!model_->Row(row - 1).Empty()) ++count;
-    rows_ = count;
-    return rows_;
+    for (int row = 1; row <= m_rows; ++row)
+        if (!m_model->Row(row - 1).Empty()) ++count;
+    m_rows = count;
+    return m_rows;
 }
 
 void CEngineManageDlg::OnAddEngine() {
@@ -168,23 +168,24 @@ void CEngineManageDlg::OnAddEngine() {
     if (file.isEmpty()) return;
     const std::string path = platform::QStringToGbk(file);
     Busy(true);
-    const int before = ctrl_.EngineCount();
+    const int before = m_ctrl.EngineCount();
     int index = -1;
     setEnabled(false);
-    const int protocol = IsExecutableFile(path) ? RunBesideEventLoop([&] { return ctrl_.AddEngine(path, &index); }) : 0;
+    const int protocol =
+        IsExecutableFile(path) ? RunBesideEventLoop([&] { return m_ctrl.AddEngine(path, &index); }) : 0;
     setEnabled(true);
     std::string message;
     if (protocol != 0) {
         int row = kGridRows;
         for (int r = 1; r <= kGridRows; ++r)
-            if (model_->Row(r - 1).Empty()) {
+            if (m_model->Row(r - 1).Empty()) {
                 row = r;
                 break;
             }
-        if (ctrl_.EngineCount() == before + 1 && index >= 0 && index < CEngineCtrl::kMaxPlayers) {
-            FillRow(row, ctrl_.EngineEntry(index), false);
-            rows_ = std::max(rows_ + 1, row);
-            ui_->grid->resizeColumnsToContents();
+        if (m_ctrl.EngineCount() == before + 1 && index >= 0 && index < CEngineCtrl::kMaxPlayers) {
+            FillRow(row, m_ctrl.EngineEntry(index), false);
+            m_rows = std::max(m_rows + 1, row);
+            m_ui->grid->resizeColumnsToContents();
             message = platform::FormatText(Gbk("引擎文件：%s\n添加成功！").c_str(), path.c_str());
         } else {
             message =
@@ -199,33 +200,33 @@ void CEngineManageDlg::OnAddEngine() {
 
 int CEngineManageDlg::SingleSelectedRow() const {
     std::set<int> rows;
-    for (const QModelIndex& index : ui_->grid->selectionModel()->selectedIndexes()) rows.insert(index.row() + 1);
+    for (const QModelIndex& index : m_ui->grid->selectionModel()->selectedIndexes()) rows.insert(index.row() + 1);
     return rows.size() == 1 ? *rows.begin() : 0;
 }
 
 void CEngineManageDlg::SelectRow(int row, int column) {
-    const QModelIndex index = model_->index(row - 1, column);
-    ui_->grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex index = m_model->index(row - 1, column);
+    m_ui->grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void CEngineManageDlg::OnMoveUp() {
     const int row = SingleSelectedRow();
-    if (row >= 2 && row <= rows_) MoveRow(row, row - 1);
+    if (row >= 2 && row <= m_rows) MoveRow(row, row - 1);
 }
 
 void CEngineManageDlg::OnMoveDown() {
     const int row = SingleSelectedRow();
-    if (row >= 1 && row < rows_) MoveRow(row, row + 1);
+    if (row >= 1 && row < m_rows) MoveRow(row, row + 1);
 }
 
 // Each entry keeps its check box; the selection follows the moved entry; the table is saved.
 bool CEngineManageDlg::MoveRow(int from, int to) {
     // The row number's column cannot be selected; the name's stands in for it.
-    const int current = ui_->grid->currentIndex().column();
+    const int current = m_ui->grid->currentIndex().column();
     const int column = current >= EngineListModel::kLeague ? current : EngineListModel::kName;
-    const EngineGridRow moving = model_->Row(from - 1);
-    model_->SetRow(from - 1, model_->Row(to - 1));
-    model_->SetRow(to - 1, moving);
+    const EngineGridRow moving = m_model->Row(from - 1);
+    m_model->SetRow(from - 1, m_model->Row(to - 1));
+    m_model->SetRow(to - 1, moving);
     SelectRow(to, column);
     if (SaveRows()) return true;
     ReportUnsaved();
@@ -233,22 +234,22 @@ bool CEngineManageDlg::MoveRow(int from, int to) {
 }
 
 void CEngineManageDlg::OnRemoveEngine() {
-    if (rows_ < 1) return;
+    if (m_rows < 1) return;
     std::set<int> selected;
-    for (const QModelIndex& index : ui_->grid->selectionModel()->selectedIndexes()) selected.insert(index.row() + 1);
+    for (const QModelIndex& index : m_ui->grid->selectionModel()->selectedIndexes()) selected.insert(index.row() + 1);
     if (selected.empty()) return;
-    for (int row : selected) model_->SetRow(row - 1, EngineGridRow{});
+    for (int row : selected) m_model->SetRow(row - 1, EngineGridRow{});
     // The rows below close up, one step at a time, each step saving the table as a move does.
-    for (int row = *selected.begin(); row <= std::min(rows_, kGridRows); ++row) {
-        if (!model_->Row(row - 1).Empty()) continue;
+    for (int row = *selected.begin(); row <= std::min(m_rows, kGridRows); ++row) {
+        if (!m_model->Row(row - 1).Empty()) continue;
         int below = row + 1;
-        while (below <= rows_ && model_->Row(below - 1).Empty()) ++below;
-        if (below > rows_) break;
+        while (below <= m_rows && m_model->Row(below - 1).Empty()) ++below;
+        if (below > m_rows) break;
         for (int step = below; step > row; --step)
             if (!MoveRow(step, step - 1)) return;
     }
     CountRows();
-    ctrl_.ChangeEngineList([rows = rows_](CEngineCtrl::EngineListWords list) {
+    m_ctrl.ChangeEngineList([rows = m_rows](CEngineCtrl::EngineListWords list) {
         list.count = rows;
         if (rows >= CEngineCtrl::kMaxPlayers) return;
         CPlayer& freed = list.players[rows];
@@ -265,20 +266,20 @@ void CEngineManageDlg::OnLoadSide(int side) {
     const char* pathKey = red ? "RedEnginePathName" : "BlkEnginePathName";
     const char* protocolKey = red ? "RedProtocol" : "BlkProtocol";
     EngineGridRow chosen;
-    if (selRow_ >= 1 && selRow_ <= kGridRows) chosen = model_->Row(selRow_ - 1);
+    if (m_selRow >= 1 && m_selRow <= kGridRows) chosen = m_model->Row(m_selRow - 1);
     const int protocol = ProtocolOfText(chosen.protocol);
 
     Busy(true);
-    ctrl_.Services().call(ctrl_.Services().stopClocks);
-    if (ctrl_.IsEngineLoaded(sideIndex)) ctrl_.QuitEngine(side);
+    m_ctrl.Services().call(m_ctrl.Services().stopClocks);
+    if (m_ctrl.IsEngineLoaded(sideIndex)) m_ctrl.QuitEngine(side);
     const SettingFile settings;
     if (!chosen.path.empty()) {
         int index = -1;
-        const int used = ctrl_.LoadEngine(side, protocol, chosen.path, &index);
+        const int used = m_ctrl.LoadEngine(side, protocol, chosen.path, &index);
         if (used) {
             settings.WriteSettingString("Engines", pathKey, chosen.path);
             settings.WriteSettingInt("Engines", protocolKey, used);
-            const CPlayer p = ctrl_.CurrentPlayer(sideIndex);
+            const CPlayer p = m_ctrl.CurrentPlayer(sideIndex);
             const std::string format =
                 Gbk(red ? "成功加载了引擎：\n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s"
                         : "成功加载了引擎： \n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s");
@@ -296,55 +297,55 @@ void CEngineManageDlg::OnLoadSide(int side) {
         settings.WriteSettingString("Engines", pathKey, "");
         settings.WriteSettingInt("Engines", protocolKey, 0);
     }
-    if ((ctrl_.IsEngineLoaded(0) || ctrl_.IsEngineLoaded(1)) && services_.newGame) services_.newGame();
+    if ((m_ctrl.IsEngineLoaded(0) || m_ctrl.IsEngineLoaded(1)) && m_services.newGame) m_services.newGame();
     // The toolbar's engine switch lists the first 32 entries only.
-    if (selRow_ >= 1 && selRow_ <= 32) {
-        settings.WriteSettingInt("Engines", "ChooseIndex", selRow_ - 1);
-        if (services_.refillEngineCombo) services_.refillEngineCombo(selRow_ - 1);
+    if (m_selRow >= 1 && m_selRow <= 32) {
+        settings.WriteSettingInt("Engines", "ChooseIndex", m_selRow - 1);
+        if (m_services.refillEngineCombo) m_services.refillEngineCombo(m_selRow - 1);
     }
     Busy(false);
 }
 
 void CEngineManageDlg::OnContextMenu(const QPoint& at) {
     if (g_bEngineThinking) return;
-    const QModelIndex index = ui_->grid->indexAt(at);
-    if (index.isValid()) selRow_ = index.row() + 1;
-    ui_->grid->setFocus();
+    const QModelIndex index = m_ui->grid->indexAt(at);
+    if (index.isValid()) m_selRow = index.row() + 1;
+    m_ui->grid->setFocus();
     QMenu menu(this);
     menu.setObjectName("engineManagerMenu");
     QAction* loadRed = menu.addAction(QString::fromUtf8("加载引擎到红方(&R)"));
     QAction* loadBlack = menu.addAction(QString::fromUtf8("加载引擎到黑方(&B)"));
-    QAction* chosen = menu.exec(ui_->grid->viewport()->mapToGlobal(at));
+    QAction* chosen = menu.exec(m_ui->grid->viewport()->mapToGlobal(at));
     if (chosen == loadRed) Request(kRequestManagerLoadRed);
     if (chosen == loadBlack) Request(kRequestManagerLoadBlack);
 }
 
 void CEngineManageDlg::SetAllChecks(bool checked) {
-    for (int row = 1; row <= rows_; ++row) {
-        EngineGridRow shown = model_->Row(row - 1);
+    for (int row = 1; row <= m_rows; ++row) {
+        EngineGridRow shown = m_model->Row(row - 1);
         shown.checked = checked && !shown.Empty();
-        model_->SetRow(row - 1, shown);
+        m_model->SetRow(row - 1, shown);
     }
 }
 
-bool CEngineManageDlg::SaveRows() { return SaveEngineGrid(ctrl_.Folder(), model_->Grid()); }
+bool CEngineManageDlg::SaveRows() { return SaveEngineGrid(m_ctrl.Folder(), m_model->Grid()); }
 
 void CEngineManageDlg::accept() {
     if (!SaveRows()) {
         ReportUnsaved();
         return;
     }
-    ctrl_.LoadEngineList();
+    m_ctrl.LoadEngineList();
     QDialog::accept();
 }
 
 void CEngineManageDlg::Request(int code) {
-    if (services_.request)
-        services_.request(code);
+    if (m_services.request)
+        m_services.request(code);
     else
         g_nCtrlEvent = code;
 }
 
 void CEngineManageDlg::Busy(bool shown) {
-    if (services_.busy) services_.busy(shown);
+    if (m_services.busy) m_services.busy(shown);
 }

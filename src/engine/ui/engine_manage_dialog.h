@@ -43,8 +43,8 @@ public:
     // row: 1 to 64. The entry the row shows and its check state; true with a name and a path.
     bool GetRowPlayer(int row, CPlayer& player, int& checked) const;
     int CountRows();
-    int Rows() const { return rows_; }
-    const EngineListModel& Model() const { return *model_; }
+    int Rows() const { return m_rows; }
+    const EngineListModel& Model() const { return *m_model; }
 
     void accept() override;
 
@@ -66,11 +66,11 @@ private:
     void Request(int code);
     void Busy(bool shown);
 
-    std::unique_ptr<Ui::EngineManageDialog> ui_;
-    CEngineCtrl& ctrl_;
-    EngineManagerServices services_;
-    EngineListModel* model_;
-    int rows_ = 0;
-    int selRow_ = 0;
-    int savedLog_ = 0;
+    std::unique_ptr<Ui::EngineManageDialog> m_ui;
+    CEngineCtrl& m_ctrl;
+    EngineManagerServices m_services;
+    EngineListModel* m_model;
+    int m_rows = 0;
+    int m_selRow = 0;
+    int m_savedLog = 0;
 };

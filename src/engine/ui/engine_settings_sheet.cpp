@@ -32,16 +32,16 @@ void ReportUnsaved() {
 
 CMyPropertySheet::CMyPropertySheet(QWidget* parent, BookPageServices bookServices)
     : QDialog(parent),
-      tabs_(new QTabWidget(this)),
-      searchMode_(new CSearchModePage),
-      book_(new COpeningBookPage(std::move(bookServices))),
-      engine_(new CEngineCustomPage),
-      rules_(new CChessRulePage) {
+      m_tabs(new QTabWidget(this)),
+      m_searchMode(new CSearchModePage),
+      m_book(new COpeningBookPage(std::move(bookServices))),
+      m_engine(new CEngineCustomPage),
+      m_rules(new CChessRulePage) {
     setObjectName("EngineSettingsSheet");
     setWindowTitle(QString::fromUtf8("引擎设置"));
-    for (QWidget* page : {static_cast<QWidget*>(searchMode_), static_cast<QWidget*>(book_),
-                          static_cast<QWidget*>(engine_), static_cast<QWidget*>(rules_)})
-        tabs_->addTab(page, page->windowTitle());
+    for (QWidget* page : {static_cast<QWidget*>(m_searchMode), static_cast<QWidget*>(m_book),
+                          static_cast<QWidget*>(m_engine), static_cast<QWidget*>(m_rules)})
+        m_tabs->addTab(page, page->windowTitle());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setCenterButtons(true);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
@@ -51,19 +51,19 @@ CMyPropertySheet::CMyPropertySheet(QWidget* parent, BookPageServices bookService
     connect(buttons, &QDialogButtonBox::accepted, this, &CMyPropertySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMyPropertySheet::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
+    layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     const int page = SettingFile().ReadSettingInt(kSheetSection, "ActivePage", 0);
-    tabs_->setCurrentIndex(page >= 0 && page < tabs_->count() ? page : 0);
+    m_tabs->setCurrentIndex(page >= 0 && page < m_tabs->count() ? page : 0);
 }
 
 bool CMyPropertySheet::ApplySearchMode() {
-    const SearchModeSettings mode = searchMode_->Settings();
+    const SearchModeSettings mode = m_searchMode->Settings();
     if (mode.searchMode == 0 && !mode.checkDepth && !mode.checkTime) {
         Refuse("请选择一种深度/时间搜索模式！");
         return false;
     }
-    if (searchMode_->SaveSettings()) return true;
+    if (m_searchMode->SaveSettings()) return true;
     ReportUnsaved();
     return false;
 }
@@ -71,22 +71,22 @@ bool CMyPropertySheet::ApplySearchMode() {
 void CMyPropertySheet::accept() {
     // Each page is shown when it refuses, so the user sees what to mend.
     const std::pair<QWidget*, std::function<bool()>> steps[] = {
-        {book_, [this] { return book_->Apply(); }},
-        {searchMode_, [this] { return ApplySearchMode(); }},
-        {engine_, [this] { return engine_->Apply(); }},
-        {rules_,
+        {m_book, [this] { return m_book->Apply(); }},
+        {m_searchMode, [this] { return ApplySearchMode(); }},
+        {m_engine, [this] { return m_engine->Apply(); }},
+        {m_rules,
          [this] {
-             if (rules_->SaveSettings()) return true;
+             if (m_rules->SaveSettings()) return true;
              ReportUnsaved();
              return false;
          }},
     };
     for (const auto& [page, apply] : steps) {
         if (apply()) continue;
-        tabs_->setCurrentWidget(page);
+        m_tabs->setCurrentWidget(page);
         return;
     }
-    SettingFile().WriteSettingInt(kSheetSection, "ActivePage", tabs_->currentIndex());
+    SettingFile().WriteSettingInt(kSheetSection, "ActivePage", m_tabs->currentIndex());
     SavePlacement();
     QDialog::accept();
 }
@@ -94,14 +94,14 @@ void CMyPropertySheet::accept() {
 // The first show places the sheet where it was last left, else centred over its parent.
 void CMyPropertySheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (initDone_) return;
+    if (m_initDone) return;
     RestorePlacement();
-    initDone_ = true;
+    m_initDone = true;
 }
 
 void CMyPropertySheet::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (initDone_ && event->oldSize().isValid() && event->oldSize() != event->size()) SavePlacement();
+    if (m_initDone && event->oldSize().isValid() && event->oldSize() != event->size()) SavePlacement();
 }
 
 void CMyPropertySheet::RestorePlacement() {

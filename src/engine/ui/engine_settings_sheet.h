@@ -19,10 +19,10 @@ public:
 
     void accept() override;
 
-    CSearchModePage& SearchModePage() { return *searchMode_; }
-    COpeningBookPage& BookPage() { return *book_; }
-    CEngineCustomPage& EnginePage() { return *engine_; }
-    CChessRulePage& RulesPage() { return *rules_; }
+    CSearchModePage& SearchModePage() { return *m_searchMode; }
+    COpeningBookPage& BookPage() { return *m_book; }
+    CEngineCustomPage& EnginePage() { return *m_engine; }
+    CChessRulePage& RulesPage() { return *m_rules; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,10 +33,10 @@ private:
     void RestorePlacement();
     void SavePlacement() const;
 
-    QTabWidget* tabs_;
-    CSearchModePage* searchMode_;
-    COpeningBookPage* book_;
-    CEngineCustomPage* engine_;
-    CChessRulePage* rules_;
-    bool initDone_ = false;
+    QTabWidget* m_tabs;
+    CSearchModePage* m_searchMode;
+    COpeningBookPage* m_book;
+    CEngineCustomPage* m_engine;
+    CChessRulePage* m_rules;
+    bool m_initDone = false;
 };

@@ -12,11 +12,11 @@ namespace {
 // Linux engines have no "*.exe": the engine filter keeps folders and executable files.
 class ExecutableFilter : public QSortFilterProxyModel {
 public:
-    explicit ExecutableFilter(QFileDialog* dialog) : QSortFilterProxyModel(dialog), dialog_(dialog) {}
+    explicit ExecutableFilter(QFileDialog* dialog) : QSortFilterProxyModel(dialog), m_dialog(dialog) {}
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        if (dialog_->selectedNameFilter() != dialog_->nameFilters().value(0)) return true;
+        if (m_dialog->selectedNameFilter() != m_dialog->nameFilters().value(0)) return true;
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
         if (!files) return true;
         const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
@@ -24,7 +24,7 @@ protected:
     }
 
 private:
-    QFileDialog* dialog_;
+    QFileDialog* m_dialog;
 };
 
 QString Run(QFileDialog& dialog) {

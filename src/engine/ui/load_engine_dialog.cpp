@@ -33,18 +33,18 @@ std::string ListNameOfFile(const std::string& path) {
 }  // namespace
 
 CLoadEngine::CLoadEngine(const CEngineCtrl& ctrl, const EngineChoice& current, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::LoadEngineDialog>()), ctrl_(ctrl), choice_(current) {
-    ui_->setupUi(this);
-    ui_->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-    ui_->buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
-    ui_->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
-    ui_->buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
-    connect(ui_->buttons, &QDialogButtonBox::accepted, this, &CLoadEngine::accept);
-    connect(ui_->buttons, &QDialogButtonBox::rejected, this, &CLoadEngine::reject);
+    : QDialog(parent), m_ui(std::make_unique<Ui::LoadEngineDialog>()), m_ctrl(ctrl), m_choice(current) {
+    m_ui->setupUi(this);
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &CLoadEngine::accept);
+    connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &CLoadEngine::reject);
 
-    choice_.blackProtocol = choice_.redProtocol = 0;
-    const int count = ctrl_.EngineCount();
-    const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = ctrl_.EngineList();
+    m_choice.blackProtocol = m_choice.redProtocol = 0;
+    const int count = m_ctrl.EngineCount();
+    const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = m_ctrl.EngineList();
     for (bool red : {false, true}) {
         QComboBox* combo = EngineCombo(red);
         combo->addItem(QString::fromUtf8("人类"));
@@ -60,8 +60,8 @@ CLoadEngine::CLoadEngine(const CEngineCtrl& ctrl, const EngineChoice& current, Q
         }
         connect(combo, &QComboBox::activated, this, [this, red](int item) { OnEngineChange(red, item); });
     }
-    connect(ui_->blackBrowseButton, &QPushButton::clicked, this, [this] { OnBrowse(false); });
-    connect(ui_->redBrowseButton, &QPushButton::clicked, this, [this] { OnBrowse(true); });
+    connect(m_ui->blackBrowseButton, &QPushButton::clicked, this, [this] { OnBrowse(false); });
+    connect(m_ui->redBrowseButton, &QPushButton::clicked, this, [this] { OnBrowse(true); });
     ShowEngineIcon(false);
     ShowEngineIcon(true);
     ShowChoice();
@@ -69,11 +69,11 @@ CLoadEngine::CLoadEngine(const CEngineCtrl& ctrl, const EngineChoice& current, Q
 
 CLoadEngine::~CLoadEngine() = default;
 
-QComboBox* CLoadEngine::EngineCombo(bool red) const { return red ? ui_->redEngineCombo : ui_->blackEngineCombo; }
+QComboBox* CLoadEngine::EngineCombo(bool red) const { return red ? m_ui->redEngineCombo : m_ui->blackEngineCombo; }
 
 int CLoadEngine::EntryOfPath(const std::string& path) const {
-    const int entry = ctrl_.EngineIndexOfPath(path);
-    return entry >= 0 ? entry : ctrl_.EngineIndexOfPath(EngineListPath(ctrl_.Folder(), path));
+    const int entry = m_ctrl.EngineIndexOfPath(path);
+    return entry >= 0 ? entry : m_ctrl.EngineIndexOfPath(EngineListPath(m_ctrl.Folder(), path));
 }
 
 void CLoadEngine::OnEngineChange(bool red, int item) {
@@ -82,9 +82,9 @@ void CLoadEngine::OnEngineChange(bool red, int item) {
         PathOf(red).clear();
         ProtocolOf(red) = 0;
     } else {
-        const int entry = ctrl_.FindEngine(QStringToGbk(EngineCombo(red)->itemData(item).toString()), 0);
+        const int entry = m_ctrl.FindEngine(QStringToGbk(EngineCombo(red)->itemData(item).toString()), 0);
         if (entry >= 0) {
-            const CPlayer player = ctrl_.EngineEntry(entry);
+            const CPlayer player = m_ctrl.EngineEntry(entry);
             PathOf(red) = player.m_strPath;
             ProtocolOf(red) = player.m_nProtocol;
         }
@@ -104,7 +104,7 @@ void CLoadEngine::OnBrowse(bool red) {
     if (!IsExecutableFile(path)) {
         Notice("所选文件不是可执行的引擎程序！");
         path.clear();
-    } else if (ctrl_.FindEngine(ListNameOfFile(path), 0) >= 0) {
+    } else if (m_ctrl.FindEngine(ListNameOfFile(path), 0) >= 0) {
         Notice("引擎已存在,请在列表中选择!");
         path.clear();
     } else if (!other.empty() && other == path) {
@@ -116,7 +116,7 @@ void CLoadEngine::OnBrowse(bool red) {
         combo->setEditText({});
         ProtocolOf(red) = 0;
         if (const int entry = EntryOfPath(path); entry >= 0) {
-            const CPlayer player = ctrl_.EngineEntry(entry);
+            const CPlayer player = m_ctrl.EngineEntry(entry);
             const int item = combo->findData(GbkToQString(player.m_strUniqueName));
             if (item > 0) combo->setCurrentIndex(item);
             ProtocolOf(red) = player.m_nProtocol;
@@ -128,33 +128,33 @@ void CLoadEngine::OnBrowse(bool red) {
 
 // Linux programs carry no icon of their own: the icon the desktop gives such a file is shown.
 void CLoadEngine::ShowEngineIcon(bool red) {
-    QLabel* label = red ? ui_->redIcon : ui_->blackIcon;
+    QLabel* label = red ? m_ui->redIcon : m_ui->blackIcon;
     const std::string& path = PathOf(red);
     if (path.empty()) {
         label->clear();
         return;
     }
-    const QFileInfo info(GbkToQString(EngineFullPath(ctrl_.Folder(), path)));
+    const QFileInfo info(GbkToQString(EngineFullPath(m_ctrl.Folder(), path)));
     label->setPixmap(QFileIconProvider().icon(info).pixmap(32, 32));
 }
 
 void CLoadEngine::ShowChoice() {
-    ui_->blackPathEdit->setText(GbkToQString(choice_.blackPath));
-    ui_->redPathEdit->setText(GbkToQString(choice_.redPath));
-    ui_->blackProtocolCombo->setCurrentIndex(std::clamp(choice_.blackProtocol, 0, 3));
-    ui_->redProtocolCombo->setCurrentIndex(std::clamp(choice_.redProtocol, 0, 3));
+    m_ui->blackPathEdit->setText(GbkToQString(m_choice.blackPath));
+    m_ui->redPathEdit->setText(GbkToQString(m_choice.redPath));
+    m_ui->blackProtocolCombo->setCurrentIndex(std::clamp(m_choice.blackProtocol, 0, 3));
+    m_ui->redProtocolCombo->setCurrentIndex(std::clamp(m_choice.redProtocol, 0, 3));
 }
 
 void CLoadEngine::TakeControls() {
-    choice_.blackPath = QStringToGbk(ui_->blackPathEdit->text());
-    choice_.redPath = QStringToGbk(ui_->redPathEdit->text());
-    choice_.blackProtocol = ui_->blackProtocolCombo->currentIndex();
-    choice_.redProtocol = ui_->redProtocolCombo->currentIndex();
+    m_choice.blackPath = QStringToGbk(m_ui->blackPathEdit->text());
+    m_choice.redPath = QStringToGbk(m_ui->redPathEdit->text());
+    m_choice.blackProtocol = m_ui->blackProtocolCombo->currentIndex();
+    m_choice.redProtocol = m_ui->redProtocolCombo->currentIndex();
 }
 
 void CLoadEngine::accept() {
     TakeControls();
-    if (!choice_.blackPath.empty() && choice_.blackPath == choice_.redPath) {
+    if (!m_choice.blackPath.empty() && m_choice.blackPath == m_choice.redPath) {
         Notice("请勿重复加载!");
         return;
     }

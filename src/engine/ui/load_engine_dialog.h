@@ -23,7 +23,7 @@ public:
     CLoadEngine(const CEngineCtrl& ctrl, const EngineChoice& current, QWidget* parent = nullptr);
     ~CLoadEngine() override;
 
-    const EngineChoice& Choice() const { return choice_; }
+    const EngineChoice& Choice() const { return m_choice; }
     void accept() override;
 
 private:
@@ -32,13 +32,13 @@ private:
     void ShowEngineIcon(bool red);
     void ShowChoice();
     void TakeControls();
-    std::string& PathOf(bool red) { return red ? choice_.redPath : choice_.blackPath; }
-    int& ProtocolOf(bool red) { return red ? choice_.redProtocol : choice_.blackProtocol; }
+    std::string& PathOf(bool red) { return red ? m_choice.redPath : m_choice.blackPath; }
+    int& ProtocolOf(bool red) { return red ? m_choice.redProtocol : m_choice.blackProtocol; }
     QComboBox* EngineCombo(bool red) const;
     // The list entry whose path is the given one (as kept, or in full), or -1.
     int EntryOfPath(const std::string& path) const;
 
-    std::unique_ptr<Ui::LoadEngineDialog> ui_;
-    const CEngineCtrl& ctrl_;
-    EngineChoice choice_;
+    std::unique_ptr<Ui::LoadEngineDialog> m_ui;
+    const CEngineCtrl& m_ctrl;
+    EngineChoice m_choice;
 };

@@ -37,17 +37,17 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 COpeningBookPage::COpeningBookPage(BookPageServices services, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::OpeningBookPage>()), services_(std::move(services)) {
-    ui_->setupUi(this);
-    compare_ = Pair(this, ui_->greaterRadio, ui_->equalRadio);
-    cloudChoice_ = Pair(this, ui_->bestRadio, ui_->randomRadio);
-    endgameMetric_ = Pair(this, ui_->dtcRadio, ui_->dtmRadio);
-    ui_->hostCombo->view()->setMinimumWidth(150);
-    for (const char* host : kCloudBookHosts) ui_->hostCombo->addItem(QString::fromLatin1(host));
-    connect(ui_->hostCombo, &QComboBox::currentIndexChanged, this, &COpeningBookPage::OnHostChanged);
-    connect(ui_->browseDjkButton, &QPushButton::clicked, this, &COpeningBookPage::OnBrowseGameDatabase);
-    connect(ui_->bookManagerButton, &QPushButton::clicked, this, [this] {
-        if (services_.manageBooks) services_.manageBooks();
+    : QWidget(parent), m_ui(std::make_unique<Ui::OpeningBookPage>()), m_services(std::move(services)) {
+    m_ui->setupUi(this);
+    m_compare = Pair(this, m_ui->greaterRadio, m_ui->equalRadio);
+    m_cloudChoice = Pair(this, m_ui->bestRadio, m_ui->randomRadio);
+    m_endgameMetric = Pair(this, m_ui->dtcRadio, m_ui->dtmRadio);
+    m_ui->hostCombo->view()->setMinimumWidth(150);
+    for (const char* host : kCloudBookHosts) m_ui->hostCombo->addItem(QString::fromLatin1(host));
+    connect(m_ui->hostCombo, &QComboBox::currentIndexChanged, this, &COpeningBookPage::OnHostChanged);
+    connect(m_ui->browseDjkButton, &QPushButton::clicked, this, &COpeningBookPage::OnBrowseGameDatabase);
+    connect(m_ui->bookManagerButton, &QPushButton::clicked, this, [this] {
+        if (m_services.manageBooks) m_services.manageBooks();
     });
     LoadSettings();
 }
@@ -56,66 +56,66 @@ COpeningBookPage::~COpeningBookPage() = default;
 
 void COpeningBookPage::LoadSettings() {
     const BookPageSettings s = BookPageSettings::Read(SettingFile(), ProgramFolder());
-    useDjk_ = s.bUseDjk != 0;
-    djkFile_ = s.DjkFile;
+    m_useDjk = s.bUseDjk != 0;
+    m_djkFile = s.DjkFile;
     ShowSettings(s);
 }
 
 void COpeningBookPage::ShowSettings(const BookPageSettings& s) {
-    showing_ = true;
+    m_showing = true;
     const BookUseSettings& u = s.use;
-    ui_->occurCountSpin->setValue(u.OccurCount);
-    ui_->bookPlySpin->setValue(u.BookPly);
-    compare_->button(u.bEqual ? 1 : 0)->setChecked(true);
-    ui_->moveScoreSpin->setValue(u.MoveScore);
-    ui_->minRatioSpin->setValue(u.fMinRatio);
-    ui_->scoreOrWinrateCheck->setChecked(u.ScoreOrWinrate != 0);
-    ui_->workCheck->setChecked(s.Work != 0);
-    ui_->bestValueCheck->setChecked(u.BestValue != 0);
-    ui_->localPriCheck->setChecked(u.bLocalPri != 0);
-    ui_->onlyShowCheck->setChecked(u.bOnlyShow != 0);
-    ui_->netVynCheck->setChecked(u.NetVyn != 0);
-    ui_->autoStudyCheck->setChecked(u.bAutoStudy != 0);
-    ui_->autoMoveCheck->setChecked(u.bAutoMove != 0);
-    ui_->onlyEndGameCheck->setChecked(u.bOnlyEndGame != 0);
-    ui_->netMoveTimeSpin->setValue(s.NetMoveTime);
-    cloudChoice_->button(s.bAutoBest ? 1 : 0)->setChecked(true);
-    ui_->netvynUrlEdit->setText(GbkToQString(s.NetvynUrl));
-    ui_->useDjkCheck->setChecked(s.bUseDjk != 0);
-    ui_->djkFileEdit->setText(GbkToQString(s.DjkFile));
-    ui_->autoSearchCheck->setChecked(s.bAutoSearch != 0);
-    ui_->hostCombo->setCurrentIndex(std::clamp(s.ChooseIndex, 0, ui_->hostCombo->count() - 1));
-    ui_->netvynPlyCheck->setChecked(s.bNetvynPly != 0);
-    endgameMetric_->button(s.bDtctb ? 1 : 0)->setChecked(true);
-    showing_ = false;
+    m_ui->occurCountSpin->setValue(u.OccurCount);
+    m_ui->bookPlySpin->setValue(u.BookPly);
+    m_compare->button(u.bEqual ? 1 : 0)->setChecked(true);
+    m_ui->moveScoreSpin->setValue(u.MoveScore);
+    m_ui->minRatioSpin->setValue(u.fMinRatio);
+    m_ui->scoreOrWinrateCheck->setChecked(u.ScoreOrWinrate != 0);
+    m_ui->workCheck->setChecked(s.Work != 0);
+    m_ui->bestValueCheck->setChecked(u.BestValue != 0);
+    m_ui->localPriCheck->setChecked(u.bLocalPri != 0);
+    m_ui->onlyShowCheck->setChecked(u.bOnlyShow != 0);
+    m_ui->netVynCheck->setChecked(u.NetVyn != 0);
+    m_ui->autoStudyCheck->setChecked(u.bAutoStudy != 0);
+    m_ui->autoMoveCheck->setChecked(u.bAutoMove != 0);
+    m_ui->onlyEndGameCheck->setChecked(u.bOnlyEndGame != 0);
+    m_ui->netMoveTimeSpin->setValue(s.NetMoveTime);
+    m_cloudChoice->button(s.bAutoBest ? 1 : 0)->setChecked(true);
+    m_ui->netvynUrlEdit->setText(GbkToQString(s.NetvynUrl));
+    m_ui->useDjkCheck->setChecked(s.bUseDjk != 0);
+    m_ui->djkFileEdit->setText(GbkToQString(s.DjkFile));
+    m_ui->autoSearchCheck->setChecked(s.bAutoSearch != 0);
+    m_ui->hostCombo->setCurrentIndex(std::clamp(s.ChooseIndex, 0, m_ui->hostCombo->count() - 1));
+    m_ui->netvynPlyCheck->setChecked(s.bNetvynPly != 0);
+    m_endgameMetric->button(s.bDtctb ? 1 : 0)->setChecked(true);
+    m_showing = false;
 }
 
 BookPageSettings COpeningBookPage::Settings() const {
     BookPageSettings s;
     BookUseSettings& u = s.use;
-    u.OccurCount = ui_->occurCountSpin->value();
-    u.BookPly = ui_->bookPlySpin->value();
-    u.bEqual = compare_->checkedId() == 1;
-    u.MoveScore = ui_->moveScoreSpin->value();
-    u.fMinRatio = static_cast<float>(ui_->minRatioSpin->value());
-    u.ScoreOrWinrate = ui_->scoreOrWinrateCheck->isChecked();
-    s.Work = ui_->workCheck->isChecked();
-    u.BestValue = ui_->bestValueCheck->isChecked();
-    u.bLocalPri = ui_->localPriCheck->isChecked();
-    u.bOnlyShow = ui_->onlyShowCheck->isChecked();
-    u.NetVyn = ui_->netVynCheck->isChecked();
-    u.bAutoStudy = ui_->autoStudyCheck->isChecked();
-    u.bAutoMove = ui_->autoMoveCheck->isChecked();
-    u.bOnlyEndGame = ui_->onlyEndGameCheck->isChecked();
-    s.NetMoveTime = ui_->netMoveTimeSpin->value();
-    s.bAutoBest = cloudChoice_->checkedId() == 1;
-    s.NetvynUrl = QStringToGbk(ui_->netvynUrlEdit->text());
-    s.bUseDjk = ui_->useDjkCheck->isChecked();
-    s.DjkFile = QStringToGbk(ui_->djkFileEdit->text());
-    s.bAutoSearch = ui_->autoSearchCheck->isChecked();
-    s.ChooseIndex = std::max(ui_->hostCombo->currentIndex(), 0);
-    s.bNetvynPly = ui_->netvynPlyCheck->isChecked();
-    s.bDtctb = endgameMetric_->checkedId() == 1;
+    u.OccurCount = m_ui->occurCountSpin->value();
+    u.BookPly = m_ui->bookPlySpin->value();
+    u.bEqual = m_compare->checkedId() == 1;
+    u.MoveScore = m_ui->moveScoreSpin->value();
+    u.fMinRatio = static_cast<float>(m_ui->minRatioSpin->value());
+    u.ScoreOrWinrate = m_ui->scoreOrWinrateCheck->isChecked();
+    s.Work = m_ui->workCheck->isChecked();
+    u.BestValue = m_ui->bestValueCheck->isChecked();
+    u.bLocalPri = m_ui->localPriCheck->isChecked();
+    u.bOnlyShow = m_ui->onlyShowCheck->isChecked();
+    u.NetVyn = m_ui->netVynCheck->isChecked();
+    u.bAutoStudy = m_ui->autoStudyCheck->isChecked();
+    u.bAutoMove = m_ui->autoMoveCheck->isChecked();
+    u.bOnlyEndGame = m_ui->onlyEndGameCheck->isChecked();
+    s.NetMoveTime = m_ui->netMoveTimeSpin->value();
+    s.bAutoBest = m_cloudChoice->checkedId() == 1;
+    s.NetvynUrl = QStringToGbk(m_ui->netvynUrlEdit->text());
+    s.bUseDjk = m_ui->useDjkCheck->isChecked();
+    s.DjkFile = QStringToGbk(m_ui->djkFileEdit->text());
+    s.bAutoSearch = m_ui->autoSearchCheck->isChecked();
+    s.ChooseIndex = std::max(m_ui->hostCombo->currentIndex(), 0);
+    s.bNetvynPly = m_ui->netvynPlyCheck->isChecked();
+    s.bDtctb = m_endgameMetric->checkedId() == 1;
     return s;
 }
 
@@ -132,25 +132,25 @@ bool COpeningBookPage::Apply() {
         }
         // File names keep their letter case: two names that differ only in case are two files.
         s.DjkFile = Trimmed(s.DjkFile);
-        const bool changed = !useDjk_ || Trimmed(djkFile_) != s.DjkFile;
-        if (changed && services_.openGameDatabase) services_.openGameDatabase(s.DjkFile);
-    } else if (services_.closeGameDatabase) {
-        services_.closeGameDatabase();
+        const bool changed = !m_useDjk || Trimmed(m_djkFile) != s.DjkFile;
+        if (changed && m_services.openGameDatabase) m_services.openGameDatabase(s.DjkFile);
+    } else if (m_services.closeGameDatabase) {
+        m_services.closeGameDatabase();
     }
     if (!s.Save(ProgramFolder())) {
         platform::AskUser(Gbk("设置未能保存到 setting.ini。"), {}, platform::Buttons::Ok, platform::Icon::Error);
         return false;
     }
-    useDjk_ = s.bUseDjk != 0;
-    djkFile_ = s.DjkFile;
-    const bool cloudPaused = services_.cloudPaused && services_.cloudPaused();
-    if (s.use.NetVyn && !cloudPaused && services_.queryCloud) services_.queryCloud();
+    m_useDjk = s.bUseDjk != 0;
+    m_djkFile = s.DjkFile;
+    const bool cloudPaused = m_services.cloudPaused && m_services.cloudPaused();
+    if (s.use.NetVyn && !cloudPaused && m_services.queryCloud) m_services.queryCloud();
     return true;
 }
 
 // The cloud host is kept at once, also when the sheet is cancelled later.
 void COpeningBookPage::OnHostChanged(int index) {
-    if (showing_ || index < 0) return;
+    if (m_showing || index < 0) return;
     SettingFile().WriteSettingInt("SetUIBook", "ChooseIndex", index);
 }
 
@@ -158,5 +158,5 @@ void COpeningBookPage::OnBrowseGameDatabase() {
     const QString chosen =
         ChooseExistingFile(this, QStringLiteral("GameDatabaseFileDialog"),
                            {QString::fromUtf8("对局库文件 (*.db3)"), QString::fromUtf8("所有文件 (*)")});
-    if (!chosen.isEmpty()) ui_->djkFileEdit->setText(chosen);
+    if (!chosen.isEmpty()) m_ui->djkFileEdit->setText(chosen);
 }

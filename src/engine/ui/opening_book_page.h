@@ -40,12 +40,12 @@ private:
     void OnHostChanged(int index);
     void OnBrowseGameDatabase();
 
-    std::unique_ptr<Ui::OpeningBookPage> ui_;
-    BookPageServices services_;
-    QButtonGroup* compare_;
-    QButtonGroup* cloudChoice_;
-    QButtonGroup* endgameMetric_;
-    bool useDjk_ = false;  // as last applied (or read)
-    std::string djkFile_;
-    bool showing_ = false;
+    std::unique_ptr<Ui::OpeningBookPage> m_ui;
+    BookPageServices m_services;
+    QButtonGroup* m_compare;
+    QButtonGroup* m_cloudChoice;
+    QButtonGroup* m_endgameMetric;
+    bool m_useDjk = false;  // as last applied (or read)
+    std::string m_djkFile;
+    bool m_showing = false;
 };

@@ -4,9 +4,9 @@
 
 #include "ui_rules_page.h"
 
-CChessRulePage::CChessRulePage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::RulesPage>()) {
-    ui_->setupUi(this);
-    connect(ui_->autoRuleBox, &QCheckBox::toggled, this, [this] { EnableRuleControls(); });
+CChessRulePage::CChessRulePage(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::RulesPage>()) {
+    m_ui->setupUi(this);
+    connect(m_ui->autoRuleBox, &QCheckBox::toggled, this, [this] { EnableRuleControls(); });
     LoadSettings();
 }
 
@@ -16,35 +16,35 @@ void CChessRulePage::LoadSettings() { ShowSettings(control::RuleSettings::Load()
 
 void CChessRulePage::ShowSettings(const control::RuleSettings& rules) {
     // Stored values outside the combos' entries show the first entry rather than none.
-    ui_->ruleSetCombo->setCurrentIndex(rules.ruleSet >= 0 && rules.ruleSet <= 2 ? rules.ruleSet : 0);
-    ui_->naturalLimitCombo->setCurrentIndex(std::min(rules.naturalLimitIndex, 1));
-    ui_->autoRuleBox->setChecked(rules.autoRule != 0);
-    ui_->hintHumanBox->setChecked(rules.hintHumanBanMove != 0);
-    ui_->hintComputerBox->setChecked(rules.hintComputerBanMove != 0);
-    ui_->askBanMoveBox->setChecked(rules.askForBanMove != 0);
-    ui_->askTimeOutBox->setChecked(rules.askForTimeOut != 0);
-    ui_->intervalSpin->setValue(rules.timeAutoPlayMs);
+    m_ui->ruleSetCombo->setCurrentIndex(rules.ruleSet >= 0 && rules.ruleSet <= 2 ? rules.ruleSet : 0);
+    m_ui->naturalLimitCombo->setCurrentIndex(std::min(rules.naturalLimitIndex, 1));
+    m_ui->autoRuleBox->setChecked(rules.autoRule != 0);
+    m_ui->hintHumanBox->setChecked(rules.hintHumanBanMove != 0);
+    m_ui->hintComputerBox->setChecked(rules.hintComputerBanMove != 0);
+    m_ui->askBanMoveBox->setChecked(rules.askForBanMove != 0);
+    m_ui->askTimeOutBox->setChecked(rules.askForTimeOut != 0);
+    m_ui->intervalSpin->setValue(rules.timeAutoPlayMs);
     EnableRuleControls();
 }
 
 control::RuleSettings CChessRulePage::Settings() const {
     control::RuleSettings rules;
-    rules.ruleSet = ui_->ruleSetCombo->currentIndex();
-    rules.naturalLimitIndex = ui_->naturalLimitCombo->currentIndex();
-    rules.autoRule = ui_->autoRuleBox->isChecked();
-    rules.hintHumanBanMove = ui_->hintHumanBox->isChecked();
-    rules.hintComputerBanMove = ui_->hintComputerBox->isChecked();
-    rules.askForBanMove = ui_->askBanMoveBox->isChecked();
-    rules.askForTimeOut = ui_->askTimeOutBox->isChecked();
-    rules.timeAutoPlayMs = ui_->intervalSpin->value();
+    rules.ruleSet = m_ui->ruleSetCombo->currentIndex();
+    rules.naturalLimitIndex = m_ui->naturalLimitCombo->currentIndex();
+    rules.autoRule = m_ui->autoRuleBox->isChecked();
+    rules.hintHumanBanMove = m_ui->hintHumanBox->isChecked();
+    rules.hintComputerBanMove = m_ui->hintComputerBox->isChecked();
+    rules.askForBanMove = m_ui->askBanMoveBox->isChecked();
+    rules.askForTimeOut = m_ui->askTimeOutBox->isChecked();
+    rules.timeAutoPlayMs = m_ui->intervalSpin->value();
     return rules;
 }
 
 bool CChessRulePage::SaveSettings() const { return Settings().Save(); }
 
 void CChessRulePage::EnableRuleControls() {
-    const bool on = ui_->autoRuleBox->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(ui_->ruleSetCombo), static_cast<QWidget*>(ui_->naturalLimitCombo),
-                             static_cast<QWidget*>(ui_->askBanMoveBox), static_cast<QWidget*>(ui_->askTimeOutBox)})
+    const bool on = m_ui->autoRuleBox->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(m_ui->ruleSetCombo), static_cast<QWidget*>(m_ui->naturalLimitCombo),
+                             static_cast<QWidget*>(m_ui->askBanMoveBox), static_cast<QWidget*>(m_ui->askTimeOutBox)})
         control->setEnabled(on);
 }

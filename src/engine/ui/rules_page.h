@@ -29,5 +29,5 @@ private:
     // The rule combos and the two questions only mean something with adjudication on.
     void EnableRuleControls();
 
-    std::unique_ptr<Ui::RulesPage> ui_;
+    std::unique_ptr<Ui::RulesPage> m_ui;
 };

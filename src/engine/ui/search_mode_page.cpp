@@ -14,20 +14,21 @@ int RadioOfMode(int mode) { return mode > 2 ? mode - 2 : 0; }
 }  // namespace
 
 CSearchModePage::CSearchModePage(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::SearchModePage>()), radios_(new QButtonGroup(this)) {
-    ui_->setupUi(this);
+    : QWidget(parent), m_ui(std::make_unique<Ui::SearchModePage>()), m_radios(new QButtonGroup(this)) {
+    m_ui->setupUi(this);
     // The radios sit in two group boxes, so one button group keeps them exclusive.
-    radios_->addButton(ui_->depthTimeRadio, 0);
-    radios_->addButton(ui_->mateRadio, 1);
-    radios_->addButton(ui_->nodesRadio, 2);
-    radios_->addButton(ui_->periodsRadio, 3);
-    radios_->addButton(ui_->baseTimeRadio, 4);
-    connect(radios_, &QButtonGroup::idClicked, this, &CSearchModePage::OnRadio);
-    connect(ui_->depthCheck, &QCheckBox::clicked, this, &CSearchModePage::OnDepthCheck);
-    connect(ui_->timeCheck, &QCheckBox::clicked, this, &CSearchModePage::OnTimeCheck);
-    for (QSpinBox* edit : {ui_->depthSpin, ui_->moveTimeSpin, ui_->mateDepthSpin, ui_->nodesSpin, ui_->periodMoves1Spin,
-                           ui_->periodMinutes1Spin, ui_->periodMoves2Spin, ui_->periodMinutes2Spin,
-                           ui_->baseMinutesSpin, ui_->stepSecondsSpin, ui_->byoSecondsSpin, ui_->incrementSecondsSpin})
+    m_radios->addButton(m_ui->depthTimeRadio, 0);
+    m_radios->addButton(m_ui->mateRadio, 1);
+    m_radios->addButton(m_ui->nodesRadio, 2);
+    m_radios->addButton(m_ui->periodsRadio, 3);
+    m_radios->addButton(m_ui->baseTimeRadio, 4);
+    connect(m_radios, &QButtonGroup::idClicked, this, &CSearchModePage::OnRadio);
+    connect(m_ui->depthCheck, &QCheckBox::clicked, this, &CSearchModePage::OnDepthCheck);
+    connect(m_ui->timeCheck, &QCheckBox::clicked, this, &CSearchModePage::OnTimeCheck);
+    for (QSpinBox* edit :
+         {m_ui->depthSpin, m_ui->moveTimeSpin, m_ui->mateDepthSpin, m_ui->nodesSpin, m_ui->periodMoves1Spin,
+          m_ui->periodMinutes1Spin, m_ui->periodMoves2Spin, m_ui->periodMinutes2Spin, m_ui->baseMinutesSpin,
+          m_ui->stepSecondsSpin, m_ui->byoSecondsSpin, m_ui->incrementSecondsSpin})
         edit->installEventFilter(this);
     LoadSettings();
 }
@@ -42,58 +43,58 @@ void CSearchModePage::LoadSettings() {
 }
 
 void CSearchModePage::ShowSettings(const SearchModeSettings& s) {
-    mode_ = s.searchMode;
-    ui_->depthCheck->setChecked(s.checkDepth != 0);
-    ui_->timeCheck->setChecked(s.checkTime != 0);
-    ui_->depthSpin->setValue(s.depth);
-    ui_->moveTimeSpin->setValue(s.moveTimeSeconds);
-    ui_->mateDepthSpin->setValue(s.mateDepth);
-    ui_->nodesSpin->setValue(s.nodes);
-    ui_->periodMoves1Spin->setValue(s.periodMoves1);
-    ui_->periodMinutes1Spin->setValue(s.periodMinutes1);
-    ui_->periodMoves2Spin->setValue(s.periodMoves2);
-    ui_->periodMinutes2Spin->setValue(s.periodMinutes2);
-    ui_->baseMinutesSpin->setValue(s.baseMinutes);
-    ui_->stepSecondsSpin->setValue(s.stepSeconds);
-    ui_->byoSecondsSpin->setValue(s.byoSeconds);
-    ui_->incrementSecondsSpin->setValue(s.incrementSeconds);
-    ui_->delaySpin->setValue(s.delayMs);
-    ui_->pauseSpin->setValue(s.pauseMs);
-    ui_->overSpin->setValue(s.overSeconds);
-    ui_->minTimeSpin->setValue(s.minTimeMs);
-    ui_->autoYTModeCheck->setChecked(s.autoYTMode != 0);
-    ui_->autoTimeCheck->setChecked(s.autoTime != 0);
-    ui_->autoTimeSpin->setValue(s.autoTimeSeconds);
-    ui_->preByoLimitCheck->setChecked(s.preByoLimit != 0);
+    m_mode = s.searchMode;
+    m_ui->depthCheck->setChecked(s.checkDepth != 0);
+    m_ui->timeCheck->setChecked(s.checkTime != 0);
+    m_ui->depthSpin->setValue(s.depth);
+    m_ui->moveTimeSpin->setValue(s.moveTimeSeconds);
+    m_ui->mateDepthSpin->setValue(s.mateDepth);
+    m_ui->nodesSpin->setValue(s.nodes);
+    m_ui->periodMoves1Spin->setValue(s.periodMoves1);
+    m_ui->periodMinutes1Spin->setValue(s.periodMinutes1);
+    m_ui->periodMoves2Spin->setValue(s.periodMoves2);
+    m_ui->periodMinutes2Spin->setValue(s.periodMinutes2);
+    m_ui->baseMinutesSpin->setValue(s.baseMinutes);
+    m_ui->stepSecondsSpin->setValue(s.stepSeconds);
+    m_ui->byoSecondsSpin->setValue(s.byoSeconds);
+    m_ui->incrementSecondsSpin->setValue(s.incrementSeconds);
+    m_ui->delaySpin->setValue(s.delayMs);
+    m_ui->pauseSpin->setValue(s.pauseMs);
+    m_ui->overSpin->setValue(s.overSeconds);
+    m_ui->minTimeSpin->setValue(s.minTimeMs);
+    m_ui->autoYTModeCheck->setChecked(s.autoYTMode != 0);
+    m_ui->autoTimeCheck->setChecked(s.autoTime != 0);
+    m_ui->autoTimeSpin->setValue(s.autoTimeSeconds);
+    m_ui->preByoLimitCheck->setChecked(s.preByoLimit != 0);
     ShowMode();
 }
 
 SearchModeSettings CSearchModePage::Settings() const {
     SearchModeSettings s;
-    s.searchMode = mode_;
-    s.radioIndex = RadioOfMode(mode_);
-    s.checkDepth = ui_->depthCheck->isChecked();
-    s.checkTime = ui_->timeCheck->isChecked();
-    s.depth = ui_->depthSpin->value();
-    s.moveTimeSeconds = ui_->moveTimeSpin->value();
-    s.mateDepth = ui_->mateDepthSpin->value();
-    s.nodes = ui_->nodesSpin->value();
-    s.periodMoves1 = ui_->periodMoves1Spin->value();
-    s.periodMinutes1 = ui_->periodMinutes1Spin->value();
-    s.periodMoves2 = ui_->periodMoves2Spin->value();
-    s.periodMinutes2 = ui_->periodMinutes2Spin->value();
-    s.baseMinutes = ui_->baseMinutesSpin->value();
-    s.stepSeconds = ui_->stepSecondsSpin->value();
-    s.byoSeconds = ui_->byoSecondsSpin->value();
-    s.incrementSeconds = ui_->incrementSecondsSpin->value();
-    s.delayMs = ui_->delaySpin->value();
-    s.pauseMs = ui_->pauseSpin->value();
-    s.overSeconds = ui_->overSpin->value();
-    s.minTimeMs = ui_->minTimeSpin->value();
-    s.autoYTMode = ui_->autoYTModeCheck->isChecked();
-    s.autoTime = ui_->autoTimeCheck->isChecked();
-    s.autoTimeSeconds = ui_->autoTimeSpin->value();
-    s.preByoLimit = ui_->preByoLimitCheck->isChecked();
+    s.searchMode = m_mode;
+    s.radioIndex = RadioOfMode(m_mode);
+    s.checkDepth = m_ui->depthCheck->isChecked();
+    s.checkTime = m_ui->timeCheck->isChecked();
+    s.depth = m_ui->depthSpin->value();
+    s.moveTimeSeconds = m_ui->moveTimeSpin->value();
+    s.mateDepth = m_ui->mateDepthSpin->value();
+    s.nodes = m_ui->nodesSpin->value();
+    s.periodMoves1 = m_ui->periodMoves1Spin->value();
+    s.periodMinutes1 = m_ui->periodMinutes1Spin->value();
+    s.periodMoves2 = m_ui->periodMoves2Spin->value();
+    s.periodMinutes2 = m_ui->periodMinutes2Spin->value();
+    s.baseMinutes = m_ui->baseMinutesSpin->value();
+    s.stepSeconds = m_ui->stepSecondsSpin->value();
+    s.byoSeconds = m_ui->byoSecondsSpin->value();
+    s.incrementSeconds = m_ui->incrementSecondsSpin->value();
+    s.delayMs = m_ui->delaySpin->value();
+    s.pauseMs = m_ui->pauseSpin->value();
+    s.overSeconds = m_ui->overSpin->value();
+    s.minTimeMs = m_ui->minTimeSpin->value();
+    s.autoYTMode = m_ui->autoYTModeCheck->isChecked();
+    s.autoTime = m_ui->autoTimeCheck->isChecked();
+    s.autoTimeSeconds = m_ui->autoTimeSpin->value();
+    s.preByoLimit = m_ui->preByoLimitCheck->isChecked();
     return s;
 }
 
@@ -110,49 +111,49 @@ bool CSearchModePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int CSearchModePage::ModeFromChecks() const {
-    const bool depth = ui_->depthCheck->isChecked();
-    const bool time = ui_->timeCheck->isChecked();
+    const bool depth = m_ui->depthCheck->isChecked();
+    const bool time = m_ui->timeCheck->isChecked();
     return depth && time ? 2 : time ? 1 : 0;
 }
 
 // Turning off the only checked one of the two turns the other on, so the page never has neither.
 void CSearchModePage::OnDepthCheck() {
-    if (!ui_->depthCheck->isChecked()) ui_->timeCheck->setChecked(true);
-    mode_ = ModeFromChecks();
+    if (!m_ui->depthCheck->isChecked()) m_ui->timeCheck->setChecked(true);
+    m_mode = ModeFromChecks();
     ShowMode();
 }
 
 void CSearchModePage::OnTimeCheck() {
-    if (!ui_->timeCheck->isChecked()) ui_->depthCheck->setChecked(true);
-    mode_ = ModeFromChecks();
+    if (!m_ui->timeCheck->isChecked()) m_ui->depthCheck->setChecked(true);
+    m_mode = ModeFromChecks();
     ShowMode();
 }
 
 void CSearchModePage::OnRadio(int radioIndex) {
-    mode_ = radioIndex == 0 ? ModeFromChecks() : radioIndex + 2;
+    m_mode = radioIndex == 0 ? ModeFromChecks() : radioIndex + 2;
     ShowMode();
 }
 
 void CSearchModePage::OnEditFocus(QSpinBox* edit) {
-    if (edit == ui_->depthSpin) {
-        if (mode_ == 0) return;
-        if (!ui_->timeCheck->isChecked()) ui_->depthCheck->setChecked(true);
-        mode_ = 0;
-    } else if (edit == ui_->moveTimeSpin) {
-        if (mode_ == 1) return;
-        if (!ui_->depthCheck->isChecked()) ui_->timeCheck->setChecked(true);
-        mode_ = 1;
-    } else if (edit == ui_->mateDepthSpin) {
-        mode_ = 3;
-    } else if (edit == ui_->nodesSpin) {
-        mode_ = 4;
-    } else if (edit == ui_->baseMinutesSpin || edit == ui_->stepSecondsSpin || edit == ui_->byoSecondsSpin ||
-               edit == ui_->incrementSecondsSpin) {
-        mode_ = 6;
+    if (edit == m_ui->depthSpin) {
+        if (m_mode == 0) return;
+        if (!m_ui->timeCheck->isChecked()) m_ui->depthCheck->setChecked(true);
+        m_mode = 0;
+    } else if (edit == m_ui->moveTimeSpin) {
+        if (m_mode == 1) return;
+        if (!m_ui->depthCheck->isChecked()) m_ui->timeCheck->setChecked(true);
+        m_mode = 1;
+    } else if (edit == m_ui->mateDepthSpin) {
+        m_mode = 3;
+    } else if (edit == m_ui->nodesSpin) {
+        m_mode = 4;
+    } else if (edit == m_ui->baseMinutesSpin || edit == m_ui->stepSecondsSpin || edit == m_ui->byoSecondsSpin ||
+               edit == m_ui->incrementSecondsSpin) {
+        m_mode = 6;
     } else {
-        mode_ = 5;
+        m_mode = 5;
     }
     ShowMode();
 }
 
-void CSearchModePage::ShowMode() { radios_->button(RadioOfMode(mode_))->setChecked(true); }
+void CSearchModePage::ShowMode() { m_radios->button(RadioOfMode(m_mode))->setChecked(true); }

@@ -39,7 +39,7 @@ private:
     // Modes 0 to 2 share the first radio button; the two checks choose among them.
     int ModeFromChecks() const;
 
-    std::unique_ptr<Ui::SearchModePage> ui_;
-    QButtonGroup* radios_;
-    int mode_ = 6;
+    std::unique_ptr<Ui::SearchModePage> m_ui;
+    QButtonGroup* m_radios;
+    int m_mode = 6;
 };

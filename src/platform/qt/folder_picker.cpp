@@ -10,18 +10,18 @@
 
 FolderPicker::FolderPicker(const QString& title, const QString& name, QWidget* parent)
     : QGroupBox(title, parent),
-      edit_(new QLineEdit(this)),
-      tree_(new CTreeFileForderCtrl(this)),
-      extra_(new QGridLayout) {
-    edit_->setObjectName(name + "Edit");
-    tree_->setObjectName(name + "Tree");
+      m_edit(new QLineEdit(this)),
+      m_tree(new CTreeFileForderCtrl(this)),
+      m_extra(new QGridLayout) {
+    m_edit->setObjectName(name + "Edit");
+    m_tree->setObjectName(name + "Tree");
     auto* layout = new QVBoxLayout(this);
-    extra_->addWidget(new QLabel(QString::fromUtf8("目录:"), this), 0, 0);
-    extra_->addWidget(edit_, 0, 1);
-    layout->addLayout(extra_);
-    layout->addWidget(tree_, 1);
-    tree_->DisplayDrives();
+    m_extra->addWidget(new QLabel(QString::fromUtf8("目录:"), this), 0, 0);
+    m_extra->addWidget(m_edit, 0, 1);
+    layout->addLayout(m_extra);
+    layout->addWidget(m_tree, 1);
+    m_tree->DisplayDrives();
     // Only a click chooses: moving the selection with the keys while browsing leaves the text.
-    connect(tree_, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { edit_->setText(platform::GbkToQString(tree_->GetItemPath(item))); });
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { m_edit->setText(platform::GbkToQString(m_tree->GetItemPath(item))); });
 }

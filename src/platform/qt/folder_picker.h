@@ -12,13 +12,13 @@ public:
     // `name` prefixes the children's object names ("<name>Edit", "<name>Tree").
     FolderPicker(const QString& title, const QString& name, QWidget* parent = nullptr);
 
-    QLineEdit* Edit() const { return edit_; }
-    CTreeFileForderCtrl* Tree() const { return tree_; }
+    QLineEdit* Edit() const { return m_edit; }
+    CTreeFileForderCtrl* Tree() const { return m_tree; }
     // Rows below the folder text and above the tree, for the box's own settings.
-    QGridLayout* Extra() const { return extra_; }
+    QGridLayout* Extra() const { return m_extra; }
 
 private:
-    QLineEdit* edit_;
-    CTreeFileForderCtrl* tree_;
-    QGridLayout* extra_;
+    QLineEdit* m_edit;
+    CTreeFileForderCtrl* m_tree;
+    QGridLayout* m_extra;
 };

@@ -25,18 +25,18 @@ void DeliverBatch(MessageBus& bus) {
 
 }  // namespace
 
-QtMessageLoop::QtMessageLoop(MessageBus& bus) : bus_(bus) {
-    bus_.SetGuiThread(std::this_thread::get_id());
-    bus_.SetWakeUp([this] {
+QtMessageLoop::QtMessageLoop(MessageBus& bus) : m_bus(bus) {
+    m_bus.SetGuiThread(std::this_thread::get_id());
+    m_bus.SetWakeUp([this] {
         QMetaObject::invokeMethod(
-            &context_, [this] { DeliverBatch(bus_); }, Qt::QueuedConnection);
+            &m_context, [this] { DeliverBatch(m_bus); }, Qt::QueuedConnection);
     });
-    bus_.SetEventLoopPump([] { QCoreApplication::processEvents(); });
+    m_bus.SetEventLoopPump([] { QCoreApplication::processEvents(); });
 }
 
 QtMessageLoop::~QtMessageLoop() {
-    bus_.SetWakeUp({});
-    bus_.SetEventLoopPump({});
+    m_bus.SetWakeUp({});
+    m_bus.SetEventLoopPump({});
 }
 
 }  // namespace platform

@@ -20,8 +20,8 @@ public:
     QtMessageLoop& operator=(const QtMessageLoop&) = delete;
 
 private:
-    MessageBus& bus_;
-    QObject context_;  // the queued calls belong to it
+    MessageBus& m_bus;
+    QObject m_context;  // the queued calls belong to it
 };
 
 }  // namespace platform

@@ -17,14 +17,14 @@ constexpr unsigned kPlayMessage = 1;
 
 }  // namespace
 
-QtSoundOutput::QtSoundOutput(MessageBus& bus) : bus_(bus) { bus_.Attach(window_); }
+QtSoundOutput::QtSoundOutput(MessageBus& bus) : m_bus(bus) { m_bus.Attach(m_window); }
 
-QtSoundOutput::~QtSoundOutput() { bus_.Detach(window_); }
+QtSoundOutput::~QtSoundOutput() { m_bus.Detach(m_window); }
 
 LResult QtSoundOutput::Window::OnMessage(Message& message) {
     if (message.id != kPlayMessage) return 0;
     const auto& wave = std::any_cast<const std::vector<std::uint8_t>&>(message.payload);
-    return player_.Play(wave) ? SoundPlayer::PlayingTimeMs(wave) : 0;
+    return m_player.Play(wave) ? SoundPlayer::PlayingTimeMs(wave) : 0;
 }
 
 void QtSoundOutput::PlayFile(const std::string& gbkPath) {
@@ -33,18 +33,18 @@ void QtSoundOutput::PlayFile(const std::string& gbkPath) {
     std::ifstream file(*path, std::ios::binary);
     if (!file) return;
     std::vector<std::uint8_t> wave((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    bus_.Post(&window_, kPlayMessage, 0, 0, std::move(wave));
+    m_bus.Post(&m_window, kPlayMessage, 0, 0, std::move(wave));
 }
 
 void QtSoundOutput::PlayAndWait(std::vector<std::uint8_t> waveFile) {
-    const bool gui = bus_.IsGuiThread();
-    const LResult playing = bus_.Send(&window_, kPlayMessage, 0, 0, std::move(waveFile));
+    const bool gui = m_bus.IsGuiThread();
+    const LResult playing = m_bus.Send(&m_window, kPlayMessage, 0, 0, std::move(waveFile));
     if (playing <= 0) return;
     // The GUI thread keeps its events flowing meanwhile, so the player is fed.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(playing);
     while (std::chrono::steady_clock::now() < end) {
         if (gui)
-            bus_.PumpMessagesWait(1);
+            m_bus.PumpMessagesWait(1);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

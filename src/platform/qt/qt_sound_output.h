@@ -21,16 +21,16 @@ public:
 private:
     class Window : public MessageTarget {
     public:
-        explicit Window(SoundPlayer& player) : player_(player) {}
+        explicit Window(SoundPlayer& player) : m_player(player) {}
         LResult OnMessage(Message& message) override;
 
     private:
-        SoundPlayer& player_;
+        SoundPlayer& m_player;
     };
 
-    MessageBus& bus_;
-    SoundPlayer player_;
-    Window window_{player_};
+    MessageBus& m_bus;
+    SoundPlayer m_player;
+    Window m_window{m_player};
 };
 
 }  // namespace platform

@@ -56,13 +56,13 @@ ReportLayout::ReportLayout(const std::vector<CPlayer>& players, int gamesPerRoun
     const std::size_t p = Longest(players, &CPlayer::m_strPath);
     const std::size_t c = Longest(players, &CPlayer::m_strPositionCmd);
     for (const CPlayer& player : players) {
-        names_.push_back(PadText(Trimmed(player.m_strName), l));
-        authors_.push_back(PadText(Trimmed(player.m_strAuthor), a));
-        paths_.push_back(PadText(Trimmed(player.m_strPath), p));
+        m_names.push_back(PadText(Trimmed(player.m_strName), l));
+        m_authors.push_back(PadText(Trimmed(player.m_strAuthor), a));
+        m_paths.push_back(PadText(Trimmed(player.m_strPath), p));
     }
-    engineTitle_ = PadText(kEngineColumn, l);
-    authorTitle_ = PadText(kAuthorColumn, a);
-    fileTitle_ = PadText(kFileColumn, p);
+    m_engineTitle = PadText(kEngineColumn, l);
+    m_authorTitle = PadText(kAuthorColumn, a);
+    m_fileTitle = PadText(kFileColumn, p);
     wideDash = Repeated('-', c + p + a + l + 63);
     wideEquals = Repeated('=', c + p + a + l + 63);
     scheduleRule = Repeated('=', (2 * l + 7) * static_cast<std::size_t>(gamesPerRound) + 9);
@@ -71,10 +71,12 @@ ReportLayout::ReportLayout(const std::vector<CPlayer>& players, int gamesPerRoun
 }
 
 std::string ReportLayout::ParticipantTitle() const {
-    return platform::FormatText(kParticipantTitle, engineTitle_.c_str(), authorTitle_.c_str(), fileTitle_.c_str());
+    return platform::FormatText(kParticipantTitle, m_engineTitle.c_str(), m_authorTitle.c_str(), m_fileTitle.c_str());
 }
 
-std::string ReportLayout::StandingsTitle() const { return platform::FormatText(kStandingsTitle, engineTitle_.c_str()); }
+std::string ReportLayout::StandingsTitle() const {
+    return platform::FormatText(kStandingsTitle, m_engineTitle.c_str());
+}
 
 std::string ReportHeader(const LeagueInfo& info, const std::vector<CPlayer>& players, const ReportLayout& layout,
                          const Schedule& schedule) {
@@ -174,20 +176,20 @@ bool ReportFile::Create(const std::string& gbkPath) {
     Close();
     const auto path = platform::ToOsPath(gbkPath);
     if (!path) return false;
-    file_ = std::fopen(path->c_str(), "wb");
-    return file_ != nullptr;
+    m_file = std::fopen(path->c_str(), "wb");
+    return m_file != nullptr;
 }
 
 bool ReportFile::Append(const std::string& text) {
-    if (!file_) return false;
+    if (!m_file) return false;
     const std::string bytes = CrLf(text);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-    return std::fflush(file_) == 0 && written;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size();
+    return std::fflush(m_file) == 0 && written;
 }
 
 void ReportFile::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
 }
 
 }  // namespace league

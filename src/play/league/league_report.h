@@ -31,17 +31,17 @@ class ReportLayout {
 public:
     ReportLayout(const std::vector<CPlayer>& players, int gamesPerRound);
 
-    const std::string& Name(int i) const { return names_[i]; }
-    const std::string& Author(int i) const { return authors_[i]; }
-    const std::string& Path(int i) const { return paths_[i]; }
+    const std::string& Name(int i) const { return m_names[i]; }
+    const std::string& Author(int i) const { return m_authors[i]; }
+    const std::string& Path(int i) const { return m_paths[i]; }
     std::string ParticipantTitle() const;
     std::string StandingsTitle() const;
 
     std::string wideDash, wideEquals, scheduleRule, shortDash, shortEquals;
 
 private:
-    std::vector<std::string> names_, authors_, paths_;
-    std::string engineTitle_, authorTitle_, fileTitle_;
+    std::vector<std::string> m_names, m_authors, m_paths;
+    std::string m_engineTitle, m_authorTitle, m_fileTitle;
 };
 
 std::string PadText(const std::string& text, std::size_t width);
@@ -70,11 +70,11 @@ public:
     // Creates the file anew; false when it cannot be created.
     bool Create(const std::string& gbkPath);
     bool Append(const std::string& text);
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return m_file != nullptr; }
     void Close();
 
 private:
-    std::FILE* file_ = nullptr;
+    std::FILE* m_file = nullptr;
 };
 
 }  // namespace league

@@ -34,16 +34,16 @@ std::string Today() {
 
 }  // namespace
 
-LeagueRunner::LeagueRunner(LeagueParts parts) : p_(std::move(parts)) {}
+LeagueRunner::LeagueRunner(LeagueParts parts) : m_p(std::move(parts)) {}
 
 LeagueRunner::~LeagueRunner() {
-    if (pauseTimer_) timers_.Kill(pauseTimer_);
+    if (m_pauseTimer) m_timers.Kill(m_pauseTimer);
 }
 
 platform::LResult LeagueRunner::OnMessage(platform::Message& message) {
     switch (message.id) {
         case platform::UM_LEAGUE_NEXTGAME:
-            pauseTimer_ = 0;
+            m_pauseTimer = 0;
             NextGame();
             return 1;
         case platform::UM_LEAGUE_GAMEOVER:
@@ -74,46 +74,46 @@ platform::LResult LeagueRunner::OnMessage(platform::Message& message) {
 // ---- Commands ----
 
 void LeagueRunner::NewLeague() {
-    if (running_) return;
-    LeagueSettings settings = ReadLeagueSettings(SettingFile(), p_.programFolder, std::time(nullptr));
-    settings.engines = !players_.empty() ? static_cast<int>(players_.size()) : p_.ctrl.LeaguePlayerCount();
-    if (!p_.services.askSettings || !p_.services.askSettings(settings)) return;
-    std::vector<CPlayer> players = players_;
+    if (m_running) return;
+    LeagueSettings settings = ReadLeagueSettings(SettingFile(), m_p.programFolder, std::time(nullptr));
+    settings.engines = !m_players.empty() ? static_cast<int>(m_players.size()) : m_p.ctrl.LeaguePlayerCount();
+    if (!m_p.services.askSettings || !m_p.services.askSettings(settings)) return;
+    std::vector<CPlayer> players = m_players;
     if (players.empty() || Trimmed(players[0].m_strPath).empty()) players.clear();
     Start(settings, std::move(players));
 }
 
 void LeagueRunner::OpenLeagueFile() {
-    if (running_) {
-        if (p_.services.openReport && !reportPath_.empty()) p_.services.openReport(reportPath_);
+    if (m_running) {
+        if (m_p.services.openReport && !m_reportPath.empty()) m_p.services.openReport(m_reportPath);
         return;
     }
-    LeagueSettings settings = ReadLeagueSettings(SettingFile(), p_.programFolder, std::time(nullptr));
+    LeagueSettings settings = ReadLeagueSettings(SettingFile(), m_p.programFolder, std::time(nullptr));
     settings.maxRounds = 1;
     Start(settings, {});
 }
 
 void LeagueRunner::ChooseParticipants() {
-    if (running_) return;
+    if (m_running) return;
     std::vector<CPlayer> chosen;
-    if (p_.services.chooseParticipants && p_.services.chooseParticipants(chosen)) {
-        players_ = chosen;
-        p_.ctrl.ChangeEngineList(
+    if (m_p.services.chooseParticipants && m_p.services.chooseParticipants(chosen)) {
+        m_players = chosen;
+        m_p.ctrl.ChangeEngineList(
             [count = static_cast<int>(chosen.size())](CEngineCtrl::EngineListWords list) { list.leagueCount = count; });
     }
     Changed();
 }
 
 void LeagueRunner::PauseLeague() {
-    if (!running_) return;
-    EngineAccess::Hold hold(p_.ctrl.m_access);
-    if (pauseTimer_) {
-        timers_.Kill(pauseTimer_);
-        pauseTimer_ = 0;
+    if (!m_running) return;
+    EngineAccess::Hold hold(m_p.ctrl.m_access);
+    if (m_pauseTimer) {
+        m_timers.Kill(m_pauseTimer);
+        m_pauseTimer = 0;
     }
-    p_.ctrl.m_nEngineSides = 0;
-    p_.ctrl.m_bAnalysis = 0;
-    abort_ = true;
+    m_p.ctrl.m_nEngineSides = 0;
+    m_p.ctrl.m_bAnalysis = 0;
+    m_abort = true;
     GameOver(kAbnormalEnd);
 }
 
@@ -121,131 +121,132 @@ void LeagueRunner::PauseLeague() {
 
 void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> players) {
     if (players.empty()) {
-        const int count = p_.ctrl.EngineCount();
-        const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = p_.ctrl.EngineList();
+        const int count = m_p.ctrl.EngineCount();
+        const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = m_p.ctrl.EngineList();
         for (int i = 0; i < count; ++i)
             if (list[i].m_bLeague == 1) players.push_back(list[i]);
     }
     if (players.size() < 2 || players.size() > static_cast<std::size_t>(kMaxParticipants)) return;
-    EngineAccess::Hold hold(p_.ctrl.m_access);
-    settings_ = settings;
-    players_ = std::move(players);
+    EngineAccess::Hold hold(m_p.ctrl.m_access);
+    m_settings = settings;
+    m_players = std::move(players);
     StopClock();
     UnloadEngines();
-    p_.ctrl.m_nEngineSides = 0;
-    p_.clocks.m_nUsed[0] = p_.clocks.m_nUsed[1] = 0;
-    p_.clocks.m_nGameTime = 0;
-    savedLog_ = p_.ctrl.m_bLog;
-    p_.ctrl.m_bLog = settings_.saveLog;
-    p_.controller.autoDraw = settings_.autoDraw != 0;
-    p_.controller.drawRound = settings_.drawRound;
-    p_.controller.drawScore = settings_.drawScore;
+    m_p.ctrl.m_nEngineSides = 0;
+    m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
+    m_p.clocks.m_nGameTime = 0;
+    m_savedLog = m_p.ctrl.m_bLog;
+    m_p.ctrl.m_bLog = m_settings.saveLog;
+    m_p.controller.autoDraw = m_settings.autoDraw != 0;
+    m_p.controller.drawRound = m_settings.drawRound;
+    m_p.controller.drawScore = m_settings.drawScore;
     ApplyTimeControl();
 
-    carriedMs_ = 0;
-    root_ = settings_.leaguePath + kLeagueFolder;
-    folder_ = root_ + ScheduleFolderName(static_cast<ScheduleMode>(settings_.mode));
-    reportPath_ = folder_ + ReportFileName(static_cast<ScheduleMode>(settings_.mode));
-    orderPath_ = folder_ + "rnd.txt";
-    if (!MakeFolder(root_) || !MakeFolder(folder_) || !report_.Create(reportPath_)) {
-        Fail(platform::FormatText(kCannotCreate, reportPath_.c_str()));
-        reportPath_.clear();
+    m_carriedMs = 0;
+    m_root = m_settings.leaguePath + kLeagueFolder;
+    m_folder = m_root + ScheduleFolderName(static_cast<ScheduleMode>(m_settings.mode));
+    m_reportPath = m_folder + ReportFileName(static_cast<ScheduleMode>(m_settings.mode));
+    m_orderPath = m_folder + "rnd.txt";
+    if (!MakeFolder(m_root) || !MakeFolder(m_folder) || !m_report.Create(m_reportPath)) {
+        Fail(platform::FormatText(kCannotCreate, m_reportPath.c_str()));
+        m_reportPath.clear();
         return;
     }
-    openings_ = FileExists(settings_.openingsFile) ? ReadLinesUntilEmpty(settings_.openingsFile, kMaxOpenings)
-                                                   : std::vector<std::string>{};
-    const std::vector<long long> stored = FileExists(orderPath_) ? ReadOrderFile(orderPath_) : std::vector<long long>{};
-    cycle_ = round_ = game_ = played_ = 0;
-    for (CPlayer& p : players_) p.m_nWins = p.m_nDraws = p.m_nLosses = p.m_nScore = 0;
-    total_ = BuildSchedule();
-    if (total_ > kMaxSlotsPerPass || total_ <= 0) {
-        report_.Close();
+    m_openings = FileExists(m_settings.openingsFile) ? ReadLinesUntilEmpty(m_settings.openingsFile, kMaxOpenings)
+                                                     : std::vector<std::string>{};
+    const std::vector<long long> stored =
+        FileExists(m_orderPath) ? ReadOrderFile(m_orderPath) : std::vector<long long>{};
+    m_cycle = m_round = m_game = m_played = 0;
+    for (CPlayer& p : m_players) p.m_nWins = p.m_nDraws = p.m_nLosses = p.m_nScore = 0;
+    m_total = BuildSchedule();
+    if (m_total > kMaxSlotsPerPass || m_total <= 0) {
+        m_report.Close();
         Fail(kTooManyGames);
         return;
     }
-    orderPos_ = 0;
-    order_.clear();
-    opening_ = 0;
-    if (!openings_.empty()) {
+    m_orderPos = 0;
+    m_order.clear();
+    m_opening = 0;
+    if (!m_openings.empty()) {
         std::mt19937 random(static_cast<unsigned>(std::time(nullptr)));
-        OpeningOrder made = MakeOpeningOrder(static_cast<int>(openings_.size()), total_, stored, random);
-        order_ = std::move(made.order);
+        OpeningOrder made = MakeOpeningOrder(static_cast<int>(m_openings.size()), m_total, stored, random);
+        m_order = std::move(made.order);
         std::string error;
-        if (made.rewrite && !WriteWholeFile(orderPath_, OrderFileText(order_), &error)) {
-            report_.Close();
-            Fail(platform::FormatText(kCannotCreate, orderPath_.c_str()));
+        if (made.rewrite && !WriteWholeFile(m_orderPath, OrderFileText(m_order), &error)) {
+            m_report.Close();
+            Fail(platform::FormatText(kCannotCreate, m_orderPath.c_str()));
             return;
         }
-        opening_ = order_[0];
+        m_opening = m_order[0];
     }
     if (!BeginPass()) return;
-    running_ = true;
+    m_running = true;
     NextGame();
 }
 
 int LeagueRunner::BuildSchedule() {
-    const int n = static_cast<int>(players_.size());
-    switch (static_cast<ScheduleMode>(settings_.mode)) {
+    const int n = static_cast<int>(m_players.size());
+    switch (static_cast<ScheduleMode>(m_settings.mode)) {
         case ScheduleMode::PointsPairing: {
             std::vector<int> scores;
-            for (const CPlayer& p : players_) scores.push_back(p.m_nScore);
-            return schedule_.MakePointsRound(0, n, settings_.cycles, settings_.maxRounds, cycle_, scores);
+            for (const CPlayer& p : m_players) scores.push_back(p.m_nScore);
+            return m_schedule.MakePointsRound(0, n, m_settings.cycles, m_settings.maxRounds, m_cycle, scores);
         }
         case ScheduleMode::OneVsMany:
-            return schedule_.MakeOneVsMany(n, settings_.cycles);
+            return m_schedule.MakeOneVsMany(n, m_settings.cycles);
         default:
-            return schedule_.MakeRoundRobin(n, settings_.cycles);
+            return m_schedule.MakeRoundRobin(n, m_settings.cycles);
     }
 }
 
 LeagueInfo LeagueRunner::Info() const {
     LeagueInfo info;
-    info.event = settings_.event;
-    info.site = settings_.site;
-    info.organiser = settings_.organiser;
-    info.players = static_cast<int>(players_.size());
-    info.threads = settings_.threadsIndex + 1;
-    info.cycles = settings_.cycles;
-    info.maxRounds = settings_.maxRounds;
-    info.mode = static_cast<ScheduleMode>(settings_.mode);
-    info.timeControl.period = settings_.period != 0;
-    info.timeControl.periodMinutes = settings_.periodMinutes;
-    info.timeControl.periodMoves = settings_.periodMoves;
-    info.timeControl.baseMinutes = settings_.baseMinutes;
-    info.timeControl.stepSeconds = settings_.stepSeconds;
-    info.timeControl.byoSeconds = settings_.byoSeconds;
-    info.timeControl.incrementSeconds = settings_.incrementSeconds;
+    info.event = m_settings.event;
+    info.site = m_settings.site;
+    info.organiser = m_settings.organiser;
+    info.players = static_cast<int>(m_players.size());
+    info.threads = m_settings.threadsIndex + 1;
+    info.cycles = m_settings.cycles;
+    info.maxRounds = m_settings.maxRounds;
+    info.mode = static_cast<ScheduleMode>(m_settings.mode);
+    info.timeControl.period = m_settings.period != 0;
+    info.timeControl.periodMinutes = m_settings.periodMinutes;
+    info.timeControl.periodMoves = m_settings.periodMoves;
+    info.timeControl.baseMinutes = m_settings.baseMinutes;
+    info.timeControl.stepSeconds = m_settings.stepSeconds;
+    info.timeControl.byoSeconds = m_settings.byoSeconds;
+    info.timeControl.incrementSeconds = m_settings.incrementSeconds;
     info.openingNumber = OpeningNumber();
-    if (!openings_.empty()) info.openingFen = openings_[opening_];
+    if (!m_openings.empty()) info.openingFen = m_openings[m_opening];
     return info;
 }
 
 bool LeagueRunner::BeginPass() {
-    layout_ = std::make_unique<ReportLayout>(players_, schedule_.GamesPerRound());
-    cycle_ = round_ = game_ = played_ = 0;
-    live_ = true;
-    resultsOfSlots_.assign(static_cast<std::size_t>(total_), kNoResult);
-    if (!Report(ReportHeader(Info(), players_, *layout_, schedule_))) return false;
+    m_layout = std::make_unique<ReportLayout>(m_players, m_schedule.GamesPerRound());
+    m_cycle = m_round = m_game = m_played = 0;
+    m_live = true;
+    m_resultsOfSlots.assign(static_cast<std::size_t>(m_total), kNoResult);
+    if (!Report(ReportHeader(Info(), m_players, *m_layout, m_schedule))) return false;
     Changed();
     return true;
 }
 
 void LeagueRunner::ApplyTimeControl() {
-    CTimeCtrl& c = p_.clocks;
-    if (settings_.period) {
+    CTimeCtrl& c = m_p.clocks;
+    if (m_settings.period) {
         c.m_nTimeMode = TM_PERIODS;
-        c.m_nLeft[0] = c.m_nLeft[1] = settings_.periodMinutes * 60000;
-        c.m_nPeriodTime1 = c.m_nPeriodTime2 = settings_.periodMinutes * 60000;
-        c.m_nPeriodMoves1 = c.m_nPeriodMoves2 = c.m_nPeriodMoves = settings_.periodMoves;
+        c.m_nLeft[0] = c.m_nLeft[1] = m_settings.periodMinutes * 60000;
+        c.m_nPeriodTime1 = c.m_nPeriodTime2 = m_settings.periodMinutes * 60000;
+        c.m_nPeriodMoves1 = c.m_nPeriodMoves2 = c.m_nPeriodMoves = m_settings.periodMoves;
     } else {
         c.m_nTimeMode = TM_BASE;
-        c.m_nBaseTime = settings_.baseMinutes * 60000;
-        c.m_nStepTime = settings_.stepSeconds * 1000;
-        c.m_nByoTime = settings_.byoSeconds * 1000;
-        c.m_nIncrement = settings_.incrementSeconds * 1000;
+        c.m_nBaseTime = m_settings.baseMinutes * 60000;
+        c.m_nStepTime = m_settings.stepSeconds * 1000;
+        c.m_nByoTime = m_settings.byoSeconds * 1000;
+        c.m_nIncrement = m_settings.incrementSeconds * 1000;
         c.m_nLeft[0] = c.m_nLeft[1] = c.m_nBase[0] = c.m_nBase[1] = c.m_nBaseTime;
     }
-    if (p_.services.adjustSearchLimits) p_.services.adjustSearchLimits(c);
+    if (m_p.services.adjustSearchLimits) m_p.services.adjustSearchLimits(c);
 }
 
 // ---- One slot ----
@@ -253,20 +254,20 @@ void LeagueRunner::ApplyTimeControl() {
 void LeagueRunner::NextGame() {
     // Loading the engines dispatches messages: a next-game message that arrives meanwhile, or
     // while the slot's game is played, would set up a second slot over this one.
-    if (!running_ || settingUp_ || gameInProgress_) return;
-    settingUp_ = true;
+    if (!m_running || m_settingUp || m_gameInProgress) return;
+    m_settingUp = true;
     // The control thread stays parked until the game is set up and its engines are loaded: it
     // plays the game from its first pass after that, with the engine sides set here.
-    EngineAccess::Hold hold(p_.ctrl.m_access);
+    EngineAccess::Hold hold(m_p.ctrl.m_access);
     // Waiting for the hold dispatches messages: a pause may have ended the league meanwhile.
-    if (running_) SetUpNextSlot();
-    settingUp_ = false;
+    if (m_running) SetUpNextSlot();
+    m_settingUp = false;
 }
 
 void LeagueRunner::SetUpNextSlot() {
     // The control thread takes the engines off right after the game-over message returns;
     // the next game starts once it has.
-    if (p_.ctrl.m_nEngineSides != 0) {
+    if (m_p.ctrl.m_nEngineSides != 0) {
         ScheduleNextGame(1);
         return;
     }
@@ -276,150 +277,150 @@ void LeagueRunner::SetUpNextSlot() {
         if (g_nCtrlEvent == kPauseLeagueRequest) return;
     }
     g_bLeagueRunning = 1;
-    slotStartTick_ = platform::TickCount();
-    const std::int32_t slot = schedule_.At(round_, game_);
-    const int n = static_cast<int>(players_.size());
-    black_ = SlotBlack(slot);
-    red_ = SlotRed(slot);
-    if (black_ == red_ || black_ == n || red_ == n) {
-        live_ = true;
-        if (SlotBlack(schedule_.At(round_, 0)) == SlotRed(schedule_.At(round_, 0))) {
+    m_slotStartTick = platform::TickCount();
+    const std::int32_t slot = m_schedule.At(m_round, m_game);
+    const int n = static_cast<int>(m_players.size());
+    m_black = SlotBlack(slot);
+    m_red = SlotRed(slot);
+    if (m_black == m_red || m_black == n || m_red == n) {
+        m_live = true;
+        if (SlotBlack(m_schedule.At(m_round, 0)) == SlotRed(m_schedule.At(m_round, 0))) {
             // A dropped points-pairing round passes slot by slot without results.
             AdvanceCounters();
             GoOn();
             return;
         }
-        if (game_ == 0 && !Report(RoundHeader(*layout_, cycle_, round_))) return;
+        if (m_game == 0 && !Report(RoundHeader(*m_layout, m_cycle, m_round))) return;
         int result = kNoResult;
-        const std::int32_t before = game_ > 0 ? schedule_.At(round_, game_ - 1) : 0;
-        const bool bye = n % 2 != 0 && game_ > 0 && SlotRed(before) != SlotBlack(before);
-        if (bye && (black_ == n || red_ == n)) {
-            CPlayer& winner = players_[black_ == n ? red_ : black_];
+        const std::int32_t before = m_game > 0 ? m_schedule.At(m_round, m_game - 1) : 0;
+        const bool bye = n % 2 != 0 && m_game > 0 && SlotRed(before) != SlotBlack(before);
+        if (bye && (m_black == n || m_red == n)) {
+            CPlayer& winner = m_players[m_black == n ? m_red : m_black];
             ++winner.m_nWins;
             winner.m_nScore += 2;
-            result = black_ == n ? kRedWins : kBlackWins;
+            result = m_black == n ? kRedWins : kBlackWins;
             const LeagueTimes times =
-                EstimateTimes(platform::TickCount() - slotStartTick_, carriedMs_, cycle_, round_, game_,
-                              schedule_.RoundsPerCycle(), schedule_.GamesPerRound(), total_);
-            if (!Report(ByeLine(*layout_, times.elapsed, red_, black_, n, result, LastComment()))) return;
+                EstimateTimes(platform::TickCount() - m_slotStartTick, m_carriedMs, m_cycle, m_round, m_game,
+                              m_schedule.RoundsPerCycle(), m_schedule.GamesPerRound(), m_total);
+            if (!Report(ByeLine(*m_layout, times.elapsed, m_red, m_black, n, result, LastComment()))) return;
         }
         g_nGameResult = result;
-        resultsOfSlots_[static_cast<std::size_t>(played_)] = result;
-        if (game_ + 1 == schedule_.GamesPerRound() && !Report(Standings(*layout_, players_))) return;
+        m_resultsOfSlots[static_cast<std::size_t>(m_played)] = result;
+        if (m_game + 1 == m_schedule.GamesPerRound() && !Report(Standings(*m_layout, m_players))) return;
         AdvanceCounters();
         GoOn();
         return;
     }
-    live_ = true;
-    if (game_ == 0 && !Report(RoundHeader(*layout_, cycle_, round_))) return;
-    StartSlotGame(black_, red_);
+    m_live = true;
+    if (m_game == 0 && !Report(RoundHeader(*m_layout, m_cycle, m_round))) return;
+    StartSlotGame(m_black, m_red);
 }
 
 bool LeagueRunner::StartSlotGame(int black, int red) {
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     ctrl.ChangePlayers([&](std::array<CPlayer, 2>& cur) {
-        cur[0].CopyFrom(players_[black]);
-        cur[1].CopyFrom(players_[red]);
+        cur[0].CopyFrom(m_players[black]);
+        cur[1].CopyFrom(m_players[red]);
         for (CPlayer& p : cur) {
             p.m_strPath = Trimmed(p.m_strPath);
             p.m_strName = Trimmed(p.m_strName);
         }
     });
-    gameName_ = GameBaseName(players_[red].m_strName, players_[black].m_strName, cycle_ + 1, OpeningNumber());
-    gamePath_ = folder_ + gameName_ + ".pgn";
-    logPath_ = folder_ + gameName_ + ".htm";
+    m_gameName = GameBaseName(m_players[red].m_strName, m_players[black].m_strName, m_cycle + 1, OpeningNumber());
+    m_gamePath = m_folder + m_gameName + ".pgn";
+    m_logPath = m_folder + m_gameName + ".htm";
 
-    p_.game.Clear();
+    m_p.game.Clear();
     const int result = LoadLeagueGame();
     g_nGameResult = result;
-    if (!live_ && result != kNoResult) {
+    if (!m_live && result != kNoResult) {
         // Finished before: booked from its file, no engine started.
         AdvanceCounters();
         GoOn();
         return true;
     }
-    if (!live_) {
-        live_ = true;
+    if (!m_live) {
+        m_live = true;
     } else {
-        SetPosition(openings_.empty() ? kStartFen : openings_[opening_].c_str(), &p_.game);
-        p_.game.m_nLastPly = p_.game.m_nPly;
-        p_.clocks.m_nLeft[0] = p_.clocks.m_nLeft[1] = p_.clocks.m_nBaseTime;
-        p_.clocks.m_nUsed[0] = p_.clocks.m_nUsed[1] = 0;
+        SetPosition(m_openings.empty() ? kStartFen : m_openings[m_opening].c_str(), &m_p.game);
+        m_p.game.m_nLastPly = m_p.game.m_nPly;
+        m_p.clocks.m_nLeft[0] = m_p.clocks.m_nLeft[1] = m_p.clocks.m_nBaseTime;
+        m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
     }
-    if (ctrl.m_bLog) ctrl.OpenLog(logPath_, live_ ? 1 : 0);
+    if (ctrl.m_bLog) ctrl.OpenLog(m_logPath, m_live ? 1 : 0);
     if (!LoadEngines()) return false;
     if ((ctrl.m_nRunning & 3) == 3) {
-        const int side = p_.game.m_nSide;
-        if (p_.services.startSearchTimer) p_.services.startSearchTimer(side);
-        gameInProgress_ = true;
+        const int side = m_p.game.m_nSide;
+        if (m_p.services.startSearchTimer) m_p.services.startSearchTimer(side);
+        m_gameInProgress = true;
         g_nCtrlState = kStateIdle;
         g_nDrawResign = 0;
-        p_.clocks.m_bRestart = 1;
+        m_p.clocks.m_bRestart = 1;
         ctrl.m_nEngineSides = 48;
         // Cleared last: while a result stands the control thread keeps itself paused, so it
         // cannot take back the engine sides set above.
         g_nGameResult = kNoResult;
-        p_.clocks.StartClock(SideIndex(side));
+        m_p.clocks.StartClock(SideIndex(side));
         return true;
     }
     const int running = ctrl.m_nRunning & 3;
     g_nGameResult = running == 0 ? RESULT_DRAW : running == 1 ? RESULT_BLACKWIN : RESULT_REDWIN;
-    gameInProgress_ = true;
+    m_gameInProgress = true;
     GameOver(kAbnormalEnd);
     return false;
 }
 
 int LeagueRunner::LoadLeagueGame() {
-    live_ = true;
-    p_.clocks.m_nUsed[0] = p_.clocks.m_nUsed[1] = 0;
-    if (!FileExists(gamePath_)) {
+    m_live = true;
+    m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
+    if (!FileExists(m_gamePath)) {
         ApplyTimeControl();
         return kNoResult;
     }
-    CChessRecord& header = header_;
-    const std::optional<std::string> bytes = ReadWholeFile(gamePath_);
-    if (!bytes || !header.ReadRecord(p_.game, *bytes, gamePath_).ok) {
+    CChessRecord& header = m_header;
+    const std::optional<std::string> bytes = ReadWholeFile(m_gamePath);
+    if (!bytes || !header.ReadRecord(m_p.game, *bytes, m_gamePath).ok) {
         // An unreadable record counts as absent: the game is played anew.
-        p_.game.Clear();
+        m_p.game.Clear();
         ApplyTimeControl();
         return kNoResult;
     }
-    live_ = false;
-    p_.game.m_nLastPly = p_.game.m_nPly;
-    p_.clocks.SetClocksFromHeader(header.m_strBlackTime, header.m_strRedTime, header.m_strTimeControl);
-    carriedMs_ += static_cast<std::uint32_t>(std::max(0, p_.clocks.m_nUsed[0]) + std::max(0, p_.clocks.m_nUsed[1]));
-    if (settings_.period) {
-        CTimeCtrl& c = p_.clocks;
+    m_live = false;
+    m_p.game.m_nLastPly = m_p.game.m_nPly;
+    m_p.clocks.SetClocksFromHeader(header.m_strBlackTime, header.m_strRedTime, header.m_strTimeControl);
+    m_carriedMs += static_cast<std::uint32_t>(std::max(0, m_p.clocks.m_nUsed[0]) + std::max(0, m_p.clocks.m_nUsed[1]));
+    if (m_settings.period) {
+        CTimeCtrl& c = m_p.clocks;
         c.m_nTimeMode = TM_PERIODS;
         c.m_nIncrement = 0;
-        const int length = settings_.periodMinutes * 60000;
+        const int length = m_settings.periodMinutes * 60000;
         c.m_nLeft[0] = c.m_nLeft[1] = length;
         for (int s = 0; s < 2; ++s) c.m_nUsed[s] = length > 0 ? c.m_nUsed[s] % length : c.m_nUsed[s];
-        c.m_nPeriodMoves1 = c.m_nPeriodMoves2 = settings_.periodMoves;
+        c.m_nPeriodMoves1 = c.m_nPeriodMoves2 = m_settings.periodMoves;
         c.m_nPeriodTime1 = c.m_nPeriodTime2 = length;
-    } else if (p_.clocks.m_nTimeMode == TM_BASE) {
+    } else if (m_p.clocks.m_nTimeMode == TM_BASE) {
         // Each side is credited one increment per move it made in the record.
-        const int moves = p_.game.m_nPly - 1;
-        const int redFirst = p_.game.m_nSide == SIDE_RED ? (moves % 2 == 0) : (moves % 2 != 0);
+        const int moves = m_p.game.m_nPly - 1;
+        const int redFirst = m_p.game.m_nSide == SIDE_RED ? (moves % 2 == 0) : (moves % 2 != 0);
         const int redMoves = redFirst ? (moves + 1) / 2 : moves / 2;
-        p_.clocks.m_nLeft[1] += redMoves * p_.clocks.m_nIncrement;
-        p_.clocks.m_nLeft[0] += (moves - redMoves) * p_.clocks.m_nIncrement;
+        m_p.clocks.m_nLeft[1] += redMoves * m_p.clocks.m_nIncrement;
+        m_p.clocks.m_nLeft[0] += (moves - redMoves) * m_p.clocks.m_nIncrement;
     }
-    if (p_.services.adjustSearchLimits) p_.services.adjustSearchLimits(p_.clocks);
+    if (m_p.services.adjustSearchLimits) m_p.services.adjustSearchLimits(m_p.clocks);
     const int result = header.m_nResult;
-    if (result != kNoResult) BookResult(black_, red_, result, LastComment(), false);
+    if (result != kNoResult) BookResult(m_black, m_red, result, LastComment(), false);
     return result;
 }
 
 bool LeagueRunner::LoadEngines() {
-    CEngineCtrl& ctrl = p_.ctrl;
-    if (p_.services.showBusyWindow) p_.services.showBusyWindow(true);
+    CEngineCtrl& ctrl = m_p.ctrl;
+    if (m_p.services.showBusyWindow) m_p.services.showBusyWindow(true);
     ctrl.m_nEngineSides = 0;
     for (int side : {SIDE_BLACK, SIDE_RED}) {
         const CPlayer player = ctrl.m_cur[SideIndex(side)];
         int index = -1;
         if (ctrl.LoadEngine(side, player.m_nProtocol, player.m_strPath, &index) == 0) {
-            if (p_.services.showBusyWindow) p_.services.showBusyWindow(false);
+            if (m_p.services.showBusyWindow) m_p.services.showBusyWindow(false);
             platform::AskUser(platform::FormatText(kLoadFailed, player.m_strPath.c_str()), "", platform::Buttons::Ok,
                               platform::Icon::Question);
             UnloadEngines();
@@ -427,33 +428,33 @@ bool LeagueRunner::LoadEngines() {
             return false;
         }
     }
-    if (p_.services.showBusyWindow) p_.services.showBusyWindow(false);
-    if (p_.services.showNewPosition) p_.services.showNewPosition();
-    if (p_.services.setTitle) p_.services.setTitle(gamePath_);
+    if (m_p.services.showBusyWindow) m_p.services.showBusyWindow(false);
+    if (m_p.services.showNewPosition) m_p.services.showNewPosition();
+    if (m_p.services.setTitle) m_p.services.setTitle(m_gamePath);
     return true;
 }
 
 // ---- Game over ----
 
 void LeagueRunner::GameOver(int code) {
-    if (!running_) return;
-    EngineAccess::Hold hold(p_.ctrl.m_access);
-    const bool wasPlaying = gameInProgress_;
+    if (!m_running) return;
+    EngineAccess::Hold hold(m_p.ctrl.m_access);
+    const bool wasPlaying = m_gameInProgress;
     // A normal end with no league game on the board is a stale one: booking it would advance
     // the schedule a second time and start a second set-up.
     if (code == 0 && !wasPlaying) return;
     const int result = g_nGameResult;
-    gameInProgress_ = false;
-    if (!abort_ && result != kNoResult && wasPlaying) {
+    m_gameInProgress = false;
+    if (!m_abort && result != kNoResult && wasPlaying) {
         StopClock();
         if (!WriteGame()) return;
-        BookResult(black_, red_, result, LastComment(), true);
+        BookResult(m_black, m_red, result, LastComment(), true);
         UnloadEngines();
-        p_.clocks.m_nUsed[0] = p_.clocks.m_nUsed[1] = 0;
-        p_.clocks.m_nGameTime = 0;
-        p_.clocks.m_nOverTime = 0;
+        m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
+        m_p.clocks.m_nGameTime = 0;
+        m_p.clocks.m_nOverTime = 0;
     }
-    if (code == 0 && !abort_) {
+    if (code == 0 && !m_abort) {
         if (result != kNoResult) AdvanceCounters();
         GoOn();
         return;
@@ -462,55 +463,55 @@ void LeagueRunner::GameOver(int code) {
 }
 
 void LeagueRunner::BookResult(int black, int red, int result, const std::string& comment, bool played) {
-    UpdateElo(players_[black], players_[red], result);
-    const LeagueTimes times = EstimateTimes(platform::TickCount() - slotStartTick_, carriedMs_, cycle_, round_, game_,
-                                            schedule_.RoundsPerCycle(), schedule_.GamesPerRound(), total_);
-    Report(ResultLine(*layout_, times.elapsed, red, black, result, comment));
-    if (game_ + 1 == schedule_.GamesPerRound()) Report(Standings(*layout_, players_));
-    resultsOfSlots_[static_cast<std::size_t>(played_)] = result;
+    UpdateElo(m_players[black], m_players[red], result);
+    const LeagueTimes times = EstimateTimes(platform::TickCount() - m_slotStartTick, m_carriedMs, m_cycle, m_round,
+                                            m_game, m_schedule.RoundsPerCycle(), m_schedule.GamesPerRound(), m_total);
+    Report(ResultLine(*m_layout, times.elapsed, red, black, result, comment));
+    if (m_game + 1 == m_schedule.GamesPerRound()) Report(Standings(*m_layout, m_players));
+    m_resultsOfSlots[static_cast<std::size_t>(m_played)] = result;
     Changed();
     if (!played) return;
-    CEngineCtrl& ctrl = p_.ctrl;
+    CEngineCtrl& ctrl = m_p.ctrl;
     if ((ctrl.m_nRunning & 3) == 3) {
         ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
-            const int blackEntry = ctrl.FindEngine(Trimmed(players_[black].m_strUniqueName), 0);
-            const int redEntry = ctrl.FindEngine(Trimmed(players_[red].m_strUniqueName), 0);
+            const int blackEntry = ctrl.FindEngine(Trimmed(m_players[black].m_strUniqueName), 0);
+            const int redEntry = ctrl.FindEngine(Trimmed(m_players[red].m_strUniqueName), 0);
             if (blackEntry >= 0 && redEntry >= 0) UpdateElo(list.players[blackEntry], list.players[redEntry], result);
         });
     }
-    if (p_.services.showResult) {
+    if (m_p.services.showResult) {
         ResultNotice notice;
-        notice.pairing = gameName_;
+        notice.pairing = m_gameName;
         notice.verdict = comment;
         notice.times = FormatTimeSpan(kElapsedText, times.elapsed) + FormatTimeSpan(kRemainingText, times.remaining);
-        p_.services.showResult(notice);
+        m_p.services.showResult(notice);
     }
 }
 
 bool LeagueRunner::WriteGame() {
     LeagueGameHeader h;
-    h.event = settings_.event;
-    h.site = settings_.site;
+    h.event = m_settings.event;
+    h.site = m_settings.site;
     h.date = Today();
-    h.cycle = cycle_;
-    h.round = round_;
-    h.slot = game_;
-    h.redPath = Trimmed(players_[red_].m_strPath);
-    h.blackPath = Trimmed(players_[black_].m_strPath);
-    h.redName = Trimmed(players_[red_].m_strName);
-    h.blackName = Trimmed(players_[black_].m_strName);
+    h.cycle = m_cycle;
+    h.round = m_round;
+    h.slot = m_game;
+    h.redPath = Trimmed(m_players[m_red].m_strPath);
+    h.blackPath = Trimmed(m_players[m_black].m_strPath);
+    h.redName = Trimmed(m_players[m_red].m_strName);
+    h.blackName = Trimmed(m_players[m_black].m_strName);
     h.timeControl = Info().timeControl;
-    h.redUsedMs = p_.clocks.m_nUsed[1];
-    h.blackUsedMs = p_.clocks.m_nUsed[0];
-    CChessRecord& header = header_;
+    h.redUsedMs = m_p.clocks.m_nUsed[1];
+    h.blackUsedMs = m_p.clocks.m_nUsed[0];
+    CChessRecord& header = m_header;
     FillLeagueHeader(header, h);
     header.m_nResult = g_nGameResult;
     std::string bytes;
     std::string error;
-    if (!header.WriteRecord(p_.game, bytes, gamePath_, false, true) || !WriteWholeFile(gamePath_, bytes, &error)) {
+    if (!header.WriteRecord(m_p.game, bytes, m_gamePath, false, true) || !WriteWholeFile(m_gamePath, bytes, &error)) {
         // Nothing counts as played that was not saved: the league stops and a resumption plays
         // the game again.
-        Fail(platform::FormatText(kCannotCreate, gamePath_.c_str()));
+        Fail(platform::FormatText(kCannotCreate, m_gamePath.c_str()));
         AbortLeague(false);
         return false;
     }
@@ -518,34 +519,34 @@ bool LeagueRunner::WriteGame() {
 }
 
 void LeagueRunner::AdvanceCounters() {
-    ++played_;
-    if (++game_ < schedule_.GamesPerRound()) return;
-    game_ = 0;
-    if (++round_ >= schedule_.RoundsPerCycle()) {
-        round_ = 0;
-        ++cycle_;
+    ++m_played;
+    if (++m_game < m_schedule.GamesPerRound()) return;
+    m_game = 0;
+    if (++m_round >= m_schedule.RoundsPerCycle()) {
+        m_round = 0;
+        ++m_cycle;
     }
-    if (static_cast<ScheduleMode>(settings_.mode) == ScheduleMode::PointsPairing) {
+    if (static_cast<ScheduleMode>(m_settings.mode) == ScheduleMode::PointsPairing) {
         std::vector<int> scores;
-        for (const CPlayer& p : players_) scores.push_back(p.m_nScore);
-        schedule_.MakePointsRound(round_, static_cast<int>(players_.size()), settings_.cycles, settings_.maxRounds,
-                                  cycle_, scores);
+        for (const CPlayer& p : m_players) scores.push_back(p.m_nScore);
+        m_schedule.MakePointsRound(m_round, static_cast<int>(m_players.size()), m_settings.cycles, m_settings.maxRounds,
+                                   m_cycle, scores);
     }
 }
 
 void LeagueRunner::GoOn() {
-    if (!running_) return;
-    if (played_ < total_) {
+    if (!m_running) return;
+    if (m_played < m_total) {
         MoveToNextOpening();
-        ScheduleNextGame(settings_.pauseMinutes * 60000);
+        ScheduleNextGame(m_settings.pauseMinutes * 60000);
         return;
     }
-    if (!openings_.empty() && orderPos_ + 1 < openings_.size()) {
+    if (!m_openings.empty() && m_orderPos + 1 < m_openings.size()) {
         // The next opening pass: standings and ratings carry on.
         MoveToNextOpening();
-        carriedMs_ = 0;
-        cycle_ = 0;
-        total_ = BuildSchedule();
+        m_carriedMs = 0;
+        m_cycle = 0;
+        m_total = BuildSchedule();
         if (!BeginPass()) return;
         ScheduleNextGame(0);
         return;
@@ -554,73 +555,73 @@ void LeagueRunner::GoOn() {
 }
 
 void LeagueRunner::MoveToNextOpening() {
-    ++orderPos_;
+    ++m_orderPos;
     // An order shorter than the league reads (more openings than slots, not a whole multiple)
     // starts again at its first entry.
-    if (!order_.empty()) opening_ = order_[orderPos_ % order_.size()];
+    if (!m_order.empty()) m_opening = m_order[m_orderPos % m_order.size()];
 }
 
 void LeagueRunner::ScheduleNextGame(int delayMs) {
-    if (pauseTimer_) timers_.Kill(pauseTimer_);
-    pauseTimer_ = timers_.StartOneShot(std::chrono::milliseconds(std::max(delayMs, 0)),
-                                       [this] { platform::MainBus().Post(this, platform::UM_LEAGUE_NEXTGAME); });
+    if (m_pauseTimer) m_timers.Kill(m_pauseTimer);
+    m_pauseTimer = m_timers.StartOneShot(std::chrono::milliseconds(std::max(delayMs, 0)),
+                                         [this] { platform::MainBus().Post(this, platform::UM_LEAGUE_NEXTGAME); });
 }
 
 // ---- Ending ----
 
 void LeagueRunner::EndLeague() {
     // Also after a last slot taken from its file: a resumed league's report ends complete.
-    Report(FinalResult(*layout_, players_));
+    Report(FinalResult(*m_layout, m_players));
     SetParticipantK();
-    p_.ctrl.SaveEngineList();
+    m_p.ctrl.SaveEngineList();
     RestoreLog();
-    report_.Close();
-    running_ = false;
+    m_report.Close();
+    m_running = false;
     g_bLeagueRunning = 0;
     Changed();
-    if (p_.services.openReport) p_.services.openReport(reportPath_);
-    if (settings_.shutDown && p_.services.shutDownComputer) p_.services.shutDownComputer();
+    if (m_p.services.openReport) m_p.services.openReport(m_reportPath);
+    if (m_settings.shutDown && m_p.services.shutDownComputer) m_p.services.shutDownComputer();
 }
 
 void LeagueRunner::AbortLeague(bool writeGame) {
     StopClock();
-    if (writeGame && !gamePath_.empty()) {
+    if (writeGame && !m_gamePath.empty()) {
         LeagueGameHeader h;
         std::string bytes, error;
-        CChessRecord& header = header_;
-        h.event = settings_.event;
-        h.site = settings_.site;
+        CChessRecord& header = m_header;
+        h.event = m_settings.event;
+        h.site = m_settings.site;
         h.date = Today();
-        h.cycle = cycle_;
-        h.round = round_;
-        h.slot = game_;
-        h.redPath = Trimmed(players_[red_].m_strPath);
-        h.blackPath = Trimmed(players_[black_].m_strPath);
-        h.redName = Trimmed(players_[red_].m_strName);
-        h.blackName = Trimmed(players_[black_].m_strName);
+        h.cycle = m_cycle;
+        h.round = m_round;
+        h.slot = m_game;
+        h.redPath = Trimmed(m_players[m_red].m_strPath);
+        h.blackPath = Trimmed(m_players[m_black].m_strPath);
+        h.redName = Trimmed(m_players[m_red].m_strName);
+        h.blackName = Trimmed(m_players[m_black].m_strName);
         h.timeControl = Info().timeControl;
-        h.redUsedMs = p_.clocks.m_nUsed[1];
-        h.blackUsedMs = p_.clocks.m_nUsed[0];
+        h.redUsedMs = m_p.clocks.m_nUsed[1];
+        h.blackUsedMs = m_p.clocks.m_nUsed[0];
         FillLeagueHeader(header, h);
         header.m_nResult = kNoResult;
-        if (header.WriteRecord(p_.game, bytes, gamePath_, false, true)) WriteWholeFile(gamePath_, bytes, &error);
+        if (header.WriteRecord(m_p.game, bytes, m_gamePath, false, true)) WriteWholeFile(m_gamePath, bytes, &error);
     }
-    if (report_.IsOpen()) report_.Append(kLeagueAborted);
-    report_.Close();
+    if (m_report.IsOpen()) m_report.Append(kLeagueAborted);
+    m_report.Close();
     UnloadEngines();
-    p_.ctrl.SaveEngineList();
+    m_p.ctrl.SaveEngineList();
     RestoreLog();
     g_nCtrlState = kStateIdle;
-    running_ = false;
-    gameInProgress_ = false;
-    abort_ = false;
+    m_running = false;
+    m_gameInProgress = false;
+    m_abort = false;
     g_bLeagueRunning = 0;
     Changed();
 }
 
 void LeagueRunner::SetParticipantK() {
-    p_.ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
-        for (const CPlayer& p : players_) {
+    m_p.ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
+        for (const CPlayer& p : m_players) {
             const std::string name = Trimmed(p.m_strUniqueName);
             for (int i = 0; i < list.count; ++i)
                 if (Trimmed(list.players[i].m_strUniqueName) == name && !name.empty()) list.players[i].m_nK = 10;
@@ -631,25 +632,25 @@ void LeagueRunner::SetParticipantK() {
 // ---- Helpers ----
 
 void LeagueRunner::StopClock() {
-    if (p_.clocks.IsClockRunning()) p_.clocks.StopClock(-1);
-    p_.clocks.UpdateDisplays();
+    if (m_p.clocks.IsClockRunning()) m_p.clocks.StopClock(-1);
+    m_p.clocks.UpdateDisplays();
 }
 
 void LeagueRunner::UnloadEngines() {
-    p_.ctrl.QuitEngine(SIDE_BLACK);
-    p_.ctrl.QuitEngine(SIDE_RED);
+    m_p.ctrl.QuitEngine(SIDE_BLACK);
+    m_p.ctrl.QuitEngine(SIDE_RED);
 }
 
 void LeagueRunner::RestoreLog() {
-    p_.ctrl.m_bLog = savedLog_;
-    if (savedLog_) p_.ctrl.OpenLog(p_.ctrl.m_strLogFile, 1);
+    m_p.ctrl.m_bLog = m_savedLog;
+    if (m_savedLog) m_p.ctrl.OpenLog(m_p.ctrl.m_strLogFile, 1);
 }
 
 bool LeagueRunner::Report(const std::string& text) {
-    if (report_.Append(text)) return true;
+    if (m_report.Append(text)) return true;
     // A report that cannot be written stops the league: nothing more is counted unrecorded.
-    Fail(platform::FormatText(kCannotCreate, reportPath_.c_str()));
-    if (running_) AbortLeague(false);
+    Fail(platform::FormatText(kCannotCreate, m_reportPath.c_str()));
+    if (m_running) AbortLeague(false);
     return false;
 }
 
@@ -658,52 +659,52 @@ void LeagueRunner::Fail(const std::string& gbkMessage) {
 }
 
 std::string LeagueRunner::LastComment() const {
-    const int last = p_.game.m_nLastPly - 1;
-    return last >= 0 ? p_.game.m_comments[last] : std::string();
+    const int last = m_p.game.m_nLastPly - 1;
+    return last >= 0 ? m_p.game.m_comments[last] : std::string();
 }
 
 void LeagueRunner::Changed() {
-    if (p_.services.stateChanged) p_.services.stateChanged();
+    if (m_p.services.stateChanged) m_p.services.stateChanged();
 }
 
 std::string LeagueRunner::PairingRecordPath(int cycle, int round, int slot) const {
     if (cycle < 1 || round < 1 || slot < 1 || round > kMaxRounds || slot > kMaxSlots) return {};
-    const std::int32_t entry = schedule_.At(round - 1, slot - 1);
-    const int n = static_cast<int>(players_.size());
+    const std::int32_t entry = m_schedule.At(round - 1, slot - 1);
+    const int n = static_cast<int>(m_players.size());
     const int red = SlotRed(entry), black = SlotBlack(entry);
     if (red == black || red >= n || black >= n) return {};
     int opening = 0;
-    if (!order_.empty()) {
+    if (!m_order.empty()) {
         // The slot's place in the pass names its opening in the order.
         const std::size_t index = static_cast<std::size_t>(
-            ((cycle - 1) * schedule_.RoundsPerCycle() + (round - 1)) * schedule_.GamesPerRound() + (slot - 1));
-        const std::size_t passStart = orderPos_ >= static_cast<std::size_t>(played_) ? orderPos_ - played_ : 0;
-        opening = static_cast<int>(order_[(passStart + index) % order_.size()]) + 1;
+            ((cycle - 1) * m_schedule.RoundsPerCycle() + (round - 1)) * m_schedule.GamesPerRound() + (slot - 1));
+        const std::size_t passStart = m_orderPos >= static_cast<std::size_t>(m_played) ? m_orderPos - m_played : 0;
+        opening = static_cast<int>(m_order[(passStart + index) % m_order.size()]) + 1;
     }
-    return folder_ + GameBaseName(players_[red].m_strName, players_[black].m_strName, cycle, opening) + ".pgn";
+    return m_folder + GameBaseName(m_players[red].m_strName, m_players[black].m_strName, cycle, opening) + ".pgn";
 }
 
 LeagueSnapshot LeagueRunner::Snapshot() const {
     LeagueSnapshot s;
-    s.running = running_;
+    s.running = m_running;
     s.info = Info();
-    s.players = players_;
-    if (layout_) {
-        const int n = static_cast<int>(players_.size());
+    s.players = m_players;
+    if (m_layout) {
+        const int n = static_cast<int>(m_players.size());
         int index = 0;
-        for (int c = 0; c < settings_.cycles; ++c)
-            for (int r = 0; r < schedule_.RoundsPerCycle(); ++r)
-                for (int g = 0; g < schedule_.GamesPerRound(); ++g, ++index) {
-                    const std::int32_t e = schedule_.At(r, g);
+        for (int c = 0; c < m_settings.cycles; ++c)
+            for (int r = 0; r < m_schedule.RoundsPerCycle(); ++r)
+                for (int g = 0; g < m_schedule.GamesPerRound(); ++g, ++index) {
+                    const std::int32_t e = m_schedule.At(r, g);
                     const int red = SlotRed(e), black = SlotBlack(e);
                     if (red == black) continue;
-                    const int result = index < static_cast<int>(resultsOfSlots_.size()) ? resultsOfSlots_[index] : 0;
+                    const int result = index < static_cast<int>(m_resultsOfSlots.size()) ? m_resultsOfSlots[index] : 0;
                     s.slotLines.push_back(platform::FormatText("%d-%d-%d ", c + 1, r + 1, g + 1) +
-                                          (red < n ? Trimmed(players_[red].m_strName) : "--") + " ( " +
+                                          (red < n ? Trimmed(m_players[red].m_strName) : "--") + " ( " +
                                           ResultText(result) + " ) " +
-                                          (black < n ? Trimmed(players_[black].m_strName) : "--"));
+                                          (black < n ? Trimmed(m_players[black].m_strName) : "--"));
                 }
-        s.standings = Standings(*layout_, players_);
+        s.standings = Standings(*m_layout, m_players);
     }
     return s;
 }

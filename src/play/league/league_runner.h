@@ -82,10 +82,10 @@ public:
     void OpenLeagueFile();
     void ChooseParticipants();
 
-    bool Running() const { return running_; }
-    const std::string& ReportPath() const { return reportPath_; }
-    const std::string& ScheduleFolder() const { return folder_; }
-    const std::vector<CPlayer>& Players() const { return players_; }
+    bool Running() const { return m_running; }
+    const std::string& ReportPath() const { return m_reportPath; }
+    const std::string& ScheduleFolder() const { return m_folder; }
+    const std::vector<CPlayer>& Players() const { return m_players; }
     LeagueSnapshot Snapshot() const;
     // The record file of a slot of the current pass (1-based cycle, round, slot as the tree
     // shows them); empty when it names no pairing.
@@ -115,39 +115,39 @@ private:
     void Fail(const std::string& gbkMessage);
     void SetParticipantK();
     int BuildSchedule();
-    bool IsLastSlotOfPass() const { return played_ + 1 >= total_; }
+    bool IsLastSlotOfPass() const { return m_played + 1 >= m_total; }
     void MoveToNextOpening();
     std::string LastComment() const;
-    int OpeningNumber() const { return openings_.empty() ? 0 : static_cast<int>(opening_) + 1; }
+    int OpeningNumber() const { return m_openings.empty() ? 0 : static_cast<int>(m_opening) + 1; }
     LeagueInfo Info() const;
     void Changed();
 
-    LeagueParts p_;
-    LeagueSettings settings_;
-    std::vector<CPlayer> players_;
-    Schedule schedule_;
-    ReportFile report_;
-    std::unique_ptr<ReportLayout> layout_;
-    std::string root_, folder_, reportPath_, orderPath_;
-    std::string gameName_, gamePath_, logPath_;
-    std::vector<std::string> openings_;
-    std::vector<std::uint32_t> order_;
-    std::size_t orderPos_ = 0;
-    std::uint32_t opening_ = 0;
-    int cycle_ = 0, round_ = 0, game_ = 0, played_ = 0, total_ = 0;
-    int black_ = 0, red_ = 0;
-    bool live_ = true;
-    bool running_ = false;
-    bool gameInProgress_ = false;
-    bool settingUp_ = false;  // NextGame is loading the slot's engines
-    bool abort_ = false;
-    int savedLog_ = 0;
-    std::uint32_t slotStartTick_ = 0;
-    std::uint32_t carriedMs_ = 0;
-    std::vector<int> resultsOfSlots_;  // result per slot of the current pass, for the tree
-    platform::TimerThread timers_;
-    platform::TimerThread::TimerId pauseTimer_ = 0;
-    CChessRecord header_;  // the header of the game read or written
+    LeagueParts m_p;
+    LeagueSettings m_settings;
+    std::vector<CPlayer> m_players;
+    Schedule m_schedule;
+    ReportFile m_report;
+    std::unique_ptr<ReportLayout> m_layout;
+    std::string m_root, m_folder, m_reportPath, m_orderPath;
+    std::string m_gameName, m_gamePath, m_logPath;
+    std::vector<std::string> m_openings;
+    std::vector<std::uint32_t> m_order;
+    std::size_t m_orderPos = 0;
+    std::uint32_t m_opening = 0;
+    int m_cycle = 0, m_round = 0, m_game = 0, m_played = 0, m_total = 0;
+    int m_black = 0, m_red = 0;
+    bool m_live = true;
+    bool m_running = false;
+    bool m_gameInProgress = false;
+    bool m_settingUp = false;  // NextGame is loading the slot's engines
+    bool m_abort = false;
+    int m_savedLog = 0;
+    std::uint32_t m_slotStartTick = 0;
+    std::uint32_t m_carriedMs = 0;
+    std::vector<int> m_resultsOfSlots;  // result per slot of the current pass, for the tree
+    platform::TimerThread m_timers;
+    platform::TimerThread::TimerId m_pauseTimer = 0;
+    CChessRecord m_header;  // the header of the game read or written
 };
 
 }  // namespace league

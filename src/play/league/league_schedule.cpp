@@ -5,7 +5,7 @@
 namespace league {
 
 void Schedule::Clear() {
-    for (auto& row : table_) row.fill(0);
+    for (auto& row : m_table) row.fill(0);
 }
 
 int Schedule::MakeRoundRobin(int players, int cycles) {
@@ -30,7 +30,7 @@ int Schedule::MakeRoundRobin(int players, int cycles) {
     }
     const bool odd = players % 2 != 0;
     for (int r = 0; r < rounds; ++r) {
-        auto& row = table_[r];
+        auto& row = m_table[r];
         std::copy(raw[r].begin(), raw[r].end(), row.begin());
         if (!odd) {
             // The fixed player alternates colours.
@@ -41,28 +41,28 @@ int Schedule::MakeRoundRobin(int players, int cycles) {
         }
     }
     for (int r = 0; r < rounds; ++r)
-        for (int k = 0; k < n; ++k) table_[rounds + r][k] = PackSlot(SlotBlack(table_[r][k]), SlotRed(table_[r][k]));
-    gamesPerRound_ = odd ? n - 1 : n;
-    roundsPerCycle_ = 2 * rounds;
+        for (int k = 0; k < n; ++k) m_table[rounds + r][k] = PackSlot(SlotBlack(m_table[r][k]), SlotRed(m_table[r][k]));
+    m_gamesPerRound = odd ? n - 1 : n;
+    m_roundsPerCycle = 2 * rounds;
     return players * (players - 1) * cycles;
 }
 
 int Schedule::MakeOneVsMany(int players, int cycles) {
     Clear();
     const int others = players - 1;
-    gamesPerRound_ = 1;
+    m_gamesPerRound = 1;
     for (int r = 0; r < others; ++r) {
-        table_[r][0] = PackSlot(0, others - r);
-        table_[others + r][0] = PackSlot(others - r, 0);
+        m_table[r][0] = PackSlot(0, others - r);
+        m_table[others + r][0] = PackSlot(others - r, 0);
     }
-    roundsPerCycle_ = 2 * others;
+    m_roundsPerCycle = 2 * others;
     return 2 * others * cycles;
 }
 
 bool Schedule::Met(int round, int a, int b) const {
     for (int r = 0; r < round; ++r)
         for (int k = 0; k < kMaxSlots; ++k) {
-            const int red = SlotRed(table_[r][k]), black = SlotBlack(table_[r][k]);
+            const int red = SlotRed(m_table[r][k]), black = SlotBlack(m_table[r][k]);
             if (red == black) continue;
             if ((red == a && black == b) || (red == b && black == a)) return true;
         }
@@ -70,8 +70,8 @@ bool Schedule::Met(int round, int a, int b) const {
 }
 
 int Schedule::ColourIn(int round, int player) const {
-    for (int k = 0; k < gamesPerRound_; ++k) {
-        const std::int32_t slot = table_[round][k];
+    for (int k = 0; k < m_gamesPerRound; ++k) {
+        const std::int32_t slot = m_table[round][k];
         if (SlotRed(slot) == SlotBlack(slot)) continue;
         if (SlotRed(slot) == player) return 1;
         if (SlotBlack(slot) == player) return 0;
@@ -97,10 +97,10 @@ int Schedule::MakePointsRound(int round, int players, int cycles, int maxRounds,
     const int rounds = std::min(maxRounds, players - 1);
     if (round >= rounds) return 0;
     if (round == 0) Clear();
-    gamesPerRound_ = n;
-    roundsPerCycle_ = rounds;
+    m_gamesPerRound = n;
+    m_roundsPerCycle = rounds;
     const int total = cycles * rounds * n;
-    auto& row = table_[round];
+    auto& row = m_table[round];
 
     if (round == 0 && cycle == 0) {
         for (int i = 0; i < n; ++i) row[i] = PackSlot(i, players - 1 - i);

@@ -32,9 +32,9 @@ public:
     // Participant 0 against every other, each pairing with both colours.
     int MakeOneVsMany(int players, int cycles);
 
-    std::int32_t At(int round, int slot) const { return table_[round][slot]; }
-    int RoundsPerCycle() const { return roundsPerCycle_; }
-    int GamesPerRound() const { return gamesPerRound_; }
+    std::int32_t At(int round, int slot) const { return m_table[round][slot]; }
+    int RoundsPerCycle() const { return m_roundsPerCycle; }
+    int GamesPerRound() const { return m_gamesPerRound; }
 
 private:
     void Clear();
@@ -42,9 +42,9 @@ private:
     int ColourIn(int round, int player) const;  // 1 red, 0 black, -1 absent
     std::vector<int> Ranking(int round, int players, const std::vector<int>& scores) const;
 
-    std::array<std::array<std::int32_t, kMaxSlots>, kMaxRounds> table_{};
-    int roundsPerCycle_ = 0;
-    int gamesPerRound_ = 0;
+    std::array<std::array<std::int32_t, kMaxSlots>, kMaxRounds> m_table{};
+    int m_roundsPerCycle = 0;
+    int m_gamesPerRound = 0;
 };
 
 // The opening order of a pass: entry s names the opening (0-based line of the openings file)

@@ -32,9 +32,9 @@ private:
     void ShowTypeIcons();
     std::array<QCheckBox*, records::kRecordFileTypeCount> Boxes() const;
 
-    std::unique_ptr<Ui::AssociationDialog> ui_;
-    const SettingFile& settings_;
-    std::filesystem::path program_;
-    records::AssociationPlaces places_;
-    records::AssociationChoices choices_;
+    std::unique_ptr<Ui::AssociationDialog> m_ui;
+    const SettingFile& m_settings;
+    std::filesystem::path m_program;
+    records::AssociationPlaces m_places;
+    records::AssociationChoices m_choices;
 };

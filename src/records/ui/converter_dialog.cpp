@@ -30,81 +30,81 @@ void SelectStored(QComboBox* combo, int index) { combo->setCurrentIndex(index < 
 
 CFileConvertDlg::CFileConvertDlg(const SettingFile& settings, QWidget* parent)
     : QDialog(parent),
-      settings_(settings),
-      input_(new FolderPicker(QString::fromUtf8("导入信息："), "input", this)),
-      output_(new FolderPicker(QString::fromUtf8("导出信息："), "output", this)),
-      inputFormat_(new QComboBox(this)),
-      outputFormat_(new QComboBox(this)),
-      nameByTitle_(new QCheckBox(QString::fromUtf8("格式化输出文件名"), this)),
-      subFolders_(new QCheckBox(QString::fromUtf8("包含子目录"), this)),
-      log_(new QPlainTextEdit(this)),
-      progress_(new QProgressBar(this)),
-      start_(new QPushButton(QString::fromUtf8("开始转换"), this)) {
+      m_settings(settings),
+      m_input(new FolderPicker(QString::fromUtf8("导入信息："), "input", this)),
+      m_output(new FolderPicker(QString::fromUtf8("导出信息："), "output", this)),
+      m_inputFormat(new QComboBox(this)),
+      m_outputFormat(new QComboBox(this)),
+      m_nameByTitle(new QCheckBox(QString::fromUtf8("格式化输出文件名"), this)),
+      m_subFolders(new QCheckBox(QString::fromUtf8("包含子目录"), this)),
+      m_log(new QPlainTextEdit(this)),
+      m_progress(new QProgressBar(this)),
+      m_start(new QPushButton(QString::fromUtf8("开始转换"), this)) {
     setObjectName("RecordConverterDialog");
     setWindowTitle(QString::fromUtf8("棋谱格式批量转换"));
-    inputFormat_->setObjectName("inputFormatCombo");
-    outputFormat_->setObjectName("outputFormatCombo");
-    nameByTitle_->setObjectName("nameByTitleBox");
-    subFolders_->setObjectName("subFoldersBox");
-    log_->setObjectName("logEdit");
-    progress_->setObjectName("progressBar");
-    start_->setObjectName("startButton");
+    m_inputFormat->setObjectName("inputFormatCombo");
+    m_outputFormat->setObjectName("outputFormatCombo");
+    m_nameByTitle->setObjectName("nameByTitleBox");
+    m_subFolders->setObjectName("subFoldersBox");
+    m_log->setObjectName("logEdit");
+    m_progress->setObjectName("progressBar");
+    m_start->setObjectName("startButton");
 
-    for (const char* item : kInputItems) inputFormat_->addItem(QString::fromUtf8(item));
-    for (const char* item : kOutputItems) outputFormat_->addItem(QString::fromUtf8(item));
-    input_->Extra()->addWidget(new QLabel(QString::fromUtf8("格式:"), this), 1, 0);
-    input_->Extra()->addWidget(inputFormat_, 1, 1);
-    input_->Extra()->addWidget(subFolders_, 2, 1);
-    output_->Extra()->addWidget(new QLabel(QString::fromUtf8("格式:"), this), 1, 0);
-    output_->Extra()->addWidget(outputFormat_, 1, 1);
-    output_->Extra()->addWidget(nameByTitle_, 2, 1);
+    for (const char* item : kInputItems) m_inputFormat->addItem(QString::fromUtf8(item));
+    for (const char* item : kOutputItems) m_outputFormat->addItem(QString::fromUtf8(item));
+    m_input->Extra()->addWidget(new QLabel(QString::fromUtf8("格式:"), this), 1, 0);
+    m_input->Extra()->addWidget(m_inputFormat, 1, 1);
+    m_input->Extra()->addWidget(m_subFolders, 2, 1);
+    m_output->Extra()->addWidget(new QLabel(QString::fromUtf8("格式:"), this), 1, 0);
+    m_output->Extra()->addWidget(m_outputFormat, 1, 1);
+    m_output->Extra()->addWidget(m_nameByTitle, 2, 1);
 
-    LayOutToolDialog(*this, input_, output_, log_, progress_, start_, QString::fromUtf8("棋谱文件转换信息："));
+    LayOutToolDialog(*this, m_input, m_output, m_log, m_progress, m_start, QString::fromUtf8("棋谱文件转换信息："));
 
-    const records::ConverterSettings stored = records::LoadConverterSettings(settings_);
-    input_->Edit()->setText(GbkToQString(stored.inputFolder));
-    output_->Edit()->setText(GbkToQString(stored.outputFolder));
-    SelectStored(inputFormat_, static_cast<int>(stored.input));
-    SelectStored(outputFormat_, static_cast<int>(stored.output));
-    nameByTitle_->setChecked(stored.nameByTitle);
-    subFolders_->setChecked(stored.withSubFolders);
-    run_ = std::make_unique<ToolRun>(log_, progress_);
-    connect(start_, &QPushButton::clicked, this, &CFileConvertDlg::accept);
-    progress_->setFocus();
+    const records::ConverterSettings stored = records::LoadConverterSettings(m_settings);
+    m_input->Edit()->setText(GbkToQString(stored.inputFolder));
+    m_output->Edit()->setText(GbkToQString(stored.outputFolder));
+    SelectStored(m_inputFormat, static_cast<int>(stored.input));
+    SelectStored(m_outputFormat, static_cast<int>(stored.output));
+    m_nameByTitle->setChecked(stored.nameByTitle);
+    m_subFolders->setChecked(stored.withSubFolders);
+    m_run = std::make_unique<ToolRun>(m_log, m_progress);
+    connect(m_start, &QPushButton::clicked, this, &CFileConvertDlg::accept);
+    m_progress->setFocus();
 }
 
 records::ConverterSettings CFileConvertDlg::SettingsFromControls() const {
     records::ConverterSettings settings;
-    settings.inputFolder = QStringToGbk(input_->Edit()->text());
-    settings.outputFolder = QStringToGbk(output_->Edit()->text());
-    settings.input = static_cast<records::ConverterInput>(std::max(0, inputFormat_->currentIndex()));
-    settings.output = static_cast<records::ConverterOutput>(std::max(0, outputFormat_->currentIndex()));
-    settings.nameByTitle = nameByTitle_->isChecked();
-    settings.withSubFolders = subFolders_->isChecked();
+    settings.inputFolder = QStringToGbk(m_input->Edit()->text());
+    settings.outputFolder = QStringToGbk(m_output->Edit()->text());
+    settings.input = static_cast<records::ConverterInput>(std::max(0, m_inputFormat->currentIndex()));
+    settings.output = static_cast<records::ConverterOutput>(std::max(0, m_outputFormat->currentIndex()));
+    settings.nameByTitle = m_nameByTitle->isChecked();
+    settings.withSubFolders = m_subFolders->isChecked();
     return settings;
 }
 
 // "开始转换": the dialog stays open; the run reports into it.
 void CFileConvertDlg::accept() {
-    if (run_->Running()) return;
+    if (m_run->Running()) return;
     const records::ConverterSettings settings = SettingsFromControls();
-    records::SaveConverterSettings(settings_, settings);
-    progress_->setValue(0);
-    start_->setEnabled(false);
-    run_->Start([this, settings](
-                    const records::RunReport& report) { outcome_ = records::RunRecordConverter(settings, report); },
-                [this] { Finished(); });
-    progress_->setFocus();
+    records::SaveConverterSettings(m_settings, settings);
+    m_progress->setValue(0);
+    m_start->setEnabled(false);
+    m_run->Start([this, settings](
+                     const records::RunReport& report) { m_outcome = records::RunRecordConverter(settings, report); },
+                 [this] { Finished(); });
+    m_progress->setFocus();
 }
 
 void CFileConvertDlg::Finished() {
-    start_->setEnabled(true);
-    if (outcome_.end == records::ConverterOutcome::End::NotStarted && !outcome_.error.empty())
-        platform::AskUser(outcome_.error, {}, platform::Buttons::Ok, platform::Icon::Error);
+    m_start->setEnabled(true);
+    if (m_outcome.end == records::ConverterOutcome::End::NotStarted && !m_outcome.error.empty())
+        platform::AskUser(m_outcome.error, {}, platform::Buttons::Ok, platform::Icon::Error);
 }
 
 void CFileConvertDlg::reject() {
-    run_->Stop();
-    start_->setEnabled(true);
+    m_run->Stop();
+    m_start->setEnabled(true);
     QDialog::reject();
 }

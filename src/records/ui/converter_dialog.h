@@ -19,9 +19,9 @@ class CFileConvertDlg : public QDialog {
 public:
     explicit CFileConvertDlg(const SettingFile& settings, QWidget* parent = nullptr);
 
-    bool Running() const { return run_->Running(); }
+    bool Running() const { return m_run->Running(); }
     // The counts of the last run that ended.
-    const records::ConverterOutcome& Outcome() const { return outcome_; }
+    const records::ConverterOutcome& Outcome() const { return m_outcome; }
 
     void accept() override;
     void reject() override;
@@ -30,16 +30,16 @@ private:
     records::ConverterSettings SettingsFromControls() const;
     void Finished();
 
-    const SettingFile& settings_;
-    FolderPicker* input_;
-    FolderPicker* output_;
-    QComboBox* inputFormat_;
-    QComboBox* outputFormat_;
-    QCheckBox* nameByTitle_;
-    QCheckBox* subFolders_;
-    QPlainTextEdit* log_;
-    QProgressBar* progress_;
-    QPushButton* start_;
-    records::ConverterOutcome outcome_;
-    std::unique_ptr<ToolRun> run_;
+    const SettingFile& m_settings;
+    FolderPicker* m_input;
+    FolderPicker* m_output;
+    QComboBox* m_inputFormat;
+    QComboBox* m_outputFormat;
+    QCheckBox* m_nameByTitle;
+    QCheckBox* m_subFolders;
+    QPlainTextEdit* m_log;
+    QProgressBar* m_progress;
+    QPushButton* m_start;
+    records::ConverterOutcome m_outcome;
+    std::unique_ptr<ToolRun> m_run;
 };

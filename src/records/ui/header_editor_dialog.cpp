@@ -9,40 +9,40 @@
 using platform::GbkToQString;
 using platform::QStringToGbk;
 
-ChessFileInfo::ChessFileInfo(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::HeaderEditorDialog>()) {
-    ui_->setupUi(this);
-    results_.addButton(ui_->unknownRadio, RESULT_NONE);
-    results_.addButton(ui_->redWinRadio, RESULT_REDWIN);
-    results_.addButton(ui_->drawRadio, RESULT_DRAW);
-    results_.addButton(ui_->blackWinRadio, RESULT_BLACKWIN);
-    ui_->unknownRadio->setChecked(true);
+ChessFileInfo::ChessFileInfo(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::HeaderEditorDialog>()) {
+    m_ui->setupUi(this);
+    m_results.addButton(m_ui->unknownRadio, RESULT_NONE);
+    m_results.addButton(m_ui->redWinRadio, RESULT_REDWIN);
+    m_results.addButton(m_ui->drawRadio, RESULT_DRAW);
+    m_results.addButton(m_ui->blackWinRadio, RESULT_BLACKWIN);
+    m_ui->unknownRadio->setChecked(true);
 }
 
 ChessFileInfo::~ChessFileInfo() = default;
 
 void ChessFileInfo::SetFields(const records::HeaderFields& fields) {
-    ui_->eventEdit->setText(GbkToQString(fields.event));
-    ui_->dateEdit->setText(GbkToQString(fields.date));
-    ui_->roundEdit->setText(GbkToQString(fields.round));
-    ui_->siteEdit->setText(GbkToQString(fields.site));
-    ui_->redTeamEdit->setText(GbkToQString(fields.redTeam));
-    ui_->redEdit->setText(GbkToQString(fields.red));
-    ui_->blackTeamEdit->setText(GbkToQString(fields.blackTeam));
-    ui_->blackEdit->setText(GbkToQString(fields.black));
-    QAbstractButton* result = results_.button(fields.result);
-    (result != nullptr ? result : ui_->unknownRadio)->setChecked(true);
+    m_ui->eventEdit->setText(GbkToQString(fields.event));
+    m_ui->dateEdit->setText(GbkToQString(fields.date));
+    m_ui->roundEdit->setText(GbkToQString(fields.round));
+    m_ui->siteEdit->setText(GbkToQString(fields.site));
+    m_ui->redTeamEdit->setText(GbkToQString(fields.redTeam));
+    m_ui->redEdit->setText(GbkToQString(fields.red));
+    m_ui->blackTeamEdit->setText(GbkToQString(fields.blackTeam));
+    m_ui->blackEdit->setText(GbkToQString(fields.black));
+    QAbstractButton* result = m_results.button(fields.result);
+    (result != nullptr ? result : m_ui->unknownRadio)->setChecked(true);
 }
 
 records::HeaderFields ChessFileInfo::Fields() const {
     records::HeaderFields fields;
-    fields.event = QStringToGbk(ui_->eventEdit->text());
-    fields.date = QStringToGbk(ui_->dateEdit->text());
-    fields.round = QStringToGbk(ui_->roundEdit->text());
-    fields.site = QStringToGbk(ui_->siteEdit->text());
-    fields.redTeam = QStringToGbk(ui_->redTeamEdit->text());
-    fields.red = QStringToGbk(ui_->redEdit->text());
-    fields.blackTeam = QStringToGbk(ui_->blackTeamEdit->text());
-    fields.black = QStringToGbk(ui_->blackEdit->text());
-    fields.result = results_.checkedId() < 0 ? RESULT_NONE : results_.checkedId();
+    fields.event = QStringToGbk(m_ui->eventEdit->text());
+    fields.date = QStringToGbk(m_ui->dateEdit->text());
+    fields.round = QStringToGbk(m_ui->roundEdit->text());
+    fields.site = QStringToGbk(m_ui->siteEdit->text());
+    fields.redTeam = QStringToGbk(m_ui->redTeamEdit->text());
+    fields.red = QStringToGbk(m_ui->redEdit->text());
+    fields.blackTeam = QStringToGbk(m_ui->blackTeamEdit->text());
+    fields.black = QStringToGbk(m_ui->blackEdit->text());
+    fields.result = m_results.checkedId() < 0 ? RESULT_NONE : m_results.checkedId();
     return fields;
 }

@@ -22,7 +22,7 @@ public:
     records::HeaderFields Fields() const;
 
 private:
-    std::unique_ptr<Ui::HeaderEditorDialog> ui_;
+    std::unique_ptr<Ui::HeaderEditorDialog> m_ui;
     // The ids are the result codes: 0 未知, 1 红胜, 2 和棋, 3 黑胜.
-    QButtonGroup results_;
+    QButtonGroup m_results;
 };

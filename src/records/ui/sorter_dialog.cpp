@@ -32,91 +32,91 @@ constexpr const char* kEndBoxes[][2] = {
 
 CFileClassifyDlg::CFileClassifyDlg(const SettingFile& settings, QWidget* parent)
     : QDialog(parent),
-      settings_(settings),
-      input_(new FolderPicker(QString::fromUtf8("导入信息："), "input", this)),
-      output_(new FolderPicker(QString::fromUtf8("导出信息："), "output", this)),
-      byTime_(new QRadioButton(QString::fromUtf8("快慢棋分离"), this)),
-      byPlayer_(new QRadioButton(QString::fromUtf8("弈手名称分离"), this)),
-      player_(new QLineEdit(this)),
-      rank_(new QComboBox(this)),
-      log_(new QPlainTextEdit(this)),
-      progress_(new QProgressBar(this)),
-      start_(new QPushButton(QString::fromUtf8("开始分离"), this)) {
+      m_settings(settings),
+      m_input(new FolderPicker(QString::fromUtf8("导入信息："), "input", this)),
+      m_output(new FolderPicker(QString::fromUtf8("导出信息："), "output", this)),
+      m_byTime(new QRadioButton(QString::fromUtf8("快慢棋分离"), this)),
+      m_byPlayer(new QRadioButton(QString::fromUtf8("弈手名称分离"), this)),
+      m_player(new QLineEdit(this)),
+      m_rank(new QComboBox(this)),
+      m_log(new QPlainTextEdit(this)),
+      m_progress(new QProgressBar(this)),
+      m_start(new QPushButton(QString::fromUtf8("开始分离"), this)) {
     setObjectName("RecordSorterDialog");
     setWindowTitle(QString::fromUtf8("棋谱分离"));
-    byTime_->setObjectName("byTimeRadio");
-    byPlayer_->setObjectName("byPlayerRadio");
-    player_->setObjectName("playerEdit");
-    rank_->setObjectName("rankCombo");
-    log_->setObjectName("logEdit");
-    progress_->setObjectName("progressBar");
-    start_->setObjectName("startButton");
+    m_byTime->setObjectName("byTimeRadio");
+    m_byPlayer->setObjectName("byPlayerRadio");
+    m_player->setObjectName("playerEdit");
+    m_rank->setObjectName("rankCombo");
+    m_log->setObjectName("logEdit");
+    m_progress->setObjectName("progressBar");
+    m_start->setObjectName("startButton");
 
     auto* modes = new QButtonGroup(this);
-    modes->addButton(byTime_, 1);
-    modes->addButton(byPlayer_, 2);
-    byTime_->setChecked(true);
-    for (const char* item : kRankItems) rank_->addItem(QString::fromUtf8(item));
-    QGridLayout* options = output_->Extra();
-    options->addWidget(byTime_, 1, 0);
-    options->addWidget(byPlayer_, 1, 1);
+    modes->addButton(m_byTime, 1);
+    modes->addButton(m_byPlayer, 2);
+    m_byTime->setChecked(true);
+    for (const char* item : kRankItems) m_rank->addItem(QString::fromUtf8(item));
+    QGridLayout* options = m_output->Extra();
+    options->addWidget(m_byTime, 1, 0);
+    options->addWidget(m_byPlayer, 1, 1);
     options->addWidget(new QLabel(QString::fromUtf8("弈手:"), this), 2, 0);
-    options->addWidget(player_, 2, 1);
+    options->addWidget(m_player, 2, 1);
     auto* rankRow = new QHBoxLayout;
-    rankRow->addWidget(rank_);
+    rankRow->addWidget(m_rank);
     rankRow->addWidget(new QLabel(QString::fromUtf8("(及以上)棋谱"), this));
     options->addLayout(rankRow, 3, 1);
     auto* endRow = new QHBoxLayout;
     for (int kind = 0; kind < records::END_KIND_COUNT; ++kind) {
-        endBoxes_[kind] = new QCheckBox(QString::fromUtf8(kEndBoxes[kind][0]), this);
-        endBoxes_[kind]->setObjectName(kEndBoxes[kind][1]);
-        endRow->addWidget(endBoxes_[kind]);
+        m_endBoxes[kind] = new QCheckBox(QString::fromUtf8(kEndBoxes[kind][0]), this);
+        m_endBoxes[kind]->setObjectName(kEndBoxes[kind][1]);
+        endRow->addWidget(m_endBoxes[kind]);
     }
     options->addLayout(endRow, 4, 1);
 
-    LayOutToolDialog(*this, input_, output_, log_, progress_, start_, QString::fromUtf8("棋谱分离信息："));
+    LayOutToolDialog(*this, m_input, m_output, m_log, m_progress, m_start, QString::fromUtf8("棋谱分离信息："));
 
     records::SorterSettings stored;
-    records::LoadSorterFolders(settings_, stored);
-    input_->Edit()->setText(GbkToQString(stored.inputFolder));
-    output_->Edit()->setText(GbkToQString(stored.outputFolder));
-    run_ = std::make_unique<ToolRun>(log_, progress_);
-    connect(start_, &QPushButton::clicked, this, &CFileClassifyDlg::accept);
-    progress_->setFocus();
+    records::LoadSorterFolders(m_settings, stored);
+    m_input->Edit()->setText(GbkToQString(stored.inputFolder));
+    m_output->Edit()->setText(GbkToQString(stored.outputFolder));
+    m_run = std::make_unique<ToolRun>(m_log, m_progress);
+    connect(m_start, &QPushButton::clicked, this, &CFileClassifyDlg::accept);
+    m_progress->setFocus();
 }
 
 records::SorterSettings CFileClassifyDlg::SettingsFromControls() const {
     records::SorterSettings settings;
-    settings.inputFolder = QStringToGbk(input_->Edit()->text());
-    settings.outputFolder = QStringToGbk(output_->Edit()->text());
-    settings.mode = byPlayer_->isChecked() ? records::SorterMode::ByPlayer : records::SorterMode::ByTimeControl;
-    settings.playerName = QStringToGbk(player_->text());
-    settings.rankLevel = rank_->currentIndex() < 0 ? 0 : rank_->currentIndex();
-    for (int kind = 0; kind < records::END_KIND_COUNT; ++kind) settings.endKinds[kind] = endBoxes_[kind]->isChecked();
+    settings.inputFolder = QStringToGbk(m_input->Edit()->text());
+    settings.outputFolder = QStringToGbk(m_output->Edit()->text());
+    settings.mode = m_byPlayer->isChecked() ? records::SorterMode::ByPlayer : records::SorterMode::ByTimeControl;
+    settings.playerName = QStringToGbk(m_player->text());
+    settings.rankLevel = m_rank->currentIndex() < 0 ? 0 : m_rank->currentIndex();
+    for (int kind = 0; kind < records::END_KIND_COUNT; ++kind) settings.endKinds[kind] = m_endBoxes[kind]->isChecked();
     return settings;
 }
 
 // "开始分离": the dialog stays open; the run reports into it.
 void CFileClassifyDlg::accept() {
-    if (run_->Running()) return;
+    if (m_run->Running()) return;
     const records::SorterSettings settings = SettingsFromControls();
-    records::SaveSorterFolders(settings_, settings);
-    progress_->setValue(0);
-    start_->setEnabled(false);
-    run_->Start(
-        [this, settings](const records::RunReport& report) { outcome_ = records::RunRecordSorter(settings, report); },
+    records::SaveSorterFolders(m_settings, settings);
+    m_progress->setValue(0);
+    m_start->setEnabled(false);
+    m_run->Start(
+        [this, settings](const records::RunReport& report) { m_outcome = records::RunRecordSorter(settings, report); },
         [this] { Finished(); });
-    progress_->setFocus();
+    m_progress->setFocus();
 }
 
 void CFileClassifyDlg::Finished() {
-    start_->setEnabled(true);
-    if (outcome_.end == records::SorterOutcome::End::NotStarted && !outcome_.error.empty())
-        platform::AskUser(outcome_.error, {}, platform::Buttons::Ok, platform::Icon::Error);
+    m_start->setEnabled(true);
+    if (m_outcome.end == records::SorterOutcome::End::NotStarted && !m_outcome.error.empty())
+        platform::AskUser(m_outcome.error, {}, platform::Buttons::Ok, platform::Icon::Error);
 }
 
 void CFileClassifyDlg::reject() {
-    run_->Stop();
-    start_->setEnabled(true);
+    m_run->Stop();
+    m_start->setEnabled(true);
     QDialog::reject();
 }

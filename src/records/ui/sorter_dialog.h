@@ -21,9 +21,9 @@ class CFileClassifyDlg : public QDialog {
 public:
     explicit CFileClassifyDlg(const SettingFile& settings, QWidget* parent = nullptr);
 
-    bool Running() const { return run_->Running(); }
+    bool Running() const { return m_run->Running(); }
     // The counts of the last run that ended.
-    const records::SorterOutcome& Outcome() const { return outcome_; }
+    const records::SorterOutcome& Outcome() const { return m_outcome; }
 
     void accept() override;
     void reject() override;
@@ -32,17 +32,17 @@ private:
     records::SorterSettings SettingsFromControls() const;
     void Finished();
 
-    const SettingFile& settings_;
-    FolderPicker* input_;
-    FolderPicker* output_;
-    QRadioButton* byTime_;
-    QRadioButton* byPlayer_;
-    QLineEdit* player_;
-    QComboBox* rank_;
-    QCheckBox* endBoxes_[records::END_KIND_COUNT];
-    QPlainTextEdit* log_;
-    QProgressBar* progress_;
-    QPushButton* start_;
-    records::SorterOutcome outcome_;
-    std::unique_ptr<ToolRun> run_;
+    const SettingFile& m_settings;
+    FolderPicker* m_input;
+    FolderPicker* m_output;
+    QRadioButton* m_byTime;
+    QRadioButton* m_byPlayer;
+    QLineEdit* m_player;
+    QComboBox* m_rank;
+    QCheckBox* m_endBoxes[records::END_KIND_COUNT];
+    QPlainTextEdit* m_log;
+    QProgressBar* m_progress;
+    QPushButton* m_start;
+    records::SorterOutcome m_outcome;
+    std::unique_ptr<ToolRun> m_run;
 };

@@ -24,34 +24,34 @@ void ShowLog(QPlainTextEdit* edit, const std::string& gbk) {
 }  // namespace
 
 bool ToolRun::Start(std::function<void(const records::RunReport&)> work, std::function<void()> finished) {
-    if (running_.load()) return false;
-    if (thread_.joinable()) thread_.join();
-    stop_ = false;
-    running_ = true;
-    QPlainTextEdit* log = log_;
-    QProgressBar* progress = progress_;
+    if (m_running.load()) return false;
+    if (m_thread.joinable()) m_thread.join();
+    m_stop = false;
+    m_running = true;
+    QPlainTextEdit* log = m_log;
+    QProgressBar* progress = m_progress;
     // Each update is queued to the widget itself: dropped, not run, if the widget is gone.
-    report_.showLog = [log](const std::string& text) {
+    m_report.showLog = [log](const std::string& text) {
         QMetaObject::invokeMethod(
             log, [log, text] { ShowLog(log, text); }, Qt::QueuedConnection);
     };
-    report_.showPercent = [progress](int percent) {
+    m_report.showPercent = [progress](int percent) {
         QMetaObject::invokeMethod(
             progress, [progress, percent] { progress->setValue(percent); }, Qt::QueuedConnection);
     };
-    report_.stopRequested = records::StopWithProgram(stop_);
-    thread_ = std::thread([this, work = std::move(work), finished = std::move(finished)] {
-        work(report_);
-        running_ = false;
-        QMetaObject::invokeMethod(log_, finished, Qt::QueuedConnection);
+    m_report.stopRequested = records::StopWithProgram(m_stop);
+    m_thread = std::thread([this, work = std::move(work), finished = std::move(finished)] {
+        work(m_report);
+        m_running = false;
+        QMetaObject::invokeMethod(m_log, finished, Qt::QueuedConnection);
     });
     return true;
 }
 
 void ToolRun::Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    running_ = false;
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    m_running = false;
 }
 
 void LayOutToolDialog(QDialog& dialog, FolderPicker* input, FolderPicker* output, QPlainTextEdit* log,

@@ -19,24 +19,24 @@ class QString;
 class ToolRun {
 public:
     // The log and progress widgets must outlive the run (they belong to the same dialog).
-    ToolRun(QPlainTextEdit* log, QProgressBar* progress) : log_(log), progress_(progress) {}
+    ToolRun(QPlainTextEdit* log, QProgressBar* progress) : m_log(log), m_progress(progress) {}
     ~ToolRun() { Stop(); }
     ToolRun(const ToolRun&) = delete;
     ToolRun& operator=(const ToolRun&) = delete;
 
-    bool Running() const { return running_.load(); }
+    bool Running() const { return m_running.load(); }
     // Starts `work` on a new thread unless a run is going; `finished` is called on the GUI
     // thread after the run's last log line was shown.
     bool Start(std::function<void(const records::RunReport&)> work, std::function<void()> finished);
     void Stop();
 
 private:
-    QPlainTextEdit* log_;
-    QProgressBar* progress_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> running_{false};
-    records::RunReport report_;
-    std::thread thread_;
+    QPlainTextEdit* m_log;
+    QProgressBar* m_progress;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_running{false};
+    records::RunReport m_report;
+    std::thread m_thread;
 };
 
 // The tool dialogs' shared layout: the two folder boxes side by side above a box titled

@@ -35,42 +35,42 @@ int ProgressValue(int64_t value) { return static_cast<int>(std::min<int64_t>(val
 
 }  // namespace
 
-BookConverter::BookConverter() : database_(this), table_(this) {
-    database_.SetName("VDBDatabase1");
-    database_.SetDatabaseName("vyn");
-    database_.SetSessionName("Default");
-    database_.SetReadOnly(true);
-    database_.Exclusive = false;
-    database_.MultiUser = false;
-    database_.MaxConnections = 1;
+BookConverter::BookConverter() : m_database(this), m_table(this) {
+    m_database.SetName("VDBDatabase1");
+    m_database.SetDatabaseName("vyn");
+    m_database.SetSessionName("Default");
+    m_database.SetReadOnly(true);
+    m_database.Exclusive = false;
+    m_database.MultiUser = false;
+    m_database.MaxConnections = 1;
 
-    table_.SetName("VDBTable1");
-    table_.SetDatabaseName("vyn");
-    table_.SetTableName("vyn");
-    table_.ReadOnly = true;
-    table_.Exclusive = false;
-    table_.SetIndexFieldNames("pkey");
-    table_.StoreDefs = true;
-    table_.FieldDefs.Add("pkey", ftString, 16, true);
+    m_table.SetName("VDBTable1");
+    m_table.SetDatabaseName("vyn");
+    m_table.SetTableName("vyn");
+    m_table.ReadOnly = true;
+    m_table.Exclusive = false;
+    m_table.SetIndexFieldNames("pkey");
+    m_table.StoreDefs = true;
+    m_table.FieldDefs.Add("pkey", ftString, 16, true);
     for (const char* name : {"move", "score", "win", "draw", "lost", "enable", "flag"})
-        table_.FieldDefs.Add(name, ftInteger);
-    table_.IndexDefs.Add(TIndexDef{"idx_open", "pkey", "", "", 0});
+        m_table.FieldDefs.Add(name, ftInteger);
+    m_table.IndexDefs.Add(TIndexDef{"idx_open", "pkey", "", "", 0});
 
-    pkey_ = &table_.AddField("pkey", ftString, 16);
-    pkey_->Required = true;
-    move_ = &table_.AddField("move", ftInteger);
-    score_ = &table_.AddField("score", ftInteger);
-    win_ = &table_.AddField("win", ftInteger);
-    draw_ = &table_.AddField("draw", ftInteger);
-    lost_ = &table_.AddField("lost", ftInteger);
-    enable_ = &table_.AddField("enable", ftInteger);
-    flag_ = &table_.AddField("flag", ftInteger);
+    m_pkey = &m_table.AddField("pkey", ftString, 16);
+    m_pkey->Required = true;
+    m_move = &m_table.AddField("move", ftInteger);
+    m_score = &m_table.AddField("score", ftInteger);
+    m_win = &m_table.AddField("win", ftInteger);
+    m_draw = &m_table.AddField("draw", ftInteger);
+    m_lost = &m_table.AddField("lost", ftInteger);
+    m_enable = &m_table.AddField("enable", ftInteger);
+    m_flag = &m_table.AddField("flag", ftInteger);
 }
 
 BookConverter::~BookConverter() {
     try {
-        table_.Close();
-        database_.Close();
+        m_table.Close();
+        m_database.Close();
     } catch (const std::exception&) {
         // Leaving the program; the engine lets the file go with its session.
     }
@@ -87,39 +87,39 @@ void BookConverter::Convert(const std::string& sourceFile, const std::string& ta
         return;
     }
     view.SetCaption(captions::kConverting);
-    table_.Close();
-    database_.Close();
-    database_.SetDatabaseFileName(sourceFile);
-    table_.Open();
-    const int64_t rows = table_.RecordCount();
+    m_table.Close();
+    m_database.Close();
+    m_database.SetDatabaseFileName(sourceFile);
+    m_table.Open();
+    const int64_t rows = m_table.RecordCount();
     view.SetProgressPosition(0);
     view.SetProgressMax(ProgressValue(rows));
     view.SetProgressMin(0);
     WriteRows(target.get(), targetFile, view);
     if (std::fclose(target.release()) != 0) WriteFailed(targetFile);
     view.SetProgressPosition(ProgressValue(rows));
-    table_.Close();
-    database_.Close();
+    m_table.Close();
+    m_database.Close();
     view.SetCaption(captions::kFinished);
 }
 
 void BookConverter::WriteRows(std::FILE* target, const std::string& targetFile, ConversionView& view) {
     int64_t written = 0;
-    while (!table_.Eof()) {
-        const std::string key = pkey_->AsString();
+    while (!m_table.Eof()) {
+        const std::string key = m_pkey->AsString();
         BookRowValues row;
         row.PKey = key.c_str();
-        row.Move = move_->AsInteger();
-        row.Score = score_->AsInteger();
-        row.Win = win_->AsInteger();
-        row.Lost = lost_->AsInteger();
-        row.Draw = draw_->AsInteger();
-        row.Enable = enable_->AsInteger();
-        row.Flag = flag_->AsInteger();
+        row.Move = m_move->AsInteger();
+        row.Score = m_score->AsInteger();
+        row.Win = m_win->AsInteger();
+        row.Lost = m_lost->AsInteger();
+        row.Draw = m_draw->AsInteger();
+        row.Enable = m_enable->AsInteger();
+        row.Flag = m_flag->AsInteger();
         const auto bytes = PackBinBookRecord(MakeBinBookRecord(row));
         // A full disk must not end in "finished" over a cut book.
         if (std::fwrite(bytes.data(), 1, bytes.size(), target) != bytes.size()) WriteFailed(targetFile);
-        table_.Next();
+        m_table.Next();
         if (++written % kProgressStep == 0) {
             view.StepProgressBy(kProgressStep);
             view.ProcessMessages();

@@ -44,22 +44,22 @@ public:
     // left at "正在转换..." and the records written so far kept.
     void Convert(const std::string& sourceFile, const std::string& targetFile, ConversionView& view);
 
-    TVDBDatabase& Database() { return database_; }
-    TVDBTable& Table() { return table_; }
+    TVDBDatabase& Database() { return m_database; }
+    TVDBTable& Table() { return m_table; }
 
 private:
     void WriteRows(std::FILE* target, const std::string& targetFile, ConversionView& view);
 
-    TVDBDatabase database_;
-    TVDBTable table_;
-    TField* pkey_ = nullptr;
-    TField* move_ = nullptr;
-    TField* score_ = nullptr;
-    TField* win_ = nullptr;
-    TField* draw_ = nullptr;
-    TField* lost_ = nullptr;
-    TField* enable_ = nullptr;
-    TField* flag_ = nullptr;
+    TVDBDatabase m_database;
+    TVDBTable m_table;
+    TField* m_pkey = nullptr;
+    TField* m_move = nullptr;
+    TField* m_score = nullptr;
+    TField* m_win = nullptr;
+    TField* m_draw = nullptr;
+    TField* m_lost = nullptr;
+    TField* m_enable = nullptr;
+    TField* m_flag = nullptr;
 };
 
 // The target the browse button proposes for a chosen source: the source's text up to its last

@@ -15,49 +15,49 @@ PromptPresenter& Presenter() {
 
 }  // namespace
 
-TComponent::TComponent(TComponent* owner) : owner_(owner) {
-    if (owner_) owner_->components_.push_back(this);
+TComponent::TComponent(TComponent* owner) : m_owner(owner) {
+    if (m_owner) m_owner->m_components.push_back(this);
 }
 
 TComponent::~TComponent() {
-    destroying_ = true;
-    while (!components_.empty()) delete components_.back();
+    m_destroying = true;
+    while (!m_components.empty()) delete m_components.back();
     // Each side forgets the other first, so that no notification reaches a component half gone.
-    const std::vector<TComponent*> listeners = std::exchange(freeNotifies_, {});
+    const std::vector<TComponent*> listeners = std::exchange(m_freeNotifies, {});
     for (TComponent* other : listeners) {
-        std::erase(other->freeNotifies_, this);
+        std::erase(other->m_freeNotifies, this);
         other->Notification(this, TOperation::opRemove);
     }
     RemoveFromOwner();
 }
 
 void TComponent::RemoveFromOwner() {
-    if (!owner_) return;
-    TComponent* owner = std::exchange(owner_, nullptr);
-    std::erase(owner->components_, this);
+    if (!m_owner) return;
+    TComponent* owner = std::exchange(m_owner, nullptr);
+    std::erase(owner->m_components, this);
     owner->Notification(this, TOperation::opRemove);
-    for (TComponent* sibling : owner->components_) sibling->Notification(this, TOperation::opRemove);
+    for (TComponent* sibling : owner->m_components) sibling->Notification(this, TOperation::opRemove);
 }
 
 void TComponent::AnnounceToOwner() {
-    if (!owner_) return;
-    owner_->Notification(this, TOperation::opInsert);
-    for (TComponent* sibling : owner_->components_)
+    if (!m_owner) return;
+    m_owner->Notification(this, TOperation::opInsert);
+    for (TComponent* sibling : m_owner->m_components)
         if (sibling != this) sibling->Notification(this, TOperation::opInsert);
 }
 
 void TComponent::FreeNotification(TComponent* other) {
     if (!other || other == this) return;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end())
-        freeNotifies_.push_back(other);
-    if (std::find(other->freeNotifies_.begin(), other->freeNotifies_.end(), this) == other->freeNotifies_.end())
-        other->freeNotifies_.push_back(this);
+    if (std::find(m_freeNotifies.begin(), m_freeNotifies.end(), other) == m_freeNotifies.end())
+        m_freeNotifies.push_back(other);
+    if (std::find(other->m_freeNotifies.begin(), other->m_freeNotifies.end(), this) == other->m_freeNotifies.end())
+        other->m_freeNotifies.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* other) {
     if (!other) return;
-    std::erase(freeNotifies_, other);
-    std::erase(other->freeNotifies_, this);
+    std::erase(m_freeNotifies, other);
+    std::erase(other->m_freeNotifies, this);
 }
 
 void DatabaseError(const std::string& message, const TComponent* component) {

@@ -22,11 +22,11 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    const std::string& GetName() const { return name_; }
-    virtual void SetName(const std::string& name) { name_ = name; }
-    TComponent* GetOwner() const { return owner_; }
-    const std::vector<TComponent*>& Components() const { return components_; }
-    bool IsDestroying() const { return destroying_; }
+    const std::string& GetName() const { return m_name; }
+    virtual void SetName(const std::string& name) { m_name = name; }
+    TComponent* GetOwner() const { return m_owner; }
+    const std::vector<TComponent*>& Components() const { return m_components; }
+    bool IsDestroying() const { return m_destroying; }
 
     // other hears (Notification with opRemove) when this component is destroyed.
     void FreeNotification(TComponent* other);
@@ -38,7 +38,7 @@ protected:
     virtual void Notification(TComponent*, TOperation) {}
     // Derived destructors call this first, so that notifications during their teardown see a
     // component that is going.
-    void BeginDestroy() { destroying_ = true; }
+    void BeginDestroy() { m_destroying = true; }
     // Tells the owner and its components (opInsert) that this component joined; a derived class
     // calls it at the end of its constructor, when the component can answer what it is.
     void AnnounceToOwner();
@@ -46,11 +46,11 @@ protected:
 private:
     void RemoveFromOwner();
 
-    std::string name_;
-    TComponent* owner_ = nullptr;
-    std::vector<TComponent*> components_;
-    std::vector<TComponent*> freeNotifies_;
-    bool destroying_ = false;
+    std::string m_name;
+    TComponent* m_owner = nullptr;
+    std::vector<TComponent*> m_components;
+    std::vector<TComponent*> m_freeNotifies;
+    bool m_destroying = false;
 };
 
 // A failure of a database component; the message carries the component's name.

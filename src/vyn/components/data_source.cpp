@@ -7,51 +7,51 @@ namespace vyn {
 TDataSource::~TDataSource() {
     BeginDestroy();
     SetDataSet(nullptr);
-    for (TDataLink* link : std::vector<TDataLink*>(links_)) link->SetDataSource(nullptr);
+    for (TDataLink* link : std::vector<TDataLink*>(m_links)) link->SetDataSource(nullptr);
 }
 
 void TDataSource::SetDataSet(TDataSet* dataSet) {
-    if (dataSet == dataSet_) return;
-    if (dataSet_) {
-        dataSet_->RemoveDataSource(this);
-        dataSet_->RemoveFreeNotification(this);
+    if (dataSet == m_dataSet) return;
+    if (m_dataSet) {
+        m_dataSet->RemoveDataSource(this);
+        m_dataSet->RemoveFreeNotification(this);
     }
-    dataSet_ = dataSet;
-    if (dataSet_) {
-        dataSet_->AddDataSource(this);
-        dataSet_->FreeNotification(this);
+    m_dataSet = dataSet;
+    if (m_dataSet) {
+        m_dataSet->AddDataSource(this);
+        m_dataSet->FreeNotification(this);
     }
     ActiveChanged();
 }
 
 void TDataSource::Notification(TComponent* component, TOperation operation) {
-    if (operation != TOperation::opRemove || component != dataSet_) return;
-    dataSet_ = nullptr;
+    if (operation != TOperation::opRemove || component != m_dataSet) return;
+    m_dataSet = nullptr;
     ActiveChanged();
 }
 
 void TDataSource::RecordChanged() {
-    for (TDataLink* link : std::vector<TDataLink*>(links_)) link->RecordChanged();
+    for (TDataLink* link : std::vector<TDataLink*>(m_links)) link->RecordChanged();
 }
 
 void TDataSource::ActiveChanged() {
     if (IsDestroying()) return;
-    for (TDataLink* link : std::vector<TDataLink*>(links_)) link->ActiveChanged();
+    for (TDataLink* link : std::vector<TDataLink*>(m_links)) link->ActiveChanged();
 }
 
 void TDataSource::RemoveLink(TDataLink* link) {
-    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
 }
 
 TDataLink::~TDataLink() {
-    if (dataSource_) dataSource_->RemoveLink(this);
+    if (m_dataSource) m_dataSource->RemoveLink(this);
 }
 
 void TDataLink::SetDataSource(TDataSource* source) {
-    if (source == dataSource_) return;
-    if (dataSource_) dataSource_->RemoveLink(this);
-    dataSource_ = source;
-    if (dataSource_) dataSource_->AddLink(this);
+    if (source == m_dataSource) return;
+    if (m_dataSource) m_dataSource->RemoveLink(this);
+    m_dataSource = source;
+    if (m_dataSource) m_dataSource->AddLink(this);
     ActiveChanged();
 }
 

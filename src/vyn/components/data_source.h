@@ -20,21 +20,21 @@ public:
     explicit TDataSource(TComponent* owner = nullptr) : TComponent(owner) {}
     ~TDataSource() override;
 
-    TDataSet* GetDataSet() const { return dataSet_; }
+    TDataSet* GetDataSet() const { return m_dataSet; }
     void SetDataSet(TDataSet* dataSet);
     // From the dataset: its current record moved or changed, or it opened or closed.
     void RecordChanged();
     void ActiveChanged();
 
-    void AddLink(TDataLink* link) { links_.push_back(link); }
+    void AddLink(TDataLink* link) { m_links.push_back(link); }
     void RemoveLink(TDataLink* link);
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TDataSet* dataSet_ = nullptr;
-    std::vector<TDataLink*> links_;
+    TDataSet* m_dataSet = nullptr;
+    std::vector<TDataLink*> m_links;
 };
 
 class TDataLink {
@@ -44,9 +44,9 @@ public:
     TDataLink(const TDataLink&) = delete;
     TDataLink& operator=(const TDataLink&) = delete;
 
-    TDataSource* GetDataSource() const { return dataSource_; }
+    TDataSource* GetDataSource() const { return m_dataSource; }
     void SetDataSource(TDataSource* source);
-    TDataSet* GetDataSet() const { return dataSource_ ? dataSource_->GetDataSet() : nullptr; }
+    TDataSet* GetDataSet() const { return m_dataSource ? m_dataSource->GetDataSet() : nullptr; }
     bool Active() const { return GetDataSet() && GetDataSet()->Active(); }
 
 protected:
@@ -55,7 +55,7 @@ protected:
     virtual void RecordChanged() {}
 
 private:
-    TDataSource* dataSource_ = nullptr;
+    TDataSource* m_dataSource = nullptr;
 };
 
 class TMasterDataLink : public TDataLink {

@@ -25,10 +25,10 @@ bool FileExists(const std::string& fileName) {
 
 TVDBDatabase::TVDBDatabase(TComponent* owner) : TComponent(owner) {
     auto* owningSession = dynamic_cast<TVDBSession*>(owner);
-    session_ = owningSession ? owningSession : &Session();
-    sessionName_ = session_->GetSessionName();
-    session_->AddDatabase(this);
-    session_->FreeNotification(this);
+    m_session = owningSession ? owningSession : &Session();
+    m_sessionName = m_session->GetSessionName();
+    m_session->AddDatabase(this);
+    m_session->FreeNotification(this);
     AnnounceToOwner();
 }
 
@@ -43,28 +43,28 @@ TVDBDatabase::~TVDBDatabase() {
 }
 
 void TVDBDatabase::LeaveSession() {
-    if (!session_) return;
-    TVDBSession* session = std::exchange(session_, nullptr);
+    if (!m_session) return;
+    TVDBSession* session = std::exchange(m_session, nullptr);
     session->RemoveFreeNotification(this);
     session->RemoveDatabase(this);
 }
 
 void TVDBDatabase::SessionGone(TVDBSession& session) {
-    if (&session != session_) return;
+    if (&session != m_session) return;
     if (!session.IsDefault()) {
         try {
             Close();
         } catch (const std::exception&) {
         }
-        sessionName_.clear();
+        m_sessionName.clear();
     }
-    session_->RemoveFreeNotification(this);
-    session_ = nullptr;
+    m_session->RemoveFreeNotification(this);
+    m_session = nullptr;
 }
 
 void TVDBDatabase::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && session_ && component == session_) SessionGone(*session_);
+    if (operation == TOperation::opRemove && m_session && component == m_session) SessionGone(*m_session);
 }
 
 void TVDBDatabase::RequireNames() {
@@ -76,46 +76,46 @@ void TVDBDatabase::Open() {
     if (GetConnected()) return;
     RequireNames();
     if (HandleShared && OpenFromExistingDB()) return;
-    TVDBSessionLock lock(*session_);
-    if (!temporary_ && !FileExists(databaseFileName_))
-        DatabaseErrorFmt("Database file '%s' does not exist", databaseFileName_, this);
+    TVDBSessionLock lock(*m_session);
+    if (!m_temporary && !FileExists(m_databaseFileName))
+        DatabaseErrorFmt("Database file '%s' does not exist", m_databaseFileName, this);
     ConnectHandle();
 }
 
 std::unique_ptr<TVDBLocalSession> TVDBDatabase::NewEngineSession() const {
     auto engineSession = std::make_unique<TVDBLocalSession>();
-    engineSession->DatabaseName = databaseName_;
-    engineSession->DatabaseFileName = databaseFileName_;
+    engineSession->DatabaseName = m_databaseName;
+    engineSession->DatabaseFileName = m_databaseFileName;
     engineSession->Password.Text = Password;
     engineSession->Password.Algorithm = static_cast<uint8_t>(CryptoAlgorithm);
     engineSession->PageSize = PageSize;
     engineSession->PageCountInExtent = PageCountInExtent;
     engineSession->MaxConnections = MaxConnections;
-    engineSession->ReadOnly = readOnly_;
+    engineSession->ReadOnly = m_readOnly;
     engineSession->Exclusive = Exclusive;
     engineSession->MultiUser = MultiUser;
-    if (MultiUser) engineSession->SessionName = sessionName_;
+    if (MultiUser) engineSession->SessionName = m_sessionName;
     return engineSession;
 }
 
 void TVDBDatabase::CreateHandle() {
-    ownHandle_ = NewEngineSession();
-    handle_ = ownHandle_.get();
-    acquiredHandle_ = false;
+    m_ownHandle = NewEngineSession();
+    m_handle = m_ownHandle.get();
+    m_acquiredHandle = false;
 }
 
 void TVDBDatabase::DestroyHandle() {
-    if (!handle_) return;
-    std::unique_ptr<TVDBLocalSession> own = std::move(ownHandle_);
-    handle_ = nullptr;
+    if (!m_handle) return;
+    std::unique_ptr<TVDBLocalSession> own = std::move(m_ownHandle);
+    m_handle = nullptr;
     if (own) own->SetConnected(false);
 }
 
 void TVDBDatabase::ConnectHandle() {
     CreateHandle();
     try {
-        handle_->SetConnected(true);
-        if (handle_->RepairNeeded && !SilentMode) OfferRepair();
+        m_handle->SetConnected(true);
+        if (m_handle->RepairNeeded && !SilentMode) OfferRepair();
     } catch (...) {
         try {
             DestroyHandle();
@@ -124,75 +124,75 @@ void TVDBDatabase::ConnectHandle() {
         }
         throw;
     }
-    readOnly_ = handle_->ReadOnly;
-    CryptoAlgorithm = static_cast<TVDBCryptoAlgorithm>(handle_->Password.Algorithm);
-    PageSize = handle_->PageSize;
-    PageCountInExtent = handle_->PageCountInExtent;
-    MaxConnections = handle_->MaxConnections;
-    session_->DBNotification(dbOpen, this);
+    m_readOnly = m_handle->ReadOnly;
+    CryptoAlgorithm = static_cast<TVDBCryptoAlgorithm>(m_handle->Password.Algorithm);
+    PageSize = m_handle->PageSize;
+    PageCountInExtent = m_handle->PageCountInExtent;
+    MaxConnections = m_handle->MaxConnections;
+    m_session->DBNotification(dbOpen, this);
 }
 
 void TVDBDatabase::OfferRepair() {
-    auto* disk = dynamic_cast<TVDBDiskDatabaseData*>(handle_->DatabaseData());
+    auto* disk = dynamic_cast<TVDBDiskDatabaseData*>(m_handle->DatabaseData());
     const double version =
         disk && disk->DiskPageManager() ? disk->DiskPageManager()->GetDbHeader().Version : kFormatVersion;
     const bool accepted = version < kOldestCurrentVersion ? DoOnNeedConvert() : DoOnNeedRepair();
     if (!accepted) return;
     DestroyHandle();
-    const bool repairing = repairing_;
-    repairing_ = true;
+    const bool repairing = m_repairing;
+    m_repairing = true;
     std::string log;
     try {
         log = RepairDatabase();
     } catch (const std::exception&) {
-        repairing_ = repairing;
+        m_repairing = repairing;
         throw EVDBException(20238,
                             "Cannot convert database '%s' to the new format. Please report this problem to the "
                             "program's maintainers",
-                            {databaseFileName_});
+                            {m_databaseFileName});
     }
-    repairing_ = repairing;
+    m_repairing = repairing;
     if (!log.empty()) ShowPrompt(TPromptKind::Warning, log);
     CreateHandle();
-    handle_->SetConnected(true);
+    m_handle->SetConnected(true);
 }
 
 bool TVDBDatabase::OpenFromExistingDB() {
-    TVDBLocalSession* shared = session_->FindDatabaseHandle(databaseName_);
+    TVDBLocalSession* shared = m_session->FindDatabaseHandle(m_databaseName);
     if (!shared) return false;
-    handle_ = shared;
-    acquiredHandle_ = true;
+    m_handle = shared;
+    m_acquiredHandle = true;
     return true;
 }
 
 void TVDBDatabase::CloseSharers() {
-    if (!session_ || acquiredHandle_) return;
-    for (size_t i = 0; i < session_->GetDatabaseCount(); ++i) {
-        TVDBDatabase* other = session_->GetDatabase(i);
-        if (other != this && other->acquiredHandle_ && other->handle_ == handle_) other->Close();
+    if (!m_session || m_acquiredHandle) return;
+    for (size_t i = 0; i < m_session->GetDatabaseCount(); ++i) {
+        TVDBDatabase* other = m_session->GetDatabase(i);
+        if (other != this && other->m_acquiredHandle && other->m_handle == m_handle) other->Close();
     }
 }
 
 void TVDBDatabase::Close() {
     if (!GetConnected()) return;
-    if (session_) session_->DBNotification(dbClose, this);
+    if (m_session) m_session->DBNotification(dbClose, this);
     CloseDataSets();
     CloseSharers();
-    refCount_ = 0;
-    if (acquiredHandle_) {
-        handle_ = nullptr;
-        acquiredHandle_ = false;
+    m_refCount = 0;
+    if (m_acquiredHandle) {
+        m_handle = nullptr;
+        m_acquiredHandle = false;
         return;
     }
     DestroyHandle();
 }
 
 void TVDBDatabase::AddDataSet(TVDBDataSetLink* dataSet) {
-    if (dataSet && std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
-        dataSets_.push_back(dataSet);
+    if (dataSet && std::find(m_dataSets.begin(), m_dataSets.end(), dataSet) == m_dataSets.end())
+        m_dataSets.push_back(dataSet);
 }
 
-void TVDBDatabase::RemoveDataSet(TVDBDataSetLink* dataSet) { std::erase(dataSets_, dataSet); }
+void TVDBDatabase::RemoveDataSet(TVDBDataSetLink* dataSet) { std::erase(m_dataSets, dataSet); }
 
 void TVDBDatabase::CloseDataSets() {
     // A dataset leaves the list when it disconnects; one that does not is taken out here, so the
@@ -202,41 +202,41 @@ void TVDBDatabase::CloseDataSets() {
         RemoveDataSet(dataSet);
     };
     for (;;) {
-        const auto query = std::find_if(dataSets_.begin(), dataSets_.end(), [](auto* d) { return d->IsQuery(); });
-        if (query == dataSets_.end()) break;
+        const auto query = std::find_if(m_dataSets.begin(), m_dataSets.end(), [](auto* d) { return d->IsQuery(); });
+        if (query == m_dataSets.end()) break;
         disconnect(*query);
     }
-    while (!dataSets_.empty()) disconnect(dataSets_.back());
+    while (!m_dataSets.empty()) disconnect(m_dataSets.back());
 }
 
 void TVDBDatabase::CheckSessionName(bool required) {
-    TVDBSession* found = required ? &Sessions().GetSessionByName(sessionName_) : Sessions().FindSession(sessionName_);
-    if (found && found != session_) {
+    TVDBSession* found = required ? &Sessions().GetSessionByName(m_sessionName) : Sessions().FindSession(m_sessionName);
+    if (found && found != m_session) {
         LeaveSession();
-        session_ = found;
+        m_session = found;
         found->AddDatabase(this);
         found->FreeNotification(this);
         try {
-            ValidateName(databaseName_);
+            ValidateName(m_databaseName);
         } catch (...) {
-            databaseName_.clear();
+            m_databaseName.clear();
             throw;
         }
     }
-    if (required && session_) session_->SetActive(true);
+    if (required && m_session) m_session->SetActive(true);
 }
 
 void TVDBDatabase::ValidateName(const std::string& name) {
-    if (name.empty() || !session_) return;
-    TVDBSessionLock lock(*session_);
-    TVDBDatabase* other = session_->FindDatabase(name);
+    if (name.empty() || !m_session) return;
+    TVDBSessionLock lock(*m_session);
+    TVDBDatabase* other = m_session->FindDatabase(name);
     if (!other || other == this || (other->HandleShared && HandleShared)) return;
-    if (!other->temporary_ || other->refCount_ != 0) DatabaseErrorFmt("Duplicate database name '%s'", name, this);
+    if (!other->m_temporary || other->m_refCount != 0) DatabaseErrorFmt("Duplicate database name '%s'", name, this);
     delete other;
 }
 
 void TVDBDatabase::CheckDatabaseName() const {
-    if (databaseName_.empty() && !temporary_) DatabaseError("Database name missing", this);
+    if (m_databaseName.empty() && !m_temporary) DatabaseError("Database name missing", this);
 }
 
 void TVDBDatabase::CheckActive() const {
@@ -248,40 +248,40 @@ void TVDBDatabase::CheckInactive() const {
 }
 
 void TVDBDatabase::SetDatabaseName(const std::string& name) {
-    if (name == databaseName_) return;
+    if (name == m_databaseName) return;
     CheckInactive();
     ValidateName(name);
-    databaseName_ = name;
+    m_databaseName = name;
 }
 
 void TVDBDatabase::SetDatabaseFileName(const std::string& fileName) {
-    if (fileName == databaseFileName_) return;
+    if (fileName == m_databaseFileName) return;
     Close();
-    databaseFileName_ = fileName;
+    m_databaseFileName = fileName;
 }
 
 void TVDBDatabase::SetSessionName(const std::string& name) {
     CheckInactive();
-    if (name == sessionName_) return;
-    sessionName_ = name;
+    if (name == m_sessionName) return;
+    m_sessionName = name;
     if (!IsDestroying()) CheckSessionName(false);
 }
 
 void TVDBDatabase::SetKeepConnection(bool value) {
-    if (value == keepConnection_) return;
-    keepConnection_ = value;
-    if (!value && refCount_ == 0) Close();
+    if (value == m_keepConnection) return;
+    m_keepConnection = value;
+    if (!value && m_refCount == 0) Close();
 }
 
-bool TVDBDatabase::GetExists() const { return FileExists(databaseFileName_); }
+bool TVDBDatabase::GetExists() const { return FileExists(m_databaseFileName); }
 
-bool TVDBDatabase::GetInTransaction() const { return handle_ && handle_->InTransaction; }
+bool TVDBDatabase::GetInTransaction() const { return m_handle && m_handle->InTransaction; }
 
 void TVDBDatabase::GetTablesList(std::vector<std::string>& names) {
     const bool wasConnected = GetConnected();
     try {
         Open();
-        handle_->GetTablesList(names);
+        m_handle->GetTablesList(names);
     } catch (const std::exception&) {
         // A database that cannot be read has no tables to show.
     }
@@ -294,41 +294,41 @@ void TVDBDatabase::GetTablesList(std::vector<std::string>& names) {
 
 bool TVDBDatabase::TableExists(const std::string& name) {
     Open();
-    return handle_->TableExists(name);
+    return m_handle->TableExists(name);
 }
 
 void TVDBDatabase::StartTransaction() {
     CheckActive();
-    if (handle_->InTransaction) throw EDatabaseError("Database already in transaction");
-    handle_->StartTransaction();
+    if (m_handle->InTransaction) throw EDatabaseError("Database already in transaction");
+    m_handle->StartTransaction();
 }
 
 void TVDBDatabase::Commit(bool flush) {
     CheckActive();
-    handle_->Commit(flush);
+    m_handle->Commit(flush);
 }
 
 void TVDBDatabase::Rollback() {
     CheckActive();
-    handle_->Rollback();
+    m_handle->Rollback();
 }
 
 void TVDBDatabase::FlushBuffers() {
     RequireNames();
     CheckActive();
-    handle_->FlushBuffers();
+    m_handle->FlushBuffers();
 }
 
 int32_t TVDBDatabase::GetDBFileConnectionsCount() {
     RequireNames();
     CheckActive();
-    return handle_->GetDBFileConnectionsCount();
+    return m_handle->GetDBFileConnectionsCount();
 }
 
 void TVDBDatabase::CreateDatabase() {
     RequireNames();
     CheckInactive();
-    TVDBSessionLock lock(*session_);
+    TVDBSessionLock lock(*m_session);
     NewEngineSession()->CreateDatabase();
 }
 
@@ -336,7 +336,7 @@ bool TVDBDatabase::DeleteDatabase() {
     RequireNames();
     CheckInactive();
     std::error_code error;
-    return std::filesystem::remove(databaseFileName_, error) && !error;
+    return std::filesystem::remove(m_databaseFileName, error) && !error;
 }
 
 bool TVDBDatabase::RenameDatabase(const std::string& newFileName) {
@@ -345,9 +345,9 @@ bool TVDBDatabase::RenameDatabase(const std::string& newFileName) {
     // Renaming onto an existing file would replace that file.
     std::error_code error;
     if (newFileName.empty() || std::filesystem::exists(newFileName, error)) return false;
-    std::filesystem::rename(databaseFileName_, newFileName, error);
+    std::filesystem::rename(m_databaseFileName, newFileName, error);
     if (error) return false;
-    databaseFileName_ = newFileName;
+    m_databaseFileName = newFileName;
     return true;
 }
 
@@ -358,7 +358,7 @@ void TVDBDatabase::TruncateDatabase() {
     Exclusive = true;
     try {
         Open();
-        handle_->TruncateDatabase();
+        m_handle->TruncateDatabase();
         Close();
     } catch (...) {
         Exclusive = exclusive;
@@ -387,12 +387,12 @@ void AppendFile(std::ofstream& output, const std::string& fileName, const TCompo
 }  // namespace
 
 void TVDBDatabase::MakeExecutableDatabase(const std::string& stubFile, const std::string& outputFile) {
-    if (SameFile(outputFile, stubFile) || SameFile(outputFile, databaseFileName_))
+    if (SameFile(outputFile, stubFile) || SameFile(outputFile, m_databaseFileName))
         DatabaseErrorFmt("Cannot write the executable database over its own source '%s'", outputFile, this);
     std::ofstream output(outputFile, std::ios::binary | std::ios::trunc);
     if (!output) DatabaseErrorFmt("Cannot create file '%s'", outputFile, this);
     AppendFile(output, stubFile, this);
-    AppendFile(output, databaseFileName_, this);
+    AppendFile(output, m_databaseFileName, this);
     output.close();
     if (!output) DatabaseErrorFmt("Cannot write file '%s'", outputFile, this);
 }
@@ -403,13 +403,13 @@ bool TVDBDatabase::DoOnNeedRepair() {
         OnNeedRepair(*this, repair);
         return repair;
     }
-    if (repairing_) return false;
+    if (m_repairing) return false;
     return ShowPrompt(TPromptKind::Confirmation,
                       "Database file was not correctly closed last time. Do you want to repair it?");
 }
 
 bool TVDBDatabase::DoOnNeedConvert() {
-    if (repairing_) return false;
+    if (m_repairing) return false;
     ShowPrompt(TPromptKind::Information,
                "Database file you are opening is of old format. It will be converted to the current database format "
                "now. It is recommended to make a backup of the database before continuing.");

@@ -60,11 +60,11 @@ public:
     // Notifies the session, closes the datasets and lets the engine session go; databases that
     // took this one's engine session close first, so that none keeps a freed one.
     void Close();
-    bool GetConnected() const { return handle_ != nullptr; }
+    bool GetConnected() const { return m_handle != nullptr; }
     void SetConnected(bool value) { value ? Open() : Close(); }
 
     // The engine session; none while closed. The datasets open their cursors through it.
-    TVDBLocalSession* GetHandle() const { return handle_; }
+    TVDBLocalSession* GetHandle() const { return m_handle; }
     void CreateHandle();
     void DestroyHandle();
     // Takes the engine session of a connected, shared database of the same name in the session;
@@ -86,29 +86,29 @@ public:
 
     static constexpr const char* kCurrentVersion = "5.16 ";
     std::string GetCurrentVersion() const { return kCurrentVersion; }
-    const std::string& GetDatabaseName() const { return databaseName_; }
+    const std::string& GetDatabaseName() const { return m_databaseName; }
     void SetDatabaseName(const std::string& name);
-    const std::string& GetDatabaseFileName() const { return databaseFileName_; }
+    const std::string& GetDatabaseFileName() const { return m_databaseFileName; }
     // A different file closes the database first.
     void SetDatabaseFileName(const std::string& fileName);
-    const std::string& GetSessionName() const { return sessionName_; }
+    const std::string& GetSessionName() const { return m_sessionName; }
     void SetSessionName(const std::string& name);
-    bool GetKeepConnection() const { return keepConnection_; }
+    bool GetKeepConnection() const { return m_keepConnection; }
     // Off closes the database when no dataset references it.
     void SetKeepConnection(bool value);
     // Before opening: the mode asked for; after opening: the engine session's actual mode.
-    bool GetReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool value) { readOnly_ = value; }
+    bool GetReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool value) { m_readOnly = value; }
     bool GetExists() const;
     bool GetInTransaction() const;
-    TVDBSession* GetSession() const { return session_; }
-    bool IsTemporary() const { return temporary_; }
-    int GetRefCount() const { return refCount_; }
+    TVDBSession* GetSession() const { return m_session; }
+    bool IsTemporary() const { return m_temporary; }
+    int GetRefCount() const { return m_refCount; }
 
     void AddDataSet(TVDBDataSetLink* dataSet);
     void RemoveDataSet(TVDBDataSetLink* dataSet);
-    TVDBDataSetLink* GetDataSet(size_t index) const { return dataSets_.at(index); }
-    size_t GetDataSetCount() const { return dataSets_.size(); }
+    TVDBDataSetLink* GetDataSet(size_t index) const { return m_dataSets.at(index); }
+    size_t GetDataSetCount() const { return m_dataSets.size(); }
     // Queries first, then the others last first, until none is left.
     void CloseDataSets();
 
@@ -204,20 +204,20 @@ private:
     void CloseSharers();
     void RequireNames();
 
-    std::string databaseName_;
-    std::string databaseFileName_;
-    std::string sessionName_;
-    bool keepConnection_ = true;
-    bool readOnly_ = false;
-    bool temporary_ = false;
-    bool acquiredHandle_ = false;
+    std::string m_databaseName;
+    std::string m_databaseFileName;
+    std::string m_sessionName;
+    bool m_keepConnection = true;
+    bool m_readOnly = false;
+    bool m_temporary = false;
+    bool m_acquiredHandle = false;
     // Set while the component repairs its file on opening; no second repair is offered meanwhile.
-    bool repairing_ = false;
-    int refCount_ = 0;
-    TVDBLocalSession* handle_ = nullptr;
-    std::unique_ptr<TVDBLocalSession> ownHandle_;
-    TVDBSession* session_ = nullptr;
-    std::vector<TVDBDataSetLink*> dataSets_;
+    bool m_repairing = false;
+    int m_refCount = 0;
+    TVDBLocalSession* m_handle = nullptr;
+    std::unique_ptr<TVDBLocalSession> m_ownHandle;
+    TVDBSession* m_session = nullptr;
+    std::vector<TVDBDataSetLink*> m_dataSets;
 };
 
 }  // namespace vyn

@@ -155,7 +155,7 @@ bool TVDBDatabase::InternalCopyDatabase(const std::string& newFileName, std::str
     RequireNames();
     CheckConnected();
     // Creating the new file first removes a file of its name: never this database's own.
-    if (SameFile(newFileName, databaseFileName_))
+    if (SameFile(newFileName, m_databaseFileName))
         throw EVDBException(30456, "Operation %s failed: %s",
                             {"CopyDatabase", "the new file is the database file itself"});
     if (before) before(*this);
@@ -166,7 +166,7 @@ bool TVDBDatabase::InternalCopyDatabase(const std::string& newFileName, std::str
     bool succeeded = false;
     try {
         target->SetDatabaseName("TempDatabase" + NewGuidText());
-        target->SetSessionName(sessionName_);
+        target->SetSessionName(m_sessionName);
         target->Password = password;
         target->CryptoAlgorithm = cipher;
         target->PageSize = pageSize;
@@ -189,13 +189,13 @@ bool TVDBDatabase::InternalCopyDatabase(const std::string& newFileName, std::str
         // Straight from the engine session: a directory that cannot be read must fail the copy,
         // not leave an empty file to take the database's place.
         std::vector<std::string> tables;
-        handle_->GetTablesList(tables);
+        m_handle->GetTablesList(tables);
         CopyRun run{*this, log, progress, repair};
         const int count = static_cast<int>(tables.size());
         for (int i = 0; i < count && run.carryOn; ++i) {
             TVDBTable table;
-            table.SetSessionName(sessionName_);
-            table.SetDatabaseName(databaseName_);
+            table.SetSessionName(m_sessionName);
+            table.SetDatabaseName(m_databaseName);
             table.SetTableName(tables[static_cast<size_t>(i)]);
             try {
                 if (repair) table.ValidateAndRepairMostUpdatedAndRecordPageIndex();
@@ -238,7 +238,7 @@ bool TVDBDatabase::CompactDatabase(const std::string& newFileName) {
         copied = InternalCopyDatabase(newFileName, log, AfterCompact, OnCompactProgress, BeforeCompact, MaxConnections,
                                       PageCountInExtent, PageSize, CryptoAlgorithm, Password, false);
     } catch (...) {
-        if (!SameFile(newFileName, databaseFileName_)) RemoveFile(newFileName);
+        if (!SameFile(newFileName, m_databaseFileName)) RemoveFile(newFileName);
         throw;
     }
     if (!copied) {
@@ -249,9 +249,9 @@ bool TVDBDatabase::CompactDatabase(const std::string& newFileName) {
 }
 
 void TVDBDatabase::CompactDatabase() {
-    const std::string temporary = databaseFileName_ + ".tmp";
+    const std::string temporary = m_databaseFileName + ".tmp";
     CompactDatabase(temporary);
-    ReplaceFile(temporary, databaseFileName_);
+    ReplaceFile(temporary, m_databaseFileName);
 }
 
 bool TVDBDatabase::RepairDatabase(const std::string& newFileName, std::string& log) {
@@ -262,7 +262,7 @@ bool TVDBDatabase::RepairDatabase(const std::string& newFileName, std::string& l
 }
 
 std::string TVDBDatabase::RepairDatabase() {
-    const std::string temporary = databaseFileName_ + ".tmp";
+    const std::string temporary = m_databaseFileName + ".tmp";
     std::string log;
     bool repaired = false;
     try {
@@ -276,12 +276,12 @@ std::string TVDBDatabase::RepairDatabase() {
         RemoveFile(temporary);
         return log;
     }
-    ReplaceFile(temporary, databaseFileName_);
+    ReplaceFile(temporary, m_databaseFileName);
     return log;
 }
 
 std::string TVDBDatabase::ChangePassword(const std::string& newPassword, TVDBCryptoAlgorithm cipher) {
-    const std::string temporary = databaseFileName_ + ".tmp";
+    const std::string temporary = m_databaseFileName + ".tmp";
     std::string log;
     bool copied = false;
     try {
@@ -296,7 +296,7 @@ std::string TVDBDatabase::ChangePassword(const std::string& newPassword, TVDBCry
         RemoveFile(temporary);
         return log;
     }
-    ReplaceFile(temporary, databaseFileName_);
+    ReplaceFile(temporary, m_databaseFileName);
     Password = newPassword;
     CryptoAlgorithm = cipher;
     return log;
@@ -310,7 +310,7 @@ bool TVDBDatabase::ChangeDatabaseSettings(std::string& log, bool repair, const s
                                           TVDBCryptoAlgorithm cipher, int32_t pageSize, int32_t pageCountInExtent,
                                           int32_t maxConnections) {
     if (maxConnections <= 0) throw EVDBException(20274, "MaxConnections value must be positive ( >= 0)");
-    const std::string temporary = databaseFileName_ + ".tmp";
+    const std::string temporary = m_databaseFileName + ".tmp";
     bool copied = false;
     try {
         copied =
@@ -327,7 +327,7 @@ bool TVDBDatabase::ChangeDatabaseSettings(std::string& log, bool repair, const s
         RemoveFile(temporary);
         return false;
     }
-    ReplaceFile(temporary, databaseFileName_);
+    ReplaceFile(temporary, m_databaseFileName);
     Password = password;
     CryptoAlgorithm = cipher;
     return true;

@@ -5,13 +5,13 @@ namespace vyn {
 void TDataSet::SetActive(bool value) {
     if (value == Active()) return;
     if (value) {
-        state_ = dsOpening;
+        m_state = dsOpening;
         try {
             OpenCursor(false);
-            activeBuffer_ = AllocRecordBuffer();
+            m_activeBuffer = AllocRecordBuffer();
         } catch (...) {
             // The close gives back what the failed open had taken (its database reference).
-            state_ = dsInactive;
+            m_state = dsInactive;
             try {
                 FreeBuffers();
                 CloseCursor();
@@ -19,22 +19,22 @@ void TDataSet::SetActive(bool value) {
             }
             throw;
         }
-        state_ = dsBrowse;
+        m_state = dsBrowse;
         First();
         NotifyActiveChanged();
         return;
     }
     FreeBuffers();
-    state_ = dsInactive;
-    eof_ = bof_ = true;
+    m_state = dsInactive;
+    m_eof = m_bof = true;
     CloseCursor();
     NotifyActiveChanged();
 }
 
 void TDataSet::FreeBuffers() {
-    hasRecord_ = false;
-    calcBuffer_ = nullptr;
-    if (activeBuffer_) FreeRecordBuffer(activeBuffer_);
+    m_hasRecord = false;
+    m_calcBuffer = nullptr;
+    if (m_activeBuffer) FreeRecordBuffer(m_activeBuffer);
 }
 
 void TDataSet::OpenCursor(bool) { InternalOpen(); }
@@ -43,12 +43,12 @@ void TDataSet::CloseCursor() { InternalClose(); }
 
 TField& TDataSet::AddField(const std::string& name, TFieldType dataType, int32_t size, TFieldKind kind) {
     CheckInactive();
-    fields_.push_back(std::make_unique<TField>(*this, name, dataType, size, kind));
-    return *fields_.back();
+    m_fields.push_back(std::make_unique<TField>(*this, name, dataType, size, kind));
+    return *m_fields.back();
 }
 
 TField* TDataSet::FindField(const std::string& name) const {
-    for (const auto& field : fields_)
+    for (const auto& field : m_fields)
         if (SameName(field->FieldName(), name)) return field.get();
     return nullptr;
 }
@@ -60,24 +60,24 @@ TField& TDataSet::FieldByName(const std::string& name) const {
 }
 
 void TDataSet::CreateFields() {
-    if (!fields_.empty()) return;
+    if (!m_fields.empty()) return;
     for (int32_t i = 0; i < FieldDefs.Count(); ++i) {
         const TFieldDef& def = FieldDefs[i];
         TField& field =
-            *fields_.emplace_back(std::make_unique<TField>(*this, def.Name, def.DataType, def.Size, fkData));
+            *m_fields.emplace_back(std::make_unique<TField>(*this, def.Name, def.DataType, def.Size, fkData));
         field.Required = def.Required;
     }
-    defaultFields_ = true;
+    m_defaultFields = true;
 }
 
 void TDataSet::BindFields(bool binding) {
-    calcFieldsSize_ = 0;
-    for (const auto& field : fields_) {
+    m_calcFieldsSize = 0;
+    for (const auto& field : m_fields) {
         field->FieldNo = 0;
         if (!binding) continue;
         if (field->IsCalculated()) {
-            field->Offset = calcFieldsSize_;
-            calcFieldsSize_ += field->DataSize() + 1;
+            field->Offset = m_calcFieldsSize;
+            m_calcFieldsSize += field->DataSize() + 1;
             continue;
         }
         int32_t number = 0;
@@ -94,37 +94,37 @@ void TDataSet::BindFields(bool binding) {
 }
 
 void TDataSet::DestroyDefaultFields() {
-    if (!defaultFields_) return;
-    fields_.clear();
-    defaultFields_ = false;
+    if (!m_defaultFields) return;
+    m_fields.clear();
+    m_defaultFields = false;
 }
 
 void TDataSet::First() {
     CheckBrowseMode();
     InternalFirst();
-    bof_ = true;
-    hasRecord_ = GetRecord(activeBuffer_, gmNext) == grOK;
-    eof_ = !hasRecord_;
-    if (hasRecord_) CalculateFields(activeBuffer_);
+    m_bof = true;
+    m_hasRecord = GetRecord(m_activeBuffer, gmNext) == grOK;
+    m_eof = !m_hasRecord;
+    if (m_hasRecord) CalculateFields(m_activeBuffer);
     NotifyRecordChanged();
 }
 
 void TDataSet::Next() {
     if (!Active()) return;
     CheckBrowseMode();
-    if (eof_) return;
-    if (GetRecord(activeBuffer_, gmNext) != grOK) {
-        eof_ = true;
+    if (m_eof) return;
+    if (GetRecord(m_activeBuffer, gmNext) != grOK) {
+        m_eof = true;
         return;
     }
-    bof_ = false;
-    CalculateFields(activeBuffer_);
+    m_bof = false;
+    CalculateFields(m_activeBuffer);
     NotifyRecordChanged();
 }
 
 void TDataSet::Resync() {
-    if (hasRecord_ && GetRecord(activeBuffer_, gmCurrent) == grOK) {
-        CalculateFields(activeBuffer_);
+    if (m_hasRecord && GetRecord(m_activeBuffer, gmCurrent) == grOK) {
+        CalculateFields(m_activeBuffer);
         NotifyRecordChanged();
         return;
     }
@@ -132,23 +132,23 @@ void TDataSet::Resync() {
 }
 
 void TDataSet::CalculateFields(uint8_t* buffer) {
-    if (calcFieldsSize_ <= 0) return;
+    if (m_calcFieldsSize <= 0) return;
     ClearCalcFields(buffer);
     if (!OnCalcFields) return;
-    const TDataSetState saved = state_;
-    calcBuffer_ = buffer;
-    state_ = dsCalcFields;
+    const TDataSetState saved = m_state;
+    m_calcBuffer = buffer;
+    m_state = dsCalcFields;
     try {
         OnCalcFields(*this);
     } catch (...) {
-        state_ = saved;
+        m_state = saved;
         throw;
     }
-    state_ = saved;
+    m_state = saved;
 }
 
 void TDataSet::DataEvent(TDataEvent event, intptr_t) {
-    if (event == deFieldChange) modified_ = true;
+    if (event == deFieldChange) m_modified = true;
 }
 
 void TDataSet::UpdateFieldDefs() {

@@ -64,28 +64,28 @@ public:
     // A subclass closes itself in its own destructor, while its cursor can still be released.
     ~TDataSet() override = default;
 
-    bool Active() const { return state_ != dsInactive; }
+    bool Active() const { return m_state != dsInactive; }
     virtual void SetActive(bool value);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
-    TDataSetState State() const { return state_; }
+    TDataSetState State() const { return m_state; }
 
     // A persistent field; the dataset makes default fields from its definitions only when it
     // has none.
     TField& AddField(const std::string& name, TFieldType dataType, int32_t size = 0, TFieldKind kind = fkData);
-    int32_t FieldCount() const { return static_cast<int32_t>(fields_.size()); }
-    TField& Fields(int32_t index) const { return *fields_.at(static_cast<size_t>(index)); }
+    int32_t FieldCount() const { return static_cast<int32_t>(m_fields.size()); }
+    TField& Fields(int32_t index) const { return *m_fields.at(static_cast<size_t>(index)); }
     TField* FindField(const std::string& name) const;
     // Raises "Field '%s' not found" with the dataset's name.
     TField& FieldByName(const std::string& name) const;
     // Fields that exist only while the dataset is open.
-    bool DefaultFields() const { return defaultFields_; }
+    bool DefaultFields() const { return m_defaultFields; }
 
     void First();
     void Next();
-    bool Eof() const { return eof_; }
-    bool Bof() const { return bof_; }
-    bool IsEmpty() const { return !Active() || !hasRecord_; }
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty() const { return !Active() || !m_hasRecord; }
     virtual int64_t RecordCount() = 0;
 
     virtual bool GetFieldData(const TField& field, void* buffer) = 0;
@@ -112,22 +112,22 @@ public:
     bool FindPrior() { return FindRecord(false, false); }
     bool FindLast() { return FindRecord(true, false); }
     virtual bool FindRecord(bool restart, bool forward) = 0;
-    bool GetModified() const { return modified_; }
+    bool GetModified() const { return m_modified; }
 
-    const std::string& GetFilter() const { return filterText_; }
-    virtual void SetFilterText(const std::string& text) { filterText_ = text; }
-    TFilterOptions GetFilterOptions() const { return filterOptions_; }
-    virtual void SetFilterOptions(TFilterOptions options) { filterOptions_ = options; }
-    bool GetFiltered() const { return filtered_; }
-    virtual void SetFiltered(bool value) { filtered_ = value; }
-    const TFilterRecordEvent& GetOnFilterRecord() const { return onFilterRecord_; }
-    virtual void SetOnFilterRecord(TFilterRecordEvent handler) { onFilterRecord_ = std::move(handler); }
+    const std::string& GetFilter() const { return m_filterText; }
+    virtual void SetFilterText(const std::string& text) { m_filterText = text; }
+    TFilterOptions GetFilterOptions() const { return m_filterOptions; }
+    virtual void SetFilterOptions(TFilterOptions options) { m_filterOptions = options; }
+    bool GetFiltered() const { return m_filtered; }
+    virtual void SetFiltered(bool value) { m_filtered = value; }
+    const TFilterRecordEvent& GetOnFilterRecord() const { return m_onFilterRecord; }
+    virtual void SetOnFilterRecord(TFilterRecordEvent handler) { m_onFilterRecord = std::move(handler); }
 
     TDataSetNotifyEvent BeforeScroll;
     TDataSetNotifyEvent AfterScroll;
 
     // Data sources pass the dataset's moves and its opening and closing on to their links.
-    void AddDataSource(TDataSource* source) { dataSources_.push_back(source); }
+    void AddDataSource(TDataSource* source) { m_dataSources.push_back(source); }
     void RemoveDataSource(TDataSource* source);
 
     // Editing (dataset_editing.cpp). Insert and Append start a new record, Edit changes the shown
@@ -179,14 +179,14 @@ protected:
     // Open; an edit or insert in progress is posted when modified, else cancelled.
     void CheckBrowseMode();
     void CheckActive() const;
-    void SetState(TDataSetState state) { state_ = state; }
+    void SetState(TDataSetState state) { m_state = state; }
     void CreateFields();
     void BindFields(bool binding);
     void DestroyDefaultFields();
-    uint8_t* ActiveBuffer() const { return hasRecord_ ? activeBuffer_ : nullptr; }
-    uint8_t* CalcBuffer() const { return calcBuffer_; }
+    uint8_t* ActiveBuffer() const { return m_hasRecord ? m_activeBuffer : nullptr; }
+    uint8_t* CalcBuffer() const { return m_calcBuffer; }
     // Sum over the calculated fields of a flag byte and the value.
-    int32_t CalcFieldsSize() const { return calcFieldsSize_; }
+    int32_t CalcFieldsSize() const { return m_calcFieldsSize; }
     // Fetches the record the cursor stands on again into the active buffer.
     void Resync();
     // Shows the record the cursor stands on (found by a search or a bookmark); false, with the
@@ -200,11 +200,11 @@ protected:
     // or closed.
     void NotifyRecordChanged();
     void NotifyActiveChanged();
-    void SetModified(bool value) { modified_ = value; }
-    void StoreFilterText(const std::string& text) { filterText_ = text; }
-    void StoreFilterOptions(TFilterOptions options) { filterOptions_ = options; }
-    void StoreFiltered(bool value) { filtered_ = value; }
-    void StoreOnFilterRecord(TFilterRecordEvent handler) { onFilterRecord_ = std::move(handler); }
+    void SetModified(bool value) { m_modified = value; }
+    void StoreFilterText(const std::string& text) { m_filterText = text; }
+    void StoreFilterOptions(TFilterOptions options) { m_filterOptions = options; }
+    void StoreFiltered(bool value) { m_filtered = value; }
+    void StoreOnFilterRecord(TFilterRecordEvent handler) { m_onFilterRecord = std::move(handler); }
 
     int32_t BookmarkSize = 0;
 
@@ -217,21 +217,21 @@ private:
     void CalculateFields(uint8_t* buffer);
     void FreeBuffers();
 
-    TDataSetState state_ = dsInactive;
-    std::vector<std::unique_ptr<TField>> fields_;
-    bool defaultFields_ = false;
-    int32_t calcFieldsSize_ = 0;
-    uint8_t* activeBuffer_ = nullptr;
-    uint8_t* calcBuffer_ = nullptr;
-    bool hasRecord_ = false;
-    bool eof_ = true;
-    bool bof_ = true;
-    bool modified_ = false;
-    std::string filterText_;
-    TFilterOptions filterOptions_ = 0;
-    bool filtered_ = false;
-    TFilterRecordEvent onFilterRecord_;
-    std::vector<TDataSource*> dataSources_;
+    TDataSetState m_state = dsInactive;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    bool m_defaultFields = false;
+    int32_t m_calcFieldsSize = 0;
+    uint8_t* m_activeBuffer = nullptr;
+    uint8_t* m_calcBuffer = nullptr;
+    bool m_hasRecord = false;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    std::string m_filterText;
+    TFilterOptions m_filterOptions = 0;
+    bool m_filtered = false;
+    TFilterRecordEvent m_onFilterRecord;
+    std::vector<TDataSource*> m_dataSources;
 };
 
 }  // namespace vyn

@@ -7,27 +7,27 @@ namespace vyn {
 bool SameName(const std::string& a, const std::string& b) { return UpperCaseAnsi(a) == UpperCaseAnsi(b); }
 
 TFieldDef& TFieldDefs::Add(const std::string& name, TFieldType dataType, int32_t size, bool required) {
-    defs_.push_back(TFieldDef{name, dataType, size, required});
-    return defs_.back();
+    m_defs.push_back(TFieldDef{name, dataType, size, required});
+    return m_defs.back();
 }
 
 const TFieldDef* TFieldDefs::Find(const std::string& name) const {
-    for (const TFieldDef& def : defs_)
+    for (const TFieldDef& def : m_defs)
         if (SameName(def.Name, name)) return &def;
     return nullptr;
 }
 
 TIndexDef& TIndexDefs::Add(const TIndexDef& def) {
-    defs_.push_back(def);
-    return defs_.back();
+    m_defs.push_back(def);
+    return m_defs.back();
 }
 
 const TIndexDef* TIndexDefs::FindIndexForFields(const std::string& fields) const {
     const std::string wanted = UpperCaseAnsi(fields);
     auto usable = [](const TIndexDef& def) { return !(def.Options & (ixDescending | ixExpression)); };
-    for (const TIndexDef& def : defs_)
+    for (const TIndexDef& def : m_defs)
         if (usable(def) && UpperCaseAnsi(def.Fields) == wanted) return &def;
-    for (const TIndexDef& def : defs_) {
+    for (const TIndexDef& def : m_defs) {
         if (!usable(def)) continue;
         const std::string own = UpperCaseAnsi(def.Fields);
         if (own.size() > wanted.size() && own.compare(0, wanted.size(), wanted) == 0 && own[wanted.size()] == ';')

@@ -21,18 +21,18 @@ struct TFieldDef {
 class TFieldDefs {
 public:
     TFieldDef& Add(const std::string& name, TFieldType dataType, int32_t size = 0, bool required = false);
-    int32_t Count() const { return static_cast<int32_t>(defs_.size()); }
-    TFieldDef& operator[](int32_t index) { return defs_.at(static_cast<size_t>(index)); }
-    const TFieldDef& operator[](int32_t index) const { return defs_.at(static_cast<size_t>(index)); }
+    int32_t Count() const { return static_cast<int32_t>(m_defs.size()); }
+    TFieldDef& operator[](int32_t index) { return m_defs.at(static_cast<size_t>(index)); }
+    const TFieldDef& operator[](int32_t index) const { return m_defs.at(static_cast<size_t>(index)); }
     // Without regard to case, as names are compared throughout the engine.
     const TFieldDef* Find(const std::string& name) const;
-    void Clear() { defs_.clear(); }
+    void Clear() { m_defs.clear(); }
 
     // False until the list has been read from the table (and again after a change of table).
     bool Updated = false;
 
 private:
-    std::vector<TFieldDef> defs_;
+    std::vector<TFieldDef> m_defs;
 };
 
 struct TIndexDef {
@@ -46,9 +46,9 @@ struct TIndexDef {
 class TIndexDefs {
 public:
     TIndexDef& Add(const TIndexDef& def);
-    int32_t Count() const { return static_cast<int32_t>(defs_.size()); }
-    const TIndexDef& operator[](int32_t index) const { return defs_.at(static_cast<size_t>(index)); }
-    void Clear() { defs_.clear(); }
+    int32_t Count() const { return static_cast<int32_t>(m_defs.size()); }
+    const TIndexDef& operator[](int32_t index) const { return m_defs.at(static_cast<size_t>(index)); }
+    void Clear() { m_defs.clear(); }
     // The index serving a list of fields: first one whose field list is the text, then one whose
     // list starts with it and goes on with ";"; letter case ignored, descending and expression
     // indexes passed over. None when no index qualifies.
@@ -57,7 +57,7 @@ public:
     bool Updated = false;
 
 private:
-    std::vector<TIndexDef> defs_;
+    std::vector<TIndexDef> m_defs;
 };
 
 // Names compared as the engine compares them: both sides upper-cased by the locale's rules.

@@ -10,15 +10,15 @@ void TDataSet::CheckActive() const {
 
 void TDataSet::CheckBrowseMode() {
     CheckActive();
-    if (state_ == dsEdit || state_ == dsInsert) {
-        if (modified_)
+    if (m_state == dsEdit || m_state == dsInsert) {
+        if (m_modified)
             Post();
         else
             Cancel();
         return;
     }
-    if (state_ == dsSetKey) return Post();
-    if (state_ != dsBrowse) DatabaseError("Dataset not in browse mode", this);
+    if (m_state == dsSetKey) return Post();
+    if (m_state != dsBrowse) DatabaseError("Dataset not in browse mode", this);
 }
 
 void TDataSet::Insert() { StartInsert(); }
@@ -32,60 +32,60 @@ void TDataSet::StartInsert() {
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     // A cancel returns to the record the cursor stands on.
     UpdateCursorPos();
-    InitRecord(activeBuffer_);
-    hasRecord_ = true;
-    state_ = dsInsert;
-    modified_ = false;
+    InitRecord(m_activeBuffer);
+    m_hasRecord = true;
+    m_state = dsInsert;
+    m_modified = false;
     try {
         InternalInsert();
     } catch (...) {
-        state_ = dsBrowse;
+        m_state = dsBrowse;
         ShowCursorRecord();
         throw;
     }
 }
 
 void TDataSet::Edit() {
-    if (state_ == dsEdit || state_ == dsInsert) return;
+    if (m_state == dsEdit || m_state == dsInsert) return;
     if (IsEmpty()) return Append();
     CheckBrowseMode();
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     UpdateCursorPos();
     InternalEdit();
-    state_ = dsEdit;
-    modified_ = false;
+    m_state = dsEdit;
+    m_modified = false;
 }
 
 void TDataSet::Post() {
-    if (state_ != dsEdit && state_ != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
+    if (m_state != dsEdit && m_state != dsInsert) DatabaseError("Dataset not in edit or insert mode", this);
     // A failed post leaves the dataset editing, so that the user can mend the record or cancel.
     InternalPost();
-    state_ = dsBrowse;
-    modified_ = false;
+    m_state = dsBrowse;
+    m_modified = false;
     ShowCursorRecord();
 }
 
 void TDataSet::Cancel() {
-    if (state_ != dsEdit && state_ != dsInsert) return;
+    if (m_state != dsEdit && m_state != dsInsert) return;
     InternalCancel();
-    state_ = dsBrowse;
-    modified_ = false;
+    m_state = dsBrowse;
+    m_modified = false;
     ShowCursorRecord();
 }
 
 void TDataSet::Delete() {
     CheckActive();
-    if (state_ == dsInsert) return Cancel();
+    if (m_state == dsInsert) return Cancel();
     // The stored record is what goes; an edit of it is dropped first.
-    if (state_ == dsEdit) Cancel();
+    if (m_state == dsEdit) Cancel();
     if (IsEmpty()) DatabaseError("Cannot perform this operation on an empty dataset", this);
     if (!GetCanModify()) DatabaseError("Cannot modify a read-only dataset", this);
     UpdateCursorPos();
     InternalDelete();
     // The record after the deleted one is shown, or the one before it at the end.
-    if (GetRecord(activeBuffer_, gmNext) == grOK) {
-        eof_ = bof_ = false;
-        CalculateFields(activeBuffer_);
+    if (GetRecord(m_activeBuffer, gmNext) == grOK) {
+        m_eof = m_bof = false;
+        CalculateFields(m_activeBuffer);
         return;
     }
     Last();
@@ -99,10 +99,10 @@ void TDataSet::Refresh() {
 }
 
 void TDataSet::ShowCursorRecord() {
-    if (GetRecord(activeBuffer_, gmCurrent) != grOK) return First();
-    hasRecord_ = true;
-    eof_ = bof_ = false;
-    CalculateFields(activeBuffer_);
+    if (GetRecord(m_activeBuffer, gmCurrent) != grOK) return First();
+    m_hasRecord = true;
+    m_eof = m_bof = false;
+    CalculateFields(m_activeBuffer);
 }
 
 }  // namespace vyn

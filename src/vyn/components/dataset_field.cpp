@@ -11,15 +11,15 @@
 namespace vyn {
 
 TField::TField(TDataSet& dataset, const std::string& name, TFieldType dataType, int32_t size, TFieldKind kind)
-    : dataset_(dataset), name_(name), dataType_(dataType), size_(size), kind_(kind) {}
+    : m_dataset(dataset), m_name(name), m_dataType(dataType), m_size(size), m_kind(kind) {}
 
 int32_t TField::DataSize() const {
-    switch (dataType_) {
+    switch (m_dataType) {
         case ftString:
         case ftFixedChar:
-            return size_ + 1;
+            return m_size + 1;
         case ftWideString:
-            return (size_ + 1) * 2;
+            return (m_size + 1) * 2;
         case ftGuid:
             return 39;
         case ftSmallint:
@@ -37,24 +37,24 @@ int32_t TField::DataSize() const {
         case ftDateTime:
             return 8;
         case ftBytes:
-            return size_;
+            return m_size;
         case ftVarBytes:
-            return size_ + 2;
+            return m_size + 2;
         default:
             return 0;
     }
 }
 
-bool TField::GetData(void* buffer) const { return dataset_.GetFieldData(*this, buffer); }
+bool TField::GetData(void* buffer) const { return m_dataset.GetFieldData(*this, buffer); }
 
-void TField::SetData(const void* buffer) { dataset_.SetFieldData(*this, buffer); }
+void TField::SetData(const void* buffer) { m_dataset.SetFieldData(*this, buffer); }
 
 void TField::Validate(const void* buffer) {
     if (OnValidate) OnValidate(*this, buffer);
 }
 
 std::string TField::AsString() const {
-    switch (dataType_) {
+    switch (m_dataType) {
         case ftString:
         case ftFixedChar:
         case ftGuid: {
@@ -71,7 +71,7 @@ std::string TField::AsString() const {
 }
 
 int64_t TField::AsLargeInt() const {
-    switch (dataType_) {
+    switch (m_dataType) {
         case ftSmallint:
         case ftBoolean: {
             int16_t value = 0;
@@ -114,7 +114,7 @@ int64_t TField::AsLargeInt() const {
 int32_t TField::AsInteger() const { return static_cast<int32_t>(AsLargeInt()); }
 
 double TField::AsFloat() const {
-    if (dataType_ == ftFloat || dataType_ == ftCurrency || dataType_ == ftDateTime) {
+    if (m_dataType == ftFloat || m_dataType == ftCurrency || m_dataType == ftDateTime) {
         double value = 0;
         return GetData(&value) ? value : 0;
     }
@@ -122,7 +122,7 @@ double TField::AsFloat() const {
 }
 
 void TField::SetAsString(const std::string& text) {
-    if (dataType_ != ftString && dataType_ != ftFixedChar && dataType_ != ftGuid) {
+    if (m_dataType != ftString && m_dataType != ftFixedChar && m_dataType != ftGuid) {
         size_t used = 0;
         int32_t value = 0;
         try {
@@ -141,7 +141,7 @@ void TField::SetAsString(const std::string& text) {
 }
 
 void TField::SetAsInteger(int32_t value) {
-    switch (dataType_) {
+    switch (m_dataType) {
         case ftSmallint:
         case ftWord:
         case ftBoolean: {

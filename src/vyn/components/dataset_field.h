@@ -21,16 +21,16 @@ public:
     TField(const TField&) = delete;
     TField& operator=(const TField&) = delete;
 
-    const std::string& FieldName() const { return name_; }
-    TFieldType DataType() const { return dataType_; }
-    int32_t Size() const { return size_; }
-    TFieldKind FieldKind() const { return kind_; }
-    bool IsDataField() const { return kind_ == fkData || kind_ == fkInternalCalc; }
-    bool IsCalculated() const { return kind_ == fkCalculated || kind_ == fkLookup; }
-    std::string DisplayName() const { return DisplayLabel.empty() ? name_ : DisplayLabel; }
+    const std::string& FieldName() const { return m_name; }
+    TFieldType DataType() const { return m_dataType; }
+    int32_t Size() const { return m_size; }
+    TFieldKind FieldKind() const { return m_kind; }
+    bool IsDataField() const { return m_kind == fkData || m_kind == fkInternalCalc; }
+    bool IsCalculated() const { return m_kind == fkCalculated || m_kind == fkLookup; }
+    std::string DisplayName() const { return DisplayLabel.empty() ? m_name : DisplayLabel; }
     // Bytes of the value in its native form.
     int32_t DataSize() const;
-    TDataSet& DataSet() const { return dataset_; }
+    TDataSet& DataSet() const { return m_dataset; }
 
     bool GetData(void* buffer) const;
     // No buffer makes the field null.
@@ -56,11 +56,11 @@ public:
     std::function<void(TField&, const void*)> OnValidate;
 
 private:
-    TDataSet& dataset_;
-    std::string name_;
-    TFieldType dataType_;
-    int32_t size_;
-    TFieldKind kind_;
+    TDataSet& m_dataset;
+    std::string m_name;
+    TFieldType m_dataType;
+    int32_t m_size;
+    TFieldKind m_kind;
 };
 
 }  // namespace vyn

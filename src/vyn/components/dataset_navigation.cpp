@@ -9,16 +9,16 @@ namespace vyn {
 void TDataSet::Prior() {
     if (!Active()) return;
     CheckBrowseMode();
-    if (bof_) return;
+    if (m_bof) return;
     UpdateCursorPos();
-    if (GetRecord(activeBuffer_, gmPrior) != grOK) {
-        bof_ = true;
+    if (GetRecord(m_activeBuffer, gmPrior) != grOK) {
+        m_bof = true;
         // The cursor went past the start; the next move starts from the shown record again.
         UpdateCursorPos();
         return;
     }
-    eof_ = false;
-    CalculateFields(activeBuffer_);
+    m_eof = false;
+    CalculateFields(m_activeBuffer);
     NotifyRecordChanged();
 }
 
@@ -26,33 +26,33 @@ void TDataSet::Last() {
     if (!Active()) return;
     CheckBrowseMode();
     InternalLast();
-    eof_ = true;
-    hasRecord_ = GetRecord(activeBuffer_, gmPrior) == grOK;
-    bof_ = !hasRecord_;
-    if (hasRecord_) CalculateFields(activeBuffer_);
+    m_eof = true;
+    m_hasRecord = GetRecord(m_activeBuffer, gmPrior) == grOK;
+    m_bof = !m_hasRecord;
+    if (m_hasRecord) CalculateFields(m_activeBuffer);
     NotifyRecordChanged();
 }
 
 void TDataSet::UpdateCursorPos() {
-    if (hasRecord_) InternalSetToRecord(activeBuffer_);
+    if (m_hasRecord) InternalSetToRecord(m_activeBuffer);
 }
 
 bool TDataSet::ResyncOnCursor() {
-    if (GetRecord(activeBuffer_, gmCurrent) != grOK) {
+    if (GetRecord(m_activeBuffer, gmCurrent) != grOK) {
         First();
         return false;
     }
-    hasRecord_ = true;
-    eof_ = bof_ = false;
-    CalculateFields(activeBuffer_);
+    m_hasRecord = true;
+    m_eof = m_bof = false;
+    CalculateFields(m_activeBuffer);
     NotifyRecordChanged();
     return true;
 }
 
 TBookmark TDataSet::GetBookmark() {
-    if (!Active() || !hasRecord_ || BookmarkSize <= 0) return {};
+    if (!Active() || !m_hasRecord || BookmarkSize <= 0) return {};
     TBookmark bookmark(static_cast<size_t>(BookmarkSize));
-    GetBookmarkData(activeBuffer_, bookmark.data());
+    GetBookmarkData(m_activeBuffer, bookmark.data());
     return bookmark;
 }
 
@@ -74,15 +74,15 @@ void TDataSet::DoAfterScroll() {
 }
 
 void TDataSet::RemoveDataSource(TDataSource* source) {
-    dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source), dataSources_.end());
+    m_dataSources.erase(std::remove(m_dataSources.begin(), m_dataSources.end(), source), m_dataSources.end());
 }
 
 void TDataSet::NotifyRecordChanged() {
-    for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->RecordChanged();
+    for (TDataSource* source : std::vector<TDataSource*>(m_dataSources)) source->RecordChanged();
 }
 
 void TDataSet::NotifyActiveChanged() {
-    for (TDataSource* source : std::vector<TDataSource*>(dataSources_)) source->ActiveChanged();
+    for (TDataSource* source : std::vector<TDataSource*>(m_dataSources)) source->ActiveChanged();
 }
 
 }  // namespace vyn

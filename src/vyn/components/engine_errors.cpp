@@ -4,7 +4,7 @@ namespace vyn {
 
 EVDBEngineError::EVDBEngineError(int32_t code, const std::string& text)
     : std::runtime_error("Derededi Vevude Error # " + std::to_string(code) + " " + Vdbmain::ResultCodeText(code, text)),
-      code_(code) {}
+      m_code(code) {}
 
 namespace Vdbmain {
 

@@ -13,10 +13,10 @@ public:
     // For code -8 the text is the message of the error the cursor caught; other codes have
     // their own fixed texts and ignore it.
     EVDBEngineError(int32_t code, const std::string& text);
-    int32_t ResultCode() const noexcept { return code_; }
+    int32_t ResultCode() const noexcept { return m_code; }
 
 private:
-    int32_t code_;
+    int32_t m_code;
 };
 
 namespace Vdbmain {

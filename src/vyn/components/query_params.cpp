@@ -30,7 +30,7 @@ std::string TQueryParam::AsString() const {
         std::string operator()(bool v) const { return v ? "True" : "False"; }
         std::string operator()(const std::string& v) const { return v; }
     };
-    return std::visit(Text{}, value_);
+    return std::visit(Text{}, m_value);
 }
 
 int64_t TQueryParam::AsInteger() const {
@@ -41,28 +41,28 @@ int64_t TQueryParam::AsInteger() const {
         int64_t operator()(bool v) const { return v ? 1 : 0; }
         int64_t operator()(const std::string& v) const { return std::stoll(v); }
     };
-    return std::visit(Whole{}, value_);
+    return std::visit(Whole{}, m_value);
 }
 
 double TQueryParam::AsFloat() const {
-    if (const auto* number = std::get_if<double>(&value_)) return *number;
-    if (const auto* text = std::get_if<std::string>(&value_)) return std::stod(*text);
+    if (const auto* number = std::get_if<double>(&m_value)) return *number;
+    if (const auto* text = std::get_if<std::string>(&m_value)) return std::stod(*text);
     return static_cast<double>(AsInteger());
 }
 
 void TQueryParam::AssignValue(const TQueryParam& other) {
     DataType = other.DataType;
-    value_ = other.value_;
+    m_value = other.m_value;
     Bound = other.Bound;
 }
 
 TQueryParam& TQueryParams::CreateParam(const std::string& name, TFieldType dataType) {
-    items_.push_back(std::make_unique<TQueryParam>(name, dataType));
-    return *items_.back();
+    m_items.push_back(std::make_unique<TQueryParam>(name, dataType));
+    return *m_items.back();
 }
 
 TQueryParam* TQueryParams::FindParam(const std::string& name) const {
-    for (const auto& param : items_)
+    for (const auto& param : m_items)
         if (SameName(param->Name, name)) return param.get();
     return nullptr;
 }
@@ -74,20 +74,20 @@ TQueryParam& TQueryParams::ParamByName(const std::string& name) const {
 }
 
 void TQueryParams::Assign(const TQueryParams& other) {
-    items_.clear();
-    for (const auto& param : other.items_) items_.push_back(std::make_unique<TQueryParam>(*param));
+    m_items.clear();
+    for (const auto& param : other.m_items) m_items.push_back(std::make_unique<TQueryParam>(*param));
 }
 
 void TQueryParams::AssignValues(const TQueryParams& other) {
-    for (const auto& param : other.items_)
+    for (const auto& param : other.m_items)
         if (TQueryParam* own = FindParam(param->Name)) own->AssignValue(*param);
 }
 
 bool TQueryParams::IsEqual(const TQueryParams& other) const {
     if (Count() != other.Count()) return false;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        const TQueryParam& a = *items_[i];
-        const TQueryParam& b = *other.items_[i];
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const TQueryParam& a = *m_items[i];
+        const TQueryParam& b = *other.m_items[i];
         if (a.Name != b.Name || a.DataType != b.DataType || a.GetValue() != b.GetValue()) return false;
     }
     return true;

@@ -17,9 +17,9 @@ public:
     explicit TQueryParam(std::string name, TFieldType dataType = ftUnknown)
         : Name(std::move(name)), DataType(dataType) {}
 
-    bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
+    bool IsNull() const { return std::holds_alternative<std::monostate>(m_value); }
     // A null value; the type stays.
-    void Clear() { value_ = std::monostate{}; }
+    void Clear() { m_value = std::monostate{}; }
     void SetAsString(const std::string& value) { Set(ftString, value); }
     void SetAsInteger(int64_t value) { Set(ftInteger, value); }
     void SetAsFloat(double value) { Set(ftFloat, value); }
@@ -38,7 +38,7 @@ public:
     void AssignValue(const TQueryParam& other);
 
     using Value = std::variant<std::monostate, int64_t, double, bool, std::string>;
-    const Value& GetValue() const { return value_; }
+    const Value& GetValue() const { return m_value; }
 
     std::string Name;
     TFieldType DataType;
@@ -49,11 +49,11 @@ private:
     template <typename T>
     void Set(TFieldType type, T value) {
         DataType = type;
-        value_ = std::move(value);
+        m_value = std::move(value);
         Bound = true;
     }
 
-    Value value_;
+    Value m_value;
 };
 
 class TQueryParams {
@@ -65,11 +65,11 @@ public:
         return *this;
     }
 
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    bool Empty() const { return items_.empty(); }
-    TQueryParam& operator[](int32_t index) const { return *items_.at(static_cast<size_t>(index)); }
+    int32_t Count() const { return static_cast<int32_t>(m_items.size()); }
+    bool Empty() const { return m_items.empty(); }
+    TQueryParam& operator[](int32_t index) const { return *m_items.at(static_cast<size_t>(index)); }
     TQueryParam& CreateParam(const std::string& name, TFieldType dataType = ftUnknown);
-    void Clear() { items_.clear(); }
+    void Clear() { m_items.clear(); }
     // Without regard to case; none when there is none.
     TQueryParam* FindParam(const std::string& name) const;
     // Raises "Parameter '%s' not found".
@@ -85,7 +85,7 @@ public:
     std::string ParseSQL(const std::string& text, bool create);
 
 private:
-    std::vector<std::unique_ptr<TQueryParam>> items_;
+    std::vector<std::unique_ptr<TQueryParam>> m_items;
 };
 
 }  // namespace vyn

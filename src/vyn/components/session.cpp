@@ -48,20 +48,20 @@ TVDBSessionList::TVDBSessionList() {
 TVDBSessionList::~TVDBSessionList() { CloseAll(); }
 
 void TVDBSessionList::AddSession(TVDBSession* session) {
-    std::lock_guard guard(listLock_);
-    if (sessions_.empty()) session->default_ = true;
-    sessions_.push_back(session);
+    std::lock_guard guard(m_listLock);
+    if (m_sessions.empty()) session->m_default = true;
+    m_sessions.push_back(session);
 }
 
 void TVDBSessionList::RemoveSession(TVDBSession* session) {
-    std::lock_guard guard(listLock_);
-    std::erase(sessions_, session);
+    std::lock_guard guard(m_listLock);
+    std::erase(m_sessions, session);
 }
 
 void TVDBSessionList::CloseAll() {
-    std::unique_lock guard(listLock_);
-    while (!sessions_.empty()) {
-        TVDBSession* last = sessions_.back();
+    std::unique_lock guard(m_listLock);
+    while (!m_sessions.empty()) {
+        TVDBSession* last = m_sessions.back();
         guard.unlock();
         delete last;
         guard.lock();
@@ -69,39 +69,39 @@ void TVDBSessionList::CloseAll() {
 }
 
 size_t TVDBSessionList::GetCount() {
-    std::lock_guard guard(listLock_);
-    return sessions_.size();
+    std::lock_guard guard(m_listLock);
+    return m_sessions.size();
 }
 
 TVDBSession* TVDBSessionList::GetSession(size_t index) {
-    std::lock_guard guard(listLock_);
-    return sessions_.at(index);
+    std::lock_guard guard(m_listLock);
+    return m_sessions.at(index);
 }
 
 TVDBSession* TVDBSessionList::DefaultSession() {
-    std::lock_guard guard(listLock_);
-    for (TVDBSession* session : sessions_)
+    std::lock_guard guard(m_listLock);
+    for (TVDBSession* session : m_sessions)
         if (session->IsDefault()) return session;
     return nullptr;
 }
 
 TVDBSession* TVDBSessionList::GetCurrentSession() {
-    std::lock_guard guard(listLock_);
+    std::lock_guard guard(m_listLock);
     if (!g_currentMarker) return nullptr;
-    for (TVDBSession* session : sessions_)
-        if (session->handle_ == g_currentMarker) return session;
+    for (TVDBSession* session : m_sessions)
+        if (session->m_handle == g_currentMarker) return session;
     return nullptr;
 }
 
 void TVDBSessionList::SetCurrentSession(TVDBSession* session) {
-    std::lock_guard guard(sessionLock_);
-    g_currentMarker = session ? session->handle_ : nullptr;
+    std::lock_guard guard(m_sessionLock);
+    g_currentMarker = session ? session->m_handle : nullptr;
 }
 
 TVDBSession* TVDBSessionList::FindSession(const std::string& name) {
     if (name.empty()) return DefaultSession();
-    std::lock_guard guard(listLock_);
-    for (TVDBSession* session : sessions_)
+    std::lock_guard guard(m_listLock);
+    for (TVDBSession* session : m_sessions)
         if (SameName(session->GetSessionName(), name)) return session;
     return nullptr;
 }
@@ -113,9 +113,9 @@ TVDBSession& TVDBSessionList::GetSessionByName(const std::string& name) {
 }
 
 void TVDBSessionList::GetSessionNames(std::vector<std::string>& names) {
-    std::lock_guard guard(listLock_);
+    std::lock_guard guard(m_listLock);
     names.clear();
-    for (TVDBSession* session : sessions_) names.push_back(session->GetSessionName());
+    for (TVDBSession* session : m_sessions) names.push_back(session->GetSessionName());
 }
 
 TVDBSession& TVDBSessionList::OpenSession(const std::string& name) {
@@ -130,19 +130,19 @@ TVDBSession& TVDBSessionList::OpenSession(const std::string& name) {
 }
 
 int TVDBSessionList::TakeSessionNumber() {
-    std::lock_guard guard(sessionLock_);
-    const auto free = std::find(numbers_.begin(), numbers_.end(), false);
-    const auto number = static_cast<int>(free - numbers_.begin());
-    if (free == numbers_.end())
-        numbers_.push_back(true);
+    std::lock_guard guard(m_sessionLock);
+    const auto free = std::find(m_numbers.begin(), m_numbers.end(), false);
+    const auto number = static_cast<int>(free - m_numbers.begin());
+    if (free == m_numbers.end())
+        m_numbers.push_back(true);
     else
         *free = true;
     return number;
 }
 
 void TVDBSessionList::ReleaseSessionNumber(int number) {
-    std::lock_guard guard(sessionLock_);
-    if (number >= 0 && static_cast<size_t>(number) < numbers_.size()) numbers_[static_cast<size_t>(number)] = false;
+    std::lock_guard guard(m_sessionLock);
+    if (number >= 0 && static_cast<size_t>(number) < m_numbers.size()) m_numbers[static_cast<size_t>(number)] = false;
 }
 
 TVDBSession::TVDBSession(TComponent* owner) : TComponent(owner) {
@@ -160,9 +160,9 @@ TVDBSession::~TVDBSession() {
     }
     // Databases the session owns leave it while it is still whole.
     while (!Components().empty()) delete Components().back();
-    for (TVDBDatabase* database : std::vector(databases_)) database->SessionGone(*this);
-    databases_.clear();
-    if (autoSessionNumber_ != -1) SessionListInstance().ReleaseSessionNumber(autoSessionNumber_);
+    for (TVDBDatabase* database : std::vector(m_databases)) database->SessionGone(*this);
+    m_databases.clear();
+    if (m_autoSessionNumber != -1) SessionListInstance().ReleaseSessionNumber(m_autoSessionNumber);
     SessionListInstance().RemoveSession(this);
 }
 
@@ -174,46 +174,46 @@ void TVDBSession::StartSession(bool value) {
     std::lock_guard guard(SessionListInstance().SessionLock());
     if (value) {
         if (OnStartup) OnStartup(*this);
-        if (sessionName_.empty()) DatabaseError("Session name missing", this);
-        if (!default_) Session().SetActive(true);
-        if (default_) {
+        if (m_sessionName.empty()) DatabaseError("Session name missing", this);
+        if (!m_default) Session().SetActive(true);
+        if (m_default) {
             if (!g_sharedMarker) g_sharedMarker = std::make_unique<TVDBSessionComponentManager>();
-            handle_ = g_sharedMarker.get();
+            m_handle = g_sharedMarker.get();
         } else {
-            ownMarker_ = std::make_unique<TVDBSessionComponentManager>();
-            handle_ = ownMarker_.get();
+            m_ownMarker = std::make_unique<TVDBSessionComponentManager>();
+            m_handle = m_ownMarker.get();
         }
         return;
     }
-    g_currentMarker = handle_;
-    for (size_t i = databases_.size(); i-- > 0;) {
-        if (i >= databases_.size()) continue;
-        TVDBDatabase* database = databases_[i];
+    g_currentMarker = m_handle;
+    for (size_t i = m_databases.size(); i-- > 0;) {
+        if (i >= m_databases.size()) continue;
+        TVDBDatabase* database = m_databases[i];
         if (database->IsTemporary())
             delete database;
         else
             database->Close();
     }
-    if (default_) {
+    if (m_default) {
         g_sharedMarker.reset();
         g_currentMarker = nullptr;
     } else {
-        ownMarker_.reset();
+        m_ownMarker.reset();
         TVDBSession* defaultSession = SessionListInstance().DefaultSession();
-        g_currentMarker = defaultSession ? defaultSession->handle_ : nullptr;
+        g_currentMarker = defaultSession ? defaultSession->m_handle : nullptr;
     }
-    handle_ = nullptr;
+    m_handle = nullptr;
 }
 
 TVDBSessionComponentManager* TVDBSession::GetHandle() {
     MakeCurrent();
-    return handle_;
+    return m_handle;
 }
 
 void TVDBSession::MakeCurrent() {
     std::lock_guard guard(SessionListInstance().SessionLock());
-    if (!handle_) SetActive(true);
-    g_currentMarker = handle_;
+    if (!m_handle) SetActive(true);
+    g_currentMarker = m_handle;
 }
 
 void TVDBSession::LockSession() {
@@ -244,12 +244,12 @@ TVDBDatabase* TVDBSession::DoOpenDatabase(const std::string& name, TComponent* o
         made = std::make_unique<TVDBDatabase>(this);
         made->SetDatabaseName(name);
         made->SetKeepConnection(KeepConnections);
-        made->temporary_ = true;
+        made->m_temporary = true;
         made->SilentMode = true;
         database = made.get();
     }
     database->Open();
-    ++database->refCount_;
+    ++database->m_refCount;
     made.release();
     return database;
 }
@@ -257,8 +257,8 @@ TVDBDatabase* TVDBSession::DoOpenDatabase(const std::string& name, TComponent* o
 void TVDBSession::CloseDatabase(TVDBDatabase* database) {
     if (!database) return;
     TVDBSessionLock lock(*this);
-    if (database->refCount_ > 0) --database->refCount_;
-    if (database->refCount_ > 0 || database->GetKeepConnection()) return;
+    if (database->m_refCount > 0) --database->m_refCount;
+    if (database->m_refCount > 0 || database->GetKeepConnection()) return;
     if (!database->IsTemporary())
         database->Close();
     else if (!database->IsDestroying())
@@ -266,7 +266,7 @@ void TVDBSession::CloseDatabase(TVDBDatabase* database) {
 }
 
 TVDBDatabase* TVDBSession::FindDatabase(const std::string& name) {
-    for (TVDBDatabase* database : databases_)
+    for (TVDBDatabase* database : m_databases)
         if ((!database->GetDatabaseName().empty() || database->IsTemporary()) &&
             SameName(database->GetDatabaseName(), name))
             return database;
@@ -275,43 +275,43 @@ TVDBDatabase* TVDBSession::FindDatabase(const std::string& name) {
 
 TVDBDatabase* TVDBSession::DoFindDatabase(const std::string& name, TComponent* owner) {
     if (owner)
-        for (TVDBDatabase* database : databases_)
+        for (TVDBDatabase* database : m_databases)
             if (database->GetOwner() == owner && database->HandleShared && SameName(database->GetDatabaseName(), name))
                 return database;
     return FindDatabase(name);
 }
 
 TVDBLocalSession* TVDBSession::FindDatabaseHandle(const std::string& name) {
-    for (TVDBDatabase* database : databases_)
+    for (TVDBDatabase* database : m_databases)
         if (database->GetConnected() && database->HandleShared && SameName(database->GetDatabaseName(), name))
             return database->GetHandle();
     return nullptr;
 }
 
 void TVDBSession::DropConnections() {
-    for (size_t i = databases_.size(); i-- > 0;) {
-        if (i >= databases_.size()) continue;
-        TVDBDatabase* database = databases_[i];
+    for (size_t i = m_databases.size(); i-- > 0;) {
+        if (i >= m_databases.size()) continue;
+        TVDBDatabase* database = m_databases[i];
         if (database->IsTemporary() && database->GetRefCount() == 0) delete database;
     }
 }
 
 void TVDBSession::AddDatabase(TVDBDatabase* database) {
-    databases_.push_back(database);
+    m_databases.push_back(database);
     DBNotification(dbAdd, database);
 }
 
 void TVDBSession::RemoveDatabase(TVDBDatabase* database) {
     {
         std::lock_guard guard(SessionListInstance().SessionLock());
-        std::erase(databases_, database);
+        std::erase(m_databases, database);
     }
     DBNotification(dbRemove, database);
 }
 
 void TVDBSession::GetDatabaseNames(std::vector<std::string>& names) const {
     names.clear();
-    for (const TVDBDatabase* database : databases_) names.push_back(database->GetDatabaseName());
+    for (const TVDBDatabase* database : m_databases) names.push_back(database->GetDatabaseName());
     std::stable_sort(names.begin(), names.end(),
                      [](const std::string& a, const std::string& b) { return UpperCaseAnsi(a) < UpperCaseAnsi(b); });
 }
@@ -331,44 +331,44 @@ void TVDBSession::GetTableNames(const std::string& databaseName, std::vector<std
 
 void TVDBSession::SetName(const std::string& name) {
     TComponent::SetName(name);
-    if (autoSessionName_) UpdateAutoSessionName();
+    if (m_autoSessionName) UpdateAutoSessionName();
 }
 
 void TVDBSession::SetSessionName(const std::string& name) {
-    if (autoSessionName_ && !updatingAutoName_)
+    if (m_autoSessionName && !m_updatingAutoName)
         DatabaseError("Cannot modify SessionName while AutoSessionName is enabled", this);
     CheckInactive();
     if (!name.empty()) {
         TVDBSession* other = SessionListInstance().FindSession(name);
         if (other && other != this) DatabaseErrorFmt("Duplicate session name '%s'", name, this);
     }
-    sessionName_ = name;
+    m_sessionName = name;
 }
 
 void TVDBSession::SetAutoSessionName(bool value) {
-    if (value == autoSessionName_) return;
+    if (value == m_autoSessionName) return;
     if (!value) {
-        if (autoSessionNumber_ != -1) SessionListInstance().ReleaseSessionNumber(autoSessionNumber_);
-        autoSessionNumber_ = -1;
-        autoSessionName_ = false;
+        if (m_autoSessionNumber != -1) SessionListInstance().ReleaseSessionNumber(m_autoSessionNumber);
+        m_autoSessionNumber = -1;
+        m_autoSessionName = false;
         return;
     }
     CheckInactive();
     ValidateAutoSession(GetOwner(), true);
-    autoSessionNumber_ = SessionListInstance().TakeSessionNumber();
-    autoSessionName_ = true;
+    m_autoSessionNumber = SessionListInstance().TakeSessionNumber();
+    m_autoSessionName = true;
     UpdateAutoSessionName();
 }
 
 void TVDBSession::UpdateAutoSessionName() {
-    updatingAutoName_ = true;
+    m_updatingAutoName = true;
     try {
-        SetSessionName(GetName() + "_" + std::to_string(autoSessionNumber_ + 1));
+        SetSessionName(GetName() + "_" + std::to_string(m_autoSessionNumber + 1));
     } catch (...) {
-        updatingAutoName_ = false;
+        m_updatingAutoName = false;
         throw;
     }
-    updatingAutoName_ = false;
+    m_updatingAutoName = false;
     SetSessionNames();
 }
 
@@ -377,9 +377,9 @@ void TVDBSession::SetSessionNames() {
     if (!owner) return;
     for (TComponent* component : std::vector(owner->Components())) {
         if (auto* dataSet = dynamic_cast<TVDBDataSetLink*>(component)) {
-            if (!SameName(dataSet->GetSessionName(), sessionName_)) dataSet->SetSessionName(sessionName_);
+            if (!SameName(dataSet->GetSessionName(), m_sessionName)) dataSet->SetSessionName(m_sessionName);
         } else if (auto* database = dynamic_cast<TVDBDatabase*>(component)) {
-            if (!SameName(database->GetSessionName(), sessionName_)) database->SetSessionName(sessionName_);
+            if (!SameName(database->GetSessionName(), m_sessionName)) database->SetSessionName(m_sessionName);
         }
     }
 }
@@ -392,7 +392,7 @@ void TVDBSession::ValidateAutoSession(TComponent* owner, bool enabling) const {
         if (enabling)
             DatabaseError("Cannot enable AutoSessionName property with more than one session on a form or data-module",
                           this);
-        if (other->autoSessionName_)
+        if (other->m_autoSessionName)
             DatabaseErrorFmt(
                 "Cannot add a session to the form or data-module while session '%s' has AutoSessionName enabled",
                 other->GetName(), this);
@@ -401,11 +401,11 @@ void TVDBSession::ValidateAutoSession(TComponent* owner, bool enabling) const {
 
 void TVDBSession::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
-    if (!autoSessionName_ || operation != TOperation::opInsert) return;
+    if (!m_autoSessionName || operation != TOperation::opInsert) return;
     if (auto* dataSet = dynamic_cast<TVDBDataSetLink*>(component))
-        dataSet->SetSessionName(sessionName_);
+        dataSet->SetSessionName(m_sessionName);
     else if (auto* database = dynamic_cast<TVDBDatabase*>(component))
-        database->SetSessionName(sessionName_);
+        database->SetSessionName(m_sessionName);
 }
 
 }  // namespace vyn

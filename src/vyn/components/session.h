@@ -56,16 +56,16 @@ public:
 
     // The process-wide session lock: session start and end, database lookup and opening, database
     // removal and automatic numbering.
-    std::recursive_mutex& SessionLock() { return sessionLock_; }
+    std::recursive_mutex& SessionLock() { return m_sessionLock; }
     // The lowest automatic session number not in use, now marked used; and its release.
     int TakeSessionNumber();
     void ReleaseSessionNumber(int number);
 
 private:
-    std::recursive_mutex listLock_;
-    std::recursive_mutex sessionLock_;
-    std::vector<TVDBSession*> sessions_;
-    std::vector<bool> numbers_;
+    std::recursive_mutex m_listLock;
+    std::recursive_mutex m_sessionLock;
+    std::vector<TVDBSession*> m_sessions;
+    std::vector<bool> m_numbers;
 };
 
 // The process's session list and its default session, made at first use; the default session is
@@ -80,13 +80,13 @@ public:
     // Ends the session (closing or freeing its databases) and leaves the session list.
     ~TVDBSession() override;
 
-    bool GetActive() const { return handle_ != nullptr; }
+    bool GetActive() const { return m_handle != nullptr; }
     // Starts or ends the session when the value differs from its state. Starting calls OnStartup,
     // needs a name ("Session name missing"), and starts the default session first.
     void SetActive(bool value);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
-    bool IsDefault() const { return default_; }
+    bool IsDefault() const { return m_default; }
 
     // The database of that name (a new temporary, silent one when none carries it), open, with one
     // more reference. A failure frees a database made here and passes on.
@@ -105,8 +105,8 @@ public:
     void DropConnections();
     void AddDatabase(TVDBDatabase* database);
     void RemoveDatabase(TVDBDatabase* database);
-    TVDBDatabase* GetDatabase(size_t index) const { return databases_.at(index); }
-    size_t GetDatabaseCount() const { return databases_.size(); }
+    TVDBDatabase* GetDatabase(size_t index) const { return m_databases.at(index); }
+    size_t GetDatabaseCount() const { return m_databases.size(); }
     // The names of the session's databases, sorted.
     void GetDatabaseNames(std::vector<std::string>& names) const;
     // The tables of the named database, opened for the call and released again; an empty name
@@ -124,10 +124,10 @@ public:
     void DBNotification(TVDBDatabaseEvent event, void* parameter);
 
     void SetName(const std::string& name) override;
-    const std::string& GetSessionName() const { return sessionName_; }
+    const std::string& GetSessionName() const { return m_sessionName; }
     // Refused while automatic naming is on, while active, and for a name another session has.
     void SetSessionName(const std::string& name);
-    bool GetAutoSessionName() const { return autoSessionName_; }
+    bool GetAutoSessionName() const { return m_autoSessionName; }
     // On: the session is named after its component, "%s_%d" with the lowest free number plus one,
     // and the owner's datasets and databases take that name. Off: the number is given back.
     void SetAutoSessionName(bool value);
@@ -146,26 +146,26 @@ private:
     void SetSessionNames();
     void ValidateAutoSession(TComponent* owner, bool enabling) const;
 
-    std::unique_ptr<TVDBSessionComponentManager> ownMarker_;
-    TVDBSessionComponentManager* handle_ = nullptr;
-    std::vector<TVDBDatabase*> databases_;
-    bool default_ = false;
-    bool autoSessionName_ = false;
-    bool updatingAutoName_ = false;
-    std::string sessionName_;
-    int autoSessionNumber_ = -1;
+    std::unique_ptr<TVDBSessionComponentManager> m_ownMarker;
+    TVDBSessionComponentManager* m_handle = nullptr;
+    std::vector<TVDBDatabase*> m_databases;
+    bool m_default = false;
+    bool m_autoSessionName = false;
+    bool m_updatingAutoName = false;
+    std::string m_sessionName;
+    int m_autoSessionNumber = -1;
 };
 
 // Holds the session lock for a scope.
 class TVDBSessionLock {
 public:
-    explicit TVDBSessionLock(TVDBSession& session) : session_(session) { session_.LockSession(); }
-    ~TVDBSessionLock() { session_.UnlockSession(); }
+    explicit TVDBSessionLock(TVDBSession& session) : m_session(session) { m_session.LockSession(); }
+    ~TVDBSessionLock() { m_session.UnlockSession(); }
     TVDBSessionLock(const TVDBSessionLock&) = delete;
     TVDBSessionLock& operator=(const TVDBSessionLock&) = delete;
 
 private:
-    TVDBSession& session_;
+    TVDBSession& m_session;
 };
 
 }  // namespace vyn

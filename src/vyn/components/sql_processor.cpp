@@ -47,7 +47,7 @@ NodePtr Never() { return std::make_unique<Node>(Node::Kind::Or); }
 class ConditionBuilder {
 public:
     ConditionBuilder(const TVDBLocalCursor& cursor, const std::function<void(const Operand&, TVDBVariant&)>& bind)
-        : cursor_(cursor), bind_(bind) {}
+        : m_cursor(cursor), m_bind(bind) {}
 
     NodePtr Build(const TVDBSQLCondition& condition) const {
         using Kind = TVDBSQLCondition::Kind;
@@ -74,13 +74,13 @@ private:
     // The table field of an operand that names one; -1 for a value. A plain name of no field raises.
     int32_t FieldOf(const Operand& operand) const {
         if (operand.OperandKind != Operand::Kind::Name) return -1;
-        const int32_t fieldNo = FindTableField(cursor_, operand.Text);
+        const int32_t fieldNo = FindTableField(m_cursor, operand.Text);
         if (fieldNo < 0 && !operand.QuotedName) throw EVDBException(40011, "Field '%s' not found", {operand.Text});
         return fieldNo;
     }
 
     NodePtr FieldNode(int32_t fieldNo, TVDBDataOperator op) const {
-        const TVDBFieldDef& field = cursor_.TableFieldDefs.GetDef(fieldNo);
+        const TVDBFieldDef& field = m_cursor.TableFieldDefs.GetDef(fieldNo);
         auto node = std::make_unique<Node>(Node::Kind::Compare);
         node->FieldNo = fieldNo;
         node->Offset = field.MemoryOffset;
@@ -102,10 +102,10 @@ private:
         const int32_t fieldNo = left >= 0 ? left : right;
         const Operand& constant = left >= 0 ? condition.Right : condition.Left;
         NodePtr node = FieldNode(fieldNo, left >= 0 ? condition.Operator : Mirrored(condition.Operator));
-        const TVDBFieldDef& field = cursor_.TableFieldDefs.GetDef(fieldNo);
+        const TVDBFieldDef& field = m_cursor.TableFieldDefs.GetDef(fieldNo);
         if (IsBLOBFieldType(field.BaseFieldType))
             throw EVDBException(40012, "BLOB field '%s' cannot be compared", {field.Name()});
-        bind_(constant, node->Value);
+        m_bind(constant, node->Value);
         // A comparison with a missing value holds for no record.
         if (node->Value.GetIsNull()) return Never();
         const bool bothTexts = IsStringFieldType(field.BaseFieldType) || IsWideStringFieldType(field.BaseFieldType);
@@ -113,59 +113,59 @@ private:
         return node;
     }
 
-    const TVDBLocalCursor& cursor_;
-    const std::function<void(const Operand&, TVDBVariant&)>& bind_;
+    const TVDBLocalCursor& m_cursor;
+    const std::function<void(const Operand&, TVDBVariant&)>& m_bind;
 };
 
 // Batched posts reach the file together when the run ends, and not at all when it fails.
 class BatchScope {
 public:
-    explicit BatchScope(TVDBLocalCursor& cursor) : cursor_(cursor) { cursor_.BeginBatchUpdate(); }
+    explicit BatchScope(TVDBLocalCursor& cursor) : m_cursor(cursor) { m_cursor.BeginBatchUpdate(); }
     ~BatchScope() {
-        if (done_) return;
+        if (m_done) return;
         try {
-            cursor_.CancelBatchUpdate();
+            m_cursor.CancelBatchUpdate();
         } catch (const std::exception&) {
             // The failure that got here is the one to report.
         }
     }
     void Finish() {
-        cursor_.EndBatchUpdate();
-        done_ = true;
+        m_cursor.EndBatchUpdate();
+        m_done = true;
     }
 
 private:
-    TVDBLocalCursor& cursor_;
-    bool done_ = false;
+    TVDBLocalCursor& m_cursor;
+    bool m_done = false;
 };
 
 }  // namespace
 
 TVDBVariant& TVDBSQLParams::Add(const std::string& name) {
-    items_.emplace_back(name, std::make_unique<TVDBVariant>());
-    return *items_.back().second;
+    m_items.emplace_back(name, std::make_unique<TVDBVariant>());
+    return *m_items.back().second;
 }
 
 const TVDBVariant* TVDBSQLParams::Find(const std::string& name) const {
-    for (const auto& [itemName, value] : items_)
+    for (const auto& [itemName, value] : m_items)
         if (SameName(itemName, name)) return value.get();
     return nullptr;
 }
 
 TVDBLocalSQLProcessor::TVDBLocalSQLProcessor(TVDBLocalSession& session, bool liveResult, bool inMemory)
-    : session_(session), liveResult_(liveResult), inMemory_(inMemory) {}
+    : m_session(session), m_liveResult(liveResult), m_inMemory(inMemory) {}
 
 TVDBLocalSQLProcessor::~TVDBLocalSQLProcessor() = default;
 
 void TVDBLocalSQLProcessor::Prepare(const std::string& text) {
     auto statement = std::make_unique<TVDBSQLStatement>(ParseSQL(text));
-    result_.reset();
-    statement_ = std::move(statement);
+    m_result.reset();
+    m_statement = std::move(statement);
 }
 
 const TVDBSQLStatement& TVDBLocalSQLProcessor::Required() const {
-    if (!statement_) throw EVDBException(40005, "The SQL statement is not prepared");
-    return *statement_;
+    if (!m_statement) throw EVDBException(40005, "The SQL statement is not prepared");
+    return *m_statement;
 }
 
 TVDBLocalCursor* TVDBLocalSQLProcessor::Open() {
@@ -173,9 +173,9 @@ TVDBLocalCursor* TVDBLocalSQLProcessor::Open() {
         Execute();
         return nullptr;
     }
-    result_.reset();
-    result_ = OpenSelect();
-    return result_.get();
+    m_result.reset();
+    m_result = OpenSelect();
+    return m_result.get();
 }
 
 void TVDBLocalSQLProcessor::Execute() {
@@ -192,35 +192,35 @@ void TVDBLocalSQLProcessor::Execute() {
 }
 
 bool TVDBLocalSQLProcessor::ResultReadOnly() const {
-    return !liveResult_ || !statement_ || statement_->Kind != TVDBSQLStatementKind::Select ||
-           !statement_->Columns.empty() || session_.ReadOnly;
+    return !m_liveResult || !m_statement || m_statement->Kind != TVDBSQLStatementKind::Select ||
+           !m_statement->Columns.empty() || m_session.ReadOnly;
 }
 
 std::unique_ptr<TVDBLocalCursor> TVDBLocalSQLProcessor::OpenTable() const {
-    if (!session_.DatabaseData()) throw EVDBException(40006, "The SQL processor's session is not connected");
-    auto cursor = std::make_unique<TVDBLocalCursor>(*session_.DatabaseData());
-    cursor->Session = &session_;
-    cursor->TableName = statement_->TableName;
-    cursor->InMemory = inMemory_;
+    if (!m_session.DatabaseData()) throw EVDBException(40006, "The SQL processor's session is not connected");
+    auto cursor = std::make_unique<TVDBLocalCursor>(*m_session.DatabaseData());
+    cursor->Session = &m_session;
+    cursor->TableName = m_statement->TableName;
+    cursor->InMemory = m_inMemory;
     cursor->OpenTableByFieldDefs();
     return cursor;
 }
 
 std::unique_ptr<TVDBLocalCursor> TVDBLocalSQLProcessor::OpenSelect() const {
     std::unique_ptr<TVDBLocalCursor> cursor = OpenTable();
-    if (!statement_->Columns.empty()) {
+    if (!m_statement->Columns.empty()) {
         std::vector<std::string> names;
         std::vector<std::string> aliases;
-        for (const TVDBSQLColumn& column : statement_->Columns) {
+        for (const TVDBSQLColumn& column : m_statement->Columns) {
             names.push_back(cursor->TableFieldDefs.GetDef(RequireTableField(*cursor, column.Name)).Name());
             aliases.push_back(column.Alias);
         }
         cursor->ApplyProjection(names, aliases);
     }
-    if (!statement_->OrderBy.empty()) {
+    if (!m_statement->OrderBy.empty()) {
         std::vector<std::string> names;
         std::vector<std::string> directions;
-        for (const TVDBSQLOrder& order : statement_->OrderBy) {
+        for (const TVDBSQLOrder& order : m_statement->OrderBy) {
             names.push_back(cursor->TableFieldDefs.GetDef(RequireTableField(*cursor, order.Name)).Name());
             directions.emplace_back(order.Descending ? "DESC" : "ASC");
         }
@@ -257,11 +257,11 @@ void TVDBLocalSQLProcessor::BindValue(const TVDBSQLOperand& operand, TVDBVariant
 }
 
 void TVDBLocalSQLProcessor::ApplyWhere(TVDBLocalCursor& cursor) const {
-    if (!statement_->Where) return;
+    if (!m_statement->Where) return;
     const std::function<void(const Operand&, TVDBVariant&)> bind = [this](const Operand& operand, TVDBVariant& value) {
         BindValue(operand, value);
     };
-    std::shared_ptr<const Node> root = ConditionBuilder(cursor, bind).Build(*statement_->Where);
+    std::shared_ptr<const Node> root = ConditionBuilder(cursor, bind).Build(*m_statement->Where);
     cursor.SetViewCondition([root](const uint8_t* record) { return root->Evaluate(record); });
 }
 
@@ -276,19 +276,19 @@ std::vector<std::pair<TVDBPageItemID, std::vector<uint8_t>>> TVDBLocalSQLProcess
 }
 
 void TVDBLocalSQLProcessor::RunInsert() {
-    rowsAffected_ = -1;
+    m_rowsAffected = -1;
     std::unique_ptr<TVDBLocalCursor> cursor = OpenTable();
     const TVDBFieldDefs& fields = cursor->TableFieldDefs;
-    if (statement_->Columns.empty() && static_cast<int32_t>(statement_->Values.size()) != fields.GetCount())
+    if (m_statement->Columns.empty() && static_cast<int32_t>(m_statement->Values.size()) != fields.GetCount())
         throw EVDBException(40013, "INSERT gives %d values for %d fields",
-                            {static_cast<int32_t>(statement_->Values.size()), fields.GetCount()});
+                            {static_cast<int32_t>(m_statement->Values.size()), fields.GetCount()});
     cursor->CurrentRecord.assign(static_cast<size_t>(cursor->RecordDataSize), 0);
     cursor->InternalInitRecord(cursor->CurrentRecord, true);
-    for (size_t i = 0; i < statement_->Values.size(); ++i) {
-        const int32_t fieldNo = statement_->Columns.empty() ? static_cast<int32_t>(i)
-                                                            : RequireTableField(*cursor, statement_->Columns[i].Name);
+    for (size_t i = 0; i < m_statement->Values.size(); ++i) {
+        const int32_t fieldNo = m_statement->Columns.empty() ? static_cast<int32_t>(i)
+                                                             : RequireTableField(*cursor, m_statement->Columns[i].Name);
         TVDBVariant value;
-        BindValue(statement_->Values[i], value);
+        BindValue(m_statement->Values[i], value);
         if (!value.GetIsNull() && IsBLOBFieldType(fields.GetDef(fieldNo).BaseFieldType))
             throw EVDBException(40014, "BLOB field '%s' cannot take a value here", {fields.GetDef(fieldNo).Name()});
         SetFieldValue(value, fieldNo, fields, cursor->CurrentRecord.data(), 40015);
@@ -296,15 +296,15 @@ void TVDBLocalSQLProcessor::RunInsert() {
     cursor->OldRecordBuffer = cursor->CurrentRecord;
     cursor->InternalPost(true);
     Vdbmain::Check(cursor->ResultCode, cursor->ResultMessage);
-    rowsAffected_ = 1;
+    m_rowsAffected = 1;
 }
 
 void TVDBLocalSQLProcessor::RunUpdate() {
-    rowsAffected_ = -1;
+    m_rowsAffected = -1;
     std::unique_ptr<TVDBLocalCursor> cursor = OpenTable();
     const TVDBFieldDefs& fields = cursor->TableFieldDefs;
     std::vector<std::pair<int32_t, std::unique_ptr<TVDBVariant>>> values;
-    for (const TVDBSQLAssignment& assignment : statement_->Assignments) {
+    for (const TVDBSQLAssignment& assignment : m_statement->Assignments) {
         const int32_t fieldNo = RequireTableField(*cursor, assignment.Name);
         auto value = std::make_unique<TVDBVariant>();
         BindValue(assignment.Value, *value);
@@ -327,11 +327,11 @@ void TVDBLocalSQLProcessor::RunUpdate() {
         Vdbmain::Check(cursor->ResultCode, cursor->ResultMessage);
     }
     batch.Finish();
-    rowsAffected_ = static_cast<int32_t>(records.size());
+    m_rowsAffected = static_cast<int32_t>(records.size());
 }
 
 void TVDBLocalSQLProcessor::RunDelete() {
-    rowsAffected_ = -1;
+    m_rowsAffected = -1;
     std::unique_ptr<TVDBLocalCursor> cursor = OpenTable();
     const auto records = MatchingRecords(*cursor);
     BatchScope batch(*cursor);
@@ -343,7 +343,7 @@ void TVDBLocalSQLProcessor::RunDelete() {
         Vdbmain::Check(cursor->ResultCode, cursor->ResultMessage);
     }
     batch.Finish();
-    rowsAffected_ = static_cast<int32_t>(records.size());
+    m_rowsAffected = static_cast<int32_t>(records.size());
 }
 
 }  // namespace vyn

@@ -21,16 +21,16 @@ namespace vyn {
 // The statement's parameter values, each with its name; names are compared without regard to case.
 class TVDBSQLParams {
 public:
-    void Clear() { items_.clear(); }
+    void Clear() { m_items.clear(); }
     TVDBVariant& Add(const std::string& name);
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    const std::string& Name(int32_t index) const { return items_.at(static_cast<size_t>(index)).first; }
-    TVDBVariant& Value(int32_t index) const { return *items_.at(static_cast<size_t>(index)).second; }
+    int32_t Count() const { return static_cast<int32_t>(m_items.size()); }
+    const std::string& Name(int32_t index) const { return m_items.at(static_cast<size_t>(index)).first; }
+    TVDBVariant& Value(int32_t index) const { return *m_items.at(static_cast<size_t>(index)).second; }
     // The first value of the name; none when there is none.
     const TVDBVariant* Find(const std::string& name) const;
 
 private:
-    std::vector<std::pair<std::string, std::unique_ptr<TVDBVariant>>> items_;
+    std::vector<std::pair<std::string, std::unique_ptr<TVDBVariant>>> m_items;
 };
 
 class TVDBLocalSQLProcessor {
@@ -55,9 +55,9 @@ public:
     // for and the statement shows every field of its table.
     bool ResultReadOnly() const;
     // Rows the last INSERT, UPDATE or DELETE changed; -1 before one ran.
-    int32_t RowsAffected() const { return rowsAffected_; }
-    bool Prepared() const { return statement_ != nullptr; }
-    const TVDBSQLStatement* Statement() const { return statement_.get(); }
+    int32_t RowsAffected() const { return m_rowsAffected; }
+    bool Prepared() const { return m_statement != nullptr; }
+    const TVDBSQLStatement* Statement() const { return m_statement.get(); }
 
     TVDBSQLParams Params;
 
@@ -74,12 +74,12 @@ private:
     void BindValue(const TVDBSQLOperand& operand, TVDBVariant& value) const;
     const TVDBSQLStatement& Required() const;
 
-    TVDBLocalSession& session_;
-    bool liveResult_;
-    bool inMemory_;
-    std::unique_ptr<TVDBSQLStatement> statement_;
-    std::unique_ptr<TVDBLocalCursor> result_;
-    int32_t rowsAffected_ = -1;
+    TVDBLocalSession& m_session;
+    bool m_liveResult;
+    bool m_inMemory;
+    std::unique_ptr<TVDBSQLStatement> m_statement;
+    std::unique_ptr<TVDBLocalCursor> m_result;
+    int32_t m_rowsAffected = -1;
 };
 
 }  // namespace vyn

@@ -21,14 +21,14 @@ TVDBDataSet& OwningDataSet(TField& field) {
 // Puts the cursor's current record buffer back when the BLOB work is done.
 class CursorRecordGuard {
 public:
-    explicit CursorRecordGuard(TVDBLocalCursor& cursor) : cursor_(cursor), record_(cursor.CurrentRecord) {}
-    ~CursorRecordGuard() { cursor_.CurrentRecord = std::move(record_); }
+    explicit CursorRecordGuard(TVDBLocalCursor& cursor) : m_cursor(cursor), m_record(cursor.CurrentRecord) {}
+    ~CursorRecordGuard() { m_cursor.CurrentRecord = std::move(m_record); }
     CursorRecordGuard(const CursorRecordGuard&) = delete;
     CursorRecordGuard& operator=(const CursorRecordGuard&) = delete;
 
 private:
-    TVDBLocalCursor& cursor_;
-    std::vector<uint8_t> record_;
+    TVDBLocalCursor& m_cursor;
+    std::vector<uint8_t> m_record;
 };
 
 }  // namespace
@@ -51,15 +51,15 @@ std::unique_ptr<TVDBStream> TVDBDataSet::CreateBlobStream(TField& field, TBlobSt
     auto stream = std::make_unique<TVDBBLOBStream>(field, mode);
     // No engine stream: the record may have changed under the cursor (a refused share lock, a
     // record gone); the dataset reads it again once.
-    if (!stream->HasEngineStream() && !refreshingForBlob_) {
-        refreshingForBlob_ = true;
+    if (!stream->HasEngineStream() && !m_refreshingForBlob) {
+        m_refreshingForBlob = true;
         try {
             Refresh();
         } catch (...) {
-            refreshingForBlob_ = false;
+            m_refreshingForBlob = false;
             throw;
         }
-        refreshingForBlob_ = false;
+        m_refreshingForBlob = false;
     }
     return stream;
 }
@@ -107,49 +107,49 @@ void TVDBDataSet::CloseBlob(const TField& field) {
 
 // The field is found again by its name: the object handed in may be of another binding.
 TVDBBLOBStream::TVDBBLOBStream(TField& field, TBlobStreamMode mode)
-    : dataset_(OwningDataSet(field)), field_(dataset_.FieldByName(field.FieldName())) {
-    if (mode != bmRead && dataset_.ReadOnly) throw EVDBException(10106, "Dataset is in read only mode");
-    engineStream_ = dataset_.InternalCreateBlobStream(field_, ToBLOBOpenMode(mode));
-    if (!engineStream_) return;
+    : m_dataset(OwningDataSet(field)), m_field(m_dataset.FieldByName(field.FieldName())) {
+    if (mode != bmRead && m_dataset.ReadOnly) throw EVDBException(10106, "Dataset is in read only mode");
+    m_engineStream = m_dataset.InternalCreateBlobStream(m_field, ToBLOBOpenMode(mode));
+    if (!m_engineStream) return;
     if (mode == bmWrite) {
-        engineStream_->SetSize(0);
-        engineStream_->Modified = true;
+        m_engineStream->SetSize(0);
+        m_engineStream->Modified = true;
     }
 }
 
 TVDBBLOBStream::~TVDBBLOBStream() {
-    if (!engineStream_) return;
-    const bool modified = engineStream_->Modified;
-    engineStream_ = nullptr;
+    if (!m_engineStream) return;
+    const bool modified = m_engineStream->Modified;
+    m_engineStream = nullptr;
     try {
-        dataset_.CloseBlob(field_);
-        if (modified) dataset_.DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field_));
+        m_dataset.CloseBlob(m_field);
+        if (modified) m_dataset.DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&m_field));
     } catch (const std::exception&) {
         // A stream going away cannot report; the field keeps the value the cursor had.
     }
 }
 
 int64_t TVDBBLOBStream::Read(void* buffer, int64_t count) {
-    return engineStream_ ? engineStream_->Read(buffer, count) : 0;
+    return m_engineStream ? m_engineStream->Read(buffer, count) : 0;
 }
 
 int64_t TVDBBLOBStream::Write(const void* buffer, int64_t count) {
-    if (!engineStream_) return 0;
-    const int64_t written = engineStream_->Write(buffer, count);
-    if (written > 0) engineStream_->Modified = true;
+    if (!m_engineStream) return 0;
+    const int64_t written = m_engineStream->Write(buffer, count);
+    if (written > 0) m_engineStream->Modified = true;
     return written;
 }
 
 int64_t TVDBBLOBStream::Seek(int64_t offset, int origin) {
-    return engineStream_ ? engineStream_->Seek(offset, origin) : 0;
+    return m_engineStream ? m_engineStream->Seek(offset, origin) : 0;
 }
 
-int64_t TVDBBLOBStream::Size() { return engineStream_ ? engineStream_->Size() : 0; }
+int64_t TVDBBLOBStream::Size() { return m_engineStream ? m_engineStream->Size() : 0; }
 
 void TVDBBLOBStream::InternalSetSize(int64_t newSize) {
-    if (!engineStream_) return;
-    engineStream_->SetSize(newSize);
-    if (engineStream_->Size() == newSize) engineStream_->Modified = true;
+    if (!m_engineStream) return;
+    m_engineStream->SetSize(newSize);
+    if (m_engineStream->Size() == newSize) m_engineStream->Modified = true;
 }
 
 }  // namespace vyn

@@ -27,14 +27,14 @@ public:
     int64_t Size() override;
     void Truncate() { InternalSetSize(Position()); }
     // Whether the engine gave a stream; without one the stream reads nothing.
-    bool HasEngineStream() const { return engineStream_ != nullptr; }
+    bool HasEngineStream() const { return m_engineStream != nullptr; }
 
 private:
     void InternalSetSize(int64_t newSize);
 
-    TVDBDataSet& dataset_;
-    TField& field_;
-    TVDBLocalBLOBStream* engineStream_ = nullptr;
+    TVDBDataSet& m_dataset;
+    TField& m_field;
+    TVDBLocalBLOBStream* m_engineStream = nullptr;
 };
 
 // The engine's open mode for a dataset's stream mode.

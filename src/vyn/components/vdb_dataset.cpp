@@ -34,23 +34,23 @@ TVDBDataSet::~TVDBDataSet() {
 // ---- properties ----
 
 void TVDBDataSet::SetDatabaseName(const std::string& name) {
-    if (name == databaseName_) return;
+    if (name == m_databaseName) return;
     CheckInactive();
     if (Database) DatabaseError("Cannot perform this operation on an open database", this);
-    databaseName_ = name;
-    inMemory_ = UpperCaseAnsi(name) == "MEMORY";
+    m_databaseName = name;
+    m_inMemory = UpperCaseAnsi(name) == "MEMORY";
     PropertyChanged();
 }
 
 void TVDBDataSet::SetSessionName(const std::string& name) {
     CheckInactive();
-    sessionName_ = name;
+    m_sessionName = name;
     PropertyChanged();
 }
 
 void TVDBDataSet::SetInMemory(bool value) {
     CheckInactive();
-    inMemory_ = value;
+    m_inMemory = value;
     if (value) SetDatabaseName("MEMORY");
 }
 
@@ -58,7 +58,7 @@ TVDBLocalSession* TVDBDataSet::GetDBHandle() const { return Database ? Database-
 
 TVDBSession& TVDBDataSet::GetDBSession() const {
     if (Database && Database->GetSession()) return *Database->GetSession();
-    if (TVDBSession* named = Sessions().FindSession(sessionName_)) return *named;
+    if (TVDBSession* named = Sessions().FindSession(m_sessionName)) return *named;
     return Session();
 }
 
@@ -72,7 +72,7 @@ void TVDBDataSet::SetActive(bool value) {
 }
 
 void TVDBDataSet::OpenCursor(bool infoQuery) {
-    if (databaseName_.empty()) DatabaseError("DatabaseName property is blank", this);
+    if (m_databaseName.empty()) DatabaseError("DatabaseName property is blank", this);
     SetDBFlag(0, true);
     if (!Handle) {
         Handle = CreateHandle();
@@ -96,15 +96,15 @@ void TVDBDataSet::SetDBFlag(int flag, bool value) {
 }
 
 void TVDBDataSet::CheckDBSessionName() {
-    if (sessionName_.empty() || databaseName_.empty()) return;
-    TVDBSession* named = Sessions().FindSession(sessionName_);
-    if (!named || named->FindDatabase(databaseName_)) return;
-    if (TVDBDatabase* inDefault = Session().FindDatabase(databaseName_)) inDefault->CheckSessionName(true);
+    if (m_sessionName.empty() || m_databaseName.empty()) return;
+    TVDBSession* named = Sessions().FindSession(m_sessionName);
+    if (!named || named->FindDatabase(m_databaseName)) return;
+    if (TVDBDatabase* inDefault = Session().FindDatabase(m_databaseName)) inDefault->CheckSessionName(true);
 }
 
 void TVDBDataSet::OpenDatabase() {
-    TVDBSession& session = Sessions().GetSessionByName(sessionName_);
-    TVDBDatabase* database = session.DoOpenDatabase(databaseName_, GetOwner());
+    TVDBSession& session = Sessions().GetSessionByName(m_sessionName);
+    TVDBDatabase* database = session.DoOpenDatabase(m_databaseName, GetOwner());
     Database = database;
     database->AddDataSet(this);
 }
@@ -123,8 +123,8 @@ void TVDBDataSet::CloseDatabase(TVDBDatabase* database) {
 }
 
 TVDBLocalCursor* TVDBDataSet::AdoptHandle(std::unique_ptr<TVDBLocalCursor> cursor) {
-    ownHandle_ = std::move(cursor);
-    Handle = ownHandle_.get();
+    m_ownHandle = std::move(cursor);
+    Handle = m_ownHandle.get();
     return Handle;
 }
 
@@ -139,8 +139,8 @@ void TVDBDataSet::InternalOpen() {
         if (FieldDefs[i].DataType == ftGuid) FieldDefs[i].Size = 38;
     CreateFields();
     BindFields(true);
-    recordBufferSize_ = Handle->RecordDataSize + kBookmarkSize;
-    allocSize_ = recordBufferSize_ + std::max(CalcFieldsSize(), 0);
+    m_recordBufferSize = Handle->RecordDataSize + kBookmarkSize;
+    m_allocSize = m_recordBufferSize + std::max(CalcFieldsSize(), 0);
     if (GetFiltered())
         ActivateFilters();
     else
@@ -198,7 +198,7 @@ void TVDBDataSet::DestroyHandle() {
     // A cursor that lives on must not call back into this dataset's filter event.
     if (Handle) Handle->SetFilterCallback(nullptr);
     // A cursor from outside belongs to whoever handed it in.
-    if (Handle != ExternalCursor) ownHandle_.reset();
+    if (Handle != ExternalCursor) m_ownHandle.reset();
     Handle = nullptr;
     ExternalCursor = nullptr;
 }
@@ -287,7 +287,7 @@ void TVDBDataSet::InitKeyBuffer(std::vector<uint8_t>& buffer) {
 
 uint8_t* TVDBDataSet::AllocRecordBuffer() {
     if (!Handle) NilPointer(10052);
-    return new uint8_t[static_cast<size_t>(allocSize_)]();
+    return new uint8_t[static_cast<size_t>(m_allocSize)]();
 }
 
 void TVDBDataSet::FreeRecordBuffer(uint8_t*& buffer) {
@@ -316,14 +316,14 @@ void TVDBDataSet::InitRecord(uint8_t* buffer) {
 
 int32_t TVDBDataSet::GetRecordSize() const {
     if (!Handle) NilPointer(10055);
-    return recordBufferSize_ - kBookmarkSize;
+    return m_recordBufferSize - kBookmarkSize;
 }
 
 void TVDBDataSet::ClearCalcFields(uint8_t* buffer) {
     if (CalcFieldsSize() <= 0) return;
     if (!buffer) NilPointer(10039);
     if (!Handle) NilPointer(10040);
-    std::fill_n(buffer + recordBufferSize_, CalcFieldsSize(), 0);
+    std::fill_n(buffer + m_recordBufferSize, CalcFieldsSize(), 0);
 }
 
 uint8_t* TVDBDataSet::GetActiveRecordBuffer() const {

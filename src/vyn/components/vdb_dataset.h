@@ -57,11 +57,11 @@ public:
     // Closing while editing first drops the cursor's pending edit.
     void SetActive(bool value) override;
     std::string GetCurrentVersion() const { return "5.16 "; }
-    const std::string& GetDatabaseName() const { return databaseName_; }
+    const std::string& GetDatabaseName() const { return m_databaseName; }
     void SetDatabaseName(const std::string& name);
-    std::string GetSessionName() const override { return sessionName_; }
+    std::string GetSessionName() const override { return m_sessionName; }
     void SetSessionName(const std::string& name) override;
-    bool GetInMemory() const { return inMemory_; }
+    bool GetInMemory() const { return m_inMemory; }
     void SetInMemory(bool value);
     bool ReadOnly = false;
     bool GetCanModify() const override { return Active() && !ReadOnly; }
@@ -244,21 +244,21 @@ private:
     // The database flag that holds the database while a projection reopens the dataset.
     static constexpr int kProjectionDBFlag = 12;
     // A scratch record buffer of the dataset's layout.
-    std::vector<uint8_t> ScratchBuffer() const { return std::vector<uint8_t>(static_cast<size_t>(allocSize_)); }
+    std::vector<uint8_t> ScratchBuffer() const { return std::vector<uint8_t>(static_cast<size_t>(m_allocSize)); }
     // A record the cursor asks the filter event about, in the dataset's buffer layout.
-    std::vector<uint8_t> filterRecord_;
+    std::vector<uint8_t> m_filterRecord;
     bool IsKeyModified(TVDBKeyIndex index) const;
 
-    std::unique_ptr<TVDBLocalCursor> ownHandle_;
-    std::string databaseName_;
-    std::string sessionName_;
-    bool inMemory_ = false;
+    std::unique_ptr<TVDBLocalCursor> m_ownHandle;
+    std::string m_databaseName;
+    std::string m_sessionName;
+    bool m_inMemory = false;
     // Keeps a BLOB stream's refresh from starting another.
-    bool refreshingForBlob_ = false;
+    bool m_refreshingForBlob = false;
     // The cursor's record buffer size (record data, id and flag), and what a buffer takes with
     // the calculated area.
-    int32_t recordBufferSize_ = 0;
-    int32_t allocSize_ = 0;
+    int32_t m_recordBufferSize = 0;
+    int32_t m_allocSize = 0;
 };
 
 }  // namespace vyn

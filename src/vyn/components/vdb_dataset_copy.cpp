@@ -24,10 +24,10 @@ std::string Format(const char* format, Args... args) {
 // The source goes back to the record it showed, also when the copy fails.
 class SourcePlace {
 public:
-    explicit SourcePlace(TDataSet& source) : source_(source), bookmark_(source.GetBookmark()) {}
+    explicit SourcePlace(TDataSet& source) : m_source(source), m_bookmark(source.GetBookmark()) {}
     ~SourcePlace() {
         try {
-            if (!bookmark_.empty()) source_.GotoBookmark(bookmark_);
+            if (!m_bookmark.empty()) m_source.GotoBookmark(m_bookmark);
         } catch (const std::exception&) {
             // The copy's own outcome is what the caller hears about.
         }
@@ -36,8 +36,8 @@ public:
     SourcePlace& operator=(const SourcePlace&) = delete;
 
 private:
-    TDataSet& source_;
-    TBookmark bookmark_;
+    TDataSet& m_source;
+    TBookmark m_bookmark;
 };
 
 // The destination field that the source's restructure definitions put in the source field's place.

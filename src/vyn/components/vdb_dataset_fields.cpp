@@ -153,7 +153,7 @@ bool TVDBDataSet::GetFieldData(const TField& field, void* buffer) {
     const uint8_t* record = GetActiveRecordBuffer();
     if (!Active() || !record) return false;
     if (field.IsCalculated()) {
-        const uint8_t* slot = record + recordBufferSize_ + field.Offset;
+        const uint8_t* slot = record + m_recordBufferSize + field.Offset;
         if (!slot[0]) return false;
         if (buffer) std::memcpy(buffer, slot + 1, static_cast<size_t>(field.DataSize()));
         return true;
@@ -182,7 +182,7 @@ void TVDBDataSet::SetFieldData(TField& field, const void* buffer) {
     if (!record) throw EVDBException(10051, "Nil pointer occured");
     const bool tellLinks = state != dsCalcFields && state != dsFilter && state != dsNewValue;
     if (field.IsCalculated()) {
-        uint8_t* slot = record + recordBufferSize_ + field.Offset;
+        uint8_t* slot = record + m_recordBufferSize + field.Offset;
         slot[0] = buffer ? 1 : 0;
         if (buffer) std::memcpy(slot + 1, buffer, static_cast<size_t>(field.DataSize()));
         if (tellLinks) DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));

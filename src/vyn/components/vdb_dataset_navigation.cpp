@@ -40,18 +40,18 @@ std::vector<std::string> SplitFieldNames(const std::string& names) {
 class CursorPlaceGuard {
 public:
     explicit CursorPlaceGuard(TVDBLocalCursor& cursor)
-        : cursor_(cursor), position_(cursor.SavePosition()), record_(cursor.CurrentRecord) {}
+        : m_cursor(cursor), m_position(cursor.SavePosition()), m_record(cursor.CurrentRecord) {}
     ~CursorPlaceGuard() {
-        cursor_.RestorePosition(position_);
-        cursor_.CurrentRecord = record_;
+        m_cursor.RestorePosition(m_position);
+        m_cursor.CurrentRecord = m_record;
     }
     CursorPlaceGuard(const CursorPlaceGuard&) = delete;
     CursorPlaceGuard& operator=(const CursorPlaceGuard&) = delete;
 
 private:
-    TVDBLocalCursor& cursor_;
-    TVDBCursorPosition position_;
-    std::vector<uint8_t> record_;
+    TVDBLocalCursor& m_cursor;
+    TVDBCursorPosition m_position;
+    std::vector<uint8_t> m_record;
 };
 
 TVDBPageItemID RecordIdAt(const uint8_t* slot) {
@@ -229,8 +229,8 @@ bool TVDBDataSet::InternalFilterRecord(uint8_t* buffer) {
 bool TVDBDataSet::FilterRecord(const uint8_t* record, TVDBDataSet& owner) {
     // The engine hands over the record data and its id; the handler may look at calculated fields
     // as well, so it sees a whole buffer of the dataset's layout.
-    std::vector<uint8_t>& buffer = owner.filterRecord_;
-    buffer.assign(static_cast<size_t>(owner.allocSize_), 0);
+    std::vector<uint8_t>& buffer = owner.m_filterRecord;
+    buffer.assign(static_cast<size_t>(owner.m_allocSize), 0);
     std::memcpy(buffer.data(), record, static_cast<size_t>(owner.GetRecordSize() + kRecordIdSize));
     return owner.InternalFilterRecord(buffer.data());
 }
@@ -393,7 +393,7 @@ void TVDBDataSet::ApplyProjection(const std::vector<std::string>& fieldNames, co
     // The database stays open between the close and the reopening, so that the cursor keeps its
     // table; while it is held as a cursor from outside the close does not free it.
     SetDBFlag(kProjectionDBFlag, true);
-    std::unique_ptr<TVDBLocalCursor> kept = std::move(ownHandle_);
+    std::unique_ptr<TVDBLocalCursor> kept = std::move(m_ownHandle);
     try {
         ExternalCursor = cursor;
         Close();
@@ -407,7 +407,7 @@ void TVDBDataSet::ApplyProjection(const std::vector<std::string>& fieldNames, co
         Open();
         throw;
     }
-    ownHandle_ = std::move(kept);
+    m_ownHandle = std::move(kept);
     ExternalCursor = nullptr;
     cursor->Session = GetDBHandle();
     SetDBFlag(kProjectionDBFlag, false);

@@ -53,20 +53,20 @@ TVDBQuery::~TVDBQuery() {
 
 std::string TVDBQuery::SQLText() const {
     std::string text;
-    for (const std::string& line : sql_) text += line + "\r\n";
+    for (const std::string& line : m_sql) text += line + "\r\n";
     return text;
 }
 
 void TVDBQuery::SetQuery(const std::vector<std::string>& lines) {
-    if (lines == sql_) return;
+    if (lines == m_sql) return;
     Disconnect();
-    sql_ = lines;
+    m_sql = lines;
     QueryChanged();
 }
 
 void TVDBQuery::SetRequestLive(bool value) {
     CheckInactive();
-    requestLive_ = value;
+    m_requestLive = value;
 }
 
 void TVDBQuery::QueryChanged() {
@@ -74,11 +74,11 @@ void TVDBQuery::QueryChanged() {
     if (ParamCheck) {
         TQueryParams parsedParams;
         const std::string parsed = parsedParams.ParseSQL(ReplaceAll(SQLText(), kQuotedColon, kCutColon), true);
-        text_ = ReplaceAll(parsed, kCutColon, kQuotedColon);
-        parsedParams.AssignValues(params_);
-        params_ = parsedParams;
+        m_text = ReplaceAll(parsed, kCutColon, kQuotedColon);
+        parsedParams.AssignValues(m_params);
+        m_params = parsedParams;
     } else {
-        text_ = SQLText();
+        m_text = SQLText();
     }
     DataEvent(dePropertyChange, 0);
 }
@@ -88,9 +88,9 @@ void TVDBQuery::QueryChanged() {
 void TVDBQuery::GetStatementHandle(const std::string& text) {
     TVDBLocalSession* session = GetDBHandle();
     if (!session || !session->DatabaseData()) DatabaseError("Cannot perform this operation on a closed database", this);
-    auto processor = std::make_unique<TVDBLocalSQLProcessor>(*session, requestLive_, GetInMemory());
+    auto processor = std::make_unique<TVDBLocalSQLProcessor>(*session, m_requestLive, GetInMemory());
     processor->Prepare(text);
-    processor_ = std::move(processor);
+    m_processor = std::move(processor);
 }
 
 void TVDBQuery::SetPrepared(bool value) {
@@ -99,18 +99,18 @@ void TVDBQuery::SetPrepared(bool value) {
         // The result belongs to the processor, which goes now: the dataset must not keep reading it.
         Close();
     }
-    if (value == prepared_) return;
+    if (value == m_prepared) return;
     if (value) {
-        rowsAffected_ = -1;
-        noResultSet_ = true;
+        m_rowsAffected = -1;
+        m_noResultSet = true;
         const std::string text = SQLText();
         if (text.size() < 2) throw EVDBException(30142, "No SQL statement available");
         PrepareSQL(text);
     } else {
-        if (noResultSet_ && processor_) rowsAffected_ = processor_->RowsAffected();
+        if (m_noResultSet && m_processor) m_rowsAffected = m_processor->RowsAffected();
         FreeStatement();
     }
-    prepared_ = value;
+    m_prepared = value;
 }
 
 void TVDBQuery::Prepare() {
@@ -147,26 +147,26 @@ TVDBLocalCursor* TVDBQuery::CreateCursor(bool open) {
     SetPrepared(true);
     if (GetDataSource()) SetParamsFromCursor();
     TVDBLocalCursor* cursor = GetQueryCursor(open);
-    noResultSet_ = cursor == nullptr;
+    m_noResultSet = cursor == nullptr;
     return cursor;
 }
 
 void TVDBQuery::BindParams() {
-    TVDBSQLParams& engineParams = processor_->Params;
+    TVDBSQLParams& engineParams = m_processor->Params;
     engineParams.Clear();
-    for (int32_t i = 0; i < params_.Count(); ++i) ParamToVariant(params_[i], engineParams.Add(params_[i].Name));
+    for (int32_t i = 0; i < m_params.Count(); ++i) ParamToVariant(m_params[i], engineParams.Add(m_params[i].Name));
 }
 
 TVDBLocalCursor* TVDBQuery::GetQueryCursor(bool open) {
-    if (!params_.Empty()) BindParams();
+    if (!m_params.Empty()) BindParams();
     if (!open) {
-        processor_->Execute();
+        m_processor->Execute();
         return nullptr;
     }
-    TVDBLocalCursor* cursor = processor_->Open();
+    TVDBLocalCursor* cursor = m_processor->Open();
     if (cursor) {
         ExternalCursor = cursor;
-        ReadOnly = processor_->ResultReadOnly() || (Database && Database->GetReadOnly());
+        ReadOnly = m_processor->ResultReadOnly() || (Database && Database->GetReadOnly());
     }
     return cursor;
 }
@@ -197,7 +197,7 @@ void TVDBQuery::ExecSQL() {
 }
 
 int32_t TVDBQuery::GetRowsAffected() const {
-    return prepared_ && processor_ ? processor_->RowsAffected() : rowsAffected_;
+    return m_prepared && m_processor ? m_processor->RowsAffected() : m_rowsAffected;
 }
 
 void TVDBQuery::Disconnect() {
@@ -218,11 +218,11 @@ void TVDBQuery::InternalRefresh() {
 // ---- parameters from a master dataset ----
 
 void TVDBQueryDataLink::ActiveChanged() {
-    if (query_.Active()) query_.RefreshParams();
+    if (m_query.Active()) m_query.RefreshParams();
 }
 
 void TVDBQueryDataLink::RecordChanged() {
-    if (query_.Active()) query_.RefreshParams();
+    if (m_query.Active()) m_query.RefreshParams();
 }
 
 namespace {
@@ -253,11 +253,11 @@ void TakeFieldValue(const TField& field, TQueryParam& param) {
 }  // namespace
 
 void TVDBQuery::SetParamsFromCursor() {
-    TDataSet* master = dataLink_.GetDataSet();
+    TDataSet* master = m_dataLink.GetDataSet();
     if (!master) return;
     master->UpdateFieldDefs();
-    for (int32_t i = 0; i < params_.Count(); ++i) {
-        TQueryParam& param = params_[i];
+    for (int32_t i = 0; i < m_params.Count(); ++i) {
+        TQueryParam& param = m_params[i];
         if (param.Bound) continue;
         const TField& field = master->FieldByName(param.Name);
         if (field.IsNull())
@@ -270,7 +270,7 @@ void TVDBQuery::SetParamsFromCursor() {
 }
 
 void TVDBQuery::RefreshParams() {
-    TDataSet* master = dataLink_.GetDataSet();
+    TDataSet* master = m_dataLink.GetDataSet();
     if (!master || !master->Active() || master->State() == dsSetKey) return;
     Close();
     Open();
@@ -301,19 +301,19 @@ void TVDBQuery::SetDataSource(TDataSource* source) {
     const TDataSet* dataSet = source ? source->GetDataSet() : nullptr;
     if (dataSet && (dataSet == this || HangsFrom(dataSet, this)))
         DatabaseError("Circular datalinks are not allowed", this);
-    dataLink_.SetDataSource(source);
+    m_dataLink.SetDataSource(source);
 }
 
 void TVDBQuery::GetDetailLinkFields(std::vector<TField*>& masterFields, std::vector<TField*>& detailFields) const {
     masterFields.clear();
     detailFields.clear();
-    TDataSet* master = dataLink_.GetDataSet();
+    TDataSet* master = m_dataLink.GetDataSet();
     if (!master) return;
-    for (int32_t i = 0; i < params_.Count(); ++i) {
-        TField* field = master->FindField(params_[i].Name);
+    for (int32_t i = 0; i < m_params.Count(); ++i) {
+        TField* field = master->FindField(m_params[i].Name);
         if (!field) continue;
         masterFields.push_back(field);
-        if (TField* own = FindField(params_[i].Name)) detailFields.push_back(own);
+        if (TField* own = FindField(m_params[i].Name)) detailFields.push_back(own);
     }
 }
 
@@ -348,7 +348,7 @@ void TVDBQuery::PSSetCommandText(const std::string& text) {
 }
 
 void TVDBQuery::PSSetParams(const TQueryParams& params) {
-    if (!params.Empty()) params_ = params;
+    if (!params.Empty()) m_params = params;
     Close();
 }
 

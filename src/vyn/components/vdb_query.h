@@ -21,14 +21,14 @@ class TVDBQuery;
 // that dataset opens, closes or moves to another record.
 class TVDBQueryDataLink : public TDataLink {
 public:
-    explicit TVDBQueryDataLink(TVDBQuery& query) : query_(query) {}
+    explicit TVDBQueryDataLink(TVDBQuery& query) : m_query(query) {}
 
 protected:
     void ActiveChanged() override;
     void RecordChanged() override;
 
 private:
-    TVDBQuery& query_;
+    TVDBQuery& m_query;
 };
 
 class TVDBQuery : public TVDBDataSet {
@@ -36,29 +36,29 @@ public:
     explicit TVDBQuery(TComponent* owner = nullptr);
     ~TVDBQuery() override;
 
-    const std::vector<std::string>& GetSQL() const { return sql_; }
+    const std::vector<std::string>& GetSQL() const { return m_sql; }
     // Lines of different text close and unprepare the query first; the same text changes nothing.
     void SetQuery(const std::vector<std::string>& lines);
     // The lines, each ended by CR LF.
     std::string SQLText() const;
     // The statement as the parameter parser gave it back.
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return m_text; }
     bool ParamCheck = true;
-    bool GetRequestLive() const { return requestLive_; }
+    bool GetRequestLive() const { return m_requestLive; }
     void SetRequestLive(bool value);
 
-    TQueryParams& Params() { return params_; }
-    int32_t GetParamsCount() const { return params_.Count(); }
-    TQueryParam& ParamByName(const std::string& name) const { return params_.ParamByName(name); }
+    TQueryParams& Params() { return m_params; }
+    int32_t GetParamsCount() const { return m_params.Count(); }
+    TQueryParam& ParamByName(const std::string& name) const { return m_params.ParamByName(name); }
     // The values of parameters of the same names.
-    void SetParamsList(const TQueryParams& params) { params_.AssignValues(params); }
+    void SetParamsList(const TQueryParams& params) { m_params.AssignValues(params); }
     // Every parameter the user gave no value takes the value and type of the data source's field
     // of its name and stays unbound; one left null is an integer.
     void SetParamsFromCursor();
     // Runs the query again when the data source's dataset is open and not taking a key.
     void RefreshParams();
 
-    TDataSource* GetDataSource() const { return dataLink_.GetDataSource(); }
+    TDataSource* GetDataSource() const { return m_dataLink.GetDataSource(); }
     // Raises "Circular datalinks are not allowed" for a source whose dataset hangs from this query.
     void SetDataSource(TDataSource* source);
     // The master's fields that parameters name, and the query's fields of those names.
@@ -69,10 +69,10 @@ public:
     void UnPrepare();
     void SetPrepare(bool value);
     void SetPrepared(bool value);
-    bool GetPrepared() const { return prepared_; }
+    bool GetPrepared() const { return m_prepared; }
     void PrepareSQL(const std::string& text) { GetStatementHandle(text); }
     void GetStatementHandle(const std::string& text);
-    void FreeStatement() { processor_.reset(); }
+    void FreeStatement() { m_processor.reset(); }
     // The processor's count while prepared; afterwards the count of the last statement that
     // returned no records; -1 before one ran.
     int32_t GetRowsAffected() const;
@@ -84,12 +84,12 @@ public:
     // Whether a form description would keep the parameters ("ParamData"): when they differ from
     // the ancestor's, or without an ancestor when there are any.
     bool ParamDataStored(const TVDBQuery* ancestor = nullptr) const {
-        return ancestor ? !params_.IsEqual(ancestor->params_) : !params_.Empty();
+        return ancestor ? !m_params.IsEqual(ancestor->m_params) : !m_params.Empty();
     }
 
     // Provider operations.
     void PSExecute() { ExecSQL(); }
-    const TQueryParams& PSGetParams() const { return params_; }
+    const TQueryParams& PSGetParams() const { return m_params; }
     // The statement's table; empty when the statement does not parse.
     std::string PSGetTableName() const;
     // The order of the statement's ORDER BY as an index over its fields; none without one.
@@ -107,15 +107,15 @@ private:
     // The parameters as engine values, in their order and with their names.
     void BindParams();
 
-    TVDBQueryDataLink dataLink_{*this};
-    std::vector<std::string> sql_;
-    std::string text_;
-    TQueryParams params_;
-    bool requestLive_ = false;
-    std::unique_ptr<TVDBLocalSQLProcessor> processor_;
-    bool prepared_ = false;
-    int32_t rowsAffected_ = -1;
-    bool noResultSet_ = false;
+    TVDBQueryDataLink m_dataLink{*this};
+    std::vector<std::string> m_sql;
+    std::string m_text;
+    TQueryParams m_params;
+    bool m_requestLive = false;
+    std::unique_ptr<TVDBLocalSQLProcessor> m_processor;
+    bool m_prepared = false;
+    int32_t m_rowsAffected = -1;
+    bool m_noResultSet = false;
 };
 
 }  // namespace vyn

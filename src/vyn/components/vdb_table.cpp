@@ -20,18 +20,20 @@ std::string Trimmed(const std::string& text) {
 // Sets a database flag for a scope: the first flag opens the database, the last one closes it.
 class DBFlagScope {
 public:
-    DBFlagScope(std::function<void(int, bool)> set, int flag) : set_(std::move(set)), flag_(flag) { set_(flag_, true); }
+    DBFlagScope(std::function<void(int, bool)> set, int flag) : m_set(std::move(set)), m_flag(flag) {
+        m_set(m_flag, true);
+    }
     ~DBFlagScope() {
         try {
-            set_(flag_, false);
+            m_set(m_flag, false);
         } catch (const std::exception&) {
             // This may run while the look's own failure is on its way out, which must not be lost.
         }
     }
 
 private:
-    std::function<void(int, bool)> set_;
-    int flag_;
+    std::function<void(int, bool)> m_set;
+    int m_flag;
 };
 
 }  // namespace
@@ -48,24 +50,24 @@ TVDBTable::~TVDBTable() {
 }
 
 void TVDBTable::SetTableName(const std::string& name) {
-    if (name == tableName_) return;
+    if (name == m_tableName) return;
     CheckInactive();
-    tableName_ = name;
+    m_tableName = name;
     DataEvent(dePropertyChange, 0);
 }
 
 void TVDBTable::SetTemporary(bool value) {
     CheckInactive();
-    temporary_ = value;
+    m_temporary = value;
     if (value) SetDatabaseName("TEMP");
 }
 
 void TVDBTable::SetIndex(const std::string& text, bool isFieldNames) {
     if (Active()) CheckBrowseMode();
-    if (text == indexText_ && isFieldNames == indexIsFieldNames_) return;
+    if (text == m_indexText && isFieldNames == m_indexIsFieldNames) return;
     if (Active()) SwitchToIndex(GetIndexParams(text, isFieldNames));
-    indexText_ = text;
-    indexIsFieldNames_ = isFieldNames;
+    m_indexText = text;
+    m_indexIsFieldNames = isFieldNames;
     if (Active()) CheckMasterRange();
     if (Active()) Resync();
 }
@@ -81,7 +83,7 @@ std::string TVDBTable::GetIndexParams(const std::string& text, bool isFieldNames
 }
 
 void TVDBTable::CheckBlankTableName() const {
-    if (Trimmed(tableName_).empty()) DatabaseError("Missing TableName property", this);
+    if (Trimmed(m_tableName).empty()) DatabaseError("Missing TableName property", this);
 }
 
 TVDBLocalCursor* TVDBTable::CreateHandle() {
@@ -89,7 +91,7 @@ TVDBLocalCursor* TVDBTable::CreateHandle() {
     IndexDefs.Updated = false;
     Handle = ExternalCursor ? ExternalCursor : AdoptHandle(GetHandle());
     UpdateIndexDefs();
-    const std::string indexName = GetIndexParams(indexText_, indexIsFieldNames_);
+    const std::string indexName = GetIndexParams(m_indexText, m_indexIsFieldNames);
     if (!indexName.empty()) Handle->SetIndexName(indexName);
     return Handle;
 }
@@ -107,10 +109,10 @@ std::unique_ptr<TVDBLocalCursor> TVDBTable::GetHandle() {
     if (!session || !session->DatabaseData()) DatabaseError("Cannot perform this operation on a closed database", this);
     auto cursor = std::make_unique<TVDBLocalCursor>(*session->DatabaseData());
     cursor->Session = session;
-    cursor->TableName = tableName_;
+    cursor->TableName = m_tableName;
     cursor->Exclusive = Exclusive;
     cursor->InMemory = GetInMemory();
-    cursor->Temporary = temporary_;
+    cursor->Temporary = m_temporary;
     cursor->RepairMode = RepairOnOpen;
     AddMissingFieldDefs();
     cursor->OpenTableByFieldDefs();
@@ -175,9 +177,9 @@ void TVDBTable::DataEvent(TDataEvent event, intptr_t info) {
 bool TVDBTable::GetTableExists() {
     if (GetDatabaseName().empty()) return false;
     try {
-        if (Active() && Database) return Database->TableExists(tableName_);
+        if (Active() && Database) return Database->TableExists(m_tableName);
         DBFlagScope scope([this](int flag, bool on) { SetDBFlag(flag, on); }, 3);
-        return Database && Database->TableExists(tableName_);
+        return Database && Database->TableExists(m_tableName);
     } catch (const std::exception&) {
         return false;
     }

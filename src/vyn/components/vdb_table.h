@@ -32,14 +32,14 @@ public:
     explicit TVDBTable(TComponent* owner = nullptr);
     ~TVDBTable() override;
 
-    const std::string& GetTableName() const { return tableName_; }
+    const std::string& GetTableName() const { return m_tableName; }
     void SetTableName(const std::string& name);
     // One store for both: the text and whether it holds field names.
-    std::string GetIndexName() const { return indexIsFieldNames_ ? std::string() : indexText_; }
-    std::string GetIndexFieldNames() const { return indexIsFieldNames_ ? indexText_ : std::string(); }
+    std::string GetIndexName() const { return m_indexIsFieldNames ? std::string() : m_indexText; }
+    std::string GetIndexFieldNames() const { return m_indexIsFieldNames ? m_indexText : std::string(); }
     void SetIndexName(const std::string& name) { SetIndex(name, false); }
     void SetIndexFieldNames(const std::string& names) { SetIndex(names, !names.empty()); }
-    bool GetTemporary() const { return temporary_; }
+    bool GetTemporary() const { return m_temporary; }
     void SetTemporary(bool value);
     // False for a blank database name and for any error on the way.
     bool GetTableExists();
@@ -159,13 +159,13 @@ public:
 
     // Master-detail (vdb_table_master.cpp): while the master is open, this table's range holds
     // the rows whose leading index fields equal the master fields of the master's current record.
-    TDataSource* GetDataSource() const { return masterLink_.GetDataSource(); }
+    TDataSource* GetDataSource() const { return m_masterLink.GetDataSource(); }
     void SetDataSource(TDataSource* source);
-    const std::string& GetMasterFields() const { return masterLink_.FieldNames; }
+    const std::string& GetMasterFields() const { return m_masterLink.FieldNames; }
     void SetMasterFields(const std::string& names);
 
     // What a data provider asks of a table.
-    std::string PSGetTableName() const { return tableName_; }
+    std::string PSGetTableName() const { return m_tableName; }
     void PSSetCommandText(const std::string& text);
     // A copy of the index that orders the rows, or none.
     std::unique_ptr<TIndexDef> PSGetDefaultOrder();
@@ -214,7 +214,7 @@ protected:
     bool SetCursorRange();
     void PrepareCursor() override { CheckMasterRange(); }
     void CheckMasterRange();
-    void UpdateRange() { SetLinkRanges(masterLink_.Fields()); }
+    void UpdateRange() { SetLinkRanges(m_masterLink.Fields()); }
     void SetLinkRanges(const std::vector<TField*>& masterFields);
     void MasterChanged();
     void MasterDisabled();
@@ -237,7 +237,7 @@ private:
     // The master dataset this table hangs from, directly or through its own master.
     bool IsLinkedTo(const TDataSet* dataSet) const;
 
-    TMasterDataLink masterLink_;
+    TMasterDataLink m_masterLink;
 
 private:
     // Without a handler the engine would show its wait dialog; the converter has none, so the
@@ -265,10 +265,10 @@ private:
     // The open dataset's cursor, else a new one kept in own.
     TVDBLocalCursor& IndexMaintenanceCursor(std::unique_ptr<TVDBLocalCursor>& own);
 
-    std::string tableName_;
-    std::string indexText_;
-    bool indexIsFieldNames_ = false;
-    bool temporary_ = false;
+    std::string m_tableName;
+    std::string m_indexText;
+    bool m_indexIsFieldNames = false;
+    bool m_temporary = false;
 };
 
 }  // namespace vyn

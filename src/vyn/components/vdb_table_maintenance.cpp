@@ -25,10 +25,12 @@ constexpr int kGuidSize = 38;
 // The database flag held for one operation, let go also when the operation fails.
 class HeldDBFlag {
 public:
-    HeldDBFlag(std::function<void(int, bool)> set, int flag) : set_(std::move(set)), flag_(flag) { set_(flag_, true); }
+    HeldDBFlag(std::function<void(int, bool)> set, int flag) : m_set(std::move(set)), m_flag(flag) {
+        m_set(m_flag, true);
+    }
     ~HeldDBFlag() {
         try {
-            set_(flag_, false);
+            m_set(m_flag, false);
         } catch (const std::exception&) {
             // The operation's own failure is the one to report.
         }
@@ -37,8 +39,8 @@ public:
     HeldDBFlag& operator=(const HeldDBFlag&) = delete;
 
 private:
-    std::function<void(int, bool)> set_;
-    int flag_;
+    std::function<void(int, bool)> m_set;
+    int m_flag;
 };
 
 // A value that is not null but shows no text means "no value".
@@ -175,7 +177,7 @@ void TVDBTable::RenameTable(const std::string& newName) {
     std::unique_ptr<TVDBLocalCursor> cursor = NewMaintenanceCursor();
     RefuseInTransaction("RenameTable", 20181);
     cursor->RenameTable(newName);
-    tableName_ = newName;
+    m_tableName = newName;
 }
 
 void TVDBTable::RenameField(const std::string& oldName, const std::string& newName) {

@@ -19,14 +19,14 @@ void TVDBTable::SetDataSource(TDataSource* source) {
     const auto* table = source ? dynamic_cast<const TVDBTable*>(source->GetDataSet()) : nullptr;
     if (source && (source->GetDataSet() == this || (table && table->IsLinkedTo(this))))
         DatabaseError("Circular datalinks are not allowed", this);
-    masterLink_.OnMasterChange = [this] { MasterChanged(); };
-    masterLink_.OnMasterDisable = [this] { MasterDisabled(); };
-    masterLink_.SetDataSource(source);
+    m_masterLink.OnMasterChange = [this] { MasterChanged(); };
+    m_masterLink.OnMasterDisable = [this] { MasterDisabled(); };
+    m_masterLink.SetDataSource(source);
 }
 
 void TVDBTable::SetMasterFields(const std::string& names) {
-    masterLink_.FieldNames = names;
-    if (Active() && masterLink_.Active() && masterLink_.HasFields()) MasterChanged();
+    m_masterLink.FieldNames = names;
+    if (Active() && m_masterLink.Active() && m_masterLink.HasFields()) MasterChanged();
 }
 
 void TVDBTable::CopyMasterValues(const std::vector<TField*>& masterFields) {
@@ -66,7 +66,7 @@ void TVDBTable::SetLinkRanges(const std::vector<TField*>& masterFields) {
 }
 
 void TVDBTable::CheckMasterRange() {
-    if (!masterLink_.Active() || !masterLink_.HasFields()) return;
+    if (!m_masterLink.Active() || !m_masterLink.HasFields()) return;
     UpdateRange();
     SetCursorRange();
 }
@@ -84,7 +84,7 @@ void TVDBTable::MasterDisabled() {
 
 void TVDBTable::InternalInsert() {
     TVDBDataSet::InternalInsert();
-    if (masterLink_.Active() && masterLink_.HasFields()) CopyMasterValues(masterLink_.Fields());
+    if (m_masterLink.Active() && m_masterLink.HasFields()) CopyMasterValues(m_masterLink.Fields());
 }
 
 }  // namespace vyn

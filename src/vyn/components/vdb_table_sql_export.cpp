@@ -18,21 +18,21 @@ namespace {
 // Numbers in the script always use ".", whatever the user's locale says.
 class DecimalPointScope {
 public:
-    DecimalPointScope() : saved_(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = '.'; }
-    ~DecimalPointScope() { FormatSettings.DecimalSeparator = saved_; }
+    DecimalPointScope() : m_saved(FormatSettings.DecimalSeparator) { FormatSettings.DecimalSeparator = '.'; }
+    ~DecimalPointScope() { FormatSettings.DecimalSeparator = m_saved; }
     DecimalPointScope(const DecimalPointScope&) = delete;
     DecimalPointScope& operator=(const DecimalPointScope&) = delete;
 
 private:
-    char saved_;
+    char m_saved;
 };
 
 class ClosingScope {
 public:
-    explicit ClosingScope(TDataSet& dataset) : dataset_(dataset) {}
+    explicit ClosingScope(TDataSet& dataset) : m_dataset(dataset) {}
     ~ClosingScope() {
         try {
-            dataset_.Close();
+            m_dataset.Close();
         } catch (const std::exception&) {
             // The export's own failure, if any, is the one to pass on.
         }
@@ -41,7 +41,7 @@ public:
     ClosingScope& operator=(const ClosingScope&) = delete;
 
 private:
-    TDataSet& dataset_;
+    TDataSet& m_dataset;
 };
 
 std::string Format(const char* format, int a, int b, int c) {
@@ -114,26 +114,26 @@ std::string IndexDefinition(const TVDBAdvIndexDef& def) {
 class SqlScriptWriter {
 public:
     SqlScriptWriter(TVDBTable& table, TVDBStream& stream)
-        : table_(table), stream_(stream), name_(SqlName(table.GetTableName())) {}
+        : m_table(table), m_stream(stream), m_name(SqlName(table.GetTableName())) {}
 
     void WriteStructure() {
-        const TVDBExportToSqlOptions& options = table_.ExportToSqlOptions;
-        if (options.AddDropTable) Write("DROP TABLE " + name_ + ";\r\n");
-        Write("CREATE TABLE " + name_ + " (\r\n");
-        const TVDBAdvFieldDefs& fields = table_.AdvFieldDefs;
+        const TVDBExportToSqlOptions& options = m_table.ExportToSqlOptions;
+        if (options.AddDropTable) Write("DROP TABLE " + m_name + ";\r\n");
+        Write("CREATE TABLE " + m_name + " (\r\n");
+        const TVDBAdvFieldDefs& fields = m_table.AdvFieldDefs;
         for (int32_t i = 0; i < fields.GetCount(); ++i) {
             if (i > 0) Write(",\r\n");
             Write(FieldDefinition(fields.GetDef(i), options.BlobSettings));
         }
-        const TVDBAdvIndexDefs& indexes = table_.AdvIndexDefs;
+        const TVDBAdvIndexDefs& indexes = m_table.AdvIndexDefs;
         for (int32_t i = 0; i < indexes.GetCount(); ++i) Write(", \r\n" + IndexDefinition(indexes.GetDef(i)));
         Write("\r\n);\r\n");
     }
 
     void WriteData() {
         DecimalPointScope decimalPoint;
-        const std::string head = "INSERT INTO " + name_ + " " + InsertColumns();
-        for (table_.First(); !table_.Eof(); table_.Next()) {
+        const std::string head = "INSERT INTO " + m_name + " " + InsertColumns();
+        for (m_table.First(); !m_table.Eof(); m_table.Next()) {
             std::string values;
             const std::vector<TField*> fields = DataFields();
             for (size_t i = 0; i < fields.size(); ++i) {
@@ -144,25 +144,25 @@ public:
         }
     }
 
-    void Write(const std::string& text) { stream_.Write(text.data(), static_cast<int64_t>(text.size())); }
+    void Write(const std::string& text) { m_stream.Write(text.data(), static_cast<int64_t>(text.size())); }
 
 private:
     std::vector<TField*> DataFields() const {
         std::vector<TField*> fields;
-        for (int32_t i = 0; i < table_.FieldCount(); ++i)
-            if (table_.Fields(i).IsDataField()) fields.push_back(&table_.Fields(i));
+        for (int32_t i = 0; i < m_table.FieldCount(); ++i)
+            if (m_table.Fields(i).IsDataField()) fields.push_back(&m_table.Fields(i));
         return fields;
     }
 
     std::string InsertColumns() const {
-        if (!table_.ExportToSqlOptions.FieldNamesInInserts) return "values (";
+        if (!m_table.ExportToSqlOptions.FieldNamesInInserts) return "values (";
         std::string names;
         for (const TField* field : DataFields()) names += (names.empty() ? "" : ", ") + SqlName(field->FieldName());
         return "(" + names + ") values (";
     }
 
     TVDBAdvancedFieldType TypeOf(const TField& field) const {
-        const TVDBAdvFieldDef* def = table_.AdvFieldDefs.Find(field.FieldName());
+        const TVDBAdvFieldDef* def = m_table.AdvFieldDefs.Find(field.FieldName());
         return def ? def->DataType : FieldTypeToVDBAdvFieldType(field.DataType());
     }
 
@@ -175,7 +175,7 @@ private:
         }
         if (IsBLOBFieldType(type)) return "MimeToBin('" + EncodeBase64(BlobBytes(field)) + "')";
         TVDBVariant value;
-        table_.GetFieldValue(value, field.FieldNo - 1, false);
+        m_table.GetFieldValue(value, field.FieldNo - 1, false);
         if (value.GetIsNull()) return "NULL";
         if (IsStringFieldType(type)) return SqlQuoted(value.GetDataAsString());
         if (IsNumericFieldType(type)) return value.GetDataAsString();
@@ -206,17 +206,17 @@ private:
     // that size is what the value is; a script with nothing in the value's place could not be
     // run again and would lose it.
     std::vector<uint8_t> DeclaredBytes(const TVDBVariant& value, const TField& field) const {
-        const TVDBAdvFieldDef* def = table_.AdvFieldDefs.Find(field.FieldName());
+        const TVDBAdvFieldDef* def = m_table.AdvFieldDefs.Find(field.FieldName());
         const int32_t size = std::min(def ? def->Size : field.Size(), value.DataSize());
         return {value.Data(), value.Data() + std::max(size, 0)};
     }
 
     // The whole value of a BLOB field of the current record, read through the cursor.
     std::vector<uint8_t> BlobBytes(const TField& field) {
-        TVDBLocalCursor& cursor = *table_.Handle;
+        TVDBLocalCursor& cursor = *m_table.Handle;
         const int32_t fieldNo = field.FieldNo - 1;
         TVDBLocalBLOBStream* stream = cursor.InternalCreateBlobStream(fieldNo, bomRead, true);
-        if (!stream) DatabaseError("Cannot read BLOB field '" + field.FieldName() + "'", &table_);
+        if (!stream) DatabaseError("Cannot read BLOB field '" + field.FieldName() + "'", &m_table);
         std::vector<uint8_t> bytes;
         bool complete = false;
         try {
@@ -229,13 +229,13 @@ private:
             throw;
         }
         cursor.InternalCloseBLOB(fieldNo);
-        if (!complete) DatabaseError("Cannot read BLOB field '" + field.FieldName() + "'", &table_);
+        if (!complete) DatabaseError("Cannot read BLOB field '" + field.FieldName() + "'", &m_table);
         return bytes;
     }
 
-    TVDBTable& table_;
-    TVDBStream& stream_;
-    std::string name_;
+    TVDBTable& m_table;
+    TVDBStream& m_stream;
+    std::string m_name;
 };
 
 }  // namespace

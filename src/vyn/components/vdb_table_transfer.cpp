@@ -17,16 +17,16 @@ constexpr const char* kMemoryDatabase = "MEMORY";
 // refused with the operation's code.
 class TableDataLock {
 public:
-    TableDataLock(TVDBDataSet& table, int32_t noCursorCode) : cursor_(table.Handle) {
-        if (!cursor_) throw EVDBException(noCursorCode, "Nil pointer occured");
-        cursor_->LockTableData();
+    TableDataLock(TVDBDataSet& table, int32_t noCursorCode) : m_cursor(table.Handle) {
+        if (!m_cursor) throw EVDBException(noCursorCode, "Nil pointer occured");
+        m_cursor->LockTableData();
     }
-    ~TableDataLock() { cursor_->UnlockTableData(); }
+    ~TableDataLock() { m_cursor->UnlockTableData(); }
     TableDataLock(const TableDataLock&) = delete;
     TableDataLock& operator=(const TableDataLock&) = delete;
 
 private:
-    TVDBLocalCursor* cursor_;
+    TVDBLocalCursor* m_cursor;
 };
 
 // Whether two names of database files name one file.

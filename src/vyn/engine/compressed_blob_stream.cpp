@@ -60,57 +60,57 @@ int32_t InternalGetBlockSize(uint8_t compressionMode) {
 
 TVDBCompressedBLOBStream::TVDBCompressedBLOBStream(TVDBStream& underlying, const TVDBBLOBDescriptor& descriptor,
                                                    bool isNew, bool tolerant)
-    : underlying_(underlying),
-      descriptor_(descriptor),
-      tolerant_(tolerant),
-      algorithm_(descriptor.CompressionAlgorithm),
-      mode_(descriptor.CompressionMode),
-      startPosition_(descriptor.StartPosition) {
-    MoveTo(underlying_, startPosition_, 10103);
-    BlockSize = descriptor_.BlockSize;
+    : m_underlying(underlying),
+      m_descriptor(descriptor),
+      m_tolerant(tolerant),
+      m_algorithm(descriptor.CompressionAlgorithm),
+      m_mode(descriptor.CompressionMode),
+      m_startPosition(descriptor.StartPosition) {
+    MoveTo(m_underlying, m_startPosition, 10103);
+    BlockSize = m_descriptor.BlockSize;
     if (Compressed()) {
         InternalCreate(isNew);
         return;
     }
-    MoveTo(underlying_, startPosition_, 10079);
+    MoveTo(m_underlying, m_startPosition, 10079);
     if (isNew) {
-        descriptor_.UncompressedSize = 0;
+        m_descriptor.UncompressedSize = 0;
         return;
     }
-    uncompressedSize_ = compressedSize_ = descriptor_.UncompressedSize;
-    const int64_t held = underlying_.Size() - startPosition_;
-    if (uncompressedSize_ < 0 || held < uncompressedSize_) {
-        if (!tolerant_)
-            throw EVDBException(10081, kTooSmallText, {underlying_.Size(), startPosition_ + uncompressedSize_});
-        uncompressedSize_ = compressedSize_ = descriptor_.UncompressedSize =
-            std::clamp<int64_t>(uncompressedSize_, 0, held);
+    m_uncompressedSize = m_compressedSize = m_descriptor.UncompressedSize;
+    const int64_t held = m_underlying.Size() - m_startPosition;
+    if (m_uncompressedSize < 0 || held < m_uncompressedSize) {
+        if (!m_tolerant)
+            throw EVDBException(10081, kTooSmallText, {m_underlying.Size(), m_startPosition + m_uncompressedSize});
+        m_uncompressedSize = m_compressedSize = m_descriptor.UncompressedSize =
+            std::clamp<int64_t>(m_uncompressedSize, 0, held);
     }
 }
 
 void TVDBCompressedBLOBStream::InternalCreate(bool isNew) {
     if (isNew) {
-        if (BlockSize == 0) BlockSize = InternalGetBlockSize(mode_);
-        descriptor_.BlockCount = 0;
+        if (BlockSize == 0) BlockSize = InternalGetBlockSize(m_mode);
+        m_descriptor.BlockCount = 0;
     }
     // Every position of the value is divided by the block size.
     if (BlockSize <= 0) throw EVDBException(30511, "Invalid BLOB block size = %d", {BlockSize});
-    descriptor_.BlockSize = BlockSize;
+    m_descriptor.BlockSize = BlockSize;
     LoadHeaders();
-    position_ = 0;
+    m_position = 0;
     CalculateRate();
 }
 
 void TVDBCompressedBLOBStream::LoadHeaders() {
-    const int64_t at = underlying_.Position();
-    if (at != startPosition_) throw EVDBException(10080, kPositionText, {startPosition_, at, underlying_.Size()});
-    headers_.SetSize(0);
-    uncompressedSize_ = compressedSize_ = 0;
-    const int64_t size = underlying_.Size();
-    for (int64_t block = 0; block < descriptor_.BlockCount; ++block) {
-        const int64_t position = underlying_.Position();
+    const int64_t at = m_underlying.Position();
+    if (at != m_startPosition) throw EVDBException(10080, kPositionText, {m_startPosition, at, m_underlying.Size()});
+    m_headers.SetSize(0);
+    m_uncompressedSize = m_compressedSize = 0;
+    const int64_t size = m_underlying.Size();
+    for (int64_t block = 0; block < m_descriptor.BlockCount; ++block) {
+        const int64_t position = m_underlying.Position();
         uint8_t bytes[kCompressedBlockHeaderSize];
         const bool headerThere = size - position >= kCompressedBlockHeaderSize &&
-                                 underlying_.Read(bytes, kCompressedBlockHeaderSize) == kCompressedBlockHeaderSize;
+                                 m_underlying.Read(bytes, kCompressedBlockHeaderSize) == kCompressedBlockHeaderSize;
         TVDBCompressedStreamBlockHeader header;
         if (headerThere) header = DecodeHeader(bytes);
         // A header is believed only as far as the stream holds its data and its sizes fit a block.
@@ -119,8 +119,8 @@ void TVDBCompressedBLOBStream::LoadHeaders() {
                           header.NextHeaderOffset == header.CompressedSize + kCompressedBlockHeaderSize;
         const bool dataThere = sane && size - position >= header.NextHeaderOffset;
         if (!dataThere) {
-            if (tolerant_) {
-                descriptor_.BlockCount = block;
+            if (m_tolerant) {
+                m_descriptor.BlockCount = block;
                 break;
             }
             if (headerThere && !sane)
@@ -128,29 +128,29 @@ void TVDBCompressedBLOBStream::LoadHeaders() {
             const int64_t needed = position + (headerThere ? header.NextHeaderOffset : kCompressedBlockHeaderSize);
             throw EVDBException(10082, kTooSmallText, {size, needed});
         }
-        uncompressedSize_ += header.UncompressedSize;
-        compressedSize_ += header.CompressedSize;
-        headers_.AppendItem(header, position);
-        MoveTo(underlying_, position + header.NextHeaderOffset, 10083);
+        m_uncompressedSize += header.UncompressedSize;
+        m_compressedSize += header.CompressedSize;
+        m_headers.AppendItem(header, position);
+        MoveTo(m_underlying, position + header.NextHeaderOffset, 10083);
     }
-    descriptor_.UncompressedSize = uncompressedSize_;
+    m_descriptor.UncompressedSize = m_uncompressedSize;
 }
 
 std::vector<uint8_t> TVDBCompressedBLOBStream::LoadBlock(int64_t block) {
-    const TVDBCompressedStreamBlockHeader& header = headers_.Header(block);
-    const int64_t position = headers_.Position(block) + kCompressedBlockHeaderSize;
+    const TVDBCompressedStreamBlockHeader& header = m_headers.Header(block);
+    const int64_t position = m_headers.Position(block) + kCompressedBlockHeaderSize;
     std::vector<uint8_t> packed(static_cast<size_t>(header.CompressedSize));
-    underlying_.Seek(position, soFromBeginning);
-    const int64_t read = underlying_.Read(packed.data(), header.CompressedSize);
+    m_underlying.Seek(position, soFromBeginning);
+    const int64_t read = m_underlying.Read(packed.data(), header.CompressedSize);
     if (read != header.CompressedSize)
         throw EVDBException(
             10086, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-            {position, underlying_.Size(), header.CompressedSize, read});
+            {position, m_underlying.Size(), header.CompressedSize, read});
     int64_t size = header.UncompressedSize;
     OwnedOutput output;
-    if (!VDBInternalDecompressBuffer(algorithm_, packed.data(), header.CompressedSize, size, output.pointer))
+    if (!VDBInternalDecompressBuffer(m_algorithm, packed.data(), header.CompressedSize, size, output.pointer))
         throw EVDBException(10087, "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d",
-                            {static_cast<int32_t>(algorithm_), header.CompressedSize, header.UncompressedSize});
+                            {static_cast<int32_t>(m_algorithm), header.CompressedSize, header.UncompressedSize});
     if (size != header.UncompressedSize)
         throw EVDBException(10088, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
                             {size, header.UncompressedSize});
@@ -163,25 +163,25 @@ std::vector<uint8_t> TVDBCompressedBLOBStream::LoadBlock(int64_t block) {
 }
 
 int64_t TVDBCompressedBLOBStream::Read(void* buffer, int64_t count) {
-    if (count < 1 || position_ >= uncompressedSize_) return 0;
+    if (count < 1 || m_position >= m_uncompressedSize) return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     if (!Compressed()) {
-        underlying_.Seek(startPosition_ + position_, soFromBeginning);
-        const int64_t read = underlying_.Read(out, std::min(count, uncompressedSize_ - position_));
-        position_ = underlying_.Position() - startPosition_;
+        m_underlying.Seek(m_startPosition + m_position, soFromBeginning);
+        const int64_t read = m_underlying.Read(out, std::min(count, m_uncompressedSize - m_position));
+        m_position = m_underlying.Position() - m_startPosition;
         return read;
     }
     int64_t read = 0;
-    while (position_ < uncompressedSize_ && read < count) {
-        const int64_t block = position_ / BlockSize;
-        if (block >= headers_.Count()) throw EVDBException(10090, "Cannot read from stream. ReadSize = %d", {0});
+    while (m_position < m_uncompressedSize && read < count) {
+        const int64_t block = m_position / BlockSize;
+        if (block >= m_headers.Count()) throw EVDBException(10090, "Cannot read from stream. ReadSize = %d", {0});
         const std::vector<uint8_t> bytes = LoadBlock(block);
-        const int64_t offset = position_ % BlockSize;
-        int64_t n = std::min({BlockSize - offset, count - read, uncompressedSize_ - position_,
+        const int64_t offset = m_position % BlockSize;
+        int64_t n = std::min({BlockSize - offset, count - read, m_uncompressedSize - m_position,
                               static_cast<int64_t>(bytes.size()) - offset});
         if (n < 1) throw EVDBException(10090, "Cannot read from stream. ReadSize = %d", {n});
         std::memcpy(out + read, bytes.data() + offset, static_cast<size_t>(n));
-        position_ += n;
+        m_position += n;
         read += n;
     }
     return read;
@@ -189,14 +189,14 @@ int64_t TVDBCompressedBLOBStream::Read(void* buffer, int64_t count) {
 
 void TVDBCompressedBLOBStream::PrepareBufferForWriting(int64_t block, const uint8_t* bytes, int64_t length,
                                                        std::vector<uint8_t>& packed) {
-    TVDBCompressedStreamBlockHeader& header = headers_.Header(block);
+    TVDBCompressedStreamBlockHeader& header = m_headers.Header(block);
     header.UncompressedSize = static_cast<int32_t>(length);
     header.Crc32 = CRC32(0, bytes, length);
     OwnedOutput output;
     int64_t outputSize = 0;
-    if (!VDBInternalCompressBuffer(algorithm_, mode_, bytes, length, output.pointer, outputSize))
+    if (!VDBInternalCompressBuffer(m_algorithm, m_mode, bytes, length, output.pointer, outputSize))
         throw EVDBException(10085, "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d",
-                            {static_cast<int32_t>(algorithm_), static_cast<int32_t>(mode_), length, outputSize});
+                            {static_cast<int32_t>(m_algorithm), static_cast<int32_t>(m_mode), length, outputSize});
     const auto* out = static_cast<const uint8_t*>(output.pointer);
     packed.assign(out, out + outputSize);
     header.CompressedSize = static_cast<int32_t>(outputSize);
@@ -206,54 +206,54 @@ void TVDBCompressedBLOBStream::PrepareBufferForWriting(int64_t block, const uint
 void TVDBCompressedBLOBStream::InternalWriteBlock(int64_t block, const uint8_t* bytes, int64_t length) {
     std::vector<uint8_t> packed;
     PrepareBufferForWriting(block, bytes, length, packed);
-    const int64_t position = headers_.Position(block);
-    MoveTo(underlying_, position, 10099);
+    const int64_t position = m_headers.Position(block);
+    MoveTo(m_underlying, position, 10099);
     uint8_t header[kCompressedBlockHeaderSize];
-    EncodeHeader(headers_.Header(block), header);
-    int64_t written = underlying_.Write(header, kCompressedBlockHeaderSize);
+    EncodeHeader(m_headers.Header(block), header);
+    int64_t written = m_underlying.Write(header, kCompressedBlockHeaderSize);
     if (written != kCompressedBlockHeaderSize)
-        throw EVDBException(10100, kWriteText, {position, underlying_.Size(), BlockSize, written});
-    written = underlying_.Write(packed.data(), static_cast<int64_t>(packed.size()));
+        throw EVDBException(10100, kWriteText, {position, m_underlying.Size(), BlockSize, written});
+    written = m_underlying.Write(packed.data(), static_cast<int64_t>(packed.size()));
     if (written != static_cast<int64_t>(packed.size()))
-        throw EVDBException(10101, kWriteText, {position, underlying_.Size(), BlockSize, written});
+        throw EVDBException(10101, kWriteText, {position, m_underlying.Size(), BlockSize, written});
 }
 
 int64_t TVDBCompressedBLOBStream::EndOfBlocks() const {
-    const int64_t last = headers_.Count() - 1;
-    return last < 0 ? startPosition_ : headers_.Position(last) + headers_.Header(last).NextHeaderOffset;
+    const int64_t last = m_headers.Count() - 1;
+    return last < 0 ? m_startPosition : m_headers.Position(last) + m_headers.Header(last).NextHeaderOffset;
 }
 
 void TVDBCompressedBLOBStream::CutAfterLastBlock() {
-    if (underlying_.Size() > EndOfBlocks()) underlying_.SetSize(EndOfBlocks());
+    if (m_underlying.Size() > EndOfBlocks()) m_underlying.SetSize(EndOfBlocks());
 }
 
 void TVDBCompressedBLOBStream::InternalWriteBeyondEOF() {
-    const int64_t target = position_;
+    const int64_t target = m_position;
     InternalSetSize(target);
-    position_ = target;
-    if (uncompressedSize_ != target)
-        throw EVDBException(10092, "Invalid stream size = %d. Should be = %d", {uncompressedSize_, target});
+    m_position = target;
+    if (m_uncompressedSize != target)
+        throw EVDBException(10092, "Invalid stream size = %d. Should be = %d", {m_uncompressedSize, target});
 }
 
 int64_t TVDBCompressedBLOBStream::Write(const void* buffer, int64_t count) {
     const auto* in = static_cast<const uint8_t*>(buffer);
     if (!Compressed()) {
         if (count < 1) return 0;
-        underlying_.Seek(startPosition_ + position_, soFromBeginning);
-        const int64_t written = underlying_.Write(in, count);
-        uncompressedSize_ = compressedSize_ = underlying_.Size() - startPosition_;
-        position_ = underlying_.Position() - startPosition_;
-        descriptor_.UncompressedSize = uncompressedSize_;
+        m_underlying.Seek(m_startPosition + m_position, soFromBeginning);
+        const int64_t written = m_underlying.Write(in, count);
+        m_uncompressedSize = m_compressedSize = m_underlying.Size() - m_startPosition;
+        m_position = m_underlying.Position() - m_startPosition;
+        m_descriptor.UncompressedSize = m_uncompressedSize;
         CalculateRate();
         return written;
     }
-    if (count < 1 || position_ < uncompressedSize_) return 0;
-    if (position_ > uncompressedSize_) InternalWriteBeyondEOF();
+    if (count < 1 || m_position < m_uncompressedSize) return 0;
+    if (m_position > m_uncompressedSize) InternalWriteBeyondEOF();
     int64_t written = 0;
-    const int64_t remainder = position_ % BlockSize;
+    const int64_t remainder = m_position % BlockSize;
     if (remainder > 0) {
         // The last block is partial: it is rewritten in place with the new bytes after its own.
-        const int64_t last = headers_.Count() - 1;
+        const int64_t last = m_headers.Count() - 1;
         std::vector<uint8_t> bytes = LoadBlock(last);
         bytes.resize(static_cast<size_t>(remainder));
         const int64_t added = std::min<int64_t>(count, BlockSize - remainder);
@@ -264,16 +264,16 @@ int64_t TVDBCompressedBLOBStream::Write(const void* buffer, int64_t count) {
     int64_t at = EndOfBlocks();
     while (written < count) {
         const int64_t length = std::min<int64_t>(BlockSize, count - written);
-        headers_.AppendItem({}, at);
-        InternalWriteBlock(headers_.Count() - 1, in + written, length);
+        m_headers.AppendItem({}, at);
+        InternalWriteBlock(m_headers.Count() - 1, in + written, length);
         at = EndOfBlocks();
         written += length;
     }
     CutAfterLastBlock();
-    uncompressedSize_ += written;
-    position_ += written;
-    descriptor_.BlockCount = headers_.Count();
-    descriptor_.UncompressedSize = uncompressedSize_;
+    m_uncompressedSize += written;
+    m_position += written;
+    m_descriptor.BlockCount = m_headers.Count();
+    m_descriptor.UncompressedSize = m_uncompressedSize;
     CalculateRate();
     return written;
 }
@@ -282,30 +282,30 @@ void TVDBCompressedBLOBStream::SetSize(int64_t newSize) { InternalSetSize(std::m
 
 void TVDBCompressedBLOBStream::InternalSetSize(int64_t newSize) {
     if (Compressed()) {
-        if (newSize > uncompressedSize_)
+        if (newSize > m_uncompressedSize)
             InternalIncreaseSize(newSize);
-        else if (newSize < uncompressedSize_)
+        else if (newSize < m_uncompressedSize)
             InternalDecreaseSize(newSize);
     } else {
-        underlying_.SetSize(startPosition_ + newSize);
+        m_underlying.SetSize(m_startPosition + newSize);
     }
-    uncompressedSize_ = descriptor_.UncompressedSize = newSize;
+    m_uncompressedSize = m_descriptor.UncompressedSize = newSize;
     CalculateRate();
-    if (position_ > newSize) position_ = newSize;
+    if (m_position > newSize) m_position = newSize;
 }
 
 void TVDBCompressedBLOBStream::InternalIncreaseSize(int64_t newSize) {
-    position_ = uncompressedSize_;
-    const int64_t extension = newSize - uncompressedSize_;
+    m_position = m_uncompressedSize;
+    const int64_t extension = newSize - m_uncompressedSize;
     if (extension <= 0)
         throw EVDBException(10098, "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d",
-                            {newSize, uncompressedSize_, extension});
+                            {newSize, m_uncompressedSize, extension});
     const std::vector<uint8_t> zeros(static_cast<size_t>(std::min<int64_t>(BlockSize, extension)), 0);
     for (int64_t left = extension; left > 0;) {
         const int64_t piece = std::min<int64_t>(left, static_cast<int64_t>(zeros.size()));
         const int64_t written = Write(zeros.data(), piece);
         if (written != piece)
-            throw EVDBException(10097, kWriteText, {position_, underlying_.Size(), BlockSize, written});
+            throw EVDBException(10097, kWriteText, {m_position, m_underlying.Size(), BlockSize, written});
         left -= piece;
     }
 }
@@ -318,20 +318,20 @@ void TVDBCompressedBLOBStream::InternalDecreaseSize(int64_t newSize) {
         const std::vector<uint8_t> bytes = LoadBlock(full);
         std::vector<uint8_t> packed;
         PrepareBufferForWriting(full, bytes.data(), remainder, packed);
-        const int64_t position = headers_.Position(full);
-        underlying_.SetSize(position);
-        if (underlying_.Size() != position)
-            throw EVDBException(10093, "Invalid stream size = %d. Should be = %d", {underlying_.Size(), position});
-        MoveTo(underlying_, position, 10094);
+        const int64_t position = m_headers.Position(full);
+        m_underlying.SetSize(position);
+        if (m_underlying.Size() != position)
+            throw EVDBException(10093, "Invalid stream size = %d. Should be = %d", {m_underlying.Size(), position});
+        MoveTo(m_underlying, position, 10094);
         uint8_t header[kCompressedBlockHeaderSize];
-        EncodeHeader(headers_.Header(full), header);
-        if (underlying_.Write(header, kCompressedBlockHeaderSize) != kCompressedBlockHeaderSize)
+        EncodeHeader(m_headers.Header(full), header);
+        if (m_underlying.Write(header, kCompressedBlockHeaderSize) != kCompressedBlockHeaderSize)
             throw EVDBException(10095, "Error writing to stream");
         const int64_t size = static_cast<int64_t>(packed.size());
-        if (underlying_.Write(packed.data(), size) < size) throw EVDBException(10096, "Error writing to stream");
+        if (m_underlying.Write(packed.data(), size) < size) throw EVDBException(10096, "Error writing to stream");
     }
-    headers_.SetSize(kept);
-    descriptor_.BlockCount = kept;
+    m_headers.SetSize(kept);
+    m_descriptor.BlockCount = kept;
     // The blocks past the kept ones would only be stored again with the value.
     CutAfterLastBlock();
 }
@@ -342,41 +342,41 @@ int64_t TVDBCompressedBLOBStream::Seek(int64_t offset, int origin) {
             InternalSeek(offset);
             break;
         case soFromCurrent:
-            InternalSeek(position_ + offset);
+            InternalSeek(m_position + offset);
             break;
         case soFromEnd:
-            InternalSeek(uncompressedSize_ + offset);
+            InternalSeek(m_uncompressedSize + offset);
             break;
         default:
             break;
     }
-    return position_;
+    return m_position;
 }
 
 void TVDBCompressedBLOBStream::InternalSeek(int64_t position) {
     position = std::max<int64_t>(position, 0);
     if (Compressed()) {
-        position_ = position;
+        m_position = position;
         return;
     }
-    underlying_.Seek(startPosition_ + position, soFromBeginning);
-    position_ = underlying_.Position() - startPosition_;
+    m_underlying.Seek(m_startPosition + position, soFromBeginning);
+    m_position = m_underlying.Position() - m_startPosition;
 }
 
 void TVDBCompressedBLOBStream::CalculateRate() {
-    if (Compressed() && uncompressedSize_ > 0) {
-        compressedSize_ = 0;
-        for (int64_t i = 0; i < headers_.Count(); ++i) compressedSize_ += headers_.Header(i).CompressedSize;
-        rate_ = (1.0 - static_cast<double>(compressedSize_) / static_cast<double>(uncompressedSize_)) * 100.0;
+    if (Compressed() && m_uncompressedSize > 0) {
+        m_compressedSize = 0;
+        for (int64_t i = 0; i < m_headers.Count(); ++i) m_compressedSize += m_headers.Header(i).CompressedSize;
+        m_rate = (1.0 - static_cast<double>(m_compressedSize) / static_cast<double>(m_uncompressedSize)) * 100.0;
     } else {
-        compressedSize_ = uncompressedSize_;
-        rate_ = 0;
+        m_compressedSize = m_uncompressedSize;
+        m_rate = 0;
     }
 }
 
 double TVDBCompressedBLOBStream::GetCompressionRate() {
     CalculateRate();
-    return rate_;
+    return m_rate;
 }
 
 }  // namespace vyn

@@ -40,15 +40,15 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, int origin) override;
-    int64_t Size() override { return uncompressedSize_; }
+    int64_t Size() override { return m_uncompressedSize; }
 
-    int64_t GetCompressedSize() { return underlying_.Size(); }
+    int64_t GetCompressedSize() { return m_underlying.Size(); }
     double GetCompressionRate();
-    const TVDBBLOBDescriptor& Descriptor() const { return descriptor_; }
-    int64_t BlockCount() const { return headers_.Count(); }
+    const TVDBBLOBDescriptor& Descriptor() const { return m_descriptor; }
+    int64_t BlockCount() const { return m_headers.Count(); }
 
 private:
-    bool Compressed() const { return algorithm_ != acaNone; }
+    bool Compressed() const { return m_algorithm != acaNone; }
     void InternalCreate(bool isNew);
     void LoadHeaders();
     std::vector<uint8_t> LoadBlock(int64_t block);
@@ -64,17 +64,17 @@ private:
     int64_t EndOfBlocks() const;
     void CalculateRate();
 
-    TVDBStream& underlying_;
-    TVDBBLOBDescriptor descriptor_;
-    bool tolerant_;
-    TVDBCompressionAlgorithm algorithm_;
-    uint8_t mode_;
-    int64_t startPosition_;
-    TVDBCompressedStreamBlockHeadersArray headers_;
-    int64_t uncompressedSize_ = 0;
-    int64_t compressedSize_ = 0;
-    int64_t position_ = 0;
-    double rate_ = 0;
+    TVDBStream& m_underlying;
+    TVDBBLOBDescriptor m_descriptor;
+    bool m_tolerant;
+    TVDBCompressionAlgorithm m_algorithm;
+    uint8_t m_mode;
+    int64_t m_startPosition;
+    TVDBCompressedStreamBlockHeadersArray m_headers;
+    int64_t m_uncompressedSize = 0;
+    int64_t m_compressedSize = 0;
+    int64_t m_position = 0;
+    double m_rate = 0;
 };
 
 }  // namespace vyn

@@ -48,29 +48,29 @@ unsigned int LibrarySize(int64_t n) {
 // to the bytes produced at the end.
 class GrowingOutput {
 public:
-    explicit GrowingOutput(int64_t initial) : block_(static_cast<uint64_t>(initial)), capacity_(initial) {}
-    uint8_t* At(int64_t offset) const { return block_.data() + offset; }
-    int64_t Capacity() const { return capacity_; }
+    explicit GrowingOutput(int64_t initial) : m_block(static_cast<uint64_t>(initial)), m_capacity(initial) {}
+    uint8_t* At(int64_t offset) const { return m_block.data() + offset; }
+    int64_t Capacity() const { return m_capacity; }
     void Grow(int64_t by) {
-        MemoryManager.ReallocMem(block_.pointer(), static_cast<uint64_t>(capacity_ + by));
-        capacity_ += by;
+        MemoryManager.ReallocMem(m_block.pointer(), static_cast<uint64_t>(m_capacity + by));
+        m_capacity += by;
     }
     // Doubles the room, never beyond limit; false when the room already reaches it. Doubling keeps
     // the copies of growing in proportion to the bytes decoded.
     bool GrowToward(int64_t limit) {
-        if (capacity_ >= limit) return false;
-        Grow(std::min(capacity_, limit - capacity_));
+        if (m_capacity >= limit) return false;
+        Grow(std::min(m_capacity, limit - m_capacity));
         return true;
     }
     void Hand(int64_t produced, void*& output, int64_t& outputSize) {
-        MemoryManager.ReallocMem(block_.pointer(), static_cast<uint64_t>(produced));
+        MemoryManager.ReallocMem(m_block.pointer(), static_cast<uint64_t>(produced));
         outputSize = produced;
-        output = block_.release();
+        output = m_block.release();
     }
 
 private:
-    MemoryBlock block_;
-    int64_t capacity_;
+    MemoryBlock m_block;
+    int64_t m_capacity;
 };
 
 class Deflater {
@@ -226,17 +226,17 @@ bool PPMCompress(int mode, const void* input, int64_t inputSize, void*& output, 
 class PPMOutput : public ppm::DecodeOutput {
 public:
     PPMOutput(int64_t inputSize, int64_t expectedSize)
-        : out_(FirstDecodeRoom(inputSize, expectedSize)), limit_(expectedSize) {}
+        : m_out(FirstDecodeRoom(inputSize, expectedSize)), m_limit(expectedSize) {}
     std::span<uint8_t> Room(size_t decoded) override {
         auto at = static_cast<int64_t>(decoded);
-        if (at == out_.Capacity() && !out_.GrowToward(limit_)) return {};
-        return {out_.At(at), static_cast<size_t>(out_.Capacity() - at)};
+        if (at == m_out.Capacity() && !m_out.GrowToward(m_limit)) return {};
+        return {m_out.At(at), static_cast<size_t>(m_out.Capacity() - at)};
     }
-    void Hand(int64_t produced, void*& output, int64_t& outputSize) { out_.Hand(produced, output, outputSize); }
+    void Hand(int64_t produced, void*& output, int64_t& outputSize) { m_out.Hand(produced, output, outputSize); }
 
 private:
-    GrowingOutput out_;
-    int64_t limit_;
+    GrowingOutput m_out;
+    int64_t m_limit;
 };
 
 bool PPMDecompress(const void* input, int64_t inputSize, int64_t expectedSize, void*& output, int64_t& outputSize) {

@@ -52,45 +52,45 @@ struct GrowthPolicy {
 // ---- integer array ----
 
 TVDBIntegerArray::TVDBIntegerArray(int32_t size, int32_t allocBy, int32_t maxAllocBy)
-    : allocBy_(allocBy), deAllocBy_(allocBy), maxAllocBy_(maxAllocBy) {
+    : m_allocBy(allocBy), m_deAllocBy(allocBy), m_maxAllocBy(maxAllocBy) {
     SetSize(size);
 }
 
 void TVDBIntegerArray::SetSize(int32_t newSize) {
     newSize = std::max(newSize, 0);
-    capacity_ = GrowthPolicy<int32_t>{allocBy_, deAllocBy_, maxAllocBy_}.NewCapacity(newSize, count_, capacity_);
-    items_.resize(static_cast<size_t>(capacity_));
-    if (capacity_ == 0) items_.shrink_to_fit();
-    count_ = newSize;
+    m_capacity = GrowthPolicy<int32_t>{m_allocBy, m_deAllocBy, m_maxAllocBy}.NewCapacity(newSize, m_count, m_capacity);
+    m_items.resize(static_cast<size_t>(m_capacity));
+    if (m_capacity == 0) m_items.shrink_to_fit();
+    m_count = newSize;
 }
 
 void TVDBIntegerArray::Append(int32_t value) {
-    SetSize(count_ + 1);
-    items_[static_cast<size_t>(count_ - 1)] = value;
+    SetSize(m_count + 1);
+    m_items[static_cast<size_t>(m_count - 1)] = value;
 }
 
 void TVDBIntegerArray::Insert(int32_t index, int32_t value) {
-    SetSize(count_ + 1);
+    SetSize(m_count + 1);
     index = std::max(index, 0);
-    if (index >= count_ - 1) {
-        items_[static_cast<size_t>(count_ - 1)] = value;
+    if (index >= m_count - 1) {
+        m_items[static_cast<size_t>(m_count - 1)] = value;
         return;
     }
-    std::move_backward(items_.begin() + index, items_.begin() + count_ - 1, items_.begin() + count_);
-    items_[static_cast<size_t>(index)] = value;
+    std::move_backward(m_items.begin() + index, m_items.begin() + m_count - 1, m_items.begin() + m_count);
+    m_items[static_cast<size_t>(index)] = value;
 }
 
 void TVDBIntegerArray::Delete(int32_t index) {
-    if (index < 0 || index >= count_) return;
-    std::move(items_.begin() + index + 1, items_.begin() + count_, items_.begin() + index);
-    SetSize(count_ - 1);
+    if (index < 0 || index >= m_count) return;
+    std::move(m_items.begin() + index + 1, m_items.begin() + m_count, m_items.begin() + index);
+    SetSize(m_count - 1);
 }
 
 void TVDBIntegerArray::MoveTo(int32_t from, int32_t to) {
-    if (from == to || from < 0 || to < 0 || from >= count_ || to > count_) return;
-    auto at = [&](int32_t i) { return items_.begin() + i; };
+    if (from == to || from < 0 || to < 0 || from >= m_count || to > m_count) return;
+    auto at = [&](int32_t i) { return m_items.begin() + i; };
     if (to == from + 1 || to == from - 1) {
-        if (to < count_) std::swap(items_[static_cast<size_t>(from)], items_[static_cast<size_t>(to)]);
+        if (to < m_count) std::swap(m_items[static_cast<size_t>(from)], m_items[static_cast<size_t>(to)]);
     } else if (to < from) {
         std::rotate(at(to), at(from), at(from + 1));  // lands at `to`, those between move up
     } else {
@@ -99,19 +99,19 @@ void TVDBIntegerArray::MoveTo(int32_t from, int32_t to) {
 }
 
 void TVDBIntegerArray::CopyTo(int32_t* destination, int32_t count, int32_t start) const {
-    if (count_ == 0 || start < 0 || count <= 0) return;
-    count = std::min(count, count_ - start);
-    if (count > 0) std::copy_n(items_.begin() + start, count, destination);
+    if (m_count == 0 || start < 0 || count <= 0) return;
+    count = std::min(count, m_count - start);
+    if (count > 0) std::copy_n(m_items.begin() + start, count, destination);
 }
 
 void TVDBIntegerArray::Assign(const TVDBIntegerArray& source) {
-    SetSize(source.count_);
-    std::copy_n(source.items_.begin(), source.count_, items_.begin());
+    SetSize(source.m_count);
+    std::copy_n(source.m_items.begin(), source.m_count, m_items.begin());
 }
 
 int32_t TVDBIntegerArray::IndexOf(int32_t value) const {
-    for (int32_t i = 0; i < count_; ++i)
-        if (items_[static_cast<size_t>(i)] == value) return i;
+    for (int32_t i = 0; i < m_count; ++i)
+        if (m_items[static_cast<size_t>(i)] == value) return i;
     return -1;
 }
 
@@ -119,26 +119,26 @@ int32_t TVDBIntegerArray::IndexOf(int32_t value) const {
 
 void TVDBCompressedStreamBlockHeadersArray::SetSize(int64_t newSize) {
     newSize = std::max<int64_t>(newSize, 0);
-    capacity_ = GrowthPolicy<int64_t>{allocBy_, deAllocBy_, maxAllocBy_}.NewCapacity(newSize, count_, capacity_);
-    headers_.resize(static_cast<size_t>(capacity_));
-    positions_.resize(static_cast<size_t>(capacity_));
-    count_ = newSize;
+    m_capacity = GrowthPolicy<int64_t>{m_allocBy, m_deAllocBy, m_maxAllocBy}.NewCapacity(newSize, m_count, m_capacity);
+    m_headers.resize(static_cast<size_t>(m_capacity));
+    m_positions.resize(static_cast<size_t>(m_capacity));
+    m_count = newSize;
 }
 
 void TVDBCompressedStreamBlockHeadersArray::AppendItem(const TVDBCompressedStreamBlockHeader& header,
                                                        int64_t position) {
-    SetSize(count_ + 1);
-    headers_[static_cast<size_t>(count_ - 1)] = header;
-    positions_[static_cast<size_t>(count_ - 1)] = position;
+    SetSize(m_count + 1);
+    m_headers[static_cast<size_t>(m_count - 1)] = header;
+    m_positions[static_cast<size_t>(m_count - 1)] = position;
 }
 
 int64_t TVDBCompressedStreamBlockHeadersArray::FindPosition(int64_t value) const {
-    if (count_ == 0 || value < positions_[0]) return 0;
-    if (value >= positions_[static_cast<size_t>(count_ - 1)]) return count_ - 1;
-    int64_t low = 0, high = count_ - 1;  // positions_[low] <= value < positions_[high]
+    if (m_count == 0 || value < m_positions[0]) return 0;
+    if (value >= m_positions[static_cast<size_t>(m_count - 1)]) return m_count - 1;
+    int64_t low = 0, high = m_count - 1;  // m_positions[low] <= value < m_positions[high]
     while (high - low > 1) {
         int64_t middle = low + (high - low) / 2;
-        if (positions_[static_cast<size_t>(middle)] <= value)
+        if (m_positions[static_cast<size_t>(middle)] <= value)
             low = middle;
         else
             high = middle;
@@ -152,103 +152,103 @@ TVDBBitsArray::TVDBBitsArray(int32_t size) { SetSize(size); }
 
 TVDBBitsArray::~TVDBBitsArray() {
     MemoryBlock owned;
-    owned.pointer() = bits_;
+    owned.pointer() = m_bits;
 }
 
 // Bits past the size in the last byte stay clear, so that growing the array never brings back
 // bits that the set-bit count no longer counts.
 void TVDBBitsArray::ClearBitsBeyondSize() {
-    if (size_ % 8 != 0) bits_[size_ / 8] &= static_cast<uint8_t>((1u << (size_ % 8)) - 1);
+    if (m_size % 8 != 0) m_bits[m_size / 8] &= static_cast<uint8_t>((1u << (m_size % 8)) - 1);
 }
 
 void TVDBBitsArray::SetSize(int32_t newSize) {
     if (newSize <= 0) {
-        if (bits_) {
-            void* p = bits_;
+        if (m_bits) {
+            void* p = m_bits;
             MemoryManager.FreeAndNillMem(p);
-            bits_ = nullptr;
+            m_bits = nullptr;
         }
-        size_ = setBitCount_ = 0;
+        m_size = m_setBitCount = 0;
         return;
     }
     uint64_t bytes = (static_cast<uint64_t>(newSize) + 7) / 8;
-    if (!bits_) {
-        bits_ = static_cast<uint8_t*>(MemoryManager.AllocMem(bytes));
+    if (!m_bits) {
+        m_bits = static_cast<uint8_t*>(MemoryManager.AllocMem(bytes));
     } else {
-        void* p = bits_;
+        void* p = m_bits;
         MemoryManager.ReallocMemAndClearTail(p, bytes);
-        bits_ = static_cast<uint8_t*>(p);
+        m_bits = static_cast<uint8_t*>(p);
     }
-    bool shrinking = newSize < size_;
-    size_ = newSize;
+    bool shrinking = newSize < m_size;
+    m_size = newSize;
     if (shrinking) {
         ClearBitsBeyondSize();
-        setBitCount_ = GetNonZeroBitCount();
+        m_setBitCount = GetNonZeroBitCount();
     }
 }
 
 bool TVDBBitsArray::GetBit(int32_t bitNo) const {
-    if (bitNo < 0 || bitNo >= size_) throw EVDBException(10394, kInvalidBit, {bitNo, size_});
-    return (bits_[bitNo / 8] >> (bitNo % 8)) & 1;
+    if (bitNo < 0 || bitNo >= m_size) throw EVDBException(10394, kInvalidBit, {bitNo, m_size});
+    return (m_bits[bitNo / 8] >> (bitNo % 8)) & 1;
 }
 
 void TVDBBitsArray::SetBit(int32_t bitNo, bool value) {
-    if (bitNo < 0 || bitNo >= size_) throw EVDBException(10395, kInvalidBit, {bitNo, size_});
+    if (bitNo < 0 || bitNo >= m_size) throw EVDBException(10395, kInvalidBit, {bitNo, m_size});
     uint8_t mask = static_cast<uint8_t>(1u << (bitNo % 8));
-    bool old = bits_[bitNo / 8] & mask;
+    bool old = m_bits[bitNo / 8] & mask;
     if (old == value) return;
     if (value) {
-        bits_[bitNo / 8] |= mask;
-        ++setBitCount_;
+        m_bits[bitNo / 8] |= mask;
+        ++m_setBitCount;
     } else {
-        bits_[bitNo / 8] &= static_cast<uint8_t>(~mask);
-        --setBitCount_;
+        m_bits[bitNo / 8] &= static_cast<uint8_t>(~mask);
+        --m_setBitCount;
     }
 }
 
 void TVDBBitsArray::SetAllBits() {
-    if (size_ == 0) return;
-    std::memset(bits_, 0xFF, static_cast<size_t>(ByteCount()));
+    if (m_size == 0) return;
+    std::memset(m_bits, 0xFF, static_cast<size_t>(ByteCount()));
     ClearBitsBeyondSize();
-    setBitCount_ = size_;
+    m_setBitCount = m_size;
 }
 
 int32_t TVDBBitsArray::GetNonZeroBitCount() const {
     int32_t count = 0;
-    int32_t whole = size_ / 8;
-    for (int32_t i = 0; i < whole; ++i) count += kBitCounts[bits_[i]];
-    for (int32_t n = whole * 8; n < size_; ++n) count += (bits_[n / 8] >> (n % 8)) & 1;
+    int32_t whole = m_size / 8;
+    for (int32_t i = 0; i < whole; ++i) count += kBitCounts[m_bits[i]];
+    for (int32_t n = whole * 8; n < m_size; ++n) count += (m_bits[n / 8] >> (n % 8)) & 1;
     return count;
 }
 
 int32_t TVDBBitsArray::GetBitNoByBitPosition(int32_t k) const {
-    if (k < 0 || k >= setBitCount_) throw EVDBException(10428, kInvalidBit, {k, setBitCount_});
-    if (setBitCount_ == size_) return k;
+    if (k < 0 || k >= m_setBitCount) throw EVDBException(10428, kInvalidBit, {k, m_setBitCount});
+    if (m_setBitCount == m_size) return k;
     int32_t byte = 0;
     int32_t remaining = k;
-    while (byte < ByteCount() && kBitCounts[bits_[byte]] <= remaining) remaining -= kBitCounts[bits_[byte++]];
-    for (int32_t n = byte * 8; n < size_; ++n) {
-        if ((bits_[n / 8] >> (n % 8)) & 1) {
+    while (byte < ByteCount() && kBitCounts[m_bits[byte]] <= remaining) remaining -= kBitCounts[m_bits[byte++]];
+    for (int32_t n = byte * 8; n < m_size; ++n) {
+        if ((m_bits[n / 8] >> (n % 8)) & 1) {
             if (remaining == 0) return n;
             --remaining;
         }
     }
     // Only reachable when the set-bit count disagrees with the bits.
-    throw EVDBException(10428, kInvalidBit, {k, setBitCount_});
+    throw EVDBException(10428, kInvalidBit, {k, m_setBitCount});
 }
 
 int32_t TVDBBitsArray::GetBitPositionByBitNo(int32_t bitNo) const {
-    if (bitNo < 0 || bitNo >= size_) throw EVDBException(10429, kInvalidBit, {bitNo, size_});
-    if (setBitCount_ == size_) return bitNo;
+    if (bitNo < 0 || bitNo >= m_size) throw EVDBException(10429, kInvalidBit, {bitNo, m_size});
+    if (m_setBitCount == m_size) return bitNo;
     int32_t count = 0;
-    for (int32_t i = 0; i < bitNo / 8; ++i) count += kBitCounts[bits_[i]];
-    for (int32_t n = bitNo / 8 * 8; n <= bitNo; ++n) count += (bits_[n / 8] >> (n % 8)) & 1;
+    for (int32_t i = 0; i < bitNo / 8; ++i) count += kBitCounts[m_bits[i]];
+    for (int32_t n = bitNo / 8 * 8; n <= bitNo; ++n) count += (m_bits[n / 8] >> (n % 8)) & 1;
     return count - 1;
 }
 
 bool TVDBBitsArray::FindBit(bool value, int32_t& bitNo) const {
-    for (int32_t n = 0; n < size_; ++n) {
-        if (static_cast<bool>((bits_[n / 8] >> (n % 8)) & 1) == value) {
+    for (int32_t n = 0; n < m_size; ++n) {
+        if (static_cast<bool>((m_bits[n / 8] >> (n % 8)) & 1) == value) {
             bitNo = n;
             return true;
         }
@@ -258,8 +258,8 @@ bool TVDBBitsArray::FindBit(bool value, int32_t& bitNo) const {
 
 bool TVDBBitsArray::Find(bool fromEdge, bool forward, int32_t& bitNo, int32_t start) const {
     int32_t step = forward ? 1 : -1;
-    for (int32_t n = fromEdge ? (forward ? 0 : size_ - 1) : start + step; n >= 0 && n < size_; n += step) {
-        if ((bits_[n / 8] >> (n % 8)) & 1) {
+    for (int32_t n = fromEdge ? (forward ? 0 : m_size - 1) : start + step; n >= 0 && n < m_size; n += step) {
+        if ((m_bits[n / 8] >> (n % 8)) & 1) {
             bitNo = n;
             return true;
         }
@@ -282,16 +282,16 @@ void TVDBBitsArray::LoadFromStream(TVDBStream& stream) {
     }
     SetSize(0);
     SetSize(size);
-    if (size_ > 0) LoadDataFromStream(bits_, bytes, stream, 10402);
-    if (size_ > 0) ClearBitsBeyondSize();
+    if (m_size > 0) LoadDataFromStream(m_bits, bytes, stream, 10402);
+    if (m_size > 0) ClearBitsBeyondSize();
     // The stored count is not trusted: rank and select rely on it matching the bits.
-    setBitCount_ = size_ > 0 ? GetNonZeroBitCount() : 0;
+    m_setBitCount = m_size > 0 ? GetNonZeroBitCount() : 0;
 }
 
 void TVDBBitsArray::SaveToStream(TVDBStream& stream) const {
-    SaveDataToStream(&size_, 4, stream, 10398);
-    SaveDataToStream(&setBitCount_, 4, stream, 10427);
-    if (size_ >= 1) SaveDataToStream(bits_, ByteCount(), stream, 10400);
+    SaveDataToStream(&m_size, 4, stream, 10398);
+    SaveDataToStream(&m_setBitCount, 4, stream, 10427);
+    if (m_size >= 1) SaveDataToStream(m_bits, ByteCount(), stream, 10400);
 }
 
 // ---- record-buffer helpers ----

@@ -27,18 +27,18 @@ public:
     bool IsValueExists(int32_t value) const { return IndexOf(value) >= 0; }
     int32_t IndexOf(int32_t value) const;
 
-    int32_t Count() const { return count_; }
-    int32_t Capacity() const { return capacity_; }
-    int32_t& operator[](int32_t index) { return items_[static_cast<size_t>(index)]; }
-    int32_t operator[](int32_t index) const { return items_[static_cast<size_t>(index)]; }
+    int32_t Count() const { return m_count; }
+    int32_t Capacity() const { return m_capacity; }
+    int32_t& operator[](int32_t index) { return m_items[static_cast<size_t>(index)]; }
+    int32_t operator[](int32_t index) const { return m_items[static_cast<size_t>(index)]; }
 
 private:
-    std::vector<int32_t> items_;  // sized to the capacity
-    int32_t count_ = 0;
-    int32_t capacity_ = 0;
-    int32_t allocBy_;
-    int32_t deAllocBy_;
-    int32_t maxAllocBy_;
+    std::vector<int32_t> m_items;  // sized to the capacity
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    int32_t m_allocBy;
+    int32_t m_deAllocBy;
+    int32_t m_maxAllocBy;
 };
 
 // The 20-byte header in front of every block of a compressed stream.
@@ -60,21 +60,21 @@ public:
     // The index of the block with the greatest header position not above value.
     int64_t FindPosition(int64_t value) const;
 
-    int64_t Count() const { return count_; }
-    int64_t Capacity() const { return capacity_; }
-    TVDBCompressedStreamBlockHeader& Header(int64_t i) { return headers_[static_cast<size_t>(i)]; }
-    const TVDBCompressedStreamBlockHeader& Header(int64_t i) const { return headers_[static_cast<size_t>(i)]; }
-    int64_t& Position(int64_t i) { return positions_[static_cast<size_t>(i)]; }
-    int64_t Position(int64_t i) const { return positions_[static_cast<size_t>(i)]; }
+    int64_t Count() const { return m_count; }
+    int64_t Capacity() const { return m_capacity; }
+    TVDBCompressedStreamBlockHeader& Header(int64_t i) { return m_headers[static_cast<size_t>(i)]; }
+    const TVDBCompressedStreamBlockHeader& Header(int64_t i) const { return m_headers[static_cast<size_t>(i)]; }
+    int64_t& Position(int64_t i) { return m_positions[static_cast<size_t>(i)]; }
+    int64_t Position(int64_t i) const { return m_positions[static_cast<size_t>(i)]; }
 
 private:
-    std::vector<TVDBCompressedStreamBlockHeader> headers_;
-    std::vector<int64_t> positions_;
-    int64_t count_ = 0;
-    int64_t capacity_ = 0;
-    int64_t allocBy_ = 10;
-    int64_t deAllocBy_ = 10;
-    int64_t maxAllocBy_ = 10000;
+    std::vector<TVDBCompressedStreamBlockHeader> m_headers;
+    std::vector<int64_t> m_positions;
+    int64_t m_count = 0;
+    int64_t m_capacity = 0;
+    int64_t m_allocBy = 10;
+    int64_t m_deAllocBy = 10;
+    int64_t m_maxAllocBy = 10000;
 };
 
 // Bits on a buffer of the engine's memory manager, bit n being bit n mod 8 of byte n div 8,
@@ -100,16 +100,16 @@ public:
     void LoadFromStream(TVDBStream& stream);
     void SaveToStream(TVDBStream& stream) const;
 
-    int32_t Size() const { return size_; }
-    int32_t SetBitCount() const { return setBitCount_; }
+    int32_t Size() const { return m_size; }
+    int32_t SetBitCount() const { return m_setBitCount; }
 
 private:
-    int32_t ByteCount() const { return (size_ + 7) / 8; }
+    int32_t ByteCount() const { return (m_size + 7) / 8; }
     void ClearBitsBeyondSize();
 
-    uint8_t* bits_ = nullptr;
-    int32_t size_ = 0;
-    int32_t setBitCount_ = 0;
+    uint8_t* m_bits = nullptr;
+    int32_t m_size = 0;
+    int32_t m_setBitCount = 0;
 };
 
 namespace Vdbtypes {

@@ -38,35 +38,35 @@ bool IsDatabaseStart(const std::uint8_t* bytes) {
 
 }  // namespace
 
-TVDBDatabaseFile::TVDBDatabaseFile(platform::RetryClock& clock) : clock_(clock) {}
+TVDBDatabaseFile::TVDBDatabaseFile(platform::RetryClock& clock) : m_clock(clock) {}
 
 TVDBDatabaseFile::~TVDBDatabaseFile() {
-    if (opened_) file_.close();
+    if (m_opened) m_file.close();
 }
 
 void TVDBDatabaseFile::RequireOpen(const char* operation) const {
-    if (!opened_) throw EVDBException(30376, "Cannot perform this operation (%s) on a closed file", {operation});
+    if (!m_opened) throw EVDBException(30376, "Cannot perform this operation (%s) on a closed file", {operation});
 }
 
 void TVDBDatabaseFile::RequireClosed(const char* operation) const {
-    if (opened_) throw EVDBException(30377, "Cannot perform this operation (%s) on a opened file", {operation});
+    if (m_opened) throw EVDBException(30377, "Cannot perform this operation (%s) on a opened file", {operation});
 }
 
 void TVDBDatabaseFile::RaiseWithSystemError(std::int32_t code, const char* format, int error) {
-    throw EVDBException(code, format, {fileName_, error, platform::systemErrorText(error)});
+    throw EVDBException(code, format, {m_fileName, error, platform::systemErrorText(error)});
 }
 
 void TVDBDatabaseFile::CreateAndOpenFile(const std::string& fileName) {
     RequireClosed("CreateFile");
     if (fileName.empty()) throw EVDBException(30374, "Cannot create file with blank FileName");
-    fileName_ = fileName;
+    m_fileName = fileName;
     if (platform::fileExists(fileName)) platform::removeFile(fileName);
-    accessMode_ = amReadWrite;
-    shareMode_ = smExclusive;
-    if (int error = file_.create(fileName, platform::FileShare::Exclusive))
+    m_accessMode = amReadWrite;
+    m_shareMode = smExclusive;
+    if (int error = m_file.create(fileName, platform::FileShare::Exclusive))
         RaiseWithSystemError(30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s", error);
-    opened_ = true;
-    position_ = 0;
+    m_opened = true;
+    m_position = 0;
 }
 
 void TVDBDatabaseFile::OpenFile(const std::string& fileName, int access, int share) {
@@ -75,25 +75,25 @@ void TVDBDatabaseFile::OpenFile(const std::string& fileName, int access, int sha
         throw EVDBException(30366, "Unknown Access mode: '%d'", {access});
     if (share != smExclusive && share != smShareDenyNone && share != smShareDenyWrite)
         throw EVDBException(30367, "Unknown Share mode: '%d'", {share});
-    fileName_ = fileName;
-    accessMode_ = static_cast<TVDBAccessMode>(access);
-    shareMode_ = static_cast<TVDBShareMode>(share);
-    if (int error = file_.open(fileName, ToFileAccess(accessMode_), ToFileShare(shareMode_)))
+    m_fileName = fileName;
+    m_accessMode = static_cast<TVDBAccessMode>(access);
+    m_shareMode = static_cast<TVDBShareMode>(share);
+    if (int error = m_file.open(fileName, ToFileAccess(m_accessMode), ToFileShare(m_shareMode)))
         RaiseWithSystemError(30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s", error);
-    opened_ = true;
-    position_ = 0;
+    m_opened = true;
+    m_position = 0;
 }
 
 void TVDBDatabaseFile::CloseFile() {
     RequireOpen("CloseFile");
-    int error = file_.close();
-    opened_ = false;
+    int error = m_file.close();
+    m_opened = false;
     if (error) RaiseWithSystemError(30365, "Cannot close file:'%s' Error code: %d. ErrorMessage: %s", error);
 }
 
 void TVDBDatabaseFile::DeleteFile() {
     RequireClosed("DeleteFile");
-    if (int error = platform::removeFile(fileName_))
+    if (int error = platform::removeFile(m_fileName))
         RaiseWithSystemError(30362, "Cannot delete file: '%s' Error code: %d. ErrorMessage: %s", error);
 }
 
@@ -105,12 +105,12 @@ void TVDBDatabaseFile::RenameFile(const std::string& oldName, const std::string&
 
 bool TVDBDatabaseFile::ReopenDatabaseFile() {
     int error = 0;
-    if (file_.isOpen() && file_.size(error) >= 0) return true;
+    if (m_file.isOpen() && m_file.size(error) >= 0) return true;
     // The handle is lost (a dropped network share): open the file again as it was opened.
-    file_.close();
+    m_file.close();
     for (int attempt = 0; attempt < kReopenAttempts; ++attempt) {
-        if (attempt > 0) clock_.sleepFor(kReopenPause);
-        if (file_.open(fileName_, ToFileAccess(accessMode_), ToFileShare(shareMode_)) == 0) return true;
+        if (attempt > 0) m_clock.sleepFor(kReopenPause);
+        if (m_file.open(m_fileName, ToFileAccess(m_accessMode), ToFileShare(m_shareMode)) == 0) return true;
     }
     return false;
 }
@@ -118,36 +118,36 @@ bool TVDBDatabaseFile::ReopenDatabaseFile() {
 void TVDBDatabaseFile::Seek(std::int64_t position, std::int32_t errorCode) {
     RequireOpen("Seek");
     if (position >= 0) {
-        position_ = position;
+        m_position = position;
         return;
     }
     int error = 0;
-    std::int64_t size = file_.size(error);
+    std::int64_t size = m_file.size(error);
     throw EVDBException(errorCode == 0 ? 30372 : errorCode,
                         "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d",
-                        {position, fileName_, position_, size});
+                        {position, m_fileName, m_position, size});
 }
 
 std::int64_t TVDBDatabaseFile::GetPosition() {
     RequireOpen("GetPosition");
-    return position_;
+    return m_position;
 }
 
 void TVDBDatabaseFile::SetSize(std::int64_t size) {
     RequireOpen("SetSize");
-    int error = file_.truncate(size);
-    if (error && ReopenDatabaseFile()) error = file_.truncate(size);
+    int error = m_file.truncate(size);
+    if (error && ReopenDatabaseFile()) error = m_file.truncate(size);
     if (error)
         throw EVDBException(30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
-                            {fileName_, size, error, platform::systemErrorText(error)});
-    position_ = size;
+                            {m_fileName, size, error, platform::systemErrorText(error)});
+    m_position = size;
 }
 
 std::int64_t TVDBDatabaseFile::GetSize() {
     RequireOpen("GetSize");
     int error = 0;
-    std::int64_t size = file_.size(error);
-    if (size < 0 && ReopenDatabaseFile()) size = file_.size(error);
+    std::int64_t size = m_file.size(error);
+    if (size < 0 && ReopenDatabaseFile()) size = m_file.size(error);
     if (size < 0)
         RaiseWithSystemError(30371, "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s", error);
     return size;
@@ -158,10 +158,10 @@ bool TVDBDatabaseFile::ReadOnce(void* buffer, std::int64_t position, std::int64_
         error = EINVAL;
         return false;
     }
-    platform::IoResult result = file_.readAt(buffer, static_cast<std::size_t>(count), position);
-    position_ = position + result.bytes;
+    platform::IoResult result = m_file.readAt(buffer, static_cast<std::size_t>(count), position);
+    m_position = position + result.bytes;
     error = result.error;
-    lastShortRead_ = result.bytes;
+    m_lastShortRead = result.bytes;
     return !result.failed() && result.bytes == count;
 }
 
@@ -170,8 +170,8 @@ bool TVDBDatabaseFile::WriteOnce(const void* buffer, std::int64_t position, std:
         error = EINVAL;
         return false;
     }
-    platform::IoResult result = file_.writeAt(buffer, static_cast<std::size_t>(count), position);
-    position_ = position + result.bytes;
+    platform::IoResult result = m_file.writeAt(buffer, static_cast<std::size_t>(count), position);
+    m_position = position + result.bytes;
     error = result.error;
     return !result.failed();
 }
@@ -184,15 +184,15 @@ bool TVDBDatabaseFile::ReadBuffer(void* buffer, std::int64_t position, std::int6
 }
 
 std::int64_t TVDBDatabaseFile::ReadAvailable(void* buffer, std::int64_t position, std::int64_t count) {
-    platform::IoResult result = file_.readAt(buffer, static_cast<std::size_t>(count), position);
+    platform::IoResult result = m_file.readAt(buffer, static_cast<std::size_t>(count), position);
     if (result.failed() && ReopenDatabaseFile())
-        result = file_.readAt(buffer, static_cast<std::size_t>(count), position);
+        result = m_file.readAt(buffer, static_cast<std::size_t>(count), position);
     return result.failed() ? -1 : result.bytes;
 }
 
 std::string TVDBDatabaseFile::ErrorText(int error) const {
     if (error != 0) return platform::systemErrorText(error);
-    return "End of file reached after " + std::to_string(lastShortRead_) + " bytes";
+    return "End of file reached after " + std::to_string(m_lastShortRead) + " bytes";
 }
 
 void TVDBDatabaseFile::ReadBuffer(void* buffer, std::int64_t position, std::int64_t count, std::int32_t errorCode) {
@@ -204,7 +204,7 @@ void TVDBDatabaseFile::ReadBuffer(void* buffer, std::int64_t position, std::int6
     throw EVDBException(errorCode,
                         "Cannot Read from file: '%s' Position = %d, Count = %d, FilePosition = %d, "
                         "FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
-                        {fileName_, position, count, position_, file_.size(sizeError), error, ErrorText(error)});
+                        {m_fileName, position, count, m_position, m_file.size(sizeError), error, ErrorText(error)});
 }
 
 void TVDBDatabaseFile::WriteBuffer(const void* buffer, std::int64_t position, std::int64_t count,
@@ -219,13 +219,13 @@ void TVDBDatabaseFile::WriteBuffer(const void* buffer, std::int64_t position, st
         errorCode,
         "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, "
         "FileSize = %d, ErrorCode:%d. ErrorMessage: %s",
-        {fileName_, position, count, position_, file_.size(sizeError), error, platform::systemErrorText(error)});
+        {m_fileName, position, count, m_position, m_file.size(sizeError), error, platform::systemErrorText(error)});
 }
 
 void TVDBDatabaseFile::FlushFileBuffers() {
     RequireOpen("FlushFileBuffers");
-    int error = file_.sync();
-    if (error && ReopenDatabaseFile()) error = file_.sync();
+    int error = m_file.sync();
+    if (error && ReopenDatabaseFile()) error = m_file.sync();
     if (error)
         RaiseWithSystemError(30379, "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s", error);
 }
@@ -234,31 +234,31 @@ void TVDBDatabaseFile::FlushFileBuffers() {
 // failure answers false, never a success that was not had.
 bool TVDBDatabaseFile::LockByte(std::int64_t offset, std::int64_t count) {
     RequireOpen("LockByte");
-    if (platform::ByteRangeLocks::lock(file_, offset, count).ok()) return true;
-    return ReopenDatabaseFile() && platform::ByteRangeLocks::lock(file_, offset, count).ok();
+    if (platform::ByteRangeLocks::lock(m_file, offset, count).ok()) return true;
+    return ReopenDatabaseFile() && platform::ByteRangeLocks::lock(m_file, offset, count).ok();
 }
 
 bool TVDBDatabaseFile::UnlockByte(std::int64_t offset, std::int64_t count) {
     RequireOpen("UnlockByte");
-    if (platform::ByteRangeLocks::unlock(file_, offset, count).ok()) return true;
-    return ReopenDatabaseFile() && platform::ByteRangeLocks::unlock(file_, offset, count).ok();
+    if (platform::ByteRangeLocks::unlock(m_file, offset, count).ok()) return true;
+    return ReopenDatabaseFile() && platform::ByteRangeLocks::unlock(m_file, offset, count).ok();
 }
 
 bool TVDBDatabaseFile::IsByteLocked(std::int64_t offset) {
     RequireOpen("IsByteLocked");
     int error = 0;
-    return platform::ByteRangeLocks::isLocked(file_, offset, 1, error);
+    return platform::ByteRangeLocks::isLocked(m_file, offset, 1, error);
 }
 
 bool TVDBDatabaseFile::IsRegionLocked(std::int64_t offset, std::int64_t count) {
     RequireOpen("IsRegionLocked");
     int error = 0;
-    return platform::ByteRangeLocks::isLocked(file_, offset, count, error);
+    return platform::ByteRangeLocks::isLocked(m_file, offset, count, error);
 }
 
 bool TVDBDatabaseFile::FindSignature(std::int64_t& offset) {
     RequireOpen("FindSignature");
-    const std::int64_t remembered = position_;
+    const std::int64_t remembered = m_position;
     constexpr std::int64_t kStartLength = kSignatureLength + 2;
     std::vector<std::uint8_t> window(kSearchWindow);
     bool found = false;
@@ -282,7 +282,7 @@ bool TVDBDatabaseFile::FindSignature(std::int64_t& offset) {
             }
         }
     }
-    position_ = remembered;
+    m_position = remembered;
     return found;
 }
 

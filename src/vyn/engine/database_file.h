@@ -57,10 +57,10 @@ public:
 
     bool ReopenDatabaseFile();
 
-    const std::string& FileName() const { return fileName_; }
-    TVDBAccessMode AccessMode() const { return accessMode_; }
-    TVDBShareMode ShareMode() const { return shareMode_; }
-    bool IsOpened() const { return opened_; }
+    const std::string& FileName() const { return m_fileName; }
+    TVDBAccessMode AccessMode() const { return m_accessMode; }
+    TVDBShareMode ShareMode() const { return m_shareMode; }
+    bool IsOpened() const { return m_opened; }
 
 private:
     void RequireOpen(const char* operation) const;
@@ -73,16 +73,16 @@ private:
     std::string ErrorText(int error) const;
     [[noreturn]] void RaiseWithSystemError(std::int32_t code, const char* format, int error);
 
-    platform::RetryClock& clock_;
-    platform::PositionedFile file_;
-    std::string fileName_;
-    TVDBAccessMode accessMode_ = amReadWrite;
-    TVDBShareMode shareMode_ = smExclusive;
-    bool opened_ = false;
+    platform::RetryClock& m_clock;
+    platform::PositionedFile m_file;
+    std::string m_fileName;
+    TVDBAccessMode m_accessMode = amReadWrite;
+    TVDBShareMode m_shareMode = smExclusive;
+    bool m_opened = false;
     // The position a Windows handle would have: after the last seek, read or write.
-    std::int64_t position_ = 0;
+    std::int64_t m_position = 0;
     // Bytes of the last short read, for its error message.
-    std::int64_t lastShortRead_ = -1;
+    std::int64_t m_lastShortRead = -1;
 };
 
 }  // namespace vyn

@@ -30,9 +30,9 @@ public:
     bool IsByteLocked(std::int32_t position);
     bool IsRegionLocked(std::int32_t position, std::int32_t count);
 
-    std::int32_t FirstPage() const { return firstPage_; }
-    std::int32_t AddressableSize() const { return addressableSize_; }
-    const std::vector<std::int32_t>& PageList() const { return pageList_; }
+    std::int32_t FirstPage() const { return m_firstPage; }
+    std::int32_t AddressableSize() const { return m_addressableSize; }
+    const std::vector<std::int32_t>& PageList() const { return m_pageList; }
 
 private:
     struct Place {
@@ -49,11 +49,11 @@ private:
     std::int32_t Transfer(const std::uint8_t* source, std::uint8_t* destination, std::int32_t count,
                           std::int32_t position);
 
-    TVDBDiskPageManager& pageManager_;
-    std::uint16_t pageType_;
-    std::int32_t firstPage_ = -1;
-    std::int32_t addressableSize_ = 0;
-    std::vector<std::int32_t> pageList_;
+    TVDBDiskPageManager& m_pageManager;
+    std::uint16_t m_pageType;
+    std::int32_t m_firstPage = -1;
+    std::int32_t m_addressableSize = 0;
+    std::vector<std::int32_t> m_pageList;
 };
 
 }  // namespace vyn

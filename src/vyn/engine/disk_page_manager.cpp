@@ -23,20 +23,20 @@ constexpr int kSmallestPageSize = kPageHeaderSize + 16;
 // Releases the counted header lock when a scope ends, also when it ends by an exception.
 class HeaderLockHold {
 public:
-    explicit HeaderLockHold(TVDBDiskPageManager& manager) : manager_(manager) {}
-    ~HeaderLockHold() { manager_.UnlockDBHeader(); }
+    explicit HeaderLockHold(TVDBDiskPageManager& manager) : m_manager(manager) {}
+    ~HeaderLockHold() { m_manager.UnlockDBHeader(); }
     HeaderLockHold(const HeaderLockHold&) = delete;
     HeaderLockHold& operator=(const HeaderLockHold&) = delete;
 
 private:
-    TVDBDiskPageManager& manager_;
+    TVDBDiskPageManager& m_manager;
 };
 
 }  // namespace
 
 TVDBDiskPageManager::TVDBDiskPageManager(platform::RetryClock& clock, platform::RandomSource& random,
                                          std::uint64_t freeMemoryBytes)
-    : TVDBPageManager(freeMemoryBytes, random), clock_(clock), file_(clock), header_(TVDBDBHeader::NewDatabase()) {}
+    : TVDBPageManager(freeMemoryBytes, random), m_clock(clock), m_file(clock), m_header(TVDBDBHeader::NewDatabase()) {}
 
 TVDBDiskPageManager::TVDBDiskPageManager()
     : TVDBDiskPageManager(platform::systemRetryClock(), platform::processRandomSource(),
@@ -52,21 +52,21 @@ TVDBDiskPageManager::~TVDBDiskPageManager() {
 
 bool TVDBDiskPageManager::TryUsingTimeOut(int count, std::chrono::milliseconds pause,
                                           const std::function<bool()>& lockOperation) {
-    return platform::retryWithPauses(count, pause, lockOperation, clock_);
+    return platform::retryWithPauses(count, pause, lockOperation, m_clock);
 }
 
 void TVDBDiskPageManager::RequireOpenFile(std::int32_t code) {
-    if (!file_.IsOpened()) throw EVDBException(code, "Error - database file is not opened.");
+    if (!m_file.IsOpened()) throw EVDBException(code, "Error - database file is not opened.");
 }
 
 void TVDBDiskPageManager::ApplyPageGeometry(int pageSize) { SetPageGeometry(pageSize, kPageHeaderSize); }
 
 void TVDBDiskPageManager::SetRegionOffsets(std::int64_t base, std::int64_t cryptoOffset) {
-    baseOffset_ = base;
-    cryptoHeaderOffset_ = cryptoOffset;
-    lockedBytesOffset_ = cryptoOffset + kCryptoHeaderSize;
-    objectIdOffset_ = lockedBytesOffset_ + lockedBytesSize_;
-    firstPageOffset_ = objectIdOffset_ + 4;
+    m_baseOffset = base;
+    m_cryptoHeaderOffset = cryptoOffset;
+    m_lockedBytesOffset = cryptoOffset + kCryptoHeaderSize;
+    m_objectIdOffset = m_lockedBytesOffset + m_lockedBytesSize;
+    m_firstPageOffset = m_objectIdOffset + 4;
 }
 
 // ---- headers ----
@@ -74,43 +74,43 @@ void TVDBDiskPageManager::SetRegionOffsets(std::int64_t base, std::int64_t crypt
 void TVDBDiskPageManager::LoadDBHeader() {
     RequireOpenFile(10459);
     std::uint8_t bytes[kDBHeaderSize] = {};
-    file_.ReadBuffer(bytes, baseOffset_, kDBHeaderSize, 10464);
-    header_ = TVDBDBHeader::Decode(bytes);
+    m_file.ReadBuffer(bytes, m_baseOffset, kDBHeaderSize, 10464);
+    m_header = TVDBDBHeader::Decode(bytes);
 }
 
 void TVDBDiskPageManager::SaveDBHeader() {
     RequireOpenFile(10460);
     std::uint8_t bytes[kDBHeaderSize];
-    header_.Encode(bytes);
-    file_.WriteBuffer(bytes, baseOffset_, kDBHeaderSize, 10462);
+    m_header.Encode(bytes);
+    m_file.WriteBuffer(bytes, m_baseOffset, kDBHeaderSize, 10462);
 }
 
 void TVDBDiskPageManager::LoadCryptoHeader() {
     RequireOpenFile(30436);
     std::uint8_t bytes[kCryptoHeaderSize] = {};
-    file_.ReadBuffer(bytes, cryptoHeaderOffset_, kCryptoHeaderSize, 30439);
-    cryptoHeader_ = TVDBCryptoHeader::Decode(bytes);
+    m_file.ReadBuffer(bytes, m_cryptoHeaderOffset, kCryptoHeaderSize, 30439);
+    m_cryptoHeader = TVDBCryptoHeader::Decode(bytes);
 }
 
 void TVDBDiskPageManager::SaveCryptoHeader() {
     RequireOpenFile(30437);
     std::uint8_t bytes[kCryptoHeaderSize];
-    cryptoHeader_.Encode(bytes);
-    file_.WriteBuffer(bytes, cryptoHeaderOffset_, kCryptoHeaderSize, 30438);
+    m_cryptoHeader.Encode(bytes);
+    m_file.WriteBuffer(bytes, m_cryptoHeaderOffset, kCryptoHeaderSize, 30438);
 }
 
 void TVDBDiskPageManager::LoadLockedBytes() {
     RequireOpenFile(30441);
     std::uint8_t bytes[2] = {};
-    file_.ReadBuffer(bytes, lockedBytesOffset_, 2, 30442);
-    lockedBytesSize_ = le::Get<std::int16_t>(bytes);
+    m_file.ReadBuffer(bytes, m_lockedBytesOffset, 2, 30442);
+    m_lockedBytesSize = le::Get<std::int16_t>(bytes);
 }
 
 void TVDBDiskPageManager::SaveLockedBytes() {
     RequireOpenFile(30443);
     std::uint8_t bytes[kLockedBytesSize] = {};
-    le::Put(bytes, lockedBytesSize_);
-    file_.WriteBuffer(bytes, lockedBytesOffset_, kLockedBytesSize, 30444);
+    le::Put(bytes, m_lockedBytesSize);
+    m_file.WriteBuffer(bytes, m_lockedBytesOffset, kLockedBytesSize, 30444);
 }
 
 // ---- opening, creating, closing ----
@@ -130,60 +130,60 @@ bool TVDBDiskPageManager::IsFileReadOnly(const std::string& fileName, bool& mult
 
 void TVDBDiskPageManager::OpenDatabase(const std::string& fileName, const TVDBPassword& password, bool& readOnly,
                                        bool& repairNeeded, bool exclusive, bool& multiUser) {
-    if (file_.IsOpened()) throw EVDBException(10462, "Error - database file %s is in use.", {file_.FileName()});
-    password_ = password;
+    if (m_file.IsOpened()) throw EVDBException(10462, "Error - database file %s is in use.", {m_file.FileName()});
+    m_password = password;
     if (!readOnly && platform::fileExists(fileName)) readOnly = IsFileReadOnly(fileName, multiUser);
-    sharedAccess_ = multiUser;
-    exclusive_ = exclusive;
+    m_sharedAccess = multiUser;
+    m_exclusive = exclusive;
     if (readOnly) {
-        file_.OpenFile(fileName, amReadOnly, smShareDenyNone);
+        m_file.OpenFile(fileName, amReadOnly, smShareDenyNone);
     } else {
-        if (exclusive) sharedAccess_ = false;
-        file_.OpenFile(fileName, amReadWrite, exclusive ? smExclusive : smShareDenyNone);
+        if (exclusive) m_sharedAccess = false;
+        m_file.OpenFile(fileName, amReadWrite, exclusive ? smExclusive : smShareDenyNone);
     }
 
     // The start of the database is not known yet: the header lock is the byte a database at
     // offset 0 would use.
-    lockedBytesSize_ = kLockedBytesSize;
+    m_lockedBytesSize = kLockedBytesSize;
     SetRegionOffsets(0, kDBHeaderSize);
     if (!TryUsingTimeOut(kLockTries, kLockPause, [this] { return LockDBHeader(); }))
         throw EVDBException(20230, "Database is locked");
     {
         HeaderLockHold hold(*this);
         std::int64_t base = 0;
-        if (!file_.FindSignature(base)) base = 0;
-        baseOffset_ = base;
-        header_ = {};
+        if (!m_file.FindSignature(base)) base = 0;
+        m_baseOffset = base;
+        m_header = {};
         LoadDBHeader();
-        repairNeeded = header_.State != kStateConsistent || header_.Version < kOldestCurrentVersion;
+        repairNeeded = m_header.State != kStateConsistent || m_header.Version < kOldestCurrentVersion;
     }
 
-    if (!header_.HasSignature())
+    if (!m_header.HasSignature())
         throw EVDBException(10470, "Invalid file format. Found signature: '%s', expected: '%s'",
-                            {header_.SignatureText(), std::string(kDatabaseSignature)});
+                            {m_header.SignatureText(), std::string(kDatabaseSignature)});
     // Sizes that no database has would lead the page arithmetic astray.
-    if (header_.PageSize < kSmallestPageSize || header_.PagesPerExtent == 0) RaiseInvalidFormat();
-    ApplyPageGeometry(header_.PageSize);
+    if (m_header.PageSize < kSmallestPageSize || m_header.PagesPerExtent == 0) RaiseInvalidFormat();
+    ApplyPageGeometry(m_header.PageSize);
 
-    SetRegionOffsets(baseOffset_, baseOffset_ + header_.HeaderSize);
+    SetRegionOffsets(m_baseOffset, m_baseOffset + m_header.HeaderSize);
     LoadCryptoHeader();
     if (GetEncrypted())
         throw EVDBException(10463,
                             "Cannot open database '%s': it is encrypted, and encrypted databases are "
                             "not supported",
                             {fileName});
-    if (cryptoHeaderOffset_ + cryptoHeader_.Size != lockedBytesOffset_) RaiseInvalidFormat();
+    if (m_cryptoHeaderOffset + m_cryptoHeader.Size != m_lockedBytesOffset) RaiseInvalidFormat();
 
     LoadLockedBytes();
     // The tables and header lock bytes lie inside the block.
-    if (lockedBytesSize_ <= kHeaderLockByte) RaiseInvalidFormat();
-    SetRegionOffsets(baseOffset_, cryptoHeaderOffset_);
-    freeSpace_ = std::make_unique<TVDBDatabaseFreeSpaceManager>(*this);
+    if (m_lockedBytesSize <= kHeaderLockByte) RaiseInvalidFormat();
+    SetRegionOffsets(m_baseOffset, m_cryptoHeaderOffset);
+    m_freeSpace = std::make_unique<TVDBDatabaseFreeSpaceManager>(*this);
 }
 
 void TVDBDiskPageManager::CreateAndOpenDatabase(const std::string& fileName, const TVDBPassword& password, int pageSize,
                                                 int pagesPerExtent) {
-    if (file_.IsOpened()) throw EVDBException(10461, "Error - database file %s is in use.", {file_.FileName()});
+    if (m_file.IsOpened()) throw EVDBException(10461, "Error - database file %s is in use.", {m_file.FileName()});
     if (!password.Text.empty())
         throw EVDBException(10463,
                             "Cannot create database '%s' with a password: encrypted databases are "
@@ -192,35 +192,35 @@ void TVDBDiskPageManager::CreateAndOpenDatabase(const std::string& fileName, con
     if (pageSize < kSmallestPageSize || pageSize > 0xFFFF || pagesPerExtent < 1 || pagesPerExtent > 0xFFFF)
         RaiseInvalidFormat();
     ApplyPageGeometry(pageSize);
-    password_ = password;
-    file_.CreateAndOpenFile(fileName);
-    sharedAccess_ = false;
-    exclusive_ = true;
-    header_ = TVDBDBHeader::NewDatabase();
-    header_.Encrypted = 0;
-    header_.PageSize = static_cast<std::uint16_t>(pageSize);
-    header_.PagesPerExtent = static_cast<std::uint16_t>(pagesPerExtent);
-    cryptoHeader_ = {};
-    lockedBytesSize_ = kLockedBytesSize;
+    m_password = password;
+    m_file.CreateAndOpenFile(fileName);
+    m_sharedAccess = false;
+    m_exclusive = true;
+    m_header = TVDBDBHeader::NewDatabase();
+    m_header.Encrypted = 0;
+    m_header.PageSize = static_cast<std::uint16_t>(pageSize);
+    m_header.PagesPerExtent = static_cast<std::uint16_t>(pagesPerExtent);
+    m_cryptoHeader = {};
+    m_lockedBytesSize = kLockedBytesSize;
     SetRegionOffsets(0, kDBHeaderSize);
     SaveDBHeader();
     SaveCryptoHeader();
     SaveLockedBytes();
     InitObjectID();
-    freeSpace_ = std::make_unique<TVDBDatabaseFreeSpaceManager>(*this);
+    m_freeSpace = std::make_unique<TVDBDatabaseFreeSpaceManager>(*this);
 }
 
 void TVDBDiskPageManager::CloseDatabase() {
-    freeSpace_.reset();
-    headerLockCount_ = 0;
-    if (file_.IsOpened()) file_.CloseFile();
+    m_freeSpace.reset();
+    m_headerLockCount = 0;
+    if (m_file.IsOpened()) m_file.CloseFile();
 }
 
 // ---- pages ----
 
 std::int64_t TVDBDiskPageManager::GetPageOffset(std::int32_t pageNo) const {
     if (pageNo == kNoPage) throw EVDBException(10471, "Invalid PageNo = %d", {pageNo});
-    return firstPageOffset_ + static_cast<std::int64_t>(pageNo) * PageSize();
+    return m_firstPageOffset + static_cast<std::int64_t>(pageNo) * PageSize();
 }
 
 void TVDBDiskPageManager::CheckPageRegion(int offset, int count, std::int32_t code) const {
@@ -230,28 +230,28 @@ void TVDBDiskPageManager::CheckPageRegion(int offset, int count, std::int32_t co
 
 void TVDBDiskPageManager::ReadPageRegion(void* buffer, std::int32_t pageNo, int offset, int count) {
     CheckPageRegion(offset, count, 10476);
-    file_.ReadBuffer(buffer, GetPageOffset(pageNo) + offset, count, 10474);
+    m_file.ReadBuffer(buffer, GetPageOffset(pageNo) + offset, count, 10474);
 }
 
 void TVDBDiskPageManager::WritePageRegion(const void* buffer, std::int32_t pageNo, int offset, int count) {
     CheckPageRegion(offset, count, 10477);
-    file_.WriteBuffer(buffer, GetPageOffset(pageNo) + offset, count, 10475);
+    m_file.WriteBuffer(buffer, GetPageOffset(pageNo) + offset, count, 10475);
 }
 
 void TVDBDiskPageManager::InternalAddPage(TVDBPage& page) {
-    page.PageNo = freeSpace_->GetPage();
+    page.PageNo = m_freeSpace->GetPage();
     page.AllocPageBuffer();
 }
 
 void TVDBDiskPageManager::InternalRemovePage(std::int32_t pageNo) {
     InternalWritePageState(pageNo, kRemovedPageState);
-    freeSpace_->FreePage(pageNo);
+    m_freeSpace->FreePage(pageNo);
 }
 
 bool TVDBDiskPageManager::InternalReadPage(TVDBPage& page) {
     if (!page.HasBuffer()) page.AllocPageBuffer();
     page.ReadMark = true;
-    if (page.PageNo < 0 || !file_.ReadBuffer(page.GetPageHeader(), GetPageOffset(page.PageNo), PageSize())) {
+    if (page.PageNo < 0 || !m_file.ReadBuffer(page.GetPageHeader(), GetPageOffset(page.PageNo), PageSize())) {
         TVDBDiskPageHeader::SetState(page.GetPageHeader(), kRemovedPageState);
         return false;
     }
@@ -261,12 +261,12 @@ bool TVDBDiskPageManager::InternalReadPage(TVDBPage& page) {
 void TVDBDiskPageManager::InternalWritePage(TVDBPage& page) {
     std::uint8_t* header = page.GetPageHeader();
     TVDBDiskPageHeader::SetState(header, NextPageState(TVDBDiskPageHeader::State(header)));
-    file_.WriteBuffer(header, GetPageOffset(page.PageNo), PageSize(), 10469);
+    m_file.WriteBuffer(header, GetPageOffset(page.PageNo), PageSize(), 10469);
 }
 
 std::int32_t TVDBDiskPageManager::InternalReadPageState(std::int32_t pageNo) {
     std::uint8_t bytes[4];
-    if (pageNo < 0 || !file_.ReadBuffer(bytes, GetPageOffset(pageNo) + TVDBDiskPageHeader::kStateOffset, 4))
+    if (pageNo < 0 || !m_file.ReadBuffer(bytes, GetPageOffset(pageNo) + TVDBDiskPageHeader::kStateOffset, 4))
         return kRemovedPageState;
     return le::Get<std::int32_t>(bytes);
 }
@@ -274,18 +274,18 @@ std::int32_t TVDBDiskPageManager::InternalReadPageState(std::int32_t pageNo) {
 void TVDBDiskPageManager::InternalWritePageState(std::int32_t pageNo, std::int32_t value) {
     std::uint8_t bytes[4];
     le::Put(bytes, value);
-    file_.WriteBuffer(bytes, GetPageOffset(pageNo) + TVDBDiskPageHeader::kStateOffset, 4, 20198);
+    m_file.WriteBuffer(bytes, GetPageOffset(pageNo) + TVDBDiskPageHeader::kStateOffset, 4, 20198);
 }
 
 TVDBPage* TVDBDiskPageManager::GetPage(int session, std::int32_t pageNo, std::uint16_t pageType, bool synchronize) {
     RequireOpenFile(30399);
-    freeSpace_->CheckPageNoForSystemPages(pageNo);
+    m_freeSpace->CheckPageNoForSystemPages(pageNo);
     return TVDBPageManager::GetPage(session, pageNo, pageType, synchronize);
 }
 
 void TVDBDiskPageManager::RemovePage(int session, std::int32_t pageNo) {
     RequireOpenFile(30399);
-    freeSpace_->CheckPageNoForSystemPages(pageNo);
+    m_freeSpace->CheckPageNoForSystemPages(pageNo);
     TVDBPageManager::RemovePage(session, pageNo);
 }
 
@@ -293,11 +293,11 @@ int TVDBDiskPageManager::GetPageCount() {
     if (!LockDBHeader()) throw EVDBException(20236, "Database is locked");
     HeaderLockHold hold(*this);
     LoadDBHeader();
-    return header_.PageCount;
+    return m_header.PageCount;
 }
 
 void TVDBDiskPageManager::RefreshPageCount() {
-    if (!sharedAccess_) return;
+    if (!m_sharedAccess) return;
     if (!TryUsingTimeOut(kLockTries, kLockPause, [this] { return LockDBHeader(); }))
         throw EVDBException(20236, "Database is locked");
     HeaderLockHold hold(*this);
@@ -305,17 +305,17 @@ void TVDBDiskPageManager::RefreshPageCount() {
 }
 
 bool TVDBDiskPageManager::IsSafeNotToSyncPage(int session, TVDBPage& page) {
-    if (!sharedAccess_) return true;
+    if (!m_sharedAccess) return true;
     std::int32_t tableState = -1;
     std::int32_t pageState = -1;
-    return tablePagesCache_.GetWorkTableState(session, tableState) && page.GetTableState(session, pageState) &&
+    return m_tablePagesCache.GetWorkTableState(session, tableState) && page.GetTableState(session, pageState) &&
            pageState == tableState;
 }
 
 void TVDBDiskPageManager::UpdatePageTableState(int session, TVDBPage& page) {
-    if (!sharedAccess_) return;
+    if (!m_sharedAccess) return;
     std::int32_t tableState = -1;
-    if (tablePagesCache_.GetWorkTableState(session, tableState)) page.SetTableState(session, tableState);
+    if (m_tablePagesCache.GetWorkTableState(session, tableState)) page.SetTableState(session, tableState);
 }
 
 void TVDBDiskPageManager::ApplyChanges(int session) {
@@ -326,45 +326,45 @@ void TVDBDiskPageManager::ApplyChanges(int session) {
     HeaderLockHold hold(*this);
     // State 1 on disk until the pages are written: a process dying in between leaves the mark.
     LoadDBHeader();
-    header_.State = kStateCommitting;
+    m_header.State = kStateCommitting;
     SaveDBHeader();
     TVDBPageManager::ApplyChanges(session);
-    ++header_.CommitCount;
-    header_.State = kStateConsistent;
+    ++m_header.CommitCount;
+    m_header.State = kStateConsistent;
     SaveDBHeader();
 }
 
 // ---- locks ----
 
-bool TVDBDiskPageManager::LockTables() { return file_.LockByte(lockedBytesOffset_ + kTablesLockByte, 1); }
-bool TVDBDiskPageManager::UnlockTables() { return file_.UnlockByte(lockedBytesOffset_ + kTablesLockByte, 1); }
+bool TVDBDiskPageManager::LockTables() { return m_file.LockByte(m_lockedBytesOffset + kTablesLockByte, 1); }
+bool TVDBDiskPageManager::UnlockTables() { return m_file.UnlockByte(m_lockedBytesOffset + kTablesLockByte, 1); }
 
 bool TVDBDiskPageManager::LockDBHeader() {
-    if (headerLockCount_ == 0 && !file_.LockByte(lockedBytesOffset_ + kHeaderLockByte, 1)) return false;
-    ++headerLockCount_;
+    if (m_headerLockCount == 0 && !m_file.LockByte(m_lockedBytesOffset + kHeaderLockByte, 1)) return false;
+    ++m_headerLockCount;
     return true;
 }
 
 bool TVDBDiskPageManager::UnlockDBHeader() {
-    if (headerLockCount_ == 0) return false;
-    if (--headerLockCount_ > 0) return true;
-    return file_.UnlockByte(lockedBytesOffset_ + kHeaderLockByte, 1);
+    if (m_headerLockCount == 0) return false;
+    if (--m_headerLockCount > 0) return true;
+    return m_file.UnlockByte(m_lockedBytesOffset + kHeaderLockByte, 1);
 }
 
-bool TVDBDiskPageManager::LockLastObjectID() { return file_.LockByte(objectIdOffset_, 1); }
-bool TVDBDiskPageManager::UnlockLastObjectID() { return file_.UnlockByte(objectIdOffset_, 1); }
+bool TVDBDiskPageManager::LockLastObjectID() { return m_file.LockByte(m_objectIdOffset, 1); }
+bool TVDBDiskPageManager::UnlockLastObjectID() { return m_file.UnlockByte(m_objectIdOffset, 1); }
 
 bool TVDBDiskPageManager::LockPageByte(std::int32_t pageNo, int offset) {
-    return file_.LockByte(GetPageOffset(pageNo) + offset, 1);
+    return m_file.LockByte(GetPageOffset(pageNo) + offset, 1);
 }
 bool TVDBDiskPageManager::UnlockPageByte(std::int32_t pageNo, int offset) {
-    return file_.UnlockByte(GetPageOffset(pageNo) + offset, 1);
+    return m_file.UnlockByte(GetPageOffset(pageNo) + offset, 1);
 }
 bool TVDBDiskPageManager::IsPageByteLocked(std::int32_t pageNo, int offset) {
-    return file_.IsByteLocked(GetPageOffset(pageNo) + offset);
+    return m_file.IsByteLocked(GetPageOffset(pageNo) + offset);
 }
 bool TVDBDiskPageManager::IsPageRegionLocked(std::int32_t pageNo, int offset, int count) {
-    return file_.IsRegionLocked(GetPageOffset(pageNo) + offset, count);
+    return m_file.IsRegionLocked(GetPageOffset(pageNo) + offset, count);
 }
 
 // ---- object numbers and file size ----
@@ -378,16 +378,16 @@ std::int32_t TVDBDiskPageManager::GetNextObjectID() {
         ~Release() { m.UnlockLastObjectID(); }
     } release{*this};
     std::uint8_t bytes[4] = {};
-    file_.ReadBuffer(bytes, objectIdOffset_, 4, 30400);
+    m_file.ReadBuffer(bytes, m_objectIdOffset, 4, 30400);
     std::int32_t next = le::Get<std::int32_t>(bytes) + 1;
     // A read-only file keeps its stored value: the ids of this process's objects count on above
     // it, so two of them never share an id.
     if (IsReadOnly()) {
-        readOnlyLastObjectId_ = std::max(readOnlyLastObjectId_, next - 1) + 1;
-        return readOnlyLastObjectId_;
+        m_readOnlyLastObjectId = std::max(m_readOnlyLastObjectId, next - 1) + 1;
+        return m_readOnlyLastObjectId;
     }
     le::Put(bytes, next);
-    file_.WriteBuffer(bytes, objectIdOffset_, 4, 30404);
+    m_file.WriteBuffer(bytes, m_objectIdOffset, 4, 30404);
     return next;
 }
 
@@ -400,31 +400,31 @@ void TVDBDiskPageManager::InitObjectID() {
         ~Release() { m.UnlockLastObjectID(); }
     } release{*this};
     std::uint8_t zero[4] = {};
-    file_.WriteBuffer(zero, objectIdOffset_, 4, 30404);
+    m_file.WriteBuffer(zero, m_objectIdOffset, 4, 30404);
 }
 
 std::int64_t TVDBDiskPageManager::PagesInFile() {
-    std::int64_t bytes = file_.GetSize() - firstPageOffset_;
+    std::int64_t bytes = m_file.GetSize() - m_firstPageOffset;
     return bytes > 0 && PageSize() > 0 ? bytes / PageSize() : 0;
 }
 
 void TVDBDiskPageManager::ExtendFile(int pages) {
     if (pages <= 0) return;
-    file_.SetSize(file_.GetSize() + static_cast<std::int64_t>(pages) * PageSize());
-    header_.PageCount += pages;
-    pageCount_ = header_.PageCount;
+    m_file.SetSize(m_file.GetSize() + static_cast<std::int64_t>(pages) * PageSize());
+    m_header.PageCount += pages;
+    m_pageCount = m_header.PageCount;
 }
 
 void TVDBDiskPageManager::TruncateFile(int pages) {
-    if (pages <= 0 || pages > header_.PageCount) return;
-    header_.PageCount -= pages;
-    pageCount_ = header_.PageCount;
-    file_.SetSize(file_.GetSize() - static_cast<std::int64_t>(pages) * PageSize());
+    if (pages <= 0 || pages > m_header.PageCount) return;
+    m_header.PageCount -= pages;
+    m_pageCount = m_header.PageCount;
+    m_file.SetSize(m_file.GetSize() - static_cast<std::int64_t>(pages) * PageSize());
     SaveDBHeader();
 }
 
 void TVDBDiskPageManager::TruncateDatabase() {
-    int unused = header_.PageCount - 1 - header_.MaxUsedPageNo;
+    int unused = m_header.PageCount - 1 - m_header.MaxUsedPageNo;
     if (unused > 0) TruncateFile(unused);
 }
 

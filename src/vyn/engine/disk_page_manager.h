@@ -51,10 +51,10 @@ public:
     void SaveCryptoHeader();
     void LoadLockedBytes();
     void SaveLockedBytes();
-    TVDBDBHeader& GetDbHeader() { return header_; }
-    const TVDBPassword& GetPassword() const { return password_; }
-    bool GetEncrypted() const { return header_.Encrypted != 0; }
-    bool GetIsOpened() const { return file_.IsOpened(); }
+    TVDBDBHeader& GetDbHeader() { return m_header; }
+    const TVDBPassword& GetPassword() const { return m_password; }
+    bool GetEncrypted() const { return m_header.Encrypted != 0; }
+    bool GetIsOpened() const { return m_file.IsOpened(); }
     bool IsFileReadOnly(const std::string& fileName, bool& multiUser);
 
     std::int64_t GetPageOffset(std::int32_t pageNo) const;
@@ -70,7 +70,7 @@ public:
     TVDBPage* GetPage(int session, std::int32_t pageNo, std::uint16_t pageType, bool synchronize) override;
     void RemovePage(int session, std::int32_t pageNo) override;
     int GetPageCount() override;
-    int KnownPageCount() override { return header_.PageCount; }
+    int KnownPageCount() override { return m_header.PageCount; }
     // Shared access: the header as other processes left it, so pages they added since it was
     // read count as pages of the file (waits for the header lock with the engine's retry).
     void RefreshPageCount();
@@ -100,14 +100,14 @@ public:
     // Calls lockOperation up to count times, pausing after every failed call.
     bool TryUsingTimeOut(int count, std::chrono::milliseconds pause, const std::function<bool()>& lockOperation);
 
-    bool IsMultiUser() const { return sharedAccess_; }
-    bool IsExclusive() const { return exclusive_; }
-    bool IsReadOnly() const { return file_.AccessMode() == amReadOnly; }
-    std::int64_t BaseOffset() const { return baseOffset_; }
-    std::int64_t FirstPageOffset() const { return firstPageOffset_; }
-    TVDBDatabaseFreeSpaceManager& FreeSpaceManager() { return *freeSpace_; }
-    TVDBDiskTablePagesCacheManager& TablePagesCacheManager() { return tablePagesCache_; }
-    TVDBDatabaseFile& DatabaseFile() { return file_; }
+    bool IsMultiUser() const { return m_sharedAccess; }
+    bool IsExclusive() const { return m_exclusive; }
+    bool IsReadOnly() const { return m_file.AccessMode() == amReadOnly; }
+    std::int64_t BaseOffset() const { return m_baseOffset; }
+    std::int64_t FirstPageOffset() const { return m_firstPageOffset; }
+    TVDBDatabaseFreeSpaceManager& FreeSpaceManager() { return *m_freeSpace; }
+    TVDBDiskTablePagesCacheManager& TablePagesCacheManager() { return m_tablePagesCache; }
+    TVDBDatabaseFile& DatabaseFile() { return m_file; }
 
 private:
     void RequireOpenFile(std::int32_t code);
@@ -116,22 +116,22 @@ private:
     // The four region offsets that follow the database's start.
     void SetRegionOffsets(std::int64_t base, std::int64_t cryptoOffset);
 
-    platform::RetryClock& clock_;
-    TVDBDatabaseFile file_;
-    std::unique_ptr<TVDBDatabaseFreeSpaceManager> freeSpace_;
-    std::int32_t readOnlyLastObjectId_ = 0;
-    TVDBDBHeader header_;
-    TVDBCryptoHeader cryptoHeader_;
-    TVDBPassword password_;
-    std::int16_t lockedBytesSize_ = kLockedBytesSize;
-    bool exclusive_ = false;
-    int headerLockCount_ = 0;
-    TVDBDiskTablePagesCacheManager tablePagesCache_;
-    std::int64_t baseOffset_ = 0;
-    std::int64_t cryptoHeaderOffset_ = kDBHeaderSize;
-    std::int64_t lockedBytesOffset_ = kDBHeaderSize + kCryptoHeaderSize;
-    std::int64_t objectIdOffset_ = kDBHeaderSize + kCryptoHeaderSize + kLockedBytesSize;
-    std::int64_t firstPageOffset_ = kFirstPageOffset;
+    platform::RetryClock& m_clock;
+    TVDBDatabaseFile m_file;
+    std::unique_ptr<TVDBDatabaseFreeSpaceManager> m_freeSpace;
+    std::int32_t m_readOnlyLastObjectId = 0;
+    TVDBDBHeader m_header;
+    TVDBCryptoHeader m_cryptoHeader;
+    TVDBPassword m_password;
+    std::int16_t m_lockedBytesSize = kLockedBytesSize;
+    bool m_exclusive = false;
+    int m_headerLockCount = 0;
+    TVDBDiskTablePagesCacheManager m_tablePagesCache;
+    std::int64_t m_baseOffset = 0;
+    std::int64_t m_cryptoHeaderOffset = kDBHeaderSize;
+    std::int64_t m_lockedBytesOffset = kDBHeaderSize + kCryptoHeaderSize;
+    std::int64_t m_objectIdOffset = kDBHeaderSize + kCryptoHeaderSize + kLockedBytesSize;
+    std::int64_t m_firstPageOffset = kFirstPageOffset;
 };
 
 }  // namespace vyn

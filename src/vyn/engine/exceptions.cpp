@@ -151,10 +151,10 @@ std::string FormattedMessage(int32_t code, std::string_view format, std::initial
 }  // namespace
 
 EVDBException::EVDBException(int32_t code, std::string_view message)
-    : std::runtime_error(ReadyMessage(code, message)), code_(code) {}
+    : std::runtime_error(ReadyMessage(code, message)), m_code(code) {}
 
 EVDBException::EVDBException(int32_t code, std::string_view format, std::initializer_list<FormatArg> args)
-    : std::runtime_error(FormattedMessage(code, format, args)), code_(code) {}
+    : std::runtime_error(FormattedMessage(code, format, args)), m_code(code) {}
 
 void SetMessagePresenter(MessagePresenter newPresenter) {
     std::lock_guard lock(presenterLock);

@@ -20,22 +20,22 @@ public:
     enum class Kind { Integer, Float, Text };
 
     template <std::integral T>
-    FormatArg(T value) : kind_(Kind::Integer), integer_(static_cast<int64_t>(value)) {}
-    FormatArg(double value) : kind_(Kind::Float), float_(value) {}
-    FormatArg(const char* value) : kind_(Kind::Text), text_(value ? value : "") {}
-    FormatArg(std::string_view value) : kind_(Kind::Text), text_(value) {}
-    FormatArg(const std::string& value) : kind_(Kind::Text), text_(value) {}
+    FormatArg(T value) : m_kind(Kind::Integer), m_integer(static_cast<int64_t>(value)) {}
+    FormatArg(double value) : m_kind(Kind::Float), m_float(value) {}
+    FormatArg(const char* value) : m_kind(Kind::Text), m_text(value ? value : "") {}
+    FormatArg(std::string_view value) : m_kind(Kind::Text), m_text(value) {}
+    FormatArg(const std::string& value) : m_kind(Kind::Text), m_text(value) {}
 
-    Kind kind() const { return kind_; }
-    int64_t integer() const { return integer_; }
-    double floating() const { return float_; }
-    const std::string& text() const { return text_; }
+    Kind kind() const { return m_kind; }
+    int64_t integer() const { return m_integer; }
+    double floating() const { return m_float; }
+    const std::string& text() const { return m_text; }
 
 private:
-    Kind kind_;
-    int64_t integer_ = 0;
-    double float_ = 0;
-    std::string text_;
+    Kind m_kind;
+    int64_t m_integer = 0;
+    double m_float = 0;
+    std::string m_text;
 };
 
 // Applies a message format ("%s", "%d", "%5d", "%.5d", "%x", "%f", "%%", widths, "*") to the
@@ -53,10 +53,10 @@ public:
     // arguments do not fit the format the text is the format followed by " Arguments are invalid!".
     EVDBException(int32_t code, std::string_view format, std::initializer_list<FormatArg> args);
 
-    int32_t ErrorCode() const noexcept { return code_; }
+    int32_t ErrorCode() const noexcept { return m_code; }
 
 private:
-    int32_t code_;
+    int32_t m_code;
 };
 
 // Shows an engine message to the user. The converter installs a presenter that opens a modal

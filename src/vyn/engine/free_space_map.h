@@ -30,10 +30,10 @@ public:
     void ReReadPageCountVariables();
     void ReWritePageCountVariables();
 
-    std::int64_t PagesPerPfs() const { return pagesPerPfs_; }
-    std::int64_t ExtentsPerEam() const { return extentsPerEam_; }
-    std::int64_t PagesPerEam() const { return pagesPerEam_; }
-    std::int64_t PfsPageNo(std::int64_t position) const { return position * pagesPerPfs_; }
+    std::int64_t PagesPerPfs() const { return m_pagesPerPfs; }
+    std::int64_t ExtentsPerEam() const { return m_extentsPerEam; }
+    std::int64_t PagesPerEam() const { return m_pagesPerEam; }
+    std::int64_t PfsPageNo(std::int64_t position) const { return position * m_pagesPerPfs; }
     std::int64_t EamPageNo(std::int64_t position) const;
 
 private:
@@ -55,16 +55,16 @@ private:
     std::int64_t SkipMapPages(std::int64_t pageNo) const;
     void RequireAddressable(std::int64_t pageNo, std::int32_t errorCode) const;
 
-    TVDBDiskPageManager& pageManager_;
-    int dataSize_;
-    std::int64_t extentSize_;
-    std::int64_t pagesPerPfs_;
-    std::int64_t extentsPerEam_;
-    std::int64_t pagesPerEam_;
-    std::int32_t highestUsedPage_ = -1;
-    std::int32_t pageCount_ = 0;
-    std::int32_t readHighestUsedPage_ = -1;
-    std::int32_t readPageCount_ = 0;
+    TVDBDiskPageManager& m_pageManager;
+    int m_dataSize;
+    std::int64_t m_extentSize;
+    std::int64_t m_pagesPerPfs;
+    std::int64_t m_extentsPerEam;
+    std::int64_t m_pagesPerEam;
+    std::int32_t m_highestUsedPage = -1;
+    std::int32_t m_pageCount = 0;
+    std::int32_t m_readHighestUsedPage = -1;
+    std::int32_t m_readPageCount = 0;
 };
 
 }  // namespace vyn

@@ -25,16 +25,16 @@ void EncodeHeader(std::uint8_t* data, const TVDBInternalFileHeader& header) {
 // Hands a page back to the cache when a scope ends.
 class HeldPage {
 public:
-    HeldPage(TVDBPageManager& manager, TVDBPage* page) : manager_(manager), page_(page) {}
-    ~HeldPage() { manager_.PutPage(page_); }
+    HeldPage(TVDBPageManager& manager, TVDBPage* page) : m_manager(manager), m_page(page) {}
+    ~HeldPage() { m_manager.PutPage(m_page); }
     HeldPage(const HeldPage&) = delete;
     HeldPage& operator=(const HeldPage&) = delete;
-    TVDBPage* operator->() const { return page_; }
-    TVDBPage* get() const { return page_; }
+    TVDBPage* operator->() const { return m_page; }
+    TVDBPage* get() const { return m_page; }
 
 private:
-    TVDBPageManager& manager_;
-    TVDBPage* page_;
+    TVDBPageManager& m_manager;
+    TVDBPage* m_page;
 };
 
 [[noreturn]] void RaiseBrokenChain(std::int32_t firstPage, std::int64_t index) {
@@ -45,25 +45,25 @@ private:
 
 TVDBInternalDBTransactedAccessFile::TVDBInternalDBTransactedAccessFile(TVDBDiskPageManager& pageManager,
                                                                        std::uint16_t pageType)
-    : pageManager_(pageManager), pageType_(pageType) {}
+    : m_pageManager(pageManager), m_pageType(pageType) {}
 
 void TVDBInternalDBTransactedAccessFile::RequireOpen(const char* operation) const {
-    if (firstPage_ == -1)
+    if (m_firstPage == -1)
         throw EVDBException(30389, "Cannot perform this operation (%s) on closed internal file", {operation});
 }
 
 std::int32_t TVDBInternalDBTransactedAccessFile::PagesFor(std::int64_t storedSize) const {
-    const std::int64_t dataSize = pageManager_.PageDataSize();
+    const std::int64_t dataSize = m_pageManager.PageDataSize();
     return static_cast<std::int32_t>(
         std::max<std::int64_t>(1, (storedSize + kInternalFileHeaderSize + dataSize - 1) / dataSize));
 }
 
 std::int64_t TVDBInternalDBTransactedAccessFile::LongestChain() {
-    return std::max<std::int64_t>(pageManager_.PagesInFile(), 1);
+    return std::max<std::int64_t>(m_pageManager.PagesInFile(), 1);
 }
 
 std::int64_t TVDBInternalDBTransactedAccessFile::Capacity() {
-    return pageManager_.PagesInFile() * pageManager_.PageDataSize();
+    return m_pageManager.PagesInFile() * m_pageManager.PageDataSize();
 }
 
 void TVDBInternalDBTransactedAccessFile::RaiseShortChain(std::int64_t expected, std::int64_t read) const {
@@ -75,47 +75,47 @@ void TVDBInternalDBTransactedAccessFile::RequireWithinCapacity(std::int64_t size
 }
 
 void TVDBInternalDBTransactedAccessFile::SetStartPageNo(std::int32_t firstPage) {
-    if (firstPage != -1) firstPage_ = firstPage;
+    if (firstPage != -1) m_firstPage = firstPage;
 }
 
 void TVDBInternalDBTransactedAccessFile::CreateFile(int session) {
-    if (firstPage_ != -1)
-        throw EVDBException(30383, "Cannot create Internal file. File already exists. StartPageNo=%d", {firstPage_});
-    HeldPage page(pageManager_, pageManager_.AddPage(session, pageType_));
+    if (m_firstPage != -1)
+        throw EVDBException(30383, "Cannot create Internal file. File already exists. StartPageNo=%d", {m_firstPage});
+    HeldPage page(m_pageManager, m_pageManager.AddPage(session, m_pageType));
     EncodeHeader(page->GetPageData(), {});
-    firstPage_ = page->PageNo;
+    m_firstPage = page->PageNo;
 }
 
 std::int32_t TVDBInternalDBTransactedAccessFile::NextPageOf(int session, std::int32_t pageNo, bool synchronize) {
-    HeldPage page(pageManager_, pageManager_.GetPage(session, pageNo, pageType_, synchronize));
+    HeldPage page(m_pageManager, m_pageManager.GetPage(session, pageNo, m_pageType, synchronize));
     return TVDBDiskPageHeader::NextPage(page->GetPageHeader());
 }
 
 void TVDBInternalDBTransactedAccessFile::DeleteFile(int session, std::int32_t firstPage) {
     SetStartPageNo(firstPage);
     std::int64_t index = 0;
-    for (std::int32_t pageNo = firstPage_; pageNo != -1; ++index) {
-        if (index >= LongestChain()) RaiseBrokenChain(firstPage_, index);
+    for (std::int32_t pageNo = m_firstPage; pageNo != -1; ++index) {
+        if (index >= LongestChain()) RaiseBrokenChain(m_firstPage, index);
         std::int32_t next = NextPageOf(session, pageNo, true);
-        pageManager_.RemovePage(session, pageNo);
+        m_pageManager.RemovePage(session, pageNo);
         pageNo = next;
     }
-    firstPage_ = -1;
+    m_firstPage = -1;
 }
 
 void TVDBInternalDBTransactedAccessFile::ReleaseTail(int session, std::int32_t lastKept) {
     std::int32_t pageNo;
     {
-        HeldPage kept(pageManager_, pageManager_.GetPage(session, lastKept, pageType_, true));
+        HeldPage kept(m_pageManager, m_pageManager.GetPage(session, lastKept, m_pageType, true));
         pageNo = TVDBDiskPageHeader::NextPage(kept->GetPageHeader());
         if (pageNo == -1) return;
         TVDBDiskPageHeader::SetNextPage(kept->GetPageHeader(), -1);
         kept->IsDirty = true;
     }
     for (std::int64_t index = 0; pageNo != -1; ++index) {
-        if (index >= LongestChain()) RaiseBrokenChain(firstPage_, index);
+        if (index >= LongestChain()) RaiseBrokenChain(m_firstPage, index);
         const std::int32_t next = NextPageOf(session, pageNo, true);
-        pageManager_.RemovePage(session, pageNo);
+        m_pageManager.RemovePage(session, pageNo);
         pageNo = next;
     }
 }
@@ -130,7 +130,7 @@ TVDBInternalFileHeader TVDBInternalDBTransactedAccessFile::ReadHeader(int sessio
 void TVDBInternalDBTransactedAccessFile::GetFileSize(int session, std::int32_t& storedSize, std::int32_t& dataSize,
                                                      std::uint8_t& algorithm, bool& readFromFile, bool synchronize) {
     RequireOpen("GetSize");
-    HeldPage page(pageManager_, pageManager_.GetPage(session, firstPage_, pageType_, synchronize));
+    HeldPage page(m_pageManager, m_pageManager.GetPage(session, m_firstPage, m_pageType, synchronize));
     TVDBInternalFileHeader header = DecodeHeader(page->GetPageData());
     storedSize = header.StoredSize;
     dataSize = header.DataSize;
@@ -147,10 +147,10 @@ std::int32_t TVDBInternalDBTransactedAccessFile::GetSize(int session) {
 }
 
 std::int32_t TVDBInternalDBTransactedAccessFile::GoToPage(int session, std::int32_t steps) {
-    std::int32_t pageNo = firstPage_;
+    std::int32_t pageNo = m_firstPage;
     for (std::int32_t i = 0; i < steps; ++i) {
         pageNo = NextPageOf(session, pageNo, true);
-        if (pageNo == -1) RaiseBrokenChain(firstPage_, i + 1);
+        if (pageNo == -1) RaiseBrokenChain(m_firstPage, i + 1);
     }
     return pageNo;
 }
@@ -158,7 +158,7 @@ std::int32_t TVDBInternalDBTransactedAccessFile::GoToPage(int session, std::int3
 void TVDBInternalDBTransactedAccessFile::SetFileSize(int session, std::int32_t storedSize, std::uint8_t algorithm,
                                                      std::int32_t dataSize) {
     RequireOpen("SetSize");
-    HeldPage first(pageManager_, pageManager_.GetPage(session, firstPage_, pageType_, true));
+    HeldPage first(m_pageManager, m_pageManager.GetPage(session, m_firstPage, m_pageType, true));
     TVDBInternalFileHeader header = DecodeHeader(first->GetPageData());
     const std::int32_t oldPages = PagesFor(header.StoredSize < 0 ? storedSize : header.StoredSize);
     const std::int32_t newPages = PagesFor(storedSize);
@@ -167,14 +167,14 @@ void TVDBInternalDBTransactedAccessFile::SetFileSize(int session, std::int32_t s
         // again before any page is added, so none is cut off from the chain.
         std::int32_t last = GoToPage(session, oldPages - 1);
         for (std::int32_t reached = oldPages; reached < newPages; ++reached) {
-            if (reached >= LongestChain()) RaiseBrokenChain(firstPage_, reached);
-            HeldPage previous(pageManager_, pageManager_.GetPage(session, last, pageType_, true));
+            if (reached >= LongestChain()) RaiseBrokenChain(m_firstPage, reached);
+            HeldPage previous(m_pageManager, m_pageManager.GetPage(session, last, m_pageType, true));
             const std::int32_t next = TVDBDiskPageHeader::NextPage(previous->GetPageHeader());
             if (next != -1) {
                 last = next;
                 continue;
             }
-            HeldPage page(pageManager_, pageManager_.AddPage(session, pageType_));
+            HeldPage page(m_pageManager, m_pageManager.AddPage(session, m_pageType));
             TVDBDiskPageHeader::SetNextPage(previous->GetPageHeader(), page->PageNo);
             previous->IsDirty = true;
             last = page->PageNo;
@@ -191,10 +191,10 @@ std::int64_t TVDBInternalDBTransactedAccessFile::TransferChain(int session, cons
                                                                bool synchronize) {
     std::int64_t done = 0;
     std::int64_t offset = kInternalFileHeaderSize;
-    std::int32_t pageNo = firstPage_;
+    std::int32_t pageNo = m_firstPage;
     for (std::int64_t index = 0; pageNo != -1 && done < count; ++index, offset = 0) {
-        if (index >= LongestChain()) RaiseBrokenChain(firstPage_, index);
-        HeldPage page(pageManager_, pageManager_.GetPage(session, pageNo, pageType_, synchronize));
+        if (index >= LongestChain()) RaiseBrokenChain(m_firstPage, index);
+        HeldPage page(m_pageManager, m_pageManager.GetPage(session, pageNo, m_pageType, synchronize));
         std::int64_t part = std::min<std::int64_t>(page->GetPageDataSize() - offset, count - done);
         if (source) {
             std::memcpy(page->GetPageData() + offset, source + done, static_cast<std::size_t>(part));
@@ -279,12 +279,12 @@ void TVDBInternalDBTransactedAccessFile::WriteFile(int session, const void* buff
 
 bool TVDBInternalDBTransactedAccessFile::LockFile() {
     RequireOpen("LockFile");
-    return pageManager_.LockPageByte(firstPage_, 0);
+    return m_pageManager.LockPageByte(m_firstPage, 0);
 }
 
 bool TVDBInternalDBTransactedAccessFile::UnlockFile() {
     RequireOpen("UnlockFile");
-    return pageManager_.UnlockPageByte(firstPage_, 0);
+    return m_pageManager.UnlockPageByte(m_firstPage, 0);
 }
 
 }  // namespace vyn

@@ -28,7 +28,7 @@ public:
     void OpenFile(std::int32_t firstPage) { SetStartPageNo(firstPage); }
     void SetStartPageNo(std::int32_t firstPage);
     // Forgets the file; its pages stay as they are.
-    void CloseFile() { firstPage_ = -1; }
+    void CloseFile() { m_firstPage = -1; }
     void DeleteFile(int session, std::int32_t firstPage);
     void GetFileSize(int session, std::int32_t& storedSize, std::int32_t& dataSize, std::uint8_t& algorithm,
                      bool& readFromFile, bool synchronize);
@@ -43,8 +43,8 @@ public:
     bool LockFile();
     bool UnlockFile();
 
-    std::int32_t FirstPage() const { return firstPage_; }
-    bool IsOpen() const { return firstPage_ != -1; }
+    std::int32_t FirstPage() const { return m_firstPage; }
+    bool IsOpen() const { return m_firstPage != -1; }
 
 private:
     void RequireOpen(const char* operation) const;
@@ -70,9 +70,9 @@ private:
     void ReadStored(int session, std::uint8_t* into, std::int64_t target, bool synchronize);
     std::vector<std::uint8_t> ReadDecompressed(int session, const TVDBInternalFileHeader& header, bool synchronize);
 
-    TVDBDiskPageManager& pageManager_;
-    std::uint16_t pageType_;
-    std::int32_t firstPage_ = -1;
+    TVDBDiskPageManager& m_pageManager;
+    std::uint16_t m_pageType;
+    std::int32_t m_firstPage = -1;
 };
 
 }  // namespace vyn

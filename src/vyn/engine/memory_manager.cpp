@@ -74,8 +74,8 @@ void* TVDBMemoryManager::GetMem(uint64_t size) {
     if (size == 0) throw EVDBException(30286, "Cannot allocate 0 bytes");
     // The limit test reads the running total without the lock: under concurrent allocation the
     // limit is approximate, which is good enough for a guard against runaway buffers.
-    if (limit_ != 0 && allocatedSize_ + size > limit_)
-        throw EVDBException(30004, "Memory limit exceeded (Limit = %d bytes)", {limit_});
+    if (m_limit != 0 && m_allocatedSize + size > m_limit)
+        throw EVDBException(30004, "Memory limit exceeded (Limit = %d bytes)", {m_limit});
     try {
         uint64_t blockSize = size + kHeaderSize + kTrailSize;
         Method method = ChooseMethod(blockSize);
@@ -89,9 +89,9 @@ void* TVDBMemoryManager::GetMem(uint64_t size) {
         Store32(user - 4, kHeadGuard);
         Store32(user + size, kTrailGuard);
         {
-            std::lock_guard guard(lock_);
-            allocatedSize_ += size;
-            peakAllocatedSize_ = std::max(peakAllocatedSize_, allocatedSize_);
+            std::lock_guard guard(m_lock);
+            m_allocatedSize += size;
+            m_peakAllocatedSize = std::max(m_peakAllocatedSize, m_allocatedSize);
         }
         return user;
     } catch (const EVDBException&) {
@@ -116,8 +116,8 @@ void TVDBMemoryManager::FreeAndNillMem(void*& pointer) {
     if (method > GlobalAllocation)
         throw EVDBException(30138, "FreeAndNillMem error: %s", {"Unknown allocation method"});
     {
-        std::lock_guard guard(lock_);
-        allocatedSize_ -= size;
+        std::lock_guard guard(m_lock);
+        m_allocatedSize -= size;
     }
     SystemRelease(method, user - kLeadSize);
     pointer = nullptr;
@@ -151,38 +151,38 @@ uint64_t TVDBMemoryManager::GetMemoryBufferSize(const void* pointer) const {
 uint64_t TVDBMemoryManager::GetFreeMemorySize() {
     long pages = sysconf(_SC_AVPHYS_PAGES);
     long pageSize = sysconf(_SC_PAGESIZE);
-    availablePhysicalMemory_ =
+    m_availablePhysicalMemory =
         pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
-    if (limit_ != 0 && limit_ < availablePhysicalMemory_) return limit_;
-    return availablePhysicalMemory_;
+    if (m_limit != 0 && m_limit < m_availablePhysicalMemory) return m_limit;
+    return m_availablePhysicalMemory;
 }
 
 uint64_t TVDBMemoryManager::AllocatedSize() const {
-    std::lock_guard guard(lock_);
-    return allocatedSize_;
+    std::lock_guard guard(m_lock);
+    return m_allocatedSize;
 }
 
 uint64_t TVDBMemoryManager::PeakAllocatedSize() const {
-    std::lock_guard guard(lock_);
-    return peakAllocatedSize_;
+    std::lock_guard guard(m_lock);
+    return m_peakAllocatedSize;
 }
 
 void TVDBMemoryManager::ResetPeakAllocatedSize() {
-    std::lock_guard guard(lock_);
-    peakAllocatedSize_ = allocatedSize_;
+    std::lock_guard guard(m_lock);
+    m_peakAllocatedSize = m_allocatedSize;
 }
 
 MemoryBlock& MemoryBlock::operator=(MemoryBlock&& other) noexcept {
     // The moved-from block releases what this one held when it goes.
-    std::swap(pointer_, other.pointer_);
+    std::swap(m_pointer, other.m_pointer);
     return *this;
 }
 
 MemoryBlock::~MemoryBlock() {
-    if (!pointer_) return;
+    if (!m_pointer) return;
     // A destructor cannot raise: an overrun found here is shown instead of being lost.
     try {
-        MemoryManager.FreeAndNillMem(pointer_);
+        MemoryManager.FreeAndNillMem(m_pointer);
     } catch (const EVDBException& e) {
         ShowErrorMessage(e.what());
     }

@@ -12,7 +12,7 @@ namespace vyn {
 class TVDBMemoryManager {
 public:
     TVDBMemoryManager() = default;
-    explicit TVDBMemoryManager(uint64_t limit) : limit_(limit) {}
+    explicit TVDBMemoryManager(uint64_t limit) : m_limit(limit) {}
     TVDBMemoryManager(const TVDBMemoryManager&) = delete;
     TVDBMemoryManager& operator=(const TVDBMemoryManager&) = delete;
 
@@ -32,11 +32,11 @@ public:
     void ResetPeakAllocatedSize();
 
 private:
-    uint64_t limit_ = 0;
-    uint64_t allocatedSize_ = 0;
-    uint64_t peakAllocatedSize_ = 0;
-    uint64_t availablePhysicalMemory_ = 0;
-    mutable std::mutex lock_;
+    uint64_t m_limit = 0;
+    uint64_t m_allocatedSize = 0;
+    uint64_t m_peakAllocatedSize = 0;
+    uint64_t m_availablePhysicalMemory = 0;
+    mutable std::mutex m_lock;
 };
 
 // The one process-wide manager, created without a limit.
@@ -47,22 +47,22 @@ class MemoryBlock {
 public:
     MemoryBlock() = default;
     explicit MemoryBlock(uint64_t size, bool zeroFilled = false)
-        : pointer_(zeroFilled ? MemoryManager.AllocMem(size) : MemoryManager.GetMem(size)) {}
-    MemoryBlock(MemoryBlock&& other) noexcept : pointer_(other.pointer_) { other.pointer_ = nullptr; }
+        : m_pointer(zeroFilled ? MemoryManager.AllocMem(size) : MemoryManager.GetMem(size)) {}
+    MemoryBlock(MemoryBlock&& other) noexcept : m_pointer(other.m_pointer) { other.m_pointer = nullptr; }
     MemoryBlock& operator=(MemoryBlock&& other) noexcept;
     ~MemoryBlock();
 
-    uint8_t* data() const { return static_cast<uint8_t*>(pointer_); }
-    uint64_t size() const { return MemoryManager.GetMemoryBufferSize(pointer_); }
-    void*& pointer() { return pointer_; }
+    uint8_t* data() const { return static_cast<uint8_t*>(m_pointer); }
+    uint64_t size() const { return MemoryManager.GetMemoryBufferSize(m_pointer); }
+    void*& pointer() { return m_pointer; }
     void* release() {
-        void* p = pointer_;
-        pointer_ = nullptr;
+        void* p = m_pointer;
+        m_pointer = nullptr;
         return p;
     }
 
 private:
-    void* pointer_ = nullptr;
+    void* m_pointer = nullptr;
 };
 
 // Copies count bytes between possibly overlapping ranges.

@@ -19,86 +19,86 @@ constexpr std::uint64_t kMemoryPerCachedPage = 65536;
 
 // ---- TVDBPage ----
 
-TVDBPage::TVDBPage(TVDBPageManager& manager) : manager_(manager) {}
+TVDBPage::TVDBPage(TVDBPageManager& manager) : m_manager(manager) {}
 
-int TVDBPage::GetPageHeaderSize() const { return manager_.PageHeaderSize(); }
-int TVDBPage::GetPageDataSize() const { return manager_.PageDataSize(); }
-int TVDBPage::GetPageSize() const { return manager_.PageSize(); }
+int TVDBPage::GetPageHeaderSize() const { return m_manager.PageHeaderSize(); }
+int TVDBPage::GetPageDataSize() const { return m_manager.PageDataSize(); }
+int TVDBPage::GetPageSize() const { return m_manager.PageSize(); }
 
 void TVDBPage::InitHeader() {
-    if (GetPageHeaderSize() >= kPageHeaderSize) TVDBDiskPageHeader::Init(buffer_.data());
+    if (GetPageHeaderSize() >= kPageHeaderSize) TVDBDiskPageHeader::Init(m_buffer.data());
 }
 
 void TVDBPage::AllocPageBuffer() {
-    buffer_.assign(static_cast<std::size_t>(GetPageSize()), 0);
+    m_buffer.assign(static_cast<std::size_t>(GetPageSize()), 0);
     InitHeader();
 }
 
 void TVDBPage::ClearPageBuffer() {
-    std::fill_n(buffer_.begin(), std::min<std::size_t>(buffer_.size(), GetPageSize()), 0);
+    std::fill_n(m_buffer.begin(), std::min<std::size_t>(m_buffer.size(), GetPageSize()), 0);
 }
 
 void TVDBPage::EnlargePageBuffer(std::size_t newSize) {
-    if (buffer_.empty()) throw EVDBException(20038, "Invalid page buffer. Buffer is Nil");
+    if (m_buffer.empty()) throw EVDBException(20038, "Invalid page buffer. Buffer is Nil");
     if (newSize < static_cast<std::size_t>(GetPageSize())) throw EVDBException(20039, "Invalid page modification");
-    buffer_.resize(newSize, 0);
+    m_buffer.resize(newSize, 0);
 }
 
 void TVDBPage::Synchronize() {
-    if (!manager_.SharedAccess()) return;
-    std::int32_t state = manager_.InternalReadPageState(PageNo);
-    if (state == kRemovedPageState || state == TVDBDiskPageHeader::State(buffer_.data())) {
-        TVDBDiskPageHeader::SetState(buffer_.data(), state);
+    if (!m_manager.SharedAccess()) return;
+    std::int32_t state = m_manager.InternalReadPageState(PageNo);
+    if (state == kRemovedPageState || state == TVDBDiskPageHeader::State(m_buffer.data())) {
+        TVDBDiskPageHeader::SetState(m_buffer.data(), state);
         return;
     }
     // Another process has rewritten the page since it was cached.
-    if (!manager_.InternalReadPage(*this)) RaiseUnreadablePage(PageNo);
+    if (!m_manager.InternalReadPage(*this)) RaiseUnreadablePage(PageNo);
 }
 
 bool TVDBPage::GetTableState(int tableId, std::int32_t& state) const {
     std::size_t index = static_cast<std::size_t>(tableId + 2);
-    if (tableId < -2 || index >= tableStates_.size() || !tableStates_[index].present) return false;
-    state = tableStates_[index].state;
+    if (tableId < -2 || index >= m_tableStates.size() || !m_tableStates[index].present) return false;
+    state = m_tableStates[index].state;
     return true;
 }
 
 void TVDBPage::SetTableState(int tableId, std::int32_t state) {
     if (tableId < -2) return;
     std::size_t index = static_cast<std::size_t>(tableId + 2);
-    if (tableStates_.size() <= index) tableStates_.resize(index + 1);
-    tableStates_[index] = {state, true};
+    if (m_tableStates.size() <= index) m_tableStates.resize(index + 1);
+    m_tableStates[index] = {state, true};
 }
 
 // ---- TVDBSortedPageList ----
 
 int TVDBSortedPageList::FindPositionForInsert(std::int32_t pageNo) const {
-    auto it = std::lower_bound(elements_.begin(), elements_.end(), pageNo,
+    auto it = std::lower_bound(m_elements.begin(), m_elements.end(), pageNo,
                                [](const Element& e, std::int32_t key) { return e.pageNo < key; });
-    return static_cast<int>(it - elements_.begin());
+    return static_cast<int>(it - m_elements.begin());
 }
 
 int TVDBSortedPageList::FindPosition(std::int32_t pageNo) const {
     int index = FindPositionForInsert(pageNo);
-    return index < Count() && elements_[index].pageNo == pageNo ? index : -1;
+    return index < Count() && m_elements[index].pageNo == pageNo ? index : -1;
 }
 
 TVDBPage* TVDBSortedPageList::Find(std::int32_t pageNo) const {
     int index = FindPosition(pageNo);
-    return index < 0 ? nullptr : elements_[index].page;
+    return index < 0 ? nullptr : m_elements[index].page;
 }
 
 void TVDBSortedPageList::Insert(TVDBPage* page) {
-    ++stampCounter_;
+    ++m_stampCounter;
     int index = FindPositionForInsert(page->PageNo);
-    if (index < Count() && elements_[index].pageNo == page->PageNo) {
-        elements_[index] = {page->PageNo, page, stampCounter_};
+    if (index < Count() && m_elements[index].pageNo == page->PageNo) {
+        m_elements[index] = {page->PageNo, page, m_stampCounter};
         return;
     }
-    elements_.insert(elements_.begin() + index, {page->PageNo, page, stampCounter_});
+    m_elements.insert(m_elements.begin() + index, {page->PageNo, page, m_stampCounter});
 }
 
 void TVDBSortedPageList::Delete(std::int32_t pageNo) {
-    if (elements_.empty()) throw EVDBException(20165, "TSortedPageList.Delete - no elements in array!");
+    if (m_elements.empty()) throw EVDBException(20165, "TSortedPageList.Delete - no elements in array!");
     int index = FindPosition(pageNo);
     if (index < 0)
         throw EVDBException(20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d",
@@ -106,26 +106,26 @@ void TVDBSortedPageList::Delete(std::int32_t pageNo) {
     DeleteByPosition(index);
 }
 
-void TVDBSortedPageList::DeleteByPosition(int index) { elements_.erase(elements_.begin() + index); }
+void TVDBSortedPageList::DeleteByPosition(int index) { m_elements.erase(m_elements.begin() + index); }
 
 void TVDBSortedPageList::UpdateLRU(TVDBPage* page) {
     int index = FindPosition(page->PageNo);
     if (index < 0) throw EVDBException(20167, "Page not found");
-    elements_[index].stamp = ++stampCounter_;
+    m_elements[index].stamp = ++m_stampCounter;
 }
 
 TVDBPage* TVDBSortedPageList::FirstByLRU() {
-    if (elements_.empty()) return nullptr;
-    auto oldest = std::min_element(elements_.begin(), elements_.end(),
+    if (m_elements.empty()) return nullptr;
+    auto oldest = std::min_element(m_elements.begin(), m_elements.end(),
                                    [](const Element& a, const Element& b) { return a.stamp < b.stamp; });
-    lastStamp_ = static_cast<std::int32_t>(oldest->stamp);
+    m_lastStamp = static_cast<std::int32_t>(oldest->stamp);
     return oldest->page;
 }
 
 TVDBPage* TVDBSortedPageList::NextByLRU() {
-    for (const Element& e : elements_) {
-        if (e.stamp < static_cast<std::int64_t>(lastStamp_)) {
-            lastStamp_ = static_cast<std::int32_t>(e.stamp);
+    for (const Element& e : m_elements) {
+        if (e.stamp < static_cast<std::int64_t>(m_lastStamp)) {
+            m_lastStamp = static_cast<std::int32_t>(e.stamp);
             return e.page;
         }
     }
@@ -135,20 +135,20 @@ TVDBPage* TVDBSortedPageList::NextByLRU() {
 // ---- TVDBPageManager ----
 
 TVDBPageManager::TVDBPageManager(std::uint64_t freeMemoryBytes, platform::RandomSource& random)
-    : random_(random),
-      maxCachedPages_(
+    : m_random(random),
+      m_maxCachedPages(
           static_cast<int>(std::min<std::uint64_t>(kMostCachedPages, freeMemoryBytes / kMemoryPerCachedPage))) {}
 
 TVDBPageManager::~TVDBPageManager() {
-    for (int i = 0; i < sharedPages_.Count(); ++i) delete sharedPages_.At(i);
-    for (auto& entry : sessions_)
+    for (int i = 0; i < m_sharedPages.Count(); ++i) delete m_sharedPages.At(i);
+    for (auto& entry : m_sessions)
         for (int i = 0; i < entry->dirtyPages.Count(); ++i) delete entry->dirtyPages.At(i);
 }
 
 void TVDBPageManager::SetPageGeometry(int pageSize, int headerSize) {
-    pageSize_ = pageSize;
-    pageHeaderSize_ = headerSize;
-    pageDataSize_ = pageSize - headerSize;
+    m_pageSize = pageSize;
+    m_pageHeaderSize = headerSize;
+    m_pageDataSize = pageSize - headerSize;
 }
 
 bool TVDBPageManager::IsSafeNotToSyncPage(int, TVDBPage&) { return false; }
@@ -156,22 +156,22 @@ void TVDBPageManager::UpdatePageTableState(int, TVDBPage&) {}
 std::int32_t TVDBPageManager::InternalReadPageState(std::int32_t) { return kRemovedPageState; }
 
 TVDBPageManager::SessionEntry* TVDBPageManager::FindSession(int session) {
-    for (auto& entry : sessions_)
+    for (auto& entry : m_sessions)
         if (entry->id == session) return entry.get();
     return nullptr;
 }
 
 const TVDBPageManager::SessionEntry* TVDBPageManager::FindSession(int session) const {
-    for (const auto& entry : sessions_)
+    for (const auto& entry : m_sessions)
         if (entry->id == session) return entry.get();
     return nullptr;
 }
 
 TVDBPageManager::SessionEntry& TVDBPageManager::FindOrAddSession(int session) {
     if (SessionEntry* entry = FindSession(session)) return *entry;
-    sessions_.push_back(std::make_unique<SessionEntry>());
-    sessions_.back()->id = session;
-    return *sessions_.back();
+    m_sessions.push_back(std::make_unique<SessionEntry>());
+    m_sessions.back()->id = session;
+    return *m_sessions.back();
 }
 
 int TVDBPageManager::DirtyPageCount(int session) const {
@@ -194,7 +194,7 @@ void TVDBPageManager::RemovePage(int session, std::int32_t pageNo) {
 }
 
 void TVDBPageManager::DropFromShared(TVDBPage& page) {
-    sharedPages_.Delete(page.PageNo);
+    m_sharedPages.Delete(page.PageNo);
     page.List = nullptr;
 }
 
@@ -205,7 +205,7 @@ TVDBPage* TVDBPageManager::AddPage(int session, std::uint16_t pageType) {
     if (page->PageNo == kNoPage) throw EVDBException(20064, "Invalid page number");
     // The number was free in the file while another session still works on its old page: that
     // session's view would silently lose the page, so the number goes back and the add fails.
-    if (TVDBPage* held = sharedPages_.Find(page->PageNo); held && held->UseCount > 0 && held->Session != session) {
+    if (TVDBPage* held = m_sharedPages.Find(page->PageNo); held && held->UseCount > 0 && held->Session != session) {
         const std::int32_t pageNo = page->PageNo;
         InternalRemovePage(pageNo);
         throw EVDBException(30505, "Page %d is still used by another session", {pageNo});
@@ -214,15 +214,15 @@ TVDBPage* TVDBPageManager::AddPage(int session, std::uint16_t pageType) {
     page->IsDirty = true;
     page->ReadMark = false;
     if (!page->HasBuffer()) page->AllocPageBuffer();
-    if (pageHeaderSize_ > 0) {
+    if (m_pageHeaderSize > 0) {
         TVDBDiskPageHeader::SetType(page->GetPageHeader(), pageType);
-        TVDBDiskPageHeader::SetState(page->GetPageHeader(), static_cast<std::int32_t>(random_.between(0, 0x3FFFFFFE)));
+        TVDBDiskPageHeader::SetState(page->GetPageHeader(), static_cast<std::int32_t>(m_random.between(0, 0x3FFFFFFE)));
     }
     page->List = &entry.dirtyPages;
     page->Session = session;
     // A cached copy of a page number that was given out again is stale. One still held by a
     // user is only unlisted; it is destroyed when its user hands it back.
-    if (TVDBPage* stale = sharedPages_.Find(page->PageNo)) {
+    if (TVDBPage* stale = m_sharedPages.Find(page->PageNo)) {
         DropFromShared(*stale);
         if (stale->UseCount == 0) delete stale;
     }
@@ -236,15 +236,15 @@ TVDBPage* TVDBPageManager::ReadIntoCache(int session, std::int32_t pageNo, std::
     page->PageNo = pageNo;
     page->Session = session;
     if (!InternalReadPage(*page)) RaiseUnreadablePage(pageNo);
-    if (pageHeaderSize_ > 0 && pageType != kAnyPageType) {
+    if (m_pageHeaderSize > 0 && pageType != kAnyPageType) {
         std::uint16_t found = TVDBDiskPageHeader::Type(page->GetPageHeader());
         if (found != pageType)
             throw EVDBException(20153, "Invalid page type. Possibly data is corrupted. Expected type %d, but found %d",
                                 {pageType, found});
     }
     UpdatePageTableState(session, *page);
-    page->List = &sharedPages_;
-    sharedPages_.Insert(page.get());
+    page->List = &m_sharedPages;
+    m_sharedPages.Insert(page.get());
     return page.release();
 }
 
@@ -268,7 +268,7 @@ TVDBPage* TVDBPageManager::GetPage(int session, std::int32_t pageNo, std::uint16
     SessionEntry& entry = FindOrAddSession(session);
     TVDBPage* page = entry.dirtyPages.Find(pageNo);
     if (!page) {
-        page = sharedPages_.Find(pageNo);
+        page = m_sharedPages.Find(pageNo);
         if (!page)
             page = ReadIntoCache(session, pageNo, pageType);
         else if (synchronize)
@@ -287,7 +287,7 @@ void TVDBPageManager::PutPage(TVDBPage* page) {
         delete page;
         return;
     }
-    if (page->List != &sharedPages_) return;
+    if (page->List != &m_sharedPages) return;
     if (page->IsDirty) {
         DropFromShared(*page);
         SessionEntry& entry = FindOrAddSession(page->Session);
@@ -295,17 +295,17 @@ void TVDBPageManager::PutPage(TVDBPage* page) {
         page->List = &entry.dirtyPages;
         return;
     }
-    sharedPages_.UpdateLRU(page);
-    if (sharedPages_.Count() > maxCachedPages_) EvictOne();
+    m_sharedPages.UpdateLRU(page);
+    if (m_sharedPages.Count() > m_maxCachedPages) EvictOne();
 }
 
 // Considers the least recently released page only: each release evicts at most one page.
 void TVDBPageManager::EvictOne() {
-    for (TVDBPage* candidate = sharedPages_.FirstByLRU(); candidate; candidate = sharedPages_.NextByLRU()) {
+    for (TVDBPage* candidate = m_sharedPages.FirstByLRU(); candidate; candidate = m_sharedPages.NextByLRU()) {
         if (candidate->UseCount == 0) {
             DropFromShared(*candidate);
             delete candidate;
-            if (sharedPages_.Count() <= maxCachedPages_) return;
+            if (m_sharedPages.Count() <= m_maxCachedPages) return;
         }
     }
 }
@@ -323,8 +323,8 @@ void TVDBPageManager::RemovePageIfExists(TVDBSortedPageList& list, std::int32_t 
 }
 
 void TVDBPageManager::ApplyChanges(int session) {
-    for (int i = 0; i < sharedPages_.Count(); ++i) {
-        const TVDBPage* page = sharedPages_.At(i);
+    for (int i = 0; i < m_sharedPages.Count(); ++i) {
+        const TVDBPage* page = m_sharedPages.At(i);
         if (page->Session == session && page->UseCount > 0)
             throw EVDBException(20152, "Some session pages are not released");
     }
@@ -335,7 +335,7 @@ void TVDBPageManager::ApplyChanges(int session) {
         InternalRemovePage(pageNo);
         entry->removedPages.erase(entry->removedPages.begin());
         RemovePageIfExists(entry->dirtyPages, pageNo);
-        RemovePageIfExists(sharedPages_, pageNo);
+        RemovePageIfExists(m_sharedPages, pageNo);
     }
     entry->addedPages.clear();
     // Each page leaves the dirty list as soon as it is written, so a failed write leaves the list
@@ -348,10 +348,10 @@ void TVDBPageManager::ApplyChanges(int session) {
         page->IsDirty = false;
         entry->dirtyPages.DeleteByPosition(0);
         // Another session may have read the old bytes of this page meanwhile; they are stale now.
-        RemovePageIfExists(sharedPages_, page->PageNo);
-        if (sharedPages_.Count() < maxCachedPages_) {
-            page->List = &sharedPages_;
-            sharedPages_.Insert(page);
+        RemovePageIfExists(m_sharedPages, page->PageNo);
+        if (m_sharedPages.Count() < m_maxCachedPages) {
+            page->List = &m_sharedPages;
+            m_sharedPages.Insert(page);
         } else {
             delete page;
         }

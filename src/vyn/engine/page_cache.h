@@ -20,20 +20,20 @@ class TVDBPage {
 public:
     explicit TVDBPage(TVDBPageManager& manager);
 
-    TVDBPageManager& Manager() const { return manager_; }
-    std::uint8_t* GetPageHeader() { return buffer_.data(); }
-    const std::uint8_t* GetPageHeader() const { return buffer_.data(); }
+    TVDBPageManager& Manager() const { return m_manager; }
+    std::uint8_t* GetPageHeader() { return m_buffer.data(); }
+    const std::uint8_t* GetPageHeader() const { return m_buffer.data(); }
     int GetPageHeaderSize() const;
-    std::uint8_t* GetPageData() { return buffer_.data() + GetPageHeaderSize(); }
+    std::uint8_t* GetPageData() { return m_buffer.data() + GetPageHeaderSize(); }
     int GetPageDataSize() const;
     int GetPageSize() const;
-    bool HasBuffer() const { return !buffer_.empty(); }
+    bool HasBuffer() const { return !m_buffer.empty(); }
 
     void InitHeader();
     // A zero-filled buffer of the page size with a new frame: no stale bytes reach the file.
     void AllocPageBuffer();
     void ClearPageBuffer();
-    void FreeAndNilPageBuffer() { buffer_ = {}; }
+    void FreeAndNilPageBuffer() { m_buffer = {}; }
     // Room for more than one page's bytes (a B-tree page holding one entry too many before its
     // split); the contents are kept.
     void EnlargePageBuffer(std::size_t newSize);
@@ -59,38 +59,38 @@ private:
         bool present = false;
     };
 
-    TVDBPageManager& manager_;
-    std::vector<std::uint8_t> buffer_;
-    std::vector<TableState> tableStates_;  // indexed by table id + 2
+    TVDBPageManager& m_manager;
+    std::vector<std::uint8_t> m_buffer;
+    std::vector<TableState> m_tableStates;  // indexed by table id + 2
 };
 
 // Holds one page and reads its bytes as a structure; the base of page views such as B-tree pages.
 class TVDBPageController {
 public:
-    explicit TVDBPageController(TVDBPage* page) : page_(page) {}
-    TVDBPage* Page() const { return page_; }
-    std::int32_t PageNo() const { return page_->PageNo; }
-    void SetPageNo(std::int32_t pageNo) { page_->PageNo = pageNo; }
-    std::uint8_t* PageBuffer() const { return page_->GetPageHeader(); }
-    bool IsDirty() const { return page_->IsDirty; }
-    void SetIsDirty(bool dirty) { page_->IsDirty = dirty; }
-    int UseCount() const { return page_->UseCount; }
-    TVDBPageManager& PageManager() const { return page_->Manager(); }
-    std::uint8_t* GetPageData() const { return page_->GetPageData(); }
-    int GetPageDataSize() const { return page_->GetPageDataSize(); }
-    int GetPageSize() const { return page_->GetPageSize(); }
-    void EnlargePageBuffer(std::size_t newSize) { page_->EnlargePageBuffer(newSize); }
+    explicit TVDBPageController(TVDBPage* page) : m_page(page) {}
+    TVDBPage* Page() const { return m_page; }
+    std::int32_t PageNo() const { return m_page->PageNo; }
+    void SetPageNo(std::int32_t pageNo) { m_page->PageNo = pageNo; }
+    std::uint8_t* PageBuffer() const { return m_page->GetPageHeader(); }
+    bool IsDirty() const { return m_page->IsDirty; }
+    void SetIsDirty(bool dirty) { m_page->IsDirty = dirty; }
+    int UseCount() const { return m_page->UseCount; }
+    TVDBPageManager& PageManager() const { return m_page->Manager(); }
+    std::uint8_t* GetPageData() const { return m_page->GetPageData(); }
+    int GetPageDataSize() const { return m_page->GetPageDataSize(); }
+    int GetPageSize() const { return m_page->GetPageSize(); }
+    void EnlargePageBuffer(std::size_t newSize) { m_page->EnlargePageBuffer(newSize); }
 
 private:
-    TVDBPage* page_;
+    TVDBPage* m_page;
 };
 
 // Pages sorted by page number (binary search), each with a use stamp for the LRU eviction. The
 // list does not own its pages; the page manager destroys them.
 class TVDBSortedPageList {
 public:
-    int Count() const { return static_cast<int>(elements_.size()); }
-    TVDBPage* At(int index) const { return elements_[index].page; }
+    int Count() const { return static_cast<int>(m_elements.size()); }
+    TVDBPage* At(int index) const { return m_elements[index].page; }
 
     void Insert(TVDBPage* page);
     void Delete(std::int32_t pageNo);
@@ -98,7 +98,7 @@ public:
     TVDBPage* Find(std::int32_t pageNo) const;
     int FindPosition(std::int32_t pageNo) const;
     int FindPositionForInsert(std::int32_t pageNo) const;
-    void Clear() { elements_.clear(); }
+    void Clear() { m_elements.clear(); }
     void UpdateLRU(TVDBPage* page);
     // The least recently stamped page, then pages stamped before the one returned last.
     TVDBPage* FirstByLRU();
@@ -111,9 +111,9 @@ private:
         std::int64_t stamp;
     };
 
-    std::vector<Element> elements_;
-    std::int64_t stampCounter_ = 0;
-    std::int32_t lastStamp_ = 0;
+    std::vector<Element> m_elements;
+    std::int64_t m_stampCounter = 0;
+    std::int32_t m_lastStamp = 0;
 };
 
 class TVDBPageManager {
@@ -124,10 +124,10 @@ public:
     TVDBPageManager(const TVDBPageManager&) = delete;
     TVDBPageManager& operator=(const TVDBPageManager&) = delete;
 
-    virtual int GetPageCount() { return pageCount_; }
+    virtual int GetPageCount() { return m_pageCount; }
     // The page count as last read, without touching the file: a cheap bound for page numbers
     // read from pages (GetPageCount re-reads the header under its lock).
-    virtual int KnownPageCount() { return pageCount_; }
+    virtual int KnownPageCount() { return m_pageCount; }
     virtual bool IsSafeNotToSyncPage(int session, TVDBPage& page);
     virtual void UpdatePageTableState(int session, TVDBPage& page);
     // Gives the new page a number and a buffer with a new frame.
@@ -143,19 +143,19 @@ public:
     virtual void ApplyChanges(int session);
 
     // The manager's own re-entrant lock for callers that need one; the cache never takes it.
-    void Lock() { lock_.lock(); }
-    void Unlock() { lock_.unlock(); }
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
 
     TVDBPage* AddPage(int session, std::uint16_t pageType);
     void PutPage(TVDBPage* page);
     void CancelChanges(int session);
 
-    int MaxCachedPages() const { return maxCachedPages_; }
-    int PageSize() const { return pageSize_; }
-    int PageHeaderSize() const { return pageHeaderSize_; }
-    int PageDataSize() const { return pageDataSize_; }
-    bool SharedAccess() const { return sharedAccess_; }
-    const TVDBSortedPageList& SharedPages() const { return sharedPages_; }
+    int MaxCachedPages() const { return m_maxCachedPages; }
+    int PageSize() const { return m_pageSize; }
+    int PageHeaderSize() const { return m_pageHeaderSize; }
+    int PageDataSize() const { return m_pageDataSize; }
+    bool SharedAccess() const { return m_sharedAccess; }
+    const TVDBSortedPageList& SharedPages() const { return m_sharedPages; }
     // Pages of the session not yet committed, and page numbers it allocated or freed.
     int DirtyPageCount(int session) const;
     std::vector<std::int32_t> AddedPageNumbers(int session) const;
@@ -163,10 +163,10 @@ public:
 
 protected:
     void SetPageGeometry(int pageSize, int headerSize);
-    platform::RandomSource& Random() { return random_; }
+    platform::RandomSource& Random() { return m_random; }
 
-    int pageCount_ = 0;
-    bool sharedAccess_ = false;
+    int m_pageCount = 0;
+    bool m_sharedAccess = false;
 
 private:
     struct SessionEntry {
@@ -186,14 +186,14 @@ private:
     void RemovePageIfExists(TVDBSortedPageList& list, std::int32_t pageNo);
     void EvictOne();
 
-    std::recursive_mutex lock_;
-    platform::RandomSource& random_;
-    int maxCachedPages_;
-    TVDBSortedPageList sharedPages_;
-    std::vector<std::unique_ptr<SessionEntry>> sessions_;
-    int pageSize_ = 0;
-    int pageHeaderSize_ = 0;
-    int pageDataSize_ = 0;
+    std::recursive_mutex m_lock;
+    platform::RandomSource& m_random;
+    int m_maxCachedPages;
+    TVDBSortedPageList m_sharedPages;
+    std::vector<std::unique_ptr<SessionEntry>> m_sessions;
+    int m_pageSize = 0;
+    int m_pageHeaderSize = 0;
+    int m_pageDataSize = 0;
 };
 
 }  // namespace vyn

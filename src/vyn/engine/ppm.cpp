@@ -98,131 +98,131 @@ const Tables kTables;
 // Output that never writes past its end; overflowing marks the coding as failed.
 class ByteWriter {
 public:
-    ByteWriter(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
+    ByteWriter(uint8_t* out, size_t capacity) : m_out(out), m_capacity(capacity) {}
     void Put(uint8_t b) {
-        if (pos_ < capacity_)
-            out_[pos_++] = b;
+        if (m_pos < m_capacity)
+            m_out[m_pos++] = b;
         else
-            overflow_ = true;
+            m_overflow = true;
     }
-    size_t Position() const { return pos_; }
-    bool Overflowed() const { return overflow_; }
+    size_t Position() const { return m_pos; }
+    bool Overflowed() const { return m_overflow; }
 
 private:
-    uint8_t* out_;
-    size_t capacity_;
-    size_t pos_ = 0;
-    bool overflow_ = false;
+    uint8_t* m_out;
+    size_t m_capacity;
+    size_t m_pos = 0;
+    bool m_overflow = false;
 };
 
 // Input that never touches memory beyond its end: a byte asked for there reads as all bits set
 // and marks the input as overrun.
 class ByteReader {
 public:
-    ByteReader(const uint8_t* in, size_t size) : in_(in), size_(size) {}
+    ByteReader(const uint8_t* in, size_t size) : m_in(in), m_size(size) {}
     uint32_t Get() {
-        if (pos_ < size_) return in_[pos_++];
-        overrun_ = true;
+        if (m_pos < m_size) return m_in[m_pos++];
+        m_overrun = true;
         return 0xFFFFFFFFu;
     }
-    bool Overrun() const { return overrun_; }
+    bool Overrun() const { return m_overrun; }
 
 private:
-    const uint8_t* in_;
-    size_t size_;
-    size_t pos_ = 0;
-    bool overrun_ = false;
+    const uint8_t* m_in;
+    size_t m_size;
+    size_t m_pos = 0;
+    bool m_overrun = false;
 };
 
 // The carry-less range coder: low and range, bytes out most significant first.
 class RangeEncoder {
 public:
-    explicit RangeEncoder(ByteWriter& out) : out_(out) {}
+    explicit RangeEncoder(ByteWriter& out) : m_out(out) {}
     void Encode(uint32_t lowCount, uint32_t highCount, uint32_t total) {
-        range_ /= total;
-        low_ += lowCount * range_;
-        range_ *= highCount - lowCount;
+        m_range /= total;
+        m_low += lowCount * m_range;
+        m_range *= highCount - lowCount;
         Normalize();
     }
     void EncodeBinary(uint32_t lowCount, uint32_t highCount) {
-        range_ >>= kBinScaleBits;
-        low_ += lowCount * range_;
-        range_ *= highCount - lowCount;
+        m_range >>= kBinScaleBits;
+        m_low += lowCount * m_range;
+        m_range *= highCount - lowCount;
         Normalize();
     }
     void Flush() {
         for (int i = 0; i < 4; ++i) {
-            out_.Put(static_cast<uint8_t>(low_ >> 24));
-            low_ <<= 8;
+            m_out.Put(static_cast<uint8_t>(m_low >> 24));
+            m_low <<= 8;
         }
     }
 
 private:
     void Normalize() {
         for (;;) {
-            if ((low_ ^ (low_ + range_)) >= kTop) {
-                if (range_ >= kBottom) break;
-                range_ = (0u - low_) & (kBottom - 1);
+            if ((m_low ^ (m_low + m_range)) >= kTop) {
+                if (m_range >= kBottom) break;
+                m_range = (0u - m_low) & (kBottom - 1);
             }
-            out_.Put(static_cast<uint8_t>(low_ >> 24));
-            low_ <<= 8;
-            range_ <<= 8;
+            m_out.Put(static_cast<uint8_t>(m_low >> 24));
+            m_low <<= 8;
+            m_range <<= 8;
         }
     }
-    ByteWriter& out_;
-    uint32_t low_ = 0;
-    uint32_t range_ = 0xFFFFFFFFu;
+    ByteWriter& m_out;
+    uint32_t m_low = 0;
+    uint32_t m_range = 0xFFFFFFFFu;
 };
 
 class RangeDecoder {
 public:
-    explicit RangeDecoder(ByteReader& in) : in_(in) {
-        for (int i = 0; i < 4; ++i) code_ = (code_ << 8) | in_.Get();
+    explicit RangeDecoder(ByteReader& in) : m_in(in) {
+        for (int i = 0; i < 4; ++i) m_code = (m_code << 8) | m_in.Get();
     }
     // The count the coded value falls on; at or above total when the input is no valid coding.
     uint32_t GetCurrentCount(uint32_t total) {
-        range_ /= total;
-        if (range_ == 0) {
-            broken_ = true;
+        m_range /= total;
+        if (m_range == 0) {
+            m_broken = true;
             return total;
         }
-        return (code_ - low_) / range_;
+        return (m_code - m_low) / m_range;
     }
     uint32_t GetCurrentShiftCount() {
-        range_ >>= kBinScaleBits;
-        if (range_ == 0) {
-            broken_ = true;
+        m_range >>= kBinScaleBits;
+        if (m_range == 0) {
+            m_broken = true;
             return kBinScale;
         }
-        return (code_ - low_) / range_;
+        return (m_code - m_low) / m_range;
     }
     void RemoveSubrange(uint32_t lowCount, uint32_t highCount) {
-        low_ += range_ * lowCount;
-        range_ *= highCount - lowCount;
-        if (range_ == 0) {  // only from input that is no coding; it would never normalise
-            broken_ = true;
+        m_low += m_range * lowCount;
+        m_range *= highCount - lowCount;
+        if (m_range == 0) {  // only from input that is no coding; it would never normalise
+            m_broken = true;
             return;
         }
         for (;;) {
-            if ((low_ ^ (low_ + range_)) >= kTop) {
-                if (range_ >= kBottom) break;
-                range_ = (0u - low_) & (kBottom - 1);
+            if ((m_low ^ (m_low + m_range)) >= kTop) {
+                if (m_range >= kBottom) break;
+                m_range = (0u - m_low) & (kBottom - 1);
             }
-            code_ = (code_ << 8) | in_.Get();
-            range_ <<= 8;
-            low_ <<= 8;
+            m_code = (m_code << 8) | m_in.Get();
+            m_range <<= 8;
+            m_low <<= 8;
         }
     }
     // Broken by a range no coding gives, or by running out of input: the encoder's closing flush
     // writes the last byte a decoder reads, so a valid coding never reads past its end.
-    bool Broken() const { return broken_ || in_.Overrun(); }
+    bool Broken() const { return m_broken || m_in.Overrun(); }
 
 private:
-    ByteReader& in_;
-    uint32_t low_ = 0;
-    uint32_t code_ = 0;
-    uint32_t range_ = 0xFFFFFFFFu;
-    bool broken_ = false;
+    ByteReader& m_in;
+    uint32_t m_low = 0;
+    uint32_t m_code = 0;
+    uint32_t m_range = 0xFFFFFFFFu;
+    bool m_broken = false;
 };
 
 constexpr int kEndMark = -1;
@@ -234,13 +234,13 @@ public:
     // memory holds one leading unit (so that no reference is 0), the text area, then the model
     // memory of modelBytes laid out by ModelLayoutOf.
     Model(int maxOrder, uint8_t* memory, uint32_t modelBytes, CodingStats* stats)
-        : maxOrder_(maxOrder), base_(memory), stats_(stats) {
+        : m_maxOrder(maxOrder), m_base(memory), m_stats(stats) {
         const ModelLayout layout = ModelLayoutOf(modelBytes);
-        textStart_ = kUnitSize;
-        const uint32_t modelStart = textStart_ + layout.textBytes;
-        reserveStart_ = modelStart + layout.reserveOffset;
-        unitsStart_ = modelStart + layout.unitsOffset;
-        unitsEnd_ = unitsStart_ + layout.unitsBytes;
+        m_textStart = kUnitSize;
+        const uint32_t modelStart = m_textStart + layout.textBytes;
+        m_reserveStart = modelStart + layout.reserveOffset;
+        m_unitsStart = modelStart + layout.unitsOffset;
+        m_unitsEnd = m_unitsStart + layout.unitsBytes;
         RestartModel();
     }
 
@@ -250,9 +250,9 @@ public:
 private:
     template <typename T>
     T* Ptr(uint32_t ref) const {
-        return reinterpret_cast<T*>(base_ + ref);
+        return reinterpret_cast<T*>(m_base + ref);
     }
-    uint32_t Ref(const void* p) const { return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - base_); }
+    uint32_t Ref(const void* p) const { return static_cast<uint32_t>(static_cast<const uint8_t*>(p) - m_base); }
     Context* Ctx(uint32_t ref) const { return Ptr<Context>(ref); }
     State* Stats(Context* c) const { return Ptr<State>(c->Stats); }
     Context* Suffix(Context* c) const { return Ctx(c->Suffix); }
@@ -279,34 +279,34 @@ private:
     uint16_t* BinSumm();
     See* MakeEscFreq(unsigned numMasked, uint32_t& escFreq);
 
-    int maxOrder_;
-    uint8_t* base_;
-    CodingStats* stats_;
-    bool started_ = false;
-    uint32_t textStart_, reserveStart_, unitsStart_, unitsEnd_;
-    uint32_t text_ = 0, loUnit_ = 0, hiUnit_ = 0;
-    bool reserveReleased_ = false;
-    uint32_t freeList_[kIndexCount] = {};
+    int m_maxOrder;
+    uint8_t* m_base;
+    CodingStats* m_stats;
+    bool m_started = false;
+    uint32_t m_textStart, m_reserveStart, m_unitsStart, m_unitsEnd;
+    uint32_t m_text = 0, m_loUnit = 0, m_hiUnit = 0;
+    bool m_reserveReleased = false;
+    uint32_t m_freeList[kIndexCount] = {};
 
-    Context* minContext_ = nullptr;
-    Context* maxContext_ = nullptr;
-    State* foundState_ = nullptr;
-    int orderFall_ = 0;
-    unsigned initEsc_ = 0;
-    unsigned prevSuccess_ = 0;
-    See dummySee_{};
-    See see_[43][8];
-    uint16_t binSumm_[128][16];
+    Context* m_minContext = nullptr;
+    Context* m_maxContext = nullptr;
+    State* m_foundState = nullptr;
+    int m_orderFall = 0;
+    unsigned m_initEsc = 0;
+    unsigned m_prevSuccess = 0;
+    See m_dummySee{};
+    See m_see[43][8];
+    uint16_t m_binSumm[128][16];
 };
 
 void Model::InsertNode(void* node, unsigned index) {
-    *static_cast<uint32_t*>(node) = freeList_[index];
-    freeList_[index] = Ref(node);
+    *static_cast<uint32_t*>(node) = m_freeList[index];
+    m_freeList[index] = Ref(node);
 }
 
 void* Model::RemoveNode(unsigned index) {
-    auto* node = Ptr<uint32_t>(freeList_[index]);
-    freeList_[index] = *node;
+    auto* node = Ptr<uint32_t>(m_freeList[index]);
+    m_freeList[index] = *node;
     return node;
 }
 
@@ -324,14 +324,14 @@ void Model::SplitBlock(void* block, unsigned oldIndex, unsigned newIndex) {
 // No free block of the class and no room between the two areas: the first time, the reserve
 // joins the free blocks of 128 units; then a larger free block is split.
 void* Model::AllocUnitsRare(unsigned index) {
-    if (!reserveReleased_) {
-        reserveReleased_ = true;
+    if (!m_reserveReleased) {
+        m_reserveReleased = true;
         for (uint32_t b = 0; b < kReserveBlocks; ++b)
-            InsertNode(base_ + reserveStart_ + b * kReserveBlockUnits * kUnitSize, kIndexCount - 1);
+            InsertNode(m_base + m_reserveStart + b * kReserveBlockUnits * kUnitSize, kIndexCount - 1);
     }
-    if (freeList_[index]) return RemoveNode(index);
+    if (m_freeList[index]) return RemoveNode(index);
     for (unsigned i = index + 1; i < kIndexCount; ++i) {
-        if (freeList_[i]) {
+        if (m_freeList[i]) {
             void* block = RemoveNode(i);
             SplitBlock(block, i, index);
             return block;
@@ -341,29 +341,29 @@ void* Model::AllocUnitsRare(unsigned index) {
 }
 
 void* Model::AllocUnits(unsigned index) {
-    if (freeList_[index]) return RemoveNode(index);
+    if (m_freeList[index]) return RemoveNode(index);
     uint32_t bytes = I2U(index) * kUnitSize;
-    if (bytes <= hiUnit_ - loUnit_) {
-        void* block = base_ + loUnit_;
-        loUnit_ += bytes;
+    if (bytes <= m_hiUnit - m_loUnit) {
+        void* block = m_base + m_loUnit;
+        m_loUnit += bytes;
         return block;
     }
     return AllocUnitsRare(index);
 }
 
 Context* Model::AllocContext() {
-    if (hiUnit_ != loUnit_) {
-        hiUnit_ -= kUnitSize;
-        return Ptr<Context>(hiUnit_);
+    if (m_hiUnit != m_loUnit) {
+        m_hiUnit -= kUnitSize;
+        return Ptr<Context>(m_hiUnit);
     }
-    if (freeList_[0]) return static_cast<Context*>(RemoveNode(0));
+    if (m_freeList[0]) return static_cast<Context*>(RemoveNode(0));
     return static_cast<Context*>(AllocUnitsRare(0));
 }
 
 void* Model::ShrinkUnits(void* oldBlock, unsigned oldUnits, unsigned newUnits) {
     unsigned i0 = U2I(oldUnits), i1 = U2I(newUnits);
     if (i0 == i1) return oldBlock;
-    if (freeList_[i1]) {
+    if (m_freeList[i1]) {
         void* block = RemoveNode(i1);
         std::memcpy(block, oldBlock, newUnits * kUnitSize);
         InsertNode(oldBlock, i0);
@@ -374,55 +374,55 @@ void* Model::ShrinkUnits(void* oldBlock, unsigned oldUnits, unsigned newUnits) {
 }
 
 void Model::RestartModel() {
-    if (started_ && stats_) ++stats_->restarts;
-    started_ = true;
-    std::memset(freeList_, 0, sizeof freeList_);
-    text_ = textStart_;
-    loUnit_ = unitsStart_;
-    hiUnit_ = unitsEnd_;
-    reserveReleased_ = false;
-    orderFall_ = maxOrder_;
-    prevSuccess_ = 0;
-    initEsc_ = 0;
+    if (m_started && m_stats) ++m_stats->restarts;
+    m_started = true;
+    std::memset(m_freeList, 0, sizeof m_freeList);
+    m_text = m_textStart;
+    m_loUnit = m_unitsStart;
+    m_hiUnit = m_unitsEnd;
+    m_reserveReleased = false;
+    m_orderFall = m_maxOrder;
+    m_prevSuccess = 0;
+    m_initEsc = 0;
 
-    hiUnit_ -= kUnitSize;
-    minContext_ = maxContext_ = Ptr<Context>(hiUnit_);
-    minContext_->Suffix = 0;
-    minContext_->NumStats = 256;
-    minContext_->SummFreq = 256 + 1;
-    foundState_ = Ptr<State>(loUnit_);
-    loUnit_ += 256 / 2 * kUnitSize;
-    minContext_->Stats = Ref(foundState_);
+    m_hiUnit -= kUnitSize;
+    m_minContext = m_maxContext = Ptr<Context>(m_hiUnit);
+    m_minContext->Suffix = 0;
+    m_minContext->NumStats = 256;
+    m_minContext->SummFreq = 256 + 1;
+    m_foundState = Ptr<State>(m_loUnit);
+    m_loUnit += 256 / 2 * kUnitSize;
+    m_minContext->Stats = Ref(m_foundState);
     for (unsigned i = 0; i < 256; ++i) {
-        State& s = foundState_[i];
+        State& s = m_foundState[i];
         s.Symbol = static_cast<uint8_t>(i);
         s.Freq = 1;
         s.SetSuccessor(0);
     }
     for (unsigned i = 0; i < 128; ++i)
         for (unsigned k = 0; k < 16; ++k)
-            binSumm_[i][k] = static_cast<uint16_t>(kBinScale - kInitBinEscape[k] / (i + 2));
+            m_binSumm[i][k] = static_cast<uint16_t>(kBinScale - kInitBinEscape[k] / (i + 2));
     for (unsigned i = 0; i < 43; ++i) {
-        for (auto& s : see_[i]) {
+        for (auto& s : m_see[i]) {
             s.Shift = kPeriodBits - 4;
             s.Summ = static_cast<uint16_t>((4 * i + 10) << s.Shift);
             s.Count = 3;
         }
     }
-    dummySee_ = See{0, kPeriodBits, 64};
+    m_dummySee = See{0, kPeriodBits, 64};
 }
 
 Context* Model::CreateSuccessors(bool skip) {
-    Context* c = minContext_;
-    uint32_t upBranch = foundState_->Successor();
+    Context* c = m_minContext;
+    uint32_t upBranch = m_foundState->Successor();
     State* ps[kMaxOrder + 1];
     unsigned numPs = 0;
-    if (!skip) ps[numPs++] = foundState_;
+    if (!skip) ps[numPs++] = m_foundState;
     while (c->Suffix) {
         c = Suffix(c);
         State* s;
         if (c->NumStats != 1) {
-            for (s = Stats(c); s->Symbol != foundState_->Symbol; ++s) {
+            for (s = Stats(c); s->Symbol != m_foundState->Symbol; ++s) {
             }
         } else {
             s = c->OneState();
@@ -436,7 +436,7 @@ Context* Model::CreateSuccessors(bool skip) {
         ps[numPs++] = s;
     }
     State upState;
-    upState.Symbol = base_[upBranch];
+    upState.Symbol = m_base[upBranch];
     upState.SetSuccessor(upBranch + 1);
     if (c->NumStats == 1) {
         upState.Freq = c->OneState()->Freq;
@@ -461,17 +461,17 @@ Context* Model::CreateSuccessors(bool skip) {
 }
 
 void Model::UpdateModel() {
-    uint32_t fSuccessor = foundState_->Successor();
-    if (foundState_->Freq < kMaxFreq / 4 && minContext_->Suffix != 0) {
-        Context* c = Suffix(minContext_);
+    uint32_t fSuccessor = m_foundState->Successor();
+    if (m_foundState->Freq < kMaxFreq / 4 && m_minContext->Suffix != 0) {
+        Context* c = Suffix(m_minContext);
         if (c->NumStats == 1) {
             State* s = c->OneState();
             if (s->Freq < 32) s->Freq++;
         } else {
             State* s = Stats(c);
-            if (s->Symbol != foundState_->Symbol) {
+            if (s->Symbol != m_foundState->Symbol) {
                 do ++s;
-                while (s->Symbol != foundState_->Symbol);
+                while (s->Symbol != m_foundState->Symbol);
                 if (s[0].Freq >= s[-1].Freq) {
                     std::swap(s[0], s[-1]);
                     --s;
@@ -484,19 +484,19 @@ void Model::UpdateModel() {
         }
     }
 
-    if (orderFall_ == 0) {
-        minContext_ = maxContext_ = CreateSuccessors(true);
-        if (!minContext_) {
+    if (m_orderFall == 0) {
+        m_minContext = m_maxContext = CreateSuccessors(true);
+        if (!m_minContext) {
             RestartModel();
             return;
         }
-        foundState_->SetSuccessor(Ref(minContext_));
+        m_foundState->SetSuccessor(Ref(m_minContext));
         return;
     }
 
-    base_[text_++] = foundState_->Symbol;
-    uint32_t successor = text_;
-    if (text_ >= reserveStart_) {
+    m_base[m_text++] = m_foundState->Symbol;
+    uint32_t successor = m_text;
+    if (m_text >= m_reserveStart) {
         RestartModel();
         return;
     }
@@ -511,19 +511,19 @@ void Model::UpdateModel() {
             }
             fSuccessor = Ref(cs);
         }
-        if (--orderFall_ == 0) {
+        if (--m_orderFall == 0) {
             successor = fSuccessor;
-            text_ -= (maxContext_ != minContext_);
+            m_text -= (m_maxContext != m_minContext);
         }
     } else {
-        foundState_->SetSuccessor(successor);
-        fSuccessor = Ref(minContext_);
+        m_foundState->SetSuccessor(successor);
+        fSuccessor = Ref(m_minContext);
     }
 
-    unsigned ns = minContext_->NumStats;
-    uint32_t s0 = minContext_->SummFreq - ns - (foundState_->Freq - 1u);
+    unsigned ns = m_minContext->NumStats;
+    uint32_t s0 = m_minContext->SummFreq - ns - (m_foundState->Freq - 1u);
 
-    for (Context* c = maxContext_; c != minContext_; c = Suffix(c)) {
+    for (Context* c = m_maxContext; c != m_minContext; c = Suffix(c)) {
         unsigned ns1 = c->NumStats;
         if (ns1 != 1) {
             if ((ns1 & 1) == 0) {
@@ -556,9 +556,9 @@ void Model::UpdateModel() {
                 s->Freq = static_cast<uint8_t>(s->Freq * 2);
             else
                 s->Freq = kMaxFreq - 4;
-            c->SummFreq = static_cast<uint16_t>(s->Freq + initEsc_ + (ns > 3));
+            c->SummFreq = static_cast<uint16_t>(s->Freq + m_initEsc + (ns > 3));
         }
-        uint32_t cf = 2 * static_cast<uint32_t>(foundState_->Freq) * (c->SummFreq + 6u);
+        uint32_t cf = 2 * static_cast<uint32_t>(m_foundState->Freq) * (c->SummFreq + 6u);
         uint32_t sf = s0 + c->SummFreq;
         if (cf < 6 * sf) {
             cf = 1 + (cf > sf) + (cf >= 4 * sf);
@@ -569,27 +569,27 @@ void Model::UpdateModel() {
         }
         State* s = Stats(c) + ns1;
         s->SetSuccessor(successor);
-        s->Symbol = foundState_->Symbol;
+        s->Symbol = m_foundState->Symbol;
         s->Freq = static_cast<uint8_t>(cf);
         c->NumStats = static_cast<uint16_t>(ns1 + 1);
     }
-    maxContext_ = minContext_ = Ctx(fSuccessor);
+    m_maxContext = m_minContext = Ctx(fSuccessor);
 }
 
 void Model::Rescale() {
-    State* stats = Stats(minContext_);
-    State* s = foundState_;
+    State* stats = Stats(m_minContext);
+    State* s = m_foundState;
     {
         State tmp = *s;
         for (; s != stats; --s) s[0] = s[-1];
         *s = tmp;
     }
-    unsigned escFreq = minContext_->SummFreq - s->Freq;
+    unsigned escFreq = m_minContext->SummFreq - s->Freq;
     s->Freq += 4;
-    unsigned adder = orderFall_ != 0;
+    unsigned adder = m_orderFall != 0;
     s->Freq = static_cast<uint8_t>((s->Freq + adder) >> 1);
     unsigned sumFreq = s->Freq;
-    unsigned i = minContext_->NumStats - 1u;
+    unsigned i = m_minContext->NumStats - 1u;
     do {
         escFreq -= (++s)->Freq;
         s->Freq = static_cast<uint8_t>((s->Freq + adder) >> 1);
@@ -604,104 +604,104 @@ void Model::Rescale() {
     } while (--i);
 
     if (s->Freq == 0) {
-        unsigned numStats = minContext_->NumStats;
+        unsigned numStats = m_minContext->NumStats;
         do ++i;
         while ((--s)->Freq == 0);
         escFreq += i;
-        minContext_->NumStats = static_cast<uint16_t>(minContext_->NumStats - i);
-        if (minContext_->NumStats == 1) {
+        m_minContext->NumStats = static_cast<uint16_t>(m_minContext->NumStats - i);
+        if (m_minContext->NumStats == 1) {
             State tmp = *stats;
             do {
                 tmp.Freq = static_cast<uint8_t>(tmp.Freq - (tmp.Freq >> 1));
                 escFreq >>= 1;
             } while (escFreq > 1);
             InsertNode(stats, U2I((numStats + 1) >> 1));
-            *(foundState_ = minContext_->OneState()) = tmp;
+            *(m_foundState = m_minContext->OneState()) = tmp;
             return;
         }
-        unsigned n0 = (numStats + 1) >> 1, n1 = (minContext_->NumStats + 1u) >> 1;
-        if (n0 != n1) minContext_->Stats = Ref(ShrinkUnits(stats, n0, n1));
+        unsigned n0 = (numStats + 1) >> 1, n1 = (m_minContext->NumStats + 1u) >> 1;
+        if (n0 != n1) m_minContext->Stats = Ref(ShrinkUnits(stats, n0, n1));
     }
-    minContext_->SummFreq = static_cast<uint16_t>(sumFreq + escFreq - (escFreq >> 1));
-    foundState_ = Stats(minContext_);
+    m_minContext->SummFreq = static_cast<uint16_t>(sumFreq + escFreq - (escFreq >> 1));
+    m_foundState = Stats(m_minContext);
 }
 
 void Model::NextContext() {
-    uint32_t successor = foundState_->Successor();
-    if (orderFall_ == 0 && successor > text_)
-        minContext_ = maxContext_ = Ctx(successor);
+    uint32_t successor = m_foundState->Successor();
+    if (m_orderFall == 0 && successor > m_text)
+        m_minContext = m_maxContext = Ctx(successor);
     else
         UpdateModel();
 }
 
 void Model::Update1() {
-    State* s = foundState_;
+    State* s = m_foundState;
     s->Freq += 4;
-    minContext_->SummFreq += 4;
+    m_minContext->SummFreq += 4;
     if (s[0].Freq > s[-1].Freq) {
         std::swap(s[0], s[-1]);
-        foundState_ = --s;
+        m_foundState = --s;
         if (s->Freq > kMaxFreq) Rescale();
     }
     NextContext();
 }
 
 void Model::Update1_0() {
-    prevSuccess_ = 2u * foundState_->Freq > minContext_->SummFreq;
-    minContext_->SummFreq += 4;
-    if ((foundState_->Freq += 4) > kMaxFreq) Rescale();
+    m_prevSuccess = 2u * m_foundState->Freq > m_minContext->SummFreq;
+    m_minContext->SummFreq += 4;
+    if ((m_foundState->Freq += 4) > kMaxFreq) Rescale();
     NextContext();
 }
 
 void Model::Update2() {
-    foundState_->Freq += 4;
-    minContext_->SummFreq += 4;
-    if (foundState_->Freq > kMaxFreq) Rescale();
+    m_foundState->Freq += 4;
+    m_minContext->SummFreq += 4;
+    if (m_foundState->Freq > kMaxFreq) Rescale();
     UpdateModel();
 }
 
 void Model::UpdateBin() {
-    if (foundState_->Freq < 128) foundState_->Freq++;
-    prevSuccess_ = 1;
+    if (m_foundState->Freq < 128) m_foundState->Freq++;
+    m_prevSuccess = 1;
     NextContext();
 }
 
 uint16_t* Model::BinSumm() {
-    State* s = minContext_->OneState();
-    return &binSumm_[s->Freq - 1][prevSuccess_ + kTables.NS2BSIndx[Suffix(minContext_)->NumStats - 1u]];
+    State* s = m_minContext->OneState();
+    return &m_binSumm[s->Freq - 1][m_prevSuccess + kTables.NS2BSIndx[Suffix(m_minContext)->NumStats - 1u]];
 }
 
 See* Model::MakeEscFreq(unsigned numMasked, uint32_t& escFreq) {
-    if (minContext_->NumStats == 256) {
+    if (m_minContext->NumStats == 256) {
         escFreq = 1;
-        return &dummySee_;
+        return &m_dummySee;
     }
-    unsigned numStats = minContext_->NumStats;
+    unsigned numStats = m_minContext->NumStats;
     unsigned nonMasked = numStats - numMasked;
-    See* see = see_[kTables.NS2Indx[nonMasked - 1]] +
-               (nonMasked < static_cast<unsigned>(Suffix(minContext_)->NumStats) - numStats) +
-               2 * (minContext_->SummFreq < 11 * numStats) + 4 * (numMasked > nonMasked);
+    See* see = m_see[kTables.NS2Indx[nonMasked - 1]] +
+               (nonMasked < static_cast<unsigned>(Suffix(m_minContext)->NumStats) - numStats) +
+               2 * (m_minContext->SummFreq < 11 * numStats) + 4 * (numMasked > nonMasked);
     escFreq = see->Mean();
     return see;
 }
 
 void Model::EncodeSymbol(RangeEncoder& rc, int symbol) {
     uint8_t charMask[256];
-    if (minContext_->NumStats != 1) {
-        State* s = Stats(minContext_);
+    if (m_minContext->NumStats != 1) {
+        State* s = Stats(m_minContext);
         if (s->Symbol == symbol) {
-            rc.Encode(0, s->Freq, minContext_->SummFreq);
-            foundState_ = s;
+            rc.Encode(0, s->Freq, m_minContext->SummFreq);
+            m_foundState = s;
             Update1_0();
             return;
         }
-        prevSuccess_ = 0;
+        m_prevSuccess = 0;
         uint32_t sum = s->Freq;
-        unsigned i = minContext_->NumStats - 1u;
+        unsigned i = m_minContext->NumStats - 1u;
         do {
             if ((++s)->Symbol == symbol) {
-                rc.Encode(sum, sum + s->Freq, minContext_->SummFreq);
-                foundState_ = s;
+                rc.Encode(sum, sum + s->Freq, m_minContext->SummFreq);
+                m_foundState = s;
                 Update1();
                 return;
             }
@@ -709,39 +709,39 @@ void Model::EncodeSymbol(RangeEncoder& rc, int symbol) {
         } while (--i);
         std::memset(charMask, 0xFF, sizeof charMask);
         charMask[s->Symbol] = 0;
-        i = minContext_->NumStats - 1u;
+        i = m_minContext->NumStats - 1u;
         do charMask[(--s)->Symbol] = 0;
         while (--i);
-        rc.Encode(sum, minContext_->SummFreq, minContext_->SummFreq);
+        rc.Encode(sum, m_minContext->SummFreq, m_minContext->SummFreq);
     } else {
         uint16_t* prob = BinSumm();
-        State* s = minContext_->OneState();
+        State* s = m_minContext->OneState();
         if (s->Symbol == symbol) {
             rc.EncodeBinary(0, *prob);
             *prob = static_cast<uint16_t>(*prob + (1 << kIntervalBits) - ((*prob + 32) >> kPeriodBits));
-            foundState_ = s;
+            m_foundState = s;
             UpdateBin();
             return;
         }
         rc.EncodeBinary(*prob, kBinScale);
         *prob = static_cast<uint16_t>(*prob - ((*prob + 32) >> kPeriodBits));
-        initEsc_ = kExpEscape[*prob >> 10];
+        m_initEsc = kExpEscape[*prob >> 10];
         std::memset(charMask, 0xFF, sizeof charMask);
         charMask[s->Symbol] = 0;
-        prevSuccess_ = 0;
+        m_prevSuccess = 0;
     }
     for (;;) {
-        unsigned numMasked = minContext_->NumStats;
+        unsigned numMasked = m_minContext->NumStats;
         do {
-            ++orderFall_;
-            if (!minContext_->Suffix) return;  // the end mark: an escape out of the order-0 context
-            minContext_ = Suffix(minContext_);
-        } while (minContext_->NumStats == numMasked);
+            ++m_orderFall;
+            if (!m_minContext->Suffix) return;  // the end mark: an escape out of the order-0 context
+            m_minContext = Suffix(m_minContext);
+        } while (m_minContext->NumStats == numMasked);
         uint32_t escFreq;
         See* see = MakeEscFreq(numMasked, escFreq);
-        State* s = Stats(minContext_);
+        State* s = Stats(m_minContext);
         uint32_t sum = 0;
-        unsigned i = minContext_->NumStats;
+        unsigned i = m_minContext->NumStats;
         do {
             int current = s->Symbol;
             if (current == symbol) {
@@ -753,7 +753,7 @@ void Model::EncodeSymbol(RangeEncoder& rc, int symbol) {
                 } while (--i);
                 rc.Encode(low, low + s1->Freq, sum + escFreq);
                 see->Update();
-                foundState_ = s1;
+                m_foundState = s1;
                 Update2();
                 return;
             }
@@ -768,33 +768,33 @@ void Model::EncodeSymbol(RangeEncoder& rc, int symbol) {
 
 int Model::DecodeSymbol(RangeDecoder& rc) {
     uint8_t charMask[256];
-    if (minContext_->NumStats != 1) {
-        State* s = Stats(minContext_);
-        uint32_t count = rc.GetCurrentCount(minContext_->SummFreq);
+    if (m_minContext->NumStats != 1) {
+        State* s = Stats(m_minContext);
+        uint32_t count = rc.GetCurrentCount(m_minContext->SummFreq);
         uint32_t hiCnt = s->Freq;
         if (count < hiCnt) {
             rc.RemoveSubrange(0, s->Freq);
-            foundState_ = s;
+            m_foundState = s;
             int symbol = s->Symbol;
             Update1_0();
             return symbol;
         }
-        prevSuccess_ = 0;
-        unsigned i = minContext_->NumStats - 1u;
+        m_prevSuccess = 0;
+        unsigned i = m_minContext->NumStats - 1u;
         do {
             if ((hiCnt += (++s)->Freq) > count) {
                 rc.RemoveSubrange(hiCnt - s->Freq, hiCnt);
-                foundState_ = s;
+                m_foundState = s;
                 int symbol = s->Symbol;
                 Update1();
                 return symbol;
             }
         } while (--i);
-        if (count >= minContext_->SummFreq) return kCodingError;
-        rc.RemoveSubrange(hiCnt, minContext_->SummFreq);
+        if (count >= m_minContext->SummFreq) return kCodingError;
+        rc.RemoveSubrange(hiCnt, m_minContext->SummFreq);
         std::memset(charMask, 0xFF, sizeof charMask);
         charMask[s->Symbol] = 0;
-        i = minContext_->NumStats - 1u;
+        i = m_minContext->NumStats - 1u;
         do charMask[(--s)->Symbol] = 0;
         while (--i);
     } else {
@@ -802,31 +802,31 @@ int Model::DecodeSymbol(RangeDecoder& rc) {
         if (rc.GetCurrentShiftCount() < *prob) {
             rc.RemoveSubrange(0, *prob);
             *prob = static_cast<uint16_t>(*prob + (1 << kIntervalBits) - ((*prob + 32) >> kPeriodBits));
-            foundState_ = minContext_->OneState();
-            int symbol = foundState_->Symbol;
+            m_foundState = m_minContext->OneState();
+            int symbol = m_foundState->Symbol;
             UpdateBin();
             return symbol;
         }
         rc.RemoveSubrange(*prob, kBinScale);
         *prob = static_cast<uint16_t>(*prob - ((*prob + 32) >> kPeriodBits));
-        initEsc_ = kExpEscape[*prob >> 10];
+        m_initEsc = kExpEscape[*prob >> 10];
         std::memset(charMask, 0xFF, sizeof charMask);
-        charMask[minContext_->OneState()->Symbol] = 0;
-        prevSuccess_ = 0;
+        charMask[m_minContext->OneState()->Symbol] = 0;
+        m_prevSuccess = 0;
     }
     for (;;) {
         if (rc.Broken()) return kCodingError;
-        unsigned numMasked = minContext_->NumStats;
+        unsigned numMasked = m_minContext->NumStats;
         do {
-            ++orderFall_;
-            if (!minContext_->Suffix) return kEndMark;
-            minContext_ = Suffix(minContext_);
-        } while (minContext_->NumStats == numMasked);
+            ++m_orderFall;
+            if (!m_minContext->Suffix) return kEndMark;
+            m_minContext = Suffix(m_minContext);
+        } while (m_minContext->NumStats == numMasked);
         State* ps[256];
         uint32_t hiCnt = 0;
-        State* s = Stats(minContext_);
+        State* s = Stats(m_minContext);
         unsigned i = 0;
-        unsigned num = minContext_->NumStats - numMasked;
+        unsigned num = m_minContext->NumStats - numMasked;
         do {
             unsigned unmasked = charMask[s->Symbol] ? 1 : 0;
             hiCnt += s->Freq & charMask[s->Symbol];
@@ -844,7 +844,7 @@ int Model::DecodeSymbol(RangeDecoder& rc) {
             s = *pps;
             rc.RemoveSubrange(hiCnt - s->Freq, hiCnt);
             see->Update();
-            foundState_ = s;
+            m_foundState = s;
             int symbol = s->Symbol;
             Update2();
             return symbol;
@@ -936,12 +936,12 @@ std::optional<size_t> Decode(const uint8_t* in, size_t size, uint8_t* out, size_
     // The whole buffer is the room, given once.
     class FixedOutput : public DecodeOutput {
     public:
-        FixedOutput(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
-        std::span<uint8_t> Room(size_t decoded) override { return {out_ + decoded, capacity_ - decoded}; }
+        FixedOutput(uint8_t* out, size_t capacity) : m_out(out), m_capacity(capacity) {}
+        std::span<uint8_t> Room(size_t decoded) override { return {m_out + decoded, m_capacity - decoded}; }
 
     private:
-        uint8_t* out_;
-        size_t capacity_;
+        uint8_t* m_out;
+        size_t m_capacity;
     } fixed(out, capacity);
     return Decode(in, size, fixed, stats);
 }

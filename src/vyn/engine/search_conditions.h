@@ -88,11 +88,11 @@ public:
     void ExtractChosenConditionsFromExpressions(int32_t first, int32_t second);
     void ReturnExtractedConditionsToExpressions(int32_t first, int32_t second);
 
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    TVDBScanSearchCondition& operator[](int32_t i) { return *items_[static_cast<size_t>(i)]; }
+    int32_t Count() const { return static_cast<int32_t>(m_items.size()); }
+    TVDBScanSearchCondition& operator[](int32_t i) { return *m_items[static_cast<size_t>(i)]; }
 
 private:
-    std::vector<std::unique_ptr<TVDBScanSearchCondition>> items_;
+    std::vector<std::unique_ptr<TVDBScanSearchCondition>> m_items;
 };
 
 }  // namespace vyn

@@ -33,12 +33,12 @@ constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 // Restores a stream's position when a copy ends, also when it ends by an error.
 class PositionKeeper {
 public:
-    explicit PositionKeeper(TVDBStream& stream) : stream_(stream), position_(stream.Position()) {}
-    ~PositionKeeper() { stream_.Seek(position_, soFromBeginning); }
+    explicit PositionKeeper(TVDBStream& stream) : m_stream(stream), m_position(stream.Position()) {}
+    ~PositionKeeper() { m_stream.Seek(m_position, soFromBeginning); }
 
 private:
-    TVDBStream& stream_;
-    int64_t position_;
+    TVDBStream& m_stream;
+    int64_t m_position;
 };
 
 }  // namespace
@@ -123,69 +123,69 @@ void TVDBStream::SaveToFile(const std::string& fileName) {
 TVDBMemoryStream::TVDBMemoryStream(void* buffer, int64_t size) {
     BlockSize = DefaultMemoryBlockSize;
     if (buffer) {
-        buffer_ = buffer;
-        size_ = capacity_ = static_cast<int64_t>(MemoryManager.GetMemoryBufferSize(buffer));
+        m_buffer = buffer;
+        m_size = m_capacity = static_cast<int64_t>(MemoryManager.GetMemoryBufferSize(buffer));
     } else if (size > 0) {
-        buffer_ = MemoryManager.AllocMem(static_cast<uint64_t>(size));
-        capacity_ = size;
+        m_buffer = MemoryManager.AllocMem(static_cast<uint64_t>(size));
+        m_capacity = size;
     }
 }
 
 TVDBMemoryStream::~TVDBMemoryStream() {
     MemoryBlock owned;
-    owned.pointer() = buffer_;
+    owned.pointer() = m_buffer;
 }
 
 void TVDBMemoryStream::SetSize(int64_t newSize) {
     if (newSize <= 0) {
-        if (buffer_) MemoryManager.FreeAndNillMem(buffer_);
-        size_ = capacity_ = 0;
-    } else if (!buffer_) {
-        buffer_ = MemoryManager.AllocMem(static_cast<uint64_t>(newSize));
-        size_ = capacity_ = newSize;
+        if (m_buffer) MemoryManager.FreeAndNillMem(m_buffer);
+        m_size = m_capacity = 0;
+    } else if (!m_buffer) {
+        m_buffer = MemoryManager.AllocMem(static_cast<uint64_t>(newSize));
+        m_size = m_capacity = newSize;
     } else {
-        if (capacity_ < newSize) {
-            MemoryManager.ReallocMemAndClearTail(buffer_, static_cast<uint64_t>(newSize) * 2);
-            capacity_ = newSize * 2;
+        if (m_capacity < newSize) {
+            MemoryManager.ReallocMemAndClearTail(m_buffer, static_cast<uint64_t>(newSize) * 2);
+            m_capacity = newSize * 2;
         }
         // Bytes that join the content are zero, never what an earlier, longer content left there.
-        if (newSize > size_) std::memset(Memory() + size_, 0, static_cast<size_t>(newSize - size_));
-        size_ = newSize;
+        if (newSize > m_size) std::memset(Memory() + m_size, 0, static_cast<size_t>(newSize - m_size));
+        m_size = newSize;
     }
-    position_ = std::min(position_, size_);
+    m_position = std::min(m_position, m_size);
 }
 
 int64_t TVDBMemoryStream::Read(void* buffer, int64_t count) {
-    if (count < 1 || position_ < 0 || position_ >= size_) return 0;
-    int64_t n = std::min(count, size_ - position_);
-    std::memcpy(buffer, Memory() + position_, static_cast<size_t>(n));
-    position_ += n;
+    if (count < 1 || m_position < 0 || m_position >= m_size) return 0;
+    int64_t n = std::min(count, m_size - m_position);
+    std::memcpy(buffer, Memory() + m_position, static_cast<size_t>(n));
+    m_position += n;
     return n;
 }
 
 int64_t TVDBMemoryStream::Write(const void* buffer, int64_t count) {
-    if (count < 1 || position_ < 0) return 0;
-    if (position_ + count > size_) SetSize(position_ + count);
-    std::memcpy(Memory() + position_, buffer, static_cast<size_t>(count));
-    position_ += count;
+    if (count < 1 || m_position < 0) return 0;
+    if (m_position + count > m_size) SetSize(m_position + count);
+    std::memcpy(Memory() + m_position, buffer, static_cast<size_t>(count));
+    m_position += count;
     return count;
 }
 
 int64_t TVDBMemoryStream::Seek(int64_t offset, int origin) {
     switch (origin) {
         case soFromBeginning:
-            position_ = offset;
+            m_position = offset;
             break;
         case soFromCurrent:
-            position_ += offset;
+            m_position += offset;
             break;
         case soFromEnd:
-            position_ = size_ + offset;
+            m_position = m_size + offset;
             break;
         default:
             break;
     }
-    return position_;
+    return m_position;
 }
 
 // ---- file stream ----
@@ -207,82 +207,82 @@ platform::FileShare ShareOfMode(uint16_t mode) {
 }  // namespace
 
 TVDBFileStream::TVDBFileStream(const std::string& fileName, uint16_t mode, bool temporary)
-    : fileName_(fileName), mode_(mode), temporary_(temporary) {
+    : m_fileName(fileName), m_mode(mode), m_temporary(temporary) {
     BlockSize = DefaultFileBlockSize;
     if (mode == fmCreate) {
-        if (file_.create(fileName) != 0) throw EVDBException(10104, "Cannot create file. FileName = %s", {fileName});
+        if (m_file.create(fileName) != 0) throw EVDBException(10104, "Cannot create file. FileName = %s", {fileName});
         return;
     }
     // The positioned file has no write-only handles: a write-only stream refuses reads itself.
     const auto access = (mode & 3) == fmOpenRead ? platform::FileAccess::ReadOnly : platform::FileAccess::ReadWrite;
-    if (file_.open(fileName, access, ShareOfMode(mode)) != 0)
+    if (m_file.open(fileName, access, ShareOfMode(mode)) != 0)
         throw EVDBException(10105, "Cannot open file. FileName = %s, Mode = %d", {fileName, mode});
 }
 
 TVDBFileStream::~TVDBFileStream() {
-    file_.close();
-    if (temporary_) platform::removeFile(fileName_);
+    m_file.close();
+    if (m_temporary) platform::removeFile(m_fileName);
 }
 
 int64_t TVDBFileStream::Read(void* buffer, int64_t count) {
-    if (count < 1 || position_ < 0 || (mode_ & 3) == fmOpenWrite) return 0;
-    platform::IoResult result = file_.readAt(buffer, static_cast<size_t>(count), position_);
-    position_ += result.bytes;
+    if (count < 1 || m_position < 0 || (m_mode & 3) == fmOpenWrite) return 0;
+    platform::IoResult result = m_file.readAt(buffer, static_cast<size_t>(count), m_position);
+    m_position += result.bytes;
     return result.bytes;
 }
 
 int64_t TVDBFileStream::Write(const void* buffer, int64_t count) {
-    if (count < 1 || position_ < 0) return 0;
-    platform::IoResult result = file_.writeAt(buffer, static_cast<size_t>(count), position_);
-    position_ += result.bytes;
+    if (count < 1 || m_position < 0) return 0;
+    platform::IoResult result = m_file.writeAt(buffer, static_cast<size_t>(count), m_position);
+    m_position += result.bytes;
     return result.bytes;
 }
 
 int64_t TVDBFileStream::Seek(int64_t offset, int origin) {
     int64_t base = 0;
     if (origin == soFromCurrent) {
-        base = position_;
+        base = m_position;
     } else if (origin == soFromEnd) {
         int error = 0;
-        base = file_.size(error);
+        base = m_file.size(error);
         if (error) return -1;
     }
     if (__builtin_add_overflow(base, offset, &base) || base < 0) return -1;
-    position_ = base;
-    return position_;
+    m_position = base;
+    return m_position;
 }
 
 void TVDBFileStream::SetSize(int64_t newSize) {
-    if (int error = file_.truncate(newSize))
-        throw std::system_error(error, std::generic_category(), "Cannot set the size of " + fileName_);
-    position_ = std::min(position_, newSize);
+    if (int error = m_file.truncate(newSize))
+        throw std::system_error(error, std::generic_category(), "Cannot set the size of " + m_fileName);
+    m_position = std::min(m_position, newSize);
 }
 
 // ---- temporary stream ----
 
 TVDBTemporaryStream::TVDBTemporaryStream(bool memoryOnly)
-    : memoryOnly_(memoryOnly), memoryStream_(std::make_unique<TVDBMemoryStream>()) {
+    : m_memoryOnly(memoryOnly), m_memoryStream(std::make_unique<TVDBMemoryStream>()) {
     BlockSize = DefaultTemporaryBlockSize;
 }
 
 TVDBTemporaryStream::~TVDBTemporaryStream() = default;
 
 TVDBStream& TVDBTemporaryStream::InUse() const {
-    if (fileStream_) return *fileStream_;
-    return *memoryStream_;
+    if (m_fileStream) return *m_fileStream;
+    return *m_memoryStream;
 }
 
 void TVDBTemporaryStream::MoveToFile() {
-    fileName_ = GetTempFileName();
-    auto file = std::make_unique<TVDBFileStream>(fileName_, fmCreate, true);
-    memoryStream_->SaveToStream(*file);
-    file->SetPosition(memoryStream_->Position());
-    memoryStream_.reset();
-    fileStream_ = std::move(file);
+    m_fileName = GetTempFileName();
+    auto file = std::make_unique<TVDBFileStream>(m_fileName, fmCreate, true);
+    m_memoryStream->SaveToStream(*file);
+    file->SetPosition(m_memoryStream->Position());
+    m_memoryStream.reset();
+    m_fileStream = std::move(file);
 }
 
 int64_t TVDBTemporaryStream::Write(const void* buffer, int64_t count) {
-    if (!fileStream_ && !memoryOnly_ && memoryStream_->Size() + count > Limit) MoveToFile();
+    if (!m_fileStream && !m_memoryOnly && m_memoryStream->Size() + count > Limit) MoveToFile();
     return InUse().Write(buffer, count);
 }
 

@@ -46,8 +46,8 @@ public:
     virtual int64_t Read(void* buffer, int64_t count) = 0;
     virtual int64_t Write(const void* buffer, int64_t count) = 0;
     virtual int64_t Seek(int64_t offset, int origin) = 0;
-    virtual void Lock() { lock_.lock(); }
-    virtual void Unlock() { lock_.unlock(); }
+    virtual void Lock() { m_lock.lock(); }
+    virtual void Unlock() { m_lock.unlock(); }
 
     virtual int64_t Size();
     int64_t Position() { return Seek(0, soFromCurrent); }
@@ -65,7 +65,7 @@ public:
     bool Modified = false;
 
 private:
-    std::recursive_mutex lock_;
+    std::recursive_mutex m_lock;
 };
 
 // A stream over one block of the engine's memory manager.
@@ -80,16 +80,16 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, int origin) override;
-    int64_t Size() override { return size_; }
+    int64_t Size() override { return m_size; }
 
-    uint8_t* Memory() const { return static_cast<uint8_t*>(buffer_); }
-    int64_t Capacity() const { return capacity_; }
+    uint8_t* Memory() const { return static_cast<uint8_t*>(m_buffer); }
+    int64_t Capacity() const { return m_capacity; }
 
 private:
-    void* buffer_ = nullptr;
-    int64_t size_ = 0;
-    int64_t capacity_ = 0;
-    int64_t position_ = 0;
+    void* m_buffer = nullptr;
+    int64_t m_size = 0;
+    int64_t m_capacity = 0;
+    int64_t m_position = 0;
 };
 
 // A stream on a file: positioned transfers at the stream's own position.
@@ -106,14 +106,14 @@ public:
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, int origin) override;
 
-    const std::string& FileName() const { return fileName_; }
+    const std::string& FileName() const { return m_fileName; }
 
 private:
-    platform::PositionedFile file_;
-    int64_t position_ = 0;
-    std::string fileName_;
-    uint16_t mode_;
-    bool temporary_;
+    platform::PositionedFile m_file;
+    int64_t m_position = 0;
+    std::string m_fileName;
+    uint16_t m_mode;
+    bool m_temporary;
 };
 
 // Lives in memory until a write would take it past its limit, then moves to a temporary file
@@ -129,18 +129,18 @@ public:
     int64_t Seek(int64_t offset, int origin) override;
     int64_t Size() override { return InUse().Size(); }
 
-    bool InMemory() const { return fileStream_ == nullptr; }
-    const std::string& TemporaryFileName() const { return fileName_; }
+    bool InMemory() const { return m_fileStream == nullptr; }
+    const std::string& TemporaryFileName() const { return m_fileName; }
     int64_t Limit = DefaultTemporaryLimit;
 
 private:
     TVDBStream& InUse() const;
     void MoveToFile();
 
-    bool memoryOnly_;
-    std::unique_ptr<TVDBMemoryStream> memoryStream_;
-    std::unique_ptr<TVDBFileStream> fileStream_;
-    std::string fileName_;
+    bool m_memoryOnly;
+    std::unique_ptr<TVDBMemoryStream> m_memoryStream;
+    std::unique_ptr<TVDBFileStream> m_fileStream;
+    std::string m_fileName;
 };
 
 // Reflected CRC-32 (polynomial 0xEDB88320) continued from crc, with no inversion before or

@@ -36,11 +36,11 @@ public:
     void SaveDirectory();
     void CreateFile(TVDBDBFileType fileType, std::int32_t firstPage);
     std::int32_t GetFileFirstPageNo(TVDBDBFileType fileType) const;
-    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::vector<Entry>& Entries() const { return m_entries; }
 
 private:
-    TVDBInternalDBTransactedAccessFile file_;
-    std::vector<Entry> entries_;
+    TVDBInternalDBTransactedAccessFile m_file;
+    std::vector<Entry> m_entries;
 };
 
 struct TVDBTableListItem {
@@ -69,12 +69,12 @@ public:
     void RemoveTable(const std::string& name);
     void RenameTable(const std::string& oldName, const std::string& newName);
     void GetTablesList(std::vector<std::string>& list);
-    const std::vector<TVDBTableListItem>& Items() const { return items_; }
+    const std::vector<TVDBTableListItem>& Items() const { return m_items; }
 
 private:
-    TVDBDiskPageManager& pageManager_;
-    TVDBInternalDBTransactedAccessFile file_;
-    std::vector<TVDBTableListItem> items_;
+    TVDBDiskPageManager& m_pageManager;
+    TVDBInternalDBTransactedAccessFile m_file;
+    std::vector<TVDBTableListItem> m_items;
 };
 
 }  // namespace vyn

@@ -9,8 +9,8 @@ namespace vyn {
 TVDBDTPCSessionInfo& TVDBDiskTablePagesCacheManager::Session(int session) {
     if (session < -2) throw EVDBException(20186, "Invalid Session ID");
     std::size_t index = static_cast<std::size_t>(session + 2);
-    if (index >= sessions_.size()) sessions_.resize(index + 1);
-    return sessions_[index];
+    if (index >= m_sessions.size()) m_sessions.resize(index + 1);
+    return m_sessions[index];
 }
 
 void TVDBDiskTablePagesCacheManager::TableIsSLocked(int session, std::int32_t table) {

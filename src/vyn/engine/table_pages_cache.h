@@ -39,14 +39,14 @@ public:
     // its state is loaded; value is its loaded state either way. False for an empty work list.
     bool GetWorkTableState(int session, std::int32_t& value);
 
-    int SessionSlots() const { return static_cast<int>(sessions_.size()); }
+    int SessionSlots() const { return static_cast<int>(m_sessions.size()); }
 
 private:
     TVDBDTPCSessionInfo& Session(int session);
     TVDBDTPCTableInfo& Table(int session, std::int32_t table) { return Session(session).Tables[table]; }
     void ClearWhenUnlocked(TVDBDTPCTableInfo& info);
 
-    std::vector<TVDBDTPCSessionInfo> sessions_;  // indexed by session number + 2
+    std::vector<TVDBDTPCSessionInfo> m_sessions;  // indexed by session number + 2
 };
 
 }  // namespace vyn

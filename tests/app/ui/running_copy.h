@@ -37,27 +37,27 @@ public:
         const std::string log = (folder / "output.txt").string();
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~RunningCopy() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (m_pid > 0 && !m_exited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
     }
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return m_pid; }
 
     // The exit status, or -1 when it has not ended in time.
     int WaitForExit() {
         int status = 0;
-        const bool ended = XvfbDisplay::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+        const bool ended = XvfbDisplay::WaitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
         if (!ended) return -1;
-        exited_ = true;
+        m_exited = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
 private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
+    pid_t m_pid = -1;
+    bool m_exited = false;
 };

@@ -22,37 +22,37 @@
 class XvfbDisplay {
 public:
     XvfbDisplay() {
-        display_ = XOpenDisplay(server_.Name().c_str());
-        if (!display_) throw std::runtime_error("cannot open " + server_.Name());
+        m_display = XOpenDisplay(m_server.Name().c_str());
+        if (!m_display) throw std::runtime_error("cannot open " + m_server.Name());
         // A dialog may close between listing the windows and reading one of them; Xlib's own
         // handler would end the whole test program on that BadWindow and orphan the copies
         // under test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
-    ~XvfbDisplay() { XCloseDisplay(display_); }
+    ~XvfbDisplay() { XCloseDisplay(m_display); }
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
-    const std::string& Name() const { return server_.Name(); }
-    Display* X() const { return display_; }
+    const std::string& Name() const { return m_server.Name(); }
+    Display* X() const { return m_display; }
 
     // Mapped top-level windows of a process (by _NET_WM_PID).
     std::vector<Window> WindowsOf(pid_t pid) const {
         std::vector<Window> found;
-        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
         unsigned count = 0;
-        XSync(display_, False);
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return found;
-        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+        XSync(m_display, False);
+        if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return found;
+        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+            if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
                 continue;
             Atom type;
             int format;
             unsigned long items, after;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+            if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
                                    &after, &data) == Success &&
                 data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
                 found.push_back(children[i]);
@@ -64,14 +64,14 @@ public:
 
     // The window's title as UTF-8 (_NET_WM_NAME).
     std::string Title(Window window) const {
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
         Atom type;
         int format;
         unsigned long items, after;
         unsigned char* data = nullptr;
         std::string title;
-        if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+        if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
                 Success &&
             data)
             title.assign(reinterpret_cast<char*>(data), items);
@@ -82,14 +82,14 @@ public:
     // Whether the window is a dialog (_NET_WM_WINDOW_TYPE), as a message box is and a tool window
     // such as the busy animation is not.
     bool IsDialog(Window window) const {
-        const Atom typeAtom = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
-        const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        const Atom typeAtom = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialog = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
         Atom type;
         int format;
         unsigned long items, after;
         unsigned char* data = nullptr;
         bool found = false;
-        if (XGetWindowProperty(display_, window, typeAtom, 0, 16, False, XA_ATOM, &type, &format, &items, &after,
+        if (XGetWindowProperty(m_display, window, typeAtom, 0, 16, False, XA_ATOM, &type, &format, &items, &after,
                                &data) == Success &&
             data)
             for (unsigned long i = 0; i < items; ++i)
@@ -103,18 +103,18 @@ public:
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
         event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
         event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
     }
 
     QImage Picture(Window window) const {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display_, window, &attributes)) return {};
-        XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!XGetWindowAttributes(m_display, window, &attributes)) return {};
+        XImage* image = XGetImage(m_display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
         if (!image) return {};
         QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
         for (int y = 0; y < attributes.height; ++y)
@@ -136,6 +136,6 @@ public:
     }
 
 private:
-    XvfbServer server_;
-    Display* display_ = nullptr;
+    XvfbServer m_server;
+    Display* m_display = nullptr;
 };

@@ -18,49 +18,49 @@ constexpr int kScriptedMoves = 6;  // then the scripted side resigns
 // The scripted copy of the program: it keeps its own board and answers through its session.
 class ScriptedEnd {
 public:
-    explicit ScriptedEnd(int side) : side_(side) { Reset(); }
+    explicit ScriptedEnd(int side) : m_side(side) { Reset(); }
 
     online::LanContext Context() {
         online::LanContext c;
         c.showStatus = [this](std::string_view text) {
-            std::lock_guard lock(mutex_);
-            statuses_.emplace_back(text);
+            std::lock_guard lock(m_mutex);
+            m_statuses.emplace_back(text);
         };
         c.engineName = [](int) { return std::string("Scripted"); };
         c.newGame = [this] { Reset(); };
-        c.playedPly = [this] { return board_->m_nPly; };
+        c.playedPly = [this] { return m_board->m_nPly; };
         c.playPeerMove = [this](MOVE move) { Answer(move); };
         c.engineTakesSide = [this](int code) {
             if (code == SIDE_RED) Play();
         };
         return c;
     }
-    void Attach(online::LanSession& session) { session_ = &session; }
+    void Attach(online::LanSession& session) { m_session = &session; }
 
     std::vector<std::string> Statuses() {
-        std::lock_guard lock(mutex_);
-        return statuses_;
+        std::lock_guard lock(m_mutex);
+        return m_statuses;
     }
     std::vector<MOVE> Played() {
-        std::lock_guard lock(mutex_);
-        return played_;
+        std::lock_guard lock(m_mutex);
+        return m_played;
     }
     std::string failure;
 
 private:
     void Reset() {
-        std::lock_guard lock(mutex_);
-        board_ = std::make_unique<CChessGame>();
-        SetPosition(START_FEN, board_.get());
-        played_.clear();
-        own_ = 0;
+        std::lock_guard lock(m_mutex);
+        m_board = std::make_unique<CChessGame>();
+        SetPosition(START_FEN, m_board.get());
+        m_played.clear();
+        m_own = 0;
     }
     void Answer(MOVE move) {
         {
-            std::lock_guard lock(mutex_);
-            if (board_->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) failure = "an illegal move came";
-            board_->MakeMove(move);
-            played_.push_back(move);
+            std::lock_guard lock(m_mutex);
+            if (m_board->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) failure = "an illegal move came";
+            m_board->MakeMove(move);
+            m_played.push_back(move);
         }
         Play();
     }
@@ -69,48 +69,49 @@ private:
     void Play() {
         MOVE move = 0;
         {
-            std::lock_guard lock(mutex_);
-            move = FirstLegalMove(side_);
-            if (move != 0 && own_ < kScriptedMoves) {
-                if (own_ == 0) session_->Connection().Send("4 " + MoveToIccs(FirstLegalMove(48 - side_)) + "\r\n", 5);
-                board_->MakeMove(move);
-                played_.push_back(move);
-                ++own_;
+            std::lock_guard lock(m_mutex);
+            move = FirstLegalMove(m_side);
+            if (move != 0 && m_own < kScriptedMoves) {
+                if (m_own == 0)
+                    m_session->Connection().Send("4 " + MoveToIccs(FirstLegalMove(48 - m_side)) + "\r\n", 5);
+                m_board->MakeMove(move);
+                m_played.push_back(move);
+                ++m_own;
             } else {
                 move = 0;
             }
         }
         if (move != 0) {
-            session_->Connection().Send("4 " + MoveToIccs(move) + "\r\n", 5);
+            m_session->Connection().Send("4 " + MoveToIccs(move) + "\r\n", 5);
         } else {
-            session_->Command(online::kLanComboResign);
+            m_session->Command(online::kLanComboResign);
         }
     }
     MOVE FirstLegalMove(int side) {
-        const int saved = board_->m_nSide;
-        board_->m_nSide = side;
+        const int saved = m_board->m_nSide;
+        m_board->m_nSide = side;
         MOVE found = 0;
         for (int from = 0; from < 256 && found == 0; ++from) {
-            if ((board_->m_board[from] & side) == 0) continue;
+            if ((m_board->m_board[from] & side) == 0) continue;
             for (int to = 0; to < 256; ++to) {
                 const MOVE move = static_cast<MOVE>(from << 8 | to);
-                if (board_->IsPseudoLegal(move) && (board_->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0) {
+                if (m_board->IsPseudoLegal(move) && (m_board->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0) {
                     found = move;
                     break;
                 }
             }
         }
-        board_->m_nSide = saved;
+        m_board->m_nSide = saved;
         return found;
     }
 
-    int side_;
-    std::mutex mutex_;
-    std::unique_ptr<CChessGame> board_;
-    std::vector<MOVE> played_;
-    std::vector<std::string> statuses_;
-    int own_ = 0;
-    online::LanSession* session_ = nullptr;
+    int m_side;
+    std::mutex m_mutex;
+    std::unique_ptr<CChessGame> m_board;
+    std::vector<MOVE> m_played;
+    std::vector<std::string> m_statuses;
+    int m_own = 0;
+    online::LanSession* m_session = nullptr;
 };
 
 struct LanEnds {

@@ -34,14 +34,14 @@ constexpr int kOwnMoves = 8;  // then the opponent resigns
 // with the server's announcement of it and its own reply, until it resigns or has no move.
 class ScriptedOpponent {
 public:
-    explicit ScriptedOpponent(int side) : side_(side), board_(std::make_unique<CChessGame>()) {
-        SetPosition(START_FEN, board_.get());
+    explicit ScriptedOpponent(int side) : m_side(side), m_board(std::make_unique<CChessGame>()) {
+        SetPosition(START_FEN, m_board.get());
     }
 
     // The opponent's first move when it plays red.
     std::string Opening() {
         const MOVE move = FirstLegalMove();
-        board_->MakeMove(move);
+        m_board->MakeMove(move);
         return Announce(move);
     }
 
@@ -51,26 +51,26 @@ public:
         std::smatch m;
         if (!std::regex_match(line, m, moveLine)) return false;
         const std::string text = line.substr(0, 5);
-        if (text == lastOwn_) return false;  // the automatic sender's repeat
+        if (text == m_lastOwn) return false;  // the automatic sender's repeat
         const std::string iccs = {static_cast<char>(m[1].str()[0] + 49), static_cast<char>(m[2].str()[0] - 49),
                                   static_cast<char>(m[3].str()[0] + 49), static_cast<char>(m[4].str()[0] - 49)};
         const MOVE own = IccsToMove(iccs.c_str());
-        if (board_->GetMoveFlags(own) & (MF_ILLEGAL | MF_SUICIDE)) {
+        if (m_board->GetMoveFlags(own) & (MF_ILLEGAL | MF_SUICIDE)) {
             failure = "an illegal move came: " + line;
             return true;
         }
-        lastOwn_ = text;
-        board_->MakeMove(own);
+        m_lastOwn = text;
+        m_board->MakeMove(own);
         ownMoves.push_back(own);
         reply = Announce(own);
         const MOVE answer = FirstLegalMove();
         if (answer == 0 || ownMoves.size() == kOwnMoves) {
             reply +=
-                "< 12 * " + (side_ == SIDE_RED ? kRedSide : kBlackSide) + (answer == 0 ? kMated : kResigns) + " >\r\n";
+                "< 12 * " + (m_side == SIDE_RED ? kRedSide : kBlackSide) + (answer == 0 ? kMated : kResigns) + " >\r\n";
             reply += "< 12 Red Rating 1510 Black Rating 1490 >\r\n";
             return true;
         }
-        board_->MakeMove(answer);
+        m_board->MakeMove(answer);
         reply += Announce(answer);
         return false;
     }
@@ -83,24 +83,24 @@ private:
         const std::string iccs = MoveToIccs(move);
         const std::string text = {static_cast<char>(iccs[0] - 49), static_cast<char>(iccs[1] + 17), '-',
                                   static_cast<char>(iccs[2] - 49), static_cast<char>(iccs[3] + 17)};
-        return "< 12  Move " + std::to_string(++number_) + " " + text + " 1190 1180 >\r\n";
+        return "< 12  Move " + std::to_string(++m_number) + " " + text + " 1190 1180 >\r\n";
     }
     MOVE FirstLegalMove() {
         for (int from = 0; from < 256; ++from) {
-            if ((board_->m_board[from] & side_) == 0) continue;
+            if ((m_board->m_board[from] & m_side) == 0) continue;
             for (int to = 0; to < 256; ++to) {
                 const MOVE move = static_cast<MOVE>(from << 8 | to);
-                if (board_->IsPseudoLegal(move) && (board_->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0)
+                if (m_board->IsPseudoLegal(move) && (m_board->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0)
                     return move;
             }
         }
         return 0;
     }
 
-    int side_;
-    std::unique_ptr<CChessGame> board_;
-    std::string lastOwn_;
-    int number_ = 0;
+    int m_side;
+    std::unique_ptr<CChessGame> m_board;
+    std::string m_lastOwn;
+    int m_number = 0;
 };
 
 struct Seat {

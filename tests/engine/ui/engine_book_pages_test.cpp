@@ -45,8 +45,8 @@ class OptionPages : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::QtTestApp();
-        SetProgramFolder(folder_.path().string());
-        platform::InstallPrompter(&prompter_);
+        SetProgramFolder(m_folder.path().string());
+        platform::InstallPrompter(&m_prompter);
     }
     void TearDown() override {
         platform::InstallPrompter(nullptr);
@@ -66,13 +66,13 @@ protected:
     }
     std::vector<std::string> AskedTexts() const {
         std::vector<std::string> texts;
-        for (const auto& q : prompter_.Asked()) texts.push_back(Utf8(q.text));
+        for (const auto& q : m_prompter.Asked()) texts.push_back(Utf8(q.text));
         return texts;
     }
 
-    TempFolder folder_;
-    platform::MessageBus bus_;
-    platform::ScriptedPrompter prompter_{bus_};
+    TempFolder m_folder;
+    platform::MessageBus m_bus;
+    platform::ScriptedPrompter m_prompter{m_bus};
 };
 
 // ---- Engine options page ----
@@ -118,14 +118,14 @@ TEST_F(OptionPages, EnginePageRefusesAMissingFileNameAndKeepsWhatItCannotShow) {
         Child<QCheckBox>(page, c.check)->setChecked(true);
         if (c.autoLoad) Child<QCheckBox>(page, c.autoLoad)->setChecked(true);
         Child<QLineEdit>(page, c.edit)->clear();
-        const std::size_t asked = prompter_.Asked().size();
+        const std::size_t asked = m_prompter.Asked().size();
         EXPECT_EQ(page.Apply(), c.refusal == nullptr) << c.check;
         if (c.refusal) {
-            ASSERT_EQ(prompter_.Asked().size(), asked + 1) << c.check;
+            ASSERT_EQ(m_prompter.Asked().size(), asked + 1) << c.check;
             EXPECT_EQ(AskedTexts().back(), c.refusal);
             EXPECT_FALSE(fs::exists(SettingsPath())) << c.check;
         } else {
-            EXPECT_EQ(prompter_.Asked().size(), asked);
+            EXPECT_EQ(m_prompter.Asked().size(), asked);
             EXPECT_EQ(SettingFile().ReadSettingInt("EngingSet", "UseOpenningBook", -1) +
                           SettingFile().ReadSettingInt("EngingSet", "UseEndGameBook", -1),
                       1);
@@ -136,7 +136,7 @@ TEST_F(OptionPages, EnginePageRefusesAMissingFileNameAndKeepsWhatItCannotShow) {
 TEST_F(OptionPages, EnginePageWritesItsKeysInOrderAndTheControllerReadsThemBack) {
     SettingFile().WriteSettingInt("EngingSet", "OppTime", 7);
     SettingFile().WriteSettingInt("EngingSet", "HashSize", 40);  // not one of the combo's sizes
-    fs::create_directories(folder_.path() / "logs");
+    fs::create_directories(m_folder.path() / "logs");
     {
         CEngineCustomPage page;
         EXPECT_EQ(Child<QComboBox>(page, "hashCombo")->currentText(), "64GB");
@@ -191,7 +191,7 @@ TEST_F(OptionPages, EnginePageLogDialogAcceptsANewFileAndAddsTheExtension) {
     AnswerFileDialog("EngineLogFileDialog", chosen);
     Child<QPushButton>(page, "browseLogButton")->click();
     EXPECT_EQ(edit->text(), chosen + ".htm");
-    EXPECT_FALSE(fs::exists(folder_.path() / "new-log.htm")) << "choosing a file creates none";
+    EXPECT_FALSE(fs::exists(m_folder.path() / "new-log.htm")) << "choosing a file creates none";
 
     CancelFileDialog("EngineLogFileDialog");
     Child<QPushButton>(page, "browseLogButton")->click();
@@ -277,10 +277,10 @@ TEST_F(OptionPages, BookPageGameDatabaseRefusalsAndReopeningByExactName) {
     EXPECT_FALSE(page.Apply());
     file->setText(platform::GbkToQString(Folder() + "missing.db3"));
     EXPECT_FALSE(page.Apply());
-    ASSERT_EQ(prompter_.Asked().size(), 2u);
+    ASSERT_EQ(m_prompter.Asked().size(), 2u);
     EXPECT_EQ(AskedTexts(), (std::vector<std::string>{"请输入对局库文件！", "对局库文件不存在，请重新输入！"}));
-    EXPECT_EQ(prompter_.Asked()[0].icon, platform::Icon::Question);
-    EXPECT_EQ(prompter_.Asked()[1].icon, platform::Icon::Error);
+    EXPECT_EQ(m_prompter.Asked()[0].icon, platform::Icon::Question);
+    EXPECT_EQ(m_prompter.Asked()[1].icon, platform::Icon::Error);
     EXPECT_FALSE(fs::exists(SettingsPath()));
 
     file->setText(platform::GbkToQString(db));

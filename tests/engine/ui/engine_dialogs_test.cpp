@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         platform::QtTestApp();
-        platform::InstallPrompter(&prompter_);
+        platform::InstallPrompter(&m_prompter);
     }
     void TearDown() override {
         platform::InstallPrompter(nullptr);
@@ -55,7 +55,7 @@ protected:
         return Sqlite3(folder.file("engines.db"), "select " + columns + " from engines order by vidx;");
     }
     std::string LastAsked() const {
-        const auto asked = prompter_.Asked();
+        const auto asked = m_prompter.Asked();
         return asked.empty() ? std::string() : Utf8(asked.back().text);
     }
     // The control thread's part of a two-step action: the request comes back as its message.
@@ -83,8 +83,8 @@ protected:
         return dialog.Model().data(dialog.Model().index(row - 1, column), Qt::DisplayRole).toString().toStdString();
     }
 
-    platform::MessageBus bus_;
-    platform::ScriptedPrompter prompter_{bus_};
+    platform::MessageBus m_bus;
+    platform::ScriptedPrompter m_prompter{m_bus};
 };
 
 TEST_F(EngineDialogs, ManagerAddsMovesEditsAndSavesWhileCancelKeepsTheTable) {
@@ -279,7 +279,7 @@ TEST_F(EngineDialogs, LoadDialogReturnsAnEngineAFileOrAPersonForEachSide) {
     AnswerFileDialog("BlackEngineFileDialog", QString::fromStdString(upper));
     Child<QPushButton>(dialog, "blackBrowseButton")->click();
     EXPECT_EQ(LastAsked(), "引擎已存在,请在列表中选择!");
-    EXPECT_EQ(prompter_.Asked().size(), 3u);
+    EXPECT_EQ(m_prompter.Asked().size(), 3u);
 
     // A file no list entry has: accepted with protocol 0 and the list's text cleared.
     AnswerFileDialog("BlackEngineFileDialog", QString::fromStdString(unlisted));

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         platform::QtTestApp();
-        platform::InstallPrompter(&prompter_);
+        platform::InstallPrompter(&m_prompter);
     }
     void TearDown() override {
         platform::InstallPrompter(nullptr);
@@ -62,8 +62,8 @@ protected:
 
     std::string Log() const { return folder.read("EngineLog.htm"); }
 
-    platform::MessageBus bus_;
-    platform::ScriptedPrompter prompter_{bus_};
+    platform::MessageBus m_bus;
+    platform::ScriptedPrompter m_prompter{m_bus};
 };
 
 TEST_F(EngineSettingsFlow, TheEngineAddedAndLoadedInTheDialogsGetsTheOptionsSetInTheSheet) {

@@ -52,7 +52,7 @@ class SettingsPage : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::QtTestApp();
-        SetProgramFolder(folder_.path().string());
+        SetProgramFolder(m_folder.path().string());
     }
     void TearDown() override { SetProgramFolder(""); }
 
@@ -64,7 +64,7 @@ protected:
         return text.str();
     }
 
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 TEST_F(SettingsPage, RulesPageShowsTheDefaultsWithTheRuleControlsOffUntilAdjudicationIsOn) {
@@ -271,15 +271,15 @@ class SettingsSheet : public SettingsPage {
 protected:
     void SetUp() override {
         SettingsPage::SetUp();
-        platform::InstallPrompter(&prompter_);
+        platform::InstallPrompter(&m_prompter);
     }
     void TearDown() override {
         platform::InstallPrompter(nullptr);
         SettingsPage::TearDown();
     }
 
-    platform::MessageBus bus_;
-    platform::ScriptedPrompter prompter_{bus_};
+    platform::MessageBus m_bus;
+    platform::ScriptedPrompter m_prompter{m_bus};
 };
 
 TEST_F(SettingsSheet, OkRefusesNeitherDepthNorTimeAndStaysOpenThenSavesEveryPage) {
@@ -298,9 +298,9 @@ TEST_F(SettingsSheet, OkRefusesNeitherDepthNorTimeAndStaysOpenThenSavesEveryPage
     Child<QRadioButton>(sheet, "depthTimeRadio")->click();
     Child<QCheckBox>(sheet, "autoRuleBox")->click();
     Child<QPushButton>(sheet, "okButton")->click();
-    ASSERT_EQ(prompter_.Asked().size(), 1u);
-    EXPECT_EQ(platform::GbkToUtf8(prompter_.Asked()[0].text).value_or(""), "请选择一种深度/时间搜索模式！");
-    EXPECT_EQ(prompter_.Asked()[0].icon, platform::Icon::Question);
+    ASSERT_EQ(m_prompter.Asked().size(), 1u);
+    EXPECT_EQ(platform::GbkToUtf8(m_prompter.Asked()[0].text).value_or(""), "请选择一种深度/时间搜索模式！");
+    EXPECT_EQ(m_prompter.Asked()[0].icon, platform::Icon::Question);
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(tabs->currentIndex(), 0) << "the refusing page is shown";
     // The book page comes first and has saved its section; the refusing page and those after it
@@ -315,7 +315,7 @@ TEST_F(SettingsSheet, OkRefusesNeitherDepthNorTimeAndStaysOpenThenSavesEveryPage
     tabs->setCurrentIndex(2);
     Child<QPushButton>(sheet, "okButton")->click();
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
-    EXPECT_EQ(prompter_.Asked().size(), 1u);
+    EXPECT_EQ(m_prompter.Asked().size(), 1u);
     EXPECT_EQ(settings.ReadSettingInt("SearchMode", "SearchMode", -1), 1);
     EXPECT_EQ(settings.ReadSettingInt("SearchMode", "bCheckTime", -1), 1);
     EXPECT_EQ(settings.ReadSettingInt("ChessRule", "AutoRule", -1), 1);
@@ -334,7 +334,7 @@ TEST_F(SettingsSheet, CancelWritesNothing) {
     Child<QPushButton>(sheet, "cancelButton")->click();
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
     EXPECT_FALSE(fs::exists(SettingsPath()));
-    EXPECT_TRUE(prompter_.Asked().empty());
+    EXPECT_TRUE(m_prompter.Asked().empty());
 }
 
 }  // namespace

@@ -19,18 +19,18 @@ class DjkExportDialogTest : public ::testing::Test {
 protected:
     DjkExportDialogTest() {
         platform::QtTestApp();
-        SetProgramFolder(folder_.path().string());
-        settings_.BuildSettingPath();
+        SetProgramFolder(m_folder.path().string());
+        m_settings.BuildSettingPath();
     }
     ~DjkExportDialogTest() override { SetProgramFolder(""); }
 
-    TempFolder folder_;
-    SettingFile settings_;
+    TempFolder m_folder;
+    SettingFile m_settings;
 };
 
 // Each format gives its extension and ICCS flag; the defaults are PGN and no folder.
 TEST_F(DjkExportDialogTest, FormatsGiveTheirExtensionAndIccsFlag) {
-    CDjkExportDlg dialog(settings_);
+    CDjkExportDlg dialog(m_settings);
     EXPECT_EQ(dialog.Format()->currentIndex(), 0);
     EXPECT_EQ(dialog.Folder()->Edit()->text(), "");
     const fs::path shots = fs::path(QORVEL_BINARY_DIR) / "screenshots";
@@ -55,32 +55,32 @@ TEST_F(DjkExportDialogTest, FormatsGiveTheirExtensionAndIccsFlag) {
 // Confirming makes the typed folder with its parents and keeps both choices for the next time;
 // cancelling keeps nothing; a stored style out of range reads as PGN.
 TEST_F(DjkExportDialogTest, ConfirmMakesTheFolderAndKeepsTheChoices) {
-    const fs::path wanted = folder_.path() / "a" / "b" / "c";
+    const fs::path wanted = m_folder.path() / "a" / "b" / "c";
     {
-        CDjkExportDlg dialog(settings_);
+        CDjkExportDlg dialog(m_settings);
         dialog.Format()->setCurrentIndex(2);
         dialog.Folder()->Edit()->setText(QString::fromStdString(wanted.string()));
         dialog.reject();
     }
-    EXPECT_EQ(settings_.ReadSettingInt("DJK", "OutputStyle", -1), -1);
+    EXPECT_EQ(m_settings.ReadSettingInt("DJK", "OutputStyle", -1), -1);
     EXPECT_FALSE(fs::exists(wanted));
     {
-        CDjkExportDlg dialog(settings_);
+        CDjkExportDlg dialog(m_settings);
         dialog.Format()->setCurrentIndex(2);
         dialog.Folder()->Edit()->setText(QString::fromStdString(wanted.string()));
         dialog.accept();
         EXPECT_EQ(dialog.m_strFolder, wanted.string());
     }
     EXPECT_TRUE(fs::is_directory(wanted));
-    EXPECT_EQ(settings_.ReadSettingInt("DJK", "OutputStyle", -1), 2);
-    EXPECT_EQ(settings_.ReadSettingString("DJK", "OutputFolder", ""), wanted.string());
-    CDjkExportDlg again(settings_);
+    EXPECT_EQ(m_settings.ReadSettingInt("DJK", "OutputStyle", -1), 2);
+    EXPECT_EQ(m_settings.ReadSettingString("DJK", "OutputFolder", ""), wanted.string());
+    CDjkExportDlg again(m_settings);
     EXPECT_EQ(again.Format()->currentIndex(), 2);
     EXPECT_EQ(again.m_strExt, "mxq");
     EXPECT_EQ(again.Folder()->Edit()->text().toStdString(), wanted.string());
 
-    settings_.WriteSettingInt("DJK", "OutputStyle", 7);
-    CDjkExportDlg damaged(settings_);
+    m_settings.WriteSettingInt("DJK", "OutputStyle", 7);
+    CDjkExportDlg damaged(m_settings);
     EXPECT_EQ(damaged.Format()->currentIndex(), 0);
     EXPECT_EQ(damaged.m_strExt, "pgn");
 }

@@ -24,26 +24,26 @@ bool WaitUntil(Done done, std::chrono::milliseconds limit) {
 
 bool XvfbDisplay::Start() {
     // -displayfd 1: the server picks a free display and prints its number when it is ready.
-    if (!server_.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"})) {
+    if (!m_server.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                         std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"})) {
         return false;
     }
     std::vector<std::string> lines;
     const bool found = WaitUntil(
         [&] {
-            server_.WaitForOutput(50ms);
-            server_.ReadLines(lines);
+            m_server.WaitForOutput(50ms);
+            m_server.ReadLines(lines);
             for (const std::string& line : lines) {
                 if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-                    name_ = ":" + line;
+                    m_name = ":" + line;
                     return true;
                 }
             }
-            return !server_.IsRunning();
+            return !m_server.IsRunning();
         },
         kX11Hang);
-    if (!found || name_.empty()) return false;
-    platform::X11Windows windows(name_);
+    if (!found || m_name.empty()) return false;
+    platform::X11Windows windows(m_name);
     return windows.Connected();
 }
 
@@ -59,7 +59,7 @@ bool BoardFixtureRun::Start(const std::string& display, const std::vector<std::s
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     std::vector<std::string> argv{QORVEL_BOARD_FIXTURE};
     argv.insert(argv.end(), options.begin(), options.end());
-    if (!process_.Start(argv)) return false;
+    if (!m_process.Start(argv)) return false;
     const auto ready = Next("ready ");
     if (!ready) return false;
     const auto space = ready->find(' ');
@@ -71,29 +71,29 @@ bool BoardFixtureRun::Start(const std::string& display, const std::vector<std::s
 }
 
 BoardFixtureRun::~BoardFixtureRun() {
-    process_.Write("quit\n");
-    process_.Terminate(2s);
+    m_process.Write("quit\n");
+    m_process.Terminate(2s);
 }
 
 std::optional<std::string> BoardFixtureRun::Next(const std::string& prefix, std::chrono::milliseconds limit) {
     std::optional<std::string> found;
     WaitUntil(
         [&] {
-            process_.ReadLines(lines_);
-            for (; next_ < lines_.size(); ++next_) {
-                if (lines_[next_].rfind(prefix, 0) == 0) {
-                    found = lines_[next_++].substr(prefix.size());
+            m_process.ReadLines(m_lines);
+            for (; m_next < m_lines.size(); ++m_next) {
+                if (m_lines[m_next].rfind(prefix, 0) == 0) {
+                    found = m_lines[m_next++].substr(prefix.size());
                     return true;
                 }
             }
-            process_.WaitForOutput(20ms);
-            return !process_.IsRunning() && process_.OutputEnded();
+            m_process.WaitForOutput(20ms);
+            return !m_process.IsRunning() && m_process.OutputEnded();
         },
         limit);
     return found;
 }
 
-bool BoardFixtureRun::Command(const std::string& line) { return process_.Write(line + "\n"); }
+bool BoardFixtureRun::Command(const std::string& line) { return m_process.Write(line + "\n"); }
 
 std::optional<std::string> BoardFixtureRun::Dump(const std::string& path) {
     if (!Command("dump " + path) || !Next("dumped ")) return std::nullopt;

@@ -23,11 +23,11 @@ public:
 
     // Starts the server and waits until it takes connections; the name (":N") or "".
     bool Start();
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return m_name; }
 
 private:
-    platform::ChildProcess server_;
-    std::string name_;
+    platform::ChildProcess m_server;
+    std::string m_name;
 };
 
 // The display of this test program, started on first use and ended with the program. One for
@@ -47,14 +47,14 @@ public:
     // The fixture's own picture of its board, as a PNG file's path, written on request.
     std::optional<std::string> Dump(const std::string& path);
 
-    pid_t Pid() const { return process_.Pid(); }
+    pid_t Pid() const { return m_process.Pid(); }
     platform::WindowHandle top = 0;
     platform::WindowHandle board = 0;
 
 private:
-    platform::ChildProcess process_;
-    std::vector<std::string> lines_;
-    std::size_t next_ = 0;
+    platform::ChildProcess m_process;
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
 };
 
 // A PNG file's pixels (the fixture's dump) as the window system gives them.

@@ -191,7 +191,7 @@ TEST_F(LanWindowsTest, TheDownloadDialogRunsTheWorkerAndShowsItsProgress) {
     }
     EXPECT_EQ(dialog.windowTitle(), expected);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTDownload", "nPlace", 0), 3);
-    EXPECT_TRUE(fs::is_directory(folder_.path() / "BGYMXQGAME"));
+    EXPECT_TRUE(fs::is_directory(m_folder.path() / "BGYMXQGAME"));
     dialog.reject();
     EXPECT_FALSE(dialog.Running());
     EXPECT_EQ(online::g_ytSession.m_bLibraryOff, 1);

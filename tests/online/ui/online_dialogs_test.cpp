@@ -84,28 +84,28 @@ protected:
     OnlineDialogsTest() {
         platform::QtTestApp();
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
-        platform::InstallPrompter(&prompter_);
-        prompter_.SetFallback(platform::Answer::Ok);
-        SetProgramFolder(folder_.path().string());
-        settings_.BuildSettingPath();
-        accounts_.open((folder_.path() / "account.db").string());
-        accounts_.exec("create table account([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vname] TEXT, [vpass] TEXT);");
+        platform::InstallPrompter(&m_prompter);
+        m_prompter.SetFallback(platform::Answer::Ok);
+        SetProgramFolder(m_folder.path().string());
+        m_settings.BuildSettingPath();
+        m_accounts.open((m_folder.path() / "account.db").string());
+        m_accounts.exec("create table account([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vname] TEXT, [vpass] TEXT);");
     }
     ~OnlineDialogsTest() override {
         platform::InstallPrompter(nullptr);
         SetProgramFolder("");
     }
-    void SaveAccount(const std::string& name) { online::RememberLogin(accounts_, name, "pw"); }
+    void SaveAccount(const std::string& name) { online::RememberLogin(m_accounts, name, "pw"); }
 
-    TempFolder folder_;
-    SettingFile settings_;
-    SqliteDb accounts_;
-    platform::ScriptedPrompter prompter_{platform::MainBus()};
-    const CYTConnDlg::Servers servers_{"game.example", "match.example"};
+    TempFolder m_folder;
+    SettingFile m_settings;
+    SqliteDb m_accounts;
+    platform::ScriptedPrompter m_prompter{platform::MainBus()};
+    const CYTConnDlg::Servers m_servers{"game.example", "match.example"};
 };
 
 TEST_F(OnlineDialogsTest, AnEmptyAccountTableLeavesNameAndPasswordEmpty) {
-    CYTConnDlg dialog(settings_, accounts_, servers_);
+    CYTConnDlg dialog(m_settings, m_accounts, m_servers);
     ConnForm form(dialog);
     EXPECT_EQ(form.combo1335->count(), 0);
     EXPECT_EQ(form.edit1204->text(), "");
@@ -116,8 +116,8 @@ TEST_F(OnlineDialogsTest, AnEmptyAccountTableLeavesNameAndPasswordEmpty) {
     // A member log-in needs a name; a guest log-in does not.
     dialog.OnLogin();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    ASSERT_EQ(prompter_.Asked().size(), 1u);
-    EXPECT_EQ(prompter_.Asked()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xC3\xBB\xA7\xC3\xFB!");
+    ASSERT_EQ(m_prompter.Asked().size(), 1u);
+    EXPECT_EQ(m_prompter.Asked()[0].text, "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xC3\xBB\xA7\xC3\xFB!");
     form.check1207->setChecked(true);
     dialog.OnLogin();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -127,11 +127,11 @@ TEST_F(OnlineDialogsTest, AnEmptyAccountTableLeavesNameAndPasswordEmpty) {
 TEST_F(OnlineDialogsTest, SavedAccountsShowTheMarkAndTheSettingsComeBack) {
     SaveAccount(kName);
     SaveAccount("second");
-    settings_.WriteSettingInt("YTConn", "SavedNameId", 1);
-    settings_.WriteSettingInt("YTConn", "SavedStyle", 2);
-    settings_.WriteSettingInt("YTConn", "SrvId", 1);
-    settings_.WriteSettingString("YTConn", "YTPort", "4000");
-    CYTConnDlg dialog(settings_, accounts_, servers_);
+    m_settings.WriteSettingInt("YTConn", "SavedNameId", 1);
+    m_settings.WriteSettingInt("YTConn", "SavedStyle", 2);
+    m_settings.WriteSettingInt("YTConn", "SrvId", 1);
+    m_settings.WriteSettingString("YTConn", "YTPort", "4000");
+    CYTConnDlg dialog(m_settings, m_accounts, m_servers);
     ConnForm form(dialog);
     ASSERT_EQ(form.combo1335->count(), 2);
     EXPECT_EQ(platform::QStringToGbk(form.combo1335->itemText(0)), kName);
@@ -153,27 +153,27 @@ TEST_F(OnlineDialogsTest, SavedAccountsShowTheMarkAndTheSettingsComeBack) {
     EXPECT_EQ(dialog.m_strUser, kName);
     EXPECT_EQ(dialog.m_strPassword, online::kSavedPasswordMark);
     EXPECT_EQ(dialog.m_nSavedStyle, 2);
-    dialog.SaveSettings(settings_);
-    EXPECT_EQ(settings_.ReadSettingInt("YTConn", "SavedNameId", -1), 0);
-    EXPECT_EQ(settings_.ReadSettingString("YTConn", "YTPort", ""), "4001");
-    EXPECT_EQ(settings_.ReadSettingInt("YTConn", "Guest", -1), 1);
-    EXPECT_EQ(settings_.ReadSettingString("YTConn", "YTServer", ""), "game.example");
+    dialog.SaveSettings(m_settings);
+    EXPECT_EQ(m_settings.ReadSettingInt("YTConn", "SavedNameId", -1), 0);
+    EXPECT_EQ(m_settings.ReadSettingString("YTConn", "YTPort", ""), "4001");
+    EXPECT_EQ(m_settings.ReadSettingInt("YTConn", "Guest", -1), 1);
+    EXPECT_EQ(m_settings.ReadSettingString("YTConn", "YTServer", ""), "game.example");
 }
 
 TEST_F(OnlineDialogsTest, ClearingTheAccountsCancelsTheDialog) {
     SaveAccount(kName);
     {
-        prompter_.Expect(platform::Answer::Cancel);
-        CYTConnDlg dialog(settings_, accounts_, servers_);
+        m_prompter.Expect(platform::Answer::Cancel);
+        CYTConnDlg dialog(m_settings, m_accounts, m_servers);
         dialog.OnClearAccounts();
-        EXPECT_EQ(Sqlite3((folder_.path() / "account.db").string(), "select count(*) from account;"), "1\n");
+        EXPECT_EQ(Sqlite3((m_folder.path() / "account.db").string(), "select count(*) from account;"), "1\n");
     }
-    CYTConnDlg dialog(settings_, accounts_, servers_);
+    CYTConnDlg dialog(m_settings, m_accounts, m_servers);
     dialog.open();
     dialog.OnClearAccounts();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(Sqlite3((folder_.path() / "account.db").string(), "select count(*) from account;"), "0\n");
+    EXPECT_EQ(Sqlite3((m_folder.path() / "account.db").string(), "select count(*) from account;"), "0\n");
 }
 
 TEST_F(OnlineDialogsTest, TheAutoPlayOptionsKeepTheHiddenSwitchAndRefuseACountOutOfRange) {
@@ -193,7 +193,7 @@ TEST_F(OnlineDialogsTest, TheAutoPlayOptionsKeepTheHiddenSwitchAndRefuseACountOu
     form.edit1419->setText("10000000");
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
-    ASSERT_EQ(prompter_.Asked().size(), 1u);
+    ASSERT_EQ(m_prompter.Asked().size(), 1u);
     form.edit1419->setText("9999999");
     form.radio1268->setChecked(true);
     form.check1214->setChecked(true);

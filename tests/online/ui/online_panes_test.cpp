@@ -63,16 +63,16 @@ protected:
         });
     }
 
-    std::map<std::string, std::string> layouts_;
+    std::map<std::string, std::string> m_layouts;
 };
 
 TEST_F(OnlinePanesTest, TheTablePaneShowsTheRoomsTablesWithTheUsersInRed) {
     FillTables();
     CYTTableBar pane({[this](const std::string& name) -> std::optional<std::string> {
-                          const auto found = layouts_.find(name);
-                          return found == layouts_.end() ? std::nullopt : std::optional(found->second);
+                          const auto found = m_layouts.find(name);
+                          return found == m_layouts.end() ? std::nullopt : std::optional(found->second);
                       },
-                      [this](const std::string& name, const std::string& layout) { layouts_[name] = layout; }});
+                      [this](const std::string& name, const std::string& layout) { m_layouts[name] = layout; }});
     pane.resize(520, 300);
     pane.show();
     EXPECT_EQ(platform::MainBus().Send(&pane, platform::UM_TABLELIST), 1);

@@ -78,8 +78,8 @@ class AssociationDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::QtTestApp();
-        SetProgramFolder(folder_.path().string());
-        places_ = {folder_ / "data", folder_ / "config"};
+        SetProgramFolder(m_folder.path().string());
+        m_places = {m_folder / "data", m_folder / "config"};
     }
     void TearDown() override { SetProgramFolder(""); }
 
@@ -90,8 +90,8 @@ protected:
         return boxes;
     }
 
-    TempFolder folder_;
-    records::AssociationPlaces places_;
+    TempFolder m_folder;
+    records::AssociationPlaces m_places;
 };
 
 TEST_F(AssociationDialog, SelectAllThenCancelChangesNoFileButKeepsTheBoxes) {
@@ -99,7 +99,7 @@ TEST_F(AssociationDialog, SelectAllThenCancelChangesNoFileButKeepsTheBoxes) {
     records::AssociationChoices none{};
     records::SaveAssociationChoices(settings, none);
     {
-        CRegisterDlg dialog(settings, platform::ExecutablePath(), places_);
+        CRegisterDlg dialog(settings, platform::ExecutablePath(), m_places);
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("棋谱格式关联"));
         for (QCheckBox* box : Boxes(dialog)) EXPECT_FALSE(box->isChecked());
         Child<QPushButton>(dialog, "selectAllButton")->click();
@@ -108,8 +108,8 @@ TEST_F(AssociationDialog, SelectAllThenCancelChangesNoFileButKeepsTheBoxes) {
         Child<QPushButton>(dialog, "cancelButton")->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_FALSE(fs::exists(places_.dataHome));
-    EXPECT_FALSE(fs::exists(places_.configHome));
+    EXPECT_FALSE(fs::exists(m_places.dataHome));
+    EXPECT_FALSE(fs::exists(m_places.configHome));
     const records::AssociationChoices all = {true, true, true, true, true, true, true};
     EXPECT_EQ(records::LoadAssociationChoices(settings), all);
 }
@@ -117,14 +117,14 @@ TEST_F(AssociationDialog, SelectAllThenCancelChangesNoFileButKeepsTheBoxes) {
 TEST_F(AssociationDialog, OkAssociatesTheCheckedTypes) {
     SettingFile settings;
     {
-        CRegisterDlg dialog(settings, platform::ExecutablePath(), places_);
+        CRegisterDlg dialog(settings, platform::ExecutablePath(), m_places);
         const std::vector<QCheckBox*> boxes = Boxes(dialog);
         for (QCheckBox* box : boxes) EXPECT_TRUE(box->isChecked());  // every box on by default
         boxes[4]->setChecked(false);                                 // .che
         Child<QPushButton>(dialog, "okButton")->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    const std::string entry = ReadBytes(places_.dataHome / "applications/qorvel.desktop");
+    const std::string entry = ReadBytes(m_places.dataHome / "applications/qorvel.desktop");
     EXPECT_NE(entry.find("application/x-xiangqi-ccm;"), std::string::npos);
     EXPECT_EQ(entry.find("application/x-xiangqi-che;"), std::string::npos);
     EXPECT_FALSE(records::LoadAssociationChoices(settings)[4]);
@@ -135,10 +135,10 @@ TEST_F(AssociationDialog, AFailedAssociationIsShown) {
     platform::MessageBus bus;
     platform::ScriptedPrompter prompter(bus);
     platform::InstallPrompter(&prompter);
-    WriteBytes(folder_ / "data", "a file where the data folder should be");
+    WriteBytes(m_folder / "data", "a file where the data folder should be");
     SettingFile settings;
     {
-        CRegisterDlg dialog(settings, platform::ExecutablePath(), places_);
+        CRegisterDlg dialog(settings, platform::ExecutablePath(), m_places);
         Child<QPushButton>(dialog, "okButton")->click();
     }
     platform::InstallPrompter(nullptr);

@@ -15,13 +15,13 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "platform/qt/folder_picker.h"
 #include "platform/qt/folder_tree.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
 #include "records/tool_settings.h"
 #include "records/tool_tree.h"
 #include "records/ui/converter_dialog.h"
-#include "platform/qt/folder_picker.h"
 #include "records/ui/sorter_dialog.h"
 
 namespace {
@@ -63,7 +63,7 @@ class RunDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::QtTestApp();
-        SetProgramFolder(folder_.path().string());
+        SetProgramFolder(m_folder.path().string());
         using tool_test::CopyInto;
         using tool_test::DataFile;
         using tool_test::WriteInto;
@@ -79,11 +79,11 @@ protected:
     }
     void TearDown() override { SetProgramFolder(""); }
 
-    fs::path in() const { return folder_ / "in"; }
-    fs::path out() const { return folder_ / "out"; }
+    fs::path in() const { return m_folder / "in"; }
+    fs::path out() const { return m_folder / "out"; }
     QString Text(const fs::path& path) const { return QString::fromStdString(path.string()); }
 
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 TEST_F(RunDialogs, SorterRunsFromItsWidgetsAndShowsTheLogAndProgress) {

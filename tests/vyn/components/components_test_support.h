@@ -68,7 +68,7 @@ protected:
         EXPECT_EQ(Sessions().GetCount(), 1u) << "a session outlived its test";
         Session().Close();
     }
-    ScratchFolder folder_;
+    ScratchFolder m_folder;
 };
 
 // The message of the component error an action raises, "nothing raised" when it raises none.

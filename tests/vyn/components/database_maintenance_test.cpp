@@ -70,7 +70,7 @@ protected:
         database.Close();
     }
 
-    std::string file = folder_.File("shelf.vdb");
+    std::string file = m_folder.File("shelf.vdb");
     TVDBDatabase database;
 };
 
@@ -85,7 +85,7 @@ TEST_F(DatabaseMaintenance, CompactingIntoANewFileCopiesRowsIndexesAndBlobs) {
     database.AfterCompact = [&](TVDBDatabase&) { ++afters; };
     database.OnCompactProgress = [&](TVDBDatabase&, int percent, bool&) { progress.push_back(percent); };
 
-    const std::string copy = folder_.File("copy.vdb");
+    const std::string copy = m_folder.File("copy.vdb");
     EXPECT_TRUE(database.CompactDatabase(copy));
     EXPECT_FALSE(database.GetConnected());
     EXPECT_EQ(befores, 1);
@@ -127,7 +127,7 @@ TEST_F(DatabaseMaintenance, AStoppedCopyFailsAndLeavesNoNewFile) {
     testing::WriteItemsFile(database, SomeItems(30));
     AddPlainTable();
     database.OnCompactProgress = [&](TVDBDatabase&, int percent, bool& carryOn) { carryOn = percent < 20; };
-    const std::string copy = folder_.File("copy.vdb");
+    const std::string copy = m_folder.File("copy.vdb");
     const auto raised = RaisedBy([&] { database.CompactDatabase(copy); });
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->code, 30456);
@@ -147,10 +147,10 @@ TEST_F(DatabaseMaintenance, TheOwnFileIsNeverTheTargetAndAnOpenDatabaseIsRefused
     EXPECT_EQ(Content(file), before);
 
     database.Open();
-    EXPECT_EQ(testing::DatabaseErrorOf([&] { database.CompactDatabase(folder_.File("copy.vdb")); }),
+    EXPECT_EQ(testing::DatabaseErrorOf([&] { database.CompactDatabase(m_folder.File("copy.vdb")); }),
               "Cannot perform this operation on an open database");
     database.Close();
-    EXPECT_FALSE(std::filesystem::exists(folder_.File("copy.vdb")));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("copy.vdb")));
 }
 
 TEST_F(DatabaseMaintenance, RepairingCopiesEveryTableAndReplacesTheFile) {

@@ -63,28 +63,28 @@ public:
 class DataSet : public TVDBDataSetLink {
 public:
     DataSet(TVDBDatabase& database, std::string name, bool query, std::vector<std::string>& closed)
-        : database_(database), name_(std::move(name)), query_(query), closed_(closed) {
-        database_.AddDataSet(this);
+        : m_database(database), m_name(std::move(name)), m_query(query), m_closed(closed) {
+        m_database.AddDataSet(this);
     }
     void Disconnect() override {
-        closed_.push_back(name_);
-        database_.RemoveDataSet(this);
+        m_closed.push_back(m_name);
+        m_database.RemoveDataSet(this);
     }
-    bool IsQuery() const override { return query_; }
+    bool IsQuery() const override { return m_query; }
     std::string GetSessionName() const override { return ""; }
     void SetSessionName(const std::string&) override {}
 
 private:
-    TVDBDatabase& database_;
-    std::string name_;
-    bool query_;
-    std::vector<std::string>& closed_;
+    TVDBDatabase& m_database;
+    std::string m_name;
+    bool m_query;
+    std::vector<std::string>& m_closed;
 };
 
 using DatabaseTest = ComponentTest;
 
 TEST_F(DatabaseTest, TheConverterReadsTheBookThroughItsReadOnlyDatabase) {
-    const std::string path = folder_.File("gorse.vyn");
+    const std::string path = m_folder.File("gorse.vyn");
     testing::WriteBookFile(path, testing::SomeRows(40));
     auto database = ConverterDatabase(path);
     EXPECT_EQ(database->GetCurrentVersion(), "5.16 ");
@@ -108,7 +108,7 @@ TEST_F(DatabaseTest, TheConverterReadsTheBookThroughItsReadOnlyDatabase) {
 }
 
 TEST_F(DatabaseTest, AMissingFileFailsBeforeAnyEngineSession) {
-    const std::string path = folder_.File("missing.vyn");
+    const std::string path = m_folder.File("missing.vyn");
     auto database = ConverterDatabase(path);
     EXPECT_EQ(DatabaseErrorOf([&] { database->Open(); }), "VDBDatabase1: Database file '" + path + "' does not exist");
     EXPECT_FALSE(database->GetConnected());
@@ -118,7 +118,7 @@ TEST_F(DatabaseTest, AMissingFileFailsBeforeAnyEngineSession) {
 }
 
 TEST_F(DatabaseTest, StateAndNamesAreChecked) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, {});
     auto database = ConverterDatabase(path);
     TVDBDatabase nameless;
@@ -156,7 +156,7 @@ TEST_F(DatabaseTest, StateAndNamesAreChecked) {
     for (const Case& c : openCases) EXPECT_EQ(DatabaseErrorOf(c.action), c.message) << c.name;
     EXPECT_TRUE(std::filesystem::exists(path));
 
-    database->SetDatabaseFileName(folder_.File("other.vyn"));
+    database->SetDatabaseFileName(m_folder.File("other.vyn"));
     EXPECT_FALSE(database->GetConnected()) << "another file closes the database";
 
     nameless.SetDatabaseName("book");
@@ -168,7 +168,7 @@ TEST_F(DatabaseTest, StateAndNamesAreChecked) {
 }
 
 TEST_F(DatabaseTest, TransactionsGoToTheEngineSession) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(2));
     TVDBDatabase database;
     database.SetName("Books");
@@ -190,7 +190,7 @@ TEST_F(DatabaseTest, TransactionsGoToTheEngineSession) {
 }
 
 TEST_F(DatabaseTest, TableListsConnectForTheCall) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, {});
     auto database = ConverterDatabase(path);
     std::vector<std::string> tables;
@@ -202,7 +202,7 @@ TEST_F(DatabaseTest, TableListsConnectForTheCall) {
     EXPECT_FALSE(database->TableExists("vyn"));
     database->Close();
 
-    const std::string damaged = folder_.File("damaged.vyn");
+    const std::string damaged = m_folder.File("damaged.vyn");
     std::ofstream(damaged) << std::string(3000, 'x');
     database->SetDatabaseFileName(damaged);
     tables.clear();
@@ -213,7 +213,7 @@ TEST_F(DatabaseTest, TableListsConnectForTheCall) {
 }
 
 TEST_F(DatabaseTest, CreatesDeletesAndRenamesItsFile) {
-    const std::string path = folder_.File("new.vyn");
+    const std::string path = m_folder.File("new.vyn");
     TVDBDatabase database;
     database.SetName("Made");
     database.SetDatabaseName("made");
@@ -233,11 +233,11 @@ TEST_F(DatabaseTest, CreatesDeletesAndRenamesItsFile) {
     EXPECT_EQ(RaisedBy([&] { again.CreateDatabase(); })->code, 20092) << "the file is open in this process";
     database.Close();
 
-    const std::string taken = folder_.File("taken.vyn");
+    const std::string taken = m_folder.File("taken.vyn");
     std::ofstream(taken) << "keep me";
     EXPECT_FALSE(database.RenameDatabase(taken)) << "an existing file is not replaced";
     EXPECT_EQ(std::filesystem::file_size(taken), 7u);
-    const std::string renamed = folder_.File("renamed.vyn");
+    const std::string renamed = m_folder.File("renamed.vyn");
     EXPECT_TRUE(database.RenameDatabase(renamed));
     EXPECT_EQ(database.GetDatabaseFileName(), renamed);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -252,13 +252,13 @@ TEST_F(DatabaseTest, CreatesDeletesAndRenamesItsFile) {
 }
 
 TEST_F(DatabaseTest, AnExecutableDatabaseOpensBehindItsStub) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(25));
-    const std::string stub = folder_.File("stub.exe");
+    const std::string stub = m_folder.File("stub.exe");
     std::string stubBytes = "MZ";
     for (int i = 0; i < 5000; ++i) stubBytes += static_cast<char>(i * 37 % 251);
     std::ofstream(stub, std::ios::binary) << stubBytes;
-    const std::string bundled = folder_.File("bundled.exe");
+    const std::string bundled = m_folder.File("bundled.exe");
     auto database = ConverterDatabase(path);
     const std::string original = FileContent(path);
 
@@ -276,13 +276,13 @@ TEST_F(DatabaseTest, AnExecutableDatabaseOpensBehindItsStub) {
               "VDBDatabase1: Cannot write the executable database over its own source '" + stub + "'");
     EXPECT_EQ(FileContent(path), original);
     EXPECT_EQ(FileContent(stub), stubBytes);
-    const std::string missing = folder_.File("missing.exe");
+    const std::string missing = m_folder.File("missing.exe");
     EXPECT_EQ(DatabaseErrorOf([&] { database->MakeExecutableDatabase(missing, bundled); }),
               "VDBDatabase1: Cannot open file '" + missing + "'");
 }
 
 TEST_F(DatabaseTest, EncipheredDatabasesAreRefusedByTheEngine) {
-    const std::string path = folder_.File("secret.vyn");
+    const std::string path = m_folder.File("secret.vyn");
     TVDBDatabase database;
     database.SetDatabaseName("secret");
     database.SetDatabaseFileName(path);
@@ -296,7 +296,7 @@ TEST_F(DatabaseTest, EncipheredDatabasesAreRefusedByTheEngine) {
 }
 
 TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(3));
     const uint8_t changing = 1;
     PatchFile(path, 42, &changing, 1);
@@ -336,7 +336,7 @@ TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
 }
 
 TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(3));
     const double version = 2.5;
     PatchFile(path, 18, &version, sizeof version);
@@ -358,7 +358,7 @@ TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
 }
 
 TEST_F(DatabaseTest, ClosingClosesQueriesFirstThenTheOtherDataSetsLastFirst) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, {});
     auto database = ConverterDatabase(path);
     database->Open();
@@ -374,7 +374,7 @@ TEST_F(DatabaseTest, ClosingClosesQueriesFirstThenTheOtherDataSetsLastFirst) {
 }
 
 TEST_F(DatabaseTest, ASharedEngineSessionGoesWithTheDatabaseThatMadeIt) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(2));
     TVDBDatabase maker;
     maker.SetDatabaseName("shared");
@@ -401,7 +401,7 @@ public:
 };
 
 TEST_F(DatabaseTest, MultiUserDatabasesShareTheFileWithAnotherProcess) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(5));
     TablePeer peer(path);
     ASSERT_EQ(peer.Ask("multi").rfind("session ", 0), 0u);
@@ -420,7 +420,7 @@ TEST_F(DatabaseTest, MultiUserDatabasesShareTheFileWithAnotherProcess) {
 }
 
 TEST_F(DatabaseTest, ASingleUserFileHeldByAnotherProcessOpensReadOnly) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(5));
     TablePeer peer(path);
     ASSERT_EQ(peer.Ask("single"), "session 0");

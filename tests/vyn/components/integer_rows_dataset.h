@@ -18,14 +18,14 @@ class IntegerRows : public TDataSet {
 public:
     using Row = std::vector<std::optional<int32_t>>;
     IntegerRows(std::vector<std::string> columns, std::vector<Row> rows)
-        : columns_(std::move(columns)), rows_(std::move(rows)) {}
+        : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
     ~IntegerRows() override { Close(); }
 
-    int64_t RecordCount() override { return static_cast<int64_t>(rows_.size()); }
+    int64_t RecordCount() override { return static_cast<int64_t>(m_rows.size()); }
     bool GetFieldData(const TField& field, void* buffer) override {
         const uint8_t* record = ActiveBuffer();
         if (!record) return false;
-        const std::optional<int32_t>& value = rows_.at(static_cast<size_t>(Place(record))).at(field.FieldNo - 1);
+        const std::optional<int32_t>& value = m_rows.at(static_cast<size_t>(Place(record))).at(field.FieldNo - 1);
         if (value && buffer) std::memcpy(buffer, &*value, sizeof *value);
         return value.has_value();
     }
@@ -34,7 +34,7 @@ public:
         return Place(a.data()) - Place(b.data());
     }
     bool BookmarkValid(const TBookmark& b) override {
-        return b.size() == 4 && Place(b.data()) >= 0 && Place(b.data()) < static_cast<int32_t>(rows_.size());
+        return b.size() == 4 && Place(b.data()) >= 0 && Place(b.data()) < static_cast<int32_t>(m_rows.size());
     }
     bool FindRecord(bool, bool) override { return false; }
     std::unique_ptr<TVDBStream> CreateBlobStream(TField&, TBlobStreamMode) override { return nullptr; }
@@ -46,20 +46,20 @@ protected:
         UpdateFieldDefs();
         CreateFields();
         BindFields(true);
-        position_ = -1;
+        m_position = -1;
     }
     void InternalClose() override {
         BindFields(false);
         DestroyDefaultFields();
     }
-    void InternalFirst() override { position_ = -1; }
-    void InternalLast() override { position_ = static_cast<int32_t>(rows_.size()); }
-    void InternalSetToRecord(uint8_t* buffer) override { position_ = Place(buffer); }
+    void InternalFirst() override { m_position = -1; }
+    void InternalLast() override { m_position = static_cast<int32_t>(m_rows.size()); }
+    void InternalSetToRecord(uint8_t* buffer) override { m_position = Place(buffer); }
     void GetBookmarkData(const uint8_t* buffer, uint8_t* data) override { std::memcpy(data, buffer, 4); }
-    void InternalGotoBookmark(const uint8_t* bookmark) override { position_ = Place(bookmark); }
+    void InternalGotoBookmark(const uint8_t* bookmark) override { m_position = Place(bookmark); }
     void InternalInitFieldDefs() override {
         FieldDefs.Clear();
-        for (const std::string& name : columns_) FieldDefs.Add(name, ftInteger, 0, false);
+        for (const std::string& name : m_columns) FieldDefs.Add(name, ftInteger, 0, false);
     }
     void InternalInsert() override { DatabaseError("Read-only rows", this); }
     void InternalEdit() override { DatabaseError("Read-only rows", this); }
@@ -69,11 +69,11 @@ protected:
     void InitRecord(uint8_t*) override {}
     bool IsCursorOpen() const override { return true; }
     TGetResult GetRecord(uint8_t* buffer, TGetMode mode) override {
-        const int32_t count = static_cast<int32_t>(rows_.size());
-        if (mode == gmNext && ++position_ >= count) return position_ = count, grEOF;
-        if (mode == gmPrior && --position_ < 0) return position_ = -1, grBOF;
-        if (position_ < 0 || position_ >= count) return grError;
-        std::memcpy(buffer, &position_, 4);
+        const int32_t count = static_cast<int32_t>(m_rows.size());
+        if (mode == gmNext && ++m_position >= count) return m_position = count, grEOF;
+        if (mode == gmPrior && --m_position < 0) return m_position = -1, grBOF;
+        if (m_position < 0 || m_position >= count) return grError;
+        std::memcpy(buffer, &m_position, 4);
         return grOK;
     }
     uint8_t* AllocRecordBuffer() override { return new uint8_t[4](); }
@@ -90,9 +90,9 @@ private:
         return place;
     }
 
-    std::vector<std::string> columns_;
-    std::vector<Row> rows_;
-    int32_t position_ = -1;
+    std::vector<std::string> m_columns;
+    std::vector<Row> m_rows;
+    int32_t m_position = -1;
 };
 
 }  // namespace vyn::testing

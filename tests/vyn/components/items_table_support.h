@@ -77,8 +77,8 @@ inline void DescribeItemTable(const ItemTableShape& shape, TVDBFieldDefs& fields
 // Tables of the shapes, each with its rows (BLOB notes are left null: the component writes them).
 class ItemsFile {
 public:
-    explicit ItemsFile(std::string path) : path_(std::move(path)) {
-        TVDBDiskDatabaseData creator(path_, clock_, random_);
+    explicit ItemsFile(std::string path) : m_path(std::move(path)) {
+        TVDBDiskDatabaseData creator(m_path, m_clock, m_random);
         creator.PageSize = 4096;
         creator.CreateDatabase();
     }
@@ -138,12 +138,12 @@ public:
         return rows;
     }
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
 
 private:
     template <typename Work>
     void WithTable(const std::string& name, Work work) {
-        TVDBDiskDatabaseData database(path_, clock_, random_);
+        TVDBDiskDatabaseData database(m_path, m_clock, m_random);
         TVDBBaseSession session;
         database.ConnectSession(session);
         TVDBCursor cursor;
@@ -155,9 +155,9 @@ private:
         database.DisconnectSession(session);
     }
 
-    std::string path_;
-    CountingClock clock_;
-    platform::RandomSource random_{7};
+    std::string m_path;
+    CountingClock m_clock;
+    platform::RandomSource m_random{7};
 };
 
 }  // namespace vyn::testing

@@ -36,7 +36,7 @@ std::unique_ptr<TVDBLocalSession> SessionOn(const std::string& path, bool multiU
 using LocalSessionTest = ComponentTest;
 
 TEST_F(LocalSessionTest, ConnectsToTheFileAndTakesItsSettings) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(30), 3);
     auto session = SessionOn(path);
     session->PageSize = 8192;
@@ -63,12 +63,12 @@ TEST_F(LocalSessionTest, ConnectsToTheFileAndTakesItsSettings) {
 }
 
 TEST_F(LocalSessionTest, SessionsOfOneFileShareOneDatabaseDataWhateverTheCase) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(5));
     auto first = SessionOn(path);
     first->SetConnected(true);
     // The second names the same file in other letters: the open database serves it.
-    const std::string upper = folder_.File("BOOK.VYN");
+    const std::string upper = m_folder.File("BOOK.VYN");
     auto second = SessionOn(upper);
     second->SetConnected(true);
     EXPECT_EQ(DBDataList().Count(), 1u);
@@ -83,7 +83,7 @@ TEST_F(LocalSessionTest, SessionsOfOneFileShareOneDatabaseDataWhateverTheCase) {
 }
 
 TEST_F(LocalSessionTest, SessionsConnectingAtOnceMakeOneDatabaseData) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(10));
     constexpr int kThreads = 8;
     std::vector<std::unique_ptr<TVDBLocalSession>> sessions;
@@ -139,7 +139,7 @@ TEST_F(LocalSessionTest, DatabaseDataServesByFileSessionNameAndReservedNames) {
 }
 
 TEST_F(LocalSessionTest, ReservedNamesAndMissingConnectionsRaise) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, {});
     auto memory = SessionOn(path);
     memory->DatabaseName = "MEMORY";
@@ -165,7 +165,7 @@ TEST_F(LocalSessionTest, ReservedNamesAndMissingConnectionsRaise) {
 }
 
 TEST_F(LocalSessionTest, CreatesADatabaseAndLeavesItClosed) {
-    const std::string path = folder_.File("new.vyn");
+    const std::string path = m_folder.File("new.vyn");
     auto creator = SessionOn(path);
     creator->PageSize = 2048;
     creator->MaxConnections = 7;
@@ -188,7 +188,7 @@ TEST_F(LocalSessionTest, CreatesADatabaseAndLeavesItClosed) {
 }
 
 TEST_F(LocalSessionTest, ListsTablesConnectingForTheCallWhenDisconnected) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, {});
     auto session = SessionOn(path);
     std::vector<std::string> tables;
@@ -206,7 +206,7 @@ TEST_F(LocalSessionTest, ListsTablesConnectingForTheCallWhenDisconnected) {
 }
 
 TEST_F(LocalSessionTest, RollbackForgetsAndCommitKeepsTheSessionsRows) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(3));
     auto session = SessionOn(path);
     session->SetConnected(true);
@@ -247,7 +247,7 @@ public:
 };
 
 TEST_F(LocalSessionTest, AFileHeldByAnotherProcessOpensReadOnly) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(4));
     TablePeer peer(path);
     ASSERT_EQ(peer.Ask("single"), "session 0");
@@ -262,7 +262,7 @@ TEST_F(LocalSessionTest, AFileHeldByAnotherProcessOpensReadOnly) {
 }
 
 TEST_F(LocalSessionTest, AFailedConnectLeavesTheOtherSessionsClaimAlone) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(2));
     auto holder = SessionOn(path);
     holder->SetConnected(true);
@@ -282,7 +282,7 @@ TEST_F(LocalSessionTest, AFailedConnectLeavesTheOtherSessionsClaimAlone) {
 }
 
 TEST_F(LocalSessionTest, MultiUserSessionsCountTheFilesConnections) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(2));
     TablePeer peer(path);
     ASSERT_EQ(peer.Ask("multi").rfind("session ", 0), 0u);

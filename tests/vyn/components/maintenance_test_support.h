@@ -55,71 +55,71 @@ inline void DescribeItems(TVDBTable& table) {
 class ItemsCursor {
 public:
     ItemsCursor(TVDBDatabase& database, const std::string& table = "items", const std::string& index = "idx_id")
-        : cursor_(*database.GetHandle()->DatabaseData()) {
-        cursor_.Session = database.GetHandle();
-        cursor_.TableName = table;
-        cursor_.IndexName = index;
-        cursor_.OpenTableByFieldDefs();
+        : m_cursor(*database.GetHandle()->DatabaseData()) {
+        m_cursor.Session = database.GetHandle();
+        m_cursor.TableName = table;
+        m_cursor.IndexName = index;
+        m_cursor.OpenTableByFieldDefs();
     }
-    ~ItemsCursor() { cursor_.CloseTable(); }
+    ~ItemsCursor() { m_cursor.CloseTable(); }
 
     void Insert(const Item& item) {
-        cursor_.InternalInitRecord(cursor_.CurrentRecord, false);
+        m_cursor.InternalInitRecord(m_cursor.CurrentRecord, false);
         Set(0, std::to_string(item.id));
         if (item.name != "NULL") Set(1, item.name);
         if (!item.note.empty()) {
-            TVDBLocalBLOBStream* stream = cursor_.InternalCreateBlobStream(2, bomWrite, false);
+            TVDBLocalBLOBStream* stream = m_cursor.InternalCreateBlobStream(2, bomWrite, false);
             ASSERT_NE(stream, nullptr);
             stream->Write(item.note.data(), static_cast<int64_t>(item.note.size()));
-            cursor_.InternalCloseBLOB(2);
+            m_cursor.InternalCloseBLOB(2);
         }
-        cursor_.InternalPost(true);
-        ASSERT_EQ(cursor_.ResultCode, 0) << cursor_.ResultMessage;
+        m_cursor.InternalPost(true);
+        ASSERT_EQ(m_cursor.ResultCode, 0) << m_cursor.ResultMessage;
     }
     // A deletion moves the cursor on: each pass starts again from the first row.
     void DeleteWhere(const std::function<bool(const Item&)>& condition) {
         for (bool deleted = true; deleted;) {
             deleted = false;
-            cursor_.InternalFirst();
-            while (!deleted && cursor_.GetRecordBuffer(grmNext) == grrOK)
+            m_cursor.InternalFirst();
+            while (!deleted && m_cursor.GetRecordBuffer(grmNext) == grrOK)
                 if (condition(Current())) {
-                    cursor_.InternalDelete();
-                    ASSERT_EQ(cursor_.ResultCode, 0) << cursor_.ResultMessage;
+                    m_cursor.InternalDelete();
+                    ASSERT_EQ(m_cursor.ResultCode, 0) << m_cursor.ResultMessage;
                     deleted = true;
                 }
         }
     }
     std::vector<Item> Rows() {
         std::vector<Item> rows;
-        cursor_.InternalFirst();
-        while (cursor_.GetRecordBuffer(grmNext) == grrOK) rows.push_back(Current());
+        m_cursor.InternalFirst();
+        while (m_cursor.GetRecordBuffer(grmNext) == grrOK) rows.push_back(Current());
         return rows;
     }
-    TVDBLocalCursor& Cursor() { return cursor_; }
+    TVDBLocalCursor& Cursor() { return m_cursor; }
 
 private:
     void Set(int32_t fieldNo, const std::string& text) {
         TVDBVariant value;
         value.SetDataAsString(text);
-        SetFieldValue(value, fieldNo, cursor_.TableFieldDefs, cursor_.CurrentRecord.data(), 0);
+        SetFieldValue(value, fieldNo, m_cursor.TableFieldDefs, m_cursor.CurrentRecord.data(), 0);
     }
     std::string Get(int32_t fieldNo) {
         TVDBVariant value;
-        GetFieldValue(value, fieldNo, cursor_.TableFieldDefs, cursor_.CurrentRecord.data(), 0);
+        GetFieldValue(value, fieldNo, m_cursor.TableFieldDefs, m_cursor.CurrentRecord.data(), 0);
         return value.GetIsNull() ? "NULL" : value.GetDataAsString();
     }
     Item Current() {
         Item item{std::stoi(Get(0)), Get(1), ""};
-        TVDBLocalBLOBStream* stream = cursor_.InternalCreateBlobStream(2, bomRead, true);
+        TVDBLocalBLOBStream* stream = m_cursor.InternalCreateBlobStream(2, bomRead, true);
         if (stream && stream->Size() > 0) {
             item.note.resize(static_cast<size_t>(stream->Size()));
             stream->Read(item.note.data(), stream->Size());
         }
-        cursor_.InternalCloseBLOB(2);
+        m_cursor.InternalCloseBLOB(2);
         return item;
     }
 
-    TVDBLocalCursor cursor_;
+    TVDBLocalCursor m_cursor;
 };
 
 // A database component named "shelf" in the default session on the file.

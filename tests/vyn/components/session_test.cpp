@@ -87,7 +87,7 @@ TEST_F(SessionTest, NamesAreCheckedAndFrozenWhileActive) {
 }
 
 TEST_F(SessionTest, EndingTheDefaultSessionClosesItsDatabasesAndFreesItsMarker) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(3));
     auto database = std::make_unique<TVDBDatabase>();
     database->SetName("VDBDatabase1");
@@ -105,7 +105,7 @@ TEST_F(SessionTest, EndingTheDefaultSessionClosesItsDatabasesAndFreesItsMarker) 
 }
 
 TEST_F(SessionTest, OpeningADatabaseByNameCountsItsUsers) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, testing::SomeRows(3));
     std::vector<TVDBDatabaseEvent> events;
     Session().OnDBNotify = [&](TVDBDatabaseEvent event, void*) { events.push_back(event); };
@@ -144,7 +144,7 @@ TEST_F(SessionTest, AnUnknownNameMakesATemporaryDatabaseThatGoesWhenItFails) {
 }
 
 TEST_F(SessionTest, DatabasesOwnedByASessionAreFoundSharedAndGoWithIt) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, {});
     TVDBSession& session = Sessions().OpenSession("Work");
     {
@@ -212,7 +212,7 @@ TEST_F(SessionTest, AnAutomaticSessionRenamesTheDatabasesOfItsForm) {
 }
 
 TEST_F(SessionTest, ADatabaseOfAnEndedSessionClosesAndForgetsItsSessionName) {
-    const std::string path = folder_.File("book.vyn");
+    const std::string path = m_folder.File("book.vyn");
     testing::WriteBookFile(path, {});
     auto session = std::make_unique<TVDBSession>();
     session->SetSessionName("Work");

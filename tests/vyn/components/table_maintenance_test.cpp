@@ -48,7 +48,7 @@ protected:
         return indexes;
     }
 
-    std::string file = folder_.File("shelf.vdb");
+    std::string file = m_folder.File("shelf.vdb");
     TVDBDatabase database;
     TVDBTable table;
 };

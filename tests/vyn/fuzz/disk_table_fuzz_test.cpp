@@ -34,10 +34,10 @@ constexpr int kRows = 300;
 // bounded so that a walk that never ends fails the test instead of hanging it.
 class TableRoad {
 public:
-    TableRoad(platform::RetryClock& clock, platform::RandomSource& random) : clock_(clock), random_(random) {}
+    TableRoad(platform::RetryClock& clock, platform::RandomSource& random) : m_clock(clock), m_random(random) {}
 
     void Create(const std::string& path) {
-        TVDBDiskDatabaseData creator(path, clock_, random_);
+        TVDBDiskDatabaseData creator(path, m_clock, m_random);
         creator.MaxConnections = 2;
         creator.PageSize = kPageSize;
         creator.CreateDatabase();
@@ -45,34 +45,34 @@ public:
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
         DescribeBook(fields, indexes);
-        table_->CreateTable(cursor_, fields, indexes, TVDBConstraintDefs{});
+        m_table->CreateTable(m_cursor, fields, indexes, TVDBConstraintDefs{});
         Open();
         platform::RandomSource keys(8);
         for (int i = 0; i < kRows; ++i) Insert("b" + std::to_string(keys.between(0, 199)), i);
     }
     void Connect(const std::string& path, bool readOnly) {
-        database_ = std::make_unique<TVDBDiskDatabaseData>(path, clock_, random_);
-        session_.ReadOnly = readOnly;
-        database_->ConnectSession(session_);
-        cursor_.Session = &session_;
-        cursor_.TableName = "book";
-        table_ = static_cast<TVDBDiskTableData*>(&database_->FindOrCreateTableData(cursor_));
+        m_database = std::make_unique<TVDBDiskDatabaseData>(path, m_clock, m_random);
+        m_session.ReadOnly = readOnly;
+        m_database->ConnectSession(m_session);
+        m_cursor.Session = &m_session;
+        m_cursor.TableName = "book";
+        m_table = static_cast<TVDBDiskTableData*>(&m_database->FindOrCreateTableData(m_cursor));
     }
     void Open() {
-        cursor_.IndexName = "idx_pkey";
-        table_->OpenTable(cursor_);
+        m_cursor.IndexName = "idx_pkey";
+        m_table->OpenTable(m_cursor);
     }
     void Insert(const std::string& key, int32_t score) {
-        testing::SetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord, {key, score});
-        table_->InsertRecord(cursor_);
+        testing::SetBookRow(m_table->FieldManager()->FieldDefs(), m_cursor.CurrentRecord, {key, score});
+        m_table->InsertRecord(m_cursor);
     }
     // Answers the number of rows walked.
     int Walk(int32_t indexId, bool forward) {
-        cursor_.IndexId = indexId;
-        cursor_.IsBOF = forward;
-        cursor_.IsEOF = !forward;
+        m_cursor.IndexId = indexId;
+        m_cursor.IsBOF = forward;
+        m_cursor.IsEOF = !forward;
         int rows = 0;
-        while (table_->GetRecordBuffer(cursor_, forward ? grmNext : grmPrior) == grrOK) {
+        while (m_table->GetRecordBuffer(m_cursor, forward ? grmNext : grmPrior) == grrOK) {
             if (++rows > 4 * kRows) {
                 ADD_FAILURE() << "a walk that does not end";
                 break;
@@ -82,51 +82,52 @@ public:
     }
     void Use(bool readOnly) {
         Open();
-        const int32_t index = cursor_.IndexId;
+        const int32_t index = m_cursor.IndexId;
         Walk(index, true);
         Walk(index, false);
         Walk(-1, true);
-        table_->InternalGetRecordCount(cursor_);
+        m_table->InternalGetRecordCount(m_cursor);
         if (readOnly) return;
         Insert("added", 1);
-        cursor_.IndexId = index;
-        cursor_.OldRecordBuffer = cursor_.CurrentRecord;
-        std::memset(cursor_.CurrentRecord.data() + table_->FieldManager()->FieldDefs().GetDef(0).MemoryOffset, 'c', 4);
-        table_->UpdateRecord(cursor_);
-        table_->DeleteRecord(cursor_);
-        table_->SetRecNo(cursor_, 5);
-        table_->GetRecNo(cursor_);
+        m_cursor.IndexId = index;
+        m_cursor.OldRecordBuffer = m_cursor.CurrentRecord;
+        std::memset(m_cursor.CurrentRecord.data() + m_table->FieldManager()->FieldDefs().GetDef(0).MemoryOffset, 'c',
+                    4);
+        m_table->UpdateRecord(m_cursor);
+        m_table->DeleteRecord(m_cursor);
+        m_table->SetRecNo(m_cursor, 5);
+        m_table->GetRecNo(m_cursor);
         bool created = false;
-        cursor_.SetIndexName(table_->FindOrCreateIndex(cursor_, {"score"}, created, {""}, {""}));
-        Walk(cursor_.IndexId, true);
+        m_cursor.SetIndexName(m_table->FindOrCreateIndex(m_cursor, {"score"}, created, {""}, {""}));
+        Walk(m_cursor.IndexId, true);
     }
     void Close() {
-        if (table_) {
-            table_->CloseTable(cursor_);
-            database_->FreeIfNoCursorsConnected(*table_);
-            table_ = nullptr;
+        if (m_table) {
+            m_table->CloseTable(m_cursor);
+            m_database->FreeIfNoCursorsConnected(*m_table);
+            m_table = nullptr;
         }
-        if (database_) database_->DisconnectSession(session_);
-        database_.reset();
+        if (m_database) m_database->DisconnectSession(m_session);
+        m_database.reset();
     }
 
 private:
-    platform::RetryClock& clock_;
-    platform::RandomSource& random_;
-    std::unique_ptr<TVDBDiskDatabaseData> database_;
-    TVDBBaseSession session_;
-    TVDBCursor cursor_;
-    TVDBDiskTableData* table_ = nullptr;
+    platform::RetryClock& m_clock;
+    platform::RandomSource& m_random;
+    std::unique_ptr<TVDBDiskDatabaseData> m_database;
+    TVDBBaseSession m_session;
+    TVDBCursor m_cursor;
+    TVDBDiskTableData* m_table = nullptr;
 };
 
 class DiskTableFuzz : public ::testing::Test {
 protected:
     // One run on a damaged copy; false when it ended in an engine error.
     bool Run(const std::vector<uint8_t>& bytes, bool readOnly, const std::string& what) {
-        WriteWholeFile(mutated_, bytes);
-        TableRoad road(clock_, random_);
+        WriteWholeFile(m_mutated, bytes);
+        TableRoad road(m_clock, m_random);
         try {
-            road.Connect(mutated_, readOnly);
+            road.Connect(m_mutated, readOnly);
             road.Use(readOnly);
             road.Close();
             return true;
@@ -138,20 +139,20 @@ protected:
         }
     }
 
-    ScratchFolder folder_;
-    std::string original_ = folder_.File("book.vdb");
-    std::string mutated_ = folder_.File("damaged.vdb");
-    testing::CountingClock clock_;
-    platform::RandomSource random_{4};
+    ScratchFolder m_folder;
+    std::string m_original = m_folder.File("book.vdb");
+    std::string m_mutated = m_folder.File("damaged.vdb");
+    testing::CountingClock m_clock;
+    platform::RandomSource m_random{4};
 };
 
 TEST_F(DiskTableFuzz, EveryPageTypeDamagedInTurnGivesEngineErrorsOnly) {
     {
-        TableRoad road(clock_, random_);
-        road.Create(original_);
+        TableRoad road(m_clock, m_random);
+        road.Create(m_original);
         road.Close();
     }
-    const std::vector<uint8_t> good = ReadWholeFile(original_);
+    const std::vector<uint8_t> good = ReadWholeFile(m_original);
     ASSERT_TRUE(Run(good, false, "undamaged"));
     const int64_t pages = (static_cast<int64_t>(good.size()) - kFirstPage) / kPageSize;
     std::set<uint16_t> typesHit;
@@ -197,11 +198,11 @@ TEST_F(DiskTableFuzz, EveryPageTypeDamagedInTurnGivesEngineErrorsOnly) {
 
 TEST_F(DiskTableFuzz, AFileCutAtEveryPageBoundaryGivesEngineErrorsOnly) {
     {
-        TableRoad road(clock_, random_);
-        road.Create(original_);
+        TableRoad road(m_clock, m_random);
+        road.Create(m_original);
         road.Close();
     }
-    const std::vector<uint8_t> good = ReadWholeFile(original_);
+    const std::vector<uint8_t> good = ReadWholeFile(m_original);
     const int64_t pages = (static_cast<int64_t>(good.size()) - kFirstPage) / kPageSize;
     int engineErrors = 0;
     for (int64_t keep = 0; keep < pages; ++keep) {

@@ -74,7 +74,7 @@ class LocksAndBlobsFuzz : public ::testing::Test {
 protected:
     // Sessions and locks of a process sharing the damaged file.
     void UseLocks() {
-        testing::SharedDatabase db(mutated_, clock_, random_);
+        testing::SharedDatabase db(m_mutated, m_clock, m_random);
         const int32_t session = db.Sessions.MultiUserConnect();
         db.Sessions.GetDBFileConnectionsCount();
         auto book = db.OpenTableLocks("book");
@@ -89,7 +89,7 @@ protected:
     // A multi-user session reads every row and its BLOBs through a cursor's streams.
     void UseMultiUserCursor() {
         platform::RandomSource random(4);
-        TVDBDiskDatabaseData database(mutated_, clock_, random);
+        TVDBDiskDatabaseData database(m_mutated, m_clock, random);
         TVDBBaseSession session;
         session.MultiUser = true;
         database.ConnectSession(session);
@@ -114,7 +114,7 @@ protected:
     }
     // Every BLOB read back; a writer also deletes every record and its BLOBs.
     void UseBlobs(bool readOnly) {
-        BookDatabase db(mutated_, kPageSize, false);
+        BookDatabase db(m_mutated, kPageSize, false);
         db.Connect(readOnly);
         db.Open();
         TVDBCursor& cursor = db.Cursor();
@@ -139,7 +139,7 @@ protected:
     }
     // One run on a damaged copy; false when it ended in an engine error.
     bool Run(const std::vector<uint8_t>& bytes, int pattern, const std::string& what) {
-        WriteWholeFile(mutated_, bytes);
+        WriteWholeFile(m_mutated, bytes);
         try {
             if (pattern % 2 == 0) UseLocks();
             if (pattern % 3 != 1) UseMultiUserCursor();
@@ -153,16 +153,16 @@ protected:
         }
     }
 
-    ScratchFolder folder_;
-    std::string original_ = folder_.File("notes.vdb");
-    std::string mutated_ = folder_.File("damaged.vdb");
-    testing::CountingClock clock_;
-    platform::RandomSource random_{6};
+    ScratchFolder m_folder;
+    std::string m_original = m_folder.File("notes.vdb");
+    std::string m_mutated = m_folder.File("damaged.vdb");
+    testing::CountingClock m_clock;
+    platform::RandomSource m_random{6};
 };
 
 TEST_F(LocksAndBlobsFuzz, DamagedSessionLockAndBlobPagesGiveEngineErrorsOnly) {
-    CreateNotes(original_);
-    const std::vector<uint8_t> good = ReadWholeFile(original_);
+    CreateNotes(m_original);
+    const std::vector<uint8_t> good = ReadWholeFile(m_original);
     ASSERT_TRUE(Run(good, 0, "undamaged"));
     ASSERT_TRUE(Run(good, 1, "undamaged"));
     ASSERT_TRUE(Run(good, 2, "undamaged"));

@@ -33,14 +33,14 @@ using namespace vyn;
 
 class Peer {
 public:
-    explicit Peer(const std::string& path) : database_(path, platform::systemRetryClock(), random_) {}
+    explicit Peer(const std::string& path) : m_database(path, platform::systemRetryClock(), m_random) {}
 
     std::string Run(const std::string& line) {
         std::istringstream words(line);
         std::string command;
         words >> command;
         if (command == "multi" || command == "single") return Connect(command == "multi");
-        if (!table_) return "error closed";
+        if (!m_table) return "error closed";
         if (command == "insert") {
             testing::BookRow row;
             words >> row.key >> row.score;
@@ -57,13 +57,13 @@ public:
             words >> row.key >> row.score;
             return Change(command, row);
         }
-        if (command == "count") return std::to_string(table_->GetRecordCount(cursor_));
+        if (command == "count") return std::to_string(m_table->GetRecordCount(m_cursor));
         if (command == "keys") return Keys();
         int type = 0;
         words >> type;
         const auto lockType = static_cast<TVDBLockType>(type);
-        if (command == "lock") return Word(table_->LockTable(cursor_.SessionId(), lockType, 1, 2, false));
-        if (command == "unlock") return Word(table_->UnlockTable(cursor_.SessionId(), lockType, false));
+        if (command == "lock") return Word(m_table->LockTable(m_cursor.SessionId(), lockType, 1, 2, false));
+        if (command == "unlock") return Word(m_table->UnlockTable(m_cursor.SessionId(), lockType, false));
         if (command == "close") return Close();
         return "unknown " + command;
     }
@@ -72,93 +72,94 @@ private:
     static std::string Word(bool yes) { return yes ? "yes" : "no"; }
 
     std::string Connect(bool multiUser) {
-        session_.MultiUser = multiUser;
-        database_.ConnectSession(session_);
-        cursor_.Session = &session_;
-        cursor_.TableName = "book";
-        cursor_.IndexName = "idx_pkey";
-        table_ = static_cast<TVDBDiskTableData*>(&database_.FindOrCreateTableData(cursor_));
-        table_->OpenTable(cursor_);
-        return "session " + std::to_string(session_.SessionId) + (database_.ReadOnly ? " readonly" : "");
+        m_session.MultiUser = multiUser;
+        m_database.ConnectSession(m_session);
+        m_cursor.Session = &m_session;
+        m_cursor.TableName = "book";
+        m_cursor.IndexName = "idx_pkey";
+        m_table = static_cast<TVDBDiskTableData*>(&m_database.FindOrCreateTableData(m_cursor));
+        m_table->OpenTable(m_cursor);
+        return "session " + std::to_string(m_session.SessionId) + (m_database.ReadOnly ? " readonly" : "");
     }
 
     bool Write(const testing::BookRow& row) {
-        testing::SetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord, row);
-        return table_->InsertRecord(cursor_);
+        testing::SetBookRow(m_table->FieldManager()->FieldDefs(), m_cursor.CurrentRecord, row);
+        return m_table->InsertRecord(m_cursor);
     }
 
     // Posts outside a transaction: the read-write lock keeps readers out while they write.
     std::string Insert(const testing::BookRow& row) {
-        if (!table_->LockTable(cursor_.SessionId(), ltRW, 50, 20, false)) return "no";
+        if (!m_table->LockTable(m_cursor.SessionId(), ltRW, 50, 20, false)) return "no";
         const bool written = Write(row);
-        table_->UnlockTable(cursor_.SessionId(), ltRW, false);
+        m_table->UnlockTable(m_cursor.SessionId(), ltRW, false);
         return Word(written);
     }
 
     std::string Fill(const std::string& prefix, int count) {
-        if (!table_->LockTable(cursor_.SessionId(), ltRW, 50, 20, false)) return "no";
+        if (!m_table->LockTable(m_cursor.SessionId(), ltRW, 50, 20, false)) return "no";
         bool written = true;
         for (int i = 0; i < count && written; ++i) {
             char number[16];
             std::snprintf(number, sizeof number, "%04d", i);
             written = Write({prefix + number, i});
         }
-        table_->UnlockTable(cursor_.SessionId(), ltRW, false);
+        m_table->UnlockTable(m_cursor.SessionId(), ltRW, false);
         return Word(written);
     }
 
     // Stands on the row of the key.
     bool Find(const std::string& key) {
-        cursor_.IsBOF = true;
-        cursor_.IsEOF = false;
-        while (table_->GetRecordBuffer(cursor_, grmNext) == grrOK)
-            if (testing::GetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord).key == key) return true;
+        m_cursor.IsBOF = true;
+        m_cursor.IsEOF = false;
+        while (m_table->GetRecordBuffer(m_cursor, grmNext) == grrOK)
+            if (testing::GetBookRow(m_table->FieldManager()->FieldDefs(), m_cursor.CurrentRecord).key == key)
+                return true;
         return false;
     }
 
     std::string Change(const std::string& command, const testing::BookRow& row) {
         if (!Find(row.key)) return command == "row" ? "none" : "no";
-        const TVDBFieldDefs& fields = table_->FieldManager()->FieldDefs();
+        const TVDBFieldDefs& fields = m_table->FieldManager()->FieldDefs();
         if (command == "row")
-            return row.key + " " + std::to_string(testing::GetBookRow(fields, cursor_.CurrentRecord).score);
-        if (command == "hold") return Word(table_->LockRecord(cursor_.SessionId(), cursor_.RecordId, 1, 1));
-        if (!table_->LockTable(cursor_.SessionId(), ltRW, 50, 20, false)) return "no";
+            return row.key + " " + std::to_string(testing::GetBookRow(fields, m_cursor.CurrentRecord).score);
+        if (command == "hold") return Word(m_table->LockRecord(m_cursor.SessionId(), m_cursor.RecordId, 1, 1));
+        if (!m_table->LockTable(m_cursor.SessionId(), ltRW, 50, 20, false)) return "no";
         bool done = false;
         if (command == "delete") {
-            done = table_->DeleteRecord(cursor_);
+            done = m_table->DeleteRecord(m_cursor);
         } else {
-            cursor_.OldRecordBuffer = cursor_.CurrentRecord;
-            testing::SetBookRow(fields, cursor_.CurrentRecord, row);
-            done = table_->UpdateRecord(cursor_);
+            m_cursor.OldRecordBuffer = m_cursor.CurrentRecord;
+            testing::SetBookRow(fields, m_cursor.CurrentRecord, row);
+            done = m_table->UpdateRecord(m_cursor);
         }
-        table_->UnlockTable(cursor_.SessionId(), ltRW, false);
+        m_table->UnlockTable(m_cursor.SessionId(), ltRW, false);
         return Word(done);
     }
 
     std::string Keys() {
         std::string keys;
-        cursor_.IsBOF = true;
-        cursor_.IsEOF = false;
-        while (table_->GetRecordBuffer(cursor_, grmNext) == grrOK) {
+        m_cursor.IsBOF = true;
+        m_cursor.IsEOF = false;
+        while (m_table->GetRecordBuffer(m_cursor, grmNext) == grrOK) {
             if (!keys.empty()) keys += ",";
-            keys += testing::GetBookRow(table_->FieldManager()->FieldDefs(), cursor_.CurrentRecord).key;
+            keys += testing::GetBookRow(m_table->FieldManager()->FieldDefs(), m_cursor.CurrentRecord).key;
         }
         return keys.empty() ? "-" : keys;
     }
 
     std::string Close() {
-        table_->CloseTable(cursor_);
-        database_.FreeIfNoCursorsConnected(*table_);
-        table_ = nullptr;
-        database_.DisconnectSession(session_);
+        m_table->CloseTable(m_cursor);
+        m_database.FreeIfNoCursorsConnected(*m_table);
+        m_table = nullptr;
+        m_database.DisconnectSession(m_session);
         return "closed";
     }
 
-    platform::RandomSource random_{23};
-    TVDBDiskDatabaseData database_;
-    TVDBBaseSession session_;
-    TVDBCursor cursor_;
-    TVDBDiskTableData* table_ = nullptr;
+    platform::RandomSource m_random{23};
+    TVDBDiskDatabaseData m_database;
+    TVDBBaseSession m_session;
+    TVDBCursor m_cursor;
+    TVDBDiskTableData* m_table = nullptr;
 };
 
 }  // namespace

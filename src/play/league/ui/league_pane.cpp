@@ -44,24 +44,24 @@ void ShutDownComputer() { QProcess::startDetached("shutdown", {"-h", "+1"}); }
 
 CChessMatchBar::CChessMatchBar(league::LeagueRunner& runner, std::function<void(const std::string&)> openDocument,
                                QWidget* parent)
-    : QWidget(parent), runner_(runner), openDocument_(std::move(openDocument)) {
+    : QWidget(parent), m_runner(runner), m_openDocument(std::move(openDocument)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(&tree_);
-    tree_.setHeaderHidden(true);
+    layout->addWidget(&m_tree);
+    m_tree.setHeaderHidden(true);
     // The standings rows are padded into columns.
-    tree_.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    tree_.setRootIsDecorated(true);
-    connect(&tree_, &QTreeWidget::itemSelectionChanged, this, &CChessMatchBar::OnSelectionChanged);
+    m_tree.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_tree.setRootIsDecorated(true);
+    connect(&m_tree, &QTreeWidget::itemSelectionChanged, this, &CChessMatchBar::OnSelectionChanged);
     Refresh();
 }
 
 void CChessMatchBar::Refresh() {
-    const league::LeagueSnapshot s = runner_.Snapshot();
-    tree_.clear();
+    const league::LeagueSnapshot s = m_runner.Snapshot();
+    m_tree.clear();
     if (s.players.empty()) return;
     const league::LeagueInfo& info = s.info;
-    auto* root = new QTreeWidgetItem(&tree_);
+    auto* root = new QTreeWidgetItem(&m_tree);
     root->setText(0, GbkToQString(info.event));
     auto number = [](const char* label, int value, const char* unit = "") {
         return QString::fromUtf8(label) + QString::asprintf("%8d", value) + QString::fromUtf8(unit);
@@ -86,7 +86,7 @@ void CChessMatchBar::Refresh() {
                    : QString::fromUtf8("初始局面：") + QString::fromLatin1(league::kStartFen));
     root->setExpanded(true);
 
-    auto* schedule = new QTreeWidgetItem(&tree_);
+    auto* schedule = new QTreeWidgetItem(&m_tree);
     schedule->setText(0, QString::fromUtf8(ScheduleTitle(info.mode)));
     QTreeWidgetItem* cycle = nullptr;
     int cycleNumber = 0;
@@ -101,7 +101,7 @@ void CChessMatchBar::Refresh() {
     }
     schedule->setExpanded(true);
 
-    auto* standings = new QTreeWidgetItem(&tree_);
+    auto* standings = new QTreeWidgetItem(&m_tree);
     standings->setText(0, QString::fromUtf8("引擎成绩列表"));
     for (const QString& row : GbkToQString(s.standings).split('\n', Qt::SkipEmptyParts))
         if (!row.startsWith('-') && !row.startsWith('=')) Item(standings, row);
@@ -109,13 +109,13 @@ void CChessMatchBar::Refresh() {
 }
 
 void CChessMatchBar::OnSelectionChanged() {
-    if (runner_.Running() || g_bEngineThinking) return;
-    const auto selected = tree_.selectedItems();
+    if (m_runner.Running() || g_bEngineThinking) return;
+    const auto selected = m_tree.selectedItems();
     if (selected.isEmpty() || selected[0]->childCount() > 0) return;
     const std::string text = platform::QStringToGbk(selected[0]->text(0));
     if (text.find(" ( ") == std::string::npos || text.find(" ) ") == std::string::npos) return;
     int cycle = 0, round = 0, slot = 0;
     if (std::sscanf(text.c_str(), "%d-%d-%d", &cycle, &round, &slot) != 3) return;
-    const std::string path = runner_.PairingRecordPath(cycle, round, slot);
-    if (!path.empty() && league::FileExists(path) && openDocument_) openDocument_(path);
+    const std::string path = m_runner.PairingRecordPath(cycle, round, slot);
+    if (!path.empty() && league::FileExists(path) && m_openDocument) m_openDocument(path);
 }

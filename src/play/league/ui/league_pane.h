@@ -22,12 +22,12 @@ public:
 
     // Rebuilds the tree from the league's state.
     void Refresh();
-    QTreeWidget& Tree() { return tree_; }
+    QTreeWidget& Tree() { return m_tree; }
 
 private:
     void OnSelectionChanged();
 
-    league::LeagueRunner& runner_;
-    std::function<void(const std::string&)> openDocument_;
-    QTreeWidget tree_;
+    league::LeagueRunner& m_runner;
+    std::function<void(const std::string&)> m_openDocument;
+    QTreeWidget m_tree;
 };

@@ -11,75 +11,75 @@ using platform::GbkToQString;
 using platform::QStringToGbk;
 
 CMatchDlg::CMatchDlg(const league::LeagueSettings& settings, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::MatchDialog>()), settings_(settings) {
-    ui_->setupUi(this);
-    for (int i = 1; i <= league::kMaxThreads; ++i) ui_->threadsCombo->addItem(QString::number(i));
-    for (int i = 0; i < league::kIncrementChoices; ++i) ui_->incrementCombo->addItem(QString::number(i));
-    ui_->modeCombo->addItems({QString::fromUtf8("循环赛"), QString::fromUtf8("积分编排"), QString::fromUtf8("1对多")});
+    : QDialog(parent), m_ui(std::make_unique<Ui::MatchDialog>()), m_settings(settings) {
+    m_ui->setupUi(this);
+    for (int i = 1; i <= league::kMaxThreads; ++i) m_ui->threadsCombo->addItem(QString::number(i));
+    for (int i = 0; i < league::kIncrementChoices; ++i) m_ui->incrementCombo->addItem(QString::number(i));
+    m_ui->modeCombo->addItems({QString::fromUtf8("循环赛"), QString::fromUtf8("积分编排"), QString::fromUtf8("1对多")});
     // The thread count is the engine settings' unless those are switched off.
-    ui_->threadsCombo->setEnabled(SettingFile().ReadSettingInt("EngingSet", "Disabled", 0) == 0);
+    m_ui->threadsCombo->setEnabled(SettingFile().ReadSettingInt("EngingSet", "Disabled", 0) == 0);
 
-    const league::LeagueSettings& v = settings_;
-    ui_->eventEdit->setText(GbkToQString(v.event));
-    ui_->siteEdit->setText(GbkToQString(v.site));
-    ui_->organiserEdit->setText(GbkToQString(v.organiser));
-    ui_->enginesEdit->setText(QString::number(v.engines));
-    ui_->threadsCombo->setCurrentIndex(v.threadsIndex);
-    ui_->cyclesSpin->setValue(v.cycles);
-    ui_->modeCombo->setCurrentIndex(v.mode);
-    ui_->roundsSpin->setValue(v.maxRounds);
-    ui_->baseSpin->setValue(v.baseMinutes);
-    ui_->stepSpin->setValue(v.stepSeconds);
-    ui_->byoSpin->setValue(v.byoSeconds);
-    ui_->incrementCombo->setCurrentIndex(v.incrementSeconds);
-    ui_->periodCheck->setChecked(v.period != 0);
-    ui_->periodMovesSpin->setValue(v.periodMoves);
-    ui_->periodMinutesSpin->setValue(v.periodMinutes);
-    ui_->pathEdit->setText(GbkToQString(v.leaguePath));
-    ui_->openingsEdit->setText(GbkToQString(v.openingsFile));
-    ui_->autoDrawCheck->setChecked(v.autoDraw != 0);
-    ui_->drawRoundSpin->setValue(v.drawRound);
-    ui_->drawScoreSpin->setValue(v.drawScore);
-    ui_->pauseSpin->setValue(v.pauseMinutes);
-    ui_->logCheck->setChecked(v.saveLog != 0);
-    ui_->shutDownCheck->setChecked(v.shutDown != 0);
+    const league::LeagueSettings& v = m_settings;
+    m_ui->eventEdit->setText(GbkToQString(v.event));
+    m_ui->siteEdit->setText(GbkToQString(v.site));
+    m_ui->organiserEdit->setText(GbkToQString(v.organiser));
+    m_ui->enginesEdit->setText(QString::number(v.engines));
+    m_ui->threadsCombo->setCurrentIndex(v.threadsIndex);
+    m_ui->cyclesSpin->setValue(v.cycles);
+    m_ui->modeCombo->setCurrentIndex(v.mode);
+    m_ui->roundsSpin->setValue(v.maxRounds);
+    m_ui->baseSpin->setValue(v.baseMinutes);
+    m_ui->stepSpin->setValue(v.stepSeconds);
+    m_ui->byoSpin->setValue(v.byoSeconds);
+    m_ui->incrementCombo->setCurrentIndex(v.incrementSeconds);
+    m_ui->periodCheck->setChecked(v.period != 0);
+    m_ui->periodMovesSpin->setValue(v.periodMoves);
+    m_ui->periodMinutesSpin->setValue(v.periodMinutes);
+    m_ui->pathEdit->setText(GbkToQString(v.leaguePath));
+    m_ui->openingsEdit->setText(GbkToQString(v.openingsFile));
+    m_ui->autoDrawCheck->setChecked(v.autoDraw != 0);
+    m_ui->drawRoundSpin->setValue(v.drawRound);
+    m_ui->drawScoreSpin->setValue(v.drawScore);
+    m_ui->pauseSpin->setValue(v.pauseMinutes);
+    m_ui->logCheck->setChecked(v.saveLog != 0);
+    m_ui->shutDownCheck->setChecked(v.shutDown != 0);
     OnModeChanged(v.mode);
 
-    connect(ui_->modeCombo, &QComboBox::currentIndexChanged, this, &CMatchDlg::OnModeChanged);
-    connect(ui_->okButton, &QPushButton::clicked, this, &CMatchDlg::accept);
-    connect(ui_->cancelButton, &QPushButton::clicked, this, &CMatchDlg::reject);
-    connect(ui_->pathBrowse, &QToolButton::clicked, this, &CMatchDlg::BrowseFolder);
-    connect(ui_->openingsBrowse, &QToolButton::clicked, this, &CMatchDlg::BrowseOpenings);
+    connect(m_ui->modeCombo, &QComboBox::currentIndexChanged, this, &CMatchDlg::OnModeChanged);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &CMatchDlg::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &CMatchDlg::reject);
+    connect(m_ui->pathBrowse, &QToolButton::clicked, this, &CMatchDlg::BrowseFolder);
+    connect(m_ui->openingsBrowse, &QToolButton::clicked, this, &CMatchDlg::BrowseOpenings);
 }
 
 CMatchDlg::~CMatchDlg() = default;
 
-void CMatchDlg::OnModeChanged(int mode) { ui_->roundsSpin->setEnabled(mode == 1); }
+void CMatchDlg::OnModeChanged(int mode) { m_ui->roundsSpin->setEnabled(mode == 1); }
 
 league::LeagueSettings CMatchDlg::Settings() const {
-    league::LeagueSettings v = settings_;
-    v.event = QStringToGbk(ui_->eventEdit->text());
-    v.site = QStringToGbk(ui_->siteEdit->text());
-    v.organiser = QStringToGbk(ui_->organiserEdit->text());
-    v.threadsIndex = ui_->threadsCombo->currentIndex();
-    v.cycles = ui_->cyclesSpin->value();
-    v.mode = ui_->modeCombo->currentIndex();
-    v.maxRounds = ui_->roundsSpin->value();
-    v.baseMinutes = ui_->baseSpin->value();
-    v.stepSeconds = ui_->stepSpin->value();
-    v.byoSeconds = ui_->byoSpin->value();
-    v.incrementSeconds = ui_->incrementCombo->currentIndex();
-    v.period = ui_->periodCheck->isChecked() ? 1 : 0;
-    v.periodMoves = ui_->periodMovesSpin->value();
-    v.periodMinutes = ui_->periodMinutesSpin->value();
-    v.leaguePath = QStringToGbk(ui_->pathEdit->text());
-    v.openingsFile = QStringToGbk(ui_->openingsEdit->text());
-    v.autoDraw = ui_->autoDrawCheck->isChecked() ? 1 : 0;
-    v.drawRound = ui_->drawRoundSpin->value();
-    v.drawScore = ui_->drawScoreSpin->value();
-    v.pauseMinutes = ui_->pauseSpin->value();
-    v.saveLog = ui_->logCheck->isChecked() ? 1 : 0;
-    v.shutDown = ui_->shutDownCheck->isChecked() ? 1 : 0;
+    league::LeagueSettings v = m_settings;
+    v.event = QStringToGbk(m_ui->eventEdit->text());
+    v.site = QStringToGbk(m_ui->siteEdit->text());
+    v.organiser = QStringToGbk(m_ui->organiserEdit->text());
+    v.threadsIndex = m_ui->threadsCombo->currentIndex();
+    v.cycles = m_ui->cyclesSpin->value();
+    v.mode = m_ui->modeCombo->currentIndex();
+    v.maxRounds = m_ui->roundsSpin->value();
+    v.baseMinutes = m_ui->baseSpin->value();
+    v.stepSeconds = m_ui->stepSpin->value();
+    v.byoSeconds = m_ui->byoSpin->value();
+    v.incrementSeconds = m_ui->incrementCombo->currentIndex();
+    v.period = m_ui->periodCheck->isChecked() ? 1 : 0;
+    v.periodMoves = m_ui->periodMovesSpin->value();
+    v.periodMinutes = m_ui->periodMinutesSpin->value();
+    v.leaguePath = QStringToGbk(m_ui->pathEdit->text());
+    v.openingsFile = QStringToGbk(m_ui->openingsEdit->text());
+    v.autoDraw = m_ui->autoDrawCheck->isChecked() ? 1 : 0;
+    v.drawRound = m_ui->drawRoundSpin->value();
+    v.drawScore = m_ui->drawScoreSpin->value();
+    v.pauseMinutes = m_ui->pauseSpin->value();
+    v.saveLog = m_ui->logCheck->isChecked() ? 1 : 0;
+    v.shutDown = m_ui->shutDownCheck->isChecked() ? 1 : 0;
     return v;
 }
 
@@ -94,23 +94,23 @@ void CMatchDlg::accept() {
     }
     league::PathCheck check = league::PathCheck::Ok;
     league::StoreLeagueSettings(SettingFile(), v, &check);
-    settings_ = v;
+    m_settings = v;
     if (check != league::PathCheck::Ok) {
         platform::AskUser(league::PathCheckMessage(check), {}, platform::Buttons::Ok,
                           check == league::PathCheck::Empty ? platform::Icon::Question : platform::Icon::Error);
         return;
     }
-    ui_->pathEdit->setText(GbkToQString(v.leaguePath));
+    m_ui->pathEdit->setText(GbkToQString(v.leaguePath));
     QDialog::accept();
 }
 
 void CMatchDlg::BrowseFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, {}, ui_->pathEdit->text());
-    if (!folder.isEmpty()) ui_->pathEdit->setText(folder);
+    const QString folder = QFileDialog::getExistingDirectory(this, {}, m_ui->pathEdit->text());
+    if (!folder.isEmpty()) m_ui->pathEdit->setText(folder);
 }
 
 void CMatchDlg::BrowseOpenings() {
-    const QString file = QFileDialog::getOpenFileName(this, {}, ui_->openingsEdit->text(),
+    const QString file = QFileDialog::getOpenFileName(this, {}, m_ui->openingsEdit->text(),
                                                       QString::fromUtf8("批量局面设置文件 (*.txt);;所有文件 (*.*)"));
-    if (!file.isEmpty()) ui_->openingsEdit->setText(file);
+    if (!file.isEmpty()) m_ui->openingsEdit->setText(file);
 }

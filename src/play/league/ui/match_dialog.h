@@ -28,6 +28,6 @@ private:
     void BrowseFolder();
     void BrowseOpenings();
 
-    std::unique_ptr<Ui::MatchDialog> ui_;
-    league::LeagueSettings settings_;
+    std::unique_ptr<Ui::MatchDialog> m_ui;
+    league::LeagueSettings m_settings;
 };

@@ -8,11 +8,11 @@
 using platform::GbkToQString;
 
 CResultDlg::CResultDlg(const league::ResultNotice& notice, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::ResultDialog>()) {
-    ui_->setupUi(this);
-    ui_->pairingLabel->setText(GbkToQString(notice.pairing));
-    ui_->verdictLabel->setText(GbkToQString(notice.verdict));
-    ui_->timesLabel->setText(GbkToQString(notice.times));
+    : QDialog(parent), m_ui(std::make_unique<Ui::ResultDialog>()) {
+    m_ui->setupUi(this);
+    m_ui->pairingLabel->setText(GbkToQString(notice.pairing));
+    m_ui->verdictLabel->setText(GbkToQString(notice.verdict));
+    m_ui->timesLabel->setText(GbkToQString(notice.times));
 }
 
 CResultDlg::~CResultDlg() = default;

@@ -22,5 +22,5 @@ public:
     static CResultDlg* ShowFor(const league::ResultNotice& notice, int shownMs = kShownMs);
 
 private:
-    std::unique_ptr<Ui::ResultDialog> ui_;
+    std::unique_ptr<Ui::ResultDialog> m_ui;
 };

@@ -42,7 +42,7 @@ private:
     // An error that ends a conversion, shown in an error box as the application shows errors.
     void ShowError(const std::string& message);
 
-    std::unique_ptr<Ui::TMainForm> ui_;
-    vyn::BookConverter converter_;
-    bool converting_ = false;
+    std::unique_ptr<Ui::TMainForm> m_ui;
+    vyn::BookConverter m_converter;
+    bool m_converting = false;
 };

@@ -20,53 +20,53 @@ constexpr int64_t kVisitsPerPage = 64;
 
 }  // namespace
 
-TVDBLeafWalkGuard::TVDBLeafWalkGuard(TVDBPageManager& manager) : limit_(manager.KnownPageCount()) {}
+TVDBLeafWalkGuard::TVDBLeafWalkGuard(TVDBPageManager& manager) : m_limit(manager.KnownPageCount()) {}
 
 void TVDBLeafWalkGuard::Step(const TVDBKeyPath& path) {
-    if (path.Count() == 0 || path.Last().PageNo == lastLeaf_) return;
-    lastLeaf_ = path.Last().PageNo;
-    if (++leaves_ > limit_)
-        throw EVDBException(30503, "Index is damaged: its links form a cycle at page %d", {lastLeaf_});
+    if (path.Count() == 0 || path.Last().PageNo == m_lastLeaf) return;
+    m_lastLeaf = path.Last().PageNo;
+    if (++m_leaves > m_limit)
+        throw EVDBException(30503, "Index is damaged: its links form a cycle at page %d", {m_lastLeaf});
 }
 
 // Sets the page-visit budget at the outermost public operation.
 class TVDBBTree::OperationScope {
 public:
-    OperationScope(TVDBBTree& tree, int session) : tree_(tree) {
-        if (tree_.operationDepth_++ == 0) {
-            tree_.session_ = session;
-            tree_.pageVisits_ = 0;
-            tree_.visitBudget_ = (static_cast<int64_t>(tree_.manager_.KnownPageCount()) + 32) * kVisitsPerPage;
+    OperationScope(TVDBBTree& tree, int session) : m_tree(tree) {
+        if (m_tree.m_operationDepth++ == 0) {
+            m_tree.m_session = session;
+            m_tree.m_pageVisits = 0;
+            m_tree.m_visitBudget = (static_cast<int64_t>(m_tree.m_manager.KnownPageCount()) + 32) * kVisitsPerPage;
         }
     }
-    ~OperationScope() { --tree_.operationDepth_; }
+    ~OperationScope() { --m_tree.m_operationDepth; }
 
 private:
-    TVDBBTree& tree_;
+    TVDBBTree& m_tree;
 };
 
 // ---- pages ----
 
 TVDBBTree::PagePtr TVDBBTree::AddIndexPage(int session) {
-    TVDBPage* page = manager_.AddPage(session, ptTableIndex);
-    auto wrapper = std::make_unique<TVDBBTreePage>(page, keyRef_);
+    TVDBPage* page = m_manager.AddPage(session, ptTableIndex);
+    auto wrapper = std::make_unique<TVDBBTreePage>(page, m_keyRef);
     wrapper->Init();
     return wrapper;
 }
 
 TVDBBTree::PagePtr TVDBBTree::GetIndexPage(int session, int32_t pageNo) {
-    if (pageNo < 0 || (pageNo >= manager_.KnownPageCount() && pageNo >= manager_.GetPageCount()))
+    if (pageNo < 0 || (pageNo >= m_manager.KnownPageCount() && pageNo >= m_manager.GetPageCount()))
         throw EVDBException(30501, "Index page %d is damaged: %s", {pageNo, "no such page"});
-    if (operationDepth_ > 0 && ++pageVisits_ > visitBudget_)
+    if (m_operationDepth > 0 && ++m_pageVisits > m_visitBudget)
         throw EVDBException(30503, "Index is damaged: its links form a cycle at page %d", {pageNo});
-    auto wrapper = std::make_unique<TVDBBTreePage>(manager_.GetPage(session, pageNo, ptTableIndex, true), keyRef_);
-    wrapper->Validate(std::max(manager_.KnownPageCount(), pageNo + 1));
+    auto wrapper = std::make_unique<TVDBBTreePage>(m_manager.GetPage(session, pageNo, ptTableIndex, true), m_keyRef);
+    wrapper->Validate(std::max(m_manager.KnownPageCount(), pageNo + 1));
     if (wrapper->IsRoot() != (pageNo == RootPageNo)) RaiseDamaged(pageNo, "root flag does not match the tree");
     if (!wrapper->IsRoot() && wrapper->EntryCount() == 0) RaiseDamaged(pageNo, "page without entries");
     return wrapper;
 }
 
-void TVDBBTree::RemoveIndexPage(int session, int32_t pageNo) { manager_.RemovePage(session, pageNo); }
+void TVDBBTree::RemoveIndexPage(int session, int32_t pageNo) { m_manager.RemovePage(session, pageNo); }
 
 int32_t TVDBBTree::CreateRoot(int session) {
     PagePtr root = AddIndexPage(session);
@@ -88,22 +88,22 @@ int TVDBBTree::CompareKeys(TVDBBTreePage& page, bool exact, const uint8_t* key, 
     // A node's reference is a child page number, not a record: prefixes tied on a node are told
     // apart by the first entry of the child's subtree instead.
     const uint8_t* entryRef = page.IsLeaf() ? page.GetPReference(index) : nullptr;
-    return keyRef_.CompareShortKeys(key, page.GetPKey(index), exact, KeySession, nullptr, entryRef);
+    return m_keyRef.CompareShortKeys(key, page.GetPKey(index), exact, KeySession, nullptr, entryRef);
 }
 
 int TVDBBTree::CompareReferences(TVDBBTreePage& page, const uint8_t* ref, int index) const {
-    return TVDBBTreeKeyRef::CompareReferences(ref, page.GetPReference(index), keyRef_.ReferenceSize);
+    return TVDBBTreeKeyRef::CompareReferences(ref, page.GetPReference(index), m_keyRef.ReferenceSize);
 }
 
 int TVDBBTree::CompareEntries(TVDBBTreePage& page, bool, const uint8_t* key, const uint8_t* ref, int index) {
     if (page.IsLeaf()) return CompareReferences(page, ref, index);
-    std::vector<uint8_t> firstKey(static_cast<size_t>(keyRef_.ShortKeySize));
-    std::vector<uint8_t> firstRef(keyRef_.ReferenceSize);
-    PagePtr child = GetChild(session_, page, index);
-    GetEdgeEntry(session_, *child, true, firstKey.data(), firstRef.data());
-    const int result = keyRef_.CompareShortKeys(key, firstKey.data(), true, KeySession, ref, firstRef.data());
+    std::vector<uint8_t> firstKey(static_cast<size_t>(m_keyRef.ShortKeySize));
+    std::vector<uint8_t> firstRef(m_keyRef.ReferenceSize);
+    PagePtr child = GetChild(m_session, page, index);
+    GetEdgeEntry(m_session, *child, true, firstKey.data(), firstRef.data());
+    const int result = m_keyRef.CompareShortKeys(key, firstKey.data(), true, KeySession, ref, firstRef.data());
     if (result != 0) return result;
-    return TVDBBTreeKeyRef::CompareReferences(ref, firstRef.data(), keyRef_.ReferenceSize);
+    return TVDBBTreeKeyRef::CompareReferences(ref, firstRef.data(), m_keyRef.ReferenceSize);
 }
 
 int TVDBBTree::GetKeyPosition(TVDBBTreePage& page, bool exact, const uint8_t* key, const uint8_t* ref, int low,
@@ -318,7 +318,7 @@ void TVDBBTree::GetEdgeEntry(int session, TVDBBTreePage& start, bool first, uint
     if (page->EntryCount() == 0) RaiseDamaged(page->PageNo(), "page without entries");
     const int index = first ? 0 : page->EntryCount() - 1;
     if (key) std::memcpy(key, page->GetPKey(index), static_cast<size_t>(page->KeyPrefixSize()));
-    if (ref) std::memcpy(ref, page->GetPReference(index), keyRef_.ReferenceSize);
+    if (ref) std::memcpy(ref, page->GetPReference(index), m_keyRef.ReferenceSize);
 }
 
 bool TVDBBTree::GetNextPosition(int session, TVDBKeyPath& path, const TVDBStepCodes& codes) {
@@ -365,7 +365,7 @@ void TVDBBTree::ReadEntry(int session, const TVDBKeyPath& path, uint8_t* key, ui
     if (!leaf->IsLeaf() || index < 0 || index >= leaf->EntryCount())
         RaiseDamaged(leaf->PageNo(), "position names no leaf entry");
     if (key) std::memcpy(key, leaf->GetPKey(index), static_cast<size_t>(leaf->KeyPrefixSize()));
-    if (ref) std::memcpy(ref, leaf->GetPReference(index), keyRef_.ReferenceSize);
+    if (ref) std::memcpy(ref, leaf->GetPReference(index), m_keyRef.ReferenceSize);
 }
 
 void TVDBBTree::WriteReference(int session, const TVDBKeyPath& path, const uint8_t* ref) {
@@ -386,7 +386,7 @@ void TVDBBTree::ReadReferenceByEntryNumbers(int session, const TVDBKeyPath& path
         if (index < 0 || index >= page->EntryCount()) RaiseDamaged(page->PageNo(), "position names no entry");
         if (level == path.Count() - 1) {
             if (!page->IsLeaf()) RaiseDamaged(page->PageNo(), "position ends above the leaves");
-            std::memcpy(ref, page->GetPReference(index), keyRef_.ReferenceSize);
+            std::memcpy(ref, page->GetPReference(index), m_keyRef.ReferenceSize);
             return;
         }
         if (page->IsLeaf()) RaiseDamaged(page->PageNo(), "position goes below the leaves");
@@ -687,14 +687,14 @@ int TVDBBTree::CheckPage(int session, TVDBBTreePage& page, TVDBKeyPath& path,
 }
 
 void TVDBBTree::CheckLeaf(TVDBBTreePage& leaf) {
-    const bool nothingCut = keyRef_.ShortKeySize == keyRef_.FullKeySize;
+    const bool nothingCut = m_keyRef.ShortKeySize == m_keyRef.FullKeySize;
     for (int i = 0; i + 1 < leaf.EntryCount(); ++i) {
         const int cmp =
-            keyRef_.CompareShortKeys(leaf.GetPKey(i), leaf.GetPKey(i + 1), false, KeySession, nullptr, nullptr);
+            m_keyRef.CompareShortKeys(leaf.GetPKey(i), leaf.GetPKey(i + 1), false, KeySession, nullptr, nullptr);
         const bool wrong =
             cmp > 0 || (nothingCut && cmp == 0 &&
                         TVDBBTreeKeyRef::CompareReferences(leaf.GetPReference(i), leaf.GetPReference(i + 1),
-                                                           keyRef_.ReferenceSize) >= 0);
+                                                           m_keyRef.ReferenceSize) >= 0);
         if (wrong) throw EVDBException(20028, "Index integrity violated. PageNo=%d EntryNo=%d", {leaf.PageNo(), i});
     }
 }
@@ -702,15 +702,15 @@ void TVDBBTree::CheckLeaf(TVDBBTreePage& leaf) {
 // Every separator lies between the last entry of the child before it and the first of its own
 // child, over the whole node (not only its inner entries).
 void TVDBBTree::CheckSeparators(int session, TVDBBTreePage& node) {
-    const bool nothingCut = keyRef_.ShortKeySize == keyRef_.FullKeySize;
-    std::vector<uint8_t> lastKey(static_cast<size_t>(keyRef_.ShortKeySize)), firstKey(lastKey.size());
-    std::vector<uint8_t> lastRef(keyRef_.ReferenceSize), firstRef(lastRef.size());
+    const bool nothingCut = m_keyRef.ShortKeySize == m_keyRef.FullKeySize;
+    std::vector<uint8_t> lastKey(static_cast<size_t>(m_keyRef.ShortKeySize)), firstKey(lastKey.size());
+    std::vector<uint8_t> lastRef(m_keyRef.ReferenceSize), firstRef(lastRef.size());
     auto raise = [&](int32_t code, int i) {
         throw EVDBException(code, "Index integrity violated. PageNo=%d EntryNo=%d", {node.PageNo(), i});
     };
     for (int i = 1; i < node.EntryCount(); ++i) {
         if (i + 1 < node.EntryCount() &&
-            keyRef_.CompareShortKeys(node.GetPKey(i), node.GetPKey(i + 1), false, KeySession, nullptr, nullptr) > 0)
+            m_keyRef.CompareShortKeys(node.GetPKey(i), node.GetPKey(i + 1), false, KeySession, nullptr, nullptr) > 0)
             raise(20029, i);
         PagePtr before = GetChild(session, node, i - 1);
         GetEdgeEntry(session, *before, false, lastKey.data(), lastRef.data());
@@ -718,13 +718,13 @@ void TVDBBTree::CheckSeparators(int session, TVDBBTreePage& node) {
         PagePtr own = GetChild(session, node, i);
         GetEdgeEntry(session, *own, true, firstKey.data(), firstRef.data());
         own.reset();
-        if (keyRef_.CompareShortKeys(lastKey.data(), node.GetPKey(i), false, KeySession, nullptr, nullptr) > 0)
+        if (m_keyRef.CompareShortKeys(lastKey.data(), node.GetPKey(i), false, KeySession, nullptr, nullptr) > 0)
             raise(20030, i);
-        if (keyRef_.CompareShortKeys(firstKey.data(), node.GetPKey(i), false, KeySession, nullptr, nullptr) < 0)
+        if (m_keyRef.CompareShortKeys(firstKey.data(), node.GetPKey(i), false, KeySession, nullptr, nullptr) < 0)
             raise(20031, i);
         if (nothingCut &&
-            keyRef_.CompareShortKeys(lastKey.data(), firstKey.data(), false, KeySession, nullptr, nullptr) == 0 &&
-            TVDBBTreeKeyRef::CompareReferences(lastRef.data(), firstRef.data(), keyRef_.ReferenceSize) >= 0)
+            m_keyRef.CompareShortKeys(lastKey.data(), firstKey.data(), false, KeySession, nullptr, nullptr) == 0 &&
+            TVDBBTreeKeyRef::CompareReferences(lastRef.data(), firstRef.data(), m_keyRef.ReferenceSize) >= 0)
             raise(20194, i);
     }
 }

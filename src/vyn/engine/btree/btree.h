@@ -34,16 +34,16 @@ public:
     void Step(const TVDBKeyPath& path);
 
 private:
-    int64_t limit_;
-    int64_t leaves_ = 0;
-    int32_t lastLeaf_ = -1;
+    int64_t m_limit;
+    int64_t m_leaves = 0;
+    int32_t m_lastLeaf = -1;
 };
 
 class TVDBBTree {
 public:
     using PagePtr = std::unique_ptr<TVDBBTreePage>;
 
-    TVDBBTree(TVDBPageManager& manager, TVDBBTreeKeyRef& keyRef) : manager_(manager), keyRef_(keyRef) {}
+    TVDBBTree(TVDBPageManager& manager, TVDBBTreeKeyRef& keyRef) : m_manager(manager), m_keyRef(keyRef) {}
 
     // A new empty leaf root; answers its page number.
     int32_t CreateRoot(int session);
@@ -72,7 +72,7 @@ public:
     // Order, separators, neighbour links and equal depth; answers the number of levels.
     int CheckIntegrity(int session);
 
-    TVDBPageManager& Manager() const { return manager_; }
+    TVDBPageManager& Manager() const { return m_manager; }
 
     int32_t RootPageNo = -1;
     TVDBBaseSession* KeySession = nullptr;
@@ -120,12 +120,12 @@ private:
     void CheckSeparators(int session, TVDBBTreePage& node);
     void CheckLevelLinks(const std::vector<std::vector<LevelPage>>& levels);
 
-    TVDBPageManager& manager_;
-    TVDBBTreeKeyRef& keyRef_;
-    int operationDepth_ = 0;
-    int session_ = 0;
-    int64_t pageVisits_ = 0;
-    int64_t visitBudget_ = 0;
+    TVDBPageManager& m_manager;
+    TVDBBTreeKeyRef& m_keyRef;
+    int m_operationDepth = 0;
+    int m_session = 0;
+    int64_t m_pageVisits = 0;
+    int64_t m_visitBudget = 0;
 };
 
 }  // namespace vyn

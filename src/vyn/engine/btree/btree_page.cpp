@@ -14,7 +14,7 @@ namespace {
 
 }  // namespace
 
-TVDBBTreePage::TVDBBTreePage(TVDBPage* page, TVDBBTreeKeyRef& keyRef) : TVDBPageController(page), keyRef_(keyRef) {}
+TVDBBTreePage::TVDBBTreePage(TVDBPage* page, TVDBBTreeKeyRef& keyRef) : TVDBPageController(page), m_keyRef(keyRef) {}
 
 TVDBBTreePage::~TVDBBTreePage() { PageManager().PutPage(Page()); }
 
@@ -33,7 +33,7 @@ void TVDBBTreePage::SetUInt16(int at, int value) {
     GetPageData()[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-int TVDBBTreePage::ReferenceSize() const { return IsLeaf() ? keyRef_.ReferenceSize : 4; }
+int TVDBBTreePage::ReferenceSize() const { return IsLeaf() ? m_keyRef.ReferenceSize : 4; }
 
 int32_t TVDBBTreePage::ChildPageNo(int index) const {
     int32_t pageNo;
@@ -62,7 +62,7 @@ void TVDBBTreePage::InitAsRoot() {
     SetByte(0, true);
     SetByte(1, true);
     SetByte(10, true);
-    SetUInt16(12, keyRef_.ShortKeySize);
+    SetUInt16(12, m_keyRef.ShortKeySize);
 }
 
 void TVDBBTreePage::CopyFrom(const TVDBBTreePage& source, int first, int count) {
@@ -116,7 +116,7 @@ bool TVDBBTreePage::CanMergeWithPage(const TVDBBTreePage& other) const {
 void TVDBBTreePage::Validate(int32_t pageCount) const {
     const int32_t pageNo = PageNo();
     if (Byte(0) > 1 || Byte(1) > 1 || Byte(11) > 1) RaiseDamaged(pageNo, "unknown flags");
-    if (KeyPrefixSize() != keyRef_.ShortKeySize) RaiseDamaged(pageNo, "wrong key size");
+    if (KeyPrefixSize() != m_keyRef.ShortKeySize) RaiseDamaged(pageNo, "wrong key size");
     if (EntriesOffset() + EntryCount() * EntrySize() > GetPageDataSize()) RaiseDamaged(pageNo, "too many entries");
     for (int32_t link : {LeftPageNo(), RightPageNo()})
         if (link < -1 || link >= pageCount || link == pageNo) RaiseDamaged(pageNo, "bad neighbour link");

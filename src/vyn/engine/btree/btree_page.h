@@ -64,7 +64,7 @@ public:
     // Raises 30501 when a header read from the file cannot belong to a page of this tree.
     void Validate(int32_t pageCount) const;
     void MarkDirty() { SetIsDirty(true); }
-    TVDBBTreeKeyRef& KeyRef() const { return keyRef_; }
+    TVDBBTreeKeyRef& KeyRef() const { return m_keyRef; }
 
 private:
     uint8_t Byte(int at) const { return GetPageData()[at]; }
@@ -74,7 +74,7 @@ private:
     int UInt16(int at) const;
     void SetUInt16(int at, int value);
 
-    TVDBBTreeKeyRef& keyRef_;
+    TVDBBTreeKeyRef& m_keyRef;
 };
 
 }  // namespace vyn

@@ -7,28 +7,28 @@
 namespace vyn {
 
 void TVDBKeyPath::AddItem(int32_t pageNo, int32_t entryNo, int32_t entryCount) {
-    if (currentLevel_ >= kMaxLevels)
+    if (m_currentLevel >= kMaxLevels)
         throw EVDBException(30502, "Index is damaged: it is deeper than %d levels at page %d", {kMaxLevels, pageNo});
-    items_[static_cast<std::size_t>(currentLevel_)] = {pageNo, entryNo, entryCount};
-    ++currentLevel_;
-    ++count_;
+    m_items[static_cast<std::size_t>(m_currentLevel)] = {pageNo, entryNo, entryCount};
+    ++m_currentLevel;
+    ++m_count;
 }
 
 void TVDBKeyPath::DeleteLastItem() {
-    if (count_ == 0) return;
-    --currentLevel_;
-    --count_;
+    if (m_count == 0) return;
+    --m_currentLevel;
+    --m_count;
 }
 
 bool TVDBKeyPath::PageExists(int32_t pageNo) const {
-    for (int i = 0; i < count_; ++i)
+    for (int i = 0; i < m_count; ++i)
         if (Item(i).PageNo == pageNo) return true;
     return false;
 }
 
 int TVDBKeyPath::Compare(const TVDBKeyPath& other) const {
-    if (count_ != other.count_) throw EVDBException(20051, "Invalid index key path");
-    for (int i = 0; i < count_; ++i) {
+    if (m_count != other.m_count) throw EVDBException(20051, "Invalid index key path");
+    for (int i = 0; i < m_count; ++i) {
         if (Item(i).PageNo != other.Item(i).PageNo) throw EVDBException(20052, "Invalid index key path");
         if (Item(i).EntryNo != other.Item(i).EntryNo) return Item(i).EntryNo < other.Item(i).EntryNo ? -1 : 1;
     }
@@ -38,7 +38,7 @@ int TVDBKeyPath::Compare(const TVDBKeyPath& other) const {
 double TVDBKeyPath::GetApproxRecNoInPercents() const {
     // Sum over levels of entry(k) / (count(0) * ... * count(k)), over one common denominator.
     uint64_t numerator = 0, denominator = 1;
-    for (int i = 0; i < count_; ++i) {
+    for (int i = 0; i < m_count; ++i) {
         const uint64_t entries = Item(i).EntryCount > 0 ? static_cast<uint64_t>(Item(i).EntryCount) : 1;
         numerator = numerator * entries + static_cast<uint64_t>(Item(i).EntryNo);
         denominator *= entries;
@@ -48,8 +48,8 @@ double TVDBKeyPath::GetApproxRecNoInPercents() const {
 
 int64_t TVDBKeyPath::GetBitmapRecNoByIndexPosition(int32_t maxEntries) const {
     int64_t result = 0;
-    for (int i = 0; i < count_; ++i) {
-        const double power = std::pow(static_cast<double>(maxEntries) + 1, count_ - 1 - i);
+    for (int i = 0; i < m_count; ++i) {
+        const double power = std::pow(static_cast<double>(maxEntries) + 1, m_count - 1 - i);
         result += static_cast<int64_t>(Item(i).EntryNo + 1) * std::llround(power);
     }
     return result;
@@ -62,9 +62,9 @@ void TVDBKeyPath::FillItemsByBitmapRecNo(int64_t recNo, int32_t maxEntries) {
     for (int64_t n = recNo; n > 0; n /= base) ++digits;
     if (digits > kMaxLevels)
         throw EVDBException(30502, "Index is damaged: it is deeper than %d levels at page %d", {kMaxLevels, -1});
-    count_ = currentLevel_ = digits;
+    m_count = m_currentLevel = digits;
     for (int i = digits - 1; i >= 0; --i, recNo /= base)
-        items_[static_cast<std::size_t>(i)] = {-1, static_cast<int32_t>(recNo % base) - 1, 0};
+        m_items[static_cast<std::size_t>(i)] = {-1, static_cast<int32_t>(recNo % base) - 1, 0};
 }
 
 }  // namespace vyn

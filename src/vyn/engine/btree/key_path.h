@@ -20,15 +20,15 @@ class TVDBKeyPath {
 public:
     static constexpr int kMaxLevels = 32;
 
-    void Clear() { count_ = currentLevel_ = 0; }
+    void Clear() { m_count = m_currentLevel = 0; }
     void Assign(const TVDBKeyPath& other) { *this = other; }
     // Raises 30502 past the deepest level a tree may have: a deeper path means a damaged tree.
     void AddItem(int32_t pageNo, int32_t entryNo, int32_t entryCount);
     void DeleteLastItem();
-    void IncLevel() { ++currentLevel_; }
-    void DecLevel() { --currentLevel_; }
-    int32_t GetCurrentPageNo() const { return items_[static_cast<std::size_t>(currentLevel_)].PageNo; }
-    void SetCurrentPageNo(int32_t pageNo) { items_[static_cast<std::size_t>(currentLevel_)].PageNo = pageNo; }
+    void IncLevel() { ++m_currentLevel; }
+    void DecLevel() { --m_currentLevel; }
+    int32_t GetCurrentPageNo() const { return m_items[static_cast<std::size_t>(m_currentLevel)].PageNo; }
+    void SetCurrentPageNo(int32_t pageNo) { m_items[static_cast<std::size_t>(m_currentLevel)].PageNo = pageNo; }
     bool PageExists(int32_t pageNo) const;
 
     // Raises 20051 for paths of different depth, 20052 for paths through different pages.
@@ -39,18 +39,18 @@ public:
     int64_t GetBitmapRecNoByIndexPosition(int32_t maxEntries) const;
     void FillItemsByBitmapRecNo(int64_t recNo, int32_t maxEntries);
 
-    int Count() const { return count_; }
-    int CurrentLevel() const { return currentLevel_; }
-    TVDBKeyPathItem& Item(int level) { return items_[static_cast<std::size_t>(level)]; }
-    const TVDBKeyPathItem& Item(int level) const { return items_[static_cast<std::size_t>(level)]; }
-    TVDBKeyPathItem& Current() { return items_[static_cast<std::size_t>(currentLevel_)]; }
-    TVDBKeyPathItem& Last() { return items_[static_cast<std::size_t>(count_ - 1)]; }
-    const TVDBKeyPathItem& Last() const { return items_[static_cast<std::size_t>(count_ - 1)]; }
+    int Count() const { return m_count; }
+    int CurrentLevel() const { return m_currentLevel; }
+    TVDBKeyPathItem& Item(int level) { return m_items[static_cast<std::size_t>(level)]; }
+    const TVDBKeyPathItem& Item(int level) const { return m_items[static_cast<std::size_t>(level)]; }
+    TVDBKeyPathItem& Current() { return m_items[static_cast<std::size_t>(m_currentLevel)]; }
+    TVDBKeyPathItem& Last() { return m_items[static_cast<std::size_t>(m_count - 1)]; }
+    const TVDBKeyPathItem& Last() const { return m_items[static_cast<std::size_t>(m_count - 1)]; }
 
 private:
-    std::array<TVDBKeyPathItem, kMaxLevels> items_{};
-    int count_ = 0;
-    int currentLevel_ = 0;
+    std::array<TVDBKeyPathItem, kMaxLevels> m_items{};
+    int m_count = 0;
+    int m_currentLevel = 0;
 };
 
 }  // namespace vyn

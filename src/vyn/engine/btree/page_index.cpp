@@ -20,49 +20,49 @@ uint16_t ValueOf(const uint8_t* bytes) {
 
 }  // namespace
 
-void TVDBBTreePageIndex::CreateIndex(int session) { tree_.CreateRoot(session); }
+void TVDBBTreePageIndex::CreateIndex(int session) { m_tree.CreateRoot(session); }
 
 void TVDBBTreePageIndex::DropIndex(int session) {
-    tree_.FreeAllPages(session, false);
-    tree_.RootPageNo = -1;
+    m_tree.FreeAllPages(session, false);
+    m_tree.RootPageNo = -1;
 }
 
 void TVDBBTreePageIndex::EmptyIndex(int session) {
-    tree_.FreeAllPages(session, true);
-    TVDBBTree::PagePtr root = tree_.GetIndexPage(session, tree_.RootPageNo);
+    m_tree.FreeAllPages(session, true);
+    TVDBBTree::PagePtr root = m_tree.GetIndexPage(session, m_tree.RootPageNo);
     root->InitAsRoot();
     root->MarkDirty();
 }
 
 bool TVDBBTreePageIndex::GetFirstPosition(int session, TVDBKeyPath& path) {
-    if (tree_.RootPageNo == -1) throw EVDBException(20115, "Index error: invalid page number");
-    return tree_.GetFirstPosition(session, path);
+    if (m_tree.RootPageNo == -1) throw EVDBException(20115, "Index error: invalid page number");
+    return m_tree.GetFirstPosition(session, path);
 }
 
 bool TVDBBTreePageIndex::GetLastPosition(int session, TVDBKeyPath& path) {
-    if (tree_.RootPageNo == -1) throw EVDBException(20116, "Index error: invalid page number");
-    return tree_.GetLastPosition(session, path);
+    if (m_tree.RootPageNo == -1) throw EVDBException(20116, "Index error: invalid page number");
+    return m_tree.GetLastPosition(session, path);
 }
 
 bool TVDBBTreePageIndex::GetNextPosition(int session, TVDBKeyPath& path) {
-    return tree_.GetNextPosition(session, path, kPageIndexSteps);
+    return m_tree.GetNextPosition(session, path, kPageIndexSteps);
 }
 
 bool TVDBBTreePageIndex::GetPriorPosition(int session, TVDBKeyPath& path) {
-    return tree_.GetPriorPosition(session, path, kPageIndexSteps);
+    return m_tree.GetPriorPosition(session, path, kPageIndexSteps);
 }
 
 bool TVDBBTreePageIndex::GetPosition(int session, int32_t pageNo, TVDBKeyPath& path) {
-    if (tree_.RootPageNo == -1) throw EVDBException(20117, "Index error: invalid page number");
+    if (m_tree.RootPageNo == -1) throw EVDBException(20117, "Index error: invalid page number");
     uint8_t key[4];
     std::memcpy(key, &pageNo, 4);
-    return tree_.FindByCondition(session, true, key, scEqual, path);
+    return m_tree.FindByCondition(session, true, key, scEqual, path);
 }
 
 uint16_t TVDBBTreePageIndex::GetPageValue(int session, const TVDBKeyPath& path) {
     if (path.Count() == 0) throw EVDBException(20107, "Index error: invalid position");
     uint8_t value[2];
-    tree_.ReadEntry(session, path, nullptr, value);
+    m_tree.ReadEntry(session, path, nullptr, value);
     return ValueOf(value);
 }
 
@@ -70,13 +70,13 @@ void TVDBBTreePageIndex::SetPageValue(int session, const TVDBKeyPath& path, uint
     if (path.Count() == 0) throw EVDBException(20108, "Index error: invalid position");
     uint8_t bytes[2];
     PutValue(bytes, value);
-    tree_.WriteReference(session, path, bytes);
+    m_tree.WriteReference(session, path, bytes);
 }
 
 int32_t TVDBBTreePageIndex::GetPageNo(int session, const TVDBKeyPath& path) {
     if (path.Count() == 0) throw EVDBException(20103, "Index error: invalid position");
     int32_t pageNo;
-    tree_.ReadEntry(session, path, reinterpret_cast<uint8_t*>(&pageNo), nullptr);
+    m_tree.ReadEntry(session, path, reinterpret_cast<uint8_t*>(&pageNo), nullptr);
     return pageNo;
 }
 
@@ -100,13 +100,13 @@ bool TVDBBTreePageIndex::FindPageForNewItem(int session, int itemSize, int32_t& 
 }
 
 void TVDBBTreePageIndex::AddPageItem(int session, int itemSize, int32_t pageNo) {
-    if (tree_.RootPageNo == -1) throw EVDBException(20118, "Index error: invalid page number");
+    if (m_tree.RootPageNo == -1) throw EVDBException(20118, "Index error: invalid page number");
     TVDBKeyPath path;
     if (!GetPosition(session, pageNo, path)) {
         uint8_t key[4], value[2];
         std::memcpy(key, &pageNo, 4);
         PutValue(value, static_cast<uint16_t>(itemSize));
-        tree_.InsertLeafEntry(session, key, value);
+        m_tree.InsertLeafEntry(session, key, value);
         return;
     }
     const int value = GetPageValue(session, path);
@@ -115,7 +115,7 @@ void TVDBBTreePageIndex::AddPageItem(int session, int itemSize, int32_t pageNo) 
 }
 
 void TVDBBTreePageIndex::DeletePageItem(int session, int itemSize, int32_t pageNo, int newValue) {
-    if (tree_.RootPageNo == -1) throw EVDBException(20110, "Invalid page number");
+    if (m_tree.RootPageNo == -1) throw EVDBException(20110, "Invalid page number");
     TVDBKeyPath path;
     if (!GetPosition(session, pageNo, path)) throw EVDBException(20111, "Invalid page number");
     const uint16_t stored = GetPageValue(session, path);
@@ -131,7 +131,7 @@ void TVDBBTreePageIndex::DeletePageItem(int session, int itemSize, int32_t pageN
     uint8_t key[4], ref[2];
     std::memcpy(key, &pageNo, 4);
     PutValue(ref, stored);
-    tree_.DeleteLeafEntry(session, key, ref);
+    m_tree.DeleteLeafEntry(session, key, ref);
 }
 
 // ---- record page index ----
@@ -218,7 +218,7 @@ void TVDBBTreeRecordPageIndex::Validate(int session, int64_t recordCount) {
 // ---- BLOB page index ----
 
 bool TVDBBTreeBlobPageIndex::CanAddNewItem(int value, int itemSize) const {
-    return value + itemSize < manager_.PageDataSize() - 2;
+    return value + itemSize < m_manager.PageDataSize() - 2;
 }
 
 int TVDBBTreeBlobPageIndex::GetBlobPageAllocatedSpace(int session, int32_t pageNo) {

@@ -11,16 +11,16 @@ namespace vyn {
 
 class TVDBBTreePageIndex {
 public:
-    explicit TVDBBTreePageIndex(TVDBPageManager& manager) : tree_(manager, keyRef_) {}
+    explicit TVDBBTreePageIndex(TVDBPageManager& manager) : m_tree(manager, m_keyRef) {}
     virtual ~TVDBBTreePageIndex() = default;
 
     virtual bool CanAddNewItem(int value, int itemSize) const = 0;
 
     void CreateIndex(int session);
-    void OpenIndex(int32_t rootPageNo) { tree_.RootPageNo = rootPageNo; }
+    void OpenIndex(int32_t rootPageNo) { m_tree.RootPageNo = rootPageNo; }
     void DropIndex(int session);
     void EmptyIndex(int session);
-    int32_t RootPageNo() const { return tree_.RootPageNo; }
+    int32_t RootPageNo() const { return m_tree.RootPageNo; }
 
     bool GetFirstPosition(int session, TVDBKeyPath& path);
     bool GetLastPosition(int session, TVDBKeyPath& path);
@@ -33,16 +33,16 @@ public:
     bool FindPageForNewItem(int session, int itemSize, int32_t& pageNo);
     void AddPageItem(int session, int itemSize, int32_t pageNo);
     void DeletePageItem(int session, int itemSize, int32_t pageNo, int newValue);
-    int CheckIntegrity(int session) { return tree_.CheckIntegrity(session); }
+    int CheckIntegrity(int session) { return m_tree.CheckIntegrity(session); }
 
 protected:
-    TVDBBTree& Tree() { return tree_; }
+    TVDBBTree& Tree() { return m_tree; }
     // Answers false past the index's end, the path naming the entry found otherwise.
     bool FindOnEdgeLeaf(int session, bool last, int itemSize, int32_t& pageNo);
 
 private:
-    TVDBPageKeyRef keyRef_;
-    TVDBBTree tree_;
+    TVDBPageKeyRef m_keyRef;
+    TVDBBTree m_tree;
 };
 
 class TVDBBTreeRecordPageIndex : public TVDBBTreePageIndex {
@@ -69,7 +69,7 @@ public:
 
 class TVDBBTreeBlobPageIndex : public TVDBBTreePageIndex {
 public:
-    TVDBBTreeBlobPageIndex(TVDBPageManager& manager) : TVDBBTreePageIndex(manager), manager_(manager) {}
+    TVDBBTreeBlobPageIndex(TVDBPageManager& manager) : TVDBBTreePageIndex(manager), m_manager(manager) {}
 
     bool CanAddNewItem(int value, int itemSize) const override;
     bool FindPageForNewBlob(int session, int size, int32_t& pageNo) {
@@ -80,7 +80,7 @@ public:
     int GetBlobPageAllocatedSpace(int session, int32_t pageNo);
 
 private:
-    TVDBPageManager& manager_;
+    TVDBPageManager& m_manager;
 };
 
 }  // namespace vyn

@@ -38,70 +38,70 @@ std::array<uint8_t, 6> EncodeId(const TVDBPageItemID& id) {
 class TVDBBTreeRecordIndex::CompareScope {
 public:
     explicit CompareScope(TVDBRecordKeyRef& keyRef)
-        : keyRef_(keyRef), partCount_(keyRef.ComparePartCount), partial_(keyRef.PartialLengths) {}
+        : m_keyRef(keyRef), m_partCount(keyRef.ComparePartCount), m_partial(keyRef.PartialLengths) {}
     ~CompareScope() {
-        keyRef_.ComparePartCount = partCount_;
-        keyRef_.PartialLengths = partial_;
+        m_keyRef.ComparePartCount = m_partCount;
+        m_keyRef.PartialLengths = m_partial;
     }
     CompareScope(const CompareScope&) = delete;
     CompareScope& operator=(const CompareScope&) = delete;
 
 private:
-    TVDBRecordKeyRef& keyRef_;
-    int32_t partCount_;
-    std::vector<int32_t> partial_;
+    TVDBRecordKeyRef& m_keyRef;
+    int32_t m_partCount;
+    std::vector<int32_t> m_partial;
 };
 
 TVDBBTreeRecordIndex::TVDBBTreeRecordIndex(TVDBPageManager& pages, TVDBDiskRecordManager& records,
                                            const TVDBBaseFieldManager& fields)
-    : pages_(pages), records_(records), fields_(fields), tree_(pages, keyRef_) {}
+    : m_pages(pages), m_records(records), m_fields(fields), m_tree(pages, m_keyRef) {}
 
 void TVDBBTreeRecordIndex::OpenIndex(TVDBIndexDef& indexDef) {
-    indexDef_ = &indexDef;
-    keyRef_.Assign(indexDef, &fields_, this);
-    keyRef_.ReferenceSize = 6;
-    tree_.RootPageNo = indexDef.RootPageNo;
+    m_indexDef = &indexDef;
+    m_keyRef.Assign(indexDef, &m_fields, this);
+    m_keyRef.ReferenceSize = 6;
+    m_tree.RootPageNo = indexDef.RootPageNo;
 }
 
 void TVDBBTreeRecordIndex::CreateIndex(int session, TVDBIndexDef& indexDef, bool fill) {
     OpenIndex(indexDef);
-    indexDef.RootPageNo = tree_.CreateRoot(session);
+    indexDef.RootPageNo = m_tree.CreateRoot(session);
     if (fill) Fill(session);
 }
 
 void TVDBBTreeRecordIndex::Fill(int session) {
-    std::vector<uint8_t> row(static_cast<size_t>(fields_.FieldDefs().GetMemoryRecordBufferSize()));
+    std::vector<uint8_t> row(static_cast<size_t>(m_fields.FieldDefs().GetMemoryRecordBufferSize()));
     TVDBNavigationInfo info;
     info.RecordBuffer = row.data();
     info.IsBOF = true;
     info.GetRecordMode = grmNext;
-    for (records_.GetRecordBuffer(session, info); info.GetRecordResult == grrOK;
-         records_.GetRecordBuffer(session, info))
+    for (m_records.GetRecordBuffer(session, info); info.GetRecordResult == grrOK;
+         m_records.GetRecordBuffer(session, info))
         InsertRecord(session, row.data(), info.RecordId);
 }
 
-int32_t TVDBBTreeRecordIndex::ObjectId() const { return indexDef_ ? indexDef_->ObjectId : -1; }
+int32_t TVDBBTreeRecordIndex::ObjectId() const { return m_indexDef ? m_indexDef->ObjectId : -1; }
 
 void TVDBBTreeRecordIndex::RequireRoot(int32_t code) const {
-    if (tree_.RootPageNo == -1) throw EVDBException(code, "Invalid page number");
+    if (m_tree.RootPageNo == -1) throw EVDBException(code, "Invalid page number");
 }
 
 void TVDBBTreeRecordIndex::DropIndex(int session) {
     RequireRoot(20119);
-    tree_.FreeAllPages(session, false);
-    tree_.RootPageNo = indexDef_->RootPageNo = -1;
+    m_tree.FreeAllPages(session, false);
+    m_tree.RootPageNo = m_indexDef->RootPageNo = -1;
 }
 
 void TVDBBTreeRecordIndex::EmptyIndex(int session) {
     RequireRoot(20120);
-    tree_.FreeAllPages(session, true);
-    TVDBBTree::PagePtr root = tree_.GetIndexPage(session, tree_.RootPageNo);
+    m_tree.FreeAllPages(session, true);
+    TVDBBTree::PagePtr root = m_tree.GetIndexPage(session, m_tree.RootPageNo);
     root->InitAsRoot();
     root->MarkDirty();
 }
 
 void TVDBBTreeRecordIndex::RebuildTemporaryIndex(int session) {
-    TVDBIndexDef& def = *indexDef_;
+    TVDBIndexDef& def = *m_indexDef;
     DropIndex(session);
     CreateIndex(session, def, true);
 }
@@ -111,34 +111,34 @@ bool TVDBBTreeRecordIndex::ReadRecord(const uint8_t* recordId, uint8_t* memoryRe
     info.RecordId = DecodeId(recordId);
     info.RecordBuffer = memoryRecord;
     info.GetRecordMode = grmCurrent;
-    records_.GetRecordBuffer(session_, info);
+    m_records.GetRecordBuffer(m_session, info);
     return info.GetRecordResult == grrOK;
 }
 
 std::vector<uint8_t> TVDBBTreeRecordIndex::ShortKey(const uint8_t* record) {
-    std::vector<uint8_t> key(static_cast<size_t>(keyRef_.ShortKeySize));
-    keyRef_.MakeShortKeyFromRecordBuffer(record, key.data());
+    std::vector<uint8_t> key(static_cast<size_t>(m_keyRef.ShortKeySize));
+    m_keyRef.MakeShortKeyFromRecordBuffer(record, key.data());
     return key;
 }
 
 bool TVDBBTreeRecordIndex::GetFirstPosition(int session, TVDBKeyPath& path) {
     RequireRoot(20121);
-    session_ = session;
-    return tree_.GetFirstPosition(session, path);
+    m_session = session;
+    return m_tree.GetFirstPosition(session, path);
 }
 
 bool TVDBBTreeRecordIndex::GetLastPosition(int session, TVDBKeyPath& path) {
     RequireRoot(20122);
-    session_ = session;
-    return tree_.GetLastPosition(session, path);
+    m_session = session;
+    return m_tree.GetLastPosition(session, path);
 }
 
 bool TVDBBTreeRecordIndex::GetNextPosition(int session, TVDBKeyPath& path) {
-    return tree_.GetNextPosition(session, path, kRecordIndexSteps);
+    return m_tree.GetNextPosition(session, path, kRecordIndexSteps);
 }
 
 bool TVDBBTreeRecordIndex::GetPriorPosition(int session, TVDBKeyPath& path) {
-    return tree_.GetPriorPosition(session, path, kRecordIndexSteps);
+    return m_tree.GetPriorPosition(session, path, kRecordIndexSteps);
 }
 
 bool TVDBBTreeRecordIndex::GetPosition(int session, bool fromEnd, bool forward, TVDBKeyPath& path) {
@@ -148,23 +148,23 @@ bool TVDBBTreeRecordIndex::GetPosition(int session, bool fromEnd, bool forward, 
 
 void TVDBBTreeRecordIndex::GetRecordIDByIndexPosition(int session, const TVDBKeyPath& path, TVDBPageItemID& id) {
     uint8_t ref[6];
-    tree_.ReadReferenceByEntryNumbers(session, path, ref);
+    m_tree.ReadReferenceByEntryNumbers(session, path, ref);
     id = DecodeId(ref);
 }
 
 TVDBPageItemID TVDBBTreeRecordIndex::GetRecordID(int session, const TVDBKeyPath& path) {
     if (path.Count() == 0) throw EVDBException(20068, "Index error: invalid position");
     uint8_t id[6];
-    tree_.ReadEntry(session, path, nullptr, id);
+    m_tree.ReadEntry(session, path, nullptr, id);
     return DecodeId(id);
 }
 
 bool TVDBBTreeRecordIndex::GetIndexPosition(int session, const TVDBPageItemID& id, const uint8_t* record,
                                             TVDBKeyPath& path) {
     RequireRoot(20124);
-    session_ = session;
+    m_session = session;
     const auto key = ShortKey(record);
-    return tree_.FindEntry(session, key.data(), EncodeId(id).data(), path);
+    return m_tree.FindEntry(session, key.data(), EncodeId(id).data(), path);
 }
 
 void TVDBBTreeRecordIndex::GetRecordBuffer(int session, TVDBNavigationInfo& info, TVDBIndexPositionCache* cache,
@@ -178,7 +178,7 @@ void TVDBBTreeRecordIndex::GetRecordBuffer(int session, TVDBNavigationInfo& info
     } else if (info.IsEOF) {
         located = GetLastPosition(session, path);
     } else {
-        if (cache && cache->IndexId == indexDef_->ObjectId && cache->RecordId == info.RecordId &&
+        if (cache && cache->IndexId == m_indexDef->ObjectId && cache->RecordId == info.RecordId &&
             cache->ChangeCounter == changeCounter) {
             path = cache->Path;
             located = true;
@@ -209,19 +209,19 @@ void TVDBBTreeRecordIndex::Deliver(int session, const TVDBKeyPath& path, TVDBNav
     const TVDBGetRecordMode mode = info.GetRecordMode;
     info.GetRecordMode = grmCurrent;
     info.IsBOF = info.IsEOF = false;
-    records_.GetRecordBuffer(session, info);
+    m_records.GetRecordBuffer(session, info);
     info.GetRecordMode = mode;
-    if (info.GetRecordResult == grrOK && cache) *cache = {indexDef_->ObjectId, info.RecordId, changeCounter, path};
+    if (info.GetRecordResult == grrOK && cache) *cache = {m_indexDef->ObjectId, info.RecordId, changeCounter, path};
 }
 
 void TVDBBTreeRecordIndex::GetClosestRecordBuffer(int session, TVDBNavigationInfo& info, TVDBIndexPositionCache* cache,
                                                   int32_t changeCounter) {
     RequireRoot(20293);
-    session_ = session;
+    m_session = session;
     const bool forward = info.GetRecordMode == grmNext;
     const auto key = ShortKey(info.RecordBuffer);
     TVDBKeyPath path;
-    if (tree_.FindByCondition(session, forward, key.data(), forward ? scGreater : scLower, path))
+    if (m_tree.FindByCondition(session, forward, key.data(), forward ? scGreater : scLower, path))
         Deliver(session, path, info, cache, changeCounter);
     else
         NoFurtherEntry(info);
@@ -231,9 +231,9 @@ int64_t TVDBBTreeRecordIndex::GetRecNoByRecordID(int session, const TVDBPageItem
     TVDBKeyPath path;
     if (!GetIndexPosition(session, id, record, path)) return -1;
     int64_t recNo = path.Last().EntryNo + 1;
-    TVDBLeafWalkGuard guard(pages_);
-    for (int32_t left = tree_.GetIndexPage(session, path.Last().PageNo)->LeftPageNo(); left != -1;) {
-        TVDBBTree::PagePtr leaf = tree_.GetIndexPage(session, left);
+    TVDBLeafWalkGuard guard(m_pages);
+    for (int32_t left = m_tree.GetIndexPage(session, path.Last().PageNo)->LeftPageNo(); left != -1;) {
+        TVDBBTree::PagePtr leaf = m_tree.GetIndexPage(session, left);
         TVDBKeyPath step;
         step.AddItem(left, 0, leaf->EntryCount());
         guard.Step(step);
@@ -246,14 +246,14 @@ int64_t TVDBBTreeRecordIndex::GetRecNoByRecordID(int session, const TVDBPageItem
 TVDBPageItemID TVDBBTreeRecordIndex::GetRecordIDByRecNo(int session, int64_t recNo) {
     TVDBKeyPath path;
     if (!GetFirstPosition(session, path)) throw EVDBException(20074, "Cannot retreive record from empty index");
-    TVDBLeafWalkGuard guard(pages_);
+    TVDBLeafWalkGuard guard(m_pages);
     int64_t passed = 0;
     int32_t pageNo = path.Last().PageNo;
     while (pageNo != -1) {
         TVDBKeyPath step;
         step.AddItem(pageNo, 0, 0);
         guard.Step(step);
-        TVDBBTree::PagePtr leaf = tree_.GetIndexPage(session, pageNo);
+        TVDBBTree::PagePtr leaf = m_tree.GetIndexPage(session, pageNo);
         if (passed + leaf->EntryCount() >= recNo && recNo > passed) {
             TVDBKeyPath at;
             at.AddItem(pageNo, static_cast<int32_t>(recNo - passed - 1), leaf->EntryCount());
@@ -272,18 +272,18 @@ int TVDBBTreeRecordIndex::CompareRecordPositionsInIndex(const TVDBKeyPath* a, co
 }
 
 int32_t TVDBBTreeRecordIndex::GetMaxEntriesPerPage() const {
-    return pages_.PageDataSize() / (keyRef_.ShortKeySize + 4);
+    return m_pages.PageDataSize() / (m_keyRef.ShortKeySize + 4);
 }
 
 bool TVDBBTreeRecordIndex::FindByConditionOf(int session, const TVDBScanSearchCondition& condition, int32_t fieldCount,
                                              bool partial, bool first, TVDBKeyPath& path) {
     const auto* record = static_cast<const uint8_t*>(condition.KeyRecordBuffer);
     if (!record) throw EVDBException(20077, "Pointer is nil");
-    CompareScope scope(keyRef_);
-    keyRef_.ComparePartCount = std::min(fieldCount, keyRef_.GetPartCount());
+    CompareScope scope(m_keyRef);
+    m_keyRef.ComparePartCount = std::min(fieldCount, m_keyRef.GetPartCount());
     const auto key = ShortKey(record);
-    keyRef_.SetPartialCompare(record, partial);
-    return tree_.FindByCondition(session, first, key.data(), condition.SearchCondition, path);
+    m_keyRef.SetPartialCompare(record, partial);
+    return m_tree.FindByCondition(session, first, key.data(), condition.SearchCondition, path);
 }
 
 bool TVDBBTreeRecordIndex::GetCurrentPosition(int session, bool restart, bool forward,
@@ -328,7 +328,7 @@ bool TVDBBTreeRecordIndex::FindRecord(int session, bool restart, bool forward,
     TVDBBTreeSearchInfo& info = *searchInfo;
     if (restart && info.Started) throw EVDBException(20078, "Index error: invalid params");
     RequireRoot(20121);
-    session_ = session;
+    m_session = session;
     if (restart || !info.Started) {
         if (!GetCurrentPosition(session, restart, forward, startCondition, record, id, info)) return false;
     }
@@ -352,28 +352,28 @@ bool TVDBBTreeRecordIndex::FindRecord(int session, bool restart, bool forward,
 }
 
 int TVDBBTreeRecordIndex::CompareRecordBuffersByIndex(const uint8_t* a, const uint8_t* b, int32_t fieldCount) {
-    CompareScope scope(keyRef_);
-    keyRef_.ComparePartCount = std::min(fieldCount, keyRef_.GetPartCount());
-    std::vector<uint8_t> keyA(static_cast<size_t>(keyRef_.FullKeySize)), keyB(keyA.size());
-    keyRef_.MakeFullKeyFromRecordBuffer(a, keyA.data());
-    keyRef_.MakeFullKeyFromRecordBuffer(b, keyB.data());
-    return keyRef_.CompareFullKeys(keyA.data(), keyB.data());
+    CompareScope scope(m_keyRef);
+    m_keyRef.ComparePartCount = std::min(fieldCount, m_keyRef.GetPartCount());
+    std::vector<uint8_t> keyA(static_cast<size_t>(m_keyRef.FullKeySize)), keyB(keyA.size());
+    m_keyRef.MakeFullKeyFromRecordBuffer(a, keyA.data());
+    m_keyRef.MakeFullKeyFromRecordBuffer(b, keyB.data());
+    return m_keyRef.CompareFullKeys(keyA.data(), keyB.data());
 }
 
 void TVDBBTreeRecordIndex::ApplyDistinctToRecordBitmap(int session, TVDBRecordBitmap* bitmap, int32_t fieldCount) {
     if (!bitmap) throw EVDBException(20076, "Pointer is nil");
-    CompareScope scope(keyRef_);
-    keyRef_.ComparePartCount = std::min(fieldCount, keyRef_.GetPartCount());
-    std::vector<uint8_t> key(static_cast<size_t>(keyRef_.ShortKeySize)), kept(key.size());
+    CompareScope scope(m_keyRef);
+    m_keyRef.ComparePartCount = std::min(fieldCount, m_keyRef.GetPartCount());
+    std::vector<uint8_t> key(static_cast<size_t>(m_keyRef.ShortKeySize)), kept(key.size());
     uint8_t ref[6], keptRef[6];
     bool haveKept = false;
     TVDBKeyPath path;
-    TVDBLeafWalkGuard guard(pages_);
+    TVDBLeafWalkGuard guard(m_pages);
     for (bool more = GetFirstPosition(session, path); more; more = GetNextPosition(session, path)) {
         guard.Step(path);
         if (!bitmap->IsRecordVisible(*this, path)) continue;
-        tree_.ReadEntry(session, path, key.data(), ref);
-        if (haveKept && keyRef_.CompareShortKeys(key.data(), kept.data(), true, nullptr, ref, keptRef) == 0) {
+        m_tree.ReadEntry(session, path, key.data(), ref);
+        if (haveKept && m_keyRef.CompareShortKeys(key.data(), kept.data(), true, nullptr, ref, keptRef) == 0) {
             bitmap->HideRecord(*this, path);
             continue;
         }
@@ -400,7 +400,7 @@ int64_t TVDBBTreeRecordIndex::GetApproxRangeRecordCount(int session, int64_t rec
                                                         const TVDBScanSearchCondition& a,
                                                         const TVDBScanSearchCondition& b) {
     RequireRoot(20125);
-    session_ = session;
+    m_session = session;
     const bool aIsLower = CompareConditions(a, b) < 0;
     const TVDBScanSearchCondition& lower = aIsLower ? a : b;
     const TVDBScanSearchCondition& upper = aIsLower ? b : a;
@@ -416,43 +416,43 @@ int64_t TVDBBTreeRecordIndex::GetApproxRangeRecordCount(int session, int64_t rec
 }
 
 bool TVDBBTreeRecordIndex::CanUpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord) {
-    if (CompareRecordBuffersByIndex(oldRecord, newRecord, keyRef_.GetPartCount()) != 0)
+    if (CompareRecordBuffersByIndex(oldRecord, newRecord, m_keyRef.GetPartCount()) != 0)
         return CanInsertRecord(session, newRecord);
     return true;
 }
 
 bool TVDBBTreeRecordIndex::CanInsertRecord(int session, const uint8_t* record) {
     RequireRoot(20126);
-    if (!indexDef_->Unique && !indexDef_->Primary) return true;
-    session_ = session;
+    if (!m_indexDef->Unique && !m_indexDef->Primary) return true;
+    m_session = session;
     const auto key = ShortKey(record);
     TVDBKeyPath path;
-    return !tree_.FindByCondition(session, true, key.data(), scEqual, path);
+    return !m_tree.FindByCondition(session, true, key.data(), scEqual, path);
 }
 
 void TVDBBTreeRecordIndex::InsertRecord(int session, const uint8_t* record, const TVDBPageItemID& id) {
     RequireRoot(20127);
-    session_ = session;
+    m_session = session;
     const auto key = ShortKey(record);
-    tree_.InsertLeafEntry(session, key.data(), EncodeId(id).data());
+    m_tree.InsertLeafEntry(session, key.data(), EncodeId(id).data());
 }
 
 void TVDBBTreeRecordIndex::DeleteRecord(int session, const uint8_t* record, const TVDBPageItemID& id) {
-    session_ = session;
+    m_session = session;
     const auto key = ShortKey(record);
-    if (!tree_.DeleteLeafEntry(session, key.data(), EncodeId(id).data()))
+    if (!m_tree.DeleteLeafEntry(session, key.data(), EncodeId(id).data()))
         throw EVDBException(20027, "Index error: cannot delete entry. Entry not found");
 }
 
 void TVDBBTreeRecordIndex::UpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord,
                                         const TVDBPageItemID& id) {
-    std::vector<uint8_t> oldKey(static_cast<size_t>(keyRef_.FullKeySize)), newKey(oldKey.size());
-    keyRef_.MakeFullKeyFromRecordBuffer(oldRecord, oldKey.data());
-    keyRef_.MakeFullKeyFromRecordBuffer(newRecord, newKey.data());
-    if (keyRef_.CompareFullKeys(oldKey.data(), newKey.data()) == 0) return;
-    session_ = session;
+    std::vector<uint8_t> oldKey(static_cast<size_t>(m_keyRef.FullKeySize)), newKey(oldKey.size());
+    m_keyRef.MakeFullKeyFromRecordBuffer(oldRecord, oldKey.data());
+    m_keyRef.MakeFullKeyFromRecordBuffer(newRecord, newKey.data());
+    if (m_keyRef.CompareFullKeys(oldKey.data(), newKey.data()) == 0) return;
+    m_session = session;
     const auto shortOld = ShortKey(oldRecord);
-    if (!tree_.DeleteLeafEntry(session, shortOld.data(), EncodeId(id).data()))
+    if (!m_tree.DeleteLeafEntry(session, shortOld.data(), EncodeId(id).data()))
         throw EVDBException(20250, "Index error: cannot delete entry. Entry not found");
     InsertRecord(session, newRecord, id);
 }

@@ -68,7 +68,7 @@ public:
     int CompareRecordPositionsInIndex(const TVDBKeyPath* a, const TVDBKeyPath* b) const;
     int32_t GetMaxEntriesPerPage() const;
     // The bytes of one entry: the short key and the record reference.
-    int32_t EntrySize() const { return keyRef_.ShortKeySize + keyRef_.ReferenceSize; }
+    int32_t EntrySize() const { return m_keyRef.ShortKeySize + m_keyRef.ReferenceSize; }
 
     // One record of a scan per call, between the start and end conditions (either may be none).
     bool FindRecord(int session, bool restart, bool forward, const TVDBScanSearchCondition* startCondition,
@@ -89,7 +89,7 @@ public:
     void DeleteRecord(int session, const uint8_t* record, const TVDBPageItemID& id);
     // The entry moves only when the full keys of the two records differ.
     void UpdateRecord(int session, const uint8_t* oldRecord, const uint8_t* newRecord, const TVDBPageItemID& id);
-    int CheckIntegrity(int session) { return tree_.CheckIntegrity(session); }
+    int CheckIntegrity(int session) { return m_tree.CheckIntegrity(session); }
     int32_t ObjectId() const;
 
 private:
@@ -111,13 +111,13 @@ private:
     bool GetEndPosition(int session, bool forward, const TVDBScanSearchCondition* startCondition,
                         const TVDBScanSearchCondition* endCondition, TVDBBTreeSearchInfo& info);
 
-    TVDBPageManager& pages_;
-    TVDBDiskRecordManager& records_;
-    const TVDBBaseFieldManager& fields_;
-    TVDBRecordKeyRef keyRef_;
-    TVDBBTree tree_;
-    TVDBIndexDef* indexDef_ = nullptr;
-    int session_ = -2;
+    TVDBPageManager& m_pages;
+    TVDBDiskRecordManager& m_records;
+    const TVDBBaseFieldManager& m_fields;
+    TVDBRecordKeyRef m_keyRef;
+    TVDBBTree m_tree;
+    TVDBIndexDef* m_indexDef = nullptr;
+    int m_session = -2;
 };
 
 }  // namespace vyn

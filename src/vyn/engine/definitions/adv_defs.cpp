@@ -40,10 +40,10 @@ void TVDBAdvFieldDef::Assign(const TVDBAdvFieldDef& source) {
 }
 
 void TVDBAdvFieldDefs::SetDef(int32_t index, std::unique_ptr<TVDBAdvFieldDef> def) {
-    defs_.at(static_cast<size_t>(index)) = std::move(def);
+    m_defs.at(static_cast<size_t>(index)) = std::move(def);
 }
 
-TVDBAdvFieldDef& TVDBAdvFieldDefs::AddFieldDef() { return *defs_.emplace_back(std::make_unique<TVDBAdvFieldDef>()); }
+TVDBAdvFieldDef& TVDBAdvFieldDefs::AddFieldDef() { return *m_defs.emplace_back(std::make_unique<TVDBAdvFieldDef>()); }
 
 TVDBAdvFieldDef& TVDBAdvFieldDefs::Add(const std::string& name, TVDBAdvancedFieldType dataType, int32_t size,
                                        bool required, TVDBCompressionAlgorithm algorithm, uint8_t mode) {
@@ -58,26 +58,26 @@ TVDBAdvFieldDef& TVDBAdvFieldDefs::Add(const std::string& name, TVDBAdvancedFiel
 }
 
 void TVDBAdvFieldDefs::DeleteFieldDef(const std::string& name) {
-    int32_t i = IndexOfName(defs_, name);
+    int32_t i = IndexOfName(m_defs, name);
     if (i < 0) throw EVDBException(30349, "Field '%s' not found", {name});
-    defs_.erase(defs_.begin() + i);
+    m_defs.erase(m_defs.begin() + i);
 }
 
 TVDBAdvFieldDef* TVDBAdvFieldDefs::Find(const std::string& name) const {
-    int32_t i = IndexOfName(defs_, name);
-    return i < 0 ? nullptr : defs_[static_cast<size_t>(i)].get();
+    int32_t i = IndexOfName(m_defs, name);
+    return i < 0 ? nullptr : m_defs[static_cast<size_t>(i)].get();
 }
 
 void TVDBAdvFieldDefs::Assign(const TVDBAdvFieldDefs& source) {
     Clear();
-    for (const auto& def : source.defs_) AddFieldDef().Assign(*def);
+    for (const auto& def : source.m_defs) AddFieldDef().Assign(*def);
 }
 
 void TVDBAdvIndexDefs::SetDef(int32_t index, std::unique_ptr<TVDBAdvIndexDef> def) {
-    defs_.at(static_cast<size_t>(index)) = std::move(def);
+    m_defs.at(static_cast<size_t>(index)) = std::move(def);
 }
 
-TVDBAdvIndexDef& TVDBAdvIndexDefs::AddIndexDef() { return *defs_.emplace_back(std::make_unique<TVDBAdvIndexDef>()); }
+TVDBAdvIndexDef& TVDBAdvIndexDefs::AddIndexDef() { return *m_defs.emplace_back(std::make_unique<TVDBAdvIndexDef>()); }
 
 TVDBAdvIndexDef& TVDBAdvIndexDefs::Add(const std::string& name, const std::string& fields, TIndexOptions options,
                                        bool temporary, const std::string& descFields, const std::string& caseInsFields,
@@ -94,19 +94,19 @@ TVDBAdvIndexDef& TVDBAdvIndexDefs::Add(const std::string& name, const std::strin
 }
 
 void TVDBAdvIndexDefs::DeleteIndexDef(const std::string& name) {
-    int32_t i = IndexOfName(defs_, name);
+    int32_t i = IndexOfName(m_defs, name);
     if (i < 0) throw EVDBException(20190, "Index '%s' not found", {name});
-    defs_.erase(defs_.begin() + i);
+    m_defs.erase(m_defs.begin() + i);
 }
 
 TVDBAdvIndexDef* TVDBAdvIndexDefs::Find(const std::string& name) const {
-    int32_t i = IndexOfName(defs_, name);
-    return i < 0 ? nullptr : defs_[static_cast<size_t>(i)].get();
+    int32_t i = IndexOfName(m_defs, name);
+    return i < 0 ? nullptr : m_defs[static_cast<size_t>(i)].get();
 }
 
 void TVDBAdvIndexDefs::Assign(const TVDBAdvIndexDefs& source, bool skipTemporary) {
     Clear();
-    for (const auto& def : source.defs_) {
+    for (const auto& def : source.m_defs) {
         if (skipTemporary && (def->Temporary || UpperCaseAnsi(def->Name).find("TEMPORARY") != std::string::npos))
             continue;
         AddIndexDef().Assign(*def);
@@ -114,7 +114,7 @@ void TVDBAdvIndexDefs::Assign(const TVDBAdvIndexDefs& source, bool skipTemporary
 }
 
 void TVDBAdvIndexDefs::Update() {
-    if (dataset_) dataset_->UpdateIndexDefs();
+    if (m_dataset) m_dataset->UpdateIndexDefs();
 }
 
 }  // namespace vyn

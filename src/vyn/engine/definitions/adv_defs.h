@@ -50,8 +50,8 @@ public:
 
 class TVDBAdvFieldDefs {
 public:
-    int32_t GetCount() const { return static_cast<int32_t>(defs_.size()); }
-    TVDBAdvFieldDef& GetDef(int32_t index) const { return *defs_.at(static_cast<size_t>(index)); }
+    int32_t GetCount() const { return static_cast<int32_t>(m_defs.size()); }
+    TVDBAdvFieldDef& GetDef(int32_t index) const { return *m_defs.at(static_cast<size_t>(index)); }
     void SetDef(int32_t index, std::unique_ptr<TVDBAdvFieldDef> def);
     TVDBAdvFieldDef& AddFieldDef();
     TVDBAdvFieldDef& Add(const std::string& name, TVDBAdvancedFieldType dataType, int32_t size, bool required,
@@ -59,11 +59,11 @@ public:
     // Raises 30349 when no field has the name.
     void DeleteFieldDef(const std::string& name);
     TVDBAdvFieldDef* Find(const std::string& name) const;
-    void Clear() { defs_.clear(); }
+    void Clear() { m_defs.clear(); }
     void Assign(const TVDBAdvFieldDefs& source);
 
 private:
-    std::vector<std::unique_ptr<TVDBAdvFieldDef>> defs_;
+    std::vector<std::unique_ptr<TVDBAdvFieldDef>> m_defs;
 };
 
 struct TVDBAdvIndexDef {
@@ -87,10 +87,10 @@ public:
 
 class TVDBAdvIndexDefs {
 public:
-    explicit TVDBAdvIndexDefs(TVDBIndexDefsOwner* dataset = nullptr) : dataset_(dataset) {}
+    explicit TVDBAdvIndexDefs(TVDBIndexDefsOwner* dataset = nullptr) : m_dataset(dataset) {}
 
-    int32_t GetCount() const { return static_cast<int32_t>(defs_.size()); }
-    TVDBAdvIndexDef& GetDef(int32_t index) const { return *defs_.at(static_cast<size_t>(index)); }
+    int32_t GetCount() const { return static_cast<int32_t>(m_defs.size()); }
+    TVDBAdvIndexDef& GetDef(int32_t index) const { return *m_defs.at(static_cast<size_t>(index)); }
     void SetDef(int32_t index, std::unique_ptr<TVDBAdvIndexDef> def);
     TVDBAdvIndexDef& AddIndexDef();
     TVDBAdvIndexDef& Add(const std::string& name, const std::string& fields, TIndexOptions options,
@@ -99,14 +99,14 @@ public:
     // Raises 20190 when no index has the name.
     void DeleteIndexDef(const std::string& name);
     TVDBAdvIndexDef* Find(const std::string& name) const;
-    void Clear() { defs_.clear(); }
+    void Clear() { m_defs.clear(); }
     // With skipTemporary, indexes marked temporary or named with "TEMPORARY" (in any case) stay out.
     void Assign(const TVDBAdvIndexDefs& source, bool skipTemporary);
     void Update();
 
 private:
-    TVDBIndexDefsOwner* dataset_;
-    std::vector<std::unique_ptr<TVDBAdvIndexDef>> defs_;
+    TVDBIndexDefsOwner* m_dataset;
+    std::vector<std::unique_ptr<TVDBAdvIndexDef>> m_defs;
 };
 
 }  // namespace vyn

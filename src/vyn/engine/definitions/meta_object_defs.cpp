@@ -20,25 +20,25 @@ void SaveDefinitionName(TVDBStream& stream, const std::string& name, int32_t len
 }
 
 void TVDBMetaObjectDef::Assign(const TVDBMetaObjectDef& source) {
-    name_ = source.name_;
+    m_name = source.m_name;
     ObjectId = source.ObjectId;
     Text = source.Text;
     Tag = source.Tag;
 }
 
 void TVDBMetaObjectDef::LoadFromStream(TVDBStream& stream) {
-    LoadDefinitionName(stream, name_, 10166, 10167);
+    LoadDefinitionName(stream, m_name, 10166, 10167);
     LoadDataFromStream(&ObjectId, 4, stream, 10169);
 }
 
 void TVDBMetaObjectDef::SaveToStream(TVDBStream& stream) const {
-    SaveDefinitionName(stream, name_, 10164, 10165);
+    SaveDefinitionName(stream, m_name, 10164, 10165);
     SaveDataToStream(&ObjectId, 4, stream, 10168);
 }
 
 TVDBMetaObjectDef& TVDBMetaObjectDefs::Add(std::unique_ptr<TVDBMetaObjectDef> def) {
-    defs_.push_back(std::move(def));
-    return *defs_.back();
+    m_defs.push_back(std::move(def));
+    return *m_defs.back();
 }
 
 TVDBMetaObjectDef& TVDBMetaObjectDefs::InternalAddCreated() {
@@ -54,42 +54,42 @@ void TVDBMetaObjectDefs::Assign(const TVDBMetaObjectDefs& source) {
     }
 }
 
-void TVDBMetaObjectDefs::Delete(int32_t index) { defs_.erase(defs_.begin() + index); }
+void TVDBMetaObjectDefs::Delete(int32_t index) { m_defs.erase(m_defs.begin() + index); }
 
 void TVDBMetaObjectDefs::Insert(int32_t index, std::unique_ptr<TVDBMetaObjectDef> def) {
-    defs_.insert(defs_.begin() + index, std::move(def));
+    m_defs.insert(m_defs.begin() + index, std::move(def));
 }
 
 void TVDBMetaObjectDefs::Move(int32_t from, int32_t to) {
-    auto def = std::move(defs_.at(static_cast<size_t>(from)));
-    defs_.erase(defs_.begin() + from);
-    defs_.insert(defs_.begin() + to, std::move(def));
+    auto def = std::move(m_defs.at(static_cast<size_t>(from)));
+    m_defs.erase(m_defs.begin() + from);
+    m_defs.insert(m_defs.begin() + to, std::move(def));
 }
 
 void TVDBMetaObjectDefs::SetDef(int32_t index, std::unique_ptr<TVDBMetaObjectDef> def) {
-    defs_.at(static_cast<size_t>(index)) = std::move(def);
+    m_defs.at(static_cast<size_t>(index)) = std::move(def);
 }
 
 int32_t TVDBMetaObjectDefs::GetDefNumberByName(const std::string& name) const {
-    for (size_t i = 0; i < defs_.size(); ++i)
-        if (SameName(defs_[i]->Name(), name)) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (SameName(m_defs[i]->Name(), name)) return static_cast<int32_t>(i);
     return -1;
 }
 
 TVDBMetaObjectDef* TVDBMetaObjectDefs::GetDefByName(const std::string& name) const {
     int32_t i = GetDefNumberByName(name);
-    return i < 0 ? nullptr : defs_[static_cast<size_t>(i)].get();
+    return i < 0 ? nullptr : m_defs[static_cast<size_t>(i)].get();
 }
 
 int32_t TVDBMetaObjectDefs::GetDefNumberByObjectId(int32_t objectId) const {
-    for (size_t i = 0; i < defs_.size(); ++i)
-        if (defs_[i]->ObjectId == objectId) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i]->ObjectId == objectId) return static_cast<int32_t>(i);
     return -1;
 }
 
 TVDBMetaObjectDef* TVDBMetaObjectDefs::GetDefByObjectId(int32_t objectId) const {
     int32_t i = GetDefNumberByObjectId(objectId);
-    return i < 0 ? nullptr : defs_[static_cast<size_t>(i)].get();
+    return i < 0 ? nullptr : m_defs[static_cast<size_t>(i)].get();
 }
 
 }  // namespace vyn

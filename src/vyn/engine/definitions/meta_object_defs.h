@@ -25,8 +25,8 @@ public:
     virtual void SaveToStream(TVDBStream& stream) const;
 
     // At most kMaxDefinitionNameLength characters; a longer name is cut.
-    const std::string& Name() const { return name_; }
-    void SetName(const std::string& name) { name_ = name.substr(0, kMaxDefinitionNameLength); }
+    const std::string& Name() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name.substr(0, kMaxDefinitionNameLength); }
 
     int32_t ObjectId = -1;
     // Copied by Assign, held by no stream; constraints set the text through SetNames.
@@ -34,7 +34,7 @@ public:
     int32_t Tag = -1;
 
 private:
-    std::string name_;
+    std::string m_name;
 };
 
 class TVDBMetaObjectDefs {
@@ -44,7 +44,7 @@ public:
     TVDBMetaObjectDefs(const TVDBMetaObjectDefs&) = delete;
     TVDBMetaObjectDefs& operator=(const TVDBMetaObjectDefs&) = delete;
 
-    virtual int32_t GetCount() const { return static_cast<int32_t>(defs_.size()); }
+    virtual int32_t GetCount() const { return static_cast<int32_t>(m_defs.size()); }
     virtual TVDBMetaObjectDef& Add(std::unique_ptr<TVDBMetaObjectDef> def);
     // A new empty definition of the list's own kind, appended.
     virtual TVDBMetaObjectDef& InternalAddCreated();
@@ -55,9 +55,9 @@ public:
     virtual void Delete(int32_t index);
     virtual void Insert(int32_t index, std::unique_ptr<TVDBMetaObjectDef> def);
     virtual void Move(int32_t from, int32_t to);
-    virtual void Clear() { defs_.clear(); }
+    virtual void Clear() { m_defs.clear(); }
 
-    TVDBMetaObjectDef& GetDef(int32_t index) const { return *defs_.at(static_cast<size_t>(index)); }
+    TVDBMetaObjectDef& GetDef(int32_t index) const { return *m_defs.at(static_cast<size_t>(index)); }
     void SetDef(int32_t index, std::unique_ptr<TVDBMetaObjectDef> def);
     int32_t GetDefNumberByName(const std::string& name) const;
     TVDBMetaObjectDef* GetDefByName(const std::string& name) const;
@@ -72,7 +72,7 @@ protected:
     virtual const char* ClassName() const { return "TVDBMetaObjectDefs"; }
 
 private:
-    std::vector<std::unique_ptr<TVDBMetaObjectDef>> defs_;
+    std::vector<std::unique_ptr<TVDBMetaObjectDef>> m_defs;
 };
 
 // The name's length byte and characters, and the raising of the name codes.

@@ -21,11 +21,11 @@ int32_t LoadInt32(const uint8_t* p) {
 // A key or record buffer of the memory manager, given back when the scope ends.
 class ScopedBuffer {
 public:
-    explicit ScopedBuffer(int32_t size) : block_(static_cast<uint64_t>(size), true) {}
-    uint8_t* data() const { return block_.data(); }
+    explicit ScopedBuffer(int32_t size) : m_block(static_cast<uint64_t>(size), true) {}
+    uint8_t* data() const { return m_block.data(); }
 
 private:
-    MemoryBlock block_;
+    MemoryBlock m_block;
 };
 
 }  // namespace
@@ -65,8 +65,8 @@ void TVDBRecordKeyRef::SetPartCount(int32_t count) {
 void TVDBRecordKeyRef::Assign(const TVDBIndexDef& indexDef, const TVDBBaseFieldManager* fieldManager,
                               TVDBKeyRecordSource* records) {
     if (!fieldManager) throw EVDBException(20044, "Pointer is nil");
-    fieldManager_ = fieldManager;
-    records_ = records;
+    m_fieldManager = fieldManager;
+    m_records = records;
     const TVDBFieldDefs& fields = fieldManager->FieldDefs();
     SetPartCount(indexDef.GetColumnCount());
     ComparePartCount = GetPartCount();
@@ -108,7 +108,7 @@ void TVDBRecordKeyRef::Assign(const TVDBIndexDef& indexDef, const TVDBBaseFieldM
 }
 
 void TVDBRecordKeyRef::MakeShortKeyFromRecordBuffer(const uint8_t* record, uint8_t* key) {
-    lastRecord_ = record;
+    m_lastRecord = record;
     for (const TVDBKeyPart& part : Parts) {
         uint8_t* at = key + part.ShortOffset;
         if (Vdbtypes::CheckNullFlag(part.FieldNo, record)) {
@@ -135,8 +135,8 @@ void TVDBRecordKeyRef::MakeFullKeyFromRecordBuffer(const uint8_t* record, uint8_
 }
 
 void TVDBRecordKeyRef::RetrieveFullKeyByRecordID(const uint8_t* recordId, uint8_t* key, TVDBBaseSession* session) {
-    ScopedBuffer record(fieldManager_->FieldDefs().GetMemoryRecordBufferSize());
-    if (!records_ || !records_->ReadRecord(recordId, record.data(), session))
+    ScopedBuffer record(m_fieldManager->FieldDefs().GetMemoryRecordBufferSize());
+    if (!m_records || !m_records->ReadRecord(recordId, record.data(), session))
         throw EVDBException(20170, "Cannot retreive record for index");
     MakeFullKeyFromRecordBuffer(record.data(), key);
 }
@@ -170,8 +170,8 @@ int TVDBRecordKeyRef::CompareWholeValues(TVDBBaseSession* session, const uint8_t
     if (key1Ref) {
         RetrieveFullKeyByRecordID(key1Ref, full1.data(), session);
     } else {
-        if (!lastRecord_) throw EVDBException(20170, "Cannot retreive record for index");
-        MakeFullKeyFromRecordBuffer(lastRecord_, full1.data());
+        if (!m_lastRecord) throw EVDBException(20170, "Cannot retreive record for index");
+        MakeFullKeyFromRecordBuffer(m_lastRecord, full1.data());
     }
     RetrieveFullKeyByRecordID(key2Ref, full2.data(), session);
     return CompareFullKeys(full1.data(), full2.data());

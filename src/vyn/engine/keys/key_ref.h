@@ -89,9 +89,9 @@ private:
     // record, compared.
     int CompareWholeValues(TVDBBaseSession* session, const uint8_t* key1Ref, const uint8_t* key2Ref);
 
-    const TVDBBaseFieldManager* fieldManager_ = nullptr;
-    TVDBKeyRecordSource* records_ = nullptr;
-    const uint8_t* lastRecord_ = nullptr;
+    const TVDBBaseFieldManager* m_fieldManager = nullptr;
+    TVDBKeyRecordSource* m_records = nullptr;
+    const uint8_t* m_lastRecord = nullptr;
 };
 
 // The page-number keys of the page indexes: the bare 4-byte page number, ascending.

@@ -40,7 +40,7 @@ public:
     virtual TVDBSessionNamedObject* GetObjectByID(int32_t objectId) const;
     virtual void DeleteObject(int32_t objectId);
 
-    size_t ObjectCount() const { return namedObjects_.size(); }
+    size_t ObjectCount() const { return m_namedObjects.size(); }
 
     std::string Kind;
     std::string DatabaseFileName;
@@ -53,7 +53,7 @@ public:
     bool RepairNeeded = false;
 
 private:
-    std::vector<std::unique_ptr<TVDBSessionNamedObject>> namedObjects_;
+    std::vector<std::unique_ptr<TVDBSessionNamedObject>> m_namedObjects;
 };
 
 }  // namespace vyn

@@ -41,27 +41,27 @@ bool Stored(const TVDBPageItemID& id) { return id.PageNo != 0 && id.PageNo != -1
 // ---- small-BLOB page ----
 
 TVDBSmallBlobPage::TVDBSmallBlobPage(TVDBPage& page)
-    : page_(page), data_(page.GetPageData()), dataSize_(page.GetPageDataSize()) {}
+    : m_page(page), m_data(page.GetPageData()), m_dataSize(page.GetPageDataSize()) {}
 
 uint16_t TVDBSmallBlobPage::GetBlobCount() const {
     uint16_t count;
-    std::memcpy(&count, data_, 2);
+    std::memcpy(&count, m_data, 2);
     return count;
 }
 
 void TVDBSmallBlobPage::SetBlobCount(uint16_t count) {
-    std::memcpy(data_, &count, 2);
-    page_.IsDirty = true;
+    std::memcpy(m_data, &count, 2);
+    m_page.IsDirty = true;
 }
 
-TVDBDiskBLOBHeader TVDBSmallBlobPage::HeaderAt(int32_t offset) const { return GetHeader(data_ + offset); }
+TVDBDiskBLOBHeader TVDBSmallBlobPage::HeaderAt(int32_t offset) const { return GetHeader(m_data + offset); }
 
 int32_t TVDBSmallBlobPage::FindEntry(uint16_t blobId) const {
     int32_t offset = 2;
     for (uint16_t k = 0, count = GetBlobCount(); k < count; ++k) {
-        if (offset + kBlobHeaderSize > dataSize_) RaiseCorrupted(page_.PageNo);
+        if (offset + kBlobHeaderSize > m_dataSize) RaiseCorrupted(m_page.PageNo);
         const TVDBDiskBLOBHeader h = HeaderAt(offset);
-        if (h.StoredSize < 0 || h.StoredSize > dataSize_ - offset - kBlobHeaderSize) RaiseCorrupted(page_.PageNo);
+        if (h.StoredSize < 0 || h.StoredSize > m_dataSize - offset - kBlobHeaderSize) RaiseCorrupted(m_page.PageNo);
         if (static_cast<uint16_t>(h.BlobId) == blobId) return offset;
         offset += kBlobHeaderSize + static_cast<int32_t>(h.StoredSize);
     }
@@ -71,9 +71,9 @@ int32_t TVDBSmallBlobPage::FindEntry(uint16_t blobId) const {
 int32_t TVDBSmallBlobPage::EndOffset() const {
     int32_t offset = 2;
     for (uint16_t k = 0, count = GetBlobCount(); k < count; ++k) {
-        if (offset + kBlobHeaderSize > dataSize_) RaiseCorrupted(page_.PageNo);
+        if (offset + kBlobHeaderSize > m_dataSize) RaiseCorrupted(m_page.PageNo);
         const int64_t size = HeaderAt(offset).StoredSize;
-        if (size < 0 || size > dataSize_ - offset - kBlobHeaderSize) RaiseCorrupted(page_.PageNo);
+        if (size < 0 || size > m_dataSize - offset - kBlobHeaderSize) RaiseCorrupted(m_page.PageNo);
         offset += kBlobHeaderSize + static_cast<int32_t>(size);
     }
     return offset;
@@ -98,10 +98,10 @@ void TVDBSmallBlobPage::AddBlob(const TVDBDiskBLOBCache& cache, TVDBPageItemID& 
     h.BlockCount = cache.BlockCount;
     h.StoredSize = static_cast<int64_t>(cache.Data.size());
     h.UncompressedSize = cache.UncompressedSize;
-    PutHeader(data_ + offset, h);
-    std::copy(cache.Data.begin(), cache.Data.end(), data_ + offset + kBlobHeaderSize);
+    PutHeader(m_data + offset, h);
+    std::copy(cache.Data.begin(), cache.Data.end(), m_data + offset + kBlobHeaderSize);
     SetBlobCount(static_cast<uint16_t>(GetBlobCount() + 1));
-    id = {page_.PageNo, static_cast<uint16_t>(h.BlobId)};
+    id = {m_page.PageNo, static_cast<uint16_t>(h.BlobId)};
 }
 
 bool TVDBSmallBlobPage::ReadBlob(TVDBDiskBLOBCache& cache, const TVDBPageItemID& id) const {
@@ -111,7 +111,7 @@ bool TVDBSmallBlobPage::ReadBlob(TVDBDiskBLOBCache& cache, const TVDBPageItemID&
     cache.BlockCount = h.BlockCount;
     cache.UncompressedSize = h.UncompressedSize;
     cache.Modified = false;
-    const uint8_t* bytes = data_ + offset + kBlobHeaderSize;
+    const uint8_t* bytes = m_data + offset + kBlobHeaderSize;
     cache.Data.assign(bytes, bytes + h.StoredSize);
     return true;
 }
@@ -120,7 +120,7 @@ int32_t TVDBSmallBlobPage::DeleteBlob(const TVDBPageItemID& id) {
     const int32_t offset = FindEntry(id.ItemNo);
     if (offset < 0) throw EVDBException(20171, "Cannot find blob field");
     const int32_t freed = kBlobHeaderSize + static_cast<int32_t>(HeaderAt(offset).StoredSize);
-    std::memmove(data_ + offset, data_ + offset + freed, static_cast<size_t>(dataSize_ - offset - freed));
+    std::memmove(m_data + offset, m_data + offset + freed, static_cast<size_t>(m_dataSize - offset - freed));
     SetBlobCount(static_cast<uint16_t>(GetBlobCount() - 1));
     return freed;
 }
@@ -129,42 +129,42 @@ int32_t TVDBSmallBlobPage::DeleteBlob(const TVDBPageItemID& id) {
 
 class TVDBDiskBlobManager::HeldPage {
 public:
-    HeldPage(TVDBPageManager& pages, TVDBPage* page) : pages_(pages), page_(page) {}
-    ~HeldPage() { pages_.PutPage(page_); }
+    HeldPage(TVDBPageManager& pages, TVDBPage* page) : m_pages(pages), m_page(page) {}
+    ~HeldPage() { m_pages.PutPage(m_page); }
     HeldPage(const HeldPage&) = delete;
     HeldPage& operator=(const HeldPage&) = delete;
-    TVDBPage& operator*() const { return *page_; }
-    TVDBPage* operator->() const { return page_; }
+    TVDBPage& operator*() const { return *m_page; }
+    TVDBPage* operator->() const { return m_page; }
 
 private:
-    TVDBPageManager& pages_;
-    TVDBPage* page_;
+    TVDBPageManager& m_pages;
+    TVDBPage* m_page;
 };
 
 TVDBDiskBlobManager::TVDBDiskBlobManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields,
                                          TVDBDiskRecordManager& records)
-    : pages_(pages), fields_(fields), records_(records), pageIndex_(pages) {}
+    : m_pages(pages), m_fields(fields), m_records(records), m_pageIndex(pages) {}
 
 TVDBDiskBlobManager::~TVDBDiskBlobManager() = default;
 
 void TVDBDiskBlobManager::Close() {
-    if (!caches_.empty()) throw EVDBException(20150, "Blob cache not released");
+    if (!m_caches.empty()) throw EVDBException(20150, "Blob cache not released");
 }
 
 void TVDBDiskBlobManager::LoadMetadata(TVDBStream& stream) {
     int32_t root = -1;
     LoadDataFromStream(&root, 4, stream, 30394);
-    pageIndex_.OpenIndex(root);
+    m_pageIndex.OpenIndex(root);
 }
 
 void TVDBDiskBlobManager::SaveMetadata(TVDBStream& stream) const {
-    const int32_t root = pageIndex_.RootPageNo();
+    const int32_t root = m_pageIndex.RootPageNo();
     SaveDataToStream(&root, 4, stream, 30395);
 }
 
-void TVDBDiskBlobManager::CreateBlobPageIndex() { pageIndex_.CreateIndex(-2); }
+void TVDBDiskBlobManager::CreateBlobPageIndex() { m_pageIndex.CreateIndex(-2); }
 
-int32_t TVDBDiskBlobManager::Offset(int32_t fieldNo) const { return fields_.FieldDefs().GetDef(fieldNo).MemoryOffset; }
+int32_t TVDBDiskBlobManager::Offset(int32_t fieldNo) const { return m_fields.FieldDefs().GetDef(fieldNo).MemoryOffset; }
 
 bool TVDBDiskBlobManager::IsNull(const uint8_t* record, int32_t fieldNo) const {
     return (record[fieldNo / 8] >> (fieldNo % 8) & 1) != 0;
@@ -190,14 +190,14 @@ void TVDBDiskBlobManager::SetBlobId(uint8_t* record, int32_t offset, const TVDBP
 TVDBDiskBLOBCache* TVDBDiskBlobManager::FindCache(const uint8_t* record, int32_t fieldNo) const {
     uint32_t handle;
     std::memcpy(&handle, record + Offset(fieldNo) + 6, 4);
-    const auto found = caches_.find(handle);
-    return found == caches_.end() ? nullptr : found->second.get();
+    const auto found = m_caches.find(handle);
+    return found == m_caches.end() ? nullptr : found->second.get();
 }
 
 TVDBDiskBLOBCache& TVDBDiskBlobManager::CreateBlobCache(uint8_t* record, int32_t fieldNo) {
-    uint32_t handle = nextHandle_++;
-    if (handle == 0) handle = nextHandle_++;
-    auto& cache = caches_[handle];
+    uint32_t handle = m_nextHandle++;
+    if (handle == 0) handle = m_nextHandle++;
+    auto& cache = m_caches[handle];
     cache = std::make_unique<TVDBDiskBLOBCache>();
     std::memcpy(record + Offset(fieldNo) + 6, &handle, 4);
     return *cache;
@@ -206,10 +206,10 @@ TVDBDiskBLOBCache& TVDBDiskBlobManager::CreateBlobCache(uint8_t* record, int32_t
 void TVDBDiskBlobManager::FreeBlobCache(uint8_t* record, int32_t fieldNo, bool force) {
     uint32_t handle;
     std::memcpy(&handle, record + Offset(fieldNo) + 6, 4);
-    const auto found = caches_.find(handle);
-    if (found == caches_.end()) return;
+    const auto found = m_caches.find(handle);
+    if (found == m_caches.end()) return;
     if (found->second->Modified && !force) return;
-    caches_.erase(found);
+    m_caches.erase(found);
     const uint32_t none = 0;
     std::memcpy(record + Offset(fieldNo) + 6, &none, 4);
 }
@@ -218,7 +218,7 @@ void TVDBDiskBlobManager::ClearBlobInRecordBuffer(uint8_t* record, int32_t field
     FreeBlobCache(record, fieldNo, force);
 }
 
-bool TVDBDiskBlobManager::IsSmall(int64_t storedSize) const { return storedSize + 24 < pages_.PageDataSize(); }
+bool TVDBDiskBlobManager::IsSmall(int64_t storedSize) const { return storedSize + 24 < m_pages.PageDataSize(); }
 
 void TVDBDiskBlobManager::ReadBlob(int session, uint8_t* record, int32_t fieldNo) {
     if (FindCache(record, fieldNo)) return;
@@ -251,7 +251,7 @@ void TVDBDiskBlobManager::WriteBlob(int session, uint8_t* record, int32_t fieldN
 }
 
 void TVDBDiskBlobManager::WriteBlobs(int session, uint8_t* record) {
-    const TVDBFieldDefs& defs = fields_.FieldDefs();
+    const TVDBFieldDefs& defs = m_fields.FieldDefs();
     for (int32_t i = 0; i < defs.GetCount(); ++i)
         if (IsBLOBFieldType(defs.GetDef(i).BaseFieldType)) WriteBlob(session, record, i);
 }
@@ -268,28 +268,28 @@ void TVDBDiskBlobManager::DeleteBlob(int session, uint8_t* record, int32_t field
 }
 
 void TVDBDiskBlobManager::DeleteBlobs(int session, uint8_t* record) {
-    const TVDBFieldDefs& defs = fields_.FieldDefs();
+    const TVDBFieldDefs& defs = m_fields.FieldDefs();
     for (int32_t i = 0; i < defs.GetCount(); ++i)
         if (IsBLOBFieldType(defs.GetDef(i).BaseFieldType)) DeleteBlob(session, record, i);
 }
 
 void TVDBDiskBlobManager::Empty(int session) {
-    if (!fields_.BlobFieldsPresent()) return;
-    std::vector<uint8_t> scratch(static_cast<size_t>(fields_.FieldDefs().GetMemoryRecordBufferSize()), 0);
+    if (!m_fields.BlobFieldsPresent()) return;
+    std::vector<uint8_t> scratch(static_cast<size_t>(m_fields.FieldDefs().GetMemoryRecordBufferSize()), 0);
     TVDBNavigationInfo info;
     info.RecordBuffer = scratch.data();
     info.IsBOF = true;
     info.GetRecordMode = grmNext;
-    for (records_.GetRecordBuffer(session, info); info.GetRecordResult == grrOK;
-         records_.GetRecordBuffer(session, info))
+    for (m_records.GetRecordBuffer(session, info); info.GetRecordResult == grrOK;
+         m_records.GetRecordBuffer(session, info))
         DeleteBlobs(session, scratch.data());
-    if (pageIndex_.RootPageNo() != -1) pageIndex_.EmptyIndex(session);
+    if (m_pageIndex.RootPageNo() != -1) m_pageIndex.EmptyIndex(session);
 }
 
 void TVDBDiskBlobManager::Delete(int session) {
-    if (!fields_.BlobFieldsPresent()) return;
+    if (!m_fields.BlobFieldsPresent()) return;
     Empty(session);
-    if (pageIndex_.RootPageNo() != -1) pageIndex_.DropIndex(session);
+    if (m_pageIndex.RootPageNo() != -1) m_pageIndex.DropIndex(session);
 }
 
 void TVDBDiskBlobManager::CopyBlobFromRecordBufferToStream(int session, uint8_t* record, int32_t fieldNo,
@@ -362,9 +362,9 @@ void TVDBDiskBlobManager::InternalWriteBlob(int session, const TVDBDiskBLOBCache
 void TVDBDiskBlobManager::InternalWriteSmallBlob(int session, const TVDBDiskBLOBCache& cache, TVDBPageItemID& id) {
     const int32_t needed = static_cast<int32_t>(cache.Data.size()) + kBlobHeaderSize;
     int32_t pageNo = -1;
-    const bool found = pageIndex_.FindPageForNewBlob(session, needed, pageNo);
-    HeldPage page(pages_,
-                  found ? pages_.GetPage(session, pageNo, ptTableBlob, true) : pages_.AddPage(session, ptTableBlob));
+    const bool found = m_pageIndex.FindPageForNewBlob(session, needed, pageNo);
+    HeldPage page(m_pages,
+                  found ? m_pages.GetPage(session, pageNo, ptTableBlob, true) : m_pages.AddPage(session, ptTableBlob));
     TVDBSmallBlobPage blobs(*page);
     const int32_t offset = blobs.EndOffset();
     if (offset + needed > page->GetPageDataSize())
@@ -372,19 +372,19 @@ void TVDBDiskBlobManager::InternalWriteSmallBlob(int session, const TVDBDiskBLOB
                             "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, PageDataSize=%d, "
                             "SizeInBlobPageIndex=%d",
                             {static_cast<int32_t>(blobs.GetBlobCount()), offset, needed, page->GetPageDataSize(),
-                             found ? pageIndex_.GetBlobPageAllocatedSpace(session, page->PageNo) : 0});
+                             found ? m_pageIndex.GetBlobPageAllocatedSpace(session, page->PageNo) : 0});
     blobs.AddBlob(cache, id);
-    pageIndex_.AddBlob(session, needed, page->PageNo);
+    m_pageIndex.AddBlob(session, needed, page->PageNo);
 }
 
 void TVDBDiskBlobManager::InternalWriteLargeBlob(int session, const TVDBDiskBLOBCache& cache, TVDBPageItemID& id) {
-    const int32_t dataSize = pages_.PageDataSize();
+    const int32_t dataSize = m_pages.PageDataSize();
     const auto& bytes = cache.Data;
     const int64_t total = static_cast<int64_t>(bytes.size());
     std::vector<int32_t> dataPages;
     int64_t written = 0;
     int32_t offsetAfter = 0;
-    HeldPage first(pages_, pages_.AddPage(session, ptTableBlob));
+    HeldPage first(m_pages, m_pages.AddPage(session, ptTableBlob));
     TVDBDiskBLOBHeader header;
     header.BlockCount = cache.BlockCount;
     header.StoredSize = total;
@@ -401,7 +401,7 @@ void TVDBDiskBlobManager::InternalWriteLargeBlob(int session, const TVDBDiskBLOB
     };
     fill(*first, kLargeBlobDataOffset);
     while (written < total) {
-        last = std::make_unique<HeldPage>(pages_, pages_.AddPage(session, ptTableBlob));
+        last = std::make_unique<HeldPage>(m_pages, m_pages.AddPage(session, ptTableBlob));
         fill(**last, 0);
     }
     // The page list: right after the stored bytes when an entry still fits there, then in pages of
@@ -410,7 +410,7 @@ void TVDBDiskBlobManager::InternalWriteLargeBlob(int session, const TVDBDiskBLOB
     std::unique_ptr<HeldPage> listHeld;
     int32_t listOffset = offsetAfter;
     if (dataSize - listOffset < 4) {
-        listHeld = std::make_unique<HeldPage>(pages_, pages_.AddPage(session, ptTableBlob));
+        listHeld = std::make_unique<HeldPage>(m_pages, m_pages.AddPage(session, ptTableBlob));
         listPage = &**listHeld;
         listOffset = 0;
     }
@@ -418,7 +418,7 @@ void TVDBDiskBlobManager::InternalWriteLargeBlob(int session, const TVDBDiskBLOB
     const auto listStartOffset = static_cast<uint16_t>(listOffset);
     for (size_t i = 0; i < dataPages.size(); ++i) {
         if (listOffset + 4 > dataSize) {
-            auto next = std::make_unique<HeldPage>(pages_, pages_.AddPage(session, ptTableBlob));
+            auto next = std::make_unique<HeldPage>(m_pages, m_pages.AddPage(session, ptTableBlob));
             TVDBDiskPageHeader::SetNextPage(listPage->GetPageHeader(), (*next)->PageNo);
             listPage->IsDirty = true;
             listHeld = std::move(next);
@@ -440,14 +440,14 @@ void TVDBDiskBlobManager::InternalWriteLargeBlob(int session, const TVDBDiskBLOB
 // ---- reading ----
 
 TVDBDiskBlobManager::LargeBlob TVDBDiskBlobManager::ReadLargeBlobLayout(int session, int32_t firstPage) {
-    const int32_t dataSize = pages_.PageDataSize();
-    const int32_t pageCount = pages_.KnownPageCount();
+    const int32_t dataSize = m_pages.PageDataSize();
+    const int32_t pageCount = m_pages.KnownPageCount();
     LargeBlob blob;
     int32_t listPage;
     uint16_t listOffset;
     int32_t count;
     {
-        HeldPage first(pages_, pages_.GetPage(session, firstPage, ptTableBlob, true));
+        HeldPage first(m_pages, m_pages.GetPage(session, firstPage, ptTableBlob, true));
         blob.header = GetHeader(first->GetPageData());
         const uint8_t* link = first->GetPageData() + kBlobHeaderSize;
         std::memcpy(&listPage, link, 4);
@@ -464,7 +464,7 @@ TVDBDiskBlobManager::LargeBlob TVDBDiskBlobManager::ReadLargeBlobLayout(int sess
     while (static_cast<int32_t>(blob.dataPages.size()) < count) {
         if (listPage < 0 || listPage >= pageCount || static_cast<int32_t>(blob.listPages.size()) > count)
             RaiseCorrupted(firstPage);
-        HeldPage page(pages_, pages_.GetPage(session, listPage, ptTableBlob, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, listPage, ptTableBlob, true));
         blob.listPages.push_back(listPage);
         for (; at + 4 <= dataSize && static_cast<int32_t>(blob.dataPages.size()) < count; at += 4) {
             int32_t pageNo;
@@ -481,12 +481,12 @@ TVDBDiskBlobManager::LargeBlob TVDBDiskBlobManager::ReadLargeBlobLayout(int sess
 
 void TVDBDiskBlobManager::ReadLargeBlob(int session, TVDBDiskBLOBCache& cache, const TVDBPageItemID& id) {
     const LargeBlob blob = ReadLargeBlobLayout(session, id.PageNo);
-    const int32_t dataSize = pages_.PageDataSize();
+    const int32_t dataSize = m_pages.PageDataSize();
     std::vector<uint8_t> bytes(static_cast<size_t>(blob.header.StoredSize));
     int64_t copied = 0;
     for (size_t i = 0; i < blob.dataPages.size() && copied < blob.header.StoredSize; ++i) {
         const int32_t from = i == 0 ? kLargeBlobDataOffset : 0;
-        HeldPage page(pages_, pages_.GetPage(session, blob.dataPages[i], ptTableBlob, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, blob.dataPages[i], ptTableBlob, true));
         const int64_t n = std::min<int64_t>(dataSize - from, blob.header.StoredSize - copied);
         std::memcpy(bytes.data() + copied, page->GetPageData() + from, static_cast<size_t>(n));
         copied += n;
@@ -498,17 +498,17 @@ void TVDBDiskBlobManager::ReadLargeBlob(int session, TVDBDiskBLOBCache& cache, c
 }
 
 bool TVDBDiskBlobManager::ReadSmallBlob(int session, TVDBDiskBLOBCache& cache, const TVDBPageItemID& id) {
-    HeldPage page(pages_, pages_.GetPage(session, id.PageNo, ptTableBlob, true));
+    HeldPage page(m_pages, m_pages.GetPage(session, id.PageNo, ptTableBlob, true));
     return TVDBSmallBlobPage(*page).ReadBlob(cache, id);
 }
 
 bool TVDBDiskBlobManager::IsProbablyLargeBlob(int session, const TVDBPageItemID& id) {
     try {
-        HeldPage page(pages_, pages_.GetPage(session, id.PageNo, ptTableBlob, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, id.PageNo, ptTableBlob, true));
         const TVDBDiskBLOBHeader header = GetHeader(page->GetPageData());
         int32_t count;
         std::memcpy(&count, page->GetPageData() + kBlobHeaderSize + 6, 4);
-        const int64_t d = pages_.PageDataSize();
+        const int64_t d = m_pages.PageDataSize();
         return (int64_t{count} - 2) * d < header.StoredSize && header.StoredSize < int64_t{count} * d;
     } catch (const EVDBException&) {
         return false;
@@ -517,7 +517,7 @@ bool TVDBDiskBlobManager::IsProbablyLargeBlob(int session, const TVDBPageItemID&
 
 bool TVDBDiskBlobManager::IsSmallBlobThere(int session, const TVDBPageItemID& id) {
     try {
-        HeldPage page(pages_, pages_.GetPage(session, id.PageNo, ptTableBlob, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, id.PageNo, ptTableBlob, true));
         return TVDBSmallBlobPage(*page).HasBlob(id);
     } catch (const EVDBException&) {
         return false;
@@ -555,22 +555,22 @@ void TVDBDiskBlobManager::DeleteSmallBlob(int session, const TVDBPageItemID& id)
     int32_t freed;
     bool empty;
     {
-        HeldPage page(pages_, pages_.GetPage(session, id.PageNo, ptTableBlob, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, id.PageNo, ptTableBlob, true));
         TVDBSmallBlobPage blobs(*page);
         freed = blobs.DeleteBlob(id);
         empty = blobs.GetBlobCount() == 0;
     }
-    if (empty) pages_.RemovePage(session, id.PageNo);
-    pageIndex_.DeleteBlob(session, freed, id.PageNo);
+    if (empty) m_pages.RemovePage(session, id.PageNo);
+    m_pageIndex.DeleteBlob(session, freed, id.PageNo);
 }
 
 void TVDBDiskBlobManager::DeleteLargeBlob(int session, const TVDBPageItemID& id) {
     const LargeBlob blob = ReadLargeBlobLayout(session, id.PageNo);
-    for (int32_t pageNo : blob.dataPages) pages_.RemovePage(session, pageNo);
+    for (int32_t pageNo : blob.dataPages) m_pages.RemovePage(session, pageNo);
     for (size_t i = 0; i < blob.listPages.size(); ++i) {
         // The list may begin inside the last data page, which is gone already.
         if (i == 0 && blob.listPages[0] == blob.dataPages.back()) continue;
-        pages_.RemovePage(session, blob.listPages[i]);
+        m_pages.RemovePage(session, blob.listPages[i]);
     }
 }
 

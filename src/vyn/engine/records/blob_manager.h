@@ -66,9 +66,9 @@ private:
     int32_t FindEntry(uint16_t blobId) const;
     TVDBDiskBLOBHeader HeaderAt(int32_t offset) const;
 
-    TVDBPage& page_;
-    uint8_t* data_;
-    int32_t dataSize_;
+    TVDBPage& m_page;
+    uint8_t* m_data;
+    int32_t m_dataSize;
 };
 
 class TVDBDiskBlobManager {
@@ -84,8 +84,8 @@ public:
     void LoadMetadata(TVDBStream& stream);
     void SaveMetadata(TVDBStream& stream) const;
     void CreateBlobPageIndex();
-    int32_t BlobPageIndexRoot() const { return pageIndex_.RootPageNo(); }
-    TVDBBTreeBlobPageIndex& PageIndex() { return pageIndex_; }
+    int32_t BlobPageIndexRoot() const { return m_pageIndex.RootPageNo(); }
+    TVDBBTreeBlobPageIndex& PageIndex() { return m_pageIndex; }
 
     // Deletes the BLOBs of every record, then empties (or drops) the page index.
     void Empty(int session);
@@ -113,7 +113,7 @@ public:
 
     TVDBDiskBLOBCache& CreateBlobCache(uint8_t* record, int32_t fieldNo);
     void FreeBlobCache(uint8_t* record, int32_t fieldNo, bool force);
-    int32_t CacheCount() const { return static_cast<int32_t>(caches_.size()); }
+    int32_t CacheCount() const { return static_cast<int32_t>(m_caches.size()); }
     static TVDBPageItemID GetBlobId(const uint8_t* record, int32_t offset);
     static void SetBlobId(uint8_t* record, int32_t offset, const TVDBPageItemID& id);
 
@@ -145,12 +145,12 @@ private:
     };
     LargeBlob ReadLargeBlobLayout(int session, int32_t firstPage);
 
-    TVDBPageManager& pages_;
-    const TVDBBaseFieldManager& fields_;
-    TVDBDiskRecordManager& records_;
-    TVDBBTreeBlobPageIndex pageIndex_;
-    std::map<uint32_t, std::unique_ptr<TVDBDiskBLOBCache>> caches_;
-    uint32_t nextHandle_ = 1;
+    TVDBPageManager& m_pages;
+    const TVDBBaseFieldManager& m_fields;
+    TVDBDiskRecordManager& m_records;
+    TVDBBTreeBlobPageIndex m_pageIndex;
+    std::map<uint32_t, std::unique_ptr<TVDBDiskBLOBCache>> m_caches;
+    uint32_t m_nextHandle = 1;
 };
 
 }  // namespace vyn

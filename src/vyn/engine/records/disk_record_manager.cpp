@@ -25,46 +25,46 @@ int32_t LoadInt32(const uint8_t* p) {
 // One fetched page, handed back when the scope ends.
 class TVDBDiskRecordManager::HeldPage {
 public:
-    HeldPage(TVDBPageManager& pages, TVDBPage* page) : pages_(pages), page_(page) {}
-    ~HeldPage() { pages_.PutPage(page_); }
+    HeldPage(TVDBPageManager& pages, TVDBPage* page) : m_pages(pages), m_page(page) {}
+    ~HeldPage() { m_pages.PutPage(m_page); }
     HeldPage(const HeldPage&) = delete;
     HeldPage& operator=(const HeldPage&) = delete;
-    TVDBPage& operator*() const { return *page_; }
+    TVDBPage& operator*() const { return *m_page; }
 
 private:
-    TVDBPageManager& pages_;
-    TVDBPage* page_;
+    TVDBPageManager& m_pages;
+    TVDBPage* m_page;
 };
 
 TVDBDiskRecordManager::TVDBDiskRecordManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields,
                                              int32_t tableId)
-    : pages_(pages), fields_(fields), tableId_(tableId), pageIndex_(pages) {}
+    : m_pages(pages), m_fields(fields), m_tableId(tableId), m_pageIndex(pages) {}
 
 void TVDBDiskRecordManager::Init(int32_t, int32_t diskRecordSize) {
-    diskRecordSize_ = diskRecordSize;
-    scratch_.assign(static_cast<size_t>(diskRecordSize), 0);
-    recordsPerPage_ =
-        diskRecordSize > 0 ? TVDBSmallRecordPage::RecordsPerPage(pages_.PageDataSize(), diskRecordSize) : 0;
-    if (recordsPerPage_ <= 0)
+    m_diskRecordSize = diskRecordSize;
+    m_scratch.assign(static_cast<size_t>(diskRecordSize), 0);
+    m_recordsPerPage =
+        diskRecordSize > 0 ? TVDBSmallRecordPage::RecordsPerPage(m_pages.PageDataSize(), diskRecordSize) : 0;
+    if (m_recordsPerPage <= 0)
         throw EVDBException(20174,
                             "Cannot create table. Record is too large to fit in current database page. Please "
                             "increase page size of database file or decrease record size");
-    pageIndex_.RecordsPerPage = recordsPerPage_;
+    m_pageIndex.RecordsPerPage = m_recordsPerPage;
     RecordCount = 0;
     StateCounter = 0;
 }
 
-void TVDBDiskRecordManager::CreateRecordPageIndex() { pageIndex_.CreateIndex(kEngineSession); }
+void TVDBDiskRecordManager::CreateRecordPageIndex() { m_pageIndex.CreateIndex(kEngineSession); }
 
 void TVDBDiskRecordManager::LoadMetadata(TVDBStream& stream) {
     uint8_t bytes[4];
     if (stream.Read(bytes, 4) != 4)
         throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d", {"record page index root", 0, 4});
-    pageIndex_.OpenIndex(LoadInt32(bytes));
+    m_pageIndex.OpenIndex(LoadInt32(bytes));
 }
 
 void TVDBDiskRecordManager::SaveMetadata(TVDBStream& stream) const {
-    const int32_t root = pageIndex_.RootPageNo();
+    const int32_t root = m_pageIndex.RootPageNo();
     stream.Write(&root, 4);
 }
 
@@ -83,25 +83,25 @@ void TVDBDiskRecordManager::SaveMostUpdated(uint8_t* buffer, int32_t& offset) co
 
 void TVDBDiskRecordManager::RebuildRecordPageIndex(int session, int32_t pageCount,
                                                    const std::function<bool(int32_t)>& isUsedPage) {
-    pageIndex_.CreateIndex(session);
+    m_pageIndex.CreateIndex(session);
     RecordCount = 0;
     for (int32_t pageNo = 1; pageNo < pageCount; ++pageNo) {
         int64_t rows = 0;
         try {
             if (!isUsedPage(pageNo)) continue;
-            HeldPage page(pages_, pages_.GetPage(session, pageNo, ptTableRecord, false));
+            HeldPage page(m_pages, m_pages.GetPage(session, pageNo, ptTableRecord, false));
             const uint8_t* header = (*page).GetPageHeader();
             // The owner is checked also where page validity checks are off, since every table's
             // record pages are met here.
-            if (LoadInt32(header + TVDBDiskPageHeader::kTableIdOffset) != tableId_ || !IsRecordPageValid(*page))
+            if (LoadInt32(header + TVDBDiskPageHeader::kTableIdOffset) != m_tableId || !IsRecordPageValid(*page))
                 continue;
-            rows = TVDBSmallRecordPage(*page, diskRecordSize_, recordsPerPage_).GetRecordCount();
+            rows = TVDBSmallRecordPage(*page, m_diskRecordSize, m_recordsPerPage).GetRecordCount();
         } catch (const EVDBException&) {
             // A page of another kind, or one that cannot be read: not one of this table's.
             continue;
         }
         if (rows == 0) continue;
-        pageIndex_.AddRecord(session, pageNo, static_cast<int>(rows));
+        m_pageIndex.AddRecord(session, pageNo, static_cast<int>(rows));
         RecordCount += rows;
     }
 }
@@ -110,7 +110,7 @@ bool TVDBDiskRecordManager::IsRecordPageValid(const TVDBPage& page) const {
     if (!CheckPageValidity) return true;
     const uint8_t* header = page.GetPageHeader();
     return TVDBDiskPageHeader::State(header) <= 0x7FFFFFFD && TVDBDiskPageHeader::Type(header) == ptTableRecord &&
-           LoadInt32(header + TVDBDiskPageHeader::kTableIdOffset) == tableId_;
+           LoadInt32(header + TVDBDiskPageHeader::kTableIdOffset) == m_tableId;
 }
 
 void TVDBDiskRecordManager::AddRecord(int session, const uint8_t* memoryRecord, TVDBPageItemID& id) {
@@ -118,30 +118,30 @@ void TVDBDiskRecordManager::AddRecord(int session, const uint8_t* memoryRecord, 
         throw EVDBException(30506, "Cannot add record. The table already holds %d records", {RecordCount});
     int32_t pageNo = -1;
     TVDBPage* page;
-    if (pageIndex_.FindPageForNewRecord(session, pageNo)) {
-        page = pages_.GetPage(session, pageNo, ptTableRecord, true);
+    if (m_pageIndex.FindPageForNewRecord(session, pageNo)) {
+        page = m_pages.GetPage(session, pageNo, ptTableRecord, true);
     } else {
-        page = pages_.AddPage(session, ptTableRecord);
-        std::memcpy(page->GetPageHeader() + TVDBDiskPageHeader::kTableIdOffset, &tableId_, 4);
+        page = m_pages.AddPage(session, ptTableRecord);
+        std::memcpy(page->GetPageHeader() + TVDBDiskPageHeader::kTableIdOffset, &m_tableId, 4);
     }
-    HeldPage held(pages_, page);
+    HeldPage held(m_pages, page);
     if (!IsRecordPageValid(*page)) throw EVDBException(20141, "Cannot add record to page. Page is full");
-    TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
-    fields_.MemRecordBufferToDiskRecordBuffer(memoryRecord, scratch_.data());
+    TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
+    m_fields.MemRecordBufferToDiskRecordBuffer(memoryRecord, m_scratch.data());
     TVDBPageItemID added;
-    records.AddRecord(scratch_.data(), added);
-    pageIndex_.AddRecord(session, page->PageNo, 1);
+    records.AddRecord(m_scratch.data(), added);
+    m_pageIndex.AddRecord(session, page->PageNo, 1);
     id = added;
     ++RecordCount;
     ++StateCounter;
 }
 
 bool TVDBDiskRecordManager::UpdateRecord(int session, const uint8_t* memoryRecord, const TVDBPageItemID& id) {
-    HeldPage page(pages_, pages_.GetPage(session, id.PageNo, ptTableRecord, true));
+    HeldPage page(m_pages, m_pages.GetPage(session, id.PageNo, ptTableRecord, true));
     if (!IsRecordPageValid(*page)) return false;
-    TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
-    fields_.MemRecordBufferToDiskRecordBuffer(memoryRecord, scratch_.data());
-    if (!records.UpdateRecord(scratch_.data(), id)) return false;
+    TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
+    m_fields.MemRecordBufferToDiskRecordBuffer(memoryRecord, m_scratch.data());
+    if (!records.UpdateRecord(m_scratch.data(), id)) return false;
     ++StateCounter;
     return true;
 }
@@ -149,14 +149,14 @@ bool TVDBDiskRecordManager::UpdateRecord(int session, const uint8_t* memoryRecor
 bool TVDBDiskRecordManager::DeleteRecord(int session, const TVDBPageItemID& id) {
     int64_t remaining;
     {
-        HeldPage page(pages_, pages_.GetPage(session, id.PageNo, ptTableRecord, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, id.PageNo, ptTableRecord, true));
         if (!IsRecordPageValid(*page)) return false;
-        TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
+        TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
         if (!records.DeleteRecord(id)) return false;
         remaining = records.GetRecordCount();
     }
-    pageIndex_.DeleteRecord(session, id.PageNo, static_cast<int>(remaining));
-    if (remaining == 0) pages_.RemovePage(session, id.PageNo);
+    m_pageIndex.DeleteRecord(session, id.PageNo, static_cast<int>(remaining));
+    if (remaining == 0) m_pages.RemovePage(session, id.PageNo);
     --RecordCount;
     ++StateCounter;
     return true;
@@ -165,8 +165,8 @@ bool TVDBDiskRecordManager::DeleteRecord(int session, const TVDBPageItemID& id) 
 void TVDBDiskRecordManager::Found(TVDBSmallRecordPage& page, const TVDBPageItemID& id, TVDBNavigationInfo& info,
                                   int32_t code) {
     if (info.RecordBuffer) {
-        if (!page.GetRecordBuffer(id, scratch_.data())) throw EVDBException(code, "Record not found");
-        fields_.DiskRecordBufferToMemRecordBuffer(scratch_.data(), info.RecordBuffer);
+        if (!page.GetRecordBuffer(id, m_scratch.data())) throw EVDBException(code, "Record not found");
+        m_fields.DiskRecordBufferToMemRecordBuffer(m_scratch.data(), info.RecordBuffer);
     }
     info.RecordId = id;
     info.GetRecordResult = grrOK;
@@ -198,10 +198,10 @@ void TVDBDiskRecordManager::GetFirstRecord(int session, TVDBNavigationInfo& info
         return;
     }
     int32_t pageNo;
-    if (!pageIndex_.GetFirstRecordPage(session, pageNo)) return;
-    HeldPage page(pages_, pages_.GetPage(session, pageNo, kAnyPageType, true));
+    if (!m_pageIndex.GetFirstRecordPage(session, pageNo)) return;
+    HeldPage page(m_pages, m_pages.GetPage(session, pageNo, kAnyPageType, true));
     if (!IsRecordPageValid(*page)) return;
-    TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
+    TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
     TVDBPageItemID id;
     records.GetFirstRecordID(id);
     Found(records, id, info, 20145);
@@ -215,10 +215,10 @@ void TVDBDiskRecordManager::GetLastRecord(int session, TVDBNavigationInfo& info)
         return;
     }
     int32_t pageNo;
-    if (!pageIndex_.GetLastRecordPage(session, pageNo)) return;
-    HeldPage page(pages_, pages_.GetPage(session, pageNo, kAnyPageType, true));
+    if (!m_pageIndex.GetLastRecordPage(session, pageNo)) return;
+    HeldPage page(m_pages, m_pages.GetPage(session, pageNo, kAnyPageType, true));
     if (!IsRecordPageValid(*page)) return;
-    TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
+    TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
     TVDBPageItemID id;
     records.GetLastRecordID(id);
     Found(records, id, info, 20147);
@@ -227,20 +227,20 @@ void TVDBDiskRecordManager::GetLastRecord(int session, TVDBNavigationInfo& info)
 void TVDBDiskRecordManager::GetNextRecord(int session, TVDBNavigationInfo& info) {
     info.GetRecordResult = grrEOF;
     {
-        HeldPage page(pages_, pages_.GetPage(session, info.RecordId.PageNo, kAnyPageType, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, info.RecordId.PageNo, kAnyPageType, true));
         if (!IsRecordPageValid(*page)) {
             info.GetRecordResult = grrError;
             return;
         }
-        TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
+        TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
         TVDBPageItemID id = info.RecordId;
         if (records.GetNextRecordID(id)) return Found(records, id, info, 20145);
     }
     int32_t nextPage;
-    if (!pageIndex_.GetNextRecordPage(session, info.RecordId.PageNo, nextPage)) return;
-    HeldPage page(pages_, pages_.GetPage(session, nextPage, ptTableRecord, true));
+    if (!m_pageIndex.GetNextRecordPage(session, info.RecordId.PageNo, nextPage)) return;
+    HeldPage page(m_pages, m_pages.GetPage(session, nextPage, ptTableRecord, true));
     if (!IsRecordPageValid(*page)) return;
-    TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
+    TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
     TVDBPageItemID id;
     records.GetFirstRecordID(id);
     Found(records, id, info, 20146);
@@ -249,20 +249,20 @@ void TVDBDiskRecordManager::GetNextRecord(int session, TVDBNavigationInfo& info)
 void TVDBDiskRecordManager::GetPriorRecord(int session, TVDBNavigationInfo& info) {
     info.GetRecordResult = grrError;
     {
-        HeldPage page(pages_, pages_.GetPage(session, info.RecordId.PageNo, kAnyPageType, true));
+        HeldPage page(m_pages, m_pages.GetPage(session, info.RecordId.PageNo, kAnyPageType, true));
         if (IsRecordPageValid(*page)) {
             info.GetRecordResult = grrBOF;
-            TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
+            TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
             TVDBPageItemID id = info.RecordId;
             if (records.GetPriorRecordID(id)) return Found(records, id, info, 20147);
         }
     }
     if (info.GetRecordResult == grrError) return GetLastRecord(session, info);
     int32_t priorPage;
-    if (!pageIndex_.GetPriorRecordPage(session, info.RecordId.PageNo, priorPage)) return;
-    HeldPage page(pages_, pages_.GetPage(session, priorPage, ptTableRecord, true));
+    if (!m_pageIndex.GetPriorRecordPage(session, info.RecordId.PageNo, priorPage)) return;
+    HeldPage page(m_pages, m_pages.GetPage(session, priorPage, ptTableRecord, true));
     if (!IsRecordPageValid(*page)) return;
-    TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
+    TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
     TVDBPageItemID id;
     records.GetLastRecordID(id);
     Found(records, id, info, 20148);
@@ -270,50 +270,50 @@ void TVDBDiskRecordManager::GetPriorRecord(int session, TVDBNavigationInfo& info
 
 void TVDBDiskRecordManager::GetCurrentRecord(int session, TVDBNavigationInfo& info) {
     info.GetRecordResult = grrError;
-    HeldPage page(pages_, pages_.GetPage(session, info.RecordId.PageNo, kAnyPageType, true));
+    HeldPage page(m_pages, m_pages.GetPage(session, info.RecordId.PageNo, kAnyPageType, true));
     if (!IsRecordPageValid(*page)) return;
-    TVDBSmallRecordPage records(*page, diskRecordSize_, recordsPerPage_);
-    if (!records.GetRecordBuffer(info.RecordId, scratch_.data())) return;
+    TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
+    if (!records.GetRecordBuffer(info.RecordId, m_scratch.data())) return;
     Found(records, info.RecordId, info, 20145);
 }
 
 void TVDBDiskRecordManager::SetRecNo(int session, TVDBPageItemID& id, int64_t recNo) {
     int32_t pageNo;
     int onPage;
-    pageIndex_.GetRecordByRecNo(session, recNo - 1, pageNo, onPage);
-    HeldPage page(pages_, pages_.GetPage(session, pageNo, ptTableRecord, true));
-    TVDBSmallRecordPage(*page, diskRecordSize_, recordsPerPage_).GetRecordID(onPage, id);
+    m_pageIndex.GetRecordByRecNo(session, recNo - 1, pageNo, onPage);
+    HeldPage page(m_pages, m_pages.GetPage(session, pageNo, ptTableRecord, true));
+    TVDBSmallRecordPage(*page, m_diskRecordSize, m_recordsPerPage).GetRecordID(onPage, id);
 }
 
 int64_t TVDBDiskRecordManager::GetRecNo(int session, const TVDBPageItemID& id) {
     int64_t onPage;
     {
-        HeldPage page(pages_, pages_.GetPage(session, id.PageNo, ptTableRecord, true));
-        onPage = TVDBSmallRecordPage(*page, diskRecordSize_, recordsPerPage_).GetRecNoOnPage(id);
+        HeldPage page(m_pages, m_pages.GetPage(session, id.PageNo, ptTableRecord, true));
+        onPage = TVDBSmallRecordPage(*page, m_diskRecordSize, m_recordsPerPage).GetRecNoOnPage(id);
     }
     int64_t before;
-    pageIndex_.GetRecNoByRecord(session, id.PageNo, 0, before);
+    m_pageIndex.GetRecNoByRecord(session, id.PageNo, 0, before);
     return before + onPage + 1;
 }
 
 void TVDBDiskRecordManager::Empty(int session) {
     std::vector<int32_t> listed;
     TVDBKeyPath path;
-    TVDBLeafWalkGuard guard(pages_);
-    for (bool more = pageIndex_.GetFirstPosition(session, path); more;
-         more = pageIndex_.GetNextPosition(session, path)) {
+    TVDBLeafWalkGuard guard(m_pages);
+    for (bool more = m_pageIndex.GetFirstPosition(session, path); more;
+         more = m_pageIndex.GetNextPosition(session, path)) {
         guard.Step(path);
-        listed.push_back(pageIndex_.GetPageNo(session, path));
+        listed.push_back(m_pageIndex.GetPageNo(session, path));
     }
-    for (int32_t pageNo : listed) pages_.RemovePage(session, pageNo);
-    pageIndex_.EmptyIndex(session);
+    for (int32_t pageNo : listed) m_pages.RemovePage(session, pageNo);
+    m_pageIndex.EmptyIndex(session);
     RecordCount = 0;
     StateCounter = 0;
 }
 
 void TVDBDiskRecordManager::Delete(int session) {
     Empty(session);
-    pageIndex_.DropIndex(session);
+    m_pageIndex.DropIndex(session);
 }
 
 }  // namespace vyn

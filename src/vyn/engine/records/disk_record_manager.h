@@ -53,15 +53,15 @@ public:
     int64_t GetApproximateRecNo() const { return RecordCount / 2; }
     void Empty(int session);
     void Delete(int session);
-    void ValidateRecordPageIndex(int session) { pageIndex_.Validate(session, RecordCount); }
+    void ValidateRecordPageIndex(int session) { m_pageIndex.Validate(session, RecordCount); }
     // A new page index listing every page up to pageCount that isUsedPage accepts and that holds
     // this table's rows, with their number on it; RecordCount becomes their sum. A page that
     // cannot be read is passed over, and the old index's pages stay as they are.
     void RebuildRecordPageIndex(int session, int32_t pageCount, const std::function<bool(int32_t)>& isUsedPage);
     bool IsRecordPageValid(const TVDBPage& page) const;
 
-    TVDBBTreeRecordPageIndex& PageIndex() { return pageIndex_; }
-    int32_t RecordsPerPage() const { return recordsPerPage_; }
+    TVDBBTreeRecordPageIndex& PageIndex() { return m_pageIndex; }
+    int32_t RecordsPerPage() const { return m_recordsPerPage; }
 
     int64_t RecordCount = 0;
     int32_t StateCounter = 0;
@@ -79,13 +79,13 @@ private:
     // Copies the row out when the request has a buffer; the result becomes grrOK.
     void Found(TVDBSmallRecordPage& page, const TVDBPageItemID& id, TVDBNavigationInfo& info, int32_t code);
 
-    TVDBPageManager& pages_;
-    const TVDBBaseFieldManager& fields_;
-    int32_t tableId_;
-    TVDBBTreeRecordPageIndex pageIndex_;
-    int32_t diskRecordSize_ = 0;
-    int32_t recordsPerPage_ = 0;
-    std::vector<uint8_t> scratch_;
+    TVDBPageManager& m_pages;
+    const TVDBBaseFieldManager& m_fields;
+    int32_t m_tableId;
+    TVDBBTreeRecordPageIndex m_pageIndex;
+    int32_t m_diskRecordSize = 0;
+    int32_t m_recordsPerPage = 0;
+    std::vector<uint8_t> m_scratch;
 };
 
 }  // namespace vyn

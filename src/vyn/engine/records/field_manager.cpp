@@ -43,27 +43,27 @@ bool SameUpToTerminator(const uint8_t* a, const uint8_t* b, size_t size) {
 }  // namespace
 
 void TVDBBaseFieldManager::DiskRecordBufferToMemRecordBuffer(const uint8_t* disk, uint8_t* memory) const {
-    std::memset(memory, 0, static_cast<size_t>(fieldDefs_.GetMemoryRecordBufferSize()));
-    std::memcpy(memory, disk, static_cast<size_t>(fieldDefs_.NullBitmapSize()));
-    for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-        const TVDBFieldDef& f = fieldDefs_.GetDef(i);
+    std::memset(memory, 0, static_cast<size_t>(m_fieldDefs.GetMemoryRecordBufferSize()));
+    std::memcpy(memory, disk, static_cast<size_t>(m_fieldDefs.NullBitmapSize()));
+    for (int32_t i = 0; i < m_fieldDefs.GetCount(); ++i) {
+        const TVDBFieldDef& f = m_fieldDefs.GetDef(i);
         std::memcpy(memory + f.MemoryOffset, disk + f.DiskOffset, static_cast<size_t>(f.DiskDataSize));
     }
 }
 
 void TVDBBaseFieldManager::MemRecordBufferToDiskRecordBuffer(const uint8_t* memory, uint8_t* disk) const {
-    std::memset(disk, 0, static_cast<size_t>(fieldDefs_.GetDiskRecordBufferSize()));
-    std::memcpy(disk, memory, static_cast<size_t>(fieldDefs_.NullBitmapSize()));
-    for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-        const TVDBFieldDef& f = fieldDefs_.GetDef(i);
+    std::memset(disk, 0, static_cast<size_t>(m_fieldDefs.GetDiskRecordBufferSize()));
+    std::memcpy(disk, memory, static_cast<size_t>(m_fieldDefs.NullBitmapSize()));
+    for (int32_t i = 0; i < m_fieldDefs.GetCount(); ++i) {
+        const TVDBFieldDef& f = m_fieldDefs.GetDef(i);
         std::memcpy(disk + f.DiskOffset, memory + f.MemoryOffset, static_cast<size_t>(f.DiskDataSize));
     }
 }
 
 bool TVDBBaseFieldManager::CompareRecordBuffers(const uint8_t* a, const uint8_t* b) const {
-    if (!SameUpToTerminator(a, b, static_cast<size_t>(fieldDefs_.NullBitmapSize()))) return false;
-    for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-        const TVDBFieldDef& f = fieldDefs_.GetDef(i);
+    if (!SameUpToTerminator(a, b, static_cast<size_t>(m_fieldDefs.NullBitmapSize()))) return false;
+    for (int32_t i = 0; i < m_fieldDefs.GetCount(); ++i) {
+        const TVDBFieldDef& f = m_fieldDefs.GetDef(i);
         if (!SameUpToTerminator(a + f.MemoryOffset, b + f.MemoryOffset, static_cast<size_t>(f.DiskDataSize)))
             return false;
     }
@@ -71,17 +71,17 @@ bool TVDBBaseFieldManager::CompareRecordBuffers(const uint8_t* a, const uint8_t*
 }
 
 void TVDBBaseFieldManager::LoadMetadata(TVDBStream& stream) {
-    fieldDefs_.LoadFromStream(stream);
-    fieldDefs_.RecalcFieldOffsets();
+    m_fieldDefs.LoadFromStream(stream);
+    m_fieldDefs.RecalcFieldOffsets();
     InitLastAutoIncValues();
 }
 
-void TVDBBaseFieldManager::SaveMetadata(TVDBStream& stream) const { fieldDefs_.SaveToStream(stream); }
+void TVDBBaseFieldManager::SaveMetadata(TVDBStream& stream) const { m_fieldDefs.SaveToStream(stream); }
 
 void TVDBBaseFieldManager::InitLastAutoIncValues() {
-    LastAutoincValues.assign(static_cast<size_t>(fieldDefs_.GetCount()), 0);
-    for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-        const TVDBFieldDef& f = fieldDefs_.GetDef(i);
+    LastAutoincValues.assign(static_cast<size_t>(m_fieldDefs.GetCount()), 0);
+    for (int32_t i = 0; i < m_fieldDefs.GetCount(); ++i) {
+        const TVDBFieldDef& f = m_fieldDefs.GetDef(i);
         if (IsAutoincFieldType(f.AdvancedFieldType)) LastAutoincValues[static_cast<size_t>(i)] = f.AutoincInitialValue;
     }
 }
@@ -116,8 +116,8 @@ void TVDBBaseFieldManager::LoadMostUpdated(const uint8_t* block, int32_t blockSi
 }
 
 bool TVDBBaseFieldManager::BlobFieldsPresent() const {
-    for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-        const TVDBFieldDef& f = fieldDefs_.GetDef(i);
+    for (int32_t i = 0; i < m_fieldDefs.GetCount(); ++i) {
+        const TVDBFieldDef& f = m_fieldDefs.GetDef(i);
         if (!IsBLOBFieldType(f.BaseFieldType)) continue;
         if (f.BLOBBlockSize == 0) throw EVDBException(10421, "BLOB block size should be > 0 for field %s", {f.Name()});
         return true;
@@ -126,10 +126,10 @@ bool TVDBBaseFieldManager::BlobFieldsPresent() const {
 }
 
 int64_t TVDBBaseFieldManager::GetNextAutoincVal(int32_t fieldNo) {
-    if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EVDBException(30402, "Field #%d not found", {fieldNo});
+    if (fieldNo < 0 || fieldNo >= m_fieldDefs.GetCount()) throw EVDBException(30402, "Field #%d not found", {fieldNo});
     if (static_cast<size_t>(fieldNo) >= LastAutoincValues.size())
         throw EVDBException(30403, "Field #%d not found", {fieldNo});
-    const TVDBFieldDef& f = fieldDefs_.GetDef(fieldNo);
+    const TVDBFieldDef& f = m_fieldDefs.GetDef(fieldNo);
     int64_t& last = LastAutoincValues[static_cast<size_t>(fieldNo)];
     const int64_t increment = f.AutoincIncrement == 0 ? 1 : f.AutoincIncrement;
     int64_t maximum = LargestStored(f.BaseFieldType);
@@ -151,12 +151,12 @@ int64_t TVDBBaseFieldManager::GetNextAutoincVal(int32_t fieldNo) {
 int64_t TVDBBaseFieldManager::GetNextAutoinc(TVDBBaseSession& session, int32_t fieldNo) {
     const int64_t value = GetNextAutoincVal(fieldNo);
     session.SetObject(
-        std::make_unique<TVDBSessionNamedObjectSequenceValue>(fieldDefs_.GetDef(fieldNo).ObjectId, value));
+        std::make_unique<TVDBSessionNamedObjectSequenceValue>(m_fieldDefs.GetDef(fieldNo).ObjectId, value));
     return value;
 }
 
 int64_t TVDBBaseFieldManager::GetLastAutoinc(TVDBBaseSession& session, int32_t fieldNo) {
-    const TVDBFieldDef& f = fieldDefs_.GetDef(fieldNo);
+    const TVDBFieldDef& f = m_fieldDefs.GetDef(fieldNo);
     if (auto* held = dynamic_cast<TVDBSessionNamedObjectSequenceValue*>(session.GetObjectByID(f.ObjectId)))
         return held->Value;
     if (session.MultiUser)
@@ -170,12 +170,12 @@ void TVDBBaseFieldManager::UpdateLastAutoinc(TVDBBaseSession& session, int32_t f
     if (value <= last) return;
     last = value;
     session.SetObject(
-        std::make_unique<TVDBSessionNamedObjectSequenceValue>(fieldDefs_.GetDef(fieldNo).ObjectId, value));
+        std::make_unique<TVDBSessionNamedObjectSequenceValue>(m_fieldDefs.GetDef(fieldNo).ObjectId, value));
 }
 
 void TVDBBaseFieldManager::ApplyDefaultValuesToRecordBuffer(TVDBBaseSession&, uint8_t* record) {
-    for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-        const TVDBFieldDef& f = fieldDefs_.GetDef(i);
+    for (int32_t i = 0; i < m_fieldDefs.GetCount(); ++i) {
+        const TVDBFieldDef& f = m_fieldDefs.GetDef(i);
         if (f.DefaultValue.GetIsNull()) continue;
         // A default stored in another type or longer than the field is cast and cut to fit.
         int32_t size = 0;
@@ -193,8 +193,8 @@ void TVDBBaseFieldManager::ApplyDefaultValuesToRecordBuffer(TVDBBaseSession&, ui
 }
 
 void TVDBBaseFieldManager::ApplyAutoincsToRecordBuffer(TVDBBaseSession& session, uint8_t* record) {
-    for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-        const TVDBFieldDef& f = fieldDefs_.GetDef(i);
+    for (int32_t i = 0; i < m_fieldDefs.GetCount(); ++i) {
+        const TVDBFieldDef& f = m_fieldDefs.GetDef(i);
         if (!IsAutoincFieldType(f.AdvancedFieldType)) continue;
         uint8_t* value = record + f.MemoryOffset;
         const size_t width = static_cast<size_t>(std::min(f.MemoryDataSize, 8));

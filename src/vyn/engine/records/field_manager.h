@@ -18,8 +18,8 @@ public:
     TVDBBaseFieldManager(const TVDBBaseFieldManager&) = delete;
     TVDBBaseFieldManager& operator=(const TVDBBaseFieldManager&) = delete;
 
-    TVDBFieldDefs& FieldDefs() { return fieldDefs_; }
-    const TVDBFieldDefs& FieldDefs() const { return fieldDefs_; }
+    TVDBFieldDefs& FieldDefs() { return m_fieldDefs; }
+    const TVDBFieldDefs& FieldDefs() const { return m_fieldDefs; }
 
     void DiskRecordBufferToMemRecordBuffer(const uint8_t* disk, uint8_t* memory) const;
     void MemRecordBufferToDiskRecordBuffer(const uint8_t* memory, uint8_t* disk) const;
@@ -50,7 +50,7 @@ public:
     std::vector<int64_t> LastAutoincValues;
 
 private:
-    TVDBFieldDefs fieldDefs_;
+    TVDBFieldDefs m_fieldDefs;
 };
 
 }  // namespace vyn

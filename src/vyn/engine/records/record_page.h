@@ -43,12 +43,12 @@ private:
     void SetUsed(int32_t slot, bool used);
     uint8_t* Slot(int32_t slot) const;
     // A slot number from a record id is trusted only inside the page.
-    bool InPage(const TVDBPageItemID& id) const { return id.ItemNo < recordsPerPage_; }
+    bool InPage(const TVDBPageItemID& id) const { return id.ItemNo < m_recordsPerPage; }
 
-    TVDBPage& page_;
-    int32_t recordSize_;
-    int32_t recordsPerPage_;
-    int32_t bitmapSize_;
+    TVDBPage& m_page;
+    int32_t m_recordSize;
+    int32_t m_recordsPerPage;
+    int32_t m_bitmapSize;
 };
 
 }  // namespace vyn

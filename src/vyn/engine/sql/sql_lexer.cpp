@@ -17,49 +17,49 @@ bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 class Lexer {
 public:
-    explicit Lexer(const std::string& text) : text_(text) {}
+    explicit Lexer(const std::string& text) : m_text(text) {}
 
     std::vector<TVDBSQLToken> Run() {
         std::vector<TVDBSQLToken> tokens;
         for (;;) {
             SkipBlanksAndComments();
-            if (at_ >= text_.size()) break;
+            if (m_at >= m_text.size()) break;
             tokens.push_back(Next());
         }
-        tokens.push_back({TVDBSQLToken::Kind::End, {}, static_cast<int32_t>(text_.size() + 1)});
+        tokens.push_back({TVDBSQLToken::Kind::End, {}, static_cast<int32_t>(m_text.size() + 1)});
         return tokens;
     }
 
 private:
     void SkipBlanksAndComments() {
         for (;;) {
-            while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
-            if (text_.compare(at_, 2, "--") != 0) return;
-            while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+            while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at]))) ++m_at;
+            if (m_text.compare(m_at, 2, "--") != 0) return;
+            while (m_at < m_text.size() && m_text[m_at] != '\n') ++m_at;
         }
     }
 
     TVDBSQLToken Next() {
-        const size_t start = at_;
-        const char c = text_[at_];
+        const size_t start = m_at;
+        const char c = m_text[m_at];
         TVDBSQLToken token;
         token.Position = static_cast<int32_t>(start + 1);
         if (IsNameStart(c)) {
             token.TokenKind = TVDBSQLToken::Kind::Name;
             token.Text = Name();
         } else if (c == '"' || c == '[') {
-            ++at_;
+            ++m_at;
             token.TokenKind = TVDBSQLToken::Kind::QuotedName;
             token.Text = Quoted(c == '"' ? '"' : ']', start);
         } else if (c == '\'') {
-            ++at_;
+            ++m_at;
             token.TokenKind = TVDBSQLToken::Kind::Text;
             token.Text = Quoted('\'', start);
-        } else if (c == ':' && at_ + 1 < text_.size() && IsNameChar(text_[at_ + 1])) {
-            ++at_;
+        } else if (c == ':' && m_at + 1 < m_text.size() && IsNameChar(m_text[m_at + 1])) {
+            ++m_at;
             token.TokenKind = TVDBSQLToken::Kind::Param;
             token.Text = Name();
-        } else if (IsDigit(c) || (c == '.' && at_ + 1 < text_.size() && IsDigit(text_[at_ + 1]))) {
+        } else if (IsDigit(c) || (c == '.' && m_at + 1 < m_text.size() && IsDigit(m_text[m_at + 1]))) {
             Number(token);
         } else {
             token.TokenKind = TVDBSQLToken::Kind::Symbol;
@@ -69,24 +69,24 @@ private:
     }
 
     std::string Name() {
-        const size_t start = at_;
-        while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
-        return text_.substr(start, at_ - start);
+        const size_t start = m_at;
+        while (m_at < m_text.size() && IsNameChar(m_text[m_at])) ++m_at;
+        return m_text.substr(start, m_at - start);
     }
 
     // A doubled closing character stands for itself.
     std::string Quoted(char close, size_t start) {
         std::string value;
         for (;;) {
-            if (at_ >= text_.size())
+            if (m_at >= m_text.size())
                 throw EVDBException(40003, "SQL error at position %d: closing %s expected",
                                     {static_cast<int32_t>(start + 1), std::string(1, close)});
-            const char c = text_[at_++];
+            const char c = m_text[m_at++];
             if (c != close) {
                 value += c;
-            } else if (at_ < text_.size() && text_[at_] == close) {
+            } else if (m_at < m_text.size() && m_text[m_at] == close) {
                 value += close;
-                ++at_;
+                ++m_at;
             } else {
                 return value;
             }
@@ -94,43 +94,43 @@ private:
     }
 
     void Number(TVDBSQLToken& token) {
-        const size_t start = at_;
+        const size_t start = m_at;
         bool fraction = false;
-        while (at_ < text_.size() && (IsDigit(text_[at_]) || (text_[at_] == '.' && !fraction))) {
-            fraction = fraction || text_[at_] == '.';
-            ++at_;
+        while (m_at < m_text.size() && (IsDigit(m_text[m_at]) || (m_text[m_at] == '.' && !fraction))) {
+            fraction = fraction || m_text[m_at] == '.';
+            ++m_at;
         }
-        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-            size_t exponent = at_ + 1;
-            if (exponent < text_.size() && (text_[exponent] == '+' || text_[exponent] == '-')) ++exponent;
-            if (exponent < text_.size() && IsDigit(text_[exponent])) {
+        if (m_at < m_text.size() && (m_text[m_at] == 'e' || m_text[m_at] == 'E')) {
+            size_t exponent = m_at + 1;
+            if (exponent < m_text.size() && (m_text[exponent] == '+' || m_text[exponent] == '-')) ++exponent;
+            if (exponent < m_text.size() && IsDigit(m_text[exponent])) {
                 fraction = true;
-                at_ = exponent;
-                while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
+                m_at = exponent;
+                while (m_at < m_text.size() && IsDigit(m_text[m_at])) ++m_at;
             }
         }
         token.TokenKind = fraction ? TVDBSQLToken::Kind::Float : TVDBSQLToken::Kind::Integer;
-        token.Text = text_.substr(start, at_ - start);
+        token.Text = m_text.substr(start, m_at - start);
     }
 
     std::string Symbol(size_t start) {
         static const char* const twoCharacters[] = {"<>", "!=", "<=", ">="};
         for (const char* symbol : twoCharacters)
-            if (text_.compare(at_, 2, symbol) == 0) {
-                at_ += 2;
+            if (m_text.compare(m_at, 2, symbol) == 0) {
+                m_at += 2;
                 return symbol;
             }
-        const char c = text_[at_];
+        const char c = m_text[m_at];
         static const std::string oneCharacter = "=<>(),*;+-";
         if (oneCharacter.find(c) == std::string::npos)
             throw EVDBException(40002, "SQL error at position %d: unexpected character '%s'",
                                 {static_cast<int32_t>(start + 1), std::string(1, c)});
-        ++at_;
+        ++m_at;
         return std::string(1, c);
     }
 
-    const std::string& text_;
-    size_t at_ = 0;
+    const std::string& m_text;
+    size_t m_at = 0;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ using ConditionPtr = std::unique_ptr<TVDBSQLCondition>;
 
 class Parser {
 public:
-    explicit Parser(const std::string& text) : tokens_(TokenizeSQL(text)) {}
+    explicit Parser(const std::string& text) : m_tokens(TokenizeSQL(text)) {}
 
     TVDBSQLStatement Statement() {
         TVDBSQLStatement statement;
@@ -35,7 +35,7 @@ public:
     }
 
 private:
-    const Token& Peek() const { return tokens_[at_]; }
+    const Token& Peek() const { return m_tokens[m_at]; }
     [[noreturn]] void Fail(const std::string& what) const {
         throw EVDBException(40004, "SQL error at position %d: %s", {Peek().Position, what});
     }
@@ -44,7 +44,7 @@ private:
     }
     bool Keyword(const char* word) {
         if (!IsKeyword(Peek(), word)) return false;
-        ++at_;
+        ++m_at;
         return true;
     }
     void ExpectKeyword(const char* word) {
@@ -52,7 +52,7 @@ private:
     }
     bool Symbol(const char* symbol) {
         if (Peek().TokenKind != Token::Kind::Symbol || Peek().Text != symbol) return false;
-        ++at_;
+        ++m_at;
         return true;
     }
     void ExpectSymbol(const char* symbol) {
@@ -72,7 +72,7 @@ private:
         const Token& token = Peek();
         const bool plain = token.TokenKind == Token::Kind::Name && !IsReserved(token.Text);
         if (!plain && token.TokenKind != Token::Kind::QuotedName) Fail(std::string(what) + " expected");
-        ++at_;
+        ++m_at;
         return token.Text;
     }
 
@@ -197,11 +197,11 @@ private:
     TVDBSQLOperand Operand() {
         const Token& token = Peek();
         if (token.TokenKind == Token::Kind::QuotedName) {
-            ++at_;
+            ++m_at;
             return {TVDBSQLOperand::Kind::Name, token.Text, 0, 0, true};
         }
         if (token.TokenKind == Token::Kind::Name && !IsReserved(token.Text)) {
-            ++at_;
+            ++m_at;
             return {TVDBSQLOperand::Kind::Name, token.Text, 0, 0, false};
         }
         return Value();
@@ -211,13 +211,13 @@ private:
         if (Keyword("NULL")) return value;
         const Token& token = Peek();
         if (token.TokenKind == Token::Kind::Text) {
-            ++at_;
+            ++m_at;
             value.OperandKind = TVDBSQLOperand::Kind::Text;
             value.Text = token.Text;
             return value;
         }
         if (token.TokenKind == Token::Kind::Param) {
-            ++at_;
+            ++m_at;
             value.OperandKind = TVDBSQLOperand::Kind::Param;
             value.Text = token.Text;
             return value;
@@ -242,11 +242,11 @@ private:
         } catch (const std::out_of_range&) {
             Fail("number out of range");
         }
-        ++at_;
+        ++m_at;
     }
 
-    std::vector<Token> tokens_;
-    size_t at_ = 0;
+    std::vector<Token> m_tokens;
+    size_t m_at = 0;
 };
 
 }  // namespace

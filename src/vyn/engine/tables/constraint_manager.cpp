@@ -20,7 +20,7 @@ struct Violation {
 }  // namespace
 
 void TVDBBaseConstraintManager::LinkObjectId(TVDBConstraintDef& constraint) {
-    const TVDBFieldDefs& fields = table_.FieldManager()->FieldDefs();
+    const TVDBFieldDefs& fields = m_table.FieldManager()->FieldDefs();
     auto fieldId = [&](const std::string& name, int32_t code) {
         const TVDBFieldDef* field = fields.GetFieldDefByName(name);
         if (!field) throw EVDBException(code, "Field '%s' not found", {name});
@@ -34,7 +34,7 @@ void TVDBBaseConstraintManager::LinkObjectId(TVDBConstraintDef& constraint) {
         case ctPK:
         case ctUnique: {
             const bool primary = constraint.ConstraintType == ctPK;
-            const TVDBIndexDef* index = table_.IndexManager()->IndexDefs().GetIndexDefByName(constraint.Target.Name);
+            const TVDBIndexDef* index = m_table.IndexManager()->IndexDefs().GetIndexDefByName(constraint.Target.Name);
             if (!index) throw EVDBException(primary ? 30325 : 30326, "Index '%s' not found", {constraint.Target.Name});
             constraint.Target.Id = index->ObjectId;
             for (TVDBKeyColumn& column : static_cast<TVDBConstraintDefUnique&>(constraint).KeyColumns)
@@ -47,26 +47,26 @@ void TVDBBaseConstraintManager::LinkObjectId(TVDBConstraintDef& constraint) {
 }
 
 void TVDBBaseConstraintManager::LinkObjectIds() {
-    for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) LinkObjectId(constraintDefs_.GetDef(i));
+    for (int32_t i = 0; i < m_constraintDefs.GetCount(); ++i) LinkObjectId(m_constraintDefs.GetDef(i));
 }
 
 std::string TVDBBaseConstraintManager::FreeName(const std::string& base) {
-    if (constraintDefs_.GetDefNumberByName(base) < 0) return base;
+    if (m_constraintDefs.GetDefNumberByName(base) < 0) return base;
     // Random suffixes as the format's writer draws them, but not for ever: a table holding many
     // such names finds the free one in order.
     for (int tries = 0; tries < kRandomNameTries; ++tries) {
-        const std::string name = base + std::to_string(random_.between(0, 65534));
-        if (constraintDefs_.GetDefNumberByName(name) < 0) return name;
+        const std::string name = base + std::to_string(m_random.between(0, 65534));
+        if (m_constraintDefs.GetDefNumberByName(name) < 0) return name;
     }
     for (int64_t n = 0;; ++n) {
         const std::string name = base + std::to_string(n);
-        if (constraintDefs_.GetDefNumberByName(name) < 0) return name;
+        if (m_constraintDefs.GetDefNumberByName(name) < 0) return name;
     }
 }
 
 void TVDBBaseConstraintManager::FillConstraintAutoNames() {
-    for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-        TVDBConstraintDef& constraint = constraintDefs_.GetDef(i);
+    for (int32_t i = 0; i < m_constraintDefs.GetCount(); ++i) {
+        TVDBConstraintDef& constraint = m_constraintDefs.GetDef(i);
         if (!constraint.Name().empty()) continue;
         const char* kind = constraint.ConstraintType == ctNotNull ? "C_NotNull"
                            : constraint.ConstraintType == ctCheck ? "C_Check"
@@ -80,21 +80,21 @@ void TVDBBaseConstraintManager::FillConstraintAutoNames() {
 void TVDBBaseConstraintManager::AddConstraintFromIndex(const TVDBIndexDef& index) {
     if (!index.Primary && !index.Unique) return;
     TVDBConstraintDefUnique& constraint =
-        index.Primary ? static_cast<TVDBConstraintDefUnique&>(constraintDefs_.AddPK()) : constraintDefs_.AddUnique();
+        index.Primary ? static_cast<TVDBConstraintDefUnique&>(m_constraintDefs.AddPK()) : m_constraintDefs.AddUnique();
     constraint.SetName(index.Name());
-    constraint.Table.Name = table_.TableName();
+    constraint.Table.Name = m_table.TableName();
     constraint.Target = {index.Name(), index.ObjectId};
     for (const TVDBIndexColumn& column : index.Columns) constraint.KeyColumns.push_back({column.FieldName, -1});
-    constraint.ObjectId = table_.Database().GetNewObjectId();
+    constraint.ObjectId = m_table.Database().GetNewObjectId();
     LinkObjectId(constraint);
 }
 
 void TVDBBaseConstraintManager::DeleteConstraintForIndexID(int32_t indexId) {
-    for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-        const TVDBConstraintDef& constraint = constraintDefs_.GetDef(i);
+    for (int32_t i = 0; i < m_constraintDefs.GetCount(); ++i) {
+        const TVDBConstraintDef& constraint = m_constraintDefs.GetDef(i);
         if ((constraint.ConstraintType == ctPK || constraint.ConstraintType == ctUnique) &&
             constraint.Target.Id == indexId) {
-            constraintDefs_.Delete(i);
+            m_constraintDefs.Delete(i);
             return;
         }
     }
@@ -102,7 +102,7 @@ void TVDBBaseConstraintManager::DeleteConstraintForIndexID(int32_t indexId) {
 
 void TVDBBaseConstraintManager::CheckUnique(int32_t session, const TVDBConstraintDefUnique& constraint,
                                             const uint8_t* newRecord, const uint8_t* oldRecord, bool inserting) {
-    const TVDBFieldDefs& fields = table_.FieldManager()->FieldDefs();
+    const TVDBFieldDefs& fields = m_table.FieldManager()->FieldDefs();
     const bool primary = constraint.ConstraintType == ctPK;
     if (primary) {
         bool allNull = true;
@@ -117,8 +117,8 @@ void TVDBBaseConstraintManager::CheckUnique(int32_t session, const TVDBConstrain
             throw Violation{EVDBException(30330, "Constraint '%s' violated. Value in field '%s' cannot be null",
                                           {constraint.Name(), names})};
     }
-    if (table_.RecordManager()->RecordCount == 0) return;
-    TVDBBTreeRecordIndex& index = table_.IndexManager()->OpenIndex(constraint.Target.Id);
+    if (m_table.RecordManager()->RecordCount == 0) return;
+    TVDBBTreeRecordIndex& index = m_table.IndexManager()->OpenIndex(constraint.Target.Id);
     const bool fits =
         inserting ? index.CanInsertRecord(session, newRecord) : index.CanUpdateRecord(session, oldRecord, newRecord);
     if (fits) return;
@@ -129,7 +129,7 @@ void TVDBBaseConstraintManager::CheckUnique(int32_t session, const TVDBConstrain
 }
 
 void TVDBBaseConstraintManager::CheckNotNull(const TVDBConstraintDef& constraint, const uint8_t* record) {
-    const TVDBFieldDefs& fields = table_.FieldManager()->FieldDefs();
+    const TVDBFieldDefs& fields = m_table.FieldManager()->FieldDefs();
     const int32_t fieldNo = fields.GetDefNumberByObjectId(constraint.Target.Id);
     if (fieldNo < 0) throw EVDBException(30024, "Field #%d not found", {constraint.Target.Id});
     if (Vdbtypes::CheckNullFlag(fieldNo, record))
@@ -138,7 +138,7 @@ void TVDBBaseConstraintManager::CheckNotNull(const TVDBConstraintDef& constraint
 }
 
 void TVDBBaseConstraintManager::CheckRange(const TVDBConstraintDefCheck& constraint, const uint8_t* record) {
-    const TVDBFieldDefs& fields = table_.FieldManager()->FieldDefs();
+    const TVDBFieldDefs& fields = m_table.FieldManager()->FieldDefs();
     const int32_t fieldNo = fields.GetDefNumberByObjectId(constraint.Target.Id);
     if (fieldNo < 0) throw EVDBException(30028, "Field #%d not found", {constraint.Target.Id});
     if (Vdbtypes::CheckNullFlag(fieldNo, record)) return;
@@ -159,8 +159,8 @@ void TVDBBaseConstraintManager::CheckRange(const TVDBConstraintDefCheck& constra
 bool TVDBBaseConstraintManager::CheckConstraints(int32_t session, const uint8_t* newRecord, const uint8_t* oldRecord,
                                                  bool inserting, const TVDBPageItemID&, bool raiseOnViolation) {
     try {
-        for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-            const TVDBConstraintDef& constraint = constraintDefs_.GetDef(i);
+        for (int32_t i = 0; i < m_constraintDefs.GetCount(); ++i) {
+            const TVDBConstraintDef& constraint = m_constraintDefs.GetDef(i);
             switch (constraint.ConstraintType) {
                 case ctPK:
                 case ctUnique:

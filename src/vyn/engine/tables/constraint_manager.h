@@ -16,12 +16,13 @@ class TVDBTableData;
 
 class TVDBBaseConstraintManager {
 public:
-    TVDBBaseConstraintManager(TVDBTableData& table, platform::RandomSource& random) : table_(table), random_(random) {}
+    TVDBBaseConstraintManager(TVDBTableData& table, platform::RandomSource& random)
+        : m_table(table), m_random(random) {}
 
-    void LoadMetadata(TVDBStream& stream) { constraintDefs_.LoadFromStream(stream); }
-    void SaveMetadata(TVDBStream& stream) const { constraintDefs_.SaveToStream(stream); }
-    TVDBConstraintDefs& ConstraintDefs() { return constraintDefs_; }
-    const TVDBConstraintDefs& ConstraintDefs() const { return constraintDefs_; }
+    void LoadMetadata(TVDBStream& stream) { m_constraintDefs.LoadFromStream(stream); }
+    void SaveMetadata(TVDBStream& stream) const { m_constraintDefs.SaveToStream(stream); }
+    TVDBConstraintDefs& ConstraintDefs() { return m_constraintDefs; }
+    const TVDBConstraintDefs& ConstraintDefs() const { return m_constraintDefs; }
 
     void LinkObjectId(TVDBConstraintDef& constraint);
     void LinkObjectIds();
@@ -42,9 +43,9 @@ private:
     void CheckNotNull(const TVDBConstraintDef& constraint, const uint8_t* record);
     void CheckRange(const TVDBConstraintDefCheck& constraint, const uint8_t* record);
 
-    TVDBTableData& table_;
-    platform::RandomSource& random_;
-    TVDBConstraintDefs constraintDefs_;
+    TVDBTableData& m_table;
+    platform::RandomSource& m_random;
+    TVDBConstraintDefs m_constraintDefs;
 };
 
 }  // namespace vyn

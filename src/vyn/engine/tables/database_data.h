@@ -40,11 +40,11 @@ public:
     virtual void Rollback(int32_t sessionId);
     virtual void FlushBuffers() {}
 
-    std::recursive_mutex& Lock() { return lock_; }
+    std::recursive_mutex& Lock() { return m_lock; }
     // The random choices of the database's tables (automatic constraint names).
     virtual platform::RandomSource& Random() = 0;
-    size_t SessionCount() const { return sessions_.size(); }
-    size_t TableDataCount() const { return tables_.size(); }
+    size_t SessionCount() const { return m_sessions.size(); }
+    size_t TableDataCount() const { return m_tables.size(); }
 
     std::string DatabaseFileName;
     // Multi-user sessions of one process that name different sessions get database data of their own.
@@ -56,11 +56,11 @@ protected:
     TVDBTableData& AddTableData(std::unique_ptr<TVDBTableData> table);
     virtual TVDBPageManager* PageManager() const = 0;
 
-    std::vector<TVDBBaseSession*> sessions_;
-    std::vector<std::unique_ptr<TVDBTableData>> tables_;
+    std::vector<TVDBBaseSession*> m_sessions;
+    std::vector<std::unique_ptr<TVDBTableData>> m_tables;
 
 private:
-    std::recursive_mutex lock_;
+    std::recursive_mutex m_lock;
 };
 
 }  // namespace vyn

@@ -11,23 +11,23 @@ namespace vyn {
 
 TVDBDiskDatabaseData::TVDBDiskDatabaseData(const std::string& fileName, platform::RetryClock& clock,
                                            platform::RandomSource& random, std::uint64_t cacheBytes)
-    : clock_(clock), random_(random), cacheBytes_(cacheBytes) {
+    : m_clock(clock), m_random(random), m_cacheBytes(cacheBytes) {
     DatabaseFileName = fileName;
 }
 
 TVDBDiskDatabaseData::~TVDBDiskDatabaseData() {
     // The tables name the page manager: they go before it.
-    tables_.clear();
+    m_tables.clear();
     CloseDatabase();
 }
 
 std::unique_ptr<TVDBDiskPageManager> TVDBDiskDatabaseData::NewPageManager() const {
-    return std::make_unique<TVDBDiskPageManager>(clock_, random_, cacheBytes_);
+    return std::make_unique<TVDBDiskPageManager>(m_clock, m_random, m_cacheBytes);
 }
 
 void TVDBDiskDatabaseData::ConnectSession(TVDBBaseSession& session) {
     std::lock_guard guard(Lock());
-    if (!pageManager_) {
+    if (!m_pageManager) {
         ReadOnly = session.ReadOnly;
         bool repairNeeded = false;
         OpenDatabase(session, session.Exclusive, repairNeeded);
@@ -37,59 +37,60 @@ void TVDBDiskDatabaseData::ConnectSession(TVDBBaseSession& session) {
     if (session.MultiUser != MultiUser)
         throw EVDBException(20235, "Cannot open database in multi-user and signle-user mode at the same time");
     if (MultiUser) {
-        session.SessionId = activeSessions_->MultiUserConnect();
-        sessions_.push_back(&session);
+        session.SessionId = m_activeSessions->MultiUserConnect();
+        m_sessions.push_back(&session);
         return;
     }
     session.SessionId = 0;
-    if (!singleUserConnected_) {
-        singleUserConnected_ = activeSessions_->SingleUserConnect();
+    if (!m_singleUserConnected) {
+        m_singleUserConnected = m_activeSessions->SingleUserConnect();
         // Another process holds the database: this one only reads it.
-        if (!singleUserConnected_) ReadOnly = true;
+        if (!m_singleUserConnected) ReadOnly = true;
     }
-    sessions_.push_back(&session);
+    m_sessions.push_back(&session);
 }
 
 void TVDBDiskDatabaseData::DisconnectSession(TVDBBaseSession& session) {
     std::lock_guard guard(Lock());
     // A session whose connect failed holds no slot: releasing its stale number, or the process's
     // single-user claim, would take them from the sessions still connected.
-    if (std::find(sessions_.begin(), sessions_.end(), &session) == sessions_.end()) return;
-    if (MultiUser && activeSessions_) activeSessions_->MultiUserDisconnect(session.SessionId);
-    if (sessions_.size() == 1 && singleUserConnected_ && activeSessions_) {
-        activeSessions_->SingleUserDisconnect();
-        singleUserConnected_ = false;
+    if (std::find(m_sessions.begin(), m_sessions.end(), &session) == m_sessions.end()) return;
+    if (MultiUser && m_activeSessions) m_activeSessions->MultiUserDisconnect(session.SessionId);
+    if (m_sessions.size() == 1 && m_singleUserConnected && m_activeSessions) {
+        m_activeSessions->SingleUserDisconnect();
+        m_singleUserConnected = false;
     }
-    std::erase(sessions_, &session);
-    if (!sessions_.empty()) return;
+    std::erase(m_sessions, &session);
+    if (!m_sessions.empty()) return;
     if (session.InTransaction) {
         TVDBDatabaseData::Rollback(session.SessionId);
         session.InTransaction = false;
     }
-    tables_.clear();
+    m_tables.clear();
     CloseDatabase();
 }
 
 void TVDBDiskDatabaseData::OpenDatabase(TVDBBaseSession& session, bool exclusive, bool& repairNeeded) {
     std::lock_guard guard(Lock());
-    pageManager_ = NewPageManager();
+    m_pageManager = NewPageManager();
     MultiUser = session.MultiUser;
     try {
         bool readOnly = ReadOnly;
-        pageManager_->OpenDatabase(DatabaseFileName, Password, readOnly, repairNeeded, exclusive, MultiUser);
+        m_pageManager->OpenDatabase(DatabaseFileName, Password, readOnly, repairNeeded, exclusive, MultiUser);
         ReadOnly = readOnly;
-        Password = pageManager_->GetPassword();
-        PageSize = pageManager_->PageSize();
-        PagesPerExtent = pageManager_->GetDbHeader().PagesPerExtent;
-        systemDirectory_ = std::make_unique<TVDBSystemDirectory>(*pageManager_);
-        systemDirectory_->LoadDirectory();
-        activeSessions_ = std::make_unique<TVDBActiveSessionsFile>(*pageManager_);
-        activeSessions_->OpenFile(systemDirectory_->GetFileFirstPageNo(dbftActiveSessionsList));
-        MaxConnections = activeSessions_->MaxConnections();
-        tableList_ = std::make_unique<TVDBTableListFile>(*pageManager_);
-        tableList_->OpenFile(systemDirectory_->GetFileFirstPageNo(dbftTablesList));
-        tableList_->Load();
-        lockManager_ = std::make_unique<TVDBDatabaseTableLockManager>(MaxConnections, *pageManager_, clock_, random_);
+        Password = m_pageManager->GetPassword();
+        PageSize = m_pageManager->PageSize();
+        PagesPerExtent = m_pageManager->GetDbHeader().PagesPerExtent;
+        m_systemDirectory = std::make_unique<TVDBSystemDirectory>(*m_pageManager);
+        m_systemDirectory->LoadDirectory();
+        m_activeSessions = std::make_unique<TVDBActiveSessionsFile>(*m_pageManager);
+        m_activeSessions->OpenFile(m_systemDirectory->GetFileFirstPageNo(dbftActiveSessionsList));
+        MaxConnections = m_activeSessions->MaxConnections();
+        m_tableList = std::make_unique<TVDBTableListFile>(*m_pageManager);
+        m_tableList->OpenFile(m_systemDirectory->GetFileFirstPageNo(dbftTablesList));
+        m_tableList->Load();
+        m_lockManager =
+            std::make_unique<TVDBDatabaseTableLockManager>(MaxConnections, *m_pageManager, m_clock, m_random);
     } catch (...) {
         CloseDatabase();
         throw;
@@ -98,13 +99,13 @@ void TVDBDiskDatabaseData::OpenDatabase(TVDBBaseSession& session, bool exclusive
 
 void TVDBDiskDatabaseData::CloseDatabase() {
     std::lock_guard guard(Lock());
-    systemDirectory_.reset();
-    tableList_.reset();
-    activeSessions_.reset();
-    lockManager_.reset();
-    singleUserConnected_ = false;
-    if (pageManager_) pageManager_->CloseDatabase();
-    pageManager_.reset();
+    m_systemDirectory.reset();
+    m_tableList.reset();
+    m_activeSessions.reset();
+    m_lockManager.reset();
+    m_singleUserConnected = false;
+    if (m_pageManager) m_pageManager->CloseDatabase();
+    m_pageManager.reset();
 }
 
 void TVDBDiskDatabaseData::CreateDatabase() {
@@ -132,13 +133,13 @@ void TVDBDiskDatabaseData::CreateDatabase() {
 
 TVDBTableData& TVDBDiskDatabaseData::CreateTableData(TVDBCursor& cursor) {
     std::lock_guard guard(Lock());
-    if (!pageManager_) throw EVDBException(20129, "Pointer is nil");
+    if (!m_pageManager) throw EVDBException(20129, "Pointer is nil");
     return AddTableData(std::make_unique<TVDBDiskTableData>(*this, cursor.TableName));
 }
 
 TVDBTableListFile& TVDBDiskDatabaseData::TableList(int32_t code) const {
-    if (!tableList_) throw EVDBException(code, "Pointer is nil");
-    return *tableList_;
+    if (!m_tableList) throw EVDBException(code, "Pointer is nil");
+    return *m_tableList;
 }
 
 void TVDBDiskDatabaseData::AddTable(int32_t tableId, const std::string& name, int32_t metadataPage,
@@ -175,50 +176,50 @@ void TVDBDiskDatabaseData::GetTablesList(std::vector<std::string>& names) {
 }
 
 bool TVDBDiskDatabaseData::LockTables() {
-    TVDBDiskPageManager* pages = pageManager_.get();
+    TVDBDiskPageManager* pages = m_pageManager.get();
     if (!pages || !pages->TryUsingTimeOut(kLockTries, kLockPause, [pages] { return pages->LockTables(); }))
         throw EVDBException(20210, "Database tables are locked");
     return true;
 }
 
 bool TVDBDiskDatabaseData::UnlockTables() {
-    if (!pageManager_ || !pageManager_->UnlockTables()) throw EVDBException(20211, "Cannot unlock database tables");
+    if (!m_pageManager || !m_pageManager->UnlockTables()) throw EVDBException(20211, "Cannot unlock database tables");
     return true;
 }
 
 int32_t TVDBDiskDatabaseData::GetDBFileConnectionsCount() {
-    if (!activeSessions_) throw EVDBException(10485, "Nil pointer occured");
-    return activeSessions_->GetDBFileConnectionsCount();
+    if (!m_activeSessions) throw EVDBException(10485, "Nil pointer occured");
+    return m_activeSessions->GetDBFileConnectionsCount();
 }
 
 void TVDBDiskDatabaseData::TruncateDatabase() {
-    if (!pageManager_) throw EVDBException(20129, "Pointer is nil");
-    pageManager_->TruncateDatabase();
+    if (!m_pageManager) throw EVDBException(20129, "Pointer is nil");
+    m_pageManager->TruncateDatabase();
 }
 
 int32_t TVDBDiskDatabaseData::GetNewObjectId() {
     std::lock_guard guard(Lock());
-    if (!pageManager_) throw EVDBException(30399, "Error - database file is not opened.");
-    return pageManager_->GetNextObjectID();
+    if (!m_pageManager) throw EVDBException(30399, "Error - database file is not opened.");
+    return m_pageManager->GetNextObjectID();
 }
 
 void TVDBDiskDatabaseData::Commit(int32_t sessionId, bool flush) {
     std::lock_guard guard(Lock());
-    if (MultiUser && lockManager_ && !lockManager_->AddRWLocksBeforeCommit(sessionId))
+    if (MultiUser && m_lockManager && !m_lockManager->AddRWLocksBeforeCommit(sessionId))
         throw EVDBException(20233, "Cannot commit changes. Locks of modified tables failed");
     TVDBDatabaseData::Commit(sessionId, flush);
     if (flush) FlushBuffers();
-    if (MultiUser && lockManager_) lockManager_->ClearTransactionLocks(sessionId);
+    if (MultiUser && m_lockManager) m_lockManager->ClearTransactionLocks(sessionId);
 }
 
 void TVDBDiskDatabaseData::Rollback(int32_t sessionId) {
     std::lock_guard guard(Lock());
-    if (MultiUser && lockManager_) lockManager_->ClearTransactionLocks(sessionId);
+    if (MultiUser && m_lockManager) m_lockManager->ClearTransactionLocks(sessionId);
     TVDBDatabaseData::Rollback(sessionId);
 }
 
 void TVDBDiskDatabaseData::FlushBuffers() {
-    if (pageManager_) pageManager_->DatabaseFile().FlushFileBuffers();
+    if (m_pageManager) m_pageManager->DatabaseFile().FlushFileBuffers();
 }
 
 }  // namespace vyn

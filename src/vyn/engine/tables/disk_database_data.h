@@ -35,9 +35,9 @@ public:
     void CreateDatabase();
     TVDBTableData& CreateTableData(TVDBCursor& cursor) override;
     int32_t GetNewObjectId() override;
-    platform::RandomSource& Random() override { return random_; }
+    platform::RandomSource& Random() override { return m_random; }
     // The waits of the database's lock retries.
-    platform::RetryClock& Clock() { return clock_; }
+    platform::RetryClock& Clock() { return m_clock; }
     // Multi-user: the tables the session changed take their read-write locks first (20233 when
     // refused), and the transaction's locks are reshaped afterwards.
     void Commit(int32_t sessionId, bool flush) override;
@@ -61,10 +61,10 @@ public:
     // Cuts the free pages off the end of the open file (20129 while closed).
     void TruncateDatabase();
 
-    TVDBDiskPageManager* DiskPageManager() const { return pageManager_.get(); }
+    TVDBDiskPageManager* DiskPageManager() const { return m_pageManager.get(); }
     // The table and record locks of the sessions while the database is open.
-    TVDBDatabaseTableLockManager* LockManager() const { return lockManager_.get(); }
-    bool IsOpen() const { return pageManager_ != nullptr; }
+    TVDBDatabaseTableLockManager* LockManager() const { return m_lockManager.get(); }
+    bool IsOpen() const { return m_pageManager != nullptr; }
 
     TVDBPassword Password;
     int32_t MaxConnections = 500;
@@ -72,21 +72,21 @@ public:
     int32_t PagesPerExtent = 8;
 
 protected:
-    TVDBPageManager* PageManager() const override { return pageManager_.get(); }
+    TVDBPageManager* PageManager() const override { return m_pageManager.get(); }
 
 private:
     std::unique_ptr<TVDBDiskPageManager> NewPageManager() const;
     TVDBTableListFile& TableList(int32_t code) const;
 
-    platform::RetryClock& clock_;
-    platform::RandomSource& random_;
-    std::uint64_t cacheBytes_;
-    std::unique_ptr<TVDBDiskPageManager> pageManager_;
-    std::unique_ptr<TVDBSystemDirectory> systemDirectory_;
-    std::unique_ptr<TVDBActiveSessionsFile> activeSessions_;
-    std::unique_ptr<TVDBTableListFile> tableList_;
-    std::unique_ptr<TVDBDatabaseTableLockManager> lockManager_;
-    bool singleUserConnected_ = false;
+    platform::RetryClock& m_clock;
+    platform::RandomSource& m_random;
+    std::uint64_t m_cacheBytes;
+    std::unique_ptr<TVDBDiskPageManager> m_pageManager;
+    std::unique_ptr<TVDBSystemDirectory> m_systemDirectory;
+    std::unique_ptr<TVDBActiveSessionsFile> m_activeSessions;
+    std::unique_ptr<TVDBTableListFile> m_tableList;
+    std::unique_ptr<TVDBDatabaseTableLockManager> m_lockManager;
+    bool m_singleUserConnected = false;
 };
 
 }  // namespace vyn

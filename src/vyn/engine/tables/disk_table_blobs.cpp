@@ -17,7 +17,7 @@ std::unique_ptr<TVDBLocalBLOBStream> TVDBDiskTableData::InternalCreateBlobStream
                                                                                  TVDBBLOBOpenMode mode) {
     Guard guard(Lock());
     RequireRecordManager(20135);
-    const TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    const TVDBFieldDefs& fields = m_fieldManager->FieldDefs();
     if (fieldNo < 0 || fieldNo >= fields.GetCount() || !IsBlobField(fields, fieldNo))
         throw EVDBException(10110, "Invalid field number - FieldNo = %d, FieldCount = %d",
                             {fieldNo, fields.GetCount()});
@@ -34,13 +34,13 @@ std::unique_ptr<TVDBLocalBLOBStream> TVDBDiskTableData::InternalCreateBlobStream
         inner = std::make_unique<TVDBCompressedBLOBStream>(*storedForm, descriptor, true, false);
     } else {
         try {
-            blobManager_->CopyBlobFromRecordBufferToStream(cursor.SessionId(), record, fieldNo, descriptor,
-                                                           *storedForm);
+            m_blobManager->CopyBlobFromRecordBufferToStream(cursor.SessionId(), record, fieldNo, descriptor,
+                                                            *storedForm);
             storedForm->Seek(0, soFromBeginning);
             if (descriptor.UncompressedSize < 0) throw EVDBException(20248, "Invalid blob field size");
             inner = std::make_unique<TVDBCompressedBLOBStream>(*storedForm, descriptor, false, false);
         } catch (...) {
-            blobManager_->ClearBlobInRecordBuffer(record, fieldNo, false);
+            m_blobManager->ClearBlobInRecordBuffer(record, fieldNo, false);
             throw;
         }
     }
@@ -51,24 +51,24 @@ void TVDBDiskTableData::WriteBLOBFieldToRecordBuffer(TVDBCursor& cursor, int32_t
     Guard guard(Lock());
     RequireRecordManager(20135);
     if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
-    blobManager_->CopyBlobFromStreamToRecordBuffer(cursor.CurrentRecord.data(), fieldNo, stream.Inner(),
-                                                   stream.StoredForm());
+    m_blobManager->CopyBlobFromStreamToRecordBuffer(cursor.CurrentRecord.data(), fieldNo, stream.Inner(),
+                                                    stream.StoredForm());
 }
 
 void TVDBDiskTableData::ClearBLOBFieldInRecordBuffer(uint8_t* record, int32_t fieldNo) {
-    if (blobManager_) blobManager_->ClearBlobInRecordBuffer(record, fieldNo, false);
+    if (m_blobManager) m_blobManager->ClearBlobInRecordBuffer(record, fieldNo, false);
 }
 
 void TVDBDiskTableData::ClearModifiedBLOBFieldsInRecordBuffer(uint8_t* record) {
-    if (!blobManager_) return;
-    const TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    if (!m_blobManager) return;
+    const TVDBFieldDefs& fields = m_fieldManager->FieldDefs();
     for (int32_t i = 0; i < fields.GetCount(); ++i)
-        if (IsBlobField(fields, i)) blobManager_->ClearBlobInRecordBuffer(record, i, true);
+        if (IsBlobField(fields, i)) m_blobManager->ClearBlobInRecordBuffer(record, i, true);
 }
 
 void TVDBDiskTableData::ClearBlobsCacheInRecordBuffer(uint8_t* record) {
-    if (!fieldManager_) return;
-    const TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    if (!m_fieldManager) return;
+    const TVDBFieldDefs& fields = m_fieldManager->FieldDefs();
     for (int32_t i = 0; i < fields.GetCount(); ++i)
         if (IsBlobField(fields, i)) ClearBLOBFieldInRecordBuffer(record, i);
 }
@@ -78,8 +78,8 @@ TVDBDirectBlobData TVDBDiskTableData::GetDirectBlobData(TVDBCursor& cursor, int3
     RequireRecordManager(20135);
     if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
     TVDBDirectBlobData direct;
-    direct.Data = blobManager_->GetDirectBlobInfoFromRecordBuffer(cursor.SessionId(), cursor.CurrentRecord.data(),
-                                                                  fieldNo, direct.Descriptor, &direct.StoredSize);
+    direct.Data = m_blobManager->GetDirectBlobInfoFromRecordBuffer(cursor.SessionId(), cursor.CurrentRecord.data(),
+                                                                   fieldNo, direct.Descriptor, &direct.StoredSize);
     return direct;
 }
 
@@ -87,21 +87,21 @@ void TVDBDiskTableData::SetDirectBlobData(TVDBCursor& cursor, int32_t fieldNo, c
     Guard guard(Lock());
     RequireRecordManager(20135);
     if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
-    blobManager_->SetDirectBlobInfoFromRecordBuffer(cursor.SessionId(), cursor.CurrentRecord.data(), fieldNo, data.Data,
-                                                    data.Descriptor, data.Data ? data.StoredSize : 0);
+    m_blobManager->SetDirectBlobInfoFromRecordBuffer(cursor.SessionId(), cursor.CurrentRecord.data(), fieldNo,
+                                                     data.Data, data.Descriptor, data.Data ? data.StoredSize : 0);
 }
 
 void TVDBDiskTableData::FreeDirectBlobData(TVDBCursor& cursor, int32_t fieldNo) {
     Guard guard(Lock());
-    if (blobManager_ && !cursor.CurrentRecord.empty())
-        blobManager_->ClearBlobInRecordBuffer(cursor.CurrentRecord.data(), fieldNo, false);
+    if (m_blobManager && !cursor.CurrentRecord.empty())
+        m_blobManager->ClearBlobInRecordBuffer(cursor.CurrentRecord.data(), fieldNo, false);
 }
 
 bool TVDBDiskTableData::SameBlobStorage(int32_t fieldNo, const TVDBDiskTableData& other, int32_t otherFieldNo) const {
     RequireRecordManager(20135);
     other.RequireRecordManager(20135);
-    const TVDBFieldDef& mine = fieldManager_->FieldDefs().GetDef(fieldNo);
-    const TVDBFieldDef& theirs = other.fieldManager_->FieldDefs().GetDef(otherFieldNo);
+    const TVDBFieldDef& mine = m_fieldManager->FieldDefs().GetDef(fieldNo);
+    const TVDBFieldDef& theirs = other.m_fieldManager->FieldDefs().GetDef(otherFieldNo);
     return mine.BLOBCompressionAlgorithm == theirs.BLOBCompressionAlgorithm &&
            mine.BLOBBlockSize == theirs.BLOBBlockSize;
 }

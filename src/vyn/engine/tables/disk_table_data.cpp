@@ -20,13 +20,13 @@ constexpr int kMetadataLevel = 1;
 // The database-wide tables lock held for one structural operation.
 class TablesLockHold {
 public:
-    TablesLockHold(TVDBDiskDatabaseData& database, bool take) : database_(database), held_(take) {
-        if (held_) database_.LockTables();
+    TablesLockHold(TVDBDiskDatabaseData& database, bool take) : m_database(database), m_held(take) {
+        if (m_held) m_database.LockTables();
     }
     ~TablesLockHold() {
-        if (!held_) return;
+        if (!m_held) return;
         try {
-            database_.UnlockTables();
+            m_database.UnlockTables();
         } catch (const EVDBException&) {
             // Raising from here would hide the operation's own outcome; the lock goes with the file.
         }
@@ -35,21 +35,21 @@ public:
     TablesLockHold& operator=(const TablesLockHold&) = delete;
 
 private:
-    TVDBDiskDatabaseData& database_;
-    bool held_;
+    TVDBDiskDatabaseData& m_database;
+    bool m_held;
 };
 
 // Sets a flag for one operation and puts the old value back.
 class FlagHold {
 public:
-    FlagHold(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~FlagHold() { flag_ = saved_; }
+    FlagHold(bool& flag, bool value) : m_flag(flag), m_saved(flag) { m_flag = value; }
+    ~FlagHold() { m_flag = m_saved; }
     FlagHold(const FlagHold&) = delete;
     FlagHold& operator=(const FlagHold&) = delete;
 
 private:
-    bool& flag_;
-    bool saved_;
+    bool& m_flag;
+    bool m_saved;
 };
 
 }  // namespace
@@ -57,22 +57,22 @@ private:
 void TVDBDiskTableData::RequireWritable() const {
     // A single-user database that another process holds goes on read-only; a write from here
     // would change pages under the other process's feet.
-    if (disk_.ReadOnly)
+    if (m_disk.ReadOnly)
         throw EVDBException(30509, "Cannot change table '%s': database '%s' is open read-only",
-                            {tableName_, disk_.DatabaseFileName});
+                            {m_tableName, m_disk.DatabaseFileName});
 }
 
 TVDBDiskTableData::TVDBDiskTableData(TVDBDiskDatabaseData& database, const std::string& tableName)
-    : TVDBTableData(database, *database.DiskPageManager(), tableName), disk_(database) {}
+    : TVDBTableData(database, *database.DiskPageManager(), tableName), m_disk(database) {}
 
 TVDBDiskTableData::~TVDBDiskTableData() = default;
 
-TVDBDiskPageManager& TVDBDiskTableData::DiskPages() const { return static_cast<TVDBDiskPageManager&>(pages_); }
+TVDBDiskPageManager& TVDBDiskTableData::DiskPages() const { return static_cast<TVDBDiskPageManager&>(m_pages); }
 
 void TVDBDiskTableData::CreateTemporaryPages() {
     // Temporary indexes are small and short-lived: a modest cache of their pages.
-    temporaryPages_ = std::make_unique<TVDBTemporaryPageManager>(pages_.PageSize(), 16ull << 20, disk_.Random());
-    indexManager_->AttachTemporaryPages(temporaryPages_.get());
+    m_temporaryPages = std::make_unique<TVDBTemporaryPageManager>(m_pages.PageSize(), 16ull << 20, m_disk.Random());
+    m_indexManager->AttachTemporaryPages(m_temporaryPages.get());
 }
 
 void TVDBDiskTableData::CreateIndexManager(const TVDBIndexDefs& defs) {
@@ -82,71 +82,71 @@ void TVDBDiskTableData::CreateIndexManager(const TVDBIndexDefs& defs) {
 
 void TVDBDiskTableData::ApplyChanges(int32_t session, bool inTransaction) {
     TVDBTableData::ApplyChanges(session, inTransaction);
-    if (temporaryPages_) temporaryPages_->ApplyChanges(session);
+    if (m_temporaryPages) m_temporaryPages->ApplyChanges(session);
 }
 
 void TVDBDiskTableData::CancelChanges(int32_t session, bool inTransaction) {
     TVDBTableData::CancelChanges(session, inTransaction);
-    if (temporaryPages_) temporaryPages_->CancelChanges(session);
+    if (m_temporaryPages) m_temporaryPages->CancelChanges(session);
 }
 
 void TVDBDiskTableData::FreeFiles() {
     // The temporary indexes' pages go with the table's managers.
-    temporaryPages_.reset();
-    blobManager_.reset();
-    locksFile_.reset();
-    metadataFile_.reset();
-    mostUpdatedFile_.reset();
+    m_temporaryPages.reset();
+    m_blobManager.reset();
+    m_locksFile.reset();
+    m_metadataFile.reset();
+    m_mostUpdatedFile.reset();
 }
 
 void TVDBDiskTableData::CreateRecordManager() {
-    recordManager_ = std::make_unique<TVDBDiskRecordManager>(pages_, *fieldManager_, TableId);
-    recordManager_->CheckPageValidity = DiskPages().GetDbHeader().Version >= kOldestCurrentVersion;
-    indexManager_->AttachRecords(*recordManager_);
-    blobManager_ = std::make_unique<TVDBDiskBlobManager>(pages_, *fieldManager_, *recordManager_);
+    m_recordManager = std::make_unique<TVDBDiskRecordManager>(m_pages, *m_fieldManager, TableId);
+    m_recordManager->CheckPageValidity = DiskPages().GetDbHeader().Version >= kOldestCurrentVersion;
+    m_indexManager->AttachRecords(*m_recordManager);
+    m_blobManager = std::make_unique<TVDBDiskBlobManager>(m_pages, *m_fieldManager, *m_recordManager);
 }
 
 int32_t TVDBDiskTableData::GetDiskRecordBufferSize() const {
-    if (!fieldManager_ || fieldManager_->FieldDefs().GetCount() == 0)
+    if (!m_fieldManager || m_fieldManager->FieldDefs().GetCount() == 0)
         throw EVDBException(20142, "Error creating table - no fields were specified");
-    return fieldManager_->FieldDefs().GetDiskRecordBufferSize();
+    return m_fieldManager->FieldDefs().GetDiskRecordBufferSize();
 }
 
 void TVDBDiskTableData::RequireRecordManager(int32_t code) const {
-    if (!recordManager_) throw EVDBException(code, "Nil pointer occured");
+    if (!m_recordManager) throw EVDBException(code, "Nil pointer occured");
 }
 
 // ---- metadata and most-updated files ----
 
 void TVDBDiskTableData::LoadMetadataFile(int32_t session) {
-    std::vector<uint8_t> bytes = metadataFile_->ReadWhole(session);
+    std::vector<uint8_t> bytes = m_metadataFile->ReadWhole(session);
     TVDBMemoryStream stream;
     stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream.SetPosition(0);
-    fieldManager_->LoadMetadata(stream);
-    indexManager_->LoadMetadata(stream);
-    constraintManager_->LoadMetadata(stream);
-    recordManager_->LoadMetadata(stream);
+    m_fieldManager->LoadMetadata(stream);
+    m_indexManager->LoadMetadata(stream);
+    m_constraintManager->LoadMetadata(stream);
+    m_recordManager->LoadMetadata(stream);
     uint8_t root[4];
     if (stream.Read(root, 4) != 4)
         throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d", {"BLOB page index root", 0, 4});
     int32_t blobIndexRoot;
     std::memcpy(&blobIndexRoot, root, 4);
-    blobManager_->PageIndex().OpenIndex(blobIndexRoot);
+    m_blobManager->PageIndex().OpenIndex(blobIndexRoot);
 }
 
 void TVDBDiskTableData::ValidateAndRepairMostUpdatedAndRecordPageIndex(TVDBCursor& cursor) {
     const int32_t session = cursor.SessionId();
     try {
         LoadMostUpdated(session);
-        recordManager_->ValidateRecordPageIndex(session);
+        m_recordManager->ValidateRecordPageIndex(session);
         return;
     } catch (const EVDBException&) {
         // Rebuilt below.
     }
     TVDBDiskPageManager& pages = DiskPages();
     TVDBDatabaseFreeSpaceManager& freeSpace = pages.FreeSpaceManager();
-    recordManager_->RebuildRecordPageIndex(session, pages.GetPageCount(), [&freeSpace](int32_t pageNo) {
+    m_recordManager->RebuildRecordPageIndex(session, pages.GetPageCount(), [&freeSpace](int32_t pageNo) {
         return !freeSpace.IsPagePfsOrEam(pageNo) && freeSpace.GetPageUsageFromPFS(pageNo);
     });
     SaveMetadataFile(session);
@@ -156,41 +156,41 @@ void TVDBDiskTableData::ValidateAndRepairMostUpdatedAndRecordPageIndex(TVDBCurso
 
 void TVDBDiskTableData::SaveMetadataFile(int32_t session) {
     TVDBMemoryStream stream;
-    fieldManager_->SaveMetadata(stream);
-    indexManager_->SaveMetadata(stream);
-    constraintManager_->SaveMetadata(stream);
-    recordManager_->SaveMetadata(stream);
-    blobManager_->SaveMetadata(stream);
-    metadataFile_->WriteFile(session, stream.Memory(), static_cast<int32_t>(stream.Size()), kMetadataAlgorithm,
-                             kMetadataLevel);
+    m_fieldManager->SaveMetadata(stream);
+    m_indexManager->SaveMetadata(stream);
+    m_constraintManager->SaveMetadata(stream);
+    m_recordManager->SaveMetadata(stream);
+    m_blobManager->SaveMetadata(stream);
+    m_metadataFile->WriteFile(session, stream.Memory(), static_cast<int32_t>(stream.Size()), kMetadataAlgorithm,
+                              kMetadataLevel);
 }
 
 void TVDBDiskTableData::LoadMostUpdated(int32_t session) {
-    if (!mostUpdatedFile_) throw EVDBException(20176, "Pointer is nil");
-    std::vector<uint8_t> bytes = mostUpdatedFile_->ReadWhole(session);
+    if (!m_mostUpdatedFile) throw EVDBException(20176, "Pointer is nil");
+    std::vector<uint8_t> bytes = m_mostUpdatedFile->ReadWhole(session);
     const auto size = static_cast<int32_t>(bytes.size());
     int32_t position = 0;
-    fieldManager_->LoadMostUpdated(bytes.data(), size, position);
+    m_fieldManager->LoadMostUpdated(bytes.data(), size, position);
     if (position + 8 > size)
         throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d",
                             {"most-updated record", size, position + 8});
-    recordManager_->LoadMostUpdated(bytes.data(), position);
-    if (recordManager_->RecordCount < 0)
+    m_recordManager->LoadMostUpdated(bytes.data(), position);
+    if (m_recordManager->RecordCount < 0)
         throw EVDBException(30394, "Corrupted metadata: %s is %d, expected %d",
-                            {"record count", recordManager_->RecordCount, 0});
-    lastStateCounter_ = recordManager_->StateCounter;
-    DiskPages().TablePagesCacheManager().SetIsMostUpdatedLoaded(session, TableId, lastStateCounter_);
+                            {"record count", m_recordManager->RecordCount, 0});
+    m_lastStateCounter = m_recordManager->StateCounter;
+    DiskPages().TablePagesCacheManager().SetIsMostUpdatedLoaded(session, TableId, m_lastStateCounter);
 }
 
 void TVDBDiskTableData::SaveMostUpdated(int32_t session) {
-    const int32_t size = (fieldManager_->FieldDefs().GetCount() * 8 + 8) * 4;
+    const int32_t size = (m_fieldManager->FieldDefs().GetCount() * 8 + 8) * 4;
     std::vector<uint8_t> buffer(static_cast<size_t>(size), 0);
     int32_t position = 0;
-    fieldManager_->SaveMostUpdated(buffer.data(), size, position);
+    m_fieldManager->SaveMostUpdated(buffer.data(), size, position);
     if (position + 8 > size) throw EVDBException(20164, "Invalid table header data");
-    recordManager_->SaveMostUpdated(buffer.data(), position);
-    mostUpdatedFile_->WriteFile(session, buffer.data(), position, 0, 0);
-    lastStateCounter_ = recordManager_->StateCounter;
+    m_recordManager->SaveMostUpdated(buffer.data(), position);
+    m_mostUpdatedFile->WriteFile(session, buffer.data(), position, 0, 0);
+    m_lastStateCounter = m_recordManager->StateCounter;
 }
 
 // ---- creating, opening, closing ----
@@ -209,10 +209,10 @@ void TVDBDiskTableData::CreateManagers(const TVDBFieldDefs* fields, const TVDBIn
         CreateIndexManager(*indexes);
         CreateConstraintManager(*constraints);
     } else {
-        fieldManager_ = std::make_unique<TVDBBaseFieldManager>();
-        indexManager_ = std::make_unique<TVDBBaseIndexManager>(pages_, *fieldManager_);
+        m_fieldManager = std::make_unique<TVDBBaseFieldManager>();
+        m_indexManager = std::make_unique<TVDBBaseIndexManager>(m_pages, *m_fieldManager);
         CreateTemporaryPages();
-        constraintManager_ = std::make_unique<TVDBBaseConstraintManager>(*this, database_.Random());
+        m_constraintManager = std::make_unique<TVDBBaseConstraintManager>(*this, m_database.Random());
     }
     CreateRecordManager();
 }
@@ -222,60 +222,60 @@ void TVDBDiskTableData::CreateTable(TVDBCursor& cursor, const TVDBFieldDefs& fie
     Guard guard(Lock());
     RequireWritable();
     if (fields.GetCount() == 0) throw EVDBException(20128, "Error creating table - no fields were specified");
-    tableName_ = cursor.TableName;
+    m_tableName = cursor.TableName;
     InMemory = cursor.InMemory;
-    TableId = disk_.GetNewObjectId();
-    TablesLockHold tables(disk_, true);
+    TableId = m_disk.GetNewObjectId();
+    TablesLockHold tables(m_disk, true);
     try {
-        locksFile_ = std::make_unique<TVDBTableLocksFile>(DiskPages());
-        locksFile_->CreateFile(disk_.MaxConnections);
-        metadataFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMetaData);
-        metadataFile_->CreateFile(kSystemSession);
-        mostUpdatedFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMostUpdated);
-        mostUpdatedFile_->CreateFile(kSystemSession);
+        m_locksFile = std::make_unique<TVDBTableLocksFile>(DiskPages());
+        m_locksFile->CreateFile(m_disk.MaxConnections);
+        m_metadataFile = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMetaData);
+        m_metadataFile->CreateFile(kSystemSession);
+        m_mostUpdatedFile = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMostUpdated);
+        m_mostUpdatedFile->CreateFile(kSystemSession);
         CreateManagers(&fields, &indexes, &constraints);
-        recordManager_->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
-        if (fieldManager_->BlobFieldsPresent()) blobManager_->CreateBlobPageIndex();
+        m_recordManager->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
+        if (m_fieldManager->BlobFieldsPresent()) m_blobManager->CreateBlobPageIndex();
         SaveMostUpdated(kSystemSession);
-        recordManager_->CreateRecordPageIndex();
-        indexManager_->CreateIndexesByIndexDefs(kSystemSession);
+        m_recordManager->CreateRecordPageIndex();
+        m_indexManager->CreateIndexesByIndexDefs(kSystemSession);
         SaveMetadataFile(kSystemSession);
-        disk_.AddTable(TableId, tableName_, metadataFile_->FirstPage(), mostUpdatedFile_->FirstPage(),
-                       locksFile_->GetStartPageNo());
+        m_disk.AddTable(TableId, m_tableName, m_metadataFile->FirstPage(), m_mostUpdatedFile->FirstPage(),
+                        m_locksFile->GetStartPageNo());
         FreeManagers();
         FreeFiles();
-        pages_.ApplyChanges(kSystemSession);
+        m_pages.ApplyChanges(kSystemSession);
     } catch (...) {
         FreeManagers();
         FreeFiles();
-        pages_.CancelChanges(kSystemSession);
+        m_pages.CancelChanges(kSystemSession);
         throw;
     }
 }
 
 void TVDBDiskTableData::OpenTable(TVDBCursor& cursor) {
     Guard guard(Lock());
-    TablesLockHold tables(disk_, !internalOpen_);
-    if (HasCursors() && cursor.Exclusive && !openedExclusively_)
+    TablesLockHold tables(m_disk, !m_internalOpen);
+    if (HasCursors() && cursor.Exclusive && !m_openedExclusively)
         throw EVDBException(20242,
                             "Cannot access table '%s' in exclusive mode. Probably the table is open by another "
                             "cursors",
-                            {tableName_});
+                            {m_tableName});
     if (!HasCursors()) {
         InMemory = cursor.InMemory;
         RepairMode = cursor.RepairMode;
         try {
             int32_t metadataPage, mostUpdatedPage, locksPage;
-            disk_.OpenTable(tableName_, TableId, metadataPage, mostUpdatedPage, locksPage);
-            locksFile_ = std::make_unique<TVDBTableLocksFile>(DiskPages());
-            locksFile_->OpenFile(locksPage);
-            metadataFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMetaData);
-            metadataFile_->OpenFile(metadataPage);
-            mostUpdatedFile_ = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMostUpdated);
-            mostUpdatedFile_->OpenFile(mostUpdatedPage);
+            m_disk.OpenTable(m_tableName, TableId, metadataPage, mostUpdatedPage, locksPage);
+            m_locksFile = std::make_unique<TVDBTableLocksFile>(DiskPages());
+            m_locksFile->OpenFile(locksPage);
+            m_metadataFile = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMetaData);
+            m_metadataFile->OpenFile(metadataPage);
+            m_mostUpdatedFile = std::make_unique<TVDBInternalDBTransactedAccessFile>(DiskPages(), ptTableMostUpdated);
+            m_mostUpdatedFile->OpenFile(mostUpdatedPage);
             CreateManagers(nullptr, nullptr, nullptr);
             LoadMetadataFile(cursor.SessionId());
-            recordManager_->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
+            m_recordManager->Init(GetRecordBufferSize(), GetDiskRecordBufferSize());
             if (RepairMode)
                 ValidateAndRepairMostUpdatedAndRecordPageIndex(cursor);
             else
@@ -285,16 +285,16 @@ void TVDBDiskTableData::OpenTable(TVDBCursor& cursor) {
             FreeFiles();
             throw;
         }
-        openedExclusively_ = cursor.Exclusive;
+        m_openedExclusively = cursor.Exclusive;
     }
-    cursors_.push_back(&cursor);
+    m_cursors.push_back(&cursor);
     if (!LockTable(cursor.SessionId(), cursor.Exclusive ? ltX : ltIS, 50, 100, false)) {
         if (cursor.Exclusive)
             throw EVDBException(20208,
                                 "Cannot access table '%s' in exclusive mode. Probably the table is open by another "
                                 "user",
-                                {tableName_});
-        throw EVDBException(20209, "Cannot open table '%s'. Table is locked", {tableName_});
+                                {m_tableName});
+        throw EVDBException(20209, "Cannot open table '%s'. Table is locked", {m_tableName});
     }
     cursor.TableLocked = true;
     InitCursor(cursor);
@@ -302,7 +302,7 @@ void TVDBDiskTableData::OpenTable(TVDBCursor& cursor) {
 
 void TVDBDiskTableData::CloseTable(TVDBCursor& cursor) {
     Guard guard(Lock());
-    if (HasCursor(cursor) && locksFile_ && cursor.TableLocked) {
+    if (HasCursor(cursor) && m_locksFile && cursor.TableLocked) {
         UnlockTable(cursor.SessionId(), cursor.Exclusive ? ltX : ltIS, false);
         cursor.TableLocked = false;
     }
@@ -316,26 +316,26 @@ void TVDBDiskTableData::DeleteTable(TVDBCursor& cursor, bool force) {
     Guard guard(Lock());
     RequireWritable();
     TVDBTableData::DeleteTable(cursor, force);
-    TablesLockHold tables(disk_, true);
-    FlagHold internal(internalOpen_, true);
+    TablesLockHold tables(m_disk, true);
+    FlagHold internal(m_internalOpen, true);
     FlagHold exclusive(cursor.Exclusive, true);
     OpenTable(cursor);
     try {
-        blobManager_->Delete(kSystemSession);
-        indexManager_->DropAllIndexes(kSystemSession);
-        recordManager_->Delete(kSystemSession);
+        m_blobManager->Delete(kSystemSession);
+        m_indexManager->DropAllIndexes(kSystemSession);
+        m_recordManager->Delete(kSystemSession);
         UnlockTable(cursor.SessionId(), ltX, false);
         cursor.TableLocked = false;
-        locksFile_->DeleteFile();
-        metadataFile_->DeleteFile(kSystemSession, metadataFile_->FirstPage());
-        mostUpdatedFile_->DeleteFile(kSystemSession, mostUpdatedFile_->FirstPage());
+        m_locksFile->DeleteFile();
+        m_metadataFile->DeleteFile(kSystemSession, m_metadataFile->FirstPage());
+        m_mostUpdatedFile->DeleteFile(kSystemSession, m_mostUpdatedFile->FirstPage());
         CloseTable(cursor);
-        disk_.RemoveTable(tableName_);
-        pages_.ApplyChanges(kSystemSession);
+        m_disk.RemoveTable(m_tableName);
+        m_pages.ApplyChanges(kSystemSession);
     } catch (...) {
         // The entry stays in the table list and the half-done deletion is dropped.
         if (HasCursor(cursor)) CloseTable(cursor);
-        pages_.CancelChanges(kSystemSession);
+        m_pages.CancelChanges(kSystemSession);
         throw;
     }
 }
@@ -348,9 +348,9 @@ void TVDBDiskTableData::EmptyTable(TVDBCursor* cursor) {
     OpenTable(*cursor);
     const int32_t session = cursor->SessionId();
     try {
-        blobManager_->Empty(session);
+        m_blobManager->Empty(session);
         TVDBTableData::EmptyTable(cursor);
-        recordManager_->Empty(session);
+        m_recordManager->Empty(session);
         SaveMostUpdated(session);
         ApplyChanges(session, cursor->InTransaction());
     } catch (...) {
@@ -366,19 +366,19 @@ void TVDBDiskTableData::RenameTable(const std::string& newName, TVDBCursor& curs
     RequireWritable();
     // The base refuses a table that cursors have open; the new name is set once the list has it.
     if (HasCursors()) TVDBTableData::RenameTable(newName, cursor);
-    TablesLockHold tables(disk_, true);
-    FlagHold internal(internalOpen_, true);
+    TablesLockHold tables(m_disk, true);
+    FlagHold internal(m_internalOpen, true);
     FlagHold exclusive(cursor.Exclusive, true);
     OpenTable(cursor);
     CloseTable(cursor);
     try {
-        disk_.RenameTable(tableName_, newName);
-        pages_.ApplyChanges(kSystemSession);
+        m_disk.RenameTable(m_tableName, newName);
+        m_pages.ApplyChanges(kSystemSession);
     } catch (...) {
-        pages_.CancelChanges(kSystemSession);
+        m_pages.CancelChanges(kSystemSession);
         throw;
     }
-    tableName_ = newName;
+    m_tableName = newName;
 }
 
 void TVDBDiskTableData::RenameField(const std::string& oldName, const std::string& newName) {
@@ -388,9 +388,9 @@ void TVDBDiskTableData::RenameField(const std::string& oldName, const std::strin
     TVDBTableData::RenameField(oldName, newName);
     try {
         SaveMetadataFile(kSystemSession);
-        pages_.ApplyChanges(kSystemSession);
+        m_pages.ApplyChanges(kSystemSession);
     } catch (...) {
-        pages_.CancelChanges(kSystemSession);
+        m_pages.CancelChanges(kSystemSession);
         TVDBTableData::RenameField(newName, oldName);
         throw;
     }
@@ -399,14 +399,14 @@ void TVDBDiskTableData::RenameField(const std::string& oldName, const std::strin
 void TVDBDiskTableData::Rollback(int32_t session) {
     Guard guard(Lock());
     // The tree a cached position points into may have been part of what was rolled back.
-    for (TVDBCursor* cursor : cursors_) cursor->IndexPositionCache = {};
-    if (mostUpdatedFile_ && recordManager_) LoadMostUpdated(session);
-    if (!temporaryPages_) return;
-    temporaryPages_->CancelChanges(session);
+    for (TVDBCursor* cursor : m_cursors) cursor->IndexPositionCache = {};
+    if (m_mostUpdatedFile && m_recordManager) LoadMostUpdated(session);
+    if (!m_temporaryPages) return;
+    m_temporaryPages->CancelChanges(session);
     // A temporary index that took rows now rolled back carries a stamp ahead of the reloaded
     // change counter: the base builds it again.
     TVDBTableData::Rollback(session);
-    temporaryPages_->ApplyChanges(session);
+    m_temporaryPages->ApplyChanges(session);
 }
 
 int32_t TVDBDiskTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) {
@@ -428,9 +428,9 @@ int32_t TVDBDiskTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor)
 }
 
 void TVDBDiskTableData::ForgetIndex(int32_t objectId) {
-    constraintManager_->DeleteConstraintForIndexID(objectId);
-    indexManager_->CloseIndex(objectId);
-    TVDBIndexDefs& defs = indexManager_->IndexDefs();
+    m_constraintManager->DeleteConstraintForIndexID(objectId);
+    m_indexManager->CloseIndex(objectId);
+    TVDBIndexDefs& defs = m_indexManager->IndexDefs();
     const int32_t at = defs.GetDefNumberByObjectId(objectId);
     if (at >= 0) defs.Delete(at);
     RefreshCursorIndexes();
@@ -439,14 +439,14 @@ void TVDBDiskTableData::ForgetIndex(int32_t objectId) {
 void TVDBDiskTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
     Guard guard(Lock());
     RequireWritable();
-    TVDBIndexDefs& defs = indexManager_->IndexDefs();
+    TVDBIndexDefs& defs = m_indexManager->IndexDefs();
     const int32_t at = defs.GetDefNumberByObjectId(objectId);
     if (at < 0) throw EVDBException(20018, "Index not found");
     // Copies to put back when the deletion's page changes are cancelled.
     auto index = std::make_unique<TVDBIndexDef>();
     index->Assign(defs.GetIndexDef(at));
     TVDBConstraintDefs constraints;
-    constraints.Assign(constraintManager_->ConstraintDefs());
+    constraints.Assign(m_constraintManager->ConstraintDefs());
     const int32_t session = cursor ? cursor->SessionId() : kSystemSession;
     const bool inTransaction = cursor && cursor->InTransaction();
     try {
@@ -456,10 +456,10 @@ void TVDBDiskTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
         ApplyChanges(session, inTransaction);
     } catch (...) {
         CancelChanges(session, inTransaction);
-        indexManager_->CloseIndex(objectId);
+        m_indexManager->CloseIndex(objectId);
         if (defs.GetDefNumberByObjectId(objectId) < 0) defs.Insert(at, std::move(index));
-        constraintManager_->ConstraintDefs().Clear();
-        constraintManager_->ConstraintDefs().Assign(constraints);
+        m_constraintManager->ConstraintDefs().Clear();
+        m_constraintManager->ConstraintDefs().Assign(constraints);
         RefreshCursorIndexes();
         throw;
     }
@@ -474,34 +474,34 @@ bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
     if (cursor.CurrentRecord.empty()) throw EVDBException(20136, "Nil pointer occured");
     const int32_t session = cursor.SessionId();
     CatchUpWithOtherProcesses(session);
-    const int64_t count = recordManager_->RecordCount;
-    const int32_t state = recordManager_->StateCounter;
+    const int64_t count = m_recordManager->RecordCount;
+    const int32_t state = m_recordManager->StateCounter;
     TVDBPageItemID id;
     try {
         // The record names its BLOBs by the ids they get here.
-        blobManager_->WriteBlobs(session, cursor.CurrentRecord.data());
-        recordManager_->AddRecord(session, cursor.CurrentRecord.data(), id);
+        m_blobManager->WriteBlobs(session, cursor.CurrentRecord.data());
+        m_recordManager->AddRecord(session, cursor.CurrentRecord.data(), id);
     } catch (...) {
         CancelChanges(session, cursor.InTransaction());
         throw;
     }
     bool indexed = false;
     try {
-        indexManager_->InsertRecord(session, cursor.CurrentRecord.data(), id);
+        m_indexManager->InsertRecord(session, cursor.CurrentRecord.data(), id);
         indexed = true;
         SaveMostUpdated(session);
     } catch (...) {
         try {
-            if (indexed) indexManager_->DeleteRecord(session, cursor.CurrentRecord.data(), id);
-            recordManager_->DeleteRecord(session, id);
-            recordManager_->RecordCount = count;
-            recordManager_->StateCounter = state;
+            if (indexed) m_indexManager->DeleteRecord(session, cursor.CurrentRecord.data(), id);
+            m_recordManager->DeleteRecord(session, id);
+            m_recordManager->RecordCount = count;
+            m_recordManager->StateCounter = state;
             SaveMostUpdated(session);
         } catch (...) {
             CancelChanges(session, cursor.InTransaction());
         }
-        recordManager_->RecordCount = count;
-        recordManager_->StateCounter = state;
+        m_recordManager->RecordCount = count;
+        m_recordManager->StateCounter = state;
         throw;
     }
     cursor.RecordId = id;
@@ -521,12 +521,12 @@ bool TVDBDiskTableData::UpdateRecord(TVDBCursor& cursor) {
     const uint8_t* before = cursor.OldRecordBuffer.data();
     const uint8_t* after = cursor.CurrentRecord.data();
     try {
-        blobManager_->WriteBlobs(session, cursor.CurrentRecord.data());
-        if (!recordManager_->UpdateRecord(session, after, cursor.RecordId)) {
+        m_blobManager->WriteBlobs(session, cursor.CurrentRecord.data());
+        if (!m_recordManager->UpdateRecord(session, after, cursor.RecordId)) {
             CancelChanges(session, cursor.InTransaction());
             return false;
         }
-        indexManager_->UpdateRecord(session, before, after, cursor.RecordId);
+        m_indexManager->UpdateRecord(session, before, after, cursor.RecordId);
         SaveMostUpdated(session);
     } catch (...) {
         CancelChanges(session, cursor.InTransaction());
@@ -543,7 +543,7 @@ bool TVDBDiskTableData::FindNeighbour(TVDBCursor& cursor, TVDBPageItemID& neighb
         info.RecordId = cursor.RecordId;
         info.RecordBuffer = scratch.data();
         info.GetRecordMode = mode;
-        InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, recordManager_->StateCounter,
+        InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, m_recordManager->StateCounter,
                                 &cursor.IndexPositionCache);
         if (info.GetRecordResult == grrOK) {
             neighbour = info.RecordId;
@@ -566,15 +566,15 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
     current.RecordId = cursor.RecordId;
     current.RecordBuffer = cursor.CurrentRecord.data();
     current.GetRecordMode = grmCurrent;
-    recordManager_->GetRecordBuffer(session, current);
+    m_recordManager->GetRecordBuffer(session, current);
     if (current.GetRecordResult != grrOK) return false;
     try {
-        indexManager_->DeleteRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
-        if (!recordManager_->DeleteRecord(session, cursor.RecordId)) {
-            indexManager_->InsertRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
+        m_indexManager->DeleteRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
+        if (!m_recordManager->DeleteRecord(session, cursor.RecordId)) {
+            m_indexManager->InsertRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
             return false;
         }
-        blobManager_->DeleteBlobs(session, cursor.CurrentRecord.data());
+        m_blobManager->DeleteBlobs(session, cursor.CurrentRecord.data());
         SaveMostUpdated(session);
     } catch (...) {
         CancelChanges(session, cursor.InTransaction());
@@ -592,22 +592,22 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
 }
 
 int64_t TVDBDiskTableData::LastAutoincValue(int32_t fieldNo, TVDBBaseSession& session) {
-    return fieldManager_->GetLastAutoinc(session, fieldNo);
+    return m_fieldManager->GetLastAutoinc(session, fieldNo);
 }
 
 int64_t TVDBDiskTableData::GetBitmapRecordCount(int32_t session) {
     RequireRecordManager(20218);
     int32_t lastPage;
-    if (!recordManager_->PageIndex().GetLastRecordPage(session, lastPage)) return 1;
-    return (static_cast<int64_t>(lastPage) + 1) * recordManager_->RecordsPerPage();
+    if (!m_recordManager->PageIndex().GetLastRecordPage(session, lastPage)) return 1;
+    return (static_cast<int64_t>(lastPage) + 1) * m_recordManager->RecordsPerPage();
 }
 
 int64_t TVDBDiskTableData::GetBitmapRecNoByRecordID(const TVDBPageItemID& id) const {
-    return static_cast<int64_t>(id.PageNo) * recordManager_->RecordsPerPage() + id.ItemNo;
+    return static_cast<int64_t>(id.PageNo) * m_recordManager->RecordsPerPage() + id.ItemNo;
 }
 
 TVDBPageItemID TVDBDiskTableData::GetRecordIDByBitmapRecNo(int64_t recNo) const {
-    const int64_t perPage = recordManager_->RecordsPerPage();
+    const int64_t perPage = m_recordManager->RecordsPerPage();
     TVDBPageItemID id;
     id.PageNo = static_cast<int32_t>(recNo / perPage);
     id.ItemNo = static_cast<uint16_t>(recNo % perPage);

@@ -123,16 +123,16 @@ public:
     // compression algorithm and block size.
     bool SameBlobStorage(int32_t fieldNo, const TVDBDiskTableData& other, int32_t otherFieldNo) const;
 
-    TVDBDiskDatabaseData& DiskDatabase() const { return disk_; }
+    TVDBDiskDatabaseData& DiskDatabase() const { return m_disk; }
     // The BLOB values of the table's records, while the table is open.
-    TVDBDiskBlobManager* BlobManager() const { return blobManager_.get(); }
+    TVDBDiskBlobManager* BlobManager() const { return m_blobManager.get(); }
 
     int32_t TableId = -1;
 
 private:
     class ReadFrame;
 
-    TVDBDiskDatabaseData& disk_;
+    TVDBDiskDatabaseData& m_disk;
     TVDBDiskPageManager& DiskPages() const;
     void CreateManagers(const TVDBFieldDefs* fields, const TVDBIndexDefs* indexes,
                         const TVDBConstraintDefs* constraints);
@@ -153,16 +153,16 @@ private:
     void CatchUpWithOtherProcesses(int32_t session);
     TVDBTableLocksFile& LocksFile(int32_t code) const;
 
-    std::unique_ptr<TVDBTemporaryPageManager> temporaryPages_;
-    std::unique_ptr<TVDBDiskBlobManager> blobManager_;
-    std::unique_ptr<TVDBTableLocksFile> locksFile_;
-    std::unique_ptr<TVDBInternalDBTransactedAccessFile> metadataFile_;
-    std::unique_ptr<TVDBInternalDBTransactedAccessFile> mostUpdatedFile_;
-    bool openedExclusively_ = false;
-    bool internalOpen_ = false;
-    int32_t lastStateCounter_ = -1;
+    std::unique_ptr<TVDBTemporaryPageManager> m_temporaryPages;
+    std::unique_ptr<TVDBDiskBlobManager> m_blobManager;
+    std::unique_ptr<TVDBTableLocksFile> m_locksFile;
+    std::unique_ptr<TVDBInternalDBTransactedAccessFile> m_metadataFile;
+    std::unique_ptr<TVDBInternalDBTransactedAccessFile> m_mostUpdatedFile;
+    bool m_openedExclusively = false;
+    bool m_internalOpen = false;
+    int32_t m_lastStateCounter = -1;
     // Reads inside a read (a count inside a step) share the outer one's frame.
-    int readFrameDepth_ = 0;
+    int m_readFrameDepth = 0;
 };
 
 }  // namespace vyn

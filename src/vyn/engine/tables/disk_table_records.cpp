@@ -21,76 +21,76 @@ class TVDBDiskTableData::ReadFrame {
 public:
     // refusedCode 0: a refused lock is told by Refused() instead of raised.
     ReadFrame(TVDBDiskTableData& table, TVDBCursor& cursor, int32_t refusedCode, bool work)
-        : table_(table), guard_(table.Lock()), session_(cursor.SessionId()), work_(work) {
-        if (table_.readFrameDepth_++ > 0 || !table_.IsMultiUser()) return;
-        if (!table_.LockTable(session_, ltS, kReadLockTries, kReadLockPause, true)) {
+        : m_table(table), m_guard(table.Lock()), m_session(cursor.SessionId()), m_work(work) {
+        if (m_table.m_readFrameDepth++ > 0 || !m_table.IsMultiUser()) return;
+        if (!m_table.LockTable(m_session, ltS, kReadLockTries, kReadLockPause, true)) {
             if (refusedCode == 0) {
-                refused_ = true;
+                m_refused = true;
                 return;
             }
-            --table_.readFrameDepth_;
+            --m_table.m_readFrameDepth;
             throw EVDBException(refusedCode, "Table is locked");
         }
-        locked_ = true;
+        m_locked = true;
         try {
-            table_.LoadMostUpdated(session_);
-            table_.DiskPages().RefreshPageCount();
+            m_table.LoadMostUpdated(m_session);
+            m_table.DiskPages().RefreshPageCount();
         } catch (...) {
             Release();
-            --table_.readFrameDepth_;
+            --m_table.m_readFrameDepth;
             throw;
         }
-        if (work_) table_.DiskPages().TablePagesCacheManager().BeginWorkWithTable(session_, table_.TableId);
+        if (m_work) m_table.DiskPages().TablePagesCacheManager().BeginWorkWithTable(m_session, m_table.TableId);
     }
     ~ReadFrame() {
-        --table_.readFrameDepth_;
-        if (!locked_) return;
-        if (work_) table_.DiskPages().TablePagesCacheManager().EndWorkWithTable(session_, table_.TableId);
+        --m_table.m_readFrameDepth;
+        if (!m_locked) return;
+        if (m_work) m_table.DiskPages().TablePagesCacheManager().EndWorkWithTable(m_session, m_table.TableId);
         Release();
     }
     ReadFrame(const ReadFrame&) = delete;
     ReadFrame& operator=(const ReadFrame&) = delete;
 
-    bool Refused() const { return refused_; }
+    bool Refused() const { return m_refused; }
 
 private:
     void Release() {
         try {
-            table_.UnlockTable(session_, ltS, false);
+            m_table.UnlockTable(m_session, ltS, false);
         } catch (const EVDBException&) {
             // The read itself is done; a share lock that could not be given back stays with this
             // process's file until it closes, and only holds writers off until then.
         }
     }
 
-    TVDBDiskTableData& table_;
-    Guard guard_;
-    int32_t session_;
-    bool work_;
-    bool locked_ = false;
-    bool refused_ = false;
+    TVDBDiskTableData& m_table;
+    Guard m_guard;
+    int32_t m_session;
+    bool m_work;
+    bool m_locked = false;
+    bool m_refused = false;
 };
 
-bool TVDBDiskTableData::IsMultiUser() const { return disk_.MultiUser && disk_.LockManager() != nullptr; }
+bool TVDBDiskTableData::IsMultiUser() const { return m_disk.MultiUser && m_disk.LockManager() != nullptr; }
 
 TVDBTableLocksFile& TVDBDiskTableData::LocksFile(int32_t code) const {
-    if (!locksFile_) throw EVDBException(code, "Nil pointer occured");
-    return *locksFile_;
+    if (!m_locksFile) throw EVDBException(code, "Nil pointer occured");
+    return *m_locksFile;
 }
 
 void TVDBDiskTableData::CatchUpWithOtherProcesses(int32_t session) {
     if (!IsMultiUser()) return;
     LoadMostUpdated(session);
     DiskPages().RefreshPageCount();
-    if (indexManager_ && indexManager_->SynchronizeTemporaryIndexes(session, ChangeCounter()) && temporaryPages_)
-        temporaryPages_->ApplyChanges(session);
+    if (m_indexManager && m_indexManager->SynchronizeTemporaryIndexes(session, ChangeCounter()) && m_temporaryPages)
+        m_temporaryPages->ApplyChanges(session);
 }
 
 // ---- locks ----
 
 bool TVDBDiskTableData::LockTable(int32_t session, TVDBLockType type, int tries, int pauseMs, bool flag) {
     if (!IsMultiUser()) return true;
-    if (!disk_.LockManager()->LockTable(session, type, LocksFile(10489), tries, pauseMs, false, flag)) return false;
+    if (!m_disk.LockManager()->LockTable(session, type, LocksFile(10489), tries, pauseMs, false, flag)) return false;
     TVDBDiskTablePagesCacheManager& cache = DiskPages().TablePagesCacheManager();
     if (type == ltS) cache.TableIsSLocked(session, TableId);
     if (type == ltRW) cache.TableIsRWLocked(session, TableId);
@@ -99,7 +99,7 @@ bool TVDBDiskTableData::LockTable(int32_t session, TVDBLockType type, int tries,
 
 bool TVDBDiskTableData::UnlockTable(int32_t session, TVDBLockType type, bool flag) {
     if (!IsMultiUser()) return true;
-    if (!disk_.LockManager()->UnlockTable(session, type, LocksFile(10494), false, flag)) return false;
+    if (!m_disk.LockManager()->UnlockTable(session, type, LocksFile(10494), false, flag)) return false;
     TVDBDiskTablePagesCacheManager& cache = DiskPages().TablePagesCacheManager();
     if (type == ltS) cache.TableIsSUnlocked(session, TableId);
     if (type == ltRW) cache.TableIsRWUnlocked(session, TableId);
@@ -108,12 +108,12 @@ bool TVDBDiskTableData::UnlockTable(int32_t session, TVDBLockType type, bool fla
 
 bool TVDBDiskTableData::LockRecord(int32_t session, const TVDBPageItemID& id, int tries, int pauseMs) {
     if (!IsMultiUser()) return true;
-    return disk_.LockManager()->LockRecord(session, LocksFile(10491), id, pauseMs, tries);
+    return m_disk.LockManager()->LockRecord(session, LocksFile(10491), id, pauseMs, tries);
 }
 
 bool TVDBDiskTableData::UnlockRecord(int32_t session, const TVDBPageItemID& id) {
     if (!IsMultiUser()) return true;
-    return disk_.LockManager()->UnlockRecord(session, LocksFile(10492), id);
+    return m_disk.LockManager()->UnlockRecord(session, LocksFile(10492), id);
 }
 
 // ---- reads ----
@@ -121,9 +121,9 @@ bool TVDBDiskTableData::UnlockRecord(int32_t session, const TVDBPageItemID& id) 
 TVDBGetRecordResult TVDBDiskTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode) {
     ReadFrame frame(*this, cursor, 0, true);
     if (frame.Refused()) return grrError;
-    if (IsMultiUser() && indexManager_ &&
-        indexManager_->SynchronizeTemporaryIndexes(cursor.SessionId(), ChangeCounter()) && temporaryPages_)
-        temporaryPages_->ApplyChanges(cursor.SessionId());
+    if (IsMultiUser() && m_indexManager &&
+        m_indexManager->SynchronizeTemporaryIndexes(cursor.SessionId(), ChangeCounter()) && m_temporaryPages)
+        m_temporaryPages->ApplyChanges(cursor.SessionId());
     return TVDBTableData::GetRecordBuffer(cursor, mode);
 }
 
@@ -156,19 +156,19 @@ int64_t TVDBDiskTableData::GetRecNo(TVDBCursor& cursor) {
 void TVDBDiskTableData::InternalSetRecNo(TVDBCursor& cursor, int64_t recNo) {
     ReadFrame frame(*this, cursor, 20219, true);
     RequireRecordManager(20219);
-    recordManager_->SetRecNo(cursor.SessionId(), cursor.RecordId, recNo);
+    m_recordManager->SetRecNo(cursor.SessionId(), cursor.RecordId, recNo);
 }
 
 int64_t TVDBDiskTableData::InternalGetRecNo(TVDBCursor& cursor) {
     ReadFrame frame(*this, cursor, 20220, true);
     RequireRecordManager(20220);
-    return recordManager_->GetRecNo(cursor.SessionId(), cursor.RecordId);
+    return m_recordManager->GetRecNo(cursor.SessionId(), cursor.RecordId);
 }
 
 int64_t TVDBDiskTableData::InternalGetRecordCount(TVDBCursor& cursor) {
     ReadFrame frame(*this, cursor, 20218, false);
     RequireRecordManager(20218);
-    return recordManager_->RecordCount;
+    return m_recordManager->RecordCount;
 }
 
 }  // namespace vyn

@@ -91,41 +91,41 @@ class TVDBFilterExpression::Parser {
 public:
     Parser(const TVDBFieldDefs& tableFields, const TVDBFieldDefs& cursorFields, const std::string& text,
            bool caseInsensitive, bool partialCompare)
-        : tableFields_(tableFields),
-          cursorFields_(cursorFields),
-          text_(text),
-          caseInsensitive_(caseInsensitive),
-          partialCompare_(partialCompare) {}
+        : m_tableFields(tableFields),
+          m_cursorFields(cursorFields),
+          m_text(text),
+          m_caseInsensitive(caseInsensitive),
+          m_partialCompare(partialCompare) {}
 
     NodePtr Parse() {
         NodePtr root = Or();
         SkipBlanks();
-        if (at_ != text_.size()) Fail("unexpected text");
+        if (m_at != m_text.size()) Fail("unexpected text");
         return root;
     }
 
 private:
     [[noreturn]] void Fail(const char* what) const {
-        throw EVDBException(30515, "Invalid filter at position %d: %s", {static_cast<int32_t>(at_ + 1), what});
+        throw EVDBException(30515, "Invalid filter at position %d: %s", {static_cast<int32_t>(m_at + 1), what});
     }
     void SkipBlanks() {
-        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+        while (m_at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_at]))) ++m_at;
     }
     static bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
     // Takes the keyword when it stands next as a whole word.
     bool Keyword(const char* word) {
         SkipBlanks();
         const size_t length = std::strlen(word);
-        if (text_.size() - at_ < length || !SameName(text_.substr(at_, length), word)) return false;
-        if (at_ + length < text_.size() && IsNameChar(text_[at_ + length])) return false;
-        at_ += length;
+        if (m_text.size() - m_at < length || !SameName(m_text.substr(m_at, length), word)) return false;
+        if (m_at + length < m_text.size() && IsNameChar(m_text[m_at + length])) return false;
+        m_at += length;
         return true;
     }
     bool Symbol(const char* symbol) {
         SkipBlanks();
         const size_t length = std::strlen(symbol);
-        if (text_.compare(at_, length, symbol) != 0) return false;
-        at_ += length;
+        if (m_text.compare(m_at, length, symbol) != 0) return false;
+        m_at += length;
         return true;
     }
 
@@ -157,16 +157,16 @@ private:
     std::string FieldName() {
         SkipBlanks();
         if (Symbol("[")) {
-            const size_t end = text_.find(']', at_);
+            const size_t end = m_text.find(']', m_at);
             if (end == std::string::npos) Fail("']' expected");
-            std::string name = text_.substr(at_, end - at_);
-            at_ = end + 1;
+            std::string name = m_text.substr(m_at, end - m_at);
+            m_at = end + 1;
             return name;
         }
-        const size_t start = at_;
-        while (at_ < text_.size() && IsNameChar(text_[at_])) ++at_;
-        if (at_ == start) Fail("field name expected");
-        return text_.substr(start, at_ - start);
+        const size_t start = m_at;
+        while (m_at < m_text.size() && IsNameChar(m_text[m_at])) ++m_at;
+        if (m_at == start) Fail("field name expected");
+        return m_text.substr(start, m_at - start);
     }
     TVDBDataOperator Operator() {
         static const std::pair<const char*, TVDBDataOperator> operators[] = {
@@ -181,10 +181,10 @@ private:
         if (Keyword("IS")) {
             const TVDBDataOperator op = Keyword("NOT") ? doIsNotNull : doIsNull;
             if (!Keyword("NULL")) Fail("NULL expected");
-            return Comparison(tableFields_, cursorFields_, name, op);
+            return Comparison(m_tableFields, m_cursorFields, name, op);
         }
-        NodePtr node = Comparison(tableFields_, cursorFields_, name, Operator());
-        node->CaseInsensitive = caseInsensitive_;
+        NodePtr node = Comparison(m_tableFields, m_cursorFields, name, Operator());
+        node->CaseInsensitive = m_caseInsensitive;
         Constant(*node);
         return node;
     }
@@ -192,15 +192,15 @@ private:
         SkipBlanks();
         if (Keyword("NULL")) Fail("a comparison with NULL holds for no record: use IS NULL");
         if (Symbol("'")) return Text(node);
-        const size_t start = at_;
-        if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) ++at_;
+        const size_t start = m_at;
+        if (m_at < m_text.size() && (m_text[m_at] == '-' || m_text[m_at] == '+')) ++m_at;
         bool fraction = false;
-        while (at_ < text_.size() &&
-               (std::isdigit(static_cast<unsigned char>(text_[at_])) || (text_[at_] == '.' && !fraction))) {
-            fraction = fraction || text_[at_] == '.';
-            ++at_;
+        while (m_at < m_text.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_text[m_at])) || (m_text[m_at] == '.' && !fraction))) {
+            fraction = fraction || m_text[m_at] == '.';
+            ++m_at;
         }
-        const std::string number = text_.substr(start, at_ - start);
+        const std::string number = m_text.substr(start, m_at - start);
         if (number.empty() || !std::isdigit(static_cast<unsigned char>(number.back()))) Fail("constant expected");
         try {
             if (fraction)
@@ -214,41 +214,41 @@ private:
     void Text(Node& node) {
         std::string value;
         for (;;) {
-            if (at_ >= text_.size()) Fail("closing quote expected");
-            const char c = text_[at_++];
+            if (m_at >= m_text.size()) Fail("closing quote expected");
+            const char c = m_text[m_at++];
             if (c != '\'') {
                 value += c;
                 continue;
             }
-            if (at_ < text_.size() && text_[at_] == '\'') {
+            if (m_at < m_text.size() && m_text[m_at] == '\'') {
                 value += '\'';
-                ++at_;
+                ++m_at;
                 continue;
             }
             break;
         }
         // The dataset's filters take a final '*' as "begins with".
         const bool equality = node.Operator == doEqual || node.Operator == doNotEqual;
-        if (partialCompare_ && equality && !value.empty() && value.back() == '*') {
+        if (m_partialCompare && equality && !value.empty() && value.back() == '*') {
             value.pop_back();
             node.Partial = true;
         }
         node.Value.SetDataAsString(value);
     }
 
-    const TVDBFieldDefs& tableFields_;
-    const TVDBFieldDefs& cursorFields_;
-    const std::string& text_;
-    bool caseInsensitive_;
-    bool partialCompare_;
-    size_t at_ = 0;
+    const TVDBFieldDefs& m_tableFields;
+    const TVDBFieldDefs& m_cursorFields;
+    const std::string& m_text;
+    bool m_caseInsensitive;
+    bool m_partialCompare;
+    size_t m_at = 0;
 };
 
-TVDBFilterExpression::TVDBFilterExpression(const TVDBFieldDefs& tableFields, NodePtr root) : fields_(tableFields) {
+TVDBFilterExpression::TVDBFilterExpression(const TVDBFieldDefs& tableFields, NodePtr root) : m_fields(tableFields) {
     if (root->NodeKind == Node::Kind::And)
-        conjuncts_ = std::move(root->Children);
+        m_conjuncts = std::move(root->Children);
     else
-        conjuncts_.push_back(std::move(root));
+        m_conjuncts.push_back(std::move(root));
 }
 
 std::unique_ptr<TVDBFilterExpression> TVDBFilterExpression::ParseFilter(const TVDBFieldDefs& tableFields,
@@ -300,14 +300,14 @@ std::unique_ptr<TVDBFilterExpression> TVDBFilterExpression::ParseCondition(const
 }
 
 bool TVDBFilterExpression::Evaluate(const uint8_t* record) const {
-    return std::all_of(conjuncts_.begin(), conjuncts_.end(), [&](const NodePtr& c) { return c->Evaluate(record); });
+    return std::all_of(m_conjuncts.begin(), m_conjuncts.end(), [&](const NodePtr& c) { return c->Evaluate(record); });
 }
 
 // ---- scan planning ----
 
 const TVDBExpressionNode* TVDBFilterExpression::FindComparison(int32_t fieldNo, TVDBDataOperator op,
                                                                bool caseInsensitive) const {
-    for (const NodePtr& node : conjuncts_)
+    for (const NodePtr& node : m_conjuncts)
         if (node->NodeKind == Node::Kind::Compare && node->FieldNo == fieldNo && node->Operator == op &&
             !node->Partial && (!IsStringFieldType(node->FieldType) || node->CaseInsensitive == caseInsensitive))
             return node.get();
@@ -315,7 +315,7 @@ const TVDBExpressionNode* TVDBFilterExpression::FindComparison(int32_t fieldNo, 
 }
 
 bool TVDBFilterExpression::WriteKeyValue(const TVDBExpressionNode& comparison, std::vector<uint8_t>& key) const {
-    const TVDBFieldDef& field = fields_.GetDef(comparison.FieldNo);
+    const TVDBFieldDef& field = m_fields.GetDef(comparison.FieldNo);
     TVDBVariant stored;
     stored.Assign(comparison.Value);
     try {
@@ -339,19 +339,19 @@ void TVDBFilterExpression::Add(TVDBScanSearchConditionArray& conditions, MadeCon
     condition.KeyRecordBufferSize = static_cast<int32_t>(made.Key.size());
     condition.CreatedFromExpression = true;
     conditions.AddCondition(condition);
-    made_.push_back(std::move(made));
+    m_made.push_back(std::move(made));
 }
 
 void TVDBFilterExpression::AddConditionsForIndex(TVDBScanSearchConditionArray& conditions, const TVDBIndexDef& index,
                                                  int32_t indexId) {
-    const int32_t size = fields_.GetMemoryRecordBufferSize();
+    const int32_t size = m_fields.GetMemoryRecordBufferSize();
     std::vector<uint8_t> key(static_cast<size_t>(size), 0);
-    std::fill_n(key.begin(), fields_.NullBitmapSize(), 0xFF);
+    std::fill_n(key.begin(), m_fields.NullBitmapSize(), 0xFF);
     std::vector<const TVDBExpressionNode*> equal;
     // Equalities on the leading columns, as many as follow one another.
     for (const TVDBIndexColumn& column : index.Columns) {
         if (column.Descending) break;
-        const int32_t fieldNo = fields_.GetDefNumberByName(column.FieldName);
+        const int32_t fieldNo = m_fields.GetDefNumberByName(column.FieldName);
         if (fieldNo < 0) break;
         const TVDBExpressionNode* found = FindComparison(fieldNo, doEqual, column.CaseInsensitive != 0);
         if (!found || !WriteKeyValue(*found, key)) break;
@@ -361,7 +361,7 @@ void TVDBFilterExpression::AddConditionsForIndex(TVDBScanSearchConditionArray& c
         return Add(conditions, {indexId, scEqual, static_cast<int32_t>(equal.size()), key, equal, true});
     if (index.Columns.empty() || index.Columns.front().Descending) return;
     const TVDBIndexColumn& first = index.Columns.front();
-    const int32_t fieldNo = fields_.GetDefNumberByName(first.FieldName);
+    const int32_t fieldNo = m_fields.GetDefNumberByName(first.FieldName);
     if (fieldNo < 0) return;
     // Records whose field is null come first in an index: a lower bound leaves them out as the
     // comparison does, an upper bound lets them through, so it cannot stand for the comparison.
@@ -377,7 +377,7 @@ void TVDBFilterExpression::AddConditionsForIndex(TVDBScanSearchConditionArray& c
 
 void TVDBFilterExpression::AddIndexConditions(TVDBScanSearchConditionArray& conditions, const TVDBScanIndexes& indexes,
                                               bool) {
-    made_.clear();
+    m_made.clear();
     for (int32_t indexId : indexes.IndexIDs())
         if (const TVDBIndexDef* index = indexes.FindIndexDef(indexId))
             AddConditionsForIndex(conditions, *index, indexId);
@@ -390,20 +390,20 @@ void TVDBFilterExpression::ExtractChosenConditions(TVDBScanSearchConditionArray&
         TVDBScanSearchCondition& condition = conditions[chosen];
         if (!condition.CreatedFromExpression) continue;
         const auto* key = static_cast<const uint8_t*>(condition.KeyRecordBuffer);
-        for (const MadeCondition& made : made_) {
+        for (const MadeCondition& made : m_made) {
             if (!made.Covers || made.IndexID != condition.IndexID || made.Type != condition.SearchCondition ||
                 made.FieldCount != condition.FieldCount ||
                 made.Key.size() != static_cast<size_t>(condition.KeyRecordBufferSize) ||
                 !std::equal(made.Key.begin(), made.Key.end(), key))
                 continue;
             for (const TVDBExpressionNode* comparison : made.Comparisons) {
-                auto at = std::find_if(conjuncts_.begin(), conjuncts_.end(),
+                auto at = std::find_if(m_conjuncts.begin(), m_conjuncts.end(),
                                        [&](const NodePtr& node) { return node.get() == comparison; });
-                if (at == conjuncts_.end()) continue;
+                if (at == m_conjuncts.end()) continue;
                 condition.SourceExpressions.push_back(this);
                 condition.ExtractedNodes.push_back(at->get());
-                extracted_.push_back(std::move(*at));
-                conjuncts_.erase(at);
+                m_extracted.push_back(std::move(*at));
+                m_conjuncts.erase(at);
             }
             break;
         }
@@ -413,10 +413,10 @@ void TVDBFilterExpression::ExtractChosenConditions(TVDBScanSearchConditionArray&
 
 void TVDBFilterExpression::ReturnNode(TVDBExpressionNode* node) {
     auto at =
-        std::find_if(extracted_.begin(), extracted_.end(), [&](const NodePtr& held) { return held.get() == node; });
-    if (at == extracted_.end()) return;
-    conjuncts_.push_back(std::move(*at));
-    extracted_.erase(at);
+        std::find_if(m_extracted.begin(), m_extracted.end(), [&](const NodePtr& held) { return held.get() == node; });
+    if (at == m_extracted.end()) return;
+    m_conjuncts.push_back(std::move(*at));
+    m_extracted.erase(at);
 }
 
 }  // namespace vyn

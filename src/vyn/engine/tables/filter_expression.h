@@ -68,7 +68,7 @@ public:
 
     // Every comparison still in the expression holds for the memory record.
     bool Evaluate(const uint8_t* record) const override;
-    bool IsEmpty() const override { return conjuncts_.empty(); }
+    bool IsEmpty() const override { return m_conjuncts.empty(); }
 
     void AddIndexConditions(TVDBScanSearchConditionArray& conditions, const TVDBScanIndexes& indexes,
                             bool flag) override;
@@ -98,10 +98,10 @@ private:
     // The constant in the field's storage form inside a key record; false when it changes on the way.
     bool WriteKeyValue(const TVDBExpressionNode& comparison, std::vector<uint8_t>& key) const;
 
-    const TVDBFieldDefs& fields_;
-    std::vector<std::unique_ptr<TVDBExpressionNode>> conjuncts_;
-    std::vector<std::unique_ptr<TVDBExpressionNode>> extracted_;
-    std::vector<MadeCondition> made_;
+    const TVDBFieldDefs& m_fields;
+    std::vector<std::unique_ptr<TVDBExpressionNode>> m_conjuncts;
+    std::vector<std::unique_ptr<TVDBExpressionNode>> m_extracted;
+    std::vector<MadeCondition> m_made;
 };
 
 }  // namespace vyn

@@ -10,28 +10,28 @@
 namespace vyn {
 
 TVDBBaseIndexManager::TVDBBaseIndexManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields)
-    : pages_(pages), fields_(fields) {}
+    : m_pages(pages), m_fields(fields) {}
 
 TVDBBaseIndexManager::~TVDBBaseIndexManager() = default;
 
 void TVDBBaseIndexManager::CreateIndexDefs(const TVDBIndexDefs& defs) {
-    open_.clear();
-    indexDefs_.Clear();
-    indexDefs_.Assign(defs);
+    m_open.clear();
+    m_indexDefs.Clear();
+    m_indexDefs.Assign(defs);
 }
 
 TVDBPageManager& TVDBBaseIndexManager::GetPageManager(const TVDBIndexDef& def) const {
-    return def.Temporary && temporaryPages_ ? *temporaryPages_ : pages_;
+    return def.Temporary && m_temporaryPages ? *m_temporaryPages : m_pages;
 }
 
 TVDBIndexDef& TVDBBaseIndexManager::DefById(int32_t objectId) const {
-    auto* def = static_cast<TVDBIndexDef*>(indexDefs_.GetDefByObjectId(objectId));
+    auto* def = static_cast<TVDBIndexDef*>(m_indexDefs.GetDefByObjectId(objectId));
     if (!def) throw EVDBException(20018, "Index not found");
     return *def;
 }
 
 TVDBBTreeRecordIndex* TVDBBaseIndexManager::FindOpenIndex(int32_t objectId) const {
-    for (const auto& index : open_)
+    for (const auto& index : m_open)
         if (index->ObjectId() == objectId) return index.get();
     return nullptr;
 }
@@ -39,19 +39,19 @@ TVDBBTreeRecordIndex* TVDBBaseIndexManager::FindOpenIndex(int32_t objectId) cons
 TVDBBTreeRecordIndex& TVDBBaseIndexManager::OpenIndex(int32_t objectId) {
     if (TVDBBTreeRecordIndex* open = FindOpenIndex(objectId)) return *open;
     TVDBIndexDef& def = DefById(objectId);
-    if (!records_) throw EVDBException(20018, "Index not found");
-    auto index = std::make_unique<TVDBBTreeRecordIndex>(GetPageManager(def), *records_, fields_);
+    if (!m_records) throw EVDBException(20018, "Index not found");
+    auto index = std::make_unique<TVDBBTreeRecordIndex>(GetPageManager(def), *m_records, m_fields);
     index->OpenIndex(def);
-    open_.push_back(std::move(index));
-    return *open_.back();
+    m_open.push_back(std::move(index));
+    return *m_open.back();
 }
 
 void TVDBBaseIndexManager::CloseIndex(int32_t objectId) {
-    std::erase_if(open_, [objectId](const auto& index) { return index->ObjectId() == objectId; });
+    std::erase_if(m_open, [objectId](const auto& index) { return index->ObjectId() == objectId; });
 }
 
 int32_t TVDBBaseIndexManager::CreateIndex(int session, const TVDBIndexDef& def, int32_t objectId) {
-    TVDBIndexDef& copy = indexDefs_.AddCreated();
+    TVDBIndexDef& copy = m_indexDefs.AddCreated();
     copy.Assign(def);
     copy.ObjectId = objectId;
     InternalCreateIndex(session, objectId);
@@ -61,30 +61,30 @@ int32_t TVDBBaseIndexManager::CreateIndex(int session, const TVDBIndexDef& def, 
 void TVDBBaseIndexManager::InternalCreateIndex(int session, int32_t objectId) {
     TVDBIndexDef& def = DefById(objectId);
     CloseIndex(objectId);
-    if (!records_) throw EVDBException(20018, "Index not found");
-    TVDBBTreeRecordIndex index(GetPageManager(def), *records_, fields_);
+    if (!m_records) throw EVDBException(20018, "Index not found");
+    TVDBBTreeRecordIndex index(GetPageManager(def), *m_records, m_fields);
     try {
         index.CreateIndex(session, def, true);
     } catch (...) {
-        indexDefs_.Delete(indexDefs_.GetDefNumberByObjectId(objectId));
+        m_indexDefs.Delete(m_indexDefs.GetDefNumberByObjectId(objectId));
         throw;
     }
 }
 
 void TVDBBaseIndexManager::CreateIndexesByIndexDefs(int session) {
     std::vector<int32_t> ids;
-    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) ids.push_back(indexDefs_.GetIndexDef(i).ObjectId);
+    for (int32_t i = 0; i < m_indexDefs.GetCount(); ++i) ids.push_back(m_indexDefs.GetIndexDef(i).ObjectId);
     for (int32_t id : ids) InternalCreateIndex(session, id);
 }
 
 void TVDBBaseIndexManager::DropIndex(int session, int32_t objectId) {
     OpenIndex(objectId).DropIndex(session);
     CloseIndex(objectId);
-    indexDefs_.Delete(indexDefs_.GetDefNumberByObjectId(objectId));
+    m_indexDefs.Delete(m_indexDefs.GetDefNumberByObjectId(objectId));
 }
 
 void TVDBBaseIndexManager::DropAllIndexes(int session) {
-    while (indexDefs_.GetCount() > 0) DropIndex(session, indexDefs_.GetIndexDef(0).ObjectId);
+    while (m_indexDefs.GetCount() > 0) DropIndex(session, m_indexDefs.GetIndexDef(0).ObjectId);
 }
 
 void TVDBBaseIndexManager::EmptyIndex(int session, int32_t objectId) {
@@ -93,7 +93,7 @@ void TVDBBaseIndexManager::EmptyIndex(int session, int32_t objectId) {
 }
 
 void TVDBBaseIndexManager::EmptyAllIndexes(int session) {
-    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) EmptyIndex(session, indexDefs_.GetIndexDef(i).ObjectId);
+    for (int32_t i = 0; i < m_indexDefs.GetCount(); ++i) EmptyIndex(session, m_indexDefs.GetIndexDef(i).ObjectId);
 }
 
 int32_t TVDBBaseIndexManager::CreateTemporaryIndex(int session, int32_t changeCounter,
@@ -104,7 +104,7 @@ int32_t TVDBBaseIndexManager::CreateTemporaryIndex(int session, int32_t changeCo
     std::string name;
     do {
         name = Vdbtypes::GetTemporaryName("TEMPORARY_INDEX_");
-    } while (indexDefs_.GetDefByName(name));
+    } while (m_indexDefs.GetDefByName(name));
     def.SetName(name);
     def.Temporary = true;
     def.IndexType = itBTree;
@@ -120,22 +120,22 @@ int32_t TVDBBaseIndexManager::FindOrCreateIndex(int session, int32_t changeCount
                                                 const std::vector<std::string>& cases,
                                                 const std::function<int32_t()>& newObjectId, bool& created) {
     created = false;
-    const int32_t found = indexDefs_.FindIndex(&names, &orders, &cases, session, fields_.FieldDefs());
+    const int32_t found = m_indexDefs.FindIndex(&names, &orders, &cases, session, m_fields.FieldDefs());
     if (found != -1) return found;
     created = true;
     return CreateTemporaryIndex(session, changeCounter, names, orders, cases, newObjectId());
 }
 
 bool TVDBBaseIndexManager::SynchronizeTemporaryIndexes(int session, int32_t changeCounter) {
-    if (synchronizing_) return false;
-    synchronizing_ = true;
+    if (m_synchronizing) return false;
+    m_synchronizing = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
-    } done{synchronizing_};
+    } done{m_synchronizing};
     bool rebuilt = false;
-    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
-        TVDBIndexDef& def = indexDefs_.GetIndexDef(i);
+    for (int32_t i = 0; i < m_indexDefs.GetCount(); ++i) {
+        TVDBIndexDef& def = m_indexDefs.GetIndexDef(i);
         if (!def.Temporary || def.ChangeStamp == changeCounter) continue;
         OpenIndex(def.ObjectId).RebuildTemporaryIndex(session);
         def.ChangeStamp = changeCounter;
@@ -145,13 +145,13 @@ bool TVDBBaseIndexManager::SynchronizeTemporaryIndexes(int session, int32_t chan
 }
 
 void TVDBBaseIndexManager::DropTemporaryIndexes(int session) {
-    for (int32_t i = indexDefs_.GetCount() - 1; i >= 0; --i)
-        if (indexDefs_.GetIndexDef(i).Temporary) DropIndex(session, indexDefs_.GetIndexDef(i).ObjectId);
+    for (int32_t i = m_indexDefs.GetCount() - 1; i >= 0; --i)
+        if (m_indexDefs.GetIndexDef(i).Temporary) DropIndex(session, m_indexDefs.GetIndexDef(i).ObjectId);
 }
 
 void TVDBBaseIndexManager::ForEachIndex(const std::function<void(TVDBBTreeRecordIndex&, TVDBIndexDef&)>& action) {
-    for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) {
-        TVDBIndexDef& def = indexDefs_.GetIndexDef(i);
+    for (int32_t i = 0; i < m_indexDefs.GetCount(); ++i) {
+        TVDBIndexDef& def = m_indexDefs.GetIndexDef(i);
         action(OpenIndex(def.ObjectId), def);
     }
 }
@@ -200,7 +200,7 @@ void TVDBBaseIndexManager::GetRecordBuffer(int session, int32_t objectId, TVDBNa
     current.RecordId = info.RecordId;
     current.RecordBuffer = info.RecordBuffer;
     current.GetRecordMode = grmCurrent;
-    records_->GetRecordBuffer(session, current);
+    m_records->GetRecordBuffer(session, current);
     if (current.GetRecordResult == grrError)
         index.GetClosestRecordBuffer(session, info, cache, changeCounter);
     else

@@ -27,15 +27,15 @@ public:
     TVDBBaseIndexManager& operator=(const TVDBBaseIndexManager&) = delete;
 
     // The record manager whose records the indexes name; set before any index is opened.
-    void AttachRecords(TVDBDiskRecordManager& records) { records_ = &records; }
+    void AttachRecords(TVDBDiskRecordManager& records) { m_records = &records; }
     // Where temporary indexes keep their pages (the table's pages without one).
-    void AttachTemporaryPages(TVDBPageManager* pages) { temporaryPages_ = pages; }
+    void AttachTemporaryPages(TVDBPageManager* pages) { m_temporaryPages = pages; }
     TVDBPageManager& GetPageManager(const TVDBIndexDef& def) const;
 
-    void LoadMetadata(TVDBStream& stream) { indexDefs_.LoadFromStream(stream); }
-    void SaveMetadata(TVDBStream& stream) const { indexDefs_.SaveToStream(stream); }
+    void LoadMetadata(TVDBStream& stream) { m_indexDefs.LoadFromStream(stream); }
+    void SaveMetadata(TVDBStream& stream) const { m_indexDefs.SaveToStream(stream); }
     void CreateIndexDefs(const TVDBIndexDefs& defs);
-    TVDBIndexDefs& IndexDefs() { return indexDefs_; }
+    TVDBIndexDefs& IndexDefs() { return m_indexDefs; }
 
     TVDBBTreeRecordIndex* FindOpenIndex(int32_t objectId) const;
     // Raises 20018 when no definition has the id.
@@ -80,13 +80,13 @@ private:
     TVDBIndexDef& DefById(int32_t objectId) const;
     void ForEachIndex(const std::function<void(TVDBBTreeRecordIndex&, TVDBIndexDef&)>& action);
 
-    TVDBPageManager& pages_;
-    TVDBPageManager* temporaryPages_ = nullptr;
-    bool synchronizing_ = false;
-    const TVDBBaseFieldManager& fields_;
-    TVDBDiskRecordManager* records_ = nullptr;
-    TVDBIndexDefs indexDefs_;
-    std::vector<std::unique_ptr<TVDBBTreeRecordIndex>> open_;
+    TVDBPageManager& m_pages;
+    TVDBPageManager* m_temporaryPages = nullptr;
+    bool m_synchronizing = false;
+    const TVDBBaseFieldManager& m_fields;
+    TVDBDiskRecordManager* m_records = nullptr;
+    TVDBIndexDefs m_indexDefs;
+    std::vector<std::unique_ptr<TVDBBTreeRecordIndex>> m_open;
 };
 
 }  // namespace vyn

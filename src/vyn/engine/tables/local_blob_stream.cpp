@@ -7,7 +7,11 @@ namespace vyn {
 TVDBLocalBLOBStream::TVDBLocalBLOBStream(std::unique_ptr<TVDBStream> storedForm,
                                          std::unique_ptr<TVDBCompressedBLOBStream> inner, TVDBCursor& cursor,
                                          TVDBBLOBOpenMode mode, int32_t fieldNo)
-    : Cursor(cursor), OpenMode(mode), FieldNo(fieldNo), storedForm_(std::move(storedForm)), inner_(std::move(inner)) {}
+    : Cursor(cursor),
+      OpenMode(mode),
+      FieldNo(fieldNo),
+      m_storedForm(std::move(storedForm)),
+      m_inner(std::move(inner)) {}
 
 void TVDBLocalBLOBStream::RequireWritable(int32_t code) const {
     if (OpenMode == bomRead) throw EVDBException(code, "Cannot write to read only stream");
@@ -15,15 +19,15 @@ void TVDBLocalBLOBStream::RequireWritable(int32_t code) const {
 
 void TVDBLocalBLOBStream::SetSize(int64_t newSize) {
     RequireWritable(10116);
-    inner_->SetSize(newSize);
+    m_inner->SetSize(newSize);
     // The value changed: closing the field hands it to the record.
-    inner_->Modified = Modified = true;
+    m_inner->Modified = Modified = true;
 }
 
 int64_t TVDBLocalBLOBStream::Write(const void* buffer, int64_t count) {
     RequireWritable(10115);
-    const int64_t written = inner_->Write(buffer, count);
-    inner_->Modified = Modified = true;
+    const int64_t written = m_inner->Write(buffer, count);
+    m_inner->Modified = Modified = true;
     return written;
 }
 

@@ -24,13 +24,13 @@ public:
     // Raise 10116 (size) and 10115 (write) "Cannot write to read only stream" in read mode.
     void SetSize(int64_t newSize) override;
     int64_t Write(const void* buffer, int64_t count) override;
-    int64_t Read(void* buffer, int64_t count) override { return inner_->Read(buffer, count); }
-    int64_t Seek(int64_t offset, int origin) override { return inner_->Seek(offset, origin); }
-    int64_t Size() override { return inner_->Size(); }
+    int64_t Read(void* buffer, int64_t count) override { return m_inner->Read(buffer, count); }
+    int64_t Seek(int64_t offset, int origin) override { return m_inner->Seek(offset, origin); }
+    int64_t Size() override { return m_inner->Size(); }
 
     bool IsWriting() const { return OpenMode != bomRead; }
-    TVDBCompressedBLOBStream& Inner() { return *inner_; }
-    TVDBStream& StoredForm() { return *storedForm_; }
+    TVDBCompressedBLOBStream& Inner() { return *m_inner; }
+    TVDBStream& StoredForm() { return *m_storedForm; }
 
     TVDBCursor& Cursor;
     const TVDBBLOBOpenMode OpenMode;
@@ -40,8 +40,8 @@ public:
 private:
     void RequireWritable(int32_t code) const;
 
-    std::unique_ptr<TVDBStream> storedForm_;
-    std::unique_ptr<TVDBCompressedBLOBStream> inner_;
+    std::unique_ptr<TVDBStream> m_storedForm;
+    std::unique_ptr<TVDBCompressedBLOBStream> m_inner;
 };
 
 }  // namespace vyn

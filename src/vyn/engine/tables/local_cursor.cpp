@@ -16,50 +16,50 @@ TVDBLocalCursor::~TVDBLocalCursor() {
 }
 
 TVDBDiskTableData& TVDBLocalCursor::Table(int32_t code) const {
-    if (!table_) throw EVDBException(code, "Nil pointer occured");
-    return *table_;
+    if (!m_table) throw EVDBException(code, "Nil pointer occured");
+    return *m_table;
 }
 
 void TVDBLocalCursor::OpenTableByFieldDefs() {
-    if (table_) return;
-    std::lock_guard guard(database_.Lock());
-    OpenTable(static_cast<TVDBDiskTableData&>(database_.FindOrCreateTableData(*this)));
+    if (m_table) return;
+    std::lock_guard guard(m_database.Lock());
+    OpenTable(static_cast<TVDBDiskTableData&>(m_database.FindOrCreateTableData(*this)));
 }
 
 void TVDBLocalCursor::OpenTable(TVDBDiskTableData& table) {
-    if (table_) return;
-    std::lock_guard guard(database_.Lock());
+    if (m_table) return;
+    std::lock_guard guard(m_database.Lock());
     try {
         table.OpenTable(*this);
     } catch (...) {
         // A cursor the table took into its list before its lock was refused leaves it again.
         table.CloseTable(*this);
-        database_.FreeIfNoCursorsConnected(table);
+        m_database.FreeIfNoCursorsConnected(table);
         throw;
     }
-    table_ = &table;
+    m_table = &table;
 }
 
 void TVDBLocalCursor::CloseTable() {
-    if (!table_) return;
-    std::lock_guard guard(database_.Lock());
+    if (!m_table) return;
+    std::lock_guard guard(m_database.Lock());
     ClearBLOBStreams(false);
-    TVDBDiskTableData& table = *table_;
-    table_ = nullptr;
+    TVDBDiskTableData& table = *m_table;
+    m_table = nullptr;
     table.CloseTable(*this);
-    database_.FreeIfNoCursorsConnected(table);
+    m_database.FreeIfNoCursorsConnected(table);
     RecordBitmap.reset();
     FilterExpression.reset();
 }
 
 bool TVDBLocalCursor::LockTable(TVDBLockType type, int tries, int pauseMs, bool flag) {
-    if (!table_) throw EVDBException(20221, "Pointer is nil");
-    return table_->LockTable(SessionId(), type, tries, pauseMs, flag);
+    if (!m_table) throw EVDBException(20221, "Pointer is nil");
+    return m_table->LockTable(SessionId(), type, tries, pauseMs, flag);
 }
 
 bool TVDBLocalCursor::UnlockTable(TVDBLockType type, bool flag) {
-    if (!table_) throw EVDBException(20222, "Pointer is nil");
-    return table_->UnlockTable(SessionId(), type, flag);
+    if (!m_table) throw EVDBException(20222, "Pointer is nil");
+    return m_table->UnlockTable(SessionId(), type, flag);
 }
 
 void TVDBLocalCursor::InternalFirst() {
@@ -115,7 +115,7 @@ TVDBLocalBLOBStream* TVDBLocalCursor::InternalCreateBlobStream(int32_t fieldNo, 
                             {fieldNo, CursorFieldDefs.GetCount()});
     const int32_t tableFieldNo = CursorFieldDefs.GetDef(fieldNo).TableFieldNo;
     if (mode != bomRead)
-        for (const auto& open : blobStreams_)
+        for (const auto& open : m_blobStreams)
             if (open->FieldNo == tableFieldNo && open->IsWriting())
                 throw EVDBException(10115, "BLOB field already opened. FieldNo = %d, FieldName = %s",
                                     {tableFieldNo, TableFieldDefs.GetDef(tableFieldNo).Name()});
@@ -135,7 +135,7 @@ TVDBLocalBLOBStream* TVDBLocalCursor::InternalCreateBlobStream(int32_t fieldNo, 
             }
         }
     } unlock{table, SessionId(), multiUser};
-    if (multiUser && browsing && blobStreams_.empty()) {
+    if (multiUser && browsing && m_blobStreams.empty()) {
         // Another process may have changed the record since it was read: its BLOB reference is
         // read again.
         const TVDBCursorPosition saved = SavePosition();
@@ -144,16 +144,16 @@ TVDBLocalBLOBStream* TVDBLocalCursor::InternalCreateBlobStream(int32_t fieldNo, 
         RestorePosition(saved);
         if (result != grrOK) return nullptr;
     }
-    blobStreams_.push_back(table.InternalCreateBlobStream(*this, tableFieldNo, mode));
-    return blobStreams_.back().get();
+    m_blobStreams.push_back(table.InternalCreateBlobStream(*this, tableFieldNo, mode));
+    return m_blobStreams.back().get();
 }
 
 void TVDBLocalCursor::CloseStream(size_t index) {
-    TVDBLocalBLOBStream& stream = *blobStreams_[index];
-    if (stream.IsWriting()) table_->WriteBLOBFieldToRecordBuffer(*this, stream.FieldNo, stream);
+    TVDBLocalBLOBStream& stream = *m_blobStreams[index];
+    if (stream.IsWriting()) m_table->WriteBLOBFieldToRecordBuffer(*this, stream.FieldNo, stream);
     if (!stream.Modified && !CurrentRecord.empty())
-        table_->ClearBLOBFieldInRecordBuffer(CurrentRecord.data(), stream.FieldNo);
-    blobStreams_.erase(blobStreams_.begin() + static_cast<std::ptrdiff_t>(index));
+        m_table->ClearBLOBFieldInRecordBuffer(CurrentRecord.data(), stream.FieldNo);
+    m_blobStreams.erase(m_blobStreams.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void TVDBLocalCursor::InternalCloseBLOB(int32_t fieldNo) {
@@ -163,8 +163,8 @@ void TVDBLocalCursor::InternalCloseBLOB(int32_t fieldNo) {
         throw EVDBException(10118, "Invalid field number - FieldNo = %d, FieldCount = %d",
                             {fieldNo, CursorFieldDefs.GetCount()});
     const int32_t tableFieldNo = CursorFieldDefs.GetDef(fieldNo).TableFieldNo;
-    for (size_t i = 0; i < blobStreams_.size();) {
-        if (blobStreams_[i]->FieldNo == tableFieldNo)
+    for (size_t i = 0; i < m_blobStreams.size();) {
+        if (m_blobStreams[i]->FieldNo == tableFieldNo)
             CloseStream(i);
         else
             ++i;
@@ -172,10 +172,10 @@ void TVDBLocalCursor::InternalCloseBLOB(int32_t fieldNo) {
 }
 
 void TVDBLocalCursor::ClearBLOBStreams(bool writeStreamsOnly) {
-    if (!table_) return;
-    TVDBTableData::Guard guard(table_->Lock());
-    for (size_t i = 0; i < blobStreams_.size();) {
-        if (!writeStreamsOnly || blobStreams_[i]->IsWriting())
+    if (!m_table) return;
+    TVDBTableData::Guard guard(m_table->Lock());
+    for (size_t i = 0; i < m_blobStreams.size();) {
+        if (!writeStreamsOnly || m_blobStreams[i]->IsWriting())
             CloseStream(i);
         else
             ++i;
@@ -184,15 +184,15 @@ void TVDBLocalCursor::ClearBLOBStreams(bool writeStreamsOnly) {
 
 // ---- editing ----
 
-bool TVDBLocalCursor::IsMultiUser() const { return table_ && table_->DiskDatabase().MultiUser; }
+bool TVDBLocalCursor::IsMultiUser() const { return m_table && m_table->DiskDatabase().MultiUser; }
 
 bool TVDBLocalCursor::WaitForTableLock(std::unique_lock<std::recursive_mutex>& held, TVDBLockType type, int attempts,
                                        std::chrono::milliseconds pause) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (table_->LockTable(SessionId(), type, 1, 0, false)) return true;
+        if (m_table->LockTable(SessionId(), type, 1, 0, false)) return true;
         // Other cursors of the process go on while this one waits.
         held.unlock();
-        table_->DiskDatabase().Clock().sleepFor(pause);
+        m_table->DiskDatabase().Clock().sleepFor(pause);
         held.lock();
     }
     return false;
@@ -202,10 +202,10 @@ bool TVDBLocalCursor::RereadEquals(std::vector<uint8_t> expected, bool& equal) {
     const std::vector<uint8_t> users = CurrentRecord;
     const TVDBCursorPosition saved = SavePosition();
     IsBOF = IsEOF = false;
-    const bool read = table_->GetRecordBuffer(*this, grmCurrent) == grrOK;
+    const bool read = m_table->GetRecordBuffer(*this, grmCurrent) == grrOK;
     // The field manager compares what is stored of each field: a BLOB's cache handle in a memory
     // record is no part of the value.
-    equal = read && table_->FieldManager()->CompareRecordBuffers(CurrentRecord.data(), expected.data());
+    equal = read && m_table->FieldManager()->CompareRecordBuffers(CurrentRecord.data(), expected.data());
     RestorePosition(saved);
     CurrentRecord = users;
     return read;
@@ -249,7 +249,7 @@ void TVDBLocalCursor::InternalCancel(bool wasInsert) {
 }
 
 void TVDBLocalCursor::Post(bool isInsert) {
-    TVDBDiskTableData& table = *table_;
+    TVDBDiskTableData& table = *m_table;
     try {
         if (isInsert) {
             table.LoadMostUpdated(SessionId());
@@ -291,10 +291,10 @@ void TVDBLocalCursor::InternalPost(bool isInsert) {
         ~Release() {
             try {
                 if (!isInsert && cursor.ResultCode != -8) {
-                    cursor.table_->UnlockRecord(cursor.SessionId(), cursor.RecordId);
-                    cursor.table_->UnlockTable(cursor.SessionId(), ltSIRW, cursor.InTransaction());
+                    cursor.m_table->UnlockRecord(cursor.SessionId(), cursor.RecordId);
+                    cursor.m_table->UnlockTable(cursor.SessionId(), ltSIRW, cursor.InTransaction());
                 }
-                if (!cursor.InTransaction()) cursor.table_->UnlockTable(cursor.SessionId(), ltRW, false);
+                if (!cursor.InTransaction()) cursor.m_table->UnlockTable(cursor.SessionId(), ltRW, false);
             } catch (const EVDBException&) {
                 // The post's own outcome stands; a lock left over goes with the session's file.
             }
@@ -310,7 +310,7 @@ void TVDBLocalCursor::Delete() {
     else if (!equal)
         ResultCode = -5;
     else
-        ResultCode = table_->DeleteRecord(*this) ? 0 : -3;
+        ResultCode = m_table->DeleteRecord(*this) ? 0 : -3;
 }
 
 void TVDBLocalCursor::InternalDelete() {

@@ -27,7 +27,7 @@ class TVDBDiskTableData;
 class TVDBLocalCursor : public TVDBCursor {
 public:
     // The session must be connected to the database.
-    explicit TVDBLocalCursor(TVDBDatabaseData& database) : database_(database) {}
+    explicit TVDBLocalCursor(TVDBDatabaseData& database) : m_database(database) {}
     ~TVDBLocalCursor();
 
     // Opens TableName once; the failure of a missing table (30396) or a refused lock leaves the
@@ -130,9 +130,9 @@ public:
     int32_t ResultCode = 0;
     std::string ResultMessage;
 
-    TVDBDiskTableData* TableData() const { return table_; }
-    bool TableOpened() const { return table_ != nullptr; }
-    const std::vector<std::unique_ptr<TVDBLocalBLOBStream>>& BlobStreams() const { return blobStreams_; }
+    TVDBDiskTableData* TableData() const { return m_table; }
+    bool TableOpened() const { return m_table != nullptr; }
+    const std::vector<std::unique_ptr<TVDBLocalBLOBStream>>& BlobStreams() const { return m_blobStreams; }
 
 private:
     TVDBDiskTableData& Table(int32_t code) const;
@@ -150,9 +150,9 @@ private:
     TVDBDiskTableData& MaintenanceTable();
     void CopyBlobValue(int32_t tableFieldNo, TVDBLocalCursor& destination, int32_t destinationTableFieldNo);
 
-    TVDBDatabaseData& database_;
-    TVDBDiskTableData* table_ = nullptr;
-    std::vector<std::unique_ptr<TVDBLocalBLOBStream>> blobStreams_;
+    TVDBDatabaseData& m_database;
+    TVDBDiskTableData* m_table = nullptr;
+    std::vector<std::unique_ptr<TVDBLocalBLOBStream>> m_blobStreams;
 };
 
 }  // namespace vyn

@@ -36,25 +36,25 @@ struct FreeWhenUnused {
 // ---- table maintenance ----
 
 TVDBDiskTableData& TVDBLocalCursor::MaintenanceTable() {
-    return static_cast<TVDBDiskTableData&>(database_.FindOrCreateTableData(*this));
+    return static_cast<TVDBDiskTableData&>(m_database.FindOrCreateTableData(*this));
 }
 
 void TVDBLocalCursor::CreateTable(const TVDBFieldDefs& fields, const TVDBIndexDefs& indexes,
                                   const TVDBConstraintDefs& constraints) {
-    std::lock_guard guard(database_.Lock());
+    std::lock_guard guard(m_database.Lock());
     CloseTable();
-    if (database_.TableExists(TableName)) DeleteTable();
+    if (m_database.TableExists(TableName)) DeleteTable();
     TVDBDiskTableData& table = MaintenanceTable();
-    FreeWhenUnused release{database_, table};
+    FreeWhenUnused release{m_database, table};
     table.CreateTable(*this, fields, indexes, constraints);
 }
 
 void TVDBLocalCursor::DeleteTable() {
-    std::lock_guard guard(database_.Lock());
+    std::lock_guard guard(m_database.Lock());
     CloseTable();
-    if (!database_.TableExists(TableName)) RaiseTableNotFound(20132, TableName);
+    if (!m_database.TableExists(TableName)) RaiseTableNotFound(20132, TableName);
     TVDBDiskTableData& table = MaintenanceTable();
-    FreeWhenUnused release{database_, table};
+    FreeWhenUnused release{m_database, table};
     table.DeleteTable(*this, false);
     // The deletion opened the table for this cursor and so loaded its fields: the session forgets
     // their sequence values.
@@ -64,23 +64,23 @@ void TVDBLocalCursor::DeleteTable() {
 }
 
 void TVDBLocalCursor::EmptyTable() {
-    std::lock_guard guard(database_.Lock());
+    std::lock_guard guard(m_database.Lock());
     CloseTable();
-    if (!database_.TableExists(TableName)) RaiseTableNotFound(20133, TableName);
+    if (!m_database.TableExists(TableName)) RaiseTableNotFound(20133, TableName);
     TVDBDiskTableData& table = MaintenanceTable();
-    FreeWhenUnused release{database_, table};
+    FreeWhenUnused release{m_database, table};
     table.EmptyTable(this);
 }
 
 void TVDBLocalCursor::RenameTable(const std::string& newName) {
-    std::lock_guard guard(database_.Lock());
+    std::lock_guard guard(m_database.Lock());
     CloseTable();
-    if (!database_.TableExists(TableName)) RaiseTableNotFound(20134, TableName);
-    if (UpperCaseAnsi(newName) != UpperCaseAnsi(TableName) && database_.TableExists(newName))
+    if (!m_database.TableExists(TableName)) RaiseTableNotFound(20134, TableName);
+    if (UpperCaseAnsi(newName) != UpperCaseAnsi(TableName) && m_database.TableExists(newName))
         throw EVDBException(30451, "Table %s already exists", {newName});
     if (newName == TableName) throw EVDBException(30452, "Cannot rename table '%s' into itself", {TableName});
     TVDBDiskTableData& table = MaintenanceTable();
-    FreeWhenUnused release{database_, table};
+    FreeWhenUnused release{m_database, table};
     table.RenameTable(newName, *this);
     TableName = newName;
 }
@@ -185,7 +185,7 @@ void TVDBLocalCursor::InternalInitRecord(std::vector<uint8_t>& buffer, bool appl
 }
 
 void TVDBLocalCursor::FreeRecordBuffer(std::vector<uint8_t>& buffer) {
-    if (table_ && !buffer.empty()) table_->ClearBlobsCacheInRecordBuffer(buffer.data());
+    if (m_table && !buffer.empty()) m_table->ClearBlobsCacheInRecordBuffer(buffer.data());
     buffer.clear();
     buffer.shrink_to_fit();
 }
@@ -235,8 +235,8 @@ void TVDBLocalCursor::CopyFieldValue(int32_t fieldNo, bool fromTableFields, int3
 
 void TVDBLocalCursor::CopyBlobValue(int32_t tableFieldNo, TVDBLocalCursor& destination,
                                     int32_t destinationTableFieldNo) {
-    TVDBDiskTableData& table = *table_;
-    TVDBDiskTableData& target = *destination.table_;
+    TVDBDiskTableData& table = *m_table;
+    TVDBDiskTableData& target = *destination.m_table;
     const TVDBFieldDef& result = destination.TableFieldDefs.GetDef(destinationTableFieldNo);
     const bool blobTarget = IsBLOBFieldType(result.BaseFieldType);
     if (blobTarget && table.SameBlobStorage(tableFieldNo, target, destinationTableFieldNo)) {

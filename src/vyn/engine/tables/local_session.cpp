@@ -20,34 +20,34 @@ constexpr const char* kTemporaryDatabase = "TEMP";
 TVDBDatabaseDataList::~TVDBDatabaseDataList() { Clear(); }
 
 TVDBDatabaseData& TVDBDatabaseDataList::Add(std::unique_ptr<TVDBDatabaseData> data) {
-    std::lock_guard guard(lock_);
-    items_.push_back(std::move(data));
-    return *items_.back();
+    std::lock_guard guard(m_lock);
+    m_items.push_back(std::move(data));
+    return *m_items.back();
 }
 
 void TVDBDatabaseDataList::Remove(TVDBDatabaseData& data) {
     std::unique_ptr<TVDBDatabaseData> removed;
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(m_lock);
     const auto found =
-        std::find_if(items_.begin(), items_.end(), [&](const auto& held) { return held.get() == &data; });
-    if (found == items_.end()) return;
+        std::find_if(m_items.begin(), m_items.end(), [&](const auto& held) { return held.get() == &data; });
+    if (found == m_items.end()) return;
     removed = std::move(*found);
-    items_.erase(found);
+    m_items.erase(found);
 }
 
 size_t TVDBDatabaseDataList::Count() {
-    std::lock_guard guard(lock_);
-    return items_.size();
+    std::lock_guard guard(m_lock);
+    return m_items.size();
 }
 
 TVDBDatabaseData& TVDBDatabaseDataList::Get(size_t index) {
-    std::lock_guard guard(lock_);
-    return *items_.at(index);
+    std::lock_guard guard(m_lock);
+    return *m_items.at(index);
 }
 
 void TVDBDatabaseDataList::Clear() {
-    std::lock_guard guard(lock_);
-    while (!items_.empty()) items_.pop_back();
+    std::lock_guard guard(m_lock);
+    while (!m_items.empty()) m_items.pop_back();
 }
 
 TVDBDatabaseDataList& DBDataList() {
@@ -59,7 +59,7 @@ TVDBLocalSession::TVDBLocalSession()
     : TVDBLocalSession(platform::systemRetryClock(), platform::processRandomSource()) {}
 
 TVDBLocalSession::TVDBLocalSession(platform::RetryClock& clock, platform::RandomSource& random)
-    : clock_(clock), random_(random) {
+    : m_clock(clock), m_random(random) {
     Kind = "Local";
 }
 
@@ -95,7 +95,7 @@ void TVDBLocalSession::RequireDiskDatabase() const {
 
 TVDBDatabaseData& TVDBLocalSession::CreateDatabaseData() {
     RequireDiskDatabase();
-    auto data = std::make_unique<TVDBDiskDatabaseData>(DatabaseFileName, clock_, random_);
+    auto data = std::make_unique<TVDBDiskDatabaseData>(DatabaseFileName, m_clock, m_random);
     data->ReadOnly = ReadOnly;
     data->MaxConnections = MaxConnections;
     data->Password = Password;
@@ -111,11 +111,11 @@ TVDBDatabaseData& TVDBLocalSession::FindOrCreateDatabaseData() {
     return CreateDatabaseData();
 }
 
-TVDBDiskDatabaseData* TVDBLocalSession::DiskData() const { return dynamic_cast<TVDBDiskDatabaseData*>(databaseData_); }
+TVDBDiskDatabaseData* TVDBLocalSession::DiskData() const { return dynamic_cast<TVDBDiskDatabaseData*>(m_databaseData); }
 
 void TVDBLocalSession::ReleaseDatabaseData() {
     TVDBDiskDatabaseData* disk = DiskData();
-    databaseData_ = nullptr;
+    m_databaseData = nullptr;
     if (disk && disk->SessionCount() == 0) DBDataList().Remove(*disk);
 }
 
@@ -125,7 +125,7 @@ void TVDBLocalSession::SetConnected(bool value) {
     if (!value) {
         // The database data forgets the session even when closing the file fails.
         try {
-            databaseData_->DisconnectSession(*this);
+            m_databaseData->DisconnectSession(*this);
         } catch (...) {
             ReleaseDatabaseData();
             throw;
@@ -133,9 +133,9 @@ void TVDBLocalSession::SetConnected(bool value) {
         ReleaseDatabaseData();
         return;
     }
-    databaseData_ = &FindOrCreateDatabaseData();
-    databaseData_->ConnectSession(*this);
-    ReadOnly = databaseData_->ReadOnly;
+    m_databaseData = &FindOrCreateDatabaseData();
+    m_databaseData->ConnectSession(*this);
+    ReadOnly = m_databaseData->ReadOnly;
     if (TVDBDiskDatabaseData* disk = DiskData()) {
         // Encrypted files are refused while the file is opened, so no password is compared here.
         Password = disk->Password;
@@ -149,7 +149,7 @@ void TVDBLocalSession::CreateDatabase() {
     std::lock_guard guard(DBDataList().Lock());
     if (FindDatabaseData()) throw EVDBException(20092, "Cannot create database. Database is already open");
     auto& created = static_cast<TVDBDiskDatabaseData&>(CreateDatabaseData());
-    databaseData_ = &created;
+    m_databaseData = &created;
     try {
         created.CreateDatabase();
     } catch (...) {
@@ -160,16 +160,16 @@ void TVDBLocalSession::CreateDatabase() {
 }
 
 TVDBDatabaseData& TVDBLocalSession::Connected() const {
-    if (!databaseData_) throw EVDBException(30532, "Session is not connected to database '%s'", {DatabaseFileName});
-    return *databaseData_;
+    if (!m_databaseData) throw EVDBException(30532, "Session is not connected to database '%s'", {DatabaseFileName});
+    return *m_databaseData;
 }
 
 template <typename Operation>
 auto TVDBLocalSession::WithConnection(Operation operation) {
-    if (GetConnected()) return operation(*databaseData_);
+    if (GetConnected()) return operation(*m_databaseData);
     SetConnected(true);
     try {
-        auto result = operation(*databaseData_);
+        auto result = operation(*m_databaseData);
         SetConnected(false);
         return result;
     } catch (...) {

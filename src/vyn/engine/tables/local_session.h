@@ -34,7 +34,7 @@ public:
     TVDBDatabaseDataList(const TVDBDatabaseDataList&) = delete;
     TVDBDatabaseDataList& operator=(const TVDBDatabaseDataList&) = delete;
 
-    std::recursive_mutex& Lock() { return lock_; }
+    std::recursive_mutex& Lock() { return m_lock; }
     TVDBDatabaseData& Add(std::unique_ptr<TVDBDatabaseData> data);
     // Frees the object; nothing happens for one the list does not hold.
     void Remove(TVDBDatabaseData& data);
@@ -44,8 +44,8 @@ public:
     void Clear();
 
 private:
-    std::recursive_mutex lock_;
-    std::vector<std::unique_ptr<TVDBDatabaseData>> items_;
+    std::recursive_mutex m_lock;
+    std::vector<std::unique_ptr<TVDBDatabaseData>> m_items;
 };
 
 // The process-wide list, made at first use.
@@ -59,7 +59,7 @@ public:
     // The owner disconnects first; a session destroyed while connected lets its database go.
     ~TVDBLocalSession() override;
 
-    bool GetConnected() const { return databaseData_ != nullptr; }
+    bool GetConnected() const { return m_databaseData != nullptr; }
     // Connecting opens the file on the first session of the process that names it and takes the
     // file's settings (read-only state, password record, page size, pages per extent, most
     // sessions). "MEMORY" and "TEMP" as DatabaseName raise 30530 and 30531: those engines are
@@ -88,7 +88,7 @@ public:
 
     // The record the database component fills before connecting.
     TVDBPassword& GetPassword() { return Password; }
-    TVDBDatabaseData* DatabaseData() const { return databaseData_; }
+    TVDBDatabaseData* DatabaseData() const { return m_databaseData; }
     // Whether data serves this session: same file and session name (without regard to case),
     // or the reserved name's database.
     bool IsAppropriateDatabaseData(const TVDBDatabaseData& data) const;
@@ -114,9 +114,9 @@ private:
     template <typename Operation>
     auto WithConnection(Operation operation);
 
-    platform::RetryClock& clock_;
-    platform::RandomSource& random_;
-    TVDBDatabaseData* databaseData_ = nullptr;
+    platform::RetryClock& m_clock;
+    platform::RandomSource& m_random;
+    TVDBDatabaseData* m_databaseData = nullptr;
 };
 
 }  // namespace vyn

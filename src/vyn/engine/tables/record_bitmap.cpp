@@ -19,25 +19,25 @@ void RequireBitNumber(int64_t bit) {
 
 void TVDBRecordBitmap::Clear() {
     Complete = false;
-    bits_.SetSize(0);
+    m_bits.SetSize(0);
 }
 
 void TVDBRecordBitmap::SetSize(int64_t size) {
     RequireBitNumber(size);
-    bits_.SetSize(static_cast<int32_t>(size));
+    m_bits.SetSize(static_cast<int32_t>(size));
 }
 
-bool TVDBRecordBitmap::GetOutdated() const { return table_.ChangeCounter() != ChangeCounter; }
+bool TVDBRecordBitmap::GetOutdated() const { return m_table.ChangeCounter() != ChangeCounter; }
 
-int64_t TVDBRecordBitmap::BitOf(const TVDBPageItemID& id) const { return table_.GetBitmapRecNoByRecordID(id); }
+int64_t TVDBRecordBitmap::BitOf(const TVDBPageItemID& id) const { return m_table.GetBitmapRecNoByRecordID(id); }
 
 int64_t TVDBRecordBitmap::BitOf(const TVDBBTreeRecordIndex& index, const TVDBKeyPath& path) const {
     return path.GetBitmapRecNoByIndexPosition(index.GetMaxEntriesPerPage());
 }
 
 int64_t TVDBRecordBitmap::RecNoOf(int64_t bit) const {
-    if (bit < 0 || bit >= bits_.Size()) return -1;
-    return bits_.GetBitPositionByBitNo(static_cast<int32_t>(bit)) + 1;
+    if (bit < 0 || bit >= m_bits.Size()) return -1;
+    return m_bits.GetBitPositionByBitNo(static_cast<int32_t>(bit)) + 1;
 }
 
 int64_t TVDBRecordBitmap::GetRecNoByRecordID(const TVDBPageItemID& id) const { return RecNoOf(BitOf(id)); }
@@ -47,13 +47,13 @@ int64_t TVDBRecordBitmap::GetRecNoByIndexPos(const TVDBBTreeRecordIndex& index, 
 }
 
 int32_t TVDBRecordBitmap::NthSetBit(int64_t recNo) const {
-    if (recNo < 1 || recNo > bits_.SetBitCount())
+    if (recNo < 1 || recNo > m_bits.SetBitCount())
         throw EVDBException(20075, "Cannot set RecNo greater than RecordCount");
-    return bits_.GetBitNoByBitPosition(static_cast<int32_t>(recNo - 1));
+    return m_bits.GetBitNoByBitPosition(static_cast<int32_t>(recNo - 1));
 }
 
 TVDBPageItemID TVDBRecordBitmap::GetRecordIDByRecNo(int64_t recNo) const {
-    return table_.GetRecordIDByBitmapRecNo(NthSetBit(recNo));
+    return m_table.GetRecordIDByBitmapRecNo(NthSetBit(recNo));
 }
 
 void TVDBRecordBitmap::GetIndexPosByRecNo(const TVDBBTreeRecordIndex& index, TVDBKeyPath& path, int64_t recNo) const {
@@ -62,11 +62,11 @@ void TVDBRecordBitmap::GetIndexPosByRecNo(const TVDBBTreeRecordIndex& index, TVD
 
 void TVDBRecordBitmap::Set(int64_t bit, bool visible) {
     RequireBitNumber(bit);
-    if (bit >= bits_.Size()) {
+    if (bit >= m_bits.Size()) {
         if (!visible) return;
-        bits_.SetSize(static_cast<int32_t>(bit) + 1);
+        m_bits.SetSize(static_cast<int32_t>(bit) + 1);
     }
-    bits_.SetBit(static_cast<int32_t>(bit), visible);
+    m_bits.SetBit(static_cast<int32_t>(bit), visible);
 }
 
 void TVDBRecordBitmap::SetById(const TVDBPageItemID& id, bool visible) {
@@ -75,19 +75,19 @@ void TVDBRecordBitmap::SetById(const TVDBPageItemID& id, bool visible) {
 }
 
 bool TVDBRecordBitmap::Find(bool forward, bool fromEdge, int64_t start, int32_t& found) const {
-    if (!fromEdge && (start < 0 || start >= bits_.Size())) {
+    if (!fromEdge && (start < 0 || start >= m_bits.Size())) {
         // A start past the bits: going back every bit lies before it, going on none does.
         if (forward || start < 0) return false;
-        return bits_.Find(true, false, found);
+        return m_bits.Find(true, false, found);
     }
-    return bits_.Find(fromEdge, forward, found, static_cast<int32_t>(fromEdge ? 0 : start));
+    return m_bits.Find(fromEdge, forward, found, static_cast<int32_t>(fromEdge ? 0 : start));
 }
 
 bool TVDBRecordBitmap::FindRecord(bool forward, bool fromEdge, TVDBPageItemID& found,
                                   const TVDBPageItemID& start) const {
     int32_t bit;
     if (!Find(forward, fromEdge, fromEdge ? 0 : BitOf(start), bit)) return false;
-    found = table_.GetRecordIDByBitmapRecNo(bit);
+    found = m_table.GetRecordIDByBitmapRecNo(bit);
     return true;
 }
 

@@ -16,14 +16,14 @@ class TVDBTableData;
 
 class TVDBRecordBitmap {
 public:
-    explicit TVDBRecordBitmap(const TVDBTableData& table) : table_(table) {}
+    explicit TVDBRecordBitmap(const TVDBTableData& table) : m_table(table) {}
 
     void Clear();
-    void SetAllBits() { bits_.SetAllBits(); }
-    int64_t GetSize() const { return bits_.Size(); }
+    void SetAllBits() { m_bits.SetAllBits(); }
+    int64_t GetSize() const { return m_bits.Size(); }
     // Raises 30510 for a size the bits cannot be numbered in.
     void SetSize(int64_t size);
-    int64_t GetRecordCount() const { return bits_.SetBitCount(); }
+    int64_t GetRecordCount() const { return m_bits.SetBitCount(); }
     // The table changed since the bitmap was built.
     bool GetOutdated() const;
 
@@ -56,7 +56,7 @@ private:
     int64_t BitOf(const TVDBPageItemID& id) const;
     int64_t BitOf(const TVDBBTreeRecordIndex& index, const TVDBKeyPath& path) const;
     bool IsVisible(int64_t bit) const {
-        return bit >= 0 && bit < bits_.Size() && bits_.GetBit(static_cast<int32_t>(bit));
+        return bit >= 0 && bit < m_bits.Size() && m_bits.GetBit(static_cast<int32_t>(bit));
     }
     int64_t RecNoOf(int64_t bit) const;
     int32_t NthSetBit(int64_t recNo) const;
@@ -64,8 +64,8 @@ private:
     void Set(int64_t bit, bool visible);
     bool Find(bool forward, bool fromEdge, int64_t start, int32_t& found) const;
 
-    const TVDBTableData& table_;
-    TVDBBitsArray bits_;
+    const TVDBTableData& m_table;
+    TVDBBitsArray m_bits;
 };
 
 }  // namespace vyn

@@ -159,33 +159,33 @@ void TVDBScanPlanner::PrepareConditions(TVDBScanSearchConditionArray& list, bool
         list.AddCondition(*keyCondition);
     }
     if (expression) list.AddExpression(expression);
-    if (cursor_.FilterExpression) list.AddExpression(cursor_.FilterExpression.get());
+    if (m_cursor.FilterExpression) list.AddExpression(m_cursor.FilterExpression.get());
     auto add = [&](std::vector<uint8_t>& key, TVDBSearchCondition type, int32_t fieldCount) {
         TVDBScanSearchCondition condition(true);
         condition.KeyRecordBuffer = key.data();
         condition.KeyRecordBufferSize = static_cast<int32_t>(key.size());
         condition.SearchCondition = type;
         condition.FieldCount = fieldCount;
-        condition.IndexID = cursor_.IndexId;
+        condition.IndexID = m_cursor.IndexId;
         list.AddCondition(condition);
     };
-    if (cursor_.IsRangeApplied() && cursor_.IndexId != -1) {
-        if (!cursor_.RangeStartKey.empty())
-            add(cursor_.RangeStartKey, cursor_.RangeStartExclusive ? scGreater : scGreaterEqual,
-                cursor_.RangeStartFieldCount);
-        if (!cursor_.RangeEndKey.empty())
-            add(cursor_.RangeEndKey, cursor_.RangeEndExclusive ? scLower : scLowerEqual, cursor_.RangeEndFieldCount);
+    if (m_cursor.IsRangeApplied() && m_cursor.IndexId != -1) {
+        if (!m_cursor.RangeStartKey.empty())
+            add(m_cursor.RangeStartKey, m_cursor.RangeStartExclusive ? scGreater : scGreaterEqual,
+                m_cursor.RangeStartFieldCount);
+        if (!m_cursor.RangeEndKey.empty())
+            add(m_cursor.RangeEndKey, m_cursor.RangeEndExclusive ? scLower : scLowerEqual, m_cursor.RangeEndFieldCount);
     }
-    if (cursor_.IsDistinctApplied() && cursor_.IndexId != -1 && !cursor_.IsBOF && !cursor_.IsEOF) {
-        if (cursor_.PreviousRecord.empty())
-            cursor_.PreviousRecord.assign(static_cast<size_t>(cursor_.RecordDataSize), 0);
-        add(cursor_.PreviousRecord, forward ? scGreater : scLower, cursor_.DistinctFieldCount);
+    if (m_cursor.IsDistinctApplied() && m_cursor.IndexId != -1 && !m_cursor.IsBOF && !m_cursor.IsEOF) {
+        if (m_cursor.PreviousRecord.empty())
+            m_cursor.PreviousRecord.assign(static_cast<size_t>(m_cursor.RecordDataSize), 0);
+        add(m_cursor.PreviousRecord, forward ? scGreater : scLower, m_cursor.DistinctFieldCount);
     }
 }
 
 int TVDBScanPlanner::Compare(int32_t indexId, const TVDBScanSearchCondition& a, const TVDBScanSearchCondition& b,
                              int32_t count) {
-    return table_.IndexManager()->OpenIndex(indexId).CompareRecordBuffersByIndex(
+    return m_table.IndexManager()->OpenIndex(indexId).CompareRecordBuffersByIndex(
         static_cast<const uint8_t*>(a.KeyRecordBuffer), static_cast<const uint8_t*>(b.KeyRecordBuffer), count);
 }
 
@@ -258,23 +258,23 @@ void TVDBScanPlanner::RemoveDuplicateConditions(TVDBScanSearchConditionArray& ac
 
 std::vector<int32_t> TVDBScanPlanner::IndexIDs() const {
     std::vector<int32_t> ids;
-    const TVDBIndexDefs& defs = table_.IndexManager()->IndexDefs();
+    const TVDBIndexDefs& defs = m_table.IndexManager()->IndexDefs();
     for (int32_t i = 0; i < defs.GetCount(); ++i) ids.push_back(defs.GetDef(i).ObjectId);
     return ids;
 }
 
 const TVDBIndexDef* TVDBScanPlanner::FindIndexDef(int32_t indexID) const {
-    return static_cast<const TVDBIndexDef*>(table_.IndexManager()->IndexDefs().GetDefByObjectId(indexID));
+    return static_cast<const TVDBIndexDef*>(m_table.IndexManager()->IndexDefs().GetDefByObjectId(indexID));
 }
 
 int32_t TVDBScanPlanner::ColumnCount(const TVDBIndexDef& index) const { return index.GetColumnCount(); }
 
 bool TVDBScanPlanner::IsIndexUnique(int32_t indexId) const {
-    const auto* def = static_cast<const TVDBIndexDef*>(table_.IndexManager()->IndexDefs().GetDefByObjectId(indexId));
+    const auto* def = static_cast<const TVDBIndexDef*>(m_table.IndexManager()->IndexDefs().GetDefByObjectId(indexId));
     if (!def) return false;
     if (def->Unique || def->Primary) return true;
     if (def->Columns.empty()) return false;
-    const TVDBFieldDef* field = table_.FieldManager()->FieldDefs().GetFieldDefByName(def->Columns[0].FieldName);
+    const TVDBFieldDef* field = m_table.FieldManager()->FieldDefs().GetFieldDefByName(def->Columns[0].FieldName);
     return field && field->AdvancedFieldType >= aftAutoInc && field->AdvancedFieldType <= aftAutoIncCardinal;
 }
 
@@ -287,13 +287,13 @@ bool TVDBScanPlanner::ChooseByHeuristics(TVDBScanSearchConditionArray& list, TVD
         only = i;
         if (c.SearchCondition != scEqual || !IsIndexUnique(c.IndexID)) continue;
         const auto* def =
-            static_cast<const TVDBIndexDef*>(table_.IndexManager()->IndexDefs().GetDefByObjectId(c.IndexID));
+            static_cast<const TVDBIndexDef*>(m_table.IndexManager()->IndexDefs().GetDefByObjectId(c.IndexID));
         if (def && def->GetColumnCount() == 1) {
             choice = {i, -1};
             return true;
         }
     }
-    if (indexConditions == 1 && list[only].IndexID == cursor_.IndexId) {
+    if (indexConditions == 1 && list[only].IndexID == m_cursor.IndexId) {
         choice = {only, -1};
         return true;
     }
@@ -302,7 +302,7 @@ bool TVDBScanPlanner::ChooseByHeuristics(TVDBScanSearchConditionArray& list, TVD
 
 bool TVDBScanPlanner::NeedToCheckOtherConditions(TVDBScanSearchConditionArray& list,
                                                  const TVDBScanChoice& choice) const {
-    if (cursor_.FilterCallback || cursor_.ViewCondition) return true;
+    if (m_cursor.FilterCallback || m_cursor.ViewCondition) return true;
     for (int32_t i = 0; i < list.Count(); ++i) {
         if (i == choice.Start || i == choice.End) continue;
         if (IsIndexCondition(list[i]) || !list[i].Expression->IsEmpty()) return true;
@@ -313,13 +313,13 @@ bool TVDBScanPlanner::NeedToCheckOtherConditions(TVDBScanSearchConditionArray& l
 double TVDBScanPlanner::ChoiceCost(TVDBScanSearchConditionArray& list, const TVDBScanChoice& choice) {
     TVDBScanSearchCondition& start = list[choice.Start];
     TVDBScanSearchCondition& end = choice.End == -1 ? start : list[choice.End];
-    TVDBBTreeRecordIndex& index = table_.IndexManager()->OpenIndex(start.IndexID);
-    const int64_t records = table_.RecordManager()->RecordCount;
-    const double n = static_cast<double>(index.GetApproxRangeRecordCount(cursor_.SessionId(), records, start, end));
+    TVDBBTreeRecordIndex& index = m_table.IndexManager()->OpenIndex(start.IndexID);
+    const int64_t records = m_table.RecordManager()->RecordCount;
+    const double n = static_cast<double>(index.GetApproxRangeRecordCount(m_cursor.SessionId(), records, start, end));
     const double entry = index.EntrySize();
-    const double page = table_.Pages().PageSize();
-    const double diskRecord = table_.FieldManager()->FieldDefs().GetDiskRecordBufferSize();
-    const bool otherIndex = cursor_.IndexId != -1 && cursor_.IndexId != start.IndexID;
+    const double page = m_table.Pages().PageSize();
+    const double diskRecord = m_table.FieldManager()->FieldDefs().GetDiskRecordBufferSize();
+    const bool otherIndex = m_cursor.IndexId != -1 && m_cursor.IndexId != start.IndexID;
     double cost = n * entry / page;
     if (NeedToCheckOtherConditions(list, choice) || otherIndex) cost += n * (diskRecord / page);
     if (otherIndex) cost += n * entry / page;
@@ -328,7 +328,7 @@ double TVDBScanPlanner::ChoiceCost(TVDBScanSearchConditionArray& list, const TVD
 }
 
 void TVDBScanPlanner::ChooseWithMinScanCost(TVDBScanSearchConditionArray& list, TVDBScanChoice& choice) {
-    const TVDBDiskRecordManager& records = *table_.RecordManager();
+    const TVDBDiskRecordManager& records = *m_table.RecordManager();
     double best = static_cast<double>(records.RecordCount);
     bool chosen = false;
     for (int32_t i = 0; i < list.Count(); ++i) {
@@ -343,10 +343,10 @@ void TVDBScanPlanner::ChooseWithMinScanCost(TVDBScanSearchConditionArray& list, 
             chosen = true;
         }
     }
-    const double page = table_.Pages().PageSize();
+    const double page = m_table.Pages().PageSize();
     if (!chosen || page == 0) return;
     double plain = static_cast<double>(records.RecordCount - records.GetApproximateRecNo());
-    if (cursor_.IndexId == -1) plain *= table_.FieldManager()->FieldDefs().GetDiskRecordBufferSize() / page;
+    if (m_cursor.IndexId == -1) plain *= m_table.FieldManager()->FieldDefs().GetDiskRecordBufferSize() / page;
     if (plain < best) choice = {};
 }
 
@@ -371,17 +371,17 @@ bool TVDBScanPlanner::IsRecordMatchConditions(TVDBScanSearchConditionArray& list
             if (!c.Expression->Evaluate(record)) return false;
             continue;
         }
-        const int cmp = table_.IndexManager()->OpenIndex(c.IndexID).CompareRecordBuffersByIndex(
+        const int cmp = m_table.IndexManager()->OpenIndex(c.IndexID).CompareRecordBuffersByIndex(
             record, static_cast<const uint8_t*>(c.KeyRecordBuffer), c.FieldCount);
         if (!ComparisonFits(c.SearchCondition, cmp)) return false;
     }
-    if (!cursor_.FilterCallback && !cursor_.ViewCondition) return true;
-    std::vector<uint8_t> copy(static_cast<size_t>(cursor_.RecordDataSize) + 6);
-    std::memcpy(copy.data(), record, static_cast<size_t>(cursor_.RecordDataSize));
-    std::memcpy(copy.data() + cursor_.RecordDataSize, &id.PageNo, 4);
-    std::memcpy(copy.data() + cursor_.RecordDataSize + 4, &id.ItemNo, 2);
-    if (cursor_.ViewCondition && !cursor_.ViewCondition(copy.data())) return false;
-    return !cursor_.FilterCallback || cursor_.FilterCallback(copy.data());
+    if (!m_cursor.FilterCallback && !m_cursor.ViewCondition) return true;
+    std::vector<uint8_t> copy(static_cast<size_t>(m_cursor.RecordDataSize) + 6);
+    std::memcpy(copy.data(), record, static_cast<size_t>(m_cursor.RecordDataSize));
+    std::memcpy(copy.data() + m_cursor.RecordDataSize, &id.PageNo, 4);
+    std::memcpy(copy.data() + m_cursor.RecordDataSize + 4, &id.ItemNo, 2);
+    if (m_cursor.ViewCondition && !m_cursor.ViewCondition(copy.data())) return false;
+    return !m_cursor.FilterCallback || m_cursor.FilterCallback(copy.data());
 }
 
 }  // namespace vyn

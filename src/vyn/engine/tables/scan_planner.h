@@ -43,7 +43,7 @@ struct TVDBScanChoice {
 
 class TVDBScanPlanner : public TVDBScanIndexes {
 public:
-    TVDBScanPlanner(TVDBTableData& table, TVDBCursor& cursor) : table_(table), cursor_(cursor) {}
+    TVDBScanPlanner(TVDBTableData& table, TVDBCursor& cursor) : m_table(table), m_cursor(cursor) {}
 
     // The cursor's key condition, the given expression and the cursor's filter expression, its
     // range and distinct step as conditions. Raises 20258 for a key condition without an index.
@@ -74,8 +74,8 @@ private:
     void ChooseWithMinScanCost(TVDBScanSearchConditionArray& list, TVDBScanChoice& choice);
     double ChoiceCost(TVDBScanSearchConditionArray& list, const TVDBScanChoice& choice);
 
-    TVDBTableData& table_;
-    TVDBCursor& cursor_;
+    TVDBTableData& m_table;
+    TVDBCursor& m_cursor;
 };
 
 }  // namespace vyn

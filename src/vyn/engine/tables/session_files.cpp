@@ -37,63 +37,63 @@ bool IsLockStronger(TVDBLockType a, TVDBLockType b) {
 class TVDBActiveSessionsFile::Guard {
 public:
     Guard(TVDBActiveSessionsFile& owner, int32_t releaseCode, bool required = true)
-        : owner_(owner), releaseCode_(releaseCode) {
-        auto& file = *owner_.file_;
-        held_ = owner_.pageManager_.TryUsingTimeOut(kLockTries, kLockPause, [&file] { return file.LockFile(); });
-        if (!held_ && required) throw EVDBException(releaseCode_, "Cannot lock sessions file");
+        : m_owner(owner), m_releaseCode(releaseCode) {
+        auto& file = *m_owner.m_file;
+        m_held = m_owner.m_pageManager.TryUsingTimeOut(kLockTries, kLockPause, [&file] { return file.LockFile(); });
+        if (!m_held && required) throw EVDBException(m_releaseCode, "Cannot lock sessions file");
     }
     // Called at the end of a successful run; a failed run releases quietly in the destructor.
     void Release() {
-        released_ = true;
-        if (held_ && !owner_.file_->UnlockFile()) throw EVDBException(releaseCode_, "Cannot unlock sessions file");
+        m_released = true;
+        if (m_held && !m_owner.m_file->UnlockFile()) throw EVDBException(m_releaseCode, "Cannot unlock sessions file");
     }
     ~Guard() {
-        if (!released_ && held_) owner_.file_->UnlockFile();
+        if (!m_released && m_held) m_owner.m_file->UnlockFile();
     }
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
 
 private:
-    TVDBActiveSessionsFile& owner_;
-    int32_t releaseCode_;
-    bool held_ = false;
-    bool released_ = false;
+    TVDBActiveSessionsFile& m_owner;
+    int32_t m_releaseCode;
+    bool m_held = false;
+    bool m_released = false;
 };
 
-TVDBActiveSessionsFile::TVDBActiveSessionsFile(TVDBDiskPageManager& pageManager) : pageManager_(pageManager) {}
+TVDBActiveSessionsFile::TVDBActiveSessionsFile(TVDBDiskPageManager& pageManager) : m_pageManager(pageManager) {}
 
 TVDBInternalDBDirectAccessFile& TVDBActiveSessionsFile::File(int32_t code) const {
-    if (!file_) throw EVDBException(code, "Nil pointer occured");
-    return const_cast<TVDBInternalDBDirectAccessFile&>(*file_);
+    if (!m_file) throw EVDBException(code, "Nil pointer occured");
+    return const_cast<TVDBInternalDBDirectAccessFile&>(*m_file);
 }
 
 int32_t TVDBActiveSessionsFile::CreateFile(int32_t maxConnections) {
-    TVDBInternalDBDirectAccessFile file(pageManager_, ptActiveSessionList);
+    TVDBInternalDBDirectAccessFile file(m_pageManager, ptActiveSessionList);
     file.CreateFile(maxConnections);
     return file.FirstPage();
 }
 
 void TVDBActiveSessionsFile::OpenFile(int32_t firstPage) {
-    file_.emplace(pageManager_, ptActiveSessionList);
+    m_file.emplace(m_pageManager, ptActiveSessionList);
     try {
-        file_->OpenFile(firstPage);
-        maxConnections_ = std::min(file_->GetSize(), file_->AddressableSize());
+        m_file->OpenFile(firstPage);
+        m_maxConnections = std::min(m_file->GetSize(), m_file->AddressableSize());
     } catch (...) {
-        file_.reset();
+        m_file.reset();
         throw;
     }
 }
 
 void TVDBActiveSessionsFile::CloseFile() {
-    file_.reset();
-    maxConnections_ = 0;
+    m_file.reset();
+    m_maxConnections = 0;
 }
 
 int32_t TVDBActiveSessionsFile::MultiUserConnect() {
     TVDBInternalDBDirectAccessFile& file = File(10480);
-    if (!pageManager_.IsMultiUser()) return 0;
+    if (!m_pageManager.IsMultiUser()) return 0;
     Guard guard(*this, 20093);
-    for (int32_t session = 0; session < maxConnections_; ++session) {
+    for (int32_t session = 0; session < m_maxConnections; ++session) {
         if (file.LockByte(session)) {
             guard.Release();
             return session;
@@ -106,7 +106,7 @@ int32_t TVDBActiveSessionsFile::MultiUserConnect() {
 
 void TVDBActiveSessionsFile::MultiUserDisconnect(int32_t session) {
     TVDBInternalDBDirectAccessFile& file = File(10481);
-    if (!pageManager_.IsMultiUser()) return;
+    if (!m_pageManager.IsMultiUser()) return;
     Guard guard(*this, 20096, false);
     if (!file.UnlockByte(session)) throw EVDBException(20095, "Cannot disconnect session");
     guard.Release();
@@ -115,11 +115,11 @@ void TVDBActiveSessionsFile::MultiUserDisconnect(int32_t session) {
 bool TVDBActiveSessionsFile::SingleUserConnect() {
     TVDBInternalDBDirectAccessFile& file = File(10482);
     Guard guard(*this, 20240);
-    if (file.IsRegionLocked(0, maxConnections_)) {
+    if (file.IsRegionLocked(0, m_maxConnections)) {
         guard.Release();
         return false;
     }
-    for (int32_t session = 0; session < maxConnections_; ++session) {
+    for (int32_t session = 0; session < m_maxConnections; ++session) {
         if (!file.LockByte(session)) {
             // Another process took a slot in between: holding part of the slots would let both
             // believe they write alone.
@@ -135,7 +135,7 @@ bool TVDBActiveSessionsFile::SingleUserConnect() {
 void TVDBActiveSessionsFile::SingleUserDisconnect() {
     TVDBInternalDBDirectAccessFile& file = File(10484);
     Guard guard(*this, 20241, false);
-    for (int32_t session = 0; session < maxConnections_; ++session) file.UnlockByte(session);
+    for (int32_t session = 0; session < m_maxConnections; ++session) file.UnlockByte(session);
     guard.Release();
 }
 
@@ -143,41 +143,41 @@ int32_t TVDBActiveSessionsFile::GetDBFileConnectionsCount() {
     TVDBInternalDBDirectAccessFile& file = File(10485);
     Guard guard(*this, 30484, false);
     int32_t count = 0;
-    for (int32_t session = 0; session < maxConnections_; ++session) count += file.IsByteLocked(session) ? 1 : 0;
+    for (int32_t session = 0; session < m_maxConnections; ++session) count += file.IsByteLocked(session) ? 1 : 0;
     guard.Release();
     return count;
 }
 
 // ---- table locks ----
 
-TVDBTableLocksFile::TVDBTableLocksFile(TVDBDiskPageManager& pageManager) : pageManager_(pageManager) {}
+TVDBTableLocksFile::TVDBTableLocksFile(TVDBDiskPageManager& pageManager) : m_pageManager(pageManager) {}
 
 TVDBInternalDBDirectAccessFile& TVDBTableLocksFile::File(int32_t code) const {
-    if (!file_) throw EVDBException(code, "Nil pointer occured");
-    return const_cast<TVDBInternalDBDirectAccessFile&>(*file_);
+    if (!m_file) throw EVDBException(code, "Nil pointer occured");
+    return const_cast<TVDBInternalDBDirectAccessFile&>(*m_file);
 }
 
 int32_t TVDBTableLocksFile::CreateFile(int32_t sessions) {
-    file_.emplace(pageManager_, ptTableLocks);
-    file_->CreateFile(12 * sessions);
-    sessions_ = sessions;
-    return file_->FirstPage();
+    m_file.emplace(m_pageManager, ptTableLocks);
+    m_file->CreateFile(12 * sessions);
+    m_sessions = sessions;
+    return m_file->FirstPage();
 }
 
 void TVDBTableLocksFile::OpenFile(int32_t firstPage) {
-    file_.emplace(pageManager_, ptTableLocks);
+    m_file.emplace(m_pageManager, ptTableLocks);
     try {
-        file_->OpenFile(firstPage);
-        sessions_ = file_->GetSize() / 12;
+        m_file->OpenFile(firstPage);
+        m_sessions = m_file->GetSize() / 12;
     } catch (...) {
-        file_.reset();
+        m_file.reset();
         throw;
     }
 }
 
 void TVDBTableLocksFile::CloseFile() {
-    file_.reset();
-    sessions_ = 0;
+    m_file.reset();
+    m_sessions = 0;
 }
 
 void TVDBTableLocksFile::DeleteFile() {
@@ -190,7 +190,7 @@ int32_t TVDBTableLocksFile::GetStartPageNo() const { return File(10483).FirstPag
 bool TVDBTableLocksFile::LockTable(int32_t session, TVDBLockType type) {
     TVDBInternalDBDirectAccessFile& file = File(10489);
     if (type == ltX) return false;
-    if (session >= sessions_)
+    if (session >= m_sessions)
         throw EVDBException(20200,
                             "Cannot set table lock. Try to repair database or to increase number of allowed "
                             "connections");
@@ -199,14 +199,14 @@ bool TVDBTableLocksFile::LockTable(int32_t session, TVDBLockType type) {
 
 bool TVDBTableLocksFile::UnlockTable(int32_t session, TVDBLockType type) {
     TVDBInternalDBDirectAccessFile& file = File(10494);
-    if (type == ltX || session >= sessions_) return false;
+    if (type == ltX || session >= m_sessions) return false;
     return file.UnlockByte(GetTableLockByteNo(session, type));
 }
 
 bool TVDBTableLocksFile::OtherLocked(int32_t first, int32_t session) {
-    TVDBInternalDBDirectAccessFile& file = *file_;
-    if (session > 0 && file.IsRegionLocked(first, std::min(session, sessions_))) return true;
-    const int32_t above = sessions_ - session - 1;
+    TVDBInternalDBDirectAccessFile& file = *m_file;
+    if (session > 0 && file.IsRegionLocked(first, std::min(session, m_sessions))) return true;
+    const int32_t above = m_sessions - session - 1;
     return above > 0 && file.IsRegionLocked(first + session + 1, above);
 }
 
@@ -229,7 +229,7 @@ bool TVDBTableLocksFile::IsTableLockAllowed(int32_t session, TVDBLockType type, 
 
 bool TVDBTableLocksFile::LockRecord(int32_t session, const TVDBPageItemID& id) {
     TVDBInternalDBDirectAccessFile& file = File(10491);
-    if (session < 0 || session >= sessions_ || !file.LockByte(GetRecordLockByteNo(session))) return false;
+    if (session < 0 || session >= m_sessions || !file.LockByte(GetRecordLockByteNo(session))) return false;
     uint8_t slot[6];
     std::memcpy(slot, &id.PageNo, 4);
     std::memcpy(slot + 4, &id.ItemNo, 2);
@@ -239,14 +239,14 @@ bool TVDBTableLocksFile::LockRecord(int32_t session, const TVDBPageItemID& id) {
 
 bool TVDBTableLocksFile::UnlockRecord(int32_t session, const TVDBPageItemID&) {
     TVDBInternalDBDirectAccessFile& file = File(10492);
-    if (session < 0 || session >= sessions_) return false;
+    if (session < 0 || session >= m_sessions) return false;
     return file.UnlockByte(GetRecordLockByteNo(session));
 }
 
 bool TVDBTableLocksFile::IsRecordLockedByAnyOtherSession(int32_t session, const TVDBPageItemID& id) {
     TVDBInternalDBDirectAccessFile& file = File(10493);
     if (!OtherLocked(GetRecordLockByteNo(0), session)) return false;
-    for (int32_t other = 0; other < sessions_; ++other) {
+    for (int32_t other = 0; other < m_sessions; ++other) {
         if (other == session || !file.IsByteLocked(GetRecordLockByteNo(other))) continue;
         uint8_t slot[6];
         if (file.ReadBuffer(slot, 6, GetRecordLockRecordIDByteNo(other)) != 6) continue;

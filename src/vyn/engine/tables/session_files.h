@@ -31,8 +31,8 @@ public:
     int32_t CreateFile(int32_t maxConnections);
     void OpenFile(int32_t firstPage);
     void CloseFile();
-    int32_t GetStartPageNo() const { return file_ ? file_->FirstPage() : -1; }
-    int32_t MaxConnections() const { return maxConnections_; }
+    int32_t GetStartPageNo() const { return m_file ? m_file->FirstPage() : -1; }
+    int32_t MaxConnections() const { return m_maxConnections; }
 
     // Raises 20094 when every slot is taken.
     int32_t MultiUserConnect();
@@ -47,9 +47,9 @@ private:
     class Guard;
     TVDBInternalDBDirectAccessFile& File(int32_t code) const;
 
-    TVDBDiskPageManager& pageManager_;
-    std::optional<TVDBInternalDBDirectAccessFile> file_;
-    int32_t maxConnections_ = 0;
+    TVDBDiskPageManager& m_pageManager;
+    std::optional<TVDBInternalDBDirectAccessFile> m_file;
+    int32_t m_maxConnections = 0;
 };
 
 class TVDBTableLocksFile {
@@ -62,11 +62,11 @@ public:
     void CloseFile();
     void DeleteFile();
     int32_t GetStartPageNo() const;
-    int32_t Sessions() const { return sessions_; }
+    int32_t Sessions() const { return m_sessions; }
 
-    int32_t GetTableLockByteNo(int32_t session, TVDBLockType type) const { return type * sessions_ + session; }
-    int32_t GetRecordLockByteNo(int32_t session) const { return 5 * sessions_ + session; }
-    int32_t GetRecordLockRecordIDByteNo(int32_t session) const { return 6 * sessions_ + 6 * session; }
+    int32_t GetTableLockByteNo(int32_t session, TVDBLockType type) const { return type * m_sessions + session; }
+    int32_t GetRecordLockByteNo(int32_t session) const { return 5 * m_sessions + session; }
+    int32_t GetRecordLockRecordIDByteNo(int32_t session) const { return 6 * m_sessions + 6 * session; }
 
     bool LockTable(int32_t session, TVDBLockType type);
     bool UnlockTable(int32_t session, TVDBLockType type);
@@ -85,9 +85,9 @@ private:
     // Whether any byte of the row first + i, i != session, is locked.
     bool OtherLocked(int32_t first, int32_t session);
 
-    TVDBDiskPageManager& pageManager_;
-    std::optional<TVDBInternalDBDirectAccessFile> file_;
-    int32_t sessions_ = 0;
+    TVDBDiskPageManager& m_pageManager;
+    std::optional<TVDBInternalDBDirectAccessFile> m_file;
+    int32_t m_sessions = 0;
 };
 
 }  // namespace vyn

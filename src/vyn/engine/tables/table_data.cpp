@@ -11,34 +11,34 @@
 namespace vyn {
 
 TVDBTableData::TVDBTableData(TVDBDatabaseData& database, TVDBPageManager& pages, const std::string& tableName)
-    : database_(database), pages_(pages), tableName_(tableName) {}
+    : m_database(database), m_pages(pages), m_tableName(tableName) {}
 
 TVDBTableData::~TVDBTableData() { FreeManagers(); }
 
-std::recursive_mutex& TVDBTableData::Lock() const { return database_.Lock(); }
+std::recursive_mutex& TVDBTableData::Lock() const { return m_database.Lock(); }
 
 void TVDBTableData::FreeManagers() {
     // The indexes name the record manager: they go first.
-    indexManager_.reset();
-    recordManager_.reset();
-    constraintManager_.reset();
-    fieldManager_.reset();
+    m_indexManager.reset();
+    m_recordManager.reset();
+    m_constraintManager.reset();
+    m_fieldManager.reset();
 }
 
 void TVDBTableData::CreateFieldManager(const TVDBFieldDefs& defs) {
-    fieldManager_ = std::make_unique<TVDBBaseFieldManager>();
-    TVDBFieldDefs& own = fieldManager_->FieldDefs();
+    m_fieldManager = std::make_unique<TVDBBaseFieldManager>();
+    TVDBFieldDefs& own = m_fieldManager->FieldDefs();
     own.Assign(defs);
-    for (int32_t i = 0; i < own.GetCount(); ++i) own.GetDef(i).ObjectId = database_.GetNewObjectId();
+    for (int32_t i = 0; i < own.GetCount(); ++i) own.GetDef(i).ObjectId = m_database.GetNewObjectId();
     own.RecalcFieldOffsets();
-    fieldManager_->InitLastAutoIncValues();
+    m_fieldManager->InitLastAutoIncValues();
 }
 
 void TVDBTableData::CreateIndexManager(const TVDBIndexDefs& defs) {
-    indexManager_ = std::make_unique<TVDBBaseIndexManager>(pages_, *fieldManager_);
-    indexManager_->CreateIndexDefs(defs);
-    TVDBIndexDefs& own = indexManager_->IndexDefs();
-    for (int32_t i = 0; i < own.GetCount(); ++i) own.GetIndexDef(i).ObjectId = database_.GetNewObjectId();
+    m_indexManager = std::make_unique<TVDBBaseIndexManager>(m_pages, *m_fieldManager);
+    m_indexManager->CreateIndexDefs(defs);
+    TVDBIndexDefs& own = m_indexManager->IndexDefs();
+    for (int32_t i = 0; i < own.GetCount(); ++i) own.GetIndexDef(i).ObjectId = m_database.GetNewObjectId();
 }
 
 void TVDBTableData::CreateConstraintManager(const TVDBConstraintDefs& defs) {
@@ -47,27 +47,27 @@ void TVDBTableData::CreateConstraintManager(const TVDBConstraintDefs& defs) {
         if (type != ctPK && type != ctUnique && type != ctNotNull && type != ctCheck)
             throw EVDBException(30058, "Not implemented yet");
     }
-    constraintManager_ = std::make_unique<TVDBBaseConstraintManager>(*this, database_.Random());
-    TVDBConstraintDefs& own = constraintManager_->ConstraintDefs();
+    m_constraintManager = std::make_unique<TVDBBaseConstraintManager>(*this, m_database.Random());
+    TVDBConstraintDefs& own = m_constraintManager->ConstraintDefs();
     own.Assign(defs);
     for (int32_t i = 0; i < own.GetCount(); ++i) {
         TVDBConstraintDef& def = own.GetDef(i);
-        def.ObjectId = database_.GetNewObjectId();
-        def.Table.Name = tableName_;
+        def.ObjectId = m_database.GetNewObjectId();
+        def.Table.Name = m_tableName;
     }
-    constraintManager_->LinkObjectIds();
-    constraintManager_->FillConstraintAutoNames();
+    m_constraintManager->LinkObjectIds();
+    m_constraintManager->FillConstraintAutoNames();
 }
 
 int32_t TVDBTableData::GetRecordBufferSize() const {
-    if (!fieldManager_ || fieldManager_->FieldDefs().GetCount() == 0)
+    if (!m_fieldManager || m_fieldManager->FieldDefs().GetCount() == 0)
         throw EVDBException(10131, "Error creating table - no fields were specified");
-    return fieldManager_->FieldDefs().GetMemoryRecordBufferSize();
+    return m_fieldManager->FieldDefs().GetMemoryRecordBufferSize();
 }
 
 void TVDBTableData::InitCursor(TVDBCursor& cursor) const {
     cursor.RecordDataSize = GetRecordBufferSize();
-    const TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    const TVDBFieldDefs& fields = m_fieldManager->FieldDefs();
     cursor.FirstFieldOffset = fields.GetDef(0).MemoryOffset;
     cursor.TableFieldDefs.Clear();
     cursor.TableFieldDefs.Assign(fields);
@@ -76,7 +76,7 @@ void TVDBTableData::InitCursor(TVDBCursor& cursor) const {
     cursor.CursorFieldDefs.Assign(fields);
     for (int32_t i = 0; i < cursor.CursorFieldDefs.GetCount(); ++i) cursor.CursorFieldDefs.GetDef(i).TableFieldNo = i;
     cursor.IndexDefs.Clear();
-    if (indexManager_) cursor.IndexDefs.Assign(indexManager_->IndexDefs());
+    if (m_indexManager) cursor.IndexDefs.Assign(m_indexManager->IndexDefs());
     cursor.SetIndexName(cursor.IndexName);
     cursor.CurrentRecord.assign(static_cast<size_t>(cursor.RecordDataSize), 0);
     cursor.OldRecordBuffer.assign(static_cast<size_t>(cursor.RecordDataSize), 0);
@@ -87,22 +87,22 @@ void TVDBTableData::InitCursor(TVDBCursor& cursor) const {
 }
 
 void TVDBTableData::ApplyChanges(int32_t session, bool inTransaction) {
-    if (!inTransaction) pages_.ApplyChanges(session);
+    if (!inTransaction) m_pages.ApplyChanges(session);
 }
 
 void TVDBTableData::CancelChanges(int32_t session, bool inTransaction) {
-    if (!inTransaction) pages_.CancelChanges(session);
+    if (!inTransaction) m_pages.CancelChanges(session);
 }
 
 void TVDBTableData::Rollback(int32_t session) {
-    const bool sessionHasCursor = std::any_of(cursors_.begin(), cursors_.end(),
+    const bool sessionHasCursor = std::any_of(m_cursors.begin(), m_cursors.end(),
                                               [session](const TVDBCursor* c) { return c->SessionId() == session; });
-    if (sessionHasCursor && indexManager_) indexManager_->SynchronizeTemporaryIndexes(session, ChangeCounter());
+    if (sessionHasCursor && m_indexManager) m_indexManager->SynchronizeTemporaryIndexes(session, ChangeCounter());
 }
 
 void TVDBTableData::OpenTable(TVDBCursor& cursor) {
     Guard guard(Lock());
-    cursors_.push_back(&cursor);
+    m_cursors.push_back(&cursor);
 }
 
 void TVDBTableData::CloseTable(TVDBCursor& cursor) {
@@ -110,32 +110,32 @@ void TVDBTableData::CloseTable(TVDBCursor& cursor) {
     RemoveCursor(cursor);
 }
 
-void TVDBTableData::RemoveCursor(TVDBCursor& cursor) { std::erase(cursors_, &cursor); }
+void TVDBTableData::RemoveCursor(TVDBCursor& cursor) { std::erase(m_cursors, &cursor); }
 
 bool TVDBTableData::HasCursor(const TVDBCursor& cursor) const {
-    return std::find(cursors_.begin(), cursors_.end(), &cursor) != cursors_.end();
+    return std::find(m_cursors.begin(), m_cursors.end(), &cursor) != m_cursors.end();
 }
 
 void TVDBTableData::DeleteTable(TVDBCursor&, bool force) {
-    if (!force && !cursors_.empty())
-        throw EVDBException(20017, "Cannot delete table '%s'. Table is open by another dataset", {tableName_});
+    if (!force && !m_cursors.empty())
+        throw EVDBException(20017, "Cannot delete table '%s'. Table is open by another dataset", {m_tableName});
 }
 
 void TVDBTableData::EmptyTable(TVDBCursor* cursor) {
     const int32_t session = cursor ? cursor->SessionId() : -2;
-    fieldManager_->InitLastAutoIncValues();
-    indexManager_->EmptyAllIndexes(session);
+    m_fieldManager->InitLastAutoIncValues();
+    m_indexManager->EmptyAllIndexes(session);
 }
 
 void TVDBTableData::RenameTable(const std::string& newName, TVDBCursor&) {
-    if (!cursors_.empty())
-        throw EVDBException(10150, "Cannot rename table '%s'. Table is open by another dataset", {tableName_});
-    tableName_ = newName;
+    if (!m_cursors.empty())
+        throw EVDBException(10150, "Cannot rename table '%s'. Table is open by another dataset", {m_tableName});
+    m_tableName = newName;
 }
 
 void TVDBTableData::RenameField(const std::string& oldName, const std::string& newName) {
     Guard guard(Lock());
-    TVDBFieldDefs& fields = fieldManager_->FieldDefs();
+    TVDBFieldDefs& fields = m_fieldManager->FieldDefs();
     TVDBFieldDef* field = fields.GetFieldDefByName(oldName);
     if (!field) throw EVDBException(30343, "Field '%s' not found", {oldName});
     if (fields.GetFieldDefByName(newName))
@@ -145,12 +145,12 @@ void TVDBTableData::RenameField(const std::string& oldName, const std::string& n
         if (UpperCaseAnsi(name) == old) name = newName;
     };
     field->SetName(newName);
-    TVDBIndexDefs& indexes = indexManager_->IndexDefs();
+    TVDBIndexDefs& indexes = m_indexManager->IndexDefs();
     for (int32_t i = 0; i < indexes.GetCount(); ++i)
         for (TVDBIndexColumn& column : indexes.GetIndexDef(i).Columns) rename(column.FieldName);
     // Constraints keep their fields' names with the ids: a table made again from these
     // definitions (a copy, a restructure) finds the fields by those names.
-    TVDBConstraintDefs& constraints = constraintManager_->ConstraintDefs();
+    TVDBConstraintDefs& constraints = m_constraintManager->ConstraintDefs();
     for (int32_t i = 0; i < constraints.GetCount(); ++i) {
         TVDBConstraintDef& constraint = constraints.GetDef(i);
         if (constraint.ConstraintType == ctNotNull || constraint.ConstraintType == ctCheck)
@@ -159,7 +159,7 @@ void TVDBTableData::RenameField(const std::string& oldName, const std::string& n
             for (TVDBKeyColumn& column : static_cast<TVDBConstraintDefUnique&>(constraint).KeyColumns)
                 rename(column.FieldName);
     }
-    for (TVDBCursor* cursor : cursors_) {
+    for (TVDBCursor* cursor : m_cursors) {
         for (TVDBFieldDefs* copies : {&cursor->TableFieldDefs, &cursor->CursorFieldDefs})
             for (int32_t i = 0; i < copies->GetCount(); ++i)
                 if (UpperCaseAnsi(copies->GetDef(i).Name()) == old) copies->GetDef(i).SetName(newName);
@@ -175,19 +175,19 @@ int32_t TVDBTableData::AddIndex(const TVDBIndexDef& def, TVDBCursor& cursor) {
         TVDBCursorPosition position;
         ~Restore() { cursor.RestorePosition(position); }
     } restore{cursor, saved};
-    const int32_t id = indexManager_->CreateIndex(cursor.SessionId(), def, database_.GetNewObjectId());
-    const TVDBIndexDef& created = *static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(id));
-    if (!created.Temporary && !cursor.Temporary) constraintManager_->AddConstraintFromIndex(created);
+    const int32_t id = m_indexManager->CreateIndex(cursor.SessionId(), def, m_database.GetNewObjectId());
+    const TVDBIndexDef& created = *static_cast<TVDBIndexDef*>(m_indexManager->IndexDefs().GetDefByObjectId(id));
+    if (!created.Temporary && !cursor.Temporary) m_constraintManager->AddConstraintFromIndex(created);
     RefreshCursorIndexes();
     return id;
 }
 
 void TVDBTableData::DeleteIndex(int32_t objectId, TVDBCursor* cursor) {
     Guard guard(Lock());
-    const auto* def = static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(objectId));
+    const auto* def = static_cast<TVDBIndexDef*>(m_indexManager->IndexDefs().GetDefByObjectId(objectId));
     if (!def) throw EVDBException(20018, "Index not found");
-    if (!def->Temporary && cursor && !cursor->Temporary) constraintManager_->DeleteConstraintForIndexID(objectId);
-    indexManager_->DropIndex(cursor ? cursor->SessionId() : -2, objectId);
+    if (!def->Temporary && cursor && !cursor->Temporary) m_constraintManager->DeleteConstraintForIndexID(objectId);
+    m_indexManager->DropIndex(cursor ? cursor->SessionId() : -2, objectId);
     RefreshCursorIndexes();
 }
 
@@ -203,9 +203,9 @@ std::string TVDBTableData::FindOrCreateIndex(TVDBCursor& cursor, const std::vect
     } restore{cursor, saved};
     const int32_t session = cursor.SessionId();
     try {
-        const int32_t id = indexManager_->FindOrCreateIndex(
-            session, ChangeCounter(), names, orders, cases, [this] { return database_.GetNewObjectId(); }, created);
-        const auto* def = static_cast<TVDBIndexDef*>(indexManager_->IndexDefs().GetDefByObjectId(id));
+        const int32_t id = m_indexManager->FindOrCreateIndex(
+            session, ChangeCounter(), names, orders, cases, [this] { return m_database.GetNewObjectId(); }, created);
+        const auto* def = static_cast<TVDBIndexDef*>(m_indexManager->IndexDefs().GetDefByObjectId(id));
         if (!def) throw EVDBException(10324, "Cannot find index by ID = %d", {id});
         const std::string name = def->Name();
         ApplyChanges(session, cursor.InTransaction());
@@ -220,14 +220,14 @@ std::string TVDBTableData::FindOrCreateIndex(TVDBCursor& cursor, const std::vect
 bool TVDBTableData::IndexExists(TVDBCursor& cursor, const std::vector<std::string>& names,
                                 const std::vector<std::string>& orders, const std::vector<std::string>& cases) {
     Guard guard(Lock());
-    return indexManager_->IndexDefs().IsIndexExists(&names, &orders, &cases, cursor.SessionId(),
-                                                    fieldManager_->FieldDefs());
+    return m_indexManager->IndexDefs().IsIndexExists(&names, &orders, &cases, cursor.SessionId(),
+                                                     m_fieldManager->FieldDefs());
 }
 
 void TVDBTableData::RefreshCursorIndexes() {
-    for (TVDBCursor* open : cursors_) {
+    for (TVDBCursor* open : m_cursors) {
         open->IndexDefs.Clear();
-        open->IndexDefs.Assign(indexManager_->IndexDefs());
+        open->IndexDefs.Assign(m_indexManager->IndexDefs());
         open->SetIndexName(open->IndexName);
         open->IndexPositionCache = {};
     }
@@ -235,13 +235,13 @@ void TVDBTableData::RefreshCursorIndexes() {
 
 void TVDBTableData::InternalGetRecordBuffer(int32_t session, TVDBNavigationInfo& info, int32_t indexId,
                                             int32_t changeCounter, TVDBIndexPositionCache* cache) {
-    if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");
-    if (!indexManager_) throw EVDBException(10380, "Nil pointer occured");
+    if (!m_recordManager) throw EVDBException(10015, "Nil pointer occured");
+    if (!m_indexManager) throw EVDBException(10380, "Nil pointer occured");
     if (!info.RecordBuffer) throw EVDBException(10016, "Nil pointer occured");
     if (indexId == -1 || info.GetRecordMode == grmCurrent)
-        recordManager_->GetRecordBuffer(session, info);
+        m_recordManager->GetRecordBuffer(session, info);
     else
-        indexManager_->GetRecordBuffer(session, indexId, info, cache, changeCounter);
+        m_indexManager->GetRecordBuffer(session, indexId, info, cache, changeCounter);
 }
 
 void TVDBTableData::InitRecordBitmap(TVDBRecordBitmap& bitmap, int32_t indexId) const {

@@ -111,7 +111,7 @@ public:
     // that index's positions.
     void InitRecordBitmap(TVDBRecordBitmap& bitmap, int32_t indexId) const;
     // Advanced by every insert, update and delete.
-    int32_t ChangeCounter() const { return recordManager_ ? recordManager_->StateCounter : 0; }
+    int32_t ChangeCounter() const { return m_recordManager ? m_recordManager->StateCounter : 0; }
     virtual bool InsertRecord(TVDBCursor& cursor) = 0;
     virtual bool UpdateRecord(TVDBCursor& cursor) = 0;
     virtual bool DeleteRecord(TVDBCursor& cursor) = 0;
@@ -121,19 +121,19 @@ public:
     virtual int64_t InternalGetRecNo(TVDBCursor& cursor) = 0;
 
     std::recursive_mutex& Lock() const;
-    TVDBPageManager& Pages() const { return pages_; }
+    TVDBPageManager& Pages() const { return m_pages; }
     // Records fetched by searches since the table was opened, and what the last search's planning
     // did: how many choices it costed and the index it chose (-1: none).
     int64_t ScanRecordReads = 0;
     int32_t LastScanCostedChoices = 0;
     int32_t LastScanChoice = -1;
-    const std::string& TableName() const { return tableName_; }
-    bool HasCursors() const { return !cursors_.empty(); }
-    TVDBBaseFieldManager* FieldManager() const { return fieldManager_.get(); }
-    TVDBBaseIndexManager* IndexManager() const { return indexManager_.get(); }
-    TVDBDiskRecordManager* RecordManager() const { return recordManager_.get(); }
-    TVDBBaseConstraintManager* ConstraintManager() const { return constraintManager_.get(); }
-    TVDBDatabaseData& Database() const { return database_; }
+    const std::string& TableName() const { return m_tableName; }
+    bool HasCursors() const { return !m_cursors.empty(); }
+    TVDBBaseFieldManager* FieldManager() const { return m_fieldManager.get(); }
+    TVDBBaseIndexManager* IndexManager() const { return m_indexManager.get(); }
+    TVDBDiskRecordManager* RecordManager() const { return m_recordManager.get(); }
+    TVDBBaseConstraintManager* ConstraintManager() const { return m_constraintManager.get(); }
+    TVDBDatabaseData& Database() const { return m_database; }
 
     bool RepairMode = false;
     bool InMemory = false;
@@ -150,14 +150,14 @@ protected:
     // Every open cursor takes the current index definitions.
     void RefreshCursorIndexes();
 
-    TVDBDatabaseData& database_;
-    TVDBPageManager& pages_;
-    std::string tableName_;
-    std::unique_ptr<TVDBBaseFieldManager> fieldManager_;
-    std::unique_ptr<TVDBBaseIndexManager> indexManager_;
-    std::unique_ptr<TVDBDiskRecordManager> recordManager_;
-    std::unique_ptr<TVDBBaseConstraintManager> constraintManager_;
-    std::vector<TVDBCursor*> cursors_;
+    TVDBDatabaseData& m_database;
+    TVDBPageManager& m_pages;
+    std::string m_tableName;
+    std::unique_ptr<TVDBBaseFieldManager> m_fieldManager;
+    std::unique_ptr<TVDBBaseIndexManager> m_indexManager;
+    std::unique_ptr<TVDBDiskRecordManager> m_recordManager;
+    std::unique_ptr<TVDBBaseConstraintManager> m_constraintManager;
+    std::vector<TVDBCursor*> m_cursors;
 };
 
 }  // namespace vyn

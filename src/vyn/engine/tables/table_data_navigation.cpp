@@ -14,14 +14,14 @@ bool TVDBTableData::FetchRecord(int32_t session, const TVDBPageItemID& id, uint8
     info.RecordBuffer = record;
     info.GetRecordMode = grmCurrent;
     ++ScanRecordReads;
-    recordManager_->GetRecordBuffer(session, info);
+    m_recordManager->GetRecordBuffer(session, info);
     return info.GetRecordResult == grrOK;
 }
 
 TVDBGetRecordResult TVDBTableData::GetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode) {
     Guard guard(Lock());
-    if (!recordManager_) throw EVDBException(10015, "Nil pointer occured");
-    if (recordManager_->RecordCount == 0) return grrEOF;
+    if (!m_recordManager) throw EVDBException(10015, "Nil pointer occured");
+    if (m_recordManager->RecordCount == 0) return grrEOF;
     struct ForgetPrevious {
         TVDBCursor& cursor;
         ~ForgetPrevious() { cursor.PreviousRecord.clear(); }
@@ -44,7 +44,7 @@ TVDBGetRecordResult TVDBTableData::InternalFindOrGetRecordBuffer(TVDBCursor& cur
         info.RecordId = found;
         info.RecordBuffer = cursor.CurrentRecord.data();
         info.GetRecordMode = grmCurrent;
-        recordManager_->GetRecordBuffer(cursor.SessionId(), info);
+        m_recordManager->GetRecordBuffer(cursor.SessionId(), info);
         if (info.GetRecordResult == grrOK) {
             cursor.RecordId = found;
             cursor.IsBOF = cursor.IsEOF = false;
@@ -57,7 +57,7 @@ TVDBGetRecordResult TVDBTableData::InternalFindOrGetRecordBuffer(TVDBCursor& cur
     info.RecordBuffer = cursor.CurrentRecord.empty() ? nullptr : cursor.CurrentRecord.data();
     info.IsBOF = cursor.IsBOF;
     info.IsEOF = cursor.IsEOF;
-    InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, recordManager_->StateCounter,
+    InternalGetRecordBuffer(cursor.SessionId(), info, cursor.IndexId, m_recordManager->StateCounter,
                             &cursor.IndexPositionCache);
     if (info.GetRecordResult == grrOK && cursor.IsViewRestricted() &&
         !IsRecordVisible(cursor, cursor.CurrentRecord.data(), info.RecordId))
@@ -72,7 +72,7 @@ TVDBGetRecordResult TVDBTableData::InternalFindOrGetRecordBuffer(TVDBCursor& cur
 
 bool TVDBTableData::IsRecordVisible(TVDBCursor& cursor, const uint8_t* record, const TVDBPageItemID& id) {
     if (cursor.IsRangeApplied() && cursor.IndexId != -1) {
-        TVDBBTreeRecordIndex& index = indexManager_->OpenIndex(cursor.IndexId);
+        TVDBBTreeRecordIndex& index = m_indexManager->OpenIndex(cursor.IndexId);
         if (!cursor.RangeStartKey.empty()) {
             const int cmp =
                 index.CompareRecordBuffersByIndex(record, cursor.RangeStartKey.data(), cursor.RangeStartFieldCount);
@@ -100,7 +100,7 @@ void TVDBTableData::BuildCursorRecordBitmap(TVDBCursor& cursor) {
     TVDBRecordBitmap& bitmap = *cursor.RecordBitmap;
     InitRecordBitmap(bitmap, cursor.IndexId);
     bitmap.SetSize(GetBitmapRecordCount(cursor.SessionId()));
-    if (recordManager_->RecordCount == 0) {
+    if (m_recordManager->RecordCount == 0) {
         bitmap.Complete = true;
         return;
     }
@@ -137,7 +137,7 @@ void TVDBTableData::SetRecNo(TVDBCursor& cursor, int64_t recNo) {
     if (cursor.IsViewRestricted()) {
         TVDBRecordBitmap& bitmap = *cursor.RecordBitmap;
         if (cursor.IndexId != -1) {
-            TVDBBTreeRecordIndex& index = indexManager_->OpenIndex(cursor.IndexId);
+            TVDBBTreeRecordIndex& index = m_indexManager->OpenIndex(cursor.IndexId);
             TVDBKeyPath path;
             bitmap.GetIndexPosByRecNo(index, path, recNo);
             index.GetRecordIDByIndexPosition(session, path, cursor.RecordId);
@@ -145,7 +145,7 @@ void TVDBTableData::SetRecNo(TVDBCursor& cursor, int64_t recNo) {
             cursor.RecordId = bitmap.GetRecordIDByRecNo(recNo);
         }
     } else if (cursor.IndexId != -1) {
-        cursor.RecordId = indexManager_->OpenIndex(cursor.IndexId).GetRecordIDByRecNo(session, recNo);
+        cursor.RecordId = m_indexManager->OpenIndex(cursor.IndexId).GetRecordIDByRecNo(session, recNo);
     } else {
         InternalSetRecNo(cursor, recNo);
     }
@@ -162,7 +162,7 @@ int64_t TVDBTableData::GetRecNo(TVDBCursor& cursor) {
         return restricted ? cursor.RecordBitmap->GetRecNoByRecordID(cursor.RecordId) : InternalGetRecNo(cursor);
     std::vector<uint8_t> scratch(static_cast<size_t>(GetRecordBufferSize()));
     if (!FetchRecord(session, cursor.RecordId, scratch.data())) return -1;
-    TVDBBTreeRecordIndex& index = indexManager_->OpenIndex(cursor.IndexId);
+    TVDBBTreeRecordIndex& index = m_indexManager->OpenIndex(cursor.IndexId);
     if (!restricted) return index.GetRecNoByRecordID(session, cursor.RecordId, scratch.data());
     TVDBKeyPath path;
     if (!index.GetIndexPosition(session, cursor.RecordId, scratch.data(), path))

@@ -17,69 +17,69 @@ class TableScan {
 public:
     TableScan(TVDBTableData& table, TVDBCursor& cursor, TVDBScanPlanner& planner, TVDBScanSearchConditionArray& list,
               const TVDBScanChoice& choice, TVDBRecordBitmap* bitmap, bool build, bool forward, bool fromEdge)
-        : table_(table),
-          cursor_(cursor),
-          planner_(planner),
-          list_(list),
-          choice_(choice),
-          bitmap_(bitmap),
-          build_(build),
-          forward_(forward),
-          fromEdge_(fromEdge),
-          session_(cursor.SessionId()),
-          record_(static_cast<size_t>(table.GetRecordBufferSize())) {}
+        : m_table(table),
+          m_cursor(cursor),
+          m_planner(planner),
+          m_list(list),
+          m_choice(choice),
+          m_bitmap(bitmap),
+          m_build(build),
+          m_forward(forward),
+          m_fromEdge(fromEdge),
+          m_session(cursor.SessionId()),
+          m_record(static_cast<size_t>(table.GetRecordBufferSize())) {}
 
     bool Run(TVDBPageItemID& found) {
-        if (choice_.Start == -1) return InCursorOrder(found);
-        if (choice_.Start >= list_.Count())
-            throw EVDBException(10382, "Invalid condition number = %d, count = %d", {choice_.Start, list_.Count()});
-        const int32_t indexId = list_[choice_.Start].IndexID;
-        if (indexId == cursor_.IndexId) return AlongCursorIndex(found);
+        if (m_choice.Start == -1) return InCursorOrder(found);
+        if (m_choice.Start >= m_list.Count())
+            throw EVDBException(10382, "Invalid condition number = %d, count = %d", {m_choice.Start, m_list.Count()});
+        const int32_t indexId = m_list[m_choice.Start].IndexID;
+        if (indexId == m_cursor.IndexId) return AlongCursorIndex(found);
         return AlongOtherIndex(found, indexId);
     }
 
 private:
     bool Matches(const TVDBPageItemID& id) {
-        return planner_.IsRecordMatchConditions(list_, choice_, record_.data(), id);
+        return m_planner.IsRecordMatchConditions(m_list, m_choice, m_record.data(), id);
     }
     bool Fetch(const TVDBPageItemID& id, uint8_t* record) {
         TVDBNavigationInfo info;
         info.RecordId = id;
         info.RecordBuffer = record;
         info.GetRecordMode = grmCurrent;
-        ++table_.ScanRecordReads;
-        table_.RecordManager()->GetRecordBuffer(session_, info);
+        ++m_table.ScanRecordReads;
+        m_table.RecordManager()->GetRecordBuffer(m_session, info);
         return info.GetRecordResult == grrOK;
     }
-    TVDBBTreeRecordIndex& Index(int32_t id) { return table_.IndexManager()->OpenIndex(id); }
+    TVDBBTreeRecordIndex& Index(int32_t id) { return m_table.IndexManager()->OpenIndex(id); }
     // Marks a matching record; path is its place in the cursor's index when known.
     void Mark(const TVDBPageItemID& id, const TVDBKeyPath* path) {
-        if (!bitmap_) return;
-        if (!bitmap_->IndexOrdered) return bitmap_->ShowRecord(id);
-        TVDBBTreeRecordIndex& index = Index(cursor_.IndexId);
-        if (path) return bitmap_->ShowRecord(index, *path);
+        if (!m_bitmap) return;
+        if (!m_bitmap->IndexOrdered) return m_bitmap->ShowRecord(id);
+        TVDBBTreeRecordIndex& index = Index(m_cursor.IndexId);
+        if (path) return m_bitmap->ShowRecord(index, *path);
         TVDBKeyPath found;
-        if (!index.GetIndexPosition(session_, id, record_.data(), found))
+        if (!index.GetIndexPosition(m_session, id, m_record.data(), found))
             throw EVDBException(10432, "Cannot find record position in index %d, RecordID = %d %d",
-                                {cursor_.IndexId, id.PageNo, static_cast<int32_t>(id.ItemNo)});
-        bitmap_->ShowRecord(index, found);
+                                {m_cursor.IndexId, id.PageNo, static_cast<int32_t>(id.ItemNo)});
+        m_bitmap->ShowRecord(index, found);
     }
 
     bool InCursorOrder(TVDBPageItemID& found) {
         TVDBNavigationInfo info;
-        info.GetRecordMode = forward_ ? grmNext : grmPrior;
-        info.RecordId = cursor_.RecordId;
-        info.RecordBuffer = record_.data();
-        info.IsBOF = fromEdge_ ? forward_ : cursor_.IsBOF;
-        info.IsEOF = fromEdge_ ? !forward_ : cursor_.IsEOF;
+        info.GetRecordMode = m_forward ? grmNext : grmPrior;
+        info.RecordId = m_cursor.RecordId;
+        info.RecordBuffer = m_record.data();
+        info.IsBOF = m_fromEdge ? m_forward : m_cursor.IsBOF;
+        info.IsEOF = m_fromEdge ? !m_forward : m_cursor.IsEOF;
         TVDBIndexPositionCache cache;
         for (;;) {
-            ++table_.ScanRecordReads;
-            table_.InternalGetRecordBuffer(session_, info, cursor_.IndexId, table_.ChangeCounter(), &cache);
+            ++m_table.ScanRecordReads;
+            m_table.InternalGetRecordBuffer(m_session, info, m_cursor.IndexId, m_table.ChangeCounter(), &cache);
             if (info.GetRecordResult != grrOK) return false;
             if (!Matches(info.RecordId)) continue;
-            Mark(info.RecordId, cursor_.IndexId != -1 ? &cache.Path : nullptr);
-            if (!build_) {
+            Mark(info.RecordId, m_cursor.IndexId != -1 ? &cache.Path : nullptr);
+            if (!m_build) {
                 found = info.RecordId;
                 return true;
             }
@@ -87,19 +87,19 @@ private:
     }
 
     bool AlongCursorIndex(TVDBPageItemID& found) {
-        TVDBBTreeRecordIndex& index = Index(cursor_.IndexId);
-        const TVDBScanSearchCondition* start = &list_[choice_.Start];
-        const TVDBScanSearchCondition* end = choice_.End == -1 ? nullptr : &list_[choice_.End];
-        std::vector<uint8_t> current(record_.size());
-        if (!fromEdge_ && !Fetch(cursor_.RecordId, current.data())) return false;
-        const bool check = planner_.NeedToCheckOtherConditions(list_, choice_);
+        TVDBBTreeRecordIndex& index = Index(m_cursor.IndexId);
+        const TVDBScanSearchCondition* start = &m_list[m_choice.Start];
+        const TVDBScanSearchCondition* end = m_choice.End == -1 ? nullptr : &m_list[m_choice.End];
+        std::vector<uint8_t> current(m_record.size());
+        if (!m_fromEdge && !Fetch(m_cursor.RecordId, current.data())) return false;
+        const bool check = m_planner.NeedToCheckOtherConditions(m_list, m_choice);
         TVDBBTreeSearchInfo search;
-        TVDBPageItemID id = cursor_.RecordId;
-        for (bool restart = fromEdge_;; restart = false) {
-            if (!index.FindRecord(session_, restart, forward_, start, end, current.data(), id, &search)) return false;
-            if (check && (!Fetch(id, record_.data()) || !Matches(id))) continue;
+        TVDBPageItemID id = m_cursor.RecordId;
+        for (bool restart = m_fromEdge;; restart = false) {
+            if (!index.FindRecord(m_session, restart, m_forward, start, end, current.data(), id, &search)) return false;
+            if (check && (!Fetch(id, m_record.data()) || !Matches(id))) continue;
             Mark(id, &search.CurrentPath);
-            if (!build_) {
+            if (!m_build) {
                 found = id;
                 return true;
             }
@@ -112,84 +112,84 @@ private:
     bool Better(const Order& order, const T& candidate, const std::optional<T>& best, const T* current) {
         if (current) {
             const int fromCurrent = order(candidate, *current);
-            if (forward_ ? fromCurrent <= 0 : fromCurrent >= 0) return false;
+            if (m_forward ? fromCurrent <= 0 : fromCurrent >= 0) return false;
         }
         if (!best) return true;
         const int fromBest = order(candidate, *best);
-        return forward_ ? fromBest < 0 : fromBest > 0;
+        return m_forward ? fromBest < 0 : fromBest > 0;
     }
 
     bool AlongOtherIndex(TVDBPageItemID& found, int32_t indexId) {
         TVDBBTreeRecordIndex& index = Index(indexId);
-        const TVDBScanSearchCondition* start = &list_[choice_.Start];
-        const TVDBScanSearchCondition* end = choice_.End == -1 ? nullptr : &list_[choice_.End];
+        const TVDBScanSearchCondition* start = &m_list[m_choice.Start];
+        const TVDBScanSearchCondition* end = m_choice.End == -1 ? nullptr : &m_list[m_choice.End];
         // The other index is walked forwards whatever the search's direction: from its lower bound.
-        if (!forward_ && end) std::swap(start, end);
-        const bool inCursorIndex = cursor_.IndexId != -1;
+        if (!m_forward && end) std::swap(start, end);
+        const bool inCursorIndex = m_cursor.IndexId != -1;
         const auto* def =
-            static_cast<const TVDBIndexDef*>(table_.IndexManager()->IndexDefs().GetDefByObjectId(indexId));
+            static_cast<const TVDBIndexDef*>(m_table.IndexManager()->IndexDefs().GetDefByObjectId(indexId));
         const bool singleMatch =
-            fromEdge_ && start->SearchCondition == scEqual && def && def->GetColumnCount() == 1 && !end;
-        const bool check = planner_.NeedToCheckOtherConditions(list_, choice_);
+            m_fromEdge && start->SearchCondition == scEqual && def && def->GetColumnCount() == 1 && !end;
+        const bool check = m_planner.NeedToCheckOtherConditions(m_list, m_choice);
         const auto byId = [](const TVDBPageItemID& a, const TVDBPageItemID& b) { return CompareRecordID(a, b); };
         std::optional<TVDBPageItemID> bestId;
         std::optional<TVDBKeyPath> bestPath;
         std::optional<TVDBKeyPath> currentPath;
-        if (inCursorIndex && !fromEdge_) {
-            std::vector<uint8_t> current(record_.size());
+        if (inCursorIndex && !m_fromEdge) {
+            std::vector<uint8_t> current(m_record.size());
             currentPath.emplace();
-            if (!Fetch(cursor_.RecordId, current.data()) ||
-                !Index(cursor_.IndexId).GetIndexPosition(session_, cursor_.RecordId, current.data(), *currentPath))
+            if (!Fetch(m_cursor.RecordId, current.data()) ||
+                !Index(m_cursor.IndexId).GetIndexPosition(m_session, m_cursor.RecordId, current.data(), *currentPath))
                 throw EVDBException(
-                    forward_ ? 10387 : 10386, "Cannot find record position in index %d, RecordID = %d %d",
-                    {cursor_.IndexId, cursor_.RecordId.PageNo, static_cast<int32_t>(cursor_.RecordId.ItemNo)});
+                    m_forward ? 10387 : 10386, "Cannot find record position in index %d, RecordID = %d %d",
+                    {m_cursor.IndexId, m_cursor.RecordId.PageNo, static_cast<int32_t>(m_cursor.RecordId.ItemNo)});
         }
         const auto byPosition = [this](const TVDBKeyPath& a, const TVDBKeyPath& b) {
-            return Index(cursor_.IndexId).CompareRecordPositionsInIndex(&a, &b);
+            return Index(m_cursor.IndexId).CompareRecordPositionsInIndex(&a, &b);
         };
         TVDBBTreeSearchInfo search;
         TVDBPageItemID id;
-        for (bool restart = true; index.FindRecord(session_, restart, true, start, end, record_.data(), id, &search);
+        for (bool restart = true; index.FindRecord(m_session, restart, true, start, end, m_record.data(), id, &search);
              restart = false) {
-            const bool fetched = (check || inCursorIndex) && Fetch(id, record_.data());
+            const bool fetched = (check || inCursorIndex) && Fetch(id, m_record.data());
             if (check && (!fetched || !Matches(id))) continue;
             if (!inCursorIndex) {
                 Mark(id, nullptr);
-                if (singleMatch && !build_) {
+                if (singleMatch && !m_build) {
                     found = id;
                     return true;
                 }
-                const TVDBPageItemID* current = fromEdge_ ? nullptr : &cursor_.RecordId;
+                const TVDBPageItemID* current = m_fromEdge ? nullptr : &m_cursor.RecordId;
                 if (Better(byId, id, bestId, current)) {
                     bestId = id;
                 }
                 continue;
             }
             TVDBKeyPath path;
-            if (!fetched || !Index(cursor_.IndexId).GetIndexPosition(session_, id, record_.data(), path))
+            if (!fetched || !Index(m_cursor.IndexId).GetIndexPosition(m_session, id, m_record.data(), path))
                 throw EVDBException(10432, "Cannot find record position in index %d, RecordID = %d %d",
-                                    {cursor_.IndexId, id.PageNo, static_cast<int32_t>(id.ItemNo)});
+                                    {m_cursor.IndexId, id.PageNo, static_cast<int32_t>(id.ItemNo)});
             Mark(id, &path);
             if (Better(byPosition, path, bestPath, currentPath ? &*currentPath : nullptr)) {
                 bestPath = path;
                 bestId = id;
             }
         }
-        if (bitmap_ && !build_ && fromEdge_) bitmap_->Complete = true;
-        if (build_ || !bestId) return false;
+        if (m_bitmap && !m_build && m_fromEdge) m_bitmap->Complete = true;
+        if (m_build || !bestId) return false;
         found = *bestId;
         return true;
     }
 
-    TVDBTableData& table_;
-    TVDBCursor& cursor_;
-    TVDBScanPlanner& planner_;
-    TVDBScanSearchConditionArray& list_;
-    TVDBScanChoice choice_;
-    TVDBRecordBitmap* bitmap_;
-    bool build_, forward_, fromEdge_;
-    int32_t session_;
-    std::vector<uint8_t> record_;
+    TVDBTableData& m_table;
+    TVDBCursor& m_cursor;
+    TVDBScanPlanner& m_planner;
+    TVDBScanSearchConditionArray& m_list;
+    TVDBScanChoice m_choice;
+    TVDBRecordBitmap* m_bitmap;
+    bool m_build, m_forward, m_fromEdge;
+    int32_t m_session;
+    std::vector<uint8_t> m_record;
 };
 
 }  // namespace
@@ -198,7 +198,7 @@ bool TVDBTableData::FindRecordByBitmapScan(TVDBCursor& cursor, TVDBRecordBitmap&
                                            bool forward, bool fromEdge) {
     if (!bitmap.IndexOrdered) return bitmap.FindRecord(forward, fromEdge, found, cursor.RecordId);
     const int32_t session = cursor.SessionId();
-    TVDBBTreeRecordIndex& index = indexManager_->OpenIndex(cursor.IndexId);
+    TVDBBTreeRecordIndex& index = m_indexManager->OpenIndex(cursor.IndexId);
     TVDBKeyPath start, at;
     if (!fromEdge) {
         std::vector<uint8_t> current(static_cast<size_t>(GetRecordBufferSize()));
@@ -215,7 +215,7 @@ bool TVDBTableData::FindRecord(TVDBCursor& cursor, bool buildBitmap, TVDBRecordB
                                bool forward, bool fromEdge, const TVDBScanSearchCondition* keyCondition,
                                TVDBScanExpression* expression) {
     Guard guard(Lock());
-    if (!recordManager_ || recordManager_->RecordCount == 0) return false;
+    if (!m_recordManager || m_recordManager->RecordCount == 0) return false;
     if (bitmap) {
         if (buildBitmap || bitmap->GetOutdated()) {
             InitRecordBitmap(*bitmap, cursor.IndexId);
@@ -244,7 +244,7 @@ bool TVDBTableData::FindRecord(TVDBCursor& cursor, bool buildBitmap, TVDBRecordB
         TableScan(*this, cursor, planner, list, choice, bitmap, buildBitmap, forward, fromEdge).Run(found);
     if (buildBitmap && bitmap) bitmap->Complete = true;
     if (fromEdge && bitmap && bitmap->Complete && cursor.IsDistinctApplied() && cursor.IndexId != -1)
-        indexManager_->OpenIndex(cursor.IndexId)
+        m_indexManager->OpenIndex(cursor.IndexId)
             .ApplyDistinctToRecordBitmap(cursor.SessionId(), bitmap, cursor.DistinctFieldCount);
     return result;
 }

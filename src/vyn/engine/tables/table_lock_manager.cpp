@@ -10,14 +10,14 @@ namespace vyn {
 // ---- lock list ----
 
 int32_t TVDBTableLockList::FindLock(TVDBLockType type, int32_t object) const {
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].Type == type && items_[i].Object == object) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].Type == type && m_items[i].Object == object) return static_cast<int32_t>(i);
     return -1;
 }
 
 int32_t TVDBTableLockList::FindLock(TVDBLockType type, int32_t object, bool allowOverSIRW) const {
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].Type == type && items_[i].Object == object && items_[i].AllowOverSIRW == allowOverSIRW)
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].Type == type && m_items[i].Object == object && m_items[i].AllowOverSIRW == allowOverSIRW)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -25,35 +25,35 @@ int32_t TVDBTableLockList::FindLock(TVDBLockType type, int32_t object, bool allo
 void TVDBTableLockList::AddLock(TVDBLockType type, int32_t object, bool physical, bool allowOverSIRW) {
     const int32_t at = FindLock(type, object);
     if (at >= 0) {
-        ++items_[static_cast<size_t>(at)].Count;
+        ++m_items[static_cast<size_t>(at)].Count;
         return;
     }
-    items_.push_back({type, object, 1, physical, allowOverSIRW});
+    m_items.push_back({type, object, 1, physical, allowOverSIRW});
 }
 
 bool TVDBTableLockList::RemoveLock(TVDBLockType type, int32_t object, bool force) {
     const int32_t at = FindLock(type, object);
     if (at < 0) throw EVDBException(20202, "Cannot remove table lock. Lock not found");
-    TVDBTableLockItem& item = items_[static_cast<size_t>(at)];
+    TVDBTableLockItem& item = m_items[static_cast<size_t>(at)];
     if (--item.Count > 0 && !force) return false;
     const bool physical = item.Physical;
-    items_.erase(items_.begin() + at);
+    m_items.erase(m_items.begin() + at);
     return physical;
 }
 
 bool TVDBTableLockList::StrongerLockExists(TVDBLockType type, int32_t object) const {
-    return std::any_of(items_.begin(), items_.end(), [&](const TVDBTableLockItem& item) {
+    return std::any_of(m_items.begin(), m_items.end(), [&](const TVDBTableLockItem& item) {
         return item.Object == object && item.Type != type && IsLockStronger(item.Type, type);
     });
 }
 
 bool TVDBTableLockList::IsWeakerNonPhysicalLock(int32_t index, TVDBLockType type) const {
-    const TVDBTableLockItem& item = items_[static_cast<size_t>(index)];
+    const TVDBTableLockItem& item = m_items[static_cast<size_t>(index)];
     return IsLockStronger(type, item.Type) && !item.Physical;
 }
 
 void TVDBTableLockList::CheckEmpty() const {
-    if (!items_.empty()) throw EVDBException(20201, "Some table locks still exist");
+    if (!m_items.empty()) throw EVDBException(20201, "Some table locks still exist");
 }
 
 // ---- manager ----
@@ -61,52 +61,52 @@ void TVDBTableLockList::CheckEmpty() const {
 // The critical section for one operation, left during pauses.
 class TVDBDatabaseTableLockManager::Inside {
 public:
-    Inside(TVDBDatabaseTableLockManager& owner, bool alreadyInside) : owner_(owner), enter_(!alreadyInside) {
-        if (enter_) owner_.Lock();
+    Inside(TVDBDatabaseTableLockManager& owner, bool alreadyInside) : m_owner(owner), m_enter(!alreadyInside) {
+        if (m_enter) m_owner.Lock();
     }
     ~Inside() {
-        if (enter_) owner_.Unlock();
+        if (m_enter) m_owner.Unlock();
     }
     Inside(const Inside&) = delete;
     Inside& operator=(const Inside&) = delete;
 
 private:
-    TVDBDatabaseTableLockManager& owner_;
-    bool enter_;
+    TVDBDatabaseTableLockManager& m_owner;
+    bool m_enter;
 };
 
 TVDBDatabaseTableLockManager::TVDBDatabaseTableLockManager(int32_t sessions, TVDBDiskPageManager& pages,
                                                            platform::RetryClock& clock, platform::RandomSource& random)
-    : pages_(pages), clock_(clock), random_(random), lists_(static_cast<size_t>(std::max(sessions, 0))) {}
+    : m_pages(pages), m_clock(clock), m_random(random), m_lists(static_cast<size_t>(std::max(sessions, 0))) {}
 
 TVDBTableLockList& TVDBDatabaseTableLockManager::List(int32_t session) {
     return const_cast<TVDBTableLockList&>(Locks(session));
 }
 
 const TVDBTableLockList& TVDBDatabaseTableLockManager::Locks(int32_t session) const {
-    if (session < 0 || session >= static_cast<int32_t>(lists_.size()))
+    if (session < 0 || session >= static_cast<int32_t>(m_lists.size()))
         throw EVDBException(20200,
                             "Cannot set table lock. Try to repair database or to increase number of allowed "
                             "connections");
-    return lists_[static_cast<size_t>(session)];
+    return m_lists[static_cast<size_t>(session)];
 }
 
 void TVDBDatabaseTableLockManager::Pause(int pauseMs, bool stayInside) {
     const int half = pauseMs / 2;
-    Wait(std::chrono::milliseconds(random_.between(half, std::max(half, 2 * half - 1))), stayInside);
+    Wait(std::chrono::milliseconds(m_random.between(half, std::max(half, 2 * half - 1))), stayInside);
 }
 
 void TVDBDatabaseTableLockManager::Wait(std::chrono::milliseconds wait, bool stayInside) {
-    if (stayInside) return clock_.sleepFor(wait);
+    if (stayInside) return m_clock.sleepFor(wait);
     // Other threads of the process may take and give locks meanwhile.
-    lock_.unlock();
-    clock_.sleepFor(wait);
-    lock_.lock();
+    m_lock.unlock();
+    m_clock.sleepFor(wait);
+    m_lock.lock();
 }
 
 bool TVDBDatabaseTableLockManager::LockTable(int32_t session, TVDBLockType type, TVDBTableLocksFile& file, int tries,
                                              int pauseMs, bool alreadyInside, bool allowOverSIRW) {
-    if (pages_.IsExclusive()) return true;
+    if (m_pages.IsExclusive()) return true;
     Inside inside(*this, alreadyInside);
     TVDBTableLockList& list = List(session);
     const int32_t object = file.GetStartPageNo();
@@ -148,7 +148,7 @@ bool TVDBDatabaseTableLockManager::SetPhysicalLockForWeakerLocks(int32_t session
                                                                  TVDBTableLocksFile& file) {
     TVDBTableLockList& list = List(session);
     const int32_t object = file.GetStartPageNo();
-    if (type != ltX && !pages_.TryUsingTimeOut(kLockTries, kLockPause, [&file] { return file.LockFile(); }))
+    if (type != ltX && !m_pages.TryUsingTimeOut(kLockTries, kLockPause, [&file] { return file.LockFile(); }))
         return false;
     bool result = true;
     for (size_t i = 0; i < list.Items().size(); ++i) {
@@ -163,7 +163,7 @@ bool TVDBDatabaseTableLockManager::SetPhysicalLockForWeakerLocks(int32_t session
 
 bool TVDBDatabaseTableLockManager::UnlockTable(int32_t session, TVDBLockType type, TVDBTableLocksFile& file, bool force,
                                                bool ifExists) {
-    if (pages_.IsExclusive()) return true;
+    if (m_pages.IsExclusive()) return true;
     Inside inside(*this, false);
     TVDBTableLockList& list = List(session);
     const int32_t object = file.GetStartPageNo();
@@ -195,7 +195,7 @@ bool TVDBDatabaseTableLockManager::UnlockTable(int32_t session, TVDBLockType typ
 bool TVDBDatabaseTableLockManager::LockRecord(int32_t session, TVDBTableLocksFile& file, const TVDBPageItemID& id,
                                               int pauseMs, int tries) {
     const auto budget = std::chrono::milliseconds(int64_t{pauseMs} * tries);
-    const auto start = clock_.now();
+    const auto start = m_clock.now();
     Inside inside(*this, false);
     TVDBTableLockList& list = List(session);
     const int32_t object = file.GetStartPageNo();
@@ -223,7 +223,7 @@ bool TVDBDatabaseTableLockManager::LockRecord(int32_t session, TVDBTableLocksFil
             }
         }
         Wait(std::chrono::milliseconds(pauseMs), false);
-        if (clock_.now() - start >= budget) break;
+        if (m_clock.now() - start >= budget) break;
     }
     return false;
 }
@@ -254,14 +254,14 @@ bool TVDBDatabaseTableLockManager::AddRWLocksBeforeCommit(int32_t session) {
         if (item.Type == ltXIRW && !list.StrongerLockExists(ltRW, item.Object)) tables.push_back(item.Object);
     std::vector<int32_t> taken;
     for (int32_t object : tables) {
-        TVDBTableLocksFile file(pages_);
+        TVDBTableLocksFile file(m_pages);
         file.OpenFile(object);
         if (LockTable(session, ltRW, file, 900, 100, true, true)) {
             taken.push_back(object);
             continue;
         }
         for (int32_t done : taken) {
-            TVDBTableLocksFile other(pages_);
+            TVDBTableLocksFile other(m_pages);
             other.OpenFile(done);
             UnlockTable(session, ltRW, other, false, false);
         }
@@ -280,7 +280,7 @@ bool TVDBDatabaseTableLockManager::AddSIRWLocksToULocks(int32_t session) {
     for (int32_t object : tables) {
         // A table whose SIRW lock is there already needs none: asking again would be refused.
         if (list.LockExists(ltSIRW, object)) continue;
-        TVDBTableLocksFile file(pages_);
+        TVDBTableLocksFile file(m_pages);
         file.OpenFile(object);
         if (!LockTable(session, ltSIRW, file, 900, 100, true, true)) return false;
     }
@@ -295,7 +295,7 @@ bool TVDBDatabaseTableLockManager::ClearTransactionLocks(int32_t session) {
     for (const TVDBTableLockItem& item : list.Items())
         if (item.Type == ltXIRW || item.Type == ltRW) transaction.push_back(item);
     for (const TVDBTableLockItem& item : transaction) {
-        TVDBTableLocksFile file(pages_);
+        TVDBTableLocksFile file(m_pages);
         file.OpenFile(item.Object);
         UnlockTable(session, item.Type, file, true, false);
     }

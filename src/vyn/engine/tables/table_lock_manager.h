@@ -37,15 +37,15 @@ public:
     // 20202 without the item.
     bool RemoveLock(TVDBLockType type, int32_t object, bool force);
     bool StrongerLockExists(TVDBLockType type, int32_t object) const;
-    void SetPhysicalLock(int32_t index) { items_[static_cast<size_t>(index)].Physical = true; }
+    void SetPhysicalLock(int32_t index) { m_items[static_cast<size_t>(index)].Physical = true; }
     bool IsWeakerNonPhysicalLock(int32_t index, TVDBLockType type) const;
     // Raises 20201 while locks remain.
     void CheckEmpty() const;
 
-    const std::vector<TVDBTableLockItem>& Items() const { return items_; }
+    const std::vector<TVDBTableLockItem>& Items() const { return m_items; }
 
 private:
-    std::vector<TVDBTableLockItem> items_;
+    std::vector<TVDBTableLockItem> m_items;
 };
 
 class TVDBDatabaseTableLockManager {
@@ -65,8 +65,8 @@ public:
     // After a commit or rollback: record locks get their SIRW table locks, XIRW and RW locks go.
     bool ClearTransactionLocks(int32_t session);
 
-    void Lock() { lock_.lock(); }
-    void Unlock() { lock_.unlock(); }
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
     // Raises 20200 for a session without a slot.
     const TVDBTableLockList& Locks(int32_t session) const;
 
@@ -79,11 +79,11 @@ private:
     bool SetPhysicalLockForWeakerLocks(int32_t session, TVDBLockType type, TVDBTableLocksFile& file);
     bool AddSIRWLocksToULocks(int32_t session);
 
-    TVDBDiskPageManager& pages_;
-    platform::RetryClock& clock_;
-    platform::RandomSource& random_;
-    std::recursive_mutex lock_;
-    std::vector<TVDBTableLockList> lists_;
+    TVDBDiskPageManager& m_pages;
+    platform::RetryClock& m_clock;
+    platform::RandomSource& m_random;
+    std::recursive_mutex m_lock;
+    std::vector<TVDBTableLockList> m_lists;
 };
 
 }  // namespace vyn

@@ -13,30 +13,30 @@ TVDBTemporaryPageManager::TVDBTemporaryPageManager(int pageSize, std::uint64_t c
 }
 
 void TVDBTemporaryPageManager::InternalAddPage(TVDBPage& page) {
-    if (!freed_.empty()) {
-        page.PageNo = *freed_.begin();
-        freed_.erase(freed_.begin());
+    if (!m_freed.empty()) {
+        page.PageNo = *m_freed.begin();
+        m_freed.erase(m_freed.begin());
     } else {
-        page.PageNo = pageCount_++;
+        page.PageNo = m_pageCount++;
     }
     page.AllocPageBuffer();
 }
 
 void TVDBTemporaryPageManager::InternalRemovePage(std::int32_t pageNo) {
-    stored_.erase(pageNo);
-    freed_.insert(pageNo);
+    m_stored.erase(pageNo);
+    m_freed.insert(pageNo);
 }
 
 bool TVDBTemporaryPageManager::InternalReadPage(TVDBPage& page) {
-    const auto it = stored_.find(page.PageNo);
-    if (it == stored_.end()) return false;
+    const auto it = m_stored.find(page.PageNo);
+    if (it == m_stored.end()) return false;
     if (!page.HasBuffer()) page.AllocPageBuffer();
     std::copy(it->second.begin(), it->second.end(), page.GetPageHeader());
     return true;
 }
 
 void TVDBTemporaryPageManager::InternalWritePage(TVDBPage& page) {
-    stored_[page.PageNo].assign(page.GetPageHeader(), page.GetPageHeader() + PageSize());
+    m_stored[page.PageNo].assign(page.GetPageHeader(), page.GetPageHeader() + PageSize());
 }
 
 }  // namespace vyn

@@ -22,8 +22,8 @@ public:
     void InternalWritePage(TVDBPage& page) override;
 
 private:
-    std::map<std::int32_t, std::vector<std::uint8_t>> stored_;
-    std::set<std::int32_t> freed_;
+    std::map<std::int32_t, std::vector<std::uint8_t>> m_stored;
+    std::set<std::int32_t> m_freed;
 };
 
 }  // namespace vyn

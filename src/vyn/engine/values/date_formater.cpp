@@ -55,24 +55,24 @@ int WeekdayFromSunday(double date) {
 
 class TextReader {
 public:
-    explicit TextReader(const std::string& text) : text_(text) {}
+    explicit TextReader(const std::string& text) : m_text(text) {}
 
     std::string Take(size_t count) {
-        const std::string part = position_ < text_.size() ? text_.substr(position_, count) : std::string();
-        position_ += count;
+        const std::string part = m_position < m_text.size() ? m_text.substr(m_position, count) : std::string();
+        m_position += count;
         return part;
     }
     // One or two digits: two characters when the one after the first is a digit.
     std::string TakeShortNumber() {
-        const size_t next = position_ + 1;
-        const bool two = next < text_.size() && text_[next] >= '0' && text_[next] <= '9';
+        const size_t next = m_position + 1;
+        const bool two = next < m_text.size() && m_text[next] >= '0' && m_text[next] <= '9';
         return Take(two ? 2 : 1);
     }
-    void Skip(size_t count) { position_ += count; }
+    void Skip(size_t count) { m_position += count; }
 
 private:
-    const std::string& text_;
-    size_t position_ = 0;
+    const std::string& m_text;
+    size_t m_position = 0;
 };
 
 }  // namespace
@@ -90,7 +90,7 @@ TDateFormatType TDateFormater::GetReservedWord(const std::string& text) {
 void TDateFormater::ParseDateFormat(const std::string& pattern) {
     std::string pending;
     auto flushText = [&] {
-        if (!pending.empty()) tokens_.push_back({dfText, pending});
+        if (!pending.empty()) m_tokens.push_back({dfText, pending});
         pending.clear();
     };
     size_t i = 0;
@@ -100,7 +100,7 @@ void TDateFormater::ParseDateFormat(const std::string& pattern) {
             flushText();
             const size_t close = pattern.find(c, i + 1);
             const size_t end = close == std::string::npos ? pattern.size() : close;
-            tokens_.push_back({dfText, pattern.substr(i + 1, end - i - 1)});
+            m_tokens.push_back({dfText, pattern.substr(i + 1, end - i - 1)});
             i = close == std::string::npos ? pattern.size() : close + 1;
             continue;
         }
@@ -115,7 +115,7 @@ void TDateFormater::ParseDateFormat(const std::string& pattern) {
             const TDateFormatType type = GetReservedWord(word);
             if (type == dfText) continue;
             flushText();
-            tokens_.push_back({type, word});
+            m_tokens.push_back({type, word});
             i += length;
             matched = true;
             break;
@@ -132,7 +132,7 @@ std::string TDateFormater::ToString(double dateTime) const {
     const int weekday = WeekdayFromSunday(date);
     const int hour12 = time.hour % 12;
     std::string text;
-    for (const TDateFormatToken& token : tokens_) {
+    for (const TDateFormatToken& token : m_tokens) {
         switch (token.Type) {
             case dfYYYY:
             case dfYEAR:
@@ -217,7 +217,7 @@ std::string TDateFormater::ToString(double dateTime) const {
 double TDateFormater::ToDate(const std::string& text) const {
     TextReader reader(text);
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    for (const TDateFormatToken& token : tokens_) {
+    for (const TDateFormatToken& token : m_tokens) {
         switch (token.Type) {
             case dfYYYY:
             case dfYEAR:
@@ -289,7 +289,7 @@ double TDateFormater::ToDate(const std::string& text) const {
 
 int32_t TDateFormater::GetStringMaxSize() const {
     int32_t size = 0;
-    for (const TDateFormatToken& token : tokens_) {
+    for (const TDateFormatToken& token : m_tokens) {
         switch (token.Type) {
             case dfYYYY:
             case dfYEAR:
@@ -321,8 +321,8 @@ int32_t TDateFormater::GetStringMaxSize() const {
 }
 
 TVDBAdvancedFieldType TDateFormater::GetDataType() const {
-    const bool hasDate = std::any_of(tokens_.begin(), tokens_.end(), [](auto& t) { return IsDateToken(t.Type); });
-    const bool hasTime = std::any_of(tokens_.begin(), tokens_.end(), [](auto& t) { return IsTimeToken(t.Type); });
+    const bool hasDate = std::any_of(m_tokens.begin(), m_tokens.end(), [](auto& t) { return IsDateToken(t.Type); });
+    const bool hasTime = std::any_of(m_tokens.begin(), m_tokens.end(), [](auto& t) { return IsTimeToken(t.Type); });
     if (hasDate && !hasTime) return aftDate;
     if (hasTime && !hasDate) return aftTime;
     return aftDateTime;
@@ -330,8 +330,8 @@ TVDBAdvancedFieldType TDateFormater::GetDataType() const {
 
 std::string TDateFormater::DebugGetTotenList() const {
     std::string listing;
-    for (size_t i = 0; i < tokens_.size(); ++i) {
-        const TDateFormatToken& token = tokens_[i];
+    for (size_t i = 0; i < m_tokens.size(); ++i) {
+        const TDateFormatToken& token = m_tokens[i];
         const std::string word = token.Type == dfText ? "Text" : DateFormatReservedWords[token.Type];
         listing += std::to_string(i + 1) + " <df" + word + "> = '" + token.Text + "'\r\n";
     }

@@ -73,12 +73,12 @@ public:
     // One line per token: "1 <dfYYYY> = 'yyyy'" and CR LF.
     std::string DebugGetTotenList() const;
 
-    const std::vector<TDateFormatToken>& Tokens() const { return tokens_; }
+    const std::vector<TDateFormatToken>& Tokens() const { return m_tokens; }
 
 private:
     void ParseDateFormat(const std::string& pattern);
 
-    std::vector<TDateFormatToken> tokens_;
+    std::vector<TDateFormatToken> m_tokens;
 };
 
 }  // namespace vyn

@@ -133,22 +133,22 @@ TVDBCompareResult CompareSameType(const void* a, const void* b, TVDBBaseFieldTyp
 // A buffer in the common type: the value's own, or a converted copy freed with the scope.
 class InCommonType {
 public:
-    InCommonType(const void* buffer, TVDBBaseFieldType type, TVDBBaseFieldType common) : buffer_(buffer) {
+    InCommonType(const void* buffer, TVDBBaseFieldType type, TVDBBaseFieldType common) : m_buffer(buffer) {
         if (type != common && buffer) {
-            owned_ = CastToNewBuffer(buffer, type, common);
-            buffer_ = owned_;
+            m_owned = CastToNewBuffer(buffer, type, common);
+            m_buffer = m_owned;
         }
     }
     ~InCommonType() {
-        if (owned_) MemoryManager.FreeMem(owned_);
+        if (m_owned) MemoryManager.FreeMem(m_owned);
     }
     InCommonType(const InCommonType&) = delete;
     InCommonType& operator=(const InCommonType&) = delete;
-    const void* get() const { return buffer_; }
+    const void* get() const { return m_buffer; }
 
 private:
-    const void* buffer_;
-    void* owned_ = nullptr;
+    const void* m_buffer;
+    void* m_owned = nullptr;
 };
 
 }  // namespace

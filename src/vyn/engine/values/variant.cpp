@@ -38,26 +38,26 @@ void TVDBVariant::CheckDataForNull() const {
 }
 
 void TVDBVariant::Clear(TVDBBaseFieldType type) {
-    if (data_ && !externalData_) MemoryManager.FreeMem(data_);
-    data_ = nullptr;
-    dataSize_ = 0;
-    externalData_ = false;
-    isNull_ = true;
-    dataType_ = type;
+    if (m_data && !m_externalData) MemoryManager.FreeMem(m_data);
+    m_data = nullptr;
+    m_dataSize = 0;
+    m_externalData = false;
+    m_isNull = true;
+    m_dataType = type;
 }
 
-void TVDBVariant::SetNull(TVDBBaseFieldType) { isNull_ = true; }
+void TVDBVariant::SetNull(TVDBBaseFieldType) { m_isNull = true; }
 
 void TVDBVariant::AllocateOwned(int32_t size) {
-    data_ = static_cast<uint8_t*>(MemoryManager.GetMem(static_cast<uint64_t>(size)));
-    dataSize_ = size;
-    externalData_ = false;
+    m_data = static_cast<uint8_t*>(MemoryManager.GetMem(static_cast<uint64_t>(size)));
+    m_dataSize = size;
+    m_externalData = false;
 }
 
 void TVDBVariant::SetDataType(TVDBBaseFieldType type) {
     if (GetIsNull()) {
-        if (data_) Clear(type);
-        dataType_ = type;
+        if (m_data) Clear(type);
+        m_dataType = type;
         return;
     }
     try {
@@ -68,145 +68,145 @@ void TVDBVariant::SetDataType(TVDBBaseFieldType type) {
 }
 
 void TVDBVariant::Cast(TVDBBaseFieldType type) {
-    if (type == dataType_) return;
+    if (type == m_dataType) return;
     if (GetIsNull()) {
         Clear(type);
         return;
     }
     int32_t size = 0;
     void* converted = nullptr;
-    if (dataType_ == bftClob && type == bftVarchar) {
+    if (m_dataType == bftClob && type == bftVarchar) {
         // A memo's bytes carry no terminator; as a string they gain one.
-        size = dataSize_ + 1;
+        size = m_dataSize + 1;
         converted = MemoryManager.GetMem(static_cast<uint64_t>(size));
-        std::memcpy(converted, data_, static_cast<size_t>(dataSize_));
-        static_cast<uint8_t*>(converted)[dataSize_] = 0;
+        std::memcpy(converted, m_data, static_cast<size_t>(m_dataSize));
+        static_cast<uint8_t*>(converted)[m_dataSize] = 0;
     } else {
-        converted = CastToNewBuffer(data_, dataSize_, dataType_, size, type);
+        converted = CastToNewBuffer(m_data, m_dataSize, m_dataType, size, type);
     }
     Clear(type);
-    data_ = static_cast<uint8_t*>(converted);
-    dataSize_ = size;
-    isNull_ = false;
+    m_data = static_cast<uint8_t*>(converted);
+    m_dataSize = size;
+    m_isNull = false;
 }
 
 void TVDBVariant::Assign(const TVDBVariant& source, bool copy) {
     if (&source == this) return;
-    Clear(source.dataType_);
-    dataSize_ = source.dataSize_;
-    isNull_ = source.isNull_;
+    Clear(source.m_dataType);
+    m_dataSize = source.m_dataSize;
+    m_isNull = source.m_isNull;
     if (source.GetIsNull()) {
-        dataSize_ = 0;
+        m_dataSize = 0;
         return;
     }
     if (copy) {
-        AllocateOwned(source.dataSize_);
-        std::memcpy(data_, source.data_, static_cast<size_t>(dataSize_));
+        AllocateOwned(source.m_dataSize);
+        std::memcpy(m_data, source.m_data, static_cast<size_t>(m_dataSize));
     } else {
-        data_ = source.data_;
-        externalData_ = true;
+        m_data = source.m_data;
+        m_externalData = true;
     }
 }
 
 void TVDBVariant::SetData(const void* buffer, int32_t size, TVDBBaseFieldType type, bool copy) {
     if (!copy) {
         Clear(type);
-        data_ = static_cast<uint8_t*>(const_cast<void*>(buffer));
-        dataSize_ = size;
-        externalData_ = true;
+        m_data = static_cast<uint8_t*>(const_cast<void*>(buffer));
+        m_dataSize = size;
+        m_externalData = true;
     } else {
-        if (!(data_ && !externalData_ && dataSize_ == size)) {
+        if (!(m_data && !m_externalData && m_dataSize == size)) {
             Clear(type);
             AllocateOwned(size);
         }
-        std::memcpy(data_, buffer, static_cast<size_t>(size));
+        std::memcpy(m_data, buffer, static_cast<size_t>(size));
     }
-    dataType_ = type;
-    isNull_ = false;
+    m_dataType = type;
+    m_isNull = false;
 }
 
 bool TVDBVariant::CopyDataToAddress(void* destination, int32_t maximumSize) const {
     if (GetIsNull()) return false;
-    if (maximumSize != -1 && maximumSize < dataSize_) throw EVDBException(20056, "Buffer size exceeded");
-    if (IsStringFieldType(dataType_) && dataSize_ <= 1) return false;
-    std::memcpy(destination, data_, static_cast<size_t>(dataSize_));
+    if (maximumSize != -1 && maximumSize < m_dataSize) throw EVDBException(20056, "Buffer size exceeded");
+    if (IsStringFieldType(m_dataType) && m_dataSize <= 1) return false;
+    std::memcpy(destination, m_data, static_cast<size_t>(m_dataSize));
     return true;
 }
 
 int32_t TVDBVariant::StrLen() const {
-    if (GetIsNull() || !IsStringFieldType(dataType_)) return -1;
-    return IsWideStringFieldType(dataType_) ? dataSize_ / 2 - 1 : dataSize_ - 1;
+    if (GetIsNull() || !IsStringFieldType(m_dataType)) return -1;
+    return IsWideStringFieldType(m_dataType) ? m_dataSize / 2 - 1 : m_dataSize - 1;
 }
 
 void TVDBVariant::SetDataValue(const void* source, TVDBBaseFieldType sourceType) {
     const bool stringSource = IsStringFieldType(sourceType);
-    if (dataType_ == sourceType && data_ && !stringSource && !externalData_) {
-        std::memcpy(data_, source, static_cast<size_t>(dataSize_));
-        isNull_ = false;
+    if (m_dataType == sourceType && m_data && !stringSource && !m_externalData) {
+        std::memcpy(m_data, source, static_cast<size_t>(m_dataSize));
+        m_isNull = false;
         return;
     }
-    Clear(dataType_);
-    if (dataType_ == bftUnknown) dataType_ = sourceType;
+    Clear(m_dataType);
+    if (m_dataType == bftUnknown) m_dataType = sourceType;
     if (stringSource) {
         if (!source) return;
         if (IsWideStringFieldType(sourceType) ? *static_cast<const char16_t*>(source) == 0
                                               : *static_cast<const char*>(source) == 0)
             return;
     }
-    if (dataType_ == sourceType) {
+    if (m_dataType == sourceType) {
         int32_t size = 0;
         void* copy = nullptr;
         AllocMemAndSetData(sourceType, source, copy, size);
-        data_ = static_cast<uint8_t*>(copy);
-        dataSize_ = size;
+        m_data = static_cast<uint8_t*>(copy);
+        m_dataSize = size;
     } else {
         int32_t size = 0;
-        data_ = static_cast<uint8_t*>(CastToNewBuffer(source, -1, sourceType, size, dataType_));
-        dataSize_ = size;
+        m_data = static_cast<uint8_t*>(CastToNewBuffer(source, -1, sourceType, size, m_dataType));
+        m_dataSize = size;
     }
-    isNull_ = false;
-    externalData_ = false;
+    m_isNull = false;
+    m_externalData = false;
 }
 
 void* TVDBVariant::CastDataToNewBuffer(TVDBBaseFieldType type, int32_t& size) const {
     CheckDataForNull();
-    if (type == dataType_) {
-        void* copy = MemoryManager.GetMem(static_cast<uint64_t>(dataSize_));
-        std::memcpy(copy, data_, static_cast<size_t>(dataSize_));
-        size = dataSize_;
+    if (type == m_dataType) {
+        void* copy = MemoryManager.GetMem(static_cast<uint64_t>(m_dataSize));
+        std::memcpy(copy, m_data, static_cast<size_t>(m_dataSize));
+        size = m_dataSize;
         return copy;
     }
-    return CastToNewBuffer(data_, dataSize_, dataType_, size, type);
+    return CastToNewBuffer(m_data, m_dataSize, m_dataType, size, type);
 }
 
 void TVDBVariant::GetDataValue(void* destination, size_t size, TVDBBaseFieldType wanted) const {
     if (GetIsNull()) RaiseNull(30016);
-    if (dataType_ == wanted) {
-        std::memcpy(destination, data_, std::min(size, static_cast<size_t>(dataSize_)));
+    if (m_dataType == wanted) {
+        std::memcpy(destination, m_data, std::min(size, static_cast<size_t>(m_dataSize)));
         return;
     }
     int32_t convertedSize = 0;
-    OwnedBuffer converted{CastToNewBuffer(data_, dataSize_, dataType_, convertedSize, wanted)};
+    OwnedBuffer converted{CastToNewBuffer(m_data, m_dataSize, m_dataType, convertedSize, wanted)};
     std::memcpy(destination, converted.pointer, std::min(size, static_cast<size_t>(convertedSize)));
 }
 
 std::string TVDBVariant::GetDataAsString() const {
     if (GetIsNull()) return {};
-    if (IsAnsiType(dataType_)) return std::string(reinterpret_cast<const char*>(data_));
+    if (IsAnsiType(m_dataType)) return std::string(reinterpret_cast<const char*>(m_data));
     // A BLOB made from text carries the text's terminator, which the string leaves out.
-    if (dataType_ == bftBlob)
-        return std::string(reinterpret_cast<const char*>(data_),
-                           dataSize_ > 0 ? static_cast<size_t>(dataSize_ - 1) : 0);
+    if (m_dataType == bftBlob)
+        return std::string(reinterpret_cast<const char*>(m_data),
+                           m_dataSize > 0 ? static_cast<size_t>(m_dataSize - 1) : 0);
     int32_t size = 0;
-    OwnedBuffer converted{CastToNewBuffer(data_, dataSize_, dataType_, size, bftVarchar)};
+    OwnedBuffer converted{CastToNewBuffer(m_data, m_dataSize, m_dataType, size, bftVarchar)};
     return std::string(static_cast<const char*>(converted.pointer), size > 0 ? static_cast<size_t>(size - 1) : 0);
 }
 
 std::u16string TVDBVariant::GetDataAsWideString() const {
     if (GetIsNull()) return {};
-    if (IsWideStringFieldType(dataType_)) return WideTextAt(data_);
+    if (IsWideStringFieldType(m_dataType)) return WideTextAt(m_data);
     int32_t size = 0;
-    OwnedBuffer converted{CastToNewBuffer(data_, dataSize_, dataType_, size, bftWideVarchar)};
+    OwnedBuffer converted{CastToNewBuffer(m_data, m_dataSize, m_dataType, size, bftWideVarchar)};
     std::u16string text(size >= 2 ? static_cast<size_t>(size / 2 - 1) : 0, u'\0');
     std::memcpy(text.data(), converted.pointer, text.size() * 2);
     return text;
@@ -244,7 +244,7 @@ void TVDBVariant::SetDataAsVariant(const TVariantValue& v) {
     switch (static_cast<Kind>(v.Type)) {
         case Kind::Empty:
         case Kind::Null:
-            return SetNull(dataType_);
+            return SetNull(m_dataType);
         case Kind::SmallInt:
             return SetDataAsSignedInt16(static_cast<int16_t>(v.Integer));
         case Kind::Integer:
@@ -284,7 +284,7 @@ TVariantValue TVDBVariant::GetDataAsVariant() const {
         kind(Kind::Null);
         return v;
     }
-    switch (dataType_) {
+    switch (m_dataType) {
         case bftChar:
         case bftVarchar:
         case bftBlob:
@@ -349,42 +349,42 @@ TVariantValue TVDBVariant::GetDataAsVariant() const {
             v.Boolean = GetDataAsBoolean();
             break;
         default:
-            throw EVDBException(30114, "Unsupported Variant Type %s", {BftToStr(dataType_)});
+            throw EVDBException(30114, "Unsupported Variant Type %s", {BftToStr(m_dataType)});
     }
     return v;
 }
 
 void TVDBVariant::LoadFromStream(TVDBStream& stream) {
-    Clear(dataType_);
+    Clear(m_dataType);
     uint8_t type = 0, null = 0;
     LoadDataFromStream(&type, 1, stream, 10183);
     if (type > bftBFile) throw EVDBException(30394, "Corrupted metadata: unknown data type %d", {type});
-    dataType_ = static_cast<TVDBBaseFieldType>(type);
+    m_dataType = static_cast<TVDBBaseFieldType>(type);
     LoadDataFromStream(&null, 1, stream, 10184);
     if (null != 0) return;
     int32_t size = 0;
     LoadDataFromStream(&size, 4, stream, 10185);
     CheckStreamHolds(stream, size, 1, 10185);
     AllocateOwned(size);
-    LoadDataFromStream(data_, size, stream, 10186);
+    LoadDataFromStream(m_data, size, stream, 10186);
     // Every later use trusts the storage form: texts end in their terminator, fixed-size types
     // have their size.
-    if (!HasStorageForm(dataType_, data_, size)) {
-        const TVDBBaseFieldType type = dataType_;
+    if (!HasStorageForm(m_dataType, m_data, size)) {
+        const TVDBBaseFieldType type = m_dataType;
         Clear(type);
         throw EVDBException(30394, "Corrupted metadata: a %s value of %d bytes", {BftToStr(type), size});
     }
-    isNull_ = false;
+    m_isNull = false;
 }
 
 void TVDBVariant::SaveToStream(TVDBStream& stream) const {
-    const uint8_t type = dataType_;
+    const uint8_t type = m_dataType;
     const uint8_t null = GetIsNull() ? 1 : 0;
     SaveDataToStream(&type, 1, stream, 10179);
     SaveDataToStream(&null, 1, stream, 10180);
     if (null) return;
-    SaveDataToStream(&dataSize_, 4, stream, 10181);
-    SaveDataToStream(data_, dataSize_, stream, 10182);
+    SaveDataToStream(&m_dataSize, 4, stream, 10181);
+    SaveDataToStream(m_data, m_dataSize, stream, 10182);
 }
 
 }  // namespace vyn

@@ -42,16 +42,16 @@ struct TVariantValue {
 
 class TVDBVariant {
 public:
-    explicit TVDBVariant(TVDBBaseFieldType type = bftUnknown) : dataType_(type) {}
-    ~TVDBVariant() { Clear(dataType_); }
+    explicit TVDBVariant(TVDBBaseFieldType type = bftUnknown) : m_dataType(type) {}
+    ~TVDBVariant() { Clear(m_dataType); }
     TVDBVariant(const TVDBVariant&) = delete;
     TVDBVariant& operator=(const TVDBVariant&) = delete;
 
-    TVDBBaseFieldType DataType() const { return dataType_; }
-    int32_t DataSize() const { return dataSize_; }
-    const uint8_t* Data() const { return data_; }
-    bool ExternalData() const { return externalData_; }
-    bool GetIsNull() const { return isNull_ || data_ == nullptr; }
+    TVDBBaseFieldType DataType() const { return m_dataType; }
+    int32_t DataSize() const { return m_dataSize; }
+    const uint8_t* Data() const { return m_data; }
+    bool ExternalData() const { return m_externalData; }
+    bool GetIsNull() const { return m_isNull || m_data == nullptr; }
     void CheckDataForNull() const;
 
     void Clear(TVDBBaseFieldType type);
@@ -63,11 +63,11 @@ public:
     bool CopyDataToAddress(void* destination, int32_t maximumSize) const;
     int32_t StrLen() const;
 
-    bool IsNumericDataType() const { return IsNumericFieldType(dataType_); }
-    bool IsStringDataType() const { return IsStringFieldType(dataType_); }
-    bool IsWideStringDataType() const { return IsWideStringFieldType(dataType_); }
-    bool IsBlobDataType() const { return IsBLOBFieldType(dataType_); }
-    bool IsDateTimeDataType() const { return IsDateTimeFieldType(dataType_); }
+    bool IsNumericDataType() const { return IsNumericFieldType(m_dataType); }
+    bool IsStringDataType() const { return IsStringFieldType(m_dataType); }
+    bool IsWideStringDataType() const { return IsWideStringFieldType(m_dataType); }
+    bool IsBlobDataType() const { return IsBLOBFieldType(m_dataType); }
+    bool IsDateTimeDataType() const { return IsDateTimeFieldType(m_dataType); }
 
     void SetDataAsSignedInt8(int8_t v) { SetDataValue(&v, bftSignedInt8); }
     void SetDataAsSignedInt16(int16_t v) { SetDataValue(&v, bftSignedInt16); }
@@ -152,11 +152,11 @@ private:
     void GetDataValue(void* destination, size_t size, TVDBBaseFieldType wanted) const;
     void AllocateOwned(int32_t size);
 
-    TVDBBaseFieldType dataType_;
-    int32_t dataSize_ = 0;
-    uint8_t* data_ = nullptr;
-    bool externalData_ = false;
-    bool isNull_ = true;
+    TVDBBaseFieldType m_dataType;
+    int32_t m_dataSize = 0;
+    uint8_t* m_data = nullptr;
+    bool m_externalData = false;
+    bool m_isNull = true;
 };
 
 }  // namespace vyn

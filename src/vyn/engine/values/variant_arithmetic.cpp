@@ -115,7 +115,7 @@ void TVDBVariant::Calculate(const TVDBVariant& other, Operation op) {
     if (op == Operation::Add) {
         // NULL is empty text in a concatenation and propagates through numbers.
         if (other.GetIsNull()) {
-            if (!IsStringDataType()) Clear(dataType_);
+            if (!IsStringDataType()) Clear(m_dataType);
             return;
         }
         if (GetIsNull()) {
@@ -125,29 +125,29 @@ void TVDBVariant::Calculate(const TVDBVariant& other, Operation op) {
     } else {
         if (GetIsNull()) return;
         if (other.GetIsNull()) {
-            Clear(dataType_);
+            Clear(m_dataType);
             return;
         }
     }
-    Cast(GetCommonDataType(dataType_, other.DataType(), false));
+    Cast(GetCommonDataType(m_dataType, other.DataType(), false));
     auto integer = [&]<typename T>(T) {
-        const T result = IntegerResult<T>(Get<T>(dataType_), other.Get<T>(dataType_), op);
-        SetDataValue(&result, dataType_);
+        const T result = IntegerResult<T>(Get<T>(m_dataType), other.Get<T>(m_dataType), op);
+        SetDataValue(&result, m_dataType);
     };
     auto floating = [&]<typename F>(F) {
-        const F result = FloatResult<F>(Get<F>(dataType_), other.Get<F>(dataType_), op);
-        SetDataValue(&result, dataType_);
+        const F result = FloatResult<F>(Get<F>(m_dataType), other.Get<F>(m_dataType), op);
+        SetDataValue(&result, m_dataType);
     };
-    switch (dataType_) {
+    switch (m_dataType) {
         case bftChar:
         case bftVarchar:
             if (op != Operation::Add) RaiseNotNumeric(op);
-            SetDataValue((GetDataAsString() + other.GetDataAsString()).c_str(), dataType_);
+            SetDataValue((GetDataAsString() + other.GetDataAsString()).c_str(), m_dataType);
             return;
         case bftWideChar:
         case bftWideVarchar:
             if (op != Operation::Add) RaiseNotNumeric(op);
-            SetDataValue((GetDataAsWideString() + other.GetDataAsWideString()).c_str(), dataType_);
+            SetDataValue((GetDataAsWideString() + other.GetDataAsWideString()).c_str(), m_dataType);
             return;
         case bftSignedInt8:
             return integer(int8_t{});
@@ -172,12 +172,12 @@ void TVDBVariant::Calculate(const TVDBVariant& other, Operation op) {
             return floating(double{});
         case bftExtended: {
             const long double result = FloatResult(GetDataAsExtended(), other.GetDataAsExtended(), op);
-            SetDataValue(&result, dataType_);
+            SetDataValue(&result, m_dataType);
             return;
         }
         case bftDateTime: {
             const TVDBDateTime result = DateTimeResult(GetDataAsVDBDateTime(), other.GetDataAsVDBDateTime(), op);
-            SetDataValue(&result, dataType_);
+            SetDataValue(&result, m_dataType);
             return;
         }
         case bftLogical:
@@ -192,14 +192,14 @@ void TVDBVariant::Calculate(const TVDBVariant& other, Operation op) {
 void TVDBVariant::InvertValue() {
     if (GetIsNull()) return;
     auto negate = [&]<typename T>(T) {
-        const T value = Get<T>(dataType_);
+        const T value = Get<T>(m_dataType);
         if constexpr (std::is_signed_v<T> && sizeof(T) >= 4) {
             if (value == std::numeric_limits<T>::min()) RaiseIntegerOverflow("negation");
         }
         const T result = static_cast<T>(0 - static_cast<uint64_t>(static_cast<std::make_signed_t<T>>(value)));
-        SetDataValue(&result, dataType_);
+        SetDataValue(&result, m_dataType);
     };
-    switch (dataType_) {
+    switch (m_dataType) {
         case bftSignedInt8:
             return negate(int8_t{});
         case bftSignedInt16:
@@ -217,21 +217,21 @@ void TVDBVariant::InvertValue() {
             return negate(uint32_t{});
         case bftSingle: {
             const float result = -GetDataAsSingle();
-            return SetDataValue(&result, dataType_);
+            return SetDataValue(&result, m_dataType);
         }
         case bftDouble:
         case bftCurrency: {
-            const double result = -Get<double>(dataType_);
-            return SetDataValue(&result, dataType_);
+            const double result = -Get<double>(m_dataType);
+            return SetDataValue(&result, m_dataType);
         }
         case bftExtended: {
             const long double result = -GetDataAsExtended();
-            return SetDataValue(&result, dataType_);
+            return SetDataValue(&result, m_dataType);
         }
         case bftLogical:
             return SetDataAsBoolean(!GetDataAsBoolean());
         default:
-            throw EVDBException(30123, "Cannot invert value with not numeric type '%s'", {BftToStr(dataType_)});
+            throw EVDBException(30123, "Cannot invert value with not numeric type '%s'", {BftToStr(m_dataType)});
     }
 }
 
