@@ -312,12 +312,7 @@ void TVDBLocalSQLProcessor::RunUpdate() {
             throw EVDBException(40014, "BLOB field '%s' cannot take a value here", {fields.GetDef(fieldNo).Name()});
         values.emplace_back(fieldNo, std::move(value));
     }
-    const auto records = MatchingRecords(*cursor);
-    BatchScope batch(*cursor);
-    for (const auto& [id, record] : records) {
-        cursor->RecordId = id;
-        cursor->CurrentRecord = record;
-        cursor->IsBOF = cursor->IsEOF = false;
+    m_rowsAffected = ChangeMatchingRecords(*cursor, [&](const std::vector<uint8_t>& record) {
         cursor->InternalEdit();
         Vdbmain::Check(cursor->ResultCode, cursor->ResultMessage);
         cursor->OldRecordBuffer = record;
@@ -325,25 +320,30 @@ void TVDBLocalSQLProcessor::RunUpdate() {
             SetFieldValue(*value, fieldNo, fields, cursor->CurrentRecord.data(), 40015);
         cursor->InternalPost(false);
         Vdbmain::Check(cursor->ResultCode, cursor->ResultMessage);
-    }
-    batch.Finish();
-    m_rowsAffected = static_cast<int32_t>(records.size());
+    });
 }
 
 void TVDBLocalSQLProcessor::RunDelete() {
     m_rowsAffected = -1;
     std::unique_ptr<TVDBLocalCursor> cursor = OpenTable();
-    const auto records = MatchingRecords(*cursor);
-    BatchScope batch(*cursor);
-    for (const auto& [id, record] : records) {
-        cursor->RecordId = id;
-        cursor->CurrentRecord = record;
-        cursor->IsBOF = cursor->IsEOF = false;
+    m_rowsAffected = ChangeMatchingRecords(*cursor, [&](const std::vector<uint8_t>&) {
         cursor->InternalDelete();
         Vdbmain::Check(cursor->ResultCode, cursor->ResultMessage);
+    });
+}
+
+int32_t TVDBLocalSQLProcessor::ChangeMatchingRecords(
+    TVDBLocalCursor& cursor, const std::function<void(const std::vector<uint8_t>& record)>& change) const {
+    const auto records = MatchingRecords(cursor);
+    BatchScope batch(cursor);
+    for (const auto& [id, record] : records) {
+        cursor.RecordId = id;
+        cursor.CurrentRecord = record;
+        cursor.IsBOF = cursor.IsEOF = false;
+        change(record);
     }
     batch.Finish();
-    m_rowsAffected = static_cast<int32_t>(records.size());
+    return static_cast<int32_t>(records.size());
 }
 
 }  // namespace vyn

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,6 +72,10 @@ private:
     void ApplyWhere(TVDBLocalCursor& cursor) const;
     // The records the WHERE conditions keep, each with its id, walked in page order.
     std::vector<std::pair<TVDBPageItemID, std::vector<uint8_t>>> MatchingRecords(TVDBLocalCursor& cursor) const;
+    // Puts the cursor on each record the WHERE conditions keep and changes it there, all in one
+    // batch that a failure cancels whole; the number of records changed.
+    int32_t ChangeMatchingRecords(TVDBLocalCursor& cursor,
+                                  const std::function<void(const std::vector<uint8_t>& record)>& change) const;
     void BindValue(const TVDBSQLOperand& operand, TVDBVariant& value) const;
     const TVDBSQLStatement& Required() const;
 

@@ -237,6 +237,21 @@ private:
     // The master dataset this table hangs from, directly or through its own master.
     bool IsLinkedTo(const TDataSet* dataSet) const;
 
+    // While it lives the table is in key entry; the state and the active key buffer come back
+    // when it ends, also when an error passes through.
+    class KeyEntryScope {
+    public:
+        explicit KeyEntryScope(TVDBTable& table);
+        ~KeyEntryScope();
+        KeyEntryScope(const KeyEntryScope&) = delete;
+        KeyEntryScope& operator=(const KeyEntryScope&) = delete;
+
+    private:
+        TVDBTable& m_table;
+        TDataSetState m_savedState;
+        uint8_t* m_savedKey;
+    };
+
     TMasterDataLink m_masterLink;
 
 private:

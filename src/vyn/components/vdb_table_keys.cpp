@@ -133,29 +133,29 @@ void TVDBTable::Cancel() {
 void TVDBTable::SetKeyFields(TVDBKeyIndex index, const std::vector<TVariantValue>& values) {
     if (!Handle) NilPointer(10289);
     if (IndexFieldCount == 0) DatabaseError("No index currently active", this);
-    const TDataSetState saved = State();
-    uint8_t* savedKey = KeyBuffer;
-    SetState(dsSetKey);
-    try {
-        InitKeyBuffer(KeyBuffers[index]);
-        KeyBuffer = KeyBuffers[index].data();
-        for (size_t i = 0; i < values.size(); ++i) {
-            TField& field = GetIndexField(static_cast<int32_t>(i));
-            TVDBVariant value;
-            value.SetDataAsVariant(values[i]);
-            SetFieldValue(value, field.FieldNo - 1, false);
-            DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));
-        }
-        const int32_t count = static_cast<int32_t>(values.size());
-        std::memcpy(KeyState(index) + kFieldCountOffset, &count, 4);
-        KeyState(index)[kModifiedOffset] = GetModified() ? 1 : 0;
-    } catch (...) {
-        SetState(saved);
-        KeyBuffer = savedKey;
-        throw;
+    KeyEntryScope keyEntry(*this);
+    InitKeyBuffer(KeyBuffers[index]);
+    KeyBuffer = KeyBuffers[index].data();
+    for (size_t i = 0; i < values.size(); ++i) {
+        TField& field = GetIndexField(static_cast<int32_t>(i));
+        TVDBVariant value;
+        value.SetDataAsVariant(values[i]);
+        SetFieldValue(value, field.FieldNo - 1, false);
+        DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&field));
     }
-    SetState(saved);
-    KeyBuffer = savedKey;
+    const int32_t count = static_cast<int32_t>(values.size());
+    std::memcpy(KeyState(index) + kFieldCountOffset, &count, 4);
+    KeyState(index)[kModifiedOffset] = GetModified() ? 1 : 0;
+}
+
+TVDBTable::KeyEntryScope::KeyEntryScope(TVDBTable& table)
+    : m_table(table), m_savedState(table.State()), m_savedKey(table.KeyBuffer) {
+    m_table.SetState(dsSetKey);
+}
+
+TVDBTable::KeyEntryScope::~KeyEntryScope() {
+    m_table.SetState(m_savedState);
+    m_table.KeyBuffer = m_savedKey;
 }
 
 // ---- key searches ----

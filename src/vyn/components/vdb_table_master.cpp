@@ -44,25 +44,15 @@ void TVDBTable::CopyMasterValues(const std::vector<TField*>& masterFields) {
 
 void TVDBTable::SetLinkRanges(const std::vector<TField*>& masterFields) {
     if (!Handle) throw EVDBException(10299, "Nil pointer occured");
-    const TDataSetState saved = State();
-    uint8_t* savedKey = KeyBuffer;
-    SetState(dsSetKey);
-    try {
-        InitKeyBuffer(KeyBuffers[kiRangeStart]);
-        KeyBuffer = KeyBuffers[kiRangeStart].data();
-        uint8_t* state = KeyBuffer + Handle->RecordDataSize;
-        state[0] = 1;
-        CopyMasterValues(masterFields);
-        const int32_t count = static_cast<int32_t>(masterFields.size());
-        std::memcpy(state + 2, &count, 4);
-        KeyBuffers[kiRangeEnd] = KeyBuffers[kiRangeStart];
-    } catch (...) {
-        SetState(saved);
-        KeyBuffer = savedKey;
-        throw;
-    }
-    SetState(saved);
-    KeyBuffer = savedKey;
+    KeyEntryScope keyEntry(*this);
+    InitKeyBuffer(KeyBuffers[kiRangeStart]);
+    KeyBuffer = KeyBuffers[kiRangeStart].data();
+    uint8_t* state = KeyBuffer + Handle->RecordDataSize;
+    state[0] = 1;
+    CopyMasterValues(masterFields);
+    const int32_t count = static_cast<int32_t>(masterFields.size());
+    std::memcpy(state + 2, &count, 4);
+    KeyBuffers[kiRangeEnd] = KeyBuffers[kiRangeStart];
 }
 
 void TVDBTable::CheckMasterRange() {
