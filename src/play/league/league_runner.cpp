@@ -488,7 +488,7 @@ void LeagueRunner::BookResult(int black, int red, int result, const std::string&
     }
 }
 
-bool LeagueRunner::WriteGame() {
+LeagueGameHeader LeagueRunner::CurrentGameHeader() const {
     LeagueGameHeader h;
     h.event = m_settings.event;
     h.site = m_settings.site;
@@ -503,8 +503,12 @@ bool LeagueRunner::WriteGame() {
     h.timeControl = Info().timeControl;
     h.redUsedMs = m_p.clocks.m_nUsed[1];
     h.blackUsedMs = m_p.clocks.m_nUsed[0];
+    return h;
+}
+
+bool LeagueRunner::WriteGame() {
     CChessRecord& header = m_header;
-    FillLeagueHeader(header, h);
+    FillLeagueHeader(header, CurrentGameHeader());
     header.m_nResult = g_nGameResult;
     std::string bytes;
     std::string error;
@@ -586,23 +590,9 @@ void LeagueRunner::EndLeague() {
 void LeagueRunner::AbortLeague(bool writeGame) {
     StopClock();
     if (writeGame && !m_gamePath.empty()) {
-        LeagueGameHeader h;
         std::string bytes, error;
         CChessRecord& header = m_header;
-        h.event = m_settings.event;
-        h.site = m_settings.site;
-        h.date = Today();
-        h.cycle = m_cycle;
-        h.round = m_round;
-        h.slot = m_game;
-        h.redPath = Trimmed(m_players[m_red].m_strPath);
-        h.blackPath = Trimmed(m_players[m_black].m_strPath);
-        h.redName = Trimmed(m_players[m_red].m_strName);
-        h.blackName = Trimmed(m_players[m_black].m_strName);
-        h.timeControl = Info().timeControl;
-        h.redUsedMs = m_p.clocks.m_nUsed[1];
-        h.blackUsedMs = m_p.clocks.m_nUsed[0];
-        FillLeagueHeader(header, h);
+        FillLeagueHeader(header, CurrentGameHeader());
         header.m_nResult = kNoResult;
         if (header.WriteRecord(m_p.game, bytes, m_gamePath, false, true)) WriteWholeFile(m_gamePath, bytes, &error);
     }

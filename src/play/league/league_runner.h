@@ -106,6 +106,8 @@ private:
     void ApplyTimeControl();
     void BookResult(int black, int red, int result, const std::string& comment, bool played);
     bool WriteGame();
+    // The header fields of the game being played, as the league's saved games carry them.
+    LeagueGameHeader CurrentGameHeader() const;
     void EndLeague();
     void AbortLeague(bool writeGame);
     void StopClock();
