@@ -198,7 +198,9 @@ protected:
     }
     std::string Dump() {
         std::string text;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() + "engines")) {
+        // Tests with real engines have no folder of recording engines.
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() + "engines", error)) {
             if (entry.path().extension() != ".record") continue;
             std::ifstream in(entry.path());
             text += entry.path().filename().string() + ":\n" +

@@ -167,7 +167,8 @@ TEST_P(LanGameTest, FairyStockfishPlaysAWholeGameAgainstAScriptedPeer) {
             return s.size() >= 2 && (s.back() == online::kLanRedWon || s.back() == online::kLanRedLost) &&
                    doc->Lan().Idle() && peer->Idle();
         },
-        180s));
+        // A whole game; the thread sanitizer's build plays it many times slower.
+        600s));
     const char* result = setup.docSide == SIDE_RED ? online::kLanRedWon : online::kLanRedLost;
     EXPECT_EQ(scripted.Statuses().back(), result);
     EXPECT_EQ(DocStatus(), result);
