@@ -2,7 +2,9 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-set_property(GLOBAL PROPERTY QORVEL_SANITIZE_TARGETS "")
+# Every test executable of this build tree; the sanitizer scripts build only these (and what they
+# link), not the programs, tools and libraries no test of theirs needs.
+set_property(GLOBAL PROPERTY QORVEL_TEST_TARGETS "")
 
 # qorvel_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [SANITIZE] [THREADS])
 # One GoogleTest executable; its cases become separate CTest tests.
@@ -11,12 +13,13 @@ set_property(GLOBAL PROPERTY QORVEL_SANITIZE_TARGETS "")
 # are built in every build, and also run in the sanitizer build (label "sanitize") and in the
 # ThreadSanitizer build (label "tsan").
 # In the sanitizer builds, tests without those marks are not built at all.
+# The target "qorvel_tests" builds every test executable of the build tree.
 function(qorvel_add_test name)
   cmake_parse_arguments(T "SANITIZE;THREADS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(QORVEL_TSAN AND NOT T_THREADS)
     return()
   endif()
-  if(QORVEL_SANITIZE AND NOT T_SANITIZE)
+  if(QORVEL_SANITIZE AND NOT T_SANITIZE AND NOT T_THREADS)
     return()
   endif()
   if(NOT QORVEL_SANITIZE AND T_SANITIZE)
@@ -31,8 +34,9 @@ function(qorvel_add_test name)
     QORVEL_FAIRY_STOCKFISH="${QORVEL_FAIRY_STOCKFISH}"
     QORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set_property(GLOBAL APPEND PROPERTY QORVEL_TEST_TARGETS ${name})
   set(labels ${T_LABELS})
-  if(T_SANITIZE)
+  if(T_SANITIZE OR (QORVEL_SANITIZE AND T_THREADS))
     list(APPEND labels sanitize)
   endif()
   if(QORVEL_TSAN)

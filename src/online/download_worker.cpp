@@ -136,10 +136,7 @@ void DownloadWorker::Run() {
         if (!Stopped()) m_report(1, kDownloadDone, 0);
     } catch (const NoConnection&) {
         m_report(1, kDownloadNoConnection, 0);
-    } catch (const std::exception&) {
-        m_report(1, kDownloadFailed, 0);
-        if (m_alert) m_alert(kDownloadFailed);
-    } catch (const platform::CWSocketException&) {
+    } catch (const std::exception&) {  // socket failures included
         m_report(1, kDownloadFailed, 0);
         if (m_alert) m_alert(kDownloadFailed);
     }

@@ -114,8 +114,10 @@ fs::path TypeIconFile(const fs::path& dataHome, const RecordFileType& type) {
 }
 
 AssociationPlaces UserAssociationPlaces() {
-    return {FolderFromEnvironment("XDG_DATA_HOME", ".local/share"),
-            FolderFromEnvironment("XDG_CONFIG_HOME", ".config")};
+    AssociationPlaces places;
+    places.dataHome = FolderFromEnvironment("XDG_DATA_HOME", ".local/share");
+    places.configHome = FolderFromEnvironment("XDG_CONFIG_HOME", ".config");
+    return places;
 }
 
 AssociationResult ApplyFileAssociations(const AssociationChoices& choices, const fs::path& program,

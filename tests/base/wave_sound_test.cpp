@@ -17,7 +17,10 @@ using Bytes = std::vector<std::uint8_t>;
 void Put32(Bytes& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
-void PutId(Bytes& out, const char* id) { out.insert(out.end(), id, id + 4); }
+// Byte by byte: a range insert into the empty vector trips a false -Wstringop-overflow in GCC 12.
+void PutId(Bytes& out, const char* id) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(id[i]));
+}
 Bytes Chunk(const char* id, const Bytes& body) {
     Bytes out;
     PutId(out, id);

@@ -362,8 +362,9 @@ std::vector<TVariantValue> TVDBDataSet::Lookup(const std::string& fieldNames, co
             const TField& field = FieldByName(name);
             TVDBVariant value;
             if (field.IsDataField()) GetFieldValue(value, field.FieldNo - 1, false);
-            result.push_back(value.GetIsNull() ? TVariantValue{static_cast<uint16_t>(TVariantValue::Kind::Null)}
-                                               : value.GetDataAsVariant());
+            TVariantValue null;
+            null.Type = static_cast<uint16_t>(TVariantValue::Kind::Null);
+            result.push_back(value.GetIsNull() ? null : value.GetDataAsVariant());
         }
     } catch (...) {
         SetState(saved);

@@ -20,7 +20,10 @@ std::vector<std::uint8_t> PcmWave(std::uint16_t tag, int samples) {
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    auto putId = [&](const char* id) { file.insert(file.end(), id, id + 4); };
+    // Byte by byte: a range insert into the empty vector trips a false -Wstringop-overflow in GCC 12.
+    auto putId = [&](const char* id) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(id[i]));
+    };
     putId("RIFF");
     put32(static_cast<std::uint32_t>(4 + 24 + 8 + samples * 2));
     putId("WAVE");
