@@ -17,7 +17,7 @@ public:
         int processId = 0;
         WindowGeometry geometry;  // left and top on the screen
         bool visible = true;
-        PixelImage picture;  // the window's content, from its own origin; black where it is not painted
+        PixelImage picture{};  // the window's content, from its own origin; black where it is not painted
     };
 
     struct MouseRecord {

@@ -15,7 +15,7 @@ struct AssociationPlaces {
     std::filesystem::path dataHome;    // $XDG_DATA_HOME, else ~/.local/share
     std::filesystem::path configHome;  // $XDG_CONFIG_HOME, else ~/.config
     // The program's pictures of the types ("<extension>.png", res/filetypes); empty: none.
-    std::filesystem::path typeIcons;
+    std::filesystem::path typeIcons{};
 };
 
 // Where the desktop looks for the icon of a chosen type: the MIME type's icon name (its "/" as

@@ -1,8 +1,8 @@
 // What the analysis pane shows of the records one update carries, and the output pane's text.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -14,7 +14,7 @@ namespace {
 
 ENGINE_INFO Record(int depth, int score, const char* line, int kind = 7, int bound = 0) {
     ENGINE_INFO record;
-    std::snprintf(record.depthText, sizeof record.depthText, "%d", depth);
+    std::to_string(depth).copy(record.depthText, sizeof record.depthText - 1);
     record.time = depth * 0.25f;
     record.score = score;
     record.line = line;

@@ -107,8 +107,9 @@ TEST_F(DjkTest, ExportedGamesReadBackWithTheirMoves) {
             const fs::path& file = outcome.files[i];
             EXPECT_EQ(file.extension(), style == DjkExportStyle::Mxq ? ".mxq" : ".pgn");
             const std::string bytes = FileBytes(file);
-            if (style == DjkExportStyle::Pgn)
+            if (style == DjkExportStyle::Pgn) {
                 EXPECT_EQ(bytes.find("  1. " + Gbk("炮二平五")), bytes.find("\r\n  1. ") + 2);
+            }
             if (style == DjkExportStyle::IccsPgn) {
                 EXPECT_NE(bytes.find("H2-E2"), std::string::npos) << bytes;
                 EXPECT_EQ(bytes.find(Gbk("炮二平五")), std::string::npos);

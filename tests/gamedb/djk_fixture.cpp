@@ -26,7 +26,7 @@ public:
 void SplitCollection(const std::filesystem::path& folder) {
     const std::vector<std::string> games = RealGames();
     for (size_t i = 0; i < games.size(); ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "%04zu.pgn", i);
         std::ofstream(folder / name, std::ios::binary) << games[i];
     }

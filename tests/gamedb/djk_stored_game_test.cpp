@@ -25,9 +25,10 @@ TEST_F(DjkTest, StoredGamesReplayToTheMatchingPly) {
             EXPECT_EQ(replay->matchedMoves, 2);
             EXPECT_EQ(game->m_key, board->m_key);
         }
-        if (vno % 100 == 0)
+        if (vno % 100 == 0) {
             EXPECT_EQ(Sql("select count(*) from djkbk where vno=" + std::to_string(vno) + ";"),
                       std::to_string(stored->moves.size()) + "\n");
+        }
     }
     EXPECT_FALSE(ReadStoredGame(djk.Db(), 0));
     EXPECT_FALSE(ReadStoredGame(djk.Db(), 5000));

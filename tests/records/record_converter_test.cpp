@@ -114,8 +114,8 @@ TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
         for (const char* copied : {"d-dash.pgn", "e-cut.pgn", "f-badfen.PGN"})
             EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换" / copied), ReadBytes(in() / copied)) << copied;
         const std::string written = ReadBytes(out() / ("华山棋谱/已转换/c-arena." + ext));
-        if (c.output == ConverterOutput::IccsPgn) EXPECT_NE(written.find("H2-E2"), std::string::npos);
-        if (c.output == ConverterOutput::Pgn) EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos);
+        if (c.output == ConverterOutput::IccsPgn) { EXPECT_NE(written.find("H2-E2"), std::string::npos); }
+        if (c.output == ConverterOutput::Pgn) { EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos); }
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(RecordConverter, FailedWritesAndCopiesAreCountedAndReported) {
     EXPECT_EQ(outcome.notConverted, 0);
     EXPECT_EQ(outcome.failed, 6);
     const std::string output = out().string() + "/";
-    for (const std::string line :
+    for (const std::string& line :
          {"无法创建目录：" + output + "其它棋谱/已转换\r\n", "写入失败：" + output + "其它棋谱/未转换/a-gbk.pgn\r\n",
           "复制失败：" + output + "其它棋谱/未转换/d-dash.pgn\r\n",
           std::string("操作失败的棋谱文件数目：    6 个\r\n")})

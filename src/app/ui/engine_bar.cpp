@@ -43,12 +43,15 @@ platform::LResult CEngineBar::OnMessage(platform::Message& message) {
     std::string text = EngineTextToAppend(static_cast<int>(message.lparam), line ? *line : std::string());
     // The box holds lines; its own paragraph ends stand for the CR LF.
     if (text.size() >= 2) text.resize(text.size() - 2);
-    std::string::size_type at;
-    while ((at = text.find("\r\n")) != std::string::npos) text.replace(at, 2, "\n");
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') lines += text[i];
+    }
     QTextCursor cursor(m_edit->document());
     cursor.movePosition(QTextCursor::End);
     if (!m_edit->document()->isEmpty()) cursor.insertBlock();
-    cursor.insertText(platform::GbkToQString(text));
+    cursor.insertText(platform::GbkToQString(lines));
     m_edit->verticalScrollBar()->setValue(m_edit->verticalScrollBar()->maximum());
     return 0;
 }

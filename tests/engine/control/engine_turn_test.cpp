@@ -58,7 +58,7 @@ TEST_F(EngineTurn, ABookMoveIsPlayedWithoutASearchUnlessTheEngineWorksMeanwhile)
         EXPECT_EQ(!FirstGo(path).empty(), work == 1);
         EXPECT_EQ(Received(path, "stop"), work == 1);
         // The engine told to stop at once gets the position alone, not the game.
-        if (work) EXPECT_TRUE(Received(path, Prefix(SIDE_RED) + " " + START_FEN));
+        if (work) { EXPECT_TRUE(Received(path, Prefix(SIDE_RED) + " " + START_FEN)); }
         EndDocument();
     }
 }

@@ -36,8 +36,8 @@ struct TVariantValue {
     int64_t Integer = 0;
     double Float = 0;
     bool Boolean = false;
-    std::string Text;
-    std::u16string WideText;
+    std::string Text{};
+    std::u16string WideText{};
 };
 
 class TVDBVariant {
