@@ -17,6 +17,8 @@ MOVE IccsDashTextToMove(const char* text);
 // Eight GBK bytes of m played on board (the position before the move); eight zero bytes for
 // m = 0 or an empty from-square.
 std::string MoveToChinese(MOVE m, const int board[256]);
+// The same eight bytes written into out, as the history keeps them.
+void WriteMoveToChinese(MOVE m, const int board[256], char out[8]);
 // For colour 0 black / 1 red: column (3..11) of the first file holding two or more of its pawns,
 // with a second such column in bits 4..7; 0 when none.
 int FindDoubledPawnFiles(int colour, const int board[256]);
