@@ -1,5 +1,6 @@
 #include "core/notation.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -116,16 +117,15 @@ int FindDoubledPawnFiles(int colour, const int board[256]) {
     return result;
 }
 
-std::string MoveToChinese(MOVE m, const int board[256]) {
-    std::string text(8, '\0');
-    WriteMoveToChinese(m, board, text.data());
-    return text;
-}
+namespace {
+
+constexpr unsigned kEveryRow = 0x3FF;
 
 // The notation is four two-byte characters written straight into place: reading a record gives
 // every move its notation, and building it through string concatenation cost a quarter of the
-// PGN reader's time.
-void WriteMoveToChinese(MOVE m, const int board[256], char out[8]) {
+// PGN reader's time. fileRows holds a bit (row - 3) for each row of the from-file that may hold a
+// piece; only those squares are looked at.
+void WriteChinese(MOVE m, const int board[256], unsigned fileRows, char out[8]) {
     const int from = MoveFrom(m), to = MoveTo(m);
     const int piece = board[from];
     if (m == 0 || piece < 16 || piece >= 48) {
@@ -146,7 +146,8 @@ void WriteMoveToChinese(MOVE m, const int board[256], char out[8]) {
         // without branches: the branch on every square was mispredicted often enough to cost more
         // than the rest of the notation (an empty square's type 0 is no type counted here).
         int g = 0, h = 0;
-        for (int row = 3; row <= 12; ++row) {
+        for (unsigned rows = fileRows; rows != 0; rows &= rows - 1) {
+            const int row = std::countr_zero(rows) + 3;
             const int same = g_pieceType[board[row << 4 | fromCol]] == type;
             g += same;
             h += same & (row <= fromRow);
@@ -178,6 +179,19 @@ void WriteMoveToChinese(MOVE m, const int board[256], char out[8]) {
         characters[3] = rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
     }
     for (int i = 0; i < 4; ++i) std::memcpy(out + 2 * i, characters[i], 2);
+}
+
+}  // namespace
+
+std::string MoveToChinese(MOVE m, const int board[256]) {
+    std::string text(8, '\0');
+    WriteChinese(m, board, kEveryRow, text.data());
+    return text;
+}
+
+void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
+    // The file's occupancy leaves two to four squares to look at instead of ten.
+    WriteChinese(m, position.m_board, static_cast<unsigned>(position.m_fileBits[MoveFrom(m) & 15]), out);
 }
 
 int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1); }

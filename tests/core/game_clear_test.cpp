@@ -32,7 +32,7 @@ void PlayAnnotated(CChessGame& game, int plies) {
     ASSERT_EQ(SetPosition(START_FEN, &game), 1);
     for (int k = 0; k < plies && k < static_cast<int>(games[0].moves.size()); ++k) {
         const MOVE m = IccsToMove(games[0].moves[static_cast<size_t>(k)].c_str());
-        WriteMoveToChinese(m, game.m_board, game.m_notation[game.m_nPly]);
+        WriteMoveToChinese(m, game, game.m_notation[game.m_nPly]);
         game.m_score[game.m_nPly] = 10 + k;
         ASSERT_NE(game.m_board[MoveFrom(m)], 0);
         game.MakeMove(m);

@@ -80,7 +80,7 @@ void SetStandardStart(CChessGame& game) {
 
 bool PlayRecordMove(CChessGame& game, MOVE m) {
     if (!HasRoomForMove(game) || !game.IsPseudoLegal(m)) return false;
-    WriteMoveToChinese(m, game.m_board, game.m_notation[game.m_nPly]);
+    WriteMoveToChinese(m, game, game.m_notation[game.m_nPly]);
     game.MakeMove(m);
     game.m_nLastPly = game.m_nPly;
     return true;
