@@ -218,7 +218,9 @@ bool PgnParser::MoveLine(std::string_view line) {
             ++i;
             continue;
         }
-        if (records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
+        // Only these characters can start a result; the test spares a call for every move.
+        const bool mayBeResult = c == '1' || c == '0' || c == '*';
+        if (mayBeResult && records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
         if (c == '{') {
             ++i;
             Comment(line, i);
