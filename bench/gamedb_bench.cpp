@@ -177,6 +177,27 @@ void BM_QueryStartRightAfterOpening(benchmark::State& state) {
     }
 }
 
+// A second query object of the handle at the start position, once the first has listed it (two
+// windows showing the same file): it lists the rows the handle read ahead, without a read.
+void BM_QueryStartSecondQueryObject(benchmark::State& state) {
+    auto game = GameAfter(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto djk = std::make_unique<CDjkDatabase>();
+        djk->Open(Database());
+        WaitForTheFill(*djk);
+        CDjkPositionQuery first, second;
+        first.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
+        state.ResumeTiming();
+        second.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
+        benchmark::DoNotOptimize(second.Counts().total);
+        state.PauseTiming();
+        djk.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("goal: under 100 ms");
+}
+
 // How long the reading ahead takes in the background, from opening to its end.
 void BM_FillInTheBackground(benchmark::State& state) {
     for (auto _ : state) {
@@ -289,6 +310,7 @@ void BM_QueryAlongTheOpening(benchmark::State& state) {
 BENCHMARK(BM_QueryStartFirstPlain)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QueryStartFirstAfterTheFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QueryStartRightAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueryStartSecondQueryObject)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_FillInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->ArgsProduct({{1, 2, 3, 10}, {0, 1}});
 BENCHMARK(BM_QueryStart)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Reading speed of PGN collections: every game read into one reused game object, every move
 // checked against the movement rules and given its Chinese notation on the way. Prints games
-// per second ("games/s") and bytes per second.
+// per second ("games/s") and bytes per second. Goal: 100,000 games per second or more on one
+// core for the 10,000 games.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -66,6 +67,7 @@ BENCHMARK(BM_RealCollection)->Unit(benchmark::kMillisecond);
 void BM_TenThousandGames(benchmark::State& state) {
     static const std::string text = TenThousandGames();
     ReadCollection(state, text);
+    state.SetLabel("goal: games/s >= 100k");
 }
 BENCHMARK(BM_TenThousandGames)->Unit(benchmark::kMillisecond);
 

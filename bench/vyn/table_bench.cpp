@@ -115,6 +115,7 @@ void BM_TableWalkRows(benchmark::State& state) {
         if (file.Walk() != kRows) state.SkipWithError("the walk missed rows");
     state.counters["rows_per_second"] =
         benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel("goal: rows_per_second >= 1M");
 }
 
 void BM_TableRangeWalk(benchmark::State& state) {

@@ -38,17 +38,21 @@ int CChessGame::Clear() {
     std::memset(m_fileBits, 0, sizeof(m_fileBits));
     m_pieceBits = 0;
     m_key = m_mirrorKey = m_swapKey = m_mirrorSwapKey = 0;
-    std::memset(m_history, 0, sizeof(m_history));
-    std::memset(m_notation, 0, sizeof(m_notation));
-    std::memset(m_keyHistory, 0, sizeof(m_keyHistory));
-    std::memset(m_mirrorKeyHistory, 0, sizeof(m_mirrorKeyHistory));
-    std::memset(m_moveTime, 0, sizeof(m_moveTime));
-    std::memset(m_score, 0, sizeof(m_score));
-    std::memset(m_quietPlies, 0, sizeof(m_quietPlies));
-    std::memset(m_loopBase, 0, sizeof(m_loopBase));
-    for (std::string& comment : m_comments) comment.clear();
+    // Only the entries a game can have written are emptied: wiping all 2,048 took a tenth of the
+    // time of reading a PGN game into a reused game. Callers write the entries of the plies the
+    // game has stood at, and the one of the move about to be played.
+    const int used = std::min(std::max({m_usedPlies, m_nLastPly, m_nPly}) + 1, MAX_PLIES);
+    std::fill_n(m_history, used, HISTORY_ENTRY{0});
+    std::memset(m_notation, 0, sizeof(m_notation[0]) * used);
+    std::fill_n(m_keyHistory, used, 0);
+    std::fill_n(m_mirrorKeyHistory, used, 0);
+    std::fill_n(m_moveTime, used, 0);
+    std::fill_n(m_score, used, 0);
+    std::fill_n(m_quietPlies, used, 0);
+    std::fill_n(m_loopBase, used, 0);
+    for (int ply = 0; ply < used; ++ply) m_comments[ply].clear();
     m_loopBase[0] = 1;
-    m_nPly = m_nLastPly = 1;
+    m_nPly = m_nLastPly = m_usedPlies = 1;
     m_nSide = SIDE_RED;
     m_szStartFen[0] = '\0';
     m_movesPly = 0;
@@ -127,6 +131,7 @@ int CChessGame::MakeMove(MOVE m) {
     m_keyHistory[m_nPly] = m_key;
     m_mirrorKeyHistory[m_nPly] = m_mirrorKey;
     ++m_nPly;
+    m_usedPlies = std::max(m_usedPlies, m_nPly);
     return captured;
 }
 

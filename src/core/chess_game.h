@@ -145,6 +145,8 @@ private:
     void StepForward(int plies);
     bool ChaseAccepted(int attackerSq, int targetSq);
     uint32_t RepetitionFlags();
+    // Highest m_nPly reached since the last Clear: later entries are still as Clear left them.
+    int m_usedPlies = 1;
     int m_movesPly = 0;  // ply and key the move list was built for (ply 0: not built)
     uint64_t m_movesKey = 0;
 };

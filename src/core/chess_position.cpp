@@ -65,13 +65,14 @@ void ChessPosition::UnmovePiece(MOVE m, int captured) {
     }
 }
 
-bool ChessPosition::RookReaches(int from, int to, int rankOcc, int fileOcc) const {
+// Inline: the check test of every move played calls both, and the calls cost a tenth of it.
+inline bool ChessPosition::RookReaches(int from, int to, int rankOcc, int fileOcc) const {
     if ((from & 15) == (to & 15)) return (g_rookMasks[from >> 4][fileOcc] & g_rowBit[to]) != 0;
     if ((from >> 4) == (to >> 4)) return (g_rookMasks[from & 15][rankOcc] & g_colBit[to]) != 0;
     return false;
 }
 
-bool ChessPosition::CannonReaches(int from, int to, int rankOcc, int fileOcc) const {
+inline bool ChessPosition::CannonReaches(int from, int to, int rankOcc, int fileOcc) const {
     if ((from & 15) == (to & 15)) return (g_cannonMasks[from >> 4][fileOcc] & g_rowBit[to]) != 0;
     if ((from >> 4) == (to >> 4)) return (g_cannonMasks[from & 15][rankOcc] & g_colBit[to]) != 0;
     return false;

@@ -1,5 +1,6 @@
 #include "core/notation.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -116,10 +117,21 @@ int FindDoubledPawnFiles(int colour, const int board[256]) {
     return result;
 }
 
-std::string MoveToChinese(MOVE m, const int board[256]) {
+namespace {
+
+constexpr unsigned kEveryRow = 0x3FF;
+
+// The notation is four two-byte characters written straight into place: reading a record gives
+// every move its notation, and building it through string concatenation cost a quarter of the
+// PGN reader's time. fileRows holds a bit (row - 3) for each row of the from-file that may hold a
+// piece; only those squares are looked at.
+void WriteChinese(MOVE m, const int board[256], unsigned fileRows, char out[8]) {
     const int from = MoveFrom(m), to = MoveTo(m);
     const int piece = board[from];
-    if (m == 0 || piece < 16 || piece >= 48) return std::string(8, '\0');
+    if (m == 0 || piece < 16 || piece >= 48) {
+        std::memset(out, 0, 8);
+        return;
+    }
     const int colour = piece >> 5, type = g_pieceType[piece], kind = g_pieceKind[piece];
     const int fromCol = from & 15, toCol = to & 15, fromRow = from >> 4, toRow = to >> 4;
     const char* const* numbers = kNumbers[colour];
@@ -128,39 +140,58 @@ std::string MoveToChinese(MOVE m, const int board[256]) {
         return n >= 1 && n <= 9 ? numbers[n] : "  ";
     };
 
-    std::string first = std::string(kPieceNames[colour][kind]) + fileName(fromCol);
+    const char* characters[4] = {kPieceNames[colour][kind], fileName(fromCol), nullptr, nullptr};
     if (kind == KIND_ROOK || kind == KIND_CANNON || kind == KIND_KNIGHT || kind == KIND_PAWN) {
+        // g pieces of this type stand on the file, the mover being the h-th from the top. Counted
+        // without branches: the branch on every square was mispredicted often enough to cost more
+        // than the rest of the notation (an empty square's type 0 is no type counted here).
         int g = 0, h = 0;
-        for (int row = 3; row <= 12; ++row) {
-            int other = board[row << 4 | fromCol];
-            if (other && g_pieceType[other] == type) {
-                ++g;
-                if (row == fromRow) h = g;
-            }
+        for (unsigned rows = fileRows; rows != 0; rows &= rows - 1) {
+            const int row = std::countr_zero(rows) + 3;
+            const int same = g_pieceType[board[row << 4 | fromCol]] == type;
+            g += same;
+            h += same & (row <= fromRow);
         }
-        const bool secondPawnFile = kind == KIND_PAWN && (FindDoubledPawnFiles(colour, board) >> 4) != 0;
-        const char* follower = secondPawnFile ? fileName(fromCol) : kPieceNames[colour][kind];
+        // Only a file shared with pieces of the same type needs to know about a second pawn file.
+        auto follower = [&] {
+            const bool secondPawnFile = kind == KIND_PAWN && (FindDoubledPawnFiles(colour, board) >> 4) != 0;
+            return secondPawnFile ? fileName(fromCol) : kPieceNames[colour][kind];
+        };
         if (g == 2) {
             bool front = colour == 1 ? h == 1 : h == 2;
-            first = std::string(front ? kFront : kRear) + follower;
+            characters[0] = front ? kFront : kRear;
+            characters[1] = follower();
         } else if (g == 3) {
-            const char* word = h == 2 ? kMiddle : ((h == 1) == (colour == 1) ? kFront : kRear);
-            first = std::string(word) + follower;
+            characters[0] = h == 2 ? kMiddle : ((h == 1) == (colour == 1) ? kFront : kRear);
+            characters[1] = follower();
         } else if (g >= 4) {
-            int ordinal = colour == 0 ? g - h + 1 : h;
-            first = std::string(numbers[ordinal]) + kPieceNames[colour][kind];
+            const int ordinal = colour == 0 ? g - h + 1 : h;
+            characters[0] = numbers[ordinal];
+            characters[1] = kPieceNames[colour][kind];
         }
     }
 
-    const char* direction = toRow == fromRow ? kAcross : ((toRow > fromRow) == (colour == 0) ? kAdvance : kRetreat);
-    std::string last = direction;
+    characters[2] = toRow == fromRow ? kAcross : ((toRow > fromRow) == (colour == 0) ? kAdvance : kRetreat);
     if (toRow == fromRow || kind == KIND_KNIGHT || kind == KIND_BISHOP || kind == KIND_ADVISOR) {
-        last += fileName(toCol);
+        characters[3] = fileName(toCol);
     } else {
-        int rows = std::abs(toRow - fromRow);
-        last += rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
+        const int rows = std::abs(toRow - fromRow);
+        characters[3] = rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
     }
-    return first + last;
+    for (int i = 0; i < 4; ++i) std::memcpy(out + 2 * i, characters[i], 2);
+}
+
+}  // namespace
+
+std::string MoveToChinese(MOVE m, const int board[256]) {
+    std::string text(8, '\0');
+    WriteChinese(m, board, kEveryRow, text.data());
+    return text;
+}
+
+void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
+    // The file's occupancy leaves two to four squares to look at instead of ten.
+    WriteChinese(m, position.m_board, static_cast<unsigned>(position.m_fileBits[MoveFrom(m) & 15]), out);
 }
 
 int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1); }

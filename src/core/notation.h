@@ -6,6 +6,8 @@
 
 #include "core/chess_types.h"
 
+class ChessPosition;
+
 // Four lower-case coordinate characters → MOVE; 0 when a character is not a file a-i or a rank
 // 0-9 (the text may be shorter than four characters only if it ends early: then 0 as well).
 MOVE IccsToMove(const char* text);
@@ -17,6 +19,8 @@ MOVE IccsDashTextToMove(const char* text);
 // Eight GBK bytes of m played on board (the position before the move); eight zero bytes for
 // m = 0 or an empty from-square.
 std::string MoveToChinese(MOVE m, const int board[256]);
+// The same eight bytes for m played in position, written into out as the history keeps them.
+void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]);
 // For colour 0 black / 1 red: column (3..11) of the first file holding two or more of its pawns,
 // with a second such column in bits 4..7; 0 when none.
 int FindDoubledPawnFiles(int colour, const int board[256]);

@@ -82,7 +82,7 @@ void DjkRowFill::Stop() {
     m_running = false;
 }
 
-std::optional<std::vector<DjkPositionRow>> DjkRowFill::Take(const DjkTableStamp& stamp, std::int32_t keyh,
+std::optional<std::vector<DjkPositionRow>> DjkRowFill::Rows(const DjkTableStamp& stamp, std::int32_t keyh,
                                                             std::int32_t keyl) {
     std::unique_lock lock(m_mutex);
     if (!(stamp == m_stamp)) return std::nullopt;
@@ -90,18 +90,14 @@ std::optional<std::vector<DjkPositionRow>> DjkRowFill::Take(const DjkTableStamp&
     m_changed.wait(lock, [&] { return m_reading != key; });
     const auto read = m_read.find(key);
     if (read == m_read.end()) return std::nullopt;
-    std::vector<DjkPositionRow> rows = std::move(read->second);
-    m_read.erase(read);
-    return rows;
+    return read->second;
 }
 
-std::optional<std::vector<DjkGameResult>> DjkRowFill::TakeGames(const DjkTableStamp& stamp) {
+std::optional<std::vector<DjkGameResult>> DjkRowFill::Games(const DjkTableStamp& stamp) {
     std::unique_lock lock(m_mutex);
     if (!(stamp == m_stamp)) return std::nullopt;
     m_changed.wait(lock, [&] { return !m_readingGames; });
-    std::optional<std::vector<DjkGameResult>> games = std::move(m_games);
-    m_games.reset();
-    return games;
+    return m_games;
 }
 
 bool DjkRowFill::Running() const {

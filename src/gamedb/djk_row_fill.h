@@ -35,14 +35,16 @@ public:
     void Start(const std::string& gbkPath, const DjkTableStamp& stamp);
     // Stops the reader, waits for its thread and forgets every row it read.
     void Stop();
-    // The rows of the key halves when the reader read them for `stamp`, handed over once; waits
-    // while the reader is reading this very position. Nothing when it did not read it (yet).
-    std::optional<std::vector<DjkPositionRow>> Take(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl);
-    // The live games' results, as Take hands over rows.
-    std::optional<std::vector<DjkGameResult>> TakeGames(const DjkTableStamp& stamp);
+    // A copy of the rows of the key halves when the reader read them for `stamp`; waits while the
+    // reader is reading this very position. Nothing when it did not read it (yet). The rows stay
+    // for every other query of the handle until the reader stops: a second listing of the same
+    // position must not read the whole table again.
+    std::optional<std::vector<DjkPositionRow>> Rows(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl);
+    // The live games' results, shared as Rows shares rows.
+    std::optional<std::vector<DjkGameResult>> Games(const DjkTableStamp& stamp);
     // The reader's thread is still at work.
     bool Running() const;
-    // How many positions the reader has read so far, handed over or not.
+    // How many positions the reader has read so far.
     int PositionsRead() const;
 
 private:

@@ -96,7 +96,7 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
         return kept->second.rows;
     }
     if (fill)
-        if (std::optional<std::vector<DjkPositionRow>> filled = fill->Take(m_stamp, keyh, keyl))
+        if (std::optional<std::vector<DjkPositionRow>> filled = fill->Rows(m_stamp, keyh, keyl))
             return Hold(key, std::move(*filled));
     std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
@@ -129,7 +129,7 @@ const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::
     KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
     if (!kept.read || kept.pattern != namePattern) {
         std::optional<std::vector<DjkGameResult>> filled;
-        if (fill && namePattern.empty()) filled = fill->TakeGames(m_stamp);
+        if (fill && namePattern.empty()) filled = fill->Games(m_stamp);
         if (!filled) filled = ReadDjkGames(db, namePattern, kNeverStop);
         if (!filled) throw SqliteError(0, "reading the games: " + db.lastError());
         kept.games = std::move(*filled);

@@ -10,12 +10,20 @@ using namespace test_support;
 namespace {
 
 // Every legal move of the position written in Chinese and read back.
+// The notation as the record readers write it, from the position's file occupancy.
+std::string NotationInPosition(const CChessGame& game, MOVE m) {
+    char text[8];
+    WriteMoveToChinese(m, game, text);
+    return std::string(text, sizeof text);
+}
+
 void ExpectRoundTripOfAllMoves(CChessGame& game, const std::string& where) {
     game.RefreshMoveList();
     for (int i = 0; i < game.m_nMoves; ++i) {
         MOVE m = static_cast<MOVE>(game.m_moves[i]);
         std::string chinese = MoveToChinese(m, game.m_board);
         EXPECT_EQ(game.ChineseToMove(chinese), m) << where << " " << MoveToIccs(m) << " " << Utf8(chinese);
+        EXPECT_EQ(NotationInPosition(game, m), chinese) << where << " " << MoveToIccs(m);
     }
 }
 
@@ -94,8 +102,9 @@ TEST(ChineseNotation, RoundTripOfEveryMoveInCrowdedFiles) {
     }
 }
 
-// Every move of 1,125 master games: coordinate → Chinese → coordinate gives the same move; the
-// games hold many moves written with position words, of them some of two pawns on a file.
+// Every move of 1,125 master games: coordinate → Chinese → coordinate gives the same move, and
+// the readers' notation from the position is the same text; the games hold many moves written
+// with position words, of them some of two pawns on a file.
 TEST(ChineseNotation, RoundTripOverMasterGames) {
     auto games = IccsGames();
     auto game = std::make_unique<CChessGame>();
@@ -108,6 +117,7 @@ TEST(ChineseNotation, RoundTripOverMasterGames) {
             MOVE m = IccsToMove(text.c_str());
             std::string chinese = MoveToChinese(m, game->m_board);
             ASSERT_EQ(chinese.size(), 8u);
+            ASSERT_EQ(NotationInPosition(*game, m), chinese) << record.event << " " << text;
             ASSERT_EQ(game->ChineseToMove(chinese), m) << record.event << " " << text << " " << Utf8(chinese);
             std::string word = chinese.substr(0, 2);
             if (word == front || word == middle || word == rear) {

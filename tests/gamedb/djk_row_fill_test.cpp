@@ -1,4 +1,4 @@
-// Reading ahead on the handle's own reader thread: what it hands over equals what the plain SQL
+// Reading ahead on the handle's own reader thread: what it gives every query equals what the plain SQL
 // join says, it is never used once the file changed, and it stops when the handle closes or is
 // about to write while it still reads.
 #include <chrono>
@@ -107,8 +107,8 @@ private:
 
 TempFolder* DjkRowFillTest::m_enlarged = nullptr;
 
-// The reader's rows and games are those of the tables, handed over once; the queries that take
-// them give the plain join's figures.
+// The reader's rows and games are those of the tables, and every query of the handle gets them,
+// not only the first; the queries that take them give the plain join's figures.
 TEST_F(DjkRowFillTest, WhatIsReadAheadIsWhatTheTablesHold) {
     Enlarge();
     ASSERT_EQ(m_djk.Open(Database()), 1);
@@ -118,23 +118,29 @@ TEST_F(DjkRowFillTest, WhatIsReadAheadIsWhatTheTablesHold) {
 
     const auto [keyh, keyl] = KeyHalves(*GameAfter({}));
     const DjkTableStamp stamp = DjkTableStamp::Of(m_djk.Db());
-    const std::optional<std::vector<DjkPositionRow>> rows = m_djk.Fill().Take(stamp, keyh, keyl);
-    ASSERT_TRUE(rows);
-    std::string read;
-    for (const DjkPositionRow& row : *rows) read += Join({row.vno, row.vnextmove});
-    EXPECT_GT(rows->size(), 8 * 1000u);
-    EXPECT_EQ(read, Sql("select vno, vnextmove from djkbk where vkeyh=" + std::to_string(keyh) +
-                        " and vkeyl=" + std::to_string(keyl) + " order by rowid;"));
-    EXPECT_FALSE(m_djk.Fill().Take(stamp, keyh, keyl));
-    const std::optional<std::vector<DjkGameResult>> games = m_djk.Fill().TakeGames(stamp);
-    ASSERT_TRUE(games);
-    EXPECT_EQ(static_cast<int>(games->size()), std::stoi(Sql("select count(*) from djkii where vdelete=0;")));
-    EXPECT_FALSE(m_djk.Fill().TakeGames(stamp));
-    // Nothing is handed over for the file as another connection saw it.
-    EXPECT_FALSE(m_djk.Fill().Take(DjkTableStamp{}, keyh, keyl));
+    const std::string tableRows = Sql("select vno, vnextmove from djkbk where vkeyh=" + std::to_string(keyh) +
+                                      " and vkeyl=" + std::to_string(keyl) + " order by rowid;");
+    const std::string liveGames = Sql("select count(*) from djkii where vdelete=0;");
+    for (int query = 0; query < 2; ++query) {
+        const std::optional<std::vector<DjkPositionRow>> rows = m_djk.Fill().Rows(stamp, keyh, keyl);
+        ASSERT_TRUE(rows) << query;
+        std::string read;
+        for (const DjkPositionRow& row : *rows) read += Join({row.vno, row.vnextmove});
+        EXPECT_GT(rows->size(), 8 * 1000u);
+        EXPECT_EQ(read, tableRows) << query;
+        const std::optional<std::vector<DjkGameResult>> games = m_djk.Fill().Games(stamp);
+        ASSERT_TRUE(games) << query;
+        EXPECT_EQ(static_cast<int>(games->size()), std::stoi(liveGames)) << query;
+    }
+    // Nothing is given for the file as another connection saw it.
+    EXPECT_FALSE(m_djk.Fill().Rows(DjkTableStamp{}, keyh, keyl));
+    EXPECT_FALSE(m_djk.Fill().Games(DjkTableStamp{}));
 
     ASSERT_EQ(m_djk.Open(Database()), 1);
     ASSERT_TRUE(ReaderEnds(m_djk.Fill()));
+    ExpectSameAsPlainSql(Positions());
+    // A second query object of the handle lists the same games from the same rows.
+    m_query = CDjkPositionQuery();
     ExpectSameAsPlainSql(Positions());
 }
 

@@ -113,82 +113,93 @@ PgnParser::Outcome PgnParser::Run() {
     return m_inMoves ? Outcome::READ : Outcome::NO_MOVES;
 }
 
+// The tag named between the "[" and the first blank of a header line; TAG_COUNT for none. Each
+// name is matched once here instead of every tag's value being cut from every line.
+PgnTag TagOfLine(std::string_view line) {
+    const size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return TAG_COUNT;
+    const std::string_view name = line.substr(1, blank - 1);
+    for (int tag = 0; tag < TAG_COUNT; ++tag)
+        if (name == kTagNames[tag]) return static_cast<PgnTag>(tag);
+    return TAG_COUNT;
+}
+
 bool PgnParser::HeaderLine(std::string_view line) {
+    const PgnTag tag = TagOfLine(line);
     std::string value;
-    for (int tag = 0; tag < TAG_COUNT; ++tag) {
-        if ((m_tagsRead & (1u << tag)) || !GetPgnTagValue(value, line, kTagNames[tag])) continue;
-        m_tagsRead |= 1u << tag;
-        switch (tag) {
-            case TAG_GAME:
-                m_record.m_strGame = value;
-                break;
-            case TAG_EVENT:
-                m_record.m_strEvent = value;
-                break;
-            case TAG_ROUND:
-                m_record.m_strRound = value;
-                break;
-            case TAG_DATE:
-                m_record.m_strDate = records::NormalizePgnDate(value);
-                break;
-            case TAG_SITE:
-                m_record.m_strSite = records::NormalizePgnSite(value);
-                break;
-            case TAG_RED_TEAM:
-                m_record.m_strRedTeam = value;
-                break;
-            case TAG_RED:
-                m_record.m_strRed = value;
-                break;
-            case TAG_BLACK_TEAM:
-                m_record.m_strBlackTeam = value;
-                break;
-            case TAG_BLACK:
-                m_record.m_strBlack = value;
-                break;
-            case TAG_TIME_CONTROL:
-                m_record.m_strTimeControl = value;
-                break;
-            case TAG_RED_TIME:
-                m_record.m_strRedTime = value;
-                break;
-            case TAG_BLACK_TIME:
-                m_record.m_strBlackTime = value;
-                break;
-            case TAG_RESULT:
-                m_record.m_nResult = records::pgn::ResultOfTag(value);
-                break;
-            case TAG_ECCO:
-                m_record.m_strEcco = value;
-                break;
-            case TAG_OPENING:
-                m_record.m_strOpening = value;
-                break;
-            case TAG_VARIATION:
-                m_record.m_strVariation = value;
-                break;
-            case TAG_FORMAT:
-                m_record.m_strFormat = value;
-                m_form = value == "ICCS"  ? MoveForm::COORDINATE
-                         : value == "WXF" ? MoveForm::FOUR_LETTER
-                                          : MoveForm::CHINESE;
-                break;
-            case TAG_RED_TITLE:
-                m_record.m_strRedTitle = value;
-                break;
-            case TAG_BLACK_TITLE:
-                m_record.m_strBlackTitle = value;
-                break;
-            case TAG_FEN:
-            case TAG_FEN_LOWER:
-                m_tagsRead |= 1u << TAG_FEN | 1u << TAG_FEN_LOWER;
-                m_game.Clear();
-                // A FEN that cannot be read leaves the game half set: the record is refused.
-                if (!SetPosition(value.c_str(), &m_game)) return false;
-                m_fenRead = true;
-                break;
-        }
-        break;
+    if (tag == TAG_COUNT || (m_tagsRead & (1u << tag)) || !GetPgnTagValue(value, line, kTagNames[tag])) return true;
+    m_tagsRead |= 1u << tag;
+    switch (tag) {
+        case TAG_GAME:
+            m_record.m_strGame = value;
+            break;
+        case TAG_EVENT:
+            m_record.m_strEvent = value;
+            break;
+        case TAG_ROUND:
+            m_record.m_strRound = value;
+            break;
+        case TAG_DATE:
+            m_record.m_strDate = records::NormalizePgnDate(value);
+            break;
+        case TAG_SITE:
+            m_record.m_strSite = records::NormalizePgnSite(value);
+            break;
+        case TAG_RED_TEAM:
+            m_record.m_strRedTeam = value;
+            break;
+        case TAG_RED:
+            m_record.m_strRed = value;
+            break;
+        case TAG_BLACK_TEAM:
+            m_record.m_strBlackTeam = value;
+            break;
+        case TAG_BLACK:
+            m_record.m_strBlack = value;
+            break;
+        case TAG_TIME_CONTROL:
+            m_record.m_strTimeControl = value;
+            break;
+        case TAG_RED_TIME:
+            m_record.m_strRedTime = value;
+            break;
+        case TAG_BLACK_TIME:
+            m_record.m_strBlackTime = value;
+            break;
+        case TAG_RESULT:
+            m_record.m_nResult = records::pgn::ResultOfTag(value);
+            break;
+        case TAG_ECCO:
+            m_record.m_strEcco = value;
+            break;
+        case TAG_OPENING:
+            m_record.m_strOpening = value;
+            break;
+        case TAG_VARIATION:
+            m_record.m_strVariation = value;
+            break;
+        case TAG_FORMAT:
+            m_record.m_strFormat = value;
+            m_form = value == "ICCS"  ? MoveForm::COORDINATE
+                     : value == "WXF" ? MoveForm::FOUR_LETTER
+                                      : MoveForm::CHINESE;
+            break;
+        case TAG_RED_TITLE:
+            m_record.m_strRedTitle = value;
+            break;
+        case TAG_BLACK_TITLE:
+            m_record.m_strBlackTitle = value;
+            break;
+        case TAG_FEN:
+        case TAG_FEN_LOWER:
+            m_tagsRead |= 1u << TAG_FEN | 1u << TAG_FEN_LOWER;
+            m_game.Clear();
+            // A FEN that cannot be read leaves the game half set: the record is refused.
+            if (!SetPosition(value.c_str(), &m_game)) return false;
+            m_fenRead = true;
+            break;
+        case TAG_COUNT:
+            break;
     }
     return true;
 }
@@ -207,7 +218,9 @@ bool PgnParser::MoveLine(std::string_view line) {
             ++i;
             continue;
         }
-        if (records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
+        // Only these characters can start a result; the test spares a call for every move.
+        const bool mayBeResult = c == '1' || c == '0' || c == '*';
+        if (mayBeResult && records::pgn::ResultTokenLength(line.substr(i)) > 0) return false;
         if (c == '{') {
             ++i;
             Comment(line, i);

@@ -1,6 +1,6 @@
 #include "core/records/pgn_text.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "core/chess_types.h"
 
@@ -41,10 +41,18 @@ size_t FirstGameLength(std::string_view text) {
     return text.size();
 }
 
+namespace {
+
+constexpr std::string_view kResultTokens[] = {"1/2-1/2", "0.5-0.5", "1-0", "0-1", "*"};
+
+}  // namespace
+
 size_t ResultTokenLength(std::string_view text) {
     if (text.empty() || (text[0] != '1' && text[0] != '0' && text[0] != '*')) return 0;
-    for (const char* token : {"1/2-1/2", "0.5-0.5", "1-0", "0-1", "*"})
-        if (text.substr(0, std::strlen(token)) == token) return std::strlen(token);
+    // Compared character by character: every move number ("1.") comes through here, and a
+    // library comparison call per token showed in the reader's profile.
+    for (std::string_view token : kResultTokens)
+        if (text.size() >= token.size() && std::equal(token.begin(), token.end(), text.begin())) return token.size();
     return 0;
 }
 

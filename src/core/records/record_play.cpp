@@ -3,7 +3,6 @@
 #include "core/fen.h"
 #include "core/notation.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -81,8 +80,7 @@ void SetStandardStart(CChessGame& game) {
 
 bool PlayRecordMove(CChessGame& game, MOVE m) {
     if (!HasRoomForMove(game) || !game.IsPseudoLegal(m)) return false;
-    const std::string notation = MoveToChinese(m, game.m_board);
-    std::memcpy(game.m_notation[game.m_nPly], notation.data(), std::min<size_t>(notation.size(), 8));
+    WriteMoveToChinese(m, game, game.m_notation[game.m_nPly]);
     game.MakeMove(m);
     game.m_nLastPly = game.m_nPly;
     return true;

@@ -228,10 +228,16 @@ TEST_F(DjkBarTest, ShowingThePaneOpensTheFileAndReadsAhead) {
                   std::to_string(static_cast<std::int32_t>(m_game->m_key >> 32)) +
                   " and a.vkeyl=" + std::to_string(static_cast<std::int32_t>(m_game->m_key & 0xFFFFFFFF)) +
                   " and a.vno=b.vno and b.vdelete=0;"));
+    // The rows read ahead stay for any other query of the handle.
+    const auto keyh = static_cast<std::int32_t>(m_game->m_key >> 32);
+    const auto keyl = static_cast<std::int32_t>(m_game->m_key & 0xFFFFFFFF);
     const DjkTableStamp stamp = DjkTableStamp::Of(m_bar->Database().Db());
-    EXPECT_FALSE(m_bar->Database().Fill().Take(stamp, static_cast<std::int32_t>(m_game->m_key >> 32),
-                                               static_cast<std::int32_t>(m_game->m_key & 0xFFFFFFFF)));
-    EXPECT_FALSE(m_bar->Database().Fill().TakeGames(stamp));
+    const auto rows = m_bar->Database().Fill().Rows(stamp, keyh, keyl);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(std::to_string(rows->size()) + "\n",
+              Sql("select count(*) from djkbk where vkeyh=" + std::to_string(keyh) +
+                  " and vkeyl=" + std::to_string(keyl) + ";"));
+    EXPECT_TRUE(m_bar->Database().Fill().Games(stamp));
 
     CDjkBar hidden(m_services);
     EXPECT_FALSE(hidden.Database().IsOpen());
