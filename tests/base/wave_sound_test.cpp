@@ -17,7 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 void Put32(Bytes& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
-void PutId(Bytes& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void PutId(Bytes& out, const char* id) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(id[i]));
+}
 Bytes Chunk(const char* id, const Bytes& body) {
     Bytes out;
     PutId(out, id);
@@ -136,6 +138,19 @@ TEST(WaveImageTest, AppendingToOrFromAnImageWithoutDataChangesNothing) {
     WaveImage first = broken;
     EXPECT_FALSE(AppendWaveData(first, before));
     EXPECT_EQ(first, broken);
+}
+
+// A chunk the joiner does not know is named on the log, its id read as a little-endian number; an
+// image cut short names nothing.
+TEST(WaveImageTest, AStrangeChunkIsNamedOnTheLog) {
+    Bytes image{'L', 'I', 'S', 'T', 2, 0, 0, 0, 1, 2};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetWaveLength(image), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "错误标签 5453494C\n");
+    image.resize(4);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetWaveLength(image), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // A move read out: the mover's word for each of the notation's four characters, joined under the
