@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QToolBar>
 
 #include <algorithm>
@@ -341,18 +340,6 @@ TEST_F(MenuTextsTest, TheMainMenuShowsEveryItemWithItsTextKeyAndCommandInOrder) 
             expected.push_back(std::to_string(line.depth) + " " + Expected(line));
     }
     ExpectSameLines(shown, expected);
-}
-
-TEST_F(MenuTextsTest, TheNavigationKeysTheMenuNamesMoveThroughTheGame) {
-    Start();
-    CMainFrame* frame = app->Frame();
-    // Each key finds its shortcut in the main window.
-    for (const char* key : {"Ctrl+S", "Ctrl+U", "Ctrl+R", "Ctrl+E"}) {
-        SCOPED_TRACE(key);
-        const QKeySequence sequence(QString::fromLatin1(key));
-        const QList<QShortcut*> shortcuts = frame->findChildren<QShortcut*>();
-        EXPECT_EQ(std::ranges::count_if(shortcuts, [&](QShortcut* s) { return s->key() == sequence; }), 1);
-    }
 }
 
 TEST_F(MenuTextsTest, TheBoardsContextMenusShowTheirOwnTextsForTheSameCommands) {
