@@ -210,7 +210,7 @@ int CChessDoc::NewGame() {
             if (!ctrl.IsEngineLoaded(side >> 5)) continue;
             ctrl.m_nCmdSide = side;
             const CPlayer& player = ctrl.m_cur[side >> 5];
-            for (const std::string& line : ThreadHashLines(player.m_strName, player.m_nProtocol, threads, hash))
+            for (const std::string& line : ThreadHashLines(player.m_strUniqueName, player.m_nProtocol, threads, hash))
                 ctrl.SendCommand(line);
         }
     }

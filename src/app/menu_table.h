@@ -15,6 +15,14 @@ struct MenuLine {
 
 std::span<const MenuLine> MainMenu();
 
+// The keys the menu texts name ("开局 Ctrl+S(&S)"): pressed anywhere in the main window, they run
+// their command.
+struct MenuKey {
+    const char* key;  // as QKeySequence reads it
+    unsigned id;
+};
+std::span<const MenuKey> MenuKeys();
+
 // The piece-set submenu's placeholder, replaced by the user's piece sets when it opens.
 inline constexpr unsigned kPieceSetPlaceholder = 33060;
 

@@ -1,5 +1,6 @@
 #include "base/wave_sound.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -28,8 +29,11 @@ bool IdIs(std::span<const std::uint8_t> bytes, std::size_t at, const char* id) {
     return std::memcmp(bytes.data() + at, id, 4) == 0;
 }
 
-// Where the "data" chunk's header starts, with every chunk before it checked against the image.
-std::optional<std::size_t> DataChunkAt(std::span<const std::uint8_t> image) {
+// Where the "data" chunk's header starts, with every chunk before it checked against the image;
+// a chunk of another kind ends the search, its id (as the four bytes read little-endian) in
+// *strangeId.
+std::optional<std::size_t> DataChunkAt(std::span<const std::uint8_t> image,
+                                       std::optional<std::uint32_t>* strangeId = nullptr) {
     std::size_t at = 0;
     while (at + 8 <= image.size()) {
         const std::uint64_t size = Read32(image, at + 4);
@@ -37,7 +41,10 @@ std::optional<std::size_t> DataChunkAt(std::span<const std::uint8_t> image) {
             if (at + 8 + size > image.size()) return std::nullopt;
             return at;
         }
-        if (!IdIs(image, at, "fmt ") && !IdIs(image, at, "fact")) return std::nullopt;
+        if (!IdIs(image, at, "fmt ") && !IdIs(image, at, "fact")) {
+            if (strangeId) *strangeId = Read32(image, at);
+            return std::nullopt;
+        }
         if (at + 8 + size > image.size()) return std::nullopt;
         at += 8 + size;
     }
@@ -85,8 +92,12 @@ std::optional<std::span<const std::uint8_t>> FindWaveData(std::span<const std::u
 }
 
 std::size_t GetWaveLength(std::span<const std::uint8_t> image) {
-    const auto at = DataChunkAt(image);
-    return at ? *at + 8 + Read32(image, *at + 4) : 0;
+    std::optional<std::uint32_t> strangeId;
+    const auto at = DataChunkAt(image, &strangeId);
+    if (at) return *at + 8 + Read32(image, *at + 4);
+    // A chunk the joiner does not know goes to the log: the word's file is not a plain PCM wave.
+    if (strangeId) std::fprintf(stderr, "\u9519\u8BEF\u6807\u7B7E %08X\n", *strangeId);  // 错误标签
+    return 0;
 }
 
 bool AppendWaveData(WaveImage& first, std::span<const std::uint8_t> second) {

@@ -18,18 +18,22 @@ cv::Ptr<cv::KAZE> Detector() {
     return cv::KAZE::create(false, false, 0.001f, 4, 3, cv::KAZE::DIFF_PM_G2);
 }
 
+// The client draws its grid at a pitch of 57 pixels whatever the scheme says; only the captured
+// area follows the scheme's pitch.
+constexpr int kClientPitch = 57;
+
 // The grid row k (1..10) or column j (1..9) a centre lies in, or 0.
-int RowOf(int y, int pitch) {
+int RowOf(int y) {
     for (int k = 1; k <= 10; ++k) {
-        const int centre = pitch * k + k / 6;
+        const int centre = kClientPitch * k + k / 6;
         if (y > centre - 16 && y < centre + 16) return k;
     }
     return 0;
 }
 
-int ColumnOf(int x, int pitch) {
+int ColumnOf(int x) {
     for (int j = 1; j <= 9; ++j) {
-        const int left = pitch * j - 18;  // 39 + 57 * (j - 1) at the client's own pitch
+        const int left = 39 + kClientPitch * (j - 1);
         if (x > left && x < left + 32) return j;
     }
     return 0;
@@ -117,8 +121,7 @@ int PieceOfGoodMatches(const std::array<int, 14>& counts) {
     return counts[best] > kFixedLayoutMatchThreshold ? kFixedLayoutPieceIds[best] : 0;
 }
 
-void ReadFixedLayoutCapture(const FixedLayoutTemplates& templates, const cv::Mat& capture, int pitch,
-                            LinkBoard& board) {
+void ReadFixedLayoutCapture(const FixedLayoutTemplates& templates, const cv::Mat& capture, LinkBoard& board) {
     board.fill(0);
     if (capture.empty()) return;
     cv::Mat grey;
@@ -127,16 +130,16 @@ void ReadFixedLayoutCapture(const FixedLayoutTemplates& templates, const cv::Mat
     cv::HoughCircles(grey, circles, cv::HOUGH_GRADIENT, 1, 50, 300, 15, 15, 30);
     for (const cv::Vec3f& circle : circles) {
         const int x = cvRound(circle[0]), y = cvRound(circle[1]);
-        const int square = FixedLayoutSquare(x, y, pitch);
+        const int square = FixedLayoutSquare(x, y);
         if (!square) continue;
         const auto image = CutRegion(grey, x - 16, y - 16, kCell, kCell);
         board[square] = image ? templates.Classify(*image) : 0;
     }
 }
 
-int FixedLayoutSquare(int x, int y, int pitch) {
-    const int k = RowOf(y, pitch);
-    const int j = k ? ColumnOf(x, pitch) : 0;
+int FixedLayoutSquare(int x, int y) {
+    const int k = RowOf(y);
+    const int j = k ? ColumnOf(x) : 0;
     return j ? (k + 2) * 16 + (j + 2) : 0;
 }
 
@@ -153,7 +156,7 @@ ReadStatus ReadFixedLayoutBoard(RecognitionContext& context, platform::WindowHan
     if (!pixels) return ReadStatus::NotRead;
     const cv::Mat capture = ToBgrImage(*pixels);
     g_linkCapture.Set(capture);
-    ReadFixedLayoutCapture(*templates, capture, pitch, board);
+    ReadFixedLayoutCapture(*templates, capture, board);
     g_linkBoardExpected.Set(board);
     return ReadStatus::Read;
 }

@@ -42,8 +42,9 @@ private:
 // has kFixedLayoutMatchThreshold or fewer.
 int PieceOfGoodMatches(const std::array<int, 14>& counts);
 
-// The board square of a circle centred at (x, y) of the capture, 0 when it lies off the grid.
-int FixedLayoutSquare(int x, int y, int pitch);
+// The board square of a circle centred at (x, y) of the capture, 0 when it lies off the grid. The
+// client's grid has a fixed pitch of 57 pixels, whatever pitch the scheme gives.
+int FixedLayoutSquare(int x, int y);
 
 // The 64-value KAZE descriptors of a 32 x 32 grey piece image, enlarged to 96 x 96 first.
 cv::Mat PieceDescriptors(const cv::Mat& grey);
@@ -54,7 +55,7 @@ int CountGoodMatches(const cv::Mat& templateDescriptors, const cv::Mat& imageDes
 
 // Reads the board from a capture of the area around the board (10 x 11 pitches and 9 pixels, from
 // one pitch above and left of the origin) into `board` (unturned: as the client shows it).
-void ReadFixedLayoutCapture(const FixedLayoutTemplates& templates, const cv::Mat& capture, int pitch, LinkBoard& board);
+void ReadFixedLayoutCapture(const FixedLayoutTemplates& templates, const cv::Mat& capture, LinkBoard& board);
 
 // Captures the target's board area by the current scheme (its vr becomes 16), keeps the capture
 // in g_linkCapture and reads the board into g_linkBoardExpected. NotRead (board empty) when the

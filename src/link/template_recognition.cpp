@@ -58,8 +58,10 @@ ReadStatus Calibrate(RecognitionContext& context, const cv::Mat& image, int x, i
     cv::Mat yuv;
     cv::cvtColor(image, yuv, cv::COLOR_BGR2YUV);
     const auto pitch = FindPitch(yuv, x, y);
+    // Without a pitch the caller is shown the working board as it stood: the last board any
+    // recogniser read.
     if (!pitch) {
-        board.fill(0);
+        board = g_recogBoard.Get();
         return ReadStatus::NotRead;
     }
     const int p = *pitch;
@@ -68,7 +70,7 @@ ReadStatus Calibrate(RecognitionContext& context, const cv::Mat& image, int x, i
         const int k = kTemplateStartSquares[slot];
         const auto patch = CutRegion(image, k % 9 * p - kHalf + x, k / 9 * p - kHalf + y, kPatch, kPatch);
         if (!patch) {  // the pitch search keeps the board inside; a corner piece cut short is no template
-            board.fill(0);
+            board = g_recogBoard.Get();
             return ReadStatus::NotRead;
         }
         pictures[slot] = patch->clone();

@@ -19,7 +19,7 @@ bool PatchMatchesTemplate(const cv::Mat& patch, const cv::Mat& picture);
 
 // Calibrates (calibrate true) or reads. NotRead with the board and side unchanged when the capture
 // fails or is too small, the point lies within 20 pixels of the top or left, the scheme has no
-// usable templates, or the turn marker contradicts; a calibration that finds no pitch empties the
-// board and gives NotRead.
+// usable templates, or the turn marker contradicts; a calibration that finds no pitch leaves the
+// scheme as it was, gives the board the working board (g_recogBoard) as it stood and NotRead.
 ReadStatus RecognizeBoardGeneric(RecognitionContext& context, int x, int y, platform::WindowHandle window,
                                  LinkBoard& board, bool calibrate, int& side);

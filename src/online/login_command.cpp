@@ -1,11 +1,17 @@
 #include "online/login_command.h"
 
+#include <cstdio>
+
+#include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "online/account_table.h"
+#include "online/client_data.h"
 #include "online/online_timings.h"
 #include "online/platform_send.h"
+#include "online/server_texts.h"
 #include "online/yt_session.h"
+#include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/sqlite_db.h"
 
@@ -24,7 +30,24 @@ constexpr const char* kNameTooLong = "\xD3\xC3\xBB\xA7\xC3\xFB\xB9\xFD\xB3\xA4!"
 // 请输入密码!
 constexpr const char* kPasswordMissing = "\xC7\xEB\xCA\xE4\xC8\xEB\xC3\xDC\xC2\xEB!";
 
+// 请把弈天客户端数据文件 ytclient.dat 放在程序文件夹中：
+constexpr const char* kPutClientDataFile =
+    "\xC7\xEB\xB0\xD1\xDE\xC4\xCC\xEC\xBF\xCD\xBB\xA7\xB6\xCB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE %s "
+    "\xB7\xC5\xD4\xDA\xB3\xCC\xD0\xF2\xCE\xC4\xBC\xFE\xBC\xD0\xD6\xD0\xA3\xBA";
+
 void ShowError(const char* text) { platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Error); }
+
+// The platform's own values come from the user's file; without it a log-in could only fail
+// after the account was taken, so the user hears of it first, with where the file belongs.
+bool HasClientData() {
+    std::string reason;
+    if (LoadPlatformClientData(ProgramFolder() + kClientDataFile, &reason)) return true;
+    std::fprintf(stderr, "%s: %s\n", kClientDataFile, reason.c_str());
+    const std::string text = std::string(kStatusNoClientData) + "\n\n" +
+                             platform::FormatText(kPutClientDataFile, kClientDataFile) + "\n" + ProgramFolder();
+    ShowError(text.c_str());
+    return false;
+}
 
 bool MayLogIn(const LoginServices& services) {
     if (!services.engineLoaded || !services.engineLoaded()) {
@@ -35,6 +58,7 @@ bool MayLogIn(const LoginServices& services) {
         ShowError(kLinkRuns);
         return false;
     }
+    if (!HasClientData()) return false;
     if (g_ytSocket.IsOpen()) {
         const platform::Answer answer =
             platform::AskUser(kReconnectQuestion, {}, platform::Buttons::OkCancel, platform::Icon::Question);

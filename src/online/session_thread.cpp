@@ -1,6 +1,7 @@
 #include "online/session_thread.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/ctrl_states.h"
@@ -95,7 +96,9 @@ OnlineSessionThread::Step OnlineSessionThread::Attempt() {
     const std::optional<PlatformClientData> clientData =
         LoadPlatformClientData(ProgramFolder() + kClientDataFile, &reason);
     if (!clientData) {
-        ShowStatus(m_context, std::string(kStatusNoClientData) + " (" + kClientDataFile + ": " + reason + ")");
+        // The title says it in the user's words; the log keeps what exactly is wrong with the file.
+        std::fprintf(stderr, "%s: %s\n", kClientDataFile, reason.c_str());
+        ShowStatus(m_context, kStatusNoClientData);
         g_ytSession.m_nConnectRequest = 0;
         return Step::Wait;
     }

@@ -13,6 +13,27 @@ constexpr unsigned kOutsideCommands[] = {32906, 32855, 32856, 32907, 32905, 3288
 constexpr unsigned kEditCommands[] = {32810, 32811, 32813, 32895, 33111, 32815,
                                       32814, 32817, 32816, 32818, 57634, 57637};
 
+struct OwnText {
+    unsigned id;
+    const char* text;
+};
+
+constexpr OwnText kBoardSizeTexts[] = {
+    {32886, "\xD0\xA1\xC6\xE5\xC5\xCC(24\xA1\xC1" "24)"},  // 小棋盘(24×24)
+    {32884, "\xD6\xD0\xC6\xE5\xC5\xCC(42\xA1\xC1" "42)"},  // 中棋盘(42×42)
+    {32885, "\xB4\xF3\xC6\xE5\xC5\xCC(64\xA1\xC1" "64)"},  // 大棋盘(64×64)
+};
+constexpr OwnText kBoardTexts[] = {
+    {57634, "\xB8\xB4\xD6\xC6\xBE\xD6\xC3\xE6(&C) Ctrl+C"},  // 复制局面(&C) Ctrl+C
+    {57637, "\xD5\xB3\xCC\xF9\xBE\xD6\xC3\xE6(&P) Ctrl+V"},  // 粘贴局面(&P) Ctrl+V
+};
+
+const char* Find(std::span<const OwnText> texts, unsigned id) {
+    for (const OwnText& own : texts)
+        if (own.id == id) return own.text;
+    return nullptr;
+}
+
 }  // namespace
 
 int ContextMenuAt(bool onBoard, bool editing) {
@@ -30,5 +51,19 @@ std::span<const unsigned> ContextMenuCommands(int menu) {
             return kEditCommands;
         default:
             return {};
+    }
+}
+
+const char* ContextMenuText(int menu, unsigned id) {
+    switch (menu) {
+        case kBoardMenu:
+            if (const char* text = Find(kBoardTexts, id)) return text;
+            return Find(kBoardSizeTexts, id);
+        case kOutsideBoardMenu:
+            return Find(kBoardSizeTexts, id);
+        case kEditBoardMenu:
+            return Find(kBoardTexts, id);
+        default:
+            return nullptr;
     }
 }

@@ -10,3 +10,7 @@ inline constexpr int kEditBoardMenu = 177;
 int ContextMenuAt(bool onBoard, bool editing);
 // Empty for another number.
 std::span<const unsigned> ContextMenuCommands(int menu);
+// The text (GBK) an item of a context menu shows where it differs from the main menu's: the
+// board sizes, and on the board the copy and paste of the position with their keys; null where
+// the item reads as in the main menu.
+const char* ContextMenuText(int menu, unsigned id);

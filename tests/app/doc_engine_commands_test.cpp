@@ -224,6 +224,44 @@ TEST_F(DocEngineCommandsTest, TheEngineCommandTextReachesTheEngineAndItsAnswerIs
     EXPECT_NE(written.find("readyok"), std::string::npos) << written;
 }
 
+// A new game gives each engine its threads and hash; the family forms follow the engine's own
+// (unique) name, not the name the user shows for it.
+TEST_F(DocEngineCommandsTest, ANewGamesThreadAndHashLinesFollowTheEnginesUniqueName) {
+    settings["EngingSet/MultiThreads"] = "1";
+    settings["EngingSet/HashSize"] = "0";
+    MakeDoc();
+    CEngineCtrl& ctrl = doc->Ctrl();
+    ctrl.LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    ASSERT_TRUE(ctrl.IsEngineLoaded(1));
+    struct Case {
+        const char* shown;
+        const char* unique;
+        const char* threads;  // the line the engine must receive
+        const char* absent;   // and the one it must not
+    };
+    const Case cases[] = {
+        {"ggchess by its user", "Fairy-Stockfish", "setoption threads 2", "setoption Threads value 2"},
+        {"Fairy", "ggchess 2.0", "setoption Threads value 2", "setoption threads 2"},
+        // Case matters: the family's name is written in lower case.
+        {"Fairy", "GGChess 2.0", "setoption threads 2", "setoption Threads value 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unique);
+        ctrl.ChangePlayers([&](std::array<CPlayer, 2>& cur) {
+            cur[1].m_strName = c.shown;
+            cur[1].m_strUniqueName = c.unique;
+        });
+        const std::string log = folder.file(std::string("newgame") + c.unique + ".htm");
+        ASSERT_TRUE(ctrl.OpenLog(log, 0));
+        ctrl.m_bLog = 1;
+        doc->NewGame();
+        ctrl.m_bLog = 0;
+        const std::string written = folder.read(std::filesystem::path(log).filename().string());
+        EXPECT_NE(written.find(c.threads), std::string::npos) << written;
+        EXPECT_EQ(written.find(c.absent), std::string::npos) << written;
+    }
+}
+
 TEST_F(DocEngineCommandsTest, TheCommunicationLogIsTheRecordsOwnWhenThereIsOne) {
     settings["EngingSet/EngineLogFile"] = "EngineLog.htm";
     MakeDoc();

@@ -141,6 +141,19 @@ TEST(WaveImageTest, AppendingToOrFromAnImageWithoutDataChangesNothing) {
     EXPECT_EQ(first, broken);
 }
 
+// A chunk the joiner does not know is named on the log, its id read as a little-endian number; an
+// image cut short names nothing.
+TEST(WaveImageTest, AStrangeChunkIsNamedOnTheLog) {
+    Bytes image{'L', 'I', 'S', 'T', 2, 0, 0, 0, 1, 2};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetWaveLength(image), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "错误标签 5453494C\n");
+    image.resize(4);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetWaveLength(image), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 // A move read out: the mover's word for each of the notation's four characters, joined under the
 // first word's format, byte for byte; a character of the other colour's table, or a word whose
 // recording is missing, reads out nothing.

@@ -53,6 +53,25 @@ TEST(FixedLayoutBoard, ReadsOurPiecesAtTheClientsGrid) {
     }
 }
 
+// The client's grid does not follow the scheme's pitch: a scheme one pixel off still finds every
+// piece on its square; only the captured area grows with it.
+TEST(FixedLayoutBoard, TheGridStaysTheClientsWhateverPitchTheSchemeGives) {
+    const cv::Mat strip = cv::imread(kStripPath, cv::IMREAD_COLOR);
+    ASSERT_FALSE(strip.empty()) << kStripPath;
+    const std::string fen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
+    FakeBoardWindow fake(DrawClient(strip, fen, false));
+    fake.data.fixedLayout = FixedLayoutTemplates::FromStrip(strip);
+    fake.scheme.scheme.vx = kVx + 1;
+    fake.scheme.scheme.vy = kVy + 1;
+    fake.scheme.scheme.vw = kPitch + 2;
+    auto context = fake.Context();
+    ASSERT_EQ(ReadFixedLayoutBoard(context, fake.window), ReadStatus::Read);
+    EXPECT_EQ(g_linkCapture.Get().size(), cv::Size(590, 658));
+    LinkBoard expected = g_linkBoardExpected.Get(), recognised{};
+    EXPECT_EQ(OrientFixedLayoutBoard(expected, recognised), 1);
+    EXPECT_EQ(Placement(BoardToFen(recognised.data(), 32)), Placement(fen));
+}
+
 // The threshold of good matches was chosen from these counts: every piece image against its own
 // template and against the others, cut at the centre and up to two pixels off.
 TEST(FixedLayoutBoard, OwnTemplateClearsTheThresholdAndOthersStayBelow) {

@@ -181,7 +181,7 @@ TEST(FixedLayoutGrid, CirclesBelongToTheClientsRowsAndColumns) {
         {55, 327, 0},   {55, 328, 0x83}, {55 + 57 * 8, 570 + 1, 0xCB},
         {55, 41, 0},    {55, 42, 0x33},
     };
-    for (const auto& c : cases) EXPECT_EQ(FixedLayoutSquare(c.x, c.y, 57), c.square) << c.x << "," << c.y;
+    for (const auto& c : cases) EXPECT_EQ(FixedLayoutSquare(c.x, c.y), c.square) << c.x << "," << c.y;
 }
 
 TEST(FixedLayoutMatches, BestTemplateAboveTheThresholdLowerIndexOnTies) {

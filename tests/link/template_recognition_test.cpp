@@ -30,7 +30,10 @@ std::string PlacementOf(const LinkBoard& board) {
 class TemplateRecognitionTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::programTimings().recognition = {0, 0}; }
-    void TearDown() override { platform::programTimings().recognition = {}; }
+    void TearDown() override {
+        platform::programTimings().recognition = {};
+        g_recogBoard.Set(LinkBoard{});
+    }
 };
 
 TEST_F(TemplateRecognitionTest, CalibrationFindsThePitchAndReadingMatchesPiecesAPixelOff) {
@@ -58,17 +61,23 @@ TEST_F(TemplateRecognitionTest, CalibrationFindsThePitchAndReadingMatchesPiecesA
     }
 }
 
-TEST_F(TemplateRecognitionTest, FailedCalibrationEmptiesTheBoardAndKeepsTheScheme) {
+TEST_F(TemplateRecognitionTest, FailedCalibrationShowsTheWorkingBoardAndKeepsTheScheme) {
     FakeBoardWindow fake(cv::Mat(700, 600, CV_8UC3, cv::Scalar(0, 0, 0)));
     cv::Mat noise(700, 600, CV_8UC3);
     cv::randu(noise, 0, 255);
     fake.Show(noise);
     auto context = fake.Context();
+    // The last board a recogniser read.
+    LinkBoard working{};
+    working[0x37] = 32;
+    working[0xC7] = 16;
+    g_recogBoard.Set(working);
     LinkBoard board{};
     board[0x37] = 16;
     int side = 2;
     EXPECT_EQ(RecognizeBoardGeneric(context, kOrigin, kOrigin, fake.window, board, true, side), ReadStatus::NotRead);
-    EXPECT_EQ(board, LinkBoard{});
+    EXPECT_EQ(board, working);
+    EXPECT_EQ(side, 2);
     EXPECT_FALSE(fake.scheme.scheme.hasTemplates);
     EXPECT_EQ(fake.scheme.scheme.vw, 0);
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/md5.h"
+#include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/test_folder.h"
 #include "online/account_table.h"
@@ -122,6 +123,39 @@ TEST_F(LoginCommandTest, WhatStopsALogInBeforeTheDialog) {
     EXPECT_FALSE(LogIn(online::LoginChoice{std::string(50, 'a'), "1", 0}));
     EXPECT_EQ(Rows(), "");
     EXPECT_TRUE(LogIn(online::LoginChoice{std::string(49, 'a'), "1", 0}));
+}
+
+TEST_F(LoginCommandTest, WithoutUsableClientDataTheUserHearsWhereTheFileBelongsBeforeTheDialog) {
+    const std::string program = ProgramFolder();
+    // 弈天客户端数据文件缺失或有误,无法联网!\n\n请把弈天客户端数据文件 ytclient.dat 放在程序文件夹中：\n<folder>
+    const std::string notice =
+        "\xDE\xC4\xCC\xEC\xBF\xCD\xBB\xA7\xB6\xCB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE\xC8\xB1\xCA\xA7\xBB\xF2\xD3\xD0\xCE\xF3,"
+        "\xCE\xDE\xB7\xA8\xC1\xAA\xCD\xF8!\n\n"
+        "\xC7\xEB\xB0\xD1\xDE\xC4\xCC\xEC\xBF\xCD\xBB\xA7\xB6\xCB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE ytclient.dat "
+        "\xB7\xC5\xD4\xDA\xB3\xCC\xD0\xF2\xCE\xC4\xBC\xFE\xBC\xD0\xD6\xD0\xA3\xBA\n" +
+        program;
+    const struct {
+        const char* title;
+        bool present;
+        std::string text;
+    } cases[] = {{"missing", false, ""}, {"malformed", true, "short\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::remove(m_folder / "ytclient.dat");
+        if (c.present) WriteBytes(m_folder / "ytclient.dat", c.text);
+        const std::size_t asked = m_prompter.Asked().size();
+        EXPECT_FALSE(LogIn(online::LoginChoice{kName, "1", 0}));
+        EXPECT_EQ(m_dialogs, 0);
+        EXPECT_EQ(Rows(), "");
+        EXPECT_EQ(g_ytSession.m_nConnectRequest, 0);
+        ASSERT_EQ(m_prompter.Asked().size(), asked + 1);
+        EXPECT_EQ(m_prompter.Asked().back().text, notice);
+        EXPECT_EQ(m_prompter.Asked().back().icon, platform::Icon::Error);
+    }
+    // With the file back the dialog opens.
+    WriteBytes(m_folder / "ytclient.dat", TestClientDataText());
+    EXPECT_TRUE(LogIn(online::LoginChoice{kName, "1", 0}));
+    EXPECT_EQ(m_dialogs, 1);
 }
 
 TEST_F(LoginCommandTest, ARunningSessionIsDroppedOnlyWhenTheUserAgrees) {

@@ -247,10 +247,13 @@ TEST_F(SessionFixture, DisconnectRequestClosesAndWaitsForTheNextLogin) {
 
 TEST_F(SessionFixture, WithoutClientDataConnectingSaysSo) {
     std::filesystem::remove(m_folder / "ytclient.dat");
+    testing::internal::CaptureStderr();
     StartSession();
-    const std::string status = std::string(online::kStatusNoClientData) + " (ytclient.dat: cannot open " +
-                               (m_folder / "ytclient.dat").string() + ")";
-    ASSERT_TRUE(PumpUntil([&] { return Has(m_frame.Statuses(), status); }));
+    // The title is all Chinese; the log names the file and what is wrong with it.
+    ASSERT_TRUE(PumpUntil([&] { return Has(m_frame.Statuses(), online::kStatusNoClientData); }));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ytclient.dat: cannot open " +
+                                                          (m_folder / "ytclient.dat").string()),
+              std::string::npos);
     ASSERT_TRUE(PumpUntil([] { return g_ytSession.m_nConnectRequest == 0; }));
     EXPECT_EQ(m_server.Connections(), 0);
 }

@@ -42,6 +42,7 @@ CloudPaneSettings ReadCloudPaneSettings(const CEngineCtrl& ctrl, const CChessGam
     s.options.bAutoStudy = game.m_bookSet.bAutoStudy;
     s.options.bOnlyEndGame = game.m_bookSet.bOnlyEndGame;
     s.options.onlyVynMove = g_bOnlyVynMove != 0;
+    s.notice = ReadCloudNoticeContacts();
     return s;
 }
 }  // namespace

@@ -15,6 +15,7 @@
 #include "online/ui/lan_settings_dialog.h"
 #include "platform/host_address.h"
 #include "platform/http_get.h"
+#include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 
 namespace {
@@ -24,6 +25,10 @@ constexpr unsigned kLanPlay = 32982;
 constexpr unsigned kLanCommand = 32988;
 constexpr unsigned kDownload = 32977;
 constexpr std::chrono::milliseconds kLookupTimeout{5000};
+// 未连接弈天服务器，请先用弈天黄金会员账号登陆！
+constexpr const char* kDownloadNeedsLogin =
+    "\xCE\xB4\xC1\xAC\xBD\xD3\xDE\xC4\xCC\xEC\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xC7\xEB\xCF\xC8\xD3\xC3"
+    "\xDE\xC4\xCC\xEC\xBB\xC6\xBD\xF0\xBB\xE1\xD4\xB1\xD5\xCB\xBA\xC5\xB5\xC7\xC2\xBD\xA3\xA1";
 
 // The page that tells this computer's public address between square brackets ([LanSet]
 // IpLookupUrl); without one, or without a network, the line shows no address.
@@ -81,7 +86,11 @@ bool CChessApp::RouteLanCommand(unsigned id) {
             return true;
         case kDownload:
             // Only a connected session can fetch games.
-            if (online::g_ytSocket.IsOpen()) {
+            if (!online::g_ytSocket.IsOpen()) {
+                platform::AskUser(kDownloadNeedsLogin, {}, platform::Buttons::Ok, platform::Icon::Error);
+                return true;
+            }
+            {
                 CYTDownloadDlg dialog(m_frame.get());
                 dialog.exec();
             }

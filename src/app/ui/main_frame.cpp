@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QToolBar>
@@ -234,6 +235,8 @@ void CMainFrame::CreateMenus() {
         }
     }
     menuBar()->setObjectName("MenuBar");
+    for (const frame::MenuKey& key : frame::MenuKeys())
+        new QShortcut(QKeySequence(QString::fromLatin1(key.key)), this, [this, id = key.id] { OnCommand(id); });
 }
 
 // The user's piece sets, [Piece] 45000 to 45009 ("name|folder"), in place of the placeholder.
@@ -690,12 +693,29 @@ void CMainFrame::UpdateChecks() {
     }
 }
 
-void CMainFrame::PopupCommands(std::span<const unsigned> ids, QPoint global) {
+void CMainFrame::PopupCommands(std::span<const unsigned> ids, QPoint global, const PopupText& ownText) {
     UpdateChecks();
     QMenu menu(this);
-    for (unsigned id : ids)
-        if (QAction* action = Action(id)) menu.addAction(action);
+    FillPopup(menu, ids, ownText);
     if (!menu.isEmpty()) menu.exec(global);
+}
+
+void CMainFrame::FillPopup(QMenu& menu, std::span<const unsigned> ids, const PopupText& ownText) {
+    for (unsigned id : ids) {
+        QAction* action = Action(id);
+        if (!action) continue;
+        const char* text = ownText ? ownText(id) : nullptr;
+        if (!text) {
+            menu.addAction(action);
+            continue;
+        }
+        QAction* item = menu.addAction(GbkToQString(text));
+        item->setData(id);
+        item->setCheckable(action->isCheckable());
+        item->setChecked(action->isChecked());
+        item->setEnabled(action->isEnabled());
+        connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    }
 }
 
 void CMainFrame::ToggleWidget(QWidget* widget) { widget->setVisible(widget->isHidden()); }

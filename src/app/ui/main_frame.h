@@ -85,8 +85,13 @@ public:
     QComboBox* Combo(unsigned id) const;
     QLabel* StatusPane(int index) const;
     QAction* Action(unsigned id) const;
+    // A context menu's own text (GBK) of a command, null where it reads as in the main menu.
+    using PopupText = std::function<const char*(unsigned id)>;
     // A popup of the frame's commands (as the menus show them now) at a screen point.
-    void PopupCommands(std::span<const unsigned> ids, QPoint global);
+    void PopupCommands(std::span<const unsigned> ids, QPoint global, const PopupText& ownText = {});
+    // Fills the popup with those commands: an item with its own text stands for the command's
+    // action, showing its state and running it.
+    void FillPopup(QMenu& menu, std::span<const unsigned> ids, const PopupText& ownText);
     // The popup that holds the command (the first one).
     QMenu* MenuOf(unsigned id) const;
     CChessView* View() const { return m_view; }

@@ -24,6 +24,11 @@ constexpr std::uint32_t kProgramSaved = 10;
 constexpr std::uint32_t kBookSaved = 11;
 
 constexpr const char* kNoNewVersion = "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1";  // 未发现新版！
+// 未设置更新地址！\n请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。
+constexpr const char* kNoUpdateHost =
+    "\xCE\xB4\xC9\xE8\xD6\xC3\xB8\xFC\xD0\xC2\xB5\xD8\xD6\xB7\xA3\xA1\n"
+    "\xC7\xEB\xD4\xDA\xB3\xCC\xD0\xF2\xCE\xC4\xBC\xFE\xBC\xD0\xB5\xC4 setting.ini \xD6\xD0 [Update] "
+    "\xBD\xDA\xC9\xE8\xD6\xC3 Host1\xA1\xA2Host2 \xBB\xF2 Host3\xA1\xA3";
 // 发现新版，下载文件吗？
 constexpr const char* kAskProgram =
     "\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xAC\xCF\xC2\xD4\xD8\xCE\xC4\xBC\xFE\xC2\xF0\xA3\xBF";
@@ -104,6 +109,11 @@ void CQVUpdateDlg::Check(UpdatePackage package) {
     const int index = SettingFile().ReadSettingInt("SetUIBook", "ChooseIndex", 0);
     const auto hosts = UpdateHosts();
     const std::string host = index >= 0 && index < 3 ? hosts[static_cast<std::size_t>(index)] : std::string();
+    // The program knows no update service of its own: without the user's address nothing is asked.
+    if (host.empty()) {
+        platform::AskUser(kNoUpdateHost, {}, platform::Buttons::Ok, platform::Icon::Information);
+        return;
+    }
     const std::string text = FetchVersionFile(host);
     if (text.size() < 10 ||
         CompareRelease(package, text, m_programTime, ProgramFolder()) == UpdateOffer::NoNewVersion) {

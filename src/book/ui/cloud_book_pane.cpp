@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMetaObject>
+#include <QScrollBar>
 #include <QProgressDialog>
 #include <QSplitter>
 #include <QTableWidget>
@@ -33,7 +34,6 @@ constexpr const char* kRequeryTip = "\xD6\xD8\xD0\xC2\xBB\xF1\xC8\xA1\xD4\xC6\xB
 constexpr const char* kCurveTip = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF";           // 获取云库曲线
 constexpr const char* kCurveMenuText = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF(&C)";  // 获取云库曲线(&C)
 constexpr const char* kLineMenuText = "\xBB\xF1\xC8\xA1\xCB\xBC\xBF\xBC\xCF\xB8\xBD\xDA(&A)";  // 获取思考细节(&A)
-constexpr const char* kNotice = "\xD4\xC6\xBF\xE2\xC9\xD0\xD4\xDA\xCD\xEA\xC9\xC6,\xBB\xB6\xD3\xAD\xB7\xB4\xC0\xA1!";
 constexpr int kFirstRowHeight = 160;
 constexpr const char* kGridName = "NetVynGrid";
 constexpr const char* kSplitterName = "NetVynSplit";
@@ -139,7 +139,10 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
         Ask(CloudAction::BestMove);
     }
     if (isVisible()) {
-        m_edit->setPlainText(GbkToQString(kNotice));
+        QString notice = GbkToQString(CloudNoticeText(settings.notice));
+        notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_edit->setPlainText(notice);
+        m_edit->verticalScrollBar()->setValue(0);
         ShowRows();
     }
     return 1;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "book/cloud_book_client.h"
+#include "book/cloud_notice.h"
 #include "book/cloud_reply.h"
 #include "platform/messages.h"
 
@@ -29,6 +30,7 @@ struct CloudPaneSettings {
     int NetVyn = 0;     // the controller's copy of [SetUIBook] "NetVyn"
     int bAutoMove = 0;  // the controller's copy of [SetUIBook] "bAutoMove"
     CloudQueryOptions options;
+    CloudNoticeContacts notice;
 };
 
 struct CloudPaneServices {

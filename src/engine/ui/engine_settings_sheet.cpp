@@ -91,7 +91,7 @@ void CMyPropertySheet::accept() {
     QDialog::accept();
 }
 
-// The first show places the sheet where it was last left, else centred over its parent.
+// The first show gives the sheet the size it was last left at and centres it over the main window.
 void CMyPropertySheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_initDone) return;
@@ -109,10 +109,8 @@ void CMyPropertySheet::RestorePlacement() {
     int left = 0, top = 0, right = 0, bottom = 0, shown = 0, flags = 0;
     if (!text.empty() &&
         std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d", &left, &top, &right, &bottom, &shown, &flags) == 6 &&
-        right > left && bottom > top) {
+        right > left && bottom > top)
         setGeometry(left, top, right - left, bottom - top);
-        return;
-    }
     if (QWidget* owner = parentWidget()) {
         QRect frame = geometry();
         frame.moveCenter(owner->window()->geometry().center());

@@ -60,10 +60,13 @@ CLanInfoBar::~CLanInfoBar() {
 
 platform::LResult CLanInfoBar::OnMessage(platform::Message& message) {
     if (message.id != platform::UM_INFOTEXT) return 0;
+    const auto* text = std::any_cast<std::string>(&message.payload);
+    return ShowInfoText(text ? *text : std::string());
+}
+
+int CLanInfoBar::ShowInfoText(const std::string& text) {
     if (!isVisible()) return 0;
-    if (const auto* text = std::any_cast<std::string>(&message.payload)) {
-        if (!m_services.paused || !m_services.paused()) Append(*text);
-    }
+    if (!text.empty() && (!m_services.paused || !m_services.paused())) Append(text);
     return 1;
 }
 
@@ -88,7 +91,8 @@ bool CLanInfoBar::SendInput() {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    Append(platform::FormatText(online::kLanYouSay, crlf.c_str()));
+    // As the session's texts arrive, so that the pause switch holds back the own lines too.
+    ShowInfoText(platform::FormatText(online::kLanYouSay, crlf.c_str()));
     if (m_services.sendChat) m_services.sendChat(crlf);
     m_input->clear();
     return true;

@@ -40,6 +40,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A text for the log: shown at its end unless the pause switch is on; 0 while hidden.
+    int ShowInfoText(const std::string& text);
     void Append(const std::string& text);
 
     Services m_services;

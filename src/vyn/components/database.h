@@ -165,7 +165,8 @@ public:
                                 int32_t pageSize, int32_t pageCountInExtent, int32_t maxConnections);
     static void EmptyEvent(TVDBDatabase&) {}
 
-    // The maintenance events; without them the silent defaults run (no progress window here).
+    // The maintenance events; one not set runs its default: the progress window (wait_window.h)
+    // with the operation's caption, unless SilentMode is on; its cancel button stops the copy.
     TVDBMaintenanceEvent BeforeRepair, AfterRepair, BeforeCompact, AfterCompact, BeforeChangePassword,
         AfterChangePassword, BeforeChangeSettings, AfterChangeSettings;
     TVDBMaintenanceProgress OnRepairProgress, OnCompactProgress, OnChangePasswordProgress, OnChangeSettingsProgress;

@@ -16,6 +16,7 @@
 #include "vyn/components/dataset_definitions.h"
 #include "vyn/components/session.h"
 #include "vyn/components/vdb_table.h"
+#include "vyn/components/wait_window.h"
 #include "vyn/engine/exceptions.h"
 #include "vyn/engine/tables/local_cursor.h"
 #include "vyn/engine/tables/local_session.h"
@@ -137,6 +138,27 @@ void CopyTable(TVDBTable& source, TVDBDatabase& target, CopyRun& run, int low, i
     source.Close();
 }
 
+// One maintenance operation's events as they run: each one the application set, else the default
+// that shows the progress window under the operation's caption, unless SilentMode is on.
+struct MaintenanceEvents {
+    TVDBDatabase::TVDBMaintenanceEvent before;
+    TVDBDatabase::TVDBMaintenanceProgress progress;
+    TVDBDatabase::TVDBMaintenanceEvent after;
+};
+
+MaintenanceEvents WithDefaults(const TVDBDatabase::TVDBMaintenanceEvent& before,
+                               const TVDBDatabase::TVDBMaintenanceProgress& progress,
+                               const TVDBDatabase::TVDBMaintenanceEvent& after, const char* caption) {
+    auto window = std::make_shared<TVDBDefaultWaitEvents>();
+    MaintenanceEvents events{before, progress, after};
+    if (!events.before)
+        events.before = [window, caption](TVDBDatabase& database) { window->Before(caption, database.SilentMode); };
+    if (!events.progress)
+        events.progress = [window](TVDBDatabase&, int percent, bool& carryOn) { window->Progress(percent, carryOn); };
+    if (!events.after) events.after = [window](TVDBDatabase&) { window->After(); };
+    return events;
+}
+
 // A component left open by a failed step closes; its own failure to close would hide the first.
 void CloseQuietly(TVDBDatabase& database) {
     try {
@@ -235,7 +257,9 @@ bool TVDBDatabase::CompactDatabase(const std::string& newFileName) {
     std::string log;
     bool copied = false;
     try {
-        copied = InternalCopyDatabase(newFileName, log, AfterCompact, OnCompactProgress, BeforeCompact, MaxConnections,
+        const MaintenanceEvents events =
+            WithDefaults(BeforeCompact, OnCompactProgress, AfterCompact, "Compacting Database...");
+        copied = InternalCopyDatabase(newFileName, log, events.after, events.progress, events.before, MaxConnections,
                                       PageCountInExtent, PageSize, CryptoAlgorithm, Password, false);
     } catch (...) {
         if (!SameFile(newFileName, m_databaseFileName)) RemoveFile(newFileName);
@@ -257,7 +281,8 @@ void TVDBDatabase::CompactDatabase() {
 bool TVDBDatabase::RepairDatabase(const std::string& newFileName, std::string& log) {
     RequireNames();
     CheckConnected();
-    return InternalCopyDatabase(newFileName, log, AfterRepair, OnRepairProgress, BeforeRepair, MaxConnections,
+    const MaintenanceEvents events = WithDefaults(BeforeRepair, OnRepairProgress, AfterRepair, "Repairing Database...");
+    return InternalCopyDatabase(newFileName, log, events.after, events.progress, events.before, MaxConnections,
                                 PageCountInExtent, PageSize, CryptoAlgorithm, Password, true);
 }
 
@@ -285,9 +310,10 @@ std::string TVDBDatabase::ChangePassword(const std::string& newPassword, TVDBCry
     std::string log;
     bool copied = false;
     try {
-        copied =
-            InternalCopyDatabase(temporary, log, AfterChangePassword, OnChangePasswordProgress, BeforeChangePassword,
-                                 MaxConnections, PageCountInExtent, PageSize, cipher, newPassword, false);
+        const MaintenanceEvents events = WithDefaults(BeforeChangePassword, OnChangePasswordProgress,
+                                                      AfterChangePassword, "Changing Database Password...");
+        copied = InternalCopyDatabase(temporary, log, events.after, events.progress, events.before, MaxConnections,
+                                      PageCountInExtent, PageSize, cipher, newPassword, false);
     } catch (...) {
         RemoveFile(temporary);
         throw;
@@ -313,9 +339,10 @@ bool TVDBDatabase::ChangeDatabaseSettings(std::string& log, bool repair, const s
     const std::string temporary = m_databaseFileName + ".tmp";
     bool copied = false;
     try {
-        copied =
-            InternalCopyDatabase(temporary, log, AfterChangeSettings, OnChangeSettingsProgress, BeforeChangeSettings,
-                                 maxConnections, pageCountInExtent, pageSize, cipher, password, repair);
+        const MaintenanceEvents events = WithDefaults(BeforeChangeSettings, OnChangeSettingsProgress,
+                                                      AfterChangeSettings, "Changing Database Settings...");
+        copied = InternalCopyDatabase(temporary, log, events.after, events.progress, events.before, maxConnections,
+                                      pageCountInExtent, pageSize, cipher, password, repair);
     } catch (const std::exception& error) {
         // This operation answers with its result and log only: an error the log does not hold
         // yet goes into it.

@@ -13,6 +13,7 @@
 #include "vyn/components/vdb_dataset.h"
 #include "vyn/components/vdb_export_to_sql_options.h"
 #include "vyn/components/vdb_table_transfer.h"
+#include "vyn/components/wait_window.h"
 #include "vyn/engine/definitions/adv_defs.h"
 #include "vyn/engine/search_conditions.h"
 
@@ -88,27 +89,27 @@ public:
     // Merges the source's records into this table by key, as the mode says.
     void BatchMove(TVDBDataSet& source, TVDBBatchMoveType mode, const std::string& indexName = "");
 
-    void InternalBeforeCopy(TComponent& sender) { DispatchBefore(BeforeCopy, sender); }
+    void InternalBeforeCopy(TComponent& sender) { DispatchBefore(BeforeCopy, sender, "Copy Table..."); }
     void InternalOnCopyProgress(TComponent& sender, int percent, bool& continueFlag) {
         DispatchProgress(OnCopyProgress, sender, percent, continueFlag);
     }
     void InternalAfterCopy(TComponent& sender) { DispatchAfter(AfterCopy, sender); }
-    void InternalBeforeImport(TComponent& sender) { DispatchBefore(BeforeImport, sender); }
+    void InternalBeforeImport(TComponent& sender) { DispatchBefore(BeforeImport, sender, "Import Table..."); }
     void InternalOnImportProgress(TComponent& sender, int percent, bool& continueFlag) {
         DispatchProgress(OnImportProgress, sender, percent, continueFlag);
     }
     void InternalAfterImport(TComponent& sender) { DispatchAfter(AfterImport, sender); }
-    void InternalBeforeExport(TComponent& sender) { DispatchBefore(BeforeExport, sender); }
+    void InternalBeforeExport(TComponent& sender) { DispatchBefore(BeforeExport, sender, "Export Table..."); }
     void InternalOnExportProgress(TComponent& sender, int percent, bool& continueFlag) {
         DispatchProgress(OnExportProgress, sender, percent, continueFlag);
     }
     void InternalAfterExport(TComponent& sender) { DispatchAfter(AfterExport, sender); }
-    void InternalBeforeRestructure(TComponent& sender) { DispatchBefore(BeforeRestructure, sender); }
+    void InternalBeforeRestructure(TComponent& sender) { DispatchBefore(BeforeRestructure, sender, "Restructure Table..."); }
     void InternalOnRestructureProgress(TComponent& sender, int percent, bool& continueFlag) {
         DispatchProgress(OnRestructureProgress, sender, percent, continueFlag);
     }
     void InternalAfterRestructure(TComponent& sender) { DispatchAfter(AfterRestructure, sender); }
-    void InternalBeforeBatchMove(TComponent& sender) { DispatchBefore(BeforeBatchMove, sender); }
+    void InternalBeforeBatchMove(TComponent& sender) { DispatchBefore(BeforeBatchMove, sender, "Batch Moving..."); }
     void InternalOnBatchMoveProgress(TComponent& sender, int percent, bool& continueFlag) {
         DispatchProgress(OnBatchMoveProgress, sender, percent, continueFlag);
     }
@@ -255,12 +256,16 @@ private:
     TMasterDataLink m_masterLink;
 
 private:
-    // Without a handler the engine would show its wait dialog; the converter has none, so the
-    // operations then run silently to their end.
-    static void DispatchBefore(const TVDBNotifyEvent& handler, TComponent& sender);
-    static void DispatchProgress(const TVDBTransferProgressEvent& handler, TComponent& sender, int percent,
-                                 bool& continueFlag);
-    static void DispatchAfter(const TVDBNotifyEvent& handler, TComponent& sender);
+    // An event without a handler runs its default: the wait window (wait_window.h) under the
+    // operation's caption, unless the table is temporary or its database is in SilentMode; its
+    // cancel button stops the operation as the progress event's flag does.
+    void DispatchBefore(const TVDBNotifyEvent& handler, TComponent& sender, const char* caption);
+    void DispatchProgress(const TVDBTransferProgressEvent& handler, TComponent& sender, int percent,
+                          bool& continueFlag);
+    void DispatchAfter(const TVDBNotifyEvent& handler, TComponent& sender);
+    // Temporary, or its database is silent: no wait window.
+    bool QuietTransfers() const;
+    TVDBDefaultWaitEvents m_wait;
     // Batch move: the destination's key index (one made for the move is noted), the destination
     // record of the source record's key, and the synchronising deletion of the records the source
     // lacks.

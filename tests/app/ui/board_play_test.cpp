@@ -4,6 +4,7 @@
 // events delivered to the view.
 #include <QDialog>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -218,6 +219,20 @@ TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
             return enabled(32772) == back && enabled(32773) == back && enabled(32774) == forward &&
                    enabled(32775) == forward;
         })) << step.ply;
+    }
+    // The keys the menu items name do the same.
+    const struct {
+        const char* key;
+        int ply;
+    } keys[] = {{"Ctrl+S", 1}, {"Ctrl+R", 2}, {"Ctrl+E", 5}, {"Ctrl+U", 4}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key);
+        QShortcut* shortcut = nullptr;
+        for (QShortcut* candidate : app->Frame()->findChildren<QShortcut*>())
+            if (candidate->key() == QKeySequence(QString::fromLatin1(key.key))) shortcut = candidate;
+        ASSERT_NE(shortcut, nullptr);
+        emit shortcut->activated();
+        EXPECT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == key.ply && ViewShowsTheGame(); }));
     }
 }
 

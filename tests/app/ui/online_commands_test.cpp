@@ -103,6 +103,18 @@ TEST_F(OnlineCommands, TheKeepAliveCommandSaysHiOnTheSessionsSocket) {
     online::g_ytSocket.Close();
 }
 
+TEST_F(OnlineCommands, TheGameDownloadWithoutAConnectionSaysToLogInFirst) {
+    Start();
+    online::g_ytSocket.Close();
+    const std::size_t before = prompter.Asked().size();
+    EXPECT_EQ(SendCommand(32977), 1u);
+    ASSERT_EQ(prompter.Asked().size(), before + 1);
+    const platform::Question asked = prompter.Asked().back();
+    EXPECT_EQ(platform::GbkToQString(asked.text), QString::fromUtf8("未连接弈天服务器，请先用弈天黄金会员账号登陆！"));
+    EXPECT_EQ(asked.icon, platform::Icon::Error);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no download dialog was left open
+}
+
 TEST_F(OnlineCommands, TheCountdownShowsAndHidesAgain) {
     Start();
     g_nCountdownReason = 1;

@@ -89,4 +89,19 @@ TEST_F(UpdateDialogTest, NoAnswerFromTheMirrorIsNoNewVersion) {
     EXPECT_EQ(prompter.Asked().back().text, "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1");
 }
 
+TEST_F(UpdateDialogTest, WithoutAnUpdateAddressTheUserIsToldWhereToSetIt) {
+    server.route("/qv/ver.txt", {200, "qorvel:2016-07-10 12:00 vyn:2016-1-1 0:00"});
+    // Host2 is chosen and not set; Host1 names a mirror that is not asked.
+    SettingFile().WriteSettingInt("SetUIBook", "ChooseIndex", 1);
+    CQVUpdateDlg dialog(kOldProgram);
+    dialog.Check(UpdatePackage::Program);
+    EXPECT_FALSE(dialog.Busy());
+    ASSERT_FALSE(prompter.Asked().empty());
+    const platform::Question asked = prompter.Asked().back();
+    EXPECT_EQ(platform::GbkToQString(asked.text),
+              QString::fromUtf8("未设置更新地址！\n请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。"));
+    EXPECT_EQ(asked.icon, platform::Icon::Information);
+    EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace

@@ -246,7 +246,17 @@ TEST_F(CloudPaneTest, NotFoundLeavesNoRowsAndTheNotice) {
     EXPECT_EQ(Actions(), (std::vector<std::string>{"queryall"}));
     EXPECT_EQ(pane->Rows()[0].move, 0);
     EXPECT_EQ(Cell(0, 0), "");
-    EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(), "云库尚在完善,欢迎反馈!");
+    EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(),
+              "云库问题请加QQ群：\n\n云库说明：\n\n云库尚在完善,欢迎反馈!\n云库残局库由Gorse提供!\n");
+}
+
+// The notice's seven lines, with the service's group and pages the user gave.
+TEST_F(CloudPaneTest, TheNoticeShowsTheServicesContactsOnItsSevenLines) {
+    settings.notice = {"12345678", "https://cloud.example/about", "https://endgames.example"};
+    Query();
+    EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(),
+              "云库问题请加QQ群：12345678\n\n云库说明：https://cloud.example/about\n\n云库尚在完善,欢迎反馈!\n"
+              "云库残局库由Gorse提供!\nhttps://endgames.example");
 }
 
 // The line preview: the position after the chosen row's move with the service's line; greyed

@@ -321,6 +321,24 @@ TEST_F(OptionPages, SheetPlacementIsKeptOnOkAndASavedPlaceWithoutSixNumbersIsIgn
 
 namespace {
 
+// Over the main window the sheet keeps the size and the page it was left with, but always opens
+// centred on that window, wherever it was moved last time.
+TEST_F(OptionPages, SheetOpensCentredOverItsWindowAtItsLastSizeAndPage) {
+    SettingFile().WriteSettingString("EngineSettingSheet", "WindowPlacement", "30,40,830,940,1,0");
+    SettingFile().WriteSettingInt("EngineSettingSheet", "ActivePage", 2);
+    QWidget owner;
+    owner.setGeometry(200, 150, 1000, 800);
+    owner.show();
+    CMyPropertySheet sheet(&owner);
+    sheet.show();
+    platform::QtTestApp().processEvents();
+    EXPECT_EQ(sheet.size(), QSize(800, 900));
+    // Centred up to the window frame's few pixels.
+    EXPECT_NEAR(sheet.geometry().center().x(), owner.geometry().center().x(), 3);
+    EXPECT_NEAR(sheet.geometry().center().y(), owner.geometry().center().y(), 3);
+    EXPECT_EQ(sheet.findChild<QTabWidget*>()->currentIndex(), 2);
+}
+
 // The pages are applied book, search mode, engine options, rules: a refusal of the engine options
 // page leaves the first two saved and the last two not, and the sheet open on the refusing page.
 TEST_F(OptionPages, SheetStopsAtTheEnginePagesRefusalAfterTheBookAndSearchPagesSaved) {

@@ -105,6 +105,12 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     const QString before = pane.Log()->toPlainText();
     platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("paused text\r\n"));
     EXPECT_EQ(pane.Log()->toPlainText(), before);
+    // The own chat goes out while paused but is not shown either.
+    pane.Input()->setPlainText("quiet");
+    CtrlEnter(pane.Input());
+    EXPECT_EQ(sent.back(), "quiet");
+    EXPECT_TRUE(pane.Input()->toPlainText().isEmpty());
+    EXPECT_EQ(pane.Log()->toPlainText(), before);
     paused = false;
     pane.hide();
     EXPECT_EQ(platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("hidden\r\n")), 0);
