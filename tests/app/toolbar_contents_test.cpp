@@ -40,7 +40,7 @@ TEST(ToolBarContentsTest, TheOfferedCommandsFollowTheMenuAndLeaveOutComboBoxes) 
     // Every button of every toolbar can be put back from the lists.
     for (const frame::ToolBarSpec& bar : frame::ToolBars())
         for (unsigned id : bar.buttons)
-            if (id != kSeparator && !frame::FindCombo(id)) EXPECT_EQ(std::ranges::count(all, id), 1) << id;
+            if (id != kSeparator && !frame::FindCombo(id)) { EXPECT_EQ(std::ranges::count(all, id), 1) << id; }
 }
 
 class CustomizationTest : public ::testing::Test {

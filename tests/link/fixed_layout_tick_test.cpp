@@ -47,7 +47,7 @@ TEST(FixedLayoutTick, TurnLightsAreReadByTheirColourRanges) {
         int light;
     };
     const cv::Vec3b lit(130, 238, 250), off(130, 100, 100);
-    for (const Case c :
+    for (const Case& c :
          {Case{lit, off, 1}, Case{off, lit, 2}, Case{lit, lit, 1}, Case{off, off, 0}, Case{{115, 235, 247}, off, 1},
           Case{{158, 242, 255}, off, 1}, Case{{114, 238, 250}, off, 0}, Case{{159, 238, 250}, off, 0},
           Case{{130, 234, 250}, off, 0}, Case{{130, 243, 250}, off, 0}, Case{{130, 238, 246}, off, 0}}) {
@@ -137,7 +137,7 @@ protected:
     struct Picture {
         std::vector<const char*> moves;
         int light = 0;
-        std::vector<int> highlighted;         // squares the client marks
+        std::vector<int> highlighted{};       // squares the client marks
         const char* blackKnightOn = nullptr;  // a square drawn with a black knight, whatever stands there
     };
 

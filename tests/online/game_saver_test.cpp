@@ -99,8 +99,9 @@ TEST_F(GameSaverTest, SavedGamesReadBackAsPgnAndAsMxq) {
         const std::string path = online::SaveOnlineGame(*played, 0, Info(style), Folder(), July10At0118());
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(path.substr(path.size() - 4), style == 2 ? ".mxq" : ".pgn");
-        if (style == 2)
+        if (style == 2) {
             EXPECT_FALSE(std::filesystem::exists(*platform::ToOsPath(path.substr(0, path.size() - 4) + ".pgn")));
+        }
         auto read = std::make_unique<CChessGame>();
         CChessRecord record;
         ASSERT_TRUE(record.ReadRecordFile(*read, path).ok) << path;

@@ -76,7 +76,7 @@ public:
         int32_t blockSize = 102400;
         int64_t increment = 1, initial = 0, minimum = 0, maximum = INT64_MAX;
         uint8_t cycled = 0;
-        std::vector<uint8_t> defaultValue;  // empty: NULL
+        std::vector<uint8_t> defaultValue{};  // empty: NULL
         // The type a NULL default carries: the field's storage type once a definition was loaded,
         // none (0) for a definition made in memory.
         int nullDefaultType = -1;  // -1: the storage type

@@ -125,10 +125,11 @@ void RunRows(const std::vector<Row>& rows) {
         EXPECT_EQ(left.GetIsNull(), row.result.null) << row.name;
         // Dates and times are checked as their numbers (a date-time by its date part), not as
         // the locale's texts.
-        if (!row.result.null)
+        if (!row.result.null) {
             EXPECT_EQ(left.IsDateTimeDataType() ? std::to_string(left.GetDataAsSignedInt64()) : left.GetDataAsString(),
                       row.result.text)
                 << row.name;
+        }
         EXPECT_EQ(right.DataSize(), rightSize) << row.name << ": the other value changed";
     }
 }

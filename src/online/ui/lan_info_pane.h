@@ -20,8 +20,8 @@ public:
         std::function<bool(const std::string& text)> sendChat;  // sends the chat line (GBK)
         std::function<bool()> paused;                           // the frame's pause switch for LAN texts
         // The splitter's layout kept under its name between runs.
-        std::function<std::optional<std::string>(const std::string& name)> loadLayout;
-        std::function<void(const std::string& name, const std::string& layout)> saveLayout;
+        std::function<std::optional<std::string>(const std::string& name)> loadLayout{};
+        std::function<void(const std::string& name, const std::string& layout)> saveLayout{};
     };
 
     explicit CLanInfoBar(Services services, QWidget* parent = nullptr);

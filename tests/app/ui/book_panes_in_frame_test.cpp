@@ -86,7 +86,7 @@ TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
         closer.stop();
         // An earlier program shut down in this process ends every later event loop at once
         // (QCoreApplication::exit), so the dialog's title is seen only in a process of its own.
-        if (title && !shown.isEmpty()) EXPECT_EQ(shown.toStdString(), title) << id;
+        if (title && !shown.isEmpty()) { EXPECT_EQ(shown.toStdString(), title) << id; }
     }
     // Adding the game before any move was played says so.
     EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");

@@ -115,7 +115,7 @@ void ClickView(CChessView& view, ViewPoint at, Qt::MouseButton button) {
     const QPointF where = view.WidgetPoint(at);
     QMouseEvent press(QEvent::MouseButtonPress, where, view.mapToGlobal(where), button, button, Qt::NoModifier);
     QApplication::sendEvent(&view, &press);
-    if (button == Qt::LeftButton) ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; }));
+    if (button == Qt::LeftButton) { ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })); }
 }
 
 TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
@@ -131,7 +131,7 @@ TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
         return ViewPoint{corner.x + g.m_nPieceW / 2, corner.y + g.m_nPieceH / 2};
     };
     // Both kings and a red rook from the palette onto the board.
-    for (const auto [piece, square] : {std::pair{32, 0xC7}, {16, 0x36}, {33, 0x73}}) {
+    for (const auto& [piece, square] : {std::pair{32, 0xC7}, {16, 0x36}, {33, 0x73}}) {
         ClickView(view, cell(piece), Qt::LeftButton);
         EXPECT_EQ(view.EditMarks().piece, piece);
         ClickView(view, g.SquareCentre(square), Qt::LeftButton);

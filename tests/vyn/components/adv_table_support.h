@@ -28,7 +28,7 @@ namespace vyn::testing {
 struct CellValue {
     std::string text;
     bool blob = false;
-    std::function<void(TVDBVariant&)> set;
+    std::function<void(TVDBVariant&)> set{};
 };
 // Field name to value; fields left out stay NULL (or take their defaults and autoincrements).
 using RowValues = std::map<std::string, CellValue>;
