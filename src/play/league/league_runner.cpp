@@ -244,8 +244,10 @@ void LeagueRunner::ApplyTimeControl() {
         c.m_nStepTime = m_settings.stepSeconds * 1000;
         c.m_nByoTime = m_settings.byoSeconds * 1000;
         c.m_nIncrement = m_settings.incrementSeconds * 1000;
-        c.m_nLeft[0] = c.m_nLeft[1] = c.m_nBase[0] = c.m_nBase[1] = c.m_nBaseTime;
     }
+    // Each game starts with both sides' full time: what the game before used, spent against its
+    // base or overstepped would otherwise lose the next game on time within seconds.
+    c.ResetGameClocks();
     if (m_p.services.adjustSearchLimits) m_p.services.adjustSearchLimits(c);
 }
 
@@ -344,8 +346,6 @@ bool LeagueRunner::StartSlotGame(int black, int red) {
     } else {
         SetPosition(m_openings.empty() ? kStartFen : m_openings[m_opening].c_str(), &m_p.game);
         m_p.game.m_nLastPly = m_p.game.m_nPly;
-        m_p.clocks.m_nLeft[0] = m_p.clocks.m_nLeft[1] = m_p.clocks.m_nBaseTime;
-        m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
     }
     if (ctrl.m_bLog) ctrl.OpenLog(m_logPath, m_live ? 1 : 0);
     if (!LoadEngines()) return false;
@@ -372,17 +372,15 @@ bool LeagueRunner::StartSlotGame(int black, int red) {
 
 int LeagueRunner::LoadLeagueGame() {
     m_live = true;
-    m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
-    if (!FileExists(m_gamePath)) {
-        ApplyTimeControl();
-        return kNoResult;
-    }
+    // A game read from its file starts from the league's clocks too; its header then gives the
+    // time already used.
+    ApplyTimeControl();
+    if (!FileExists(m_gamePath)) return kNoResult;
     CChessRecord& header = m_header;
     const std::optional<std::string> bytes = ReadWholeFile(m_gamePath);
     if (!bytes || !header.ReadRecord(m_p.game, *bytes, m_gamePath).ok) {
         // An unreadable record counts as absent: the game is played anew.
         m_p.game.Clear();
-        ApplyTimeControl();
         return kNoResult;
     }
     m_live = false;
@@ -398,13 +396,22 @@ int LeagueRunner::LoadLeagueGame() {
         for (int s = 0; s < 2; ++s) c.m_nUsed[s] = length > 0 ? c.m_nUsed[s] % length : c.m_nUsed[s];
         c.m_nPeriodMoves1 = c.m_nPeriodMoves2 = m_settings.periodMoves;
         c.m_nPeriodTime1 = c.m_nPeriodTime2 = length;
+        // The time-loss test weighs the spent time against the base: both are the running
+        // period's, not the whole game's.
+        c.m_nBase[0] = c.m_nBase[1] = length;
+        c.m_nSpentBlack = c.m_nUsed[0];
+        c.m_nSpentRed = c.m_nUsed[1];
     } else if (m_p.clocks.m_nTimeMode == TM_BASE) {
         // Each side is credited one increment per move it made in the record.
         const int moves = m_p.game.m_nPly - 1;
         const int redFirst = m_p.game.m_nSide == SIDE_RED ? (moves % 2 == 0) : (moves % 2 != 0);
         const int redMoves = redFirst ? (moves + 1) / 2 : moves / 2;
-        m_p.clocks.m_nLeft[1] += redMoves * m_p.clocks.m_nIncrement;
-        m_p.clocks.m_nLeft[0] += (moves - redMoves) * m_p.clocks.m_nIncrement;
+        // Off the platform the base is what the time-loss test and the clock displays count down.
+        CTimeCtrl& c = m_p.clocks;
+        c.m_nLeft[1] += redMoves * c.m_nIncrement;
+        c.m_nLeft[0] += (moves - redMoves) * c.m_nIncrement;
+        c.m_nBase[1] += redMoves * c.m_nIncrement;
+        c.m_nBase[0] += (moves - redMoves) * c.m_nIncrement;
     }
     if (m_p.services.adjustSearchLimits) m_p.services.adjustSearchLimits(m_p.clocks);
     const int result = header.m_nResult;

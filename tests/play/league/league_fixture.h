@@ -94,6 +94,7 @@ protected:
         league::LeagueServices services;
         services.askSettings = [this](league::LeagueSettings& s) { return runnerSettings ? runnerSettings(s) : true; };
         services.adjustSearchLimits = [this](CTimeCtrl& clocks) {
+            if (leagueClock) return;
             clocks.m_nTimeMode = TM_DEPTH;
             clocks.m_nDepth = depth;
         };
@@ -155,6 +156,7 @@ protected:
     std::vector<std::string> opened;
     std::vector<league::ResultNotice> notices;
     int depth = 3;
+    bool leagueClock = false;  // the engines play on the league's own clocks, not to a depth
     int shutdowns = 0;
     std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
     bool started = false;
