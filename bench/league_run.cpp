@@ -96,7 +96,8 @@ void LeagueOfShortGames(benchmark::State& state) {
             clocks.m_nTimeMode = TM_MOVETIME;
             clocks.m_nMoveTime = moveMs;
         };
-        league::LeagueRunner runner({doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Controller(), folder, services});
+        league::LeagueRunner runner(
+            {doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(), doc->Controller(), folder, services});
         platform::MainBus().Attach(runner);
         pane.runner = &runner;
         doc->StartControlThread();

@@ -156,7 +156,6 @@ void CTimeCtrl::ResetGameClocks() {
     m_nSpentRed = m_nSpentBlack = 0;
     m_bOverRed = m_bOverBlack = 0;
     m_nGameTime = 0;
-    m_nOverTime = 0;
     ResetRemainingTimes();
     m_bRestart = 1;
 }

@@ -6,7 +6,9 @@
 
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "clock/search_timer_interval.h"
 #include "core/fen.h"
+#include "core/repetition.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
@@ -133,14 +135,17 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     StopClock();
     UnloadEngines();
     m_p.ctrl.m_nEngineSides = 0;
-    m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
-    m_p.clocks.m_nGameTime = 0;
+    // The league's engines play their games: neither the screen link's human play nor an
+    // analysis left on from before may hold them back.
+    g_bManualPlay = 0;
+    m_p.ctrl.m_bAnalysis = 0;
     m_savedLog = m_p.ctrl.m_bLog;
     m_p.ctrl.m_bLog = m_settings.saveLog;
     m_p.controller.autoDraw = m_settings.autoDraw != 0;
     m_p.controller.drawRound = m_settings.drawRound;
     m_p.controller.drawScore = m_settings.drawScore;
     ApplyTimeControl();
+    if (m_p.services.showPane) m_p.services.showPane();
 
     m_carriedMs = 0;
     m_root = m_settings.leaguePath + kLeagueFolder;
@@ -216,6 +221,9 @@ LeagueInfo LeagueRunner::Info() const {
     info.timeControl.stepSeconds = m_settings.stepSeconds;
     info.timeControl.byoSeconds = m_settings.byoSeconds;
     info.timeControl.incrementSeconds = m_settings.incrementSeconds;
+    const int ruleSet = m_p.clocks.m_nRuleSet;
+    info.ruleSetName = ruleSet >= 0 && ruleSet < 4 ? g_ruleSetNames[ruleSet] : "";
+    info.naturalLimitRounds = m_p.clocks.m_nNaturalLimit / 2;
     info.openingNumber = OpeningNumber();
     if (!m_openings.empty()) info.openingFen = m_openings[m_opening];
     return info;
@@ -351,7 +359,9 @@ bool LeagueRunner::StartSlotGame(int black, int red) {
     if (!LoadEngines()) return false;
     if ((ctrl.m_nRunning & 3) == 3) {
         const int side = m_p.game.m_nSide;
-        if (m_p.services.startSearchTimer) m_p.services.startSearchTimer(side);
+        ArmSearchTimer(side);
+        if (m_p.services.showTimeControl)
+            m_p.services.showTimeControl(m_p.clocks.ShowTimeControl(GoPosition{m_p.game.m_nLastPly, side}));
         m_gameInProgress = true;
         g_nCtrlState = kStateIdle;
         g_nDrawResign = 0;
@@ -439,6 +449,17 @@ bool LeagueRunner::LoadEngines() {
     if (m_p.services.showNewPosition) m_p.services.showNewPosition();
     if (m_p.services.setTitle) m_p.services.setTitle(m_gamePath);
     return true;
+}
+
+// As the control thread arms it for an engine that starts its turn: the league's engines play
+// both sides.
+void LeagueRunner::ArmSearchTimer(int sideToMove) {
+    m_p.searchTimer.Stop();
+    EngineSideTimerWords words;
+    words.toggledSide = sideToMove;
+    words.sideToMove = sideToMove;
+    words.engineSides = 48;
+    if (const auto interval = EngineSideTimerInterval(words, m_p.clocks)) m_p.searchTimer.Start(*interval, m_p.clocks);
 }
 
 // ---- Game over ----
@@ -629,6 +650,7 @@ void LeagueRunner::SetParticipantK() {
 // ---- Helpers ----
 
 void LeagueRunner::StopClock() {
+    m_p.searchTimer.Stop();
     if (m_p.clocks.IsClockRunning()) m_p.clocks.StopClock(-1);
     m_p.clocks.UpdateDisplays();
 }
@@ -688,19 +710,28 @@ LeagueSnapshot LeagueRunner::Snapshot() const {
     s.players = m_players;
     if (m_layout) {
         const int n = static_cast<int>(m_players.size());
+        const bool pointsPairing = static_cast<ScheduleMode>(m_settings.mode) == ScheduleMode::PointsPairing;
         int index = 0;
         for (int c = 0; c < m_settings.cycles; ++c)
-            for (int r = 0; r < m_schedule.RoundsPerCycle(); ++r)
+            for (int r = 0; r < m_schedule.RoundsPerCycle(); ++r) {
+                // Points pairing pairs a round only when the round before is over.
+                const bool paired = SlotRed(m_schedule.At(r, 0)) != SlotBlack(m_schedule.At(r, 0));
                 for (int g = 0; g < m_schedule.GamesPerRound(); ++g, ++index) {
+                    const std::string number = platform::FormatText("%d-%d-%d ", c + 1, r + 1, g + 1);
+                    if (pointsPairing && !paired) {
+                        s.slotLines.push_back({number + kUnpairedSlot, false});
+                        continue;
+                    }
                     const std::int32_t e = m_schedule.At(r, g);
                     const int red = SlotRed(e), black = SlotBlack(e);
                     if (red == black) continue;
                     const int result = index < static_cast<int>(m_resultsOfSlots.size()) ? m_resultsOfSlots[index] : 0;
-                    s.slotLines.push_back(platform::FormatText("%d-%d-%d ", c + 1, r + 1, g + 1) +
-                                          (red < n ? Trimmed(m_players[red].m_strName) : "--") + " ( " +
-                                          ResultText(result) + " ) " +
-                                          (black < n ? Trimmed(m_players[black].m_strName) : "--"));
+                    s.slotLines.push_back({number + (red < n ? Trimmed(m_players[red].m_strName) : "--") + " ( " +
+                                               ResultText(result) + " ) " +
+                                               (black < n ? Trimmed(m_players[black].m_strName) : "--"),
+                                           result != kNoResult});
                 }
+            }
         s.standings = Standings(*m_layout, m_players);
     }
     return s;

@@ -102,7 +102,8 @@ protected:
         services.shutDownComputer = [this] { ++shutdowns; };
         services.showResult = [this](const league::ResultNotice& n) { notices.push_back(n); };
         runner = std::make_unique<league::LeagueRunner>(
-            league::LeagueParts{doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Controller(), folder.path(), services});
+            league::LeagueParts{doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(),
+                                                          doc->Controller(), folder.path(), services});
         platform::MainBus().Attach(*runner);
         pane.runner = runner.get();
     }

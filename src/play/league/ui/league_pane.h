@@ -4,8 +4,10 @@
 // opens when its item is chosen (not while a league runs). The main frame docks this widget.
 #include <QTreeWidget>
 #include <QWidget>
+#include <QIcon>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "play/league/league_runner.h"
 
@@ -26,8 +28,11 @@ public:
 
 private:
     void OnSelectionChanged();
+    QTreeWidgetItem* Branch(const QString& text);
+    QTreeWidgetItem* Item(QTreeWidgetItem* parent, const QString& text, int image) const;
 
     league::LeagueRunner& m_runner;
     std::function<void(const std::string&)> m_openDocument;
     QTreeWidget m_tree;
+    std::vector<QIcon> m_icons;  // the tree's pictures, by their place in the strip
 };
