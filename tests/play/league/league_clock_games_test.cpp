@@ -39,6 +39,7 @@ TEST_F(LeagueGameTest, EveryGameStartsWithBothSidesFullTime) {
         s.stepSeconds = s.byoSeconds = s.incrementSeconds = 0;
         return true;
     };
+    g_bManualPlay = 1;  // left on by a linked game before
     CTimeCtrl& clocks = doc->Clocks();
     clocks.m_nTimeMode = TM_BASE;
     clocks.m_nSpentRed = clocks.m_nSpentBlack = 59900;
@@ -63,10 +64,13 @@ TEST_F(LeagueGameTest, EveryGameStartsWithBothSidesFullTime) {
             EXPECT_LT(seconds, 30.0) << "the game's own time, nothing carried";
         }
     }
+    EXPECT_EQ(paneShown, 1) << "the pane shows itself when the league starts";
+    EXPECT_EQ(timeControls, std::vector<std::string>(6, Gbk("包干制 1+0"))) << "each game shows its time control";
     // Past the end: the clocks are stopped and nothing stands overstepped.
     EXPECT_FALSE(clocks.IsClockRunning());
     EXPECT_EQ(clocks.Over(0) + clocks.Over(1), 0);
     EXPECT_EQ(g_bLeagueRunning, 0);
+    EXPECT_EQ(g_bManualPlay, 0);
     const std::string report = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
     EXPECT_EQ(report.find(lostOnTime), std::string::npos);
 }

@@ -101,6 +101,8 @@ protected:
         services.openReport = [this](const std::string& path) { opened.push_back(path); };
         services.shutDownComputer = [this] { ++shutdowns; };
         services.showResult = [this](const league::ResultNotice& n) { notices.push_back(n); };
+        services.showPane = [this] { ++paneShown; };
+        services.showTimeControl = [this](const std::string& text) { timeControls.push_back(text); };
         runner = std::make_unique<league::LeagueRunner>(
             league::LeagueParts{doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(),
                                                           doc->Controller(), folder.path(), services});
@@ -159,6 +161,8 @@ protected:
     int depth = 3;
     bool leagueClock = false;  // the engines play on the league's own clocks, not to a depth
     int shutdowns = 0;
+    int paneShown = 0;
+    std::vector<std::string> timeControls;  // the status bar's texts, one per game started
     std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
     bool started = false;
 };
