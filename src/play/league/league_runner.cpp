@@ -491,6 +491,7 @@ void LeagueRunner::GameOver(int code) {
 }
 
 void LeagueRunner::BookResult(int black, int red, int result, const std::string& comment, bool played) {
+    const CPlayer blackBefore = m_players[black], redBefore = m_players[red];
     UpdateElo(m_players[black], m_players[red], result);
     const LeagueTimes times = EstimateTimes(platform::TickCount() - m_slotStartTick, m_carriedMs, m_cycle, m_round,
                                             m_game, m_schedule.RoundsPerCycle(), m_schedule.GamesPerRound(), m_total);
@@ -504,7 +505,12 @@ void LeagueRunner::BookResult(int black, int red, int result, const std::string&
         ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
             const int blackEntry = ctrl.FindEngine(Trimmed(m_players[black].m_strUniqueName), 0);
             const int redEntry = ctrl.FindEngine(Trimmed(m_players[red].m_strUniqueName), 0);
-            if (blackEntry >= 0 && redEntry >= 0) UpdateElo(list.players[blackEntry], list.players[redEntry], result);
+            // An entry that is found is rated even when its opponent's is gone from the list:
+            // the opponent then counts with its rating from before the game.
+            CPlayer blackStandIn = blackBefore, redStandIn = redBefore;
+            CPlayer& blackRated = blackEntry >= 0 ? list.players[blackEntry] : blackStandIn;
+            CPlayer& redRated = redEntry >= 0 ? list.players[redEntry] : redStandIn;
+            if (blackEntry >= 0 || redEntry >= 0) UpdateElo(blackRated, redRated, result);
         });
     }
     if (m_p.services.showResult) {
