@@ -75,8 +75,9 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     services.stateChanged = [this] {
         if (m_bar) m_bar->Refresh();
     };
-    m_runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{
-        doc.Game(), doc.Ctrl(), doc.Clocks(), doc.SearchTimer(), doc.Controller(), ProgramFolder(), std::move(services)});
+    m_runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{doc.Game(), doc.Ctrl(), doc.Clocks(),
+                                                                          doc.SearchTimer(), doc.Controller(),
+                                                                          ProgramFolder(), std::move(services)});
     // The flow posts its next game to itself.
     platform::MainBus().Attach(*m_runner);
     m_bar = new CChessMatchBar(*m_runner, openDocument);

@@ -45,8 +45,8 @@ struct LeagueServices {
     std::function<void(const std::string& gbkPath)> openReport;  // the desktop's opener
     std::function<void()> shutDownComputer;                      // only with its setting on
     std::function<void(const std::string& gbkPath)> openDocument;
-    std::function<void(const ResultNotice&)> showResult;  // modeless, closes itself
-    std::function<void()> showPane;                       // a starting league shows its pane
+    std::function<void(const ResultNotice&)> showResult;              // modeless, closes itself
+    std::function<void()> showPane;                                   // a starting league shows its pane
     std::function<void(const std::string& gbkText)> showTimeControl;  // the status bar's pane
     // After the league's time control was set into the clocks (tests search to a fixed depth).
     std::function<void(CTimeCtrl&)> adjustSearchLimits;

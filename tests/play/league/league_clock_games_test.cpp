@@ -2,7 +2,6 @@
 // before it used.
 #include "play/league/league_fixture.h"
 
-
 namespace league_test {
 namespace {
 

@@ -103,9 +103,8 @@ protected:
         services.showResult = [this](const league::ResultNotice& n) { notices.push_back(n); };
         services.showPane = [this] { ++paneShown; };
         services.showTimeControl = [this](const std::string& text) { timeControls.push_back(text); };
-        runner = std::make_unique<league::LeagueRunner>(
-            league::LeagueParts{doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(),
-                                                          doc->Controller(), folder.path(), services});
+        runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{
+            doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(), doc->Controller(), folder.path(), services});
         platform::MainBus().Attach(*runner);
         pane.runner = runner.get();
     }
@@ -162,7 +161,7 @@ protected:
     bool leagueClock = false;  // the engines play on the league's own clocks, not to a depth
     int shutdowns = 0;
     int paneShown = 0;
-    std::vector<std::string> timeControls;  // the status bar's texts, one per game started
+    std::vector<std::string> timeControls;                        // the status bar's texts, one per game started
     std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
     bool started = false;
 };

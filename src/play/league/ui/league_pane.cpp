@@ -109,10 +109,10 @@ void CChessMatchBar::Refresh() {
         setting(number("读    秒：", info.timeControl.byoSeconds, " 秒"));
         setting(number("加    时：", info.timeControl.incrementSeconds, " 秒"));
     }
-    setting(info.openingNumber > 0 ? QString::fromUtf8("初始局面：") +
-                                         QString::asprintf("<%05d> ", info.openingNumber) +
-                                         GbkToQString(info.openingFen)
-                                   : QString::fromUtf8("初始局面：") + QString::fromLatin1(league::kStartFen));
+    setting(info.openingNumber > 0
+                ? QString::fromUtf8("初始局面：") + QString::asprintf("<%05d> ", info.openingNumber) +
+                      GbkToQString(info.openingFen)
+                : QString::fromUtf8("初始局面：") + QString::fromLatin1(league::kStartFen));
     root->setExpanded(true);
 
     auto* schedule = Branch(QString::fromUtf8(ScheduleTitle(info.mode)));

@@ -2,9 +2,9 @@
 // The league pane's widget: a tree of the league's settings, its schedule with the results so
 // far and its standings, redrawn from the league flow's snapshot. A finished pairing's record
 // opens when its item is chosen (not while a league runs). The main frame docks this widget.
+#include <QIcon>
 #include <QTreeWidget>
 #include <QWidget>
-#include <QIcon>
 #include <functional>
 #include <string>
 #include <vector>
