@@ -1,8 +1,9 @@
-// A round robin of three fairy-stockfish entries (six short games from end-game openings, a
-// fixed time per move) run by the league flow through the control thread. Reported: the wall
-// time from the league's start to its end, the engines' thinking time (the used times the
-// games' records keep) and their ratio, which counts every cost of the league itself: engine
-// start-up, game set-up, booking, files and the waits between moves.
+// A round robin of three fairy-stockfish entries (six games from real openings, 100 ms a move)
+// run by the league flow through the control thread. Reported separately: engine loading (the
+// busy window's time, with the loader's waits), game set-up (the rest of the time between two
+// games), and the per-move overhead of the play itself: the wall time of the games minus the
+// engines' thinking time (the used times the records keep), per move. Target where nothing
+// prescribes the waits: per-move overhead under 5 % of the thinking time per move.
 #include "app/chess_doc.h"
 #include "base/config_databases.h"
 #include "base/program_folder.h"
@@ -38,9 +39,14 @@ std::string MakeFolder() {
     return mkdtemp(pattern.data()) ? pattern + "/" : std::string();
 }
 
-// Both sides' used seconds from the headers of the league's records.
-double ThinkingSeconds(const std::string& scheduleFolder) {
-    double seconds = 0;
+struct Played {
+    double thinkingSeconds = 0;  // both sides' used time of every game
+    int moves = 0;
+};
+
+// The used times and move counts of the league's records.
+Played ReadPlayed(const std::string& scheduleFolder) {
+    Played played;
     for (const auto& e : std::filesystem::directory_iterator(*platform::ToOsPath(scheduleFolder))) {
         if (e.path().extension() != ".pgn") continue;
         std::ifstream in(e.path(), std::ios::binary);
@@ -48,12 +54,24 @@ double ThinkingSeconds(const std::string& scheduleFolder) {
         CChessRecord record;
         auto game = std::make_unique<CChessGame>();
         if (!record.ReadRecord(*game, bytes, e.path().filename().string()).ok) continue;
-        seconds += std::atof(record.m_strRedTime.c_str()) + std::atof(record.m_strBlackTime.c_str());
+        played.thinkingSeconds += std::atof(record.m_strRedTime.c_str()) + std::atof(record.m_strBlackTime.c_str());
+        played.moves += game->m_nLastPly - 1;
     }
-    return seconds;
+    return played;
 }
 
-void LeagueOfShortGames(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Where the league's wall time goes: engine loads (busy window shown), and the games (from the
+// end of the second load to the game's result).
+struct Phases {
+    Clock::time_point busySince, lastLoadEnd;
+    double loading = 0, games = 0;
+};
+
+void LeagueOfWholeGames(benchmark::State& state) {
     const int moveMs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const std::string folder = MakeFolder();
@@ -65,8 +83,9 @@ void LeagueOfShortGames(benchmark::State& state) {
         settings.WriteSettingString("LeagueMatch", "LeaguePath", folder);
         settings.WriteSettingString("LeagueMatch", "LeagueFenFile", folder + "fens.txt");
         settings.WriteSettingInt("LeagueMatch", "bSaveLogFile", 0);
-        std::ofstream(folder + "fens.txt") << "3ak4/9/9/9/9/9/9/9/4R4/4K4 w - - 0 1\n"
-                                              "3k5/9/9/9/5PR2/9/9/9/9/4K4 w - - 0 1\n";
+        // The start position and the central cannon: whole games, not end-game mates.
+        std::ofstream(folder + "fens.txt") << "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\n"
+                                              "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR b - - 1 1\n";
         Pane pane;
         platform::MainBus().Attach(pane);
         CChessDoc::Windows windows;
@@ -91,12 +110,26 @@ void LeagueOfShortGames(benchmark::State& state) {
         });
         ctrl.SaveEngineList();
 
+        Phases phases;
         league::LeagueServices services;
+        services.showBusyWindow = [&phases](bool shown) {
+            const Clock::time_point now = Clock::now();
+            if (shown) {
+                phases.busySince = now;
+                return;
+            }
+            phases.loading += Seconds(now - phases.busySince);
+            phases.lastLoadEnd = now;
+        };
+        services.showResult = [&phases](const league::ResultNotice&) {
+            phases.games += Seconds(Clock::now() - phases.lastLoadEnd);
+        };
         services.adjustSearchLimits = [moveMs](CTimeCtrl& clocks) {
             clocks.m_nTimeMode = TM_MOVETIME;
             clocks.m_nMoveTime = moveMs;
         };
-        league::LeagueRunner runner({doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Controller(), folder, services});
+        league::LeagueRunner runner(
+            {doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(), doc->Controller(), folder, services});
         platform::MainBus().Attach(runner);
         pane.runner = &runner;
         doc->StartControlThread();
@@ -114,10 +147,16 @@ void LeagueOfShortGames(benchmark::State& state) {
             platform::PumpMessagesWait(1);
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double thinking = ThinkingSeconds(folder + league::kLeagueFolder + league::kRoundRobinFolder);
+        const Played played = ReadPlayed(folder + league::kLeagueFolder + league::kRoundRobinFolder);
         state.counters["wall_s"] = wall;
-        state.counters["thinking_s"] = thinking;
-        state.counters["ratio"] = thinking > 0 ? wall / thinking : 0;
+        state.counters["loading_s"] = phases.loading;
+        state.counters["setup_s"] = wall - phases.loading - phases.games;
+        state.counters["moves"] = played.moves;
+        state.counters["think_ms_per_move"] = played.moves ? 1000 * played.thinkingSeconds / played.moves : 0;
+        const double overheadMs = played.moves ? 1000 * (phases.games - played.thinkingSeconds) / played.moves : 0;
+        state.counters["overhead_ms_per_move"] = overheadMs;
+        state.counters["overhead_pct"] =
+            played.thinkingSeconds > 0 ? 100 * (phases.games - played.thinkingSeconds) / played.thinkingSeconds : 0;
 
         doc->StopAll();
         platform::MainBus().Detach(runner);
@@ -130,7 +169,7 @@ void LeagueOfShortGames(benchmark::State& state) {
     }
 }
 
-BENCHMARK(LeagueOfShortGames)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(LeagueOfWholeGames)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -150,6 +150,16 @@ void CTimeCtrl::RestartTimeControl(bool onlineGame) {
     }
 }
 
+void CTimeCtrl::ResetGameClocks() {
+    std::lock_guard lock(m_counters);
+    m_nUsed[0] = m_nUsed[1] = 0;
+    m_nSpentRed = m_nSpentBlack = 0;
+    m_bOverRed = m_bOverBlack = 0;
+    m_nGameTime = 0;
+    ResetRemainingTimes();
+    m_bRestart = 1;
+}
+
 void CTimeCtrl::SwitchClock(int sideIndex, int* elapsed) {
     std::lock_guard lock(m_counters);
     if (m_bOnlineClock) m_nUsed[0] = m_nUsed[1] = 0;

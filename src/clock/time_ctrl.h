@@ -68,6 +68,9 @@ public:
     // base time afresh and a running clock goes on for the same side. Outside online play a
     // new period also forgets the used times.
     void RestartTimeControl(bool onlineGame);
+    // A game starts afresh under the current time control: nothing used, spent or overstepped,
+    // both sides' remaining time and base the full period or base time, no game time yet.
+    void ResetGameClocks();
 
     void OnClockTick();
     void UpdateDisplays();

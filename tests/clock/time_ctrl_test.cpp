@@ -137,6 +137,54 @@ TEST_F(ClockTest, PeriodsAndMoveTimeModes) {
     EXPECT_EQ(m->m_display[kRed].Text(), "00:00:04");
 }
 
+// A game that ran out of time leaves nothing behind for the next one: every game of a league
+// starts with both sides' full time, whatever the game before used, spent or overstepped.
+TEST_F(ClockTest, ANewGameStartsWithBothSidesFullTime) {
+    SearchModeSettings periods;
+    periods.searchMode = 5;
+    struct Case {
+        const char* name;
+        SearchModeSettings settings;
+        int poolMs;
+    };
+    const Case cases[] = {
+        {"base, byo-yomi", Base(1, 0, 5), 60000},
+        {"base, increment", Base(1, 0, 0, 2), 60000},
+        {"base, step", Base(1, 20, 0), 60000},
+        {"periods", periods, 600000},
+    };
+    g_bLeagueRunning = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = Clock(k.settings);
+        c->StartClock(kRed);
+        for (int i = 0; i < 3; ++i) {
+            Move(*c, kRed, k.poolMs / 3 - 1000);
+            Move(*c, kBlack, k.poolMs / 3 - 1000);
+        }
+        now += k.poolMs;
+        EXPECT_EQ(c->IsTimeUp(kRed), 1) << "the first game is lost on time";
+        c->StopClock(-1);
+
+        c->ResetGameClocks();
+        EXPECT_EQ(c->Over(kRed) + c->Over(kBlack), 0);
+        EXPECT_EQ(c->Spent(kRed) + c->Spent(kBlack), 0);
+        EXPECT_EQ(c->m_nGameTime, 0);
+        c->UpdateDisplays();
+        for (int s : {kBlack, kRed}) {
+            EXPECT_EQ(c->m_nUsed[s], 0);
+            EXPECT_EQ(c->m_nBase[s], k.poolMs);
+            EXPECT_EQ(c->m_display[s].Text(), k.poolMs == 60000 ? "00:01:00" : "00:10:00");
+        }
+        c->StartClock(kRed);
+        EXPECT_EQ(c->IsTimeUp(kRed), 0);
+        EXPECT_EQ(Move(*c, kRed, 3000), 0);
+        EXPECT_EQ(Move(*c, kBlack, 3000), 0);
+        c->StopClock(-1);
+    }
+    g_bLeagueRunning = 0;
+}
+
 // New settings during a game: the running move is charged, then both sides start the new time
 // control afresh and the clock goes on for the side that was thinking.
 TEST_F(ClockTest, ANewTimeControlRestartsBothSidesAndKeepsTheRunningMove) {

@@ -63,11 +63,21 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     };
     services.openDocument = openDocument;
     services.showResult = [](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice); };
+    services.showPane = [&frame] {
+        if (EmptyPane* pane = frame.Pane(kLeaguePane)) {
+            pane->show();
+            pane->raise();
+        }
+    };
+    services.showTimeControl = [&frame](const std::string& text) {
+        frame.SetStatusText(CChessDoc::kTimeControlPane, text);
+    };
     services.stateChanged = [this] {
         if (m_bar) m_bar->Refresh();
     };
-    m_runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{
-        doc.Game(), doc.Ctrl(), doc.Clocks(), doc.Controller(), ProgramFolder(), std::move(services)});
+    m_runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{doc.Game(), doc.Ctrl(), doc.Clocks(),
+                                                                          doc.SearchTimer(), doc.Controller(),
+                                                                          ProgramFolder(), std::move(services)});
     // The flow posts its next game to itself.
     platform::MainBus().Attach(*m_runner);
     m_bar = new CChessMatchBar(*m_runner, openDocument);

@@ -23,6 +23,8 @@ struct LeagueInfo {
     LeagueTimeControl timeControl;
     int openingNumber = 0;  // 1-based; 0: the standard start position
     std::string openingFen;
+    std::string ruleSetName;     // GBK, as the rules page names it
+    int naturalLimitRounds = 0;  // moves of each side without a capture before a draw
 };
 
 // Widths and rules of the report and tree, from the participants' names, authors, paths and

@@ -6,7 +6,9 @@
 
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "clock/search_timer_interval.h"
 #include "core/fen.h"
+#include "core/repetition.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
@@ -133,14 +135,17 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     StopClock();
     UnloadEngines();
     m_p.ctrl.m_nEngineSides = 0;
-    m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
-    m_p.clocks.m_nGameTime = 0;
+    // The league's engines play their games: neither the screen link's human play nor an
+    // analysis left on from before may hold them back.
+    g_bManualPlay = 0;
+    m_p.ctrl.m_bAnalysis = 0;
     m_savedLog = m_p.ctrl.m_bLog;
     m_p.ctrl.m_bLog = m_settings.saveLog;
     m_p.controller.autoDraw = m_settings.autoDraw != 0;
     m_p.controller.drawRound = m_settings.drawRound;
     m_p.controller.drawScore = m_settings.drawScore;
     ApplyTimeControl();
+    if (m_p.services.showPane) m_p.services.showPane();
 
     m_carriedMs = 0;
     m_root = m_settings.leaguePath + kLeagueFolder;
@@ -216,6 +221,9 @@ LeagueInfo LeagueRunner::Info() const {
     info.timeControl.stepSeconds = m_settings.stepSeconds;
     info.timeControl.byoSeconds = m_settings.byoSeconds;
     info.timeControl.incrementSeconds = m_settings.incrementSeconds;
+    const int ruleSet = m_p.clocks.m_nRuleSet;
+    info.ruleSetName = ruleSet >= 0 && ruleSet < 4 ? g_ruleSetNames[ruleSet] : "";
+    info.naturalLimitRounds = m_p.clocks.m_nNaturalLimit / 2;
     info.openingNumber = OpeningNumber();
     if (!m_openings.empty()) info.openingFen = m_openings[m_opening];
     return info;
@@ -244,8 +252,10 @@ void LeagueRunner::ApplyTimeControl() {
         c.m_nStepTime = m_settings.stepSeconds * 1000;
         c.m_nByoTime = m_settings.byoSeconds * 1000;
         c.m_nIncrement = m_settings.incrementSeconds * 1000;
-        c.m_nLeft[0] = c.m_nLeft[1] = c.m_nBase[0] = c.m_nBase[1] = c.m_nBaseTime;
     }
+    // Each game starts with both sides' full time: what the game before used, spent against its
+    // base or overstepped would otherwise lose the next game on time within seconds.
+    c.ResetGameClocks();
     if (m_p.services.adjustSearchLimits) m_p.services.adjustSearchLimits(c);
 }
 
@@ -344,14 +354,14 @@ bool LeagueRunner::StartSlotGame(int black, int red) {
     } else {
         SetPosition(m_openings.empty() ? kStartFen : m_openings[m_opening].c_str(), &m_p.game);
         m_p.game.m_nLastPly = m_p.game.m_nPly;
-        m_p.clocks.m_nLeft[0] = m_p.clocks.m_nLeft[1] = m_p.clocks.m_nBaseTime;
-        m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
     }
     if (ctrl.m_bLog) ctrl.OpenLog(m_logPath, m_live ? 1 : 0);
     if (!LoadEngines()) return false;
     if ((ctrl.m_nRunning & 3) == 3) {
         const int side = m_p.game.m_nSide;
-        if (m_p.services.startSearchTimer) m_p.services.startSearchTimer(side);
+        ArmSearchTimer(side);
+        if (m_p.services.showTimeControl)
+            m_p.services.showTimeControl(m_p.clocks.ShowTimeControl(GoPosition{m_p.game.m_nLastPly, side}));
         m_gameInProgress = true;
         g_nCtrlState = kStateIdle;
         g_nDrawResign = 0;
@@ -372,17 +382,15 @@ bool LeagueRunner::StartSlotGame(int black, int red) {
 
 int LeagueRunner::LoadLeagueGame() {
     m_live = true;
-    m_p.clocks.m_nUsed[0] = m_p.clocks.m_nUsed[1] = 0;
-    if (!FileExists(m_gamePath)) {
-        ApplyTimeControl();
-        return kNoResult;
-    }
+    // A game read from its file starts from the league's clocks too; its header then gives the
+    // time already used.
+    ApplyTimeControl();
+    if (!FileExists(m_gamePath)) return kNoResult;
     CChessRecord& header = m_header;
     const std::optional<std::string> bytes = ReadWholeFile(m_gamePath);
     if (!bytes || !header.ReadRecord(m_p.game, *bytes, m_gamePath).ok) {
         // An unreadable record counts as absent: the game is played anew.
         m_p.game.Clear();
-        ApplyTimeControl();
         return kNoResult;
     }
     m_live = false;
@@ -398,13 +406,22 @@ int LeagueRunner::LoadLeagueGame() {
         for (int s = 0; s < 2; ++s) c.m_nUsed[s] = length > 0 ? c.m_nUsed[s] % length : c.m_nUsed[s];
         c.m_nPeriodMoves1 = c.m_nPeriodMoves2 = m_settings.periodMoves;
         c.m_nPeriodTime1 = c.m_nPeriodTime2 = length;
+        // The time-loss test weighs the spent time against the base: both are the running
+        // period's, not the whole game's.
+        c.m_nBase[0] = c.m_nBase[1] = length;
+        c.m_nSpentBlack = c.m_nUsed[0];
+        c.m_nSpentRed = c.m_nUsed[1];
     } else if (m_p.clocks.m_nTimeMode == TM_BASE) {
         // Each side is credited one increment per move it made in the record.
         const int moves = m_p.game.m_nPly - 1;
         const int redFirst = m_p.game.m_nSide == SIDE_RED ? (moves % 2 == 0) : (moves % 2 != 0);
         const int redMoves = redFirst ? (moves + 1) / 2 : moves / 2;
-        m_p.clocks.m_nLeft[1] += redMoves * m_p.clocks.m_nIncrement;
-        m_p.clocks.m_nLeft[0] += (moves - redMoves) * m_p.clocks.m_nIncrement;
+        // Off the platform the base is what the time-loss test and the clock displays count down.
+        CTimeCtrl& c = m_p.clocks;
+        c.m_nLeft[1] += redMoves * c.m_nIncrement;
+        c.m_nLeft[0] += (moves - redMoves) * c.m_nIncrement;
+        c.m_nBase[1] += redMoves * c.m_nIncrement;
+        c.m_nBase[0] += (moves - redMoves) * c.m_nIncrement;
     }
     if (m_p.services.adjustSearchLimits) m_p.services.adjustSearchLimits(m_p.clocks);
     const int result = header.m_nResult;
@@ -432,6 +449,17 @@ bool LeagueRunner::LoadEngines() {
     if (m_p.services.showNewPosition) m_p.services.showNewPosition();
     if (m_p.services.setTitle) m_p.services.setTitle(m_gamePath);
     return true;
+}
+
+// As the control thread arms it for an engine that starts its turn: the league's engines play
+// both sides.
+void LeagueRunner::ArmSearchTimer(int sideToMove) {
+    m_p.searchTimer.Stop();
+    EngineSideTimerWords words;
+    words.toggledSide = sideToMove;
+    words.sideToMove = sideToMove;
+    words.engineSides = 48;
+    if (const auto interval = EngineSideTimerInterval(words, m_p.clocks)) m_p.searchTimer.Start(*interval, m_p.clocks);
 }
 
 // ---- Game over ----
@@ -463,6 +491,7 @@ void LeagueRunner::GameOver(int code) {
 }
 
 void LeagueRunner::BookResult(int black, int red, int result, const std::string& comment, bool played) {
+    const CPlayer blackBefore = m_players[black], redBefore = m_players[red];
     UpdateElo(m_players[black], m_players[red], result);
     const LeagueTimes times = EstimateTimes(platform::TickCount() - m_slotStartTick, m_carriedMs, m_cycle, m_round,
                                             m_game, m_schedule.RoundsPerCycle(), m_schedule.GamesPerRound(), m_total);
@@ -476,7 +505,12 @@ void LeagueRunner::BookResult(int black, int red, int result, const std::string&
         ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
             const int blackEntry = ctrl.FindEngine(Trimmed(m_players[black].m_strUniqueName), 0);
             const int redEntry = ctrl.FindEngine(Trimmed(m_players[red].m_strUniqueName), 0);
-            if (blackEntry >= 0 && redEntry >= 0) UpdateElo(list.players[blackEntry], list.players[redEntry], result);
+            // An entry that is found is rated even when its opponent's is gone from the list:
+            // the opponent then counts with its rating from before the game.
+            CPlayer blackStandIn = blackBefore, redStandIn = redBefore;
+            CPlayer& blackRated = blackEntry >= 0 ? list.players[blackEntry] : blackStandIn;
+            CPlayer& redRated = redEntry >= 0 ? list.players[redEntry] : redStandIn;
+            if (blackEntry >= 0 || redEntry >= 0) UpdateElo(blackRated, redRated, result);
         });
     }
     if (m_p.services.showResult) {
@@ -622,6 +656,7 @@ void LeagueRunner::SetParticipantK() {
 // ---- Helpers ----
 
 void LeagueRunner::StopClock() {
+    m_p.searchTimer.Stop();
     if (m_p.clocks.IsClockRunning()) m_p.clocks.StopClock(-1);
     m_p.clocks.UpdateDisplays();
 }
@@ -681,19 +716,28 @@ LeagueSnapshot LeagueRunner::Snapshot() const {
     s.players = m_players;
     if (m_layout) {
         const int n = static_cast<int>(m_players.size());
+        const bool pointsPairing = static_cast<ScheduleMode>(m_settings.mode) == ScheduleMode::PointsPairing;
         int index = 0;
         for (int c = 0; c < m_settings.cycles; ++c)
-            for (int r = 0; r < m_schedule.RoundsPerCycle(); ++r)
+            for (int r = 0; r < m_schedule.RoundsPerCycle(); ++r) {
+                // Points pairing pairs a round only when the round before is over.
+                const bool paired = SlotRed(m_schedule.At(r, 0)) != SlotBlack(m_schedule.At(r, 0));
                 for (int g = 0; g < m_schedule.GamesPerRound(); ++g, ++index) {
+                    const std::string number = platform::FormatText("%d-%d-%d ", c + 1, r + 1, g + 1);
+                    if (pointsPairing && !paired) {
+                        s.slotLines.push_back({number + kUnpairedSlot, false});
+                        continue;
+                    }
                     const std::int32_t e = m_schedule.At(r, g);
                     const int red = SlotRed(e), black = SlotBlack(e);
                     if (red == black) continue;
                     const int result = index < static_cast<int>(m_resultsOfSlots.size()) ? m_resultsOfSlots[index] : 0;
-                    s.slotLines.push_back(platform::FormatText("%d-%d-%d ", c + 1, r + 1, g + 1) +
-                                          (red < n ? Trimmed(m_players[red].m_strName) : "--") + " ( " +
-                                          ResultText(result) + " ) " +
-                                          (black < n ? Trimmed(m_players[black].m_strName) : "--"));
+                    s.slotLines.push_back({number + (red < n ? Trimmed(m_players[red].m_strName) : "--") + " ( " +
+                                               ResultText(result) + " ) " +
+                                               (black < n ? Trimmed(m_players[black].m_strName) : "--"),
+                                           result != kNoResult});
                 }
+            }
         s.standings = Standings(*m_layout, m_players);
     }
     return s;

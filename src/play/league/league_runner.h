@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/search_timer.h"
 #include "clock/time_ctrl.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
@@ -44,8 +45,9 @@ struct LeagueServices {
     std::function<void(const std::string& gbkPath)> openReport;  // the desktop's opener
     std::function<void()> shutDownComputer;                      // only with its setting on
     std::function<void(const std::string& gbkPath)> openDocument;
-    std::function<void(const ResultNotice&)> showResult;  // modeless, closes itself
-    std::function<void(int sideToMove)> startSearchTimer;
+    std::function<void(const ResultNotice&)> showResult;              // modeless, closes itself
+    std::function<void()> showPane;                                   // a starting league shows its pane
+    std::function<void(const std::string& gbkText)> showTimeControl;  // the status bar's pane
     // After the league's time control was set into the clocks (tests search to a fixed depth).
     std::function<void(CTimeCtrl&)> adjustSearchLimits;
     std::function<void()> stateChanged;  // the pane redraws its tree
@@ -55,6 +57,7 @@ struct LeagueParts {
     CChessGame& game;
     CEngineCtrl& ctrl;
     CTimeCtrl& clocks;
+    SearchLimitTimer& searchTimer;
     play::ControllerState& controller;
     std::string programFolder;  // ends in "/"
     LeagueServices services;
@@ -65,7 +68,13 @@ struct LeagueSnapshot {
     bool running = false;
     LeagueInfo info;
     std::vector<CPlayer> players;
-    std::vector<std::string> slotLines;  // "c-r-g red ( result ) black" per slot in use
+    // "c-r-g red ( result ) black" per slot in use; points pairing shows a round not yet paired
+    // as "c-r-g ?? ( *-* ) ??".
+    struct SlotLine {
+        std::string text;
+        bool booked = false;  // its result is in
+    };
+    std::vector<SlotLine> slotLines;
     std::string standings;
 };
 
@@ -103,6 +112,7 @@ private:
     bool StartSlotGame(int black, int red);
     int LoadLeagueGame();
     bool LoadEngines();
+    void ArmSearchTimer(int sideToMove);
     void ApplyTimeControl();
     void BookResult(int black, int red, int result, const std::string& comment, bool played);
     bool WriteGame();

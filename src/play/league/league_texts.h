@@ -107,4 +107,7 @@ inline constexpr const char* kPathEmpty =
 inline constexpr const char* kPathMissing =
     "\xB1\xC8\xC8\xFC\xC2\xB7\xBE\xB6\xB2\xBB\xB4\xE6\xD4\xDA\xA3\xAC\xC7\xEB\xD6\xD8\xD0\xC2\xCA\xE4\xC8\xEB\xA3\xA1";
 
+// A points-pairing slot whose round is not paired yet (19 blanks line it up with the names).
+inline constexpr const char* kUnpairedSlot = "??                   ( *-* ) ??";
+
 }  // namespace league

@@ -94,14 +94,17 @@ protected:
         league::LeagueServices services;
         services.askSettings = [this](league::LeagueSettings& s) { return runnerSettings ? runnerSettings(s) : true; };
         services.adjustSearchLimits = [this](CTimeCtrl& clocks) {
+            if (leagueClock) return;
             clocks.m_nTimeMode = TM_DEPTH;
             clocks.m_nDepth = depth;
         };
         services.openReport = [this](const std::string& path) { opened.push_back(path); };
         services.shutDownComputer = [this] { ++shutdowns; };
         services.showResult = [this](const league::ResultNotice& n) { notices.push_back(n); };
-        runner = std::make_unique<league::LeagueRunner>(
-            league::LeagueParts{doc->Game(), doc->Ctrl(), doc->Clocks(), doc->Controller(), folder.path(), services});
+        services.showPane = [this] { ++paneShown; };
+        services.showTimeControl = [this](const std::string& text) { timeControls.push_back(text); };
+        runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{
+            doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(), doc->Controller(), folder.path(), services});
         platform::MainBus().Attach(*runner);
         pane.runner = runner.get();
     }
@@ -155,7 +158,10 @@ protected:
     std::vector<std::string> opened;
     std::vector<league::ResultNotice> notices;
     int depth = 3;
+    bool leagueClock = false;  // the engines play on the league's own clocks, not to a depth
     int shutdowns = 0;
+    int paneShown = 0;
+    std::vector<std::string> timeControls;                        // the status bar's texts, one per game started
     std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
     bool started = false;
 };

@@ -45,7 +45,8 @@ protected:
             }
             return true;
         };
-        LeagueRunner runner({game, ctrl, clocks, controller, folder.path(), services});
+        SearchLimitTimer searchTimer;
+        LeagueRunner runner({game, ctrl, clocks, searchTimer, controller, folder.path(), services});
         runner.ChooseParticipants();
         runner.NewLeague();
         return runner.Running();

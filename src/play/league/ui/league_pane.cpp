@@ -2,11 +2,15 @@
 
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "base/program_folder.h"
 #include "base/shared_words.h"
 #include "platform/file_names.h"
 #include "platform/qt/gbk_qstring.h"
@@ -27,10 +31,19 @@ const char* ScheduleTitle(league::ScheduleMode mode) {
     }
 }
 
-QTreeWidgetItem* Item(QTreeWidgetItem* parent, const QString& text) {
-    auto* item = new QTreeWidgetItem(parent);
-    item->setText(0, text);
-    return item;
+// The tree's pictures, in the strip's order.
+enum TreeImage { kBranch, kCycle, kSetting, kOpenSlot, kBookedSlot, kStandingsTitle, kStandingsRow, kImageCount };
+
+constexpr int kImageSize = 16;
+
+// The strip res/league_tree.png: kImageCount pictures of 16 x 16 side by side.
+std::vector<QIcon> LoadTreeIcons() {
+    const QImage strip(GbkToQString(ProgramFolder()) + QStringLiteral("res/league_tree.png"));
+    std::vector<QIcon> icons(kImageCount);
+    if (strip.width() < kImageCount * kImageSize || strip.height() < kImageSize) return icons;
+    for (int i = 0; i < kImageCount; ++i)
+        icons[i] = QIcon(QPixmap::fromImage(strip.copy(i * kImageSize, 0, kImageSize, kImageSize)));
+    return icons;
 }
 
 }  // namespace
@@ -44,7 +57,7 @@ void ShutDownComputer() { QProcess::startDetached("shutdown", {"-h", "+1"}); }
 
 CChessMatchBar::CChessMatchBar(league::LeagueRunner& runner, std::function<void(const std::string&)> openDocument,
                                QWidget* parent)
-    : QWidget(parent), m_runner(runner), m_openDocument(std::move(openDocument)) {
+    : QWidget(parent), m_runner(runner), m_openDocument(std::move(openDocument)), m_icons(LoadTreeIcons()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(&m_tree);
@@ -56,55 +69,73 @@ CChessMatchBar::CChessMatchBar(league::LeagueRunner& runner, std::function<void(
     Refresh();
 }
 
+QTreeWidgetItem* CChessMatchBar::Item(QTreeWidgetItem* parent, const QString& text, int image) const {
+    auto* item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setIcon(0, m_icons[image]);
+    return item;
+}
+
+QTreeWidgetItem* CChessMatchBar::Branch(const QString& text) {
+    auto* item = new QTreeWidgetItem(&m_tree);
+    item->setText(0, text);
+    item->setIcon(0, m_icons[kBranch]);
+    return item;
+}
+
 void CChessMatchBar::Refresh() {
     const league::LeagueSnapshot s = m_runner.Snapshot();
     m_tree.clear();
     if (s.players.empty()) return;
     const league::LeagueInfo& info = s.info;
-    auto* root = new QTreeWidgetItem(&m_tree);
-    root->setText(0, GbkToQString(info.event));
+    auto* root = Branch(GbkToQString(info.event));
+    auto setting = [this, root](const QString& text) { Item(root, text, kSetting); };
     auto number = [](const char* label, int value, const char* unit = "") {
         return QString::fromUtf8(label) + QString::asprintf("%8d", value) + QString::fromUtf8(unit);
     };
-    Item(root, QString::fromUtf8("比赛地点：") + GbkToQString(info.site));
-    Item(root, QString::fromUtf8("举办人员：") + GbkToQString(info.organiser));
-    Item(root, number("线程数目：", info.threads));
-    Item(root, number("引擎数目：", info.players));
-    Item(root, number("循环次数：", info.cycles));
-    Item(root, number("联赛模式：", static_cast<int>(info.mode)));
+    setting(QString::fromUtf8("比赛规则：") + GbkToQString(info.ruleSetName));
+    setting(QString::fromUtf8("自然限着：%1 回合").arg(info.naturalLimitRounds));
+    setting(QString::fromUtf8("比赛地点：") + GbkToQString(info.site));
+    setting(QString::fromUtf8("举办人员：") + GbkToQString(info.organiser));
+    setting(number("线程数目：", info.threads));
+    setting(number("引擎数目：", info.players));
+    setting(number("循环次数：", info.cycles));
+    setting(number("联赛模式：", static_cast<int>(info.mode)));
     if (info.timeControl.period) {
-        Item(root, number("步    数：", info.timeControl.periodMoves, " 步"));
-        Item(root, number("时    间：", info.timeControl.periodMinutes, " 分钟"));
+        setting(number("步    数：", info.timeControl.periodMoves, " 步"));
+        setting(number("时    间：", info.timeControl.periodMinutes, " 分钟"));
     } else {
-        Item(root, number("局    时：", info.timeControl.baseMinutes, " 分钟"));
-        Item(root, number("读    秒：", info.timeControl.byoSeconds, " 秒"));
-        Item(root, number("加    时：", info.timeControl.incrementSeconds, " 秒"));
+        setting(number("局    时：", info.timeControl.baseMinutes, " 分钟"));
+        setting(number("读    秒：", info.timeControl.byoSeconds, " 秒"));
+        setting(number("加    时：", info.timeControl.incrementSeconds, " 秒"));
     }
-    Item(root, info.openingNumber > 0
-                   ? QString::fromUtf8("初始局面：") + QString::asprintf("<%05d> ", info.openingNumber) +
-                         GbkToQString(info.openingFen)
-                   : QString::fromUtf8("初始局面：") + QString::fromLatin1(league::kStartFen));
+    setting(info.openingNumber > 0
+                ? QString::fromUtf8("初始局面：") + QString::asprintf("<%05d> ", info.openingNumber) +
+                      GbkToQString(info.openingFen)
+                : QString::fromUtf8("初始局面：") + QString::fromLatin1(league::kStartFen));
     root->setExpanded(true);
 
-    auto* schedule = new QTreeWidgetItem(&m_tree);
-    schedule->setText(0, QString::fromUtf8(ScheduleTitle(info.mode)));
+    auto* schedule = Branch(QString::fromUtf8(ScheduleTitle(info.mode)));
     QTreeWidgetItem* cycle = nullptr;
     int cycleNumber = 0;
-    for (const std::string& line : s.slotLines) {
+    for (const league::LeagueSnapshot::SlotLine& line : s.slotLines) {
         int c = 0;
-        if (std::sscanf(line.c_str(), "%d-", &c) == 1 && c != cycleNumber) {
+        if (std::sscanf(line.text.c_str(), "%d-", &c) == 1 && c != cycleNumber) {
             cycleNumber = c;
-            cycle = Item(schedule, QString::fromUtf8("第%1次循环").arg(c));
+            cycle = Item(schedule, QString::fromUtf8("第%1次循环").arg(c), kCycle);
             cycle->setExpanded(true);
         }
-        if (cycle) Item(cycle, GbkToQString(line));
+        if (cycle) Item(cycle, GbkToQString(line.text), line.booked ? kBookedSlot : kOpenSlot);
     }
     schedule->setExpanded(true);
 
-    auto* standings = new QTreeWidgetItem(&m_tree);
-    standings->setText(0, QString::fromUtf8("引擎成绩列表"));
-    for (const QString& row : GbkToQString(s.standings).split('\n', Qt::SkipEmptyParts))
-        if (!row.startsWith('-') && !row.startsWith('=')) Item(standings, row);
+    auto* standings = Branch(QString::fromUtf8("引擎成绩列表"));
+    bool title = true;
+    for (const QString& row : GbkToQString(s.standings).split('\n', Qt::SkipEmptyParts)) {
+        if (row.startsWith('-') || row.startsWith('=')) continue;
+        Item(standings, row, title ? kStandingsTitle : kStandingsRow);
+        title = false;
+    }
     standings->setExpanded(true);
 }
 

@@ -2,10 +2,12 @@
 // The league pane's widget: a tree of the league's settings, its schedule with the results so
 // far and its standings, redrawn from the league flow's snapshot. A finished pairing's record
 // opens when its item is chosen (not while a league runs). The main frame docks this widget.
+#include <QIcon>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "play/league/league_runner.h"
 
@@ -26,8 +28,11 @@ public:
 
 private:
     void OnSelectionChanged();
+    QTreeWidgetItem* Branch(const QString& text);
+    QTreeWidgetItem* Item(QTreeWidgetItem* parent, const QString& text, int image) const;
 
     league::LeagueRunner& m_runner;
     std::function<void(const std::string&)> m_openDocument;
     QTreeWidget m_tree;
+    std::vector<QIcon> m_icons;  // the tree's pictures, by their place in the strip
 };

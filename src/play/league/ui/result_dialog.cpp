@@ -1,6 +1,9 @@
 #include "play/league/ui/result_dialog.h"
 
+#include <QPixmap>
 #include <QTimer>
+
+#include "base/program_folder.h"
 
 #include "platform/qt/gbk_qstring.h"
 #include "ui_result_dialog.h"
@@ -10,6 +13,7 @@ using platform::GbkToQString;
 CResultDlg::CResultDlg(const league::ResultNotice& notice, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ResultDialog>()) {
     m_ui->setupUi(this);
+    m_ui->pictureLabel->setPixmap(QPixmap(GbkToQString(ProgramFolder()) + QStringLiteral("res/league_result.png")));
     m_ui->pairingLabel->setText(GbkToQString(notice.pairing));
     m_ui->verdictLabel->setText(GbkToQString(notice.verdict));
     m_ui->timesLabel->setText(GbkToQString(notice.times));

@@ -1,6 +1,6 @@
 #pragma once
-// The progress window shown after each league game: the pairing, the verdict and the time
-// estimate. It is modeless and closes itself after two seconds; nothing waits for it.
+// The progress window shown after each league game: the league's picture beside the pairing,
+// the verdict and the time estimate. It is modeless and closes itself after two seconds; nothing waits for it.
 #include <QDialog>
 #include <memory>
 

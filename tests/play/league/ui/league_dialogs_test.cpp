@@ -1,7 +1,7 @@
 // The league dialogs and pane, offscreen: the settings form shows the stored values with their
 // clamps, the mode enables the round count, OK stores exactly the league's keys and refuses a
-// missing folder or an engine count out of range; the progress window closes itself; the pane
-// shows a league's schedule and standings.
+// missing folder or an engine count out of range; the progress window shows its picture and
+// closes itself; the pane shows a league's schedule and standings.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -140,11 +140,16 @@ TEST_F(LeagueDialogTest, TooFewEnginesCannotBeConfirmed) {
 }
 
 TEST_F(LeagueDialogTest, ProgressWindowClosesItself) {
+    fs::create_directories(folder.path() + "res");
+    fs::copy_file(fs::path(QORVEL_SOURCE_DIR) / "res" / "league_result.png", folder.path() + "res/league_result.png");
     league::ResultNotice notice{Gbk("红(-vs-)黑(01)(00000)"), Gbk("红方胜利！"), Gbk("比赛已进行")};
     QPointer<CResultDlg> dialog = CResultDlg::ShowFor(notice, 50);
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Child<QLabel>(*dialog, "pairingLabel")->text(), QString::fromUtf8("红(-vs-)黑(01)(00000)"));
+    const QPixmap side = Child<QLabel>(*dialog, "pictureLabel")->pixmap();
+    EXPECT_FALSE(side.isNull()) << "the side picture";
+    EXPECT_GE(dialog->height(), side.height());
     SaveShot(*dialog, "league_progress.png");
     QElapsedTimer waited;
     waited.start();

@@ -1,5 +1,6 @@
 // The league pane's tree, offscreen: a league whose first engine cannot be started still shows
-// its settings, its whole schedule with open results and its standings.
+// its settings, its whole schedule with open results and its standings, each row with its
+// picture; points pairing shows the rounds not paired yet as open rows.
 #include <gtest/gtest.h>
 
 #include <QTreeWidget>
@@ -18,45 +19,85 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LeaguePane, ShowsSettingsScheduleAndStandings) {
-    platform::QtTestApp();
-    TestFolder folder;
-    SetProgramFolder(folder.path());
-    platform::MainBus().SetGuiThread(std::this_thread::get_id());
-    platform::ScriptedPrompter prompter{platform::MainBus()};
-    platform::InstallPrompter(&prompter);
-    prompter.SetFallback(platform::Answer::Ok);
-    SettingFile().WriteSettingString("LeagueMatch", "LeagueEvent", "Spring");
-    SettingFile().WriteSettingString("LeagueMatch", "LeaguePath", folder.path());
+class LeaguePaneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::QtTestApp();
+        SetProgramFolder(folder.path());
+        platform::MainBus().SetGuiThread(std::this_thread::get_id());
+        platform::InstallPrompter(&prompter);
+        prompter.SetFallback(platform::Answer::Ok);
+        fs::create_directories(folder.path() + "res");
+        fs::copy_file(fs::path(QORVEL_SOURCE_DIR) / "res" / "league_tree.png", folder.path() + "res/league_tree.png");
+        SettingFile().WriteSettingString("LeagueMatch", "LeagueEvent", "Spring");
+        SettingFile().WriteSettingString("LeagueMatch", "LeaguePath", folder.path());
+    }
+    void TearDown() override { platform::InstallPrompter(nullptr); }
 
+    // A league of the named participants, none of whose engines exists: it stops at its first
+    // engine load and leaves its schedule in the tree.
+    void StartLeague(std::vector<const char*> names, int maxRounds = 1) {
+        services.askSettings = [maxRounds](league::LeagueSettings& s) {
+            s.maxRounds = maxRounds;
+            return true;
+        };
+        services.chooseParticipants = [names](std::vector<CPlayer>& chosen) {
+            for (const char* name : names) {
+                CPlayer p;
+                p.m_strName = p.m_strUniqueName = name;
+                p.m_strPath = std::string("engines/") + name;
+                p.m_nProtocol = 2;
+                chosen.push_back(p);
+            }
+            return true;
+        };
+        clocks.m_nRuleSet = 1;
+        clocks.m_nNaturalLimit = 120;
+        runner = std::make_unique<league::LeagueRunner>(
+            league::LeagueParts{game, ctrl, clocks, searchTimer, controller, folder.path(), services});
+        pane = std::make_unique<CChessMatchBar>(*runner, nullptr);
+        runner->ChooseParticipants();
+        runner->NewLeague();
+        EXPECT_FALSE(runner->Running());
+        EXPECT_EQ(prompter.Asked().size(), 1u) << "the load failure";
+        pane->Refresh();
+    }
+    void SaveShot(const char* name) {
+        pane->resize(360, 460);
+        pane->show();
+        platform::QtTestApp().processEvents();
+        fs::create_directories(fs::path(QORVEL_BINARY_DIR) / "screenshots");
+        pane->grab().save(QString::fromStdString((fs::path(QORVEL_BINARY_DIR) / "screenshots" / name).string()));
+    }
+    // Every row of the tree has its picture.
+    static void ExpectIcons(QTreeWidgetItem* item) {
+        EXPECT_FALSE(item->icon(0).isNull()) << item->text(0).toStdString();
+        for (int i = 0; i < item->childCount(); ++i) ExpectIcons(item->child(i));
+    }
+
+    TestFolder folder;
+    platform::ScriptedPrompter prompter{platform::MainBus()};
     CChessGame game;
     CTimeCtrl clocks;
     CEngineCtrl ctrl;
+    SearchLimitTimer searchTimer;
     std::atomic<int> sides{0}, cmdSide{0}, stopped{0}, forceDraw{0}, analyzing{0};
     play::ControllerState controller{sides, cmdSide, stopped, forceDraw, analyzing};
     league::LeagueServices services;
-    services.askSettings = [](league::LeagueSettings&) { return true; };
-    services.chooseParticipants = [](std::vector<CPlayer>& chosen) {
-        for (const char* name : {"alpha", "beta", "gamma"}) {
-            CPlayer p;
-            p.m_strName = p.m_strUniqueName = name;
-            p.m_strPath = std::string("engines/") + name;  // none of them exists
-            p.m_nProtocol = 2;
-            chosen.push_back(p);
-        }
-        return true;
-    };
-    league::LeagueRunner runner({game, ctrl, clocks, controller, folder.path(), services});
-    CChessMatchBar pane(runner, nullptr);
-    runner.ChooseParticipants();
-    runner.NewLeague();
-    EXPECT_FALSE(runner.Running());
-    EXPECT_EQ(prompter.Asked().size(), 1u) << "the load failure";
-    pane.Refresh();
+    std::unique_ptr<league::LeagueRunner> runner;
+    std::unique_ptr<CChessMatchBar> pane;
+};
 
-    QTreeWidget& tree = pane.Tree();
+TEST_F(LeaguePaneTest, ShowsSettingsScheduleAndStandings) {
+    StartLeague({"alpha", "beta", "gamma"});
+    QTreeWidget& tree = pane->Tree();
     ASSERT_EQ(tree.topLevelItemCount(), 3);
-    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Spring");
+    QTreeWidgetItem* settings = tree.topLevelItem(0);
+    EXPECT_EQ(settings->text(0), "Spring");
+    ASSERT_GE(settings->childCount(), 3);
+    EXPECT_EQ(settings->child(0)->text(0), QString::fromUtf8("比赛规则：《亚洲棋规》"));
+    EXPECT_EQ(settings->child(1)->text(0), QString::fromUtf8("自然限着：60 回合"));
+    EXPECT_TRUE(settings->child(2)->text(0).startsWith(QString::fromUtf8("比赛地点：")));
     QTreeWidgetItem* schedule = tree.topLevelItem(1);
     EXPECT_EQ(schedule->text(0), QString::fromUtf8("循环赛对阵表"));
     ASSERT_EQ(schedule->childCount(), 1);
@@ -66,14 +107,30 @@ TEST(LeaguePane, ShowsSettingsScheduleAndStandings) {
     QTreeWidgetItem* standings = tree.topLevelItem(2);
     EXPECT_EQ(standings->text(0), QString::fromUtf8("引擎成绩列表"));
     EXPECT_EQ(standings->childCount(), 4);  // the title and three rows
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) ExpectIcons(tree.topLevelItem(i));
+    // The title row and a participant's row tell themselves apart.
+    EXPECT_NE(standings->child(0)->icon(0).pixmap(16).toImage(), standings->child(1)->icon(0).pixmap(16).toImage());
+    SaveShot("league_pane.png");
+}
 
-    pane.resize(360, 420);
-    pane.show();
-    platform::QtTestApp().processEvents();
-    fs::create_directories(fs::path(QORVEL_BINARY_DIR) / "screenshots");
-    pane.grab().save(
-        QString::fromStdString((fs::path(QORVEL_BINARY_DIR) / "screenshots" / "league_pane.png").string()));
-    platform::InstallPrompter(nullptr);
+TEST_F(LeaguePaneTest, PointsPairingShowsTheRoundsNotPairedYet) {
+    SettingFile().WriteSettingInt("LeagueMatch", "nLMStyle", 1);
+    StartLeague({"alpha", "beta", "gamma", "delta"}, 3);
+    QTreeWidgetItem* schedule = pane->Tree().topLevelItem(1);
+    EXPECT_EQ(schedule->text(0), QString::fromUtf8("积分编排对阵表"));
+    ASSERT_EQ(schedule->childCount(), 1);
+    QTreeWidgetItem* cycle = schedule->child(0);
+    ASSERT_EQ(cycle->childCount(), 6) << "three rounds of two games";
+    for (int i = 0; i < 2; ++i) {
+        const QString row = cycle->child(i)->text(0);
+        EXPECT_TRUE(row.startsWith(QString("1-1-%1 ").arg(i + 1))) << row.toStdString();
+        EXPECT_FALSE(row.contains("??")) << "the first round is paired: " << row.toStdString();
+    }
+    for (int i = 2; i < 6; ++i)
+        EXPECT_EQ(cycle->child(i)->text(0),
+                  QString("1-%1-%2 ??                   ( *-* ) ??").arg(i / 2 + 1).arg(i % 2 + 1));
+    ExpectIcons(schedule);
+    SaveShot("league_pane_points.png");
 }
 
 }  // namespace
