@@ -179,14 +179,15 @@ TEST_F(BookConversion, AMissingSourceLeavesAnEmptyTargetAndTheDatabasesError) {
 // A full disk must not end in "finished" over a cut book; the error is the program's own text.
 TEST_F(BookConversion, ATargetThatCannotTakeTheBookRaisesTheWriteError) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    WriteVynBook(source, RandomBook(600, 4));
+    // A large book fails while its rows are written, a one-row book when the file is closed.
     for (const int rows : {600, 1}) {
         SCOPED_TRACE(rows);
-        if (rows == 1) WriteVynBook(source = folder.File("small.vyn"), RandomBook(1, 4));
+        const std::string book = folder.File("rows" + std::to_string(rows) + ".vyn");
+        WriteVynBook(book, RandomBook(rows, 4));
         RecordingView failing;
         BookConverter converter;
         try {
-            converter.Convert(source, "/dev/full", failing);
+            converter.Convert(book, "/dev/full", failing);
             ADD_FAILURE() << "no error";
         } catch (const std::exception& error) {
             EXPECT_EQ(std::string(error.what()), std::string(kWriteError) + " '/dev/full'");
