@@ -144,7 +144,7 @@ TEST(DhtmlXQReader, StartPositionsBecomeAFenTag) {
 // Pages of the standard start may hold a short placeholder in the start field: up to 32 digits
 // give the standard start without a FEN tag, one more is a start cut short.
 TEST(DhtmlXQReader, AShortStartFieldIsTheStandardStart) {
-    for (const std::string binit : {std::string("0"), std::string("1234"), std::string(32, '9')}) {
+    for (const std::string& binit : {std::string("0"), std::string("1234"), std::string(32, '9')}) {
         SCOPED_TRACE(binit);
         const DhtmlXQText text = DhtmlXQToPgn(Page(Tag("event", "e") + Tag("binit", binit) + QuotedMoves("7747")));
         ASSERT_EQ(text.outcome, DhtmlXQText::Outcome::Written) << Utf8(text.error);

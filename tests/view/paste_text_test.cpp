@@ -182,7 +182,9 @@ TEST(PastePrefixRule, LongTexts) {
         auto game = GameFromFen(kAfterCannon);
         const PasteOutcome outcome = PastePositionText(text, *game, NewGameOf(*game));
         EXPECT_EQ(static_cast<bool>(outcome), accepted) << text.substr(0, 20) << text.size();
-        if (!accepted) EXPECT_STREQ(outcome.refusal, kPasteErrorText);
+        if (!accepted) {
+            EXPECT_STREQ(outcome.refusal, kPasteErrorText);
+        }
         EXPECT_EQ(Placement(game->GetFen(game->m_nPly)), Placement(accepted ? kBlackToMove : kAfterCannon));
     }
 }
