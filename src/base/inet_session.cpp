@@ -46,10 +46,13 @@ void CInetSession::Notify(bool post) {
     }
 }
 
-void CInetSession::AppendBlockText() {
+bool CInetSession::AppendBlockText() {
     // The body is text for the program: each block counts up to its first zero byte.
     std::size_t end = m_block.find('\0');
-    m_text.append(m_block, 0, end == std::string::npos ? m_block.size() : end);
+    if (end == std::string::npos) end = m_block.size();
+    if (m_text.size() + end > kMaxTextBytes) return false;
+    m_text.append(m_block, 0, end);
+    return true;
 }
 
 bool CInetSession::FlushBlock() {
@@ -58,14 +61,16 @@ bool CInetSession::FlushBlock() {
         m_file.write(m_block.data(), static_cast<std::streamsize>(m_block.size()));
         m_file.flush();
         if (!m_file) return false;
+    } else if (!AppendBlockText()) {
+        return false;
     }
-    m_status.received += static_cast<std::uint32_t>(m_block.size());
-    AppendBlockText();
+    m_status.received += m_block.size();
     m_block.clear();
     if (m_file.is_open() && m_notify) {
         if (m_status.contentLength != 0) {
-            m_status.percent =
-                static_cast<std::uint32_t>(std::uint64_t{m_status.received} * 100 / m_status.contentLength);
+            // A server may send more than it announced: the bar stops at full.
+            m_status.percent = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(100, m_status.received * 100 / m_status.contentLength));
         }
         std::uint64_t elapsed = 10;
         if (m_bReported) {
@@ -100,13 +105,13 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
 
     platform::HttpGet get;
     bool notFound = false;
-    bool writeFailed = false;
+    bool flushFailed = false;  // the file could not be written, or the text grew past its limit
     get.onHeader = [&](long status, long long length) {
         if (status == kHttpNotFound) {
             notFound = true;
             return false;
         }
-        if (status == kHttpOk && length > 0) m_status.contentLength = static_cast<std::uint32_t>(length);
+        if (status == kHttpOk && length > 0) m_status.contentLength = static_cast<std::uint64_t>(length);
         return status == kHttpOk;
     };
     get.onBody = [&](const char* data, std::size_t size) {
@@ -117,7 +122,7 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
             size -= take;
             if (m_block.size() == kBlockSize) {
                 if (!FlushBlock()) {
-                    writeFailed = true;
+                    flushFailed = true;
                     return false;
                 }
                 platform::PumpMessagesWait(1);
@@ -140,7 +145,7 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
         Notify(false);
     }
     bool complete = outcome == platform::HttpGet::Outcome::Complete && get.Status() == kHttpOk && !StopWanted();
-    if (complete) complete = FlushBlock() && !writeFailed;
+    if (complete) complete = FlushBlock() && !flushFailed;
     if (m_file.is_open()) {
         m_file.close();
         std::error_code ignored;

@@ -1,6 +1,6 @@
 #pragma once
-// CInetSession: one HTTP GET, run to its end inside the constructor. The body is kept as text,
-// or written to a file while progress is reported to a window. Used by the update check and its
+// CInetSession: one HTTP GET, run to its end inside the constructor. The body is kept as text
+// (at most kMaxTextBytes), or written to a file while progress is reported to a window. Used by the update check and its
 // downloads, the cloud book pane and the cloud book submissions.
 //
 // Every session keeps its own handles and counters, so sessions on different threads never
@@ -31,8 +31,8 @@ constexpr std::uint32_t kInetNoTimeout = 0xFFFFFFFFu;
 class CInetSession {
 public:
     struct Status {
-        std::uint32_t received = 0;       // bytes received so far
-        std::uint32_t contentLength = 0;  // from the response header, 0 when unknown
+        std::uint64_t received = 0;       // bytes received so far
+        std::uint64_t contentLength = 0;  // from the response header, 0 when unknown
         float speed = 0;                  // KB/s
         std::uint32_t percent = 0;
         std::uint32_t state = 0;  // InetState
@@ -40,9 +40,12 @@ public:
 
     // The size of one read block: the body is handled (written, appended, reported) per block.
     static constexpr std::size_t kBlockSize = 65534;
+    // The most a text answer may hold. The program's answers (a version, a cloud book's moves)
+    // are a few KB; a larger one is no answer, and it must not fill the memory.
+    static constexpr std::size_t kMaxTextBytes = 4u << 20;
 
     // notify: window that receives UM_INETSTATUS (or null). url: "http://host/object".
-    // file: where the body is written (empty: keep it as text only). timeoutMs: the limit of each
+    // file: where the body is written, and then not kept as text (empty: keep it as text). timeoutMs: the limit of each
     // step (connect, response, each block); kInetNoTimeout or 0 waits without limit.
     // stop: an owner's flag that ends the transfer when set, for owners that cannot reach
     // m_bStop while the constructor runs (or null).
@@ -65,14 +68,15 @@ public:
 private:
     void Run(const std::string& url, const std::string& file, std::uint32_t timeoutMs);
     void Notify(bool post);
-    void AppendBlockText();
+    // False, appending nothing, when the text would grow past kMaxTextBytes.
+    bool AppendBlockText();
     bool FlushBlock();
     bool StopWanted() const;
 
     platform::MessageTarget* m_notify;
     const std::atomic<int>* m_ownerStop;
     std::string m_block;  // the block being filled
-    std::string m_text;   // the body as text, each block up to its first zero byte
+    std::string m_text;   // a text answer, each block up to its first zero byte
     std::ofstream m_file;
     std::filesystem::path m_partPath;  // the download is written here and renamed when complete
     bool m_bComplete = false;

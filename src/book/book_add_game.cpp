@@ -76,7 +76,7 @@ void ReadAddGameSettings(AddGameOptions& options) {
 
 bool CBookSlot::AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
                         int result) {
-    if (!IsOpen()) return false;
+    if (!Writable()) return false;
     const int side = red ? kRed : kBlack;
     try {
         SqliteTransaction transaction(m_db);

@@ -84,10 +84,24 @@ void CBookSlot::Open(const std::string& name) {
 
 void CBookSlot::Close() {
     m_db.close();
+    m_soundIndexes.reset();
     m_szPath.clear();
     m_nType = kOwnBook;
     m_nSide = -1;
     m_bInUse = 0;
+}
+
+bool CBookSlot::Writable() {
+    if (!IsOpen()) return false;
+    if (!m_soundIndexes) {
+        try {
+            SqliteQuery check = m_db.query("PRAGMA integrity_check(qvvyn);");
+            m_soundIndexes = !check.eof() && check.getStringField(0) == "ok";
+        } catch (const SqliteError&) {
+            m_soundIndexes = false;
+        }
+    }
+    return *m_soundIndexes;
 }
 
 void CBookSlot::ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const {
@@ -185,7 +199,7 @@ void CBookSlot::WriteRow(const std::string& sql, BookKey key, unsigned move, std
 }
 
 bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
-    if (!IsOpen()) return false;
+    if (!Writable()) return false;
     try {
         SqliteTransaction transaction(m_db);
         // A move stored under either key is already in the book: the lookup shows that row and an
@@ -203,7 +217,7 @@ bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
 }
 
 bool CBookSlot::UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove) {
-    if (!IsOpen()) return false;
+    if (!Writable()) return false;
     try {
         SqliteTransaction transaction(m_db);
         StoredRow stored;
@@ -233,7 +247,7 @@ bool CBookSlot::UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
 }
 
 bool CBookSlot::DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
-    if (!IsOpen()) return false;
+    if (!Writable()) return false;
     try {
         SqliteTransaction transaction(m_db);
         DeleteRow(key, move);
@@ -254,7 +268,7 @@ void CBookSlot::DeleteRow(BookKey key, unsigned move) {
 }
 
 bool CBookSlot::PurgeInvalidMoves() {
-    if (!IsOpen()) return false;
+    if (!Writable()) return false;
     try {
         SqliteTransaction transaction(m_db);
         m_db.exec("delete from qvvyn where vvalid=0;");

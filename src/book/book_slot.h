@@ -79,8 +79,9 @@ public:
     // past the count are left undefined.
     int QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows);
 
-    // The write operations return false when the slot is closed or a statement fails; a failed
-    // operation is rolled back whole.
+    // The write operations return false when the slot is closed, the book's table or indexes are
+    // damaged (checked once, before the first write) or a statement fails; a failed operation is
+    // rolled back whole.
     bool InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
@@ -123,5 +124,11 @@ private:
     void DeleteRow(BookKey key, unsigned move);
     void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
 
+    // Whether the book may be written: open, and its rows and indexes agree. A damaged index finds
+    // no row that is there: an update would write nothing and an added game would add its rows
+    // twice.
+    bool Writable();
+
     SqliteDb m_db;
+    std::optional<bool> m_soundIndexes;  // known once checked, until the slot closes
 };

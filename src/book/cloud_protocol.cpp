@@ -5,55 +5,52 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator, bool keepEmpty) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
+// Calls visit(part) for every part of text between separators, in order, as long as it
+// answers true. Parts are views into text: a long reply is walked, never copied whole.
+template <typename Visit>
+void ForEachPart(std::string_view text, char separator, Visit visit) {
     while (true) {
-        std::size_t end = text.find(separator, start);
-        std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (keepEmpty || !part.empty()) parts.push_back(std::move(part));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
+        const std::size_t end = text.find(separator);
+        if (!visit(text.substr(0, end))) return;
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
     }
 }
 
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+std::string_view Trim(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// Trimmed, non-empty fields of every non-empty entry.
-std::vector<std::vector<std::string>> Entries(const std::string& reply, char entrySep, char fieldSep) {
-    std::vector<std::vector<std::string>> entries;
-    for (const std::string& entry : Split(reply, entrySep, false)) {
-        std::vector<std::string> fields;
-        for (const std::string& field : Split(entry, fieldSep, false)) {
-            std::string trimmed = Trim(field);
-            if (!trimmed.empty()) fields.push_back(std::move(trimmed));
-        }
-        entries.push_back(std::move(fields));
-    }
-    return entries;
+// Calls visit(field) for the trimmed, non-empty fields of one entry while it answers true.
+template <typename Visit>
+void ForEachField(std::string_view entry, char fieldSep, Visit visit) {
+    ForEachPart(entry, fieldSep, [&](std::string_view field) {
+        field = Trim(field);
+        return field.empty() || visit(field);
+    });
 }
 
 // The move written at `at`; 0 when fewer than four characters remain or they are no coordinates.
-MOVE MoveAt(const std::string& text, std::size_t at) {
+MOVE MoveAt(std::string_view text, std::size_t at) {
     if (at > text.size() || text.size() - at < 4) return 0;
-    return IccsToMove(text.c_str() + at);
+    const std::string coordinates(text.substr(at, 4));
+    return IccsToMove(coordinates.c_str());
 }
 
-void CopyText(char (&target)[16], const std::string& text, std::size_t at) {
-    std::string value = at < text.size() ? text.substr(at, sizeof target - 1) : std::string();
+void CopyText(char (&target)[16], std::string_view text, std::size_t at) {
+    const std::string_view value = at < text.size() ? text.substr(at, sizeof target - 1) : std::string_view();
     std::memset(target, 0, sizeof target);
     std::memcpy(target, value.data(), value.size());
 }
 
-bool Has(const std::string& text, const char* tag) { return text.find(tag) != std::string::npos; }
+bool Has(std::string_view text, const char* tag) { return text.find(tag) != std::string_view::npos; }
 
 const char* ActionWord(CloudAction action, const CloudQueryOptions& options) {
     switch (action) {
@@ -109,11 +106,10 @@ std::string CloudUrl(const std::string& host, const CloudQuery& query) {
 void ReadAllMovesReply(const std::string& reply, NetBookTable& rows) {
     rows.fill(NetBookMove{});
     int next = 0;
-    for (const std::vector<std::string>& fields : Entries(reply, '|', ',')) {
-        if (next >= kNetBookRows) return;
+    ForEachPart(reply, '|', [&](std::string_view entry) {
         NetBookMove row;
         bool hasMove = false, hasScore = false, hasRank = false;
-        for (const std::string& field : fields) {
+        ForEachField(entry, ',', [&](std::string_view field) {
             // The value stands after the tag counted from the field's start, as the service writes it.
             if (Has(field, "move:")) {
                 row.move = MoveAt(field, 5);
@@ -127,38 +123,40 @@ void ReadAllMovesReply(const std::string& reply, NetBookTable& rows) {
             } else if (Has(field, "note:")) {
                 CopyText(row.note, field, 5);
             }
-        }
+            return true;
+        });
         // An entry whose move is missing or garbled takes no row.
-        if (!hasMove || row.move == 0) continue;
+        if (!hasMove || row.move == 0) return true;
         if (!hasScore) CopyText(row.score, "0", 0);
         if (!hasRank) CopyText(row.rank, "0", 0);
         rows[next++] = row;
-    }
+        return next < kNetBookRows;
+    });
 }
 
 void ReadBestMoveReply(const std::string& reply, NetBookTable& rows) {
     rows.fill(NetBookMove{});
-    std::vector<std::string> fields = Split(reply, '|', true);
-    for (int i = 0; i < kNetBookRows && i < static_cast<int>(fields.size()); ++i) {
-        const std::string& field = fields[i];
+    int i = 0;
+    ForEachPart(reply, '|', [&](std::string_view field) {
         NetBookMove& row = rows[i];
-        if (std::size_t at = field.find("move:"); at != std::string::npos) {
+        if (std::size_t at = field.find("move:"); at != std::string_view::npos) {
             row.move = MoveAt(field, at + 5);
-        } else if (std::size_t at = field.find("search:"); at != std::string::npos) {
+        } else if (std::size_t at = field.find("search:"); at != std::string_view::npos) {
             MOVE move = MoveAt(field, at + 7);
             row.move = move ? static_cast<std::int32_t>(move | MF_MARKED) : 0;
-        } else if (std::size_t at = field.find("egtb:"); at != std::string::npos) {
+        } else if (std::size_t at = field.find("egtb:"); at != std::string_view::npos) {
             row.move = MoveAt(field, at + 5);
             row.endgame = row.move ? 1 : 0;
         }
-    }
+        return ++i < kNetBookRows;
+    });
 }
 
 std::optional<int> ReadScoreReply(const std::string& reply) {
     std::optional<int> score;
-    for (const std::vector<std::string>& fields : Entries(reply, '|', ',')) {
-        for (const std::string& field : fields) {
-            if (!Has(field, "eval:")) continue;
+    ForEachPart(reply, '|', [&](std::string_view entry) {
+        ForEachField(entry, ',', [&](std::string_view field) {
+            if (!Has(field, "eval:")) return true;
             std::size_t at = 5;
             bool negative = false;
             if (at < field.size() && (field[at] == '-' || field[at] == '+')) negative = field[at++] == '-';
@@ -168,25 +166,32 @@ std::optional<int> ReadScoreReply(const std::string& reply) {
                 value = std::min<long long>(value * 10 + (field[at] - '0'), 1000000000LL);
             }
             score = static_cast<int>(negative ? -value : value);
-        }
-    }
+            return true;
+        });
+        return true;
+    });
     return score;
 }
 
 std::vector<MOVE> ReadLineReply(const std::string& reply) {
     std::vector<MOVE> line;
-    for (const std::vector<std::string>& items : Entries(reply, ',', '|')) {
-        if (items.empty() || !Has(items.front(), "pv:")) continue;
-        MOVE first = MoveAt(items.front(), 3);
-        if (!first) return line;
-        line.push_back(first);
-        for (std::size_t i = 1; i < items.size() && line.size() < kCloudLineMoves; ++i) {
-            MOVE move = MoveAt(items[i], 0);
-            if (!move) break;
-            line.push_back(move);
-        }
-        return line;
-    }
+    ForEachPart(reply, ',', [&](std::string_view entry) {
+        bool first = true, found = false;
+        ForEachField(entry, '|', [&](std::string_view item) {
+            if (first) {
+                first = false;
+                if (!Has(item, "pv:")) return false;
+                found = true;
+                const MOVE move = MoveAt(item, 3);
+                if (move) line.push_back(move);
+                return move != 0;
+            }
+            const MOVE move = MoveAt(item, 0);
+            if (move) line.push_back(move);
+            return move != 0 && line.size() < kCloudLineMoves;
+        });
+        return !found;
+    });
     return line;
 }
 

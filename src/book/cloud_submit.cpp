@@ -44,12 +44,9 @@ std::string UrlEncode(const std::string& text) {
 }
 
 CloudSubmitter::Settings ProgramCloudSettings() {
-    return {[](const char* section, const char* key, int fallback) {
-                return SettingFile().ReadSettingInt(section, key, fallback);
-            },
-            [](const char* section, const char* key, const std::string& fallback) {
-                return SettingFile().ReadSettingString(section, key, fallback);
-            }};
+    return {[](const char* section, const char* key, const std::string& fallback) {
+        return SettingFile().ReadSettingString(section, key, fallback);
+    }};
 }
 
 CloudSubmitter::CloudSubmitter(Settings settings) : m_settings(std::move(settings)) {
@@ -72,13 +69,13 @@ void CloudSubmitter::SetTimeout(int netMoveTimeMs) {
 
 std::string CloudSubmitter::Host() {
     std::string own = m_settings.readString ? m_settings.readString("SetUIBook", "NetvynUrl", "") : "";
-    if (own.size() >= kMinOwnHostLength) return own;
-    int index = m_settings.readInt ? m_settings.readInt("SetUIBook", "ChooseIndex", 0) : 0;
-    return index >= 0 && index < 3 ? kCloudBookHosts[index] : "";
+    return own.size() >= kMinOwnHostLength ? own : std::string();
 }
 
 std::vector<std::string> CloudSubmitter::BuildRequests(const CChessGame& game, const std::string& line, int marked) {
     std::vector<std::string> urls;
+    const std::string host = Host();
+    if (host.empty()) return urls;
     // The game rebuilt from its start up to the current position.
     auto scratch = std::make_unique<CChessGame>();
     scratch->Clear();
@@ -97,13 +94,10 @@ std::vector<std::string> CloudSubmitter::BuildRequests(const CChessGame& game, c
         std::size_t p = line.find("ponder ");
         ponder = p == std::string::npos ? 0 : DecodeEngineMove(line, p + 7);
     }
-    std::string host = Host();
     auto request = [&](int move) {
         std::string board = CloudBoardText(scratch->GetFen(scratch->m_nPly));
-        std::string url = "http://" + host + "/lumdex.php?action=store&board=" + UrlEncode(board) +
-                          "&move=move:" + MoveToIccs(static_cast<MOVE>(move));
-        // With no host the URL is the move part alone, which requests nothing.
-        urls.push_back(host.empty() ? "move:" + MoveToIccs(static_cast<MOVE>(move)) : url);
+        urls.push_back("http://" + host + "/lumdex.php?action=store&board=" + UrlEncode(board) +
+                       "&move=move:" + MoveToIccs(static_cast<MOVE>(move)));
     };
     if (answer && scratch->IsPseudoLegal(static_cast<MOVE>(answer))) {
         request(answer);

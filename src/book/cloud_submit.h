@@ -18,15 +18,15 @@
 #include <thread>
 #include <vector>
 
-// The service's three fixed hosts, chosen by [SetUIBook] "ChooseIndex" when the user gave no host
-// of his own in "NetvynUrl". No public host of the service is known to this program, so they are
-// names that never resolve: submissions go out only to a host the user names.
+// The service's three fixed hosts the settings page offers under [SetUIBook] "ChooseIndex". No
+// public host of the service is known to this program, so they are names that never resolve:
+// submissions go out only to a host the user names in "NetvynUrl", and without one nothing is
+// submitted (not even a name lookup).
 extern const char* const kCloudBookHosts[3];
 
 class CloudSubmitter {
 public:
     struct Settings {
-        std::function<int(const char* section, const char* key, int fallback)> readInt;
         std::function<std::string(const char* section, const char* key, const std::string& fallback)> readString;
     };
     // Searches shorter or shallower than these are not submitted.
@@ -51,7 +51,8 @@ public:
     // of requests handed to the worker.
     int Submit(const CChessGame& game, const std::string& line, int marked, int depth, std::uint32_t timeMs);
 
-    // The request URLs Submit would send (for the game as it stands), without sending them.
+    // The request URLs Submit would send (for the game as it stands), without sending them; none
+    // without a host of the user's.
     std::vector<std::string> BuildRequests(const CChessGame& game, const std::string& line, int marked);
 
     // Waits until every request handed over has been sent (tests and shutdown).

@@ -120,6 +120,7 @@ bool ReadChineseStart(std::string_view line, std::string_view name) {
     }
     if (placeWordAt == std::string_view::npos) return false;
     const int place = NumberBefore(game, placeWordAt);
+    if (stage < 0 || stage > kMostLineTable || place < 0 || place > kMostLineTable) return false;
     const int table = g_ytSession.m_bArenaRoom ? (stage - 1) * kTablesPerStage + place : place;
     if (table < 1 || table > kLargestTable) return false;
 

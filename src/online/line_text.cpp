@@ -25,6 +25,13 @@ int ReadDecimal(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+std::optional<int> ReadDecimalIn(std::string_view text, int low, int high) {
+    // ReadDecimal clamps past int: a clamped value is out of any range below the limits.
+    const int value = ReadDecimal(text);
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
 int NumberAfter(std::string_view line, std::string_view marker) {
     const auto rest = After(line, marker);
     return rest ? ReadDecimal(*rest) : 0;

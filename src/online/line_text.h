@@ -1,6 +1,7 @@
 #pragma once
 // The plain byte-wise tests the server's lines are recognised by, and the decimal numbers read
 // from them. The lines are GBK; every test compares bytes, as the platform's own client does.
+#include <climits>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -28,6 +29,16 @@ inline std::optional<std::string_view> After(std::string_view line, std::string_
 // The decimal number at the front of text: leading white space skipped, an optional sign, the
 // digits up to the first other byte; 0 when no digit follows. Values beyond int are clamped.
 int ReadDecimal(std::string_view text);
+
+// Times from the server's lines become milliseconds in an int: these are the largest a line may
+// give. A larger value refuses its line, as a malformed one is refused.
+inline constexpr int kMostLineSeconds = INT_MAX / 1000;
+inline constexpr int kMostLineMinutes = INT_MAX / 60000;
+// Table, stage and place numbers: the table text holds four digits.
+inline constexpr int kMostLineTable = 9999;
+
+// ReadDecimal's number when it lies between low and high; nothing otherwise.
+std::optional<int> ReadDecimalIn(std::string_view text, int low, int high);
 
 // ReadDecimal of the text right after the first marker; 0 when the line lacks it.
 int NumberAfter(std::string_view line, std::string_view marker);

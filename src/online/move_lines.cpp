@@ -126,11 +126,26 @@ void FirstLiveLine(const OnlineContext& context) {
 
 // ---- Live move line ----
 
-void ReadClocks(const OnlineContext& context, std::string_view clocks) {
-    YTSession& s = g_ytSession;
-    int red = ReadDecimal(clocks);
+struct ClockSeconds {
+    int red = 0;
+    int black = 0;
+};
+
+// The two clocks of a move line, in seconds; nothing when either would overflow as milliseconds.
+std::optional<ClockSeconds> ReadClockSeconds(std::string_view clocks) {
+    const auto red = ReadDecimalIn(clocks, INT_MIN, kMostLineSeconds);
     const std::size_t blank = clocks.find(' ', clocks.find_first_not_of(' '));
-    int black = blank == std::string_view::npos ? 0 : ReadDecimal(clocks.substr(blank + 1));
+    const auto black =
+        blank == std::string_view::npos ? std::optional(0) : ReadDecimalIn(clocks.substr(blank + 1), INT_MIN,
+                                                                            kMostLineSeconds);
+    if (!red || !black) return std::nullopt;
+    return ClockSeconds{*red, *black};
+}
+
+void ReadClocks(const OnlineContext& context, const ClockSeconds& seconds) {
+    YTSession& s = g_ytSession;
+    int red = seconds.red;
+    int black = seconds.black;
     CTimeCtrl* c = context.clocks;
     const int limit = (c ? c->m_nDelayTime / 1000 : 0) + s.m_nByoTime;
     if (red <= limit) {
@@ -169,13 +184,20 @@ void ReadClocks(const OnlineContext& context, std::string_view clocks) {
 void MoveLine(const OnlineContext& context, std::string_view rest) {
     YTSession& s = g_ytSession;
     const int number = ReadDecimal(rest);
-    s.m_nLastMoveNo = number;
-    s.m_bGameEnded = 0;
     const std::size_t digits = rest.find_first_not_of(' ');
     const std::size_t q = rest.find(' ', digits == std::string_view::npos ? rest.size() : digits);
+    std::optional<ClockSeconds> clocks;
+    if (q != std::string_view::npos) {
+        // The clocks stand after the move text, or right after the number when the game starts.
+        if (const std::size_t clocksAt = q + (number == 0 ? 6 : 7); clocksAt <= rest.size()) {
+            clocks = ReadClockSeconds(rest.substr(clocksAt));
+            if (!clocks) return;
+        }
+    }
+    s.m_nLastMoveNo = number;
+    s.m_bGameEnded = 0;
     if (q == std::string_view::npos) return;
     std::string_view moveText;
-    std::size_t clocksAt = q + 7;
     if (number == 0) {
         StopSearchTimer(context);
         s.m_nMovesReceived = 0;
@@ -183,11 +205,10 @@ void MoveLine(const OnlineContext& context, std::string_view rest) {
         g_netGame.Reset();
         if (context.repaintBoard) context.repaintBoard();
         OnlinePause(onlineTimings().moveZeroPauseMs);
-        clocksAt = q + 6;
     } else {
         moveText = rest.substr(q + 1, kMoveTextSize);
     }
-    if (clocksAt <= rest.size()) ReadClocks(context, rest.substr(clocksAt));
+    if (clocks) ReadClocks(context, *clocks);
     if (number == 0) {
         ApplyStepTime(context);
         UpdatePlace();

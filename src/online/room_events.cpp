@@ -37,6 +37,11 @@ std::optional<int> EventRecord(const SessionTexts& texts, const EventTable& wher
     return std::nullopt;
 }
 
+bool EventTable::InRange() const {
+    const auto inRange = [](int n) { return n >= 0 && n <= kMostLineTable; };
+    return inRange(table) && inRange(stage) && inRange(place);
+}
+
 bool ForeignTable(const SessionTexts& texts, const EventTable& where) {
     return !texts.m_szTable.empty() && ReadDecimal(texts.m_szTable) != where.Number();
 }

@@ -27,6 +27,8 @@ struct EventTable {
     int JoinNumber() const { return stageForm ? place : table; }
     // The table's number in the room's whole numbering.
     int Number() const { return stageForm ? (stage - 1) * 50 + place : table; }
+    // Whether every number lies within what a line may give (no arithmetic on it overflows).
+    bool InRange() const;
 };
 
 // The record an announcement concerns, or nothing when it does not count: another stage, a room

@@ -35,6 +35,7 @@ std::optional<EventTable> ReadPlace(std::string_view line) {
     } else {
         where.table = NumberAfter(line, kEventNo);
     }
+    if (!where.InRange()) return std::nullopt;
     return where;
 }
 

@@ -28,7 +28,7 @@ std::optional<EnglishEvent> FindEvent(std::string_view line) {
     return std::nullopt;
 }
 
-EventTable ReadPlace(std::string_view line) {
+std::optional<EventTable> ReadPlace(std::string_view line) {
     EventTable where;
     if (Contains(line, kStage)) {
         where.stageForm = true;
@@ -37,6 +37,7 @@ EventTable ReadPlace(std::string_view line) {
     } else {
         where.table = NumberAfter(line, kTable);
     }
+    if (!where.InRange()) return std::nullopt;
     return where;
 }
 
@@ -78,7 +79,9 @@ bool HandleEnglishRoomEvent(const OnlineContext& context, std::string_view line)
     if (!Contains(line, kTable)) return false;
     const std::optional<EnglishEvent> event = FindEvent(line);
     if (!event) return false;
-    const EventTable where = ReadPlace(line);
+    const std::optional<EventTable> found = ReadPlace(line);
+    if (!found) return true;
+    const EventTable& where = *found;
     if (*event == EnglishEvent::SideReset && where.stageForm) return true;
     const bool seatEvent = *event == EnglishEvent::RedToObs || *event == EnglishEvent::BlackToObs ||
                            *event == EnglishEvent::ObsToRed || *event == EnglishEvent::ObsToBlack;

@@ -1,5 +1,6 @@
 #include "online/seat_lines.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,23 +140,41 @@ std::string PlayerText(const std::vector<std::string_view>& tokens, std::size_t 
     return text.rfind("NO(", 0) == 0 ? std::string() : text;
 }
 
-// "20-3-60": base minutes, step minutes, byo-yomi seconds. A token without both separators
-// leaves the time control as it was.
-void ReadTimeControl(const OnlineContext& context, std::string_view token) {
+struct TimeControl {
+    int limit = 0;  // minutes
+    int step = 0;   // minutes
+    int byo = 0;    // seconds
+};
+
+// "20-3-60": base minutes, step minutes, byo-yomi seconds. Nothing when the token lacks either
+// separator, which leaves the time control as it was; refused when a value is out of range.
+struct TimeControlToken {
+    std::optional<TimeControl> value;
+    bool refused = false;
+};
+
+TimeControlToken ReadTimeControl(std::string_view token) {
     const std::size_t first = token.find('-');
-    if (first == std::string_view::npos) return;
+    if (first == std::string_view::npos) return {};
     const std::size_t second = token.find('-', first + 1);
-    if (second == std::string_view::npos) return;
+    if (second == std::string_view::npos) return {};
+    const auto limit = ReadDecimalIn(token, 0, kMostLineMinutes);
+    const auto step = ReadDecimalIn(token.substr(first + 1), 0, kMostLineMinutes);
+    const auto byo = ReadDecimalIn(token.substr(second + 1), 0, kMostLineSeconds);
+    if (!limit || !step || !byo) return {std::nullopt, true};
+    return {TimeControl{*limit, *step, *byo}, false};
+}
+
+void ApplyTimeControl(const OnlineContext& context, const TimeControl& control) {
     YTSession& s = g_ytSession;
-    const int limit = ReadDecimal(token);
-    s.m_nLimitTime = limit;
-    s.m_nStepTime = ReadDecimal(token.substr(first + 1));
-    s.m_nByoTime = ReadDecimal(token.substr(second + 1));
-    s.m_nRedClock = 60 * limit;
-    s.m_nBlackClock = 60 * limit;
+    s.m_nLimitTime = control.limit;
+    s.m_nStepTime = control.step;
+    s.m_nByoTime = control.byo;
+    s.m_nRedClock = 60 * control.limit;
+    s.m_nBlackClock = 60 * control.limit;
     if (context.clocks) {
-        context.clocks->m_onlineBase[0] = 60 * limit;
-        context.clocks->m_onlineBase[1] = 60 * limit;
+        context.clocks->m_onlineBase[0] = 60 * control.limit;
+        context.clocks->m_onlineBase[1] = 60 * control.limit;
     }
 }
 
@@ -166,11 +185,14 @@ void HandlePlayerList(const OnlineContext& context, std::string_view line) {
         s.Texts([&](const SessionTexts& t) { return !t.m_szListPrefix.empty() && Contains(line, t.m_szListPrefix); });
     if (!ours) return;
     const std::vector<std::string_view> tokens = SplitAtBlanks(line);
+    const TimeControlToken control =
+        tokens.size() > kTimeControlToken ? ReadTimeControl(tokens[kTimeControlToken]) : TimeControlToken{};
+    if (control.refused) return;
     s.Texts([&](SessionTexts& t) {
         if (tokens.size() > kRedNameToken) t.m_szRedName = PlayerText(tokens, kRedNameToken, kRedLevelToken);
         if (tokens.size() > kBlackNameToken) t.m_szBlackName = PlayerText(tokens, kBlackNameToken, kBlackLevelToken);
     });
-    if (tokens.size() > kTimeControlToken) ReadTimeControl(context, tokens[kTimeControlToken]);
+    if (control.value) ApplyTimeControl(context, *control.value);
     s.m_bTimeShowPending = 1;
     s.m_bTimeSyncPending = 1;
     platform::MainBus().SendCommand(context.frame, platform::ID_YT_STATUS);

@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <mutex>
+#include <string_view>
 
 namespace platform {
 
@@ -15,6 +19,23 @@ void InitCurlOnce() {
 }
 
 constexpr int kPollSliceMs = 10;  // how often a wait looks at the stop request and the time-out
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// False only for a Content-Length header whose value is not a byte count that fits in 63 bits;
+// every other header line passes.
+bool ReadableContentLength(std::string_view line) {
+    constexpr std::string_view kName = "content-length:";
+    if (line.size() < kName.size()) return true;
+    for (std::size_t i = 0; i < kName.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return true;
+    std::string_view value = line.substr(kName.size());
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+    std::int64_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    return !value.empty() && error == std::errc() && end == value.data() + value.size() && length >= 0;
+}
 
 }  // namespace
 
@@ -45,7 +66,14 @@ std::size_t HttpGet::HeaderCallback(char* data, std::size_t size, std::size_t co
     get->ReportSent();  // an answer comes only to a request that went out
     // The blank line ends the header block; an interim "100 Continue" block has its own.
     bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
-    if (!blank || get->m_headerSeen) return n;
+    if (!blank) {
+        if (!get->m_headerSeen && !ReadableContentLength(std::string_view(data, n))) get->m_malformedLength = true;
+        return n;
+    }
+    if (get->m_headerSeen) return n;
+    // libcurl takes a length it cannot read for "unknown" and ends the body at the close: a cut
+    // body would pass for a whole one.
+    if (get->m_malformedLength) return 0;
     CURL* easy = static_cast<CURL*>(get->m_easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -79,6 +107,7 @@ HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds 
     if (!easy || !multi) return Outcome::Failed;
     m_status = 0;
     m_headerSeen = false;
+    m_malformedLength = false;
     m_stoppedByCallback = false;
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());

@@ -18,7 +18,8 @@ public:
         Complete,  // the whole body arrived (whatever the status code was)
         Stopped,   // a callback asked to stop
         TimedOut,  // a step took longer than the time-out
-        Failed,    // no connection, a malformed URL, or the connection broke mid-body
+        Failed,    // no connection, a malformed URL, an unreadable Content-Length, or the connection
+                   // broke mid-body
     };
 
     // Called once, when the connection stands and the request goes out.
@@ -52,6 +53,7 @@ private:
     void* m_multi = nullptr;  // CURLM*
     long m_status = 0;
     bool m_headerSeen = false;
+    bool m_malformedLength = false;  // a Content-Length header whose value is no byte count
     bool m_stoppedByCallback = false;
     bool m_sentReported = false;
     std::chrono::steady_clock::time_point m_lastActivity;

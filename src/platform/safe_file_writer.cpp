@@ -1,9 +1,11 @@
 #include "platform/safe_file_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -59,13 +61,50 @@ std::filesystem::path ResolveLink(const std::filesystem::path& file) {
     return error ? file : target;
 }
 
-// A hidden name beside the target that says whose it is; a name already near the system's limit
-// of 255 bytes gets a short one instead.
-std::string TemporaryPattern(const std::filesystem::path& file) {
+constexpr std::string_view kUniqueTail = ".XXXXXX";
+constexpr std::string_view kShortName = ".qorvel-save";
+
+// The hidden name a temporary file of the target starts with; a name already near the system's
+// limit of 255 bytes gets a short one instead.
+std::string TemporaryPrefix(const std::filesystem::path& file) {
     constexpr std::size_t kNameLimit = 255;
     const std::string name = file.filename().string();
-    const std::string hidden = name.size() + 8 <= kNameLimit ? "." + name + ".XXXXXX" : ".qorvel-save.XXXXXX";
-    return (file.parent_path() / hidden).string();
+    return name.size() + 1 + kUniqueTail.size() <= kNameLimit ? "." + name : std::string(kShortName);
+}
+
+std::string TemporaryPattern(const std::filesystem::path& file) {
+    return (file.parent_path() / (TemporaryPrefix(file) + std::string(kUniqueTail))).string();
+}
+
+bool IsUniqueTail(std::string_view tail) {
+    if (tail.size() != kUniqueTail.size() || tail.front() != '.') return false;
+    for (const char c : tail.substr(1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Whether the folder entry is a temporary file a writer makes: the prefix given, or any
+// writer's when it is empty.
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+    if (name.size() <= kUniqueTail.size() + 1 || name.front() != '.') return false;
+    const std::string_view head = name.substr(0, name.size() - kUniqueTail.size());
+    return IsUniqueTail(name.substr(head.size())) && (prefix.empty() || head == prefix);
+}
+
+// A temporary file whose lock can be taken has no writer any more.
+void RemoveIfAbandoned(const std::filesystem::path& temporary) {
+    FileDescriptor fd(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    ::unlink(temporary.c_str());
+}
+
+void RemoveTemporaries(const std::filesystem::path& folder, std::string_view prefix) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (IsTemporaryName(name, prefix) && entries->is_regular_file(error)) RemoveIfAbandoned(entries->path());
+    }
 }
 
 // Makes the rename itself durable. By then the new file is in place, so a failure here changes
@@ -81,9 +120,14 @@ bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view 
     const std::filesystem::path file = ResolveLink(requested);
     struct stat existing {};
     const bool exists = ::stat(file.c_str(), &existing) == 0;
+    RemoveTemporaries(file.parent_path(), TemporaryPrefix(file));
     std::string temporary = TemporaryPattern(file);
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) return Fail(error, file, errno);
+    // The sign that this file is being written, held by a second descriptor until after the rename
+    // (the first one is closed before it, to learn whether the writes reached the disk).
+    ::flock(fd.get(), LOCK_EX);
+    const FileDescriptor lockHolder(::dup(fd.get()));
     // The replacement keeps the old file's permissions and, where allowed, its owner (only a
     // privileged writer may give a file away; otherwise the file becomes the writer's own).
     if (exists) {
@@ -99,6 +143,8 @@ bool WriteOsFileSafely(const std::filesystem::path& requested, std::string_view 
     SyncFolder(file.parent_path());
     return true;
 }
+
+void RemoveStaleTemporaries(const std::filesystem::path& folder) { RemoveTemporaries(folder, {}); }
 
 bool WriteFileSafely(std::string_view gbkPath, std::string_view bytes, std::string* error) {
     const std::optional<std::filesystem::path> file = ToOsPath(gbkPath);

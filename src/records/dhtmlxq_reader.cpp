@@ -53,6 +53,8 @@ constexpr HeaderTag kHeaderTags[] = {{"event", "Game"},      {"title", "Event"},
 constexpr int kBinitPieces[32] = {33, 37, 39, 41, 32, 42, 40, 38, 34, 35, 36, 43, 44, 45, 46, 47,
                                   17, 21, 23, 25, 16, 26, 24, 22, 18, 19, 20, 27, 28, 29, 30, 31};
 constexpr size_t kBinitDigits = 64;
+// Pages of the standard start often write a short placeholder, or nothing, in the start field.
+constexpr size_t kMostStandardStartDigits = 32;
 
 // A tag's value: the text between its opening tag and the first closing tag after it. Nothing
 // when the opening tag is missing; `closed` false when the closing tag is missing.
@@ -244,7 +246,8 @@ DhtmlXQText DhtmlXQToPgn(std::string_view page) {
         result.error = message;
         return result;
     };
-    if (binit.present && (!binit.closed || (!binit.text.empty() && binit.text.size() != kBinitDigits)))
+    const bool standardStart = binit.text.size() <= kMostStandardStartDigits;
+    if (binit.present && (!binit.closed || (!standardStart && binit.text.size() != kBinitDigits)))
         return refuse(kStartCut);
     if (moves.present && !moves.closed) return refuse(kMovesCut);
     if (!AllDigits(binit.text) || !AllDigits(moves.text)) return refuse(kNotDigits);
@@ -264,7 +267,7 @@ DhtmlXQText DhtmlXQToPgn(std::string_view page) {
 
     auto game = std::make_unique<CChessGame>();
     game->Clear();
-    if (!binit.text.empty()) {
+    if (!standardStart) {
         const StartPosition start = ReadStartPosition(binit.text);
         const std::string fen = BoardFenText(start.board, FirstMover(start.board, moves.text));
         AppendTagLine(out, "Fen", fen);

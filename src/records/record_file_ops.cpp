@@ -1,6 +1,9 @@
 #include "records/record_file_ops.h"
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -52,6 +55,17 @@ std::optional<fs::path> LinkToFreeName(const fs::path& existing, const fs::path&
     return std::nullopt;
 }
 
+// Whether both files can be read and hold the same bytes.
+bool SameFileContent(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    const auto size = fs::file_size(a, error);
+    if (error || fs::file_size(b, error) != size || error) return false;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    if (!first || !second) return false;
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 std::string TextOfPath(const fs::path& path) {
@@ -64,11 +78,6 @@ bool MakeFolders(const fs::path& folder) {
     return fs::is_directory(folder, error);
 }
 
-bool CopyReplacing(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    return !error;
-}
 
 std::optional<fs::path> CopyToFreeName(const fs::path& from, const fs::path& wanted) {
     const fs::path partial = PartialName(wanted);
@@ -97,6 +106,16 @@ std::optional<fs::path> WriteToFreeName(const fs::path& wanted, std::string_view
     std::optional<fs::path> placed = LinkToFreeName(partial, wanted);
     if (!placed) fs::remove(partial, error);
     return placed;
+}
+
+std::optional<fs::path> CopyUnlessPresent(const fs::path& from, const fs::path& wanted) {
+    std::error_code error;
+    for (int number = 1; number <= kMaxNameTries; ++number) {
+        const fs::path candidate = NumberedName(wanted, number);
+        if (!fs::exists(candidate, error)) break;
+        if (SameFileContent(from, candidate)) return candidate;
+    }
+    return CopyToFreeName(from, wanted);
 }
 
 }  // namespace records

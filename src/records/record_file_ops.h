@@ -16,8 +16,6 @@ std::string TextOfPath(const std::filesystem::path& path);
 // Makes the folder with every missing parent; true when it exists afterwards.
 bool MakeFolders(const std::filesystem::path& folder);
 
-// Copies, replacing a file of that name.
-bool CopyReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The first of `wanted`, "stem (2).ext", "stem (3).ext", ... that names no file yet.
 // Each operation below takes its name this way and claims it atomically, so a file that
@@ -27,5 +25,9 @@ std::optional<std::filesystem::path> CopyToFreeName(const std::filesystem::path&
 std::optional<std::filesystem::path> MoveToFreeName(const std::filesystem::path& from,
                                                     const std::filesystem::path& wanted);
 std::optional<std::filesystem::path> WriteToFreeName(const std::filesystem::path& wanted, std::string_view bytes);
+// CopyToFreeName, unless a file of the same bytes already has `wanted` or one of its numbered
+// names: that one is answered and nothing is copied.
+std::optional<std::filesystem::path> CopyUnlessPresent(const std::filesystem::path& from,
+                                                       const std::filesystem::path& wanted);
 
 }  // namespace records

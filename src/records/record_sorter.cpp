@@ -83,7 +83,9 @@ void SorterRun::MakeOutputFolders() {
 
 void SorterRun::CopyInto(const fs::path& file, const std::string& folder, bool& copied) {
     const fs::path target = output / *platform::ToOsPath(folder) / file.filename();
-    copied = CopyReplacing(file, target);
+    // Games of one name from different folders are different games: the later takes the next
+    // free numbered name. The same file sorted again is there already.
+    copied = CopyUnlessPresent(file, target).has_value();
     if (copied) return;
     ++outcome.failed;
     log.Append(words::kCopyFailed + TextOfPath(target) + "\r\n");

@@ -109,11 +109,10 @@ std::optional<DhtmlXQGame> ReadDhtmlXQ(std::string_view text) {
     if (list == std::string_view::npos) return game;
     std::string_view groups = text.substr(list + kMoveListTag.size());
     groups = groups.substr(0, groups.find('['));
-    if (groups.size() % 4 != 0) return std::nullopt;
-    for (std::size_t at = 0; at < groups.size(); at += 4) {
+    for (std::size_t at = 0; at + 4 <= groups.size(); at += 4) {
         const std::optional<int> from = SquareOfDigits(groups[at], groups[at + 1]);
         const std::optional<int> to = SquareOfDigits(groups[at + 2], groups[at + 3]);
-        if (!from || !to) return std::nullopt;
+        if (!from || !to) break;
         game.moves.push_back(static_cast<MOVE>(*from << 8 | *to));
     }
     return game;
@@ -211,34 +210,34 @@ int PasteMoveList(std::string_view text, std::size_t scanStart, CChessGame& game
     return played;
 }
 
-bool PastePositionText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame) {
+PasteOutcome PastePositionText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame) {
     if (IsDhtmlXQText(text)) {
         const std::optional<DhtmlXQGame> dhtml = ReadDhtmlXQ(text);
-        if (!dhtml) return false;
+        if (!dhtml) return {kDhtmlXQStartBrokenText};
         startNewGame();
         SetGameFromDhtmlXQ(*dhtml, game);
-        return true;
+        return {};
     }
-    if (!PasteTextAccepted(text)) return false;
+    if (!PasteTextAccepted(text)) return {kPasteErrorText};
     startNewGame();
     SetGameFromFenText(text, game);
     TurnUpsideDownGame(game);
-    return true;
+    return {};
 }
 
-bool PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit) {
+PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit) {
     if (IsDhtmlXQText(text)) {
         const std::optional<DhtmlXQGame> dhtml = ReadDhtmlXQ(text);
-        if (!dhtml) return false;
+        if (!dhtml) return {kDhtmlXQStartBrokenText};
         auto scratch = std::make_unique<CChessGame>();
         scratch->Clear();
         SetGameFromDhtmlXQ(*dhtml, *scratch);
         SetEditBoardFromGame(*scratch, edit);
-        return true;
+        return {};
     }
-    if (!PasteTextAccepted(text)) return false;
+    if (!PasteTextAccepted(text)) return {kPasteErrorText};
     if (SetEditBoardFromFen(text, edit)) TurnUpsideDownEditBoard(edit);
-    return true;
+    return {};
 }
 
 int PasteMovesText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame) {

@@ -20,6 +20,16 @@ inline constexpr const char* kPasteErrorText =
     "\xBE\xD6\xC3\xE6"
     "fen\xB4\xAE!";
 
+// "网页棋谱的开局局面不完整！": a DhtmlXQ text whose start field cannot be read.
+inline constexpr const char* kDhtmlXQStartBrokenText =
+    "\xCD\xF8\xD2\xB3\xC6\xE5\xC6\xD7\xB5\xC4\xBF\xAA\xBE\xD6\xBE\xD6\xC3\xE6\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xA1";
+
+// What a paste made of its text: taken, or refused with the message the user is shown.
+struct PasteOutcome {
+    const char* refusal = nullptr;
+    explicit operator bool() const { return refusal == nullptr; }
+};
+
 // A DhtmlXQ text read and checked: where each piece id stands (0 absent) and the move groups.
 struct DhtmlXQGame {
     int pieceSquare[48] = {};
@@ -29,8 +39,9 @@ struct DhtmlXQGame {
 // True when the text is DhtmlXQ (it holds the start-position field).
 bool IsDhtmlXQText(std::string_view text);
 // The start position and moves of a DhtmlXQ text; none when the start field is not 64 digits,
-// a file or row is out of range, two pieces share a square, or the move list holds anything but
-// whole groups of in-range digits.
+// a file or row is out of range or two pieces share a square. The moves are the groups of four
+// in-range digits up to the first that is not one (a page cut in the middle of its move list
+// keeps the moves before the cut).
 std::optional<DhtmlXQGame> ReadDhtmlXQ(std::string_view text);
 // Sets the game from the start position and plays the moves that obey the movement rules; the
 // side to move is the colour of the piece that makes the first move (red when there is none).
@@ -63,10 +74,10 @@ bool TurnUpsideDownEditBoard(ViewCopy& edit);
 int PasteMoveList(std::string_view text, std::size_t scanStart, CChessGame& game);
 
 // The position paste as a whole. startNewGame clears the main game and starts the new one; it
-// runs only once the text is taken. False when the text is refused (nothing changed: the caller
-// shows kPasteErrorText).
-bool PastePositionText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame);
-// The same while the board is edited: the edit board takes the position. False when refused.
-bool PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit);
+// runs only once the text is taken. A refused text changes nothing, and the caller shows the
+// refusal: kDhtmlXQStartBrokenText for DhtmlXQ text, kPasteErrorText for any other.
+PasteOutcome PastePositionText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame);
+// The same while the board is edited: the edit board takes the position.
+PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit);
 // The move paste as a whole: a new game, its FEN part, then the moves; the number played.
 int PasteMovesText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame);

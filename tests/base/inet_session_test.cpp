@@ -216,4 +216,58 @@ TEST_F(InetSessionTest, CancelEndsTheTransferWithoutDone) {
     for (std::uint32_t s : States(window)) EXPECT_NE(s, INET_DONE);
 }
 
+TEST_F(InetSessionTest, ATextAnswerPastItsLimitIsNoAnswer) {
+    // An answer of the limit's size arrives whole; one byte more is refused, not kept.
+    const std::string atLimit(CInetSession::kMaxTextBytes, 'r');
+    server.route("/at", {200, atLimit});
+    CInetSession whole(nullptr, server.url("/at"), "", 20000);
+    ASSERT_NE(whole.GetResult(), nullptr);
+    EXPECT_EQ(std::string(whole.GetResult()).size(), CInetSession::kMaxTextBytes);
+
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with length" : "without length");
+        server.route("/past", {.status = 200, .body = atLimit + "r", .sendLength = announced});
+        CInetSession past(nullptr, server.url("/past"), "", 20000);
+        EXPECT_EQ(past.GetResult(), nullptr);
+        EXPECT_FALSE(past.Succeeded());
+    }
+}
+
+TEST_F(InetSessionTest, ADownloadIsWrittenToItsFileOnlyAndCountsIn64Bits) {
+    static_assert(sizeof(CInetSession::Status::received) == 8 && sizeof(CInetSession::Status::contentLength) == 8,
+                  "a package past 4 GB must not wrap the counters");
+    TempFolder folder;
+    // No limit of text answers holds for a file, and no copy of it is kept as text.
+    const std::string body(CInetSession::kMaxTextBytes + 100000, 'p');
+    server.route("/pkg", {200, body});
+    const std::string file = (folder / "pkg.bin").string();
+    CInetSession session(nullptr, server.url("/pkg"), file, 20000);
+    EXPECT_TRUE(session.Succeeded());
+    EXPECT_EQ(session.GetResult(), nullptr);
+    EXPECT_EQ(session.m_status.received, body.size());
+    EXPECT_EQ(session.m_status.contentLength, body.size());
+    EXPECT_EQ(std::filesystem::file_size(file), body.size());
+}
+
+TEST_F(InetSessionTest, AnUnreadableLengthIsAFailedDownloadThatKeepsTheOldFile) {
+    TempFolder folder;
+    WriteBytes(folder / "pkg.bin", "old package");
+    const std::string file = (folder / "pkg.bin").string();
+    for (const char* length : {"99999999999999999999", "25x", "-25", " ", "0x19"}) {
+        SCOPED_TRACE(length);
+        server.route("/pkg", {.status = 200, .body = std::string(25, 'n'), .lengthText = length});
+        CInetSession session(&window, server.url("/pkg"), file, 2000);
+        platform::MainBus().DispatchPending();
+        EXPECT_FALSE(session.Succeeded());
+        EXPECT_EQ(ReadBytes(folder / "pkg.bin"), "old package");
+        EXPECT_FALSE(std::filesystem::exists(folder / "pkg.bin.part"));
+        for (std::uint32_t s : States(window)) EXPECT_NE(s, INET_DONE);
+    }
+    // A length with blanks around it is read as the number it is.
+    server.route("/pkg", {.status = 200, .body = std::string(25, 'n'), .lengthText = "25 "});
+    CInetSession readable(nullptr, server.url("/pkg"), file, 2000);
+    EXPECT_TRUE(readable.Succeeded());
+    EXPECT_EQ(ReadBytes(folder / "pkg.bin"), std::string(25, 'n'));
+}
+
 }  // namespace

@@ -292,3 +292,35 @@ TEST_F(AddGameLineTest, WeightsAndCapComeFromTheBuilderSettings) {
     EXPECT_EQ(capOnly.nMaxScore, 12);
     SetProgramFolder("");
 }
+
+// A book whose two indexes hold each other's column, as a book whose index pages were mixed up:
+// a lookup through them misses rows that are there. Writing then would update nothing and add
+// every row of a game again, so the book takes no write at all.
+TEST_F(AddGameLineTest, ABookWithADamagedIndexRefusesEveryWriteAndWritesNothing) {
+    Line line(4);
+    ASSERT_TRUE(slot.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_NONE));
+    const std::string kRows = "select id, vkey, vmove, vscore, vwin, vvalid from qvvyn not indexed order by id;";
+    const std::string before = RunSqlite3(m_bookPath, kRows);
+    slot.Close();
+    RunSqlite3(m_bookPath,
+               "PRAGMA writable_schema=ON;"
+               "UPDATE sqlite_master SET sql='CREATE INDEX idxkey on qvvyn(vmove)' WHERE name='idxkey';"
+               "UPDATE sqlite_master SET sql='CREATE INDEX idxmv on qvvyn(vkey)' WHERE name='idxmv';");
+    slot.Open(m_bookPath.string());
+    ASSERT_TRUE(slot.IsOpen()) << "a damaged book is still read";
+
+    EXPECT_FALSE(slot.AddGame(line.View(), 1, 1, 100, AddGameOptions{}, RESULT_NONE));
+    EXPECT_FALSE(slot.UpdateMove(1000, BookRow(0x3301, 77), 5000, MirrorBookMove(0x3301)));
+    EXPECT_FALSE(slot.InsertMove(1002, BookRow(0x3303), 5002, MirrorBookMove(0x3303)));
+    EXPECT_FALSE(slot.DeleteMove(1000, 0x3301, 5000, MirrorBookMove(0x3301)));
+    EXPECT_FALSE(slot.PurgeInvalidMoves());
+    EXPECT_EQ(RunSqlite3(m_bookPath, kRows), before);
+
+    // The same book mended takes writes again once it is opened anew.
+    RunSqlite3(m_bookPath, "REINDEX qvvyn;");
+    EXPECT_FALSE(slot.UpdateMove(1000, BookRow(0x3301, 77), 5000, MirrorBookMove(0x3301))) << "known for this opening";
+    slot.Open(m_bookPath.string());
+    EXPECT_TRUE(slot.UpdateMove(1000, BookRow(0x3301, 77), 5000, MirrorBookMove(0x3301)));
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select vscore from qvvyn where vkey=1000 and vmove=" + std::to_string(0x3301) + ";"),
+              "77\n");
+}

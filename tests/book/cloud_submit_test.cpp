@@ -25,14 +25,10 @@ protected:
         strings["SetUIBook/NetvynUrl"] = server.host();
     }
     CloudSubmitter::Settings settings() {
-        return {[this](const char* s, const char* k, int fallback) {
-                    auto it = ints.find(std::string(s) + "/" + k);
-                    return it == ints.end() ? fallback : it->second;
-                },
-                [this](const char* s, const char* k, const std::string& fallback) {
-                    auto it = strings.find(std::string(s) + "/" + k);
-                    return it == strings.end() ? fallback : it->second;
-                }};
+        return {[this](const char* s, const char* k, const std::string& fallback) {
+            auto it = strings.find(std::string(s) + "/" + k);
+            return it == strings.end() ? fallback : it->second;
+        }};
     }
     // The request line the server should see for a position (as a FEN) and a move.
     static std::string RequestLine(const std::string& positionText, const char* move) {
@@ -44,7 +40,6 @@ protected:
 
     LocalHttpServer server;
     std::unique_ptr<CChessGame> game;
-    std::map<std::string, int> ints;
     std::map<std::string, std::string> strings;
 };
 
@@ -102,20 +97,26 @@ TEST_F(CloudSubmitTest, WhatIsSubmittedOfAnAnswer) {
 TEST_F(CloudSubmitTest, HostsFromTheSettings) {
     struct Case {
         std::string ownHost;
-        int index;
         std::string expectedPrefix;
     };
+    // The fixed hosts are names that never resolve: without a host of the user's nothing goes
+    // out, and no name is looked up.
     const Case cases[] = {
-        {"my.host:8080", 0, "http://my.host:8080/lumdex.php?"},
-        {"x", 1, std::string("http://") + kCloudBookHosts[1] + "/lumdex.php?"},
-        {"", 2, std::string("http://") + kCloudBookHosts[2] + "/lumdex.php?"},
-        {"", 7, "move:h2e2"},  // no host at all: nothing that could be requested
+        {"my.host:8080", "http://my.host:8080/lumdex.php?"},
+        {"x", ""},  // too short to be a host
+        {"", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.ownHost);
         strings["SetUIBook/NetvynUrl"] = c.ownHost;
-        ints["SetUIBook/ChooseIndex"] = c.index;
         CloudSubmitter cloud(settings());
         std::vector<std::string> urls = cloud.BuildRequests(*game, "bestmove h2e2", 0);
+        if (c.expectedPrefix.empty()) {
+            EXPECT_TRUE(urls.empty());
+            EXPECT_EQ(cloud.Submit(*game, "bestmove h2e2", 0, CloudSubmitter::kMinDepth, CloudSubmitter::kMinTimeMs),
+                      0);
+            continue;
+        }
         ASSERT_EQ(urls.size(), 1u);
         EXPECT_EQ(urls[0].rfind(c.expectedPrefix, 0), 0u) << urls[0];
     }

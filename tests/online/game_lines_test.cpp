@@ -131,6 +131,27 @@ TEST_F(GameLineTest, ByoYomiStartsAtTheDelayPlusTheByoTime) {
     EXPECT_EQ(m_clocks.m_bOverBlack, 0);
 }
 
+// The clocks are seconds that become milliseconds: a move line whose clock would overflow is
+// refused whole, its move not played and the clocks left as they were.
+TEST_F(GameLineTest, AClockTooLargeForMillisecondsRefusesTheMoveLine) {
+    SitAt12();
+    StartAndTakeOver();
+    Parse(MoveLine(12, 1, "7C-4C", 1100, 1150));
+    const int ply = g_netGame.Ply();
+    for (const auto& [red, black] : {std::pair{2147484, 1150}, std::pair{1100, 99999999}}) {
+        Parse(MoveLine(12, 2, "7J-6H", red, black));
+        EXPECT_EQ(g_netGame.Ply(), ply);
+        EXPECT_EQ(g_ytSession.m_nLastMoveNo, 1);
+        EXPECT_EQ(g_ytSession.m_nRedClock, 1100);
+        EXPECT_EQ(g_ytSession.m_nBlackClock, 1150);
+        EXPECT_EQ(m_clocks.m_onlineBase[0], 1100);
+    }
+    Parse(MoveLine(12, 2, "7J-6H", 2147483, 1150));  // the largest that fits
+    EXPECT_EQ(g_netGame.Ply(), ply + 1);
+    EXPECT_EQ(g_ytSession.m_nRedClock, 2147483);
+    EXPECT_EQ(m_clocks.m_onlineBase[0], 2147483);
+}
+
 TEST_F(GameLineTest, ResultTextsBySeatAndTheSavedOutcome) {
     struct Case {
         const char* seat;

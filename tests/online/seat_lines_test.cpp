@@ -170,6 +170,29 @@ TEST_F(SeatLineTest, ShortOrMalformedPlayerListsKeepTheTimeControl) {
     EXPECT_EQ(g_ytSession.m_nLimitTime, 20);
 }
 
+// Base minutes become milliseconds, byo-yomi seconds too: a value past what an int holds then
+// refuses its line whole, names and all, as a malformed line is refused.
+TEST_F(SeatLineTest, ATimeControlTooLargeForTheClocksRefusesTheList) {
+    Parse("< 12 You Join As Red >");
+    Parse(PlayerList("< 12 1 12 List ", "alice", "5D", "bob", "3D", "20-3-60"));
+    for (const char* control : {"35791395-3-60", "35792-3-60", "20-35792-60", "20-3-2147484", "20-3-99999999999",
+                                "-5-3-60", "20--3-60"}) {
+        SCOPED_TRACE(control);
+        Parse(PlayerList("< 12 1 12 List ", "carol", "1D", "dave", "2D", control));
+        EXPECT_EQ(Texts().m_szRedName, "alice(5D)");
+        EXPECT_EQ(g_ytSession.m_nLimitTime, 20);
+        EXPECT_EQ(g_ytSession.m_nStepTime, 3);
+        EXPECT_EQ(g_ytSession.m_nByoTime, 60);
+        EXPECT_EQ(m_clocks.m_onlineBase[0], 1200);
+    }
+    // The largest values that still fit are taken.
+    Parse(PlayerList("< 12 1 12 List ", "carol", "1D", "dave", "2D", "35791-35791-2147483"));
+    EXPECT_EQ(Texts().m_szRedName, "carol(1D)");
+    EXPECT_EQ(g_ytSession.m_nLimitTime, 35791);
+    EXPECT_EQ(g_ytSession.m_nByoTime, 2147483);
+    EXPECT_EQ(m_clocks.m_onlineBase[0], 35791 * 60);
+}
+
 TEST_F(SeatLineTest, SideResetExchangesSeatAndNames) {
     Parse("< 12 You Join As Red >");
     Parse(PlayerList("< 12 1 12 List ", "alice", "5D", "bob", "3D", "20-3-60"));

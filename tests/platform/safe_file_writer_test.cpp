@@ -1,10 +1,17 @@
 #include "platform/safe_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/file_faults.h"
 #include "common/temp_folder.h"
@@ -94,6 +101,84 @@ TEST(SafeFileWriter, FailuresAreReportedAndChangeNothing) {
     EXPECT_EQ(ReadBytes(folder / "taken.pgn" / "inside"), "kept");
     EXPECT_EQ(EntriesIn(folder.path()), 1u);
     EXPECT_EQ(EntriesIn(folder / "taken.pgn"), 1u);
+}
+
+// A writer killed in the middle of its write: the child may write 1000 bytes of its 5000, and the
+// system kills it for the next byte (SIGXFSZ), leaving its temporary file behind.
+bool KilledMidWrite(const fs::path& target) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        WriteOsFileSafely(target, std::string(5000, 'k'));
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SafeFileWriter, TheNextWriteOfATargetRemovesWhatAKilledWriteLeft) {
+    TempFolder folder;
+    WriteBytes(folder / "game.pgn", "old");
+    WriteBytes(folder / "other.pgn", "other");
+    ASSERT_TRUE(KilledMidWrite(folder / "game.pgn"));
+    ASSERT_TRUE(KilledMidWrite(folder / "other.pgn"));
+    ASSERT_EQ(EntriesIn(folder.path()), 4u) << "each killed write left its temporary file";
+    EXPECT_EQ(ReadBytes(folder / "game.pgn"), "old");
+
+    ASSERT_TRUE(WriteOsFileSafely(folder / "game.pgn", "new"));
+    EXPECT_EQ(ReadBytes(folder / "game.pgn"), "new");
+    const std::vector<std::string> names = NamesIn(folder.path());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].rfind(".other.pgn.", 0), 0u) << "another target's temporary is not this write's business";
+}
+
+TEST(SafeFileWriter, ATemporaryFileBeingWrittenIsLeftAlone) {
+    TempFolder folder;
+    // A writer in another process holds its temporary file's lock while it writes.
+    WriteBytes(folder / ".game.pgn.Ab3xZ9", "half");
+    const int live = ::open((folder / ".game.pgn.Ab3xZ9").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    const int outcome = RunInChild([&] {
+        const bool written = WriteOsFileSafely(folder / "game.pgn", "new");
+        RemoveStaleTemporaries(folder.path());
+        return written ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_TRUE(fs::exists(folder / ".game.pgn.Ab3xZ9"));
+    ::close(live);
+    ASSERT_TRUE(WriteOsFileSafely(folder / "game.pgn", "newer"));
+    EXPECT_FALSE(fs::exists(folder / ".game.pgn.Ab3xZ9")) << "its writer is gone now";
+}
+
+TEST(SafeFileWriter, AFolderIsClearedOfAbandonedTemporariesOnly) {
+    TempFolder folder;
+    const std::string longName(250, 'n');
+    ASSERT_TRUE(KilledMidWrite(folder / "setting.ini"));
+    ASSERT_TRUE(KilledMidWrite(folder / longName));
+    // Names that only look alike: no leading dot, a tail of five characters, a tail that is not
+    // letters and digits, a folder.
+    const std::vector<std::string> kept = {".hidden", ".game.pgn.Ab3x9", ".game.pgn.Ab-x9Z", "game.pgn.Ab3xZ9",
+                                           "keep.txt"};
+    for (const std::string& name : kept) WriteBytes(folder / name, "mine");
+    fs::create_directory(folder / ".dir.pgn.Ab3xZ9");
+    ASSERT_EQ(EntriesIn(folder.path()), kept.size() + 3);
+
+    RemoveStaleTemporaries(folder.path());
+    std::vector<std::string> expected = kept;
+    expected.push_back(".dir.pgn.Ab3xZ9");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(folder.path()), expected);
 }
 
 TEST(SafeFileWriter, ReadOnlyFolderKeepsTheOldFileByteForByte) {

@@ -141,6 +141,23 @@ TEST(DhtmlXQReader, StartPositionsBecomeAFenTag) {
     }
 }
 
+// Pages of the standard start may hold a short placeholder in the start field: up to 32 digits
+// give the standard start without a FEN tag, one more is a start cut short.
+TEST(DhtmlXQReader, AShortStartFieldIsTheStandardStart) {
+    for (const std::string& binit : {std::string("0"), std::string("1234"), std::string(32, '9')}) {
+        SCOPED_TRACE(binit);
+        const DhtmlXQText text = DhtmlXQToPgn(Page(Tag("event", "e") + Tag("binit", binit) + QuotedMoves("7747")));
+        ASSERT_EQ(text.outcome, DhtmlXQText::Outcome::Written) << Utf8(text.error);
+        EXPECT_EQ(text.pgn.find("[Fen "), std::string::npos) << Utf8(text.pgn);
+        const auto back = ReadPgn(text.pgn);
+        ASSERT_TRUE(back->result.ok);
+        EXPECT_EQ(tool_test::RecordedMoves(*back->game), std::vector<std::string>{"h2e2"});
+    }
+    const DhtmlXQText cut = DhtmlXQToPgn(Page(Tag("event", "e") + Tag("binit", std::string(33, '9'))));
+    EXPECT_EQ(cut.outcome, DhtmlXQText::Outcome::Refused);
+    EXPECT_EQ(Utf8(cut.error), "网页棋谱的开局局面不完整！");
+}
+
 TEST(DhtmlXQReader, BlackFirstMovesAreNumberedFromOne) {
     const std::string binit = Binit({{0, "09"}, {4, "49"}, {20, "40"}});
     const DhtmlXQText text = DhtmlXQToPgn(Page(Tag("event", "e") + Tag("binit", binit) + QuotedMoves("40410908")));

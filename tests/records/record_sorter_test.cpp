@@ -107,17 +107,30 @@ TEST_F(RecordSorter, TimeControlModeFilesByEndKindArenaRankAndResult) {
                            "其它棋谱/unknown/win/l-trail-bytes.pgn",
                            "华山棋谱/fast/win/f-star-dan.pgn",
                            "华山棋谱/slow/lost/h-wushang.pgn",
-                           "华山棋谱/九星及以上棋谱/draw/g-fengmo.mxq",  // the later copy replaced the first
+                           "华山棋谱/九星及以上棋谱/draw/g-fengmo (2).mxq",  // a game of the same name
+                           "华山棋谱/九星及以上棋谱/draw/g-fengmo.mxq",
                            "断线棋谱/a-disconnect.mxq",
                            "断线棋谱/b-two-ends.mxq",
                            "认负棋谱/e-resign.mxq",
                            "议和棋谱/d-agreed.mxq",
                            "超时棋谱/c-timeout.mxq",
                        }));
-    EXPECT_EQ(ReadBytes(out() / "sorted/华山棋谱/九星及以上棋谱/draw/g-fengmo.mxq"),
+    EXPECT_EQ(ReadBytes(out() / "sorted/华山棋谱/九星及以上棋谱/draw/g-fengmo.mxq"), ReadBytes(in() / "g-fengmo.mxq"));
+    EXPECT_EQ(ReadBytes(out() / "sorted/华山棋谱/九星及以上棋谱/draw/g-fengmo (2).mxq"),
               ReadBytes(in() / "sub/g-fengmo.mxq"));
     EXPECT_EQ(m_percents.back(), 100);
     EXPECT_EQ(m_percents.size(), 14u);
+}
+
+TEST_F(RecordSorter, SortingTheSameFilesAgainAddsNoCopies) {
+    Make({"a.pgn", "华山", "甲", "F", "乙", "", 1, ""});
+    Make({"sub/a.pgn", "华山", "丙", "F", "丁", "", 1, ""});
+    for (int run = 0; run < 2; ++run) {
+        const SorterOutcome outcome = Run(Settings(SorterMode::ByTimeControl));
+        EXPECT_EQ(outcome.arena, 2);
+        EXPECT_EQ(outcome.failed, 0);
+        EXPECT_EQ(Files(), (std::vector<std::string>{"华山棋谱/fast/win/a (2).pgn", "华山棋谱/fast/win/a.pgn"}));
+    }
 }
 
 TEST_F(RecordSorter, FolderLayoutOfTimeControlMode) {

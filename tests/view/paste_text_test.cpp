@@ -180,12 +180,16 @@ TEST(PastePrefixRule, LongTexts) {
     };
     for (const auto& [text, accepted] : cases) {
         auto game = GameFromFen(kAfterCannon);
-        EXPECT_EQ(PastePositionText(text, *game, NewGameOf(*game)), accepted) << text.substr(0, 20) << text.size();
+        const PasteOutcome outcome = PastePositionText(text, *game, NewGameOf(*game));
+        EXPECT_EQ(static_cast<bool>(outcome), accepted) << text.substr(0, 20) << text.size();
+        if (!accepted) {
+            EXPECT_STREQ(outcome.refusal, kPasteErrorText);
+        }
         EXPECT_EQ(Placement(game->GetFen(game->m_nPly)), Placement(accepted ? kBlackToMove : kAfterCannon));
     }
 }
 
-TEST(PasteDhtmlXQ, MalformedTextsAreRefusedAndTheGameStays) {
+TEST(PasteDhtmlXQ, ABrokenStartFieldIsRefusedWithTheWebRecordsMessageAndTheGameStays) {
     std::string start;
     for (int i = 0; i < 32; ++i) start += "99";
     start.replace(8, 2, "49");
@@ -201,22 +205,52 @@ TEST(PasteDhtmlXQ, MalformedTextsAreRefusedAndTheGameStays) {
         {"short start field", "[DhtmlXQ_binit]" + start.substr(0, 40) + "[/DhtmlXQ_binit]"},
         {"non-digit in the start field", with(nonDigit, "")},
         {"letter as a file", with(badFile, "")},
-        {"two pieces on one square", with(duplicate, "")},
-        {"move group with file 9", with(start, "9948")},
-        {"move group cut short", with(start, "494")},
-        {"move group with a letter", with(start, "49x8")},
+        {"two pieces on one square", with(duplicate, "4948")},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
         auto game = GameFromFen(kAfterCannon);
         bool newGameStarted = false;
-        EXPECT_FALSE(PastePositionText(text, *game, [&] { newGameStarted = true; }));
+        const PasteOutcome outcome = PastePositionText(text, *game, [&] { newGameStarted = true; });
+        EXPECT_FALSE(outcome);
+        EXPECT_STREQ(outcome.refusal, kDhtmlXQStartBrokenText);
         EXPECT_FALSE(newGameStarted);
         EXPECT_EQ(game->GetFen(game->m_nPly), kAfterCannon);
         ViewCopy edit;
         edit.board[0x37] = 16;
-        EXPECT_FALSE(PastePositionIntoEditBoard(text, edit));
+        const PasteOutcome editOutcome = PastePositionIntoEditBoard(text, edit);
+        EXPECT_STREQ(editOutcome.refusal, kDhtmlXQStartBrokenText);
         EXPECT_EQ(edit.board[0x37], 16);
+    }
+}
+
+// A page cut or garbled inside its move list keeps the moves before the damage.
+TEST(PasteDhtmlXQ, TheMoveGroupsBeforeABrokenOneArePlayed) {
+    std::string start;
+    for (int i = 0; i < 32; ++i) start += "99";
+    start.replace(8, 2, "49");   // red king e0
+    start.replace(40, 2, "40");  // black king e9
+    struct Case {
+        const char* what;
+        const char* groups;  // king steps: e0-e1, e9-e8, then the damage
+        int played;
+    };
+    const Case cases[] = {
+        {"a group cut short", "49484041484", 2},
+        {"a group with file 9", "494899414847", 1},
+        {"a group with a letter", "494840x1", 1},
+        {"a first group broken", "x9484041", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "[DhtmlXQ_binit]" + start + "[/DhtmlXQ_binit][DhtmlXQ_movelist]" + c.groups +
+                                 "[/DhtmlXQ_movelist]";
+        const std::optional<DhtmlXQGame> read = ReadDhtmlXQ(text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->moves.size(), static_cast<std::size_t>(c.played));
+        auto game = GameFromFen(kAfterCannon);
+        ASSERT_TRUE(PastePositionText(text, *game, NewGameOf(*game)));
+        EXPECT_EQ(game->m_nLastPly, c.played + 1);
     }
 }
 

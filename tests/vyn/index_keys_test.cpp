@@ -177,6 +177,29 @@ TEST(IndexKeys, PartialComparisonMatchesAPrefix) {
     EXPECT_EQ(table.keys.PartialLengths[0], -1);
 }
 
+// A damaged row's text may fill its field without a terminator: the comparison must stop at the
+// end of the key's part, whatever the bytes behind it in memory.
+TEST(IndexKeys, ATextWithoutTerminatorIsReadOnlyToItsPartsEnd) {
+    KeyTable table({{"code"}});
+    const auto record = table.Record(nullptr, "ABCDEFGHIJK", nullptr);  // all 11 bytes of the value
+    auto inBuffer = [&](uint8_t behind, bool full) {
+        const int32_t size = full ? table.keys.FullKeySize : table.keys.ShortKeySize;
+        std::vector<uint8_t> buffer(static_cast<size_t>(size) + 8, behind);
+        if (full)
+            table.keys.MakeFullKeyFromRecordBuffer(record.data(), buffer.data());
+        else
+            table.keys.MakeShortKeyFromRecordBuffer(record.data(), buffer.data());
+        return buffer;
+    };
+    for (const bool partial : {false, true}) {
+        table.keys.SetPartialCompare(record.data(), partial);
+        const auto shortX = inBuffer('X', false), shortY = inBuffer('Y', false);
+        EXPECT_EQ(table.keys.CompareShortKeys(shortX.data(), shortY.data(), true, nullptr, nullptr, nullptr), 0);
+        const auto fullX = inBuffer('X', true), fullY = inBuffer('Y', true);
+        EXPECT_EQ(table.keys.CompareFullKeys(fullX.data(), fullY.data()), 0);
+    }
+}
+
 TEST(IndexKeys, ReferencesAndPageKeys) {
     const auto a = RecordStore::Id(-1, 9), b = RecordStore::Id(0, 0), c = RecordStore::Id(0, 65535);
     EXPECT_LT(TVDBBTreeKeyRef::CompareReferences(a.data(), b.data(), 6), 0);

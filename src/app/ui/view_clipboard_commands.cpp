@@ -171,15 +171,15 @@ void ViewClipboardCommands::ShowNewPosition() {
 
 void ViewClipboardCommands::PastePosition() {
     const std::string text = platform::QStringToGbk(QApplication::clipboard()->text());
-    bool taken = false;
+    PasteOutcome outcome;
     if (Editing()) {
-        taken = PastePositionIntoEditBoard(text, m_view.EditCopy());
-        if (taken) m_view.RepaintBoard(0);
+        outcome = PastePositionIntoEditBoard(text, m_view.EditCopy());
+        if (outcome) m_view.RepaintBoard(0);
     } else {
-        taken = PastePositionText(text, m_doc.Game(), [this] { StartNewGame(); });
-        if (taken) ShowNewPosition();
+        outcome = PastePositionText(text, m_doc.Game(), [this] { StartNewGame(); });
+        if (outcome) ShowNewPosition();
     }
-    if (!taken) platform::AskUser(kPasteErrorText, {}, platform::Buttons::Ok, platform::Icon::None);
+    if (!outcome) platform::AskUser(outcome.refusal, {}, platform::Buttons::Ok, platform::Icon::None);
 }
 
 void ViewClipboardCommands::PasteMoves() {

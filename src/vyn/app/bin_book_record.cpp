@@ -7,7 +7,8 @@ namespace vyn {
 namespace {
 
 int64_t DigitValue(char c) {
-    const int code = static_cast<signed char>(c);
+    // The byte's code, 0-255: a GBK lead byte of a damaged key is a large digit, not a negative one.
+    const int code = static_cast<unsigned char>(c);
     return code <= 64 ? code - 48 : code - 55;
 }
 

@@ -30,7 +30,7 @@ bool SameFile(const std::filesystem::path& a, const std::optional<std::filesyste
 int ProgressValue(int64_t value) { return static_cast<int>(std::min<int64_t>(value, INT_MAX)); }
 
 [[noreturn]] void WriteFailed(const std::string& targetFile) {
-    throw std::runtime_error("Error writing the target file '" + targetFile + "'");
+    throw std::runtime_error(std::string(kWriteError) + " '" + targetFile + "'");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ inline constexpr const char* kFinished = "\xD7\xAA\xBB\xBB\xCD\xEA\xB3\xC9";    
 inline constexpr const char* kOpenError = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3";  // 打开文件错误
 }  // namespace captions
 
+// The error a target that cannot take the whole book raises, followed by the file's name.
+inline constexpr const char* kWriteError = "\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3";  // 写入文件错误
+
 // What the conversion shows while it runs.
 class ConversionView {
 public:

@@ -154,7 +154,9 @@ public:
     bool CompactDatabase(const std::string& newFileName);
     void CompactDatabase();
     bool RepairDatabase(const std::string& newFileName, std::string& log);
-    // In place; the log ("Unknown error" for a failure that left none).
+    // In place; the log ("Unknown error" for a failure that left none). A repair never destroys
+    // the file it was given: the original keeps its bytes under "<file>.bak" (numbered when that
+    // name is taken), and the log ends by naming it and counting the records not copied.
     std::string RepairDatabase();
     // In place with the new password and cipher. Encrypted databases need the cipher, which is not
     // built: the engine refuses a new file with a password (10463) and the old file stays.
@@ -214,6 +216,8 @@ private:
     bool m_acquiredHandle = false;
     // Set while the component repairs its file on opening; no second repair is offered meanwhile.
     bool m_repairing = false;
+    // The records the last copy of the database passed over (repair mode) or could not reach.
+    int64_t m_recordsNotCopied = 0;
     int m_refCount = 0;
     TVDBLocalSession* m_handle = nullptr;
     std::unique_ptr<TVDBLocalSession> m_ownHandle;

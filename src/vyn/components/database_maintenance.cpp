@@ -51,6 +51,29 @@ void RemoveFile(const std::string& fileName) {
     std::filesystem::remove(fileName, error);
 }
 
+// The name the original of a repaired file keeps: "<file>.bak", else "<file> (2).bak", ...
+std::string BackupName(const std::string& fileName, int number) {
+    return number == 1 ? fileName + ".bak" : fileName + " (" + std::to_string(number) + ").bak";
+}
+
+// Gives the file a second name beside it, the first free backup name, without touching its bytes.
+// A hard link claims the name only when it is free; where the file system has none, a copy that
+// refuses to overwrite stands in for it.
+std::string KeepOriginal(const std::string& fileName) {
+    constexpr int kMostBackups = 1000;
+    for (int number = 1; number <= kMostBackups; ++number) {
+        const std::string backup = BackupName(fileName, number);
+        std::error_code error;
+        std::filesystem::create_hard_link(fileName, backup, error);
+        if (!error) return backup;
+        if (std::filesystem::exists(backup, error)) continue;
+        if (std::filesystem::copy_file(fileName, backup, std::filesystem::copy_options::none, error)) return backup;
+        break;
+    }
+    throw EVDBException(30456, "Operation %s failed: %s",
+                        {"RepairDatabase", "Cannot keep the original file '" + fileName + "'"});
+}
+
 // The new file takes the old one's name in one step, so that a failure leaves one of the two whole.
 void ReplaceFile(const std::string& newFile, const std::string& oldFile) {
     std::error_code error;
@@ -67,6 +90,7 @@ struct CopyRun {
     const TVDBDatabase::TVDBMaintenanceProgress& progress;
     bool repair;
     bool carryOn = true;
+    int64_t recordsNotCopied = 0;
 
     void Report(int percent) {
         if (progress) progress(source, percent, carryOn);
@@ -78,6 +102,7 @@ void RecordProblem(CopyRun& run, const std::string& table, const std::string& me
     const std::string text = "Problem occured while copying a record of table '" + table + "': '" + message + "'";
     if (!run.repair) throw EVDBException(20199, text);
     AppendLine(run.log, text);
+    ++run.recordsNotCopied;
 }
 
 // Every row of the open source cursor into the open destination cursor, fields matched by name.
@@ -94,8 +119,10 @@ void CopyRows(TVDBLocalCursor& from, TVDBLocalCursor& to, const std::string& tab
         try {
             if (from.GetRecordBuffer(grmNext) != grrOK) break;
         } catch (const std::exception& error) {
-            // The walk cannot go past a record it cannot read: what was copied stays.
+            // The walk cannot go past a record it cannot read: what was copied stays, and the
+            // records the table counts beyond it are lost to the copy.
             RecordProblem(run, table, error.what());
+            run.recordsNotCopied += std::max<int64_t>(0, from.GetRecordCount() - done - 1);
             break;
         }
         to.InternalInitRecord(to.CurrentRecord, false);
@@ -213,6 +240,7 @@ bool TVDBDatabase::InternalCopyDatabase(const std::string& newFileName, std::str
         std::vector<std::string> tables;
         m_handle->GetTablesList(tables);
         CopyRun run{*this, log, progress, repair};
+        m_recordsNotCopied = 0;
         const int count = static_cast<int>(tables.size());
         for (int i = 0; i < count && run.carryOn; ++i) {
             TVDBTable table;
@@ -231,6 +259,7 @@ bool TVDBDatabase::InternalCopyDatabase(const std::string& newFileName, std::str
                 if (!repair) throw EVDBException(20199, text);
             }
         }
+        m_recordsNotCopied = run.recordsNotCopied;
         Close();
         if (run.carryOn) {
             if (progress) progress(*this, 100, run.carryOn);
@@ -301,7 +330,16 @@ std::string TVDBDatabase::RepairDatabase() {
         RemoveFile(temporary);
         return log;
     }
+    std::string kept;
+    try {
+        kept = KeepOriginal(m_databaseFileName);
+    } catch (...) {
+        RemoveFile(temporary);
+        throw;
+    }
     ReplaceFile(temporary, m_databaseFileName);
+    AppendLine(log, "Records that could not be copied: " + std::to_string(m_recordsNotCopied));
+    AppendLine(log, "The original file is kept as '" + kept + "'");
     return log;
 }
 

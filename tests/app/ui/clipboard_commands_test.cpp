@@ -107,7 +107,8 @@ TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
         EXPECT_EQ(Game().m_nLastPly, 26);
         EXPECT_EQ(Game().GetFen(Game().m_nPly), endFen);
     }
-    EXPECT_EQ(Asked(kPasteErrorText), 2u);
+    EXPECT_EQ(Asked(kDhtmlXQStartBrokenText), 1u);
+    EXPECT_EQ(Asked(kPasteErrorText), 1u);
 
     g_nGameResult = RESULT_DRAW;
     SetClipboardGbk(std::string("[FEN \"") + START_FEN + "\"]\r\nh2e2 h9g7 ");

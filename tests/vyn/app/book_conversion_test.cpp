@@ -176,6 +176,26 @@ TEST_F(BookConversion, AMissingSourceLeavesAnEmptyTargetAndTheDatabasesError) {
     EXPECT_EQ(next.captions.back(), captions::kFinished);
 }
 
+// A full disk must not end in "finished" over a cut book; the error is the program's own text.
+TEST_F(BookConversion, ATargetThatCannotTakeTheBookRaisesTheWriteError) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // A large book fails while its rows are written, a one-row book when the file is closed.
+    for (const int rows : {600, 1}) {
+        SCOPED_TRACE(rows);
+        const std::string book = folder.File("rows" + std::to_string(rows) + ".vyn");
+        WriteVynBook(book, RandomBook(rows, 4));
+        RecordingView failing;
+        BookConverter converter;
+        try {
+            converter.Convert(book, "/dev/full", failing);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()), std::string(kWriteError) + " '/dev/full'");
+        }
+        EXPECT_EQ(failing.captions, std::vector<std::string>{captions::kConverting});
+    }
+}
+
 TEST_F(BookConversion, ABookWithoutItsTableOrIndexRaisesTheEnginesError) {
     struct Case {
         testing::VynTableShape shape;

@@ -158,10 +158,12 @@ TEST_F(DatabaseMaintenance, RepairingCopiesEveryTableAndReplacesTheFile) {
     testing::WriteItemsFile(database, items);
     AddPlainTable();
     PatchByte(file, 42, kStateCommitting);
+    const std::string damaged = Content(file);
     const std::string log = database.RepairDatabase();
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(log, "Records that could not be copied: 0\r\nThe original file is kept as '" + file + ".bak'");
     EXPECT_EQ(HeaderOf(file).State, kStateConsistent);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(Content(file + ".bak"), damaged) << "the file repaired keeps every byte";
     ExpectItems(file, items);
     EXPECT_EQ(ReadItems(file, "idx_id", "plain"), (std::vector<Item>{{7, "seven", "memo"}}));
 }

@@ -326,7 +326,11 @@ TEST_F(DatabaseTest, AFileNotClosedCorrectlyIsOfferedForRepair) {
         };
         database->Open();
         EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(yes.shown.empty()) << "the event answers instead of the user";
+        // The event answers instead of the user, who is told what the repair did.
+        ASSERT_EQ(yes.shown.size(), 1u);
+        EXPECT_EQ(yes.shown[0].first, TPromptKind::Warning);
+        EXPECT_EQ(yes.shown[0].second,
+                  "Records that could not be copied: 0\r\nThe original file is kept as '" + path + ".bak'");
         ASSERT_TRUE(database->GetConnected());
         EXPECT_EQ(testing::ReadBook(*database->GetHandle()).size(), 3u) << "repaired into a new file";
         database->Close();
@@ -340,12 +344,17 @@ TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
     testing::WriteBookFile(path, testing::SomeRows(3));
     const double version = 2.5;
     PatchFile(path, 18, &version, sizeof version);
+    const std::string old = FileContent(path);
     auto database = ConverterDatabase(path);
     Prompts prompts(true);
     database->Open();
-    ASSERT_EQ(prompts.shown.size(), 1u) << "told once, not again by the conversion's own opening";
+    // Told of the old format once (not again by the conversion's own opening), then of the
+    // original kept.
+    ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[0].first, TPromptKind::Information);
     EXPECT_EQ(prompts.shown[0].second.rfind("Database file you are opening is of old format.", 0), 0u);
+    EXPECT_EQ(prompts.shown[1].first, TPromptKind::Warning);
+    EXPECT_NE(prompts.shown[1].second.find("The original file is kept as '" + path + ".bak'"), std::string::npos);
     ASSERT_TRUE(database->GetConnected());
     std::vector<std::string> keys = testing::Keys(testing::SomeRows(3));
     std::sort(keys.begin(), keys.end());
@@ -355,6 +364,7 @@ TEST_F(DatabaseTest, AFileOfAnOldFormatIsOfferedForConversion) {
     std::memcpy(&converted, FileContent(path).data() + 18, sizeof converted);
     EXPECT_GE(converted, 2.99) << "the file was converted";
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(FileContent(path + ".bak"), old);
 }
 
 TEST_F(DatabaseTest, ClosingClosesQueriesFirstThenTheOtherDataSetsLastFirst) {

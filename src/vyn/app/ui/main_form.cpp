@@ -8,6 +8,7 @@
 
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
+#include "vyn/components/component.h"
 #include "ui_main_form.h"
 
 namespace {
@@ -21,6 +22,24 @@ std::optional<QString> AskForSourceFile(QWidget* parent, const QString& initialF
 
 void OpenFolderInShell(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
+// The database components' questions and notices (a book to repair or convert on opening, what
+// the repair did) in message boxes under the program's name.
+bool ShowComponentPrompt(vyn::TPromptKind kind, const std::string& text) {
+    const std::string caption = platform::QStringToGbk(QApplication::applicationName());
+    switch (kind) {
+        case vyn::TPromptKind::Confirmation:
+            return platform::AskUser(text, caption, platform::Buttons::YesNo, platform::Icon::Question) ==
+                   platform::Answer::Yes;
+        case vyn::TPromptKind::Information:
+            platform::AskUser(text, caption, platform::Buttons::Ok, platform::Icon::Information);
+            return true;
+        case vyn::TPromptKind::Warning:
+            platform::AskUser(text, caption, platform::Buttons::Ok, platform::Icon::Warning);
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
@@ -29,9 +48,10 @@ TMainForm::TMainForm(QWidget* parent)
     connect(m_ui->Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
     connect(m_ui->Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    vyn::SetPromptPresenter(ShowComponentPrompt);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() { vyn::SetPromptPresenter(nullptr); }
 
 void TMainForm::Button1Click() {
     const std::string source = platform::QStringToGbk(m_ui->Edit1->text());

@@ -160,7 +160,12 @@ void TVDBRecordKeyRef::SetPartialCompare(const uint8_t* record, bool partial) {
 }
 
 int TVDBRecordKeyRef::ComparePart(const TVDBKeyPart& part, const uint8_t* value1, const uint8_t* value2,
-                                  int32_t length) const {
+                                  int32_t length, int32_t partSize) const {
+    // A text is read up to its terminator, but a damaged row's value may hold none: the read
+    // stops at the end of the part's buffer (behind its null-flag byte) all the same.
+    const int32_t valueBytes = partSize - 1;
+    const int32_t limit = IsWideStringFieldType(part.FieldType) ? valueBytes / 2 : valueBytes;
+    if (length < 0 || length > limit) length = limit;
     return CompareValueBuffersForOrder(value1 + 1, value2 + 1, part.FieldType, part.FieldType, value1[0] == 1,
                                        value2[0] == 1, length, part.CaseInsensitive, kDefaultLocale);
 }
@@ -186,7 +191,7 @@ int TVDBRecordKeyRef::CompareShortKeys(const uint8_t* key1, const uint8_t* key2,
         const int32_t wholeOrPrefix = part.ShortSize - part.ShortCut;
         const int32_t partial = PartialLengths[static_cast<size_t>(i)];
         const int32_t length = partial < wholeOrPrefix ? partial : wholeOrPrefix;
-        int result = ComparePart(part, value1, value2, length);
+        int result = ComparePart(part, value1, value2, length, part.ShortSize);
         if (result == 0 && part.ShortCut) {
             if (!exact) return 0;
             if (key2Ref) {
@@ -196,7 +201,7 @@ int TVDBRecordKeyRef::CompareShortKeys(const uint8_t* key1, const uint8_t* key2,
                 ScopedBuffer probe(part.ShortSize);
                 std::memcpy(probe.data(), value1, static_cast<size_t>(part.ShortSize));
                 probe.data()[part.ShortSize - 2] = 1;
-                const int extended = ComparePart(part, probe.data(), value2, length);
+                const int extended = ComparePart(part, probe.data(), value2, length, part.ShortSize);
                 if (extended != 0) return CompareWholeValues(session, key1Ref, key2Ref);
             }
         }
@@ -210,7 +215,8 @@ int TVDBRecordKeyRef::CompareFullKeys(const uint8_t* key1, const uint8_t* key2) 
     for (int32_t i = 0; i < ComparePartCount; ++i) {
         const TVDBKeyPart& part = Parts[static_cast<size_t>(i)];
         int result =
-            ComparePart(part, key1 + part.FullOffset, key2 + part.FullOffset, PartialLengths[static_cast<size_t>(i)]);
+            ComparePart(part, key1 + part.FullOffset, key2 + part.FullOffset, PartialLengths[static_cast<size_t>(i)],
+                        part.FullSize);
         if (part.Descending) result = -result;
         if (result != 0) return result;
     }

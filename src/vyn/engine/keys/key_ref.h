@@ -84,7 +84,9 @@ public:
     std::vector<int32_t> PartialLengths;
 
 private:
-    int ComparePart(const TVDBKeyPart& part, const uint8_t* value1, const uint8_t* value2, int32_t length) const;
+    // One part of two keys; partSize is the part's size in those keys, null-flag byte included.
+    int ComparePart(const TVDBKeyPart& part, const uint8_t* value1, const uint8_t* value2, int32_t length,
+                    int32_t partSize) const;
     // The full keys of key1 (its record, or the record last made into a short key) and of key2's
     // record, compared.
     int CompareWholeValues(TVDBBaseSession* session, const uint8_t* key1Ref, const uint8_t* key2Ref);

@@ -36,9 +36,10 @@ std::array<uint8_t, 256> BuildOrderedChars() {
     return ranks;
 }
 
+// The bound is tested before the byte: a text that fills its buffer has no byte behind it to read.
 size_t CutLength(const char* text, int32_t length) {
     size_t n = 0;
-    while (text[n] != 0 && (length < 0 || n < static_cast<size_t>(length))) ++n;
+    while ((length < 0 || n < static_cast<size_t>(length)) && text[n] != 0) ++n;
     return n;
 }
 

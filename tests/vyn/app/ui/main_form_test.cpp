@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
@@ -34,6 +35,10 @@ void SaveShot(QWidget& form, const char* name) {
     const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
     fs::create_directories(folder);
     form.grab().save(QString::fromStdString((folder / name).string()));
+}
+
+void WriteWholeFileOver(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 std::vector<VynRow> Rows(int count) {
@@ -128,6 +133,62 @@ TEST(ConverterForm, AFailedConversionShowsTheErrorAndKeepsItsCaption) {
         Child<QPushButton>(form, "Button1")->click();
         EXPECT_EQ(form.windowTitle(), QString::fromUtf8("打开文件错误"));
         EXPECT_EQ(prompter.Asked().size(), 1u);
+    }
+    platform::InstallPrompter(nullptr);
+}
+
+// A book whose header says it was being changed when it was let go: its state byte is 1.
+void MarkNotClosedProperly(const std::string& path) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(42);
+    file.put(1);
+}
+
+TEST(ConverterForm, ABookNotClosedProperlyIsRepairedOnlyWhenTheUserSaysSoAndItsOriginalIsKept) {
+    platform::QtTestApp();
+    ScratchFolder folder;
+    const std::string source = folder.File("damaged.vyn");
+    vyn::testing::WriteVynBook(source, Rows(300));
+    MarkNotClosedProperly(source);
+    const std::vector<uint8_t> original = ReadWholeFile(source);
+    platform::MessageBus bus;
+    platform::ScriptedPrompter prompter(bus);
+    platform::InstallPrompter(&prompter);
+    {
+        TMainForm form;
+        Child<QLineEdit>(form, "Edit1")->setText(QString::fromStdString(source));
+        Child<QLineEdit>(form, "Edit2")->setText(QString::fromStdString(folder.File("damaged.bin")));
+
+        // No: the book is read as it is and stays as it was.
+        prompter.Expect(platform::Answer::No);
+        Child<QPushButton>(form, "Button1")->click();
+        ASSERT_EQ(prompter.Asked().size(), 1u);
+        EXPECT_EQ(prompter.Asked()[0].text,
+                  "Database file was not correctly closed last time. Do you want to repair it?");
+        EXPECT_EQ(prompter.Asked()[0].buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Question);
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("转换完成"));
+        EXPECT_EQ(ReadWholeFile(source), original);
+        EXPECT_FALSE(fs::exists(source + ".bak"));
+
+        // Yes: repaired, and told where the original is; the original keeps every byte.
+        const std::string older = "an older backup";
+        WriteWholeFileOver(source + ".bak", older);
+        prompter.Expect(platform::Answer::Yes);
+        Child<QPushButton>(form, "Button1")->click();
+        ASSERT_EQ(prompter.Asked().size(), 3u);
+        EXPECT_EQ(prompter.Asked()[2].icon, platform::Icon::Warning);
+        const std::string notice = prompter.Asked()[2].text;
+        EXPECT_NE(notice.find("Records that could not be copied: 0"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("'" + source + " (2).bak'"), std::string::npos) << notice;
+        EXPECT_EQ(ReadWholeFile(source + " (2).bak"), original);
+        EXPECT_EQ(ReadWholeFile(source + ".bak"), std::vector<uint8_t>(older.begin(), older.end()));
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("转换完成"));
+        EXPECT_EQ(ReadWholeFile(folder.File("damaged.bin")).size(), 300u * 28);
+
+        // The repaired book asks nothing the next time.
+        Child<QPushButton>(form, "Button1")->click();
+        EXPECT_EQ(prompter.Asked().size(), 3u);
     }
     platform::InstallPrompter(nullptr);
 }
