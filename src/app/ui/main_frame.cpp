@@ -31,6 +31,7 @@
 #include "app/status_texts.h"
 #include "app/toolbar_contents.h"
 #include "app/ui/busy_window.h"
+#include "app/ui/command_icons.h"
 #include "app/ui/countdown_overlay.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/help_topics.h"
