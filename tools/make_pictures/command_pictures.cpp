@@ -105,10 +105,11 @@ void Page(QPainter& p, QRectF r = QRectF(2.5, 1.5, 10, 13)) {
     const qreal fold = r.width() * 0.35;
     p.setPen(Line(kInk, 1.0));
     p.setBrush(kPaper);
-    p.drawPolygon(QPolygonF({r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold}, r.bottomRight(),
-                             r.bottomLeft()}));
+    p.drawPolygon(QPolygonF(
+        {r.topLeft(), {r.right() - fold, r.top()}, {r.right(), r.top() + fold}, r.bottomRight(), r.bottomLeft()}));
     p.setBrush(QColor(215, 215, 208));
-    p.drawPolygon(QPolygonF({{r.right() - fold, r.top()}, {r.right() - fold, r.top() + fold}, {r.right(), r.top() + fold}}));
+    p.drawPolygon(
+        QPolygonF({{r.right() - fold, r.top()}, {r.right() - fold, r.top() + fold}, {r.right(), r.top() + fold}}));
 }
 
 void PageLines(QPainter& p, QRectF r = QRectF(4.5, 6, 6, 7)) {
@@ -296,9 +297,41 @@ void TurnArrow(QPainter& p, QColor colour, qreal startDegrees = 30, qreal spanDe
 
 // ---- Signs at the lower right ----
 
-enum class Sign { None, Plus, Minus, Cross, Check, Play, Pause, Stop, Pencil, Down, Up, Swap, Turn, Bolt, Lens,
-                  Clock, Gear, Chain, Broken, Eye, Person, Shield, Equal, Star, Sync, Question, Chip, Book, Cloud,
-                  Red, Black, Note, Speech };
+enum class Sign {
+    None,
+    Plus,
+    Minus,
+    Cross,
+    Check,
+    Play,
+    Pause,
+    Stop,
+    Pencil,
+    Down,
+    Up,
+    Swap,
+    Turn,
+    Bolt,
+    Lens,
+    Clock,
+    Gear,
+    Chain,
+    Broken,
+    Eye,
+    Person,
+    Shield,
+    Equal,
+    Star,
+    Sync,
+    Question,
+    Chip,
+    Book,
+    Cloud,
+    Red,
+    Black,
+    Note,
+    Speech
+};
 
 void SignBase(QPainter& p, QColor fill) {
     p.setPen(Line(Qt::white, 1.0));
@@ -383,7 +416,8 @@ void DrawSign(QPainter& p, Sign sign) {
         case Sign::Bolt:
             p.setPen(Line(QColor(160, 110, 0), 0.8));
             p.setBrush(kGold);
-            p.drawPolygon(QPolygonF({{13, 7.5}, {9, 12.5}, {11.8, 12.5}, {10.5, 16}, {15, 10.5}, {12.2, 10.5}, {14, 7.5}}));
+            p.drawPolygon(
+                QPolygonF({{13, 7.5}, {9, 12.5}, {11.8, 12.5}, {10.5, 16}, {15, 10.5}, {12.2, 10.5}, {14, 7.5}}));
             return;
         case Sign::Lens:
             p.setPen(Line(Qt::white, 3));

@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
             QPainter p(&strip);
             for (int i = 0; i < kPanePictureCount; ++i) p.drawImage(i * size, 0, PanePicture(i, size));
         }
-        ok &= Save(strip, res.filePath(size == 16 ? QStringLiteral("pane_icons.png") : QStringLiteral("pane_icons@2x.png")));
+        ok &= Save(strip,
+                   res.filePath(size == 16 ? QStringLiteral("pane_icons.png") : QStringLiteral("pane_icons@2x.png")));
     }
     ok &= Save(CountdownBackground(), res.filePath("countdown_back.png"));
     ok &= Save(CountdownDigits(), res.filePath("countdown_digits.png"));

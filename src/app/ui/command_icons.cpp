@@ -46,9 +46,8 @@ void ChooseIconThemeOnce() {
         // Platforms without a desktop theme (offscreen, a bare X server) search only Qt's own
         // resources: the freedesktop folders are added.
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& folder :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                       QStandardPaths::LocateDirectory))
+        for (const QString& folder : QStandardPaths::locateAll(
+                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
             if (!paths.contains(folder)) paths << folder;
         QIcon::setThemeSearchPaths(paths);
         QIcon::setFallbackThemeName(QStringLiteral("breeze"));

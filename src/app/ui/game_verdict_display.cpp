@@ -1,9 +1,9 @@
 #include "app/ui/game_verdict_display.h"
 
 #include <QEvent>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include "platform/qt/gbk_qstring.h"
@@ -61,7 +61,9 @@ void GameVerdictDisplay::Clear() {
     Retitle();
 }
 
-QString GameVerdictDisplay::Prefix() const { return m_verdict.isEmpty() ? QString() : m_verdict + QStringLiteral(" - "); }
+QString GameVerdictDisplay::Prefix() const {
+    return m_verdict.isEmpty() ? QString() : m_verdict + QStringLiteral(" - ");
+}
 
 void GameVerdictDisplay::Retitle() {
     m_retitling = true;

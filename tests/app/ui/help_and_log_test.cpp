@@ -41,7 +41,8 @@ protected:
     std::vector<QString> AskedTexts() {
         std::vector<QString> texts;
         const std::vector<platform::Question> asked = prompter.Asked();
-        for (std::size_t i = m_askedAtStart; i < asked.size(); ++i) texts.push_back(platform::GbkToQString(asked[i].text));
+        for (std::size_t i = m_askedAtStart; i < asked.size(); ++i)
+            texts.push_back(platform::GbkToQString(asked[i].text));
         return texts;
     }
     std::size_t m_askedAtStart = 0;
