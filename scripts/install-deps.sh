@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-multimedia-dev libqt6svg6
+  qt6-translations-l10n breeze-icon-theme
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev zlib1g-dev libbz2-dev libicu-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-ml-dev libopencv-objdetect-dev

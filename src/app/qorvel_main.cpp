@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ui/chess_app.h"
+#include "app/ui/qt_translation.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/qt/qt_message_loop.h"
@@ -28,6 +29,7 @@ std::string RecordFileArgument(int argc, char** argv) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Qorvel");
+    InstallQtChineseTranslation();
     platform::QtMessageLoop loop(platform::MainBus());
     platform::QtPrompter prompter(platform::MainBus());
     platform::InstallPrompter(&prompter);

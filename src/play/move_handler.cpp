@@ -345,6 +345,8 @@ int MoveHandler::EndGame() {
     }
     m_text = AppendSummary(m_text, score, times);
     game.m_comments[game.m_nPly - 1] = m_text;
+    // Whatever else shows it, the user always sees how the game ended.
+    m_p.bus.Post(m_p.windows.verdict, platform::UM_GAMEVERDICT, 0, 0, m_text);
     if (!g_bLeagueRunning && !g_bOnlineGame && !f.ytRecordView) m_p.clock.ResetTotals();
     if (m_p.engines.LogOn()) m_p.engines.WriteLog(m_text, kLogColour);
     if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(result);

@@ -36,6 +36,7 @@ struct PlayWindows {
     platform::MessageTarget* cloud = nullptr;      // cloud book pane
     platform::MessageTarget* view = nullptr;       // board view
     platform::MessageTarget* history = nullptr;    // move history pane
+    platform::MessageTarget* verdict = nullptr;    // where the end of every game is announced
 };
 
 // The engine side of the controller, as far as the handler needs it.

@@ -20,6 +20,7 @@ class BusyWindowRelay;
 class CChessView;
 class CChessDoc;
 class CMainFrame;
+class GameVerdictDisplay;
 class PaneContents;
 class CRunWaitWnd;
 class CountdownOverlay;
@@ -41,6 +42,7 @@ public:
     void Shutdown();
 
     CMainFrame* Frame() const { return m_frame.get(); }
+    GameVerdictDisplay* Verdict() const { return m_verdict; }
     CChessDoc* Document() const { return m_doc.get(); }
     CChessView* View() const { return m_view; }
     PaneContents* Contents() const { return m_contents.get(); }
@@ -103,6 +105,7 @@ private:
     // The cloud pane's best-move answer, read by the control thread under g_csNetBook.
     std::shared_ptr<CloudReply> m_cloudBest = std::make_shared<CloudReply>();
     std::unique_ptr<CMainFrame> m_frame;
+    GameVerdictDisplay* m_verdict = nullptr;  // owned by the frame
     CChessView* m_view = nullptr;                    // owned by the frame
     std::unique_ptr<BoardPlay> m_boardPlay;          // outlives the document's control thread
     std::unique_ptr<BusyWindowRelay> m_controlBusy;  // the control thread's busy window; outlives it too

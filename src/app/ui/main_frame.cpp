@@ -5,9 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDockWidget>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -21,7 +19,6 @@
 #include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,13 +32,14 @@
 #include "app/status_texts.h"
 #include "app/toolbar_contents.h"
 #include "app/ui/busy_window.h"
+#include "app/ui/command_icons.h"
 #include "app/ui/countdown_overlay.h"
 #include "app/ui/empty_pane.h"
+#include "app/ui/help_topics.h"
 #include "app/ui/resource_images.h"
 #include "app/ui/toolbar_customize_dialog.h"
 #include "app/workspace_store.h"
 #include "base/ctrl_states.h"
-#include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "book/book_lookup.h"
@@ -604,15 +602,9 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
         case 32992:
             g_bPauseLanText = !g_bPauseLanText;
             return true;
-        case 33043: {
-            const QString help = GbkToQString(ProgramFolder()) + QStringLiteral("qvhelp.chm");
-            if (!QFile::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-                // 找不到帮助文件：
-                platform::AskUser(
-                    "\xD5\xD2\xB2\xBB\xB5\xBD\xB0\xEF\xD6\xFA\xCE\xC4\xBC\xFE\xA3\xBA" + platform::QStringToGbk(help),
-                    {}, platform::Buttons::Ok, platform::Icon::Information);
+        case 33043:
+            OpenHelpTopics();
             return true;
-        }
         case platform::ID_SHOW_COUNTDOWN:
             ShowCountdown();
             return true;

@@ -1,6 +1,5 @@
 #include "app/ui/resource_images.h"
 
-#include <QFile>
 #include <QPixmap>
 
 #include "base/program_folder.h"
@@ -16,13 +15,15 @@ QString ResourcePath(const QString& name) {
 
 QImage LoadResourceImage(const char* name) { return QImage(ResourcePath(QString::fromLatin1(name))); }
 
-QIcon CommandIcon(unsigned id) {
-    const QString path = ResourcePath(QStringLiteral("commands/%1.png").arg(id));
-    return QFile::exists(path) ? QIcon(path) : QIcon();
-}
-
 QIcon PaneIcon(int index) {
-    static const QImage strip(ResourcePath(QStringLiteral("pane_icons.png")));
-    if (strip.isNull() || index < 0 || (index + 1) * 16 > strip.width()) return {};
-    return QIcon(QPixmap::fromImage(strip.copy(index * 16, 0, 16, 16)));
+    // One strip at 16 pixels and its twin at 32 for screens scaled by two.
+    static const QImage strips[2] = {QImage(ResourcePath(QStringLiteral("pane_icons.png"))),
+                                     QImage(ResourcePath(QStringLiteral("pane_icons@2x.png")))};
+    QIcon icon;
+    for (const QImage& strip : strips) {
+        const int size = strip.height();
+        if (!strip.isNull() && index >= 0 && (index + 1) * size <= strip.width())
+            icon.addPixmap(QPixmap::fromImage(strip.copy(index * size, 0, size, size)));
+    }
+    return icon;
 }

@@ -5,7 +5,5 @@
 
 // A picture by its file name under res/; a missing file gives a null image.
 QImage LoadResourceImage(const char* name);
-// The toolbar and menu image of a command (res/commands/<id>.png); none when it has none.
-QIcon CommandIcon(unsigned id);
-// A 16 x 16 pane icon cut from the strip res/pane_icons.png.
+// A pane icon cut from the strips res/pane_icons.png (16 pixels) and pane_icons@2x.png (32).
 QIcon PaneIcon(int index);

@@ -389,12 +389,16 @@ int CChessView::SelectMoveSource(MOVE move) {
     return 1;
 }
 
+void CChessView::StepThroughGame(int delta) {
+    if (m_game) RequestPly(m_shared, m_copy.ply + delta);
+}
+
 void CChessView::keyReleaseEvent(QKeyEvent* event) {
     if (!m_game || event->isAutoRepeat()) return QWidget::keyReleaseEvent(event);
     if (event->key() == Qt::Key_Up)
-        RequestPly(m_shared, m_copy.ply - 1);
+        StepThroughGame(-1);
     else if (event->key() == Qt::Key_Down)
-        RequestPly(m_shared, m_copy.ply + 1);
+        StepThroughGame(+1);
     else
         QWidget::keyReleaseEvent(event);
 }

@@ -71,6 +71,8 @@ public:
     // Clicks the move's from-square (game coordinates) the way the user would, so the board selects
     // its piece; 0 when the move is 0 or its square is off the board.
     int SelectMoveSource(MOVE move);
+    // The arrow keys' step: asks for the ply delta plies from the one shown (no game, no step).
+    void StepThroughGame(int delta);
     int PieceSetId() const { return m_nPieceSetId; }
     // An event sound of the "Sound" folder; edit-mode clicks pick and put pieces with it.
     void SetSoundPlayer(std::function<void(const char* file)> play) { m_playSound = std::move(play); }

@@ -1,0 +1,24 @@
+#include "app/ui/help_topics.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+#include "base/program_folder.h"
+#include "platform/prompter.h"
+#include "platform/qt/gbk_qstring.h"
+
+namespace {
+
+constexpr const char* kHelpPage = "res/help/index.html";
+// 找不到帮助文件：
+constexpr const char* kHelpMissing = "\xD5\xD2\xB2\xBB\xB5\xBD\xB0\xEF\xD6\xFA\xCE\xC4\xBC\xFE\xA3\xBA";
+
+}  // namespace
+
+void OpenHelpTopics() {
+    const std::string page = ProgramFolder() + kHelpPage;
+    const QString path = platform::GbkToQString(page);
+    if (!QFile::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        platform::AskUser(kHelpMissing + page, {}, platform::Buttons::Ok, platform::Icon::Information);
+}

@@ -1,0 +1,105 @@
+// A finished game is announced in the whole program (offscreen windows, the real control thread,
+// fairy-stockfish): from a position one move from mate the engine mates as red; the verdict stands
+// in the status bar and before the window's title whatever "AutoRule" says (the box comes only with
+// it on) and stays until the next game starts.
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/game_verdict_display.h"
+#include "app/ui/main_frame.h"
+#include "base/request_codes.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Black's king alone on d9; red's rook b7 to b9 mates (a8 holds rank 8, the kings face on e).
+constexpr const char* kMateInOne = "3k5/R8/1R7/9/9/9/9/9/9/4K4 w - - 0 1";
+const QString kMated = QString::fromUtf8("\xE9\xBB\x91\xE6\x96\xB9\xE8\xA2\xAB\xE5\xB0\x86\xE6\xAD\xBB");  // 黑方被将死
+
+class GameVerdictTest : public ShellFixture, public ::testing::WithParamInterface<int> {
+protected:
+    CChessDoc& Doc() { return *app->Document(); }
+    QLabel* VerdictPane() { return app->Frame()->statusBar()->findChild<QLabel*>("GameVerdict"); }
+
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    void StartFromMateInOne() {
+        SettingFile().WriteSettingInt("ChessRule", "AutoRule", GetParam());
+        const std::string record = folder.file("mate.fen");
+        std::ofstream(record) << kMateInOne << "\r\n";
+        Start(record);
+        ASSERT_EQ(Doc().Game().m_nSide, SIDE_RED);
+    }
+    void LetTheEnginePlayRed() {
+        CChessDoc& doc = Doc();
+        ASSERT_GT(doc.Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+        doc.Clocks().m_nTimeMode = TM_DEPTH;
+        doc.Clocks().m_nDepth = 3;
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_RED;
+    }
+    int BoxesTelling(const QString& verdict) {
+        int boxes = 0;
+        for (const platform::Question& question : prompter.Asked())
+            if (platform::GbkToQString(question.text).contains(verdict)) ++boxes;
+        return boxes;
+    }
+};
+
+TEST_P(GameVerdictTest, TheVerdictStaysInSightUntilTheNextGame) {
+    StartFromMateInOne();
+    EXPECT_TRUE(app->Verdict()->Shown().isEmpty());
+    EXPECT_TRUE(VerdictPane()->isHidden());
+    LetTheEnginePlayRed();
+    ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
+
+    const QString verdict = app->Verdict()->Shown();
+    EXPECT_TRUE(verdict.contains(kMated)) << verdict.toStdString();
+    EXPECT_EQ(Doc().PlayedPly(), 2);
+    EXPECT_EQ(verdict, platform::GbkToQString(Doc().Game().m_comments[1]).split('\r').front().trimmed())
+        << "the first line of the last move's comment";
+    EXPECT_FALSE(VerdictPane()->isHidden());
+    EXPECT_EQ(VerdictPane()->text(), verdict);
+    EXPECT_TRUE(VerdictPane()->toolTip().contains(verdict));
+    // The verdict stands before the caption the window had.
+    const QString shownTitle = app->Frame()->windowTitle();
+    EXPECT_TRUE(shownTitle.startsWith(verdict + " - ")) << shownTitle.toStdString();
+    EXPECT_GT(shownTitle.size(), verdict.size() + 3) << shownTitle.toStdString();
+    EXPECT_EQ(BoxesTelling(kMated), GetParam()) << "the box only with AutoRule on";
+    SaveShot(app->Frame()->grab().toImage(), "game_verdict_autorule_" + std::to_string(GetParam()));
+
+    // A caption set while the verdict stands keeps the verdict before it.
+    platform::MainBus().Post(g_pMainFrame, platform::WM_SETTEXT, 0, 0, std::string("caption"));
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().endsWith("caption"); }));
+    EXPECT_TRUE(app->Frame()->windowTitle().startsWith(verdict));
+
+    // The next game starts: the verdict goes, the title is the caption again.
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return app->Verdict()->Shown().isEmpty(); }));
+    EXPECT_TRUE(VerdictPane()->isHidden());
+    EXPECT_FALSE(app->Frame()->windowTitle().contains(kMated)) << app->Frame()->windowTitle().toStdString();
+    EXPECT_EQ(Doc().PlayedPly(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoRule, GameVerdictTest, ::testing::Values(0, 1));
+
+}  // namespace
