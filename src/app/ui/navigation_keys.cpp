@@ -1,6 +1,5 @@
 #include "app/ui/navigation_keys.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
@@ -16,17 +15,6 @@ bool IsPlainArrow(const QKeyEvent& key) {
     return StepOf(key.key()) != 0 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-void AddKeys(QAction* action, const char* shortcut, const QString& arrow) {
-    if (!action) return;
-    action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-    action->setShortcutContext(Qt::WindowShortcut);
-    // The menu shows what follows a tab as the item's keys; the arrow keys act on their release,
-    // which no shortcut can, so they are only named there.
-    if (!arrow.isEmpty() && !action->text().contains('\t'))
-        action->setText(action->text() + '\t' + action->shortcut().toString(QKeySequence::NativeText) +
-                        QStringLiteral(", ") + arrow);
-}
-
 }  // namespace
 
 NavigationKeys::NavigationKeys(QMainWindow& frame, CChessView& view) : QObject(&frame), m_frame(frame), m_view(view) {
@@ -36,13 +24,6 @@ NavigationKeys::NavigationKeys(QMainWindow& frame, CChessView& view) : QObject(&
 }
 
 NavigationKeys::~NavigationKeys() { qApp->removeEventFilter(this); }
-
-void NavigationKeys::GiveShortcuts(QAction* first, QAction* previous, QAction* next, QAction* last) {
-    AddKeys(first, "Ctrl+S", {});
-    AddKeys(previous, "Ctrl+U", QStringLiteral("\u2191"));
-    AddKeys(next, "Ctrl+R", QStringLiteral("\u2193"));
-    AddKeys(last, "Ctrl+E", {});
-}
 
 bool NavigationKeys::IsFramesWindow(const QObject* object) const {
     if (object == &m_frame) return true;

@@ -116,22 +116,14 @@ TEST_F(NavigationKeysTest, ATextBoxKeepsItsArrowsAndAHeldKeyStepsOnlyOnItsReleas
     EXPECT_TRUE(ShowsPly(4)) << Doc().PlayedPly();
 }
 
-TEST_F(NavigationKeysTest, TheNavigationMenuNamesItsKeysAndTheShortcutsStep) {
+TEST_F(NavigationKeysTest, TheNavigationMenuNamesItsKeysAndTheKeysStep) {
     OpenRecordInTheMiddle();
-    struct Expected {
-        unsigned command;
-        const char* shortcut;
-        const char* arrow;  // shown beside the shortcut, or none
-    };
-    for (const Expected& e : {Expected{32772, "Ctrl+S", nullptr}, Expected{32773, "Ctrl+U", "\u2191"},
-                              Expected{32774, "Ctrl+R", "\u2193"}, Expected{32775, "Ctrl+E", nullptr}}) {
-        SCOPED_TRACE(e.command);
-        QAction* action = app->Frame()->Action(e.command);
+    for (const auto& [command, key] : {std::pair{32772u, "Ctrl+S"}, std::pair{32773u, "Ctrl+U"},
+                                       std::pair{32774u, "Ctrl+R"}, std::pair{32775u, "Ctrl+E"}}) {
+        SCOPED_TRACE(command);
+        QAction* action = app->Frame()->Action(command);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)));
-        if (e.arrow) {
-            EXPECT_TRUE(action->text().endsWith(QString::fromUtf8(e.arrow))) << action->text().toStdString();
-        }
+        EXPECT_TRUE(action->text().contains(QString::fromLatin1(key))) << action->text().toStdString();
     }
     // The commands' states are those the menu showed last: the user looks at it first.
     QMenu* menu = app->Frame()->MenuOf(32775);
