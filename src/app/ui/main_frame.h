@@ -152,7 +152,11 @@ private:
     void ApplyToolBarCommands(QToolBar* bar, const std::vector<unsigned>& commands, bool reset);
     void ApplyPreset(unsigned id);
     void ApplyDefaultPreset();
+    // The look the store keeps (the blue one at first).
+    int StoredLook() const;
     void ApplyLook(int id);
+    // The window's place and size and the docks' layout as the store keeps them.
+    void RestoreLayout();
     void UpdateChecks();
     bool OnFrameCommand(unsigned id);
     bool IsChecked(unsigned id) const;
