@@ -6,23 +6,32 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <memory>
+
 #include "app/workspace_store.h"
 
 namespace {
 
 constexpr const char* kLookKey = "ApplicationLook";
 
+// Disabled text halfway between the text and the window colour: readable, yet plainly not
+// available, on the light looks and on the dark one alike.
+QColor DisabledText(const QColor& text, const QColor& window) {
+    return QColor((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
+                  (text.blue() + window.blue()) / 2);
+}
+
 // The look of a style id: the window palette of the blue, black, silver and plain styles.
 QPalette LookPalette(int id) {
-    QPalette palette = QStyleFactory::create("Fusion")->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    QPalette palette = fusion->standardPalette();
     auto tint = [&](QColor window, QColor base, QColor text, QColor button) {
         palette.setColor(QPalette::Window, window);
         palette.setColor(QPalette::Base, base);
         palette.setColor(QPalette::AlternateBase, window);
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::Text, text);
-        palette.setColor(QPalette::ButtonText, text);
         palette.setColor(QPalette::Button, button);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, text);
     };
     switch (id) {
         case 32841:
@@ -37,9 +46,15 @@ QPalette LookPalette(int id) {
         default:
             break;
     }
+    // Every look greys what is not available, the plain one included.
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, DisabledText(palette.color(QPalette::Active, role), window));
+    // Greyed menu texts are drawn over a copy in the light colour, one pixel down and right; on
+    // the dark look that copy outshone the enabled items.
+    palette.setColor(QPalette::Disabled, QPalette::Light, window);
     return palette;
 }
-
 
 }  // namespace
 
