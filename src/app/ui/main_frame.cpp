@@ -92,6 +92,7 @@ void CMainFrame::Create() {
     RestoreLayout();
     RegisterHotKeys();
     qApp->installEventFilter(this);
+    StartCommandStateRefresh();
 }
 
 void CMainFrame::SetView(CChessView* view) {

@@ -6,11 +6,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 
 #include "app/chess_doc.h"
@@ -31,6 +33,9 @@
 namespace {
 
 using platform::GbkToQString;
+
+// How often the toolbars read the commands' states again.
+constexpr int kStateRefreshMs = 200;
 
 // The toolbars' toggle commands.
 constexpr std::pair<unsigned, const char*> kToolBarToggles[] = {
@@ -64,7 +69,7 @@ void CMainFrame::CreateMenus() {
             QMenu* menu =
                 parent ? parent->addMenu(GbkToQString(line.text)) : menuBar()->addMenu(GbkToQString(line.text));
             popups[line.depth] = menu;
-            connect(menu, &QMenu::aboutToShow, this, [this] { UpdateChecks(); });
+            connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(CommandScope::All); });
         } else if (line.id == 0) {
             parent->addSeparator();
         } else {
@@ -107,9 +112,9 @@ void CMainFrame::SetRoutes(CommandHandler leaguePane, CommandHandler view, Comma
 
 bool CMainFrame::OnCommand(unsigned id) {
     if (m_routes.empty()) m_routes.push_back([this](unsigned command) { return OnFrameCommand(command); });
-    for (const CommandHandler& handler : m_routes)
-        if (handler(id)) return true;
-    return false;
+    const bool taken = std::ranges::any_of(m_routes, [id](const CommandHandler& handler) { return handler(id); });
+    if (taken) QTimer::singleShot(0, this, [this] { UpdateCommandStates(CommandScope::ShownToolBars); });
+    return taken;
 }
 
 bool CMainFrame::OnFrameCommand(unsigned id) {
@@ -259,23 +264,44 @@ bool CMainFrame::IsChecked(unsigned id) const {
     }
 }
 
-void CMainFrame::UpdateChecks() {
-    for (auto& [id, action] : m_actions) {
-        if (action->isCheckable()) action->setChecked(IsChecked(id));
-        if (m_enabler) action->setEnabled(m_enabler(id).value_or(true));
-        const std::optional<CommandLook> look = m_commandLooks ? m_commandLooks(id) : std::nullopt;
-        if (!look) continue;
-        action->setEnabled(look->enabled);
-        if (look->checked) {
-            action->setCheckable(true);
-            action->setChecked(*look->checked);
-        }
-        if (!look->text.empty()) action->setText(GbkToQString(look->text));
+void CMainFrame::UpdateCommandStates(CommandScope scope) {
+    for (auto& [id, action] : m_actions)
+        if (scope == CommandScope::All || IsOnShownToolBar(action)) UpdateCommandState(id, action);
+    if (m_stateRefresh) m_stateRefresh();
+}
+
+void CMainFrame::UpdateCommandState(unsigned id, QAction* action) {
+    if (action->isCheckable()) action->setChecked(IsChecked(id));
+    if (m_enabler) action->setEnabled(m_enabler(id).value_or(true));
+    const std::optional<CommandLook> look = m_commandLooks ? m_commandLooks(id) : std::nullopt;
+    if (!look) return;
+    action->setEnabled(look->enabled);
+    if (look->checked) {
+        action->setCheckable(true);
+        action->setChecked(*look->checked);
     }
+    if (!look->text.empty()) action->setText(GbkToQString(look->text));
+}
+
+bool CMainFrame::IsOnShownToolBar(const QAction* action) {
+    const QList<QObject*> holders = action->associatedObjects();
+    return std::ranges::any_of(holders, [](QObject* holder) {
+        const auto* bar = qobject_cast<const QToolBar*>(holder);
+        return bar && bar->isVisible();
+    });
+}
+
+// The program's state changes on the control thread, the link's timer and the network as well as
+// through commands: what the toolbars show is read again a few times a second, and at once after
+// each command.
+void CMainFrame::StartCommandStateRefresh() {
+    m_stateTimer.setInterval(kStateRefreshMs);
+    connect(&m_stateTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(CommandScope::ShownToolBars); });
+    m_stateTimer.start();
 }
 
 void CMainFrame::PopupCommands(std::span<const unsigned> ids, QPoint global) {
-    UpdateChecks();
+    UpdateCommandStates(CommandScope::All);
     QMenu menu(this);
     for (unsigned id : ids)
         if (QAction* action = Action(id)) menu.addAction(action);

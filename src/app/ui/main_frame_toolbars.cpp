@@ -255,11 +255,12 @@ void CMainFrame::FillThreadsCombo() {
 }
 
 void CMainFrame::FillSchemeCombo() {
-    // The link schemes live in the screen link's database; until the link is there the list is
-    // empty and no scheme is chosen.
+    // The link schemes live in the screen link's database, which the link reads.
     QComboBox* combo = Combo(33035);
     if (!combo) return;
     combo->clear();
+    if (m_schemeFill) m_schemeFill(*combo);
     combo->setToolTip({});
     combo->view()->setMinimumWidth(150);
+    combo->update();
 }
