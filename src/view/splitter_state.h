@@ -27,8 +27,10 @@ struct SplitterRestore {
 };
 
 // Without a store or a stored value the default size is used; a value that cannot be read sets
-// nothing; a negative stored value gives the default size.
-SplitterRestore LoadSplitterState(const LayoutValues* store, const std::string& name, int defaultSize);
+// nothing; a negative stored value gives the default size. A row is never given back smaller than
+// `leastRow`: a height saved from a collapsed pane would hide what the row is for.
+SplitterRestore LoadSplitterState(const LayoutValues* store, const std::string& name, int defaultSize,
+                                  int leastRow = kSplitterLeastRow);
 // Writes the first row's height (the default size when negative). False without a store.
 bool SaveSplitterState(LayoutValues* store, const std::string& name, int firstRowHeight, int defaultSize);
 

@@ -30,7 +30,7 @@ TEST(SplitterState, StoredValuesComeBackAsTheFirstRowsIdealHeight) {
     const Case cases[] = {
         {180, false, true, 180},
         {-5, false, true, 230},
-        {10, false, true, 10},
+        {10, false, true, 30},  // never below the least row
         {std::nullopt, false, false, 230},          // never stored: the default
         {std::nullopt, true, false, std::nullopt},  // stored but unreadable: left alone
     };
@@ -43,6 +43,13 @@ TEST(SplitterState, StoredValuesComeBackAsTheFirstRowsIdealHeight) {
         EXPECT_EQ(restore.idealRow, c.ideal);
         EXPECT_EQ(restore.leastRow, 30);
     }
+    // A row that must show more than the least default never comes back smaller than that.
+    MemoryValues collapsed;
+    collapsed.values[SplitterPosKey("HisMoveSplit")] = 30;
+    EXPECT_EQ(LoadSplitterState(&collapsed, "HisMoveSplit", 230, 96).idealRow, 96);
+    EXPECT_EQ(LoadSplitterState(&collapsed, "HisMoveSplit", 230, 96).leastRow, 96);
+    collapsed.values[SplitterPosKey("HisMoveSplit")] = 150;
+    EXPECT_EQ(LoadSplitterState(&collapsed, "HisMoveSplit", 230, 96).idealRow, 150);
     // Without a store: the default size, and nothing counts as restored.
     const SplitterRestore none = LoadSplitterState(nullptr, "NetVynSplit", 160);
     EXPECT_FALSE(none.restored);

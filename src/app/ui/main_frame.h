@@ -4,6 +4,7 @@
 // status the control thread sends, routes every command (league pane, view, document, frame,
 // application) and keeps its layout in the layout store.
 #include <QMainWindow>
+#include <QTimer>
 
 #include <any>
 #include <functional>
@@ -26,6 +27,7 @@ class CChessView;
 class CChessDoc;
 class EmptyPane;
 class WorkspaceStore;
+struct WindowPlace;
 namespace platform {
 class X11HotKeys;
 }
@@ -66,8 +68,11 @@ public:
     // While a command message is routed, the data it carries (the online session posts the
     // information pane's line with its status command); null otherwise.
     const std::any* CommandPayload() const { return m_commandPayload; }
-    // Asked for every menu item when a menu opens.
+    // Asked for every menu item when a menu opens, and for the shown toolbars' buttons a few
+    // times a second and after each command.
     void SetCommandLooks(CommandLooks looks) { m_commandLooks = std::move(looks); }
+    // Runs after each refresh of the commands' states: other parts set the states they keep.
+    void SetStateRefresh(std::function<void()> refresh) { m_stateRefresh = std::move(refresh); }
     // Called when the user closes the window; the application shuts the program down.
     void SetCloseHandler(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     // Stores the layout, the toolbars' contents and the look in the store.
@@ -106,15 +111,18 @@ public:
     void PlaceOverlays();
     // Whether the layout store gave the window its place and size.
     bool GeometryRestored() const { return m_geometryRestored; }
-    // Grows the shown window, within the screen, until the board view holds the whole board with
-    // its clocks: the first-run size is too small once the panes beside it have contents.
+    // Gives the board view the room for the whole board with its clocks: a window not placed by
+    // the store grows within the screen, and panes beside or below the board give up room down to
+    // their main columns.
     void GiveBoardItsRoom();
     // The engine-switch combo box from the engine list, [Engines] ChooseIndex selected.
     void FillEngineCombo();
     // The engine list's names as the engine combo's items, nothing selected.
     void ListEngineNames(QComboBox& combo) const;
     void FillThreadsCombo();
+    // The link-scheme combo box from the link's schemes, the stored choice made current.
     void FillSchemeCombo();
+    void SetSchemeFill(std::function<void(QComboBox&)> fill) { m_schemeFill = std::move(fill); }
     // One second of the countdown: down by one while the overlay shows the draw offer; below 0
     // the overlay hides.
     void CountdownTick();
@@ -131,6 +139,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -157,8 +166,26 @@ private:
     void ApplyToolBarCommands(QToolBar* bar, const std::vector<unsigned>& commands, bool reset);
     void ApplyPreset(unsigned id);
     void ApplyDefaultPreset();
+    // The look the store keeps (the blue one at first).
+    int StoredLook() const;
     void ApplyLook(int id);
-    void UpdateChecks();
+    // The window's place and size and the docks' layout as the store keeps them.
+    void RestoreLayout();
+    WindowPlace CurrentPlace() const;
+    // The window at a saved place, fitted to the screen it was on.
+    void PutAt(const WindowPlace& saved);
+    void SizeDocksAtFirst();
+    // The panes as a layout preset puts them.
+    void PutPanesAsPreset(unsigned preset);
+    // Every toolbar combo box that is there, filled as start-up fills it.
+    void RefillCombos();
+    void GrowForBoard();
+    void NarrowDocksForBoard();
+    enum class CommandScope { All, ShownToolBars };
+    void UpdateCommandStates(CommandScope scope);
+    void UpdateCommandState(unsigned id, QAction* action);
+    static bool IsOnShownToolBar(const QAction* action);
+    void StartCommandStateRefresh();
     bool OnFrameCommand(unsigned id);
     bool IsChecked(unsigned id) const;
     void ToggleWidget(QWidget* widget);
@@ -188,12 +215,16 @@ private:
     std::function<std::optional<bool>(unsigned)> m_enabler;
     std::unique_ptr<platform::X11HotKeys> m_hotKeys;
     CommandLooks m_commandLooks;
+    std::function<void()> m_stateRefresh;
+    std::function<void(QComboBox&)> m_schemeFill;
+    QTimer m_stateTimer;
     int m_look = 32841;
     bool m_soundOn = false;
     bool m_moveVoiceOn = false;
     int m_countdownTimer = 0;
     const std::any* m_commandPayload = nullptr;
     bool m_closing = false;
+    bool m_boardRoomPending = false;
 };
 
 extern CMainFrame* g_pMainFrame;

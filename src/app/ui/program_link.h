@@ -47,6 +47,10 @@ public:
 
     // The link's commands; false for any other.
     bool OnCommand(unsigned id);
+    // The view's command 1732, posted when the link dialog closed with OK: the toolbar's scheme
+    // combo shows the scheme the dialog left chosen ([MyConnect] ChooseIndex) and makes it the
+    // current one, as choosing it there does.
+    void OnLinkStarted();
     // Whether a link command can be chosen now; nothing for other commands.
     static std::optional<bool> IsEnabled(unsigned id);
     // The board view copied the game: the poll's copy follows.
@@ -79,7 +83,9 @@ private:
     // Command 1776: the settings dialog, then what its ending button asks for.
     void OnLinkGeneric();
     // The toolbar's scheme list again after the dialog changed schemes.
-    void RefillSchemeCombo(bool deleted);
+    int ToolbarSchemeIndex() const;
+    // Refills the toolbar's scheme list with the scheme at list index `selected` chosen.
+    void RefillSchemeCombo(int selected, bool deleted);
     // The timing adjustment dialog; confirmed values apply at once.
     void OnAdjustLinkTiming();
     LinkStartRequest UniversalRequest() const;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -84,7 +85,11 @@ CHisMoveBar::CHisMoveBar(Links links, QWidget* parent)
 
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->LoadState(m_links.layout, kSplitterName, kSplitterDefault);
+    // The move list keeps its header and three rows whatever height was stored.
+    const int threeRows = m_grid->horizontalHeader()->sizeHint().height() +
+                          3 * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth() +
+                          m_grid->horizontalScrollBar()->sizeHint().height();
+    m_splitter->LoadState(m_links.layout, kSplitterName, kSplitterDefault, threeRows);
 }
 
 CHisMoveBar::~CHisMoveBar() { m_splitter->SaveState(m_links.layout, kSplitterName, kSplitterDefault); }

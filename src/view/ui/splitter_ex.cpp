@@ -6,8 +6,8 @@ CBCGPSplitterEx::CBCGPSplitterEx(Qt::Orientation orientation, QWidget* parent) :
     setChildrenCollapsible(false);
 }
 
-bool CBCGPSplitterEx::LoadState(LayoutValues* store, const std::string& name, int defaultSize) {
-    const SplitterRestore restore = LoadSplitterState(store, name, defaultSize);
+bool CBCGPSplitterEx::LoadState(LayoutValues* store, const std::string& name, int defaultSize, int leastRow) {
+    const SplitterRestore restore = LoadSplitterState(store, name, defaultSize, leastRow);
     if (count() > 0) {
         QWidget* first = widget(0);
         if (orientation() == Qt::Vertical)
@@ -34,7 +34,14 @@ void CBCGPSplitterEx::ApplyIdealRow() {
     m_idealRow.reset();
 }
 
+void CBCGPSplitterEx::showEvent(QShowEvent* event) {
+    QSplitter::showEvent(event);
+    m_shown = true;
+}
+
 bool CBCGPSplitterEx::SaveState(LayoutValues* store, const std::string& name, int defaultSize) const {
+    // Rows still waiting for room are not the user's either.
+    if (!m_shown || m_idealRow) return false;
     return SaveSplitterState(store, name, FirstRowSize(), defaultSize);
 }
 

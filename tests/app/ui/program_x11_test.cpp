@@ -3,11 +3,13 @@
 // that writes the settings, the databases and the layout, and the global boss key.
 #include <gtest/gtest.h>
 #include <QColor>
+#include <QRect>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "common/temp_folder.h"
 #include "running_copy.h"
@@ -140,6 +142,66 @@ TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
     EXPECT_EQ(x.Title(*main), "新棋局 - QORVEL(test)");
     x.Close(*main);
     EXPECT_EQ(first.WaitForExit(), 0);
+}
+
+// The window's place and size on the screen.
+QRect PlaceOf(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+}
+
+// The window's picture once two pictures a moment apart are the same: the layout has settled.
+QImage SettledPicture(const XvfbDisplay& x, Window window) {
+    QImage last = x.Picture(window);
+    XvfbDisplay::WaitFor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        QImage now = x.Picture(window);
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+    });
+    return last;
+}
+
+// The first start puts the window inside the screen; the window made as large as the screen (as a
+// window manager maximises it) comes back at the next start at the same place and size.
+TEST_F(ProgramX11Test, TheWindowAsLeftComesBackAtTheNextStart) {
+    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    fs::create_directories(shots);
+    const QRect screen(0, 0, 1280, 1024);
+    {
+        RunningCopy copy(folder.path(), x.Name());
+        const auto main = MainWindow(copy.Pid());
+        ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+        Window notice = 0;
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
+            for (Window window : x.WindowsOf(copy.Pid()))
+                if (window != *main && x.IsDialog(window)) notice = window;
+            return notice != 0;
+        }));
+        x.Close(notice);
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
+        const QImage first = SettledPicture(x, *main);
+        first.save(QString::fromStdString((shots / "frame_x11_first_start.png").string()));
+        EXPECT_TRUE(screen.contains(PlaceOf(x.X(), *main)));
+
+        XMoveResizeWindow(x.X(), *main, 0, 0, 1280, 1024);
+        XFlush(x.X());
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return PlaceOf(x.X(), *main).size() == QSize(1280, 1024); }));
+        SettledPicture(x, *main).save(QString::fromStdString((shots / "frame_x11_screen_sized.png").string()));
+        x.Close(*main);
+        ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+    }
+    RunningCopy again(folder.path(), x.Name());
+    const auto main = MainWindow(again.Pid());
+    ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+    ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(again.Pid()).size() == 1; }));
+    const QImage restored = SettledPicture(x, *main);
+    restored.save(QString::fromStdString((shots / "frame_x11_after_restart.png").string()));
+    EXPECT_EQ(PlaceOf(x.X(), *main), screen);
+    x.Close(*main);
+    EXPECT_EQ(again.WaitForExit(), 0);
 }
 
 }  // namespace

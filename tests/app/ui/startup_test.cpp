@@ -79,7 +79,7 @@ TEST_F(StartupTest, FirstRunPlacesTheWindowHidesTwoPanesAndShowsTheNoticeOnce) {
 TEST_F(StartupTest, TheSecondStartRestoresTheLayout) {
     Start();
     CMainFrame* frame = app->Frame();
-    frame->setGeometry(40, 30, 900, 760);
+    frame->setGeometry(40, 30, 700, 600);  // inside the offscreen screen
     frame->OnCommand(32802);  // hide the analysis pane
     frame->OnCommand(32842);  // the black style
     frame->OnCommand(32830);  // show the board-editing bar
@@ -88,7 +88,7 @@ TEST_F(StartupTest, TheSecondStartRestoresTheLayout) {
 
     Start();
     frame = app->Frame();
-    EXPECT_EQ(frame->geometry().size(), QSize(900, 760));
+    EXPECT_EQ(frame->geometry(), QRect(40, 30, 700, 600));
     EXPECT_FALSE(frame->Pane(32802)->isVisibleTo(frame));
     EXPECT_TRUE(frame->ToolBarNamed("EditBoardBar")->isVisibleTo(frame));
     EXPECT_EQ(frame->ApplicationLook(), 32842);

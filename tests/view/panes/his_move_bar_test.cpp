@@ -224,4 +224,29 @@ TEST(HistoryPaneLayout, TheSplitterRowIsKeptAcrossPanesAndRowsAreTaller) {
     EXPECT_EQ(again.findChild<QSplitter*>()->sizes().front(), 150);
 }
 
+// A pane whose tab was never shown keeps nothing of its splitter; a height saved from a collapsed
+// pane comes back with the move list showing its header and three rows.
+TEST(HistoryPaneLayout, ANeverShownPaneSavesNothingAndACollapsedRowComesBackWithThreeRows) {
+    platform::QtTestApp();
+    MemoryValues store;
+    CHisMoveBar::Links links;
+    links.layout = &store;
+    { CHisMoveBar never(links); }
+    EXPECT_EQ(store.values.count(SplitterPosKey("HisMoveSplit")), 0u);
+
+    store.values[SplitterPosKey("HisMoveSplit")] = 150;
+    { CHisMoveBar stillNever(links); }
+    EXPECT_EQ(store.values.at(SplitterPosKey("HisMoveSplit")), 150) << "what was stored stays";
+
+    store.values[SplitterPosKey("HisMoveSplit")] = 30;
+    CHisMoveBar pane(links);
+    pane.resize(400, 600);
+    pane.show();
+    QApplication::processEvents();
+    const QTableView& grid = pane.Grid();
+    const int threeRows = grid.horizontalHeader()->height() + 3 * grid.verticalHeader()->defaultSectionSize();
+    EXPECT_GE(pane.findChild<QSplitter*>()->sizes().front(), threeRows);
+    EXPECT_GE(grid.viewport()->height(), 3 * grid.verticalHeader()->defaultSectionSize());
+}
+
 }  // namespace

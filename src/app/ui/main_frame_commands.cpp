@@ -1,0 +1,348 @@
+// The frame's commands: the menus and their actions, the route a command takes, the frame's own
+// commands and the enabled and checked state every command shows.
+#include "app/ui/main_frame.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <mutex>
+
+#include "app/chess_doc.h"
+#include "app/frame_options.h"
+#include "app/frame_tables.h"
+#include "app/menu_table.h"
+#include "app/ui/command_icons.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/help_topics.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "book/book_lookup.h"
+#include "platform/prompter.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/window_messages.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+using platform::GbkToQString;
+
+// How often the toolbars read the commands' states again.
+constexpr int kStateRefreshMs = 200;
+
+// The toolbars' toggle commands.
+constexpr std::pair<unsigned, const char*> kToolBarToggles[] = {
+    {59392, "ToolBar"}, {32830, "EditBoardBar"}, {32831, "EngineBar"}, {33042, "LanConnect"}};
+
+
+}  // namespace
+
+QAction* CMainFrame::MakeAction(unsigned id, const char* text, bool checkable) {
+    if (auto it = m_actions.find(id); it != m_actions.end()) {
+        if (checkable) it->second->setCheckable(true);
+        return it->second;
+    }
+    auto* action = new QAction(GbkToQString(text ? text : std::string(frame::CommandText(id)).c_str()), this);
+    action->setData(id);
+    action->setObjectName(QStringLiteral("command%1").arg(id));
+    action->setCheckable(checkable);
+    action->setIcon(CommandIcon(id));
+    const std::string_view tip = frame::CommandText(id);
+    if (!tip.empty()) action->setToolTip(GbkToQString(tip));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::CreateMenus() {
+    QMenu* popups[3] = {};
+    for (const frame::MenuLine& line : frame::MainMenu()) {
+        QMenu* parent = line.depth > 0 ? popups[line.depth - 1] : nullptr;
+        if (line.id == 0 && line.text) {
+            QMenu* menu =
+                parent ? parent->addMenu(GbkToQString(line.text)) : menuBar()->addMenu(GbkToQString(line.text));
+            popups[line.depth] = menu;
+            connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(CommandScope::All); });
+        } else if (line.id == 0) {
+            parent->addSeparator();
+        } else {
+            parent->addAction(MakeAction(line.id, line.text, line.checkable));
+            if (line.id == frame::kPieceSetPlaceholder)
+                connect(parent, &QMenu::aboutToShow, this, [this, parent] { FillPieceSetMenu(parent); });
+        }
+    }
+    menuBar()->setObjectName("MenuBar");
+    for (const frame::MenuKey& key : frame::MenuKeys())
+        new QShortcut(QKeySequence(QString::fromLatin1(key.key)), this, [this, id = key.id] { OnCommand(id); });
+}
+
+// The user's piece sets, [Piece] 45000 to 45009 ("name|folder"), in place of the placeholder.
+
+void CMainFrame::FillPieceSetMenu(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        const unsigned id = action->data().toUInt();
+        if (id == frame::kPieceSetPlaceholder || (id >= 45000 && id <= 45009)) menu->removeAction(action);
+    }
+    const SettingFile settings;
+    for (unsigned id = 45000; id <= 45009; ++id) {
+        std::string name = settings.ReadSettingString("Piece", std::to_string(id), "");
+        name = name.substr(0, name.find('|'));
+        if (name.empty()) continue;
+        QAction* action = MakeAction(id, name.c_str(), true);
+        action->setText(GbkToQString(name));
+        menu->addAction(action);
+    }
+}
+
+// ---- Commands ----
+
+void CMainFrame::SetRoutes(CommandHandler leaguePane, CommandHandler view, CommandHandler document,
+                           CommandHandler app) {
+    m_routes.clear();
+    for (CommandHandler* handler : {&leaguePane, &view, &document})
+        if (*handler) m_routes.push_back(std::move(*handler));
+    m_routes.push_back([this](unsigned id) { return OnFrameCommand(id); });
+    if (app) m_routes.push_back(std::move(app));
+}
+
+bool CMainFrame::OnCommand(unsigned id) {
+    if (m_routes.empty()) m_routes.push_back([this](unsigned command) { return OnFrameCommand(command); });
+    const bool taken = std::ranges::any_of(m_routes, [id](const CommandHandler& handler) { return handler(id); });
+    if (taken) QTimer::singleShot(0, this, [this] { UpdateCommandStates(CommandScope::ShownToolBars); });
+    return taken;
+}
+
+bool CMainFrame::OnFrameCommand(unsigned id) {
+    for (auto [command, name] : kToolBarToggles)
+        if (id == command) {
+            ToggleWidget(m_toolBars.at(name));
+            return true;
+        }
+    switch (id) {
+        case 59393:
+            ToggleWidget(statusBar());
+            return true;
+        case 32800:
+        case 32801:
+        case 32802:
+        case 32803:
+        case 32804:
+        case 32962:
+        case 32979:
+        case 32990:
+        case 32998:
+        case 33004:
+            ToggleWidget(m_panes.at(id));
+            return true;
+        case 33083:
+            ToggleCloudPane();
+            return true;
+        case 33118:
+            ToggleAuxBookPane();
+            return true;
+        case 33082:
+            if (m_panes.at(33083)->isHidden()) m_panes.at(33083)->show();
+            if (m_document) platform::MainBus().Post(m_panes.at(33083), platform::UM_CLOUD_QUERY, 0, 10);
+            return true;
+        case 32841:
+        case 32842:
+        case 32843:
+        case 32844:
+            ApplyLook(static_cast<int>(id));
+            return true;
+        case 32953:
+            g_bTopMost = !g_bTopMost;
+            ApplyTopMost();
+            SettingFile().WriteSettingInt("Image", "SetForeground", g_bTopMost);
+            return true;
+        case 33106:
+            g_bOnlyVynMove = !g_bOnlyVynMove;
+            SettingFile().WriteSettingInt("Engines", "OnlyVynMove", g_bOnlyVynMove);
+            return true;
+        case 33034:
+            m_soundOn = !m_soundOn;
+            if (m_document) m_document->Sounds().SetOptions(m_soundOn, m_moveVoiceOn);
+            return true;
+        case 33133:
+            m_moveVoiceOn = !m_moveVoiceOn;
+            if (m_document) m_document->Sounds().SetOptions(m_soundOn, m_moveVoiceOn);
+            return true;
+        case 33071:
+            g_bAutoSave = !g_bAutoSave;
+            return true;
+        case 33088:
+            g_bAutoRestore = !g_bAutoRestore;
+            return true;
+        case 33141:
+            g_bOpenAtStart = !g_bOpenAtStart;
+            return true;
+        case 32976:
+            g_bPauseOnlineText = !g_bPauseOnlineText;
+            return true;
+        case 32981:
+            g_bPauseEngineText = !g_bPauseEngineText;
+            return true;
+        case 32992:
+            g_bPauseLanText = !g_bPauseLanText;
+            return true;
+        case 33043:
+            OpenHelpTopics();
+            return true;
+        case platform::ID_SHOW_COUNTDOWN:
+            ShowCountdown();
+            return true;
+        case platform::ID_HIDE_COUNTDOWN:
+            HideCountdown();
+            return true;
+        case frame::kDefaultPreset:
+            ApplyDefaultPreset();
+            return true;
+        case 33051:
+        case 33052:
+        case 33053:
+        case 33068:
+            ApplyPreset(id);
+            return true;
+        case 57665:
+            close();
+            return true;
+        case 32832:
+            CustomizeToolBars();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMainFrame::IsChecked(unsigned id) const {
+    for (auto [command, name] : kToolBarToggles)
+        if (id == command) return m_toolBars.at(name)->isVisible();
+    if (auto it = m_panes.find(id); it != m_panes.end()) return it->second->isVisible();
+    if (m_view && ((id >= 32880 && id <= 32886) || (id >= 45000 && id <= 45100)))
+        return m_view->PieceSetId() == static_cast<int>(id);
+    switch (id) {
+        case 59393:
+            return statusBar()->isVisible();
+        case 32841:
+        case 32842:
+        case 32843:
+        case 32844:
+            return m_look == static_cast<int>(id);
+        case 32953:
+            return g_bTopMost;
+        case 33106:
+            return g_bOnlyVynMove;
+        case 33034:
+            return m_soundOn;
+        case 33133:
+            return m_moveVoiceOn;
+        case 33071:
+            return g_bAutoSave;
+        case 33088:
+            return g_bAutoRestore;
+        case 33141:
+            return g_bOpenAtStart;
+        case 32976:
+            return g_bPauseOnlineText;
+        case 32981:
+            return g_bPauseEngineText;
+        case 32992:
+            return g_bPauseLanText;
+        default:
+            return false;
+    }
+}
+
+void CMainFrame::UpdateCommandStates(CommandScope scope) {
+    for (auto& [id, action] : m_actions)
+        if (scope == CommandScope::All || IsOnShownToolBar(action)) UpdateCommandState(id, action);
+    if (m_stateRefresh) m_stateRefresh();
+}
+
+void CMainFrame::UpdateCommandState(unsigned id, QAction* action) {
+    if (action->isCheckable()) action->setChecked(IsChecked(id));
+    if (m_enabler) action->setEnabled(m_enabler(id).value_or(true));
+    const std::optional<CommandLook> look = m_commandLooks ? m_commandLooks(id) : std::nullopt;
+    if (!look) return;
+    action->setEnabled(look->enabled);
+    if (look->checked) {
+        action->setCheckable(true);
+        action->setChecked(*look->checked);
+    }
+    if (!look->text.empty()) action->setText(GbkToQString(look->text));
+}
+
+bool CMainFrame::IsOnShownToolBar(const QAction* action) {
+    const QList<QObject*> holders = action->associatedObjects();
+    return std::ranges::any_of(holders, [](QObject* holder) {
+        const auto* bar = qobject_cast<const QToolBar*>(holder);
+        return bar && bar->isVisible();
+    });
+}
+
+// The program's state changes on the control thread, the link's timer and the network as well as
+// through commands: what the toolbars show is read again a few times a second, and at once after
+// each command.
+void CMainFrame::StartCommandStateRefresh() {
+    m_stateTimer.setInterval(kStateRefreshMs);
+    connect(&m_stateTimer, &QTimer::timeout, this, [this] { UpdateCommandStates(CommandScope::ShownToolBars); });
+    m_stateTimer.start();
+}
+
+void CMainFrame::PopupCommands(std::span<const unsigned> ids, QPoint global, const PopupText& ownText) {
+    UpdateCommandStates(CommandScope::All);
+    QMenu menu(this);
+    FillPopup(menu, ids, ownText);
+    if (!menu.isEmpty()) menu.exec(global);
+}
+
+void CMainFrame::FillPopup(QMenu& menu, std::span<const unsigned> ids, const PopupText& ownText) {
+    for (unsigned id : ids) {
+        QAction* action = Action(id);
+        if (!action) continue;
+        const char* text = ownText ? ownText(id) : nullptr;
+        if (!text) {
+            menu.addAction(action);
+            continue;
+        }
+        QAction* item = menu.addAction(GbkToQString(text));
+        item->setData(id);
+        item->setCheckable(action->isCheckable());
+        item->setChecked(action->isChecked());
+        item->setEnabled(action->isEnabled());
+        connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    }
+}
+
+void CMainFrame::ToggleWidget(QWidget* widget) { widget->setVisible(widget->isHidden()); }
+
+void CMainFrame::ToggleCloudPane() {
+    EmptyPane* cloud = m_panes.at(33083);
+    ToggleWidget(cloud);
+    if (cloud->isHidden() || !m_document) return;
+    const CEngineCtrl& ctrl = m_document->Ctrl();
+    if (ctrl.m_bookSet.use.NetVyn && !ctrl.m_bPauseNetVynMove)
+        platform::MainBus().Post(cloud, platform::UM_CLOUD_QUERY, 0, 0);
+}
+
+void CMainFrame::ToggleAuxBookPane() {
+    EmptyPane* aux = m_panes.at(33118);
+    ToggleWidget(aux);
+    g_bPauseAuxBook = aux->isHidden() ? 1 : 0;
+    SettingFile().WriteSettingInt("Image", "PauseNVyn", g_bPauseAuxBook);
+    if (aux->isHidden() || !m_document) return;
+    CChessGame& game = m_document->Game();
+    {
+        std::lock_guard lock(g_csBookMoves);
+        const std::span<CBookSlot> books = m_document->Books();
+        if (g_nAuxBookSlot > 0 && g_nAuxBookSlot < static_cast<int>(books.size()) &&
+            books[static_cast<std::size_t>(g_nAuxBookSlot)].IsOpen())
+            GetSlotBookMoves(game, books, g_nAuxBookSlot, 1);
+    }
+    platform::MainBus().Send(aux, platform::UM_VYNMOVES_UPDATE, 0, game.m_nPly);
+}

@@ -1,0 +1,307 @@
+// The docks and the layout: the status bar, the panes and their first places, the layout presets,
+// the board's room and the layout kept in the store.
+#include "app/ui/main_frame.h"
+
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <map>
+
+#include "app/frame_options.h"
+#include "app/frame_tables.h"
+#include "app/toolbar_contents.h"
+#include "app/ui/empty_pane.h"
+#include "app/window_place.h"
+#include "app/ui/resource_images.h"
+#include "app/workspace_store.h"
+#include "book/book_slots.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+// The layout store's keys. The window's place is kept as WindowPlace text; the older key kept a
+// picture of the inside that came back lower at every start and is not read.
+constexpr const char* kPlaceKey = "MainFrame.Place";
+constexpr const char* kStateKey = "MainFrame.State";
+constexpr int kStateVersion = 1;
+
+// The right-hand panes' first width: the book pane shows its number, move, score, rate and count
+// columns, the score curve its labels.
+constexpr int kSideDockWidth = 340;
+constexpr int kBottomDockHeight = 140;
+// What the panes keep when the board needs their room.
+constexpr int kLeastSideDockWidth = 220;
+constexpr int kLeastBottomDockHeight = 90;
+
+// Panes a layout preset hides: league, online information, online tables, LAN game, engine output.
+constexpr unsigned kPanesHiddenByPresets[] = {32804, 32962, 32998, 32990, 32979};
+// The panes each layout's work needs, shown by its preset.
+struct PresetPanes {
+    unsigned preset;
+    unsigned panes[2];  // 0: none
+};
+const PresetPanes kPresetPanes[] = {
+    {33052, {32962, 32998}},  // online platform: its information and its tables
+    {33053, {32804, 0}},      // league
+    {33068, {32990, 0}},      // LAN game
+};
+
+}  // namespace
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    bar->setSizeGripEnabled(false);
+    for (int width : frame::StatusPaneWidths()) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("statusPane%1").arg(m_statusPanes.size()));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        if (width < 1000)
+            label->setFixedWidth(width);
+        else
+            label->setMinimumWidth(5);
+        bar->addWidget(label, width < 1000 ? 0 : 1);
+        m_statusPanes.push_back(label);
+    }
+}
+
+void CMainFrame::CreatePanes() {
+    for (const frame::PaneSpec& spec : frame::Panes()) {
+        auto* pane = new EmptyPane(spec.id, spec.caption, this);
+        pane->setWindowIcon(PaneIcon(spec.icon));
+        pane->setProperty("className", spec.className);
+        m_panes[spec.id] = pane;
+        pane->toggleViewAction()->setVisible(false);
+    }
+}
+
+void CMainFrame::DockPanesAtFirst() {
+    for (const frame::PaneSpec& spec : frame::Panes()) {
+        EmptyPane* pane = m_panes.at(spec.id);
+        switch (spec.place) {
+            case frame::DockPlace::Right:
+                addDockWidget(Qt::RightDockWidgetArea, pane);
+                break;
+            case frame::DockPlace::Bottom:
+                addDockWidget(Qt::BottomDockWidgetArea, pane);
+                break;
+            case frame::DockPlace::Below:
+                addDockWidget(Qt::RightDockWidgetArea, pane);
+                splitDockWidget(m_panes.at(spec.neighbourId), pane, Qt::Vertical);
+                break;
+            case frame::DockPlace::Tab:
+                tabifyDockWidget(m_panes.at(spec.neighbourId), pane);
+                break;
+        }
+    }
+    for (const frame::PaneSpec& spec : frame::Panes()) m_panes.at(spec.id)->setVisible(spec.visible);
+    if (EmptyPane* aux = m_panes.at(33118); g_bPauseAuxBook) aux->hide();
+    m_panes.at(32800)->raise();
+    SizeDocksAtFirst();
+}
+
+void CMainFrame::SizeDocksAtFirst() {
+    resizeDocks({m_panes.at(32803), m_panes.at(32800)}, {50, 150}, Qt::Vertical);
+    resizeDocks({m_panes.at(32803)}, {kSideDockWidth}, Qt::Horizontal);
+    resizeDocks({m_panes.at(32802)}, {kBottomDockHeight}, Qt::Vertical);
+}
+
+// Every pane back at its first place and size; the panes of other work hidden, the preset's own
+// shown.
+void CMainFrame::PutPanesAsPreset(unsigned preset) {
+    for (auto& [id, pane] : m_panes) {
+        pane->setFloating(false);
+        removeDockWidget(pane);
+    }
+    const std::map<unsigned, bool> shown = [&] {
+        std::map<unsigned, bool> wanted;
+        for (auto& [id, pane] : m_panes) wanted[id] = pane->isVisibleTo(this);
+        for (const frame::PaneSpec& spec : frame::Panes()) wanted[spec.id] = spec.visible;
+        for (unsigned id : kPanesHiddenByPresets) wanted[id] = false;
+        return wanted;
+    }();
+    DockPanesAtFirst();
+    for (const auto& [id, visible] : shown) m_panes.at(id)->setVisible(visible);
+    m_panes.at(33118)->setVisible(!g_bPauseAuxBook);
+    for (const PresetPanes& entry : kPresetPanes)
+        if (entry.preset == preset)
+            for (unsigned id : entry.panes)
+                if (id) m_panes.at(id)->show();
+    m_panes.at(32800)->raise();
+    SizeDocksAtFirst();
+    GiveBoardItsRoom();
+}
+
+void CMainFrame::RefillCombos() {
+    FillEngineCombo();
+    FillThreadsCombo();
+    FillSchemeCombo();
+}
+
+void CMainFrame::ApplyPreset(unsigned id) {
+    const frame::PresetSpec* preset = frame::FindPreset(id);
+    for (auto& [name, bar] : m_toolBars) {
+        const bool shown = std::ranges::any_of(preset->bars, [&](const frame::PresetBar& b) { return b.name == name; });
+        bar->setVisible(shown);
+    }
+    for (const frame::PresetBar& presetBar : preset->bars) {
+        QToolBar* bar = m_toolBars.at(presetBar.name);
+        RebuildToolBar(bar, presetBar.commands);
+        // Each rebuilt bar starts its row at the left edge.
+        removeToolBar(bar);
+        addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+    }
+    // Every combo box on the shown bars comes back as start-up fills it.
+    RefillCombos();
+    PutPanesAsPreset(id);
+}
+
+void CMainFrame::ApplyDefaultPreset() {
+    for (const char* name : {"ToolBar", "EngineBar", "LeagueBar", "PicConnect", "Connect"}) {
+        QToolBar* bar = m_toolBars.at(name);
+        const frame::ToolBarSpec* spec = frame::FindToolBar(name);
+        RebuildToolBar(bar, spec->buttons);
+        OnToolBarReset(spec->resourceId);
+        removeToolBar(bar);
+    }
+    for (const char* name : {"EditBoardBar", "LanConnect"}) m_toolBars.at(name)->hide();
+    QToolBar* connect = m_toolBars.at("Connect");
+    const QList<QAction*> buttons = connect->actions();
+    connect->insertAction(buttons.value(3), MakeAction(33037, nullptr, false));
+    connect->insertAction(connect->actions().value(4), MakeAction(33033, nullptr, false));
+    RefillCombos();
+    const char* const rows[3][2] = {{"ToolBar", nullptr}, {"EngineBar", "LeagueBar"}, {"PicConnect", "Connect"}};
+    for (const auto& row : rows) {
+        addToolBarBreak(Qt::TopToolBarArea);
+        for (const char* name : row)
+            if (name) {
+                addToolBar(Qt::TopToolBarArea, m_toolBars.at(name));
+                m_toolBars.at(name)->show();
+            }
+    }
+    PutPanesAsPreset(frame::kDefaultPreset);
+}
+
+void CMainFrame::GiveBoardItsRoom() {
+    if (!m_view || !isVisible()) return;
+    if (!m_geometryRestored && !isMaximized() && !isFullScreen()) GrowForBoard();
+    NarrowDocksForBoard();
+    PlaceOverlays();
+}
+
+void CMainFrame::GrowForBoard() {
+    if (layout()) layout()->activate();
+    const QSize need = m_view->sizeHint();
+    const int wider = std::max(0, need.width() - m_view->width());
+    const int taller = std::max(0, need.height() - m_view->height());
+    if (wider == 0 && taller == 0) return;
+    QSize size(width() + wider, height() + taller);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        const QRect frame = frameGeometry();
+        // The window keeps its place; its frame stays inside the screen's free area.
+        size = size.boundedTo(QSize(room.right() + 1 - frame.left() - (frame.width() - width()),
+                                    room.bottom() + 1 - frame.top() - (frame.height() - height())));
+    }
+    resize(size.expandedTo(this->size()));
+}
+
+// The board comes first: panes that leave it less than its whole size give up their width (or
+// height) down to what still shows their main columns.
+void CMainFrame::NarrowDocksForBoard() {
+    if (layout()) layout()->activate();
+    const QSize need = m_view->sizeHint();
+    auto narrow = [&](Qt::DockWidgetArea area, Qt::Orientation orientation, int shortfall, int least) {
+        if (shortfall <= 0) return;
+        QList<QDockWidget*> docks;
+        QList<int> sizes;
+        for (const auto& [id, pane] : m_panes) {
+            if (pane->isHidden() || pane->isFloating() || dockWidgetArea(pane) != area) continue;
+            const int size = orientation == Qt::Horizontal ? pane->width() : pane->height();
+            docks << pane;
+            sizes << std::max(least, size - shortfall);
+        }
+        if (!docks.isEmpty()) resizeDocks(docks, sizes, orientation);
+    };
+    // The docks' sizes and the centre's are shared out again after each change: a few rounds
+    // reach what the board needs or the panes' least sizes.
+    for (int round = 0; round < 3; ++round) {
+        narrow(Qt::RightDockWidgetArea, Qt::Horizontal, need.width() - m_view->width(), kLeastSideDockWidth);
+        narrow(Qt::BottomDockWidgetArea, Qt::Vertical, need.height() - m_view->height(), kLeastBottomDockHeight);
+        if (layout()) layout()->activate();
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // A window restored maximised reaches its size after it was shown, and the docks' stored
+    // sizes are fitted to it then: the board's room is checked once the layout has settled.
+    if (isVisible() && m_view && !m_boardRoomPending) {
+        m_boardRoomPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_boardRoomPending = false;
+            NarrowDocksForBoard();
+        });
+    }
+}
+
+void CMainFrame::SaveLayout() {
+    for (const auto& [name, bar] : m_toolBars)
+        m_store.Set(frame::ToolBarStoreKey(name), frame::ToolBarCommandsText(ToolBarCommands(bar)));
+    m_store.Set(kPlaceKey, WindowPlaceText(CurrentPlace()));
+    m_store.Set(kStateKey, saveState(kStateVersion).toBase64().toStdString());
+}
+
+WindowPlace CMainFrame::CurrentPlace() const {
+    const QRect inside = geometry();
+    const QRect frame = frameGeometry();
+    WindowPlace place;
+    place.borderLeft = inside.left() - frame.left();
+    place.borderTop = inside.top() - frame.top();
+    place.borderRight = frame.right() - inside.right();
+    place.borderBottom = frame.bottom() - inside.bottom();
+    place.maximized = isMaximized();
+    // A maximised window comes back to its normal place and size when the user restores it.
+    const QRect normal = place.maximized ? normalGeometry() : inside;
+    place.frameX = normal.left() - place.borderLeft;
+    place.frameY = normal.top() - place.borderTop;
+    place.width = normal.width();
+    place.height = normal.height();
+    return place;
+}
+
+void CMainFrame::RestoreLayout() {
+    const auto text = m_store.Get(kPlaceKey);
+    const std::optional<WindowPlace> place = text ? ParseWindowPlace(*text) : std::nullopt;
+    if (place) {
+        PutAt(*place);
+        m_geometryRestored = true;
+    }
+    const auto state = m_store.Get(kStateKey);
+    if (!state) return;
+    restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion);
+}
+
+
+void CMainFrame::PutAt(const WindowPlace& saved) {
+    const QScreen* shown = QGuiApplication::screenAt(QPoint(saved.frameX, saved.frameY));
+    if (!shown) shown = QGuiApplication::primaryScreen();
+    WindowPlace place = saved;
+    if (shown) {
+        const QRect room = shown->availableGeometry();
+        place = ClampToScreen(saved, {room.x(), room.y(), room.width(), room.height()});
+    }
+    resize(place.width, place.height);
+    move(place.frameX, place.frameY);  // a window's position is its frame's
+    if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}

@@ -1,0 +1,69 @@
+// The looks: the palette of each application look.
+#include "app/ui/main_frame.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
+
+#include "app/workspace_store.h"
+
+namespace {
+
+constexpr const char* kLookKey = "ApplicationLook";
+
+// Disabled text halfway between the text and the window colour: readable, yet plainly not
+// available, on the light looks and on the dark one alike.
+QColor DisabledText(const QColor& text, const QColor& window) {
+    return QColor((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
+                  (text.blue() + window.blue()) / 2);
+}
+
+// The look of a style id: the window palette of the blue, black, silver and plain styles.
+QPalette LookPalette(int id) {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    QPalette palette = fusion->standardPalette();
+    auto tint = [&](QColor window, QColor base, QColor text, QColor button) {
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::AlternateBase, window);
+        palette.setColor(QPalette::Button, button);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, text);
+    };
+    switch (id) {
+        case 32841:
+            tint(QColor(214, 227, 242), QColor(255, 255, 255), QColor(20, 30, 60), QColor(200, 218, 240));
+            break;
+        case 32842:
+            tint(QColor(60, 60, 64), QColor(40, 40, 44), QColor(235, 235, 235), QColor(72, 72, 78));
+            break;
+        case 32843:
+            tint(QColor(225, 228, 232), QColor(255, 255, 255), QColor(30, 30, 30), QColor(210, 214, 220));
+            break;
+        default:
+            break;
+    }
+    // Every look greys what is not available, the plain one included.
+    const QColor window = palette.color(QPalette::Active, QPalette::Window);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, DisabledText(palette.color(QPalette::Active, role), window));
+    // Greyed menu texts are drawn over a copy in the light colour, one pixel down and right; on
+    // the dark look that copy outshone the enabled items.
+    palette.setColor(QPalette::Disabled, QPalette::Light, window);
+    return palette;
+}
+
+}  // namespace
+
+void CMainFrame::ApplyLook(int id) {
+    if (id < 32841 || id > 32844) id = 32841;
+    m_look = id;
+    qApp->setStyle(QStyleFactory::create("Fusion"));
+    qApp->setPalette(LookPalette(id));
+    m_store.SetInt(kLookKey, id);
+}
+
+int CMainFrame::StoredLook() const { return m_store.GetInt(kLookKey, 32841); }

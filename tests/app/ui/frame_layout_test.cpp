@@ -1,0 +1,232 @@
+// The main frame's layout and command states in the whole program (offscreen windows): what the
+// layout presets put on screen and in the combo boxes, a window left partly off the screen, the
+// toolbar's buttons following the program's state with no menu opened, and the looks' greyed
+// texts.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
+#include "base/config_databases.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "link/link_state.h"
+#include "link/scheme_store.h"
+#include "platform/window_messages.h"
+#include "shell_fixture.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+using shell_test::PumpUntil;
+
+constexpr const char* kToolBars[] = {"ToolBar", "EditBoardBar", "Connect", "PicConnect",
+                                     "LanConnect", "EngineBar", "LeagueBar"};
+
+struct ComboContents {
+    QStringList items;
+    int current = -1;
+    bool operator==(const ComboContents&) const = default;
+};
+
+void PrintTo(const ComboContents& combo, std::ostream* out) {
+    *out << combo.current << ": " << combo.items.join('|').toStdString();
+}
+
+class FrameLayoutTest : public ShellFixture {
+protected:
+    CMainFrame& Frame() { return *app->Frame(); }
+
+    // Every combo box on the frame's toolbars by its command.
+    std::map<unsigned, ComboContents> Combos(bool shownBarsOnly) {
+        std::map<unsigned, ComboContents> combos;
+        for (const char* name : kToolBars) {
+            QToolBar* bar = Frame().ToolBarNamed(name);
+            if (shownBarsOnly && !bar->isVisibleTo(&Frame())) continue;
+            for (QComboBox* combo : bar->findChildren<QComboBox*>()) {
+                ComboContents& contents = combos[combo->property("commandId").toUInt()];
+                for (int i = 0; i < combo->count(); ++i) contents.items << combo->itemText(i);
+                contents.current = combo->currentIndex();
+            }
+        }
+        return combos;
+    }
+
+    static void StoreSchemes(std::initializer_list<const char*> names) {
+        CloseConfigDatabases();  // a program of an earlier test may have left them open elsewhere
+        OpenConfigDatabases(ProgramFolder());
+        for (const char* name : names) {
+            ConnScheme scheme;
+            scheme.vname = name;
+            scheme.vtitle = name;
+            ASSERT_TRUE(InsertScheme(g_dbConnect, scheme));
+        }
+        CloseConfigDatabases();
+    }
+
+    void Settle() {
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    }
+
+    QRect FreeArea() { return Frame().screen()->availableGeometry(); }
+};
+
+TEST_F(FrameLayoutTest, EachPresetFillsTheCombosOfItsBarsAsStartUpDoes) {
+    ASSERT_NO_FATAL_FAILURE(StoreSchemes({"first", "second"}));
+    SettingFile().WriteSettingInt("MyConnect", "ChooseIndex", 1);
+    SettingFile().WriteSettingInt("EngingSet", "MultiThreads", 3);
+    Start();
+    const std::map<unsigned, ComboContents> atStart = Combos(false);
+    const ComboContents schemes{{"first@@01", "second@@02"}, 1};
+    ASSERT_EQ(atStart.at(33035), schemes);
+    ASSERT_EQ(atStart.at(33072).current, 3);
+
+    for (unsigned preset : {33051u, 33052u, 33068u, 33053u, 33050u}) {
+        SCOPED_TRACE(preset);
+        // Choices made since start-up are what the preset puts back.
+        Frame().Combo(33072)->setCurrentIndex(0);
+        ASSERT_TRUE(Frame().OnCommand(preset));
+        const std::map<unsigned, ComboContents> shown = Combos(true);
+        EXPECT_FALSE(shown.empty() && preset != 33053);
+        for (const auto& [id, contents] : shown) EXPECT_EQ(contents, atStart.at(id)) << id;
+        if (preset == 33051 || preset == 33050) EXPECT_EQ(shown.at(33035), schemes);
+        EXPECT_EQ(g_connScheme.Get().scheme.vname, "second");
+    }
+}
+
+TEST_F(FrameLayoutTest, PresetsPutThePanesBackAndShowTheirWorksPane) {
+    Start();
+    CMainFrame& frame = Frame();
+    frame.Pane(32802)->hide();
+    frame.Pane(32803)->setFloating(true);
+    frame.Pane(32979)->show();
+    frame.addDockWidget(Qt::LeftDockWidgetArea, frame.Pane(32801));
+    Settle();
+
+    ASSERT_TRUE(frame.OnCommand(33050));
+    Settle();
+    for (unsigned id : {32803u, 32800u, 32801u, 32802u}) EXPECT_TRUE(frame.Pane(id)->isVisibleTo(&frame)) << id;
+    EXPECT_FALSE(frame.Pane(32803)->isFloating());
+    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(32803)), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(32801)), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.Pane(32802)), Qt::BottomDockWidgetArea);
+    EXPECT_FALSE(frame.Pane(32979)->isVisibleTo(&frame));
+    EXPECT_TRUE(frame.tabifiedDockWidgets(frame.Pane(32800)).contains(frame.Pane(32801)));
+
+    struct Case {
+        unsigned preset;
+        std::vector<unsigned> shown;
+        std::vector<unsigned> hidden;
+    };
+    const Case cases[] = {
+        {33053, {32804, 32800}, {32962, 32998, 32990}},
+        {33052, {32962, 32998, 32800}, {32804, 32990}},
+        {33068, {32990, 32800}, {32804, 32962, 32998}},
+        {33051, {32800, 32802}, {32804, 32962, 32998, 32990}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        ASSERT_TRUE(frame.OnCommand(c.preset));
+        Settle();
+        for (unsigned id : c.shown) EXPECT_TRUE(frame.Pane(id)->isVisibleTo(&frame)) << id;
+        for (unsigned id : c.hidden) EXPECT_FALSE(frame.Pane(id)->isVisibleTo(&frame)) << id;
+        SaveShot(frame.grab().toImage(), "frame_preset_" + std::to_string(c.preset));
+    }
+}
+
+TEST_F(FrameLayoutTest, AWindowLeftPartlyOffTheScreenComesBackWhole) {
+    Start();
+    const QRect room = FreeArea();
+    Frame().resize(room.width() * 3 / 4, room.height() * 3 / 4);
+    Frame().move(room.right() - room.width() / 4, room.bottom() - room.height() / 3);
+    Settle();
+    ASSERT_FALSE(room.contains(Frame().frameGeometry()));
+    const QSize size = Frame().size();
+    Stop();
+
+    Start();
+    Settle();
+    EXPECT_TRUE(room.contains(Frame().frameGeometry())) << Frame().frameGeometry().x() << ","
+                                                        << Frame().frameGeometry().y();
+    EXPECT_EQ(Frame().size(), size);
+    const QRect status(Frame().statusBar()->mapToGlobal(QPoint(0, 0)), Frame().statusBar()->size());
+    EXPECT_TRUE(room.contains(status));
+}
+
+TEST_F(FrameLayoutTest, ToolbarButtonsFollowTheLinkWithNoMenuOpened) {
+    Start();
+    QAction* start = Frame().Action(33031);
+    QAction* stop = Frame().Action(33032);
+    ASSERT_TRUE(PumpUntil([&] { return start->isEnabled() && !stop->isEnabled(); }));
+    g_bLinkActive = 1;  // as a link's start sets it on the control thread
+    EXPECT_TRUE(PumpUntil([&] { return !start->isEnabled() && stop->isEnabled(); }));
+    g_bLinkActive = 0;
+    EXPECT_TRUE(PumpUntil([&] { return start->isEnabled() && !stop->isEnabled(); }));
+    for (QMenu* menu : Frame().findChildren<QMenu*>()) EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(FrameLayoutTest, EveryLookGreysTheTextsOfWhatIsNotAvailable) {
+    Start();
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (unsigned look : {32841u, 32842u, 32843u, 32844u}) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(Frame().OnCommand(look));
+        const QPalette palette = QApplication::palette();
+        const QColor window = palette.color(QPalette::Active, QPalette::Window);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            const QColor enabled = palette.color(QPalette::Active, role);
+            const QColor disabled = palette.color(QPalette::Disabled, role);
+            EXPECT_GT(distance(enabled, disabled), 120) << role;  // plainly greyed
+            EXPECT_GT(distance(disabled, window), 90) << role;    // still readable
+        }
+        // A menu draws its greyed item in the greyed colour.
+        QMenu menu;
+        menu.addAction(QStringLiteral("新建棋局"));
+        menu.addAction(QStringLiteral("新建棋局"))->setEnabled(false);
+        menu.adjustSize();
+        const QImage picture = menu.grab().toImage();
+        SaveShot(picture, "frame_menu_look_" + std::to_string(look));
+        auto farthestFromWindow = [&](int top, int bottom) {
+            int best = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 3; x < picture.width() - 3; ++x)  // inside the menu's border
+                    best = std::max(best, distance(picture.pixelColor(x, y), window));
+            return best;
+        };
+        const int half = picture.height() / 2;
+        EXPECT_GT(farthestFromWindow(2, half) - farthestFromWindow(half, picture.height() - 2), 80);
+    }
+}
+
+// The view's link-started command, posted when the link dialog closes with OK, makes the scheme
+// the dialog left chosen the toolbar's choice and the current scheme.
+TEST_F(FrameLayoutTest, TheToolbarsSchemeFollowsTheStoredChoiceWhenTheLinkStarts) {
+    ASSERT_NO_FATAL_FAILURE(StoreSchemes({"first", "second", "third"}));
+    Start();
+    QComboBox* schemes = Frame().Combo(33035);
+    ASSERT_EQ(schemes->count(), 3);
+    ASSERT_EQ(schemes->currentIndex(), 0);
+    SettingFile().WriteSettingInt("MyConnect", "ChooseIndex", 2);
+    platform::MainBus().SendCommand(app->View(), platform::ID_VIEW_LINKSTARTED);
+    EXPECT_EQ(schemes->currentIndex(), 2);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "third");
+    // A stored choice past the list's end leaves the toolbar as it was.
+    SettingFile().WriteSettingInt("MyConnect", "ChooseIndex", 7);
+    platform::MainBus().SendCommand(app->View(), platform::ID_VIEW_LINKSTARTED);
+    EXPECT_EQ(schemes->currentIndex(), 2);
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "third");
+}
+
+}  // namespace
