@@ -209,17 +209,17 @@ bool LanSession::Command(std::string_view comboText) {
         line = LanQuitLine(0);
     }
     if (line.empty() || !Connected()) return false;
-    try {
-        if (!Send(line)) return false;
-    } catch (const platform::BlockingSocketException&) {
-        return false;
-    }
-    // Only offers made during a game are answered with its end.
+    // Only offers made during a game are answered with its end. The answer may come before Send
+    // returns, so the offer is on record first.
     if (!Idle()) {
         if (line == LanResignLine(0)) m_resignSent = true;
         if (line == LanDrawLine(0)) m_drawOffered = true;
     }
-    return true;
+    try {
+        return Send(line);
+    } catch (const platform::BlockingSocketException&) {
+        return false;
+    }
 }
 
 bool LanSession::SendChat(std::string_view text) {
