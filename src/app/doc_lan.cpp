@@ -3,6 +3,8 @@
 // goodbye at shutdown.
 #include "app/chess_doc.h"
 
+#include "app/player_name_sources.h"
+
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "online/lan_texts.h"
@@ -20,9 +22,14 @@ online::LanContext CChessDoc::MakeLanContext() {
     online::LanContext c;
     c.frame = m_frame;
     c.pane = m_windows.lanPane;
+    // The player of the side: the engine that will play it (its own, or the other side's when
+    // only that one is loaded), a person without one.
     c.engineName = [this](int side) {
         EngineAccess::Hold hold(m_ctrl->m_access);
-        return m_ctrl->m_cur[side == 1 ? 1 : 0].m_strName;
+        const int own = side == 1 ? 1 : 0;
+        const int index = m_ctrl->IsEngineLoaded(own) || !m_ctrl->IsEngineLoaded(1 - own) ? own : 1 - own;
+        const std::string& name = m_ctrl->m_cur[index].m_strName;
+        return name.empty() || !m_ctrl->IsEngineLoaded(index) ? PlayerNameSources{}.humanName : name;
     };
     c.newGame = [this] {
         NewGame();
@@ -44,8 +51,13 @@ online::LanContext CChessDoc::MakeLanContext() {
         std::lock_guard lock(g_csRequest);
         g_nEngineSideRequest = side;
     };
+    c.endGame = [this](int result, const std::string& text) { m_control->RequestLanGameEnd({result, text, {}}); };
+    c.checkClaim = [this](int result, std::function<void(bool)> settle) {
+        m_control->RequestLanGameEnd({result, {}, std::move(settle)});
+    };
     c.connected = &m_flags.lanConnected;
     c.side = &m_flags.lanSide;
+    c.idle = &m_flags.lanIdle;
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "clock/time_ctrl_play_clock.h"
 
+#include "base/shared_words.h"
+
 play::ClockValues TimeCtrlPlayClock::Values() const { return ClockValuesOf(m_clock); }
 
 play::ClockValues ClockValuesOf(const CSearchCtrl& c) {
@@ -22,6 +24,7 @@ play::ClockValues ClockValuesOf(const CSearchCtrl& c) {
     v.extraTime = c.m_nOverTime;
     v.minMoveTime = c.m_nPauseTime;
     v.minStepTime = c.m_nMinTime;
+    v.timeLossJudged = c.m_bAskForTimeOut != 0 || g_bLeagueRunning != 0;
     return v;
 }
 

@@ -13,12 +13,26 @@
 #include "platform/prompter.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
+#include "play/verdict_texts.h"
 
 namespace online {
 namespace {
 
 bool AskYes(const std::string& text) {
     return platform::AskUser(text, {}, platform::Buttons::YesNo, platform::Icon::Question) == platform::Answer::Yes;
+}
+
+const char* ResultText(int result) {
+    switch (result) {
+        case RESULT_REDWIN:
+            return kLanRedWon;
+        case RESULT_DRAW:
+            return kLanDrawn;
+        case RESULT_BLACKWIN:
+            return kLanRedLost;
+        default:
+            return kLanUnknownResult;
+    }
 }
 
 }  // namespace
@@ -43,6 +57,7 @@ LanSession::~LanSession() { Stop(); }
 
 void LanSession::SetConnected(int value) { (m_context.connected ? *m_context.connected : m_connected) = value; }
 void LanSession::SetSide(int value) { (m_context.side ? *m_context.side : m_side) = value; }
+void LanSession::SetIdle(int value) { (m_context.idle ? *m_context.idle : m_idle) = value; }
 
 std::string LanSession::PeerName() const {
     std::lock_guard lock(m_nameLock);
@@ -52,7 +67,9 @@ std::string LanSession::PeerName() const {
 bool LanSession::Start(const LanSettings& settings) {
     // One session at a time: the old thread ends with its sockets before the new one begins.
     Stop();
-    m_idle = 1;
+    m_stopping = false;
+    m_goodbyeSent = false;
+    SetIdle(1);
     SetConnected(0);
     SetSide(settings.side);
     {
@@ -77,6 +94,7 @@ bool LanSession::Start(const LanSettings& settings) {
 }
 
 void LanSession::Stop() {
+    m_stopping = true;
     m_listener.Close();
     m_connection.Close();
     if (!m_thread.joinable()) return;
@@ -85,6 +103,7 @@ void LanSession::Stop() {
 }
 
 void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
+    const char* ended = nullptr;
     try {
         Begin(server);
         bool reading = false;
@@ -93,14 +112,31 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
         } else {
             reading = ClientHandshake(address, port);
         }
-        if (reading) ReadingLoop();
+        if (reading) ended = ReadingLoop();
     } catch (const platform::BlockingSocketException&) {
-        // A broken connection ends the session quietly; the last status stays.
+        // A peer that drops the connection (a reset, a line cut off by its close, no word for
+        // the receive time-out) has left us as surely as one that says so.
+        if (Connected() && !m_stopping) ended = kLanPeerLeft;
     }
     m_connection.Close();
     m_connection.ClearLineBuffer();
     SetConnected(0);
+    if (ended) EndSessionGame(ended);
     m_running = false;
+}
+
+void LanSession::EndSessionGame(const char* status) {
+    // The program itself is going: its game ends with it.
+    if (Idle() || g_bQuit || g_nCtrlState == kStateQuit) return ShowStatus(status);
+    EndGame(RESULT_NONE, status, std::string(status) + "\r\n");
+}
+
+void LanSession::EndGame(int result, const char* status, const std::string& verdict) {
+    SetIdle(1);
+    m_resignSent = false;
+    m_drawOffered = false;
+    ShowStatus(status);
+    if (m_context.endGame) m_context.endGame(result, verdict);
 }
 
 void LanSession::Begin(bool server) {
@@ -136,11 +172,11 @@ std::string LanSession::ReadLine() {
     return std::string(line, static_cast<std::size_t>(length));
 }
 
-void LanSession::ReadingLoop() {
+const char* LanSession::ReadingLoop() {
     for (;;) {
         if (g_bQuit || g_nCtrlState == kStateQuit) {
-            Send(LanQuitLine(0));
-            return;
+            if (!m_goodbyeSent.exchange(true)) Send(LanQuitLine(0));
+            return nullptr;
         }
         const std::string text = ReadLine();
         const LanLine line = ParseLanLine(text);
@@ -150,8 +186,7 @@ void LanSession::ReadingLoop() {
                 if (line.number == 0) Send(LanQuitLine(1));
             } catch (const platform::BlockingSocketException&) {
             }
-            ShowStatus(line.number == 0 ? kLanPeerLeft : kLanWeLeft);
-            return;
+            return line.number == 0 ? kLanPeerLeft : kLanWeLeft;
         }
         OnLanLine(text);
     }
@@ -174,6 +209,12 @@ bool LanSession::Command(std::string_view comboText) {
         line = LanQuitLine(0);
     }
     if (line.empty() || !Connected()) return false;
+    // Only offers made during a game are answered with its end. The answer may come before Send
+    // returns, so the offer is on record first.
+    if (!Idle()) {
+        if (line == LanResignLine(0)) m_resignSent = true;
+        if (line == LanDrawLine(0)) m_drawOffered = true;
+    }
     try {
         return Send(line);
     } catch (const platform::BlockingSocketException&) {
@@ -191,7 +232,8 @@ bool LanSession::SendChat(std::string_view text) {
 }
 
 void LanSession::SayGoodbye() {
-    if (!Connected()) return;
+    // The reading loop may have said it already, having seen the program quit.
+    if (!Connected() || m_goodbyeSent.exchange(true)) return;
     try {
         Send(LanQuitLine(0));
     } catch (const platform::BlockingSocketException&) {
@@ -200,7 +242,7 @@ void LanSession::SayGoodbye() {
 
 void LanSession::OnLanLine(std::string_view text) {
     const LanLine line = ParseLanLine(text);
-    const bool idle = m_idle != 0;
+    const bool idle = Idle();
     switch (line.code) {
         case LanCode::GameOver:
             if (!idle) OnGameOver(line);
@@ -235,9 +277,34 @@ void LanSession::OnLanLine(std::string_view text) {
 }
 
 void LanSession::OnGameOver(const LanLine& line) {
-    if (line.direction == 0) Send(LanGameOverAnswer(line.number));
-    ShowResult(line.number);
-    m_idle = 1;
+    // An answer to our announcement comes after our game ended; during a game it is unasked.
+    if (line.direction != 0) return;
+    const int result = line.number;
+    if (!m_context.checkClaim) return SettleClaim(result, true);
+    m_context.checkClaim(result, [this, result](bool upheld) { SettleClaim(result, upheld); });
+}
+
+void LanSession::SettleClaim(int result, bool upheld) {
+    if (!upheld) {
+        ShowStatus(platform::FormatText(kLanPeerClaims, ResultText(result)));
+        return;
+    }
+    // Our own verdict may have ended the game first; the peer hears our agreement all the same.
+    SetIdle(1);
+    m_resignSent = false;
+    m_drawOffered = false;
+    ShowResult(result);
+    if (!Connected()) return;
+    try {
+        Send(LanGameOverAnswer(result));
+    } catch (const platform::BlockingSocketException&) {
+    }
+}
+
+void LanSession::GameEndedHere(int result) {
+    m_resignSent = false;
+    m_drawOffered = false;
+    ShowResult(result);
 }
 
 void LanSession::OnSide(const LanLine& line) {
@@ -280,21 +347,29 @@ void LanSession::OnMove(const LanLine& line) {
 }
 
 void LanSession::OnResign(const LanLine& line) {
-    if (line.direction == 0) Send(LanResignLine(1));
-    m_idle = 1;
     // A first message is the peer resigning, an answer ours being taken.
     const bool localWon = line.direction == 0;
-    const bool redWon = localWon == (Side() == 1);
-    ShowStatus(redWon ? kLanRedWon : kLanRedLost);
+    if (localWon) {
+        Send(LanResignLine(1));
+    } else if (!m_resignSent) {
+        return;
+    }
+    const int loser = localWon ? 1 - Side() : Side();
+    const bool redWon = loser == 0;
+    EndGame(redWon ? RESULT_REDWIN : RESULT_BLACKWIN, redWon ? kLanRedWon : kLanRedLost,
+            platform::FormatText(play::kResigns, play::kSideNames[loser], play::kSideNames[1 - loser]));
 }
 
 void LanSession::OnDraw(const LanLine& line) {
     if (line.direction == 0) {
         if (!AskYes(kLanDrawOfferAsk)) return;
+        // The game may have ended while the user thought about it.
+        if (Idle()) return;
         Send(LanDrawLine(1));
+    } else if (!m_drawOffered) {
+        return;
     }
-    m_idle = 1;
-    ShowStatus(kLanDrawn);
+    EndGame(RESULT_DRAW, kLanDrawn, play::kDrawAgreed);
 }
 
 void LanSession::OnChat(const LanLine& line) {
@@ -310,7 +385,9 @@ void LanSession::StartGame() {
         platform::FormatText(kLanGameStarts, texts.m_szRedName.str().c_str(), texts.m_szBlackName.str().c_str()));
     if (m_context.stopClock) m_context.stopClock();
     if (m_context.startClockOfSideToMove) m_context.startClockOfSideToMove();
-    m_idle = 0;
+    m_resignSent = false;
+    m_drawOffered = false;
+    SetIdle(0);
     platform::SleepMs(static_cast<unsigned>(lanTimings().startPauseMs));
     if (m_context.engineTakesSide) m_context.engineTakesSide(Side() == 1 ? 32 : 16);
 }
@@ -332,21 +409,6 @@ void LanSession::ShowStatus(std::string_view text) {
     platform::MainBus().SendCommand(m_context.frame, platform::ID_YT_STATUS);
 }
 
-void LanSession::ShowResult(int result) {
-    switch (result) {
-        case 1:
-            ShowStatus(kLanRedWon);
-            break;
-        case 2:
-            ShowStatus(kLanDrawn);
-            break;
-        case 3:
-            ShowStatus(kLanRedLost);
-            break;
-        default:
-            ShowStatus(kLanUnknownResult);
-            break;
-    }
-}
+void LanSession::ShowResult(int result) { ShowStatus(ResultText(result)); }
 
 }  // namespace online

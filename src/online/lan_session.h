@@ -43,9 +43,17 @@ struct LanContext {
     std::function<int()> playedPly;                     // the main game's ply (1 before the first move)
     std::function<void(MOVE move)> playPeerMove;        // hands the peer's move to the control thread
     std::function<void(int sideCode)> engineTakesSide;  // pondering on, the engine plays side 32 or 16
-    // The move handler's copies of the connection word and of the local side; none: the session's own.
+    // The LAN ended the game (the peer resigned or left, a draw was agreed): the game stops and
+    // takes the result (RESULT_NONE: left open) and the verdict text (GBK).
+    std::function<void(int result, const std::string& text)> endGame;
+    // The peer announced a result: it is checked against our own rules, and settle hears whether
+    // it stands (it may run on another thread). None: the announcement is taken as it comes.
+    std::function<void(int result, std::function<void(bool upheld)> settle)> checkClaim;
+    // The move handler's copies of the connection word, of the local side and of the idle word;
+    // none: the session's own.
     std::atomic<int>* connected = nullptr;
     std::atomic<int>* side = nullptr;
+    std::atomic<int>* idle = nullptr;
 };
 
 using LanTimings = platform::LanTimings;
@@ -77,8 +85,14 @@ public:
 
     platform::HttpBlockingSocket& Connection() { return m_connection; }
     std::uint16_t ListeningPort() const { return m_listener.GetSockName().port; }
+    // Our rules ended the game and the peer was told: the result is shown.
+    void GameEndedHere(int result);
+    // The control thread's answer to the peer's announced result: upheld, the game is over and
+    // the peer hears our agreement; otherwise the claim is shown and the game goes on.
+    void SettleClaim(int result, bool upheld);
+
     bool Connected() const { return Word(m_context.connected, m_connected) != 0; }
-    bool Idle() const { return m_idle != 0; }
+    bool Idle() const { return Word(m_context.idle, m_idle) != 0; }
     int Side() const { return Word(m_context.side, m_side); }
     std::string PeerName() const;
 
@@ -88,12 +102,18 @@ private:
     }
     void SetConnected(int value);
     void SetSide(int value);
+    void SetIdle(int value);
+    // The game ends by the LAN: idle, the status, and the game itself stopped.
+    void EndGame(int result, const char* status, const std::string& verdict);
+    // The connection is over: a game that ran ends with the words that closed it.
+    void EndSessionGame(const char* status);
 
     void Run(bool server, std::uint32_t address, std::uint16_t port);
     void Begin(bool server);
     bool ClientHandshake(std::uint32_t address, std::uint16_t port);
     std::string ReadLine();
-    void ReadingLoop();
+    // The reading loop; returns the status the session ended with (quit lines), or null.
+    const char* ReadingLoop();
     bool Send(const std::string& line, int timeoutSeconds = 0);
     void OnLanLine(std::string_view text);
     void OnGameOver(const LanLine& line);
@@ -118,6 +138,12 @@ private:
     std::atomic<int> m_connected{0};
     std::atomic<int> m_side{0};
     std::atomic<int> m_idle{1};
+    // Result lines are answers only to our own offers: "12 1" to our resignation, "13 1" to our
+    // draw offer. Cleared when a game starts.
+    std::atomic<bool> m_resignSent{false};
+    std::atomic<bool> m_drawOffered{false};
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_goodbyeSent{false};  // "quit 0" goes out once, whoever sees the end first  // Stop() closes the sockets: no peer left us
     mutable std::mutex m_nameLock;
     std::string m_peerName;
     std::thread m_thread;

@@ -88,7 +88,7 @@ void MoveHandler::LanAndOnlineBookkeeping(MOVE move, int moverIndex) {
     PlayFlags& f = m_p.flags;
     // m_nLastPly still holds the record length before this move.
     f.ytRecordLen = m_p.game.m_nLastPly;
-    if (f.lanSide == moverIndex && f.lanConnected) {
+    if (f.lanSide == moverIndex && f.lanConnected && !f.lanIdle) {
         if (f.lanSide == 1 && m_p.game.m_nLastPly == 1) m_p.clock.StartClock(1);
         SendLan(LanMoveLine(move));
     }
@@ -326,7 +326,11 @@ int MoveHandler::EndGame() {
         m_p.controller.gameStopped = 0;
     }
     const int result = g_nGameResult;
-    if (f.lanConnected) SendLan(LanGameOverLine(result));
+    // The game is over for the LAN as well: the peer is told once, and no later move goes out.
+    if (f.lanConnected && !f.lanIdle.exchange(1)) {
+        SendLan(LanGameOverLine(result));
+        if (m_p.lanGameOver) m_p.lanGameOver(result);
+    }
 
     m_p.engines.StopSearchTimer();
     m_p.controller.engineSides = 0;
@@ -354,6 +358,12 @@ int MoveHandler::EndGame() {
         platform::AskUser(m_text, {}, platform::Buttons::Ok, platform::Icon::Information);
     }
     return result;
+}
+
+int MoveHandler::EndGameWith(int result, const std::string& text) {
+    m_text = text;
+    g_nGameResult = result;
+    return EndGame();
 }
 
 void MoveHandler::ArmSearchTimer(int moverIndex) {

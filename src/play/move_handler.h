@@ -101,6 +101,8 @@ struct MoveHandlerParts {
     GameAutoSaver& saver;
     platform::BlockingSocket* lanSocket = nullptr;  // the LAN peer's connection
     std::function<std::time_t()> now = [] { return std::time(nullptr); };
+    // The LAN session hears of a result our rules found, once the peer was told (status).
+    std::function<void(int result)> lanGameOver{};
 };
 
 class MoveHandler {
@@ -111,6 +113,12 @@ public:
     // mover's side; relayedIn: the move came from the other party of a link, online or LAN game.
     // Returns the game result (0 while the game goes on, and for a refused move).
     int PlayMove(unsigned move, int score, bool relayedIn);
+
+    // Ends the running game with a verdict found elsewhere (the LAN peer resigned, a draw was
+    // agreed, a claim was upheld, the peer left): the engine sides, the search and the clocks
+    // stop, and the text and result go into the game and its saved record as any verdict's do.
+    // RESULT_NONE keeps the result open. Returns the result.
+    int EndGameWith(int result, const std::string& text);
 
     // The verdict text of the last move (GBK).
     const std::string& Text() const { return m_text; }

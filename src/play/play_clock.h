@@ -22,6 +22,7 @@ struct ClockValues {
     int extraTime = 0;
     int minMoveTime = 0;
     int minStepTime = 0;
+    bool timeLossJudged = true;  // an overstepped time control loses the game
 };
 
 class PlayClock {

@@ -47,6 +47,8 @@ struct PlayFlags {
     // LAN play.
     std::atomic<int> lanSide{-1};  // side index this program plays
     std::atomic<int> lanConnected{0};
+    // No LAN game runs (before the agreement, after its end): nothing of the game goes out.
+    std::atomic<int> lanIdle{0};
 
     // The online session judges its games: while it is engaged no local verdict ends one.
     bool OnlineEngaged() const { return onlineSocketOpen && (ytAutoJoin || g_bOnlineGame || ytSeated); }

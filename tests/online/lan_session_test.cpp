@@ -116,6 +116,11 @@ struct End {
             peerMoves.push_back(move);
         };
         c.engineTakesSide = [this](int side) { engineSide = side; };
+        if (judge) c.checkClaim = [this](int result, std::function<void(bool)> settle) { settle(judge(result)); };
+        c.endGame = [this](int result, const std::string&) {
+            std::lock_guard lock(mutex);
+            endings.push_back(result);
+        };
         return c;
     }
     std::vector<std::string> Statuses() {
@@ -132,10 +137,17 @@ struct End {
     }
 
     std::string engine;
+    // Our rules on a result the peer announced; none: taken as it comes.
+    std::function<bool(int result)> judge;
+    std::vector<int> Endings() {
+        std::lock_guard lock(mutex);
+        return endings;
+    }
     std::atomic<int> newGames{0}, turns{0}, clockStarts{0}, engineSide{0}, ply{1};
     std::mutex mutex;
     std::vector<std::string> statuses;
     std::vector<MOVE> peerMoves;
+    std::vector<int> endings;  // the results of the games the LAN ended
 };
 
 class LanSessionTest : public online_test::OnlineFixture {
@@ -270,21 +282,58 @@ TEST_F(LanSessionTest, PeerMovesGoToTheControlThreadOnlyDuringAGame) {
     EXPECT_EQ(serverEnd.clockStarts, 2);
 }
 
-TEST_F(LanSessionTest, AGameOverIsAnsweredDuringAGameAndIgnoredWhenIdle) {
+TEST_F(LanSessionTest, AnAnnouncedResultStandsOnlyWhereOurRulesFindItAndIsIgnoredWhenIdle) {
+    std::mutex judgedLock;
+    std::vector<int> judged;
+    std::atomic<bool> upheld{false};
+    clientEnd.judge = [&](int result) {
+        std::lock_guard lock(judgedLock);
+        judged.push_back(result);
+        return upheld.load();
+    };
+    auto Judged = [&] {
+        std::lock_guard lock(judgedLock);
+        return judged;
+    };
     StartGame();
-    ASSERT_GT(server->Connection().Send("gameover 0 2\r\n", 5), 0);
-    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
-    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
-    EXPECT_EQ(serverEnd.LastStatus(), online::kLanDrawn);
+    // Our rules do not find it: the peer's claim is shown, the game goes on, nothing is answered.
+    ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
+    const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
+    ASSERT_TRUE(PumpUntil([&] { return clientEnd.LastStatus() == claim; }));
+    EXPECT_EQ(Judged(), std::vector<int>{1});
+    EXPECT_FALSE(client->Idle());
+    // An answer nobody asked for changes nothing either.
+    ASSERT_GT(server->Connection().Send("gameover 1 3\r\n", 5), 0);
+    Barrier(*server, clientPane);
+    EXPECT_EQ(Judged().size(), 1u);
+    EXPECT_FALSE(client->Idle());
 
+    // Our rules find it: the game is over here and the peer hears our agreement, which its
+    // session, over already by its own verdict, takes without a word.
+    upheld = true;
+    const std::size_t serverStatuses = serverEnd.Statuses().size();
+    ASSERT_GT(server->Connection().Send("gameover 0 2\r\n", 5), 0);
+    ASSERT_TRUE(PumpUntil([&] { return client->Idle(); }));
+    EXPECT_EQ(Judged(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
+    Barrier(*client, serverPane);
+    EXPECT_EQ(serverEnd.Statuses().size(), serverStatuses);
+
+    // Idle: ignored.
     const std::size_t before = clientEnd.Statuses().size();
     ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     Barrier(*server, clientPane);
     EXPECT_EQ(clientEnd.Statuses().size(), before);
+    EXPECT_EQ(Judged().size(), 2u);
 }
 
 TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
     StartGame();  // the client plays red
+    // Acceptances of offers nobody made end nothing.
+    ASSERT_GT(server->Connection().Send("12 1 res\r\n", 5), 0);
+    ASSERT_GT(server->Connection().Send("13 1 pass\r\n", 5), 0);
+    Barrier(*server, clientPane);
+    EXPECT_FALSE(client->Idle());
     // Declining the draw offer sends nothing: the game goes on.
     prompter.Expect(platform::Answer::No);
     const std::size_t asked = prompter.Asked().size();
@@ -316,6 +365,11 @@ TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
     ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
     EXPECT_EQ(serverEnd.LastStatus(), online::kLanDrawn);
     EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
+    // Each end stopped its game with the result.
+    const std::vector<int> results{RESULT_BLACKWIN, RESULT_REDWIN, RESULT_DRAW};
+    ASSERT_TRUE(PumpUntil([&] { return serverEnd.Endings().size() == 3 && clientEnd.Endings().size() == 3; }));
+    EXPECT_EQ(serverEnd.Endings(), results);
+    EXPECT_EQ(clientEnd.Endings(), results);
 }
 
 TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
@@ -339,7 +393,7 @@ TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
     EXPECT_FALSE(client->Command(online::kLanComboAgree));
 }
 
-TEST_F(LanSessionTest, APeerThatVanishesEndsTheSessionQuietly) {
+TEST_F(LanSessionTest, APeerThatVanishesHasLeftAsOneThatQuits) {
     // The default status path: the session's status text and ID_YT_STATUS to the frame.
     online::LanContext context = serverEnd.Context(&serverPane);
     context.showStatus = nullptr;
@@ -359,8 +413,11 @@ TEST_F(LanSessionTest, APeerThatVanishesEndsTheSessionQuietly) {
     peer.Close();
     ASSERT_TRUE(PumpUntil([&] { return !server->Running(); }));
     EXPECT_FALSE(server->Connected());
-    EXPECT_EQ(m_frame.Statuses(), std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ServerEngine")});
+    EXPECT_EQ(m_frame.Statuses(), (std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ServerEngine"),
+                                                            online::kLanPeerLeft}));
     EXPECT_TRUE(prompter.Asked().empty());
+    // No game ran, so none ended.
+    EXPECT_TRUE(serverEnd.Endings().empty());
 }
 
 TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {

@@ -228,18 +228,30 @@ TEST_F(MoveHandlerTest, LanMovesGoToThePeerAndPeerMovesMustBeLegal) {
     EXPECT_STREQ(line, "4 h2e2\r\n");
     EXPECT_EQ(clock.calls.front(), "start 1");  // red's clock starts with its first LAN move
 
-    // A game ended by a verdict is announced to the peer.
+    // A game ended by a verdict is announced to the peer, once: the LAN game is over, the
+    // session hears the result, and nothing more of the game goes out.
     {
         PlayBench ending;
+        std::vector<int> heard;
         ending.lanSocket = &client;
         ending.flags.lanConnected = 1;
         ending.flags.lanSide = 1;
         ending.game->m_quietPlies[0] = 1599;
+        auto& parts = ending;
+        parts.handler = std::make_unique<MoveHandler>(MoveHandlerParts{
+            *parts.game, parts.flags, parts.controller, parts.clock, parts.engines, parts.neighbours, parts.bus,
+            PlayWindows{}, parts.requestLock, parts.saver, &client, [] { return std::time_t{1765650000}; },
+            [&heard](int result) { heard.push_back(result); }});
         EXPECT_EQ(ending.Move("h2e2"), RESULT_DRAW);
         peer.ReadHeaderLine(line);
         EXPECT_STREQ(line, "4 h2e2\r\n");
         peer.ReadHeaderLine(line);
         EXPECT_STREQ(line, "gameover 0 2\r\n");
+        EXPECT_EQ(heard, std::vector<int>{RESULT_DRAW});
+        EXPECT_EQ(ending.flags.lanIdle.load(), 1);
+        // An ending found again (the game stepped back and played on) is not announced twice.
+        EXPECT_EQ(ending.handler->EndGameWith(RESULT_REDWIN, "x"), RESULT_REDWIN);
+        EXPECT_EQ(heard, std::vector<int>{RESULT_DRAW});
     }
     platform::InstallPrompter(&prompter);
 
@@ -257,6 +269,51 @@ TEST_F(MoveHandlerTest, LanMovesGoToThePeerAndPeerMovesMustBeLegal) {
     EXPECT_EQ(game->m_nPly, 7);
     EXPECT_FALSE(neighbours.failures.empty());
     EXPECT_EQ(neighbours.failures[0].rfind("Send error", 0), 0u) << neighbours.failures[0];
+}
+
+TEST_F(MoveHandlerTest, NoLanMoveGoesOutWhileNoLanGameRuns) {
+    platform::BlockingSocket listener, client;
+    platform::HttpBlockingSocket peer;
+    listener.Create();
+    listener.Bind(platform::Ipv4Endpoint::Parse("127.0.0.1", 0));
+    listener.Listen();
+    client.Create();
+    client.Connect(platform::Ipv4Endpoint::Parse("127.0.0.1", listener.GetSockName().port));
+    ASSERT_TRUE(listener.Accept(peer));
+    lanSocket = &client;
+    flags.lanConnected = 1;
+    flags.lanSide = 1;
+    // The game ended: our moves stay here, and a verdict is not announced.
+    flags.lanIdle = 1;
+    EXPECT_EQ(Move("h2e2"), RESULT_NONE);
+    EXPECT_EQ(Move("h9g7", 0, true), RESULT_NONE);
+    EXPECT_EQ(Handler().EndGameWith(RESULT_REDWIN, "done\r\n"), RESULT_REDWIN);
+    // The next game runs: the first line the peer gets is its move.
+    flags.lanIdle = 0;
+    EXPECT_EQ(Move("h0g2"), RESULT_NONE);
+    char line[platform::HttpBlockingSocket::kLineSize];
+    peer.ReadHeaderLine(line);
+    EXPECT_STREQ(line, "4 h0g2\r\n");
+}
+
+TEST_F(MoveHandlerTest, AGameEndedElsewhereStopsAndIsSavedWithItsResult) {
+    engineSides = SIDE_RED;
+    controller.autoSave = true;
+    EXPECT_EQ(Move("h2e2"), RESULT_NONE);
+    EXPECT_EQ(Move("h9g7", 0, true), RESULT_NONE);
+    const std::string verdict = Gbk("黑方认输,红方胜！\r\n");
+    EXPECT_EQ(Handler().EndGameWith(RESULT_REDWIN, verdict), RESULT_REDWIN);
+    EXPECT_EQ(engineSides.load(), 0);
+    EXPECT_NE(std::find(clock.calls.begin(), clock.calls.end(), "stop displays"), clock.calls.end());
+    EXPECT_EQ(game->m_comments[2].rfind(verdict, 0), 0u) << game->m_comments[2];
+    const auto files = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder / "LOG"),
+                                                          std::filesystem::directory_iterator{});
+    ASSERT_EQ(files.size(), 1u);
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*replay, files[0].string()).ok);
+    EXPECT_EQ(record.m_nResult, RESULT_REDWIN);
+    EXPECT_EQ(replay->m_nLastPly, 3);
 }
 
 TEST_F(MoveHandlerTest, LanPeerMoveThatExposesItsKingIsRefused) {

@@ -216,6 +216,9 @@ void ControlThread::EventRequest(int code) {
         case kRequestRelayMove:
             SynchroniseBoards();
             break;
+        case kRequestLanGameEnd:
+            ServeLanGameEnds();
+            break;
         case kRequestBoardClick:
             if (s.processBoardClick) {
                 const int result = s.processBoardClick();
@@ -338,6 +341,7 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
     ctrl.m_bStopSent = 0;
     if (pending.flag && (ctrl.IsEngineLoaded(0) || ctrl.IsEngineLoaded(1))) BackToSyncedPly();
     if (TakePendingMove(pending)) HandOnPendingMove(pending);
+    CheckLanClaims();
     platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0);
 }
 

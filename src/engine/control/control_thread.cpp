@@ -38,6 +38,7 @@ ControlThread::~ControlThread() {
 
 void ControlThread::Start() {
     m_ended = false;
+    m_started = true;
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -376,6 +377,9 @@ ControlThread::TurnEnd ControlThread::Turn() {
 
 void ControlThread::PrepareTurn() {
     Drain();
+    // A move of the opponent played between two turns leaves the waiting state behind: the
+    // engine's own side is to move and must search to play, not on without end as it waited.
+    if (g_nCtrlState == kStateWaitOpponent && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide)) g_nCtrlState = kStateIdle;
     g_bCtrlBusy = 0;
     m_p.ctrl.m_nStopMove = m_p.ctrl.m_nFlaggedMove = 0;
     TacticsCheck(true);

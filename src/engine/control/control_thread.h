@@ -17,8 +17,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +82,15 @@ struct ControlServices {
     LinkServices link;
 };
 
+// The end of a LAN game as the LAN session hands it over: decided there (the peer resigned or
+// left, a draw was agreed: the result, RESULT_NONE for an open one, and the verdict text), or a
+// result the peer announced, which our rules must find before it stands (settle is set then).
+struct LanGameEnd {
+    int result = 0;
+    std::string text;
+    std::function<void(bool upheld)> settle;
+};
+
 struct ControlParts {
     CChessGame& game;
     CEngineCtrl& ctrl;
@@ -112,6 +123,11 @@ public:
     // Plays or hands on the pending move; run by the thread under the pending-move lock, with
     // duringWait set while an engine searches.
     void ApplyPendingMove(bool duringWait);
+    // Hands a LAN game's end to the thread: any search stops and the request phase ends the game
+    // (waiting while another request holds the request word). A claim is checked against our
+    // rules once the peer's moves before it are played; only one that stands ends the game.
+    // Any thread.
+    void RequestLanGameEnd(LanGameEnd end);
     // Switches engine play on or off for side (16 or 32).
     void ToggleEngineSide(int side);
     // Plays a move through the move handler.
@@ -211,6 +227,12 @@ private:
     void ReplayOnlineRecord();
     void OnlineCatchUp();
     void ReloadLostEngines(int& resumeState);
+    // True when the request word now asks for the LAN game's end.
+    bool PostLanGameEnds();
+    void CheckLanClaims();
+    void CheckLanClaim(LanGameEnd& claim);
+    void ServeLanGameEnds();
+    void ServeLanGameEnd(const LanGameEnd& end);
     void OtherRequests(ResumeValues& resume);
     // The settings sheet was closed with OK: the settings are read again and the engines hear
     // them.
@@ -276,11 +298,15 @@ private:
     std::thread m_thread;
     // Long, deep engine answers go to the cloud book when the user studies with it.
     CloudSubmitter m_cloud{ProgramCloudSettings()};
+    std::atomic<bool> m_started{false};  // read by other threads, unlike m_thread
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_result{0};
     std::string m_searchCmd;  // " searchmoves" of a forced different move
     TacticsChoice m_tacticsChoice;
     int m_tacticsTurnState = 0;  // the state when the turn began
+    std::mutex m_lanEndLock;  // the LAN thread queues, this thread serves
+    std::deque<LanGameEnd> m_lanEnds;
+    std::deque<LanGameEnd> m_lanClaims;
 };
 
 }  // namespace control
