@@ -84,9 +84,9 @@ TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
         closer.start(10);
         EXPECT_TRUE(app->Frame()->OnCommand(id)) << id;
         closer.stop();
-        // An earlier program shut down in this process ends every later event loop at once
-        // (QCoreApplication::exit), so the dialog's title is seen only in a process of its own.
-        if (title && !shown.isEmpty()) { EXPECT_EQ(shown.toStdString(), title) << id; }
+        if (title) {
+            EXPECT_EQ(shown.toStdString(), title) << id;
+        }
     }
     // Adding the game before any move was played says so.
     EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");

@@ -20,7 +20,6 @@
 #include "app/countdown_state.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
-#include "base/config_databases.h"
 #include "base/md5.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
@@ -43,13 +42,6 @@ constexpr unsigned kInfoPane = 32962;
 constexpr unsigned kTablePane = 32998;
 
 using shell_test::PumpUntil;
-
-// A program shut down before in this process told the event loop to end, which ends a modal
-// dialog's loop at once; a run of the application's loop clears that.
-void AllowModalDialogs() {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QApplication::exec();
-}
 
 class OnlineCommands : public ShellFixture {
 protected:
@@ -156,9 +148,6 @@ protected:
         t.firstLivePauseMs = 1;
         t.moveZeroPauseMs = 1;
         t.closeSettleMs = 1;
-        AllowModalDialogs();
-        // The configuration databases stay open for the process; this program's are in its folder.
-        CloseConfigDatabases();
     }
     ~OnlineLogin() override {
         if (app) app->Shutdown();
@@ -285,7 +274,6 @@ TEST_F(OnlineCommands, TheAutoPlayOptionsAreSavedAndTakenAtOnce) {
                 dialog->reject();
         });
     };
-    AllowModalDialogs();
     answer(false);
     EXPECT_TRUE(frame->OnCommand(32972));
     EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 0);

@@ -7,6 +7,7 @@
 // here and are given far longer.
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "app/ui/chess_app.h"
+#include "base/config_databases.h"
 #include "base/program_folder.h"
 #include "base/shared_words.h"
 #include "common/test_folder.h"
@@ -58,6 +60,9 @@ protected:
     ~ShellFixture() override {
         if (app) app->Shutdown();
         app.reset();
+        EndMainLoop();
+        CloseConfigDatabases();
+        platform::MainBus().EndShutdown();  // the next test's windows are served again without a start
         platform::InstallPrompter(nullptr);
         loop.reset();
         SetProgramFolder("");
@@ -73,7 +78,15 @@ protected:
     void Stop() {
         app->Shutdown();
         app.reset();
+        EndMainLoop();
         ResetSharedWords();
+    }
+    // A shut-down program asks the application's loop to end (QCoreApplication::exit), and Qt
+    // keeps that request until the loop has run: every later modal dialog's loop would end at
+    // once. Here the test stands where the program's main loop stood, so it runs that loop once.
+    static void EndMainLoop() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
     }
 
     // Saves a picture under the build tree for people to look at.
