@@ -446,9 +446,9 @@ TEST_F(WaitTest, ArrowsGetTheLineBlockAsACopy) {
 TEST_F(WaitTest, DeepAnswersAreSubmittedToTheCloudBook) {
     LocalHttpServer server;
     server.route("/lumdex.php", {200, "ok"});
-    CloudSubmitter cloud({nullptr, [&](const char*, const char* key, const std::string& fallback) {
-                              return std::string(key) == "NetvynUrl" ? server.host() : fallback;
-                          }});
+    CloudSubmitter cloud({[&](const char*, const char* key, const std::string& fallback) {
+        return std::string(key) == "NetvynUrl" ? server.host() : fallback;
+    }});
     services.cloud = &cloud;
     game->m_bookSet.bAutoStudy = 1;
     Load("on-prefix go\nsay info depth 19 score 5 time 9000 pv h2e2\nsay bestmove h2e2\n");
