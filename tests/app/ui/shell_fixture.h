@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/ui/chess_app.h"
+#include "base/config_databases.h"
 #include "base/program_folder.h"
 #include "base/shared_words.h"
 #include "common/test_folder.h"
@@ -65,6 +66,9 @@ protected:
     }
 
     void Start(const std::string& recordFile = {}) {
+        // The configuration databases stay open for the process, as the program's own; each start
+        // here opens this test's folder's, so a restart reads what the run before left there.
+        CloseConfigDatabases();
         app = std::make_unique<CChessApp>(recordFile);
         ASSERT_TRUE(app->InitInstance());
         QApplication::processEvents();
