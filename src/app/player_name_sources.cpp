@@ -21,7 +21,9 @@ PlayerNameSources ReadPlayerNameSources(CChessDoc& document) {
     sources.engineSides = ctrl.m_nEngineSides;
     for (int side : {0, 1}) {
         sources.engineLoaded[side] = ctrl.IsEngineLoaded(side) != 0;
-        sources.engineNames[side] = ctrl.m_cur[side].m_strName;
+        // Under the players' lock: the view follows the names on every pass of the control
+        // thread, which may be loading an engine meanwhile.
+        sources.engineNames[side] = ctrl.CurrentPlayer(side).m_strName;
     }
     return sources;
 }

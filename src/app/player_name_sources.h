@@ -1,7 +1,7 @@
 #pragma once
 // What the board view names the players from: the platform's table, the loaded record's header,
-// the engines in play; and the online game's count of plies without a capture. Read on the GUI thread while the control
-// thread does not change them (it waits in a send, or the window itself loaded the engines).
+// the engines in play; and the online game's count of plies without a capture. Read on the GUI
+// thread; the engines' names are taken under the players' lock.
 #include <optional>
 
 #include "view/player_names.h"

@@ -1,13 +1,10 @@
 #pragma once
 // What the control thread reads of the cloud book's last reply for the position on the board:
 // the rows' move words (a MOVE with list flags above it; MF_MARKED marks a row the user chose in
-// the cloud pane) and whether the service answered from an endgame table. The cloud pane owns
-// the reply and fills it under g_csNetBook; the control thread reads it under the same lock.
+// the cloud pane) and whether the service answered from an endgame table. It travels from the
+// cloud client's worker to the control thread in a CloudBestMove.
 #include <cstdint>
-#include <mutex>
 #include <vector>
-
-extern std::recursive_mutex g_csNetBook;
 
 struct CloudReply {
     static constexpr int kMaxRows = 256;

@@ -242,7 +242,8 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
 }
 
 // Fills the entry of an identified engine (a new one, or the entry of the same unique name)
-// and returns its slot.
+// and returns its slot. A known engine keeps its rating and K factor: loading it for play
+// identifies it again at every start, and only the end of a league lowers its K.
 int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, const std::string& candidate,
                               int pipeIndex) {
     std::lock_guard lock(m_listLock);
@@ -257,7 +258,6 @@ int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, 
     p.m_strPath = rel;
     p.m_nPipeIndex = pipeIndex;
     p.m_nListIndex = slot;
-    p.m_nK = 10;
     p.m_strIdName = CleanEngineName(id.name);
     p.m_strName = candidate;
     p.m_strUniqueName = candidate;

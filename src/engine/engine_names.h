@@ -17,6 +17,10 @@ bool IsGgChessName(const std::string& idName);
 // "%s_%02d": the suffix that makes a name unique.
 std::string NumberedName(const std::string& name, int number);
 
+// The engine's name as the status bar shows it: an engine that is loaded but plays no side (and
+// does not analyse) is marked "(未执子)", so that the user knows to give it a side.
+std::string EngineStatusName(const std::string& name, bool working);
+
 // Paths: absolute when they start with '/'; compared with case.
 bool IsAbsolutePath(std::string_view path);
 // The full file name of an engine path kept relative to the program folder (folder ends in '/').

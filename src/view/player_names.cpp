@@ -6,14 +6,16 @@ constexpr int kBlack = 0;
 constexpr int kRed = 1;
 constexpr int kSideBlack = 16;
 constexpr int kSideRed = 32;
-constexpr int kBothSides = 48;
 
-// The name of one side when neither the platform nor a record names it. An engine side is
-// played by its own engine, or by the other side's when only that one is loaded.
+// The name of one side when neither the platform nor a record names it: who plays the side now.
+// An engine side is played by its own engine, or by the other side's when only that one is
+// loaded; a side no engine plays is the person's, even while an engine is loaded (it waits to be
+// given a side, and the status bar says so).
 std::string EngineOrHumanName(const PlayerNameSources& s, int side) {
     const int own = side == kRed ? kSideRed : kSideBlack;
-    if (s.engineLoaded[side]) return s.engineSides == (own ^ kBothSides) ? s.humanName : s.engineNames[side];
-    if (s.engineSides == own || s.engineSides == kBothSides) return s.engineNames[1 - side];
+    if (!(s.engineSides & own)) return s.humanName;
+    if (s.engineLoaded[side]) return s.engineNames[side];
+    if (s.engineLoaded[1 - side]) return s.engineNames[1 - side];
     return s.humanName;
 }
 
@@ -44,8 +46,7 @@ PlayerNames BottomLayoutNames(const PlayerNameSources& s) {
 PlayerNames SideLayoutNames(const PlayerNameSources& s) {
     if (s.onlineGame) return {s.onlineNames[kBlack], s.onlineNames[kRed]};
     if (s.gameFromFile) return {s.headerNames[kBlack], s.headerNames[kRed]};
-    auto name = [&s](int side) { return s.engineLoaded[side] ? s.engineNames[side] : s.humanName; };
-    return {name(kBlack), name(kRed)};
+    return {EngineOrHumanName(s, kBlack), EngineOrHumanName(s, kRed)};
 }
 
 std::vector<std::string> WrapNameLines(std::string_view text, int limit, int maxLines, const TextWidth& width,

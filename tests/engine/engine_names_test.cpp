@@ -39,4 +39,19 @@ TEST(EngineNames, PathsAreAbsoluteWithALeadingSlashAndKeepTheirCase) {
     EXPECT_EQ(EngineNameCandidate("/x/.exe"), ".exe");
 }
 
+// The status bar names a loaded engine that waits for a side; one that plays or analyses, and the
+// empty name of no engine, stay as they are.
+TEST(EngineStatusNameTest, AnEngineThatPlaysNoSideIsMarked) {
+    const struct {
+        const char* name;
+        bool working;
+        const char* shown;
+    } cases[] = {
+        {"fairy-stockfish", false, "fairy-stockfish (\xCE\xB4\xD6\xB4\xD7\xD3)"},
+        {"fairy-stockfish", true, "fairy-stockfish"},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EngineStatusName(c.name, c.working), c.shown) << c.name << c.working;
+}
+
 }  // namespace

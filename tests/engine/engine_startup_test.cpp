@@ -74,6 +74,33 @@ TEST_F(LoadEngineTest, UciEngineIsIdentifiedConfiguredAnnouncedAndUnloaded) {
     EXPECT_EQ(ctrl.QuitEngine(SIDE_RED), 1);  // nothing loaded: nothing happens
 }
 
+// Every start loads the engine again, and every load identifies it: a known engine keeps the
+// rating and K factor its entry holds, in the list and in engines.db, session after session.
+TEST_F(LoadEngineTest, AKnownEngineKeepsItsRatingAndKFactorAcrossLoadsAndRestarts) {
+    std::string engine = folder.addFakeEngine("engines/fake-uci", kUciScript);
+    {
+        CEngineCtrl ctrl(services());
+        int index = -1;
+        ASSERT_EQ(ctrl.LoadEngine(SIDE_BLACK, 0, engine, &index), 1);
+        EXPECT_EQ(ctrl.EngineEntry(index).m_nK, 20) << "a new engine";
+        ctrl.ChangeEngineList([index](CEngineCtrl::EngineListWords list) {
+            list.players[static_cast<std::size_t>(index)].m_nK = 16;
+            list.players[static_cast<std::size_t>(index)].m_nElo = 2530;
+        });
+        ctrl.SaveEngineList();
+    }
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        CEngineCtrl ctrl(services());
+        int index = -1;
+        ASSERT_EQ(ctrl.LoadEngine(session == 0 ? SIDE_RED : SIDE_BLACK, 0, engine, &index), 1);
+        EXPECT_EQ(ctrl.EngineCount(), 1);
+        EXPECT_EQ(ctrl.EngineEntry(index).m_nK, 16);
+        EXPECT_EQ(ctrl.EngineEntry(index).m_nElo, 2530);
+    }
+    EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select velo, vk from engines;"), "2530|16\n");
+}
+
 struct ProtocolCase {
     const char* title;
     int protocol;  // given to LoadEngine

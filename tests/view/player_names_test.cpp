@@ -27,20 +27,23 @@ struct EngineCase {
     const char* sideRed;
 };
 
-// Under the clocks an engine side shows the engine that plays it (the other side's when only that
-// one is loaded); beside them a loaded engine shows its own name whatever it plays.
+// In both layouts a side shows who plays it now: the engine that plays it (the other side's when
+// only that one is loaded), else the person, even while an engine is loaded that plays no side.
 const EngineCase kEngineCases[] = {
     {false, false, 0, "Player", "Player", "Player", "Player"},
     {true, true, 48, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
-    {true, true, 0, "BlackEngine", "RedEngine", "BlackEngine", "RedEngine"},
-    {true, true, 16, "BlackEngine", "Player", "BlackEngine", "RedEngine"},
-    {true, true, 32, "Player", "RedEngine", "BlackEngine", "RedEngine"},
-    // Only black's engine: playing red, it stands under red's clock.
-    {true, false, 32, "Player", "BlackEngine", "BlackEngine", "Player"},
-    {true, false, 48, "BlackEngine", "BlackEngine", "BlackEngine", "Player"},
-    {false, true, 16, "RedEngine", "Player", "Player", "RedEngine"},
-    {false, true, 48, "RedEngine", "RedEngine", "Player", "RedEngine"},
-    {false, false, 32, "Player", "BlackEngine", "Player", "Player"},
+    {true, true, 0, "Player", "Player", "Player", "Player"},
+    {true, true, 16, "BlackEngine", "Player", "BlackEngine", "Player"},
+    {true, true, 32, "Player", "RedEngine", "Player", "RedEngine"},
+    // Only black's engine: loaded, it plays nothing until given a side; playing red, it stands
+    // under red's clock.
+    {true, false, 0, "Player", "Player", "Player", "Player"},
+    {true, false, 32, "Player", "BlackEngine", "Player", "BlackEngine"},
+    {true, false, 48, "BlackEngine", "BlackEngine", "BlackEngine", "BlackEngine"},
+    {false, true, 16, "RedEngine", "Player", "RedEngine", "Player"},
+    {false, true, 48, "RedEngine", "RedEngine", "RedEngine", "RedEngine"},
+    // A side word left over with no engine loaded names nobody's engine.
+    {false, false, 32, "Player", "Player", "Player", "Player"},
 };
 
 TEST(PlayerNamesTest, EnginesAndThePersonByWhoPlaysWhichSide) {

@@ -114,9 +114,11 @@ bool BoardPlay::OnViewCommand(unsigned id) {
         return true;
     }
     if (id == platform::ID_VIEW_CLEARSTATUS) {
-        // Status texts only: the board and a selection on it stay as they are.
+        // Status texts only: the board and a selection on it stay as they are. The names beside
+        // the clocks follow who plays each side once the control thread has served a request.
         if (m_setStatusText)
             for (int pane = 0; pane <= 4; ++pane) m_setStatusText(pane, {});
+        m_view.FollowPlayerNames();
         return true;
     }
     if (id == platform::ID_VIEW_NEWPOSITION && m_doc) {

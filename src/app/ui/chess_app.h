@@ -1,5 +1,5 @@
 #pragma once
-#include "book/cloud_reply.h"
+#include "book/cloud_best_move.h"
 // The application: start-up builds everything the program runs on in one fixed order (settings
 // version, layout store, document, frame and view, overlays, books and engines, the control
 // thread, the last game, the first-run notice); shutdown ends the document's play side, then
@@ -102,8 +102,8 @@ private:
     std::string m_recordFile;
     StartupHooks m_hooks;
     WorkspaceStore m_store;
-    // The cloud pane's best-move answer, read by the control thread under g_csNetBook.
-    std::shared_ptr<CloudReply> m_cloudBest = std::make_shared<CloudReply>();
+    // The cloud pane's best-move answer on its way to the control thread.
+    std::shared_ptr<CloudBestMove> m_cloudBest = std::make_shared<CloudBestMove>();
     std::unique_ptr<CMainFrame> m_frame;
     GameVerdictDisplay* m_verdict = nullptr;  // owned by the frame
     CChessView* m_view = nullptr;                    // owned by the frame

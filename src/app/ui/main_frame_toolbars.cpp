@@ -233,11 +233,11 @@ void CMainFrame::FillEngineCombo() {
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
     if (index >= 0 && index < combo->count()) {
         combo->setCurrentIndex(index);
-        // The selection's notification switches engines. When red already plays the chosen entry
-        // nothing is to switch: start-up would quit the engines it has just loaded (black's too)
-        // and load red's again.
+        // The selection's notification switches engines, and a switch quits both sides' engines
+        // and loads the entry for red. Only with no engine loaded is there nothing to lose: an
+        // engine the user loaded for a side (black's alone, say) keeps that side and its setting.
         const CEngineCtrl& ctrl = m_document->Ctrl();
-        if (!(ctrl.IsEngineLoaded(1) && ctrl.CurrentPlayer(1).m_nListIndex == index)) OnCommand(33044);
+        if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) OnCommand(33044);
     }
     combo->view()->setMinimumWidth(300);
 }

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <mutex>
 
 #include "book/cloud_score_curve.h"
 #include "book/relayed_move_rule.h"
@@ -49,7 +48,7 @@ QString MoveText(const NetBookMove& row, const CChessGame& game) {
 CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     : QWidget(parent),
       m_services(std::move(services)),
-      m_best(m_services.best ? m_services.best : std::make_shared<CloudReply>()),
+      m_best(m_services.best ? m_services.best : std::make_shared<CloudBestMove>()),
       m_client(std::make_unique<CloudBookClient>(m_services.client)) {
     platform::MainBus().Attach(*this);
     auto* layout = new QVBoxLayout(this);
@@ -115,10 +114,7 @@ platform::LResult CNetVynBar::OnMessage(platform::Message& message) {
     return 0;
 }
 
-CloudReply CNetVynBar::BestReply() const {
-    std::lock_guard lock(g_csNetBook);
-    return *m_best;
-}
+CloudReply CNetVynBar::BestReply() const { return m_best->Last(); }
 
 platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     if (!m_services.game || (m_services.mayRefresh && !m_services.mayRefresh())) return 0;
@@ -128,16 +124,14 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     m_client->DropPendingMoveQueries();
     m_rows.fill(NetBookMove{});
     m_nLastCol = m_nLastRow = -1;
-    {
-        // The last answer belongs to the position before: the control thread must not play it here.
-        std::lock_guard lock(g_csNetBook);
-        *m_best = {};
-    }
+    // The best move first: the control thread may wait for it at the engine's turn. Without the
+    // question the last answer belongs to the position before and must not be played here.
+    if (!paused && settings.bAutoMove)
+        AskBestMove();
+    else
+        m_best->Forget();
     // A paused cloud shows no rows, even for a forced query.
     if (!paused && ((isVisible() && settings.NetVyn) || kind == kForcedQuery)) Ask(CloudAction::AllMoves);
-    if (!paused && settings.bAutoMove) {
-        Ask(CloudAction::BestMove);
-    }
     if (isVisible()) {
         QString notice = GbkToQString(CloudNoticeText(settings.notice));
         notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -158,14 +152,22 @@ void CNetVynBar::Ask(CloudAction action) {
                   });
 }
 
+// The answer is handed over on the worker: the control thread must not wait for the window thread,
+// which may itself be waiting for the control thread.
+void CNetVynBar::AskBestMove() {
+    const CChessGame& game = *m_services.game;
+    const std::uint64_t position = game.m_key;
+    m_best->Expect(position);
+    const bool asked = m_client->Ask(MakeCloudQuery(CloudAction::BestMove, game, CurrentSettings().options),
+                                     [best = m_best, position](const CloudAnswer& answer) {
+                                         best->Deliver(position, CloudReplyFromBestMoves(answer.rows));
+                                     });
+    if (!asked) m_best->Forget();
+}
+
 void CNetVynBar::Apply(const CloudAnswer& answer, int generation) {
     if (generation != m_generation) return;
     ++m_answers;
-    if (answer.query.action == CloudAction::BestMove) {
-        std::lock_guard lock(g_csNetBook);
-        *m_best = CloudReplyFromBestMoves(answer.rows);
-        return;
-    }
     if (answer.query.action != CloudAction::AllMoves) return;
     m_rows = answer.rows;
     ShowRows();

@@ -2,8 +2,8 @@
 // The cloud book pane: the moves the cloud book service knows for the main game's position, with
 // their rank, score and note. It asks again on every UM_CLOUD_QUERY; the requests run on the
 // client's worker and the answers come back through the event loop, so the window never waits for
-// the network. The best-move answer is kept for the control thread, which reads it under
-// g_csNetBook.
+// the network. The best-move answer goes from the worker straight to the control thread, which
+// may be waiting for it at an engine's turn.
 #include <QWidget>
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "book/cloud_best_move.h"
 #include "book/cloud_book_client.h"
 #include "book/cloud_notice.h"
 #include "book/cloud_reply.h"
@@ -44,9 +45,9 @@ struct CloudPaneServices {
     // The grid's columns and the splitter's rows, kept in the layout store by name.
     std::function<std::optional<std::string>(const std::string& name)> loadLayout;
     std::function<void(const std::string& name, const std::string& layout)> saveLayout;
-    // Where the best-move answer is kept for the control thread (guarded by g_csNetBook); the
-    // pane makes its own when none is given.
-    std::shared_ptr<CloudReply> best;
+    // Where the best-move answer is handed to the control thread; the pane makes its own when
+    // none is given.
+    std::shared_ptr<CloudBestMove> best;
     // Hands the whole game's cloud scores to the score curve (word 0 is 1 while they are valid).
     std::function<void(const std::vector<int>& words)> showCloudCurve;
     // Shows the service's line in a mini-board popup: the board after the chosen move, the side to
@@ -67,7 +68,7 @@ public:
 
     platform::LResult OnMessage(platform::Message& message) override;
 
-    // The last best-move answer, for the control thread; takes g_csNetBook.
+    // The last best-move answer.
     CloudReply BestReply() const;
     const NetBookTable& Rows() const { return m_rows; }
     MOVE SelectedMove() const { return m_nSelMove; }
@@ -97,6 +98,8 @@ protected:
 private:
     platform::LResult OnCloudQuery(platform::LParam kind);
     void Ask(CloudAction action);
+    // The best-move question, whose answer the control thread may be waiting for.
+    void AskBestMove();
     void Apply(const CloudAnswer& answer, int generation);
     void ShowRows();
     void OnSelectionChanged();
@@ -111,7 +114,7 @@ private:
     QTextEdit* m_edit = nullptr;
     QSplitter* m_splitter = nullptr;
     NetBookTable m_rows{};
-    std::shared_ptr<CloudReply> m_best;  // guarded by g_csNetBook
+    std::shared_ptr<CloudBestMove> m_best;
     MOVE m_nSelMove = 0;
     int m_nLastCol = -1, m_nLastRow = -1;  // the last selection, so choosing it again clicks nothing
     int m_generation = 0;                  // answers to an older position are dropped

@@ -132,6 +132,10 @@ void ControlThread::OtherRequests(ResumeValues& resume) {
             m_p.services.openDocument();
         else
             bus.SendCommand(m_p.services.view, platform::ID_VIEW_NEWPOSITION);
+        // A record is opened to be read: the engines that played before do not play on from its
+        // end, so the user can step through it and it stays as it was saved. Engine play starts
+        // again only when the user gives an engine a side.
+        resume = {};
         TakeWord(g_csRequest, g_bDocOpened);
     }
     if (g_bRedEngineLost || g_bBlackEngineLost) ReloadLostEngines(resume.state);

@@ -10,6 +10,7 @@
 #include "engine/control/ctrl_traces.h"
 #include "engine/control/engine_wait.h"
 #include "engine/engine_log.h"
+#include "engine/engine_names.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
 #include "platform/format_text.h"
@@ -124,14 +125,14 @@ void ControlThread::PostStatus() {
     CEngineCtrl& ctrl = m_p.ctrl;
     const bool black = ctrl.IsEngineLoaded(0), red = ctrl.IsEngineLoaded(1);
     if (!black && !red) return;
+    const int sides = ctrl.m_nEngineSides;
     int index = red ? 1 : 0;
-    if (black && red) {
-        const int sides = ctrl.m_nEngineSides;
-        index = SideIndex(sides == SIDE_BLACK || sides == SIDE_RED ? sides : m_p.game.m_nSide);
-    }
+    if (black && red) index = SideIndex(sides == SIDE_BLACK || sides == SIDE_RED ? sides : m_p.game.m_nSide);
+    // One engine loaded plays whichever side it is given; of two, each plays its own.
+    const bool plays = black && red ? (sides & (index == 1 ? SIDE_RED : SIDE_BLACK)) != 0 : sides != 0;
     ENGINE_STATUS status = g_engineStatus;
     status.flags = SF_RESET;
-    status.name = ctrl.m_cur[index].m_strName;
+    status.name = EngineStatusName(ctrl.CurrentPlayer(index).m_strName, plays || ctrl.m_bAnalysis);
     platform::MainBus().Post(m_p.services.frame, platform::UM_ENGINESTATUS, 0, 0, status);
 }
 

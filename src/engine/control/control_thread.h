@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -56,8 +57,12 @@ struct ControlServices {
     std::function<MOVE(CChessGame&)> chooseBookMove;
     // Rebuilds the game's move list with the open books' rows; empty: the move list alone.
     std::function<void(CChessGame&)> refreshBookLists;
-    // The cloud book's last reply, read under g_csNetBook; empty: no cloud book.
-    std::function<CloudReply()> cloudReply;
+    // The cloud book's reply for a position (its key); empty: no cloud book.
+    std::function<CloudReply(std::uint64_t position)> cloudReply;
+    // Waits while the cloud book's answer for the position is on its way, at most the bound (none
+    // when it is zero or less) and never once stop() holds; empty: nothing is ever awaited.
+    std::function<void(std::uint64_t position, std::chrono::milliseconds bound, const std::function<bool()>& stop)>
+        waitCloudReply;
     // The document's new game (new-document request).
     std::function<void()> newGame;
     // Reads the document's record file into the main game (document-opened request).
@@ -201,6 +206,10 @@ private:
     TurnMove BookOrCloudMoveOfTurn();
     int FindBookOrCloudMove(bool endgameTest);
     int CloudMove(bool endgameTest);
+    // At an engine's own turn with automatic cloud moves on, the answer for the position may still
+    // be on its way: it is waited for, at most "NetMoveTime", and no longer than play allows.
+    void WaitForCloudAnswer();
+    bool CloudWaitEnds() const;
     void SendSearch(const TurnMove& found, bool infinite, int& marked);
     void SendBookOnlySearch(int protocol, bool infinite);
     void SendMarkedSearch(int protocol, int& marked);

@@ -2,7 +2,11 @@
 // row, in the order the "bLocalPri" book setting gives.
 #include "engine/control/control_thread.h"
 
+#include "base/ctrl_states.h"
+#include "base/request_codes.h"
+#include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "book/cloud_submit.h"
 #include "engine/engine_output.h"
 #include "platform/window_messages.h"
 
@@ -14,13 +18,40 @@ namespace control {
 int ControlThread::CloudMove(bool endgameTest) {
     const CEngineCtrl& ctrl = m_p.ctrl;
     if (!m_p.services.cloudReply) return 0;
-    std::lock_guard lock(g_csNetBook);
-    const CloudReply reply = m_p.services.cloudReply();
-    const std::uint32_t first = reply.FirstRow();
     if (ctrl.m_bPauseNetVynMove || !ctrl.m_bookSet.use.bAutoMove || ctrl.m_bAnalysis) return 0;
+    WaitForCloudAnswer();
+    const CloudReply reply = m_p.services.cloudReply(m_p.game.m_key);
+    const std::uint32_t first = reply.FirstRow();
     if (endgameTest && reply.endgameTable) return 0;
     if (first == 0 || (first & MF_MARKED) || !PseudoLegal(static_cast<int>(first & 0xFFFF))) return 0;
     return static_cast<int>(first & 0xFFFF);
+}
+
+// The pane asked the service after the last move and went on; the answer comes on the client's
+// worker. Only an engine about to play its own side waits for it: the user's side, pondering
+// and an engine that only waits for the opponent have no use for it.
+void ControlThread::WaitForCloudAnswer() {
+    const CEngineCtrl& ctrl = m_p.ctrl;
+    if (!m_p.services.waitCloudReply || !(ctrl.m_nEngineSides & m_p.game.m_nSide)) return;
+    if (g_nCtrlState == kStatePondering || g_bManualPlay || ctrl.m_bGameStopped) return;
+    const int bound = SettingFile().ReadSettingInt("SetUIBook", "NetMoveTime", kNetMoveTimeDefaultMs);
+    m_p.services.waitCloudReply(m_p.game.m_key, std::chrono::milliseconds(bound), [this] { return CloudWaitEnds(); });
+}
+
+// What ends the wait for the cloud at once: quitting, a stopped game, "move now" and every
+// request a window or a peer leaves for this thread (a new game among them).
+bool ControlThread::CloudWaitEnds() const {
+    if (Quitting() || m_p.ctrl.m_bGameStopped || g_nCtrlState == kStateStopping) return true;
+    if (ReadLocked(g_csMoveNow, g_bMoveNow) || ReadLocked(g_csEngineShift, g_bEngineShift) ||
+        ReadLocked(g_csHumanMachine, g_bHumanMachine) || m_p.ctrl.m_access.ParkRequested()) {
+        return true;
+    }
+    std::lock_guard lock(g_csRequest);
+    // A board click the view has handled itself asks nothing of this thread.
+    const int event = g_nCtrlEvent;
+    if (event && !(event == kRequestBoardClick && ClickHandled(g_nClickResult))) return true;
+    return g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest ||
+           g_nEngineSideRequest || g_bDocOpened || g_bUserNavigate;
 }
 
 int ControlThread::FindBookOrCloudMove(bool endgameTest) {

@@ -86,8 +86,7 @@ void ControlThread::SendMarkedSearch(int protocol, int& marked) {
 // marked in the cloud pane as the only moves to search.
 std::string ControlThread::CloudSuffix() {
     if (!m_p.services.cloudReply) return {};
-    std::lock_guard lock(g_csNetBook);
-    const CloudReply reply = m_p.services.cloudReply();
+    const CloudReply reply = m_p.services.cloudReply(m_p.game.m_key);
     const std::uint32_t first = reply.FirstRow();
     std::string suffix;
     if (reply.endgameTable && PseudoLegal(static_cast<int>(first & 0xFFFF))) suffix += " egtbmove" + Coordinates(first);

@@ -256,6 +256,15 @@ void CChessView::RefreshPlayerNames() {
     update();
 }
 
+void CChessView::FollowPlayerNames() {
+    if (!m_nameSource) return;
+    const PlayerNames before = ShownNames();
+    m_nameSources = m_nameSource();
+    if (ShownNames() == before) return;
+    if (FitToClient()) Relayout();
+    update();
+}
+
 PlayerNames CChessView::ShownNames() const {
     return BottomClocks() ? BottomLayoutNames(m_nameSources) : SideLayoutNames(m_nameSources);
 }

@@ -94,6 +94,9 @@ public:
     // may have changed (the control thread waits in its send meanwhile) and when told to.
     void SetPlayerNameSource(std::function<PlayerNameSources()> source);
     void RefreshPlayerNames();
+    // Reads the names again and redraws only when the names shown change (an engine given a
+    // side or taken off it); cheap enough for every pass of the control thread.
+    void FollowPlayerNames();
     // The names beside the clocks as the current layout shows them.
     PlayerNames ShownNames() const;
     // The plies without capture to show on the grid (an online game near its move limit), read

@@ -165,7 +165,13 @@ TEST_F(BoardNamesTest, AGameOfTheProgramNamesTheEngineAndThePlayer) {
     View().RefreshPlayerNames();
     const std::string engine = doc.Ctrl().m_cur[0].m_strName;
     ASSERT_FALSE(engine.empty());
-    EXPECT_EQ(View().ShownNames(), (PlayerNames{engine, "Player"}));
+    // Loaded, the engine plays no side yet: both clocks are the person's until it is given one.
+    EXPECT_EQ(View().ShownNames(), (PlayerNames{"Player", "Player"}));
+    {
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = SIDE_BLACK;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return View().ShownNames() == PlayerNames{engine, "Player"}; }));
 }
 
 // Near the move limit of an online game the plies without capture stand in blue in the middle of

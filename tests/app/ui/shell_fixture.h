@@ -70,6 +70,13 @@ protected:
     }
 
     void Start(const std::string& recordFile = {}) {
+        // The configuration databases stay open for the process, as the program's own; each start
+        // here opens this test's folder's, so a restart reads what the run before left there.
+        CloseConfigDatabases();
+        // A program shut down before in this process told the event loop to end, which would end
+        // every modal dialog's loop at once; a run of the application's loop clears that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
         app = std::make_unique<CChessApp>(recordFile);
         ASSERT_TRUE(app->InitInstance());
         QApplication::processEvents();

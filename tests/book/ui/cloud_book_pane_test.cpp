@@ -122,7 +122,8 @@ TEST_F(CloudPaneTest, RefreshAsksOnlyWhatItsSettingsCallFor) {
     };
     const Case cases[] = {
         {true, false, true, false, 0, {"queryall"}, true},
-        {true, false, true, true, 1, {"queryall", "querybest"}, true},
+        // The best move first: the control thread may be waiting for it.
+        {true, false, true, true, 1, {"querybest", "queryall"}, true},
         {false, false, true, true, 0, {"querybest"}, false},
         {false, false, true, false, 0, {}, false},
         {true, false, false, false, 0, {}, false},

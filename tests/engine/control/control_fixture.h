@@ -141,7 +141,7 @@ protected:
         // Scripted books and cloud book, when a test sets them before the document is made.
         if (book) windows.control.chooseBookMove = [this](CChessGame& game) { return book(game); };
         if (bookLists) windows.control.refreshBookLists = [this](CChessGame& game) { bookLists(game); };
-        if (cloud) windows.control.cloudReply = [this] { return cloud(); };
+        if (cloud) windows.control.cloudReply = [this](std::uint64_t) { return cloud(); };
         AddWindows(windows);
         doc = std::make_unique<CChessDoc>(windows, folder.path() + "LOG/");
         doc->NewGame();

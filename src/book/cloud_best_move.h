@@ -1,0 +1,43 @@
+#pragma once
+// The cloud book's best-move answer on its way from the cloud client's worker to the control
+// thread. The cloud pane says which position it asks about before the control thread goes on
+// (it is told of every move by a send and waits in it); the worker hands in the answer as soon as
+// it has it, without the window thread; the control thread, at an engine's turn, waits for the
+// answer of the position on the board for a bounded time and then reads it. An answer for any
+// other position is never read as this one's.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "book/cloud_reply.h"
+
+class CloudBestMove {
+public:
+    // A question about the position (its key, the side to move included) has been sent; what
+    // was kept before belongs to another position and goes.
+    void Expect(std::uint64_t position);
+    // Nothing is asked for the position now: nobody waits, and no answer is kept.
+    void Forget();
+    // The answer of a question; dropped unless it is the answer still awaited.
+    void Deliver(std::uint64_t position, CloudReply reply);
+    // The answer kept for the position; empty while it is due, or when it is another's.
+    CloudReply Current(std::uint64_t position) const;
+    // The answer last kept, whatever its position (the pane's own view of it).
+    CloudReply Last() const;
+    // Waits while the position's answer is due, until the bound has passed (a bound of zero or
+    // less waits without one) or stop() holds; stop is asked every few milliseconds. Returns the
+    // answer kept for the position then.
+    CloudReply WaitFor(std::uint64_t position, std::chrono::milliseconds bound, const std::function<bool()>& stop) const;
+
+private:
+    static constexpr std::chrono::milliseconds kStopPoll{10};
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    std::uint64_t m_position = 0;
+    bool m_due = false;
+    bool m_kept = false;
+    CloudReply m_reply;
+};

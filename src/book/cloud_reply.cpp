@@ -1,3 +1,0 @@
-#include "book/cloud_reply.h"
-
-std::recursive_mutex g_csNetBook;

@@ -1,0 +1,239 @@
+// Who plays which side, in the whole program with fairy-stockfish: an engine keeps the side it
+// was given through a game and through restarts, its settings and its list entry do not change
+// by themselves, the names beside the clocks and the status bar say who plays now, opening a
+// record stops engine play, and "立即出招" makes a long search end at once.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "base/ctrl_states.h"
+#include "base/request_codes.h"
+#include "base/setting_file.h"
+#include "base/shared_words.h"
+#include "clock/time_ctrl.h"
+#include "core/notation.h"
+#include "engine/engine_ctrl.h"
+#include "platform/qt/gbk_qstring.h"
+#include "shell_fixture.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kEngineName = "fairy-stockfish";
+const std::string kWaitingEngine = kEngineName + " (\xCE\xB4\xD6\xB4\xD7\xD3)";  // (未执子)
+
+class EngineSidesTest : public ShellFixture {
+protected:
+    // A program shut down before in this process told the event loop to end, which ends a modal
+    // dialog's loop at once; a run of the application's loop clears that.
+    static void AllowModalDialogs() {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+    }
+    CChessDoc& Doc() { return *app->Document(); }
+    CChessView& View() { return *app->View(); }
+
+    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    // The engine list holds fairy-stockfish, and the settings name it black's engine, as the
+    // loading dialog leaves them; the next start loads it for black.
+    void ChooseTheEngineForBlackAtTheNextStart() {
+        Start();
+        ASSERT_EQ(Doc().Ctrl().AddEngine(QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+        Stop();
+        SettingFile settings;
+        settings.WriteSettingString("Engines", "BlkEnginePathName", QORVEL_FAIRY_STOCKFISH);
+        settings.WriteSettingInt("Engines", "BlkProtocol", 2);
+    }
+    void SearchShallow() {
+        Doc().Clocks().m_nTimeMode = TM_DEPTH;
+        Doc().Clocks().m_nDepth = 3;
+    }
+    void GiveTheEngineBlack() {
+        app->Frame()->OnCommand(32798);
+        ASSERT_TRUE(PumpUntil([&] { return g_nEngineSideRequest == 0 && Doc().Ctrl().m_nEngineSides == SIDE_BLACK; }));
+    }
+    std::string EngineStatus() const { return platform::QStringToGbk(app->Frame()->StatusPane(7)->text()); }
+    bool NamesAre(const std::string& black, const std::string& red) {
+        return View().ShownNames() == PlayerNames{black, red};
+    }
+    MOVE FirstListedMove() {
+        auto scratch = std::make_unique<CChessGame>(Doc().Game());
+        scratch->RefreshMoveList();
+        return scratch->m_nMoves > 0 ? static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF) : 0;
+    }
+    // Clicks the move's two squares as a user does, each click served by the control thread.
+    void ClickMove(MOVE move) {
+        for (const int square : {static_cast<int>(move >> 8), static_cast<int>(move & 0xFF)}) {
+            const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
+            QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&View(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&View(), &release);
+            ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
+        }
+    }
+    // The user (red) moves and the engine (black) answers.
+    void UserMoveAndEngineAnswer() {
+        const int ply = Doc().PlayedPly();
+        ASSERT_EQ(ply % 2, 1) << "red, the user, is to move";
+        ClickMove(FirstListedMove());
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 2 && g_bEngineThinking == 0; }))
+            << "the engine answered at ply " << ply;
+    }
+};
+
+// The engine loaded for black at start plays black from the user's first move to the last, and
+// the settings, the names and engines.db say so after every session.
+TEST_F(EngineSidesTest, AnEngineLoadedForBlackKeepsBlackThroughGamesAndRestarts) {
+    ChooseTheEngineForBlackAtTheNextStart();
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        Start();
+        ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().IsEngineLoaded(0) != 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return EngineStatus() == kWaitingEngine; })) << EngineStatus();
+        EXPECT_TRUE(NamesAre("Player", "Player"));
+        SearchShallow();
+        GiveTheEngineBlack();
+        ASSERT_TRUE(PumpUntil([&] { return EngineStatus() == kEngineName && NamesAre(kEngineName, "Player"); }))
+            << EngineStatus();
+        for (int move = 0; move < 3; ++move) UserMoveAndEngineAnswer();
+
+        const SettingFile settings;
+        EXPECT_EQ(settings.ReadSettingString("Engines", "BlkEnginePathName", ""), QORVEL_FAIRY_STOCKFISH);
+        EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", ""), "");
+        EXPECT_NE(Doc().Ctrl().IsEngineLoaded(0), 0);
+        EXPECT_EQ(Doc().Ctrl().IsEngineLoaded(1), 0);
+        EXPECT_EQ(Doc().Ctrl().m_nEngineSides, SIDE_BLACK);
+        EXPECT_TRUE(NamesAre(kEngineName, "Player"));
+        Stop();
+        // A plain restart leaves the engine's entry as it was: rating 2500, K 20.
+        EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select vname, velo, vk from engines;"),
+                  kEngineName + "|2500|20\n");
+    }
+}
+
+// Loaded through the dialog into 引擎1 (black), the engine plays nothing yet: the status bar says
+// so and both clocks are the user's. A red move gets no answer; 引擎执黑 starts the engine.
+TEST_F(EngineSidesTest, AnEngineLoadedThroughTheDialogWaitsForItsSideAndSaysSo) {
+    AllowModalDialogs();
+    Start();
+    ASSERT_EQ(Doc().Ctrl().AddEngine(QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    // The control thread opens the dialog when it serves the command: it is answered once open.
+    bool seen = false;
+    auto answer = std::make_shared<std::function<void()>>();
+    *answer = [&seen, answer] {
+        QDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->objectName() == "LoadEngineDialog") dialog = qobject_cast<QDialog*>(widget);
+        if (!dialog) return QTimer::singleShot(10, *answer);
+        seen = true;
+        auto* black = dialog->findChild<QComboBox*>("blackEngineCombo");
+        black->setCurrentIndex(1);
+        emit black->activated(1);
+        dialog->findChild<QPushButton*>("okButton")->click();
+    };
+    QTimer::singleShot(0, *answer);
+    app->Frame()->OnCommand(32794);
+    ASSERT_TRUE(PumpUntil([&] { return seen && Doc().Ctrl().IsEngineLoaded(0) && g_nCtrlEvent == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return EngineStatus() == kWaitingEngine; })) << EngineStatus();
+    EXPECT_TRUE(NamesAre("Player", "Player"));
+
+    SearchShallow();
+    ClickMove(FirstListedMove());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, 0);
+    EXPECT_EQ(g_bEngineThinking, 0);
+    EXPECT_TRUE(NamesAre("Player", "Player"));
+
+    GiveTheEngineBlack();
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3 && g_bEngineThinking == 0; }))
+        << "black, now the engine's, was to move";
+    EXPECT_TRUE(PumpUntil([&] { return EngineStatus() == kEngineName && NamesAre(kEngineName, "Player"); }));
+    UserMoveAndEngineAnswer();
+}
+
+// A record opened while the engine plays black is there to be read: engine play stops, the
+// record can be stepped through to its end and stays as long as it was.
+TEST_F(EngineSidesTest, OpeningARecordStopsEnginePlaySoTheRecordIsReadNotExtended) {
+    Start();
+    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    SearchShallow();
+    GiveTheEngineBlack();
+    UserMoveAndEngineAnswer();
+
+    const std::string path = QORVEL_SOURCE_DIR "/tests/data/pgn/chinese-notation-gbk.pgn";
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == path; }));
+    const int recordEnd = Doc().Game().m_nLastPly;
+    ASSERT_GT(recordEnd, 3);
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, 0);
+    EXPECT_EQ(Doc().Ctrl().m_bAnalysis, 0);
+
+    // To the start and back to the end, as a reader does; the engine plays no move at the end.
+    for (const unsigned command : {32772u, 32775u}) {
+        ASSERT_TRUE(PumpUntil([&] { return app->Frame()->Action(command)->isEnabled(); }, 30s)) << command;
+        app->Frame()->Action(command)->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0; }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == recordEnd; }));
+    // A later request served by the control thread shows that its passes went on meanwhile.
+    app->Frame()->OnCommand(32772);
+    ASSERT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == 1; }));
+    EXPECT_EQ(Doc().Game().m_nLastPly, recordEnd);
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, 0);
+    EXPECT_EQ(g_bEngineThinking, 0);
+}
+
+// With the search settings a fresh program has, the engine thinks for minutes per move; the
+// user's "立即出招" on the toolbar ends the search and the engine's best move so far is played at
+// once. The engine menu was open before the engine had a side, as when the user loads one.
+TEST_F(EngineSidesTest, MoveNowEndsALongSearchAtOnce) {
+    Start();
+    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    QMenu* menu = app->Frame()->MenuOf(32809);
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(app->Frame()->Action(32809)->isEnabled()) << "no engine plays yet";
+    GiveTheEngineBlack();
+    const int stepSeconds = Doc().Clocks().m_nStepTime / 1000;
+    ASSERT_GE(stepSeconds, 200) << "the default step time of mode " << Doc().Clocks().m_nTimeMode;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int ply = Doc().PlayedPly();
+        ClickMove(FirstListedMove());
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 1 && g_bEngineThinking != 0; }));
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(PumpUntil([&] { return app->Frame()->Action(32809)->isEnabled(); }, 30s));
+        app->Frame()->Action(32809)->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply + 2; }, 120s)) << "the engine moved";
+        const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - asked);
+        EXPECT_LT(took.count(), stepSeconds / 4) << "well before its step time";
+    }
+}
+
+}  // namespace
