@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 # -O1 with line tables: ThreadSanitizer's own advice, and a third less compile time than -O2 -g.
+# Warnings are errors in the other trees; GCC's flow warnings at -O1 are not the normal build's.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-  -DQORVEL_TSAN=ON -DQORVEL_WITH_GUI=OFF -DQORVEL_WERROR=ON
+  -DQORVEL_TSAN=ON -DQORVEL_WITH_GUI=OFF
 cmake --build build-tsan --target qorvel_tests
 # The long lossy-conversion cases run on one thread and only crawl under the sanitizer.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -149,8 +149,8 @@ void TookSeat(const OnlineContext& context, std::string_view line, bool red) {
     const std::size_t playerField = user ? 3 : 2;
     if (fields.size() <= playerField) return;
     const PlayerText player = CutPlayer(fields[playerField]);
-    const std::optional<int> rating =
-        fields.size() > playerField + 1 ? std::optional(ReadDecimal(fields[playerField + 1])) : std::nullopt;
+    const bool hasRating = fields.size() > playerField + 1;
+    const int rating = hasRating ? ReadDecimal(fields[playerField + 1]) : 0;
     if (user) {
         s.m_bAtTable = 1;
         g_bOnlineWatch = 0;
@@ -159,7 +159,7 @@ void TookSeat(const OnlineContext& context, std::string_view line, bool red) {
     }
     const int t = ReadDecimal(fields[1]);
     s.Texts([&](SessionTexts& texts) {
-        if (rating) texts.m_playerInfo[red ? 0 : 1].m_nRating = *rating;
+        if (hasRating) texts.m_playerInfo[red ? 0 : 1].m_nRating = rating;
         if (user) texts.m_szMyName = player.name;
         (red ? texts.m_szRedName : texts.m_szBlackName) = player.name + "(" + player.level + ")";
     });
