@@ -102,6 +102,7 @@ TEST_F(LinkPlay, BoardSynchronisationGoesBackToTheAgreedPlyAndCopiesTheBoard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "agreed ply " << c.syncPly << (c.observing ? ", observing" : ""));
         EndDocument();
+        navigator.reset();  // it holds the ended document's game
         RecreateDocument();
         copied.clear();
         Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
