@@ -99,7 +99,7 @@ TEST_F(FrameLayoutTest, EachPresetFillsTheCombosOfItsBarsAsStartUpDoes) {
         const std::map<unsigned, ComboContents> shown = Combos(true);
         EXPECT_FALSE(shown.empty() && preset != 33053);
         for (const auto& [id, contents] : shown) EXPECT_EQ(contents, atStart.at(id)) << id;
-        if (preset == 33051 || preset == 33050) EXPECT_EQ(shown.at(33035), schemes);
+        if (preset == 33051 || preset == 33050) { EXPECT_EQ(shown.at(33035), schemes); }
         EXPECT_EQ(g_connScheme.Get().scheme.vname, "second");
     }
 }
