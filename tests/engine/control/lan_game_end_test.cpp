@@ -90,13 +90,15 @@ private:
         }
     }
     void Hear(const std::string& line) {
+        // A handshake line is answered before it counts as heard: the document reads our answer
+        // as the next line, so a test that waits for the line and then speaks must come after it.
+        if (line.rfind("1 0 ", 0) == 0) Send("1 1 " + std::to_string(m_side == SIDE_RED ? 1 : 0));
+        if (line.rfind("2 0 ", 0) == 0) Send("2 1 Peer");
+        if (line.rfind("3 0 ", 0) == 0) Send("3 1 go depth 10");
         {
             std::lock_guard lock(m_mutex);
             m_lines.push_back(line);
         }
-        if (line.rfind("1 0 ", 0) == 0) return Send("1 1 " + std::to_string(m_side == SIDE_RED ? 1 : 0));
-        if (line.rfind("2 0 ", 0) == 0) return Send("2 1 Peer");
-        if (line.rfind("3 0 ", 0) == 0) return Send("3 1 go depth 10");
         if (line == "11 1 agree") {
             {
                 std::lock_guard lock(m_mutex);
