@@ -28,16 +28,16 @@ constexpr unsigned S = kSeparator;
 
 constexpr std::array<unsigned, 13> kMainButtons{57600, 57601, 57603, S,     32772, 32773, 32774,
                                                 32775, S,     32810, 32818, S,     57664};
-constexpr std::array<unsigned, 7> kEditBoardButtons{32811, 32813, 32895, S, 32814, 32815, 33111};
-// Each command stands on one toolbar only: the new game, the steps through the game and the
-// board's turn are the main bar's, the engine commands the engine bar's.
-constexpr std::array<unsigned, 7> kConnectButtons{32958, 32994, 32957, 32961, S, 32972, 32977};
-constexpr std::array<unsigned, 10> kPicConnectButtons{33035, 33036, 33031, 33032, 33037,
-                                                      33033, 33065, 33040, 33075, 33076};
+constexpr std::array<unsigned, 8> kEditBoardButtons{32810, 32811, 32813, 32895, S, 32814, 32815, 33111};
+constexpr std::array<unsigned, 13> kConnectButtons{57600, 32772, 32773, 32774, 32775, S,    32958,
+                                                   32994, 32957, 32961, S,     32972, 32977};
+constexpr std::array<unsigned, 16> kPicConnectButtons{57600, 32772, 32773, 32774, 32775, S,     33035, 33036,
+                                                      33031, 33032, 33037, 33033, 33065, 33040, 33075, 33076};
 constexpr std::array<unsigned, 2> kLanConnectButtons{32982, 32988};
-constexpr std::array<unsigned, 13> kEngineButtons{32797, 32798, 32799, 32808, 32807, 32809, S,
-                                                  33072, 33044, 33069, 32891, S,     32967};
-constexpr std::array<unsigned, 5> kLeagueButtons{32890, 32894, 32900, 33038, 32823};
+constexpr std::array<unsigned, 17> kEngineButtons{32797, 32798, 32799, 32808, 32807, 32809, S, 33072, 33044,
+                                                  33069, 32891, S,     32818, 32906, 32907, S, 32967};
+constexpr std::array<unsigned, 18> kLeagueButtons{57600, 32818, 32906, 32907, S,     32798, 32799, 32808, 32807,
+                                                  32809, 33069, S,     32891, 32890, 32894, 32900, 33038, 32823};
 
 constexpr std::array kToolBars{
     ToolBarSpec{"ToolBar", 59391, 128, true, kMainButtons},

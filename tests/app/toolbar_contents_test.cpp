@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 #include "app/frame_tables.h"
@@ -45,17 +44,6 @@ TEST(ToolBarContentsTest, TheOfferedCommandsFollowTheMenuAndLeaveOutComboBoxes) 
             if (id != kSeparator && !frame::FindCombo(id)) {
                 EXPECT_EQ(std::ranges::count(all, id), 1) << id;
             }
-}
-
-// A button that stood on two of the bars shown at start would be the same command twice on screen.
-TEST(ToolBarContentsTest, NoCommandStandsOnTwoToolBars) {
-    std::map<unsigned, std::string> owner;
-    for (const frame::ToolBarSpec& bar : frame::ToolBars())
-        for (unsigned id : bar.buttons) {
-            if (id == kSeparator) continue;
-            const auto [at, first] = owner.emplace(id, bar.name);
-            EXPECT_TRUE(first) << id << " on " << at->second << " and " << bar.name;
-        }
 }
 
 class CustomizationTest : public ::testing::Test {
