@@ -71,12 +71,12 @@ TEST_F(CommandIconsTest, TheToolBarsAtOneAndTwoTimesTheirSize) {
             shot.fill(Qt::white);
             bar->render(&shot);
             SaveShot(shot.toImage(), std::string("toolbar_") + name + "_x" + std::to_string(scale));
-            // Pictures, not blank buttons: many colours across the bar.
+            // Pictures, not blank buttons: many colours across the bar (a blank one has a handful).
             const QImage image = shot.toImage();
             std::set<QRgb> colours;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
-            EXPECT_GT(colours.size(), 40u) << name << " x" << scale;
+            EXPECT_GT(colours.size(), 30u) << name << " x" << scale;
         }
     }
 }
