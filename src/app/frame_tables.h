@@ -77,6 +77,9 @@ struct PresetSpec {
 std::span<const PresetSpec> Presets();  // 33051, 33052, 33068, 33053
 const PresetSpec* FindPreset(unsigned id);
 inline constexpr unsigned kDefaultPreset = 33050;
+// Panes hidden at every start and by every layout preset: league, online information, online
+// tables, LAN game, engine output.
+inline constexpr unsigned kPanesHiddenAtStart[] = {32804, 32962, 32998, 32990, 32979};
 
 // The tooltip text of a command (GBK); empty when it has none.
 std::string_view CommandText(unsigned id);

@@ -40,8 +40,6 @@ constexpr int kBottomDockHeight = 140;
 constexpr int kLeastSideDockWidth = 220;
 constexpr int kLeastBottomDockHeight = 90;
 
-// Panes a layout preset hides: league, online information, online tables, LAN game, engine output.
-constexpr unsigned kPanesHiddenByPresets[] = {32804, 32962, 32998, 32990, 32979};
 // The panes each layout's work needs, shown by its preset.
 struct PresetPanes {
     unsigned preset;
@@ -125,7 +123,7 @@ void CMainFrame::PutPanesAsPreset(unsigned preset) {
         std::map<unsigned, bool> wanted;
         for (auto& [id, pane] : m_panes) wanted[id] = pane->isVisibleTo(this);
         for (const frame::PaneSpec& spec : frame::Panes()) wanted[spec.id] = spec.visible;
-        for (unsigned id : kPanesHiddenByPresets) wanted[id] = false;
+        for (unsigned id : frame::kPanesHiddenAtStart) wanted[id] = false;
         return wanted;
     }();
     DockPanesAtFirst();
