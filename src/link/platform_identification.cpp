@@ -82,8 +82,6 @@ const std::vector<TopRule>& TopRules() {
         {"T3", ClassAndName("Afx:", "Qorvel"), TitleHasAny({"QORVEL("}), Same(kPlatformQorvel)},
         // Another copy of this program on X11: its windows are Qt's, of the application's class.
         {"T3q", ClassAndName("Qorvel", "Qorvel"), TitleHasAny({"QORVEL("}), Same(kPlatformQorvel)},
-        // The board fixture of the link's tests; its input code puts moves in as window events.
-        {"T3f", ClassAndName("BoardFixture", "BoardFixture"), nullptr, Fixed(kPlatformBoardFixture, 4)},
         {"T4", ClassAndName("Afx:00400000:0:00000000:00000000:", "\xd0\xc7\xbf\xd5\xc6\xe5\xc5\xc6" /*星空棋牌*/),
          TitleHasAny({kXiangqi}), Same(9)},
         {"T5", ClassAndName("DirectUIContainer", "\xb1\xdf\xb7\xe6\xd3\xce\xcf\xb7" /*边锋游戏*/),

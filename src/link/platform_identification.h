@@ -12,9 +12,6 @@ inline constexpr int kPlatformUnknown = 0;
 inline constexpr int kPlatformFixedLayout = 6;  // drawn at a fixed size, read by image difference
 inline constexpr int kPlatformDarkMark = 14;    // marks the last destination with a dark patch
 inline constexpr int kPlatformQorvel = 54;      // another copy of this program
-// The board fixture of the link's tests: its own code, so that it is never taken for a program
-// the rules know or for an unidentified window.
-inline constexpr int kPlatformBoardFixture = 99;
 
 struct LinkCodes {
     int platform = kPlatformUnknown;

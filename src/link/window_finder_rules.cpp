@@ -236,9 +236,6 @@ const std::vector<SecondRule>& SecondRules() {
          Plain("\xb8\xdb\xb0\xc4\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5" /*港澳中国象棋*/,
                "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xdb" /*中国象棋 ［*/, FinderAction::Code, 12)},
         {"S9", NameHas("QORVEL("), Plain("Qorvel", "QORVEL(")},
-        // The board fixture of the link's tests; its board was read at the cursor already.
-        {"S9f", [](const FinderTexts& t) { return Has(t.rootClass, "BoardFixture"); },
-         [](const FinderTexts& t, int, bool) { return Named("BoardFixture", t.Name(), FinderAction::None); }},
         {"S10",
          [](const FinderTexts& t) {
              return HasAny(t.rootClass, {"ATL:004411D8", "ATL:00491860"}) && t.Name() == kChess;

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         TopCase{"MozillaWindowClass", "news", "CXQ", V::Skip, {}, "T2"},
         TopCase{"Afx:00400000:b:10011:6:0", "QORVEL(user)", "Qorvel", V::Identified, {54, 54}, "T3"},
         TopCase{"Afx:00400000:b:10011:6:0", "qorvel", "Qorvel", V::Skip, {}, "T3"},
-        // Another copy of this program and the test fixture, as X11 shows them.
+        // Another copy of this program, as X11 shows it.
         TopCase{"Qorvel",
                 "\xb6\xd4\xbe\xd6 - QORVEL(user)" /*对局 - QORVEL(user)*/,
                 "Qorvel",
@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {54, 54},
                 "T3q"},
         TopCase{"Qorvel", "Qorvel", "Qorvel", V::Skip, {}, "T3q"},
-        TopCase{"BoardFixture", "Board fixture", "BoardFixture", V::Identified, {99, 4}, "T3f"},
+        // A program no rule knows is unidentified, even when the scheme carries its class name.
+        TopCase{"BoardFixture", "Board fixture", "BoardFixture", V::Unidentified, {}, "T35"},
         TopCase{"BoardFixture", "Board fixture", "other", V::Unidentified, {}, "T35"},
         TopCase{"Afx:00400000:0:00000000:00000000:",
                 "\xcf\xf3\xc6\xe5" /*象棋*/,

@@ -128,10 +128,6 @@ TEST(WindowFinderRules, TheSecondGroupNamesTheClientsByTitleAndClass) {
         {{"Static", "象棋Gorse 1.0", "X", ""}, 0, false, {"S7", "象棋Gorse(非标准)", "象棋Gorse", A::Code, 1}},
         {{"Static", "中国象棋 ［香港］", "X", ""}, 0, false, {"S8", "港澳中国象棋", "中国象棋 ［", A::Code, 12}},
         {{"Qorvel", "新棋局 - QORVEL(test)", "Qorvel", ""}, 0, false, {"S9", "Qorvel", "QORVEL(", A::None}},
-        {{"BoardFixture", " Board fixture ", "BoardFixture", ""},
-         57,
-         true,
-         {"S9f", "BoardFixture", "Board fixture", A::None}},
         {{"Static", "中国象棋", "ATL:00491860", ""}, 0, false, {"S10", "边锋中国象棋", "中国象棋", A::None}},
         {{"Static", "中国象棋", "Afx:00400000:400b:0", ""}, 0, false, {"S11", "元游", "中国象棋", A::Code, 3}},
         {{"Static", "迅雷中国象棋", "GameFrameDlg", ""},
@@ -191,6 +187,11 @@ TEST(WindowFinderRules, ASecondRuleWhoseNameTestFailsLetsTheNextOneTry) {
 }
 
 TEST(WindowFinderRules, AnUnknownWindowsCaptionJoinsItsTextsWithHyphens) {
+    // A program no rule knows, showing the start position: neither group names it.
+    const FinderTexts unknown = TextsOf({"BoardFixture", " Board fixture ", "BoardFixture", ""});
+    EXPECT_EQ(FirstGroupRule(unknown), std::nullopt);
+    EXPECT_EQ(SecondGroupRule(unknown, 57, true), std::nullopt);
+    EXPECT_EQ(UnknownWindowCaption(unknown), "- Board fixture -BoardFixture-BoardFixture");
     EXPECT_EQ(UnknownWindowCaption(TextsOf({"Edit", "记事本", "Notepad", "大厅"})), Gbk("大厅-记事本-Edit-Notepad"));
     EXPECT_EQ(UnknownWindowCaption(TextsOf({"Edit", "记事本", "Notepad", ""})), Gbk("-记事本-Edit-Notepad"));
     EXPECT_EQ(TrimmedTitle(Gbk(" \t中国象棋\r\n ")), Gbk("中国象棋"));

@@ -1,6 +1,7 @@
 #include "vyn/engine/page_cache.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 #include "engine_error_matchers.h"
@@ -135,6 +136,58 @@ TEST(PageCache, CommitRefusesPagesStillHeldInTheSharedList) {
     ExpectErrors({{"held shared page", [&] { cache.ApplyChanges(1); }, 20152,
                    "Some session pages are not released - Native error: 20152"}});
     cache.PutPage(page);
+}
+
+// Freeing the cache loses what a session changed and neither committed nor rolled back: that is
+// raised, after every page is freed; committed, rolled back and clean pages free silently.
+TEST(PageCache, FreeingPagesReportsChangesNeitherCommittedNorRolledBack) {
+    struct Case {
+        const char* name;
+        std::function<void(MemoryPageManager&)> before;
+        bool lost;
+    };
+    const auto changed = [](MemoryPageManager& cache) { cache.PutPage(cache.AddPage(1, ptTableRecord)); };
+    const std::vector<Case> cases{
+        {"nothing cached", [](MemoryPageManager&) {}, false},
+        {"clean page shared",
+         [](MemoryPageManager& cache) { cache.PutPage(cache.GetPage(1, 3, ptTableRecord, false)); }, false},
+        {"changes committed",
+         [&](MemoryPageManager& cache) {
+             changed(cache);
+             cache.ApplyChanges(1);
+         },
+         false},
+        {"changes rolled back",
+         [&](MemoryPageManager& cache) {
+             changed(cache);
+             cache.CancelChanges(1);
+         },
+         false},
+        {"changes left", changed, true},
+        {"one of two sessions left changes",
+         [&](MemoryPageManager& cache) {
+             changed(cache);
+             cache.PutPage(cache.AddPage(2, ptTableRecord));
+             cache.ApplyChanges(2);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPageManager cache;
+        cache.Store(3, ptTableRecord, 0);
+        c.before(cache);
+        const auto raised = testing::RaisedBy([&] { cache.FreePages(); });
+        if (c.lost) {
+            ASSERT_TRUE(raised.has_value());
+            EXPECT_EQ(*raised, (testing::RaisedError{20097, "Cannot free not commited pages - Native error: 20097"}));
+        } else {
+            EXPECT_FALSE(raised.has_value()) << raised->message;
+        }
+        EXPECT_EQ(cache.SharedPages().Count(), 0);
+        EXPECT_EQ(cache.DirtyPageCount(1), 0);
+        EXPECT_FALSE(testing::RaisedBy([&] { cache.FreePages(); }).has_value()) << "everything went the first time";
+    }
 }
 
 TEST(PageCache, RollbackDiscardsNewPagesAndFreesTheirNumbers) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine_error_matchers.h"
@@ -151,6 +152,48 @@ TEST(RecordLayout, NullBitmapAndDatasetForm) {
         {"get without a record", [&] { GetFieldData(0, defs, &a, nullptr); }, 10003,
          "Nil pointer occured - Native error: 10003"},
     });
+}
+
+// A definition read from a damaged file may declare a type its storage does not hold: reading
+// such a field copies nothing, so the record and the destination are never overrun.
+TEST(RecordLayout, AFieldWhoseDeclaredTypeItsStorageDoesNotHoldIsNotCopied) {
+    struct Case {
+        int32_t fieldNo;
+        TVDBAdvancedFieldType declared;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {0, aftExtended,
+         "Error getting field data - FieldNo = 0, MemoryOffset = 1, MemoryDataSize = 1 - Native error: 10002"},
+        {1, aftInteger,
+         "Error getting field data - FieldNo = 1, MemoryOffset = 2, MemoryDataSize = 101 - Native error: 10002"},
+        {2, aftLargeint,
+         "Error getting field data - FieldNo = 2, MemoryOffset = 103, MemoryDataSize = 4 - Native error: 10002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TVDBBaseFieldManager manager;
+        Declare(manager, {{"a", aftShortint, 0}, {"s", aftString, 100}, {"i", aftInteger, 0}});
+        TVDBFieldDefs& defs = manager.FieldDefs();
+        std::vector<uint8_t> record = NewRecord(defs);
+        const int16_t small = 7;
+        const std::string text(100, 'x');
+        const int32_t number = 9;
+        SetFieldData(0, defs, &small, record.data());
+        SetFieldData(1, defs, text.c_str(), record.data());
+        SetFieldData(2, defs, &number, record.data());
+        defs.GetDef(c.fieldNo).AdvancedFieldType = c.declared;
+
+        std::vector<uint8_t> destination(16, 0xAB);
+        const auto raised = RaisedBy([&] { GetFieldData(c.fieldNo, defs, destination.data(), record.data()); });
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_EQ(*raised, (testing::RaisedError{10002, c.message}));
+        EXPECT_EQ(destination, std::vector<uint8_t>(16, 0xAB)) << "nothing copied";
+        EXPECT_TRUE(GetFieldData(c.fieldNo, defs, nullptr, record.data())) << "the field is not NULL";
+        int64_t intact = 0;  // wide enough for either field
+        EXPECT_TRUE(GetFieldData(c.fieldNo == 0 ? 2 : 0, defs, &intact, record.data()));
+        EXPECT_EQ(intact, c.fieldNo == 0 ? 9 : 7) << "the other fields read as before";
+    }
 }
 
 TEST(RecordLayout, EngineValuesInAndOutOfARecord) {

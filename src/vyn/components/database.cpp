@@ -82,7 +82,9 @@ void TVDBDatabase::Open() {
     ConnectHandle();
 }
 
-std::unique_ptr<TVDBLocalSession> TVDBDatabase::NewEngineSession() const {
+std::unique_ptr<TVDBLocalSession> TVDBDatabase::NewEngineSession(const char* failure) const {
+    if (!m_session || !m_session->GetActive()) DatabaseError(failure, this);
+    if (!EngineInitialized()) throw EVDBException(20007, "Database Engine is not initialized");
     auto engineSession = std::make_unique<TVDBLocalSession>();
     engineSession->DatabaseName = m_databaseName;
     engineSession->DatabaseFileName = m_databaseFileName;
@@ -99,7 +101,7 @@ std::unique_ptr<TVDBLocalSession> TVDBDatabase::NewEngineSession() const {
 }
 
 void TVDBDatabase::CreateHandle() {
-    m_ownHandle = NewEngineSession();
+    m_ownHandle = NewEngineSession("Database open error");
     m_handle = m_ownHandle.get();
     m_acquiredHandle = false;
 }
@@ -155,6 +157,24 @@ void TVDBDatabase::OfferRepair() {
     if (!log.empty()) ShowPrompt(TPromptKind::Warning, log);
     CreateHandle();
     m_handle->SetConnected(true);
+}
+
+void TVDBDatabase::SetHandle(TVDBLocalSession* engineSession) {
+    Close();
+    if (!engineSession) return;
+    RequireNames();
+    if (!MadeInSession(engineSession)) DatabaseError("Database handle owned by a different session", this);
+    m_handle = engineSession;
+    m_acquiredHandle = true;
+    m_session->DBNotification(dbOpen, this);
+}
+
+bool TVDBDatabase::MadeInSession(const TVDBLocalSession* engineSession) const {
+    for (size_t i = 0; i < m_session->GetDatabaseCount(); ++i) {
+        const TVDBDatabase* maker = m_session->GetDatabase(i);
+        if (maker->m_ownHandle && maker->m_ownHandle.get() == engineSession) return true;
+    }
+    return false;
 }
 
 bool TVDBDatabase::OpenFromExistingDB() {
@@ -329,7 +349,7 @@ void TVDBDatabase::CreateDatabase() {
     RequireNames();
     CheckInactive();
     TVDBSessionLock lock(*m_session);
-    NewEngineSession()->CreateDatabase();
+    NewEngineSession("Cannot create database")->CreateDatabase();
 }
 
 bool TVDBDatabase::DeleteDatabase() {

@@ -65,8 +65,14 @@ public:
 
     // The engine session; none while closed. The datasets open their cursors through it.
     TVDBLocalSession* GetHandle() const { return m_handle; }
+    // An engine session is made for the component's session while that session is active ("Database
+    // open error" otherwise) and the engine is initialised (20007 otherwise).
     void CreateHandle();
     void DestroyHandle();
+    // Closes, then takes the engine session another database of the same session made ("Database
+    // handle owned by a different session" for any other); it is not destroyed on close, and it
+    // goes when its maker closes. None: only closes.
+    void SetHandle(TVDBLocalSession* engineSession);
     // Takes the engine session of a connected, shared database of the same name in the session;
     // it is not destroyed on close.
     bool OpenFromExistingDB();
@@ -196,7 +202,10 @@ protected:
 
 private:
     friend class TVDBSession;
-    std::unique_ptr<TVDBLocalSession> NewEngineSession() const;
+    // Made for the component's session; `failure` is the component error when none can be made.
+    std::unique_ptr<TVDBLocalSession> NewEngineSession(const char* failure) const;
+    // Whether a database of the component's session made this engine session.
+    bool MadeInSession(const TVDBLocalSession* engineSession) const;
     void ConnectHandle();
     void OfferRepair();
     void LeaveSession();

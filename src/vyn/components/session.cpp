@@ -40,6 +40,11 @@ TVDBSessionList& Sessions() {
 
 TVDBSession& Session() { return *Sessions().DefaultSession(); }
 
+bool EngineInitialized() {
+    std::lock_guard guard(SessionListInstance().SessionLock());
+    return g_sharedMarker != nullptr;
+}
+
 TVDBSessionList::TVDBSessionList() {
     // Made first, the database data list is destroyed after the sessions that close into it.
     DBDataList();

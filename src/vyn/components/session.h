@@ -72,6 +72,9 @@ private:
 // named "Default". The database data list is made before them, so it outlives them at exit.
 TVDBSessionList& Sessions();
 TVDBSession& Session();
+// Whether the engine is initialised: the default session initialises it when it starts and shuts
+// it down when it ends, whatever other sessions stay active.
+bool EngineInitialized();
 
 class TVDBSession : public TComponent {
 public:

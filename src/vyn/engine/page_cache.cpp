@@ -139,10 +139,21 @@ TVDBPageManager::TVDBPageManager(std::uint64_t freeMemoryBytes, platform::Random
       m_maxCachedPages(
           static_cast<int>(std::min<std::uint64_t>(kMostCachedPages, freeMemoryBytes / kMemoryPerCachedPage))) {}
 
-TVDBPageManager::~TVDBPageManager() {
+TVDBPageManager::~TVDBPageManager() { DeletePages(); }
+
+void TVDBPageManager::FreePages() {
+    const bool uncommitted = std::any_of(m_sessions.begin(), m_sessions.end(),
+                                         [](const auto& entry) { return entry->dirtyPages.Count() > 0; });
+    DeletePages();
+    if (uncommitted) throw EVDBException(20097, "Cannot free not commited pages");
+}
+
+void TVDBPageManager::DeletePages() {
     for (int i = 0; i < m_sharedPages.Count(); ++i) delete m_sharedPages.At(i);
+    m_sharedPages.Clear();
     for (auto& entry : m_sessions)
         for (int i = 0; i < entry->dirtyPages.Count(); ++i) delete entry->dirtyPages.At(i);
+    m_sessions.clear();
 }
 
 void TVDBPageManager::SetPageGeometry(int pageSize, int headerSize) {

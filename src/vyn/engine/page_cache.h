@@ -146,6 +146,10 @@ public:
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
+    // Frees every cached page, as the manager's end does. Pages a session changed and neither
+    // applied nor cancelled go with them: that loss is reported by raising 20097 once all is freed.
+    void FreePages();
+
     TVDBPage* AddPage(int session, std::uint16_t pageType);
     void PutPage(TVDBPage* page);
     void CancelChanges(int session);
@@ -185,6 +189,7 @@ private:
     void DropFromShared(TVDBPage& page);
     void RemovePageIfExists(TVDBSortedPageList& list, std::int32_t pageNo);
     void EvictOne();
+    void DeletePages();
 
     std::recursive_mutex m_lock;
     platform::RandomSource& m_random;

@@ -1,7 +1,8 @@
 // The link started from the program's own command against the board fixture on an Xvfb of the
 // test's own: the whole program runs (offscreen windows, the real control thread, fairy-stockfish
 // as the engine), the scheme comes from connect.db as the toolbar chose it, and a move goes each
-// way: the engine's into the fixture, the fixture's into the main game.
+// way: the engine's into the fixture, the fixture's into the main game. No rule knows the fixture:
+// the link takes it as an unidentified window and puts moves in as synthesised clicks.
 #include "board_fixture_run.h"
 #include "shell_fixture.h"
 
@@ -56,7 +57,7 @@ protected:
             return RecognizeLinkedBoard(context, kOrigin, kOrigin, top, board, true, side, 0) == ReadStatus::Read &&
                    ShowsStartPlacement(board);
         }));
-        snapshot.scheme.vname = "BoardFixture";
+        snapshot.scheme.vname = "Board fixture";
         snapshot.scheme.vtitle = "Board fixture";
         OpenConfigDatabases(ProgramFolder());
         ASSERT_TRUE(InsertScheme(g_dbConnect, snapshot.scheme));
@@ -113,7 +114,7 @@ TEST_F(ProgramLinkTest, TheRedLinkCommandFollowsAMoveEachWay) {
 
     Start();
     EXPECT_EQ(g_nSchemeCount, 1);
-    EXPECT_EQ(g_connScheme.Get().scheme.vname, "BoardFixture");
+    EXPECT_EQ(g_connScheme.Get().scheme.vname, "Board fixture");
     QComboBox* schemes = app->Frame()->Combo(33035);
     ASSERT_NE(schemes, nullptr);
     EXPECT_EQ(schemes->count(), 1);
@@ -123,11 +124,13 @@ TEST_F(ProgramLinkTest, TheRedLinkCommandFollowsAMoveEachWay) {
     EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
     EXPECT_EQ(g_hwndLinkTarget, run.top);
-    EXPECT_EQ(g_nLinkPlatform, kPlatformBoardFixture);
+    EXPECT_EQ(g_nLinkPlatform, kPlatformUnknown);
+    EXPECT_EQ(g_nLinkInputCode, kPlatformUnknown);
+    EXPECT_EQ(g_hwndLinkBoard, 0u);
     EXPECT_EQ(g_nLinkSide, 1);
     EXPECT_EQ(Doc().Ctrl().m_nEngineSides, SIDE_RED);
 
-    // The engine moves first; its move reaches the fixture as window events.
+    // The engine moves first; its move reaches the fixture as clicks of the display's pointer.
     std::optional<std::string> entered;
     ASSERT_TRUE(PumpUntil([&] { return (entered = run.Next("move ", 50ms)).has_value(); }))
         << "the engine's move never reached the fixture: ply " << Doc().PlayedPly() << " sync " << g_nSyncPly

@@ -60,11 +60,12 @@ protected:
         g_nDlgBottomSide = 2;
     }
 
-    void ShowFixture(const std::string& fen) {
+    // The fixture's board in a window of the given title and class.
+    void ShowFixture(const std::string& fen, const std::string& title, const std::string& windowClass) {
         fixture::BoardPicture picture(fen, QPoint(kOrigin, kOrigin), kPitch, false);
         platform::FakeWindows::Window w;
-        w.title = "Board fixture";
-        w.windowClass = {"BoardFixture", "BoardFixture"};
+        w.title = title;
+        w.windowClass = {windowClass, windowClass};
         w.processId = 777;
         w.geometry = {kBoardAt.x, kBoardAt.y, picture.Size().width(), picture.Size().height()};
         w.picture = PixelsOf(picture.Render());
@@ -98,20 +99,22 @@ protected:
     WindowFinder finder{{windows, data, 1, [] { return platform::WindowHandle{0}; }, [](int) { return 0; }}};
 };
 
+// The fixture shows its board in a window that looks like another copy of this program, which
+// the finder's rules name.
 TEST_F(FinderDialogTest, DraggingOntoTheBoardNamesTheSchemeAndShowsThePositionRead) {
     CmyConnDlg dialog(ConnDlgCommands::Parts{g_dbConnect, settings, windows, data, host, 1, 0, "/nonexistent"}, &finder,
                       folder.path().string() + "/");
     dialog.show();
     PassOwnWindow(dialog);
-    ShowFixture(std::string(kStartPlacement) + " w - - 0 1");
+    ShowFixture(std::string(kStartPlacement) + " w - - 0 1", "game - QORVEL(user)", "Qorvel");
     Drag(dialog, {kBoardAt.x + kOrigin, kBoardAt.y + kOrigin});
 
-    EXPECT_EQ(dialog.Members().m_strName, "BoardFixture");
-    EXPECT_EQ(dialog.Members().m_strTitle, "Board fixture");
-    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(1317))->text(), "BoardFixture") << "the field shows the name";
+    EXPECT_EQ(dialog.Members().m_strName, "Qorvel");
+    EXPECT_EQ(dialog.Members().m_strTitle, "QORVEL(");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(1317))->text(), "Qorvel") << "the field shows the name";
     const ConnScheme scheme = g_connScheme.Get().scheme;
-    EXPECT_EQ(scheme.vname, "BoardFixture");
-    EXPECT_EQ(scheme.vtitle, "Board fixture");
+    EXPECT_EQ(scheme.vname, "Qorvel");
+    EXPECT_EQ(scheme.vtitle, "QORVEL(");
     EXPECT_EQ(scheme.vw, kPitch) << "calibrated at the cursor";
     EXPECT_EQ(scheme.vx, kOrigin);
     const std::string fen = BoardToFen(dialog.Members().m_previewBoard.data(), 32);
@@ -122,6 +125,33 @@ TEST_F(FinderDialogTest, DraggingOntoTheBoardNamesTheSchemeAndShowsThePositionRe
     const std::filesystem::path shots = std::filesystem::path(QORVEL_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(shots);
     dialog.grab().save(QString::fromStdString((shots / "link_finder_dialog.png").string()));
+}
+
+// A program no rule knows: its board is calibrated and read all the same; the caption shows the
+// window's texts, the fields its title for the user to keep or change, and the scheme its name.
+TEST_F(FinderDialogTest, DraggingOntoAnUnknownProgramsBoardCalibratesTheSchemeAndReadsIt) {
+    ConnScheme before;
+    before.vname = "kept";
+    g_connScheme.Set(before);
+    CmyConnDlg dialog(ConnDlgCommands::Parts{g_dbConnect, settings, windows, data, host, 1, 0, "/nonexistent"}, &finder,
+                      folder.path().string() + "/");
+    dialog.show();
+    PassOwnWindow(dialog);
+    ShowFixture(std::string(kStartPlacement) + " w - - 0 1", " Board fixture ", "BoardFixture");
+    Drag(dialog, {kBoardAt.x + kOrigin, kBoardAt.y + kOrigin});
+
+    EXPECT_EQ(platform::QStringToGbk(dialog.windowTitle()),
+              " Board fixture - Board fixture -BoardFixture-BoardFixture");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(1317))->text(), "Board fixture");
+    EXPECT_EQ(dialog.Members().m_strTitle, "Board fixture");
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    EXPECT_EQ(scheme.vname, "kept");
+    EXPECT_EQ(scheme.vw, kPitch) << "calibrated at the cursor";
+    EXPECT_EQ(scheme.vx, kOrigin);
+    EXPECT_EQ(scheme.vy, kOrigin);
+    const std::string fen = BoardToFen(dialog.Members().m_previewBoard.data(), 32);
+    EXPECT_EQ(fen.substr(0, fen.find(' ')), kStartPlacement);
+    EXPECT_EQ(g_nDlgBottomSide, 1);
 }
 
 TEST_F(FinderDialogTest, DraggingOverAnUnknownWindowShowsItsTextsAndKeepsTheScheme) {

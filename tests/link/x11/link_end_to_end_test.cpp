@@ -2,8 +2,10 @@
 // control thread, move handler and fairy-stockfish playing red: the target is searched, the scheme
 // is calibrated on the start position, and the poll runs on the link timer. The opponent's moves
 // are typed into the fixture (each a legal reply the test picks from the game); the engine's moves
-// must appear in the fixture's move log, entered once as window events and once as synthesised
-// input, and the game the program played must be the fixture's game.
+// must appear in the fixture's move log, and the game the program played must be the fixture's
+// game. No rule knows the fixture: the link takes it as an unidentified window, whose moves go in
+// as slow synthesised clicks; the user's move-input styles put them in as window events or as
+// fast synthesised clicks instead.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,8 +27,15 @@ using namespace control_test;
 
 constexpr int kOrigin = 54;
 
+// How the engine's moves are put in: by the input code of the window (style 0) or by the user's
+// move-input style.
+struct InputWay {
+    const char* name;
+    int moveStyle;
+};
+
 // The program's document with its control thread (the control tests' fixture) on a display.
-class LinkEndToEnd : public ControlTest, public ::testing::WithParamInterface<bool> {
+class LinkEndToEnd : public ControlTest, public ::testing::WithParamInterface<InputWay> {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
@@ -64,7 +73,7 @@ protected:
                        ShowsStartPlacement(board);
             },
             kX11Hang));
-        snapshot.scheme.vname = "BoardFixture";
+        snapshot.scheme.vname = "Board fixture";
         snapshot.scheme.vtitle = "Board fixture";
         g_connScheme.Set(snapshot.scheme);
     }
@@ -91,23 +100,21 @@ protected:
 };
 
 TEST_P(LinkEndToEnd, TheLinkFollowsAGameOnTheFixtureAndItsNewGameAndItsEnd) {
-    const bool synthesised = GetParam();
+    const InputWay way = GetParam();
     BoardFixtureRun run;
     ASSERT_TRUE(run.Start(display->Name(), {"--origin", std::to_string(kOrigin) + "," + std::to_string(kOrigin),
                                             "--pitch", "57", "--at", "100,80"}));
     ASSERT_NO_FATAL_FAILURE(CalibrateScheme(run));
 
-    // The target search finds the fixture by its own rule.
+    // The target search takes the fixture as a window no rule knows.
     const auto choice = SearchLinkTarget(*windows, g_connScheme.Get().scheme, getpid(), 0, true, nullptr);
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->target, run.top);
     EXPECT_EQ(choice->board, 0u);
-    EXPECT_EQ(choice->codes, (LinkCodes{kPlatformBoardFixture, 4}));
+    EXPECT_EQ(choice->codes, (LinkCodes{kPlatformUnknown, kPlatformUnknown}));
     StoreLinkTarget(*choice);
-    if (synthesised) {
-        g_bMove = 1;
-        g_nMoveStyle = 3;
-    }
+    g_bMove = way.moveStyle != 0;
+    g_nMoveStyle = way.moveStyle;
 
     // Linked with red at the bottom: the engine plays red and moves first.
     Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
@@ -149,7 +156,7 @@ TEST_P(LinkEndToEnd, TheLinkFollowsAGameOnTheFixtureAndItsNewGameAndItsEnd) {
     const auto size = windows->Geometry(run.top);
     ASSERT_TRUE(size.has_value());
     if (const auto shot = windows->Capture(run.top, 0, 0, size->width, size->height)) {
-        SaveScreenshot(*shot, synthesised ? "link_end_to_end_synthesised" : "link_end_to_end_events");
+        SaveScreenshot(*shot, std::string("link_end_to_end_") + way.name);
     }
     std::vector<std::string> played;
     for (int ply = 1; ply < game.ply; ++ply) played.push_back(MoveToIccs(static_cast<MOVE>(game.Entry(ply))));
@@ -170,7 +177,9 @@ TEST_P(LinkEndToEnd, TheLinkFollowsAGameOnTheFixtureAndItsNewGameAndItsEnd) {
     timer.Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(Link, LinkEndToEnd, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "SynthesisedInput" : "WindowEvents"; });
+INSTANTIATE_TEST_SUITE_P(Link, LinkEndToEnd,
+                         ::testing::Values(InputWay{"SlowClicksOfTheInputCode", 0}, InputWay{"PostedWindowEvents", 2},
+                                           InputWay{"FastSynthesisedClicks", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The target search over real windows: three board fixtures and a window that stands for another
-// copy of this program, on the test's own Xvfb.
+// The target search over real windows: board fixtures, programs no rule knows, and a window that
+// stands for another copy of this program, on the test's own Xvfb.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,18 +18,21 @@ std::vector<platform::WindowHandle> Windows(const std::vector<LinkCandidate>& ca
     return list;
 }
 
-TEST(TargetSearchX11, TheFixturesAndTheOtherCopyAreFoundWithTheirCodes) {
+TEST(TargetSearchX11, TheFixturesAreUnidentifiedCandidatesAndTheOtherCopyIsIdentified) {
     XvfbDisplay& display = TestDisplay();
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     platform::X11Windows windows(display.Name());
-    BoardFixtureRun first, second, third, copy;
+    BoardFixtureRun first, second, third, small, copy;
     ASSERT_TRUE(first.Start(display.Name(), {"--title", "Board fixture 1"}));
     ASSERT_TRUE(second.Start(display.Name(), {"--title", "Board fixture 2", "--at", "300,100"}));
     ASSERT_TRUE(third.Start(display.Name(), {"--title", "Board fixture 3", "--at", "600,200", "--child", "20,20"}));
+    // Too small for the scheme's pitch: no board of the scheme fits in it.
+    ASSERT_TRUE(small.Start(display.Name(),
+                            {"--title", "Board fixture 4", "--at", "900,600", "--pitch", "20", "--origin", "10,10"}));
     ASSERT_TRUE(copy.Start(display.Name(), {"--title", "game - QORVEL(user)", "--class", "Qorvel", "--at", "50,300"}));
 
     ConnScheme scheme;
-    scheme.vname = "BoardFixture";
+    scheme.vname = "Board fixture";
     scheme.vtitle = "Board fixture";
     scheme.vw = 50;
     // Seen from the first fixture's process, its own window is no candidate.
@@ -37,7 +40,7 @@ TEST(TargetSearchX11, TheFixturesAndTheOtherCopyAreFoundWithTheirCodes) {
     std::vector<platform::WindowHandle> found;
     for (const LinkCandidate& c : candidates) {
         found.push_back(c.window);
-        EXPECT_EQ(c.codes, (LinkCodes{kPlatformBoardFixture, 4}));
+        EXPECT_EQ(c.codes, (LinkCodes{kPlatformUnknown, kPlatformUnknown}));
     }
     std::vector<platform::WindowHandle> sorted = found;
     std::sort(sorted.begin(), sorted.end());
@@ -56,7 +59,7 @@ TEST(TargetSearchX11, TheFixturesAndTheOtherCopyAreFoundWithTheirCodes) {
     EXPECT_EQ(Windows(choice->candidates), fixtures);
     EXPECT_EQ(choice->target, fixtures[1]);
     EXPECT_EQ(choice->board, 0u) << "the fixture's child window has no class a rule knows";
-    EXPECT_EQ(choice->codes, (LinkCodes{kPlatformBoardFixture, 4}));
+    EXPECT_EQ(choice->codes, (LinkCodes{kPlatformUnknown, kPlatformUnknown}));
 
     scheme.vname = "Qorvel";
     scheme.vtitle = "QORVEL(";

@@ -1,7 +1,8 @@
-// The window finder over real windows: the board fixture and a window that stands for another
-// copy of this program on the test's own Xvfb. The cross is held over the fixture's top-left
-// piece until the fixture has drawn its board; the finder names the scheme so that the link
-// start's search takes the fixture, and reads the start position.
+// The window finder over real windows: the board fixture, a program no rule knows, and a window
+// that stands for another copy of this program on the test's own Xvfb. The cross is held over the
+// fixture's top-left piece until the fixture has drawn its board; the finder calibrates and reads
+// the start position there, and names the scheme where a rule knows the program; where none does,
+// the user names it, and the link start's search takes the window as an unidentified one.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -67,7 +68,7 @@ protected:
     RecordingDialog dialog;
 };
 
-TEST_F(WindowFinderX11, TheFixturesBoardIsNamedCalibratedAndReadAtTheCursor) {
+TEST_F(WindowFinderX11, AnUnknownProgramsBoardIsCalibratedAndReadAtTheCursor) {
     constexpr int kPitch = 57, kOrigin = 52;
     BoardFixtureRun run;
     ASSERT_TRUE(run.Start(display.Name(), {"--at", "140,90", "--pitch", std::to_string(kPitch), "--origin",
@@ -79,22 +80,27 @@ TEST_F(WindowFinderX11, TheFixturesBoardIsNamedCalibratedAndReadAtTheCursor) {
     EXPECT_EQ(windows.Parent(run.top), 0u);
 
     ASSERT_TRUE(HoldUntilRead(corner)) << dialog.caption;
-    EXPECT_EQ(dialog.members.m_strName, "BoardFixture");
+    // No rule knows the program: the fields hold its title and the caption its texts.
+    EXPECT_EQ(dialog.members.m_strName, "Board fixture");
     EXPECT_EQ(dialog.members.m_strTitle, "Board fixture");
-    EXPECT_EQ(dialog.caption.substr(0, dialog.caption.find(' ')), kStartPlacement);
+    EXPECT_EQ(dialog.caption, "-Board fixture-BoardFixture-BoardFixture")
+        << "no lobby: the fixture was started by this program, whose windows are passed over";
+    EXPECT_EQ(finder.Lobby(), 0u);
     EXPECT_EQ(g_nDlgBottomSide, 1);
-    EXPECT_EQ(finder.Lobby(), 0u) << "the fixture was started by this program, whose windows are passed over";
-    const ConnScheme scheme = g_connScheme.Get().scheme;
-    EXPECT_EQ(scheme.vname, "BoardFixture");
+    ConnScheme scheme = g_connScheme.Get().scheme;
+    EXPECT_EQ(scheme.vname, "") << "the scheme keeps its name";
     EXPECT_EQ(scheme.vw, kPitch);
     EXPECT_EQ(scheme.vx, kOrigin);
     EXPECT_EQ(scheme.vy, kOrigin);
 
-    // The link start's search takes the window by the scheme the finder made.
+    // The user keeps the fields as the scheme's name and title: the link start's search takes the
+    // window as an unidentified one, whose moves go in as synthesised clicks.
+    scheme.vname = dialog.members.m_strName;
+    scheme.vtitle = dialog.members.m_strTitle;
     const auto candidates = FindCandidateWindows(windows, scheme, getpid(), 0);
     ASSERT_EQ(candidates.size(), 1u);
     EXPECT_EQ(candidates[0].window, run.top);
-    EXPECT_EQ(candidates[0].codes, (LinkCodes{kPlatformBoardFixture, 4}));
+    EXPECT_EQ(candidates[0].codes, (LinkCodes{kPlatformUnknown, kPlatformUnknown}));
 }
 
 TEST_F(WindowFinderX11, AnotherCopyOfTheProgramIsNamedForItsRules) {
@@ -122,8 +128,10 @@ TEST_F(WindowFinderX11, TheWindowUnderTheCursorMayBeAChildOfTheProgramsWindow) {
     EXPECT_EQ(windows.WindowAt(corner), run.board);
     EXPECT_EQ(windows.Parent(run.board), run.top);
     finder.OnFinderMove(dialog, corner);
-    EXPECT_EQ(dialog.members.m_strName, "BoardFixture");
-    EXPECT_EQ(g_connScheme.Get().scheme.vname, "BoardFixture");
+    EXPECT_EQ(dialog.members.m_strName, "Board fixture");
+    const std::string caption = dialog.caption;
+    EXPECT_EQ(caption.substr(0, caption.find('-', 1)), "-Board fixture") << caption;
+    EXPECT_EQ(caption.substr(caption.rfind('-')), "-BoardFixture") << "the top-level window's class: " << caption;
 }
 
 TEST(ProcessParent, AChildsParentIsThisProgram) {

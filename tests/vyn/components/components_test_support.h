@@ -59,10 +59,12 @@ inline std::vector<std::string> Keys(const std::vector<BookRow>& rows) {
     return keys;
 }
 
-// A test of the components: a scratch folder, and at the end no database data left in the process
-// and the default session alone in the session list.
+// A test of the components: a scratch folder, the default session not started, and at the end no
+// database data left in the process and the default session alone in the session list.
 class ComponentTest : public ::testing::Test {
 protected:
+    // Tests of other groups may leave the default session running; each test here starts it anew.
+    void SetUp() override { Session().Close(); }
     void TearDown() override {
         EXPECT_EQ(DBDataList().Count(), 0u) << "a database data outlived its sessions";
         EXPECT_EQ(Sessions().GetCount(), 1u) << "a session outlived its test";

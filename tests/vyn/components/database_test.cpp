@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -403,6 +404,85 @@ TEST_F(DatabaseTest, ASharedEngineSessionGoesWithTheDatabaseThatMadeIt) {
     maker.Close();
     EXPECT_FALSE(taker.GetConnected()) << "it does not keep a freed engine session";
     EXPECT_EQ(DBDataList().Count(), 0u);
+}
+
+// An engine session is made only for the component's own active session while the engine is
+// initialised, and another database may take it only in the session that made it.
+TEST_F(DatabaseTest, EngineSessionsAreMadeAndTakenOnlyInTheirOwnRunningSession) {
+    const std::string path = m_folder.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(3));
+    TVDBSession second;
+    second.SetSessionName("Second");
+    auto database = [&](const char* name, const char* session) {
+        auto made = std::make_unique<TVDBDatabase>();
+        made->SetName(name);
+        made->SetSessionName(session);
+        made->SetDatabaseName(name);
+        made->SetDatabaseFileName(path);
+        return made;
+    };
+    auto maker = database("Maker", "Default");
+    auto stranger = database("Stranger", "Second");
+    // Naming the databases started their sessions; the second stays active without the engine.
+    Session().Close();
+    ASSERT_TRUE(second.GetActive());
+
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a session not started", [&] { maker->CreateHandle(); }, "Maker: Database open error"},
+        {"another session's engine session",
+         [&] {
+             maker->Open();
+             stranger->SetHandle(maker->GetHandle());
+         },
+         "Stranger: Database handle owned by a different session"},
+        {"opening after the engine was shut down",
+         [&] {
+             second.Open();
+             Session().Close();
+             stranger->Open();
+         },
+         "Database Engine is not initialized - Native error: 20007"},
+        {"creating after the engine was shut down", [&] { stranger->CreateDatabase(); },
+         "Database Engine is not initialized - Native error: 20007"},
+    };
+    for (const Case& c : cases) {
+        std::string raised = "nothing raised";
+        try {
+            c.action();
+        } catch (const std::exception& e) {
+            raised = e.what();
+        }
+        EXPECT_EQ(raised, c.message) << c.name;
+        EXPECT_FALSE(stranger->GetConnected()) << c.name;
+    }
+    EXPECT_FALSE(maker->GetConnected()) << "the default session's end closed it";
+    EXPECT_EQ(DBDataList().Count(), 0u);
+    EXPECT_EQ(maker->GetHandle(), nullptr);
+
+    // In its own session a database takes the engine session, and loses it with its maker.
+    auto taker = database("Taker", "Default");
+    std::vector<TVDBDatabaseEvent> events;
+    Session().OnDBNotify = [&](TVDBDatabaseEvent event, void*) { events.push_back(event); };
+    maker->Open();
+    taker->SetHandle(maker->GetHandle());
+    EXPECT_TRUE(taker->GetConnected());
+    EXPECT_EQ(taker->GetHandle(), maker->GetHandle());
+    EXPECT_EQ(testing::ReadBook(*taker->GetHandle()).size(), 3u);
+    maker->Close();
+    EXPECT_FALSE(taker->GetConnected()) << "it does not keep a freed engine session";
+    maker->Open();
+    taker->SetHandle(maker->GetHandle());
+    taker->SetHandle(nullptr);
+    EXPECT_FALSE(taker->GetConnected());
+    EXPECT_TRUE(maker->GetConnected());
+    EXPECT_EQ(events, (std::vector<TVDBDatabaseEvent>{dbOpen, dbOpen, dbClose, dbClose, dbOpen, dbOpen, dbClose}));
+    Session().OnDBNotify = nullptr;
+    maker->Close();
 }
 
 class TablePeer : public testing::PeerProcess {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "components_test_support.h"
+#include "vyn/engine/page_frame.h"
 #include "vyn/engine/tables/disk_database_data.h"
 #include "vyn/engine_error_matchers.h"
 #include "vyn/peer_process.h"
@@ -245,6 +246,29 @@ class TablePeer : public testing::PeerProcess {
 public:
     explicit TablePeer(const std::string& path) : PeerProcess(VYN_TABLE_PEER, path) {}
 };
+
+// Pages a session changed and neither committed nor rolled back cannot be kept when the last
+// session leaves: the file closes all the same, and the loss is raised.
+TEST_F(LocalSessionTest, ChangesLeftUncommittedAreReportedWhenTheFileCloses) {
+    const std::string path = m_folder.File("book.vyn");
+    testing::WriteBookFile(path, testing::SomeRows(5));
+    auto session = SessionOn(path);
+    session->SetConnected(true);
+    auto* disk = dynamic_cast<TVDBDiskDatabaseData*>(session->DatabaseData());
+    ASSERT_NE(disk, nullptr);
+    TVDBPageManager& pages = *disk->DiskPageManager();
+    pages.PutPage(pages.AddPage(session->SessionId, ptTableRecord));
+
+    const auto raised = RaisedBy([&] { session->SetConnected(false); });
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(*raised, (testing::RaisedError{20097, "Cannot free not commited pages - Native error: 20097"}));
+    EXPECT_FALSE(session->GetConnected());
+    EXPECT_EQ(DBDataList().Count(), 0u) << "the file is closed all the same";
+
+    session->SetConnected(true);
+    EXPECT_EQ(testing::ReadBook(*session).size(), 5u) << "the committed rows are all there";
+    session->SetConnected(false);
+}
 
 TEST_F(LocalSessionTest, AFileHeldByAnotherProcessOpensReadOnly) {
     const std::string path = m_folder.File("book.vyn");

@@ -1,5 +1,6 @@
 #include "vyn/engine/records/record_buffers.h"
 
+#include <array>
 #include <cstring>
 
 #include "vyn/engine/containers.h"
@@ -17,6 +18,25 @@ const TVDBFieldDef& FieldAt(const TVDBFieldDefs& fieldDefs, int32_t fieldNo, int
 
 bool IsSingleByteString(TVDBAdvancedFieldType t) { return t == aftChar || t == aftString || t == aftGuid; }
 
+// The storage type a declared type is kept in, looked up once per type.
+TVDBBaseFieldType StorageOf(TVDBAdvancedFieldType type) {
+    static const std::array<TVDBBaseFieldType, 256> storage = [] {
+        std::array<TVDBBaseFieldType, 256> table{};
+        for (int t = 0; t < 256; ++t)
+            table[static_cast<size_t>(t)] = AdvancedFieldTypeToBaseFieldType(static_cast<TVDBAdvancedFieldType>(t));
+        return table;
+    }();
+    return storage[type];
+}
+
+// A definition read from a damaged file may pair a declared type with another storage type: the
+// copy the declared type asks for would then read or write past the field's bytes.
+void CheckCopyable(int32_t fieldNo, const TVDBFieldDef& field) {
+    if (StorageOf(field.AdvancedFieldType) == field.BaseFieldType) return;
+    throw EVDBException(10002, "Error getting field data - FieldNo = %d, MemoryOffset = %d, MemoryDataSize = %d",
+                        {fieldNo, field.MemoryOffset, field.MemoryDataSize});
+}
+
 }  // namespace
 
 void RaiseInvalidFieldNumber(int32_t code, int32_t fieldNo, int32_t fieldCount) {
@@ -28,6 +48,7 @@ bool GetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, void* destina
     if (!record) throw EVDBException(10003, "Nil pointer occured");
     if (Vdbtypes::CheckNullFlag(field.NullBit(fieldNo), record)) return false;
     if (!destination || IsBLOBFieldType(field.AdvancedFieldType)) return true;
+    CheckCopyable(fieldNo, field);
     const uint8_t* value = record + field.MemoryOffset;
     switch (field.AdvancedFieldType) {
         case aftShortint: {

@@ -13,8 +13,9 @@ class TVDBVariant;
 
 // False when the field is NULL; true without copying when there is no destination or the field
 // is a BLOB. Short integers come out as 16-bit, cardinals as 64-bit, singles and extendeds as
-// doubles; everything else as its memory bytes. Raises 10000 for a field number out of range and
-// 10003 without a record.
+// doubles; everything else as its memory bytes. Raises 10000 for a field number out of range,
+// 10003 without a record and 10002 for a field whose declared type is not kept in its storage
+// type (a damaged definition), before any byte is copied.
 bool GetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, void* destination, const uint8_t* record);
 // The opposite conversions; no source, or an empty text, makes the field NULL. Raises 10004.
 void SetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, const void* source, uint8_t* record);

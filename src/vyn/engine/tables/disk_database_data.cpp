@@ -18,7 +18,11 @@ TVDBDiskDatabaseData::TVDBDiskDatabaseData(const std::string& fileName, platform
 TVDBDiskDatabaseData::~TVDBDiskDatabaseData() {
     // The tables name the page manager: they go before it.
     m_tables.clear();
-    CloseDatabase();
+    try {
+        CloseDatabase();
+    } catch (const EVDBException&) {
+        // Changes lost at the very end have nobody left to be told to.
+    }
 }
 
 std::unique_ptr<TVDBDiskPageManager> TVDBDiskDatabaseData::NewPageManager() const {
@@ -92,7 +96,11 @@ void TVDBDiskDatabaseData::OpenDatabase(TVDBBaseSession& session, bool exclusive
         m_lockManager =
             std::make_unique<TVDBDatabaseTableLockManager>(MaxConnections, *m_pageManager, m_clock, m_random);
     } catch (...) {
-        CloseDatabase();
+        try {
+            CloseDatabase();
+        } catch (const EVDBException&) {
+            // The failure of opening is the one to report.
+        }
         throw;
     }
 }
@@ -104,8 +112,11 @@ void TVDBDiskDatabaseData::CloseDatabase() {
     m_activeSessions.reset();
     m_lockManager.reset();
     m_singleUserConnected = false;
-    if (m_pageManager) m_pageManager->CloseDatabase();
-    m_pageManager.reset();
+    const std::unique_ptr<TVDBDiskPageManager> pages = std::move(m_pageManager);
+    if (!pages) return;
+    pages->CloseDatabase();
+    // Raises when a session's changes were neither committed nor rolled back; the file is closed.
+    pages->FreePages();
 }
 
 void TVDBDiskDatabaseData::CreateDatabase() {

@@ -45,6 +45,8 @@ public:
     void FlushBuffers() override;
 
     void OpenDatabase(TVDBBaseSession& session, bool exclusive, bool& repairNeeded);
+    // Closes the file and frees the page manager; changes a session left neither committed nor
+    // rolled back are lost, and that is raised (20097) once the database is closed.
     void CloseDatabase();
 
     void AddTable(int32_t tableId, const std::string& name, int32_t metadataPage, int32_t mostUpdatedPage,

@@ -497,6 +497,9 @@ bool TVDBDiskTableData::InsertRecord(TVDBCursor& cursor) {
             m_recordManager->RecordCount = count;
             m_recordManager->StateCounter = state;
             SaveMostUpdated(session);
+            // The pages now hold the insert undone; as after an insert, they are written unless a
+            // batch is under way, so that nothing of it waits for another operation's commit.
+            if (!cursor.BatchUpdate) ApplyChanges(session, cursor.InTransaction());
         } catch (...) {
             CancelChanges(session, cursor.InTransaction());
         }
@@ -572,6 +575,7 @@ bool TVDBDiskTableData::DeleteRecord(TVDBCursor& cursor) {
         m_indexManager->DeleteRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
         if (!m_recordManager->DeleteRecord(session, cursor.RecordId)) {
             m_indexManager->InsertRecord(session, cursor.CurrentRecord.data(), cursor.RecordId);
+            if (!cursor.BatchUpdate) ApplyChanges(session, cursor.InTransaction());
             return false;
         }
         m_blobManager->DeleteBlobs(session, cursor.CurrentRecord.data());
