@@ -1,5 +1,6 @@
 #include "core/chess_position.h"
 
+#include <bit>
 #include <initializer_list>
 
 #include "core/move_tables.h"
@@ -214,33 +215,40 @@ int ChessPosition::GetChecker(int side) const {
     const int king = m_pieceSquare[side];
     if (king == 0) return 0;
     const int enemy = OpponentOf(side);
+    const int* const enemySquares = m_pieceSquare + enemy;
     const int row = king >> 4, col = king & 15;
-    const int rankOcc = m_rankBits[row], fileOcc = m_fileBits[col];
-
-    int enemyKing = m_pieceSquare[enemy];
-    if (enemyKing && (enemyKing & 15) == col && (g_rookMasks[row][fileOcc] & g_rowBit[enemyKing])) return enemyKing;
-    for (int id = enemy + 1; id <= enemy + 2; ++id) {
-        int sq = m_pieceSquare[id];
-        if (sq && RookReaches(king, sq, rankOcc, fileOcc)) return sq;
-    }
-    for (int id = enemy + 3; id <= enemy + 4; ++id) {
-        int sq = m_pieceSquare[id];
-        if (sq && CannonReaches(king, sq, rankOcc, fileOcc)) return sq;
-    }
-    for (int id = enemy + 5; id <= enemy + 6; ++id) {
-        int sq = m_pieceSquare[id];
-        if (!sq) continue;
-        int leg = KnightLeg(sq, king);
-        if (leg && m_board[sq + leg] == 0) return sq;
-    }
-    auto enemyPawnOn = [&](int sq) {
-        int piece = m_board[sq];
-        return (piece & enemy) && KindOf(piece) == KIND_PAWN;
+    // What the king would reach as a rook or a cannon along its file and its rank: a piece of
+    // that kind attacks it exactly when it stands on one of those squares.
+    const int fileRook = g_rookMasks[row][m_fileBits[col]], rankRook = g_rookMasks[col][m_rankBits[row]];
+    const int fileCannon = g_cannonMasks[row][m_fileBits[col]], rankCannon = g_cannonMasks[col][m_rankBits[row]];
+    // Every test below is free of branches and a piece off the board (square 0, no row or column
+    // bit) fails it. Nearly every position of a game has no check, and the branch per attacker
+    // was mispredicted often enough to make this function a quarter of the time of reading a
+    // record; the order of the answers only matters once an attacker is found.
+    auto onLine = [&](int sq, int fileMask, int rankMask) -> unsigned {
+        return (((sq & 15) == col) & ((fileMask & g_rowBit[sq]) != 0)) |
+               (((sq >> 4) == row) & ((rankMask & g_colBit[sq]) != 0));
     };
-    int front = side == SIDE_RED ? king - 16 : king + 16;
-    for (int sq : {front, king - 1, king + 1})
-        if (enemyPawnOn(sq)) return sq;
-    return 0;
+    auto knightHits = [&](int sq) -> unsigned {
+        const int leg = KnightLeg(sq, king);
+        return (leg != 0) & (m_board[sq + leg] == 0);
+    };
+    auto enemyPawnOn = [&](int sq) -> unsigned {
+        const int piece = m_board[sq];
+        return ((piece & enemy) != 0) & (KindOf(piece) == KIND_PAWN);
+    };
+    const int front = side == SIDE_RED ? king - 16 : king + 16;
+    const int enemyKing = enemySquares[0];
+    // Bit i set when squares[i] holds an attacker; the lowest bit is the checker named.
+    const int squares[] = {enemyKing,        enemySquares[1], enemySquares[2], enemySquares[3], enemySquares[4],
+                           enemySquares[5], enemySquares[6], front,           king - 1,        king + 1};
+    const unsigned hits = static_cast<unsigned>(((enemyKing & 15) == col) & ((fileRook & g_rowBit[enemyKing]) != 0)) |
+                          onLine(squares[1], fileRook, rankRook) << 1 | onLine(squares[2], fileRook, rankRook) << 2 |
+                          onLine(squares[3], fileCannon, rankCannon) << 3 |
+                          onLine(squares[4], fileCannon, rankCannon) << 4 | knightHits(squares[5]) << 5 |
+                          knightHits(squares[6]) << 6 | enemyPawnOn(front) << 7 | enemyPawnOn(king - 1) << 8 |
+                          enemyPawnOn(king + 1) << 9;
+    return hits == 0 ? 0 : squares[std::countr_zero(hits)];
 }
 
 bool ChessPosition::LineExposes(int king, int from, int to, bool alongRow) const {
