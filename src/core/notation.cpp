@@ -1,6 +1,5 @@
 #include "core/notation.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -119,43 +118,73 @@ int FindDoubledPawnFiles(int colour, const int board[256]) {
 
 namespace {
 
-constexpr unsigned kEveryRow = 0x3FF;
+// Pieces of the mover's type on its file: how many, and how many of them stand on its row or
+// above it (black's back rank is the top). Only rooks, cannons, knights and pawns ask.
+struct FileMates {
+    int count = 0, atOrAbove = 0;
+};
+
+// From a bare board: every square of the file is looked at. The type of an empty square (0, the
+// black king's) never equals the type of a piece that asks.
+FileMates MatesOnBoard(const int board[256], int from) {
+    const int type = g_pieceType[board[from]], column = from & 15, fromRow = from >> 4;
+    FileMates mates;
+    for (int row = 3; row <= 12; ++row) {
+        const int same = g_pieceType[board[row << 4 | column]] == type;
+        mates.count += same;
+        mates.atOrAbove += same & (row <= fromRow);
+    }
+    return mates;
+}
+
+// From the piece list: only the ids of the mover's kind are looked at. Always five of them, the
+// ones past the kind's count not counting, so that the loop has no branch; a loop over the
+// file's occupied squares was mispredicted on nearly every move a record reader wrote.
+FileMates MatesInPosition(const ChessPosition& position, int from) {
+    static constexpr int kFirstOffset[7] = {0, 1, 3, 5, 7, 9, 11};
+    static constexpr int kIdCount[7] = {1, 2, 2, 2, 2, 2, 5};
+    const int piece = position.m_board[from], kind = g_pieceKind[piece];
+    const int column = from & 15, fromRow = from >> 4;
+    const int* const squares = position.m_pieceSquare + (piece & (SIDE_RED | SIDE_BLACK)) + kFirstOffset[kind];
+    FileMates mates;
+    for (int i = 0; i < 5; ++i) {
+        const int same = (i < kIdCount[kind]) & ((squares[i] & 15) == column);
+        mates.count += same;
+        mates.atOrAbove += same & ((squares[i] >> 4) <= fromRow);
+    }
+    return mates;
+}
+
+const char* FileName(int colour, int column) {
+    const int n = FileNumber(colour, column);
+    return n >= 1 && n <= 9 ? kNumbers[colour][n] : "  ";
+}
 
 // The notation is four two-byte characters written straight into place: reading a record gives
 // every move its notation, and building it through string concatenation cost a quarter of the
-// PGN reader's time. fileRows holds a bit (row - 3) for each row of the from-file that may hold a
-// piece; only those squares are looked at.
-void WriteChinese(MOVE m, const int board[256], unsigned fileRows, char out[8]) {
+// PGN reader's time. countMates(from) gives the FileMates of the piece on from.
+template <typename CountMates>
+void WriteChinese(MOVE m, const int board[256], CountMates countMates, char out[8]) {
     const int from = MoveFrom(m), to = MoveTo(m);
     const int piece = board[from];
     if (m == 0 || piece < 16 || piece >= 48) {
         std::memset(out, 0, 8);
         return;
     }
-    const int colour = piece >> 5, type = g_pieceType[piece], kind = g_pieceKind[piece];
+    const int colour = piece >> 5, kind = g_pieceKind[piece];
     const int fromCol = from & 15, toCol = to & 15, fromRow = from >> 4, toRow = to >> 4;
     const char* const* numbers = kNumbers[colour];
-    auto fileName = [&](int column) {
-        int n = FileNumber(colour, column);
-        return n >= 1 && n <= 9 ? numbers[n] : "  ";
-    };
 
-    const char* characters[4] = {kPieceNames[colour][kind], fileName(fromCol), nullptr, nullptr};
+    // The first two characters: piece and file, or position word and piece (or file).
+    const char* characters[2] = {kPieceNames[colour][kind], FileName(colour, fromCol)};
     if (kind == KIND_ROOK || kind == KIND_CANNON || kind == KIND_KNIGHT || kind == KIND_PAWN) {
-        // g pieces of this type stand on the file, the mover being the h-th from the top. Counted
-        // without branches: the branch on every square was mispredicted often enough to cost more
-        // than the rest of the notation (an empty square's type 0 is no type counted here).
-        int g = 0, h = 0;
-        for (unsigned rows = fileRows; rows != 0; rows &= rows - 1) {
-            const int row = std::countr_zero(rows) + 3;
-            const int same = g_pieceType[board[row << 4 | fromCol]] == type;
-            g += same;
-            h += same & (row <= fromRow);
-        }
+        // g pieces of this type stand on the file, the mover being the h-th from the top.
+        const FileMates mates = countMates(from);
+        const int g = mates.count, h = mates.atOrAbove;
         // Only a file shared with pieces of the same type needs to know about a second pawn file.
         auto follower = [&] {
             const bool secondPawnFile = kind == KIND_PAWN && (FindDoubledPawnFiles(colour, board) >> 4) != 0;
-            return secondPawnFile ? fileName(fromCol) : kPieceNames[colour][kind];
+            return secondPawnFile ? FileName(colour, fromCol) : kPieceNames[colour][kind];
         };
         if (g == 2) {
             bool front = colour == 1 ? h == 1 : h == 2;
@@ -171,27 +200,29 @@ void WriteChinese(MOVE m, const int board[256], unsigned fileRows, char out[8]) 
         }
     }
 
-    characters[2] = toRow == fromRow ? kAcross : ((toRow > fromRow) == (colour == 0) ? kAdvance : kRetreat);
-    if (toRow == fromRow || kind == KIND_KNIGHT || kind == KIND_BISHOP || kind == KIND_ADVISOR) {
-        characters[3] = fileName(toCol);
-    } else {
-        const int rows = std::abs(toRow - fromRow);
-        characters[3] = rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
-    }
-    for (int i = 0; i < 4; ++i) std::memcpy(out + 2 * i, characters[i], 2);
+    // Direction and target are picked by arithmetic and from tables: branches on them were
+    // mispredicted on two of every three moves a record reader wrote.
+    static const char* const kDirections[3] = {kRetreat, kAcross, kAdvance};
+    static constexpr bool kNamesTargetFile[7] = {false, false, false, true, true, true, false};
+    const int rowStep = (toRow > fromRow) - (toRow < fromRow);  // towards red's side: 1
+    const int rows = std::abs(toRow - fromRow);
+    const char* const targets[2] = {rows >= 1 && rows <= 9 ? numbers[rows] : "  ", FileName(colour, toCol)};
+    std::memcpy(out, characters[0], 2);
+    std::memcpy(out + 2, characters[1], 2);
+    std::memcpy(out + 4, kDirections[1 + rowStep * (1 - 2 * colour)], 2);
+    std::memcpy(out + 6, targets[(toRow == fromRow) | kNamesTargetFile[kind]], 2);
 }
 
 }  // namespace
 
 std::string MoveToChinese(MOVE m, const int board[256]) {
     std::string text(8, '\0');
-    WriteChinese(m, board, kEveryRow, text.data());
+    WriteChinese(m, board, [board](int from) { return MatesOnBoard(board, from); }, text.data());
     return text;
 }
 
 void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
-    // The file's occupancy leaves two to four squares to look at instead of ten.
-    WriteChinese(m, position.m_board, static_cast<unsigned>(position.m_fileBits[MoveFrom(m) & 15]), out);
+    WriteChinese(m, position.m_board, [&position](int from) { return MatesInPosition(position, from); }, out);
 }
 
 int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1); }
