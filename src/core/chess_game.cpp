@@ -16,7 +16,8 @@ struct PieceKeys {
     uint64_t key, mirror, swap, mirrorSwap;
 };
 
-PieceKeys KeysOf(int piece, int sq) {
+// Inline: every move played asks for two or three, and the calls were a fifth of the key update.
+inline PieceKeys KeysOf(int piece, int sq) {
     int type = g_pieceKeyType[piece];
     int swapped = type < 7 ? type + 7 : type - 7;
     int ms = g_mirrorSquare[sq];

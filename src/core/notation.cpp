@@ -137,20 +137,26 @@ FileMates MatesOnBoard(const int board[256], int from) {
     return mates;
 }
 
-// From the piece list: only the ids of the mover's kind are looked at. Always five of them, the
-// ones past the kind's count not counting, so that the loop has no branch; a loop over the
-// file's occupied squares was mispredicted on nearly every move a record reader wrote.
+// From the piece list: only the pieces of the mover's kind are looked at. A loop over the file's
+// occupied squares was mispredicted on most moves a record reader wrote, and one over a fixed
+// five ids per kind took two fifths of the notation's instructions.
 FileMates MatesInPosition(const ChessPosition& position, int from) {
-    static constexpr int kFirstOffset[7] = {0, 1, 3, 5, 7, 9, 11};
-    static constexpr int kIdCount[7] = {1, 2, 2, 2, 2, 2, 5};
-    const int piece = position.m_board[from], kind = g_pieceKind[piece];
+    const int piece = position.m_board[from];
     const int column = from & 15, fromRow = from >> 4;
-    const int* const squares = position.m_pieceSquare + (piece & (SIDE_RED | SIDE_BLACK)) + kFirstOffset[kind];
     FileMates mates;
-    for (int i = 0; i < 5; ++i) {
-        const int same = (i < kIdCount[kind]) & ((squares[i] & 15) == column);
+    auto count = [&](int square) {
+        const int same = (square & 15) == column;  // a piece off the board (square 0) is on no file
         mates.count += same;
-        mates.atOrAbove += same & ((squares[i] >> 4) <= fromRow);
+        mates.atOrAbove += same & ((square >> 4) <= fromRow);
+    };
+    if (g_pieceKind[piece] == KIND_PAWN) {
+        const int* const pawns = position.m_pieceSquare + (piece & (SIDE_RED | SIDE_BLACK)) + 11;
+        for (int i = 0; i < 5; ++i) count(pawns[i]);
+    } else {
+        // Rooks, cannons and knights have two ids each, an odd one and the even one after it.
+        const int partner = ((piece - 1) ^ 1) + 1;
+        count(from);
+        count(position.m_pieceSquare[partner]);
     }
     return mates;
 }
