@@ -10,21 +10,23 @@
 
 namespace {
 
-// Writer's characters, GBK, indexed [colour 0 black / 1 red].
+// Writer's characters, GBK, indexed [colour 0 black / 1 red]. Each is two bytes (and the
+// literal's terminator) held in the table itself: the notation copies them from a computed
+// address, where a table of pointers cost a load more per character.
 // Piece names by kind: 将车炮马象士卒 / 帅车炮马相仕兵.
-const char* const kPieceNames[2][7] = {
+const char kPieceNames[2][7][3] = {
     {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"},
     {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"}};
 // Numbers 1..9: full-width digits for black, Chinese numerals 一..九 for red.
-const char* const kNumbers[2][10] = {
+const char kNumbers[2][10][3] = {
     {"", "\xA3\xB1", "\xA3\xB2", "\xA3\xB3", "\xA3\xB4", "\xA3\xB5", "\xA3\xB6", "\xA3\xB7", "\xA3\xB8", "\xA3\xB9"},
     {"", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9", "\xC6\xDF", "\xB0\xCB", "\xBE\xC5"}};
-const char* const kAdvance = "\xBD\xF8";  // 进
-const char* const kAcross = "\xC6\xBD";   // 平
-const char* const kRetreat = "\xCD\xCB";  // 退
-const char* const kFront = "\xC7\xB0";    // 前
-const char* const kMiddle = "\xD6\xD0";   // 中
-const char* const kRear = "\xBA\xF3";     // 后
+const char kNoNumber[] = "  ";  // a file or distance off the board
+// Directions by step towards the mover's front: 退 (back), 平 (across), 进 (forward).
+const char kDirections[3][3] = {"\xCD\xCB", "\xC6\xBD", "\xBD\xF8"};
+const char kFront[] = "\xC7\xB0";   // 前
+const char kMiddle[] = "\xD6\xD0";  // 中
+const char kRear[] = "\xBA\xF3";    // 后
 
 struct CharCode {
     unsigned char lead, trail;
@@ -163,7 +165,7 @@ FileMates MatesInPosition(const ChessPosition& position, int from) {
 
 const char* FileName(int colour, int column) {
     const int n = FileNumber(colour, column);
-    return n >= 1 && n <= 9 ? kNumbers[colour][n] : "  ";
+    return n >= 1 && n <= 9 ? kNumbers[colour][n] : kNoNumber;
 }
 
 // The notation is four two-byte characters written straight into place: reading a record gives
@@ -179,7 +181,6 @@ void WriteChinese(MOVE m, const int board[256], CountMates countMates, char out[
     }
     const int colour = piece >> 5, kind = g_pieceKind[piece];
     const int fromCol = from & 15, toCol = to & 15, fromRow = from >> 4, toRow = to >> 4;
-    const char* const* numbers = kNumbers[colour];
 
     // The first two characters: piece and file, or position word and piece (or file).
     const char* characters[2] = {kPieceNames[colour][kind], FileName(colour, fromCol)};
@@ -201,22 +202,21 @@ void WriteChinese(MOVE m, const int board[256], CountMates countMates, char out[
             characters[1] = follower();
         } else if (g >= 4) {
             const int ordinal = colour == 0 ? g - h + 1 : h;
-            characters[0] = numbers[ordinal];
+            characters[0] = kNumbers[colour][ordinal];
             characters[1] = kPieceNames[colour][kind];
         }
     }
 
     // Direction and target are picked by arithmetic and from tables: branches on them were
     // mispredicted on two of every three moves a record reader wrote.
-    static const char* const kDirections[3] = {kRetreat, kAcross, kAdvance};
     static constexpr bool kNamesTargetFile[7] = {false, false, false, true, true, true, false};
     const int rowStep = (toRow > fromRow) - (toRow < fromRow);  // towards red's side: 1
     const int rows = std::abs(toRow - fromRow);
-    const char* const targets[2] = {rows >= 1 && rows <= 9 ? numbers[rows] : "  ", FileName(colour, toCol)};
+    const int target = (toRow == fromRow) | kNamesTargetFile[kind] ? FileNumber(colour, toCol) : rows;
     std::memcpy(out, characters[0], 2);
     std::memcpy(out + 2, characters[1], 2);
     std::memcpy(out + 4, kDirections[1 + rowStep * (1 - 2 * colour)], 2);
-    std::memcpy(out + 6, targets[(toRow == fromRow) | kNamesTargetFile[kind]], 2);
+    std::memcpy(out + 6, target >= 1 && target <= 9 ? kNumbers[colour][target] : kNoNumber, 2);
 }
 
 }  // namespace
