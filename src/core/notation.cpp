@@ -48,15 +48,16 @@ const CharCode kPieceChars[] = {
     {0xA7, 0x4C, KIND_PAWN},    {0xA8, 0xF2, KIND_PAWN},                                // Big5 兵 卒
 };
 
-// Numerals and position or direction words: GBK, the GBK traditional forms, and Big5.
+// Numerals and position or direction words: GBK, the GBK traditional forms, and Big5. Searched
+// in this order, the characters of GBK moves first: every Chinese move read looks up three.
 const CharCode kDigitChars[] = {
     {0xD2, 0xBB, 1}, {0xB6, 0xFE, 2}, {0xC8, 0xFD, 3}, {0xCB, 0xC4, 4}, {0xCE, 0xE5, 5},  // 一..五
     {0xC1, 0xF9, 6}, {0xC6, 0xDF, 7}, {0xB0, 0xCB, 8}, {0xBE, 0xC5, 9},                   // 六..九
+    {0xBD, 0xF8, 1}, {0xC6, 0xBD, 2}, {0xCD, 0xCB, 3},                                    // 进 平 退
+    {0xC7, 0xB0, 1}, {0xD6, 0xD0, 2}, {0xBA, 0xF3, 3},                                    // 前 中 后
+    {0xDF, 0x4D, 1}, {0xE1, 0xE1, 3},                                                     // 進 後
     {0xA4, 0x40, 1}, {0xA4, 0x47, 2}, {0xA4, 0x54, 3}, {0xA5, 0x7C, 4}, {0xA4, 0xAD, 5},  // Big5 一..五
     {0xA4, 0xBB, 6}, {0xA4, 0x43, 7}, {0xA4, 0x4B, 8}, {0xA4, 0x45, 9},                   // Big5 六..九
-    {0xC7, 0xB0, 1}, {0xBD, 0xF8, 1}, {0xDF, 0x4D, 1},                                    // 前 进 進
-    {0xD6, 0xD0, 2}, {0xC6, 0xBD, 2},                                                     // 中 平
-    {0xBA, 0xF3, 3}, {0xE1, 0xE1, 3}, {0xCD, 0xCB, 3},                                    // 后 後 退
     {0xAB, 0x65, 1}, {0xB6, 0x69, 1}, {0xA4, 0xA4, 2}, {0xA5, 0xAD, 2},                   // Big5 前 進 中 平
     {0xAB, 0xE1, 3}, {0xB0, 0x68, 3},                                                     // Big5 後 退
 };

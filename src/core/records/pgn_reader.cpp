@@ -49,8 +49,6 @@ constexpr const char* kTagNames[TAG_COUNT] = {"Game",   "Event",     "Round",   
                                               "Result", "ECCO",      "Opening",   "Variation",   "Format",  "FEN",
                                               "Fen",    "RedTitle",  "BlackTitle"};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The number after the word as atoi reads it, held to the range of int (a comment may hold any
 // digits).
 int NumberAfter(std::string_view text, const char* word) {
@@ -85,6 +83,8 @@ private:
     // Each returns the characters taken, or 0 when reading stops at this move.
     size_t CoordinateMove(std::string_view rest);
     size_t ChineseMove(std::string_view rest);
+    // Plays the eight bytes of Chinese notation at `notation`; false when they name no move.
+    bool PlayChineseMove(const char* notation);
 
     CChessRecord& m_record;
     CChessGame& m_game;
@@ -213,7 +213,8 @@ void PgnParser::EnterMoveSection() {
 
 // What a character of the move text can begin.
 enum class Lead : uint8_t {
-    NOTHING,  // blanks, move numbers, dots, end-of-file marks: passed over
+    NOTHING,  // move numbers, dots, end-of-file marks: passed over
+    BLANK,    // passed over; ends a Chinese move
     RESULT,   // "0", "1", "*": a result, or else passed over
     COMMENT,  // "{"
     LETTER,   // a coordinate or four-letter move (letters, "+", "-", "=")
@@ -225,6 +226,7 @@ constexpr std::array<Lead, 256> LeadTable() {
     for (int c = 'a'; c <= 'z'; ++c) leads[c] = leads[c - 'a' + 'A'] = Lead::LETTER;
     for (char c : {'+', '-', '='}) leads[static_cast<unsigned char>(c)] = Lead::LETTER;
     for (char c : {'0', '1', '*'}) leads[static_cast<unsigned char>(c)] = Lead::RESULT;
+    for (char c : {' ', '\t', '\r', '\n'}) leads[static_cast<unsigned char>(c)] = Lead::BLANK;
     leads['{'] = Lead::COMMENT;
     for (int c = 0x80; c < 0x100; ++c) leads[c] = Lead::HIGH;
     return leads;
@@ -238,7 +240,7 @@ bool PgnParser::MoveLine(std::string_view line) {
     size_t i = 0;
     while (i < line.size()) {
         const Lead lead = kLeads[static_cast<unsigned char>(line[i])];
-        if (lead == Lead::NOTHING) {
+        if (lead == Lead::NOTHING || lead == Lead::BLANK) {
             ++i;
             continue;
         }
@@ -290,17 +292,25 @@ size_t PgnParser::CoordinateMove(std::string_view rest) {
 
 size_t PgnParser::ChineseMove(std::string_view rest) {
     size_t length = 0;
-    while (length < rest.size() && !IsBlank(rest[length]) && rest[length] != '{') ++length;
+    auto endsMove = [](char c) {
+        const Lead lead = kLeads[static_cast<unsigned char>(c)];
+        return lead == Lead::BLANK || lead == Lead::COMMENT;
+    };
+    while (length < rest.size() && !endsMove(rest[length])) ++length;
     std::string_view raw = rest.substr(0, length);
     if (!m_converted && records::pgn::StartsWithBig5PieceName(raw)) {
         m_needsBig5 = true;
         return 0;
     }
-    std::string token = raw.size() >= 8 ? std::string(raw.substr(0, 8)) : records::pgn::WidenAsciiDigits(raw);
-    if (token.size() < 8) return 0;
-    const MOVE m = m_game.ChineseToMove(token.data(), token.data() + 4);
-    if (m == 0 || !records::PlayRecordMove(m_game, m)) return 0;
-    return raw.size() >= 8 ? 8 : length;
+    if (raw.size() >= 8) return PlayChineseMove(raw.data()) ? 8 : 0;
+    // Only a token written with ASCII digits is copied, to be widened.
+    const std::string widened = records::pgn::WidenAsciiDigits(raw);
+    return widened.size() >= 8 && PlayChineseMove(widened.data()) ? length : 0;
+}
+
+bool PgnParser::PlayChineseMove(const char* notation) {
+    const MOVE m = m_game.ChineseToMove(notation, notation + 4);
+    return m != 0 && records::PlayRecordMove(m_game, m);
 }
 
 void PgnParser::Comment(std::string_view& line, size_t& i) {
