@@ -240,16 +240,15 @@ int ChessPosition::GetChecker(int side) const {
     const int front = side == SIDE_RED ? king - 16 : king + 16;
     const int enemyKing = enemySquares[0];
     // Bit i set when the i-th square of the list below holds an attacker.
-    const unsigned hits = static_cast<unsigned>(((enemyKing & 15) == col) & ((fileRook & g_rowBit[enemyKing]) != 0)) |
-                          onLine(enemySquares[1], fileRook, rankRook) << 1 |
-                          onLine(enemySquares[2], fileRook, rankRook) << 2 |
-                          onLine(enemySquares[3], fileCannon, rankCannon) << 3 |
-                          onLine(enemySquares[4], fileCannon, rankCannon) << 4 | knightHits(enemySquares[5]) << 5 |
-                          knightHits(enemySquares[6]) << 6 | enemyPawnOn(front) << 7 | enemyPawnOn(king - 1) << 8 |
-                          enemyPawnOn(king + 1) << 9;
+    const unsigned hits =
+        static_cast<unsigned>(((enemyKing & 15) == col) & ((fileRook & g_rowBit[enemyKing]) != 0)) |
+        onLine(enemySquares[1], fileRook, rankRook) << 1 | onLine(enemySquares[2], fileRook, rankRook) << 2 |
+        onLine(enemySquares[3], fileCannon, rankCannon) << 3 | onLine(enemySquares[4], fileCannon, rankCannon) << 4 |
+        knightHits(enemySquares[5]) << 5 | knightHits(enemySquares[6]) << 6 | enemyPawnOn(front) << 7 |
+        enemyPawnOn(king - 1) << 8 | enemyPawnOn(king + 1) << 9;
     if (hits == 0) return 0;
     // The checker named is the first attacker in this order.
-    const int squares[] = {enemyKing,        enemySquares[1], enemySquares[2], enemySquares[3], enemySquares[4],
+    const int squares[] = {enemyKing,       enemySquares[1], enemySquares[2], enemySquares[3], enemySquares[4],
                            enemySquares[5], enemySquares[6], front,           king - 1,        king + 1};
     return squares[std::countr_zero(hits)];
 }

@@ -224,12 +224,14 @@ void WriteChinese(MOVE m, const int board[256], CountMates countMates, char out[
 
 std::string MoveToChinese(MOVE m, const int board[256]) {
     std::string text(8, '\0');
-    WriteChinese(m, board, [board](int from) { return MatesOnBoard(board, from); }, text.data());
+    auto mates = [board](int from) { return MatesOnBoard(board, from); };
+    WriteChinese(m, board, mates, text.data());
     return text;
 }
 
 void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
-    WriteChinese(m, position.m_board, [&position](int from) { return MatesInPosition(position, from); }, out);
+    auto mates = [&position](int from) { return MatesInPosition(position, from); };
+    WriteChinese(m, position.m_board, mates, out);
 }
 
 int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1); }
