@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/text_encoding.h"
 #include "core/records/pgn_text.h"
@@ -44,10 +45,10 @@ enum PgnTag {
     TAG_BLACK_TITLE,
     TAG_COUNT
 };
-constexpr const char* kTagNames[TAG_COUNT] = {"Game",   "Event",     "Round",     "Date",        "Site",    "RedTeam",
-                                              "Red",    "BlackTeam", "Black",     "TimeControl", "RedTime", "BlackTime",
-                                              "Result", "ECCO",      "Opening",   "Variation",   "Format",  "FEN",
-                                              "Fen",    "RedTitle",  "BlackTitle"};
+constexpr std::string_view kTagNames[TAG_COUNT] = {
+    "Game",      "Event",     "Round",       "Date",    "Site",      "RedTeam",  "Red",
+    "BlackTeam", "Black",     "TimeControl", "RedTime", "BlackTime", "Result",   "ECCO",
+    "Opening",   "Variation", "Format",      "FEN",     "Fen",       "RedTitle", "BlackTitle"};
 
 // The number after the word as atoi reads it, held to the range of int (a comment may hold any
 // digits).
@@ -128,76 +129,79 @@ PgnTag TagOfLine(std::string_view line) {
 
 bool PgnParser::HeaderLine(std::string_view line) {
     const PgnTag tag = TagOfLine(line);
-    std::string value;
-    if (tag == TAG_COUNT || (m_tagsRead & (1u << tag)) || !GetPgnTagValue(value, line, kTagNames[tag])) return true;
+    if (tag == TAG_COUNT || (m_tagsRead & (1u << tag))) return true;
+    // Taken where it stands and copied once, into its field.
+    const std::optional<std::string_view> found = PgnTagValue(line, kTagNames[tag]);
+    if (!found) return true;
+    const std::string_view value = *found;
     m_tagsRead |= 1u << tag;
     switch (tag) {
         case TAG_GAME:
-            m_record.m_strGame = value;
+            m_record.m_strGame.assign(value);
             break;
         case TAG_EVENT:
-            m_record.m_strEvent = value;
+            m_record.m_strEvent.assign(value);
             break;
         case TAG_ROUND:
-            m_record.m_strRound = value;
+            m_record.m_strRound.assign(value);
             break;
         case TAG_DATE:
-            m_record.m_strDate = records::NormalizePgnDate(value);
+            m_record.m_strDate = records::NormalizePgnDate(std::string(value));
             break;
         case TAG_SITE:
-            m_record.m_strSite = records::NormalizePgnSite(value);
+            m_record.m_strSite = records::NormalizePgnSite(std::string(value));
             break;
         case TAG_RED_TEAM:
-            m_record.m_strRedTeam = value;
+            m_record.m_strRedTeam.assign(value);
             break;
         case TAG_RED:
-            m_record.m_strRed = value;
+            m_record.m_strRed.assign(value);
             break;
         case TAG_BLACK_TEAM:
-            m_record.m_strBlackTeam = value;
+            m_record.m_strBlackTeam.assign(value);
             break;
         case TAG_BLACK:
-            m_record.m_strBlack = value;
+            m_record.m_strBlack.assign(value);
             break;
         case TAG_TIME_CONTROL:
-            m_record.m_strTimeControl = value;
+            m_record.m_strTimeControl.assign(value);
             break;
         case TAG_RED_TIME:
-            m_record.m_strRedTime = value;
+            m_record.m_strRedTime.assign(value);
             break;
         case TAG_BLACK_TIME:
-            m_record.m_strBlackTime = value;
+            m_record.m_strBlackTime.assign(value);
             break;
         case TAG_RESULT:
             m_record.m_nResult = records::pgn::ResultOfTag(value);
             break;
         case TAG_ECCO:
-            m_record.m_strEcco = value;
+            m_record.m_strEcco.assign(value);
             break;
         case TAG_OPENING:
-            m_record.m_strOpening = value;
+            m_record.m_strOpening.assign(value);
             break;
         case TAG_VARIATION:
-            m_record.m_strVariation = value;
+            m_record.m_strVariation.assign(value);
             break;
         case TAG_FORMAT:
-            m_record.m_strFormat = value;
+            m_record.m_strFormat.assign(value);
             m_form = value == "ICCS"  ? MoveForm::COORDINATE
                      : value == "WXF" ? MoveForm::FOUR_LETTER
                                       : MoveForm::CHINESE;
             break;
         case TAG_RED_TITLE:
-            m_record.m_strRedTitle = value;
+            m_record.m_strRedTitle.assign(value);
             break;
         case TAG_BLACK_TITLE:
-            m_record.m_strBlackTitle = value;
+            m_record.m_strBlackTitle.assign(value);
             break;
         case TAG_FEN:
         case TAG_FEN_LOWER:
             m_tagsRead |= 1u << TAG_FEN | 1u << TAG_FEN_LOWER;
             m_game.Clear();
             // A FEN that cannot be read leaves the game half set: the record is refused.
-            if (!SetPosition(value.c_str(), &m_game)) return false;
+            if (!SetPosition(std::string(value).c_str(), &m_game)) return false;
             m_fenRead = true;
             break;
         case TAG_COUNT:

@@ -62,16 +62,25 @@ void CChessRecord::BuildTitle(int number) {
     m_strTitle = m_strEvent + " " + firstAndResult + " " + numberText;
 }
 
-int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag) {
+std::optional<std::string_view> PgnTagValue(std::string_view line, std::string_view tag) {
     // The tag must stand right after the "[" and be followed by a blank, so that "Red" does not
     // take a RedTeam line and a tag name inside another tag's value is not mistaken for a tag.
     const size_t valueStart = tag.size() + 3;
     const bool tagHere = line.size() > tag.size() + 1 && line[0] == '[' && line.substr(1, tag.size()) == tag &&
                          line[tag.size() + 1] == ' ';
+    if (!tagHere) return std::nullopt;
+    const size_t end = line.find("\"]", valueStart);
+    if (end == std::string_view::npos) return std::nullopt;
+    return line.substr(valueStart, end - valueStart);
+}
+
+int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag) {
+    const std::optional<std::string_view> value = PgnTagValue(line, tag);
+    if (value) {
+        out.assign(*value);
+        return 1;
+    }
+    const size_t valueStart = tag.size() + 3;
     out.assign(valueStart <= line.size() ? line.substr(valueStart) : std::string_view());
-    if (!tagHere) return 0;
-    size_t end = line.find("\"]", valueStart);
-    if (end == std::string_view::npos) return 0;
-    out.assign(line.substr(valueStart, end - valueStart));
-    return 1;
+    return 0;
 }
