@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "core/move_tables.h"
 #include "core/zobrist.h"
@@ -16,18 +17,33 @@ struct PieceKeys {
     uint64_t key, mirror, swap, mirrorSwap;
 };
 
-PieceKeys KeysOf(int piece, int sq) {
-    int type = g_pieceKeyType[piece];
-    int swapped = type < 7 ? type + 7 : type - 7;
-    int ms = g_mirrorSquare[sq];
-    return {g_zobristKeys[type][sq], g_zobristKeys[type][ms], g_zobristKeys[swapped][sq ^ 0xF0],
-            g_zobristKeys[swapped][ms ^ 0xF0]};
+// The four keys of every key type on every square side by side, so that a piece's keys are read
+// from one place: taken from the key table one by one they were four cache lines apart, and the
+// key update of a move was a tenth of the time of reading a record.
+PieceKeys g_pieceKeys[ZOBRIST_KEY_TYPES][256];
+
+void InitPieceKeys() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        InitZobristKeys();
+        InitMoveTables();  // the mirror squares
+        for (int type = 0; type < ZOBRIST_KEY_TYPES; ++type) {
+            const int swapped = type < 7 ? type + 7 : type - 7;
+            for (int sq = 0; sq < 256; ++sq) {
+                const int ms = g_mirrorSquare[sq];
+                g_pieceKeys[type][sq] = {g_zobristKeys[type][sq], g_zobristKeys[type][ms],
+                                         g_zobristKeys[swapped][sq ^ 0xF0], g_zobristKeys[swapped][ms ^ 0xF0]};
+            }
+        }
+    });
 }
+
+const PieceKeys& KeysOf(int piece, int sq) { return g_pieceKeys[g_pieceKeyType[piece]][sq]; }
 
 }  // namespace
 
 CChessGame::CChessGame() {
-    InitZobristKeys();
+    InitPieceKeys();
     std::snprintf(m_szStartFen, sizeof(m_szStartFen), "%s", START_FEN);
 }
 
@@ -80,8 +96,9 @@ void CChessGame::ComputeKeys() {
     }
 }
 
-// A change of side moves the red-to-move constant between the plain and the swapped keys.
-void CChessGame::ToggleSideKeys() {
+// A change of side moves the red-to-move constant between the plain and the swapped keys. Inline:
+// the call showed as 3 % of the time of reading a record.
+inline void CChessGame::ToggleSideKeys() {
     m_key ^= ZOBRIST_RED_TO_MOVE;
     m_mirrorKey ^= ZOBRIST_RED_TO_MOVE;
     m_swapKey ^= ZOBRIST_RED_TO_MOVE;

@@ -1,5 +1,6 @@
 #include "core/chess_position.h"
 
+#include <bit>
 #include <initializer_list>
 
 #include "core/move_tables.h"
@@ -214,33 +215,42 @@ int ChessPosition::GetChecker(int side) const {
     const int king = m_pieceSquare[side];
     if (king == 0) return 0;
     const int enemy = OpponentOf(side);
+    const int* const enemySquares = m_pieceSquare + enemy;
     const int row = king >> 4, col = king & 15;
-    const int rankOcc = m_rankBits[row], fileOcc = m_fileBits[col];
-
-    int enemyKing = m_pieceSquare[enemy];
-    if (enemyKing && (enemyKing & 15) == col && (g_rookMasks[row][fileOcc] & g_rowBit[enemyKing])) return enemyKing;
-    for (int id = enemy + 1; id <= enemy + 2; ++id) {
-        int sq = m_pieceSquare[id];
-        if (sq && RookReaches(king, sq, rankOcc, fileOcc)) return sq;
-    }
-    for (int id = enemy + 3; id <= enemy + 4; ++id) {
-        int sq = m_pieceSquare[id];
-        if (sq && CannonReaches(king, sq, rankOcc, fileOcc)) return sq;
-    }
-    for (int id = enemy + 5; id <= enemy + 6; ++id) {
-        int sq = m_pieceSquare[id];
-        if (!sq) continue;
-        int leg = KnightLeg(sq, king);
-        if (leg && m_board[sq + leg] == 0) return sq;
-    }
-    auto enemyPawnOn = [&](int sq) {
-        int piece = m_board[sq];
-        return (piece & enemy) && KindOf(piece) == KIND_PAWN;
+    // What the king would reach as a rook or a cannon: rows along its file in bits 0-15, columns
+    // along its rank in bits 16-31. A piece of that kind attacks it exactly from those squares.
+    const unsigned fileOcc = m_fileBits[col], rankOcc = m_rankBits[row];
+    const unsigned rookLines = g_rookMasks[row][fileOcc] | unsigned{g_rookMasks[col][rankOcc]} << 16;
+    const unsigned cannonLines = g_cannonMasks[row][fileOcc] | unsigned{g_cannonMasks[col][rankOcc]} << 16;
+    // Every test below is free of branches, and a piece off the board (square 0) fails it. Nearly
+    // every position of a game has no check, and a branch per attacker was mispredicted often
+    // enough to make this function a quarter of the time of reading a record; the order of the
+    // attackers only matters once one is found.
+    auto lineBit = [&](int sq) -> unsigned {  // the bit of sq in those line sets, 0 off the lines
+        const int apart = sq ^ king;
+        return ((apart & 15) == 0 ? unsigned{g_rowBit[sq]} : 0u) | (apart < 16 ? unsigned{g_colBit[sq]} << 16 : 0u);
     };
-    int front = side == SIDE_RED ? king - 16 : king + 16;
-    for (int sq : {front, king - 1, king + 1})
-        if (enemyPawnOn(sq)) return sq;
-    return 0;
+    auto knightHits = [&](int sq) -> unsigned {
+        const int leg = KnightLeg(sq, king);
+        return (leg != 0) & (m_board[sq + leg] == 0);
+    };
+    auto enemyPawnOn = [&](int sq) -> unsigned {  // pawns are ids side + 11 to side + 15
+        return static_cast<unsigned>(m_board[sq] - enemy - 11) <= 4;
+    };
+    const int front = side == SIDE_RED ? king - 16 : king + 16;
+    const int enemyKing = enemySquares[0];
+    // Bit i set when the i-th square of the list below holds an attacker; the enemy king attacks
+    // along the file only.
+    const unsigned hits =
+        ((lineBit(enemyKing) & rookLines & 0xFFFF) != 0) | ((lineBit(enemySquares[1]) & rookLines) != 0) << 1 |
+        ((lineBit(enemySquares[2]) & rookLines) != 0) << 2 | ((lineBit(enemySquares[3]) & cannonLines) != 0) << 3 |
+        ((lineBit(enemySquares[4]) & cannonLines) != 0) << 4 | knightHits(enemySquares[5]) << 5 |
+        knightHits(enemySquares[6]) << 6 | enemyPawnOn(front) << 7 | enemyPawnOn(king - 1) << 8 |
+        enemyPawnOn(king + 1) << 9;
+    if (hits == 0) return 0;
+    const int squares[] = {enemyKing,       enemySquares[1], enemySquares[2], enemySquares[3], enemySquares[4],
+                           enemySquares[5], enemySquares[6], front,           king - 1,        king + 1};
+    return squares[std::countr_zero(hits)];
 }
 
 bool ChessPosition::LineExposes(int king, int from, int to, bool alongRow) const {

@@ -1,6 +1,5 @@
 #include "core/notation.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -11,21 +10,23 @@
 
 namespace {
 
-// Writer's characters, GBK, indexed [colour 0 black / 1 red].
+// Writer's characters, GBK, indexed [colour 0 black / 1 red]. Each is two bytes (and the
+// literal's terminator) held in the table itself: the notation copies them from a computed
+// address, where a table of pointers cost a load more per character.
 // Piece names by kind: 将车炮马象士卒 / 帅车炮马相仕兵.
-const char* const kPieceNames[2][7] = {
+const char kPieceNames[2][7][3] = {
     {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"},
     {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"}};
 // Numbers 1..9: full-width digits for black, Chinese numerals 一..九 for red.
-const char* const kNumbers[2][10] = {
+const char kNumbers[2][10][3] = {
     {"", "\xA3\xB1", "\xA3\xB2", "\xA3\xB3", "\xA3\xB4", "\xA3\xB5", "\xA3\xB6", "\xA3\xB7", "\xA3\xB8", "\xA3\xB9"},
     {"", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9", "\xC6\xDF", "\xB0\xCB", "\xBE\xC5"}};
-const char* const kAdvance = "\xBD\xF8";  // 进
-const char* const kAcross = "\xC6\xBD";   // 平
-const char* const kRetreat = "\xCD\xCB";  // 退
-const char* const kFront = "\xC7\xB0";    // 前
-const char* const kMiddle = "\xD6\xD0";   // 中
-const char* const kRear = "\xBA\xF3";     // 后
+const char kNoNumber[] = "  ";  // a file or distance off the board
+// Directions by step towards the mover's front: 退 (back), 平 (across), 进 (forward).
+const char kDirections[3][3] = {"\xCD\xCB", "\xC6\xBD", "\xBD\xF8"};
+const char kFront[] = "\xC7\xB0";   // 前
+const char kMiddle[] = "\xD6\xD0";  // 中
+const char kRear[] = "\xBA\xF3";    // 后
 
 struct CharCode {
     unsigned char lead, trail;
@@ -47,15 +48,16 @@ const CharCode kPieceChars[] = {
     {0xA7, 0x4C, KIND_PAWN},    {0xA8, 0xF2, KIND_PAWN},                                // Big5 兵 卒
 };
 
-// Numerals and position or direction words: GBK, the GBK traditional forms, and Big5.
+// Numerals and position or direction words: GBK, the GBK traditional forms, and Big5. Searched
+// in this order, the characters of GBK moves first: every Chinese move read looks up three.
 const CharCode kDigitChars[] = {
     {0xD2, 0xBB, 1}, {0xB6, 0xFE, 2}, {0xC8, 0xFD, 3}, {0xCB, 0xC4, 4}, {0xCE, 0xE5, 5},  // 一..五
     {0xC1, 0xF9, 6}, {0xC6, 0xDF, 7}, {0xB0, 0xCB, 8}, {0xBE, 0xC5, 9},                   // 六..九
+    {0xBD, 0xF8, 1}, {0xC6, 0xBD, 2}, {0xCD, 0xCB, 3},                                    // 进 平 退
+    {0xC7, 0xB0, 1}, {0xD6, 0xD0, 2}, {0xBA, 0xF3, 3},                                    // 前 中 后
+    {0xDF, 0x4D, 1}, {0xE1, 0xE1, 3},                                                     // 進 後
     {0xA4, 0x40, 1}, {0xA4, 0x47, 2}, {0xA4, 0x54, 3}, {0xA5, 0x7C, 4}, {0xA4, 0xAD, 5},  // Big5 一..五
     {0xA4, 0xBB, 6}, {0xA4, 0x43, 7}, {0xA4, 0x4B, 8}, {0xA4, 0x45, 9},                   // Big5 六..九
-    {0xC7, 0xB0, 1}, {0xBD, 0xF8, 1}, {0xDF, 0x4D, 1},                                    // 前 进 進
-    {0xD6, 0xD0, 2}, {0xC6, 0xBD, 2},                                                     // 中 平
-    {0xBA, 0xF3, 3}, {0xE1, 0xE1, 3}, {0xCD, 0xCB, 3},                                    // 后 後 退
     {0xAB, 0x65, 1}, {0xB6, 0x69, 1}, {0xA4, 0xA4, 2}, {0xA5, 0xAD, 2},                   // Big5 前 進 中 平
     {0xAB, 0xE1, 3}, {0xB0, 0x68, 3},                                                     // Big5 後 退
 };
@@ -119,43 +121,78 @@ int FindDoubledPawnFiles(int colour, const int board[256]) {
 
 namespace {
 
-constexpr unsigned kEveryRow = 0x3FF;
+// Pieces of the mover's type on its file: how many, and how many of them stand on its row or
+// above it (black's back rank is the top). Only rooks, cannons, knights and pawns ask.
+struct FileMates {
+    int count = 0, atOrAbove = 0;
+};
+
+// From a bare board: every square of the file is looked at. The type of an empty square (0, the
+// black king's) never equals the type of a piece that asks.
+FileMates MatesOnBoard(const int board[256], int from) {
+    const int type = g_pieceType[board[from]], column = from & 15, fromRow = from >> 4;
+    FileMates mates;
+    for (int row = 3; row <= 12; ++row) {
+        const int same = g_pieceType[board[row << 4 | column]] == type;
+        mates.count += same;
+        mates.atOrAbove += same & (row <= fromRow);
+    }
+    return mates;
+}
+
+// From the piece list: only the pieces of the mover's kind are looked at. A loop over the file's
+// occupied squares was mispredicted on most moves a record reader wrote, and one over a fixed
+// five ids per kind took two fifths of the notation's instructions.
+FileMates MatesInPosition(const ChessPosition& position, int from) {
+    const int piece = position.m_board[from];
+    const int column = from & 15, fromRow = from >> 4;
+    FileMates mates;
+    auto count = [&](int square) {
+        const int same = (square & 15) == column;  // a piece off the board (square 0) is on no file
+        mates.count += same;
+        mates.atOrAbove += same & ((square >> 4) <= fromRow);
+    };
+    if (g_pieceKind[piece] == KIND_PAWN) {
+        const int* const pawns = position.m_pieceSquare + (piece & (SIDE_RED | SIDE_BLACK)) + 11;
+        for (int i = 0; i < 5; ++i) count(pawns[i]);
+    } else {
+        // Rooks, cannons and knights have two ids each, an odd one and the even one after it.
+        const int partner = ((piece - 1) ^ 1) + 1;
+        count(from);
+        count(position.m_pieceSquare[partner]);
+    }
+    return mates;
+}
+
+const char* FileName(int colour, int column) {
+    const int n = FileNumber(colour, column);
+    return n >= 1 && n <= 9 ? kNumbers[colour][n] : kNoNumber;
+}
 
 // The notation is four two-byte characters written straight into place: reading a record gives
 // every move its notation, and building it through string concatenation cost a quarter of the
-// PGN reader's time. fileRows holds a bit (row - 3) for each row of the from-file that may hold a
-// piece; only those squares are looked at.
-void WriteChinese(MOVE m, const int board[256], unsigned fileRows, char out[8]) {
+// PGN reader's time. countMates(from) gives the FileMates of the piece on from.
+template <typename CountMates>
+void WriteChinese(MOVE m, const int board[256], CountMates countMates, char out[8]) {
     const int from = MoveFrom(m), to = MoveTo(m);
     const int piece = board[from];
     if (m == 0 || piece < 16 || piece >= 48) {
         std::memset(out, 0, 8);
         return;
     }
-    const int colour = piece >> 5, type = g_pieceType[piece], kind = g_pieceKind[piece];
+    const int colour = piece >> 5, kind = g_pieceKind[piece];
     const int fromCol = from & 15, toCol = to & 15, fromRow = from >> 4, toRow = to >> 4;
-    const char* const* numbers = kNumbers[colour];
-    auto fileName = [&](int column) {
-        int n = FileNumber(colour, column);
-        return n >= 1 && n <= 9 ? numbers[n] : "  ";
-    };
 
-    const char* characters[4] = {kPieceNames[colour][kind], fileName(fromCol), nullptr, nullptr};
+    // The first two characters: piece and file, or position word and piece (or file).
+    const char* characters[2] = {kPieceNames[colour][kind], FileName(colour, fromCol)};
     if (kind == KIND_ROOK || kind == KIND_CANNON || kind == KIND_KNIGHT || kind == KIND_PAWN) {
-        // g pieces of this type stand on the file, the mover being the h-th from the top. Counted
-        // without branches: the branch on every square was mispredicted often enough to cost more
-        // than the rest of the notation (an empty square's type 0 is no type counted here).
-        int g = 0, h = 0;
-        for (unsigned rows = fileRows; rows != 0; rows &= rows - 1) {
-            const int row = std::countr_zero(rows) + 3;
-            const int same = g_pieceType[board[row << 4 | fromCol]] == type;
-            g += same;
-            h += same & (row <= fromRow);
-        }
+        // g pieces of this type stand on the file, the mover being the h-th from the top.
+        const FileMates mates = countMates(from);
+        const int g = mates.count, h = mates.atOrAbove;
         // Only a file shared with pieces of the same type needs to know about a second pawn file.
         auto follower = [&] {
             const bool secondPawnFile = kind == KIND_PAWN && (FindDoubledPawnFiles(colour, board) >> 4) != 0;
-            return secondPawnFile ? fileName(fromCol) : kPieceNames[colour][kind];
+            return secondPawnFile ? FileName(colour, fromCol) : kPieceNames[colour][kind];
         };
         if (g == 2) {
             bool front = colour == 1 ? h == 1 : h == 2;
@@ -166,32 +203,35 @@ void WriteChinese(MOVE m, const int board[256], unsigned fileRows, char out[8]) 
             characters[1] = follower();
         } else if (g >= 4) {
             const int ordinal = colour == 0 ? g - h + 1 : h;
-            characters[0] = numbers[ordinal];
+            characters[0] = kNumbers[colour][ordinal];
             characters[1] = kPieceNames[colour][kind];
         }
     }
 
-    characters[2] = toRow == fromRow ? kAcross : ((toRow > fromRow) == (colour == 0) ? kAdvance : kRetreat);
-    if (toRow == fromRow || kind == KIND_KNIGHT || kind == KIND_BISHOP || kind == KIND_ADVISOR) {
-        characters[3] = fileName(toCol);
-    } else {
-        const int rows = std::abs(toRow - fromRow);
-        characters[3] = rows >= 1 && rows <= 9 ? numbers[rows] : "  ";
-    }
-    for (int i = 0; i < 4; ++i) std::memcpy(out + 2 * i, characters[i], 2);
+    // Direction and target are picked by arithmetic and from tables: branches on them were
+    // mispredicted on two of every three moves a record reader wrote.
+    static constexpr bool kNamesTargetFile[7] = {false, false, false, true, true, true, false};
+    const int rowStep = (toRow > fromRow) - (toRow < fromRow);  // towards red's side: 1
+    const int rows = std::abs(toRow - fromRow);
+    const int target = (toRow == fromRow) | kNamesTargetFile[kind] ? FileNumber(colour, toCol) : rows;
+    std::memcpy(out, characters[0], 2);
+    std::memcpy(out + 2, characters[1], 2);
+    std::memcpy(out + 4, kDirections[1 + rowStep * (1 - 2 * colour)], 2);
+    std::memcpy(out + 6, target >= 1 && target <= 9 ? kNumbers[colour][target] : kNoNumber, 2);
 }
 
 }  // namespace
 
 std::string MoveToChinese(MOVE m, const int board[256]) {
     std::string text(8, '\0');
-    WriteChinese(m, board, kEveryRow, text.data());
+    auto mates = [board](int from) { return MatesOnBoard(board, from); };
+    WriteChinese(m, board, mates, text.data());
     return text;
 }
 
 void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
-    // The file's occupancy leaves two to four squares to look at instead of ten.
-    WriteChinese(m, position.m_board, static_cast<unsigned>(position.m_fileBits[MoveFrom(m) & 15]), out);
+    auto mates = [&position](int from) { return MatesInPosition(position, from); };
+    WriteChinese(m, position.m_board, mates, out);
 }
 
 int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1); }

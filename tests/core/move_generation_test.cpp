@@ -183,6 +183,39 @@ TEST(MoveGeneration, FacingKingsAndCheckers) {
     EXPECT_EQ(blocked->GetKingCapture(), 0);
 }
 
+// The checker stored with every move: each kind of attacker alone, blocked attacks, and with two
+// attackers the first in the order king, rooks, cannons, knights, pawns.
+TEST(MoveGeneration, TheCheckerNamed) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        int side;
+        int checker;
+    };
+    const Case cases[] = {
+        {"rook on the file", "3k5/9/9/9/4r4/9/9/9/9/4K4 w - - 0 1", SIDE_RED, 0x77},
+        {"rook on the rank", "3k5/9/9/9/9/9/9/9/9/r3K4 w - - 0 1", SIDE_RED, 0xC3},
+        {"rook behind a piece", "3k5/9/9/9/9/9/9/9/9/rN2K4 w - - 0 1", SIDE_RED, 0},
+        {"cannon over a screen", "3k5/9/9/9/4c4/9/9/9/4A4/4K4 w - - 0 1", SIDE_RED, 0x77},
+        {"cannon without a screen", "3k5/9/9/9/4c4/9/9/9/9/4K4 w - - 0 1", SIDE_RED, 0},
+        {"knight", "3k5/9/9/9/9/9/9/3n5/9/4K4 w - - 0 1", SIDE_RED, 0xA6},
+        {"knight with its leg blocked", "3k5/9/9/9/9/9/9/3n5/3R5/4K4 w - - 0 1", SIDE_RED, 0},
+        {"pawn in front", "3k5/9/9/9/9/9/9/9/4p4/4K4 w - - 0 1", SIDE_RED, 0xB7},
+        {"pawn beside", "3k5/9/9/9/9/9/9/9/9/3pK4 w - - 0 1", SIDE_RED, 0xC6},
+        {"pawn behind does not attack", "3k5/9/9/9/9/9/9/9/4K4/4p4 w - - 0 1", SIDE_RED, 0},
+        {"red pawn in front of the black king", "4k4/4P4/9/9/9/9/9/9/9/3K5 b - - 0 1", SIDE_BLACK, 0x47},
+        {"rook before knight", "3k5/9/9/9/4r4/9/9/3n5/9/4K4 w - - 0 1", SIDE_RED, 0x77},
+        {"cannon before knight", "3k5/9/9/9/4c4/9/9/3n5/4A4/4K4 w - - 0 1", SIDE_RED, 0x77},
+        {"knight before pawn", "3k5/9/9/9/9/9/9/3n5/9/3pK4 w - - 0 1", SIDE_RED, 0xA6},
+        {"facing king before rook", "4k4/9/9/9/9/9/9/9/9/r3K4 w - - 0 1", SIDE_RED, 0x37},
+    };
+    for (const Case& c : cases) {
+        auto game = GameFromFen(c.fen);
+        ASSERT_TRUE(game) << c.what;
+        EXPECT_EQ(game->GetChecker(c.side), c.checker) << c.what;
+    }
+}
+
 // After a move that opens the file between the kings the mover's king stands attacked: taking it is
 // no move of the list, so it neither saves a side without moves nor passes the legality answer.
 TEST(MoveGeneration, FacingKingsAfterAMoveGiveNoListedCapture) {

@@ -1,7 +1,5 @@
 #include "core/records/pgn_text.h"
 
-#include <algorithm>
-
 #include "core/chess_types.h"
 
 namespace records::pgn {
@@ -41,19 +39,27 @@ size_t FirstGameLength(std::string_view text) {
     return text.size();
 }
 
-namespace {
-
-constexpr std::string_view kResultTokens[] = {"1/2-1/2", "0.5-0.5", "1-0", "0-1", "*"};
-
-}  // namespace
-
 size_t ResultTokenLength(std::string_view text) {
-    if (text.empty() || (text[0] != '1' && text[0] != '0' && text[0] != '*')) return 0;
-    // Compared character by character: every move number ("1.") comes through here, and a
-    // library comparison call per token showed in the reader's profile.
-    for (std::string_view token : kResultTokens)
-        if (text.size() >= token.size() && std::equal(token.begin(), token.end(), text.begin())) return token.size();
-    return 0;
+    // Every move number ("1.", "10.") comes through here. Picked by the first character and
+    // compared in place: comparing with each result in turn took a library call apiece, 4 %
+    // of the reader's instructions.
+    if (text.empty()) return 0;
+    auto startsWith = [text](std::string_view token) {
+        if (text.size() < token.size()) return false;
+        for (size_t i = 0; i < token.size(); ++i)
+            if (text[i] != token[i]) return false;
+        return true;
+    };
+    switch (text[0]) {
+        case '*':
+            return 1;
+        case '1':
+            return startsWith("1-0") ? 3 : startsWith("1/2-1/2") ? 7 : 0;
+        case '0':
+            return startsWith("0-1") ? 3 : startsWith("0.5-0.5") ? 7 : 0;
+        default:
+            return 0;
+    }
 }
 
 int ResultOfTag(std::string_view value) {
@@ -78,34 +84,41 @@ const char* ResultTagText(int result) {
 
 namespace {
 
+// Unsigned arithmetic makes each range test one comparison; letters A-I and a-i are the only
+// characters that `| 0x20` takes into a-i.
 int FileColumn(char c) {
-    if (c >= 'a' && c <= 'i') return c - 'a' + 3;
-    if (c >= 'A' && c <= 'I') return c - 'A' + 3;
-    return -1;
+    const unsigned file = static_cast<unsigned char>(c | 0x20) - unsigned{'a'};
+    return file <= 8 ? static_cast<int>(file) + 3 : -1;
 }
 
-int RankRow(char c) { return (c >= '0' && c <= '9') ? 60 - c : -1; }
+int RankRow(char c) {
+    const unsigned rank = static_cast<unsigned char>(c) - unsigned{'0'};
+    return rank <= 9 ? 60 - c : -1;
+}
 
-bool SquareAt(std::string_view text, size_t at, int& square) {
-    const int column = FileColumn(text[at]), row = RankRow(text[at + 1]);
-    if (column < 0 || row < 0) return false;
-    square = MakeSquare(row, column);
-    return true;
+// The square named by a file letter and a rank digit; -1 when either is none.
+int SquareOf(char file, char rank) {
+    const int column = FileColumn(file), row = RankRow(rank);
+    return column < 0 || row < 0 ? -1 : MakeSquare(row, column);
 }
 
 }  // namespace
 
 size_t ParseCoordinateMove(std::string_view text, int& from, int& to) {
-    if (text.size() >= 4 && SquareAt(text, 0, from) && SquareAt(text, 2, to)) return 4;
-    if (text.size() >= 5 && SquareAt(text, 0, from) && SquareAt(text, 3, to)) return 5;
+    if (text.size() < 4 || (from = SquareOf(text[0], text[1])) < 0) return 0;
+    if ((to = SquareOf(text[2], text[3])) >= 0) return 4;
+    if (text.size() >= 5 && (to = SquareOf(text[3], text[4])) >= 0) return 5;
     return 0;
 }
 
 bool StartsWithBig5PieceName(std::string_view token) {
-    static constexpr const char* kBig5Names[] = {"\xab\xd3", "\xa8\xae", "\xac\xb6",
-                                                 "\xb0\xa8", "\xac\xdb", "\xa8\xf2"};
-    for (const char* name : kBig5Names)
-        if (token.substr(0, 2) == name) return true;
+    static constexpr std::string_view kBig5Names[] = {"\xab\xd3", "\xa8\xae", "\xac\xb6",
+                                                      "\xb0\xa8", "\xac\xdb", "\xa8\xf2"};
+    // Every Chinese move read asks: two bytes compared in place, where comparing with a C string
+    // measured its length and called the library: a sixth of the instructions of reading Chinese moves.
+    if (token.size() < 2) return false;
+    for (std::string_view name : kBig5Names)
+        if (token[0] == name[0] && token[1] == name[1]) return true;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The header of one game record and the reading and writing of record files.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,9 @@ public:
 // the line holds that tag and a closed value; otherwise 0 and out = the text from where the value
 // would begin (empty when the line is shorter).
 int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag);
+// The same value where it stands in `line`; nothing when the line holds no such tag and closed
+// value.
+std::optional<std::string_view> PgnTagValue(std::string_view line, std::string_view tag);
 
 // Format read for a file name: the first of the known extensions found in the name after its
 // first character, compared without regard to case (folders of the path are not looked at).

@@ -1,6 +1,4 @@
 // Header of a game record: clearing, the display titles and PGN tag values.
-#include <cstdio>
-
 #include "core/records/record.h"
 #include "core/records/record_words.h"
 
@@ -11,8 +9,9 @@ void DropIfNotFileNameSafe(std::string& text) {
     if (text.find_first_of("?\\/:\"<>*|") != std::string::npos) text.clear();
 }
 
-std::string NameWithTitle(const std::string& name, const std::string& title) {
-    return title.empty() ? name : name + "(" + title + ")";
+void AppendNameWithTitle(std::string& text, const std::string& name, const std::string& title) {
+    text += name;
+    if (!title.empty()) text.append("(").append(title).append(")");
 }
 
 const char* ResultWord(int result) { return records::words::kResultWords[(result >= 0 && result <= 3) ? result : 0]; }
@@ -42,13 +41,20 @@ void CChessRecord::BuildTitle(int number) {
     if (!m_strDate.empty() || !m_strRed.empty() || !m_strBlack.empty() || !m_strEvent.empty()) {
         if (m_strRed.empty()) m_strRed = "RedPly";
         if (m_strBlack.empty()) m_strBlack = "BlkPly";
-        std::string title = m_strDate + " " + NameWithTitle(m_strRed, m_strRedTitle);
-        title += m_nResult == 0 ? std::string(" x ") : std::string(" ") + ResultWord(m_nResult) + " ";
-        title += NameWithTitle(m_strBlack, m_strBlackTitle);
-        m_strSubtitle = title + " " + m_strSite;
-        char ratings[32];
-        std::snprintf(ratings, sizeof ratings, " %d %d", m_nRating[1], m_nRating[0]);
-        m_strTitle = title + " " + numberText + ratings;
+        // Built by appending to one text: every game read gets a title, and the temporaries of
+        // building it by concatenation were a thirtieth of the time of reading a PGN collection.
+        std::string title = m_strDate;
+        title += ' ';
+        AppendNameWithTitle(title, m_strRed, m_strRedTitle);
+        if (m_nResult == 0)
+            title += " x ";
+        else
+            title.append(" ").append(ResultWord(m_nResult)).append(" ");
+        AppendNameWithTitle(title, m_strBlack, m_strBlackTitle);
+        m_strSubtitle.assign(title).append(" ").append(m_strSite);
+        m_strTitle = std::move(title);
+        m_strTitle.append(" ").append(numberText).append(" ").append(std::to_string(m_nRating[1]));
+        m_strTitle.append(" ").append(std::to_string(m_nRating[0]));
         return;
     }
     const std::string firstAndResult = std::string(records::words::kFirst) + ResultWord(m_nResult);
@@ -56,16 +62,25 @@ void CChessRecord::BuildTitle(int number) {
     m_strTitle = m_strEvent + " " + firstAndResult + " " + numberText;
 }
 
-int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag) {
+std::optional<std::string_view> PgnTagValue(std::string_view line, std::string_view tag) {
     // The tag must stand right after the "[" and be followed by a blank, so that "Red" does not
     // take a RedTeam line and a tag name inside another tag's value is not mistaken for a tag.
     const size_t valueStart = tag.size() + 3;
     const bool tagHere = line.size() > tag.size() + 1 && line[0] == '[' && line.substr(1, tag.size()) == tag &&
                          line[tag.size() + 1] == ' ';
+    if (!tagHere) return std::nullopt;
+    const size_t end = line.find("\"]", valueStart);
+    if (end == std::string_view::npos) return std::nullopt;
+    return line.substr(valueStart, end - valueStart);
+}
+
+int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag) {
+    const std::optional<std::string_view> value = PgnTagValue(line, tag);
+    if (value) {
+        out.assign(*value);
+        return 1;
+    }
+    const size_t valueStart = tag.size() + 3;
     out.assign(valueStart <= line.size() ? line.substr(valueStart) : std::string_view());
-    if (!tagHere) return 0;
-    size_t end = line.find("\"]", valueStart);
-    if (end == std::string_view::npos) return 0;
-    out.assign(line.substr(valueStart, end - valueStart));
-    return 1;
+    return 0;
 }

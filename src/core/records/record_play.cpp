@@ -73,9 +73,25 @@ void StartFromBoard(CChessGame& game, int side) {
     game.InitFromBoard();
 }
 
+namespace {
+
+ChessPosition StandardStartPosition() {
+    ChessPosition start;
+    FenToBoard(kStandardStartFen, start.m_board, start.m_pieceSquare, &start.m_nSide);
+    return start;
+}
+
+}  // namespace
+
 void SetStandardStart(CChessGame& game) {
+    // The board is read from its FEN once: reading the FEN again for every game of a collection
+    // cost nearly a tenth of the time of reading it.
+    static const ChessPosition start = StandardStartPosition();
     game.Clear();
-    SetPosition(kStandardStartFen, &game);
+    static_cast<ChessPosition&>(game) = start;
+    static_assert(sizeof kStandardStartFen <= sizeof game.m_szStartFen);
+    std::memcpy(game.m_szStartFen, kStandardStartFen, sizeof kStandardStartFen);
+    game.InitFromBoard();
 }
 
 bool PlayRecordMove(CChessGame& game, MOVE m) {

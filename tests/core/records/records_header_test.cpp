@@ -101,6 +101,12 @@ TEST(PgnTagValue, ValuesAndTheNamedTagOnly) {
     EXPECT_EQ(value, "");
     EXPECT_EQ(GetPgnTagValue(value, "[Date \"\"]", "Date"), 1);
     EXPECT_EQ(value, "");
+    // The value where it stands in the line, for the same lines.
+    EXPECT_EQ(PgnTagValue("[Red \"Hu Ronghua\"]", "Red"), "Hu Ronghua");
+    EXPECT_EQ(PgnTagValue("[RedTeam \"Shanghai\"]", "Red"), std::nullopt);
+    EXPECT_EQ(PgnTagValue("[Red \"open", "Red"), std::nullopt);
+    EXPECT_EQ(PgnTagValue("[Red", "Red"), std::nullopt);
+    EXPECT_EQ(PgnTagValue("[Date \"\"]", "Date"), "");
 }
 
 TEST(RecordFormatOfName, ExtensionOfTheFileNameDecides) {

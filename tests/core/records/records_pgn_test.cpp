@@ -276,6 +276,13 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
         {"illegal move stops", start + "1. h2e2 h9h5 h0g2\n", {"h2e2"}},
         {"unknown notation stops", start + Gbk("1. 炮二平五 象３进３ 马二进三\n"), {"h2e2"}},
         {"result ends the game", start + "1. h2e2 1-0 h9g7\n", {"h2e2"}},
+        {"black's win ends the game", start + "1. h2e2 0-1 h9g7\n", {"h2e2"}},
+        {"a draw ends the game", start + "1. h2e2 1/2-1/2 h9g7\n", {"h2e2"}},
+        {"a draw in decimals ends the game", start + "1. h2e2 0.5-0.5 h9g7\n", {"h2e2"}},
+        {"an open result ends the game", start + "1. h2e2 * h9g7\n", {"h2e2"}},
+        {"move numbers are no results",
+         start + "1. h2e2 10. h9g7 100. h0g2 1. i9h9\n",
+         {"h2e2", "h9g7", "h0g2", "i9h9"}},
         {"moves after a comment", start + "1. h2e2 {good} h9g7\n", {"h2e2", "h9g7"}},
         {"WXF moves are not read", "[Format \"WXF\"]\n1. C2.5 H8+7\n", {}},
         {"four-letter form found", start + "1. C2.5 H8+7\n", {}},
@@ -288,6 +295,41 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
         EXPECT_TRUE(result.ok) << c.name << ": " << result.error;
         EXPECT_EQ(RecordedMoves(*game), c.moves) << c.name;
     }
+}
+
+// The lexical pieces of the move text, at the edges of what they take.
+TEST(PgnText, ResultTokens) {
+    const std::pair<const char*, size_t> cases[] = {{"*", 1},  {"1-0 ", 3}, {"0-1", 3}, {"1/2-1/2", 7}, {"0.5-0.5 ", 7},
+                                                    {"1.", 0}, {"10.", 0},  {"1-", 0},  {"1/2-1/", 0},  {"0.5", 0},
+                                                    {"", 0},   {"2-0", 0},  {"01", 0}};
+    for (const auto& [text, length] : cases) EXPECT_EQ(records::pgn::ResultTokenLength(text), length) << text;
+}
+
+TEST(PgnText, CoordinateMoves) {
+    struct Case {
+        const char* text;
+        size_t taken;
+        int from, to;
+    };
+    const Case cases[] = {
+        {"h2e2", 4, 0xAA, 0xA7}, {"H2E2 ", 4, 0xAA, 0xA7}, {"H2-E2", 5, 0xAA, 0xA7}, {"a0i9", 4, 0xC3, 0x3B},
+        {"j2e2", 0, 0, 0},       {"h2e", 0, 0, 0},         {"h2-e", 0, 0, 0},        {"@2e2", 0, 0, 0},
+        {"`2e2", 0, 0, 0},       {"h:e2", 0, 0, 0},        {"h2e/", 0, 0, 0},        {"\xe8\x32\xe5\x32", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int from = 0, to = 0;
+        ASSERT_EQ(records::pgn::ParseCoordinateMove(c.text, from, to), c.taken) << c.text;
+        if (c.taken == 0) continue;
+        EXPECT_EQ(from, c.from) << c.text;
+        EXPECT_EQ(to, c.to) << c.text;
+    }
+}
+
+TEST(PgnText, Big5PieceNames) {
+    EXPECT_TRUE(records::pgn::StartsWithBig5PieceName("\xac\xb6\xa4\x47"));  // Big5 炮二
+    EXPECT_FALSE(records::pgn::StartsWithBig5PieceName(Gbk("炮二平五")));
+    EXPECT_FALSE(records::pgn::StartsWithBig5PieceName("\xac"));  // half a character
+    EXPECT_FALSE(records::pgn::StartsWithBig5PieceName(""));
 }
 
 TEST(PgnReading, CommentsAndTheDataTheyCarry) {
