@@ -387,6 +387,9 @@ TEST_F(LanGameEndTest, APeersLossOnTimeStandsWhereOurClockAgrees) {
     PlayGame(2);
     const int ply = Ply();
     {
+        // The clocks are the control thread's: another thread changes them while that thread
+        // rests at its safe point, and under the counters' lock that the clock's tick takes.
+        EngineAccess::Hold hold(doc->Ctrl().m_access);
         auto lock = doc->Clocks().LockCounters();
         doc->Clocks().m_nSpentRed = 59500;
     }
