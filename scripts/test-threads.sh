@@ -12,11 +12,6 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
   -DQORVEL_TSAN=ON -DQORVEL_WITH_GUI=OFF
 cmake --build build-tsan --target qorvel_tests
-# The long lossy-conversion cases run on one thread and only crawl under the sanitizer. The LAN
-# time-claim case sets a side's spent time from the test's thread while the control thread reads
-# it, which is the test's own race, not the program's. The shutdown goodbye to a LAN peer missed
-# its line once in a loaded run under the race detector's timing (not seen in 24 runs alone); it
-# runs in the other two trees until that is understood.
+# The long lossy-conversion cases run on one thread and only crawl under the sanitizer.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan \
-  -E "CodePageLossy|APeersLossOnTimeStands|ShuttingDownTellsTheLanPeer" --timeout 900
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L tsan -E "CodePageLossy" --timeout 900

@@ -68,7 +68,10 @@ bool LanSession::Start(const LanSettings& settings) {
     // One session at a time: the old thread ends with its sockets before the new one begins.
     Stop();
     m_stopping = false;
-    m_goodbyeSent = false;
+    {
+        std::lock_guard lock(m_goodbyeLock);
+        m_goodbyeSent = false;
+    }
     SetIdle(1);
     SetConnected(0);
     SetSide(settings.side);
@@ -175,7 +178,7 @@ std::string LanSession::ReadLine() {
 const char* LanSession::ReadingLoop() {
     for (;;) {
         if (g_bQuit || g_nCtrlState == kStateQuit) {
-            if (!m_goodbyeSent.exchange(true)) Send(LanQuitLine(0));
+            SayGoodbyeOnce();
             return nullptr;
         }
         const std::string text = ReadLine();
@@ -232,11 +235,21 @@ bool LanSession::SendChat(std::string_view text) {
 }
 
 void LanSession::SayGoodbye() {
-    // The reading loop may have said it already, having seen the program quit.
-    if (!Connected() || m_goodbyeSent.exchange(true)) return;
+    // The reading loop may be saying it already, having seen the program quit.
+    if (Connected()) SayGoodbyeOnce();
+}
+
+void LanSession::SayGoodbyeOnce() {
+    // The shutdown closes the connection as soon as it finds the line said: a flag set before the
+    // line went out let it close the socket under the reading loop's send, and the peer never
+    // heard the goodbye.
+    std::lock_guard lock(m_goodbyeLock);
+    if (m_goodbyeSent) return;
+    m_goodbyeSent = true;
     try {
         Send(LanQuitLine(0));
     } catch (const platform::BlockingSocketException&) {
+        // A peer that has gone needs no goodbye.
     }
 }
 

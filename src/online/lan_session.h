@@ -80,7 +80,8 @@ public:
     bool Command(std::string_view comboText);
     // A chat line from the pane ("21 ..."); false when no peer is connected or the send failed.
     bool SendChat(std::string_view text);
-    // The program shuts down: the peer hears "quit 0" while it is connected.
+    // The program shuts down: the peer hears "quit 0" while it is connected. The line is out
+    // when this returns, whichever thread said it.
     void SayGoodbye();
 
     platform::HttpBlockingSocket& Connection() { return m_connection; }
@@ -129,6 +130,7 @@ private:
     void SetNames();
     std::string OwnName() const;
     void ShowStatus(std::string_view text);
+    void SayGoodbyeOnce();
     void ShowResult(int result);  // 1 red won, 2 draw, 3 red lost
 
     LanContext m_context;
@@ -142,8 +144,11 @@ private:
     // draw offer. Cleared when a game starts.
     std::atomic<bool> m_resignSent{false};
     std::atomic<bool> m_drawOffered{false};
-    std::atomic<bool> m_stopping{false};
-    std::atomic<bool> m_goodbyeSent{false};  // "quit 0" goes out once, whoever sees the end first  // Stop() closes the sockets: no peer left us
+    std::atomic<bool> m_stopping{false};  // Stop() closes the sockets: no peer left us
+    // "quit 0" goes out once, whoever sees the end first (the reading loop or the shutdown).
+    // Held while it is said: whoever finds it said may close the connection at once.
+    std::mutex m_goodbyeLock;
+    bool m_goodbyeSent = false;
     mutable std::mutex m_nameLock;
     std::string m_peerName;
     std::thread m_thread;

@@ -239,18 +239,36 @@ void MessageBus::PumpMessagesWait(int n) {
     if (n < 0) {
         return;
     }
-    const bool gui = IsGuiThread();
-    if (n == 0) {
-        if (gui) {
-            PumpRound();
-        }
+    if (!IsGuiThread()) {
+        for (int round = 0; round < n; ++round) SleepMs(1);
         return;
+    }
+    ++m_pumpDepth;
+    if (n == 0) {
+        PumpRound();
     }
     for (int round = 0; round < n; ++round) {
         SleepMs(1);
-        if (gui) {
-            PumpRound();
-        }
+        PumpRound();
+    }
+    if (--m_pumpDepth == 0) {
+        RunAfterPumping();
+    }
+}
+
+void MessageBus::WhenPumpingEnds(std::function<void()> action) {
+    m_afterPumping.push_back(std::move(action));
+    if (m_pumpDepth == 0) {
+        RunAfterPumping();
+    }
+}
+
+void MessageBus::RunAfterPumping() {
+    // An action may wait for the next end (it asks again): that goes to the next round.
+    std::vector<std::function<void()>> actions;
+    actions.swap(m_afterPumping);
+    for (auto& action : actions) {
+        action();
     }
 }
 

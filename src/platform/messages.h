@@ -108,6 +108,14 @@ public:
     // thread there is nothing to dispatch, so the call only sleeps.
     void PumpMessagesWait(int n);
 
+    // GUI thread only: whether a message-pumping wait runs on the GUI thread now. Whatever it
+    // delivers runs under the code that waits (an engine load, a wait for another thread), which
+    // still uses what it waits for.
+    bool Pumping() const { return m_pumpDepth > 0; }
+    // GUI thread only: calls the action once the outermost message-pumping wait has returned,
+    // or at once when none runs.
+    void WhenPumpingEnds(std::function<void()> action);
+
 private:
     struct Reply {
         bool done = false;
@@ -125,6 +133,7 @@ private:
     void Complete(Reply* reply, LResult result);  // caller holds m_mutex
     void RearmWakeUp();
     void PumpRound();
+    void RunAfterPumping();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_replied;
@@ -136,6 +145,9 @@ private:
     bool m_wakeScheduled = false;
     std::function<void()> m_wakeUp;
     std::function<void()> m_eventLoopPump;
+    // The GUI thread's own: its nesting of message-pumping waits and what waits for their end.
+    int m_pumpDepth = 0;
+    std::vector<std::function<void()>> m_afterPumping;
 };
 
 // The program's one bus. Its GUI thread is the thread of the first call until the event loop

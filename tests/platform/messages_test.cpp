@@ -285,6 +285,30 @@ TEST_F(MessageBusTest, AnExceptionEndsItsRoundOnly) {
     EXPECT_NO_THROW(bus.PumpMessagesWait(0));
 }
 
+// A handler delivered by a pumping wait pumps again, as an engine load does under a wait for the
+// control thread: what waits for the end of pumping runs only after the outermost wait.
+TEST_F(MessageBusTest, WhatWaitsForPumpingRunsAfterTheOutermostWait) {
+    std::vector<std::string> seen;
+    bus.SetEventLoopPump([&] { EXPECT_TRUE(bus.Pumping()); });
+    target.SetReply([&](const Message& m) -> LResult {
+        if (m.wparam == 1) {
+            bus.WhenPumpingEnds([&] { seen.push_back(bus.Pumping() ? "during a wait" : "after the waits"); });
+            bus.PumpMessagesWait(2);
+            bus.PumpMessagesWait(0);
+            seen.push_back("inner waits over");
+        }
+        return 0;
+    });
+    EXPECT_FALSE(bus.Pumping());
+    bus.Post(&target, UM_ENGINETEXT, 1);
+    bus.PumpMessagesWait(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner waits over", "after the waits"}));
+    EXPECT_FALSE(bus.Pumping());
+
+    bus.WhenPumpingEnds([&] { seen.push_back("no wait runs"); });
+    EXPECT_EQ(seen.back(), "no wait runs");
+}
+
 TEST_F(MessageBusTest, PumpMessagesWaitOnAWorkerOnlySleeps) {
     int rounds = 0;
     bus.SetEventLoopPump([&] { ++rounds; });

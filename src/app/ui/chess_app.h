@@ -4,11 +4,14 @@
 // version, layout store, document, frame and view, overlays, books and engines, the control
 // thread, the last game, the first-run notice); shutdown ends the document's play side, then
 // the windows, then the document, then writes the layout store.
+#include <QObject>
+
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/chess_doc.h"
+#include "app/close_request.h"
 #include "app/copy_line_gate.h"
 #include "app/startup_hooks.h"
 #include "app/ui/mini_board_popup.h"
@@ -118,6 +121,10 @@ private:
     std::unique_ptr<CRunWaitWnd> m_busy;
     // The screen link; its poll reads what the document's view shows, so it ends before both.
     std::unique_ptr<ProgramLink> m_link;
+    // A close asked for while the window thread pumps messages waits until the pumping is over.
+    // Its put-off calls are queued on the context, so that none outlives the application.
+    QObject m_closeCalls;
+    CloseRequest m_close;
     // Later copies find this one from the start of start-up; their lines wait for its end.
     CopyLineGate m_otherCopies;
     platform::InstanceChannel m_channel;  // declared last: its thread ends before the gate goes

@@ -25,6 +25,9 @@ constexpr int kPauseLeagueRequest = 10;  // the request word's "pause league"
 
 int SideIndex(int side) { return side >> 5 & 1; }
 
+// The program is closing: a game set up now would be taken down at once.
+bool Quitting() { return g_bQuit != 0 || g_nCtrlState == kStateQuit; }
+
 std::string Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -264,13 +267,14 @@ void LeagueRunner::ApplyTimeControl() {
 void LeagueRunner::NextGame() {
     // Loading the engines dispatches messages: a next-game message that arrives meanwhile, or
     // while the slot's game is played, would set up a second slot over this one.
-    if (!m_running || m_settingUp || m_gameInProgress) return;
+    if (!m_running || m_settingUp || m_gameInProgress || Quitting()) return;
     m_settingUp = true;
     // The control thread stays parked until the game is set up and its engines are loaded: it
     // plays the game from its first pass after that, with the engine sides set here.
     EngineAccess::Hold hold(m_p.ctrl.m_access);
-    // Waiting for the hold dispatches messages: a pause may have ended the league meanwhile.
-    if (m_running) SetUpNextSlot();
+    // Waiting for the hold dispatches messages: a pause may have ended the league meanwhile,
+    // or a close begun.
+    if (m_running && !Quitting()) SetUpNextSlot();
     m_settingUp = false;
 }
 
@@ -436,7 +440,15 @@ bool LeagueRunner::LoadEngines() {
     for (int side : {SIDE_BLACK, SIDE_RED}) {
         const CPlayer player = ctrl.m_cur[SideIndex(side)];
         int index = -1;
-        if (ctrl.LoadEngine(side, player.m_nProtocol, player.m_strPath, &index) == 0) {
+        const int loaded = ctrl.LoadEngine(side, player.m_nProtocol, player.m_strPath, &index);
+        if (Quitting()) {
+            // Closed while the engine loaded (the load dispatches messages): the set-up stops
+            // without a word, and the league's files stand as they are for the next session.
+            if (m_p.services.showBusyWindow) m_p.services.showBusyWindow(false);
+            UnloadEngines();
+            return false;
+        }
+        if (loaded == 0) {
             if (m_p.services.showBusyWindow) m_p.services.showBusyWindow(false);
             platform::AskUser(platform::FormatText(kLoadFailed, player.m_strPath.c_str()), "", platform::Buttons::Ok,
                               platform::Icon::Question);

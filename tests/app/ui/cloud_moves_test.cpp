@@ -40,14 +40,9 @@ class CloudMovesTest : public ShellFixture {
 protected:
     CChessDoc& Doc() { return *app->Document(); }
 
+    // A machine busy with other work gives the engines' games two minutes a step.
     static bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return shell_test::PumpUntil(condition, limit);
     }
     // The program asks the stand-in for its moves, automatic cloud moves on, with the bound.
     void StartWithTheCloud(int netMoveTimeMs) {

@@ -48,14 +48,9 @@ protected:
     CChessDoc& Doc() { return *app->Document(); }
     CChessView& View() { return *app->View(); }
 
+    // A machine busy with other work gives the engines' games two minutes a step.
     static bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
+        return shell_test::PumpUntil(condition, limit);
     }
     // The engine list holds fairy-stockfish, and the settings name it black's engine, as the
     // loading dialog leaves them; the next start loads it for black.

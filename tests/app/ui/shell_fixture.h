@@ -112,9 +112,9 @@ protected:
 
 namespace shell_test {
 
-// Runs the window thread's events until the condition holds; false after a minute without it.
-inline bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+// Runs the window thread's events until the condition holds; false after the limit without it.
+inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);

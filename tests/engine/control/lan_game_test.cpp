@@ -2,7 +2,7 @@
 // session on the other whose scripted player answers every move with its first legal reply and
 // resigns after a few moves. Both ends are real LAN ends (listening, connecting, the handshake
 // and the agreement); the control thread plays the peer's moves and sends the engine's.
-#include "engine/control/control_fixture.h"
+#include "engine/control/lan_fixture.h"
 
 #include "core/notation.h"
 #include "online/lan_session.h"
@@ -87,23 +87,7 @@ private:
             m_session->Command(online::kLanComboResign);
         }
     }
-    MOVE FirstLegalMove(int side) {
-        const int saved = m_board->m_nSide;
-        m_board->m_nSide = side;
-        MOVE found = 0;
-        for (int from = 0; from < 256 && found == 0; ++from) {
-            if ((m_board->m_board[from] & side) == 0) continue;
-            for (int to = 0; to < 256; ++to) {
-                const MOVE move = static_cast<MOVE>(from << 8 | to);
-                if (m_board->IsPseudoLegal(move) && (m_board->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0) {
-                    found = move;
-                    break;
-                }
-            }
-        }
-        m_board->m_nSide = saved;
-        return found;
-    }
+    MOVE FirstLegalMove(int side) { return control_test::FirstLegalMove(*m_board, side); }
 
     int m_side;
     std::mutex m_mutex;
@@ -121,24 +105,12 @@ struct LanEnds {
 };
 void PrintTo(const LanEnds& s, std::ostream* os) { *os << s.name; }
 
-class LanGameTest : public ControlTest, public ::testing::WithParamInterface<LanEnds> {
+class LanGameTest : public LanFixture, public ::testing::WithParamInterface<LanEnds> {
 protected:
-    void SetUp() override {
-        ControlTest::SetUp();
-        online::g_ytSession.Reset();
-        online::lanTimings().startPauseMs = 1;
-        platform::socketTimings().receiveTimeout = 60s;
-    }
     void TearDown() override {
         peer.reset();
         EndDocument();
-        online::lanTimings() = online::LanTimings{};
-        platform::socketTimings() = platform::SocketTimings{};
-        online::g_ytSession.Reset();
-        ControlTest::TearDown();
-    }
-    std::string DocStatus() {
-        return online::g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szStatus.str(); });
+        LanFixture::TearDown();
     }
 
     ScriptedEnd scripted{48 - GetParam().docSide};
@@ -210,40 +182,24 @@ namespace {
 
 using namespace control_test;
 
-TEST_F(ControlTest, ShuttingDownTellsTheLanPeer) {
-    // A bare peer on its own thread: the handshake, then whatever the document says last.
-    platform::BlockingSocket listener;
-    listener.Create();
-    listener.Bind(platform::Ipv4Endpoint::Parse("127.0.0.1", 0));
-    listener.Listen();
-    std::vector<std::string> heard;
-    std::atomic<bool> handshakeDone{false};
-    std::thread peer([&] {
-        platform::HttpBlockingSocket connection;
-        if (!listener.Accept(connection)) return;
-        char line[platform::HttpBlockingSocket::kLineSize];
-        try {
-            for (const char* answer : {"1 1 0\r\n", "2 1 Peer\r\n", "3 1 go depth 10\r\n"}) {
-                connection.ReadHeaderLine(line);
-                connection.Send(answer, 5);
-            }
-            handshakeDone = true;
-            for (;;) {
-                connection.ReadHeaderLine(line);
-                heard.emplace_back(line);
-            }
-        } catch (const platform::BlockingSocketException&) {
-        }
-    });
-    ASSERT_TRUE(doc->Lan().Start({0, 1, 0x7F000001u, listener.GetSockName().port}));
-    ASSERT_TRUE(PumpUntil([&] { return handshakeDone && doc->Lan().Connected(); }));
+using LanShutdownTest = LanFixture;
+
+TEST_F(LanShutdownTest, ShuttingDownTellsTheLanPeer) {
+    // The peer answers the handshake, then hears whatever the document says last.
+    LinePeer peer(SIDE_BLACK);
+    ASSERT_TRUE(doc->Lan().Start({0, 1, 0x7F000001u, peer.Port()}));
+    ASSERT_TRUE(PumpUntil([&] { return peer.Heard("3 0 go depth 10") && doc->Lan().Connected(); }));
     EXPECT_EQ(doc->Flags().lanSide, 1);
     EXPECT_EQ(doc->Lan().PeerName(), "Peer");
+    const std::size_t handshake = peer.Lines().size();
     doc->StopAll();
     EXPECT_FALSE(doc->Lan().Running());
     EXPECT_EQ(doc->Flags().lanConnected, 0);
-    peer.join();
-    EXPECT_EQ(heard, std::vector<std::string>{"quit 0\r\n"});
+    // The goodbye went out before the connection closed; the peer's thread reads what came.
+    ASSERT_TRUE(PumpUntil([&] { return peer.Heard("quit 0"); }));
+    const std::vector<std::string> lines = peer.Lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(handshake), lines.end()),
+              std::vector<std::string>{"quit 0"});
 }
 
 }  // namespace

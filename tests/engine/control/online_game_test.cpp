@@ -4,6 +4,7 @@
 // go out on the wire, the opponent's come back through the online record, the result is saved
 // and the game-over steps leave the table.
 #include "engine/control/control_fixture.h"
+#include "engine/control/first_legal_move.h"
 
 #include "core/records/record.h"
 #include "online/fake_platform_server.h"
@@ -85,17 +86,7 @@ private:
                                   static_cast<char>(iccs[2] - 49), static_cast<char>(iccs[3] + 17)};
         return "< 12  Move " + std::to_string(++m_number) + " " + text + " 1190 1180 >\r\n";
     }
-    MOVE FirstLegalMove() {
-        for (int from = 0; from < 256; ++from) {
-            if ((m_board->m_board[from] & m_side) == 0) continue;
-            for (int to = 0; to < 256; ++to) {
-                const MOVE move = static_cast<MOVE>(from << 8 | to);
-                if (m_board->IsPseudoLegal(move) && (m_board->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0)
-                    return move;
-            }
-        }
-        return 0;
-    }
+    MOVE FirstLegalMove() { return control_test::FirstLegalMove(*m_board, m_side); }
 
     int m_side;
     std::unique_ptr<CChessGame> m_board;

@@ -6,6 +6,7 @@
 #include "board_fixture_run.h"
 #include "shell_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,57 @@ TEST_F(ProgramLinkTest, TheRedLinkCommandFollowsAMoveEachWay) {
     SaveShot(app->View()->grab().toImage(), "program_link_view");
 
     // The fixture ends: the link stops.
+    ASSERT_TRUE(run.Command("quit"));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the link stopped with its window";
+}
+
+// With the search settings a fresh program has, the engine thinks for minutes per move; during a
+// linked game "立即出招" ends its search and its move is entered on the other board at once, and
+// the game goes on: the other side's answer comes back and the next search ends the same way.
+TEST_F(ProgramLinkTest, MoveNowPlaysTheEnginesMoveOnTheLinkedBoard) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    Doc().Clocks().m_nTimeMode = TM_BASE;
+    const int stepSeconds = Doc().Clocks().m_nStepTime / 1000;
+    ASSERT_GE(stepSeconds, 200) << "the default step time";
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+
+    QAction* moveNow = app->Frame()->Action(32809);
+    ASSERT_NE(moveNow, nullptr);
+    // The engine's move now, while it searches; the move entered on the fixture, as played.
+    auto moveNowEntered = [&](int ply) -> std::optional<std::string> {
+        EXPECT_TRUE(PumpUntil([&] { return g_bEngineThinking != 0 && moveNow->isEnabled(); }, 30s))
+            << "the engine searches at ply " << ply;
+        const auto asked = std::chrono::steady_clock::now();
+        moveNow->trigger();
+        std::optional<std::string> entered;
+        EXPECT_TRUE(PumpUntil([&] { return (entered = run.Next("move ", 50ms)).has_value(); }, 120s))
+            << "the engine's move never reached the fixture: ply " << Doc().PlayedPly() << " thinking "
+            << g_bEngineThinking << " state " << g_nCtrlState;
+        const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - asked);
+        EXPECT_LT(took.count(), stepSeconds / 4) << "well before its step time";
+        EXPECT_TRUE(PumpUntil([&] { return Doc().PlayedPly() > ply; }));
+        return entered;
+    };
+
+    const std::optional<std::string> first = moveNowEntered(1);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, PlayedMove(1));
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; })) << "the engine's move was seen on the fixture";
+
+    ASSERT_TRUE(run.Command("move i9i8"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 3; })) << "the fixture's move reached the main game";
+    EXPECT_EQ(PlayedMove(2), "i9i8");
+    const std::optional<std::string> second = moveNowEntered(3);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, PlayedMove(3));
+    EXPECT_EQ(Doc().PlayedPly(), 4);
+    EXPECT_EQ(g_bLinkActive, 1) << "the link goes on";
+
     ASSERT_TRUE(run.Command("quit"));
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the link stopped with its window";
 }

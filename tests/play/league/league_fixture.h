@@ -103,6 +103,7 @@ protected:
         services.showResult = [this](const league::ResultNotice& n) { notices.push_back(n); };
         services.showPane = [this] { ++paneShown; };
         services.showTimeControl = [this](const std::string& text) { timeControls.push_back(text); };
+        services.showBusyWindow = [this](bool shown) { busyShown += shown ? 1 : 0; };
         runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{
             doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(), doc->Controller(), folder.path(), services});
         platform::MainBus().Attach(*runner);
@@ -161,6 +162,7 @@ protected:
     bool leagueClock = false;  // the engines play on the league's own clocks, not to a depth
     int shutdowns = 0;
     int paneShown = 0;
+    int busyShown = 0;  // the busy window goes up once per game whose engines load
     std::vector<std::string> timeControls;                        // the status bar's texts, one per game started
     std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
     bool started = false;

@@ -1,7 +1,9 @@
 // The program closed while a league runs, as the application ends itself: the message bus stops
 // waiting, the document ends its threads and engines, then the league and the document go.
-// During a search and in the pause between two games this ends cleanly, leaves no engine
-// behind, and the league resumes in the next session.
+// During a search, in the pause between two games and while a game's engines load this ends
+// cleanly, leaves no engine behind, and the league resumes in the next session.
+#include "app/close_request.h"
+#include "platform/ticks.h"
 #include "play/league/league_fixture.h"
 
 namespace league_test {
@@ -59,6 +61,81 @@ TEST_F(LeagueShutdownTest, ClosedInThePauseBetweenGames) {
     StartFromFiles();
     ASSERT_TRUE(PumpUntil([&] { return notices.size() == 1; }, 240s));
     CloseProgram();
+    ExpectResumable();
+}
+
+// The window thread as the program runs it: the event loop at the top delivers the bus's messages
+// and the calls put off to a later turn (the zero timers); a message-pumping wait runs the event
+// loop's own events too, and that is where the window's close arrives while engines load.
+class LeagueCloseTest : public LeagueShutdownTest {
+protected:
+    void SetUp() override {
+        LeagueShutdownTest::SetUp();
+        platform::MainBus().SetEventLoopPump([this] { EventLoopEvents(); });
+    }
+    void TearDown() override {
+        platform::MainBus().SetEventLoopPump({});
+        LeagueShutdownTest::TearDown();
+    }
+    void EventLoopEvents() {
+        if (closeWhen && closeWhen()) {
+            closeWhen = nullptr;
+            closedUnderAWait = platform::MainBus().Pumping();
+            programClose.Ask();
+        }
+        std::vector<std::function<void()>> calls;
+        calls.swap(laterCalls);
+        for (auto& call : calls) call();
+    }
+    bool RunEventLoopUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + 240s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            platform::SleepMs(1);
+            platform::MainBus().DispatchPending();
+            EventLoopEvents();
+        }
+        return true;
+    }
+    // The program's close during the load of the engines of the given game of the league.
+    void CloseWhileEnginesLoad(int game) {
+        closeWhen = [this, game] { return busyShown == game && doc->Ctrl().m_nRunning != 0; };
+        doc->StartControlThread();
+        Ask(11);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return programShutdowns > 0; }));
+        EXPECT_TRUE(closedUnderAWait) << "the close arrived while the engines loaded";
+        EXPECT_EQ(programShutdowns, 1);
+        EXPECT_TRUE(prompter.Asked().empty()) << "a load cut short by the close is no failure to report";
+    }
+    void ShutDown() {
+        EXPECT_FALSE(platform::MainBus().Pumping()) << "the shutdown runs from the event loop, under no wait";
+        ++programShutdowns;
+        CloseProgram();
+    }
+
+    std::function<bool()> closeWhen;
+    bool closedUnderAWait = false;
+    int programShutdowns = 0;
+    std::vector<std::function<void()>> laterCalls;
+    CloseRequest programClose{[this] { ShutDown(); },
+                              [this](std::function<void()> call) { laterCalls.push_back(std::move(call)); }};
+};
+
+// The control thread waits for the window thread to set up the first game: a shutdown under the
+// load would wait for that thread forever.
+TEST_F(LeagueCloseTest, ClosedWhileTheFirstGamesEnginesLoad) {
+    CloseWhileEnginesLoad(1);
+    EXPECT_TRUE(GameFiles(league::kRoundRobinFolder).empty()) << "no game was begun";
+    ExpectResumable();
+}
+
+// The next game is set up from the event loop: a shutdown under the load would take the league
+// and the document away from under it.
+TEST_F(LeagueCloseTest, ClosedWhileALaterGamesEnginesLoad) {
+    depth = 1;
+    CloseWhileEnginesLoad(2);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(GameFiles(league::kRoundRobinFolder).size(), 1u) << "the first game stands, the second was not begun";
     ExpectResumable();
 }
 
