@@ -39,7 +39,7 @@ private:
 
 TVDBDiskRecordManager::TVDBDiskRecordManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields,
                                              int32_t tableId)
-    : m_pages(pages), m_fields(fields), m_tableId(tableId), m_pageIndex(pages) {}
+    : m_pages(pages), m_fields(fields), m_tableId(tableId), m_pageIndex(pages), m_pageCopy(pages) {}
 
 void TVDBDiskRecordManager::Init(int32_t, int32_t diskRecordSize) {
     m_diskRecordSize = diskRecordSize;
@@ -300,9 +300,9 @@ void TVDBDiskRecordManager::ReadPageRecords(int session, const std::vector<TVDBP
                                             std::vector<uint8_t>& found) {
     const int32_t pageNo = ids[onPage.front() & 0xFFFFFFFFu].PageNo;
     try {
-        HeldPage page(m_pages, m_pages.GetPage(session, pageNo, kAnyPageType, true));
-        if (!IsRecordPageValid(*page)) return;
-        TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
+        m_pages.CopyPage(session, pageNo, m_pageCopy);
+        if (!IsRecordPageValid(m_pageCopy)) return;
+        TVDBSmallRecordPage records(m_pageCopy, m_diskRecordSize, m_recordsPerPage);
         for (const uint64_t entry : onPage) {
             const size_t i = entry & 0xFFFFFFFFu;
             found[i] = records.GetRecordBuffer(ids[i], diskRecords + i * static_cast<size_t>(m_diskRecordSize));

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "vyn/engine/btree/page_index.h"
+#include "vyn/engine/page_cache.h"
 #include "vyn/engine/records/record_page.h"
 
 namespace vyn {
 
 class TVDBBaseFieldManager;
-class TVDBPage;
 class TVDBPageManager;
 class TVDBStream;
 
@@ -99,6 +99,8 @@ private:
     int32_t m_diskRecordSize = 0;
     int32_t m_recordsPerPage = 0;
     std::vector<uint8_t> m_scratch;
+    // The record page ReadDiskRecords reads from, outside the page cache.
+    TVDBPage m_pageCopy;
 };
 
 }  // namespace vyn

@@ -124,8 +124,6 @@ void TVDBIndexReadAhead::Forget() {
     m_places.clear();
     m_leafPaths.clear();
     m_found.clear();
-    m_diskRecords.reset();
-    m_diskRecordsSize = 0;
     m_next = 0;
     m_stretch = 0;
 }

@@ -41,6 +41,7 @@ private:
     // The rows after the last one given (or after the start), in index order.
     void ReadStretch(int session, TVDBBTreeRecordIndex& index, TVDBDiskRecordManager& records);
     void ReadIds(int session, TVDBBTreeRecordIndex& index, TVDBKeyPath path);
+    // Forgets the rows read, keeping their memory for the next stretch.
     void Forget();
     TVDBPageItemID CurrentId() const;
     TVDBKeyPath CurrentPath() const;
