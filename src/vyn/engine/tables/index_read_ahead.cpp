@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kFirstStretch = 16;
 // Stretches four times longer each time reach the longest after 87,000 rows (doubling: after
 // 262,000): a 1,000,000-row walk reads its record pages 6.2 times instead of 7.8 (11 stretches
-// instead of 17); 4.62 G instructions instead of 5.28 G for the walk.
+// instead of 17), and took 12% fewer instructions.
 constexpr size_t kStretchGrowth = 4;
 // 262,144 rows: about 18 MB for the book's rows (disk record, id and place). A stretch a quarter
 // this long reads the record pages of a 1,000,000-row walk 16 times instead of 6.
