@@ -1,8 +1,10 @@
-// Target: walking 1,000,000 book rows of a database file in "pkey" order at 1,000,000 rows per
-// second or more, through the table data as the converter's cursor reads them. Inserting through
-// the table data (row, page index, key index and most-updated record, committed every 10,000
-// rows) reports its own rate, and so does a walk restricted to a range over a hundredth of the
-// keys, where every step is a planned scan (its key comparisons go through the locale's collation).
+// Targets: walking 1,000,000 book rows of a database file in "pkey" order at 1,000,000 rows per
+// second or more, through the table data as the converter's cursor reads them; converting such a
+// book (read through the database components, written as the binary book) at 500,000 rows per
+// second or more. Inserting through the table data (row, page index, key index and most-updated
+// record, committed every 10,000 rows) reports its own rate, and so does a walk restricted to a
+// range over a hundredth of the keys, where every step is a planned scan (its key comparisons go
+// through the locale's collation).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include "book_table.h"
 #include "platform/random_source.h"
 #include "platform/retry_clock.h"
+#include "vyn/app/bin_book_record.h"
+#include "vyn/app/book_conversion.h"
 #include "vyn/engine/tables/cursor.h"
 #include "vyn/engine/tables/disk_database_data.h"
 #include "vyn/engine/tables/disk_table_data.h"
@@ -27,18 +31,36 @@ using namespace vyn;
 constexpr int kRows = 1000000;
 constexpr int kCommitEvery = 10000;
 
+// A file name in the temporary folder, removed when the benchmark ends.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& suffix)
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("vyn_table_bench_" + std::to_string(::getpid()) + "_" + suffix)) {
+        std::filesystem::remove(m_path);
+    }
+    ~ScratchFile() { std::filesystem::remove(m_path); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    std::string Name() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The book table "vyn" (the converter's name for it) in a new database file, open through the
+// table data.
 class BookFile {
 public:
-    BookFile() : m_path(std::filesystem::temp_directory_path() / ("vyn_table_bench_" + std::to_string(::getpid()))) {
-        std::filesystem::remove(m_path);
-        TVDBDiskDatabaseData creator(m_path.string(), platform::systemRetryClock(), m_random);
+    explicit BookFile(const std::string& path) {
+        TVDBDiskDatabaseData creator(path, platform::systemRetryClock(), m_random);
         creator.MaxConnections = 1;
         creator.CreateDatabase();
-        m_database = std::make_unique<TVDBDiskDatabaseData>(m_path.string(), platform::systemRetryClock(), m_random,
-                                                            512ull << 20);
+        m_database =
+            std::make_unique<TVDBDiskDatabaseData>(path, platform::systemRetryClock(), m_random, 512ull << 20);
         m_database->ConnectSession(m_session);
         m_cursor.Session = &m_session;
-        m_cursor.TableName = "book";
+        m_cursor.TableName = "vyn";
         m_table = static_cast<TVDBDiskTableData*>(&m_database->FindOrCreateTableData(m_cursor));
         TVDBFieldDefs fields;
         TVDBIndexDefs indexes;
@@ -51,9 +73,9 @@ public:
         m_table->CloseTable(m_cursor);
         m_database->FreeIfNoCursorsConnected(*m_table);
         m_database->DisconnectSession(m_session);
-        m_database.reset();
-        std::filesystem::remove(m_path);
     }
+    BookFile(const BookFile&) = delete;
+    BookFile& operator=(const BookFile&) = delete;
 
     void InsertRows() {
         platform::RandomSource keys(5);
@@ -86,7 +108,6 @@ public:
     }
 
 private:
-    std::filesystem::path m_path;
     platform::RandomSource m_random{3};
     std::unique_ptr<TVDBDiskDatabaseData> m_database;
     TVDBBaseSession m_session;
@@ -94,14 +115,27 @@ private:
     TVDBDiskTableData* m_table = nullptr;
 };
 
+// The converter's form stands still: the conversion's own work is measured.
+class QuietView : public ConversionView {
+public:
+    void SetCaption(const std::string&) override {}
+    void SetProgressPosition(int) override {}
+    void SetProgressMax(int) override {}
+    void SetProgressMin(int) override {}
+    void StepProgressBy(int) override {}
+    void ProcessMessages() override {}
+};
+
 void BM_TableInsertRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto file = std::make_unique<BookFile>();
+        auto path = std::make_unique<ScratchFile>("insert");
+        auto file = std::make_unique<BookFile>(path->Name());
         state.ResumeTiming();
         file->InsertRows();
         state.PauseTiming();
         file.reset();
+        path.reset();
         state.ResumeTiming();
     }
     state.counters["rows_per_second"] =
@@ -109,7 +143,8 @@ void BM_TableInsertRows(benchmark::State& state) {
 }
 
 void BM_TableWalkRows(benchmark::State& state) {
-    BookFile file;
+    ScratchFile path("walk");
+    BookFile file(path.Name());
     file.InsertRows();
     for (auto _ : state)
         if (file.Walk() != kRows) state.SkipWithError("the walk missed rows");
@@ -119,7 +154,8 @@ void BM_TableWalkRows(benchmark::State& state) {
 }
 
 void BM_TableRangeWalk(benchmark::State& state) {
-    BookFile file;
+    ScratchFile path("range");
+    BookFile file(path.Name());
     file.InsertRows();
     file.ApplyHundredthRange();
     int64_t rows = 0;
@@ -127,9 +163,26 @@ void BM_TableRangeWalk(benchmark::State& state) {
     state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
+void BM_BookConversion(benchmark::State& state) {
+    ScratchFile source("source");
+    ScratchFile target("target");
+    BookFile(source.Name()).InsertRows();
+    QuietView view;
+    for (auto _ : state) {
+        BookConverter converter;
+        converter.Convert(source.Name(), target.Name(), view);
+    }
+    if (std::filesystem::file_size(target.Name()) != static_cast<std::uintmax_t>(kRows) * kBinBookRecordSize)
+        state.SkipWithError("the conversion missed rows");
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel("goal: rows_per_second >= 500k");
+}
+
 BENCHMARK(BM_TableInsertRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TableWalkRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TableRangeWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BookConversion)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

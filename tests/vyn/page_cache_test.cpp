@@ -94,6 +94,45 @@ TEST(PageCache, APageHeldByOneSessionIsRefusedToAnother) {
     cache.PutPage(cache.GetPage(2, 3, ptTableRecord, false));
 }
 
+// A copy holds what GetPage would give the session (its own change, else the shared or stored
+// bytes), is refused where GetPage refuses, and leaves the cache as it was.
+TEST(PageCache, CopiesGiveWhatGetPageGivesAndCacheNothing) {
+    MemoryPageManager cache;
+    cache.Store(3, ptTableRecord, 33);
+    cache.Store(4, ptTableRecord, 44);
+    TVDBPage copy(cache);
+    cache.CopyPage(1, 3, copy);
+    EXPECT_EQ(copy.PageNo, 3);
+    EXPECT_EQ(copy.GetPageData()[0], 33);
+    EXPECT_EQ(cache.SharedPages().Count(), 0);
+    EXPECT_EQ(cache.reads, 1);
+
+    TVDBPage* changed = cache.GetPage(1, 4, ptTableRecord, false);
+    changed->GetPageData()[0] = 45;
+    changed->IsDirty = true;
+    cache.PutPage(changed);
+    cache.CopyPage(1, 4, copy);
+    EXPECT_EQ(copy.GetPageData()[0], 45);
+    cache.CopyPage(2, 4, copy);
+    EXPECT_EQ(copy.GetPageData()[0], 44);
+
+    TVDBPage* held = cache.GetPage(2, 3, ptTableRecord, false);
+    const int reads = cache.reads;
+    cache.CopyPage(2, 3, copy);
+    EXPECT_EQ(copy.GetPageData()[0], 33);
+    EXPECT_EQ(cache.reads, reads);
+    ExpectErrors({{"held by another session", [&] { cache.CopyPage(1, 3, copy); }, 20090,
+                   "Page is used by other session - Native error: 20090"},
+                  {"unreadable", [&] { cache.CopyPage(1, 9, copy); }, 10468,
+                   "Cannot read page 9 from the database file - Native error: 10468"},
+                  {"invalid session", [&] { cache.CopyPage(-1, 3, copy); }, 20186,
+                   "Invalid Session ID - Native error: 20186"}});
+    cache.PutPage(held);
+    EXPECT_EQ(cache.SharedPages().Count(), 1);
+    EXPECT_EQ(held->UseCount, 0);
+    cache.CancelChanges(1);
+}
+
 TEST(PageCache, ChangedPagesStayPrivateUntilCommit) {
     MemoryPageManager cache;
     cache.Store(3, ptTableRecord, 1);

@@ -283,6 +283,12 @@ TVDBPage* TVDBDiskPageManager::GetPage(int session, std::int32_t pageNo, std::ui
     return TVDBPageManager::GetPage(session, pageNo, pageType, synchronize);
 }
 
+void TVDBDiskPageManager::CopyPage(int session, std::int32_t pageNo, TVDBPage& copy) {
+    RequireOpenFile(30399);
+    m_freeSpace->CheckPageNoForSystemPages(pageNo);
+    TVDBPageManager::CopyPage(session, pageNo, copy);
+}
+
 void TVDBDiskPageManager::RemovePage(int session, std::int32_t pageNo) {
     RequireOpenFile(30399);
     m_freeSpace->CheckPageNoForSystemPages(pageNo);

@@ -68,6 +68,7 @@ public:
     std::int32_t InternalReadPageState(std::int32_t pageNo) override;
     void InternalWritePageState(std::int32_t pageNo, std::int32_t value);
     TVDBPage* GetPage(int session, std::int32_t pageNo, std::uint16_t pageType, bool synchronize) override;
+    void CopyPage(int session, std::int32_t pageNo, TVDBPage& copy) override;
     void RemovePage(int session, std::int32_t pageNo) override;
     int GetPageCount() override;
     int KnownPageCount() override { return m_header.PageCount; }

@@ -291,6 +291,25 @@ TVDBPage* TVDBPageManager::GetPage(int session, std::int32_t pageNo, std::uint16
     return page;
 }
 
+void TVDBPageManager::CopyPage(int session, std::int32_t pageNo, TVDBPage& copy) {
+    if (session == -1) throw EVDBException(20186, "Invalid Session ID");
+    const SessionEntry* entry = FindSession(session);
+    TVDBPage* cached = entry ? entry->dirtyPages.Find(pageNo) : nullptr;
+    if (!cached) {
+        cached = m_sharedPages.Find(pageNo);
+        if (cached) SynchronizeCached(session, *cached);
+    }
+    if (cached && cached->UseCount > 0 && cached->Session != session)
+        throw EVDBException(20090, "Page is used by other session");
+    copy.PageNo = pageNo;
+    if (!cached) {
+        if (!InternalReadPage(copy)) RaiseUnreadablePage(pageNo);
+        return;
+    }
+    if (!copy.HasBuffer()) copy.AllocPageBuffer();
+    std::copy_n(cached->GetPageHeader(), m_pageSize, copy.GetPageHeader());
+}
+
 void TVDBPageManager::PutPage(TVDBPage* page) {
     if (--page->UseCount > 0) return;
     page->ReadMark = false;

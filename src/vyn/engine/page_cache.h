@@ -140,6 +140,12 @@ public:
     virtual std::int32_t InternalReadPageState(std::int32_t pageNo);
     virtual void RemovePage(int session, std::int32_t pageNo);
     virtual TVDBPage* GetPage(int session, std::int32_t pageNo, std::uint16_t pageType, bool synchronize);
+    // The bytes GetPage(session, pageNo, any type, synchronize) gives, raising what it raises,
+    // copied into the caller's page; no use is taken and a page read from the file is not
+    // cached. For a walk that meets each of many pages once: cached, each such page cost an
+    // insert and an eviction moving the shared list (a third of a long walk's instructions) and
+    // pushed out pages that are used again.
+    virtual void CopyPage(int session, std::int32_t pageNo, TVDBPage& copy);
     virtual void ApplyChanges(int session);
 
     // The manager's own re-entrant lock for callers that need one; the cache never takes it.

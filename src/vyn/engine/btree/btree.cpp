@@ -368,6 +368,16 @@ void TVDBBTree::ReadEntry(int session, const TVDBKeyPath& path, uint8_t* key, ui
     if (ref) std::memcpy(ref, leaf->GetPReference(index), m_keyRef.ReferenceSize);
 }
 
+int TVDBBTree::ReadLeafReferences(int session, const TVDBKeyPath& path, int maxCount, uint8_t* refs) {
+    PagePtr leaf = GetIndexPage(session, path.Last().PageNo);
+    const int first = path.Last().EntryNo;
+    if (!leaf->IsLeaf() || first < 0) return 0;
+    const int end = std::min({path.Last().EntryCount, leaf->EntryCount(), first + maxCount});
+    for (int index = first; index < end; ++index, refs += m_keyRef.ReferenceSize)
+        std::memcpy(refs, leaf->GetPReference(index), m_keyRef.ReferenceSize);
+    return std::max(end - first, 0);
+}
+
 void TVDBBTree::WriteReference(int session, const TVDBKeyPath& path, const uint8_t* ref) {
     PagePtr leaf = GetIndexPage(session, path.Last().PageNo);
     const int index = path.Last().EntryNo;

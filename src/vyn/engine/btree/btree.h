@@ -64,6 +64,11 @@ public:
     bool GetPriorPosition(int session, TVDBKeyPath& path, const TVDBStepCodes& codes);
     // The key and reference of the leaf entry the path's last item names (either may be none).
     void ReadEntry(int session, const TVDBKeyPath& path, uint8_t* key, uint8_t* ref);
+    // The references of the leaf entries from the one the path's last item names to the last
+    // one that item counts, at most maxCount, into consecutive places of refs: what ReadEntry
+    // gives for each, with the leaf fetched once. Answers how many; an entry ReadEntry would
+    // refuse ends the run before it.
+    int ReadLeafReferences(int session, const TVDBKeyPath& path, int maxCount, uint8_t* refs);
     void WriteReference(int session, const TVDBKeyPath& path, const uint8_t* ref);
     // The reference of the leaf entry reached from the root by the path's entry numbers alone
     // (a path rebuilt from a number carries no page numbers).

@@ -159,6 +159,16 @@ TVDBPageItemID TVDBBTreeRecordIndex::GetRecordID(int session, const TVDBKeyPath&
     return DecodeId(id);
 }
 
+int TVDBBTreeRecordIndex::GetLeafRecordIDs(int session, const TVDBKeyPath& path, int maxCount, TVDBPageItemID* ids) {
+    if (path.Count() == 0) return 0;
+    const int onLeaf = std::min(maxCount, path.Last().EntryCount - path.Last().EntryNo);
+    if (onLeaf <= 0) return 0;
+    std::vector<uint8_t> refs(static_cast<size_t>(onLeaf) * m_keyRef.ReferenceSize);
+    const int count = m_tree.ReadLeafReferences(session, path, onLeaf, refs.data());
+    for (int i = 0; i < count; ++i) ids[i] = DecodeId(refs.data() + static_cast<size_t>(i) * m_keyRef.ReferenceSize);
+    return count;
+}
+
 bool TVDBBTreeRecordIndex::GetIndexPosition(int session, const TVDBPageItemID& id, const uint8_t* record,
                                             TVDBKeyPath& path) {
     RequireRoot(20124);

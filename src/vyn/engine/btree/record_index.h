@@ -53,6 +53,10 @@ public:
     bool GetNextPosition(int session, TVDBKeyPath& path);
     bool GetPriorPosition(int session, TVDBKeyPath& path);
     TVDBPageItemID GetRecordID(int session, const TVDBKeyPath& path);
+    // GetRecordID of the path's entry and of the entries after it on its leaf, at most maxCount,
+    // with the leaf fetched once; answers how many ids were read (an entry GetRecordID would
+    // refuse ends them).
+    int GetLeafRecordIDs(int session, const TVDBKeyPath& path, int maxCount, TVDBPageItemID* ids);
     bool GetPosition(int session, bool fromEnd, bool forward, TVDBKeyPath& path);
     bool GetIndexPosition(int session, const TVDBPageItemID& id, const uint8_t* record, TVDBKeyPath& path);
     // Follows the entry numbers of the path from the root (its page numbers are not trusted).

@@ -1,5 +1,6 @@
 #include "vyn/engine/records/disk_record_manager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -38,7 +39,7 @@ private:
 
 TVDBDiskRecordManager::TVDBDiskRecordManager(TVDBPageManager& pages, const TVDBBaseFieldManager& fields,
                                              int32_t tableId)
-    : m_pages(pages), m_fields(fields), m_tableId(tableId), m_pageIndex(pages) {}
+    : m_pages(pages), m_fields(fields), m_tableId(tableId), m_pageIndex(pages), m_pageCopy(pages) {}
 
 void TVDBDiskRecordManager::Init(int32_t, int32_t diskRecordSize) {
     m_diskRecordSize = diskRecordSize;
@@ -275,6 +276,44 @@ void TVDBDiskRecordManager::GetCurrentRecord(int session, TVDBNavigationInfo& in
     TVDBSmallRecordPage records(*page, m_diskRecordSize, m_recordsPerPage);
     if (!records.GetRecordBuffer(info.RecordId, m_scratch.data())) return;
     Found(records, info.RecordId, info, 20145);
+}
+
+void TVDBDiskRecordManager::ReadDiskRecords(int session, const std::vector<TVDBPageItemID>& ids, uint8_t* diskRecords,
+                                            std::vector<uint8_t>& found) {
+    found.assign(ids.size(), 0);
+    // Page number in the high half, the id's place in the low: sorted, each page's ids are adjacent.
+    std::vector<uint64_t> byPage(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        byPage[i] = static_cast<uint64_t>(static_cast<uint32_t>(ids[i].PageNo)) << 32 | i;
+    std::sort(byPage.begin(), byPage.end());
+    size_t first = 0;
+    while (first < byPage.size()) {
+        size_t last = first + 1;
+        while (last < byPage.size() && byPage[last] >> 32 == byPage[first] >> 32) ++last;
+        ReadPageRecords(session, ids, std::span(byPage).subspan(first, last - first), diskRecords, found);
+        first = last;
+    }
+}
+
+void TVDBDiskRecordManager::ReadPageRecords(int session, const std::vector<TVDBPageItemID>& ids,
+                                            std::span<const uint64_t> onPage, uint8_t* diskRecords,
+                                            std::vector<uint8_t>& found) {
+    const int32_t pageNo = ids[onPage.front() & 0xFFFFFFFFu].PageNo;
+    try {
+        m_pages.CopyPage(session, pageNo, m_pageCopy);
+        if (!IsRecordPageValid(m_pageCopy)) return;
+        TVDBSmallRecordPage records(m_pageCopy, m_diskRecordSize, m_recordsPerPage);
+        for (const uint64_t entry : onPage) {
+            const size_t i = entry & 0xFFFFFFFFu;
+            found[i] = records.GetRecordBuffer(ids[i], diskRecords + i * static_cast<size_t>(m_diskRecordSize));
+        }
+    } catch (const EVDBException&) {
+        // Left unread: reading one of these records alone meets the same failure and tells it.
+    }
+}
+
+void TVDBDiskRecordManager::DecodeDiskRecord(const uint8_t* diskRecord, uint8_t* memoryRecord) const {
+    m_fields.DiskRecordBufferToMemRecordBuffer(diskRecord, memoryRecord);
 }
 
 void TVDBDiskRecordManager::SetRecNo(int session, TVDBPageItemID& id, int64_t recNo) {

@@ -4,15 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "vyn/engine/btree/page_index.h"
+#include "vyn/engine/page_cache.h"
 #include "vyn/engine/records/record_page.h"
 
 namespace vyn {
 
 class TVDBBaseFieldManager;
-class TVDBPage;
 class TVDBPageManager;
 class TVDBStream;
 
@@ -48,6 +49,15 @@ public:
     bool UpdateRecord(int session, const uint8_t* memoryRecord, const TVDBPageItemID& id);
     bool DeleteRecord(int session, const TVDBPageItemID& id);
     void GetRecordBuffer(int session, TVDBNavigationInfo& info);
+    // The disk records of ids, each into its place of diskRecords (DiskRecordSize bytes apart),
+    // as GetRecordBuffer reads a current record, but every record page visited once, in page
+    // order; found tells which were read. A page that cannot be read, or that holds no rows of
+    // this table, leaves its records unread and raises nothing.
+    void ReadDiskRecords(int session, const std::vector<TVDBPageItemID>& ids, uint8_t* diskRecords,
+                         std::vector<uint8_t>& found);
+    // The memory record of a disk record, as GetRecordBuffer gives it.
+    void DecodeDiskRecord(const uint8_t* diskRecord, uint8_t* memoryRecord) const;
+    int32_t DiskRecordSize() const { return m_diskRecordSize; }
     void SetRecNo(int session, TVDBPageItemID& id, int64_t recNo);
     int64_t GetRecNo(int session, const TVDBPageItemID& id);
     int64_t GetApproximateRecNo() const { return RecordCount / 2; }
@@ -76,6 +86,9 @@ private:
     void GetNextRecord(int session, TVDBNavigationInfo& info);
     void GetPriorRecord(int session, TVDBNavigationInfo& info);
     void GetCurrentRecord(int session, TVDBNavigationInfo& info);
+    // ReadDiskRecords for the ids of one page: onPage holds their places in ids (low 32 bits).
+    void ReadPageRecords(int session, const std::vector<TVDBPageItemID>& ids, std::span<const uint64_t> onPage,
+                         uint8_t* diskRecords, std::vector<uint8_t>& found);
     // Copies the row out when the request has a buffer; the result becomes grrOK.
     void Found(TVDBSmallRecordPage& page, const TVDBPageItemID& id, TVDBNavigationInfo& info, int32_t code);
 
@@ -86,6 +99,8 @@ private:
     int32_t m_diskRecordSize = 0;
     int32_t m_recordsPerPage = 0;
     std::vector<uint8_t> m_scratch;
+    // The record page ReadDiskRecords reads from, outside the page cache.
+    TVDBPage m_pageCopy;
 };
 
 }  // namespace vyn

@@ -15,6 +15,7 @@
 #include "vyn/engine/records/base_session.h"
 #include "vyn/engine/records/record_page.h"
 #include "vyn/engine/tables/filter_expression.h"
+#include "vyn/engine/tables/index_read_ahead.h"
 #include "vyn/engine/tables/record_bitmap.h"
 
 namespace vyn {
@@ -85,6 +86,8 @@ public:
     bool IsBOF = true;
     bool IsEOF = false;
     TVDBIndexPositionCache IndexPositionCache;
+    // The rows after IndexPositionCache's, read ahead of a forward walk.
+    TVDBIndexReadAhead IndexReadAhead;
     // Made by the table data when the cursor is initialised.
     std::unique_ptr<TVDBRecordBitmap> RecordBitmap;
     // The record before a distinct step; empty otherwise.

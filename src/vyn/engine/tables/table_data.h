@@ -140,6 +140,9 @@ public:
 
 protected:
     TVDBGetRecordResult InternalFindOrGetRecordBuffer(TVDBCursor& cursor, TVDBGetRecordMode mode);
+    // A step of an unrestricted cursor through its index from one of its records, which rows
+    // read ahead may serve.
+    bool CanReadAhead(const TVDBCursor& cursor) const;
     bool FetchRecord(int32_t session, const TVDBPageItemID& id, uint8_t* record);
     void BuildCursorRecordBitmap(TVDBCursor& cursor);
     bool FindRecordByBitmapScan(TVDBCursor& cursor, TVDBRecordBitmap& bitmap, TVDBPageItemID& found, bool forward,

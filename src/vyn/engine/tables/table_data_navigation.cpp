@@ -51,6 +51,10 @@ TVDBGetRecordResult TVDBTableData::InternalFindOrGetRecordBuffer(TVDBCursor& cur
         }
         return info.GetRecordResult;
     }
+    if (mode == grmNext && CanReadAhead(cursor) &&
+        cursor.IndexReadAhead.Next(cursor, m_indexManager->OpenIndex(cursor.IndexId), *m_recordManager,
+                                   ChangeCounter()))
+        return grrOK;
     TVDBNavigationInfo info;
     info.GetRecordMode = mode;
     info.RecordId = cursor.RecordId;
@@ -68,6 +72,11 @@ TVDBGetRecordResult TVDBTableData::InternalFindOrGetRecordBuffer(TVDBCursor& cur
         cursor.IsEOF = info.IsEOF;
     }
     return info.GetRecordResult;
+}
+
+bool TVDBTableData::CanReadAhead(const TVDBCursor& cursor) const {
+    return cursor.IndexId != -1 && !cursor.IsBOF && !cursor.IsEOF && !cursor.CurrentRecord.empty() &&
+           m_indexManager && m_recordManager;
 }
 
 bool TVDBTableData::IsRecordVisible(TVDBCursor& cursor, const uint8_t* record, const TVDBPageItemID& id) {
