@@ -1,6 +1,7 @@
 #include "gamedb/djk_row_fill.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "core/chess_game.h"
 #include "core/fen.h"
+#include "gamedb/djk_saved_rows.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -50,7 +52,7 @@ std::vector<std::pair<MOVE, size_t>> MuchPlayedMoves(const std::vector<DjkPositi
 
 }  // namespace
 
-void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp) {
+void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp, const std::string& savedPath) {
     Stop();
     m_stop = false;
     {
@@ -64,7 +66,7 @@ void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp) {
         m_positionsRead = 0;
     }
     try {
-        m_thread = std::thread(&DjkRowFill::Run, this, gbkPath);
+        m_thread = std::thread(&DjkRowFill::Run, this, gbkPath, savedPath);
     } catch (const std::system_error&) {
         Finished();  // no thread to be had: the queries read for themselves
     }
@@ -77,6 +79,7 @@ void DjkRowFill::Stop() {
     m_stamp = {};
     m_reading.reset();
     m_read.clear();
+    m_readOrder.clear();
     m_readingGames = false;
     m_games.reset();
     m_running = false;
@@ -110,24 +113,47 @@ int DjkRowFill::PositionsRead() const {
     return m_positionsRead;
 }
 
-void DjkRowFill::Run(const std::string& gbkPath) {
+void DjkRowFill::Run(const std::string& gbkPath, const std::string& savedPath) {
     // Reading ahead only saves time: whatever goes wrong here, the queries read for themselves.
     try {
         SqliteDb db;
         db.openReadOnly(gbkPath);
         db.setBusyTimeout(kReaderBusyTimeoutMs);
-        ReadAhead(db);
+        TakeOrRead(db, gbkPath, savedPath);
     } catch (const std::exception&) {
     }
     Finished();
 }
 
-void DjkRowFill::ReadAhead(SqliteDb& db) {
+void DjkRowFill::TakeOrRead(SqliteDb& db, const std::string& gbkPath, const std::string& savedPath) {
+    const std::optional<DjkFileStamp> file = DjkFileStamp::Read(db, gbkPath);
+    if (file && !savedPath.empty() && TakeSaved(savedPath, *file)) return;
+    const bool settled = file && file->SettledAt(std::chrono::system_clock::now());
+    // The stamp again after the read: the same stamp means no commit fell between the reads.
+    if (!ReadAhead(db) || !settled || savedPath.empty() || DjkFileStamp::Read(db, gbkPath) != file) return;
+    // Only this thread changes the rows read, so it reads them here without the lock; a failed
+    // save costs the next opening a read, nothing else.
+    if (m_games) SaveDjkReadAhead(savedPath, *file, *m_games, m_read, m_readOrder);
+}
+
+bool DjkRowFill::TakeSaved(const std::string& savedPath, const DjkFileStamp& file) {
+    return LoadDjkReadAhead(
+        savedPath, file,
+        [this](std::vector<DjkGameResult>&& games) {
+            const std::lock_guard lock(m_mutex);
+            m_games = std::move(games);
+            m_readingGames = false;
+            m_changed.notify_all();
+        },
+        [this](DjkPositionKey key, std::vector<DjkPositionRow>&& rows) { Read(key, std::move(rows)); });
+}
+
+bool DjkRowFill::ReadAhead(SqliteDb& db) {
     // The games first: every query needs them, whatever its position.
     ReadGames(db);
     std::deque<std::unique_ptr<CChessGame>> positions;
     positions.push_back(std::make_unique<CChessGame>());
-    if (SetPosition(START_FEN, positions.front().get()) != 1) return;
+    if (SetPosition(START_FEN, positions.front().get()) != 1) return false;
     std::set<Key> planned = {KeyOf(*positions.front())};
     size_t budget = kMaxFilledRows;
     while (!positions.empty() && !m_stop) {
@@ -136,7 +162,7 @@ void DjkRowFill::ReadAhead(SqliteDb& db) {
         const Key key = KeyOf(*game);
         Reading(key);
         std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, key.first, key.second, m_stop);
-        if (!rows) return;
+        if (!rows) return false;
         budget -= std::min(budget, rows->size());
         const std::vector<std::pair<MOVE, size_t>> moves = MuchPlayedMoves(*rows);
         Read(key, std::move(*rows));
@@ -152,6 +178,7 @@ void DjkRowFill::ReadAhead(SqliteDb& db) {
             positions.push_back(std::move(next));
         }
     }
+    return !m_stop;
 }
 
 void DjkRowFill::Reading(std::optional<Key> key) {
@@ -162,9 +189,11 @@ void DjkRowFill::Reading(std::optional<Key> key) {
 
 void DjkRowFill::Read(Key key, std::vector<DjkPositionRow>&& rows) {
     const std::lock_guard lock(m_mutex);
-    m_read[key] = std::move(rows);
+    if (m_read.insert_or_assign(key, std::move(rows)).second) m_readOrder.push_back(key);
     ++m_positionsRead;
-    m_reading.reset();
+    // Saved rows come in without a Reading call: a query waiting for the start position waits
+    // until it comes, whatever comes before it.
+    if (m_reading == key) m_reading.reset();
     m_changed.notify_all();
 }
 

@@ -5,6 +5,9 @@
 // first query of such a position then takes them from memory instead of reading one page per
 // game while the user waits.
 //
+// What it read is saved in the program folder (djk_saved_rows.h) for the file as it was read; the
+// next opening of the unchanged file takes it from there in milliseconds.
+//
 // The reader has a read-only connection of its own. It stops when the handle closes or is about
 // to write: in a rollback-journal file its read lock would hold the write back until it ends.
 // What it read stands only for the tables as the opening connection saw them (the stamp); a
@@ -20,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "gamedb/djk_file_stamp.h"
 #include "gamedb/djk_table_cache.h"
 
 class SqliteDb;
@@ -32,7 +36,9 @@ public:
     ~DjkRowFill() { Stop(); }
 
     // Stops any earlier reader and starts one on the file (a GBK path) for rows valid at `stamp`.
-    void Start(const std::string& gbkPath, const DjkTableStamp& stamp);
+    // The rows are saved in, and when still valid taken from, the file at `savedPath` (GBK;
+    // empty: none).
+    void Start(const std::string& gbkPath, const DjkTableStamp& stamp, const std::string& savedPath = "");
     // Stops the reader, waits for its thread and forgets every row it read.
     void Stop();
     // A copy of the rows of the key halves when the reader read them for `stamp`; waits while the
@@ -50,8 +56,12 @@ public:
 private:
     using Key = std::pair<std::int32_t, std::int32_t>;
 
-    void Run(const std::string& gbkPath);
-    void ReadAhead(SqliteDb& db);
+    void Run(const std::string& gbkPath, const std::string& savedPath);
+    // Takes the rows saved for the file as it is, or reads them and saves them.
+    void TakeOrRead(SqliteDb& db, const std::string& gbkPath, const std::string& savedPath);
+    bool TakeSaved(const std::string& savedPath, const DjkFileStamp& file);
+    // True when it read every position it meant to.
+    bool ReadAhead(SqliteDb& db);
     // Called by the reader: the position it reads now, then its rows; nothing once it ends.
     void Reading(std::optional<Key> key);
     void Read(Key key, std::vector<DjkPositionRow>&& rows);
@@ -67,6 +77,8 @@ private:
     bool m_readingGames = false;
     std::optional<std::vector<DjkGameResult>> m_games;
     std::map<Key, std::vector<DjkPositionRow>> m_read;
+    // The positions in the order they were read: the start first, then breadth first.
+    std::vector<Key> m_readOrder;
     int m_positionsRead = 0;
     std::thread m_thread;
 };

@@ -1,10 +1,8 @@
 // Reading ahead on the handle's own reader thread: what it gives every query equals what the plain SQL
 // join says, it is never used once the file changed, and it stops when the handle closes or is
 // about to write while it still reads.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "common/temp_folder.h"
 #include "djk_fixture.h"
@@ -15,12 +13,6 @@
 #include "gamedb/djk_stored_game.h"
 
 namespace {
-
-// Waits for the reader to end on its own, with a generous time-out.
-bool ReaderEnds(const DjkRowFill& fill) {
-    for (int i = 0; i < 12'000 && fill.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return !fill.Running();
-}
 
 std::pair<std::int32_t, std::int32_t> KeyHalves(const CChessGame& game) {
     return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
