@@ -1,6 +1,7 @@
 #include "gamedb/djk_position_query.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -54,6 +55,25 @@ std::string GbkName(const std::vector<unsigned char>& utf8) {
     const std::string text(utf8.begin(), utf8.end());
     return CutName(platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk,
                                           text.substr(0, text.find('\0')), "?"));
+}
+
+// The first of the games (by number) whose number is not below vno. The rows of a position come
+// mostly in rising game numbers (the order the games were stored in), so the search starts where
+// the last one ended and looks ahead in growing steps: a binary search over all the games for
+// each row took a third of the start position's first query at 100,000 games.
+std::vector<DjkGameResult>::const_iterator FirstGameFrom(const std::vector<DjkGameResult>& games,
+                                                         std::vector<DjkGameResult>::const_iterator from,
+                                                         std::int64_t vno) {
+    if (from != games.begin() && std::prev(from)->vno >= vno) from = games.begin();
+    // Every game before `low` has a lower number.
+    auto low = from;
+    std::ptrdiff_t step = 1;
+    while (games.end() - low > step && (low + step)->vno < vno) {
+        low += step;
+        step *= 2;
+    }
+    const auto high = games.end() - low > step ? low + step + 1 : games.end();
+    return std::lower_bound(low, high, vno, [](const DjkGameResult& game, std::int64_t number) { return game.vno < number; });
 }
 
 double Percent(int part, int whole) {
@@ -113,10 +133,10 @@ std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& 
     const std::vector<DjkGameResult>& games = m_tables.Games(db, gbkName.empty() ? "" : DjkNamePattern(gbkName), fill);
     std::vector<ListedGame> listing;
     listing.reserve(rows.size());
-    const auto byNumber = [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; };
+    auto from = games.begin();
     for (const DjkPositionRow& row : rows) {
-        const auto [first, last] = std::equal_range(games.begin(), games.end(), DjkGameResult{row.vno, 0}, byNumber);
-        for (auto it = first; it != last; ++it)
+        from = FirstGameFrom(games, from, row.vno);
+        for (auto it = from; it != games.end() && it->vno == row.vno; ++it)
             if (PassesFilter(filter, it->vresult)) listing.push_back({it->vresult, row.vnextmove, row.vno});
     }
     std::sort(listing.begin(), listing.end(), [](const ListedGame& a, const ListedGame& b) {

@@ -79,27 +79,32 @@ void DjkRowFill::Stop() {
     m_stamp = {};
     m_reading.reset();
     m_read.clear();
-    m_readOrder.clear();
+    m_saved.reset();
     m_readingGames = false;
     m_games.reset();
     m_running = false;
 }
 
-std::optional<std::vector<DjkPositionRow>> DjkRowFill::Rows(const DjkTableStamp& stamp, std::int32_t keyh,
-                                                            std::int32_t keyl) {
+DjkSharedRows DjkRowFill::Rows(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl) {
     std::unique_lock lock(m_mutex);
-    if (!(stamp == m_stamp)) return std::nullopt;
+    if (!(stamp == m_stamp)) return nullptr;
     const Key key{keyh, keyl};
     m_changed.wait(lock, [&] { return m_reading != key; });
-    const auto read = m_read.find(key);
-    if (read == m_read.end()) return std::nullopt;
-    return read->second;
+    if (const auto read = m_read.find(key); read != m_read.end()) return read->second;
+    if (!m_saved) return nullptr;
+    // Decoded once, under the lock: every query of the handle then shares the same rows.
+    std::optional<std::vector<DjkPositionRow>> saved = m_saved->Rows(key);
+    if (!saved) return nullptr;
+    return m_read[key] = std::make_shared<const std::vector<DjkPositionRow>>(std::move(*saved));
 }
 
-std::optional<std::vector<DjkGameResult>> DjkRowFill::Games(const DjkTableStamp& stamp) {
+DjkSharedGames DjkRowFill::Games(const DjkTableStamp& stamp) {
     std::unique_lock lock(m_mutex);
-    if (!(stamp == m_stamp)) return std::nullopt;
+    if (!(stamp == m_stamp)) return nullptr;
     m_changed.wait(lock, [&] { return !m_readingGames; });
+    if (!m_games && m_saved)
+        if (std::optional<std::vector<DjkGameResult>> saved = m_saved->Games())
+            m_games = std::make_shared<const std::vector<DjkGameResult>>(std::move(*saved));
     return m_games;
 }
 
@@ -131,21 +136,21 @@ void DjkRowFill::TakeOrRead(SqliteDb& db, const std::string& gbkPath, const std:
     const bool settled = file && file->SettledAt(std::chrono::system_clock::now());
     // The stamp again after the read: the same stamp means no commit fell between the reads.
     if (!ReadAhead(db) || !settled || savedPath.empty() || DjkFileStamp::Read(db, gbkPath) != file) return;
-    // Only this thread changes the rows read, so it reads them here without the lock; a failed
-    // save costs the next opening a read, nothing else.
-    if (m_games) SaveDjkReadAhead(savedPath, *file, *m_games, m_read, m_readOrder);
+    // Without saved rows only this thread changes the rows read, so it reads them here without
+    // the lock; a failed save costs the next opening a read, nothing else.
+    if (m_games) SaveDjkReadAhead(savedPath, *file, *m_games, m_read);
 }
 
 bool DjkRowFill::TakeSaved(const std::string& savedPath, const DjkFileStamp& file) {
-    return LoadDjkReadAhead(
-        savedPath, file,
-        [this](std::vector<DjkGameResult>&& games) {
-            const std::lock_guard lock(m_mutex);
-            m_games = std::move(games);
-            m_readingGames = false;
-            m_changed.notify_all();
-        },
-        [this](DjkPositionKey key, std::vector<DjkPositionRow>&& rows) { Read(key, std::move(rows)); });
+    std::optional<DjkSavedRows> saved = DjkSavedRows::Load(savedPath, file);
+    if (!saved) return false;
+    const std::lock_guard lock(m_mutex);
+    m_positionsRead = static_cast<int>(saved->PositionCount());
+    m_saved = std::move(saved);
+    m_readingGames = false;
+    m_reading.reset();
+    m_changed.notify_all();
+    return true;
 }
 
 bool DjkRowFill::ReadAhead(SqliteDb& db) {
@@ -165,7 +170,7 @@ bool DjkRowFill::ReadAhead(SqliteDb& db) {
         if (!rows) return false;
         budget -= std::min(budget, rows->size());
         const std::vector<std::pair<MOVE, size_t>> moves = MuchPlayedMoves(*rows);
-        Read(key, std::move(*rows));
+        Read(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
         for (const auto& [move, games] : moves) {
             // A stored move that is not legal here (a damaged row) leads nowhere worth reading.
             if (games > budget || game->m_nPly + 1 >= MAX_PLIES || !game->IsPseudoLegal(move) ||
@@ -187,13 +192,11 @@ void DjkRowFill::Reading(std::optional<Key> key) {
     m_changed.notify_all();
 }
 
-void DjkRowFill::Read(Key key, std::vector<DjkPositionRow>&& rows) {
+void DjkRowFill::Read(Key key, DjkSharedRows rows) {
     const std::lock_guard lock(m_mutex);
-    if (m_read.insert_or_assign(key, std::move(rows)).second) m_readOrder.push_back(key);
+    m_read[key] = std::move(rows);
     ++m_positionsRead;
-    // Saved rows come in without a Reading call: a query waiting for the start position waits
-    // until it comes, whatever comes before it.
-    if (m_reading == key) m_reading.reset();
+    m_reading.reset();
     m_changed.notify_all();
 }
 
@@ -203,8 +206,9 @@ void DjkRowFill::ReadGames(SqliteDb& db) {
         games = ReadDjkGames(db, "", m_stop);
     } catch (const SqliteError&) {
     }
+    DjkSharedGames shared = games ? std::make_shared<const std::vector<DjkGameResult>>(std::move(*games)) : nullptr;
     const std::lock_guard lock(m_mutex);
-    m_games = std::move(games);
+    m_games = std::move(shared);
     m_readingGames = false;
     m_changed.notify_all();
 }

@@ -1,6 +1,7 @@
 #include "gamedb/djk_saved_rows.h"
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/file_names.h"
@@ -10,7 +11,7 @@
 namespace {
 
 // The layout's name and version: a file of another layout is no saved file of this one.
-constexpr std::string_view kMagic = "QVDJKRA2";
+constexpr std::string_view kMagic = "QVDJKRA3";
 constexpr size_t kPreambleBytes = kMagic.size() + 8 + 8;  // magic, body length, checksum
 // The whole file at most (about twenty million rows). Larger rows are not saved, so the program
 // folder never holds more than this.
@@ -82,6 +83,11 @@ public:
         return true;
     }
     bool Varying(std::uint64_t& value) {
+        // One byte is the common case (a game number a little above the last one's).
+        if (m_at < m_bytes.size() && static_cast<unsigned char>(m_bytes[m_at]) < 0x80) {
+            value = static_cast<unsigned char>(m_bytes[m_at++]);
+            return true;
+        }
         value = 0;
         for (int shift = 0; shift < 64 && m_at < m_bytes.size(); shift += 7) {
             const auto byte = static_cast<unsigned char>(m_bytes[m_at++]);
@@ -103,11 +109,17 @@ public:
         value = static_cast<int>(wide);
         return true;
     }
-    bool Text(std::string& text) {
+    bool Part(std::string_view& part) {
         std::uint64_t length = 0;
         if (!Varying(length) || !Holds(length, 1)) return false;
-        text.assign(m_bytes.substr(m_at, length));
+        part = m_bytes.substr(m_at, length);
         m_at += length;
+        return true;
+    }
+    bool Text(std::string& text) {
+        std::string_view part;
+        if (!Part(part)) return false;
+        text.assign(part);
         return true;
     }
     // True when `count` items of at least `bytes` each can still follow: a damaged count must not
@@ -139,37 +151,62 @@ bool ReadStamp(Reader& in, DjkFileStamp& stamp) {
     return true;
 }
 
+// Game numbers as differences to the one before, wrapping around like the unsigned numbers they
+// are stored as, so that no pair of numbers overflows.
+class NumberSteps {
+public:
+    std::uint64_t To(std::int64_t vno) {
+        const auto difference =
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(vno) - static_cast<std::uint64_t>(m_last));
+        m_last = vno;
+        return ZigZag(difference);
+    }
+
+private:
+    std::int64_t m_last = 0;
+};
+
+// Each part (the games, a position's rows) as its length in bytes and then its count and items,
+// so that an opening can pass over the parts it does not decode yet.
+void WritePart(Writer& out, const std::string& part) {
+    out.Varying(part.size());
+    out.Bytes().append(part);
+}
+
+std::string GamesPart(const std::vector<DjkGameResult>& games) {
+    Writer part;
+    part.Varying(games.size());
+    NumberSteps steps;
+    for (const DjkGameResult& game : games) {
+        part.Varying(steps.To(game.vno));
+        part.Varying(ZigZag(game.vresult));
+    }
+    return std::move(part.Bytes());
+}
+
+std::string RowsPart(const std::vector<DjkPositionRow>& rows) {
+    Writer part;
+    part.Varying(rows.size());
+    NumberSteps steps;
+    for (const DjkPositionRow& row : rows) {
+        part.Varying(steps.To(row.vno));
+        part.Varying(ZigZag(row.vnextmove));
+    }
+    return std::move(part.Bytes());
+}
+
 std::optional<std::string> Encode(const DjkFileStamp& stamp, const std::vector<DjkGameResult>& games,
-                                  const std::map<DjkPositionKey, std::vector<DjkPositionRow>>& positions,
-                                  const std::vector<DjkPositionKey>& order) {
+                                  const std::map<DjkPositionKey, DjkSharedRows>& positions) {
     Writer body;
     WriteStamp(body, stamp);
-    body.Varying(games.size());
-    std::int64_t last = 0;
-    // Differences wrap around like the unsigned numbers they are stored as, so no pair of game
-    // numbers overflows.
-    const auto step = [&last](std::int64_t vno) {
-        const auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(vno) - static_cast<std::uint64_t>(last));
-        last = vno;
-        return ZigZag(difference);
-    };
-    for (const DjkGameResult& game : games) {
-        body.Varying(step(game.vno));
-        body.Varying(ZigZag(game.vresult));
-    }
-    body.Varying(order.size());
-    for (const DjkPositionKey& key : order) {
-        const std::vector<DjkPositionRow>& rows = positions.at(key);
+    WritePart(body, GamesPart(games));
+    body.Varying(positions.size());
+    for (const auto& [key, rows] : positions) {
         body.Fixed(static_cast<std::uint32_t>(key.first), 4);
         body.Fixed(static_cast<std::uint32_t>(key.second), 4);
-        body.Varying(rows.size());
-        last = 0;
-        for (const DjkPositionRow& row : rows) {
-            body.Varying(step(row.vno));
-            body.Varying(ZigZag(row.vnextmove));
-        }
+        WritePart(body, RowsPart(*rows));
+        if (kPreambleBytes + body.Bytes().size() > kMaxSavedBytes) return std::nullopt;
     }
-    if (kPreambleBytes + body.Bytes().size() > kMaxSavedBytes) return std::nullopt;
     Writer file;
     file.Bytes().append(kMagic);
     file.Fixed(body.Bytes().size(), 8);
@@ -187,81 +224,100 @@ bool NextNumber(Reader& in, std::int64_t& last) {
 }
 
 // Filled by push_back into reserved room: sizing the vectors first would write all their memory
-// twice, which measured as most of the time the rows took to load.
-bool ReadGames(Reader& in, std::vector<DjkGameResult>& games) {
+// twice. The whole part must be used.
+std::optional<std::vector<DjkGameResult>> DecodeGames(std::string_view part) {
+    Reader in(part);
     std::uint64_t count = 0;
-    if (!in.Varying(count) || !in.Holds(count, kMinItemBytes)) return false;
+    if (!in.Varying(count) || !in.Holds(count, kMinItemBytes)) return std::nullopt;
+    std::vector<DjkGameResult> games;
     games.reserve(count);
     std::int64_t last = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         int vresult = 0;
-        if (!NextNumber(in, last) || !in.SignedInt(vresult)) return false;
+        if (!NextNumber(in, last) || !in.SignedInt(vresult)) return std::nullopt;
         games.push_back({last, vresult});
     }
-    return true;
+    if (!in.AtEnd()) return std::nullopt;
+    return games;
 }
 
-bool ReadPosition(Reader& in, DjkPositionKey& key, std::vector<DjkPositionRow>& rows) {
-    std::uint64_t keyh = 0, keyl = 0, count = 0;
-    if (!in.Fixed(keyh, 4) || !in.Fixed(keyl, 4) || !in.Varying(count) || !in.Holds(count, kMinItemBytes))
-        return false;
-    key = {static_cast<std::int32_t>(keyh), static_cast<std::int32_t>(keyl)};
+std::optional<std::vector<DjkPositionRow>> DecodeRows(std::string_view part) {
+    Reader in(part);
+    std::uint64_t count = 0;
+    if (!in.Varying(count) || !in.Holds(count, kMinItemBytes)) return std::nullopt;
+    std::vector<DjkPositionRow> rows;
     rows.reserve(count);
     std::int64_t last = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         int vnextmove = 0;
-        if (!NextNumber(in, last) || !in.SignedInt(vnextmove)) return false;
+        if (!NextNumber(in, last) || !in.SignedInt(vnextmove)) return std::nullopt;
         rows.push_back({last, vnextmove});
     }
-    return true;
+    if (!in.AtEnd()) return std::nullopt;
+    return rows;
 }
 
-// The whole file in one read of its size: reading it in pieces into a growing buffer took
-// several times as long at the first opening of a program run (fresh memory, copies).
-bool ReadSaved(const std::string& gbkPath, std::string& bytes) {
+// The whole file in one read of its size, into memory that is not cleared first: reading it in
+// pieces into a growing buffer, or clearing the buffer, took several times as long at the first
+// opening of a program run (every page of fresh memory is a fault).
+struct SavedBytes {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
+
+std::optional<SavedBytes> ReadSaved(const std::string& gbkPath) {
     const std::optional<std::filesystem::path> path = platform::ToOsPath(gbkPath);
     platform::PositionedFile file;
-    if (!path || file.open(path->string(), platform::FileAccess::ReadOnly) != 0) return false;
+    if (!path || file.open(path->string(), platform::FileAccess::ReadOnly) != 0) return std::nullopt;
     int error = 0;
     const std::int64_t size = file.size(error);
     if (error || size < static_cast<std::int64_t>(kPreambleBytes) || static_cast<std::uint64_t>(size) > kMaxSavedBytes)
-        return false;
-    bytes.resize(static_cast<size_t>(size));
-    const platform::IoResult read = file.readAt(bytes.data(), bytes.size(), 0);
-    return !read.failed() && read.bytes == size;
+        return std::nullopt;
+    SavedBytes bytes{std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size)), static_cast<size_t>(size)};
+    const platform::IoResult read = file.readAt(bytes.data.get(), bytes.size, 0);
+    if (read.failed() || read.bytes != size) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
 
 bool SaveDjkReadAhead(const std::string& gbkPath, const DjkFileStamp& stamp, const std::vector<DjkGameResult>& games,
-                      const std::map<DjkPositionKey, std::vector<DjkPositionRow>>& positions,
-                      const std::vector<DjkPositionKey>& order) {
-    const std::optional<std::string> bytes = Encode(stamp, games, positions, order);
+                      const std::map<DjkPositionKey, DjkSharedRows>& positions) {
+    const std::optional<std::string> bytes = Encode(stamp, games, positions);
     return bytes && platform::WriteFileSafely(gbkPath, *bytes);
 }
 
-bool LoadDjkReadAhead(const std::string& gbkPath, const DjkFileStamp& stamp,
-                      const std::function<void(std::vector<DjkGameResult>&&)>& takeGames,
-                      const std::function<void(DjkPositionKey, std::vector<DjkPositionRow>&&)>& takePosition) {
-    std::string bytes;
-    if (!ReadSaved(gbkPath, bytes) || std::string_view(bytes).substr(0, kMagic.size()) != kMagic) return false;
-    Reader preamble(std::string_view(bytes).substr(kMagic.size(), 16));
+std::optional<DjkSavedRows> DjkSavedRows::Load(const std::string& gbkPath, const DjkFileStamp& stamp) {
+    std::optional<SavedBytes> saved = ReadSaved(gbkPath);
+    if (!saved || saved->View().substr(0, kMagic.size()) != kMagic) return std::nullopt;
+    Reader preamble(saved->View().substr(kMagic.size(), 16));
     std::uint64_t length = 0, checksum = 0;
     preamble.Fixed(length, 8);
     preamble.Fixed(checksum, 8);
-    const std::string_view body = std::string_view(bytes).substr(kPreambleBytes);
-    if (length != body.size() || checksum != Checksum(body)) return false;
+    const std::string_view body = saved->View().substr(kPreambleBytes);
+    if (length != body.size() || checksum != Checksum(body)) return std::nullopt;
     Reader in(body);
-    DjkFileStamp saved;
-    std::vector<DjkGameResult> games;
+    DjkFileStamp savedFor;
+    DjkSavedRows rows;
     std::uint64_t positions = 0;
-    if (!ReadStamp(in, saved) || !(saved == stamp) || !ReadGames(in, games) || !in.Varying(positions)) return false;
-    takeGames(std::move(games));
+    if (!ReadStamp(in, savedFor) || !(savedFor == stamp) || !in.Part(rows.m_games) || !in.Varying(positions))
+        return std::nullopt;
     for (std::uint64_t i = 0; i < positions; ++i) {
-        DjkPositionKey key;
-        std::vector<DjkPositionRow> rows;
-        if (!ReadPosition(in, key, rows)) return false;
-        takePosition(key, std::move(rows));
+        std::uint64_t keyh = 0, keyl = 0;
+        std::string_view part;
+        if (!in.Fixed(keyh, 4) || !in.Fixed(keyl, 4) || !in.Part(part)) return std::nullopt;
+        rows.m_positions[{static_cast<std::int32_t>(keyh), static_cast<std::int32_t>(keyl)}] = part;
     }
-    return in.AtEnd();
+    if (!in.AtEnd()) return std::nullopt;
+    rows.m_bytes = std::move(saved->data);
+    return rows;
+}
+
+std::optional<std::vector<DjkGameResult>> DjkSavedRows::Games() const { return DecodeGames(m_games); }
+
+std::optional<std::vector<DjkPositionRow>> DjkSavedRows::Rows(DjkPositionKey key) const {
+    const auto part = m_positions.find(key);
+    if (part == m_positions.end()) return std::nullopt;
+    return DecodeRows(part->second);
 }

@@ -8,9 +8,11 @@
 // database or state, or of another layout, cut short, or with a byte changed (the checksum) is
 // ignored; the reader then reads the tables and saves again, replacing it.
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,17 +21,29 @@
 
 using DjkPositionKey = std::pair<std::int32_t, std::int32_t>;
 
-// Replaces the file at the GBK path with the rows read at `stamp`, the positions in the given
-// order (the order the next opening hands them out), never leaving half a file; false when they
-// are too many or the file cannot be written.
+// Replaces the file at the GBK path with the rows read at `stamp`, never leaving half a file;
+// false when they are too many or the file cannot be written.
 bool SaveDjkReadAhead(const std::string& gbkPath, const DjkFileStamp& stamp, const std::vector<DjkGameResult>& games,
-                      const std::map<DjkPositionKey, std::vector<DjkPositionRow>>& positions,
-                      const std::vector<DjkPositionKey>& order);
+                      const std::map<DjkPositionKey, DjkSharedRows>& positions);
 
-// Hands the rows saved in the file at the GBK path, when they were read at `stamp`, to the
-// takers as they are decoded: the games first, then the positions in their saved order, so that
-// the first query waits only for what it needs. False when the file holds no such rows; nothing
-// has been handed over then unless the file's checksum passed and its layout still failed.
-bool LoadDjkReadAhead(const std::string& gbkPath, const DjkFileStamp& stamp,
-                      const std::function<void(std::vector<DjkGameResult>&&)>& takeGames,
-                      const std::function<void(DjkPositionKey, std::vector<DjkPositionRow>&&)>& takePosition);
+// The rows of a saved file, each part decoded when it is asked for: decoding them all at the
+// opening measured as most of its time (every row is fresh memory), and a query needs the games
+// and one position.
+class DjkSavedRows {
+public:
+    // The rows saved in the file at the GBK path when they were read at `stamp`; nothing when the
+    // file holds no such rows.
+    static std::optional<DjkSavedRows> Load(const std::string& gbkPath, const DjkFileStamp& stamp);
+
+    // Nothing only when the file's layout fails despite its checksum.
+    std::optional<std::vector<DjkGameResult>> Games() const;
+    // The rows of the position; nothing when it was not saved (or its layout fails).
+    std::optional<std::vector<DjkPositionRow>> Rows(DjkPositionKey key) const;
+    size_t PositionCount() const { return m_positions.size(); }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+    // The encoded parts, views into m_bytes.
+    std::string_view m_games;
+    std::map<DjkPositionKey, std::string_view> m_positions;
+};

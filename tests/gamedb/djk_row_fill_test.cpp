@@ -114,13 +114,13 @@ TEST_F(DjkRowFillTest, WhatIsReadAheadIsWhatTheTablesHold) {
                                       " and vkeyl=" + std::to_string(keyl) + " order by rowid;");
     const std::string liveGames = Sql("select count(*) from djkii where vdelete=0;");
     for (int query = 0; query < 2; ++query) {
-        const std::optional<std::vector<DjkPositionRow>> rows = m_djk.Fill().Rows(stamp, keyh, keyl);
+        const DjkSharedRows rows = m_djk.Fill().Rows(stamp, keyh, keyl);
         ASSERT_TRUE(rows) << query;
         std::string read;
         for (const DjkPositionRow& row : *rows) read += Join({row.vno, row.vnextmove});
         EXPECT_GT(rows->size(), 8 * 1000u);
         EXPECT_EQ(read, tableRows) << query;
-        const std::optional<std::vector<DjkGameResult>> games = m_djk.Fill().Games(stamp);
+        const DjkSharedGames games = m_djk.Fill().Games(stamp);
         ASSERT_TRUE(games) << query;
         EXPECT_EQ(static_cast<int>(games->size()), std::stoi(liveGames)) << query;
     }

@@ -105,7 +105,9 @@ protected:
         const std::optional<std::vector<DjkGameResult>> games = ReadDjkGames(db, "", kNoStop);
         ASSERT_TRUE(rows && games && !rows->empty());
         rows->resize(1);
-        ASSERT_TRUE(SaveDjkReadAhead(Saved().string(), *stamp, *games, {{start, *rows}}, {start}));
+        const std::map<DjkPositionKey, DjkSharedRows> positions = {
+            {start, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows))}};
+        ASSERT_TRUE(SaveDjkReadAhead(Saved().string(), *stamp, *games, positions));
     }
 
     void ImportTwoGames() {
@@ -268,12 +270,14 @@ TEST(DjkSavedRowsFileTest, RowsComeBackAsSavedForTheirStampOnly) {
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     const std::vector<DjkGameResult> games = {{kMin, 0}, {-1, 3}, {0, -7}, {5, 1}, {kMax, INT32_MAX}, {4, INT32_MIN}};
-    const std::map<DjkPositionKey, std::vector<DjkPositionRow>> positions = {
-        {{-5, 7}, {{kMax, 0xFFFF}, {kMin, -1}, {3, 0}, {2, 0x1234}}},
-        {{INT32_MIN, INT32_MAX}, {}},
-        {{0, 0}, {{1, 1}}},
+    const auto rows = [](std::vector<DjkPositionRow> list) {
+        return std::make_shared<const std::vector<DjkPositionRow>>(std::move(list));
     };
-    const std::vector<DjkPositionKey> order = {{0, 0}, {-5, 7}, {INT32_MIN, INT32_MAX}};
+    const std::map<DjkPositionKey, DjkSharedRows> positions = {
+        {{-5, 7}, rows({{kMax, 0xFFFF}, {kMin, -1}, {3, 0}, {2, 0x1234}})},
+        {{INT32_MIN, INT32_MAX}, rows({})},
+        {{0, 0}, rows({{1, 1}})},
+    };
     DjkFileStamp stamp;
     stamp.path = "/some/\xB6\xD4\xBE\xD6.db3";
     stamp.header = std::string(100, '\x01');
@@ -281,36 +285,28 @@ TEST(DjkSavedRowsFileTest, RowsComeBackAsSavedForTheirStampOnly) {
     stamp.modifiedNs = 1'700'000'000'123'456'789;
     stamp.device = 7;
     stamp.inode = 99;
-    ASSERT_TRUE(SaveDjkReadAhead(path, stamp, games, positions, order));
+    ASSERT_TRUE(SaveDjkReadAhead(path, stamp, games, positions));
 
-    std::vector<DjkGameResult> gamesBack;
-    std::map<DjkPositionKey, std::vector<DjkPositionRow>> positionsBack;
-    std::vector<DjkPositionKey> orderBack;
-    const auto load = [&](const DjkFileStamp& asked) {
-        gamesBack.clear();
-        positionsBack.clear();
-        orderBack.clear();
-        return LoadDjkReadAhead(
-            path, asked, [&](std::vector<DjkGameResult>&& taken) { gamesBack = std::move(taken); },
-            [&](DjkPositionKey key, std::vector<DjkPositionRow>&& rows) {
-                orderBack.push_back(key);
-                positionsBack[key] = std::move(rows);
-            });
-    };
-    ASSERT_TRUE(load(stamp));
-    ASSERT_EQ(gamesBack.size(), games.size());
+    const std::optional<DjkSavedRows> saved = DjkSavedRows::Load(path, stamp);
+    ASSERT_TRUE(saved);
+    const std::optional<std::vector<DjkGameResult>> gamesBack = saved->Games();
+    ASSERT_TRUE(gamesBack);
+    ASSERT_EQ(gamesBack->size(), games.size());
     for (size_t i = 0; i < games.size(); ++i) {
-        EXPECT_EQ(gamesBack[i].vno, games[i].vno) << i;
-        EXPECT_EQ(gamesBack[i].vresult, games[i].vresult) << i;
+        EXPECT_EQ((*gamesBack)[i].vno, games[i].vno) << i;
+        EXPECT_EQ((*gamesBack)[i].vresult, games[i].vresult) << i;
     }
-    EXPECT_EQ(orderBack, order);
-    for (const auto& [key, rows] : positions) {
-        ASSERT_EQ(positionsBack[key].size(), rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(positionsBack[key][i].vno, rows[i].vno);
-            EXPECT_EQ(positionsBack[key][i].vnextmove, rows[i].vnextmove);
+    EXPECT_EQ(saved->PositionCount(), positions.size());
+    for (const auto& [key, kept] : positions) {
+        const std::optional<std::vector<DjkPositionRow>> back = saved->Rows(key);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->size(), kept->size());
+        for (size_t i = 0; i < kept->size(); ++i) {
+            EXPECT_EQ((*back)[i].vno, (*kept)[i].vno);
+            EXPECT_EQ((*back)[i].vnextmove, (*kept)[i].vnextmove);
         }
     }
+    EXPECT_FALSE(saved->Rows({0, 1}));
 
     const std::vector<std::function<void(DjkFileStamp&)>> otherStates = {
         [](DjkFileStamp& s) { s.path += "x"; },     [](DjkFileStamp& s) { s.header[24] = 2; },
@@ -320,7 +316,6 @@ TEST(DjkSavedRowsFileTest, RowsComeBackAsSavedForTheirStampOnly) {
     for (size_t i = 0; i < otherStates.size(); ++i) {
         DjkFileStamp other = stamp;
         otherStates[i](other);
-        EXPECT_FALSE(load(other)) << i;
-        EXPECT_TRUE(gamesBack.empty() && orderBack.empty()) << i;
+        EXPECT_FALSE(DjkSavedRows::Load(path, other)) << i;
     }
 }
