@@ -10,6 +10,7 @@
 // is kept under build/bench/data, with the saved rows, for the next run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -192,20 +193,26 @@ void BM_QueryStartRightAfterOpening(benchmark::State& state) {
         return;
     }
     auto game = GameAfter(0);
+    // The program opens its database once a run, in a process whose memory is still fresh: the
+    // first iteration is that opening, the slowest one shows it.
+    std::chrono::duration<double, std::milli> slowest{0};
     for (auto _ : state) {
         state.PauseTiming();
         auto djk = std::make_unique<CDjkDatabase>();
         const std::string file = Database();
         if (!saved) fs::remove(SavedRows());
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         djk->Open(file);
         CDjkPositionQuery query;
         query.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
         benchmark::DoNotOptimize(query.Counts().total);
+        slowest = std::max<std::chrono::duration<double, std::milli>>(slowest, std::chrono::steady_clock::now() - start);
         state.PauseTiming();
         djk.reset();
         state.ResumeTiming();
     }
+    state.counters["slowest_ms"] = slowest.count();
     state.SetLabel(saved ? "goal: under 100 ms" : "no saved rows (the first opening after a write)");
 }
 
