@@ -59,8 +59,9 @@ std::string GbkName(const std::vector<unsigned char>& utf8) {
 
 // The first of the games (by number) whose number is not below vno. The rows of a position come
 // mostly in rising game numbers (the order the games were stored in), so the search starts where
-// the last one ended and looks ahead in growing steps: a binary search over all the games for
-// each row took a third of the start position's first query at 100,000 games.
+// the last one ended and looks ahead in growing steps, in memory it has just read: with a binary
+// search over all the games for each row, the start position's query over rows in memory took
+// 11-13 ms instead of 2.5-4 ms at 100,000 games.
 std::vector<DjkGameResult>::const_iterator FirstGameFrom(const std::vector<DjkGameResult>& games,
                                                          std::vector<DjkGameResult>::const_iterator from,
                                                          std::int64_t vno) {
