@@ -1,12 +1,16 @@
 // Target: a position query (listing, counts, next-move table) under 100 ms over a database of
-// 100,000 games or more, at the start position (every game passes through it) and ten plies deep.
+// 100,000 games or more, at the start position (every game passes through it) and ten plies deep,
+// the first one at the moment the file opens included.
 // The first query of a position on a connection reads every one of its rows from the file; later
 // ones find the rows of a much-played position kept in memory. The handle reads the much-played
-// positions ahead in the background as it opens; the "Plain" cases stop that to measure a read.
-// The database is the real games built by the builder and repeated under new numbers; it is kept
-// under build/bench/data for the next run.
+// positions ahead in the background as it opens, or takes them from the rows it saved in the
+// program folder at an earlier opening of the unchanged file; the "Plain" cases stop that to
+// measure a read, the "Unsaved" case measures an opening without saved rows (the first after a
+// write). The database is the real games built by the builder and repeated under new numbers; it
+// is kept under build/bench/data, with the saved rows, for the next run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/program_folder.h"
 #include "book/book_builder.h"
 #include "core/fen.h"
 #include "gamedb/djk_database.h"
@@ -34,9 +39,13 @@ public:
     }
 };
 
+fs::path DataFolder() { return fs::current_path() / "data" / "gamedb"; }
+
 std::string Database() {
-    const fs::path folder = fs::current_path() / "data" / "gamedb";
+    const fs::path folder = DataFolder();
     const fs::path file = folder / "djk100k.db3";
+    // The rows the handle saves lie beside the database, not beside the benchmark.
+    SetProgramFolder(folder.string());
     if (fs::exists(file)) return file.string();
     fs::create_directories(folder / "records");
     std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
@@ -159,22 +168,52 @@ void BM_QueryStartFirstAfterTheFill(benchmark::State& state) {
     state.counters["filled"] = filled;
 }
 
-// The start position queried at once as the file opens: the query waits for the reader's rows
-// instead of reading them a second time.
+fs::path SavedRows() { return DataFolder() / "djkrows.dat"; }
+
+// Opens the database once and lets the reader take its saved rows, or read and save them. Rows
+// are saved only for a file not written in the last seconds.
+bool SaveTheRows() {
+    const std::string file = Database();
+    const auto written = fs::last_write_time(file);
+    if (fs::file_time_type::clock::now() - written < std::chrono::seconds(4))
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+    CDjkDatabase djk;
+    djk.Open(file);
+    WaitForTheFill(djk);
+    return fs::exists(SavedRows());
+}
+
+// The start position queried at once as the file opens, as the program does when it starts with
+// a game database: the query waits for the reader's rows (taken from the saved ones) instead of
+// reading them itself. Wall-clock time; the CPU time is that of every thread.
 void BM_QueryStartRightAfterOpening(benchmark::State& state) {
+    const bool saved = state.range(0) != 0;
+    if (saved && !SaveTheRows()) {
+        state.SkipWithError("the rows were not saved");
+        return;
+    }
     auto game = GameAfter(0);
+    // The program opens its database once a run, in a process whose memory is still fresh: the
+    // first iteration is that opening, the slowest one shows it.
+    std::chrono::duration<double, std::milli> slowest{0};
     for (auto _ : state) {
         state.PauseTiming();
         auto djk = std::make_unique<CDjkDatabase>();
+        const std::string file = Database();
+        if (!saved) fs::remove(SavedRows());
         state.ResumeTiming();
-        djk->Open(Database());
+        const auto start = std::chrono::steady_clock::now();
+        djk->Open(file);
         CDjkPositionQuery query;
         query.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
         benchmark::DoNotOptimize(query.Counts().total);
+        slowest = std::max<std::chrono::duration<double, std::milli>>(slowest, std::chrono::steady_clock::now() - start);
         state.PauseTiming();
         djk.reset();
         state.ResumeTiming();
     }
+    state.counters["slowest_ms"] = slowest.count();
+    state.SetLabel(saved ? "goal: under 100 ms" : "no saved rows (the first opening after a write)");
 }
 
 // A second query object of the handle at the start position, once the first has listed it (two
@@ -309,7 +348,14 @@ void BM_QueryAlongTheOpening(benchmark::State& state) {
 
 BENCHMARK(BM_QueryStartFirstPlain)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QueryStartFirstAfterTheFill)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_QueryStartRightAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueryStartRightAfterOpening)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
+    ->ArgNames({"saved"})
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_QueryStartSecondQueryObject)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_FillInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QueryFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(4)->ArgsProduct({{1, 2, 3, 10}, {0, 1}});

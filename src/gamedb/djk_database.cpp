@@ -2,6 +2,21 @@
 
 #include "base/program_folder.h"
 
+namespace {
+
+// The rows read ahead for the last database opened, in the program folder.
+constexpr const char* kSavedRowsFile = "djkrows.dat";
+
+std::string SavedRowsPath() {
+    try {
+        return ProgramFolder() + kSavedRowsFile;
+    } catch (const std::runtime_error&) {
+        return {};  // no program folder known: the rows are read at every opening
+    }
+}
+
+}  // namespace
+
 int CDjkDatabase::Open(const std::string& gbkName) {
     Close();
     m_path = gbkName;
@@ -16,7 +31,7 @@ int CDjkDatabase::Open(const std::string& gbkName) {
     // No memory mapping of the file: it would make the first query faster, but a read error or a
     // file cut short by another program would then end the whole program instead of failing the query.
     if (m_db.execScalar("select count(*) from sqlite_master where type='table' and name='djkbk';") <= 0) return 0;
-    m_fill.Start(resolved, DjkTableStamp::Of(m_db));
+    m_fill.Start(resolved, DjkTableStamp::Of(m_db), SavedRowsPath());
     return 1;
 }
 

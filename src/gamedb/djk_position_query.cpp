@@ -1,8 +1,9 @@
 #include "gamedb/djk_position_query.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "core/notation.h"
 #include "gamedb/djk_texts.h"
@@ -54,6 +55,26 @@ std::string GbkName(const std::vector<unsigned char>& utf8) {
     const std::string text(utf8.begin(), utf8.end());
     return CutName(platform::ConvertLossy(platform::Encoding::Utf8, platform::Encoding::Gbk,
                                           text.substr(0, text.find('\0')), "?"));
+}
+
+// The first of the games (by number) whose number is not below vno. The rows of a position come
+// mostly in rising game numbers (the order the games were stored in), so the search starts where
+// the last one ended and looks ahead in growing steps, in memory it has just read: with a binary
+// search over all the games for each row, the start position's query over rows in memory took
+// 11-13 ms instead of 2.5-4 ms at 100,000 games.
+std::vector<DjkGameResult>::const_iterator FirstGameFrom(const std::vector<DjkGameResult>& games,
+                                                         std::vector<DjkGameResult>::const_iterator from,
+                                                         std::int64_t vno) {
+    if (from != games.begin() && std::prev(from)->vno >= vno) from = games.begin();
+    // Every game before `low` has a lower number.
+    auto low = from;
+    std::ptrdiff_t step = 1;
+    while (games.end() - low > step && (low + step)->vno < vno) {
+        low += step;
+        step *= 2;
+    }
+    const auto high = games.end() - low > step ? low + step + 1 : games.end();
+    return std::lower_bound(low, high, vno, [](const DjkGameResult& game, std::int64_t number) { return game.vno < number; });
 }
 
 double Percent(int part, int whole) {
@@ -111,17 +132,52 @@ std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& 
     const std::vector<DjkPositionRow>& rows = m_tables.PositionRows(
         db, static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF), fill);
     const std::vector<DjkGameResult>& games = m_tables.Games(db, gbkName.empty() ? "" : DjkNamePattern(gbkName), fill);
-    std::vector<ListedGame> listing;
-    listing.reserve(rows.size());
-    const auto byNumber = [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; };
-    for (const DjkPositionRow& row : rows) {
-        const auto [first, last] = std::equal_range(games.begin(), games.end(), DjkGameResult{row.vno, 0}, byNumber);
-        for (auto it = first; it != last; ++it)
-            if (PassesFilter(filter, it->vresult)) listing.push_back({it->vresult, row.vnextmove, row.vno});
+    return OrderedListing(rows, games, filter);
+}
+
+std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::OrderedListing(const std::vector<DjkPositionRow>& rows,
+                                                                             const std::vector<DjkGameResult>& games,
+                                                                             int filter) {
+    const auto join = [&](const auto& take) {
+        auto from = games.begin();
+        for (const DjkPositionRow& row : rows) {
+            from = FirstGameFrom(games, from, row.vno);
+            for (auto it = from; it != games.end() && it->vno == row.vno; ++it)
+                if (PassesFilter(filter, it->vresult)) take(ListedGame{it->vresult, row.vnextmove, row.vno});
+        }
+    };
+    // The listing goes by result, next move and game number. A position has few (result, move)
+    // pairs and its rows come mostly in rising game numbers, so each game goes straight into its
+    // pair's run, in the rows' order, and only a run whose numbers do not rise is sorted: sorting
+    // 100,000 games by comparison was 40% of the start position's query (its instructions).
+    const auto pairOf = [](const ListedGame& listed) {
+        // The sign bits flipped, so that the unsigned order is the numbers' order.
+        return std::uint64_t{static_cast<std::uint32_t>(listed.vresult) ^ 0x80000000u} << 32 |
+               (static_cast<std::uint32_t>(listed.vnextmove) ^ 0x80000000u);
+    };
+    std::unordered_map<std::uint64_t, size_t> runs;  // the run's size, then the next place in it
+    join([&](const ListedGame& listed) { ++runs[pairOf(listed)]; });
+    std::vector<std::uint64_t> pairs;
+    pairs.reserve(runs.size());
+    for (const auto& [pair, size] : runs) pairs.push_back(pair);
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<size_t> runEnds;
+    size_t end = 0;
+    for (const std::uint64_t pair : pairs) {
+        size_t& run = runs[pair];
+        const size_t size = run;
+        run = end;
+        runEnds.push_back(end += size);
     }
-    std::sort(listing.begin(), listing.end(), [](const ListedGame& a, const ListedGame& b) {
-        return std::tie(a.vresult, a.vnextmove, a.vno) < std::tie(b.vresult, b.vnextmove, b.vno);
-    });
+    std::vector<ListedGame> listing(end);
+    join([&](const ListedGame& listed) { listing[runs[pairOf(listed)]++] = listed; });
+    const auto byNumber = [](const ListedGame& a, const ListedGame& b) { return a.vno < b.vno; };
+    auto first = listing.begin();
+    for (const size_t runEnd : runEnds) {
+        const auto last = listing.begin() + static_cast<std::ptrdiff_t>(runEnd);
+        if (!std::is_sorted(first, last, byNumber)) std::sort(first, last, byNumber);
+        first = last;
+    }
     return listing;
 }
 

@@ -81,6 +81,9 @@ private:
 
     std::vector<ListedGame> Listing(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName,
                                     DjkRowFill* fill);
+    // The games of the rows that pass the filter, in the listing's order.
+    static std::vector<ListedGame> OrderedListing(const std::vector<DjkPositionRow>& rows,
+                                                  const std::vector<DjkGameResult>& games, int filter);
     void Count();
     void CountMoves(const CChessGame& game);
 

@@ -1,6 +1,7 @@
 #include "gamedb/djk_row_fill.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "core/chess_game.h"
 #include "core/fen.h"
+#include "gamedb/djk_saved_rows.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -50,7 +52,7 @@ std::vector<std::pair<MOVE, size_t>> MuchPlayedMoves(const std::vector<DjkPositi
 
 }  // namespace
 
-void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp) {
+void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp, const std::string& savedPath) {
     Stop();
     m_stop = false;
     {
@@ -64,7 +66,7 @@ void DjkRowFill::Start(const std::string& gbkPath, const DjkTableStamp& stamp) {
         m_positionsRead = 0;
     }
     try {
-        m_thread = std::thread(&DjkRowFill::Run, this, gbkPath);
+        m_thread = std::thread(&DjkRowFill::Run, this, gbkPath, savedPath);
     } catch (const std::system_error&) {
         Finished();  // no thread to be had: the queries read for themselves
     }
@@ -77,26 +79,32 @@ void DjkRowFill::Stop() {
     m_stamp = {};
     m_reading.reset();
     m_read.clear();
+    m_saved.reset();
     m_readingGames = false;
     m_games.reset();
     m_running = false;
 }
 
-std::optional<std::vector<DjkPositionRow>> DjkRowFill::Rows(const DjkTableStamp& stamp, std::int32_t keyh,
-                                                            std::int32_t keyl) {
+DjkSharedRows DjkRowFill::Rows(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl) {
     std::unique_lock lock(m_mutex);
-    if (!(stamp == m_stamp)) return std::nullopt;
+    if (!(stamp == m_stamp)) return nullptr;
     const Key key{keyh, keyl};
     m_changed.wait(lock, [&] { return m_reading != key; });
-    const auto read = m_read.find(key);
-    if (read == m_read.end()) return std::nullopt;
-    return read->second;
+    if (const auto read = m_read.find(key); read != m_read.end()) return read->second;
+    if (!m_saved) return nullptr;
+    // Decoded once, under the lock: every query of the handle then shares the same rows.
+    std::optional<std::vector<DjkPositionRow>> saved = m_saved->Rows(key);
+    if (!saved) return nullptr;
+    return m_read[key] = std::make_shared<const std::vector<DjkPositionRow>>(std::move(*saved));
 }
 
-std::optional<std::vector<DjkGameResult>> DjkRowFill::Games(const DjkTableStamp& stamp) {
+DjkSharedGames DjkRowFill::Games(const DjkTableStamp& stamp) {
     std::unique_lock lock(m_mutex);
-    if (!(stamp == m_stamp)) return std::nullopt;
+    if (!(stamp == m_stamp)) return nullptr;
     m_changed.wait(lock, [&] { return !m_readingGames; });
+    if (!m_games && m_saved)
+        if (std::optional<std::vector<DjkGameResult>> saved = m_saved->Games())
+            m_games = std::make_shared<const std::vector<DjkGameResult>>(std::move(*saved));
     return m_games;
 }
 
@@ -110,24 +118,47 @@ int DjkRowFill::PositionsRead() const {
     return m_positionsRead;
 }
 
-void DjkRowFill::Run(const std::string& gbkPath) {
+void DjkRowFill::Run(const std::string& gbkPath, const std::string& savedPath) {
     // Reading ahead only saves time: whatever goes wrong here, the queries read for themselves.
     try {
         SqliteDb db;
         db.openReadOnly(gbkPath);
         db.setBusyTimeout(kReaderBusyTimeoutMs);
-        ReadAhead(db);
+        TakeOrRead(db, gbkPath, savedPath);
     } catch (const std::exception&) {
     }
     Finished();
 }
 
-void DjkRowFill::ReadAhead(SqliteDb& db) {
+void DjkRowFill::TakeOrRead(SqliteDb& db, const std::string& gbkPath, const std::string& savedPath) {
+    const std::optional<DjkFileStamp> file = DjkFileStamp::Read(db, gbkPath);
+    if (file && !savedPath.empty() && TakeSaved(savedPath, *file)) return;
+    const bool settled = file && file->SettledAt(std::chrono::system_clock::now());
+    // The stamp again after the read: the same stamp means no commit fell between the reads.
+    if (!ReadAhead(db) || !settled || savedPath.empty() || DjkFileStamp::Read(db, gbkPath) != file) return;
+    // Without saved rows only this thread changes the rows read, so it reads them here without
+    // the lock; a failed save costs the next opening a read, nothing else.
+    if (m_games) SaveDjkReadAhead(savedPath, *file, *m_games, m_read);
+}
+
+bool DjkRowFill::TakeSaved(const std::string& savedPath, const DjkFileStamp& file) {
+    std::optional<DjkSavedRows> saved = DjkSavedRows::Load(savedPath, file);
+    if (!saved) return false;
+    const std::lock_guard lock(m_mutex);
+    m_positionsRead = static_cast<int>(saved->PositionCount());
+    m_saved = std::move(saved);
+    m_readingGames = false;
+    m_reading.reset();
+    m_changed.notify_all();
+    return true;
+}
+
+bool DjkRowFill::ReadAhead(SqliteDb& db) {
     // The games first: every query needs them, whatever its position.
     ReadGames(db);
     std::deque<std::unique_ptr<CChessGame>> positions;
     positions.push_back(std::make_unique<CChessGame>());
-    if (SetPosition(START_FEN, positions.front().get()) != 1) return;
+    if (SetPosition(START_FEN, positions.front().get()) != 1) return false;
     std::set<Key> planned = {KeyOf(*positions.front())};
     size_t budget = kMaxFilledRows;
     while (!positions.empty() && !m_stop) {
@@ -136,10 +167,10 @@ void DjkRowFill::ReadAhead(SqliteDb& db) {
         const Key key = KeyOf(*game);
         Reading(key);
         std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, key.first, key.second, m_stop);
-        if (!rows) return;
+        if (!rows) return false;
         budget -= std::min(budget, rows->size());
         const std::vector<std::pair<MOVE, size_t>> moves = MuchPlayedMoves(*rows);
-        Read(key, std::move(*rows));
+        Read(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
         for (const auto& [move, games] : moves) {
             // A stored move that is not legal here (a damaged row) leads nowhere worth reading.
             if (games > budget || game->m_nPly + 1 >= MAX_PLIES || !game->IsPseudoLegal(move) ||
@@ -152,6 +183,7 @@ void DjkRowFill::ReadAhead(SqliteDb& db) {
             positions.push_back(std::move(next));
         }
     }
+    return !m_stop;
 }
 
 void DjkRowFill::Reading(std::optional<Key> key) {
@@ -160,7 +192,7 @@ void DjkRowFill::Reading(std::optional<Key> key) {
     m_changed.notify_all();
 }
 
-void DjkRowFill::Read(Key key, std::vector<DjkPositionRow>&& rows) {
+void DjkRowFill::Read(Key key, DjkSharedRows rows) {
     const std::lock_guard lock(m_mutex);
     m_read[key] = std::move(rows);
     ++m_positionsRead;
@@ -174,8 +206,9 @@ void DjkRowFill::ReadGames(SqliteDb& db) {
         games = ReadDjkGames(db, "", m_stop);
     } catch (const SqliteError&) {
     }
+    DjkSharedGames shared = games ? std::make_shared<const std::vector<DjkGameResult>>(std::move(*games)) : nullptr;
     const std::lock_guard lock(m_mutex);
-    m_games = std::move(games);
+    m_games = std::move(shared);
     m_readingGames = false;
     m_changed.notify_all();
 }

@@ -5,6 +5,10 @@
 // first query of such a position then takes them from memory instead of reading one page per
 // game while the user waits.
 //
+// What it read is saved in the program folder (djk_saved_rows.h) for the file as it was read; the
+// next opening of the unchanged file takes it from there in milliseconds, and each position's
+// rows are decoded when a query first asks for them.
+//
 // The reader has a read-only connection of its own. It stops when the handle closes or is about
 // to write: in a rollback-journal file its read lock would hold the write back until it ends.
 // What it read stands only for the tables as the opening connection saw them (the stamp); a
@@ -20,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "gamedb/djk_file_stamp.h"
+#include "gamedb/djk_saved_rows.h"
 #include "gamedb/djk_table_cache.h"
 
 class SqliteDb;
@@ -32,29 +38,35 @@ public:
     ~DjkRowFill() { Stop(); }
 
     // Stops any earlier reader and starts one on the file (a GBK path) for rows valid at `stamp`.
-    void Start(const std::string& gbkPath, const DjkTableStamp& stamp);
+    // The rows are saved in, and when still valid taken from, the file at `savedPath` (GBK;
+    // empty: none).
+    void Start(const std::string& gbkPath, const DjkTableStamp& stamp, const std::string& savedPath = "");
     // Stops the reader, waits for its thread and forgets every row it read.
     void Stop();
-    // A copy of the rows of the key halves when the reader read them for `stamp`; waits while the
-    // reader is reading this very position. Nothing when it did not read it (yet). The rows stay
-    // for every other query of the handle until the reader stops: a second listing of the same
-    // position must not read the whole table again.
-    std::optional<std::vector<DjkPositionRow>> Rows(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl);
+    // The rows of the key halves when the reader read them for `stamp`; waits while the reader is
+    // reading this very position. Null when it did not read it (yet). The rows stay for every
+    // other query of the handle until the reader stops: a second listing of the same position
+    // must not read the whole table again.
+    DjkSharedRows Rows(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl);
     // The live games' results, shared as Rows shares rows.
-    std::optional<std::vector<DjkGameResult>> Games(const DjkTableStamp& stamp);
+    DjkSharedGames Games(const DjkTableStamp& stamp);
     // The reader's thread is still at work.
     bool Running() const;
-    // How many positions the reader has read so far.
+    // How many positions the reader has read (or found saved) so far.
     int PositionsRead() const;
 
 private:
     using Key = std::pair<std::int32_t, std::int32_t>;
 
-    void Run(const std::string& gbkPath);
-    void ReadAhead(SqliteDb& db);
+    void Run(const std::string& gbkPath, const std::string& savedPath);
+    // Takes the rows saved for the file as it is, or reads them and saves them.
+    void TakeOrRead(SqliteDb& db, const std::string& gbkPath, const std::string& savedPath);
+    bool TakeSaved(const std::string& savedPath, const DjkFileStamp& file);
+    // True when it read every position it meant to.
+    bool ReadAhead(SqliteDb& db);
     // Called by the reader: the position it reads now, then its rows; nothing once it ends.
     void Reading(std::optional<Key> key);
-    void Read(Key key, std::vector<DjkPositionRow>&& rows);
+    void Read(Key key, DjkSharedRows rows);
     void ReadGames(SqliteDb& db);
     void Finished();
 
@@ -65,8 +77,11 @@ private:
     DjkTableStamp m_stamp;
     std::optional<Key> m_reading;
     bool m_readingGames = false;
-    std::optional<std::vector<DjkGameResult>> m_games;
-    std::map<Key, std::vector<DjkPositionRow>> m_read;
+    DjkSharedGames m_games;
+    std::map<Key, DjkSharedRows> m_read;
+    // The rows saved at an earlier opening, when they were taken instead of reading; their
+    // positions join m_read as they are asked for.
+    std::optional<DjkSavedRows> m_saved;
     int m_positionsRead = 0;
     std::thread m_thread;
 };

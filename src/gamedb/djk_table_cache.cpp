@@ -53,9 +53,14 @@ bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
         select.bind(1, std::int64_t{key.first});
         select.bind(2, std::int64_t{key.second});
         select.bind(3, lastRow);
-        const size_t before = kept.rows.size();
-        if (!ReadRows(select, kept.rows, kNeverStop)) return false;
-        m_keptRowCount += kept.rows.size() - before;
+        std::vector<DjkPositionRow> added;
+        if (!ReadRows(select, added, kNeverStop)) return false;
+        if (added.empty()) continue;
+        // The kept vector may be the reader's too: the grown rows are a vector of their own.
+        auto grown = std::make_shared<std::vector<DjkPositionRow>>(*kept.rows);
+        grown->insert(grown->end(), added.begin(), added.end());
+        kept.rows = std::move(grown);
+        m_keptRowCount += added.size();
     }
     return m_keptRowCount <= kMaxKeptRows;
 }
@@ -93,50 +98,49 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
     const std::pair key{keyh, keyl};
     if (const auto kept = m_positions.find(key); kept != m_positions.end()) {
         kept->second.lastUse = ++m_uses;
-        return kept->second.rows;
+        return *kept->second.rows;
     }
     if (fill)
-        if (std::optional<std::vector<DjkPositionRow>> filled = fill->Rows(m_stamp, keyh, keyl))
-            return Hold(key, std::move(*filled));
+        if (DjkSharedRows filled = fill->Rows(m_stamp, keyh, keyl)) return Hold(key, std::move(filled));
     std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
-    return Hold(key, std::move(*rows));
+    return Hold(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
 }
 
-const std::vector<DjkPositionRow>& DjkTableCache::Hold(std::pair<std::int32_t, std::int32_t> key,
-                                                       std::vector<DjkPositionRow>&& rows) {
-    if (rows.size() < kMinKeptRows || rows.size() > kMaxKeptRows) {
+const std::vector<DjkPositionRow>& DjkTableCache::Hold(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows) {
+    if (rows->size() < kMinKeptRows || rows->size() > kMaxKeptRows) {
         m_uncached = std::move(rows);
-        return m_uncached;
+        return *m_uncached;
     }
-    Keep(key, std::move(rows));
-    return m_positions.at(key).rows;
+    Keep(key, rows);
+    return *rows;
 }
 
-void DjkTableCache::Keep(std::pair<std::int32_t, std::int32_t> key, std::vector<DjkPositionRow>&& rows) {
-    while (m_keptRowCount + rows.size() > kMaxKeptRows) {
+void DjkTableCache::Keep(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows) {
+    while (m_keptRowCount + rows->size() > kMaxKeptRows) {
         const auto oldest = std::min_element(m_positions.begin(), m_positions.end(), [](const auto& a, const auto& b) {
             return a.second.lastUse < b.second.lastUse;
         });
-        m_keptRowCount -= oldest->second.rows.size();
+        m_keptRowCount -= oldest->second.rows->size();
         m_positions.erase(oldest);
     }
-    m_keptRowCount += rows.size();
+    m_keptRowCount += rows->size();
     m_positions[key] = {std::move(rows), ++m_uses};
 }
 
 const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::string& namePattern, DjkRowFill* fill) {
     KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
-    if (!kept.read || kept.pattern != namePattern) {
-        std::optional<std::vector<DjkGameResult>> filled;
-        if (fill && namePattern.empty()) filled = fill->Games(m_stamp);
-        if (!filled) filled = ReadDjkGames(db, namePattern, kNeverStop);
-        if (!filled) throw SqliteError(0, "reading the games: " + db.lastError());
-        kept.games = std::move(*filled);
+    if (!kept.games || kept.pattern != namePattern) {
+        DjkSharedGames games = fill && namePattern.empty() ? fill->Games(m_stamp) : nullptr;
+        if (!games) {
+            std::optional<std::vector<DjkGameResult>> read = ReadDjkGames(db, namePattern, kNeverStop);
+            if (!read) throw SqliteError(0, "reading the games: " + db.lastError());
+            games = std::make_shared<const std::vector<DjkGameResult>>(std::move(*read));
+        }
+        kept.games = std::move(games);
         kept.pattern = namePattern;
-        kept.read = true;
     }
-    return kept.games;
+    return *kept.games;
 }
 
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,

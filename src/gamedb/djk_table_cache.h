@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,12 @@ struct DjkGameResult {
     int vresult = 0;  // a value that is not an integer reads as 0
 };
 
+// Rows as the reader and the queries of one handle share them: a hundred thousand of them are
+// megabytes, and copying them for each query measured as a good part of the first query's time.
+// Never changed once shared; whoever adds rows makes a new vector.
+using DjkSharedRows = std::shared_ptr<const std::vector<DjkPositionRow>>;
+using DjkSharedGames = std::shared_ptr<const std::vector<DjkGameResult>>;
+
 // The rows of djkbk for the key halves in the table's order; nothing when the read failed or
 // `stop` was set meanwhile.
 std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
@@ -66,27 +73,25 @@ public:
 
 private:
     struct KeptRows {
-        std::vector<DjkPositionRow> rows;
+        DjkSharedRows rows;
         std::uint64_t lastUse = 0;
     };
     struct KeptGames {
-        bool read = false;
         std::string pattern;
-        std::vector<DjkGameResult> games;
+        DjkSharedGames games;  // null until read
     };
 
     // Adds the rows after lastRow to the kept positions; false when they cannot be kept so.
     bool AddRowsAfter(SqliteDb& db, std::int64_t lastRow);
     // Keeps the rows when they are worth it; the rows of this query either way.
-    const std::vector<DjkPositionRow>& Hold(std::pair<std::int32_t, std::int32_t> key,
-                                            std::vector<DjkPositionRow>&& rows);
-    void Keep(std::pair<std::int32_t, std::int32_t> key, std::vector<DjkPositionRow>&& rows);
+    const std::vector<DjkPositionRow>& Hold(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows);
+    void Keep(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows);
 
     DjkTableStamp m_stamp;
     std::int64_t m_lastPositionRow = 0;
     std::map<std::pair<std::int32_t, std::int32_t>, KeptRows> m_positions;
     size_t m_keptRowCount = 0;
     std::uint64_t m_uses = 0;
-    std::vector<DjkPositionRow> m_uncached;
+    DjkSharedRows m_uncached;
     KeptGames m_allGames, m_namedGames;
 };

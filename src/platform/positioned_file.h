@@ -4,6 +4,7 @@
 // values, so callers keep their own error codes and texts.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -69,6 +70,15 @@ private:
 std::string systemErrorText(int error);
 
 bool fileExists(const std::string& path);
+// What the file system tells of a file without opening it: opening a file that another part of
+// this process holds POSIX locks on (an SQLite database) and closing it would drop those locks.
+struct FileStatus {
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;  // nanoseconds since 1970
+    FileIdentity identity;
+};
+// Nothing when there is no such file or it cannot be looked at.
+std::optional<FileStatus> fileStatus(const std::string& path);
 // True when nobody may write the file by its permission bits (the Windows read-only attribute).
 bool fileHasReadOnlyAttribute(const std::string& path);
 // Both return 0 or errno.

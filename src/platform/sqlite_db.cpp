@@ -301,6 +301,27 @@ std::int64_t SqliteDb::totalChanges() const { return m_db ? sqlite3_total_change
 
 std::string SqliteDb::lastError() const { return m_db ? sqlite3_errmsg(m_db) : "database not open"; }
 
+std::optional<std::string> SqliteDb::readMainFileBytes(std::int64_t offset, int count) const {
+    sqlite3_file* file = nullptr;
+    if (!m_db || count < 0 || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(count), '\0');
+    // A read past the end answers SQLITE_IOERR_SHORT_READ: not all of the bytes are there.
+    if (file->pMethods->xRead(file, bytes.data(), count, offset) != SQLITE_OK) return std::nullopt;
+    return bytes;
+}
+
+std::string SqliteDb::mainFileName() const {
+    const char* name = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return name ? name : "";
+}
+
+std::string SqliteDb::walFileName() const {
+    const char* name = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return name && *name ? sqlite3_filename_wal(name) : "";
+}
+
 // ---- SqliteTransaction ----
 
 SqliteTransaction::SqliteTransaction(SqliteDb& db) : m_db(db) { m_db.exec("begin transaction;"); }

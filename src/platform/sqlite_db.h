@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -143,6 +144,15 @@ public:
     // through a connection tells a reopened one (perhaps another file) from the one it read.
     std::uint64_t serial() const { return m_serial; }
     std::string lastError() const;
+    // Bytes of the main database file as they lie on disk, read through SQLite's own handle of
+    // it: opening the file a second time and closing it would drop every POSIX lock this process
+    // holds on it, the connection's included. Nothing when they cannot all be read. Inside a read
+    // transaction no other connection changes them meanwhile.
+    std::optional<std::string> readMainFileBytes(std::int64_t offset, int count) const;
+    // The operating system's names SQLite uses for the main database file (symbolic links
+    // followed) and for its write-ahead log beside it; empty while closed.
+    std::string mainFileName() const;
+    std::string walFileName() const;
     sqlite3* handle() const { return m_db; }
 
 private:

@@ -1,12 +1,15 @@
 #include "djk_fixture.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "book/book_builder.h"
 #include "common/test_folder.h"
 #include "core/fen.h"
+#include "gamedb/djk_row_fill.h"
 #include "platform/codepage.h"
 
 TempFolder* DjkTest::m_built = nullptr;
@@ -98,4 +101,9 @@ std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).valu
 
 std::string Utf8(const std::string& gbk) {
     return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
+}
+
+bool ReaderEnds(const DjkRowFill& fill) {
+    for (int i = 0; i < 12'000 && fill.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !fill.Running();
 }

@@ -33,6 +33,10 @@ private:
 // that the statistics have all three results to count.
 std::vector<std::string> RealGames();
 
+// Waits for the handle's reader to end on its own, with a generous time-out.
+class DjkRowFill;
+bool ReaderEnds(const DjkRowFill& fill);
+
 // GBK text of UTF-8 source text, and back.
 std::string Gbk(const std::string& utf8);
 std::string Utf8(const std::string& gbk);

@@ -101,6 +101,17 @@ TEST_F(DjkQueryAgainstSqlTest, KeptRowsFollowEveryChange) {
     ExpectSameAsPlainSql(Database(), positions, variants);
 }
 
+// The rows of a position mostly come in rising game numbers, and the query relies on it for
+// speed, not for the order it lists: games renumbered above all others and games whose rows were
+// written again at the table's end are listed and counted as the plain join orders them.
+TEST_F(DjkQueryAgainstSqlTest, RowsOutOfNumberOrderAreListedInOrder) {
+    Sql("update djkii set vno=vno+5000 where vno in (3, 7, 8); update djkbk set vno=vno+5000 where vno in (3, 7, 8);"
+        "create temp table moved as select * from djkbk where vno in (9, 400, 401);"
+        "delete from djkbk where vno in (9, 400, 401); insert into djkbk select * from moved;");
+    const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {2, ""}, {5, ""}};
+    ExpectSameAsPlainSql(Database(), Positions(3, 4), variants);
+}
+
 TEST_F(DjkQueryAgainstSqlTest, AnotherFileOnTheHandleIsReadAfresh) {
     const std::string other = (m_folder / "other.db3").string();
     std::filesystem::copy_file(Database(), other);

@@ -1,10 +1,8 @@
 // Reading ahead on the handle's own reader thread: what it gives every query equals what the plain SQL
 // join says, it is never used once the file changed, and it stops when the handle closes or is
 // about to write while it still reads.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "common/temp_folder.h"
 #include "djk_fixture.h"
@@ -15,12 +13,6 @@
 #include "gamedb/djk_stored_game.h"
 
 namespace {
-
-// Waits for the reader to end on its own, with a generous time-out.
-bool ReaderEnds(const DjkRowFill& fill) {
-    for (int i = 0; i < 12'000 && fill.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return !fill.Running();
-}
 
 std::pair<std::int32_t, std::int32_t> KeyHalves(const CChessGame& game) {
     return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
@@ -122,13 +114,13 @@ TEST_F(DjkRowFillTest, WhatIsReadAheadIsWhatTheTablesHold) {
                                       " and vkeyl=" + std::to_string(keyl) + " order by rowid;");
     const std::string liveGames = Sql("select count(*) from djkii where vdelete=0;");
     for (int query = 0; query < 2; ++query) {
-        const std::optional<std::vector<DjkPositionRow>> rows = m_djk.Fill().Rows(stamp, keyh, keyl);
+        const DjkSharedRows rows = m_djk.Fill().Rows(stamp, keyh, keyl);
         ASSERT_TRUE(rows) << query;
         std::string read;
         for (const DjkPositionRow& row : *rows) read += Join({row.vno, row.vnextmove});
         EXPECT_GT(rows->size(), 8 * 1000u);
         EXPECT_EQ(read, tableRows) << query;
-        const std::optional<std::vector<DjkGameResult>> games = m_djk.Fill().Games(stamp);
+        const DjkSharedGames games = m_djk.Fill().Games(stamp);
         ASSERT_TRUE(games) << query;
         EXPECT_EQ(static_cast<int>(games->size()), std::stoi(liveGames)) << query;
     }
