@@ -18,8 +18,8 @@
 #include "app/frame_tables.h"
 #include "app/toolbar_contents.h"
 #include "app/ui/empty_pane.h"
-#include "app/window_place.h"
 #include "app/ui/resource_images.h"
+#include "app/window_place.h"
 #include "app/workspace_store.h"
 #include "book/book_slots.h"
 #include "view/ui/chess_view.h"
@@ -30,6 +30,7 @@ namespace {
 // picture of the inside that came back lower at every start and is not read.
 constexpr const char* kPlaceKey = "MainFrame.Place";
 constexpr const char* kStateKey = "MainFrame.State";
+constexpr const char* kDockSizesKey = "MainFrame.DockSizes";
 constexpr int kStateVersion = 1;
 
 // The right-hand panes' first width: the book pane shows its number, move, score, rate and count
@@ -39,6 +40,9 @@ constexpr int kBottomDockHeight = 140;
 // What the panes keep when the board needs their room.
 constexpr int kLeastSideDockWidth = 220;
 constexpr int kLeastBottomDockHeight = 90;
+// How long a window restored maximised waits for the window manager to give it its size: the
+// panes' kept sizes are put back until then.
+constexpr int kMaximiseWaitMs = 10000;
 
 // The panes each layout's work needs, shown by its preset.
 struct PresetPanes {
@@ -115,6 +119,7 @@ void CMainFrame::SizeDocksAtFirst() {
 // Every pane back at its first place and size; the panes of other work hidden, the preset's own
 // shown.
 void CMainFrame::PutPanesAsPreset(unsigned preset) {
+    m_pendingDockSizes.reset();
     for (auto& [id, pane] : m_panes) {
         pane->setFloating(false);
         removeDockWidget(pane);
@@ -193,6 +198,8 @@ void CMainFrame::ApplyDefaultPreset() {
 void CMainFrame::GiveBoardItsRoom() {
     if (!m_view || !isVisible()) return;
     if (!m_geometryRestored && !isMaximized() && !isFullScreen()) GrowForBoard();
+    if (m_pendingDockSizes) QTimer::singleShot(kMaximiseWaitMs, this, [this] { m_pendingDockSizes.reset(); });
+    PutBackDockSizes();
     NarrowDocksForBoard();
     PlaceOverlays();
 }
@@ -248,6 +255,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
         m_boardRoomPending = true;
         QTimer::singleShot(0, this, [this] {
             m_boardRoomPending = false;
+            PutBackDockSizes();
             NarrowDocksForBoard();
         });
     }
@@ -258,6 +266,58 @@ void CMainFrame::SaveLayout() {
         m_store.Set(frame::ToolBarStoreKey(name), frame::ToolBarCommandsText(ToolBarCommands(bar)));
     m_store.Set(kPlaceKey, WindowPlaceText(CurrentPlace()));
     m_store.Set(kStateKey, saveState(kStateVersion).toBase64().toStdString());
+    m_store.Set(kDockSizesKey, DockSizesText(CurrentDockSizes()));
+}
+
+DockSizes CMainFrame::CurrentDockSizes() const {
+    DockSizes sizes{width(), height(), {}};
+    for (const auto& [id, pane] : m_panes) {
+        // A pane behind another's tab keeps the size it had when it was last in front.
+        if (!pane->isVisible() || pane->isFloating() || pane->visibleRegion().isEmpty()) continue;
+        const Qt::DockWidgetArea area = dockWidgetArea(pane);
+        const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+        sizes.panes.push_back({id, beside ? pane->width() : 0, pane->height()});
+    }
+    return sizes;
+}
+
+// Qt takes the asked sizes for its layout's items, and the panes in them come out a few pixels
+// off (a pane below another one grew by four at every start): what is asked is corrected until
+// the panes have their sizes.
+void CMainFrame::ResizeDocksExactly(const QList<QDockWidget*>& docks, const QList<int>& sizes,
+                                    Qt::Orientation orientation) {
+    if (docks.isEmpty()) return;
+    QList<int> asked = sizes;
+    for (int round = 0; round < 3; ++round) {
+        resizeDocks(docks, asked, orientation);
+        if (layout()) layout()->activate();
+        bool exact = true;
+        for (qsizetype i = 0; i < docks.size(); ++i) {
+            const int got = orientation == Qt::Horizontal ? docks[i]->width() : docks[i]->height();
+            asked[i] += sizes[i] - got;
+            exact = exact && got == sizes[i];
+        }
+        if (exact) return;
+    }
+}
+
+void CMainFrame::PutBackDockSizes() {
+    if (!m_pendingDockSizes || !isVisible()) return;
+    QList<QDockWidget*> wide, tall;
+    QList<int> widths, heights;
+    for (const PaneSize& kept : m_pendingDockSizes->panes) {
+        EmptyPane* pane = Pane(kept.id);
+        if (!pane || !pane->isVisible() || pane->isFloating()) continue;
+        if (kept.width > 0) {
+            wide << pane;
+            widths << kept.width;
+        }
+        tall << pane;
+        heights << kept.height;
+    }
+    ResizeDocksExactly(wide, widths, Qt::Horizontal);
+    ResizeDocksExactly(tall, heights, Qt::Vertical);
+    if (size() == QSize(m_pendingDockSizes->windowWidth, m_pendingDockSizes->windowHeight)) m_pendingDockSizes.reset();
 }
 
 WindowPlace CMainFrame::CurrentPlace() const {
@@ -286,10 +346,9 @@ void CMainFrame::RestoreLayout() {
         m_geometryRestored = true;
     }
     const auto state = m_store.Get(kStateKey);
-    if (!state) return;
-    restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion);
+    if (!state || !restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion)) return;
+    if (const auto sizes = m_store.Get(kDockSizesKey)) m_pendingDockSizes = ParseDockSizes(*sizes);
 }
-
 
 void CMainFrame::PutAt(const WindowPlace& saved) {
     const QScreen* shown = QGuiApplication::screenAt(QPoint(saved.frameX, saved.frameY));

@@ -15,6 +15,7 @@
 #include "running_copy.h"
 #include "xvfb_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -202,6 +203,85 @@ TEST_F(ProgramX11Test, TheWindowAsLeftComesBackAtTheNextStart) {
     EXPECT_EQ(PlaceOf(x.X(), *main), screen);
     x.Close(*main);
     EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+// Xvfb has no window manager: the test maximises the window as one does, setting the window's
+// maximised state and giving it the whole screen.
+void MaximiseAsWindowManager(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom maximised[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                              XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(maximised), 2);
+    XMoveResizeWindow(display, window, 0, 0, 1280, 1024);
+    XFlush(display);
+}
+
+// Whether the program asked for its window to be maximised (_NET_WM_STATE), as a window manager
+// reads it when the window is mapped.
+bool AsksToBeMaximised(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    bool asks = false;
+    if (XGetWindowProperty(display, window, state, 0, 16, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+            Success &&
+        data)
+        for (unsigned long i = 0; i < items; ++i)
+            if (reinterpret_cast<unsigned long*>(data)[i] == vertical) asks = true;
+    if (data) XFree(data);
+    return asks;
+}
+
+// The share of pixels two pictures of one size have alike, above the status bar (whose texts
+// tell what start-up is doing).
+double AlikeAboveStatusBar(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 0;
+    const int bottom = a.height() - 30;
+    long alike = 0;
+    for (int y = 0; y < bottom; ++y)
+        for (int x0 = 0; x0 < a.width(); ++x0) alike += a.pixel(x0, y) == b.pixel(x0, y);
+    return static_cast<double>(alike) / (static_cast<double>(a.width()) * bottom);
+}
+
+// A session left maximised comes back maximised at the next starts with the layout it had: the
+// same panes' sizes and the board's room, picture for picture.
+TEST_F(ProgramX11Test, AMaximisedSessionComesBackAsLeft) {
+    WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
+    WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
+    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    fs::create_directories(shots);
+    const QRect screen(0, 0, 1280, 1024);
+    QImage left;
+    {
+        RunningCopy copy(folder.path(), x.Name());
+        const auto main = MainWindow(copy.Pid());
+        ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+        SettledPicture(x, *main);
+        MaximiseAsWindowManager(x.X(), *main);
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return PlaceOf(x.X(), *main) == screen; }));
+        left = SettledPicture(x, *main);
+        left.save(QString::fromStdString((shots / "frame_x11_maximised.png").string()));
+        x.Close(*main);
+        ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+    }
+    for (const std::string start : {"second", "third"}) {
+        SCOPED_TRACE(start);
+        RunningCopy copy(folder.path(), x.Name());
+        const auto main = MainWindow(copy.Pid());
+        ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+        EXPECT_TRUE(AsksToBeMaximised(x.X(), *main));
+        MaximiseAsWindowManager(x.X(), *main);
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return PlaceOf(x.X(), *main) == screen; }));
+        const QImage restored = SettledPicture(x, *main);
+        restored.save(QString::fromStdString((shots / ("frame_x11_maximised_" + start + "_start.png")).string()));
+        EXPECT_GT(AlikeAboveStatusBar(left, restored), 0.97);
+        x.Close(*main);
+        ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+    }
 }
 
 }  // namespace
