@@ -180,6 +180,7 @@ private:
     // The window at a saved place, fitted to the screen it was on.
     void PutAt(const WindowPlace& saved);
     void SizeDocksAtFirst();
+    int SideDockWidthAtFirst() const;
     // The panes as a layout preset puts them.
     void PutPanesAsPreset(unsigned preset);
     // Every toolbar combo box that is there, filled as start-up fills it.

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 
@@ -33,9 +35,11 @@ constexpr const char* kStateKey = "MainFrame.State";
 constexpr const char* kDockSizesKey = "MainFrame.DockSizes";
 constexpr int kStateVersion = 1;
 
-// The right-hand panes' first width: the book pane shows its number, move, score, rate and count
-// columns, the score curve its labels.
+// The right-hand panes' least first width (the book pane's columns may ask for more), the score
+// curve showing its labels.
 constexpr int kSideDockWidth = 340;
+constexpr int kBookMainColumns = 7;
+constexpr int kDockSideMargins = 8;
 constexpr int kBottomDockHeight = 140;
 // What the panes keep when the board needs their room.
 constexpr int kLeastSideDockWidth = 220;
@@ -110,9 +114,19 @@ void CMainFrame::DockPanesAtFirst() {
     SizeDocksAtFirst();
 }
 
+// The side panes are as wide as the book pane's main columns: number, move, score, rate and the
+// win, draw and loss counts.
+int CMainFrame::SideDockWidthAtFirst() const {
+    const auto* grid = m_panes.at(32800)->findChild<QTableView*>(QStringLiteral("CurMoveGrid"));
+    if (!grid) return kSideDockWidth;
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + kDockSideMargins;
+    for (int column = 0; column < kBookMainColumns; ++column) width += grid->columnWidth(column);
+    return std::max(kSideDockWidth, width);
+}
+
 void CMainFrame::SizeDocksAtFirst() {
     resizeDocks({m_panes.at(32803), m_panes.at(32800)}, {50, 150}, Qt::Vertical);
-    resizeDocks({m_panes.at(32803)}, {kSideDockWidth}, Qt::Horizontal);
+    resizeDocks({m_panes.at(32803)}, {SideDockWidthAtFirst()}, Qt::Horizontal);
     resizeDocks({m_panes.at(32802)}, {kBottomDockHeight}, Qt::Vertical);
 }
 
@@ -197,28 +211,36 @@ void CMainFrame::ApplyDefaultPreset() {
 
 void CMainFrame::GiveBoardItsRoom() {
     if (!m_view || !isVisible()) return;
-    if (!m_geometryRestored && !isMaximized() && !isFullScreen()) GrowForBoard();
+    if (!m_geometryRestored && !isMaximized() && !isFullScreen()) {
+        // The panes' first sizes did not fit the window before it grew; given them, the board
+        // may need the window wider still.
+        GrowForBoard();
+        SizeDocksAtFirst();
+        GrowForBoard();
+    }
     if (m_pendingDockSizes) QTimer::singleShot(kMaximiseWaitMs, this, [this] { m_pendingDockSizes.reset(); });
     PutBackDockSizes();
     NarrowDocksForBoard();
     PlaceOverlays();
 }
 
+// A window the store did not place (a first run) gets the room its toolbars' rows, the board and
+// the panes' first sizes ask for, as far as the screen's free area has it, and stays inside it.
 void CMainFrame::GrowForBoard() {
     if (layout()) layout()->activate();
     const QSize need = m_view->sizeHint();
-    const int wider = std::max(0, need.width() - m_view->width());
-    const int taller = std::max(0, need.height() - m_view->height());
-    if (wider == 0 && taller == 0) return;
-    QSize size(width() + wider, height() + taller);
-    if (const QScreen* shown = screen()) {
-        const QRect room = shown->availableGeometry();
-        const QRect frame = frameGeometry();
-        // The window keeps its place; its frame stays inside the screen's free area.
-        size = size.boundedTo(QSize(room.right() + 1 - frame.left() - (frame.width() - width()),
-                                    room.bottom() + 1 - frame.top() - (frame.height() - height())));
-    }
-    resize(size.expandedTo(this->size()));
+    QSize size(width() + std::max(0, need.width() - m_view->width()),
+               height() + std::max(0, need.height() - m_view->height()));
+    size = size.expandedTo(sizeHint());
+    const QScreen* shown = screen();
+    if (!shown) return resize(size.expandedTo(this->size()));
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize borders(frame.width() - width(), frame.height() - height());
+    size = size.boundedTo(room.size() - borders);
+    resize(size);
+    move(std::clamp(frame.left(), room.left(), room.right() + 1 - size.width() - borders.width()),
+         std::clamp(frame.top(), room.top(), room.bottom() + 1 - size.height() - borders.height()));
 }
 
 // The board comes first: panes that leave it less than its whole size give up their width (or

@@ -86,6 +86,18 @@ TEST_P(GameVerdictTest, TheVerdictStaysInSightUntilTheNextGame) {
     EXPECT_GT(shownTitle.size(), verdict.size() + 3) << shownTitle.toStdString();
     EXPECT_EQ(BoxesTelling(kMated), GetParam()) << "the box only with AutoRule on";
     SaveShot(app->Frame()->grab().toImage(), "game_verdict_autorule_" + std::to_string(GetParam()));
+    // The pane stays inside the status bar at every window width, its text ending in "…" when
+    // the window is too narrow for all of it.
+    QStatusBar* bar = app->Frame()->statusBar();
+    for (int width : {1100, 800, 680}) {
+        SCOPED_TRACE(width);
+        app->Frame()->resize(width, app->Frame()->height());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const QRect pane(VerdictPane()->mapTo(bar, QPoint(0, 0)), VerdictPane()->size());
+        EXPECT_TRUE(bar->rect().contains(pane)) << pane.left() << "+" << pane.width() << " in " << bar->width();
+        EXPECT_EQ(VerdictPane()->text(), verdict);
+    }
+    SaveShot(bar->grab().toImage(), "game_verdict_narrow_" + std::to_string(GetParam()));
 
     // A caption set while the verdict stands keeps the verdict before it.
     platform::MainBus().Post(g_pMainFrame, platform::WM_SETTEXT, 0, 0, std::string("caption"));

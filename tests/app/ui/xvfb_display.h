@@ -21,7 +21,7 @@
 
 class XvfbDisplay {
 public:
-    XvfbDisplay() {
+    explicit XvfbDisplay(const std::string& screen = "1280x1024x24") : m_server(screen) {
         m_display = XOpenDisplay(m_server.Name().c_str());
         if (!m_display) throw std::runtime_error("cannot open " + m_server.Name());
         // A dialog may close between listing the windows and reading one of them; Xlib's own
