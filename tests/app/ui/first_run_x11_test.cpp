@@ -31,12 +31,6 @@ protected:
     TempFolder folder;
 };
 
-QRect PlaceOf(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return {};
-    return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
-}
-
 // The toolbars' longest row ends some 1,085 pixels in; the window used to be 681 wide and end
 // every row in an overflow button.
 constexpr int kRoomForToolBarRows = 1080;
@@ -44,34 +38,19 @@ constexpr int kRoomForToolBarRows = 1080;
 TEST_P(FirstRunX11Test, TheWindowHasRoomForItsToolBarsBoardAndPanes) {
     const Screen screen = GetParam();
     RunningCopy copy(folder.path(), x.Name());
-    std::optional<Window> main;
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
-        for (Window window : x.WindowsOf(copy.Pid()))
-            if (x.Title(window).find("QORVEL(test)") != std::string::npos) main = window;
-        return main.has_value();
-    })) << ReadBytes(folder / "output.txt");
-    Window notice = 0;
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
-        for (Window window : x.WindowsOf(copy.Pid()))
-            if (window != *main && x.IsDialog(window)) notice = window;
-        return notice != 0;
-    }));
+    const auto main = x.MainWindowOf(copy.Pid());
+    ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+    const Window notice = x.DialogOf(copy.Pid(), *main);
+    ASSERT_NE(notice, 0u);
     x.Close(notice);
     ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
-    QImage picture = x.Picture(*main);
-    XvfbDisplay::WaitFor([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        QImage now = x.Picture(*main);
-        const bool same = now == picture;
-        picture = std::move(now);
-        return same;
-    });
+    const QImage picture = x.SettledPicture(*main);
     const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
     fs::create_directories(shots);
     const std::string name = std::to_string(screen.width) + "x" + std::to_string(screen.height);
     picture.save(QString::fromStdString((shots / ("frame_first_run_" + name + ".png")).string()));
 
-    const QRect place = PlaceOf(x.X(), *main);
+    const QRect place = x.PlaceOf(*main);
     EXPECT_TRUE(QRect(0, 0, screen.width, screen.height).contains(place))
         << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
     EXPECT_GE(place.width(), kRoomForToolBarRows);
