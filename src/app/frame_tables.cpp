@@ -120,10 +120,10 @@ constexpr std::array kLanBars{PresetBar{"EngineBar", kPresetLanEngineBar}};
 constexpr std::array kLeagueBars{PresetBar{"LeagueBar", kPresetLeagueBar}};
 
 constexpr std::array kPresets{
-    PresetSpec{33051, "\xCD\xBC\xD0\xCE\xC1\xAC\xCF\xDF", kLinkBars, true, true},
-    PresetSpec{33052, "\xD0\xAD\xD2\xE9\xC1\xAC\xCF\xDF", kOnlineBars, true, false},
-    PresetSpec{33068, "\xCB\xAB\xBB\xFA\xBB\xA5\xC1\xAA", kLanBars, true, false},
-    PresetSpec{33053, "\xD2\xFD\xC7\xE6\xC1\xAA\xC8\xFC", kLeagueBars, false, false},
+    PresetSpec{33051, "\xCD\xBC\xD0\xCE\xC1\xAC\xCF\xDF", kLinkBars},
+    PresetSpec{33052, "\xD0\xAD\xD2\xE9\xC1\xAC\xCF\xDF", kOnlineBars},
+    PresetSpec{33068, "\xCB\xAB\xBB\xFA\xBB\xA5\xC1\xAA", kLanBars},
+    PresetSpec{33053, "\xD2\xFD\xC7\xE6\xC1\xAA\xC8\xFC", kLeagueBars},
 };
 
 constexpr std::array<std::pair<unsigned, const char*>, 58> kCommandTexts{{

@@ -71,8 +71,6 @@ struct PresetSpec {
     unsigned id;
     const char* text;
     std::span<const PresetBar> bars;  // the toolbars shown, each rebuilt with its commands
-    bool fillsEngineCombos;           // the engine and thread combo boxes are filled again
-    bool fillsSchemeCombo;            // the link-scheme combo box is filled again
 };
 std::span<const PresetSpec> Presets();  // 33051, 33052, 33068, 33053
 const PresetSpec* FindPreset(unsigned id);

@@ -13,11 +13,12 @@
 
 class XvfbServer {
 public:
-    XvfbServer() {
+    // screen: width x height x depth.
+    explicit XvfbServer(const std::string& screen = "1280x1024x24") {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
-        std::vector<std::string> args{"Xvfb",    "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                                      "-screen", "0",          "1280x1024x24"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen",
+                                      "0",    screen};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

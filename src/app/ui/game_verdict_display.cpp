@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStatusBar>
 
@@ -19,10 +20,32 @@ QString FirstLine(const QString& text) {
     return {};
 }
 
+// A pane that asks for its whole text's room and, given less by a narrow window, ends the text in
+// "…" inside its frame rather than running past the status bar's edge.
+class ElidingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(text().left(3) + QChar(0x2026)) + margins.left() + margins.right(),
+                QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect room = contentsRect();
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
 }  // namespace
 
 GameVerdictDisplay::GameVerdictDisplay(QMainWindow& frame)
-    : QObject(&frame), m_frame(frame), m_label(new QLabel(frame.statusBar())) {
+    : QObject(&frame), m_frame(frame), m_label(new ElidingLabel(frame.statusBar())) {
     m_label->setObjectName("GameVerdict");
     m_label->setFrameShape(QFrame::Panel);
     m_label->setFrameShadow(QFrame::Sunken);
@@ -45,8 +68,6 @@ void GameVerdictDisplay::Show(const std::string& gbkVerdict) {
     if (m_verdict.isEmpty()) m_baseTitle = m_frame.windowTitle();
     m_verdict = verdict;
     m_label->setText(m_verdict);
-    // The whole verdict stays readable: the stretching pane beside it gives way first.
-    m_label->setMinimumWidth(m_label->sizeHint().width());
     m_label->setToolTip(whole);
     m_label->show();
     Retitle();

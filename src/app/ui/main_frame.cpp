@@ -89,7 +89,6 @@ void CMainFrame::Create() {
     setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
     DockPanesAtFirst();
     RestoreToolBarContents();
-    RestoreLayout();
     RegisterHotKeys();
     qApp->installEventFilter(this);
     StartCommandStateRefresh();
@@ -98,6 +97,10 @@ void CMainFrame::Create() {
 void CMainFrame::SetView(CChessView* view) {
     m_view = view;
     setCentralWidget(view);
+    // Qt keeps a layout restored for a maximised window until the window has its size, and that
+    // copy holds only what the frame held then: restored before the board was there, it came back
+    // without it and gave the panes the board's room.
+    RestoreLayout();
 }
 
 void CMainFrame::LoadFrame() {

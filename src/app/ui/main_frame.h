@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dock_sizes.h"
 #include "platform/messages.h"
 
 class QAction;
@@ -51,10 +52,10 @@ public:
     // Writes the options back to the settings.
     ~CMainFrame() override;
 
-    // Bars, panes, docking and hot keys. The panes' first places apply when the store holds no
-    // layout; otherwise the stored layout comes back.
+    // Bars, panes at their first places, and hot keys.
     void Create();
-    // The centre: the board view of the document's main game.
+    // The centre: the board view of the document's main game. The window's place and the panes'
+    // layout then come back as the store keeps them.
     void SetView(CChessView* view);
     // Fills the thread and link-scheme combo boxes as the stored settings say.
     void LoadFrame();
@@ -172,9 +173,14 @@ private:
     // The window's place and size and the docks' layout as the store keeps them.
     void RestoreLayout();
     WindowPlace CurrentPlace() const;
+    DockSizes CurrentDockSizes() const;
+    // The panes' kept sizes, put back until the window has the size they were left in.
+    void PutBackDockSizes();
+    void ResizeDocksExactly(const QList<QDockWidget*>& docks, const QList<int>& sizes, Qt::Orientation orientation);
     // The window at a saved place, fitted to the screen it was on.
     void PutAt(const WindowPlace& saved);
     void SizeDocksAtFirst();
+    int SideDockWidthAtFirst() const;
     // The panes as a layout preset puts them.
     void PutPanesAsPreset(unsigned preset);
     // Every toolbar combo box that is there, filled as start-up fills it.
@@ -206,6 +212,7 @@ private:
     CChessDoc* m_document = nullptr;
     CChessView* m_view = nullptr;
     bool m_geometryRestored = false;
+    std::optional<DockSizes> m_pendingDockSizes;
     std::map<unsigned, QAction*> m_actions;
     std::map<std::string, QToolBar*, std::less<>> m_toolBars;
     std::map<unsigned, EmptyPane*> m_panes;

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 
@@ -18,8 +20,8 @@
 #include "app/frame_tables.h"
 #include "app/toolbar_contents.h"
 #include "app/ui/empty_pane.h"
-#include "app/window_place.h"
 #include "app/ui/resource_images.h"
+#include "app/window_place.h"
 #include "app/workspace_store.h"
 #include "book/book_slots.h"
 #include "view/ui/chess_view.h"
@@ -30,15 +32,21 @@ namespace {
 // picture of the inside that came back lower at every start and is not read.
 constexpr const char* kPlaceKey = "MainFrame.Place";
 constexpr const char* kStateKey = "MainFrame.State";
+constexpr const char* kDockSizesKey = "MainFrame.DockSizes";
 constexpr int kStateVersion = 1;
 
-// The right-hand panes' first width: the book pane shows its number, move, score, rate and count
-// columns, the score curve its labels.
+// The right-hand panes' least first width (the book pane's columns may ask for more), the score
+// curve showing its labels.
 constexpr int kSideDockWidth = 340;
+constexpr int kBookMainColumns = 7;
+constexpr int kDockSideMargins = 8;
 constexpr int kBottomDockHeight = 140;
 // What the panes keep when the board needs their room.
 constexpr int kLeastSideDockWidth = 220;
 constexpr int kLeastBottomDockHeight = 90;
+// How long a window restored maximised waits for the window manager to give it its size: the
+// panes' kept sizes are put back until then.
+constexpr int kMaximiseWaitMs = 10000;
 
 // The panes each layout's work needs, shown by its preset.
 struct PresetPanes {
@@ -106,15 +114,26 @@ void CMainFrame::DockPanesAtFirst() {
     SizeDocksAtFirst();
 }
 
+// The side panes are as wide as the book pane's main columns: number, move, score, rate and the
+// win, draw and loss counts.
+int CMainFrame::SideDockWidthAtFirst() const {
+    const auto* grid = m_panes.at(32800)->findChild<QTableView*>(QStringLiteral("CurMoveGrid"));
+    if (!grid) return kSideDockWidth;
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + kDockSideMargins;
+    for (int column = 0; column < kBookMainColumns; ++column) width += grid->columnWidth(column);
+    return std::max(kSideDockWidth, width);
+}
+
 void CMainFrame::SizeDocksAtFirst() {
     resizeDocks({m_panes.at(32803), m_panes.at(32800)}, {50, 150}, Qt::Vertical);
-    resizeDocks({m_panes.at(32803)}, {kSideDockWidth}, Qt::Horizontal);
+    resizeDocks({m_panes.at(32803)}, {SideDockWidthAtFirst()}, Qt::Horizontal);
     resizeDocks({m_panes.at(32802)}, {kBottomDockHeight}, Qt::Vertical);
 }
 
 // Every pane back at its first place and size; the panes of other work hidden, the preset's own
 // shown.
 void CMainFrame::PutPanesAsPreset(unsigned preset) {
+    m_pendingDockSizes.reset();
     for (auto& [id, pane] : m_panes) {
         pane->setFloating(false);
         removeDockWidget(pane);
@@ -192,26 +211,36 @@ void CMainFrame::ApplyDefaultPreset() {
 
 void CMainFrame::GiveBoardItsRoom() {
     if (!m_view || !isVisible()) return;
-    if (!m_geometryRestored && !isMaximized() && !isFullScreen()) GrowForBoard();
+    if (!m_geometryRestored && !isMaximized() && !isFullScreen()) {
+        // The panes' first sizes did not fit the window before it grew; given them, the board
+        // may need the window wider still.
+        GrowForBoard();
+        SizeDocksAtFirst();
+        GrowForBoard();
+    }
+    if (m_pendingDockSizes) QTimer::singleShot(kMaximiseWaitMs, this, [this] { m_pendingDockSizes.reset(); });
+    PutBackDockSizes();
     NarrowDocksForBoard();
     PlaceOverlays();
 }
 
+// A window the store did not place (a first run) gets the room its toolbars' rows, the board and
+// the panes' first sizes ask for, as far as the screen's free area has it, and stays inside it.
 void CMainFrame::GrowForBoard() {
     if (layout()) layout()->activate();
     const QSize need = m_view->sizeHint();
-    const int wider = std::max(0, need.width() - m_view->width());
-    const int taller = std::max(0, need.height() - m_view->height());
-    if (wider == 0 && taller == 0) return;
-    QSize size(width() + wider, height() + taller);
-    if (const QScreen* shown = screen()) {
-        const QRect room = shown->availableGeometry();
-        const QRect frame = frameGeometry();
-        // The window keeps its place; its frame stays inside the screen's free area.
-        size = size.boundedTo(QSize(room.right() + 1 - frame.left() - (frame.width() - width()),
-                                    room.bottom() + 1 - frame.top() - (frame.height() - height())));
-    }
-    resize(size.expandedTo(this->size()));
+    QSize size(width() + std::max(0, need.width() - m_view->width()),
+               height() + std::max(0, need.height() - m_view->height()));
+    size = size.expandedTo(sizeHint());
+    const QScreen* shown = screen();
+    if (!shown) return resize(size.expandedTo(this->size()));
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize borders(frame.width() - width(), frame.height() - height());
+    size = size.boundedTo(room.size() - borders);
+    resize(size);
+    move(std::clamp(frame.left(), room.left(), room.right() + 1 - size.width() - borders.width()),
+         std::clamp(frame.top(), room.top(), room.bottom() + 1 - size.height() - borders.height()));
 }
 
 // The board comes first: panes that leave it less than its whole size give up their width (or
@@ -248,6 +277,7 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
         m_boardRoomPending = true;
         QTimer::singleShot(0, this, [this] {
             m_boardRoomPending = false;
+            PutBackDockSizes();
             NarrowDocksForBoard();
         });
     }
@@ -258,6 +288,58 @@ void CMainFrame::SaveLayout() {
         m_store.Set(frame::ToolBarStoreKey(name), frame::ToolBarCommandsText(ToolBarCommands(bar)));
     m_store.Set(kPlaceKey, WindowPlaceText(CurrentPlace()));
     m_store.Set(kStateKey, saveState(kStateVersion).toBase64().toStdString());
+    m_store.Set(kDockSizesKey, DockSizesText(CurrentDockSizes()));
+}
+
+DockSizes CMainFrame::CurrentDockSizes() const {
+    DockSizes sizes{width(), height(), {}};
+    for (const auto& [id, pane] : m_panes) {
+        // A pane behind another's tab keeps the size it had when it was last in front.
+        if (!pane->isVisible() || pane->isFloating() || pane->visibleRegion().isEmpty()) continue;
+        const Qt::DockWidgetArea area = dockWidgetArea(pane);
+        const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+        sizes.panes.push_back({id, beside ? pane->width() : 0, pane->height()});
+    }
+    return sizes;
+}
+
+// Qt takes the asked sizes for its layout's items, and the panes in them come out a few pixels
+// off (a pane below another one grew by four at every start): what is asked is corrected until
+// the panes have their sizes.
+void CMainFrame::ResizeDocksExactly(const QList<QDockWidget*>& docks, const QList<int>& sizes,
+                                    Qt::Orientation orientation) {
+    if (docks.isEmpty()) return;
+    QList<int> asked = sizes;
+    for (int round = 0; round < 3; ++round) {
+        resizeDocks(docks, asked, orientation);
+        if (layout()) layout()->activate();
+        bool exact = true;
+        for (qsizetype i = 0; i < docks.size(); ++i) {
+            const int got = orientation == Qt::Horizontal ? docks[i]->width() : docks[i]->height();
+            asked[i] += sizes[i] - got;
+            exact = exact && got == sizes[i];
+        }
+        if (exact) return;
+    }
+}
+
+void CMainFrame::PutBackDockSizes() {
+    if (!m_pendingDockSizes || !isVisible()) return;
+    QList<QDockWidget*> wide, tall;
+    QList<int> widths, heights;
+    for (const PaneSize& kept : m_pendingDockSizes->panes) {
+        EmptyPane* pane = Pane(kept.id);
+        if (!pane || !pane->isVisible() || pane->isFloating()) continue;
+        if (kept.width > 0) {
+            wide << pane;
+            widths << kept.width;
+        }
+        tall << pane;
+        heights << kept.height;
+    }
+    ResizeDocksExactly(wide, widths, Qt::Horizontal);
+    ResizeDocksExactly(tall, heights, Qt::Vertical);
+    if (size() == QSize(m_pendingDockSizes->windowWidth, m_pendingDockSizes->windowHeight)) m_pendingDockSizes.reset();
 }
 
 WindowPlace CMainFrame::CurrentPlace() const {
@@ -286,10 +368,9 @@ void CMainFrame::RestoreLayout() {
         m_geometryRestored = true;
     }
     const auto state = m_store.Get(kStateKey);
-    if (!state) return;
-    restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion);
+    if (!state || !restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion)) return;
+    if (const auto sizes = m_store.Get(kDockSizesKey)) m_pendingDockSizes = ParseDockSizes(*sizes);
 }
-
 
 void CMainFrame::PutAt(const WindowPlace& saved) {
     const QScreen* shown = QGuiApplication::screenAt(QPoint(saved.frameX, saved.frameY));

@@ -16,6 +16,21 @@ namespace {
 // Index 0 black's plies, 1 red's.
 const QColor kSideColours[2] = {QColor(0, 0, 255), QColor(255, 0, 0)};
 
+// ＋ and － before the scale, as the pane has always labelled it.
+QString UpperLabelText(int scale) { return platform::GbkToQString("\xA3\xAB") + QString::number(scale); }
+QString LowerLabelText(int scale) { return platform::GbkToQString("\xA3\xAD") + QString::number(scale); }
+
+// The labels' font: a quarter of the pane's height, at most 20 pixels.
+QFont LabelFont(int paneHeight) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::clamp(paneHeight / 4, 1, 20));
+    return font;
+}
+
+// Room between the labels and the grid, and before the labels.
+constexpr int kLabelGap = 4;
+constexpr int kLabelIndent = 2;
+
 QPolygon ToPolygon(const std::vector<curve::Point>& points) {
     QPolygon polygon;
     for (const curve::Point& point : points) polygon << QPoint(point.x, point.y);
@@ -29,8 +44,18 @@ CChessCurveBar::CChessCurveBar(Links links, QWidget* parent) : QWidget(parent), 
     setMinimumSize(20, 20);
 }
 
+// The scale's labels stand in a column of their own at the left, so that no grid line or curve
+// runs through them at any size; the grid takes the rest.
 curve::CurveGeometry CChessCurveBar::Geometry() const {
-    return curve::CurveGeometry({0, 0, width(), height()}, m_nCount, m_nScale);
+    return curve::CurveGeometry({LabelColumnWidth(), 0, width(), height()}, m_nCount, m_nScale);
+}
+
+int CChessCurveBar::LabelColumnWidth() const {
+    const QFontMetrics metrics(LabelFont(height()));
+    return kLabelIndent +
+           std::max(metrics.horizontalAdvance(UpperLabelText(m_nScale)),
+                    metrics.horizontalAdvance(LowerLabelText(m_nScale))) +
+           kLabelGap;
 }
 
 void CChessCurveBar::SetCloudCurve(std::vector<int> words) {
@@ -85,8 +110,9 @@ void CChessCurveBar::paintEvent(QPaintEvent*) {
         painter.drawLine(client.left + i * cell, client.top, client.left + i * cell, client.bottom);
     for (int i = 1; i <= curve::kRows; ++i)
         painter.drawLine(client.left, client.top + i * cell, client.right, client.top + i * cell);
+    // The zero line runs on under the labels' column: "+scale" stands above it, "-scale" below.
     painter.setPen(QPen(QColor(255, 0, 255), 1));
-    painter.drawLine(client.left, geometry.ZeroLine(), client.right, geometry.ZeroLine());
+    painter.drawLine(0, geometry.ZeroLine(), client.right, geometry.ZeroLine());
 
     if (m_nCount != 0 && geometry.HasColumns()) {
         painter.setPen(QPen(kSideColours[m_nStartSide], 1));
@@ -107,18 +133,15 @@ void CChessCurveBar::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(geometry.LabelSize());
-    painter.setFont(font);
+    painter.setFont(LabelFont(height()));
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(QColor(150, 150, 150, 200));
-    const QString scale = QString::number(m_nScale);
-    const curve::Point upper = geometry.UpperLabel(), lower = geometry.LowerLabel();
+    const int labelHeight = geometry.LabelSize() + 4;
+    const QRect upper(kLabelIndent, geometry.UpperLabel().y, client.left - kLabelIndent, labelHeight);
+    const QRect lower(kLabelIndent, geometry.LowerLabel().y, client.left - kLabelIndent, labelHeight);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
-    painter.drawText(QRect(upper.x, upper.y, width(), geometry.LabelSize() + 4), flags,
-                     platform::GbkToQString("\xA3\xAB") + scale);  // ＋
-    painter.drawText(QRect(lower.x, lower.y, width(), geometry.LabelSize() + 4), flags,
-                     platform::GbkToQString("\xA3\xAD") + scale);  // －
+    painter.drawText(upper, flags, UpperLabelText(m_nScale));
+    painter.drawText(lower, flags, LowerLabelText(m_nScale));
     m_bMarkerDrawn = true;
 }
 

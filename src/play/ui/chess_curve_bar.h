@@ -34,6 +34,8 @@ public:
     int MarkerPly() const { return m_nMarkerPly; }
     bool MarkerDrawn() const { return m_bMarkerDrawn; }
     curve::CurveGeometry Geometry() const;
+    // The scale labels' column at the pane's left edge; the grid starts after it.
+    int LabelColumnWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,6 +16,8 @@
 
 namespace {
 
+using shell_test::PumpUntil;
+
 using namespace std::chrono_literals;
 
 // 象棋巫师(大师) and 象棋爱好者, the players of the GBK record.
@@ -24,17 +26,6 @@ const std::string kRecordBlack = "\xCF\xF3\xC6\xE5\xB0\xAE\xBA\xC3\xD5\xDF";
 
 class BoardNamesTest : public ShellFixture {
 protected:
-    CChessView& View() { return *app->View(); }
-
-    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 60s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
     void StartWithRecord() {
         Start(QORVEL_SOURCE_DIR "/tests/data/pgn/chinese-notation-gbk.pgn");
         // A window large enough for the board with its clocks and names either way.
@@ -160,8 +151,8 @@ TEST_F(BoardNamesTest, BesideTheBoardTheUpperNameIsBlacksUntilTheBoardTurns) {
 
 TEST_F(BoardNamesTest, AGameOfTheProgramNamesTheEngineAndThePlayer) {
     Start();
-    CChessDoc& doc = *app->Document();
-    ASSERT_GT(doc.Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    CChessDoc& doc = Doc();
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
     View().RefreshPlayerNames();
     const std::string engine = doc.Ctrl().m_cur[0].m_strName;
     ASSERT_FALSE(engine.empty());

@@ -32,6 +32,8 @@
 
 namespace {
 
+using shell_test::PumpUntil;
+
 using namespace std::chrono_literals;
 
 int SquareOf(MOVE move, bool to) { return to ? (move & 0xFF) : (move >> 8); }
@@ -50,18 +52,6 @@ protected:
 
 class BoardPlayTest : public ShellFixture {
 protected:
-    CChessView& View() { return *app->View(); }
-    CChessDoc& Doc() { return *app->Document(); }
-
-    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
     // Clicks a square as a user does and waits until the control thread has taken the click.
     void ClickSquare(int square, Qt::KeyboardModifiers modifiers = {}) {
         // The board may be drawn scaled to the room the panes leave.
@@ -87,19 +77,11 @@ protected:
     }
     // The control thread plays the user's moves only while an engine is loaded, as at every start
     // with the default engines; this one plays no side.
-    void LoadAnEngine() {
-        ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
-    }
+    void LoadAnEngine() { ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK)); }
     // Black's engine is fairy-stockfish searching to a small depth.
     void LetTheEnginePlayBlack() {
         CChessDoc& doc = Doc();
-        LoadAnEngine();
-        doc.Clocks().m_nTimeMode = TM_DEPTH;
-        doc.Clocks().m_nDepth = 3;
-        {
-            std::lock_guard lock(g_csRequest);
-            g_nEngineSideRequest = SIDE_BLACK;
-        }
+        ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_BLACK));
         ASSERT_TRUE(PumpUntil([&] { return g_nEngineSideRequest == 0 && doc.Ctrl().m_nEngineSides == SIDE_BLACK; }));
     }
     bool ViewShowsTheGame() {
@@ -232,7 +214,8 @@ TEST_F(BoardPlayTest, NavigationCommandsStepThroughTheRecord) {
             if (candidate->key() == QKeySequence(QString::fromLatin1(key.key))) shortcut = candidate;
         ASSERT_NE(shortcut, nullptr);
         emit shortcut->activated();
-        EXPECT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == key.ply && ViewShowsTheGame(); }));
+        EXPECT_TRUE(
+            PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == key.ply && ViewShowsTheGame(); }));
     }
 }
 

@@ -67,15 +67,6 @@ protected:
         WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
         WriteBytes(folder / "game.pgn", "[Event \"x11\"]\n[Red \"R\"]\n[Black \"B\"]\n\n1. h2e2 h9g7\n");
     }
-    std::optional<Window> MainWindow(pid_t pid) {
-        std::optional<Window> main;
-        XvfbDisplay::WaitFor([&] {
-            for (Window window : x.WindowsOf(pid))
-                if (x.Title(window).find("QORVEL(test)") != std::string::npos) main = window;
-            return main.has_value();
-        });
-        return main;
-    }
     void ClickAt(Window window, QPoint point) {
         int rootX = 0, rootY = 0;
         Window child = 0;
@@ -99,7 +90,7 @@ protected:
 TEST_F(BoardX11Test, TheRecordIsShownAndTwoPointerClicksPlayAMove) {
     RunningCopy copy(folder.path(), x.Name(), {(folder / "game.pgn").string()});
     ASSERT_GT(copy.Pid(), 0);
-    const auto main = MainWindow(copy.Pid());
+    const auto main = x.MainWindowOf(copy.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     const PieceTemplate redKing("rk"), blackKing("bk"), blackKnight("bh"), redCannon("rc");
 

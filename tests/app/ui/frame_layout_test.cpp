@@ -30,8 +30,8 @@ namespace {
 
 using shell_test::PumpUntil;
 
-constexpr const char* kToolBars[] = {"ToolBar", "EditBoardBar", "Connect", "PicConnect",
-                                     "LanConnect", "EngineBar", "LeagueBar"};
+constexpr const char* kToolBars[] = {"ToolBar",    "EditBoardBar", "Connect",  "PicConnect",
+                                     "LanConnect", "EngineBar",    "LeagueBar"};
 
 struct ComboContents {
     QStringList items;
@@ -99,7 +99,9 @@ TEST_F(FrameLayoutTest, EachPresetFillsTheCombosOfItsBarsAsStartUpDoes) {
         const std::map<unsigned, ComboContents> shown = Combos(true);
         EXPECT_FALSE(shown.empty() && preset != 33053);
         for (const auto& [id, contents] : shown) EXPECT_EQ(contents, atStart.at(id)) << id;
-        if (preset == 33051 || preset == 33050) { EXPECT_EQ(shown.at(33035), schemes); }
+        if (preset == 33051 || preset == 33050) {
+            EXPECT_EQ(shown.at(33035), schemes);
+        }
         EXPECT_EQ(g_connScheme.Get().scheme.vname, "second");
     }
 }
@@ -156,8 +158,8 @@ TEST_F(FrameLayoutTest, AWindowLeftPartlyOffTheScreenComesBackWhole) {
 
     Start();
     Settle();
-    EXPECT_TRUE(room.contains(Frame().frameGeometry())) << Frame().frameGeometry().x() << ","
-                                                        << Frame().frameGeometry().y();
+    EXPECT_TRUE(room.contains(Frame().frameGeometry()))
+        << Frame().frameGeometry().x() << "," << Frame().frameGeometry().y();
     EXPECT_EQ(Frame().size(), size);
     const QRect status(Frame().statusBar()->mapToGlobal(QPoint(0, 0)), Frame().statusBar()->size());
     EXPECT_TRUE(room.contains(status));
@@ -227,6 +229,51 @@ TEST_F(FrameLayoutTest, TheToolbarsSchemeFollowsTheStoredChoiceWhenTheLinkStarts
     platform::MainBus().SendCommand(app->View(), platform::ID_VIEW_LINKSTARTED);
     EXPECT_EQ(schemes->currentIndex(), 2);
     EXPECT_EQ(g_connScheme.Get().scheme.vname, "third");
+}
+
+// What a maximised session left comes back at every later start: the panes' widths and heights
+// and the board's room. The layout kept for a maximised window used to come back without the
+// board, which gave the panes the whole width.
+TEST_F(FrameLayoutTest, AMaximisedSessionComesBackAsLeftAtEveryStart) {
+    struct Layout {
+        QSize board;
+        int curveWidth = 0;
+        int bookWidth = 0;
+        int bookHeight = 0;
+        int analysisHeight = 0;
+        bool operator==(const Layout&) const = default;
+    };
+    auto layout = [&] {
+        return Layout{app->View()->size(), Frame().Pane(32803)->width(), Frame().Pane(32800)->width(),
+                      Frame().Pane(32800)->height(), Frame().Pane(32802)->height()};
+    };
+    auto print = [](const Layout& l) {
+        return std::to_string(l.board.width()) + "x" + std::to_string(l.board.height()) + " side " +
+               std::to_string(l.curveWidth) + "/" + std::to_string(l.bookWidth) + "x" + std::to_string(l.bookHeight) +
+               " bottom " + std::to_string(l.analysisHeight);
+    };
+    auto maximised = [&] { return Frame().isMaximized() && Frame().frameGeometry().size() == FreeArea().size(); };
+    Start();
+    Frame().showMaximized();
+    ASSERT_TRUE(PumpUntil(maximised));
+    // The user widens the side panes and lowers the analysis pane.
+    Frame().resizeDocks({Frame().Pane(32803)}, {260}, Qt::Horizontal);
+    Frame().resizeDocks({Frame().Pane(32802)}, {110}, Qt::Vertical);
+    Settle();
+    const Layout left = layout();
+    ASSERT_EQ(left.curveWidth, 260);
+    ASSERT_GE(left.board.width(), app->View()->sizeHint().width());
+    Stop();
+
+    for (const char* start : {"second", "third"}) {
+        SCOPED_TRACE(start);
+        Start();
+        ASSERT_TRUE(PumpUntil(maximised));
+        Settle();
+        EXPECT_EQ(layout(), left) << print(layout()) << " left: " << print(left);
+        SaveShot(Frame().grab().toImage(), std::string("frame_maximised_") + start + "_start");
+        Stop();
+    }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 
 namespace {
 
+using shell_test::PumpUntil;
+
 using namespace std::chrono_literals;
 
 // Black's king alone on d9; red's rook b7 to b9 mates (a8 holds rank 8, the kings face on e).
@@ -30,32 +32,14 @@ const QString kMated = QString::fromUtf8("\xE9\xBB\x91\xE6\x96\xB9\xE8\xA2\xAB\x
 
 class GameVerdictTest : public ShellFixture, public ::testing::WithParamInterface<int> {
 protected:
-    CChessDoc& Doc() { return *app->Document(); }
     QLabel* VerdictPane() { return app->Frame()->statusBar()->findChild<QLabel*>("GameVerdict"); }
 
-    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
     void StartFromMateInOne() {
         SettingFile().WriteSettingInt("ChessRule", "AutoRule", GetParam());
         const std::string record = folder.file("mate.fen");
         std::ofstream(record) << kMateInOne << "\r\n";
         Start(record);
         ASSERT_EQ(Doc().Game().m_nSide, SIDE_RED);
-    }
-    void LetTheEnginePlayRed() {
-        CChessDoc& doc = Doc();
-        ASSERT_GT(doc.Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
-        doc.Clocks().m_nTimeMode = TM_DEPTH;
-        doc.Clocks().m_nDepth = 3;
-        std::lock_guard lock(g_csRequest);
-        g_nEngineSideRequest = SIDE_RED;
     }
     int BoxesTelling(const QString& verdict) {
         int boxes = 0;
@@ -69,7 +53,7 @@ TEST_P(GameVerdictTest, TheVerdictStaysInSightUntilTheNextGame) {
     StartFromMateInOne();
     EXPECT_TRUE(app->Verdict()->Shown().isEmpty());
     EXPECT_TRUE(VerdictPane()->isHidden());
-    LetTheEnginePlayRed();
+    ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
 
     const QString verdict = app->Verdict()->Shown();
@@ -86,6 +70,18 @@ TEST_P(GameVerdictTest, TheVerdictStaysInSightUntilTheNextGame) {
     EXPECT_GT(shownTitle.size(), verdict.size() + 3) << shownTitle.toStdString();
     EXPECT_EQ(BoxesTelling(kMated), GetParam()) << "the box only with AutoRule on";
     SaveShot(app->Frame()->grab().toImage(), "game_verdict_autorule_" + std::to_string(GetParam()));
+    // The pane stays inside the status bar at every window width, its text ending in "…" when
+    // the window is too narrow for all of it.
+    QStatusBar* bar = app->Frame()->statusBar();
+    for (int width : {1100, 800, 680}) {
+        SCOPED_TRACE(width);
+        app->Frame()->resize(width, app->Frame()->height());
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const QRect pane(VerdictPane()->mapTo(bar, QPoint(0, 0)), VerdictPane()->size());
+        EXPECT_TRUE(bar->rect().contains(pane)) << pane.left() << "+" << pane.width() << " in " << bar->width();
+        EXPECT_EQ(VerdictPane()->text(), verdict);
+    }
+    SaveShot(bar->grab().toImage(), "game_verdict_narrow_" + std::to_string(GetParam()));
 
     // A caption set while the verdict stands keeps the verdict before it.
     platform::MainBus().Post(g_pMainFrame, platform::WM_SETTEXT, 0, 0, std::string("caption"));

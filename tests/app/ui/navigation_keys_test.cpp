@@ -21,22 +21,12 @@
 
 namespace {
 
+using shell_test::PumpUntil;
+
 using namespace std::chrono_literals;
 
 class NavigationKeysTest : public ShellFixture {
 protected:
-    CChessView& View() { return *app->View(); }
-    CChessDoc& Doc() { return *app->Document(); }
-
-    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 60s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
     void OpenRecordInTheMiddle() {
         Start(QORVEL_SOURCE_DIR "/tests/data/pgn/chinese-notation-gbk.pgn");
         ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nLastPly > 10; })) << "the record was read";

@@ -15,6 +15,7 @@
 #include "running_copy.h"
 #include "xvfb_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -48,17 +49,6 @@ protected:
         fs::copy(QORVEL_BINARY_DIR "/bin/res", folder / "res", fs::copy_options::recursive);
     }
 
-    // The copy's main window, once mapped.
-    std::optional<Window> MainWindow(pid_t pid) {
-        std::optional<Window> main;
-        XvfbDisplay::WaitFor([&] {
-            for (Window window : x.WindowsOf(pid))
-                if (x.Title(window).find("QORVEL(test)") != std::string::npos) main = window;
-            return main.has_value();
-        });
-        return main;
-    }
-
     XvfbDisplay x;
     TempFolder folder;
 };
@@ -66,17 +56,13 @@ protected:
 TEST_F(ProgramX11Test, FirstStartShowsTheBoardAndTheNoticeAndEndsCleanly) {
     RunningCopy copy(folder.path(), x.Name());
     ASSERT_GT(copy.Pid(), 0);
-    const auto main = MainWindow(copy.Pid());
+    const auto main = x.MainWindowOf(copy.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     EXPECT_EQ(x.Title(*main), "新棋局 - QORVEL(test)");
     // The first-run notice is the copy's dialog; OK closes it. The busy animation, a tool window
     // of its own, is shown while the engines load and may still be up on a loaded machine.
-    Window notice = 0;
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
-        for (Window window : x.WindowsOf(copy.Pid()))
-            if (window != *main && x.IsDialog(window)) notice = window;
-        return notice != 0;
-    }));
+    const Window notice = x.DialogOf(copy.Pid(), *main);
+    ASSERT_NE(notice, 0u);
     x.Close(notice);
     ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
 
@@ -101,7 +87,7 @@ TEST_F(ProgramX11Test, TheBossKeyHidesAndShowsTheWindow) {
     WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n[GHotKey]\r\nBossKey=3\r\n");
     WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
     RunningCopy copy(folder.path(), x.Name());
-    const auto main = MainWindow(copy.Pid());
+    const auto main = x.MainWindowOf(copy.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     auto press = [&] {
         const KeyCode control = XKeysymToKeycode(x.X(), XK_Control_L);
@@ -126,42 +112,18 @@ TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
     WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
     WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");
     RunningCopy first(folder.path(), x.Name());
-    const auto main = MainWindow(first.Pid());
+    const auto main = x.MainWindowOf(first.Pid());
     ASSERT_TRUE(main);
     // The second copy asks the first and ends; the first asks the user before it opens.
     RunningCopy second(folder.path(), x.Name(), {QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn"});
     EXPECT_EQ(second.WaitForExit(), 0);
-    Window question = 0;
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
-        for (Window window : x.WindowsOf(first.Pid()))
-            if (window != *main && x.IsDialog(window)) question = window;
-        return question != 0;
-    }));
+    const Window question = x.DialogOf(first.Pid(), *main);
+    ASSERT_NE(question, 0u);
     x.Close(question);  // Cancel: nothing is opened
     ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(first.Pid()).size() == 1; }));
     EXPECT_EQ(x.Title(*main), "新棋局 - QORVEL(test)");
     x.Close(*main);
     EXPECT_EQ(first.WaitForExit(), 0);
-}
-
-// The window's place and size on the screen.
-QRect PlaceOf(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return {};
-    return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
-}
-
-// The window's picture once two pictures a moment apart are the same: the layout has settled.
-QImage SettledPicture(const XvfbDisplay& x, Window window) {
-    QImage last = x.Picture(window);
-    XvfbDisplay::WaitFor([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        QImage now = x.Picture(window);
-        const bool same = now == last;
-        last = std::move(now);
-        return same;
-    });
-    return last;
 }
 
 // The first start puts the window inside the screen; the window made as large as the screen (as a
@@ -172,36 +134,111 @@ TEST_F(ProgramX11Test, TheWindowAsLeftComesBackAtTheNextStart) {
     const QRect screen(0, 0, 1280, 1024);
     {
         RunningCopy copy(folder.path(), x.Name());
-        const auto main = MainWindow(copy.Pid());
+        const auto main = x.MainWindowOf(copy.Pid());
         ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
-        Window notice = 0;
-        ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
-            for (Window window : x.WindowsOf(copy.Pid()))
-                if (window != *main && x.IsDialog(window)) notice = window;
-            return notice != 0;
-        }));
+        const Window notice = x.DialogOf(copy.Pid(), *main);
+        ASSERT_NE(notice, 0u);
         x.Close(notice);
         ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
-        const QImage first = SettledPicture(x, *main);
+        const QImage first = x.SettledPicture(*main);
         first.save(QString::fromStdString((shots / "frame_x11_first_start.png").string()));
-        EXPECT_TRUE(screen.contains(PlaceOf(x.X(), *main)));
+        EXPECT_TRUE(screen.contains(x.PlaceOf(*main)));
 
         XMoveResizeWindow(x.X(), *main, 0, 0, 1280, 1024);
         XFlush(x.X());
-        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return PlaceOf(x.X(), *main).size() == QSize(1280, 1024); }));
-        SettledPicture(x, *main).save(QString::fromStdString((shots / "frame_x11_screen_sized.png").string()));
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.PlaceOf(*main).size() == QSize(1280, 1024); }));
+        x.SettledPicture(*main).save(QString::fromStdString((shots / "frame_x11_screen_sized.png").string()));
         x.Close(*main);
         ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
     }
     RunningCopy again(folder.path(), x.Name());
-    const auto main = MainWindow(again.Pid());
+    const auto main = x.MainWindowOf(again.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(again.Pid()).size() == 1; }));
-    const QImage restored = SettledPicture(x, *main);
+    const QImage restored = x.SettledPicture(*main);
     restored.save(QString::fromStdString((shots / "frame_x11_after_restart.png").string()));
-    EXPECT_EQ(PlaceOf(x.X(), *main), screen);
+    EXPECT_EQ(x.PlaceOf(*main), screen);
     x.Close(*main);
     EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+// Xvfb has no window manager: the test maximises the window as one does, setting the window's
+// maximised state and giving it the whole screen.
+void MaximiseAsWindowManager(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom maximised[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                              XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(maximised), 2);
+    XMoveResizeWindow(display, window, 0, 0, 1280, 1024);
+    XFlush(display);
+}
+
+// Whether the program asked for its window to be maximised (_NET_WM_STATE), as a window manager
+// reads it when the window is mapped.
+bool AsksToBeMaximised(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    bool asks = false;
+    if (XGetWindowProperty(display, window, state, 0, 16, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+            Success &&
+        data)
+        for (unsigned long i = 0; i < items; ++i)
+            if (reinterpret_cast<unsigned long*>(data)[i] == vertical) asks = true;
+    if (data) XFree(data);
+    return asks;
+}
+
+// The share of pixels two pictures of one size have alike, above the status bar (whose texts
+// tell what start-up is doing).
+double AlikeAboveStatusBar(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 0;
+    const int bottom = a.height() - 30;
+    long alike = 0;
+    for (int y = 0; y < bottom; ++y)
+        for (int x0 = 0; x0 < a.width(); ++x0) alike += a.pixel(x0, y) == b.pixel(x0, y);
+    return static_cast<double>(alike) / (static_cast<double>(a.width()) * bottom);
+}
+
+// A session left maximised comes back maximised at the next starts with the layout it had: the
+// same panes' sizes and the board's room, picture for picture.
+TEST_F(ProgramX11Test, AMaximisedSessionComesBackAsLeft) {
+    WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
+    WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
+    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    fs::create_directories(shots);
+    const QRect screen(0, 0, 1280, 1024);
+    QImage left;
+    {
+        RunningCopy copy(folder.path(), x.Name());
+        const auto main = x.MainWindowOf(copy.Pid());
+        ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+        x.SettledPicture(*main);
+        MaximiseAsWindowManager(x.X(), *main);
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.PlaceOf(*main) == screen; }));
+        left = x.SettledPicture(*main);
+        left.save(QString::fromStdString((shots / "frame_x11_maximised.png").string()));
+        x.Close(*main);
+        ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+    }
+    for (const std::string start : {"second", "third"}) {
+        SCOPED_TRACE(start);
+        RunningCopy copy(folder.path(), x.Name());
+        const auto main = x.MainWindowOf(copy.Pid());
+        ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+        EXPECT_TRUE(AsksToBeMaximised(x.X(), *main));
+        MaximiseAsWindowManager(x.X(), *main);
+        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.PlaceOf(*main) == screen; }));
+        const QImage restored = x.SettledPicture(*main);
+        restored.save(QString::fromStdString((shots / ("frame_x11_maximised_" + start + "_start.png")).string()));
+        EXPECT_GT(AlikeAboveStatusBar(left, restored), 0.97);
+        x.Close(*main);
+        ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+    }
 }
 
 }  // namespace

@@ -19,9 +19,11 @@
 #include <string>
 #include <thread>
 
+#include "app/chess_doc.h"
 #include "app/ui/chess_app.h"
 #include "base/config_databases.h"
 #include "base/program_folder.h"
+#include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "common/test_folder.h"
 #include "engine/engine_timings.h"
@@ -96,6 +98,22 @@ protected:
         QApplication::exec();
     }
 
+    CChessDoc& Doc() { return *app->Document(); }
+    CChessView& View() { return *app->View(); }
+
+    // fairy-stockfish loaded into the side's slot; it plays no side until one is asked for.
+    void LoadFairyStockfish(int side) {
+        ASSERT_GT(Doc().Ctrl().LoadEngine(side, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    }
+    // fairy-stockfish loaded and asked to play the side, searching to a small depth.
+    void LetFairyStockfishPlay(int side) {
+        ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(side));
+        Doc().Clocks().m_nTimeMode = TM_DEPTH;
+        Doc().Clocks().m_nDepth = 3;
+        std::lock_guard lock(g_csRequest);
+        g_nEngineSideRequest = side;
+    }
+
     // Saves a picture under the build tree for people to look at.
     static void SaveShot(const QImage& image, const std::string& name) {
         const std::filesystem::path folder = QORVEL_BINARY_DIR "/screenshots";
@@ -112,8 +130,9 @@ protected:
 
 namespace shell_test {
 
-// Runs the window thread's events until the condition holds; false after the limit without it.
-inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+// Runs the window thread's events until the condition holds; false after the limit without it (an
+// engine on a loaded machine may take long).
+inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(120)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;

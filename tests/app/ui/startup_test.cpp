@@ -43,14 +43,18 @@ constexpr std::string_view kFreeOfCharge = "\xC3\xE2\xB7\xD1";  // 免费, in th
 
 class StartupTest : public ShellFixture {};
 
-// The first-run window: placed at (100, 10), 471 x 701 grown until the board view holds the whole
-// board with its clocks, or until the window reaches the screen's edge (the offscreen screen is
-// smaller than the board needs downwards).
+// The first-run window: placed at (100, 10), 471 x 701 grown until its toolbars' rows fit and the
+// board view holds the whole board with its clocks, or until the window reaches the screen's edge
+// (the offscreen screen is smaller than that), moved back from the edge to stay inside.
 void ExpectFirstRunPlace(const CMainFrame& frame) {
-    EXPECT_EQ(frame.geometry().topLeft(), QPoint(100, 10));
+    const QRect room = frame.screen()->availableGeometry();
+    const QRect outside = frame.frameGeometry();
+    EXPECT_TRUE(room.contains(outside));
+    EXPECT_EQ(outside.topLeft(),
+              QPoint(std::min(100 - (frame.geometry().left() - outside.left()), room.right() + 1 - outside.width()),
+                     std::min(10 - (frame.geometry().top() - outside.top()), room.bottom() + 1 - outside.height())));
     EXPECT_GE(frame.geometry().width(), 471);
     const CChessView* view = frame.View();
-    const QRect room = frame.screen()->availableGeometry();
     EXPECT_TRUE(view->width() >= view->sizeHint().width() || frame.frameGeometry().right() == room.right())
         << view->width() << " " << frame.frameGeometry().right();
     EXPECT_TRUE(view->height() >= view->sizeHint().height() || frame.frameGeometry().bottom() == room.bottom())
@@ -80,9 +84,9 @@ TEST_F(StartupTest, TheSecondStartRestoresTheLayout) {
     Start();
     CMainFrame* frame = app->Frame();
     frame->setGeometry(40, 30, 700, 600);  // inside the offscreen screen
-    frame->OnCommand(32802);  // hide the analysis pane
-    frame->OnCommand(32842);  // the black style
-    frame->OnCommand(32830);  // show the board-editing bar
+    frame->OnCommand(32802);               // hide the analysis pane
+    frame->OnCommand(32842);               // the black style
+    frame->OnCommand(32830);               // show the board-editing bar
     QApplication::processEvents();
     Stop();
 

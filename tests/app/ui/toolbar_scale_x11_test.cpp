@@ -37,12 +37,8 @@ TEST_P(ToolBarScaleX11Test, TheToolBarsShowTheirPictures) {
     RunningCopy copy(folder.path(), x.Name());
     unsetenv("QT_SCALE_FACTOR");
     ASSERT_GT(copy.Pid(), 0);
-    std::optional<Window> main;
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
-        for (Window window : x.WindowsOf(copy.Pid()))
-            if (x.Title(window).find("QORVEL(test)") != std::string::npos) main = window;
-        return main.has_value();
-    })) << ReadBytes(folder / "output.txt");
+    const auto main = x.MainWindowOf(copy.Pid());
+    ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     // The window is drawn after it is mapped, once start-up has loaded the engines and books.
     auto coloursOf = [](const QImage& image) {
         std::set<QRgb> colours;

@@ -4,6 +4,7 @@
 // Qt's and GoogleTest's headers come first: Xlib's macros (None, Status, Bool) would break them.
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QRect>
 
 #include "common/xvfb_server.h"
 
@@ -21,7 +22,7 @@
 
 class XvfbDisplay {
 public:
-    XvfbDisplay() {
+    explicit XvfbDisplay(const std::string& screen = "1280x1024x24") : m_server(screen) {
         m_display = XOpenDisplay(m_server.Name().c_str());
         if (!m_display) throw std::runtime_error("cannot open " + m_server.Name());
         // A dialog may close between listing the windows and reading one of them; Xlib's own
@@ -122,6 +123,48 @@ public:
                 picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(image, x, y) & 0xFFFFFF));
         XDestroyImage(image);
         return picture;
+    }
+
+    // The program's main window once it is mapped (its title names the user, "test" at first).
+    std::optional<Window> MainWindowOf(pid_t pid) const {
+        std::optional<Window> main;
+        WaitFor([&] {
+            for (Window window : WindowsOf(pid))
+                if (Title(window).find("QORVEL(test)") != std::string::npos) main = window;
+            return main.has_value();
+        });
+        return main;
+    }
+
+    // A dialog of the program's over its main window once one is mapped; 0 when none comes.
+    Window DialogOf(pid_t pid, Window main) const {
+        Window dialog = 0;
+        WaitFor([&] {
+            for (Window window : WindowsOf(pid))
+                if (window != main && IsDialog(window)) dialog = window;
+            return dialog != 0;
+        });
+        return dialog;
+    }
+
+    // The window's place and size on the screen.
+    QRect PlaceOf(Window window) const {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(m_display, window, &attributes)) return {};
+        return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+    }
+
+    // The window's picture once two pictures a moment apart are the same: the layout has settled.
+    QImage SettledPicture(Window window) const {
+        QImage last = Picture(window);
+        WaitFor([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            QImage now = Picture(window);
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        });
+        return last;
     }
 
     // Polls until the condition holds (true) or a generous time-out passes (false).

@@ -71,22 +71,52 @@ TEST_F(CurvePaneTest, PaintsGridLinesAndMarkerWhereTheArithmeticSays) {
     EXPECT_EQ(Update(), 25);
     const QImage image = Picture();
     Save(image, "curve_pane.png");
+    // The grid starts after the labels' column.
+    const int left = pane->LabelColumnWidth();
+    ASSERT_EQ(pane->Geometry().Client().left, left);
     // The zero line at y 100, magenta where nothing crosses it.
     EXPECT_EQ(image.pixelColor(397, 100), kMagenta);
     // Red moved first: the odd plies are red's, at +250 (y 50) from x(1) = 10 on.
-    EXPECT_EQ(image.pixelColor(15, 50), kRed);
-    EXPECT_EQ(image.pixelColor(115, 50), kRed);
+    EXPECT_EQ(image.pixelColor(left + 15, 50), kRed);
+    EXPECT_EQ(image.pixelColor(left + 115, 50), kRed);
     // Black's even plies at -250 (y 150).
-    EXPECT_EQ(image.pixelColor(25, 150), kBlue);
-    EXPECT_EQ(image.pixelColor(235, 150), kBlue);
+    EXPECT_EQ(image.pixelColor(left + 25, 150), kBlue);
+    EXPECT_EQ(image.pixelColor(left + 235, 150), kBlue);
     // The grid's cell lines and the white ground.
-    EXPECT_EQ(image.pixelColor(20, 30), QColor(230, 230, 220));
+    EXPECT_EQ(image.pixelColor(left + 20, 30), QColor(230, 230, 220));
     EXPECT_EQ(image.pixelColor(397, 190), kWhite);
     // The marker at ply counter 26: x = (25 * 20) / 2 = 250, dotted yellow XOR white = blue.
     int marked = 0;
-    for (int y = 0; y < 200; ++y) marked += y != 150 && y != 50 && image.pixelColor(250, y) == kBlue;
+    for (int y = 0; y < 200; ++y) marked += y != 150 && y != 50 && image.pixelColor(left + 250, y) == kBlue;
     EXPECT_GT(marked, 40);
-    EXPECT_EQ(image.pixelColor(251, 30), kWhite);
+    EXPECT_EQ(image.pixelColor(left + 251, 30), kWhite);
+}
+
+// The scale's labels stand beside the grid at every size the pane gets: in their column no grid
+// line or curve is drawn, and both labels are there.
+TEST_F(CurvePaneTest, TheLabelsStandBesideTheGridAtEverySize) {
+    Update();
+    for (const QSize size : {QSize(400, 200), QSize(340, 120), QSize(200, 60), QSize(120, 40)}) {
+        SCOPED_TRACE(size.width());
+        pane->resize(size);
+        const QImage image = Picture();
+        Save(image, ("curve_pane_" + std::to_string(size.width()) + ".png").c_str());
+        const int left = pane->LabelColumnWidth();
+        const int zero = pane->Geometry().ZeroLine();
+        ASSERT_LT(left, size.width() / 2);
+        int labelPixels[2] = {0, 0};
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < left; ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (y == zero) continue;
+                EXPECT_NE(colour, QColor(230, 230, 220)) << x << "," << y;
+                EXPECT_NE(colour, kRed) << x << "," << y;
+                EXPECT_NE(colour, kBlue) << x << "," << y;
+                if (colour != kWhite) ++labelPixels[y < zero ? 0 : 1];
+            }
+        EXPECT_GT(labelPixels[0], 10);
+        EXPECT_GT(labelPixels[1], 10);
+    }
 }
 
 TEST_F(CurvePaneTest, MarkerFollowsTheCursorMessage) {
@@ -94,8 +124,9 @@ TEST_F(CurvePaneTest, MarkerFollowsTheCursorMessage) {
     EXPECT_EQ(platform::MainBus().Send(pane.get(), platform::UM_CURVE_CURSOR, 0, 6), 1);
     EXPECT_EQ(pane->MarkerPly(), 6);
     const QImage image = Picture();
+    const int left = pane->LabelColumnWidth();
     int marked = 0;
-    for (int y = 0; y < 200; ++y) marked += y != 150 && y != 50 && image.pixelColor(50, y) == kBlue;
+    for (int y = 0; y < 200; ++y) marked += y != 150 && y != 50 && image.pixelColor(left + 50, y) == kBlue;
     EXPECT_GT(marked, 40);
 }
 
@@ -109,12 +140,11 @@ TEST_F(CurvePaneTest, UnknownEngineSidesAndNoGameLeaveItAlone) {
 
 TEST_F(CurvePaneTest, ClickShowsPlyAndScoreDoubleClickNavigates) {
     Update();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(45, 150), QPointF(45, 150), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    const QPointF at(pane->LabelColumnWidth() + 45, 150);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pane.get(), &press);
     EXPECT_EQ(status, "CurvePosition: 6, -250");
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(45, 150), QPointF(45, 150), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     struct Case {
         int sides, link, online;
         bool moves;
@@ -140,7 +170,7 @@ TEST_F(CurvePaneTest, WheelChangesTheScaleAndTheCurve) {
     for (int i = 0; i < 5; ++i) QApplication::sendEvent(pane.get(), &forward);
     EXPECT_EQ(pane->Scale(), 1000);
     // +250 at scale 1000: y = 100 - 25.
-    EXPECT_EQ(Picture().pixelColor(115, 75), kRed);
+    EXPECT_EQ(Picture().pixelColor(pane->LabelColumnWidth() + 115, 75), kRed);
 }
 
 TEST_F(CurvePaneTest, CloudCurveIsDrawnWhileValid) {
@@ -153,14 +183,15 @@ TEST_F(CurvePaneTest, CloudCurveIsDrawnWhileValid) {
     const QImage image = Picture();
     Save(image, "curve_pane_cloud.png");
     // The odd plies' cloud line at +400 (y 20), two pixels wide, and the even plies' at -400.
-    auto cloudAt = [](const QImage& picture) {
+    const int left = pane->LabelColumnWidth();
+    auto cloudAt = [left](const QImage& picture) {
         int rows = 0;
-        for (int y = 18; y <= 22; ++y) rows += picture.pixelColor(115, y) == QColor(255, 100, 50);
+        for (int y = 18; y <= 22; ++y) rows += picture.pixelColor(left + 115, y) == QColor(255, 100, 50);
         return rows;
     };
     EXPECT_EQ(cloudAt(image), 2);
     int dark = 0;
-    for (int y = 178; y <= 182; ++y) dark += image.pixelColor(125, y) == QColor(10, 10, 10);
+    for (int y = 178; y <= 182; ++y) dark += image.pixelColor(left + 125, y) == QColor(10, 10, 10);
     EXPECT_EQ(dark, 2);
     cloud[0] = 0;
     pane->SetCloudCurve(cloud);

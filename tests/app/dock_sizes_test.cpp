@@ -1,0 +1,25 @@
+// The panes' sizes kept in the layout store: their text goes both ways, and text this program did
+// not write is refused rather than read as sizes.
+#include "app/dock_sizes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DockSizes, TextGoesBothWays) {
+    const DockSizes sizes{1280, 968, {{32803, 340, 120}, {32800, 340, 610}, {32802, 0, 140}}};
+    EXPECT_EQ(DockSizesText(sizes), "1280x968 32803:340x120 32800:340x610 32802:0x140");
+    EXPECT_EQ(ParseDockSizes(DockSizesText(sizes)), sizes);
+    const DockSizes none{800, 600, {}};
+    EXPECT_EQ(ParseDockSizes(DockSizesText(none)), none);
+}
+
+TEST(DockSizes, ForeignTextIsRefused) {
+    for (const char* foreign :
+         {"", "1280", "1280x", "0x968", "1280x968 32803", "1280x968 32803:340", "1280x968 32803:340x",
+          "1280x968 32803:-340x120", "1280x968 32803:340x120x5", "1280x968 32803:340y120", "1280x968  32803:340x120",
+          "AdnQywADAAAAAAFAAAAAHgAABJ8AAAN0", "1280x968 a:1x1", "99999999999x968"})
+        EXPECT_FALSE(ParseDockSizes(foreign).has_value()) << foreign;
+}
+
+}  // namespace
