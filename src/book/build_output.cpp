@@ -45,7 +45,8 @@ bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::strin
         // journal. A run is one transaction far larger than the page cache; in write-ahead-log
         // mode every page it spills goes to the log, and each later read of a page the cache
         // lacks searches the log's index, which grows with the log (a large-mode book of 20,000
-        // games: 20.9 s of CPU that way, 16.1 s this way). PutInPlace makes it a log file again.
+        // games, twice each: 20.9 and 19.8 s of CPU that way, 16.1 and 18.2 s this way).
+        // PutInPlace makes it a log file again.
         m_db.exec("PRAGMA journal_mode = OFF;");
         m_db.exec("PRAGMA synchronous = 0;");
     } catch (const SqliteError& failure) {
