@@ -60,6 +60,23 @@ void ReadInOrder(int threads, const std::function<std::optional<Input>()>& next,
         }
     };
     std::vector<std::thread> readers;
+    // However the taking ends, a failing take included, the readers are told to quit and joined
+    // before their shared state goes: a reader thread still running at that point would end the
+    // program.
+    struct QuitAndJoin {
+        std::vector<std::thread>& readers;
+        std::mutex& mutex;
+        std::condition_variable& roomFree;
+        bool& quit;
+        ~QuitAndJoin() {
+            {
+                std::lock_guard lock(mutex);
+                quit = true;
+            }
+            roomFree.notify_all();
+            for (std::thread& reader : readers) reader.join();
+        }
+    } quitAndJoin{readers, mutex, roomFree, quit};
     for (int i = 0; i < threads; ++i) readers.emplace_back(work);
 
     for (std::size_t index = 0;; ++index) {
@@ -78,10 +95,4 @@ void ReadInOrder(int threads, const std::function<std::optional<Input>()>& next,
         if (readersWait) roomFree.notify_all();
         if (!take(result)) break;
     }
-    {
-        std::lock_guard lock(mutex);
-        quit = true;
-    }
-    roomFree.notify_all();
-    for (std::thread& reader : readers) reader.join();
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,24 @@ TEST(OrderedReadingTest, ResultsComeInTheInputsOrderAndAStopEndsTheInputs) {
         // The readers never run further ahead of the taker than their window (64 a thread).
         EXPECT_LE(handedOut, expected + 64 * c.threads) << c.count << " inputs, " << c.threads << " threads";
     }
+}
+
+// A take that fails (the output's disk is full) ends the reading with its error; the readers are
+// stopped first, whatever they were doing.
+TEST(OrderedReadingTest, AFailingTakeEndsTheReadingWithItsError) {
+    int next = 0;
+    std::function<std::optional<int>()> source = [&]() -> std::optional<int> {
+        if (next == 10000) return std::nullopt;
+        return next++;
+    };
+    std::function<std::unique_ptr<NoContext>()> makeContext = [] { return std::make_unique<NoContext>(); };
+    std::function<int(NoContext&, int&)> read = [](NoContext&, int& input) { return input; };
+    std::function<bool(int&)> take = [](int& result) {
+        if (result == 100) throw std::runtime_error("disk full");
+        return true;
+    };
+    EXPECT_THROW(ReadInOrder(4, source, makeContext, read, take), std::runtime_error);
+    EXPECT_LE(next, 101 + 64 * 4);
 }
 
 void Touch(const fs::path& file) {
