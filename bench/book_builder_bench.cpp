@@ -46,8 +46,11 @@ struct Figures {
     int accepted = 0;
     long long positions = 0;
     long peakKb = 0;
+    double cpuSeconds = 0;  // user and system time of every thread of the build
     bool ok = false;
 };
+
+double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
 Figures BuildInChild(const BookBuildSettings& settings) {
     int pipeFds[2];
@@ -75,6 +78,7 @@ Figures BuildInChild(const BookBuildSettings& settings) {
     int status = 0;
     wait4(child, &status, 0, &usage);
     f.peakKb = usage.ru_maxrss;
+    f.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     return f;
 }
 
@@ -194,6 +198,8 @@ void Build(benchmark::State& state, const fs::path& records, Mode mode, bool unk
     state.counters["positions"] = static_cast<double>(f.positions);
     state.counters["games/s"] = f.accepted / f.seconds;
     state.counters["peak_MB"] = static_cast<double>(f.peakKb) / 1024.0;
+    // On a loaded machine the wall clock also counts the time the build waited for a processor.
+    state.counters["cpu_ms/game"] = 1000.0 * f.cpuSeconds / f.accepted;
 }
 
 void BuildGenerated(benchmark::State& state, Mode mode, const char* goal) {

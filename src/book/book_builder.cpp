@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "book/builder_files.h"
@@ -44,7 +45,7 @@ int CBookBuilder::Run() {
     m_bRunning = true;
     m_error.clear();
     m_counts = {};
-    m_fileMd5List.clear();
+    m_fileMd5List.Clear();
     m_stats.Clear();
     m_progressRange = 0;
     int result = 0;
@@ -57,30 +58,30 @@ int CBookBuilder::Run() {
             result = RunBook();
     }
     m_counts.seconds = static_cast<double>(platform::TickCount64() - m_startTick) / 1000.0;
-    m_fileMd5List.clear();
+    m_fileMd5List.Clear();
     m_stats.Clear();
     m_bStop = false;
     m_bRunning = false;
     return result;
 }
 
-std::vector<std::string> CBookBuilder::CollectGames() {
-    std::vector<std::string> files =
-        CollectRecordFiles(m_settings.m_strFolder, m_settings.m_bSubDirInclude != 0, m_bStop);
-    m_counts.filesFound = static_cast<int>(files.size());
+void CBookBuilder::CountGames() {
+    m_counts.filesFound = CountRecordFiles(m_settings.m_strFolder, m_settings.m_bSubDirInclude != 0, m_bStop);
     SetProgressRange(m_counts.filesFound);
-    return files;
 }
 
-void CBookBuilder::ReadingPass(const std::vector<std::string>& files, const Extract& extract,
-                               const std::function<bool(GameReading&)>& take) {
+void CBookBuilder::ReadingPass(const Extract& extract, const std::function<bool(GameReading&)>& take) {
     const bool listFailures = !m_settings.m_bUpload;
+    // Only a book run reports the files with identical bytes, and every run starts without digests.
+    const bool keepDigests = !m_settings.m_bUpload && m_settings.m_nType != kGameDatabaseType;
     const std::string errorList = FolderFile("err.txt");
+    RecordFileWalk walk(m_settings.m_strFolder, m_settings.m_bSubDirInclude != 0, m_bStop);
+    std::function<std::optional<std::string>()> nextFile = [&] { return walk.Next(); };
     std::function<std::unique_ptr<ReaderContext>()> makeContext = [] { return std::make_unique<ReaderContext>(); };
-    std::function<GameReading(ReaderContext&, std::size_t)> read = [&](ReaderContext& context, std::size_t i) {
+    std::function<GameReading(ReaderContext&, std::string&)> read = [&](ReaderContext& context, std::string& file) {
         GameReading reading;
         try {
-            if (ReadGameLine(files[i], m_settings, *context.game, context.record, reading) > 0) {
+            if (ReadGameLine(file, m_settings, *context.game, context.record, reading) > 0) {
                 reading.kept = KeepsGame(m_settings, reading.result, reading.moves);
                 extract(*context.game, context.record, reading);
             }
@@ -91,13 +92,15 @@ void CBookBuilder::ReadingPass(const std::vector<std::string>& files, const Extr
             failed.readFailed = true;
             reading = std::move(failed);
         }
+        reading.path = std::move(file);
         return reading;
     };
-    std::function<bool(std::size_t, GameReading&)> takeInOrder = [&](std::size_t i, GameReading& reading) {
+    int filesRead = 0;
+    std::function<bool(GameReading&)> takeInOrder = [&](GameReading& reading) {
         if (m_bStop) return false;
-        m_fileMd5List.push_back({files[i], reading.md5});
+        if (keepDigests) m_fileMd5List.Add(reading.path, reading.md5);
         if (reading.readFailed) {
-            if (listFailures) builder::AppendToFile(errorList, files[i] + "\r\n");
+            if (listFailures) builder::AppendToFile(errorList, reading.path + "\r\n");
         } else {
             ++m_counts.gamesRead;
         }
@@ -106,10 +109,11 @@ void CBookBuilder::ReadingPass(const std::vector<std::string>& files, const Extr
         else
             ++m_counts.rejected;
         const bool more = take(reading);
-        SetProgress(static_cast<int>(i + 1));
+        // A file that came after the counting pass must not take the bar past its end.
+        SetProgress(std::min(++filesRead, m_progressRange));
         return more;
     };
-    ReadInOrder(files.size(), ReaderThreads(m_settings.m_nReaderThreads), makeContext, read, takeInOrder);
+    ReadInOrder(ReaderThreads(m_settings.m_nReaderThreads), nextFile, makeContext, read, takeInOrder);
 }
 
 void CBookBuilder::CountResult(int result) {

@@ -70,12 +70,13 @@ private:
     void ReportDuplicates();
     void LogConditions(const struct BookRowRules& rules);
 
-    // Reads the files in order; `take` gets each reading after the common counting, and returns
-    // false to end the pass. `extract` fills the run's part of an accepted game on its thread.
+    // Walks the folder again and reads its files in order; `take` gets each reading after the
+    // common counting, and returns false to end the pass. `extract` fills the run's part of an
+    // accepted game on its thread.
     using Extract = std::function<void(CChessGame&, const CChessRecord&, GameReading&)>;
-    void ReadingPass(const std::vector<std::string>& files, const Extract& extract,
-                     const std::function<bool(GameReading&)>& take);
-    std::vector<std::string> CollectGames();
+    void ReadingPass(const Extract& extract, const std::function<bool(GameReading&)>& take);
+    // The counting pass: the number of record files, which sizes the progress bar.
+    void CountGames();
     void CountResult(int result);
     bool AskYesNo(const std::string& text);
     void Fail(const std::string& logText, const std::string& reason);
@@ -95,7 +96,7 @@ private:
     std::string m_error;
     BuilderCounts m_counts;
     CBookStatTable m_stats;
-    std::vector<FileDigest> m_fileMd5List;
+    FileDigests m_fileMd5List;
     int m_progressRange = 0;
     std::uint64_t m_lastProgressTick = 0;
     std::uint64_t m_startTick = 0;

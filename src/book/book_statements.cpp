@@ -1,14 +1,19 @@
 #include "book/book_statements.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
-
-#include "platform/format_text.h"
 
 namespace book_sql {
 
-std::string KeyLiteral(BookKey key) { return platform::FormatText("%" PRIu64, key); }
+std::string KeyLiteral(BookKey key) {
+    // Half of all keys are bound as this text: through a formatted print, binding keys took 9.5%
+    // of a large book's build in instructions (4.4% this way).
+    char digits[std::numeric_limits<BookKey>::digits10 + 1];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), key);
+    return std::string(digits, end.ptr);
+}
 
 void BindKey(SqliteStatement& statement, int parameter, BookKey key) {
     // Converting the text costs more than the rest of a row's insert; below 2^63 the integer is

@@ -8,10 +8,12 @@ namespace {
 
 // Parameters: ?1 key, ?2 move, then ?3 score, ?4 wins, ?5 draws, ?6 losses, ?7 allowed, ?8 ply.
 constexpr const char* kInsertRow = "insert into qvvyn values(NULL,?1,?2,?3,?4,?5,?6,?7,NULL,?8);";
-constexpr const char* kUpdateRow =
-    "update qvvyn set vscore=?3,vwin=?4,vdraw=?5,vlost=?6,vvalid=?7,vindex=?8 where vkey=?1 and +vmove=?2;";
+// Parameters: ?1 id, then as above from ?3 on (?2 is not used). The rows of a key were just read,
+// so a row is found by its id: a match on key and move looked up every row of the key again.
+constexpr const char* kUpdateRowById =
+    "update qvvyn set vscore=?3,vwin=?4,vdraw=?5,vlost=?6,vvalid=?7,vindex=?8 where id=?1;";
 
-enum Column { kMove = 2, kScore, kWin, kDraw, kLost };
+enum Column { kId = 0, kMove = 2, kScore, kWin, kDraw, kLost, kMirrorMark = 10 };
 
 // The in-memory mode inserts its rows this many at a time: one statement per row would pay the
 // statement's fixed cost (and the AUTOINCREMENT bookkeeping) once per row.
@@ -44,7 +46,6 @@ void CreateBookTable(SqliteDb& db) {
     db.exec("PRAGMA page_size = 4096;");
     db.exec("PRAGMA default_cache_size = 8000;");
     db.exec("PRAGMA count_changes = 0;");
-    db.exec("PRAGMA journal_mode = WAL;");
     db.exec("PRAGMA synchronous = 0;");
     db.exec(
         "create table qvvyn([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vkey] INTEGER, [vmove] INTEGER, "
@@ -53,9 +54,8 @@ void CreateBookTable(SqliteDb& db) {
 }
 
 void CreateBookIndexes(SqliteDb& db) {
-    // Sorting millions of index entries is the longest step of a large book; SQLite may share it
-    // out to helper threads.
-    db.exec("PRAGMA threads = 4;");
+    // Sorting millions of index entries is the longest step of a large book.
+    ShareOutSorting(db);
     db.exec("create index idxkey on qvvyn(vkey);");
     db.exec("create index idxmv on qvvyn(vmove);");
 }
@@ -80,6 +80,7 @@ bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherF
     m_insert.reset();
     m_update.reset();
     m_select.reset();
+    m_selectWithMirror.reset();
     m_batchInsert.reset();
     m_batch.clear();
     m_rowsWritten = 0;
@@ -98,13 +99,13 @@ bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherF
             m_indexesLater = !merge && gatherFirst;
             if (!m_indexesLater) CreateBookIndexes(db);
         } else {
-            db.exec("PRAGMA journal_mode = WAL;");
             db.exec("PRAGMA synchronous = 0;");
         }
         db.exec("begin transaction;");
         m_insert.emplace(db.prepare(kInsertRow));
-        m_update.emplace(db.prepare(kUpdateRow));
+        m_update.emplace(db.prepare(kUpdateRowById));
         m_select.emplace(db.prepare(book_sql::kSelectRowsOfKey));
+        m_selectWithMirror.emplace(db.prepare(book_sql::kSelectRowsOfKeyAndMirror));
         m_batchInsert.emplace(db.prepare(BatchInsert()));
     } catch (const SqliteError& failure) {
         *error = failure.what();
@@ -153,20 +154,41 @@ void CBookWriter::FlushBatch() {
     m_batch.clear();
 }
 
+CBookWriter::StoredRow CBookWriter::RowOf(const SqliteQuery& found) {
+    return {found.getInt64Field(kId), static_cast<unsigned>(found.getIntField(kMove)), found.getIntField(kScore),
+            found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost)};
+}
+
 std::vector<CBookWriter::StoredRow> CBookWriter::RowsOf(BookKey key) {
     m_select->reset();
     book_sql::BindKey(*m_select, 1, key);
     std::vector<StoredRow> rows;
     SqliteQuery found = m_select->query();
-    for (; !found.eof(); found.nextRow())
-        rows.push_back({static_cast<unsigned>(found.getIntField(kMove)), found.getIntField(kScore),
-                        found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost)});
+    for (; !found.eof(); found.nextRow()) rows.push_back(RowOf(found));
     // Taking a failed read for "no rows" would add a second row for a move the book holds.
     if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
     return rows;
 }
 
-void CBookWriter::Update(BookKey key, const StoredRow& row, const BookOccurrence& o, const BookRowRules& rules) {
+void CBookWriter::RowsOfEither(BookKey key, BookKey mirrorKey, std::vector<StoredRow>& rows,
+                               std::vector<StoredRow>& mirrorRows) {
+    // One statement for both keys: most positions of a large book are new, and for them the
+    // second look-up is sure to follow.
+    m_selectWithMirror->reset();
+    book_sql::BindKey(*m_selectWithMirror, 1, key);
+    book_sql::BindKey(*m_selectWithMirror, 2, mirrorKey);
+    SqliteQuery found = m_selectWithMirror->query();
+    for (; !found.eof(); found.nextRow()) {
+        const bool mirrored = found.getIntField(kMirrorMark) != 0;
+        // The mirror image's rows only count while the position itself has none.
+        if (mirrored && !rows.empty()) break;
+        (mirrored ? mirrorRows : rows).push_back(RowOf(found));
+    }
+    if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
+}
+
+void CBookWriter::Update(const std::vector<StoredRow>& rows, const StoredRow& row, const BookOccurrence& o,
+                         const BookRowRules& rules) {
     const Counts c = CountsOf(o.outcome, rules.weights);
     int score = row.score + c.delta;
     if (rules.maxScore) {
@@ -180,7 +202,17 @@ void CBookWriter::Update(BookKey key, const StoredRow& row, const BookOccurrence
     const int win = row.win + c.win, draw = row.draw + c.draw, lost = row.lost + c.lost;
     const int ply = std::max<int>(o.ply, 1);
     const bool valid = MergedRowValid(rules, ply, win + draw + lost, win, score);
-    WriteRow(*m_update, key, row.move, {score, win, draw, lost, valid ? 1 : 0, ply});
+    // Several rows of one move (a book may hold them) all take the values of the first.
+    for (const StoredRow& same : rows) {
+        if (same.move != row.move) continue;
+        SqliteStatement& update = *m_update;
+        update.reset();
+        update.bind(1, same.id);
+        int parameter = 3;
+        for (int value : {score, win, draw, lost, valid ? 1 : 0, ply}) update.bind(parameter++, std::int64_t{value});
+        update.execDML();
+    }
+    ++m_rowsWritten;
 }
 
 void CBookWriter::Insert(BookKey key, unsigned move, const BookOccurrence& o, const BookRowRules& rules) {
@@ -192,23 +224,23 @@ void CBookWriter::Insert(BookKey key, unsigned move, const BookOccurrence& o, co
 }
 
 void CBookWriter::MergeMove(const BookOccurrence& o, const BookRowRules& rules) {
-    const std::vector<StoredRow> rows = RowsOf(o.key);
     if (o.key == o.mirrorKey) {
         // A symmetric position: a move and its mirror image share one row.
+        const std::vector<StoredRow> rows = RowsOf(o.key);
         for (const StoredRow& row : rows)
-            if (row.move == o.move || row.move == o.mirrorMove) return Update(o.key, row, o, rules);
+            if (row.move == o.move || row.move == o.mirrorMove) return Update(rows, row, o, rules);
         return Insert(o.key, o.move, o, rules);
     }
+    std::vector<StoredRow> rows, mirrorRows;
+    RowsOfEither(o.key, o.mirrorKey, rows, mirrorRows);
     if (!rows.empty()) {
-        // Several rows of one move are updated together by the one statement.
         for (const StoredRow& row : rows)
-            if (row.move == o.move) return Update(o.key, row, o, rules);
+            if (row.move == o.move) return Update(rows, row, o, rules);
         return Insert(o.key, o.move, o, rules);
     }
-    const std::vector<StoredRow> mirrorRows = RowsOf(o.mirrorKey);
     if (mirrorRows.empty()) return Insert(o.key, o.move, o, rules);
     for (const StoredRow& row : mirrorRows)
-        if (row.move == o.mirrorMove) return Update(o.mirrorKey, row, o, rules);
+        if (row.move == o.mirrorMove) return Update(mirrorRows, row, o, rules);
     Insert(o.mirrorKey, o.mirrorMove, o, rules);
 }
 
@@ -220,6 +252,7 @@ void CBookWriter::Commit() {
     m_insert.reset();
     m_update.reset();
     m_select.reset();
+    m_selectWithMirror.reset();
     m_output.Db().exec("commit transaction;");
 }
 

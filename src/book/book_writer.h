@@ -53,12 +53,18 @@ public:
 
 private:
     struct StoredRow {
+        std::int64_t id;
         unsigned move;
         int score, win, draw, lost;
     };
+    static StoredRow RowOf(const SqliteQuery& found);
     // Every row of the key; raises SqliteError when the read fails.
     std::vector<StoredRow> RowsOf(BookKey key);
-    void Update(BookKey key, const StoredRow& row, const BookOccurrence& o, const BookRowRules& rules);
+    // The rows of the key and, when it has none, those of its mirror image. Raises SqliteError.
+    void RowsOfEither(BookKey key, BookKey mirrorKey, std::vector<StoredRow>& rows, std::vector<StoredRow>& mirrorRows);
+    // The row of a move in the rows of its position, taking one more occurrence.
+    void Update(const std::vector<StoredRow>& rows, const StoredRow& row, const BookOccurrence& o,
+                const BookRowRules& rules);
     void Insert(BookKey key, unsigned move, const BookOccurrence& o, const BookRowRules& rules);
     void WriteRow(SqliteStatement& statement, BookKey key, unsigned move, std::initializer_list<int> values);
     void FlushBatch();
@@ -71,7 +77,7 @@ private:
     };
 
     BuildOutput m_output;
-    std::optional<SqliteStatement> m_insert, m_update, m_select, m_batchInsert;
+    std::optional<SqliteStatement> m_insert, m_update, m_select, m_selectWithMirror, m_batchInsert;
     std::vector<PendingRow> m_batch;
     std::int64_t m_rowsWritten = 0;
     bool m_indexesLater = false;

@@ -19,6 +19,11 @@ std::string SqliteFailure(const SqliteError& error) { return error.what(); }
 
 }  // namespace
 
+void ShareOutSorting(SqliteDb& db) {
+    db.exec("PRAGMA temp_store = FILE;");
+    db.exec("PRAGMA threads = 4;");
+}
+
 BuildOutput::~BuildOutput() { Discard(); }
 
 bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::string* error) {
@@ -36,7 +41,13 @@ bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::strin
     try {
         m_db.open(*path, /*create=*/true);
         // The file is only a draft until it is renamed into place, so nothing is lost when a crash
-        // leaves it half written: it is written without syncing each commit.
+        // leaves it half written: it is written without syncing each commit, and without a
+        // journal. A run is one transaction far larger than the page cache; in write-ahead-log
+        // mode every page it spills goes to the log, and each later read of a page the cache
+        // lacks searches the log's index, which grows with the log (a large-mode book of 20,000
+        // games, twice each: 20.9 and 19.8 s of CPU that way, 16.1 and 18.2 s this way).
+        // PutInPlace makes it a log file again.
+        m_db.exec("PRAGMA journal_mode = OFF;");
         m_db.exec("PRAGMA synchronous = 0;");
     } catch (const SqliteError& failure) {
         *error = SqliteFailure(failure);
@@ -71,6 +82,13 @@ bool BuildOutput::CopyTarget(std::string* error) {
 
 bool BuildOutput::PutInPlace(const std::function<void()>& release, const std::function<void()>& reopen,
                              std::string* error) {
+    // Books and game databases are write-ahead-log files, as every reader of them expects.
+    try {
+        m_db.exec("PRAGMA journal_mode = WAL;");
+    } catch (const SqliteError& failure) {
+        *error = SqliteFailure(failure);
+        return false;
+    }
     // Closing the last connection folds the write-ahead log into the file and removes it.
     m_db.close();
     if (!builder::SyncFile(m_temporary, error)) return false;

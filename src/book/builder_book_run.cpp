@@ -34,14 +34,13 @@ int CBookBuilder::RunBook() {
     rules.winRatio = s.m_fWinRatio;
     m_stats.SetWeights(rules.weights);
 
-    const std::vector<std::string> files = CollectGames();
+    CountGames();
     AppendLog(FormatText(texts::kBookFilesFound, s.m_strFolder.c_str(), m_counts.filesFound));
     StartClock();
     try {
         // Each kept game goes into the statistics (or the file) as soon as it is read, in the
         // files' order, so a stop keeps every game read so far.
         ReadingPass(
-            files,
             [&](CChessGame& game, const CChessRecord&, GameReading& reading) {
                 if (reading.kept)
                     reading.occurrences = BookOccurrences(game, reading.moves, reading.result, s.m_nPickUpPly);
@@ -119,10 +118,12 @@ void CBookBuilder::ReportDuplicates() {
     const std::string reportPath = FolderFile("dup.txt");
     AppendLog(texts::kDupReportStart);
     AppendLog(FormatText(texts::kDupReportFile, reportPath.c_str()));
-    const std::vector<FileDigest> duplicates = FindDuplicates(m_fileMd5List, m_bStop);
-    m_counts.duplicates = static_cast<int>(duplicates.size());
-    platform::WriteFileSafely(reportPath, DuplicateReportText(duplicates));
-    m_fileMd5List.clear();
+    // Digests that could not all be kept skip the rest of the report.
+    if (const std::optional<std::vector<FileDigest>> duplicates = m_fileMd5List.Duplicates(m_bStop)) {
+        m_counts.duplicates = static_cast<int>(duplicates->size());
+        platform::WriteFileSafely(reportPath, DuplicateReportText(*duplicates));
+    }
+    m_fileMd5List.Clear();
 }
 
 void CBookBuilder::LogConditions(const BookRowRules& rules) {

@@ -23,14 +23,13 @@ void CBookBuilder::RunGameDatabase() {
         Fail(FormatText(texts::kOutputFailed, target.c_str(), error.c_str()), error);
         return;
     }
-    const std::vector<std::string> files = CollectGames();
+    CountGames();
     AppendLog(FormatText(texts::kDjkFilesFound, s.m_strFolder.c_str(), m_counts.filesFound));
     StartClock();
     try {
         // A new file numbers its games 1, 2, 3 ...; a merge continues after the largest number.
         int running = 1;
         ReadingPass(
-            files,
             [](CChessGame& game, const CChessRecord& record, GameReading& reading) {
                 reading.djk = DjkGameOf(game, record, reading.moves);
             },

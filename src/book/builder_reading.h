@@ -36,6 +36,7 @@ struct DjkGame {
 
 // A record file as read on a reading thread, handed to the run in the files' order.
 struct GameReading {
+    std::string path;         // GBK path of the record file
     std::string md5;          // of the file's bytes, empty when unreadable
     bool readFailed = false;  // the reader refused the file (it goes to "err.txt")
     int result = 0;           // 1 red won, 2 draw, 3 black won: accepted; 0 rejected

@@ -34,12 +34,11 @@ std::vector<std::string> UploadLines(CChessGame& game, int moves) {
 
 void CBookBuilder::RunUpload() {
     SetLog(texts::kUploadRunStart);
-    const std::vector<std::string> files = CollectGames();
+    CountGames();
     AppendLog(FormatText(texts::kUploadFilesFound, m_settings.m_strFolder.c_str(), m_counts.filesFound));
     StartClock();
     const std::string list = FolderFile("senddata.txt");
     ReadingPass(
-        files,
         [](CChessGame& game, const CChessRecord&, GameReading& reading) {
             reading.uploadLines = UploadLines(game, reading.moves);
         },

@@ -35,7 +35,9 @@ public:
     void WriteGame(int number, const DjkGame& game, int result);
 
 private:
-    SqliteStatement m_djkii, m_djkis, m_djkbk;
+    void WritePositions(int number, const DjkGame& game);
+
+    SqliteStatement m_djkii, m_djkis, m_djkbk, m_djkbkBatch;
 };
 
 class CDjkWriter {
@@ -62,4 +64,5 @@ private:
     int m_numberBase = 0;
     std::int64_t m_rowsWritten = 0;
     std::int64_t m_positionRows = 0;
+    bool m_indexesLater = false;  // a new file: its indexes are made at the commit
 };

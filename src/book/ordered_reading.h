@@ -11,19 +11,22 @@
 #include <thread>
 #include <vector>
 
-// Runs read(context, i) for i in 0..count-1 on `threads` threads, each with a context of its own
-// from makeContext, and take(i, result) on the calling thread in ascending i. A take that returns
-// false ends the reading. Readers stay at most a bounded window ahead of the taker.
-template <class Context, class Result>
-void ReadInOrder(std::size_t count, int threads, const std::function<std::unique_ptr<Context>()>& makeContext,
-                 const std::function<Result(Context&, std::size_t)>& read,
-                 const std::function<bool(std::size_t, Result&)>& take) {
+// Runs read(context, input) on `threads` threads for each input that next() gives until it gives
+// nothing, each thread with a context of its own from makeContext, and take(result) on the
+// calling thread in the inputs' order. next() is called by one thread at a time. A take that
+// returns false ends the reading. Readers stay at most a bounded window ahead of the taker, so
+// neither the inputs nor the results are ever held all at once.
+template <class Context, class Input, class Result>
+void ReadInOrder(int threads, const std::function<std::optional<Input>()>& next,
+                 const std::function<std::unique_ptr<Context>()>& makeContext,
+                 const std::function<Result(Context&, Input&)>& read, const std::function<bool(Result&)>& take) {
     threads = std::max(threads, 1);
     const std::size_t window = static_cast<std::size_t>(threads) * 64;
     std::vector<std::optional<Result>> slots(window);
     std::mutex mutex;
     std::condition_variable resultReady, roomFree;
-    std::size_t next = 0, taken = 0;
+    std::size_t handedOut = 0, taken = 0;
+    bool inputsEnded = false;
     int waitingReaders = 0;
     bool quit = false;
 
@@ -31,15 +34,24 @@ void ReadInOrder(std::size_t count, int threads, const std::function<std::unique
         std::unique_ptr<Context> context = makeContext();
         for (;;) {
             std::size_t index;
+            std::optional<Input> input;
             {
                 std::unique_lock lock(mutex);
                 ++waitingReaders;
-                roomFree.wait(lock, [&] { return quit || next >= count || next < taken + window; });
+                roomFree.wait(lock, [&] { return quit || inputsEnded || handedOut < taken + window; });
                 --waitingReaders;
-                if (quit || next >= count) return;
-                index = next++;
+                if (quit || inputsEnded) return;
+                input = next();
+                if (!input) {
+                    inputsEnded = true;
+                    lock.unlock();
+                    resultReady.notify_one();  // the taker may be waiting for an input that never comes
+                    roomFree.notify_all();
+                    return;
+                }
+                index = handedOut++;
             }
-            Result result = read(*context, index);
+            Result result = read(*context, *input);
             {
                 std::lock_guard lock(mutex);
                 slots[index % window] = std::move(result);
@@ -48,27 +60,39 @@ void ReadInOrder(std::size_t count, int threads, const std::function<std::unique
         }
     };
     std::vector<std::thread> readers;
+    // However the taking ends, a failing take included, the readers are told to quit and joined
+    // before their shared state goes: a reader thread still running at that point would end the
+    // program.
+    struct QuitAndJoin {
+        std::vector<std::thread>& readers;
+        std::mutex& mutex;
+        std::condition_variable& roomFree;
+        bool& quit;
+        ~QuitAndJoin() {
+            {
+                std::lock_guard lock(mutex);
+                quit = true;
+            }
+            roomFree.notify_all();
+            for (std::thread& reader : readers) reader.join();
+        }
+    } quitAndJoin{readers, mutex, roomFree, quit};
     for (int i = 0; i < threads; ++i) readers.emplace_back(work);
 
-    for (std::size_t index = 0; index < count; ++index) {
+    for (std::size_t index = 0;; ++index) {
         Result result;
         bool readersWait;
         {
             std::unique_lock lock(mutex);
             std::optional<Result>& slot = slots[index % window];
-            resultReady.wait(lock, [&] { return slot.has_value(); });
+            resultReady.wait(lock, [&] { return slot.has_value() || (inputsEnded && index >= handedOut); });
+            if (!slot) break;
             result = std::move(*slot);
             slot.reset();
             taken = index + 1;
             readersWait = waitingReaders > 0;
         }
         if (readersWait) roomFree.notify_all();
-        if (!take(index, result)) break;
+        if (!take(result)) break;
     }
-    {
-        std::lock_guard lock(mutex);
-        quit = true;
-    }
-    roomFree.notify_all();
-    for (std::thread& reader : readers) reader.join();
 }

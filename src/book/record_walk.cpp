@@ -1,9 +1,5 @@
 #include "book/record_walk.h"
 
-#include <set>
-
-#include "book/builder_files.h"
-
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -22,23 +18,6 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
-void Walk(const std::string& folder, bool subFolders, const std::atomic<bool>& stop, std::set<std::string>& seen,
-          std::vector<std::string>& files) {
-    // A link back to a folder already walked would otherwise walk it forever.
-    const std::string identity = builder::FolderIdentity(folder);
-    if (identity.empty() || !seen.insert(identity).second) return;
-    const builder::FolderListing listing = builder::ListFolder(folder);
-    for (const std::string& name : listing.files) {
-        if (stop) return;
-        if (IsBuilderRecordFile(name)) files.push_back(folder + name);
-    }
-    if (!subFolders) return;
-    for (const std::string& name : listing.folders) {
-        if (stop) return;
-        Walk(WithSlash(folder + name), subFolders, stop, seen, files);
-    }
-}
-
 }  // namespace
 
 bool IsBuilderRecordFile(std::string_view name) {
@@ -49,10 +28,37 @@ bool IsBuilderRecordFile(std::string_view name) {
            EqualsIgnoringCase(extension, ".xqf");
 }
 
-std::vector<std::string> CollectRecordFiles(const std::string& gbkFolder, bool subFolders,
-                                            const std::atomic<bool>& stop) {
-    std::vector<std::string> files;
-    std::set<std::string> seen;
-    Walk(WithSlash(gbkFolder), subFolders, stop, seen, files);
-    return files;
+RecordFileWalk::RecordFileWalk(const std::string& gbkFolder, bool subFolders, const std::atomic<bool>& stop)
+    : m_subFolders(subFolders), m_stop(stop) {
+    Enter(WithSlash(gbkFolder));
+}
+
+void RecordFileWalk::Enter(const std::string& folder) {
+    const std::string identity = builder::FolderIdentity(folder);
+    if (identity.empty() || !m_seen.insert(identity).second) return;
+    m_levels.push_back({folder, builder::ListFolder(folder)});
+    if (!m_subFolders) m_levels.back().listing.folders.clear();
+}
+
+std::optional<std::string> RecordFileWalk::Next() {
+    while (!m_levels.empty() && !m_stop) {
+        Level& level = m_levels.back();
+        const std::vector<std::string>& files = level.listing.files;
+        if (level.nextFile < files.size()) {
+            const std::string& name = files[level.nextFile++];
+            if (IsBuilderRecordFile(name)) return level.folder + name;
+        } else if (level.nextFolder < level.listing.folders.size()) {
+            Enter(WithSlash(level.folder + level.listing.folders[level.nextFolder++]));
+        } else {
+            m_levels.pop_back();
+        }
+    }
+    return std::nullopt;
+}
+
+int CountRecordFiles(const std::string& gbkFolder, bool subFolders, const std::atomic<bool>& stop) {
+    RecordFileWalk walk(gbkFolder, subFolders, stop);
+    int count = 0;
+    while (walk.Next()) ++count;
+    return count;
 }

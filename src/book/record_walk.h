@@ -1,14 +1,43 @@
 #pragma once
 // The record files a builder run reads: ".pgn", ".mxq" and ".xqf" files of a folder tree.
 #include <atomic>
+#include <cstddef>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "book/builder_files.h"
+
 // True for a name whose extension (from its last ".") is one of the three, in any case.
 bool IsBuilderRecordFile(std::string_view name);
 
-// GBK paths of the record files: a folder's files in name order, then (with subFolders) each
-// sub-folder the same way, in name order. The walk ends early once `stop` is set.
-std::vector<std::string> CollectRecordFiles(const std::string& gbkFolder, bool subFolders,
-                                            const std::atomic<bool>& stop);
+// The GBK paths of the record files, one at a time: a folder's files in name order, then (with
+// subFolders) each sub-folder the same way, in name order. It holds the listing of each folder
+// on the way down and never the whole list, so a tree of any size costs the same memory. The
+// walk ends early once `stop` is set.
+class RecordFileWalk {
+public:
+    RecordFileWalk(const std::string& gbkFolder, bool subFolders, const std::atomic<bool>& stop);
+    // The next record file; nothing at the end of the walk.
+    std::optional<std::string> Next();
+
+private:
+    struct Level {
+        std::string folder;  // with its trailing "/"
+        builder::FolderListing listing;
+        std::size_t nextFile = 0;
+        std::size_t nextFolder = 0;
+    };
+    void Enter(const std::string& folder);
+
+    bool m_subFolders;
+    const std::atomic<bool>& m_stop;
+    // Identities of the folders entered: a link back to one of them would loop forever.
+    std::set<std::string> m_seen;
+    std::vector<Level> m_levels;
+};
+
+// The number of record files the walk would give.
+int CountRecordFiles(const std::string& gbkFolder, bool subFolders, const std::atomic<bool>& stop);

@@ -199,9 +199,21 @@ void SqliteDb::openWithFlags(const std::string& gbkPath, int flags) {
     const std::optional<std::filesystem::path> file = gbkPath.empty() ? std::nullopt : platform::ToOsPath(gbkPath);
     if (!file) throw SqliteError(SQLITE_CANTOPEN, "opening " + gbkPath + ": no such file name");
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file->c_str(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(file->c_str(), &db, flags, nullptr);
+    adopt(db, rc, "opening " + gbkPath);
+}
+
+void SqliteDb::openPrivateTemporary() {
+    close();
+    sqlite3* db = nullptr;
+    // SQLite's name for such a database is the empty file name.
+    const int rc = sqlite3_open_v2("", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    adopt(db, rc, "opening a temporary database");
+}
+
+void SqliteDb::adopt(sqlite3* db, int rc, const std::string& what) {
     if (rc != SQLITE_OK) {
-        SqliteError error = errorOf(db, rc, "opening " + gbkPath);
+        SqliteError error = errorOf(db, rc, what);
         sqlite3_close(db);
         throw error;
     }

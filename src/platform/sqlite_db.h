@@ -120,6 +120,9 @@ public:
     // Opens an existing file for reading only (another thread's reader beside a writing
     // connection); a write through it raises. Fails like open.
     void openReadOnly(const std::string& gbkPath);
+    // Opens a new private database of this connection alone, kept in a temporary file that
+    // SQLite removes when the connection closes: only its page cache stays in memory.
+    void openPrivateTemporary();
     void close();
     bool isOpen() const { return m_db != nullptr; }
     void setBusyTimeout(int milliseconds);
@@ -157,6 +160,7 @@ public:
 
 private:
     void openWithFlags(const std::string& gbkPath, int flags);
+    void adopt(sqlite3* db, int rc, const std::string& what);
 
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;

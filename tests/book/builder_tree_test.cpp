@@ -131,6 +131,9 @@ TEST_F(BuilderTest, LargeAndMergeModesWriteTheSameRows) {
         EXPECT_EQ(Run(), 1) << m_builder->Error();
         ExpectOpeningRows([&](const std::string& key) { return RowsUnder(key); }, 1);
         EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+        // Written without a journal, the finished book is still a write-ahead-log file.
+        EXPECT_EQ(Sql("pragma journal_mode;"), "wal\n");
+        EXPECT_FALSE(std::filesystem::exists(Book() + "-wal"));
         EXPECT_NE(Utf8(m_builder->Log()).find("\r\n正在写入开局库文件...\r\n\r\n写库用时"), std::string::npos);
     }
 }
