@@ -3,5 +3,5 @@
 if(QORVEL_WITH_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Gui)
   add_executable(make_league_pictures ${CMAKE_CURRENT_LIST_DIR}/make_league_pictures/make_league_pictures.cpp)
-  target_link_libraries(make_league_pictures PRIVATE Qt6::Gui)
+  target_link_libraries(make_league_pictures PRIVATE picture_common)
 endif()

@@ -5,5 +5,5 @@ if(QORVEL_WITH_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Gui)
   add_executable(make_pictures ${CMAKE_CURRENT_LIST_DIR}/make_pictures/make_pictures.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/make_pictures/command_pictures.cpp)
-  target_link_libraries(make_pictures PRIVATE Qt6::Gui)
+  target_link_libraries(make_pictures PRIVATE picture_common)
 endif()

@@ -3,14 +3,12 @@
 // standings row) and the side picture of the window shown after each league game
 // (league_result.png). Run it with the res/ folder as its argument; it needs the WenQuanYi Zen
 // Hei font, the files it writes do not.
-#include <QDir>
-#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cstdio>
+#include "picture_common.h"
 
 namespace {
 
@@ -20,14 +18,6 @@ const QColor kGold(225, 170, 30);
 const QColor kWood(240, 205, 140);
 const QColor kGreen(60, 150, 40);
 const QColor kBlue(52, 101, 164);
-
-QFont GlyphFont(int pixels) {
-    QFont font("WenQuanYi Zen Hei");
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
 
 QImage Blank(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -46,7 +36,7 @@ void DrawPiece(QPainter& p, const QRectF& box, const QColor& side, const QString
     p.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
     if (glyph.isEmpty()) return;
     p.setPen(side);
-    p.setFont(GlyphFont(static_cast<int>(box.height() * 0.56)));
+    p.setFont(BoldGlyphFont(static_cast<int>(box.height() * 0.56)));
     p.drawText(box, Qt::AlignCenter, glyph);
 }
 
@@ -171,28 +161,20 @@ QImage ResultSidePicture() {
     DrawPiece(p, QRectF(4, 62, 40, 40), kRed, QString::fromUtf8("帥"));
     DrawPiece(p, QRectF(44, 62, 40, 40), kBlack, QString::fromUtf8("將"));
     p.setPen(kGold);
-    p.setFont(GlyphFont(15));
+    p.setFont(BoldGlyphFont(15));
     p.drawText(QRectF(0, 104, 88, 22), Qt::AlignCenter, QString::fromUtf8("联赛"));
     return image;
-}
-
-bool Save(const QImage& image, const QString& path) {
-    if (image.save(path)) return true;
-    std::fprintf(stderr, "make_league_pictures: cannot write %s\n", qPrintable(path));
-    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_league_pictures RES_FOLDER\n");
-        return 2;
-    }
-    const QDir res(QString::fromLocal8Bit(argv[1]));
-    if (!res.exists()) return 1;
-    bool ok = Save(TreeStrip(), res.filePath("league_tree.png"));
-    ok &= Save(ResultSidePicture(), res.filePath("league_result.png"));
+    const char* const tool = "make_league_pictures";
+    const std::optional<QDir> res = OutputFolderArgument(argc, argv, tool);
+    if (!res) return 2;
+    if (!res->exists()) return 1;
+    bool ok = SavePicture(TreeStrip(), res->filePath("league_tree.png"), tool);
+    ok &= SavePicture(ResultSidePicture(), res->filePath("league_result.png"), tool);
     return ok ? 0 : 1;
 }

@@ -1,26 +1,15 @@
 // Draws the program's own pictures: the commands' pictures (16 and 32 pixels), the strips of pane
 // icons, the countdown overlay's background and digit strip, and the program icon. Run it with
 // the res/ folder as its argument; it needs the WenQuanYi Zen Hei font, the files it writes do not.
-#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
-
-#include <cstdio>
 
 #include "command_pictures.h"
+#include "picture_common.h"
 
 namespace {
-
-QFont GlyphFont(int pixels) {
-    QFont font("WenQuanYi Zen Hei");
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
 
 QImage CountdownBackground() {
     QImage image(80, 60, QImage::Format_ARGB32);
@@ -58,7 +47,7 @@ QImage ProgramIcon() {
     p.drawEllipse(QRectF(4, 4, 56, 56));
     p.drawEllipse(QRectF(10, 10, 44, 44));
     p.setPen(QColor(180, 20, 20));
-    p.setFont(GlyphFont(30));
+    p.setFont(BoldGlyphFont(30));
     p.drawText(QRectF(0, 0, 64, 64), Qt::AlignCenter, QString::fromUtf8("帅"));
     return image;
 }
@@ -90,7 +79,7 @@ QImage RecordTypeIcon(const RecordType& type) {
     p.setBrush(QColor(250, 230, 190));
     p.drawEllipse(QRectF(14, 8, 17, 17));
     p.setPen(QColor(180, 20, 20));
-    p.setFont(GlyphFont(11));
+    p.setFont(BoldGlyphFont(11));
     p.drawText(QRectF(14, 8, 17, 17), Qt::AlignCenter, QString::fromUtf8("帅"));
     p.setPen(Qt::NoPen);
     p.setBrush(type.band);
@@ -104,27 +93,19 @@ QImage RecordTypeIcon(const RecordType& type) {
     return image;
 }
 
-bool Save(const QImage& image, const QString& path) {
-    if (image.save(path)) return true;
-    std::fprintf(stderr, "make_pictures: cannot write %s\n", qPrintable(path));
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_pictures RES_FOLDER\n");
-        return 2;
-    }
-    const QDir res(QString::fromLocal8Bit(argv[1]));
-    if (!res.mkpath("commands")) return 1;
+    const char* const tool = "make_pictures";
+    const std::optional<QDir> res = OutputFolderArgument(argc, argv, tool);
+    if (!res) return 2;
+    if (!res->mkpath("commands")) return 1;
     bool ok = true;
     // Each picture at 16 pixels and, for screens scaled by two, at 32 ("@2x").
     for (unsigned id : CommandsWithPictures()) {
-        ok &= Save(CommandPicture(id, 16), res.filePath(QStringLiteral("commands/%1.png").arg(id)));
-        ok &= Save(CommandPicture(id, 32), res.filePath(QStringLiteral("commands/%1@2x.png").arg(id)));
+        ok &= SavePicture(CommandPicture(id, 16), res->filePath(QStringLiteral("commands/%1.png").arg(id)), tool);
+        ok &= SavePicture(CommandPicture(id, 32), res->filePath(QStringLiteral("commands/%1@2x.png").arg(id)), tool);
     }
     for (int size : {16, 32}) {
         QImage strip(size * kPanePictureCount, size, QImage::Format_ARGB32);
@@ -133,14 +114,16 @@ int main(int argc, char** argv) {
             QPainter p(&strip);
             for (int i = 0; i < kPanePictureCount; ++i) p.drawImage(i * size, 0, PanePicture(i, size));
         }
-        ok &= Save(strip,
-                   res.filePath(size == 16 ? QStringLiteral("pane_icons.png") : QStringLiteral("pane_icons@2x.png")));
+        ok &= SavePicture(
+            strip, res->filePath(size == 16 ? QStringLiteral("pane_icons.png") : QStringLiteral("pane_icons@2x.png")),
+            tool);
     }
-    ok &= Save(CountdownBackground(), res.filePath("countdown_back.png"));
-    ok &= Save(CountdownDigits(), res.filePath("countdown_digits.png"));
-    ok &= Save(ProgramIcon(), res.filePath("qorvel.png"));
-    if (!res.mkpath("filetypes")) return 1;
+    ok &= SavePicture(CountdownBackground(), res->filePath("countdown_back.png"), tool);
+    ok &= SavePicture(CountdownDigits(), res->filePath("countdown_digits.png"), tool);
+    ok &= SavePicture(ProgramIcon(), res->filePath("qorvel.png"), tool);
+    if (!res->mkpath("filetypes")) return 1;
     for (const RecordType& type : kRecordTypes)
-        ok &= Save(RecordTypeIcon(type), res.filePath(QStringLiteral("filetypes/%1.png").arg(type.extension)));
+        ok &= SavePicture(RecordTypeIcon(type), res->filePath(QStringLiteral("filetypes/%1.png").arg(type.extension)),
+                          tool);
     return ok ? 0 : 1;
 }
