@@ -26,12 +26,12 @@ enum CtrlRequest : int {
 
 // g_nLinkRequest.
 enum LinkRequest : int {
-    kLinkPlayRed = 1,
-    kLinkPlayBlack = 2,
-    kLinkStart = 3,
-    kLinkGeneric = 4,
-    kLinkEnd = 5,
-    kLinkNextGame = 6,
+    kLinkPlayRed = 1,    // link start, red to move
+    kLinkPlayBlack = 2,  // link start, black to move
+    kLinkStart = 3,      // the universal link start, as the link-side combo chose
+    kLinkGeneric = 4,    // link through the settings dialog
+    kLinkEnd = 5,        // end the link
+    kLinkNextGame = 6,   // the other board shows a new game: continue with it
 };
 
 // g_nOnlineRequest.

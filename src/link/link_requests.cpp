@@ -5,17 +5,17 @@
 std::optional<LinkRequest> LinkRequestOfCommand(unsigned command) {
     switch (command) {
         case ID_LINK_RED_REQUEST:
-            return kLinkRed;
+            return kLinkPlayRed;
         case ID_LINK_BLACK_REQUEST:
-            return kLinkBlack;
+            return kLinkPlayBlack;
         case ID_LINK_SIDE_COMBO:
             return kLinkStart;
         case ID_LINK_GENERIC_REQUEST:
             return kLinkGeneric;
         case ID_LINK_STOP_REQUEST:
-            return kLinkStop;
+            return kLinkEnd;
         case ID_LINK_NEWGAME_REQUEST:
-            return kLinkNewGame;
+            return kLinkNextGame;
         default:
             return std::nullopt;
     }

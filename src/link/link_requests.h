@@ -4,15 +4,7 @@
 // waits for it, stops the link, or goes on with a new linked game).
 #include <optional>
 
-enum LinkRequest {
-    kLinkRequestNone = 0,
-    kLinkRed = 1,      // link start, red to move
-    kLinkBlack = 2,    // link start, black to move
-    kLinkStart = 3,    // the universal link start, as the link-side combo chose
-    kLinkGeneric = 4,  // link through the settings dialog
-    kLinkStop = 5,     // end the link
-    kLinkNewGame = 6,  // the other board shows a new game: continue with it
-};
+#include "base/request_codes.h"
 
 // Commands that store a link request.
 inline constexpr unsigned ID_LINK_RED_REQUEST = 33075;      // "轮到红走", also a hot key
