@@ -9,6 +9,7 @@
 #include "book/book_builder.h"
 #include "common/test_folder.h"
 #include "core/fen.h"
+#include "gamedb/djk_import.h"
 #include "gamedb/djk_row_fill.h"
 #include "platform/codepage.h"
 
@@ -95,6 +96,16 @@ std::unique_ptr<CChessGame> DjkTest::GameAfter(const std::vector<std::string>& m
     for (const std::string& move : moves) text += " " + move;
     EXPECT_EQ(SetPosition(text.c_str(), game.get()), 1);
     return game;
+}
+
+void DjkTest::ImportTwoGames(SqliteDb& db) const {
+    const std::vector<std::string> games = RealGames();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i) {
+        paths.push_back((m_folder / ("new" + std::to_string(i) + ".pgn")).string());
+        std::ofstream(paths.back(), std::ios::binary) << games[i];
+    }
+    ASSERT_EQ(ImportRecordFiles(db, paths, kDjkLeastMoves).added, 2);
 }
 
 std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value_or("?"); }

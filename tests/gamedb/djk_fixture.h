@@ -10,6 +10,8 @@
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 
+class SqliteDb;
+
 class DjkTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
@@ -21,6 +23,8 @@ protected:
     std::string Sql(const std::string& command) const;
     // A game at the start position after the coordinate moves.
     static std::unique_ptr<CChessGame> GameAfter(const std::vector<std::string>& moves);
+    // Imports the real collection's first two games, from files of their own, into the database.
+    void ImportTwoGames(SqliteDb& db) const;
 
     TempFolder m_folder;
 

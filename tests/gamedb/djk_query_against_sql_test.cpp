@@ -4,14 +4,12 @@
 // tables changed through the query's own connection, through another one, and after the
 // handle was opened on another file.
 #include <filesystem>
-#include <fstream>
 
 #include "common/test_folder.h"
 #include "djk_fixture.h"
 #include "djk_plain_sql.h"
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_delete.h"
-#include "gamedb/djk_import.h"
 #include "gamedb/djk_position_query.h"
 #include "gamedb/djk_stored_game.h"
 #include "platform/sqlite_db.h"
@@ -91,13 +89,7 @@ TEST_F(DjkQueryAgainstSqlTest, KeptRowsFollowEveryChange) {
         "update djkii set vdelete=1 where vno=30;");
     ExpectSameAsPlainSql(Database(), positions, variants);
 
-    const std::vector<std::string> games = RealGames();
-    std::vector<std::string> paths;
-    for (int i = 0; i < 2; ++i) {
-        paths.push_back((m_folder / ("new" + std::to_string(i) + ".pgn")).string());
-        std::ofstream(paths.back(), std::ios::binary) << games[i];
-    }
-    ASSERT_EQ(ImportRecordFiles(m_djk.Db(), paths, kDjkLeastMoves).added, 2);
+    ImportTwoGames(m_djk.Db());
     ExpectSameAsPlainSql(Database(), positions, variants);
 }
 

@@ -2,14 +2,12 @@
 // join says, it is never used once the file changed, and it stops when the handle closes or is
 // about to write while it still reads.
 #include <filesystem>
-#include <fstream>
 
 #include "common/temp_folder.h"
 #include "djk_fixture.h"
 #include "djk_plain_sql.h"
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_delete.h"
-#include "gamedb/djk_import.h"
 #include "gamedb/djk_stored_game.h"
 
 namespace {
@@ -78,16 +76,6 @@ protected:
                 ASSERT_EQ(QueryFigures(m_query, m_djk.Db(), *positions[p], filter, "", &m_djk.Fill()),
                           plain.Of(*positions[p], filter, ""));
             }
-    }
-
-    void ImportTwoGames() {
-        const std::vector<std::string> games = RealGames();
-        std::vector<std::string> paths;
-        for (int i = 0; i < 2; ++i) {
-            paths.push_back((m_folder / ("new" + std::to_string(i) + ".pgn")).string());
-            std::ofstream(paths.back(), std::ios::binary) << games[i];
-        }
-        ASSERT_EQ(ImportRecordFiles(m_djk.DbToWrite(), paths, kDjkLeastMoves).added, 2);
     }
 
     CDjkDatabase m_djk;
@@ -167,7 +155,7 @@ TEST_F(DjkRowFillTest, AWriteWhileReadingAheadStopsTheReaderAndIsCounted) {
     Enlarge();
     ASSERT_EQ(m_djk.Open(Database()), 1);
     EXPECT_TRUE(m_djk.Fill().Running());
-    ImportTwoGames();
+    ImportTwoGames(m_djk.DbToWrite());
     EXPECT_FALSE(m_djk.Fill().Running());
     const auto positions = Positions();
     ExpectSameAsPlainSql(positions);

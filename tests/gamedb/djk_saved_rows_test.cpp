@@ -13,7 +13,6 @@
 #include "base/program_folder.h"
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_delete.h"
-#include "gamedb/djk_import.h"
 #include "gamedb/djk_saved_rows.h"
 
 namespace {
@@ -110,16 +109,6 @@ protected:
         ASSERT_TRUE(SaveDjkReadAhead(Saved().string(), *stamp, *games, positions));
     }
 
-    void ImportTwoGames() {
-        const std::vector<std::string> games = RealGames();
-        std::vector<std::string> paths;
-        for (int i = 0; i < 2; ++i) {
-            paths.push_back((m_folder / ("new" + std::to_string(i) + ".pgn")).string());
-            std::ofstream(paths.back(), std::ios::binary) << games[i];
-        }
-        ASSERT_EQ(ImportRecordFiles(m_djk.DbToWrite(), paths, kDjkLeastMoves).added, 2);
-    }
-
     CDjkDatabase m_djk;
 };
 
@@ -156,7 +145,7 @@ TEST_F(DjkSavedRowsTest, AnyWriteToTheFileMakesTheSavedRowsBePassedOver) {
         {"this program imports two games",
          [&] {
              ASSERT_EQ(m_djk.Open(Database()), 1);
-             ImportTwoGames();
+             ImportTwoGames(m_djk.DbToWrite());
              m_djk.Close();
          }},
         {"this program deletes a listed game",

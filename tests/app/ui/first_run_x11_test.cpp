@@ -40,10 +40,7 @@ TEST_P(FirstRunX11Test, TheWindowHasRoomForItsToolBarsBoardAndPanes) {
     RunningCopy copy(folder.path(), x.Name());
     const auto main = x.MainWindowOf(copy.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
-    const Window notice = x.DialogOf(copy.Pid(), *main);
-    ASSERT_NE(notice, 0u);
-    x.Close(notice);
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
+    ASSERT_TRUE(x.CloseFirstRunNotice(copy.Pid(), *main));
     const QImage picture = x.SettledPicture(*main);
     const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
     fs::create_directories(shots);

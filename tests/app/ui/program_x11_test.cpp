@@ -59,12 +59,7 @@ TEST_F(ProgramX11Test, FirstStartShowsTheBoardAndTheNoticeAndEndsCleanly) {
     const auto main = x.MainWindowOf(copy.Pid());
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     EXPECT_EQ(x.Title(*main), "新棋局 - QORVEL(test)");
-    // The first-run notice is the copy's dialog; OK closes it. The busy animation, a tool window
-    // of its own, is shown while the engines load and may still be up on a loaded machine.
-    const Window notice = x.DialogOf(copy.Pid(), *main);
-    ASSERT_NE(notice, 0u);
-    x.Close(notice);
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
+    ASSERT_TRUE(x.CloseFirstRunNotice(copy.Pid(), *main));
 
     const QImage picture = x.Picture(*main);
     const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
@@ -136,10 +131,7 @@ TEST_F(ProgramX11Test, TheWindowAsLeftComesBackAtTheNextStart) {
         RunningCopy copy(folder.path(), x.Name());
         const auto main = x.MainWindowOf(copy.Pid());
         ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
-        const Window notice = x.DialogOf(copy.Pid(), *main);
-        ASSERT_NE(notice, 0u);
-        x.Close(notice);
-        ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.WindowsOf(copy.Pid()).size() == 1; }));
+        ASSERT_TRUE(x.CloseFirstRunNotice(copy.Pid(), *main));
         const QImage first = x.SettledPicture(*main);
         first.save(QString::fromStdString((shots / "frame_x11_first_start.png").string()));
         EXPECT_TRUE(screen.contains(x.PlaceOf(*main)));

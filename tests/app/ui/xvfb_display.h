@@ -147,6 +147,16 @@ public:
         return dialog;
     }
 
+    // Closes the first-run notice, the copy's dialog over its main window; true once the main
+    // window stands alone (the busy animation, a tool window of its own, may outlast the notice on
+    // a loaded machine).
+    bool CloseFirstRunNotice(pid_t pid, Window main) const {
+        const Window notice = DialogOf(pid, main);
+        if (notice == 0) return false;
+        Close(notice);
+        return WaitFor([&] { return WindowsOf(pid).size() == 1; });
+    }
+
     // The window's place and size on the screen.
     QRect PlaceOf(Window window) const {
         XWindowAttributes attributes{};
