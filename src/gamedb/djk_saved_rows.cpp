@@ -174,24 +174,15 @@ void WritePart(Writer& out, const std::string& part) {
     out.Bytes().append(part);
 }
 
-std::string GamesPart(const std::vector<DjkGameResult>& games) {
+// A part of numbered values: the games with their results, a position's rows with their moves.
+template <typename NumberedValue>
+std::string NumberedPart(const std::vector<NumberedValue>& items, int NumberedValue::*value) {
     Writer part;
-    part.Varying(games.size());
+    part.Varying(items.size());
     NumberSteps steps;
-    for (const DjkGameResult& game : games) {
-        part.Varying(steps.To(game.vno));
-        part.Varying(ZigZag(game.vresult));
-    }
-    return std::move(part.Bytes());
-}
-
-std::string RowsPart(const std::vector<DjkPositionRow>& rows) {
-    Writer part;
-    part.Varying(rows.size());
-    NumberSteps steps;
-    for (const DjkPositionRow& row : rows) {
-        part.Varying(steps.To(row.vno));
-        part.Varying(ZigZag(row.vnextmove));
+    for (const NumberedValue& item : items) {
+        part.Varying(steps.To(item.vno));
+        part.Varying(ZigZag(item.*value));
     }
     return std::move(part.Bytes());
 }
@@ -200,14 +191,14 @@ std::optional<std::string> Encode(const DjkFileStamp& stamp, const std::vector<D
                                   const std::map<DjkPositionKey, DjkSharedRows>& positions) {
     Writer body;
     WriteStamp(body, stamp);
-    WritePart(body, GamesPart(games));
+    WritePart(body, NumberedPart(games, &DjkGameResult::vresult));
     body.Varying(positions.size());
     const auto tooLarge = [&body] { return kPreambleBytes + body.Bytes().size() > kMaxSavedBytes; };
     for (const auto& [key, rows] : positions) {
         if (tooLarge()) return std::nullopt;
         body.Fixed(static_cast<std::uint32_t>(key.first), 4);
         body.Fixed(static_cast<std::uint32_t>(key.second), 4);
-        WritePart(body, RowsPart(*rows));
+        WritePart(body, NumberedPart(*rows, &DjkPositionRow::vnextmove));
     }
     if (tooLarge()) return std::nullopt;
     Writer file;
@@ -226,38 +217,24 @@ bool NextNumber(Reader& in, std::int64_t& last) {
     return true;
 }
 
-// Filled by push_back into reserved room: sizing the vectors first would write all their memory
-// twice. The whole part must be used.
-std::optional<std::vector<DjkGameResult>> DecodeGames(std::string_view part) {
+// Games and position rows are both kept as a game number and one integer. Filled by push_back
+// into reserved room: sizing the vector first would write all its memory twice. The whole part
+// must be used.
+template <typename NumberedValue>
+std::optional<std::vector<NumberedValue>> DecodeNumbered(std::string_view part) {
     Reader in(part);
     std::uint64_t count = 0;
     if (!in.Varying(count) || !in.Holds(count, kMinItemBytes)) return std::nullopt;
-    std::vector<DjkGameResult> games;
-    games.reserve(count);
+    std::vector<NumberedValue> items;
+    items.reserve(count);
     std::int64_t last = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
-        int vresult = 0;
-        if (!NextNumber(in, last) || !in.SignedInt(vresult)) return std::nullopt;
-        games.push_back({last, vresult});
+        int value = 0;
+        if (!NextNumber(in, last) || !in.SignedInt(value)) return std::nullopt;
+        items.push_back({last, value});
     }
     if (!in.AtEnd()) return std::nullopt;
-    return games;
-}
-
-std::optional<std::vector<DjkPositionRow>> DecodeRows(std::string_view part) {
-    Reader in(part);
-    std::uint64_t count = 0;
-    if (!in.Varying(count) || !in.Holds(count, kMinItemBytes)) return std::nullopt;
-    std::vector<DjkPositionRow> rows;
-    rows.reserve(count);
-    std::int64_t last = 0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        int vnextmove = 0;
-        if (!NextNumber(in, last) || !in.SignedInt(vnextmove)) return std::nullopt;
-        rows.push_back({last, vnextmove});
-    }
-    if (!in.AtEnd()) return std::nullopt;
-    return rows;
+    return items;
 }
 
 // The whole file in one read of its size, into memory that is not cleared first: read in pieces
@@ -317,10 +294,10 @@ std::optional<DjkSavedRows> DjkSavedRows::Load(const std::string& gbkPath, const
     return rows;
 }
 
-std::optional<std::vector<DjkGameResult>> DjkSavedRows::Games() const { return DecodeGames(m_games); }
+std::optional<std::vector<DjkGameResult>> DjkSavedRows::Games() const { return DecodeNumbered<DjkGameResult>(m_games); }
 
 std::optional<std::vector<DjkPositionRow>> DjkSavedRows::Rows(DjkPositionKey key) const {
     const auto part = m_positions.find(key);
     if (part == m_positions.end()) return std::nullopt;
-    return DecodeRows(part->second);
+    return DecodeNumbered<DjkPositionRow>(part->second);
 }
