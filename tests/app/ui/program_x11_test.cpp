@@ -166,25 +166,6 @@ void MaximiseAsWindowManager(Display* display, Window window) {
     XFlush(display);
 }
 
-// Whether the program asked for its window to be maximised (_NET_WM_STATE), as a window manager
-// reads it when the window is mapped.
-bool AsksToBeMaximised(Display* display, Window window) {
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    bool asks = false;
-    if (XGetWindowProperty(display, window, state, 0, 16, False, XA_ATOM, &type, &format, &items, &after, &data) ==
-            Success &&
-        data)
-        for (unsigned long i = 0; i < items; ++i)
-            if (reinterpret_cast<unsigned long*>(data)[i] == vertical) asks = true;
-    if (data) XFree(data);
-    return asks;
-}
-
 // The share of pixels two pictures of one size have alike, above the status bar (whose texts
 // tell what start-up is doing).
 double AlikeAboveStatusBar(const QImage& a, const QImage& b) {
@@ -222,7 +203,9 @@ TEST_F(ProgramX11Test, AMaximisedSessionComesBackAsLeft) {
         RunningCopy copy(folder.path(), x.Name());
         const auto main = x.MainWindowOf(copy.Pid());
         ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
-        EXPECT_TRUE(AsksToBeMaximised(x.X(), *main));
+        // The program asked for its window to be maximised, as a window manager reads it when the
+        // window is mapped.
+        EXPECT_TRUE(x.HasAtom(*main, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
         MaximiseAsWindowManager(x.X(), *main);
         ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.PlaceOf(*main) == screen; }));
         const QImage restored = x.SettledPicture(*main);

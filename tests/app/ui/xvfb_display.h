@@ -83,18 +83,23 @@ public:
     // Whether the window is a dialog (_NET_WM_WINDOW_TYPE), as a message box is and a tool window
     // such as the busy animation is not.
     bool IsDialog(Window window) const {
-        const Atom typeAtom = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
-        const Atom dialog = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        return HasAtom(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
+    }
+
+    // Whether the window's atom-list property holds the atom.
+    bool HasAtom(Window window, const char* property, const char* atom) const {
+        const Atom propertyAtom = XInternAtom(m_display, property, False);
+        const Atom wanted = XInternAtom(m_display, atom, False);
         Atom type;
         int format;
         unsigned long items, after;
         unsigned char* data = nullptr;
         bool found = false;
-        if (XGetWindowProperty(m_display, window, typeAtom, 0, 16, False, XA_ATOM, &type, &format, &items, &after,
+        if (XGetWindowProperty(m_display, window, propertyAtom, 0, 16, False, XA_ATOM, &type, &format, &items, &after,
                                &data) == Success &&
             data)
             for (unsigned long i = 0; i < items; ++i)
-                if (reinterpret_cast<unsigned long*>(data)[i] == dialog) found = true;
+                if (reinterpret_cast<unsigned long*>(data)[i] == wanted) found = true;
         if (data) XFree(data);
         return found;
     }
