@@ -52,6 +52,13 @@ using DjkSharedGames = std::shared_ptr<const std::vector<DjkGameResult>>;
 std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                                const std::atomic<bool>& stop);
 
+// The same rows among those whose rowid lies in [firstRowid, lastRowid], in rowid order (the
+// order of the whole read): what one of several readers reads.
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh,
+                                                                      std::int32_t keyl, std::int64_t firstRowid,
+                                                                      std::int64_t lastRowid,
+                                                                      const std::atomic<bool>& stop);
+
 // The games that DjkTableCache::Games gives, read through `db`; nothing when the read failed or
 // `stop` was set meanwhile.
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
