@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kMinFilledRows = 2'048;
 // All positions read ahead together, half of what the query keeps.
 constexpr size_t kMaxFilledRows = 500'000;
-// A writer holding the file is not waited for: the queries then read for themselves.
-constexpr int kReaderBusyTimeoutMs = 200;
 
 std::pair<std::int32_t, std::int32_t> KeyOf(const CChessGame& game) {
     return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
@@ -125,7 +123,7 @@ void DjkRowFill::Run(const std::string& gbkPath, const std::string& savedPath) {
     try {
         SqliteDb db;
         db.openReadOnly(gbkPath);
-        db.setBusyTimeout(kReaderBusyTimeoutMs);
+        SetUpDjkReader(db);
         TakeOrRead(db, gbkPath, savedPath);
     } catch (const std::exception&) {
     }
@@ -163,7 +161,7 @@ bool DjkRowFill::ReadAhead(SqliteDb& db) {
     std::future<void> games;
     try {
         gamesDb.openReadOnlyBeside(db);
-        gamesDb.setBusyTimeout(kReaderBusyTimeoutMs);
+        SetUpDjkReader(gamesDb);
         games = std::async(std::launch::async, [this, &gamesDb] { ReadGames(gamesDb); });
     } catch (const std::exception&) {
         ReadGames(db);

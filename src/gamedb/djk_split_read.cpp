@@ -13,11 +13,11 @@
 namespace {
 
 constexpr int kMaxReaders = 4;
-// A writer holding the file is not waited for: the caller then reads on its own connection.
+// A writer holding the file is not waited for.
 constexpr int kReaderBusyTimeoutMs = 200;
-// Each page of such a read is used once. With the file's own cache size (8,000 pages) every
-// page read took fresh memory, and the start position's read took 0.64 s instead of 0.19-0.33 s
-// with 100 pages; 256 keep the tables' upper levels.
+// With the cache size the builder writes into the file (8,000 pages) every page read took fresh
+// memory: the start position's read on one connection took 0.64 s instead of 0.19-0.33 s with
+// 100 pages. 256 keep the tables' upper levels.
 constexpr const char* kReaderCacheSize = "pragma cache_size = 256;";
 
 // Below this many rows one connection reads a position in about 20 ms, less than opening the
@@ -31,6 +31,11 @@ constexpr const char* kMuchPlayedKey =
 std::string StampName(const SqliteDb& db) { return db.mainFileName(); }
 
 }  // namespace
+
+void SetUpDjkReader(SqliteDb& reader) {
+    reader.setBusyTimeout(kReaderBusyTimeoutMs);
+    reader.exec(kReaderCacheSize);
+}
 
 int DjkSplitRead::ReaderCount() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -54,8 +59,7 @@ DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
         auto reader = std::make_unique<SqliteDb>();
         try {
             reader->openReadOnlyBeside(db);
-            reader->setBusyTimeout(kReaderBusyTimeoutMs);
-            reader->exec(kReaderCacheSize);
+            SetUpDjkReader(*reader);
         } catch (const SqliteError&) {
             break;
         }

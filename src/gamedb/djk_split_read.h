@@ -22,6 +22,10 @@
 
 class SqliteDb;
 
+// Sets up a read-only connection of the reading ahead: it waits only briefly for a writer (the
+// queries then read for themselves) and keeps few pages, as its reads use each page once.
+void SetUpDjkReader(SqliteDb& reader);
+
 class DjkSplitRead {
 public:
     // The readers for this machine: one per core, at most four (more measured no faster on
