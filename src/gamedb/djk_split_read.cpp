@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -70,13 +71,14 @@ DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
 DjkSplitRead::~DjkSplitRead() = default;
 
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                              const std::atomic<bool>& stop) {
+                                                              const std::atomic<bool>& stop,
+                                                              const std::function<void()>& meanwhile) {
     // Inside a transaction `db` may see its own changes, which no other connection sees.
     if (m_readers.size() < 2 || db.inTransaction()) return std::nullopt;
     const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, StampName(db));
     if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
     std::vector<std::vector<DjkPositionRow>> stretches;
-    if (!ReadStretches(keyh, keyl, stop, stretches) || stop) return std::nullopt;
+    if (!ReadStretches(keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
     if (DjkFileStamp::Read(db, StampName(db)) != before) return std::nullopt;
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
@@ -87,8 +89,9 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std:
 }
 
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                              const std::atomic<bool>& stop) {
-    if (std::optional<std::vector<DjkPositionRow>> rows = Rows(db, keyh, keyl, stop)) return rows;
+                                                              const std::atomic<bool>& stop,
+                                                              const std::function<void()>& meanwhile) {
+    if (std::optional<std::vector<DjkPositionRow>> rows = Rows(db, keyh, keyl, stop, meanwhile)) return rows;
     return ReadDjkPositionRows(db, keyh, keyl, stop);
 }
 
@@ -116,26 +119,34 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
 }
 
 bool DjkSplitRead::ReadStretches(std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
+                                 const std::function<void()>& meanwhile,
                                  std::vector<std::vector<DjkPositionRow>>& rows) {
     const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = Stretches();
     rows.assign(stretches.size(), {});
     std::vector<char> read(stretches.size(), 0);
     const auto readStretch = [&](size_t i) {
+        // Whatever fails here fails this read alone: the caller then reads on one connection.
         try {
             std::optional<std::vector<DjkPositionRow>> stretch = ReadDjkPositionRowsBetween(
                 *m_readers[i], keyh, keyl, stretches[i].first, stretches[i].second, stop);
             if (stretch) rows[i] = std::move(*stretch);
             read[i] = stretch.has_value();
-        } catch (const SqliteError&) {
+        } catch (const std::exception&) {
         }
     };
     std::vector<std::thread> threads;
     try {
-        for (size_t i = 1; i < stretches.size(); ++i) threads.emplace_back(readStretch, i);
+        for (size_t i = 0; i < stretches.size(); ++i) threads.emplace_back(readStretch, i);
     } catch (const std::system_error&) {
         // No thread to be had: the stretches not begun stay unread and the read fails.
     }
-    readStretch(0);
+    std::exception_ptr failure;
+    try {
+        if (meanwhile) meanwhile();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
     return std::all_of(read.begin(), read.end(), [](char done) { return done != 0; });
 }

@@ -117,7 +117,8 @@ void DjkTableCache::Sync(SqliteDb& db) {
 }
 
 const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                               DjkRowFill* fill) {
+                                                               DjkRowFill* fill,
+                                                               const std::function<void()>& meanwhile) {
     const std::pair key{keyh, keyl};
     if (const auto kept = m_positions.find(key); kept != m_positions.end()) {
         kept->second.lastUse = ++m_uses;
@@ -126,8 +127,9 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
     if (fill)
         if (DjkSharedRows filled = fill->Rows(m_stamp, keyh, keyl)) return Hold(key, std::move(filled));
     std::optional<std::vector<DjkPositionRow>> rows =
-        DjkSplitRead::WorthSplitting(db, keyl) ? DjkSplitRead(db, DjkSplitRead::ReaderCount()).Read(db, keyh, keyl, kNeverStop)
-                                               : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
+        DjkSplitRead::WorthSplitting(db, keyl)
+            ? DjkSplitRead(db, DjkSplitRead::ReaderCount()).Read(db, keyh, keyl, kNeverStop, meanwhile)
+            : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
     return Hold(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
 }

@@ -183,4 +183,15 @@ TEST_F(DjkRowFillTest, AQueryReadingWithSeveralReadersCountsAsTheJoin) {
     ASSERT_TRUE(DjkSplitRead::WorthSplitting(m_djk.Db(), keyl));
     ASSERT_TRUE(DjkSplitRead(m_djk.Db(), 2).Rows(m_djk.Db(), keyh, keyl, noStop));
     ExpectSameAsPlainSql(positions);
+
+    // A player's name, whose games are read beside the rows: as one connection reads them alone
+    // (inside a transaction, where no other reader may stand in for it).
+    const std::string someName = Gbk(Sql("select cast(vred as text) from djkii where vno=10;").substr(0, 3));
+    CDjkPositionQuery split, alone;
+    const Figures splitFigures = QueryFigures(split, m_djk.Db(), *positions.front(), 1, someName);
+    m_djk.Db().exec("begin;");
+    const Figures aloneFigures = QueryFigures(alone, m_djk.Db(), *positions.front(), 1, someName);
+    m_djk.Db().exec("commit;");
+    EXPECT_EQ(splitFigures, aloneFigures);
+    EXPECT_NE(splitFigures.listing, "");
 }

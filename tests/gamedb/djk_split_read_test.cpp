@@ -87,6 +87,29 @@ TEST_F(DjkSplitReadTest, SeveralReadersGiveTheRowsOfOne) {
     EXPECT_GT(*sizes.rbegin(), 1000 * std::string("1|2\n").size());
 }
 
+// The caller's own work runs on its thread while the readers read, once; what it raises comes
+// out once they are done, and the readers read again afterwards.
+TEST_F(DjkSplitReadTest, TheCallersWorkRunsBesideTheReaders) {
+    m_db.open(Database(), false);
+    const auto start = GameAfter({});
+    const auto [keyh, keyl] = KeyHalves(*start);
+    DjkSplitRead split(m_db, 3);
+    int runs = 0;
+    std::thread::id ranOn;
+    const std::optional<std::vector<DjkPositionRow>> rows = split.Rows(m_db, keyh, keyl, kNoStop, [&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(Text(*rows), OneReader(*start));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    EXPECT_THROW(split.Rows(m_db, keyh, keyl, kNoStop, [] { throw SqliteError(1, "the games cannot be read"); }),
+                 SqliteError);
+    EXPECT_EQ(Split(split, *start), OneReader(*start));
+}
+
 // Where the readers could see another state than the caller's connection, nothing is given and the
 // caller reads alone: one reader only, inside the caller's transaction (its own changes), a
 // file written moments ago (a commit then may leave its stamp as it was), a commit waiting in the
