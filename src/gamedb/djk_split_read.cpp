@@ -21,11 +21,11 @@ constexpr int kReaderBusyTimeoutMs = 200;
 // 100 pages. 256 keep the tables' upper levels.
 constexpr const char* kReaderCacheSize = "pragma cache_size = 256;";
 
-// Below this many rows one connection reads a position in about 20 ms, less than opening the
-// readers and starting their threads would save.
+// Below this many rows one connection reads a position in 10-20 ms, little more than opening the
+// readers and starting their threads costs.
 constexpr int kMinSplitRows = 2'048;
-// Bounded: the count walks the index entries of the key half, a few hundred pages at most.
-// An older file without the builder's index has no count (the statement fails) and is read as before.
+// Bounded: the count walks the index entries of the key half, a few pages at most. A file
+// without the builder's index has no count (the statement fails) and is read on one connection.
 constexpr const char* kMuchPlayedKey =
     "select count(*) from (select 1 from djkbk indexed by idxbk2 where vkeyl=?1 limit ?2);";
 
