@@ -120,8 +120,8 @@ public:
     // Opens an existing file for reading only (another thread's reader beside a writing
     // connection); a write through it raises. Fails like open.
     void openReadOnly(const std::string& gbkPath);
-    // Opens the main database file of `other` (open) for reading only, under the name SQLite
-    // itself uses for it, for use by one thread at a time. Fails like open.
+    // Opens the main database file of the open connection `other` for reading only, under the
+    // name SQLite itself uses for it, for use by one thread at a time. Fails like open.
     void openReadOnlyBeside(const SqliteDb& other);
     // Opens a new private database of this connection alone, kept in a temporary file that
     // SQLite removes when the connection closes: only its page cache stays in memory.
