@@ -135,7 +135,7 @@ std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& 
     const std::vector<DjkPositionRow>& rows =
         m_tables.PositionRows(db, static_cast<std::int32_t>(game.m_key >> 32),
                               static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF), fill,
-                              [&] { m_tables.Games(db, namePattern, fill); });
+                              [&](SqliteDb& reader) { m_tables.Games(reader, namePattern, fill); });
     const std::vector<DjkGameResult>& games = m_tables.Games(db, namePattern, fill);
     return OrderedListing(rows, games, filter);
 }

@@ -72,13 +72,13 @@ DjkSplitRead::~DjkSplitRead() = default;
 
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                               const std::atomic<bool>& stop,
-                                                              const std::function<void()>& meanwhile) {
+                                                              const std::function<void(SqliteDb&)>& meanwhile) {
     // Inside a transaction `db` may see its own changes, which no other connection sees.
     if (m_readers.size() < 2 || db.inTransaction()) return std::nullopt;
     const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, StampName(db));
     if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
     std::vector<std::vector<DjkPositionRow>> stretches;
-    if (!ReadStretches(keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
+    if (!ReadStretches(db, keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
     if (DjkFileStamp::Read(db, StampName(db)) != before) return std::nullopt;
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
@@ -90,9 +90,25 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std:
 
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                               const std::atomic<bool>& stop,
-                                                              const std::function<void()>& meanwhile) {
+                                                              const std::function<void(SqliteDb&)>& meanwhile) {
     if (std::optional<std::vector<DjkPositionRow>> rows = Rows(db, keyh, keyl, stop, meanwhile)) return rows;
     return ReadDjkPositionRows(db, keyh, keyl, stop);
+}
+
+SqliteDb& DjkSplitRead::CallersReader(SqliteDb& db) {
+    // On a reader of its own the caller's work (the games of a query) took half the time it took
+    // on the program's connection, whose page cache is large and whose calls are locked.
+    if (!m_callersReader) {
+        auto reader = std::make_unique<SqliteDb>();
+        try {
+            reader->openReadOnlyBeside(db);
+            SetUpDjkReader(*reader);
+        } catch (const SqliteError&) {
+            return db;
+        }
+        m_callersReader = std::move(reader);
+    }
+    return *m_callersReader;
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
@@ -118,8 +134,8 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
     return stretches;
 }
 
-bool DjkSplitRead::ReadStretches(std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
-                                 const std::function<void()>& meanwhile,
+bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
+                                 const std::function<void(SqliteDb&)>& meanwhile,
                                  std::vector<std::vector<DjkPositionRow>>& rows) {
     const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = Stretches();
     rows.assign(stretches.size(), {});
@@ -142,7 +158,7 @@ bool DjkSplitRead::ReadStretches(std::int32_t keyh, std::int32_t keyl, const std
     }
     std::exception_ptr failure;
     try {
-        if (meanwhile) meanwhile();
+        if (meanwhile) meanwhile(CallersReader(db));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -45,29 +45,32 @@ public:
     ~DjkSplitRead();
 
     // The rows ReadDjkPositionRows gives through `db` (outside a transaction), read by every reader
-    // at once, each on a thread of its own. This thread runs `meanwhile` as they read: its reads
-    // through `db` see the state theirs see when rows are given. Nothing when they could not be
-    // read so (fewer than two readers, the file changed meanwhile or has no stamp, a read failed,
-    // `stop` was set); `meanwhile` may then not have run. What `meanwhile` raises is raised here
-    // once the readers are done.
+    // at once, each on a thread of its own. This thread runs `meanwhile` as they read, with a
+    // reader of its own (`db` when none can be opened): what it reads there is the state theirs
+    // read when rows are given. Nothing when they could not be read so (fewer than two readers,
+    // the file changed meanwhile or has no stamp, a read failed, `stop` was set); `meanwhile` may
+    // then not have run. What `meanwhile` raises is raised here once the readers are done.
     std::optional<std::vector<DjkPositionRow>> Rows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                     const std::atomic<bool>& stop,
-                                                    const std::function<void()>& meanwhile = {});
+                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
 
     // The rows as Rows reads them, else as ReadDjkPositionRows reads them through `db` alone;
     // nothing like ReadDjkPositionRows.
     std::optional<std::vector<DjkPositionRow>> Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                     const std::atomic<bool>& stop,
-                                                    const std::function<void()>& meanwhile = {});
+                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
 
 private:
     // Each reader's stretch of rowids, together every rowid there is, split evenly by the
     // table's present first and last rowid.
     std::vector<std::pair<std::int64_t, std::int64_t>> Stretches();
-    // Reads every stretch on a thread of its own while this one runs `meanwhile`; false when any
-    // read failed.
-    bool ReadStretches(std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
-                       const std::function<void()>& meanwhile, std::vector<std::vector<DjkPositionRow>>& rows);
+    SqliteDb& CallersReader(SqliteDb& db);
+    // Reads every stretch on a thread of its own while this one runs `meanwhile` (on `db` or the
+    // reader of its own); false when any read failed.
+    bool ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
+                       const std::function<void(SqliteDb&)>& meanwhile, std::vector<std::vector<DjkPositionRow>>& rows);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;
+    // The caller's own reader, opened when first wanted.
+    std::unique_ptr<SqliteDb> m_callersReader;
 };

@@ -118,7 +118,7 @@ void DjkTableCache::Sync(SqliteDb& db) {
 
 const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                                DjkRowFill* fill,
-                                                               const std::function<void()>& meanwhile) {
+                                                               const std::function<void(SqliteDb&)>& meanwhile) {
     const std::pair key{keyh, keyl};
     if (const auto kept = m_positions.find(key); kept != m_positions.end()) {
         kept->second.lastUse = ++m_uses;

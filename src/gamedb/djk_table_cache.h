@@ -72,11 +72,12 @@ public:
     void Sync(SqliteDb& db);
     // The rows of djkbk for the key halves, in the table's order, taken from `fill` when it read
     // them for the file as it is now. A much-played position is read by several readers at once
-    // while this thread runs `meanwhile` (the games of the same query); `meanwhile` is not run
-    // otherwise. Raises SqliteError when the table cannot be read, and what `meanwhile` raises.
+    // while this thread runs `meanwhile` (the games of the same query) on a reader of its own, as
+    // DjkSplitRead::Rows does; `meanwhile` is not run otherwise. Raises SqliteError when the table
+    // cannot be read, and what `meanwhile` raises.
     const std::vector<DjkPositionRow>& PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                     DjkRowFill* fill = nullptr,
-                                                    const std::function<void()>& meanwhile = {});
+                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
     // The games not marked deleted whose red or black name matches the LIKE pattern (every
     // game for an empty pattern, taken from `fill` like the rows), ordered by number. Raises
     // SqliteError like PositionRows.

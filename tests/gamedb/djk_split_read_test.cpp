@@ -87,8 +87,9 @@ TEST_F(DjkSplitReadTest, SeveralReadersGiveTheRowsOfOne) {
     EXPECT_GT(*sizes.rbegin(), 1000 * std::string("1|2\n").size());
 }
 
-// The caller's own work runs on its thread while the readers read, once; what it raises comes
-// out once they are done, and the readers read again afterwards.
+// The caller's own work runs on its thread while the readers read, once, on a reader of its own
+// that reads the same file; what it raises comes out once they are done, and the readers read
+// again afterwards.
 TEST_F(DjkSplitReadTest, TheCallersWorkRunsBesideTheReaders) {
     m_db.open(Database(), false);
     const auto start = GameAfter({});
@@ -96,16 +97,22 @@ TEST_F(DjkSplitReadTest, TheCallersWorkRunsBesideTheReaders) {
     DjkSplitRead split(m_db, 3);
     int runs = 0;
     std::thread::id ranOn;
-    const std::optional<std::vector<DjkPositionRow>> rows = split.Rows(m_db, keyh, keyl, kNoStop, [&] {
+    std::string games;
+    const std::optional<std::vector<DjkPositionRow>> rows = split.Rows(m_db, keyh, keyl, kNoStop, [&](SqliteDb& reader) {
         ++runs;
         ranOn = std::this_thread::get_id();
+        EXPECT_NE(&reader, &m_db);
+        EXPECT_THROW(reader.exec("delete from djkii;"), SqliteError);
+        games = std::to_string(reader.execScalar("select count(*) from djkii;"));
     });
     ASSERT_TRUE(rows);
     EXPECT_EQ(Text(*rows), OneReader(*start));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(games, std::to_string(m_db.execScalar("select count(*) from djkii;")));
 
-    EXPECT_THROW(split.Rows(m_db, keyh, keyl, kNoStop, [] { throw SqliteError(1, "the games cannot be read"); }),
+    EXPECT_THROW(split.Rows(m_db, keyh, keyl, kNoStop,
+                            [](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }),
                  SqliteError);
     EXPECT_EQ(Split(split, *start), OneReader(*start));
 }
