@@ -5,9 +5,11 @@
 // ones find the rows of a much-played position kept in memory. The handle reads the much-played
 // positions ahead in the background as it opens, or takes them from the rows it saved in the
 // program folder at an earlier opening of the unchanged file; the "Plain" cases stop that to
-// measure a read, the "Unsaved" case measures an opening without saved rows (the first after a
-// write). The database is the real games built by the builder and repeated under new numbers; it
-// is kept under build/bench/data, with the saved rows, for the next run.
+// measure a read, the "saved:0" case measures an opening without saved rows (the first ever, or
+// the first after a write). A much-played position is read by several readers at once, each
+// over a stretch of the table. Timings are with the file in the system's cache. The database is
+// the real games built by the builder and repeated under new numbers; it is kept under
+// build/bench/data, with the saved rows, for the next run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -144,6 +146,7 @@ void BM_QueryStartFirstPlain(benchmark::State& state) {
         djk.reset();
         state.ResumeTiming();
     }
+    state.SetLabel("goal: under 100 ms");
 }
 
 // The first query of the start position once the handle has read ahead (as when the user first
@@ -213,7 +216,7 @@ void BM_QueryStartRightAfterOpening(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["slowest_ms"] = slowest.count();
-    state.SetLabel(saved ? "goal: under 100 ms" : "no saved rows (the first opening after a write)");
+    state.SetLabel(saved ? "goal: under 100 ms" : "goal: under 100 ms, no saved rows (the first opening ever or after a write)");
 }
 
 // A second query object of the handle at the start position, once the first has listed it (two
@@ -274,6 +277,7 @@ void BM_QueryFirstAfterStart(benchmark::State& state) {
         djk.reset();
         state.ResumeTiming();
     }
+    state.SetLabel("goal: under 100 ms");
 }
 
 // The start position again after a write through the connection (a deletion, an import), which

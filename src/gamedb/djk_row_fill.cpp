@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <future>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "gamedb/djk_saved_rows.h"
+#include "gamedb/djk_split_read.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -20,8 +22,6 @@ namespace {
 constexpr size_t kMinFilledRows = 2'048;
 // All positions read ahead together, half of what the query keeps.
 constexpr size_t kMaxFilledRows = 500'000;
-// A writer holding the file is not waited for: the queries then read for themselves.
-constexpr int kReaderBusyTimeoutMs = 200;
 
 std::pair<std::int32_t, std::int32_t> KeyOf(const CChessGame& game) {
     return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
@@ -123,7 +123,7 @@ void DjkRowFill::Run(const std::string& gbkPath, const std::string& savedPath) {
     try {
         SqliteDb db;
         db.openReadOnly(gbkPath);
-        db.setBusyTimeout(kReaderBusyTimeoutMs);
+        SetUpDjkReader(db);
         TakeOrRead(db, gbkPath, savedPath);
     } catch (const std::exception&) {
     }
@@ -154,19 +154,30 @@ bool DjkRowFill::TakeSaved(const std::string& savedPath, const DjkFileStamp& fil
 }
 
 bool DjkRowFill::ReadAhead(SqliteDb& db) {
-    // The games first: every query needs them, whatever its position.
-    ReadGames(db);
+    // The games beside the positions, on a connection and thread of their own: every query needs
+    // them, whatever its position, and under load they took 36-40 ms of the first query's wait
+    // before the start position was begun. The future waits for them as it goes.
+    SqliteDb gamesDb;
+    std::future<void> games;
+    try {
+        gamesDb.openReadOnlyBeside(db);
+        SetUpDjkReader(gamesDb);
+        games = std::async(std::launch::async, [this, &gamesDb] { ReadGames(gamesDb); });
+    } catch (const std::exception&) {
+        ReadGames(db);
+    }
     std::deque<std::unique_ptr<CChessGame>> positions;
     positions.push_back(std::make_unique<CChessGame>());
     if (SetPosition(START_FEN, positions.front().get()) != 1) return false;
     std::set<Key> planned = {KeyOf(*positions.front())};
     size_t budget = kMaxFilledRows;
+    DjkSplitRead split(db, DjkSplitRead::ReaderCount());
     while (!positions.empty() && !m_stop) {
         const std::unique_ptr<CChessGame> game = std::move(positions.front());
         positions.pop_front();
         const Key key = KeyOf(*game);
         Reading(key);
-        std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, key.first, key.second, m_stop);
+        std::optional<std::vector<DjkPositionRow>> rows = split.Read(db, key.first, key.second, m_stop);
         if (!rows) return false;
         budget -= std::min(budget, rows->size());
         const std::vector<std::pair<MOVE, size_t>> moves = MuchPlayedMoves(*rows);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "gamedb/djk_row_fill.h"
+#include "gamedb/djk_split_read.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -14,9 +15,17 @@ constexpr size_t kMinKeptRows = 512;
 constexpr size_t kMaxKeptRows = 1'000'000;
 
 constexpr const char* kPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=?;";
+// A stretch of the table: the position's index gives its rows in rowid order, within a stretch
+// too, and the ordering costs no sort.
+constexpr const char* kPositionRowsBetween =
+    "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid between ? and ? order by rowid;";
 // The rows added since the given last row (rows are added at the end of the table).
 constexpr const char* kAddedPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid>?;";
-constexpr const char* kLiveGames = "select vno, vresult from djkii where vdelete=0";
+// The unary plus keeps SQLite from taking the index on vdelete (the comparison stays the same: the
+// column's integer affinity already applied when the value was stored): nearly every game is
+// live, and the index's 100,000 look-ups into the games table took twice as long (21-24 ms) as
+// walking that table's thousand pages in order.
+constexpr const char* kLiveGames = "select vno, vresult from djkii where +vdelete=0";
 // LIKE never matches a BLOB operand, and the names are stored as BLOBs of UTF-8.
 constexpr const char* kNameCondition =
     " and (cast(vred as text) like ?1 escape '\\' or cast(vblack as text) like ?1 escape '\\')";
@@ -42,6 +51,20 @@ std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std
     SqliteStatement& select = db.cachedStatement(kPositionRows);
     select.bind(1, std::int64_t{keyh});
     select.bind(2, std::int64_t{keyl});
+    std::vector<DjkPositionRow> rows;
+    if (!ReadRows(select, rows, stop)) return std::nullopt;
+    return rows;
+}
+
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh,
+                                                                      std::int32_t keyl, std::int64_t firstRowid,
+                                                                      std::int64_t lastRowid,
+                                                                      const std::atomic<bool>& stop) {
+    SqliteStatement& select = db.cachedStatement(kPositionRowsBetween);
+    select.bind(1, std::int64_t{keyh});
+    select.bind(2, std::int64_t{keyl});
+    select.bind(3, firstRowid);
+    select.bind(4, lastRowid);
     std::vector<DjkPositionRow> rows;
     if (!ReadRows(select, rows, stop)) return std::nullopt;
     return rows;
@@ -94,7 +117,8 @@ void DjkTableCache::Sync(SqliteDb& db) {
 }
 
 const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                               DjkRowFill* fill) {
+                                                               DjkRowFill* fill,
+                                                               const std::function<void(SqliteDb&)>& meanwhile) {
     const std::pair key{keyh, keyl};
     if (const auto kept = m_positions.find(key); kept != m_positions.end()) {
         kept->second.lastUse = ++m_uses;
@@ -102,7 +126,10 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
     }
     if (fill)
         if (DjkSharedRows filled = fill->Rows(m_stamp, keyh, keyl)) return Hold(key, std::move(filled));
-    std::optional<std::vector<DjkPositionRow>> rows = ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
+    std::optional<std::vector<DjkPositionRow>> rows =
+        DjkSplitRead::WorthSplitting(db, keyl)
+            ? DjkSplitRead(db, DjkSplitRead::ReaderCount()).Read(db, keyh, keyl, kNeverStop, meanwhile)
+            : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
     return Hold(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
 }

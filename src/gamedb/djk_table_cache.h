@@ -11,6 +11,7 @@
 // new rows to the kept ones.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,13 @@ using DjkSharedGames = std::shared_ptr<const std::vector<DjkGameResult>>;
 std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                                const std::atomic<bool>& stop);
 
+// The same rows among those whose rowid lies in [firstRowid, lastRowid], in rowid order (the
+// order of the whole read): what one of several readers reads.
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh,
+                                                                      std::int32_t keyl, std::int64_t firstRowid,
+                                                                      std::int64_t lastRowid,
+                                                                      const std::atomic<bool>& stop);
+
 // The games that DjkTableCache::Games gives, read through `db`; nothing when the read failed or
 // `stop` was set meanwhile.
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
@@ -63,9 +71,13 @@ public:
     // since; call it before the reads of one query, whose results stay valid until the next call.
     void Sync(SqliteDb& db);
     // The rows of djkbk for the key halves, in the table's order, taken from `fill` when it read
-    // them for the file as it is now. Raises SqliteError when the table cannot be read.
+    // them for the file as it is now. A much-played position is read by several readers at once
+    // while this thread runs `meanwhile` (the games of the same query) on a reader of its own, as
+    // DjkSplitRead::Rows does; `meanwhile` is not run otherwise. Raises SqliteError when the table
+    // cannot be read, and what `meanwhile` raises.
     const std::vector<DjkPositionRow>& PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                    DjkRowFill* fill = nullptr);
+                                                    DjkRowFill* fill = nullptr,
+                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
     // The games not marked deleted whose red or black name matches the LIKE pattern (every
     // game for an empty pattern, taken from `fill` like the rows), ordered by number. Raises
     // SqliteError like PositionRows.

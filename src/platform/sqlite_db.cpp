@@ -193,6 +193,17 @@ void SqliteDb::open(const std::string& gbkPath, bool create) {
 
 void SqliteDb::openReadOnly(const std::string& gbkPath) { openWithFlags(gbkPath, SQLITE_OPEN_READONLY); }
 
+void SqliteDb::openReadOnlyBeside(const SqliteDb& other) {
+    const std::string name = other.mainFileName();
+    close();
+    if (name.empty()) throw SqliteError(SQLITE_CANTOPEN, "opening a second connection: no database file");
+    sqlite3* db = nullptr;
+    // Such a reader serves one thread at a time: without SQLite's lock around each call, 6% of a
+    // long read less.
+    const int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    adopt(db, rc, "opening " + name);
+}
+
 void SqliteDb::openWithFlags(const std::string& gbkPath, int flags) {
     close();
     // SQLite takes an empty name for a private temporary database: never what a caller meant.
@@ -308,6 +319,8 @@ bool SqliteDb::tableExists(const std::string& table) const noexcept {
 }
 
 std::int64_t SqliteDb::lastRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+bool SqliteDb::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
 std::int64_t SqliteDb::totalChanges() const { return m_db ? sqlite3_total_changes64(m_db) : 0; }
 

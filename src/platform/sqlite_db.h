@@ -120,6 +120,9 @@ public:
     // Opens an existing file for reading only (another thread's reader beside a writing
     // connection); a write through it raises. Fails like open.
     void openReadOnly(const std::string& gbkPath);
+    // Opens the main database file of the open connection `other` for reading only, under the
+    // name SQLite itself uses for it, for use by one thread at a time. Fails like open.
+    void openReadOnlyBeside(const SqliteDb& other);
     // Opens a new private database of this connection alone, kept in a temporary file that
     // SQLite removes when the connection closes: only its page cache stays in memory.
     void openPrivateTemporary();
@@ -141,6 +144,8 @@ public:
     bool tableExists(const std::string& table) const noexcept;
 
     std::int64_t lastRowId() const;
+    // A transaction begun by "begin" is open (its reads may see changes not yet committed).
+    bool inTransaction() const;
     // Rows inserted, changed or deleted through this connection since it opened.
     std::int64_t totalChanges() const;
     // A number of this process given to each connection as it opens: whoever keeps what it read

@@ -8,6 +8,7 @@
 #include "djk_plain_sql.h"
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_delete.h"
+#include "gamedb/djk_split_read.h"
 #include "gamedb/djk_stored_game.h"
 
 namespace {
@@ -166,4 +167,31 @@ TEST_F(DjkRowFillTest, AWriteWhileReadingAheadStopsTheReaderAndIsCounted) {
     ASSERT_EQ(DeleteListedGames(m_djk.DbToWrite(), m_query, {0, 7, 3000}), 3);
     EXPECT_FALSE(m_djk.Fill().Running());
     ExpectSameAsPlainSql(positions);
+}
+
+// With the reading ahead stopped, a query reads a much-played position with several readers at
+// once (the file unchanged for a while), and counts as the plain join says.
+TEST_F(DjkRowFillTest, AQueryReadingWithSeveralReadersCountsAsTheJoin) {
+    Enlarge();
+    std::filesystem::last_write_time(Database(),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    m_djk.Fill().Stop();
+    const auto positions = Positions();
+    const auto [keyh, keyl] = KeyHalves(*positions.front());
+    const std::atomic<bool> noStop{false};
+    ASSERT_TRUE(DjkSplitRead::WorthSplitting(m_djk.Db(), keyl));
+    ASSERT_TRUE(DjkSplitRead(m_djk.Db(), 2).Rows(m_djk.Db(), keyh, keyl, noStop));
+    ExpectSameAsPlainSql(positions);
+
+    // A player's name, whose games are read beside the rows: as one connection reads them alone
+    // (inside a transaction, where no other reader may stand in for it).
+    const std::string someName = Gbk(Sql("select cast(vred as text) from djkii where vno=10;").substr(0, 3));
+    CDjkPositionQuery split, alone;
+    const Figures splitFigures = QueryFigures(split, m_djk.Db(), *positions.front(), 1, someName);
+    m_djk.Db().exec("begin;");
+    const Figures aloneFigures = QueryFigures(alone, m_djk.Db(), *positions.front(), 1, someName);
+    m_djk.Db().exec("commit;");
+    EXPECT_EQ(splitFigures, aloneFigures);
+    EXPECT_NE(splitFigures.listing, "");
 }

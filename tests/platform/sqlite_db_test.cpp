@@ -271,3 +271,26 @@ TEST(SqliteDbOpen, NonDatabaseFileIsReportedOnFirstUse) {
 }
 
 }  // namespace
+
+// A reader beside a connection reads the same file as committed, refuses to write, and cannot be
+// opened beside a closed connection; inTransaction follows "begin" and its end.
+TEST_F(SqliteDbTest, AReaderBesideReadsTheCommittedFileOnly) {
+    m_db.exec("insert into t(name) values('a');");
+    SqliteDb reader;
+    reader.openReadOnlyBeside(m_db);
+    EXPECT_EQ(reader.execScalar("select count(*) from t;"), 1);
+    EXPECT_THROW(reader.exec("insert into t(name) values('b');"), SqliteError);
+
+    EXPECT_FALSE(m_db.inTransaction());
+    m_db.exec("begin; insert into t(name) values('c');");
+    EXPECT_TRUE(m_db.inTransaction());
+    EXPECT_EQ(reader.execScalar("select count(*) from t;"), 1);
+    m_db.exec("commit;");
+    EXPECT_FALSE(m_db.inTransaction());
+    EXPECT_EQ(reader.execScalar("select count(*) from t;"), 2);
+
+    SqliteDb closed;
+    EXPECT_THROW(reader.openReadOnlyBeside(closed), SqliteError);
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_FALSE(closed.inTransaction());
+}

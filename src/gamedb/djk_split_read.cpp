@@ -1,0 +1,168 @@
+#include "gamedb/djk_split_read.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "gamedb/djk_file_stamp.h"
+#include "platform/sqlite_db.h"
+
+namespace {
+
+constexpr int kMaxReaders = 4;
+// A writer holding the file is not waited for.
+constexpr int kReaderBusyTimeoutMs = 200;
+// With the cache size the builder writes into the file (8,000 pages) every page read took fresh
+// memory: the start position's read on one connection took 0.64 s instead of 0.19-0.33 s with
+// 100 pages. 256 keep the tables' upper levels.
+constexpr const char* kReaderCacheSize = "pragma cache_size = 256;";
+
+// Below this many rows one connection reads a position in 10-20 ms, little more than opening the
+// readers and starting their threads costs.
+constexpr int kMinSplitRows = 2'048;
+// Bounded: the count walks the index entries of the key half, a few pages at most. A file
+// without the builder's index has no count (the statement fails) and is read on one connection.
+constexpr const char* kMuchPlayedKey =
+    "select count(*) from (select 1 from djkbk indexed by idxbk2 where vkeyl=?1 limit ?2);";
+
+std::string StampName(const SqliteDb& db) { return db.mainFileName(); }
+
+}  // namespace
+
+void SetUpDjkReader(SqliteDb& reader) {
+    reader.setBusyTimeout(kReaderBusyTimeoutMs);
+    reader.exec(kReaderCacheSize);
+}
+
+int DjkSplitRead::ReaderCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(cores), 1, kMaxReaders);
+}
+
+bool DjkSplitRead::WorthSplitting(SqliteDb& db, std::int32_t keyl) {
+    try {
+        SqliteStatement& count = db.cachedStatement(kMuchPlayedKey);
+        count.bind(1, std::int64_t{keyl});
+        count.bind(2, std::int64_t{kMinSplitRows});
+        const SqliteQuery read = count.query();
+        return !read.failed() && !read.eof() && read.getInt64Field(0) >= kMinSplitRows;
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
+DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
+    for (int i = 0; i < readers; ++i) {
+        auto reader = std::make_unique<SqliteDb>();
+        try {
+            reader->openReadOnlyBeside(db);
+            SetUpDjkReader(*reader);
+        } catch (const SqliteError&) {
+            break;
+        }
+        m_readers.push_back(std::move(reader));
+    }
+}
+
+DjkSplitRead::~DjkSplitRead() = default;
+
+std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                              const std::atomic<bool>& stop,
+                                                              const std::function<void(SqliteDb&)>& meanwhile) {
+    // Inside a transaction `db` may see its own changes, which no other connection sees.
+    if (m_readers.size() < 2 || db.inTransaction()) return std::nullopt;
+    const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, StampName(db));
+    if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
+    std::vector<std::vector<DjkPositionRow>> stretches;
+    if (!ReadStretches(db, keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
+    if (DjkFileStamp::Read(db, StampName(db)) != before) return std::nullopt;
+    std::vector<DjkPositionRow> rows;
+    size_t count = 0;
+    for (const auto& stretch : stretches) count += stretch.size();
+    rows.reserve(count);
+    for (const auto& stretch : stretches) rows.insert(rows.end(), stretch.begin(), stretch.end());
+    return rows;
+}
+
+std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                              const std::atomic<bool>& stop,
+                                                              const std::function<void(SqliteDb&)>& meanwhile) {
+    if (std::optional<std::vector<DjkPositionRow>> rows = Rows(db, keyh, keyl, stop, meanwhile)) return rows;
+    return ReadDjkPositionRows(db, keyh, keyl, stop);
+}
+
+SqliteDb& DjkSplitRead::CallersReader(SqliteDb& db) {
+    // On a reader of its own the caller's work (the games of a query) took half the time it took
+    // on the program's connection, whose page cache is large and whose calls are locked.
+    if (!m_callersReader) {
+        auto reader = std::make_unique<SqliteDb>();
+        try {
+            reader->openReadOnlyBeside(db);
+            SetUpDjkReader(*reader);
+        } catch (const SqliteError&) {
+            return db;
+        }
+        m_callersReader = std::move(reader);
+    }
+    return *m_callersReader;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
+    // Two statements: SQLite finds a lone min() or max() of the rowid at the table's edge, but
+    // walks the whole table for both in one.
+    SqliteDb& reader = *m_readers.front();
+    const SqliteQuery firstRow = reader.query("select min(rowid) from djkbk;");
+    const std::int64_t first = firstRow.eof() ? 0 : firstRow.getInt64Field(0);
+    const SqliteQuery lastRow = reader.query("select max(rowid) from djkbk;");
+    const std::int64_t last = lastRow.eof() ? 0 : lastRow.getInt64Field(0);
+    // The first and the last stretch reach to the ends of the rowids, so that whatever rows the
+    // readers see, each lies in exactly one stretch.
+    const auto readers = static_cast<std::int64_t>(m_readers.size());
+    const std::int64_t width = last > first ? (last - first) / readers + 1 : 1;
+    std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    for (std::int64_t i = 1; i < readers; ++i) {
+        const std::int64_t to = first + i * width - 1;
+        stretches.push_back({from, to});
+        from = to + 1;
+    }
+    stretches.push_back({from, std::numeric_limits<std::int64_t>::max()});
+    return stretches;
+}
+
+bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
+                                 const std::function<void(SqliteDb&)>& meanwhile,
+                                 std::vector<std::vector<DjkPositionRow>>& rows) {
+    const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = Stretches();
+    rows.assign(stretches.size(), {});
+    std::vector<char> read(stretches.size(), 0);
+    const auto readStretch = [&](size_t i) {
+        // Whatever fails here fails this read alone: the caller then reads on one connection.
+        try {
+            std::optional<std::vector<DjkPositionRow>> stretch = ReadDjkPositionRowsBetween(
+                *m_readers[i], keyh, keyl, stretches[i].first, stretches[i].second, stop);
+            if (stretch) rows[i] = std::move(*stretch);
+            read[i] = stretch.has_value();
+        } catch (const std::exception&) {
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t i = 0; i < stretches.size(); ++i) threads.emplace_back(readStretch, i);
+    } catch (const std::system_error&) {
+        // No thread to be had: the stretches not begun stay unread and the read fails.
+    }
+    std::exception_ptr failure;
+    try {
+        if (meanwhile) meanwhile(CallersReader(db));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+    return std::all_of(read.begin(), read.end(), [](char done) { return done != 0; });
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The rows of a much-played position read by several connections at once, each over its own
+// stretch of the position table.
+//
+// Each row of such a position lies on a page of its own, anywhere in the file: the start position
+// of 100,000 games reads some 60,000 pages, one system call each, 0.3-0.8 s on one thread even
+// with the file in the system's cache. Memory-mapping the file instead measured slower for a
+// first read (0.5-0.6 s of page faults) and ends the program when another one cuts the file
+// short, so the pages are read as before, by four threads at a time.
+//
+// Connections cannot share one read snapshot, so the file's stamp is taken before and after the
+// reads: the rows are given only when it did not move in between, that is when no commit fell
+// between them. A file that has no stamp (frames in its -wal file) or was written in the last
+// seconds (a commit then could leave the stamp as it was) is read by the caller on one connection.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gamedb/djk_table_cache.h"
+
+class SqliteDb;
+
+// Sets up a read-only connection of the reading ahead: it waits only briefly for a writer (the
+// queries then read for themselves) and keeps few pages, as its reads use each page once.
+void SetUpDjkReader(SqliteDb& reader);
+
+class DjkSplitRead {
+public:
+    // The readers for this machine: one per core, at most four (more measured no faster on
+    // eight cores, and the rest of the program keeps its share).
+    static int ReaderCount();
+    // True when the position whose key halves end in `keyl` may have so many rows that reading
+    // them at once pays for opening the readers: counted in the key's index alone, which stays
+    // cheap however large the table.
+    static bool WorthSplitting(SqliteDb& db, std::int32_t keyl);
+
+    // `readers` read-only connections to the file `db` is connected to; fewer (perhaps none) when
+    // they cannot be opened.
+    DjkSplitRead(const SqliteDb& db, int readers);
+    DjkSplitRead(const DjkSplitRead&) = delete;
+    DjkSplitRead& operator=(const DjkSplitRead&) = delete;
+    ~DjkSplitRead();
+
+    // The rows ReadDjkPositionRows gives through `db` (outside a transaction), read by every reader
+    // at once, each on a thread of its own. This thread runs `meanwhile` as they read, with a
+    // reader of its own (`db` when none can be opened): what it reads there is the state theirs
+    // read when rows are given. Nothing when they could not be read so (fewer than two readers,
+    // the file changed meanwhile or has no stamp, a read failed, `stop` was set); `meanwhile` may
+    // then not have run. What `meanwhile` raises is raised here once the readers are done.
+    std::optional<std::vector<DjkPositionRow>> Rows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                    const std::atomic<bool>& stop,
+                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
+
+    // The rows as Rows reads them, else as ReadDjkPositionRows reads them through `db` alone;
+    // nothing like ReadDjkPositionRows.
+    std::optional<std::vector<DjkPositionRow>> Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                    const std::atomic<bool>& stop,
+                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
+
+private:
+    // Each reader's stretch of rowids, together every rowid there is, split evenly by the
+    // table's present first and last rowid.
+    std::vector<std::pair<std::int64_t, std::int64_t>> Stretches();
+    SqliteDb& CallersReader(SqliteDb& db);
+    // Reads every stretch on a thread of its own while this one runs `meanwhile` (on `db` or the
+    // reader of its own); false when any read failed.
+    bool ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
+                       const std::function<void(SqliteDb&)>& meanwhile, std::vector<std::vector<DjkPositionRow>>& rows);
+
+    std::vector<std::unique_ptr<SqliteDb>> m_readers;
+    // The caller's own reader, opened when first wanted.
+    std::unique_ptr<SqliteDb> m_callersReader;
+};
