@@ -1,6 +1,7 @@
 #include "book/build_output.h"
 
 #include <optional>
+#include <string>
 
 #include "book/builder_files.h"
 
@@ -19,9 +20,13 @@ std::string SqliteFailure(const SqliteError& error) { return error.what(); }
 
 }  // namespace
 
-void ShareOutSorting(SqliteDb& db) {
+void MakeIndexesOfRows(SqliteDb& db, std::span<const char* const> statements) {
+    const int cacheSize = db.execScalar("PRAGMA cache_size;");
     db.exec("PRAGMA temp_store = FILE;");
-    db.exec("PRAGMA threads = 4;");
+    db.exec("PRAGMA threads = 0;");
+    db.exec("PRAGMA cache_size = 250;");
+    for (const char* statement : statements) db.exec(statement);
+    db.exec("PRAGMA cache_size = " + std::to_string(cacheSize) + ";");
 }
 
 BuildOutput::~BuildOutput() { Discard(); }

@@ -209,28 +209,9 @@ void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
     m_rowsWritten += 2 + static_cast<std::int64_t>(game.moves.size());
 }
 
-// Making an index, SQLite sorts its entries in runs as large as the page cache and merges them.
-// Runs of its smallest size (250 pages) are sorted in the processor's cache, on the run's thread:
-// the position table's four indexes of 100,000 games took 39 s of CPU (24 s on the clock) with
-// runs of the file's 8,000-page cache sorted on four helper threads, 16 s (17 s) this way and
-// 7 MB instead of 200. Helper threads only added CPU time at this run size, and temporary data
-// kept in memory instead of files cost five times the CPU.
-namespace {
-
-void SortIndexEntriesInSmallRuns(SqliteDb& db) {
-    db.exec("PRAGMA temp_store = FILE;");
-    db.exec("PRAGMA threads = 0;");
-    db.exec("PRAGMA cache_size = 250;");
-}
-
-}  // namespace
-
 void CDjkWriter::Commit() {
     m_rows.reset();
-    if (m_indexesLater) {
-        SortIndexEntriesInSmallRuns(m_output.Db());
-        for (const char* statement : kNewFileIndexes) m_output.Db().exec(statement);
-    }
+    if (m_indexesLater) MakeIndexesOfRows(m_output.Db(), kNewFileIndexes);
     m_indexesLater = false;
     m_output.Db().exec("commit transaction;");
 }
