@@ -44,7 +44,8 @@ bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::strin
     }
     if (keepTarget && builder::FileExists(gbkTarget) && !CopyTarget(error)) return false;
     try {
-        m_db.open(*path, /*create=*/true);
+        // Only the run's thread writes the output.
+        m_db.openForOneThread(*path);
         // The file is only a draft until it is renamed into place, so nothing is lost when a crash
         // leaves it half written: it is written without syncing each commit, and without a
         // journal. A run is one transaction far larger than the page cache; in write-ahead-log
