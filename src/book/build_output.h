@@ -11,11 +11,11 @@
 // Runs statements that make indexes ("create index") of rows already in their tables. SQLite
 // sorts an index's entries in runs as large as the page cache, then merges the runs; here the
 // runs have its smallest size (250 pages), fit the processor's cache and are sorted on the
-// calling thread. The four position indexes of a game database of 100,000 games took 39 s of
-// CPU (24 s on the clock, 200 MB) with runs of the 8,000-page cache sorted on four helper
-// threads, 16 s (17 s, 7 MB) this way; an in-memory book's two indexes 10-11 s (7-8 s) against
-// 3-5 s. Helper threads only added CPU time at this run size, and temporary data kept in memory
-// instead of files cost five times the CPU. The page cache has its size again afterwards.
+// calling thread. The indexes of a game database of 100,000 games took 46 s of CPU (24 s on the
+// clock; the run's peak 210 MB) with runs of the 8,000-page cache sorted on four helper threads,
+// 15 s (15 s; 45 MB) this way; an in-memory book's two indexes 10-11 s of CPU (7-8 s) against
+// 3-5 s (3-6 s). Helper threads only added CPU time at this run size, and temporary data kept in
+// memory instead of files cost five times the CPU. The page cache has its size again afterwards.
 void MakeIndexesOfRows(SqliteDb& db, std::span<const char* const> statements);
 
 class BuildOutput {
