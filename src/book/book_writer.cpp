@@ -53,12 +53,7 @@ void CreateBookTable(SqliteDb& db) {
         "[vindex] INTEGER);");
 }
 
-void CreateBookIndexes(SqliteDb& db) {
-    // Sorting millions of index entries is the longest step of a large book.
-    ShareOutSorting(db);
-    db.exec("create index idxkey on qvvyn(vkey);");
-    db.exec("create index idxmv on qvvyn(vmove);");
-}
+constexpr const char* kBookIndexes[] = {"create index idxkey on qvvyn(vkey);", "create index idxmv on qvvyn(vmove);"};
 
 }  // namespace
 
@@ -97,7 +92,8 @@ bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherF
             // The in-memory mode only appends to a new table: its indexes are made faster from
             // the finished rows, in the commit's transaction.
             m_indexesLater = !merge && gatherFirst;
-            if (!m_indexesLater) CreateBookIndexes(db);
+            if (!m_indexesLater)
+                for (const char* statement : kBookIndexes) db.exec(statement);
         } else {
             db.exec("PRAGMA synchronous = 0;");
         }
@@ -246,7 +242,7 @@ void CBookWriter::MergeMove(const BookOccurrence& o, const BookRowRules& rules) 
 
 void CBookWriter::Commit() {
     FlushBatch();
-    if (m_indexesLater) CreateBookIndexes(m_output.Db());
+    if (m_indexesLater) MakeIndexesOfRows(m_output.Db(), kBookIndexes);
     m_indexesLater = false;
     m_batchInsert.reset();
     m_insert.reset();

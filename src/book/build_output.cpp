@@ -1,6 +1,7 @@
 #include "book/build_output.h"
 
 #include <optional>
+#include <string>
 
 #include "book/builder_files.h"
 
@@ -19,9 +20,13 @@ std::string SqliteFailure(const SqliteError& error) { return error.what(); }
 
 }  // namespace
 
-void ShareOutSorting(SqliteDb& db) {
+void MakeIndexesOfRows(SqliteDb& db, std::span<const char* const> statements) {
+    const int cacheSize = db.execScalar("PRAGMA cache_size;");
     db.exec("PRAGMA temp_store = FILE;");
-    db.exec("PRAGMA threads = 4;");
+    db.exec("PRAGMA threads = 0;");
+    db.exec("PRAGMA cache_size = 250;");
+    for (const char* statement : statements) db.exec(statement);
+    db.exec("PRAGMA cache_size = " + std::to_string(cacheSize) + ";");
 }
 
 BuildOutput::~BuildOutput() { Discard(); }
@@ -39,7 +44,8 @@ bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::strin
     }
     if (keepTarget && builder::FileExists(gbkTarget) && !CopyTarget(error)) return false;
     try {
-        m_db.open(*path, /*create=*/true);
+        // Only the run's thread writes the output.
+        m_db.openForOneThread(*path);
         // The file is only a draft until it is renamed into place, so nothing is lost when a crash
         // leaves it half written: it is written without syncing each commit, and without a
         // journal. A run is one transaction far larger than the page cache; in write-ahead-log

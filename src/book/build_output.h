@@ -3,15 +3,20 @@
 // renamed over the target only after its last commit, so a run that fails, is stopped before the
 // end or is killed never touches the file the user had.
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/sqlite_db.h"
 
-// Lets SQLite share the sorting of an index being made out to helper threads. It does so only
-// while its temporary data goes to files: with the data kept in memory it sorts alone (the game
-// database of 100,000 games: 67 s of CPU on the run's thread and 447 MB at the peak; this way
-// 20 s there and 203 MB).
-void ShareOutSorting(SqliteDb& db);
+// Runs statements that make indexes ("create index") of rows already in their tables. SQLite
+// sorts an index's entries in runs as large as the page cache, then merges the runs; here the
+// runs have its smallest size (250 pages), fit the processor's cache and are sorted on the
+// calling thread. The indexes of a game database of 100,000 games took 46 s of CPU (24 s on the
+// clock; the run's peak 210 MB) with runs of the 8,000-page cache sorted on four helper threads,
+// 15 s (15 s; 45 MB) this way; an in-memory book's two indexes 10-11 s of CPU (7-8 s) against
+// 3-5 s (3-6 s). Helper threads only added CPU time at this run size, and temporary data kept in
+// memory instead of files cost five times the CPU. The page cache has its size again afterwards.
+void MakeIndexesOfRows(SqliteDb& db, std::span<const char* const> statements);
 
 class BuildOutput {
 public:

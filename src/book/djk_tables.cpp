@@ -137,10 +137,12 @@ bool CDjkWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* 
     return true;
 }
 
-// A game's position rows go in this many at a time: a statement of its own for each row paid the
-// statement's fixed cost 90 times a game (writing the rows of 10,000 games took 2.4 s of CPU that
-// way, 1.3 s this way).
-constexpr int kPositionRowsAtOnce = 32;
+// A game's position rows go in statements of 32 rows, then of 16, 8, 4, 2 and 1 at most once each.
+// A statement of its own for each row paid the statement's fixed cost 90 times a game (writing the
+// rows of 10,000 games took 2.4 s of CPU that way, 1.3 s with statements of 32 and 1). With those
+// two alone a game of 88 moves still sent its last 24 rows one by one: the rows of 5,000 games
+// cost 1.27 G instructions that way and 1.10 G this way.
+constexpr int kPositionRowsAtOnce[] = {32, 16, 8, 4, 2, 1};
 constexpr int kPositionColumns = 5;
 
 std::string PositionRowsInsert(int rows) {
@@ -151,30 +153,31 @@ std::string PositionRowsInsert(int rows) {
 
 DjkRowWriter::DjkRowWriter(SqliteDb& db)
     : m_djkii(db.prepare("insert into djkii values(?,?,?,?,?,?,?,?,?,?);")),
-      m_djkis(db.prepare("insert into djkis values(?,?,?);")),
-      m_djkbk(db.prepare(PositionRowsInsert(1))),
-      m_djkbkBatch(db.prepare(PositionRowsInsert(kPositionRowsAtOnce))) {}
+      m_djkis(db.prepare("insert into djkis values(?,?,?);")) {
+    for (const int rows : kPositionRowsAtOnce)
+        m_positionInserts.push_back({static_cast<size_t>(rows), db.prepare(PositionRowsInsert(rows))});
+}
 
 void DjkRowWriter::WritePositions(int number, const DjkGame& game) {
     const size_t count = game.moves.size();
-    for (size_t first = 0; first < count;) {
-        const bool whole = count - first >= kPositionRowsAtOnce;
-        SqliteStatement& bk = whole ? m_djkbkBatch : m_djkbk;
-        const size_t end = whole ? first + kPositionRowsAtOnce : first + 1;
-        bk.reset();
-        int parameter = 1;
-        for (size_t i = first; i < end; ++i) {
-            // The halves of the key as signed 32-bit numbers, as the pane asks for them.
-            const std::uint64_t key = game.keys[i];
-            bk.bind(parameter, std::int64_t{static_cast<std::int32_t>(key >> 32)});
-            bk.bind(parameter + 1, std::int64_t{static_cast<std::int32_t>(key & 0xFFFFFFFF)});
-            bk.bind(parameter + 2, std::int64_t{number});
-            bk.bind(parameter + 3, static_cast<std::int64_t>(i));
-            bk.bind(parameter + 4, std::int64_t{game.moves[i]});
-            parameter += kPositionColumns;
+    size_t first = 0;
+    for (PositionInsert& insert : m_positionInserts) {
+        SqliteStatement& bk = insert.statement;
+        for (; count - first >= insert.rows; first += insert.rows) {
+            bk.reset();
+            int parameter = 1;
+            for (size_t i = first; i < first + insert.rows; ++i) {
+                // The halves of the key as signed 32-bit numbers, as the pane asks for them.
+                const std::uint64_t key = game.keys[i];
+                bk.bind(parameter, std::int64_t{static_cast<std::int32_t>(key >> 32)});
+                bk.bind(parameter + 1, std::int64_t{static_cast<std::int32_t>(key & 0xFFFFFFFF)});
+                bk.bind(parameter + 2, std::int64_t{number});
+                bk.bind(parameter + 3, static_cast<std::int64_t>(i));
+                bk.bind(parameter + 4, std::int64_t{game.moves[i]});
+                parameter += kPositionColumns;
+            }
+            bk.execDML();
         }
-        bk.execDML();
-        first = end;
     }
 }
 
@@ -211,11 +214,7 @@ void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
 
 void CDjkWriter::Commit() {
     m_rows.reset();
-    if (m_indexesLater) {
-        // Sorting millions of index entries is the longest step; SQLite may share it out.
-        ShareOutSorting(m_output.Db());
-        for (const char* statement : kNewFileIndexes) m_output.Db().exec(statement);
-    }
+    if (m_indexesLater) MakeIndexesOfRows(m_output.Db(), kNewFileIndexes);
     m_indexesLater = false;
     m_output.Db().exec("commit transaction;");
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "book/build_output.h"
 #include "book/builder_reading.h"
@@ -37,7 +38,13 @@ public:
 private:
     void WritePositions(int number, const DjkGame& game);
 
-    SqliteStatement m_djkii, m_djkis, m_djkbk, m_djkbkBatch;
+    struct PositionInsert {
+        size_t rows;
+        SqliteStatement statement;
+    };
+
+    SqliteStatement m_djkii, m_djkis;
+    std::vector<PositionInsert> m_positionInserts;  // the largest first
 };
 
 class CDjkWriter {

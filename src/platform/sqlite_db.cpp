@@ -191,6 +191,10 @@ void SqliteDb::open(const std::string& gbkPath, bool create) {
     openWithFlags(gbkPath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
 }
 
+void SqliteDb::openForOneThread(const std::string& gbkPath) {
+    openWithFlags(gbkPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+}
+
 void SqliteDb::openReadOnly(const std::string& gbkPath) { openWithFlags(gbkPath, SQLITE_OPEN_READONLY); }
 
 void SqliteDb::openReadOnlyBeside(const SqliteDb& other) {

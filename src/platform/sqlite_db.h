@@ -117,6 +117,11 @@ public:
     // missing file fails otherwise). On failure, a name that is no GBK text or empty included,
     // the object stays without a connection and SqliteError is raised.
     void open(const std::string& gbkPath, bool create = true);
+    // Opens like open(gbkPath, true) a connection that only the calling thread will ever use:
+    // SQLite then locks nothing around each call. A builder run makes hundreds of calls a game
+    // (values bound one by one); the game database of 100,000 games took 26 s of CPU with the
+    // locks and 19-23 s without.
+    void openForOneThread(const std::string& gbkPath);
     // Opens an existing file for reading only (another thread's reader beside a writing
     // connection); a write through it raises. Fails like open.
     void openReadOnly(const std::string& gbkPath);

@@ -54,6 +54,15 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
     // 2016-07-10; 2016-02-30 is no day, so the month's first day is stored.
     EXPECT_EQ(DjkSql("select vdate from djkii where vno in (1,2) order by vno;"), "42561.0\n42401.0\n");
     EXPECT_EQ(DjkSql("select count(*) from djkbk group by vno order by vno;"), "40\n40\n24\n40\n40\n40\n");
+    // A game's position rows lie in the order of its moves, each with its ply and the move its
+    // game's move list holds at that ply (the rows are written several to a statement).
+    EXPECT_EQ(DjkSql("select count(*) from djkbk b where vstep <> "
+                     "(select count(*) from djkbk c where c.vno = b.vno and c.rowid < b.rowid);"),
+              "0\n");
+    EXPECT_EQ(DjkSql("select count(*) from djkbk b join djkis s on s.vno = b.vno "
+                     "where hex(substr(s.vstep, 2 * b.vstep + 3, 2)) = printf('%02X%02X', b.vnextmove & 255, "
+                     "b.vnextmove >> 8);"),
+              "224\n");
 
     // The start position's 69 characters keep their first 64, up to the blank after the first dash.
     const std::string startFen = START_FEN;

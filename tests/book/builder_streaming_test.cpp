@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 struct NoContext {};
 
 // Runs ReadInOrder over `count` inputs; reads of even inputs take a little longer, so later
-// inputs finish first. Returns the inputs in the order they were taken.
-std::vector<int> TakenOrder(int count, int threads, int stopAfter, int* inputsHandedOut) {
+// inputs finish first. A slow take keeps the readers waiting for room. Returns the inputs in the
+// order they were taken.
+std::vector<int> TakenOrder(int count, int threads, int stopAfter, int* inputsHandedOut, bool slowTake = false) {
     int next = 0;
     std::function<std::optional<int>()> source = [&]() -> std::optional<int> {
         if (next == count) return std::nullopt;
@@ -39,6 +40,7 @@ std::vector<int> TakenOrder(int count, int threads, int stopAfter, int* inputsHa
     };
     std::vector<int> taken;
     std::function<bool(int&)> take = [&](int& result) {
+        if (slowTake) std::this_thread::sleep_for(std::chrono::microseconds(300));
         taken.push_back(result);
         return static_cast<int>(taken.size()) < stopAfter;
     };
@@ -50,11 +52,13 @@ std::vector<int> TakenOrder(int count, int threads, int stopAfter, int* inputsHa
 TEST(OrderedReadingTest, ResultsComeInTheInputsOrderAndAStopEndsTheInputs) {
     struct Case {
         int count, threads, stopAfter;
+        bool slowTake = false;
     };
+    // With a slow take the readers fill their window and wait for room again and again.
     for (const Case c : {Case{0, 3, 100}, Case{1, 4, 100}, Case{2000, 4, 1 << 30}, Case{2000, 1, 1 << 30},
-                         Case{5000, 4, 10}}) {
+                         Case{5000, 4, 10}, Case{700, 2, 1 << 30, true}, Case{300, 1, 250, true}}) {
         int handedOut = 0;
-        const std::vector<int> taken = TakenOrder(c.count, c.threads, c.stopAfter, &handedOut);
+        const std::vector<int> taken = TakenOrder(c.count, c.threads, c.stopAfter, &handedOut, c.slowTake);
         const int expected = std::min(c.count, c.stopAfter);
         ASSERT_EQ(static_cast<int>(taken.size()), expected) << c.count << " inputs, " << c.threads << " threads";
         for (int i = 0; i < expected; ++i) ASSERT_EQ(taken[i], i);

@@ -1,6 +1,7 @@
 #include "platform/sqlite_db.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 #include <filesystem>
@@ -218,6 +219,19 @@ TEST_F(SqliteDbTest, ReadOnlyConnectionReadsAndRefusesWrites) {
     EXPECT_THROW(missing.openReadOnly((m_dir / "none.db").string()), SqliteError);
     EXPECT_FALSE(missing.isOpen());
     EXPECT_FALSE(fs::exists(m_dir / "none.db"));
+}
+
+// A connection for one thread goes without SQLite's lock of the connection, and is otherwise an
+// ordinary one: it creates its file, and another connection reads what it committed.
+TEST_F(SqliteDbTest, AConnectionForOneThreadHasNoLockAndWritesLikeAnyOther) {
+    EXPECT_NE(sqlite3_db_mutex(m_db.handle()), nullptr);
+    SqliteDb own;
+    own.openForOneThread((m_dir / "own.db").string());
+    EXPECT_EQ(sqlite3_db_mutex(own.handle()), nullptr);
+    own.exec("create table t(a); insert into t values (7);");
+    SqliteDb reader;
+    reader.openReadOnly((m_dir / "own.db").string());
+    EXPECT_EQ(reader.execScalar("select a from t;"), 7);
 }
 
 TEST(SqliteDbOpen, FailureRaisesAndLeavesNoConnection) {
