@@ -8,13 +8,6 @@ namespace {
 
 // Parameters: ?1 key, ?2 move, then ?3 score, ?4 wins, ?5 draws, ?6 losses, ?7 allowed, ?8 ply.
 constexpr const char* kInsertRow = "insert into qvvyn values(NULL,?1,?2,?3,?4,?5,?6,?7,NULL,?8);";
-// Parameters: ?1 id, then as above from ?3 on (?2 is not used). The rows of a key were just read,
-// so a row is found by its id: a match on key and move looked up every row of the key again.
-constexpr const char* kUpdateRowById =
-    "update qvvyn set vscore=?3,vwin=?4,vdraw=?5,vlost=?6,vvalid=?7,vindex=?8 where id=?1;";
-
-enum Column { kId = 0, kMove = 2, kScore, kWin, kDraw, kLost, kMirrorMark = 10 };
-
 // The in-memory mode inserts its rows this many at a time: one statement per row would pay the
 // statement's fixed cost (and the AUTOINCREMENT bookkeeping) once per row.
 constexpr int kBatchRows = 64;
@@ -27,15 +20,10 @@ std::string BatchInsert() {
     return sql + ";";
 }
 
-struct Counts {
-    int win = 0, draw = 0, lost = 0, delta = 0;
-};
-
-Counts CountsOf(int outcome, const StatWeights& w) {
-    if (outcome == 1) return {1, 0, 0, w.win};
-    if (outcome == 0) return {0, 1, 0, w.draw};
-    return {0, 0, 1, -w.loss};
-}
+// The large and merge modes merge their occurrences this many at a time (24 bytes each): the
+// batch, the rows of its positions and its sorted keys take about 100 MB at the most, whatever
+// the number of games.
+constexpr std::size_t kMergeBatchOccurrences = std::size_t{1} << 20;
 
 bool RuleHolds(const FilterRule& rule, float winRatio, int ply, int games, int wins, int score) {
     return rule.start <= ply && ply <= rule.end && games >= rule.leastGames && score >= rule.leastScore &&
@@ -78,10 +66,8 @@ bool MergedRowValid(const BookRowRules& r, int ply, int games, int wins, int sco
 
 bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherFirst, std::string* error) {
     m_insert.reset();
-    m_update.reset();
-    m_select.reset();
-    m_selectWithMirror.reset();
     m_batchInsert.reset();
+    m_mergeBatch.reset();
     m_batch.clear();
     m_rowsWritten = 0;
     m_indexesLater = false;
@@ -103,10 +89,8 @@ bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherF
         }
         db.exec("begin transaction;");
         m_insert.emplace(db.prepare(kInsertRow));
-        m_update.emplace(db.prepare(kUpdateRowById));
-        m_select.emplace(db.prepare(book_sql::kSelectRowsOfKey));
-        m_selectWithMirror.emplace(db.prepare(book_sql::kSelectRowsOfKeyAndMirror));
         m_batchInsert.emplace(db.prepare(BatchInsert()));
+        m_mergeBatch.emplace(db, kMergeBatchOccurrences);
     } catch (const SqliteError& failure) {
         *error = failure.what();
         m_output.Discard();
@@ -154,105 +138,22 @@ void CBookWriter::FlushBatch() {
     m_batch.clear();
 }
 
-CBookWriter::StoredRow CBookWriter::RowOf(const SqliteQuery& found) {
-    return {found.getInt64Field(kId), static_cast<unsigned>(found.getIntField(kMove)), found.getIntField(kScore),
-            found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost)};
-}
-
-std::vector<CBookWriter::StoredRow> CBookWriter::RowsOf(BookKey key) {
-    m_select->reset();
-    book_sql::BindKey(*m_select, 1, key);
-    std::vector<StoredRow> rows;
-    SqliteQuery found = m_select->query();
-    for (; !found.eof(); found.nextRow()) rows.push_back(RowOf(found));
-    // Taking a failed read for "no rows" would add a second row for a move the book holds.
-    if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
-    return rows;
-}
-
-void CBookWriter::RowsOfEither(BookKey key, BookKey mirrorKey, std::vector<StoredRow>& rows,
-                               std::vector<StoredRow>& mirrorRows) {
-    // One statement for both keys: most positions of a large book are new, and for them the
-    // second look-up is sure to follow.
-    m_selectWithMirror->reset();
-    book_sql::BindKey(*m_selectWithMirror, 1, key);
-    book_sql::BindKey(*m_selectWithMirror, 2, mirrorKey);
-    SqliteQuery found = m_selectWithMirror->query();
-    for (; !found.eof(); found.nextRow()) {
-        const bool mirrored = found.getIntField(kMirrorMark) != 0;
-        // The mirror image's rows only count while the position itself has none.
-        if (mirrored && !rows.empty()) break;
-        (mirrored ? mirrorRows : rows).push_back(RowOf(found));
-    }
-    if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
-}
-
-void CBookWriter::Update(const std::vector<StoredRow>& rows, const StoredRow& row, const BookOccurrence& o,
-                         const BookRowRules& rules) {
-    const Counts c = CountsOf(o.outcome, rules.weights);
-    int score = row.score + c.delta;
-    if (rules.maxScore) {
-        // The fixed cap only pins a score that has already reached it; one step may still overshoot.
-        if (rules.fixScore) {
-            if (row.score >= rules.maxScoreValue) score = rules.maxScoreValue;
-        } else {
-            score = std::min(score, rules.maxScoreValue);
-        }
-    }
-    const int win = row.win + c.win, draw = row.draw + c.draw, lost = row.lost + c.lost;
-    const int ply = std::max<int>(o.ply, 1);
-    const bool valid = MergedRowValid(rules, ply, win + draw + lost, win, score);
-    // Several rows of one move (a book may hold them) all take the values of the first.
-    for (const StoredRow& same : rows) {
-        if (same.move != row.move) continue;
-        SqliteStatement& update = *m_update;
-        update.reset();
-        update.bind(1, same.id);
-        int parameter = 3;
-        for (int value : {score, win, draw, lost, valid ? 1 : 0, ply}) update.bind(parameter++, std::int64_t{value});
-        update.execDML();
-    }
-    ++m_rowsWritten;
-}
-
-void CBookWriter::Insert(BookKey key, unsigned move, const BookOccurrence& o, const BookRowRules& rules) {
-    const Counts c = CountsOf(o.outcome, rules.weights);
-    const int score = rules.maxScore ? std::min(c.delta, rules.maxScoreValue) : c.delta;
-    const int ply = std::max<int>(o.ply, 1);
-    const bool valid = MergedRowValid(rules, ply, 1, c.win, score);
-    WriteRow(*m_insert, key, move, {score, c.win, c.draw, c.lost, valid ? 1 : 0, ply});
-}
-
 void CBookWriter::MergeMove(const BookOccurrence& o, const BookRowRules& rules) {
-    if (o.key == o.mirrorKey) {
-        // A symmetric position: a move and its mirror image share one row.
-        const std::vector<StoredRow> rows = RowsOf(o.key);
-        for (const StoredRow& row : rows)
-            if (row.move == o.move || row.move == o.mirrorMove) return Update(rows, row, o, rules);
-        return Insert(o.key, o.move, o, rules);
-    }
-    std::vector<StoredRow> rows, mirrorRows;
-    RowsOfEither(o.key, o.mirrorKey, rows, mirrorRows);
-    if (!rows.empty()) {
-        for (const StoredRow& row : rows)
-            if (row.move == o.move) return Update(rows, row, o, rules);
-        return Insert(o.key, o.move, o, rules);
-    }
-    if (mirrorRows.empty()) return Insert(o.key, o.move, o, rules);
-    for (const StoredRow& row : mirrorRows)
-        if (row.move == o.mirrorMove) return Update(mirrorRows, row, o, rules);
-    Insert(o.mirrorKey, o.mirrorMove, o, rules);
+    if (m_mergeBatch->Empty()) m_mergeRules = rules;
+    m_mergeBatch->Add(o);
+    // Each occurrence updates or adds one row.
+    ++m_rowsWritten;
+    if (m_mergeBatch->Full()) m_mergeBatch->Merge(m_mergeRules);
 }
 
 void CBookWriter::Commit() {
     FlushBatch();
+    if (m_mergeBatch) m_mergeBatch->Merge(m_mergeRules);
+    m_mergeBatch.reset();
     if (m_indexesLater) CreateBookIndexes(m_output.Db());
     m_indexesLater = false;
     m_batchInsert.reset();
     m_insert.reset();
-    m_update.reset();
-    m_select.reset();
-    m_selectWithMirror.reset();
     m_output.Db().exec("commit transaction;");
 }
 
