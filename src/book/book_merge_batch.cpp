@@ -7,7 +7,7 @@
 #include <string>
 
 #include "book/book_statements.h"
-#include "book/book_writer.h"
+#include "book/book_row_rules.h"
 
 namespace {
 
@@ -52,40 +52,48 @@ bool MayShareStoredValue(BookKey a, BookKey b) {
 
 }  // namespace
 
-BookMergeBatch::BookMergeBatch(SqliteDb& db, std::size_t capacity)
+BookMergeBatch::BookMergeBatch(SqliteDb& db)
     : m_db(db),
-      m_capacity(std::max<std::size_t>(capacity, 1)),
       m_select(db.prepare(book_sql::kSelectRowsOfKey)),
       m_update(db.prepare(kUpdateRowById)),
       m_insert(db.prepare(std::string("insert into qvvyn values") + kNewRow + ";")),
       m_insertMany(db.prepare(InsertMany())),
-      m_storedValue(db.prepare(kStoredValue)) {
-    m_occurrences.reserve(m_capacity);
-}
+      m_storedValue(db.prepare(kStoredValue)) {}
 
-void BookMergeBatch::Merge(const BookRowRules& rules) {
-    if (m_occurrences.empty()) return;
-    CollectKeys();
+void BookMergeBatch::Merge(const std::vector<BookOccurrence>& occurrences, const BookRowRules& rules) {
+    CollectKeys(occurrences);
     ReadRows();
-    for (const BookOccurrence& o : m_occurrences) Fold(o, rules);
+    for (std::size_t i = 0; i < occurrences.size(); ++i) Fold(occurrences[i], i, rules);
     WriteChanged();
     WriteNew();
-    m_occurrences.clear();
-    m_keys.clear();
-    m_positionOf.clear();
-    m_positions.clear();
-    m_rows.clear();
+    // Between batches the memory goes back: the reading threads need it meanwhile.
+    m_keys = {};
+    m_keyOfSlot = {};
+    m_positionOf = {};
+    m_positions = {};
+    m_rows = {};
 }
 
-void BookMergeBatch::CollectKeys() {
-    m_keys.clear();
-    m_keys.reserve(m_occurrences.size() * 2);
-    for (const BookOccurrence& o : m_occurrences) {
-        m_keys.push_back(o.key);
-        m_keys.push_back(o.mirrorKey);
+void BookMergeBatch::CollectKeys(const std::vector<BookOccurrence>& occurrences) {
+    // Each key with the place of its occurrence: sorted, they give the keys in order and each
+    // occurrence its keys' numbers at once (a binary search per occurrence cost twice as much).
+    struct Place {
+        BookKey key;
+        std::uint32_t slot;  // 2 * occurrence, + 1 for the mirror key
+    };
+    std::vector<Place> places;
+    places.reserve(occurrences.size() * 2);
+    for (std::size_t i = 0; i < occurrences.size(); ++i) {
+        places.push_back({occurrences[i].key, static_cast<std::uint32_t>(2 * i)});
+        places.push_back({occurrences[i].mirrorKey, static_cast<std::uint32_t>(2 * i + 1)});
     }
-    std::sort(m_keys.begin(), m_keys.end());
-    m_keys.erase(std::unique(m_keys.begin(), m_keys.end()), m_keys.end());
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.key < b.key; });
+    m_keys.clear();
+    m_keyOfSlot.resize(places.size());
+    for (const Place& place : places) {
+        if (m_keys.empty() || m_keys.back() != place.key) m_keys.push_back(place.key);
+        m_keyOfSlot[place.slot] = static_cast<std::uint32_t>(m_keys.size() - 1);
+    }
     m_positionOf.resize(m_keys.size());
     std::iota(m_positionOf.begin(), m_positionOf.end(), 0u);
     JoinKeysStoredAlike();
@@ -118,10 +126,7 @@ double BookMergeBatch::StoredValue(BookKey key) {
     return value.getDoubleField(0);
 }
 
-std::size_t BookMergeBatch::PositionOf(BookKey key) const {
-    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    return m_positionOf[static_cast<std::size_t>(found - m_keys.begin())];
-}
+std::size_t BookMergeBatch::PositionOf(std::size_t slot) const { return m_positionOf[m_keyOfSlot[slot]]; }
 
 void BookMergeBatch::ReadRows() {
     m_rows.clear();
@@ -154,8 +159,8 @@ std::int32_t BookMergeBatch::FindRow(std::size_t position, unsigned move, unsign
     return -1;
 }
 
-void BookMergeBatch::Fold(const BookOccurrence& o, const BookRowRules& rules) {
-    const std::size_t position = PositionOf(o.key);
+void BookMergeBatch::Fold(const BookOccurrence& o, std::size_t occurrence, const BookRowRules& rules) {
+    const std::size_t position = PositionOf(2 * occurrence);
     if (o.key == o.mirrorKey) {
         // A symmetric position: a move and its mirror image share one row.
         const std::int32_t row = FindRow(position, o.move, o.mirrorMove);
@@ -166,7 +171,7 @@ void BookMergeBatch::Fold(const BookOccurrence& o, const BookRowRules& rules) {
         return row >= 0 ? Update(position, row, o, rules) : Append(position, o.key, o.move, o, rules);
     }
     // The mirror image's rows only count while the position itself has none.
-    const std::size_t mirror = PositionOf(o.mirrorKey);
+    const std::size_t mirror = PositionOf(2 * occurrence + 1);
     if (m_positions[mirror].first < 0) return Append(position, o.key, o.move, o, rules);
     const std::int32_t row = FindRow(mirror, o.mirrorMove, o.mirrorMove);
     if (row >= 0) return Update(mirror, row, o, rules);

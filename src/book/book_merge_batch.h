@@ -19,15 +19,13 @@ struct BookRowRules;
 
 class BookMergeBatch {
 public:
-    // The book table of `db` takes the batches; capacity is the number of occurrences a batch
-    // holds. Raises SqliteError when the statements cannot be prepared.
-    BookMergeBatch(SqliteDb& db, std::size_t capacity);
+    // The book table of `db` takes the batches. Raises SqliteError when the statements cannot be
+    // prepared.
+    explicit BookMergeBatch(SqliteDb& db);
 
-    void Add(const BookOccurrence& occurrence) { m_occurrences.push_back(occurrence); }
-    bool Empty() const { return m_occurrences.empty(); }
-    bool Full() const { return m_occurrences.size() >= m_capacity; }
-    // Merges the batch into the table and empties it. Raises SqliteError (a failed read too).
-    void Merge(const BookRowRules& rules);
+    // Merges a batch of occurrences, in the files' order, into the table. Raises SqliteError (a
+    // failed read too).
+    void Merge(const std::vector<BookOccurrence>& occurrences, const BookRowRules& rules);
 
 private:
     // A row of a position of the batch, as stored or as the batch makes it.
@@ -46,25 +44,26 @@ private:
         std::int32_t last = -1;
     };
 
-    void CollectKeys();
+    void CollectKeys(const std::vector<BookOccurrence>& occurrences);
     // Keys of the upper half that SQLite stores as one value form one position.
     void JoinKeysStoredAlike();
     void ReadRows();
-    void Fold(const BookOccurrence& o, const BookRowRules& rules);
+    // The occurrence of number `occurrence` in its batch.
+    void Fold(const BookOccurrence& o, std::size_t occurrence, const BookRowRules& rules);
     std::int32_t FindRow(std::size_t position, unsigned move, unsigned otherMove) const;
     void Update(std::size_t position, std::int32_t row, const BookOccurrence& o, const BookRowRules& rules);
     void Append(std::size_t position, BookKey key, unsigned move, const BookOccurrence& o, const BookRowRules& rules);
     void WriteChanged();
     void WriteNew();
     std::int64_t NextId();
-    std::size_t PositionOf(BookKey key) const;
+    // The position of an occurrence's key (slot 2 * occurrence) or mirror key (the slot after).
+    std::size_t PositionOf(std::size_t slot) const;
     double StoredValue(BookKey key);
 
     SqliteDb& m_db;
-    std::size_t m_capacity;
     SqliteStatement m_select, m_update, m_insert, m_insertMany, m_storedValue;
-    std::vector<BookOccurrence> m_occurrences;
     std::vector<BookKey> m_keys;              // every key and mirror key of the batch, ascending
+    std::vector<std::uint32_t> m_keyOfSlot;   // per occurrence its key's and mirror key's number
     std::vector<std::uint32_t> m_positionOf;  // per key: the first key of its stored value
     std::vector<Position> m_positions;        // per key; used for the first key of each value
     std::vector<Row> m_rows;

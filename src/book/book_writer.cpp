@@ -20,15 +20,16 @@ std::string BatchInsert() {
     return sql + ";";
 }
 
-// The large and merge modes merge their occurrences this many at a time (24 bytes each): the
-// batch, the rows of its positions and its sorted keys take about 100 MB at the most, whatever
-// the number of games.
-constexpr std::size_t kMergeBatchOccurrences = std::size_t{1} << 20;
-
-bool RuleHolds(const FilterRule& rule, float winRatio, int ply, int games, int wins, int score) {
-    return rule.start <= ply && ply <= rule.end && games >= rule.leastGames && score >= rule.leastScore &&
-           wins >= rule.leastWins && static_cast<float>(wins) >= static_cast<float>(games) * winRatio;
-}
+// The large and merge modes merge their occurrences this many at a time (24 bytes each, about
+// 4,600 games). Larger batches meet more keys on each page, but the merges of 100,000 games took
+// no less time in batches four times as large (30.5 s, 1 M) and the peak grew with them
+// (102 MB at this size, 228 MB at 1 M), whatever the number of games.
+constexpr std::size_t kMergeBatchOccurrences = std::size_t{1} << 18;
+// The page cache while the move index of a large or merge run is sorted at the end: SQLite's
+// sorting threads each hold a cache's worth of entries (8,000 pages: 132 -> 204 MB at the peak
+// for 100,000 games; 2,000 pages: no higher than the merges, and 1.8 s instead of 3.4 s).
+constexpr int kIndexSortCachePages = 2000;
+constexpr int kCachePages = 8000;
 
 void CreateBookTable(SqliteDb& db) {
     db.exec("PRAGMA page_size = 4096;");
@@ -41,56 +42,57 @@ void CreateBookTable(SqliteDb& db) {
         "[vindex] INTEGER);");
 }
 
-void CreateBookIndexes(SqliteDb& db) {
-    // Sorting millions of index entries is the longest step of a large book.
-    ShareOutSorting(db);
-    db.exec("create index idxkey on qvvyn(vkey);");
-    db.exec("create index idxmv on qvvyn(vmove);");
+constexpr const char* kCreateKeyIndex = "create index idxkey on qvvyn(vkey);";
+// As SQLite keeps it in the schema.
+constexpr const char* kMoveIndexSql = "CREATE INDEX idxmv on qvvyn(vmove)";
+
+void SetCachePages(SqliteDb& db, int pages) { db.exec("PRAGMA cache_size = " + std::to_string(pages) + ";"); }
+
+// The move index is never read while a book is built, but each new row adds to it at the end of
+// its move's entries, thousands of places apart: kept up row by row it took 60% of the large
+// mode's writes (100,000 games: 5.0 s a batch with it, 2.1 s without and 3.4 s to make it at the
+// end). A merge drops the target's move index while it runs when it is exactly ours.
+bool DropsMoveIndex(SqliteDb& db) {
+    {
+        // The read must end before the schema changes.
+        const SqliteQuery index = db.query("select sql from sqlite_master where type='index' and name='idxmv';");
+        if (index.failed() || index.eof() || index.getStringField(0) != kMoveIndexSql) return false;
+    }
+    db.exec("drop index idxmv;");
+    return true;
 }
 
 }  // namespace
 
-bool GatheredRowValid(const BookRowRules& r, int ply, int games, int wins, int score) {
-    for (size_t i = 0; i < r.rules.size() && i < kMaxFilterRules && r.rules[i].start >= 1; ++i)
-        if (RuleHolds(r.rules[i], r.winRatio, ply, games, wins, score)) return true;
-    return false;
-}
-
-bool MergedRowValid(const BookRowRules& r, int ply, int games, int wins, int score) {
-    for (size_t i = 0; i < r.rules.size() && i < kMaxFilterRules; ++i) {
-        if (r.rules[i].start < 1 && r.rules[i].end < 1) break;
-        if (RuleHolds(r.rules[i], r.winRatio, ply, games, wins, score)) return true;
-    }
-    return false;
-}
-
 bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherFirst, std::string* error) {
     m_insert.reset();
     m_batchInsert.reset();
-    m_mergeBatch.reset();
+    m_mergeQueue.reset();
     m_batch.clear();
     m_rowsWritten = 0;
-    m_indexesLater = false;
+    m_keyIndexLater = m_moveIndexLater = false;
     if (!m_output.Open(gbkTarget, merge, error)) return false;
     SqliteDb& db = m_output.Db();
     try {
         db.exec("PRAGMA case_sensitive_like = 1;");
         db.exec("PRAGMA temp_store = 2;");
         // The stored cache size only applies to later connections; this one gets it as well.
-        db.exec("PRAGMA cache_size = 8000;");
-        if (!db.tableExists("qvvyn")) {
+        SetCachePages(db, kCachePages);
+        const bool newTable = !db.tableExists("qvvyn");
+        if (newTable) {
             CreateBookTable(db);
             // The in-memory mode only appends to a new table: its indexes are made faster from
             // the finished rows, in the commit's transaction.
-            m_indexesLater = !merge && gatherFirst;
-            if (!m_indexesLater) CreateBookIndexes(db);
+            m_keyIndexLater = !merge && gatherFirst;
+            if (!m_keyIndexLater) db.exec(kCreateKeyIndex);
         } else {
             db.exec("PRAGMA synchronous = 0;");
         }
         db.exec("begin transaction;");
+        m_moveIndexLater = newTable || DropsMoveIndex(db);
         m_insert.emplace(db.prepare(kInsertRow));
         m_batchInsert.emplace(db.prepare(BatchInsert()));
-        m_mergeBatch.emplace(db, kMergeBatchOccurrences);
+        m_mergeQueue.emplace(db, kMergeBatchOccurrences);
     } catch (const SqliteError& failure) {
         *error = failure.what();
         m_output.Discard();
@@ -139,22 +141,30 @@ void CBookWriter::FlushBatch() {
 }
 
 void CBookWriter::MergeMove(const BookOccurrence& o, const BookRowRules& rules) {
-    if (m_mergeBatch->Empty()) m_mergeRules = rules;
-    m_mergeBatch->Add(o);
+    m_mergeQueue->Add(o, rules);
     // Each occurrence updates or adds one row.
     ++m_rowsWritten;
-    if (m_mergeBatch->Full()) m_mergeBatch->Merge(m_mergeRules);
 }
 
 void CBookWriter::Commit() {
     FlushBatch();
-    if (m_mergeBatch) m_mergeBatch->Merge(m_mergeRules);
-    m_mergeBatch.reset();
-    if (m_indexesLater) CreateBookIndexes(m_output.Db());
-    m_indexesLater = false;
+    if (m_mergeQueue) m_mergeQueue->Finish();
+    m_mergeQueue.reset();
+    SqliteDb& db = m_output.Db();
+    // Sorting millions of index entries is the longest step of a large book.
+    if (m_keyIndexLater || m_moveIndexLater) ShareOutSorting(db);
+    if (m_keyIndexLater) {
+        db.exec(kCreateKeyIndex);
+        if (m_moveIndexLater) db.exec(std::string(kMoveIndexSql) + ";");
+    } else if (m_moveIndexLater) {
+        SetCachePages(db, kIndexSortCachePages);
+        db.exec(std::string(kMoveIndexSql) + ";");
+        SetCachePages(db, kCachePages);
+    }
+    m_keyIndexLater = m_moveIndexLater = false;
     m_batchInsert.reset();
     m_insert.reset();
-    m_output.Db().exec("commit transaction;");
+    db.exec("commit transaction;");
 }
 
 void CBookWriter::Repair() {

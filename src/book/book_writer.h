@@ -8,27 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "book/book_merge_batch.h"
+#include "book/book_merge_queue.h"
+#include "book/book_row_rules.h"
 #include "book/book_stat_table.h"
 #include "book/build_output.h"
 #include "book/builder_reading.h"
-#include "book/filter_rules.h"
-
-// What decides a row's score and allowed flag.
-struct BookRowRules {
-    std::vector<FilterRule> rules;
-    StatWeights weights;
-    bool maxScore = false;
-    bool fixScore = false;
-    int maxScoreValue = 32767;
-    float winRatio = 0.0f;
-};
-
-// Allowed flag of the in-memory mode: the rules from the first while their start is 1 or more.
-bool GatheredRowValid(const BookRowRules& r, int ply, int games, int wins, int score);
-// Allowed flag of the merge writes: the rules from the first until one whose start and end are
-// both below 1.
-bool MergedRowValid(const BookRowRules& r, int ply, int games, int wins, int score);
 
 class CBookWriter {
 public:
@@ -40,9 +24,9 @@ public:
     // One row of the in-memory mode; rows go to the file in batches, the last with the commit.
     // Raises SqliteError.
     void WriteGathered(BookKey key, unsigned move, const MoveStat& stat, const BookRowRules& rules);
-    // One occurrence merged into the rows of the file, with the batch it joins: at the latest
-    // by Commit. A batch merges with the rules its first occurrence came with. Raises SqliteError
-    // (a failed read too).
+    // One occurrence merged into the rows of the file with the batch it joins, at the latest by
+    // Commit. A batch merges with the rules its first occurrence came with. Raises SqliteError (a
+    // failed read too), possibly of a batch merged before.
     void MergeMove(const BookOccurrence& occurrence, const BookRowRules& rules);
 
     void Commit();
@@ -68,8 +52,9 @@ private:
     BuildOutput m_output;
     std::optional<SqliteStatement> m_insert, m_batchInsert;
     std::vector<PendingRow> m_batch;
-    std::optional<BookMergeBatch> m_mergeBatch;
-    BookRowRules m_mergeRules;
+    std::optional<BookMergeQueue> m_mergeQueue;
     std::int64_t m_rowsWritten = 0;
-    bool m_indexesLater = false;
+    // Indexes made from the finished rows in the commit's transaction.
+    bool m_keyIndexLater = false;
+    bool m_moveIndexLater = false;
 };
