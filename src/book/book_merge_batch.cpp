@@ -1,13 +1,12 @@
 #include "book/book_merge_batch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <numeric>
 #include <string>
 
-#include "book/book_statements.h"
 #include "book/book_row_rules.h"
+#include "book/book_statements.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ void BookMergeBatch::Merge(const std::vector<BookOccurrence>& occurrences, const
     for (std::size_t i = 0; i < occurrences.size(); ++i) Fold(occurrences[i], i, rules);
     WriteChanged();
     WriteNew();
-    // Between batches the memory goes back: the reading threads need it meanwhile.
+    // Given back after each batch, so this batch's rows never stand beside the next one's sorting.
     m_keys = {};
     m_keyOfSlot = {};
     m_positionOf = {};
@@ -216,8 +215,8 @@ void BookMergeBatch::Append(std::size_t position, BookKey key, unsigned move, co
     const int ply = std::max<int>(o.ply, 1);
     const int valid = MergedRowValid(rules, ply, 1, c.win, score) ? 1 : 0;
     const auto index = static_cast<std::int32_t>(m_rows.size());
-    m_rows.push_back({key, 0, -1, static_cast<std::uint16_t>(move), false, true, score, c.win, c.draw, c.lost, valid,
-                      ply});
+    m_rows.push_back(
+        {key, 0, -1, static_cast<std::uint16_t>(move), false, true, score, c.win, c.draw, c.lost, valid, ply});
     Position& p = m_positions[position];
     (p.first < 0 ? p.first : m_rows[static_cast<std::size_t>(p.last)].next) = index;
     p.last = index;
@@ -228,7 +227,8 @@ void BookMergeBatch::WriteChanged() {
     for (std::size_t r = 0; r < m_storedRows; ++r)
         if (m_rows[r].changed) changed.push_back(r);
     // In id order the updates walk the table's pages from first to last.
-    std::sort(changed.begin(), changed.end(), [&](std::size_t a, std::size_t b) { return m_rows[a].id < m_rows[b].id; });
+    std::sort(changed.begin(), changed.end(),
+              [&](std::size_t a, std::size_t b) { return m_rows[a].id < m_rows[b].id; });
     for (const std::size_t r : changed) {
         const Row& row = m_rows[r];
         m_update.reset();
@@ -242,11 +242,17 @@ void BookMergeBatch::WriteChanged() {
 
 std::int64_t BookMergeBatch::NextId() {
     // What AUTOINCREMENT gives the next row: one more than the larger of the highest id ever
-    // given and the highest id present.
-    SqliteQuery sequence = m_db.query("select seq from sqlite_sequence where name='qvvyn';");
-    SqliteQuery highest = m_db.query("select max(id) from qvvyn;");
-    if (sequence.failed() || highest.failed()) throw SqliteError(0, "reading the book's last id failed");
-    const std::int64_t last = std::max(sequence.eof() ? 0 : sequence.getInt64Field(0), highest.getInt64Field(0));
+    // given and the highest id present. A table of another program's making may have no
+    // AUTOINCREMENT: its next row then takes one more than the highest id present.
+    std::int64_t last = 0;
+    if (m_db.tableExists("sqlite_sequence")) {
+        const SqliteQuery sequence = m_db.query("select seq from sqlite_sequence where name='qvvyn';");
+        if (sequence.failed()) throw SqliteError(0, "reading the book's last id failed");
+        if (!sequence.eof()) last = sequence.getInt64Field(0);
+    }
+    const SqliteQuery highest = m_db.query("select max(id) from qvvyn;");
+    if (highest.failed()) throw SqliteError(0, "reading the book's last id failed");
+    last = std::max(last, highest.getInt64Field(0));
     const auto count = static_cast<std::int64_t>(m_rows.size() - m_storedRows);
     // AUTOINCREMENT fails the same way once the ids run out.
     if (last > std::numeric_limits<std::int64_t>::max() - count) throw SqliteError(13, "database or disk is full");
