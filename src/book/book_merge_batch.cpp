@@ -60,36 +60,35 @@ BookMergeBatch::BookMergeBatch(SqliteDb& db)
       m_storedValue(db.prepare(kStoredValue)) {}
 
 void BookMergeBatch::Merge(const std::vector<BookOccurrence>& occurrences, const BookRowRules& rules) {
+    // The vectors keep their room from one batch to the next. Room for twice the occurrences'
+    // keys and rows is only address space until it is used; grown by doubling instead, the rows
+    // (more with each batch, as more of its positions are stored) doubled their room at the 7th
+    // batch of 100,000 games: a peak of 85 MB for 20,000 games and 99 MB for 100,000, this way
+    // 84 and 87 MB.
+    m_places.clear();
+    m_keys.clear();
+    m_keyOfSlot.clear();
+    m_positionOf.clear();
+    m_positions.clear();
+    m_rows.clear();
+    m_places.reserve(2 * occurrences.size());
+    m_keys.reserve(2 * occurrences.size());
+    m_rows.reserve(2 * occurrences.size());
     CollectKeys(occurrences);
     ReadRows();
     for (std::size_t i = 0; i < occurrences.size(); ++i) Fold(occurrences[i], i, rules);
     WriteChanged();
     WriteNew();
-    // Given back after each batch, so this batch's rows never stand beside the next one's sorting.
-    m_keys = {};
-    m_keyOfSlot = {};
-    m_positionOf = {};
-    m_positions = {};
-    m_rows = {};
 }
 
 void BookMergeBatch::CollectKeys(const std::vector<BookOccurrence>& occurrences) {
-    // Each key with the place of its occurrence: sorted, they give the keys in order and each
-    // occurrence its keys' numbers at once (a binary search per occurrence cost twice as much).
-    struct Place {
-        BookKey key;
-        std::uint32_t slot;  // 2 * occurrence, + 1 for the mirror key
-    };
-    std::vector<Place> places;
-    places.reserve(occurrences.size() * 2);
     for (std::size_t i = 0; i < occurrences.size(); ++i) {
-        places.push_back({occurrences[i].key, static_cast<std::uint32_t>(2 * i)});
-        places.push_back({occurrences[i].mirrorKey, static_cast<std::uint32_t>(2 * i + 1)});
+        m_places.push_back({occurrences[i].key, static_cast<std::uint32_t>(2 * i)});
+        m_places.push_back({occurrences[i].mirrorKey, static_cast<std::uint32_t>(2 * i + 1)});
     }
-    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.key < b.key; });
-    m_keys.clear();
-    m_keyOfSlot.resize(places.size());
-    for (const Place& place : places) {
+    std::sort(m_places.begin(), m_places.end(), [](const Place& a, const Place& b) { return a.key < b.key; });
+    m_keyOfSlot.resize(m_places.size());
+    for (const Place& place : m_places) {
         if (m_keys.empty() || m_keys.back() != place.key) m_keys.push_back(place.key);
         m_keyOfSlot[place.slot] = static_cast<std::uint32_t>(m_keys.size() - 1);
     }
@@ -128,7 +127,6 @@ double BookMergeBatch::StoredValue(BookKey key) {
 std::size_t BookMergeBatch::PositionOf(std::size_t slot) const { return m_positionOf[m_keyOfSlot[slot]]; }
 
 void BookMergeBatch::ReadRows() {
-    m_rows.clear();
     for (std::size_t k = 0; k < m_keys.size(); ++k) {
         if (m_positionOf[k] != k) continue;
         m_select.reset();
@@ -137,10 +135,17 @@ void BookMergeBatch::ReadRows() {
         Position& position = m_positions[k];
         for (; !found.eof(); found.nextRow()) {
             const auto index = static_cast<std::int32_t>(m_rows.size());
-            m_rows.push_back({m_keys[k], found.getInt64Field(kId), -1,
-                              static_cast<std::uint16_t>(found.getIntField(kMove)), true, false,
-                              found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw),
-                              found.getIntField(kLost), 0, 0});
+            Row row{};
+            row.id = found.getInt64Field(kId);
+            row.keyItem = static_cast<std::uint32_t>(k);
+            row.next = -1;
+            row.score = found.getIntField(kScore);
+            row.win = found.getIntField(kWin);
+            row.draw = found.getIntField(kDraw);
+            row.lost = found.getIntField(kLost);
+            row.move = static_cast<std::uint16_t>(found.getIntField(kMove));
+            row.stored = true;
+            m_rows.push_back(row);
             (position.first < 0 ? position.first : m_rows[static_cast<std::size_t>(position.last)].next) = index;
             position.last = index;
         }
@@ -159,22 +164,23 @@ std::int32_t BookMergeBatch::FindRow(std::size_t position, unsigned move, unsign
 }
 
 void BookMergeBatch::Fold(const BookOccurrence& o, std::size_t occurrence, const BookRowRules& rules) {
-    const std::size_t position = PositionOf(2 * occurrence);
+    const std::uint32_t keyItem = m_keyOfSlot[2 * occurrence];
+    const std::size_t position = m_positionOf[keyItem];
     if (o.key == o.mirrorKey) {
         // A symmetric position: a move and its mirror image share one row.
         const std::int32_t row = FindRow(position, o.move, o.mirrorMove);
-        return row >= 0 ? Update(position, row, o, rules) : Append(position, o.key, o.move, o, rules);
+        return row >= 0 ? Update(position, row, o, rules) : Append(position, keyItem, o.move, o, rules);
     }
     if (m_positions[position].first >= 0) {
         const std::int32_t row = FindRow(position, o.move, o.move);
-        return row >= 0 ? Update(position, row, o, rules) : Append(position, o.key, o.move, o, rules);
+        return row >= 0 ? Update(position, row, o, rules) : Append(position, keyItem, o.move, o, rules);
     }
     // The mirror image's rows only count while the position itself has none.
     const std::size_t mirror = PositionOf(2 * occurrence + 1);
-    if (m_positions[mirror].first < 0) return Append(position, o.key, o.move, o, rules);
+    if (m_positions[mirror].first < 0) return Append(position, keyItem, o.move, o, rules);
     const std::int32_t row = FindRow(mirror, o.mirrorMove, o.mirrorMove);
     if (row >= 0) return Update(mirror, row, o, rules);
-    Append(mirror, o.mirrorKey, o.mirrorMove, o, rules);
+    Append(mirror, m_keyOfSlot[2 * occurrence + 1], o.mirrorMove, o, rules);
 }
 
 void BookMergeBatch::Update(std::size_t position, std::int32_t rowIndex, const BookOccurrence& o,
@@ -192,7 +198,7 @@ void BookMergeBatch::Update(std::size_t position, std::int32_t rowIndex, const B
     }
     const int win = row.win + c.win, draw = row.draw + c.draw, lost = row.lost + c.lost;
     const int ply = std::max<int>(o.ply, 1);
-    const int valid = MergedRowValid(rules, ply, win + draw + lost, win, score) ? 1 : 0;
+    const bool valid = MergedRowValid(rules, ply, win + draw + lost, win, score);
     const unsigned move = row.move;
     // Several rows of one move (a book may hold them) all take the values of the first.
     for (std::int32_t r = m_positions[position].first; r >= 0; r = m_rows[static_cast<std::size_t>(r)].next) {
@@ -203,20 +209,20 @@ void BookMergeBatch::Update(std::size_t position, std::int32_t rowIndex, const B
         same.draw = draw;
         same.lost = lost;
         same.valid = valid;
-        same.ply = ply;
+        same.ply = static_cast<std::int16_t>(ply);
         same.changed = true;
     }
 }
 
-void BookMergeBatch::Append(std::size_t position, BookKey key, unsigned move, const BookOccurrence& o,
+void BookMergeBatch::Append(std::size_t position, std::uint32_t keyItem, unsigned move, const BookOccurrence& o,
                             const BookRowRules& rules) {
     const Counts c = CountsOf(o.outcome, rules.weights);
     const int score = rules.maxScore ? std::min(c.delta, rules.maxScoreValue) : c.delta;
     const int ply = std::max<int>(o.ply, 1);
-    const int valid = MergedRowValid(rules, ply, 1, c.win, score) ? 1 : 0;
+    const bool valid = MergedRowValid(rules, ply, 1, c.win, score);
     const auto index = static_cast<std::int32_t>(m_rows.size());
-    m_rows.push_back(
-        {key, 0, -1, static_cast<std::uint16_t>(move), false, true, score, c.win, c.draw, c.lost, valid, ply});
+    m_rows.push_back({0, keyItem, -1, score, c.win, c.draw, c.lost, static_cast<std::uint16_t>(move),
+                      static_cast<std::int16_t>(ply), valid, false, true});
     Position& p = m_positions[position];
     (p.first < 0 ? p.first : m_rows[static_cast<std::size_t>(p.last)].next) = index;
     p.last = index;
@@ -234,7 +240,7 @@ void BookMergeBatch::WriteChanged() {
         m_update.reset();
         m_update.bind(1, row.id);
         int parameter = 3;
-        for (const int value : {row.score, row.win, row.draw, row.lost, row.valid, row.ply})
+        for (const int value : {row.score, row.win, row.draw, row.lost, int{row.valid}, int{row.ply}})
             m_update.bind(parameter++, std::int64_t{value});
         m_update.execDML();
     }
@@ -267,9 +273,9 @@ void BookMergeBatch::WriteNew() {
     std::vector<const Row*> pending;
     auto bindRow = [&](SqliteStatement& statement, int parameter, const Row& row) {
         statement.bind(parameter, firstId + (&row - m_rows.data() - static_cast<std::ptrdiff_t>(m_storedRows)));
-        book_sql::BindKey(statement, parameter + 1, row.key);
+        book_sql::BindKey(statement, parameter + 1, m_keys[row.keyItem]);
         int next = parameter + 2;
-        for (const int value : {static_cast<int>(row.move), row.score, row.win, row.draw, row.lost, row.valid, row.ply})
+        for (const int value : {int{row.move}, row.score, row.win, row.draw, row.lost, int{row.valid}, int{row.ply}})
             statement.bind(next++, std::int64_t{value});
     };
     auto flush = [&] {

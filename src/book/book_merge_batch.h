@@ -30,13 +30,15 @@ public:
 private:
     // A row of a position of the batch, as stored or as the batch makes it.
     struct Row {
-        BookKey key;      // the key a new row is written under
-        std::int64_t id;  // of a stored row
+        std::int64_t id;        // of a stored row
+        std::uint32_t keyItem;  // in m_keys: the key a new row is written under
         std::int32_t next;
+        int score, win, draw, lost;
         std::uint16_t move;
+        std::int16_t ply;
+        bool valid;
         bool stored;
         bool changed;
-        int score, win, draw, lost, valid, ply;
     };
     // The rows of one stored key value, in the order the table gives them (ascending id).
     struct Position {
@@ -52,7 +54,9 @@ private:
     void Fold(const BookOccurrence& o, std::size_t occurrence, const BookRowRules& rules);
     std::int32_t FindRow(std::size_t position, unsigned move, unsigned otherMove) const;
     void Update(std::size_t position, std::int32_t row, const BookOccurrence& o, const BookRowRules& rules);
-    void Append(std::size_t position, BookKey key, unsigned move, const BookOccurrence& o, const BookRowRules& rules);
+    // A new row of `move` under the key m_keys[keyItem].
+    void Append(std::size_t position, std::uint32_t keyItem, unsigned move, const BookOccurrence& o,
+                const BookRowRules& rules);
     void WriteChanged();
     void WriteNew();
     std::int64_t NextId();
@@ -62,6 +66,13 @@ private:
 
     SqliteDb& m_db;
     SqliteStatement m_select, m_update, m_insert, m_insertMany, m_storedValue;
+    // Each key with the place of its occurrence: sorted, they give the keys in order and each
+    // occurrence its keys' numbers at once (a binary search per occurrence cost twice as much).
+    struct Place {
+        BookKey key;
+        std::uint32_t slot;  // 2 * occurrence, + 1 for the mirror key
+    };
+    std::vector<Place> m_places;
     std::vector<BookKey> m_keys;              // every key and mirror key of the batch, ascending
     std::vector<std::uint32_t> m_keyOfSlot;   // per occurrence its key's and mirror key's number
     std::vector<std::uint32_t> m_positionOf;  // per key: the first key of its stored value
