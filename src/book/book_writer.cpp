@@ -21,9 +21,9 @@ std::string BatchInsert() {
 }
 
 // The large and merge modes merge their occurrences this many at a time (24 bytes each, about
-// 4,600 games). Larger batches meet more keys on each page, but the merges of 100,000 games took
-// no less time in batches four times as large (30.5 s, 1 M) and the peak grew with them
-// (102 MB at this size, 228 MB at 1 M), whatever the number of games.
+// 4,600 games). Larger batches meet more keys on each page, but they did not make a large book
+// of 100,000 games faster (30.5 s in batches of 1 M, 29.4 s of 512 K, 30.7 s of this size, at
+// load 7), while the peak grew with them (132 MB at 512 K against 102 MB at this size then).
 constexpr std::size_t kMergeBatchOccurrences = std::size_t{1} << 18;
 // The page cache while the move index of a large or merge run is sorted at the end: SQLite's
 // sorting threads each hold a cache's worth of entries (8,000 pages: 132 -> 204 MB at the peak
