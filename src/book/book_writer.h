@@ -1,6 +1,6 @@
 #pragma once
 // The output book of a builder run: creating or copying the file, the rows of the in-memory mode,
-// the move-by-move merge of the large and merge modes, and the optional repair.
+// the merge of the large and merge modes, and the optional repair.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -8,26 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "book/book_merge_queue.h"
+#include "book/book_row_rules.h"
 #include "book/book_stat_table.h"
 #include "book/build_output.h"
 #include "book/builder_reading.h"
-#include "book/filter_rules.h"
-
-// What decides a row's score and allowed flag.
-struct BookRowRules {
-    std::vector<FilterRule> rules;
-    StatWeights weights;
-    bool maxScore = false;
-    bool fixScore = false;
-    int maxScoreValue = 32767;
-    float winRatio = 0.0f;
-};
-
-// Allowed flag of the in-memory mode: the rules from the first while their start is 1 or more.
-bool GatheredRowValid(const BookRowRules& r, int ply, int games, int wins, int score);
-// Allowed flag of the merge writes: the rules from the first until one whose start and end are
-// both below 1.
-bool MergedRowValid(const BookRowRules& r, int ply, int games, int wins, int score);
 
 class CBookWriter {
 public:
@@ -39,7 +24,9 @@ public:
     // One row of the in-memory mode; rows go to the file in batches, the last with the commit.
     // Raises SqliteError.
     void WriteGathered(BookKey key, unsigned move, const MoveStat& stat, const BookRowRules& rules);
-    // One occurrence merged into the rows of the file. Raises SqliteError (a failed read too).
+    // One occurrence merged into the rows of the file with the batch it joins, at the latest by
+    // Commit. A batch merges with the rules its first occurrence came with. Raises SqliteError (a
+    // failed read too), possibly of a batch merged before.
     void MergeMove(const BookOccurrence& occurrence, const BookRowRules& rules);
 
     void Commit();
@@ -52,20 +39,6 @@ public:
     std::int64_t RowsWritten() const { return m_rowsWritten; }
 
 private:
-    struct StoredRow {
-        std::int64_t id;
-        unsigned move;
-        int score, win, draw, lost;
-    };
-    static StoredRow RowOf(const SqliteQuery& found);
-    // Every row of the key; raises SqliteError when the read fails.
-    std::vector<StoredRow> RowsOf(BookKey key);
-    // The rows of the key and, when it has none, those of its mirror image. Raises SqliteError.
-    void RowsOfEither(BookKey key, BookKey mirrorKey, std::vector<StoredRow>& rows, std::vector<StoredRow>& mirrorRows);
-    // The row of a move in the rows of its position, taking one more occurrence.
-    void Update(const std::vector<StoredRow>& rows, const StoredRow& row, const BookOccurrence& o,
-                const BookRowRules& rules);
-    void Insert(BookKey key, unsigned move, const BookOccurrence& o, const BookRowRules& rules);
     void WriteRow(SqliteStatement& statement, BookKey key, unsigned move, std::initializer_list<int> values);
     void FlushBatch();
 
@@ -77,8 +50,11 @@ private:
     };
 
     BuildOutput m_output;
-    std::optional<SqliteStatement> m_insert, m_update, m_select, m_selectWithMirror, m_batchInsert;
+    std::optional<SqliteStatement> m_insert, m_batchInsert;
     std::vector<PendingRow> m_batch;
+    std::optional<BookMergeQueue> m_mergeQueue;
     std::int64_t m_rowsWritten = 0;
-    bool m_indexesLater = false;
+    // Indexes made from the finished rows in the commit's transaction.
+    bool m_keyIndexLater = false;
+    bool m_moveIndexLater = false;
 };

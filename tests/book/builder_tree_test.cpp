@@ -115,7 +115,7 @@ TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
     EXPECT_EQ(m_events.progress.back().first, m_events.progress.back().second);
 }
 
-// The large mode and a merge into a missing file write occurrence by occurrence; their rows agree
+// The large mode and a merge into a missing file merge their occurrences into the file; their rows agree
 // with the in-memory mode's (each position is met at one ply only here, so the ply column too).
 TEST_F(BuilderTest, LargeAndMergeModesWriteTheSameRows) {
     MakeTree();
