@@ -43,6 +43,11 @@ protected:
         const std::string record = folder.file("mate.fen");
         std::ofstream(record) << kMateInOne << "\r\n";
         Start(record);
+        // The control thread reads the record after start-up; an engine asked to play before that
+        // would lose its side to the record's new game.
+        ASSERT_TRUE(PumpUntil([&] {
+            return g_bDocOpened == 0 && Doc().Game().GetFen(Doc().Game().m_nPly).rfind("3k5/R8/1R7/9/", 0) == 0;
+        }));
         ASSERT_EQ(Doc().Game().m_nSide, SIDE_RED);
     }
     int BoxesTelling(const QString& verdict) {
