@@ -1,5 +1,7 @@
 #include "view/record_cut.h"
 
+#include <string>
+
 #include "base/shared_words.h"
 #include "platform/window_messages.h"
 
@@ -20,4 +22,6 @@ void CutRecordAfterPly(const RecordCut& cut) {
     game.m_nLastPly = game.m_nPly;
     bus.Send(cut.history, platform::UM_HISMOVE_SHOW, gameParam, game.m_nPly);
     g_nGameResult = 0;
+    // The moves that ended the game are gone: the game goes on, so its verdict no longer holds.
+    if (cut.verdict) bus.Post(cut.verdict, platform::UM_GAMEVERDICT, 0, 0, std::string());
 }

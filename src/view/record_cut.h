@@ -12,8 +12,10 @@ struct RecordCut {
     int boardFlip = 0;
     platform::MessageTarget* history = nullptr;  // the move-history pane
     CTimeCtrl* recountClocks = nullptr;          // set: both sides' used time counted again
+    platform::MessageTarget* verdict = nullptr;  // shows how the game ended: told that it goes on
 };
 
-// Cuts the game's record after its current ply; nothing when the record ends where the linked
-// or online game has been relayed to.
+// Cuts the game's record after its current ply, and with it the game's result (an empty verdict
+// goes to the verdict's window); nothing when the record ends where the linked or online game
+// has been relayed to.
 void CutRecordAfterPly(const RecordCut& cut);

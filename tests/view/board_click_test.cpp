@@ -41,10 +41,12 @@ protected:
         ResetBookSlotWords();
         geometry.SetPieceSize(42, 42);
         geometry.Layout(600, true, true);
+        platform::MainBus().Attach(verdict);
         MakeRoutine();
     }
     void TearDown() override {
         routine.reset();
+        platform::MainBus().Detach(verdict);
         ResetBookSlotWords();
         ControlTest::TearDown();
     }
@@ -54,7 +56,7 @@ protected:
         s.repaint = [this] { ++repaints; };
         s.setPendingMove = [this](int move) { pending.push_back(move); };
         s.stopSearchTimer = [this] { ++timerStops; };
-        s.truncateGame = [this] { CutRecordAfterPly({doc->Game(), shared, 0, &history, nullptr}); };
+        s.truncateGame = [this] { CutRecordAfterPly({doc->Game(), shared, 0, &history, nullptr, &verdict}); };
         s.chooseBook = [this] { return chosenBook; };
         s.editBookEntry = [this](BookEntryValues& values) {
             entryCaptions.push_back(values.caption);
@@ -98,7 +100,8 @@ protected:
     std::vector<std::string> entryCaptions;
     std::optional<int> chosenBook;
     std::optional<BookEntryValues> entry;
-    std::vector<bool> busy;  // the busy window shown (true) and hidden (false), in order
+    std::vector<bool> busy;             // the busy window shown (true) and hidden (false), in order
+    platform::RecordingTarget verdict;  // where the end of the game shows
     int repaints = 0, timerStops = 0, bookPaneUpdates = 0;
 };
 
@@ -207,6 +210,26 @@ TEST_F(BoardClickTest, AnotherMoveInsideAGameOfTheProgramAsksBeforeCuttingTheRec
     EXPECT_EQ(pending, (std::vector<int>{IccsToMove("b0c2")}));
     ASSERT_FALSE(history.Records().empty());
     EXPECT_EQ(history.Records().front().message.id, platform::UM_HISMOVE_TRUNCATE);
+}
+
+// A user steps back from a game's end and plays on: the moves that ended it go, and so does its
+// verdict, told to the window that shows it.
+TEST_F(BoardClickTest, PlayingOnFromBeforeAGamesEndTakesBackItsVerdict) {
+    PlayRecord({"h2e2", "h9g7", "h0g2", "i9h9"});
+    g_nGameResult = 1;
+    doc->Game().UndoMove();
+    doc->Game().UndoMove();
+    doc->m_strRecordPath = "qvxn";
+    prompter.Expect(platform::Answer::Ok);
+    EXPECT_EQ(ClickMoveOnBoard("b0c2"), kClickPendingMove);
+    EXPECT_EQ(g_nGameResult, 0);
+    platform::MainBus().DispatchPending();
+    const auto records = verdict.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message.id, platform::UM_GAMEVERDICT);
+    const auto* text = std::any_cast<std::string>(&records[0].message.payload);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, "") << "no verdict any more";
 }
 
 TEST_F(BoardClickTest, ShiftMarksALegalMoveForAnalysis) {

@@ -196,6 +196,54 @@ TEST(RecordLayout, AFieldWhoseDeclaredTypeItsStorageDoesNotHoldIsNotCopied) {
     }
 }
 
+// Writing is refused the same way, before the record is touched: the declared type's form would
+// write past the field (a cardinal into one byte, an extended past the record's end) or read
+// past the caller's value (a 101-byte string copied from an integer).
+TEST(RecordLayout, AFieldWhoseDeclaredTypeItsStorageDoesNotHoldIsNotWritten) {
+    struct Case {
+        int32_t fieldNo;
+        TVDBAdvancedFieldType declared;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {0, aftCardinal,
+         "Error getting field data - FieldNo = 0, MemoryOffset = 1, MemoryDataSize = 1 - Native error: 10002"},
+        {0, aftExtended,
+         "Error getting field data - FieldNo = 0, MemoryOffset = 1, MemoryDataSize = 1 - Native error: 10002"},
+        {1, aftInteger,
+         "Error getting field data - FieldNo = 1, MemoryOffset = 2, MemoryDataSize = 101 - Native error: 10002"},
+        {2, aftExtended,
+         "Error getting field data - FieldNo = 2, MemoryOffset = 103, MemoryDataSize = 4 - Native error: 10002"},
+        {2, aftLargeint,
+         "Error getting field data - FieldNo = 2, MemoryOffset = 103, MemoryDataSize = 4 - Native error: 10002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TVDBBaseFieldManager manager;
+        Declare(manager, {{"a", aftShortint, 0}, {"s", aftString, 100}, {"i", aftInteger, 0}});
+        TVDBFieldDefs& defs = manager.FieldDefs();
+        std::vector<uint8_t> record = NewRecord(defs);
+        const int16_t small = 7;
+        const std::string text(100, 'x');
+        SetFieldData(0, defs, &small, record.data());
+        SetFieldData(1, defs, text.c_str(), record.data());
+        Vdbtypes::SetNullFlag(true, 2, record.data());  // the last field NULL: a refused write keeps the bit
+        defs.GetDef(c.fieldNo).AdvancedFieldType = c.declared;
+        const std::vector<uint8_t> before = record;
+
+        const std::vector<uint8_t> source(16, 0x5A);  // wide enough for any declared form
+        const auto raised = RaisedBy([&] { SetFieldData(c.fieldNo, defs, source.data(), record.data()); });
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_EQ(*raised, (testing::RaisedError{10002, c.message}));
+        EXPECT_EQ(record, before) << "neither the null bit nor any value byte changed";
+
+        // Making the field NULL writes no value byte, so it stays possible.
+        SetFieldData(c.fieldNo, defs, nullptr, record.data());
+        EXPECT_FALSE(GetFieldData(c.fieldNo, defs, nullptr, record.data()));
+        EXPECT_TRUE(std::equal(record.begin() + 1, record.end(), before.begin() + 1)) << "only the bitmap changed";
+    }
+}
+
 TEST(RecordLayout, EngineValuesInAndOutOfARecord) {
     TVDBBaseFieldManager manager;
     DeclareBookTable(manager);

@@ -14,6 +14,9 @@
 #include "platform/random_source.h"
 #include "vyn/engine/definitions/field_defs.h"
 #include "vyn/engine/definitions/index_defs.h"
+#include "vyn/engine/disk_page_manager.h"
+#include "vyn/engine/internal_file.h"
+#include "vyn/engine/page_frame.h"
 #include "vyn/engine/records/base_session.h"
 #include "vyn/engine/records/record_buffers.h"
 #include "vyn/engine/tables/cursor.h"
@@ -71,8 +74,8 @@ inline void WriteEngineTable(const std::string& path, const std::string& tableNa
     database.DisconnectSession(session);
 }
 
-inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& rows, const VynTableShape& shape = {}) {
-    TVDBFieldDefs fields;
+// The book table's eight fields: pkey, then the seven integers.
+inline void DescribeVynBook(TVDBFieldDefs& fields) {
     TVDBFieldDef& pkey = fields.AddCreated();
     pkey.SetName("pkey");
     pkey.SetFieldDefDataType(aftString, 16);
@@ -81,6 +84,11 @@ inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& row
         field.SetName(name);
         field.SetFieldDefDataType(aftInteger, 0);
     }
+}
+
+inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& rows, const VynTableShape& shape = {}) {
+    TVDBFieldDefs fields;
+    DescribeVynBook(fields);
     TVDBIndexDefs indexes;
     for (const auto& [name, columns] : shape.indexes) {
         TVDBIndexDef& index = indexes.AddCreated();
@@ -99,6 +107,42 @@ inline void WriteVynBook(const std::string& path, const std::vector<VynRow>& row
             vyn::SetFieldData(static_cast<int32_t>(i + 1), defs, row.values[i] ? &*row.values[i] : nullptr, record);
         return true;
     });
+}
+
+// Damages a table file the way a bad disk or a foreign writer would: the field's declared type
+// byte in the table's stored definition becomes declared, its storage type stays. The definition
+// is read and written back whole through the engine's own metadata file, so the file opens as
+// before. False when the field's definition was not found exactly once.
+inline bool DeclareFieldOnDisk(const std::string& path, const std::string& tableName, const TVDBFieldDef& field,
+                               TVDBAdvancedFieldType declared) {
+    CountingClock clock;
+    platform::RandomSource random(5);
+    TVDBDiskDatabaseData database(path, clock, random);
+    TVDBBaseSession session;
+    database.ConnectSession(session);
+    int32_t tableId = 0, metadataPage = -1, mostUpdatedPage = -1, locksPage = -1;
+    database.OpenTable(tableName, tableId, metadataPage, mostUpdatedPage, locksPage);
+    TVDBInternalDBTransactedAccessFile metadata(*database.DiskPageManager(), ptTableMetaData);
+    metadata.OpenFile(metadataPage);
+    std::vector<uint8_t> bytes = metadata.ReadWhole(kSystemSession);
+    // A stored definition: the name's length and characters, the object id, the storage type and
+    // the declared type, one byte each.
+    const std::string name = static_cast<char>(field.Name().size()) + field.Name();
+    std::vector<size_t> declaredAt;
+    for (auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end()); at != bytes.end();
+         at = std::search(at + 1, bytes.end(), name.begin(), name.end())) {
+        const size_t types = static_cast<size_t>(at - bytes.begin()) + name.size() + 4;
+        if (types + 1 < bytes.size() && bytes[types] == field.BaseFieldType &&
+            bytes[types + 1] == field.AdvancedFieldType)
+            declaredAt.push_back(types + 1);
+    }
+    if (declaredAt.size() == 1) {
+        bytes[declaredAt[0]] = declared;
+        metadata.WriteFile(kSystemSession, bytes.data(), static_cast<int32_t>(bytes.size()), 0, 0);
+        database.DiskPageManager()->ApplyChanges(kSystemSession);
+    }
+    database.DisconnectSession(session);
+    return declaredAt.size() == 1;
 }
 
 }  // namespace vyn::testing

@@ -46,7 +46,9 @@ void BoardPlay::FillControlServices(control::ControlServices& services) {
         if (m_navigator) m_navigator->GotoPly(request.ply, request.selectRow, request.setEngine, true);
     };
     services.cutRecord = [this] {
-        if (m_doc) CutRecordAfterPly({m_doc->Game(), m_view.Shared(), m_doc->Flags().boardFlip, m_windows.history});
+        if (m_doc)
+            CutRecordAfterPly({m_doc->Game(), m_view.Shared(), m_doc->Flags().boardFlip, m_windows.history, nullptr,
+                               m_windows.verdict});
     };
 }
 
@@ -60,8 +62,8 @@ void BoardPlay::Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy)
     click.repaint = [view] { platform::MainBus().Post(view, platform::WM_PAINT); };
     click.setPendingMove = [&doc](int move) { doc.Control().SetPendingMove(move, 0); };
     click.stopSearchTimer = [&doc] { doc.SearchTimer().Stop(); };
-    click.truncateGame = [&doc, &shared, history = m_windows.history] {
-        CutRecordAfterPly({doc.Game(), shared, doc.Flags().boardFlip, history, &doc.Clocks()});
+    click.truncateGame = [&doc, &shared, history = m_windows.history, verdict = m_windows.verdict] {
+        CutRecordAfterPly({doc.Game(), shared, doc.Flags().boardFlip, history, &doc.Clocks(), verdict});
     };
     click.updateBookPanes = [this, &doc] {
         const auto game = reinterpret_cast<platform::WParam>(&doc.Game());

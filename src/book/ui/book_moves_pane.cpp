@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -36,6 +37,7 @@ constexpr int kColumnWidths[kBookListColumns] = {37, 60, 45, 45, 45, 45, 45, 40,
 // The widest text each column shows, so that a larger font does not cut the cells short.
 constexpr const char* kWidestTexts[kBookListColumns] = {"128",   "炮二平五", "-32767", "100.0%", "99999",
                                                         "99999", "99999",    "允许",   "",       "h2e2"};
+constexpr int kSelectorWidth = 200;
 // A refresh that finds a book write holding the lists tries again after this pause.
 constexpr int kRefreshRetryMs = 20;
 
@@ -121,6 +123,7 @@ CCurMoveBar::CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     layout->addWidget(m_toolBar);
+    layout->addLayout(SelectorRow());
     layout->addWidget(m_grid);
     platform::MainBus().Attach(*this);
     UpdateCommands();
@@ -149,12 +152,22 @@ void CCurMoveBar::BuildToolBar() {
         action->setData(command.id);
         connect(action, &QAction::triggered, this, [this, id = command.id] { OnCommand(id); });
     }
+}
+
+// The eight buttons fill a row at the pane's first width; the selector beside them would send it
+// all behind the toolbar's overflow button, so it has a row of its own, in line with the buttons.
+QHBoxLayout* CCurMoveBar::SelectorRow() {
     const bool aux = m_kind == BookListKind::Aux;
     m_selector->setObjectName(aux ? "selector33131" : "selector33085");
     m_selector->setToolTip(QString::fromUtf8(aux ? "已选辅库列表" : "已选开局库列表"));
-    m_selector->setFixedWidth(200);
-    m_toolBar->addWidget(m_selector);
+    m_selector->setFixedWidth(kSelectorWidth);
     connect(m_selector, &QComboBox::activated, this, [this](int entry) { OnSelectorChosen(entry); });
+    auto* row = new QHBoxLayout;
+    const int indent = m_toolBar->contentsMargins().left() + m_toolBar->layout()->contentsMargins().left();
+    row->setContentsMargins(indent, 0, 0, 0);
+    row->addWidget(m_selector);
+    row->addStretch();
+    return row;
 }
 
 void CCurMoveBar::BuildMenu() {

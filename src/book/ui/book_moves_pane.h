@@ -1,6 +1,6 @@
 #pragma once
 // The book moves pane ("开局库") and the auxiliary book pane ("辅库"): the book list of the current
-// position as a grid, a tool bar with the book selector, a context menu and the N and Y keys.
+// position as a grid, a tool bar and the book selector under it, a context menu and the N and Y keys.
 // The user chooses which book feeds the list, plays a listed move, restricts the engine's
 // analysis to chosen moves and edits the rows of one book. All of it runs on the GUI thread; the
 // grid shows a copy of the list taken under the book-list lock at each refresh.
@@ -16,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QMenu;
 class QModelIndex;
 class QTableView;
@@ -82,6 +83,7 @@ protected:
 
 private:
     void BuildToolBar();
+    QHBoxLayout* SelectorRow();
     void BuildMenu();
     void Refresh();
     void RefillSelector();

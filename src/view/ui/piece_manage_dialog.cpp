@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kGridRows = 20;
+constexpr int kLeastWidth = 600;
+constexpr int kHeight = 360;
 
 struct GridColumn {
     const char* title;
@@ -85,8 +88,17 @@ CPieceManageDlg::CPieceManageDlg(QWidget* parent, std::function<std::optional<Ch
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(600, 360);
+    resize(std::max(kLeastWidth, GridWidth() + layout->contentsMargins().left() + layout->contentsMargins().right()),
+           kHeight);
     LoadGrid();
+}
+
+// The four columns side by side with the grid's frame and its row scroll bar (twenty rows never
+// fit), so that the grid opens without a sideways scroll bar.
+int CPieceManageDlg::GridWidth() const {
+    int width = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (const GridColumn& column : kColumns) width += column.width;
+    return width;
 }
 
 void CPieceManageDlg::LoadGrid() {

@@ -33,6 +33,8 @@ public:
     void OnGridItemChanged(int row, int column);
 
 private:
+    int GridWidth() const;
+
     QTableWidget* m_grid;
     std::function<std::optional<ChosenPieceFile>()> m_chooseFile;
     int m_row = -1;

@@ -3,7 +3,9 @@
 // in the status bar and before the window's title whatever "AutoRule" says (the box comes only with
 // it on) and stays until the next game starts.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStatusBar>
 
 #include <chrono>
@@ -16,9 +18,11 @@
 #include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "core/notation.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "shell_fixture.h"
+#include "view/ui/chess_view.h"
 
 namespace {
 
@@ -39,6 +43,11 @@ protected:
         const std::string record = folder.file("mate.fen");
         std::ofstream(record) << kMateInOne << "\r\n";
         Start(record);
+        // The control thread reads the record after start-up; an engine asked to play before that
+        // would lose its side to the record's new game.
+        ASSERT_TRUE(PumpUntil([&] {
+            return g_bDocOpened == 0 && Doc().Game().GetFen(Doc().Game().m_nPly).rfind("3k5/R8/1R7/9/", 0) == 0;
+        }));
         ASSERT_EQ(Doc().Game().m_nSide, SIDE_RED);
     }
     int BoxesTelling(const QString& verdict) {
@@ -94,6 +103,40 @@ TEST_P(GameVerdictTest, TheVerdictStaysInSightUntilTheNextGame) {
     EXPECT_TRUE(VerdictPane()->isHidden());
     EXPECT_FALSE(app->Frame()->windowTitle().contains(kMated)) << app->Frame()->windowTitle().toStdString();
     EXPECT_EQ(Doc().PlayedPly(), 1);
+}
+
+// Past the end: the user steps back before the mating move and plays another one. The mate is cut
+// from the record, the game goes on, and its verdict goes from the status bar and the title.
+TEST_P(GameVerdictTest, AnotherMoveBeforeTheEndTakesTheVerdictAway) {
+    // A game of the program's own (a loaded record refuses other moves): the position pasted.
+    SettingFile().WriteSettingInt("ChessRule", "AutoRule", GetParam());
+    Start();
+    QApplication::clipboard()->setText(QString::fromLatin1(kMateInOne));
+    app->Frame()->OnCommand(57637);
+    ASSERT_EQ(Doc().Game().GetFen(Doc().Game().m_nPly).rfind("3k5/R8/1R7/9/", 0), 0u);
+    ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
+    ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
+    app->Frame()->OnCommand(32773);  // one step back: red to move again
+    ASSERT_TRUE(PumpUntil([&] { return g_bUserNavigate == 0 && Doc().PlayedPly() == 1; }));
+    EXPECT_FALSE(app->Verdict()->Shown().isEmpty()) << "looking back keeps the verdict";
+
+    const MOVE other = IccsToMove("b7b6");
+    for (int square : {other >> 8, other & 0xFF}) {
+        const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
+        QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&View(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(&View(), &release);
+        ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2 && app->Verdict()->Shown().isEmpty(); }))
+        << app->Verdict()->Shown().toStdString();
+    EXPECT_EQ(Doc().Game().m_history[1] & 0xFFFF, other);
+    EXPECT_EQ(Doc().Game().m_nLastPly, 2) << "the mate is cut from the record";
+    EXPECT_EQ(g_nGameResult, 0);
+    EXPECT_TRUE(VerdictPane()->isHidden());
+    EXPECT_FALSE(app->Frame()->windowTitle().contains(kMated)) << app->Frame()->windowTitle().toStdString();
+    SaveShot(app->Frame()->grab().toImage(), "game_verdict_after_another_move_" + std::to_string(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(AutoRule, GameVerdictTest, ::testing::Values(0, 1));

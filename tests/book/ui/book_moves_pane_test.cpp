@@ -382,7 +382,7 @@ TEST_F(BookPanes, ARefreshWhileAnotherThreadHoldsTheListsReturnsAndCatchesUpAfte
 TEST_F(BookPanes, ToolBarAndMenuCommandsFollowTheSelectionAndTheChosenBook) {
     auto enabled = [this](unsigned id) { return mainPane->Action(id)->isEnabled(); };
     EXPECT_EQ(mainPane->Action(CCurMoveBar::kPurge)->toolTip().toStdString(), "清理当前库无效着法");
-    EXPECT_EQ(mainPane->ToolBar()->actions().size(), 10);  // eight buttons, a separator and the selector
+    EXPECT_EQ(mainPane->ToolBar()->actions().size(), 9);  // eight buttons and a separator; the selector has its row
     EXPECT_FALSE(enabled(CCurMoveBar::kPlay));
     EXPECT_FALSE(enabled(CCurMoveBar::kEditRow));
     EXPECT_FALSE(enabled(CCurMoveBar::kAddRow));

@@ -6,9 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <atomic>
 #include <filesystem>
@@ -324,6 +327,60 @@ TEST_F(SettingsSheet, OkRefusesNeitherDepthNorTimeAndStaysOpenThenSavesEveryPage
 
     CMyPropertySheet again;
     EXPECT_EQ(again.findChild<QTabWidget*>()->currentIndex(), 2) << "the sheet opens on its last page";
+}
+
+// Where a control shows: a group box draws its frame over all its height; a label, a box or a
+// button given more height than it needs draws itself in the middle of it.
+QRect Shown(const QWidget& widget) {
+    if (!widget.isVisible()) return {};
+    const QRect place = widget.geometry();
+    if (qobject_cast<const QGroupBox*>(&widget)) return place;
+    const int height = std::min(place.height(), widget.sizeHint().height());
+    return {place.left(), place.top() + (place.height() - height) / 2, place.width(), height};
+}
+
+// Where the visible controls of one row of a page lie.
+QRect ShownSpan(QLayoutItem& item) {
+    if (QWidget* widget = item.widget()) return Shown(*widget);
+    QRect span;
+    if (QLayout* row = item.layout())
+        for (int i = 0; i < row->count(); ++i) span |= ShownSpan(*row->itemAt(i));
+    return span;
+}
+
+// A page shorter than the tallest one keeps its rows together at the top; the room left over
+// stays below them instead of opening gaps between rows.
+TEST_F(SettingsSheet, EveryPageKeepsItsRowsTogetherFromTheTop) {
+    CMyPropertySheet sheet;
+    auto* tabs = sheet.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    sheet.show();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        SCOPED_TRACE(tabs->tabText(tab).toStdString());
+        tabs->setCurrentIndex(tab);
+        platform::QtTestApp().processEvents();
+        QWidget& page = *tabs->widget(tab);
+        QLayout& rows = *page.layout();
+        const int spacing =
+            std::max(rows.spacing(),
+                     page.style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Vertical));
+        // Controls of unlike heights in one row may stand a few pixels apart from the next row.
+        const int largestGap = 2 * spacing + 4;
+        QRect above;
+        for (int i = 0; i < rows.count(); ++i) {
+            const QRect row = ShownSpan(*rows.itemAt(i));
+            if (row.isEmpty()) continue;
+            if (!above.isEmpty()) {
+                EXPECT_LE(row.top() - above.bottom() - 1, largestGap) << "before row " << i;
+            }
+            above = row;
+        }
+        EXPECT_LE(above.bottom(), page.height()) << "the last row is inside the page";
+        const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+        fs::create_directories(folder);
+        sheet.grab().save(
+            QString::fromStdString((folder / ("settings_sheet_page_" + std::to_string(tab) + ".png")).string()));
+    }
 }
 
 TEST_F(SettingsSheet, CancelWritesNothing) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTableWidget>
 
@@ -97,6 +98,19 @@ TEST_F(PieceManager, AddsARealSetAndRefusesBadFolders) {
     EXPECT_EQ(prompter.Asked()[1].text, Gbk("出错了,请检查棋子尺寸(宽度和高度)是否相同!"));
     EXPECT_EQ(prompter.Asked()[2].text, Gbk("出错了,无法读取棋子图片!"));
     EXPECT_EQ(SettingFile().ReadSettingString("Piece", "45001", ""), "");
+}
+
+// The grid opens with its four columns in view: no sideways scroll bar under an empty grid.
+TEST_F(PieceManager, TheGridShowsEveryColumnWithoutScrollingSideways) {
+    CPieceManageDlg dialog;
+    dialog.show();
+    QApplication::processEvents();
+    QTableWidget& grid = *dialog.Grid();
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    EXPECT_GE(grid.columnWidth(3), 400) << "the path column keeps its width";
+    EXPECT_LE(grid.columnViewportPosition(3) + grid.columnWidth(3), grid.viewport()->width());
+    QDir().mkpath(QORVEL_BINARY_DIR "/screenshots");
+    dialog.grab().save(QORVEL_BINARY_DIR "/screenshots/piece_manage_dialog_empty.png");
 }
 
 TEST_F(PieceManager, TenSetsAtMostAndRemovalFreesTheRowAndTheChoice) {

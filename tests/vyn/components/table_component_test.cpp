@@ -386,5 +386,80 @@ TEST_F(DateFields, ReachTheFieldsInTheirNativeFormsAndGoBackUnchanged) {
     table.EnterState(dsBrowse);
 }
 
+// The book with one field's declared type changed on disk, its storage type left alone, as in a
+// damaged file: the field's value in the declared type's form does not fit the field's bytes.
+class DamagedDefinition : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database.SetName("VDBDatabase1");
+        database.SetDatabaseName("vyn");
+        database.SetDatabaseFileName(file);
+        table.SetName("VDBTable1");
+        table.SetDatabaseName("vyn");
+        table.SetTableName("vyn");
+    }
+
+    // A fresh one-row book whose field fieldNo is declared anew on disk, opened in page order.
+    void OpenDamaged(int32_t fieldNo, TVDBAdvancedFieldType declared) {
+        WriteVynBook(file, {{"00000000000000A0", {1, 10, 2, 3, 4, 1, 0}}});
+        TVDBFieldDefs sound;
+        testing::DescribeVynBook(sound);
+        ASSERT_TRUE(testing::DeclareFieldOnDisk(file, "vyn", sound.GetDef(fieldNo), declared));
+        table.Open();
+    }
+
+    ScratchFolder folder;
+    std::string file = folder.File("damaged.vyn");
+    TVDBDatabase database;
+    ProbeTable table;
+};
+
+TEST_F(DamagedDefinition, AValueThatWouldNotFitTheFieldIsRefusedBothWays) {
+    struct Case {
+        int32_t fieldNo;
+        TVDBAdvancedFieldType declared;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        // 17 bytes would be copied from the integer's 4.
+        {0, aftInteger,
+         "Error getting field data - FieldNo = 0, MemoryOffset = 1, MemoryDataSize = 17 - Native error: 10002"},
+        // 4 bytes from a 2-byte small integer.
+        {1, aftSmallint,
+         "Error getting field data - FieldNo = 1, MemoryOffset = 18, MemoryDataSize = 4 - Native error: 10002"},
+        // 10 bytes into 4: over the next two fields.
+        {2, aftExtended,
+         "Error getting field data - FieldNo = 2, MemoryOffset = 22, MemoryDataSize = 4 - Native error: 10002"},
+        // 10 bytes into the last 4: past the record.
+        {7, aftExtended,
+         "Error getting field data - FieldNo = 7, MemoryOffset = 42, MemoryDataSize = 4 - Native error: 10002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        OpenDamaged(c.fieldNo, c.declared);
+        if (HasFatalFailure()) return;
+        TField& field = table.Fields(c.fieldNo);
+        EXPECT_EQ(field.DataType(), VDBAdvFieldTypeToFieldType(c.declared)) << "the field takes the damaged type";
+        std::vector<uint8_t> native(16, 0);
+        EXPECT_EQ(Message([&] { field.GetData(native.data()); }), c.error);
+        EXPECT_EQ(native, std::vector<uint8_t>(16, 0)) << "nothing read";
+
+        table.EnterState(dsEdit);
+        const std::vector<uint8_t> before = table.ActiveRecord();
+        const std::vector<uint8_t> value(16, 0x5A);  // wide enough for any native form
+        EXPECT_EQ(Message([&] { field.SetData(value.data()); }), c.error);
+        EXPECT_EQ(table.ActiveRecord(), before) << "nothing written";
+        EXPECT_FALSE(field.IsNull()) << "the value kept";
+        // The sound fields still read and write.
+        TField& draw = table.FieldByName("draw");
+        EXPECT_EQ(draw.AsInteger(), 3);
+        draw.SetAsInteger(33);
+        EXPECT_EQ(draw.AsInteger(), 33);
+        table.EnterState(dsBrowse);
+        table.Close();
+        database.Close();
+    }
+}
+
 }  // namespace
 }  // namespace vyn

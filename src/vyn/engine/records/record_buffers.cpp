@@ -30,7 +30,8 @@ TVDBBaseFieldType StorageOf(TVDBAdvancedFieldType type) {
 }
 
 // A definition read from a damaged file may pair a declared type with another storage type: the
-// copy the declared type asks for would then read or write past the field's bytes.
+// copy the declared type asks for would then read or write past the field's bytes. Reads and
+// writes refuse such a field with the same error.
 void CheckCopyable(int32_t fieldNo, const TVDBFieldDef& field) {
     if (StorageOf(field.AdvancedFieldType) == field.BaseFieldType) return;
     throw EVDBException(10002, "Error getting field data - FieldNo = %d, MemoryOffset = %d, MemoryDataSize = %d",
@@ -92,6 +93,7 @@ void SetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, const void* s
         Vdbtypes::SetNullFlag(true, field.NullBit(fieldNo), record);
         return;
     }
+    CheckCopyable(fieldNo, field);
     Vdbtypes::SetNullFlag(false, field.NullBit(fieldNo), record);
     uint8_t* value = record + field.MemoryOffset;
     switch (field.AdvancedFieldType) {

@@ -17,7 +17,9 @@ class TVDBVariant;
 // 10003 without a record and 10002 for a field whose declared type is not kept in its storage
 // type (a damaged definition), before any byte is copied.
 bool GetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, void* destination, const uint8_t* record);
-// The opposite conversions; no source, or an empty text, makes the field NULL. Raises 10004.
+// The opposite conversions; no source, or an empty text, makes the field NULL (the value bytes
+// stay as they are). Raises 10004 for a field number out of range and, before the record is
+// touched, 10002 for a value of a field whose declared type is not kept in its storage type.
 void SetFieldData(int32_t fieldNo, const TVDBFieldDefs& fieldDefs, const void* source, uint8_t* record);
 
 // The value of field fieldNo of a memory record (NULL when its bit is set); the value borrows no
