@@ -13,6 +13,8 @@
 #include "vyn/engine/tables/local_session.h"
 #include "vyn/vyn_book_file.h"
 
+#include "book_components.h"
+
 namespace vyn {
 namespace {
 
@@ -59,12 +61,7 @@ VynRow Row(const std::string& key, int32_t move, int32_t win, int32_t draw) {
 class DataSetNavigation : public ::testing::Test {
 protected:
     void SetUp() override {
-        database.SetName("VDBDatabase1");
-        database.SetDatabaseName("vyn");
-        database.SetDatabaseFileName(file);
-        table.SetName("VDBTable1");
-        table.SetDatabaseName("vyn");
-        table.SetTableName("vyn");
+        testing::NameBookComponents(database, table, file);
         table.BeforeScroll = [this](TDataSet&) { events.push_back("before"); };
         table.AfterScroll = [this](TDataSet&) { events.push_back("after:" + Key()); };
     }

@@ -14,6 +14,8 @@
 #include "vyn/engine/values/engine_dates.h"
 #include "vyn/vyn_book_file.h"
 
+#include "book_components.h"
+
 namespace vyn {
 namespace {
 
@@ -52,12 +54,7 @@ protected:
                 {"00000000000000B0", {std::nullopt, 20, 1, 1, 1, 0, 0}},
                 {std::nullopt, {2, 40, 1, 1, 1, 1, 0}}};
         WriteVynBook(file, rows, {"vyn", {{"idx_open", {"pkey"}}, {"idx_move", {"move"}}}});
-        database.SetName("VDBDatabase1");
-        database.SetDatabaseName("vyn");
-        database.SetDatabaseFileName(file);
-        table.SetName("VDBTable1");
-        table.SetDatabaseName("vyn");
-        table.SetTableName("vyn");
+        testing::NameBookComponents(database, table, file);
     }
 
     std::vector<std::string> Keys() {
@@ -391,12 +388,7 @@ TEST_F(DateFields, ReachTheFieldsInTheirNativeFormsAndGoBackUnchanged) {
 class DamagedDefinition : public ::testing::Test {
 protected:
     void SetUp() override {
-        database.SetName("VDBDatabase1");
-        database.SetDatabaseName("vyn");
-        database.SetDatabaseFileName(file);
-        table.SetName("VDBTable1");
-        table.SetDatabaseName("vyn");
-        table.SetTableName("vyn");
+        testing::NameBookComponents(database, table, file);
     }
 
     // A fresh one-row book whose field fieldNo is declared anew on disk, opened in page order.

@@ -11,6 +11,8 @@
 #include "vyn/engine/exceptions.h"
 #include "vyn/vyn_book_file.h"
 
+#include "book_components.h"
+
 namespace vyn {
 namespace {
 
@@ -55,12 +57,7 @@ protected:
     void SetUp() override {
         WriteVynBook(file, kRows,
                      {"vyn", {{"idx_open", {"pkey"}}, {"idx_move", {"move"}}, {"idx_pair", {"win", "draw"}}}});
-        database.SetName("VDBDatabase1");
-        database.SetDatabaseName("vyn");
-        database.SetDatabaseFileName(file);
-        table.SetName("VDBTable1");
-        table.SetDatabaseName("vyn");
-        table.SetTableName("vyn");
+        testing::NameBookComponents(database, table, file);
         table.SetIndexName("idx_pair");
         table.Open();
         table.AfterScroll = [this](TDataSet&) { scrolls.push_back(Key()); };
