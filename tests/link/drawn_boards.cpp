@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/test_paths.h"
 #include "core/fen.h"
 #include "link/fixed_layout.h"
 #include "link/link_state.h"
@@ -51,7 +50,7 @@ int CellOf(int piece) {
 
 }  // namespace
 
-std::string ResFolder() { return SourceFolder() + "/res/"; }
+std::string ResFolder() { return std::string(QORVEL_SOURCE_DIR) + "/res/"; }
 
 cv::Mat ColourBoard(const std::string& fen, int pitch, int shiftX, int shiftY) {
     int board[256];
