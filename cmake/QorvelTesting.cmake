@@ -31,6 +31,10 @@ function(qorvel_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_paths GTest::gtest GTest::gtest_main)
   # Shared fixtures are included as "common/...".
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # A failing test's backtrace needs only line tables; full debug information costs the test files
+  # (GoogleTest's templates in every one) about a third of their compile time. The libraries under
+  # test keep the build's own.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
   set_property(GLOBAL APPEND PROPERTY QORVEL_TEST_TARGETS ${name})
   set(labels ${T_LABELS})
   if(T_SANITIZE OR (QORVEL_SANITIZE AND T_THREADS))
