@@ -26,14 +26,15 @@ function(qorvel_add_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # The folders and programs a test reaches come from test_paths (common/test_paths.h), never
+  # from defines, so that no test object's compile line holds this checkout's path.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_paths GTest::gtest GTest::gtest_main)
   # Shared fixtures are included as "common/...".
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    QORVEL_DATA_DIR="${QORVEL_DATA_DIR}"
-    QORVEL_FAIRY_STOCKFISH="${QORVEL_FAIRY_STOCKFISH}"
-    QORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # A failing test's backtrace needs only line tables; full debug information costs the test files
+  # (GoogleTest's templates in every one) about a third of their compile time. The libraries under
+  # test keep the build's own.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
   set_property(GLOBAL APPEND PROPERTY QORVEL_TEST_TARGETS ${name})
   set(labels ${T_LABELS})
   if(T_SANITIZE OR (QORVEL_SANITIZE AND T_THREADS))

@@ -11,6 +11,7 @@
 #include "platform/scripted_prompter.h"
 
 #include "common/engine_fixture.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     // The default engine's place in the program folder: fairy-stockfish under its name.
     void InstallDefaultEngine() {
         std::filesystem::create_directories(folder.file("Engines/gor"));
-        std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder.file("Engines/gor/gor"));
+        std::filesystem::create_symlink(FairyStockfishPath(), folder.file("Engines/gor/gor"));
     }
 
     platform::ScriptedPrompter prompter{platform::MainBus()};
@@ -89,7 +90,7 @@ TEST_F(DocEngineCommandsTest, ConfiguredEnginesAreLoadedPerSideAndRelativePathsL
 
 TEST_F(DocEngineCommandsTest, UnloadingAllClearsBothEnginesAndTheirPaths) {
     MakeDoc();
-    for (int side : {SIDE_BLACK, SIDE_RED}) doc->Ctrl().LoadEngine(side, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    for (int side : {SIDE_BLACK, SIDE_RED}) doc->Ctrl().LoadEngine(side, 2, FairyStockfishPath(), nullptr);
     ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(0) && doc->Ctrl().IsEngineLoaded(1));
     doc->OnEngineUnloadAll();
     EXPECT_EQ(doc->Ctrl().m_nRunning.load(), 0);
@@ -185,7 +186,7 @@ TEST_F(DocEngineCommandsTest, MenuStatesFollowTheEnginesAndTheControlState) {
     g_bLeagueRunning = 0;
     EXPECT_FALSE(doc->OptionState(33038)->enabled);
     g_bEngineThinking = 0;
-    doc->Ctrl().LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    doc->Ctrl().LoadEngine(SIDE_RED, 2, FairyStockfishPath(), nullptr);
     ASSERT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_TRUE(doc->OptionState(32796)->enabled);
     EXPECT_TRUE(doc->OptionState(32807)->enabled);
@@ -205,7 +206,7 @@ TEST_F(DocEngineCommandsTest, TheEngineCommandTextReachesTheEngineAndItsAnswerIs
     MakeDoc();
     CEngineCtrl& ctrl = doc->Ctrl();
     doc->OnEngineCommandCombo("isready");  // no engine: nothing to send to, nothing happens
-    ctrl.LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    ctrl.LoadEngine(SIDE_RED, 2, FairyStockfishPath(), nullptr);
     ASSERT_TRUE(ctrl.IsEngineLoaded(1));
     // The engine first settles the options it was given at loading.
     ctrl.SendCommand("isready");
@@ -231,7 +232,7 @@ TEST_F(DocEngineCommandsTest, ANewGamesThreadAndHashLinesFollowTheEnginesUniqueN
     settings["EngingSet/HashSize"] = "0";
     MakeDoc();
     CEngineCtrl& ctrl = doc->Ctrl();
-    ctrl.LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr);
+    ctrl.LoadEngine(SIDE_RED, 2, FairyStockfishPath(), nullptr);
     ASSERT_TRUE(ctrl.IsEngineLoaded(1));
     struct Case {
         const char* shown;

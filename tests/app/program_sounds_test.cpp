@@ -3,6 +3,7 @@
 // option is on; with no sound output nothing is played and nothing fails.
 #include "app/program_sounds.h"
 
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::string kSounds = QORVEL_SOURCE_DIR "/res/";
+const std::string kSounds = SourceFolder() + "/res/";
 
 class ProgramSoundsTest : public ::testing::Test {
 protected:

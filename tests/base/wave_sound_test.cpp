@@ -9,6 +9,7 @@
 #include "base/spoken_move.h"
 #include "base/wave_sound.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ namespace {
 // The sounds the program ships: every id's file is there and loads, and all share one format,
 // since a spoken move keeps the first word's format chunk for every word after it.
 TEST(ShippedSoundsTest, EverySoundLoadsAndAllShareOneFormat) {
-    const std::string folder = QORVEL_DATA_DIR "/../../res/";
+    const std::string folder = DataFolder() + "/../../res/";
     std::vector<int> ids{0, 1, 2, 3, 4, 5, 6, 7, 8};
     for (int id = 101; id <= 122; ++id) ids.push_back(id);
     for (int id = 201; id <= 222; ++id) ids.push_back(id);

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "book_fixture.h"
+#include "common/test_paths.h"
 #include "recorded_line.h"
 
 namespace {
 
 const std::vector<RecordedLine>& RealGames() {
-    static const std::vector<RecordedLine> lines = ReadRecordedLines(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn");
+    static const std::vector<RecordedLine> lines = ReadRecordedLines(DataFolder() + "/pgn/iccs-1125-games.pgn");
     return lines;
 }
 

@@ -5,6 +5,7 @@
 
 #include "book/book_slot.h"
 #include "builder_fixture.h"
+#include "common/test_paths.h"
 #include "core/fen.h"
 #include "core/records/record.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // Splits the collection into files 0000.pgn, 0001.pgn ... in its order.
 int SplitCollection(const std::filesystem::path& folder) {
-    const std::string text = ReadBytes(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn");
+    const std::string text = ReadBytes(DataFolder() + "/pgn/iccs-1125-games.pgn");
     int count = 0;
     for (size_t start = text.find("[Event "); start != std::string::npos;) {
         const size_t next = text.find("[Event ", start + 1);

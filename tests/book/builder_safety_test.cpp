@@ -11,10 +11,11 @@
 
 #include "book/slot_release.h"
 #include "builder_fixture.h"
+#include "common/test_paths.h"
 
 namespace {
 
-const std::string kMakebook = std::string(QORVEL_BINARY_DIR) + "/tools/makebook";
+const std::string kMakebook = BuildFolder() + "/tools/makebook";
 
 struct ChildRun {
     int status = -1;

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/test_paths.h"
+
 namespace fs = std::filesystem;
 
 TestFolder::TestFolder() {
@@ -24,7 +26,7 @@ TestFolder::~TestFolder() {
 std::string TestFolder::addFakeEngine(const std::string& name, const std::string& script) const {
     std::string full = m_path + name;
     fs::create_directories(fs::path(full).parent_path());
-    fs::copy_file(QORVEL_FAKE_ENGINE, full, fs::copy_options::overwrite_existing);
+    fs::copy_file(FakeEnginePath(), full, fs::copy_options::overwrite_existing);
     std::ofstream(full + ".script") << script;
     return full;
 }

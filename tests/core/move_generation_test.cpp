@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/test_paths.h"
 #include "core/engine_lines.h"
 #include "core/move_tables.h"
 #include "core/notation.h"
@@ -92,8 +93,8 @@ uint64_t GamePerft(CChessGame& game, int depth) {
 }  // namespace
 
 TEST(MoveGeneration, PerftMatchesFairyStockfish) {
-    if (!EngineInstalled()) GTEST_SKIP() << "fairy-stockfish is not installed at " << QORVEL_FAIRY_STOCKFISH;
-    EngineProcess engine(QORVEL_FAIRY_STOCKFISH);
+    if (!EngineInstalled()) GTEST_SKIP() << "fairy-stockfish is not installed at " << FairyStockfishPath();
+    EngineProcess engine(FairyStockfishPath());
     ASSERT_TRUE(engine.Started());
     engine.Send("ucci");
     ASSERT_TRUE(engine.WaitFor("ucciok", 10000));

@@ -1,10 +1,11 @@
 // The perft tool's command-line form, which other checks run: node count alone on the last line.
 #include <gtest/gtest.h>
 
+#include "common/test_paths.h"
 #include "test_support.h"
 
 TEST(PerftTool, CommandLineForm) {
-    const std::string tool = std::string(QORVEL_BINARY_DIR) + "/bench/perft";
+    const std::string tool = BuildFolder() + "/bench/perft";
     if (access(tool.c_str(), X_OK) != 0) GTEST_SKIP() << "the benchmarks are not built (" << tool << ")";
     auto run = [&](std::vector<std::string> argv) {
         platform::ChildProcess child;

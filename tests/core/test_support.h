@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "platform/child_process.h"
@@ -21,7 +22,7 @@
 
 namespace test_support {
 
-inline std::string DataPath(const std::string& relative) { return std::string(QORVEL_DATA_DIR) + "/" + relative; }
+inline std::string DataPath(const std::string& relative) { return DataFolder() + "/" + relative; }
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,7 +103,7 @@ private:
     size_t m_next = 0;
 };
 
-inline bool EngineInstalled() { return access(QORVEL_FAIRY_STOCKFISH, X_OK) == 0; }
+inline bool EngineInstalled() { return access(FairyStockfishPath().c_str(), X_OK) == 0; }
 
 // SHA-256 of a byte string, hex-encoded.
 inline std::string Sha256Hex(const std::string& data) {

@@ -4,6 +4,7 @@
 #include "engine/engine_timings.h"
 
 #include "common/engine_fixture.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,13 @@ TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
     int index = -1;
     {
         CEngineCtrl ctrl(services());
-        ASSERT_EQ(ctrl.AddEngine(QORVEL_FAIRY_STOCKFISH, &index), 2);
+        ASSERT_EQ(ctrl.AddEngine(FairyStockfishPath(), &index), 2);
         ASSERT_EQ(index, 0);
         ASSERT_EQ(ctrl.EngineCount(), 1);
         const CPlayer p = ctrl.EngineEntry(0);
         EXPECT_EQ(p.m_nType, PLAYER_ENGINE);
         EXPECT_EQ(p.m_nProtocol, 2);
-        EXPECT_EQ(p.m_strPath, QORVEL_FAIRY_STOCKFISH);
+        EXPECT_EQ(p.m_strPath, FairyStockfishPath());
         EXPECT_EQ(p.m_strUniqueName, "fairy-stockfish");
         EXPECT_EQ(p.m_strName, "fairy-stockfish");
         EXPECT_EQ(p.m_strIdName.rfind("Fairy-Stockfish", 0), 0u) << p.m_strIdName;
@@ -58,11 +59,11 @@ TEST_F(AddEngineTest, FairyStockfishIsRecordedAsUcci) {
         EXPECT_EQ(Sqlite3(folder.file("engines.db"),
                           "select vidx, vpath, vprot, vleag, vname, velo, vk, vwinc, vdrawc, vfailc, vscore, vconfig "
                           "from engines;"),
-                  std::string("1|") + QORVEL_FAIRY_STOCKFISH + "|2|0|fairy-stockfish|2500|20|0|0|0|0|position fen\n");
+                  std::string("1|") + FairyStockfishPath() + "|2|0|fairy-stockfish|2500|20|0|0|0|0|position fen\n");
         EXPECT_NE(Sqlite3(folder.file("engines.db"), "select vauthor from engines;").find("Fabian Fichter"),
                   std::string::npos);
         // The same file twice is refused.
-        EXPECT_EQ(ctrl.AddEngine(QORVEL_FAIRY_STOCKFISH, &index), 0);
+        EXPECT_EQ(ctrl.AddEngine(FairyStockfishPath(), &index), 0);
         EXPECT_EQ(ctrl.EngineCount(), 1);
     }
     // After the save at exit the list loads again as it was.

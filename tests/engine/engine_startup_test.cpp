@@ -5,6 +5,7 @@
 #include "platform/window_messages.h"
 
 #include "common/engine_fixture.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -376,7 +377,7 @@ TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
 
 TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {
     CEngineCtrl ctrl(services());
-    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, FairyStockfishPath(), nullptr), 2);
     ctrl.m_nCmdSide = SIDE_RED;
     ctrl.SendCommand("position fen " + kStartFen + " - - 0 1");
     ctrl.SendCommand("go depth 3");

@@ -8,6 +8,7 @@
 
 #include "book/book_builder.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "core/fen.h"
 #include "gamedb/djk_import.h"
 #include "gamedb/djk_row_fill.h"
@@ -39,7 +40,7 @@ void SplitCollection(const std::filesystem::path& folder) {
 }  // namespace
 
 std::vector<std::string> RealGames() {
-    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+    std::ifstream in(DataFolder() + "/pgn/iccs-1125-games.pgn", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string text = bytes.str();

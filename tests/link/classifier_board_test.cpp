@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "common/test_paths.h"
 #include "core/fen.h"
 #include "drawn_boards.h"
 #include "link/classifier_recognition.h"
@@ -58,7 +59,7 @@ TEST_F(ClassifierBoardTest, ReadsOurGlyphsWithEitherSideAtTheBottom) {
             EXPECT_EQ(Placement(BoardToFen(board.data(), 32)), Placement(fen));
             EXPECT_EQ(side, blackBottom ? 0 : 1);
             if (std::string(fen).rfind("2bakab2", 0) == 0 && !blackBottom) {
-                cv::imwrite(std::string(QORVEL_BINARY_DIR) + "/tests/link/classifier_client.png", picture);
+                cv::imwrite(BuildFolder() + "/tests/link/classifier_client.png", picture);
             }
         }
     }
@@ -85,7 +86,7 @@ TEST_F(ClassifierBoardTest, TurnMarkersMustAgreeAndNoOutlineReadsNothing) {
 
 TEST(PieceClassifierModel, AMissingOrDamagedModelIsNoModel) {
     EXPECT_EQ(PieceClassifier::Load("/nonexistent/svm_lz.xml"), nullptr);
-    const std::string damaged = std::string(QORVEL_BINARY_DIR) + "/tests/link/damaged_svm.xml";
+    const std::string damaged = BuildFolder() + "/tests/link/damaged_svm.xml";
     std::ofstream(damaged) << "<?xml version=\"1.0\"?>\n<opencv_storage><opencv_ml_svm><format>3";
     EXPECT_EQ(PieceClassifier::Load(damaged), nullptr);
 }

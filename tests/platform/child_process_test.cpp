@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "platform/ticks.h"
 #include "platform/timings.h"
 
@@ -63,7 +64,7 @@ bool Reaped(pid_t pid) {
 
 TEST(ChildProcess, FairyStockfishAnswersUcciWithUcciok) {
     ChildProcess engine;
-    ASSERT_TRUE(engine.Start({QORVEL_FAIRY_STOCKFISH})) << engine.Error();
+    ASSERT_TRUE(engine.Start({FairyStockfishPath()})) << engine.Error();
     ASSERT_TRUE(engine.Write("ucci\n"));
     const auto lines = ReadUntil(engine, "ucciok");
     ASSERT_FALSE(lines.empty());

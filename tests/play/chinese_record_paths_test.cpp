@@ -8,6 +8,7 @@
 
 #include "common/file_faults.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "core/records/record_words.h"
 #include "play/game_record.h"
@@ -64,11 +65,11 @@ TEST_F(ChineseRecordPaths, RecordsOpenByTheirGbkNames) {
     for (const char* data : {"/pgn/chinese-notation-gbk.pgn", "/xqf/test1.xqf"}) {
         SCOPED_TRACE(data);
         const std::string extension = fs::path(data).extension().string();
-        fs::copy_file(std::string(QORVEL_DATA_DIR) + data, DiskPath(extension));
+        fs::copy_file(DataFolder() + data, DiskPath(extension));
         auto expected = std::make_unique<CChessGame>();
         auto opened = std::make_unique<CChessGame>();
         CChessRecord byAsciiName, byGbkName;
-        ASSERT_TRUE(byAsciiName.ReadRecordFile(*expected, std::string(QORVEL_DATA_DIR) + data).ok);
+        ASSERT_TRUE(byAsciiName.ReadRecordFile(*expected, DataFolder() + data).ok);
         const RecordReadResult result = byGbkName.ReadRecordFile(*opened, GbkPath(extension));
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(MovesOf(*opened), MovesOf(*expected));

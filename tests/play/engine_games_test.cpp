@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/child_process.h"
 #include "play_bench.h"
@@ -24,7 +25,7 @@ using namespace std::chrono_literals;
 class UcciEngine {
 public:
     UcciEngine() {
-        EXPECT_TRUE(m_process.Start({QORVEL_FAIRY_STOCKFISH}, {}, platform::ChildPriority::Low)) << m_process.Error();
+        EXPECT_TRUE(m_process.Start({FairyStockfishPath()}, {}, platform::ChildPriority::Low)) << m_process.Error();
         Send("ucci");
         WaitFor("ucciok");
     }

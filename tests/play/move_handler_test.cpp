@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/blocking_socket.h"
 #include "platform/window_messages.h"
@@ -24,7 +25,7 @@ using testing::Gbk;
 
 // The moves of the first master game of the collection.
 std::vector<MOVE> MasterGameMoves() {
-    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+    std::ifstream in(DataFolder() + "/pgn/iccs-1125-games.pgn", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     CChessRecord record;

@@ -9,6 +9,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "platform/child_process.h"
 #include "platform/file_names.h"
 #include "records/desktop_files.h"
@@ -225,7 +226,7 @@ TEST_F(FileAssociation, UnregisteringRemovesOnlyTheProgramsEntries) {
 }
 
 TEST_F(FileAssociation, EachChosenTypeGetsItsOwnIconAndLosesItWhenDropped) {
-    m_places.typeIcons = fs::path(QORVEL_SOURCE_DIR) / "res/filetypes";
+    m_places.typeIcons = fs::path(SourceFolder()) / "res/filetypes";
     AssociationChoices choices = kAll;
     choices[2] = false;  // .xqf
     ASSERT_TRUE(records::ApplyFileAssociations(choices, m_program, m_places).ok);

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
 #include "records/tool_test_support.h"
 
 namespace tool_test {
 
-inline std::filesystem::path DataFile(const std::string& name) { return std::filesystem::path(QORVEL_DATA_DIR) / name; }
+inline std::filesystem::path DataFile(const std::string& name) { return std::filesystem::path(DataFolder()) / name; }
 
 inline void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::filesystem::create_directories(to.parent_path());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -23,7 +24,7 @@ std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 void ReadGame(CChessGame& game) {
     CChessRecord record;
-    ASSERT_TRUE(record.ReadRecordFile(game, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+    ASSERT_TRUE(record.ReadRecordFile(game, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
     ASSERT_GE(game.m_nLastPly, 11);
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -38,7 +39,7 @@ protected:
         requests.clear();
         recounts = 0;
         CChessRecord record;
-        ASSERT_TRUE(record.ReadRecordFile(*game, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+        ASSERT_TRUE(record.ReadRecordFile(*game, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
         copy.Load(*game, false);
         BoardEditor::Hooks hooks;
         hooks.history = history.get();

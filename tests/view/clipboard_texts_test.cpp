@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/test_support.h"
+#include "common/test_paths.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 
@@ -16,7 +17,7 @@ class RealGameCopy : public ::testing::Test {
 protected:
     void SetUp() override {
         CChessRecord record;
-        ASSERT_TRUE(record.ReadRecordFile(*game, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+        ASSERT_TRUE(record.ReadRecordFile(*game, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
         ASSERT_EQ(game->m_nLastPly, 26);
         while (game->m_nPly < game->m_nLastPly)
             game->MakeMove(static_cast<MOVE>(game->m_history[game->m_nPly] & 0xFFFF));
@@ -106,11 +107,11 @@ TEST(EngineLineCopy, MovesAfterTheShownPly) {
 
 // The real engine takes the copied line and reaches the position the game reaches.
 TEST_F(RealGameCopy, EngineReachesTheSameFen) {
-    if (!EngineInstalled()) GTEST_SKIP() << "fairy-stockfish is not installed at " << QORVEL_FAIRY_STOCKFISH;
+    if (!EngineInstalled()) GTEST_SKIP() << "fairy-stockfish is not installed at " << FairyStockfishPath();
     const std::string endFen = PositionFenText(*game);
     for (int shown : {1, 10}) {
         GoToPly(shown);
-        EngineProcess engine(QORVEL_FAIRY_STOCKFISH);
+        EngineProcess engine(FairyStockfishPath());
         ASSERT_TRUE(engine.Started());
         engine.Send("ucci");
         ASSERT_TRUE(engine.WaitFor("ucciok", 20000));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -26,7 +27,7 @@ class RealGameRows : public ::testing::Test {
 protected:
     void SetUp() override {
         CChessRecord record;
-        ASSERT_TRUE(record.ReadRecordFile(game, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+        ASSERT_TRUE(record.ReadRecordFile(game, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
     }
     CChessGame game;
 };

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -37,7 +38,7 @@ MiniBoardData LineFrom(const char* fen, const std::vector<MOVE>& moves) {
 MiniBoardData RealGameLine() {
     auto game = std::make_unique<CChessGame>();
     CChessRecord record;
-    const RecordReadResult read = record.ReadRecordFile(*game, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn");
+    const RecordReadResult read = record.ReadRecordFile(*game, DataFolder() + "/pgn/chinese-notation-gbk.pgn");
     EXPECT_TRUE(read.ok) << read.error;
     std::vector<MOVE> moves;
     for (int ply = 1; ply < game->m_nLastPly; ++ply) moves.push_back(static_cast<MOVE>(game->m_history[ply] & 0xFFFF));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../core/test_support.h"
+#include "common/test_paths.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "view/clipboard_texts.h"
@@ -132,7 +133,7 @@ TEST(PasteRoundTrips, Table) {
 TEST(PasteRoundTrips, CopiedTextsOfARealGame) {
     auto original = std::make_unique<CChessGame>();
     CChessRecord record;
-    ASSERT_TRUE(record.ReadRecordFile(*original, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+    ASSERT_TRUE(record.ReadRecordFile(*original, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
     while (original->m_nPly < original->m_nLastPly)
         original->MakeMove(static_cast<MOVE>(original->m_history[original->m_nPly] & 0xFFFF));
     const std::string endFen = original->GetFen(original->m_nPly);

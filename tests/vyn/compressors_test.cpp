@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "vyn/engine/memory_manager.h"
 #include "vyn/engine/ppm.h"
 
@@ -17,7 +18,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes ReadFile(const std::string& name) {
-    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(DataFolder() + "/" + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -10,6 +10,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/pane_contents.h"
+#include "common/test_paths.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 #include "view/ui/clock_display.h"
@@ -27,7 +28,7 @@ const std::string kRecordBlack = "\xCF\xF3\xC6\xE5\xB0\xAE\xBA\xC3\xD5\xDF";
 class BoardNamesTest : public ShellFixture {
 protected:
     void StartWithRecord() {
-        Start(QORVEL_SOURCE_DIR "/tests/data/pgn/chinese-notation-gbk.pgn");
+        Start(SourceFolder() + "/tests/data/pgn/chinese-notation-gbk.pgn");
         // A window large enough for the board with its clocks and names either way.
         app->Frame()->resize(1200, 1000);
         ASSERT_TRUE(PumpUntil([&] {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "running_copy.h"
 #include "xvfb_display.h"
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 // A piece picture of the program's own set: its opaque pixels.
 struct PieceTemplate {
     explicit PieceTemplate(const char* name) {
-        picture.load(QString(QORVEL_SOURCE_DIR "/res/pieces/") + name + ".png");
+        picture.load(QString::fromStdString(SourceFolder() + "/res/pieces/") + name + ".png");
         picture = picture.convertToFormat(QImage::Format_ARGB32);
     }
     // Mean colour distance over the opaque pixels with the picture centred at (cx, cy); large
@@ -61,8 +62,8 @@ constexpr double kSamePiece = 40;  // mean colour distance of a piece drawn wher
 class BoardX11Test : public ::testing::Test {
 protected:
     BoardX11Test() {
-        fs::copy_file(QORVEL_BINARY_DIR "/bin/qorvel", folder / "qorvel");
-        fs::copy(QORVEL_BINARY_DIR "/bin/res", folder / "res", fs::copy_options::recursive);
+        fs::copy_file(BuildFolder() + "/bin/qorvel", folder / "qorvel");
+        fs::copy(BuildFolder() + "/bin/res", folder / "res", fs::copy_options::recursive);
         WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
         WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
         WriteBytes(folder / "game.pgn", "[Event \"x11\"]\n[Red \"R\"]\n[Black \"B\"]\n\n1. h2e2 h9g7\n");
@@ -77,7 +78,7 @@ protected:
         XFlush(x.X());
     }
     static void Save(const QImage& picture, const char* name) {
-        const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+        const fs::path shots = BuildFolder() + "/screenshots";
         fs::create_directories(shots);
         picture.save(QString::fromStdString((shots / name).string()));
     }

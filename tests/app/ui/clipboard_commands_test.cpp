@@ -16,6 +16,7 @@
 #include "app/ui/pane_contents.h"
 #include "app/ui/view_clipboard_commands.h"
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "platform/qt/gbk_qstring.h"
@@ -44,7 +45,7 @@ void SetClipboardGbk(const std::string& gbk) { QApplication::clipboard()->setTex
 class ClipboardCommandsTest : public ShellFixture {
 protected:
     void OpenRecord() {
-        Start(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn");
+        Start(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
         ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Game().m_nLastPly > 1; }));
         QApplication::processEvents();
     }

@@ -20,6 +20,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "common/test_paths.h"
 #include "engine/engine_ctrl.h"
 #include "shell_fixture.h"
 
@@ -64,7 +65,7 @@ TEST_F(EngineCommandsTest, TheEngineManagerCommandOpensTheManagerThroughTheContr
 TEST_F(EngineCommandsTest, TheLoadEngineCommandLoadsTheChosenEngineAndItPlaysTheUser) {
     Start();
     CChessDoc* doc = app->Document();
-    ASSERT_EQ(doc->Ctrl().AddEngine(QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    ASSERT_EQ(doc->Ctrl().AddEngine(FairyStockfishPath(), nullptr), 2);
     auto seen = std::make_shared<bool>(false);
     OnModal(
         "LoadEngineDialog",
@@ -77,7 +78,7 @@ TEST_F(EngineCommandsTest, TheLoadEngineCommandLoadsTheChosenEngineAndItPlaysThe
         seen);
     app->Frame()->OnCommand(32794);
     ASSERT_TRUE(PumpUntil([&] { return *seen && doc->Ctrl().IsEngineLoaded(1); }));
-    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "RedEnginePathName", ""), QORVEL_FAIRY_STOCKFISH);
+    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "RedEnginePathName", ""), FairyStockfishPath());
     EXPECT_EQ(SettingFile().ReadSettingInt("Engines", "RedProtocol", 0), 2);
 
     // The engine takes red and moves first; the user has black.
@@ -96,7 +97,7 @@ TEST_F(EngineCommandsTest, TheLoadEngineCommandLoadsTheChosenEngineAndItPlaysThe
 TEST_F(EngineCommandsTest, TheSettingsSheetsChoicesReachTheLoadedEngine) {
     Start();
     CChessDoc* doc = app->Document();
-    ASSERT_EQ(doc->Ctrl().LoadEngine(SIDE_RED, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    ASSERT_EQ(doc->Ctrl().LoadEngine(SIDE_RED, 0, FairyStockfishPath(), nullptr), 2);
     auto seen = std::make_shared<bool>(false);
     OnModal(
         "EngineSettingsSheet",

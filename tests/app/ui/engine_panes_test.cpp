@@ -13,6 +13,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/rich_edit_ext.h"
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "engine/engine_text_log.h"
 #include "engine/ui/analysis_model.h"
@@ -33,7 +34,7 @@ protected:
         g_nEngineTextSide = 0;
         folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
         SettingFile settings;
-        settings.WriteSettingString("Engines", "RedEnginePathName", QORVEL_FAIRY_STOCKFISH);
+        settings.WriteSettingString("Engines", "RedEnginePathName", FairyStockfishPath());
         settings.WriteSettingInt("Engines", "RedProtocol", 2);
         Start();
         ASSERT_NE(app->Document()->Ctrl().m_nRunning.load(), 0);

@@ -24,6 +24,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
+#include "common/test_paths.h"
 #include "core/notation.h"
 #include "engine/engine_ctrl.h"
 #include "platform/qt/gbk_qstring.h"
@@ -56,10 +57,10 @@ protected:
     // loading dialog leaves them; the next start loads it for black.
     void ChooseTheEngineForBlackAtTheNextStart() {
         Start();
-        ASSERT_EQ(Doc().Ctrl().AddEngine(QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+        ASSERT_EQ(Doc().Ctrl().AddEngine(FairyStockfishPath(), nullptr), 2);
         Stop();
         SettingFile settings;
-        settings.WriteSettingString("Engines", "BlkEnginePathName", QORVEL_FAIRY_STOCKFISH);
+        settings.WriteSettingString("Engines", "BlkEnginePathName", FairyStockfishPath());
         settings.WriteSettingInt("Engines", "BlkProtocol", 2);
     }
     void SearchShallow() {
@@ -119,7 +120,7 @@ TEST_F(EngineSidesTest, AnEngineLoadedForBlackKeepsBlackThroughGamesAndRestarts)
         for (int move = 0; move < 3; ++move) UserMoveAndEngineAnswer();
 
         const SettingFile settings;
-        EXPECT_EQ(settings.ReadSettingString("Engines", "BlkEnginePathName", ""), QORVEL_FAIRY_STOCKFISH);
+        EXPECT_EQ(settings.ReadSettingString("Engines", "BlkEnginePathName", ""), FairyStockfishPath());
         EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", ""), "");
         EXPECT_NE(Doc().Ctrl().IsEngineLoaded(0), 0);
         EXPECT_EQ(Doc().Ctrl().IsEngineLoaded(1), 0);
@@ -137,7 +138,7 @@ TEST_F(EngineSidesTest, AnEngineLoadedForBlackKeepsBlackThroughGamesAndRestarts)
 TEST_F(EngineSidesTest, AnEngineLoadedThroughTheDialogWaitsForItsSideAndSaysSo) {
     AllowModalDialogs();
     Start();
-    ASSERT_EQ(Doc().Ctrl().AddEngine(QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+    ASSERT_EQ(Doc().Ctrl().AddEngine(FairyStockfishPath(), nullptr), 2);
     // The control thread opens the dialog when it serves the command: it is answered once open.
     bool seen = false;
     auto answer = std::make_shared<std::function<void()>>();
@@ -176,12 +177,12 @@ TEST_F(EngineSidesTest, AnEngineLoadedThroughTheDialogWaitsForItsSideAndSaysSo) 
 // record can be stepped through to its end and stays as long as it was.
 TEST_F(EngineSidesTest, OpeningARecordStopsEnginePlaySoTheRecordIsReadNotExtended) {
     Start();
-    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
     SearchShallow();
     GiveTheEngineBlack();
     UserMoveAndEngineAnswer();
 
-    const std::string path = QORVEL_SOURCE_DIR "/tests/data/pgn/chinese-notation-gbk.pgn";
+    const std::string path = SourceFolder() + "/tests/data/pgn/chinese-notation-gbk.pgn";
     ASSERT_TRUE(Doc().OnOpenDocument(path));
     ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == path; }));
     const int recordEnd = Doc().Game().m_nLastPly;
@@ -209,7 +210,7 @@ TEST_F(EngineSidesTest, OpeningARecordStopsEnginePlaySoTheRecordIsReadNotExtende
 // once. The engine menu was open before the engine had a side, as when the user loads one.
 TEST_F(EngineSidesTest, MoveNowEndsALongSearchAtOnce) {
     Start();
-    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
     QMenu* menu = app->Frame()->MenuOf(32809);
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();

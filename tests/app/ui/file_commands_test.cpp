@@ -12,6 +12,7 @@
 #include "app/chess_doc.h"
 #include "app/save_paths.h"
 #include "app/ui/main_frame.h"
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(FileCommandsTest, SaveAsWritesEveryFormatThatReadsBackAsTheSameGame) {
     Start();
-    const std::string source = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    const std::string source = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
     Open(source);
     const std::vector<MOVE> moves = Moves(Doc().Game());
     ASSERT_GT(moves.size(), 10u);
@@ -109,7 +110,7 @@ TEST_F(FileCommandsTest, SaveAsWritesEveryFormatThatReadsBackAsTheSameGame) {
 
 TEST_F(FileCommandsTest, SavingKeepsTheShownPlyAndSaveUsesTheRecordsOwnPath) {
     Start();
-    std::filesystem::copy_file(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn", folder.file("own.pgn"));
+    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", folder.file("own.pgn"));
     const std::string own = folder.file("own.pgn");
     Open(own);
     CChessGame& game = Doc().Game();
@@ -130,7 +131,7 @@ TEST_F(FileCommandsTest, SavingKeepsTheShownPlyAndSaveUsesTheRecordsOwnPath) {
 
 TEST_F(FileCommandsTest, RefusalsAndFailuresAreReportedAndKeepTheGame) {
     Start();
-    const std::string source = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    const std::string source = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
     Open(source);
     const int plies = Doc().Game().m_nLastPly;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "running_copy.h"
 #include "xvfb_display.h"
 
@@ -23,8 +24,8 @@ struct Screen {
 class FirstRunX11Test : public ::testing::TestWithParam<Screen> {
 protected:
     FirstRunX11Test() : x(std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + "x24") {
-        fs::copy_file(QORVEL_BINARY_DIR "/bin/qorvel", folder / "qorvel");
-        fs::copy(QORVEL_BINARY_DIR "/bin/res", folder / "res", fs::copy_options::recursive);
+        fs::copy_file(BuildFolder() + "/bin/qorvel", folder / "qorvel");
+        fs::copy(BuildFolder() + "/bin/res", folder / "res", fs::copy_options::recursive);
     }
 
     XvfbDisplay x;
@@ -42,7 +43,7 @@ TEST_P(FirstRunX11Test, TheWindowHasRoomForItsToolBarsBoardAndPanes) {
     ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
     ASSERT_TRUE(x.CloseFirstRunNotice(copy.Pid(), *main));
     const QImage picture = x.SettledPicture(*main);
-    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    const fs::path shots = BuildFolder() + "/screenshots";
     fs::create_directories(shots);
     const std::string name = std::to_string(screen.width) + "x" + std::to_string(screen.height);
     picture.save(QString::fromStdString((shots / ("frame_first_run_" + name + ".png")).string()));

@@ -12,6 +12,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "gamedb/djk_import.h"
 #include "gamedb/ui/djk_bar.h"
 #include "platform/sqlite_db.h"
@@ -24,7 +25,7 @@ class GameDbPaneInFrame : public ShellFixture {
 protected:
     // A game database in the program folder holding the first two real games, one won by red.
     void MakeDatabase() {
-        std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+        std::ifstream in(DataFolder() + "/pgn/iccs-1125-games.pgn", std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
         const std::string text = bytes.str();

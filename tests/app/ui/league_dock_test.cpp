@@ -48,7 +48,7 @@ protected:
         ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
             for (int i = 0; i < 2; ++i) {
                 const std::string name = i == 0 ? "fsf-a" : "fsf-b";
-                std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder.file("engines/" + name));
+                std::filesystem::create_symlink(FairyStockfishPath(), folder.file("engines/" + name));
                 CPlayer& p = list.players[i];
                 p = CPlayer();
                 p.m_nType = PLAYER_ENGINE;
@@ -116,4 +116,5 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
 
 }  // namespace
 
+#include "common/test_paths.h"
 #include "league_dock_test.moc"

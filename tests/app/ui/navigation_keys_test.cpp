@@ -16,6 +16,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/shared_words.h"
+#include "common/test_paths.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 
@@ -28,7 +29,7 @@ using namespace std::chrono_literals;
 class NavigationKeysTest : public ShellFixture {
 protected:
     void OpenRecordInTheMiddle() {
-        Start(QORVEL_SOURCE_DIR "/tests/data/pgn/chinese-notation-gbk.pgn");
+        Start(SourceFolder() + "/tests/data/pgn/chinese-notation-gbk.pgn");
         ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nLastPly > 10; })) << "the record was read";
         // Keys reach the active window only.
         app->Frame()->activateWindow();

@@ -23,6 +23,7 @@
 #include "base/md5.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/test_paths.h"
 #include "online/fake_platform_server.h"
 #include "online/online_timings.h"
 #include "online/platform_send.h"
@@ -205,7 +206,7 @@ TEST_F(OnlineLogin, AUserLogsInSitsDownAndTheEnginePlays) {
     Start();
     CMainFrame* frame = app->Frame();
     frame->resize(1100, 760);
-    ASSERT_GT(app->Document()->Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+    ASSERT_GT(app->Document()->Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
     std::string engineMove;
     const online::ScrambleKey key = {'K', 'e', 'y', '7'};
     server.Play({S::AcceptClient(), S::SendGreeting(60, key, true), S::ExpectId(),

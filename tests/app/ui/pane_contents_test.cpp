@@ -15,6 +15,7 @@
 #include "app/ui/pane_contents.h"
 #include "base/ctrl_states.h"
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "platform/window_messages.h"
 #include "play/ui/chess_curve_bar.h"
 #include "shell_fixture.h"
@@ -40,7 +41,7 @@ bool PumpUntil(const std::function<bool()>& condition) {
 class PaneContentsTest : public ShellFixture {
 protected:
     void OpenRecord() {
-        Start(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn");
+        Start(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
         ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
         app->Frame()->resize(1100, 760);
         CountPasses();

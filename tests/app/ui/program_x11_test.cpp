@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "running_copy.h"
 #include "xvfb_display.h"
 
@@ -45,8 +46,8 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
 class ProgramX11Test : public ::testing::Test {
 protected:
     ProgramX11Test() {
-        fs::copy_file(QORVEL_BINARY_DIR "/bin/qorvel", folder / "qorvel");
-        fs::copy(QORVEL_BINARY_DIR "/bin/res", folder / "res", fs::copy_options::recursive);
+        fs::copy_file(BuildFolder() + "/bin/qorvel", folder / "qorvel");
+        fs::copy(BuildFolder() + "/bin/res", folder / "res", fs::copy_options::recursive);
     }
 
     XvfbDisplay x;
@@ -62,7 +63,7 @@ TEST_F(ProgramX11Test, FirstStartShowsTheBoardAndTheNoticeAndEndsCleanly) {
     ASSERT_TRUE(x.CloseFirstRunNotice(copy.Pid(), *main));
 
     const QImage picture = x.Picture(*main);
-    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    const fs::path shots = BuildFolder() + "/screenshots";
     fs::create_directories(shots);
     picture.save(QString::fromStdString((shots / "main_frame_xvfb.png").string()));
     std::set<QRgb> colours;
@@ -110,7 +111,7 @@ TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
     const auto main = x.MainWindowOf(first.Pid());
     ASSERT_TRUE(main);
     // The second copy asks the first and ends; the first asks the user before it opens.
-    RunningCopy second(folder.path(), x.Name(), {QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn"});
+    RunningCopy second(folder.path(), x.Name(), {DataFolder() + "/pgn/chinese-notation-gbk.pgn"});
     EXPECT_EQ(second.WaitForExit(), 0);
     const Window question = x.DialogOf(first.Pid(), *main);
     ASSERT_NE(question, 0u);
@@ -124,7 +125,7 @@ TEST_F(ProgramX11Test, ASecondCopyHandsItsRecordToTheFirst) {
 // The first start puts the window inside the screen; the window made as large as the screen (as a
 // window manager maximises it) comes back at the next start at the same place and size.
 TEST_F(ProgramX11Test, TheWindowAsLeftComesBackAtTheNextStart) {
-    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    const fs::path shots = BuildFolder() + "/screenshots";
     fs::create_directories(shots);
     const QRect screen(0, 0, 1280, 1024);
     {
@@ -182,7 +183,7 @@ double AlikeAboveStatusBar(const QImage& a, const QImage& b) {
 TEST_F(ProgramX11Test, AMaximisedSessionComesBackAsLeft) {
     WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
     WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
-    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    const fs::path shots = BuildFolder() + "/screenshots";
     fs::create_directories(shots);
     const QRect screen(0, 0, 1280, 1024);
     QImage left;

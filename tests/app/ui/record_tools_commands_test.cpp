@@ -14,6 +14,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
 #include "base/shared_words.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
 #include "core/records/record_play.h"
@@ -67,7 +68,7 @@ TEST_F(RecordToolCommands, EachCommandOpensItsDialog) {
 
 TEST_F(RecordToolCommands, TheHeaderEditorRewritesTheLoadedRecordsHeader) {
     const std::string path = folder.file("game.pgn");
-    std::filesystem::copy_file(QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn", path);
+    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", path);
     auto movesOf = [&](std::string* event) {
         auto game = std::make_unique<CChessGame>();
         CChessRecord record;

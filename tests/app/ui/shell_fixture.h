@@ -26,6 +26,7 @@
 #include "base/request_codes.h"
 #include "base/shared_words.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "engine/engine_timings.h"
 #include "platform/messages.h"
 #include "platform/qt/qt_message_loop.h"
@@ -54,7 +55,7 @@ protected:
         ShellTestApp();
         ResetSharedWords();
         SetProgramFolder(folder.path());
-        std::filesystem::create_directory_symlink(QORVEL_BINARY_DIR "/bin/res", folder.file("res"));
+        std::filesystem::create_directory_symlink(BuildFolder() + "/bin/res", folder.file("res"));
         loop = std::make_unique<platform::QtMessageLoop>(platform::MainBus());
         prompter.SetFallback(platform::Answer::Ok);
         platform::InstallPrompter(&prompter);
@@ -103,7 +104,7 @@ protected:
 
     // fairy-stockfish loaded into the side's slot; it plays no side until one is asked for.
     void LoadFairyStockfish(int side) {
-        ASSERT_GT(Doc().Ctrl().LoadEngine(side, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+        ASSERT_GT(Doc().Ctrl().LoadEngine(side, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
     }
     // fairy-stockfish loaded and asked to play the side, searching to a small depth.
     void LetFairyStockfishPlay(int side) {
@@ -116,7 +117,7 @@ protected:
 
     // Saves a picture under the build tree for people to look at.
     static void SaveShot(const QImage& image, const std::string& name) {
-        const std::filesystem::path folder = QORVEL_BINARY_DIR "/screenshots";
+        const std::filesystem::path folder = BuildFolder() + "/screenshots";
         std::filesystem::create_directories(folder);
         image.save(QString::fromStdString((folder / (name + ".png")).string()));
     }

@@ -16,6 +16,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
@@ -113,7 +114,7 @@ TEST_F(StartupTest, AnotherSettingsVersionStartsLikeAFirstRun) {
 }
 
 TEST_F(StartupTest, ARecordNamedOnTheCommandLineIsOpened) {
-    const std::string record = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
     CChessGame expected;
     ASSERT_TRUE(CChessRecord().ReadRecordFile(expected, record).ok);
     SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
@@ -192,7 +193,7 @@ TEST_F(StartupTest, ClosingWithBothEnginesSearchingEndsEverything) {
     Start();
     CChessDoc* doc = app->Document();
     for (int side : {SIDE_RED, SIDE_BLACK})
-        ASSERT_GT(doc->Ctrl().LoadEngine(side, 0, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+        ASSERT_GT(doc->Ctrl().LoadEngine(side, 0, FairyStockfishPath(), nullptr), 0);
     ASSERT_EQ(ChildPids().size(), 2u);
     doc->Clocks().m_nTimeMode = TM_DEPTH;
     doc->Clocks().m_nDepth = 60;  // searches far longer than the test
@@ -236,7 +237,7 @@ namespace {
 
 TEST_F(StartupTest, TheOpenCommandLoadsTheChosenRecord) {
     Start();
-    const QString record = QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn";
+    const QString record = QString::fromStdString(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
     // The dialog is answered as a user would: the file chosen, then OK.
     QTimer::singleShot(0, [&] {
         auto* dialog = app->Frame()->findChild<QFileDialog*>("OpenRecordDialog");

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "running_copy.h"
 #include "xvfb_display.h"
 
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 class ToolBarScaleX11Test : public ::testing::TestWithParam<int> {
 protected:
     ToolBarScaleX11Test() {
-        fs::copy_file(QORVEL_BINARY_DIR "/bin/qorvel", folder / "qorvel");
-        fs::copy(QORVEL_BINARY_DIR "/bin/res", folder / "res", fs::copy_options::recursive);
+        fs::copy_file(BuildFolder() + "/bin/qorvel", folder / "qorvel");
+        fs::copy(BuildFolder() + "/bin/res", folder / "res", fs::copy_options::recursive);
         // Not a first run: no notice over the window.
         WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n");
         WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");
@@ -55,7 +56,7 @@ TEST_P(ToolBarScaleX11Test, TheToolBarsShowTheirPictures) {
         bars = picture.copy(0, 0, std::min(picture.width(), 900 * scale), 125 * scale);
         return coloursOf(bars) > 100;
     })) << coloursOf(bars);
-    const fs::path shots = QORVEL_BINARY_DIR "/screenshots";
+    const fs::path shots = BuildFolder() + "/screenshots";
     fs::create_directories(shots);
     bars.save(QString::fromStdString((shots / ("toolbars_scale_" + std::to_string(scale) + ".png")).string()));
     picture.save(QString::fromStdString((shots / ("main_frame_scale_" + std::to_string(scale) + ".png")).string()));

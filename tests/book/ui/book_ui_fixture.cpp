@@ -8,6 +8,7 @@
 #include "book/book_file.h"
 #include "book/book_fixture.h"
 #include "book/book_lookup.h"
+#include "common/test_paths.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "platform/qt/gbk_qstring.h"
@@ -69,7 +70,7 @@ std::vector<std::string> BookWindowTest::Asked() const {
 void BookWindowTest::SaveShot(QWidget& widget, const char* name) {
     widget.show();
     platform::QtTestApp().processEvents();
-    const fs::path shots = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path shots = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(shots);
     widget.grab().save(QString::fromStdString((shots / name).string()));
 }

@@ -18,6 +18,7 @@
 #include "book/book_fixture.h"
 #include "book/ui/make_book_dialog.h"
 #include "book_ui_fixture.h"
+#include "common/test_paths.h"
 #include "platform/messages.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         BookWindowTest::SetUp();
         prompter.SetFallback(platform::Answer::Yes);  // the run's questions go on
         fs::create_directories(folder / "records");
-        for (const auto& file : fs::directory_iterator(QORVEL_DATA_DIR "/xqf"))
+        for (const auto& file : fs::directory_iterator(DataFolder() + "/xqf"))
             fs::copy_file(file.path(), folder / "records" / file.path().filename());
     }
     // Waits for the run to end, handling the run's questions and reports meanwhile.
@@ -139,7 +140,7 @@ TEST_F(BuilderDialog, StartBuildsTheBookOnAWorkerAndShowsItsLogAndProgress) {
 }
 
 TEST_F(BuilderDialog, ExitStopsARunningBuildAndWaitsForIt) {
-    fs::copy_file(QORVEL_DATA_DIR "/pgn/iccs-1125-games.pgn", folder / "records" / "games.pgn");
+    fs::copy_file(DataFolder() + "/pgn/iccs-1125-games.pgn", folder / "records" / "games.pgn");
     CMakeBookDlg dialog(*books);
     Fill(dialog, (folder / "big.vyn").string());
     dialog.OnStart();

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "common/test_paths.h"
 #include "records_test_support.h"
 
 extern char** environ;
@@ -33,7 +34,7 @@ std::string Drain(int fd) {
 // Runs recdump on one file with an argument vector; the error output is small, so reading
 // standard output first cannot block the child.
 ToolRun RunRecdump(const std::string& file) {
-    const std::string tool = std::string(QORVEL_BINARY_DIR) + "/tools/recdump";
+    const std::string tool = BuildFolder() + "/tools/recdump";
     ToolRun run;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return run;
@@ -58,7 +59,7 @@ ToolRun RunRecdump(const std::string& file) {
 class Recdump : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::string(QORVEL_BINARY_DIR) + "/tools/recdump"))
+        if (!std::filesystem::exists(BuildFolder() + "/tools/recdump"))
             GTEST_SKIP() << "recdump is not built in this tree";
     }
 };

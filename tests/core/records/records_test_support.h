@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
 #include "core/records/record_codepage.h"
@@ -14,7 +15,7 @@
 
 namespace records_test {
 
-inline std::string DataPath(const std::string& name) { return std::string(QORVEL_DATA_DIR) + "/" + name; }
+inline std::string DataPath(const std::string& name) { return DataFolder() + "/" + name; }
 
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,7 +41,7 @@ inline std::vector<std::string> RecordedComments(const CChessGame& game) {
 
 // A folder of its own under the build tree for files a test writes.
 inline std::string ScratchDir(const std::string& name) {
-    const std::string dir = std::string(QORVEL_BINARY_DIR) + "/records_scratch/" + name;
+    const std::string dir = BuildFolder() + "/records_scratch/" + name;
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -13,6 +13,7 @@
 #include "online/yt_session.h"
 
 #include "common/local_http_server.h"
+#include "common/test_paths.h"
 
 #include <csignal>
 #include <cstring>
@@ -340,7 +341,7 @@ TEST_F(ControlTest, AnOpenedRecordReplacesTheGameAndABrokenOneIsReported) {
     };
     const std::string broken = folder.file("broken.xqf");
     folder.write("broken.xqf", "XQ not really a game");
-    const Case cases[] = {{std::string(QORVEL_DATA_DIR) + "/pgn/chinese-notation-gbk.pgn", true}, {broken, false}};
+    const Case cases[] = {{DataFolder() + "/pgn/chinese-notation-gbk.pgn", true}, {broken, false}};
     doc->StartControlThread();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -719,8 +720,8 @@ TEST_F(ControlTest, AFailedReloadShowsInTheCaption) {
 // ---- Shutdown ----
 
 TEST_F(ControlTest, StopAllEndsTheThreadAndBothEnginesDuringASearch) {
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, 0);
-    Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, 0);
+    Load(SIDE_RED, FairyStockfishPath(), 0);
+    Load(SIDE_BLACK, FairyStockfishPath(), 0);
     doc->Clocks().m_nTimeMode = TM_DEPTH;
     doc->Clocks().m_nDepth = 60;  // searches far longer than the test
     doc->Control().ToggleEngineSide(SIDE_RED);

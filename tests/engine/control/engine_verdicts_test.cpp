@@ -6,6 +6,7 @@
 // one thread, so every game is the same game each time.
 #include "engine/control/control_fixture.h"
 
+#include "common/test_paths.h"
 #include "core/records/record.h"
 
 #include <cstring>
@@ -60,8 +61,8 @@ protected:
     int PlayOut(const char* fen, int depth) {
         // The engines keep their default single search thread: the document sends thread
         // settings only when a new game starts with engines loaded.
-        Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
-        Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+        Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
+        Load(SIDE_BLACK, FairyStockfishPath(), PROTOCOL_UCCI);
         SetFen(fen);
         startFen = doc->Game().GetFen(doc->Game().m_nPly);
         doc->Clocks().m_nTimeMode = TM_DEPTH;

@@ -12,6 +12,7 @@
 
 #include "common/engine_fixture.h"
 #include "common/local_http_server.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -468,7 +469,7 @@ protected:
     void LoadFairy() {
         enginePath.clear();
         ctrl = std::make_unique<CEngineCtrl>(EngineFixture::services());
-        ASSERT_EQ(ctrl->LoadEngine(SIDE_RED, 2, QORVEL_FAIRY_STOCKFISH, nullptr), 2);
+        ASSERT_EQ(ctrl->LoadEngine(SIDE_RED, 2, FairyStockfishPath(), nullptr), 2);
         Engine(SIDE_RED);
     }
     void SearchFairy(const std::string& fen, const std::string& go) {

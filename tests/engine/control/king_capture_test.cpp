@@ -2,6 +2,7 @@
 // of its turn (a game the program does not judge), and on a linked board before any search. A
 // judged game ends with the move that left the king attacked instead. Played with the real
 // control thread and fairy-stockfish.
+#include "common/test_paths.h"
 #include "engine/control/control_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
     int KingSquare(int side) { return doc->Game().m_pieceSquare[side]; }
     // Black's engine waits for the user's move and ponders on the position meanwhile.
     void PonderForBlack(const char* fen, const std::string& engine) {
-        Load(SIDE_BLACK, engine, engine == QORVEL_FAIRY_STOCKFISH ? PROTOCOL_UCCI : PROTOCOL_UCI);
+        Load(SIDE_BLACK, engine, engine == FairyStockfishPath() ? PROTOCOL_UCCI : PROTOCOL_UCI);
         SetFen(fen);
         doc->Ctrl().m_bPonder = 1;
         doc->Ctrl().m_bDePonder = 1;
@@ -48,7 +49,7 @@ TEST_F(KingCapture, AGameNotJudgedHasTheEngineTakeTheKingTheUserLeftOpen) {
 }
 
 TEST_F(KingCapture, AJudgedGameEndsWithTheMoveThatLeftTheKingAttacked) {
-    ASSERT_NO_FATAL_FAILURE(PonderForBlack(kKnightShields, QORVEL_FAIRY_STOCKFISH));
+    ASSERT_NO_FATAL_FAILURE(PonderForBlack(kKnightShields, FairyStockfishPath()));
     ClickMove("e1c2");
     ASSERT_TRUE(PumpUntil([] { return g_nGameResult != 0 && g_bCtrlBusy == 1; }));
     doc->StopAll();

@@ -4,6 +4,7 @@
 // other copy of the program as its lines show it, on a loopback socket.
 #include "engine/control/lan_fixture.h"
 
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
@@ -37,7 +38,7 @@ protected:
 
     // fairy-stockfish plays docSide for the document, a client of the peer; the game is agreed.
     void StartSession(bool load = true) {
-        if (load) Load(docSide, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+        if (load) Load(docSide, FairyStockfishPath(), PROTOCOL_UCCI);
         doc->StartControlThread();
         peer = std::make_unique<LinePeer>(PeerSide());
         ASSERT_TRUE(doc->Lan().Start({0, docSide == SIDE_RED ? 1 : 0, 0x7F000001u, peer->Port()}));
@@ -251,7 +252,7 @@ TEST_F(LanGameEndTest, APeersLossOnTimeStandsWhereOurClockAgrees) {
 
 TEST_F(LanGameEndTest, ACopyWithOneEngineNamesItsSideByThatEngine) {
     // Only red's engine is loaded; the copy plays black with it.
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
     doc->StartControlThread();
     peer = std::make_unique<LinePeer>(SIDE_RED);
     ASSERT_TRUE(doc->Lan().Start({0, 0, 0x7F000001u, peer->Port()}));

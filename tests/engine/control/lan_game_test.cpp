@@ -4,6 +4,7 @@
 // and the agreement); the control thread plays the peer's moves and sends the engine's.
 #include "engine/control/lan_fixture.h"
 
+#include "common/test_paths.h"
 #include "core/notation.h"
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
@@ -120,7 +121,7 @@ protected:
 TEST_P(LanGameTest, FairyStockfishPlaysAWholeGameAgainstAScriptedPeer) {
     const LanEnds setup = GetParam();
     const int docIndex = setup.docSide == SIDE_RED ? 1 : 0;
-    Load(setup.docSide, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(setup.docSide, FairyStockfishPath(), PROTOCOL_UCCI);
     doc->StartControlThread();
     peer = std::make_unique<online::LanSession>(scripted.Context());
     scripted.Attach(*peer);

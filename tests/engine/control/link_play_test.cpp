@@ -6,6 +6,7 @@
 
 #include "base/request_codes.h"
 
+#include "common/test_paths.h"
 #include "view/ply_navigation.h"
 #include "view/record_cut.h"
 
@@ -54,7 +55,7 @@ protected:
 
 // Only kings: red's engine has two king moves each time, black's d9d8 and d8d9 stay legal.
 TEST_F(LinkPlay, TheEnginesMovesAndTheOtherBoardsMovesAdvanceTheAgreedPly) {
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
     SetFen("3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1");
     LinkRedEngine();
     doc->Control().ToggleEngineSide(SIDE_RED);
@@ -71,7 +72,7 @@ TEST_F(LinkPlay, TheEnginesMovesAndTheOtherBoardsMovesAdvanceTheAgreedPly) {
 
 // The engine's answer is played but the other board moved meanwhile from the ply before it.
 TEST_F(LinkPlay, AnEmptyMoveTakesTheGameBackToTheAgreedPlyAndCutsTheRecord) {
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
     ASSERT_EQ(SetPosition("position fen 3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1 moves e0e1 d9d8 e1e0", &doc->Game()), 1);
     doc->Game().m_nLastPly = doc->Game().m_nPly;
     LinkRedEngine();
@@ -105,7 +106,7 @@ TEST_F(LinkPlay, BoardSynchronisationGoesBackToTheAgreedPlyAndCopiesTheBoard) {
         navigator.reset();  // it holds the ended document's game
         RecreateDocument();
         copied.clear();
-        Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+        Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
         ASSERT_EQ(SetPosition("position fen 3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1 moves e0e1 d9d8 e1e0 d8d9", &doc->Game()),
                   1);
         doc->Game().m_nLastPly = doc->Game().m_nPly;
@@ -127,7 +128,7 @@ TEST_F(LinkPlay, BoardSynchronisationGoesBackToTheAgreedPlyAndCopiesTheBoard) {
 
 // Without a link or a platform game the request changes nothing.
 TEST_F(LinkPlay, BoardSynchronisationWithoutALinkLeavesTheGame) {
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
     ASSERT_EQ(SetPosition("position fen 3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1 moves e0e1 d9d8", &doc->Game()), 1);
     doc->Game().m_nLastPly = doc->Game().m_nPly;
     g_nSyncPly = 1;

@@ -6,6 +6,7 @@
 #include "engine/control/control_fixture.h"
 #include "engine/control/first_legal_move.h"
 
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "online/fake_platform_server.h"
 #include "online/net_game.h"
@@ -138,7 +139,7 @@ protected:
 
 TEST_P(OnlineGameTest, FairyStockfishPlaysAWholeGameOnThePlatform) {
     const Seat seat = GetParam();
-    Load(seat.side, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(seat.side, FairyStockfishPath(), PROTOCOL_UCCI);
     doc->StartControlThread();
     online::g_ytSession.m_nConnectRequest = 24;
     std::atomic<bool> leftTable{false};

@@ -4,6 +4,7 @@
 // shown once, the mating move's check sound, the game saved and remembered as the last file.
 #include "engine/control/control_fixture.h"
 
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/recording_sound_output.h"
 
@@ -32,7 +33,7 @@ protected:
     // The user plays red, fairy-stockfish black, from the position given; event sounds on.
     void PlayBlackEngineFrom(const char* fen) {
         doc->Sounds().SetOptions(true, false);
-        Load(SIDE_BLACK, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+        Load(SIDE_BLACK, FairyStockfishPath(), PROTOCOL_UCCI);
         SetFen(fen);
         doc->Control().ToggleEngineSide(SIDE_BLACK);
         doc->StartControlThread();

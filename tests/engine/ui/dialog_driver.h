@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 
 template <typename Widget>
@@ -21,7 +22,7 @@ Widget* Child(QWidget& parent, const char* name) {
 }
 
 inline std::filesystem::path ScreenshotFolder() {
-    const std::filesystem::path folder = std::filesystem::path(QORVEL_BINARY_DIR) / "screenshots";
+    const std::filesystem::path folder = std::filesystem::path(BuildFolder()) / "screenshots";
     std::filesystem::create_directories(folder);
     return folder;
 }

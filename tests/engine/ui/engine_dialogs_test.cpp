@@ -22,6 +22,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "common/engine_fixture.h"
+#include "common/test_paths.h"
 #include "dialog_driver.h"
 #include "engine/engine_ctrl.h"
 #include "engine/ui/engine_list_model.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const std::string kFairy = QORVEL_FAIRY_STOCKFISH;
+const std::string kFairy = FairyStockfishPath();
 
 std::string Utf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).value_or("?"); }
 

@@ -17,6 +17,7 @@
 #include "base/setting_file.h"
 #include "clock/search_ctrl.h"
 #include "common/engine_fixture.h"
+#include "common/test_paths.h"
 #include "dialog_driver.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_load_choice.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const std::string kFairy = QORVEL_FAIRY_STOCKFISH;
+const std::string kFairy = FairyStockfishPath();
 const std::string kStartFen = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
 
 class EngineSettingsFlow : public EngineFixture {

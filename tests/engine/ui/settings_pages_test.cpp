@@ -25,6 +25,7 @@
 #include "base/setting_file.h"
 #include "clock/search_ctrl.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "engine/ui/engine_settings_sheet.h"
 #include "engine/ui/rules_page.h"
 #include "engine/ui/search_mode_page.h"
@@ -46,7 +47,7 @@ Widget* Child(QWidget& page, const char* name) {
 void SaveShot(QWidget& page, const char* name) {
     page.show();
     platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(folder);
     page.grab().save(QString::fromStdString((folder / name).string()));
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "../djk_fixture.h"
+#include "common/test_paths.h"
 #include "core/notation.h"
 #include "gamedb/djk_import.h"
 #include "gamedb/djk_texts.h"
@@ -76,7 +77,7 @@ protected:
     }
     void SaveShot(const char* name) {
         platform::QtTestApp().processEvents();
-        const fs::path shots = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+        const fs::path shots = fs::path(BuildFolder()) / "screenshots";
         fs::create_directories(shots);
         m_bar->grab().save(QString::fromStdString((shots / name).string()));
     }

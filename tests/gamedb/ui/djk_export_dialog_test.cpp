@@ -10,6 +10,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "platform/qt/folder_picker.h"
 #include "platform/qt/qt_test_app.h"
 
@@ -33,7 +34,7 @@ TEST_F(DjkExportDialogTest, FormatsGiveTheirExtensionAndIccsFlag) {
     CDjkExportDlg dialog(m_settings);
     EXPECT_EQ(dialog.Format()->currentIndex(), 0);
     EXPECT_EQ(dialog.Folder()->Edit()->text(), "");
-    const fs::path shots = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path shots = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(shots);
     dialog.show();
     EXPECT_TRUE(dialog.grab().save(QString::fromStdString((shots / "djk_export_dialog.png").string())));

@@ -17,6 +17,7 @@
 #include "base/config_databases.h"
 #include "base/ctrl_states.h"
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "link/link_requests.h"
@@ -67,7 +68,7 @@ protected:
 
     // The engine, for red, searching to a small depth.
     void LoadRedEngine() {
-        ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, QORVEL_FAIRY_STOCKFISH, nullptr), 0);
+        ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
         Doc().Clocks().m_nTimeMode = TM_DEPTH;
         Doc().Clocks().m_nDepth = 3;
     }

@@ -14,6 +14,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "platform/messages.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_test_app.h"
@@ -24,7 +25,7 @@ namespace {
 void SaveShot(QWidget& dialog, const char* name) {
     dialog.show();
     platform::QtTestApp().processEvents();
-    const std::filesystem::path folder = std::filesystem::path(QORVEL_BINARY_DIR) / "screenshots";
+    const std::filesystem::path folder = std::filesystem::path(BuildFolder()) / "screenshots";
     std::filesystem::create_directories(folder);
     dialog.grab().save(QString::fromStdString((folder / name).string()));
 }

@@ -22,6 +22,7 @@
 #include "base/shared_words.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "core/fen.h"
 #include "fixture/board_picture.h"
 #include "link/hook_library.h"
@@ -40,7 +41,7 @@ constexpr int kOrigin = 54, kPitch = 57;
 QApplication& App() { return platform::QtTestApp(); }
 
 void SaveShot(QWidget& widget, const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::path(QORVEL_BINARY_DIR) / "screenshots";
+    const std::filesystem::path folder = std::filesystem::path(BuildFolder()) / "screenshots";
     std::filesystem::create_directories(folder);
     widget.show();
     QApplication::processEvents();
@@ -145,7 +146,7 @@ protected:
     void CopyPictures() {
         const std::filesystem::path pictures = folder.path() / "Piece" / "MiniBoard";
         std::filesystem::create_directories(pictures);
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(QORVEL_SOURCE_DIR) + "/res/miniboard"))
+        for (const auto& entry : std::filesystem::directory_iterator(SourceFolder() + "/res/miniboard"))
             std::filesystem::copy_file(entry.path(), pictures / entry.path().filename());
     }
 

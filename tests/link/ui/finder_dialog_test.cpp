@@ -14,6 +14,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "core/fen.h"
 #include "fixture/board_picture.h"
 #include "link/ui/conn_dialog.h"
@@ -50,7 +51,7 @@ protected:
         OpenConfigDatabases(ProgramFolder());
         platform::InstallPrompter(&prompter);
         windows.SetScreenSize(2000, 2000);
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(QORVEL_SOURCE_DIR) + "/res/miniboard"))
+        for (const auto& entry : std::filesystem::directory_iterator(SourceFolder() + "/res/miniboard"))
             std::filesystem::copy_file(entry.path(), folder.path() / entry.path().filename());
     }
     void TearDown() override {
@@ -122,7 +123,7 @@ TEST_F(FinderDialogTest, DraggingOntoTheBoardNamesTheSchemeAndShowsThePositionRe
     EXPECT_EQ(platform::QStringToGbk(dialog.windowTitle()), fen);
     EXPECT_EQ(g_nDlgBottomSide, 1);
 
-    const std::filesystem::path shots = std::filesystem::path(QORVEL_BINARY_DIR) / "screenshots";
+    const std::filesystem::path shots = std::filesystem::path(BuildFolder()) / "screenshots";
     std::filesystem::create_directories(shots);
     dialog.grab().save(QString::fromStdString((shots / "link_finder_dialog.png").string()));
 }

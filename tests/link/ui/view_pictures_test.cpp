@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "link/deep_recognition.h"
@@ -40,7 +41,7 @@ std::string Placement(const std::string& fen) { return fen.substr(0, fen.find(' 
 
 struct ViewPainter {
     explicit ViewPainter(int setId) {
-        const std::string program = std::string(QORVEL_SOURCE_DIR) + "/res/";
+        const std::string program = SourceFolder() + "/res/";
         pictures.board.load(QString::fromStdString(program + "board.png"));
         pictures.background.load(QString::fromStdString(program + "background.png"));
         pictures.fileDigits.load(QString::fromStdString(program + "file_digits.png"));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/test_paths.h"
 #include "platform/x11_windows.h"
 
 namespace {
@@ -114,7 +115,7 @@ platform::PixelImage ReadPng(const std::string& path) {
 }
 
 std::string SaveScreenshot(const platform::PixelImage& image, const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::path(QORVEL_BINARY_DIR) / "tests" / "link" / "screens";
+    const std::filesystem::path folder = std::filesystem::path(BuildFolder()) / "tests" / "link" / "screens";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / (name + ".png")).string();
     const cv::Mat bgrx(image.height, image.width, CV_8UC4, const_cast<std::uint8_t*>(image.bgrx.data()));

@@ -12,6 +12,7 @@
 
 #include "base/shared_words.h"
 #include "board_fixture_run.h"
+#include "common/test_paths.h"
 #include "engine/control/control_fixture.h"
 #include "link/control_link_host.h"
 #include "link/link_poll.h"
@@ -117,7 +118,7 @@ TEST_P(LinkEndToEnd, TheLinkFollowsAGameOnTheFixtureAndItsNewGameAndItsEnd) {
     g_nMoveStyle = way.moveStyle;
 
     // Linked with red at the bottom: the engine plays red and moves first.
-    Load(SIDE_RED, QORVEL_FAIRY_STOCKFISH, PROTOCOL_UCCI);
+    Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
     g_nLinkSide = 1;
     g_nSyncPly = 1;
     LinkBoard start{};

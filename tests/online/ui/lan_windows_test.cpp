@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "base/setting_file.h"
+#include "common/test_paths.h"
 #include "online/download_texts.h"
 #include "online/lan_settings.h"
 #include "online/lan_texts.h"
@@ -44,7 +45,7 @@ Widget* Child(QWidget& dialog, const char* name) {
 void SaveShot(QWidget& widget, const char* name) {
     widget.show();
     platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(folder);
     widget.grab().save(QString::fromStdString((folder / name).string()));
 }

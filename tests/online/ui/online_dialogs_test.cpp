@@ -15,6 +15,7 @@
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "online/account_table.h"
 #include "online/login_command.h"
 #include "online/ui/yt_conn_dialog.h"
@@ -73,7 +74,7 @@ struct SetForm {
 };
 
 void SaveShot(QWidget& widget, const char* name) {
-    const fs::path shots = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path shots = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(shots);
     widget.show();
     EXPECT_TRUE(widget.grab().save(QString::fromStdString((shots / name).string())));

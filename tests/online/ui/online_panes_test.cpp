@@ -13,6 +13,7 @@
 #include <map>
 #include <thread>
 
+#include "common/test_paths.h"
 #include "online/platform_panes.h"
 #include "online/platform_send.h"
 #include "online/ui/yt_info_bar.h"
@@ -29,7 +30,7 @@ namespace {
 using online::g_ytSession;
 
 void SaveShot(QWidget& widget, const char* name) {
-    const fs::path shots = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path shots = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(shots);
     EXPECT_TRUE(widget.grab().save(QString::fromStdString((shots / name).string())));
 }

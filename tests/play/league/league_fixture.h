@@ -5,6 +5,7 @@
 #include "engine/control/control_fixture.h"
 
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "core/records/record.h"
 #include "engine/engine_timings.h"
 #include "platform/codepage.h"
@@ -59,7 +60,7 @@ protected:
     Entry Stockfish(const std::string& name) {
         std::filesystem::create_directories(folder.path() + "engines");
         const std::string rel = "engines/" + name;
-        std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder.path() + rel);
+        std::filesystem::create_symlink(FairyStockfishPath(), folder.path() + rel);
         return {name, rel, PROTOCOL_UCCI};
     }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "base/shared_words.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -56,8 +57,8 @@ protected:
     }
     QImage Picture() { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     void Save(const QImage& image, const char* name) {
-        QDir().mkpath(QORVEL_BINARY_DIR "/screenshots");
-        image.save(QString(QORVEL_BINARY_DIR "/screenshots/") + name);
+        QDir().mkpath(QString::fromStdString(BuildFolder() + "/screenshots"));
+        image.save(QString::fromStdString(BuildFolder() + "/screenshots/") + name);
     }
 
     std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();

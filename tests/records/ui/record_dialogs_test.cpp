@@ -11,6 +11,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "platform/file_names.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
@@ -35,7 +36,7 @@ Widget* Child(QWidget& dialog, const char* name) {
 void SaveShot(QWidget& dialog, const char* name) {
     dialog.show();
     platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(folder);
     dialog.grab().save(QString::fromStdString((folder / name).string()));
 }

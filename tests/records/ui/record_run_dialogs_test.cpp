@@ -15,6 +15,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "platform/qt/folder_picker.h"
 #include "platform/qt/folder_tree.h"
 #include "platform/qt/qt_test_app.h"
@@ -40,7 +41,7 @@ Widget* Child(QWidget& dialog, const char* name) {
 void SaveShot(QWidget& dialog, const char* name) {
     dialog.show();
     platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(folder);
     dialog.grab().save(QString::fromStdString((folder / name).string()));
 }

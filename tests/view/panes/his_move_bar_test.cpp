@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/records/record.h"
@@ -41,7 +42,7 @@ protected:
         platform::MainBus().Attach(view);
         platform::MainBus().Attach(curve);
         CChessRecord record;
-        ASSERT_TRUE(record.ReadRecordFile(*game, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+        ASSERT_TRUE(record.ReadRecordFile(*game, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
         pane = std::make_unique<CHisMoveBar>(
             CHisMoveBar::Links{game.get(), &view, &curve, [this] { return sides; }, {}, nullptr});
         platform::MainBus().Attach(*pane);
@@ -70,8 +71,8 @@ protected:
         QApplication::sendEvent(&pane->TextBox(), &leave);
     }
     void Save(const char* name) {
-        QDir().mkpath(QORVEL_BINARY_DIR "/screenshots");
-        pane->grab().save(QString(QORVEL_BINARY_DIR "/screenshots/") + name);
+        QDir().mkpath(QString::fromStdString(BuildFolder() + "/screenshots"));
+        pane->grab().save(QString::fromStdString(BuildFolder() + "/screenshots/") + name);
     }
 
     std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();

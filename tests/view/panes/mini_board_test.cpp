@@ -22,6 +22,7 @@
 #include "book/book_slots.h"
 #include "book/ui/insert_dialog.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -65,7 +66,7 @@ protected:
         ResetBookSlotWords();
         SetProgramFolder(folder.path());
         // The shipped pictures, as the program folder holds them.
-        LoadMiniBoardImages(QORVEL_BINARY_DIR "/bin/");
+        LoadMiniBoardImages(BuildFolder() + "/bin/");
         services.makeClock = [this] { return std::make_unique<HandClock>(&clock); };
         services.today = [] { return MiniBoardDate{2026, 12, 14}; };
     }
@@ -85,8 +86,8 @@ protected:
     static void Shot(QWidget& widget, const char* name) {
         widget.show();
         QApplication::processEvents();
-        QDir().mkpath(QORVEL_BINARY_DIR "/screenshots");
-        widget.grab().save(QString(QORVEL_BINARY_DIR "/screenshots/") + name);
+        QDir().mkpath(QString::fromStdString(BuildFolder() + "/screenshots"));
+        widget.grab().save(QString::fromStdString(BuildFolder() + "/screenshots/") + name);
     }
     static void Key(QWidget* target, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -247,11 +248,11 @@ TEST_F(MiniBoardWindow, PicturesComeFromTheFolderOrTheBuiltInCopy) {
     EXPECT_FALSE(images.Load(folder.path()));
     EXPECT_FALSE(images.Loaded());
     fs::create_directories(root / "res");
-    fs::copy(QORVEL_BINARY_DIR "/bin/res/miniboard", root / "res/miniboard");
+    fs::copy(BuildFolder() + "/bin/res/miniboard", root / "res/miniboard");
     EXPECT_FALSE(images.Load(folder.path()));
     ASSERT_TRUE(images.Loaded());
     fs::create_directories(root / "Piece");
-    fs::copy(QORVEL_BINARY_DIR "/bin/Piece/MiniBoard", root / "Piece/MiniBoard");
+    fs::copy(BuildFolder() + "/bin/Piece/MiniBoard", root / "Piece/MiniBoard");
     EXPECT_TRUE(images.Load(folder.path()));
     // A set with one file missing is not used.
     fs::remove(root / "Piece/MiniBoard/rp.bmp");

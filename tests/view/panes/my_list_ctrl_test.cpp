@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 
 namespace {
@@ -33,8 +34,8 @@ protected:
 TEST_F(ListTest, ChosenRowIsHighlightedInEveryColumnAndCellsAreFramed) {
     list.selectRow(1);
     const QImage image = Picture();
-    QDir().mkpath(QORVEL_BINARY_DIR "/screenshots");
-    image.save(QORVEL_BINARY_DIR "/screenshots/list_control.png");
+    QDir().mkpath(QString::fromStdString(BuildFolder() + "/screenshots"));
+    image.save(QString::fromStdString(BuildFolder() + "/screenshots/list_control.png"));
     const QRect row1 = list.visualRect(list.model()->index(1, 0));
     const QColor highlight = list.palette().color(QPalette::Highlight).toRgb();
     const QColor base = list.palette().color(QPalette::Base).toRgb();

@@ -18,6 +18,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "platform/codepage.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
@@ -45,7 +46,7 @@ protected:
     std::string CopySet(const std::string& name, const char* mark) {
         const fs::path target = fs::path(folder.path()) / name;
         fs::create_directories(target);
-        for (const auto& file : fs::directory_iterator(QORVEL_BINARY_DIR "/bin/Piece/middle"))
+        for (const auto& file : fs::directory_iterator(BuildFolder() + "/bin/Piece/middle"))
             fs::copy_file(file.path(), target / file.path().filename());
         if (std::string(mark) != "mm") fs::rename(target / "mm.png", target / (std::string(mark) + ".png"));
         return target.string() + "/";
@@ -78,8 +79,8 @@ TEST_F(PieceManager, AddsARealSetAndRefusesBadFolders) {
     EXPECT_EQ(Cells(dialog, 0), (std::vector<std::string>{"45000", "42*42", "PNG", mine}));
     dialog.show();
     QApplication::processEvents();
-    QDir().mkpath(QORVEL_BINARY_DIR "/screenshots");
-    dialog.grab().save(QORVEL_BINARY_DIR "/screenshots/piece_manage_dialog.png");
+    QDir().mkpath(QString::fromStdString(BuildFolder() + "/screenshots"));
+    dialog.grab().save(QString::fromStdString(BuildFolder() + "/screenshots/piece_manage_dialog.png"));
 
     // The PNG set through the BMP filter, and a mark that is not square.
     chosen = {mine + "rk.png", PictureFormat::Bmp};
@@ -157,7 +158,7 @@ TEST(BoardSet, TheSliderShowsTheOpacityAndOkReturnsIt) {
         EXPECT_EQ(dialog.Slider()->value(), 128);
         dialog.show();
         QApplication::processEvents();
-        dialog.grab().save(QORVEL_BINARY_DIR "/screenshots/board_set_dialog.png");
+        dialog.grab().save(QString::fromStdString(BuildFolder() + "/screenshots/board_set_dialog.png"));
         dialog.Slider()->setValue(200);
         dialog.accept();
         EXPECT_EQ(dialog.m_nAlpha, 200);

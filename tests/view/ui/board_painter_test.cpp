@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "view/ui/piece_images.h"
@@ -228,12 +229,12 @@ TEST_F(BoardPaintTest, PaletteShowsOffBoardPiecesInTheirCells) {
 // Screenshots with the shipped pictures, for people to look at.
 TEST(BoardScreenshots, StartAndMiddlegameAtEachSize) {
     App();
-    const std::string program = std::string(QORVEL_SOURCE_DIR) + "/res/";
+    const std::string program = SourceFolder() + "/res/";
     BoardPictures pictures;
     pictures.board.load(QString::fromStdString(program + "board.png"));
     pictures.background.load(QString::fromStdString(program + "background.png"));
     pictures.fileDigits.load(QString::fromStdString(program + "file_digits.png"));
-    const QString shots = QStringLiteral(QORVEL_BINARY_DIR "/screenshots");
+    const QString shots = QString::fromStdString(BuildFolder() + "/screenshots");
     QDir().mkpath(shots);
     struct Position {
         const char* name;

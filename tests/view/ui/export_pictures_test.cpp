@@ -9,6 +9,7 @@
 
 #include "base/program_folder.h"
 #include "common/temp_folder.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/records/record.h"
@@ -27,7 +28,7 @@ QGuiApplication& App() {
 }
 
 void SaveShot(const QImage& image, const std::string& name) {
-    const std::filesystem::path folder = QORVEL_BINARY_DIR "/screenshots";
+    const std::filesystem::path folder = BuildFolder() + "/screenshots";
     std::filesystem::create_directories(folder);
     image.save(QString::fromStdString((folder / (name + ".png")).string()));
 }
@@ -122,7 +123,7 @@ TEST(AnimatedRecord, RealGameAsGif) {
     App();
     auto game = std::make_unique<CChessGame>();
     CChessRecord record;
-    ASSERT_TRUE(record.ReadRecordFile(*game, QORVEL_DATA_DIR "/pgn/chinese-notation-gbk.pgn").ok);
+    ASSERT_TRUE(record.ReadRecordFile(*game, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
     const int plies = game->m_nLastPly - 1;
     ASSERT_EQ(plies, 25);
     TempFolder folder;

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "vyn/engine/compressors.h"
 #include "vyn/engine/containers.h"
 #include "vyn/engine/exceptions.h"
@@ -19,7 +20,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes Sample() {
-    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/chinese-notation-utf8.pgn", std::ios::binary);
+    std::ifstream in(DataFolder() + "/pgn/chinese-notation-utf8.pgn", std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

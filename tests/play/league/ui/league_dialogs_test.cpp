@@ -16,6 +16,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "platform/codepage.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
@@ -38,7 +39,7 @@ Widget* Child(QWidget& dialog, const char* name) {
 void SaveShot(QWidget& widget, const char* name) {
     widget.show();
     platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(folder);
     widget.grab().save(QString::fromStdString((folder / name).string()));
 }
@@ -141,7 +142,7 @@ TEST_F(LeagueDialogTest, TooFewEnginesCannotBeConfirmed) {
 
 TEST_F(LeagueDialogTest, ProgressWindowClosesItself) {
     fs::create_directories(folder.path() + "res");
-    fs::copy_file(fs::path(QORVEL_SOURCE_DIR) / "res" / "league_result.png", folder.path() + "res/league_result.png");
+    fs::copy_file(fs::path(SourceFolder()) / "res" / "league_result.png", folder.path() + "res/league_result.png");
     league::ResultNotice notice{Gbk("红(-vs-)黑(01)(00000)"), Gbk("红方胜利！"), Gbk("比赛已进行")};
     QPointer<CResultDlg> dialog = CResultDlg::ShowFor(notice, 50);
     ASSERT_TRUE(dialog);

@@ -11,6 +11,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "common/test_folder.h"
+#include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
 #include "play/league/ui/league_pane.h"
@@ -28,7 +29,7 @@ protected:
         platform::InstallPrompter(&prompter);
         prompter.SetFallback(platform::Answer::Ok);
         fs::create_directories(folder.path() + "res");
-        fs::copy_file(fs::path(QORVEL_SOURCE_DIR) / "res" / "league_tree.png", folder.path() + "res/league_tree.png");
+        fs::copy_file(fs::path(SourceFolder()) / "res" / "league_tree.png", folder.path() + "res/league_tree.png");
         SettingFile().WriteSettingString("LeagueMatch", "LeagueEvent", "Spring");
         SettingFile().WriteSettingString("LeagueMatch", "LeaguePath", folder.path());
     }
@@ -66,8 +67,8 @@ protected:
         pane->resize(360, 460);
         pane->show();
         platform::QtTestApp().processEvents();
-        fs::create_directories(fs::path(QORVEL_BINARY_DIR) / "screenshots");
-        pane->grab().save(QString::fromStdString((fs::path(QORVEL_BINARY_DIR) / "screenshots" / name).string()));
+        fs::create_directories(fs::path(BuildFolder()) / "screenshots");
+        pane->grab().save(QString::fromStdString((fs::path(BuildFolder()) / "screenshots" / name).string()));
     }
     // Every row of the tree has its picture.
     static void ExpectIcons(QTreeWidgetItem* item) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
 #include "vyn/vyn_book_file.h"
@@ -32,7 +33,7 @@ Widget* Child(QWidget& form, const char* name) {
 void SaveShot(QWidget& form, const char* name) {
     form.show();
     platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(folder);
     form.grab().save(QString::fromStdString((folder / name).string()));
 }

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 #include "vyn/components/maintenance_test_support.h"
 #include "vyn/engine_error_matchers.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 void SaveShot(QWidget& window, const char* name) {
     platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
     fs::create_directories(folder);
     window.grab().save(QString::fromStdString((folder / name).string()));
 }
