@@ -11,6 +11,7 @@ set(QORVEL_UNITY_LIBRARIES
 # name as another file of their library, or give such a type to a class of a header, compile on
 # their own: <library>:<file below src/>. A new file whose helper clashes in a batch is added here.
 set(QORVEL_UNITY_ALONE
+  book:book/book_merge_batch.cpp
   book:book/book_writer.cpp
   book:book/builder_settings.cpp
   book_ui:book/ui/book_moves_pane.cpp

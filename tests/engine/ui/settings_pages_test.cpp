@@ -377,7 +377,7 @@ TEST_F(SettingsSheet, EveryPageKeepsItsRowsTogetherFromTheTop) {
             above = row;
         }
         EXPECT_LE(above.bottom(), page.height()) << "the last row is inside the page";
-        const fs::path folder = fs::path(QORVEL_BINARY_DIR) / "screenshots";
+        const fs::path folder = fs::path(BuildFolder()) / "screenshots";
         fs::create_directories(folder);
         sheet.grab().save(
             QString::fromStdString((folder / ("settings_sheet_page_" + std::to_string(tab) + ".png")).string()));

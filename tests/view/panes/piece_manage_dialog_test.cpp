@@ -110,8 +110,9 @@ TEST_F(PieceManager, TheGridShowsEveryColumnWithoutScrollingSideways) {
     EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
     EXPECT_GE(grid.columnWidth(3), 400) << "the path column keeps its width";
     EXPECT_LE(grid.columnViewportPosition(3) + grid.columnWidth(3), grid.viewport()->width());
-    QDir().mkpath(QORVEL_BINARY_DIR "/screenshots");
-    dialog.grab().save(QORVEL_BINARY_DIR "/screenshots/piece_manage_dialog_empty.png");
+    const QString screenshots = QString::fromStdString(BuildFolder() + "/screenshots");
+    QDir().mkpath(screenshots);
+    dialog.grab().save(screenshots + "/piece_manage_dialog_empty.png");
 }
 
 TEST_F(PieceManager, TenSetsAtMostAndRemovalFreesTheRowAndTheChoice) {
