@@ -26,7 +26,6 @@ std::string BatchInsert() {
 // of 100,000 games faster (30.5 s in batches of 1 M, 29.4 s of 512 K, 30.7 s of this size, at
 // load 7), while the peak grew with them (132 MB at 512 K against 102 MB at this size then).
 constexpr std::size_t kMergeBatchOccurrences = std::size_t{1} << 18;
-constexpr int kCachePages = 8000;
 
 void CreateBookTable(SqliteDb& db) {
     db.exec("PRAGMA page_size = 4096;");
@@ -42,8 +41,6 @@ void CreateBookTable(SqliteDb& db) {
 constexpr const char* kCreateKeyIndex = "create index idxkey on qvvyn(vkey);";
 // As SQLite keeps it in the schema.
 constexpr const char* kMoveIndexSql = "CREATE INDEX idxmv on qvvyn(vmove)";
-
-void SetCachePages(SqliteDb& db, int pages) { db.exec("PRAGMA cache_size = " + std::to_string(pages) + ";"); }
 
 // The move index is never read while a book is built, but each new row adds to it at the end of
 // its move's entries, thousands of places apart: kept up row by row it took 60% of the large
@@ -74,7 +71,7 @@ bool CBookWriter::Prepare(const std::string& gbkTarget, bool merge, bool gatherF
         db.exec("PRAGMA case_sensitive_like = 1;");
         db.exec("PRAGMA temp_store = 2;");
         // The stored cache size only applies to later connections; this one gets it as well.
-        SetCachePages(db, kCachePages);
+        db.exec("PRAGMA cache_size = 8000;");
         const bool newTable = !db.tableExists("qvvyn");
         if (newTable) {
             CreateBookTable(db);

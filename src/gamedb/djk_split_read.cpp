@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -29,14 +30,28 @@ constexpr int kMinSplitRows = 2'048;
 constexpr const char* kMuchPlayedKey =
     "select count(*) from (select 1 from djkbk indexed by idxbk2 where vkeyl=?1 limit ?2);";
 
-std::string StampName(const SqliteDb& db) { return db.mainFileName(); }
-
 }  // namespace
 
 void SetUpDjkReader(SqliteDb& reader) {
     reader.setBusyTimeout(kReaderBusyTimeoutMs);
     reader.exec(kReaderCacheSize);
 }
+
+namespace {
+
+// A reader of db's file, or none when it cannot be opened (the read then goes without it).
+std::unique_ptr<SqliteDb> OpenReaderBeside(const SqliteDb& db) {
+    auto reader = std::make_unique<SqliteDb>();
+    try {
+        reader->openReadOnlyBeside(db);
+        SetUpDjkReader(*reader);
+    } catch (const SqliteError&) {
+        return nullptr;
+    }
+    return reader;
+}
+
+}  // namespace
 
 int DjkSplitRead::ReaderCount() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -57,13 +72,8 @@ bool DjkSplitRead::WorthSplitting(SqliteDb& db, std::int32_t keyl) {
 
 DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
     for (int i = 0; i < readers; ++i) {
-        auto reader = std::make_unique<SqliteDb>();
-        try {
-            reader->openReadOnlyBeside(db);
-            SetUpDjkReader(*reader);
-        } catch (const SqliteError&) {
-            break;
-        }
+        std::unique_ptr<SqliteDb> reader = OpenReaderBeside(db);
+        if (!reader) break;
         m_readers.push_back(std::move(reader));
     }
 }
@@ -75,11 +85,11 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std:
                                                               const std::function<void(SqliteDb&)>& meanwhile) {
     // Inside a transaction `db` may see its own changes, which no other connection sees.
     if (m_readers.size() < 2 || db.inTransaction()) return std::nullopt;
-    const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, StampName(db));
+    const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, db.mainFileName());
     if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
     std::vector<std::vector<DjkPositionRow>> stretches;
     if (!ReadStretches(db, keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
-    if (DjkFileStamp::Read(db, StampName(db)) != before) return std::nullopt;
+    if (DjkFileStamp::Read(db, db.mainFileName()) != before) return std::nullopt;
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
     for (const auto& stretch : stretches) count += stretch.size();
@@ -98,17 +108,8 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Read(SqliteDb& db, std:
 SqliteDb& DjkSplitRead::CallersReader(SqliteDb& db) {
     // On a reader of its own the caller's work (the games of a query) took half the time it took
     // on the program's connection, whose page cache is large and whose calls are locked.
-    if (!m_callersReader) {
-        auto reader = std::make_unique<SqliteDb>();
-        try {
-            reader->openReadOnlyBeside(db);
-            SetUpDjkReader(*reader);
-        } catch (const SqliteError&) {
-            return db;
-        }
-        m_callersReader = std::move(reader);
-    }
-    return *m_callersReader;
+    if (!m_callersReader) m_callersReader = OpenReaderBeside(db);
+    return m_callersReader ? *m_callersReader : db;
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
