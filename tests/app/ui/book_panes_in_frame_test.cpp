@@ -92,4 +92,30 @@ TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
     EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");
 }
 
+// The builder may merge into a book that is open (it asks first): once the builder is closed the
+// book pane shows the position's row as the file holds it now.
+TEST_F(BookPanesInFrame, AfterTheBuilderTheBookPaneShowsTheBookAsItIsNow) {
+    ListBook();
+    Start();
+    const QAbstractItemModel* model = PaneIn(32800)->Grid()->model();
+    ASSERT_EQ(model->data(model->index(0, 4)).toString().toStdString(), "2");
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || closed) return;
+        // What a merging run leaves in the file: more wins and a higher score for the row.
+        Sqlite3(folder.file("VYN/opening.vyn"), "update qvvyn set vwin=vwin+3, vscore=vscore+6;");
+        closed = true;
+        dialog->close();
+    });
+    closer.start(10);
+    EXPECT_TRUE(app->Frame()->OnCommand(32943));
+    closer.stop();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "炮二平五");
+    EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "36");
+    EXPECT_EQ(model->data(model->index(0, 4)).toString().toStdString(), "5");
+}
+
 }  // namespace
