@@ -321,7 +321,7 @@ TEST_F(CloudPaneTest, AQuestionWithoutRowsSaysWhyAboveTheGrid) {
     };
     const std::string notice = "云库问题请加QQ群：\n\n云库说明：\n\n云库尚在完善,欢迎反馈!\n云库残局库由Gorse提供!\n";
     const Case cases[] = {
-        {"no host", "", {200, "move:h2e2"}, "未设置云库地址，请在开局库设置中填写云库地址！"},
+        {"no host", "", {200, "move:h2e2"}, "未设置云库地址，请在开(对)局库设置的“其它云库”中填写！"},
         {"error status", server.host(), {500, "move:h2e2"}, "云库无应答（网络不通、超时或云库出错），请稍后重试！"},
         {"no page", server.host(), {404, ""}, "云库地址上没有云库页面，请检查云库地址！"},
         {"service's words", server.host(), {200, "invalid board\r\nmore"}, "云库回复：invalid board"},
