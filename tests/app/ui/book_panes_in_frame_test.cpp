@@ -3,6 +3,7 @@
 // and a double click hands the move to the control thread as its pending move.
 #include <QApplication>
 #include <QComboBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -116,6 +117,31 @@ TEST_F(BookPanesInFrame, AfterTheBuilderTheBookPaneShowsTheBookAsItIsNow) {
     EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "炮二平五");
     EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "36");
     EXPECT_EQ(model->data(model->index(0, 4)).toString().toStdString(), "5");
+}
+
+// The cloud and auxiliary book panes share a tab group with the book pane: shown from the menu,
+// each becomes the tab in front, where the user sees it.
+TEST_F(BookPanesInFrame, ShowingABookPaneFromTheMenuBringsItsTabToTheFront) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    // The tab in front of the group that holds a tab with this caption.
+    auto frontTab = [&](const QString& caption) {
+        for (QTabBar* bar : frame->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == caption) return bar->tabText(bar->currentIndex()).toStdString();
+        return std::string("no tab ") + caption.toStdString();
+    };
+    for (unsigned id : {33083u, 33118u}) {
+        ASSERT_FALSE(frame->Pane(id)->isVisibleTo(frame)) << id;
+        // The layout a user keeps: the pane in a tab behind the book pane.
+        frame->tabifyDockWidget(frame->Pane(32800), frame->Pane(id));
+        frame->Pane(32800)->raise();
+        QApplication::processEvents();
+        frame->OnCommand(id);
+        QApplication::processEvents();
+        const QString caption = frame->Pane(id)->windowTitle();
+        EXPECT_EQ(frontTab(caption), caption.toStdString()) << id;
+    }
 }
 
 }  // namespace
