@@ -49,7 +49,10 @@ int CBookBuilder::Run() {
     m_stats.Clear();
     m_progressRange = 0;
     int result = 0;
-    if (m_settings.m_nType >= 1 && m_settings.m_nType <= kGameDatabaseType) {
+    if (!builder::FolderExists(m_settings.m_strFolder)) {
+        // A mistyped folder would otherwise give an empty book, after the old one was replaced.
+        Fail(platform::FormatText(builder_texts::kNoRecordsFolder, m_settings.m_strFolder.c_str()), "no records folder");
+    } else if (m_settings.m_nType >= 1 && m_settings.m_nType <= kGameDatabaseType) {
         if (m_settings.m_bUpload)
             RunUpload();
         else if (m_settings.m_nType == kGameDatabaseType)

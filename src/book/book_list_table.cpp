@@ -108,15 +108,18 @@ std::string RewriteBookList(SqliteDb& db, std::span<const BookListEntry> entries
     }
 }
 
-int OpenListedBooks(std::span<CBookSlot> slots, std::span<const BookListEntry> entries) {
+ListedBooksOpened OpenListedBooks(std::span<CBookSlot> slots, std::span<const BookListEntry> entries) {
     for (CBookSlot& slot : slots) slot.Close();
+    ListedBooksOpened result;
     size_t next = 0;
     for (const BookListEntry& entry : entries) {
         if (!entry.use || next >= slots.size()) continue;
         CBookSlot& slot = slots[next];
-        slot.Open(ListedBookPath(entry.path));
+        const std::string path = ListedBookPath(entry.path);
+        slot.Open(path);
         if (!slot.IsOpen()) {
             slot.Close();
+            result.unopened.push_back(path);
             continue;
         }
         slot.m_bInUse = 1;
@@ -124,5 +127,6 @@ int OpenListedBooks(std::span<CBookSlot> slots, std::span<const BookListEntry> e
         slot.m_nSide = entry.side;
         ++next;
     }
-    return static_cast<int>(next);
+    result.opened = static_cast<int>(next);
+    return result;
 }

@@ -40,7 +40,11 @@ bool AppendBookListRow(SqliteDb& db, int vidx, const BookListEntry& entry);
 // Replaces the whole list by the entries, numbered 1.. in their order, in one transaction: on a
 // failure the old list stays whole and the error text is returned; empty on success.
 std::string RewriteBookList(SqliteDb& db, std::span<const BookListEntry> entries);
+struct ListedBooksOpened {
+    int opened = 0;
+    std::vector<std::string> unopened;  // the files of used entries that did not open as books (GBK)
+};
 // Closes every slot and opens the used entries' books into slots 0, 1, ... in list order; a book
-// that does not open leaves its slot to the next entry. The caller holds the book-list lock.
-// Returns the number of books opened.
-int OpenListedBooks(std::span<CBookSlot> slots, std::span<const BookListEntry> entries);
+// that does not open (missing, damaged, not a book file) leaves its slot to the next entry. The
+// caller holds the book-list lock.
+ListedBooksOpened OpenListedBooks(std::span<CBookSlot> slots, std::span<const BookListEntry> entries);

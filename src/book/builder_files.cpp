@@ -53,6 +53,12 @@ bool FileExists(const std::string& gbkPath) {
     return path && fs::exists(fs::symlink_status(*path, error));
 }
 
+bool FolderExists(const std::string& gbkPath) {
+    std::error_code error;
+    const std::optional<fs::path> path = OsPath(gbkPath);
+    return path && fs::is_directory(*path, error);
+}
+
 bool RemoveFile(const std::string& gbkPath, std::string* errorText) {
     const std::optional<fs::path> path = OsPath(gbkPath);
     if (!path) return false;

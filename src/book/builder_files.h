@@ -25,6 +25,7 @@ std::optional<std::string> ReadTextFile(const std::string& gbkPath);
 bool AppendToFile(const std::string& gbkPath, std::string_view bytes);
 
 bool FileExists(const std::string& gbkPath);
+bool FolderExists(const std::string& gbkPath);
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& gbkPath, std::string* error = nullptr);
 bool RenameFile(const std::string& gbkFrom, const std::string& gbkTo, std::string* error);

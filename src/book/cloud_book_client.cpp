@@ -73,6 +73,7 @@ CloudAnswer CloudBookClient::Fetch(const std::string& host, const CloudQuery& qu
     switch (query.action) {
         case CloudAction::AllMoves:
             ReadAllMovesReply(reply, answer.rows);
+            if (answer.rows[0].move == 0) answer.unreadReply = reply;
             break;
         case CloudAction::BestMove:
             ReadBestMoveReply(reply, answer.rows);

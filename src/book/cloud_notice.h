@@ -5,6 +5,8 @@
 // knows none of its own, and a line without its value shows its words alone.
 #include <string>
 
+struct CloudAnswer;
+
 struct CloudNoticeContacts {
     std::string qqGroup;          // the user chat group's number
     std::string descriptionPage;  // the address of the service's description page
@@ -17,3 +19,9 @@ CloudNoticeContacts ReadCloudNoticeContacts();
 // The seven lines with CR LF line ends (GBK): the group, an empty line, the description page, an
 // empty line, two lines of the service's own words and the provider's address.
 std::string CloudNoticeText(const CloudNoticeContacts& contacts);
+
+// The line above the grid that tells why an all-moves question brought no rows (GBK): no host set,
+// no answer (unreachable, time-out, an error status), no cloud book page at the host, or the
+// service's own words when it named no move. Empty when the answer brought rows or nothing at all.
+std::string CloudNoHostText();
+std::string CloudFailureText(const CloudAnswer& answer);

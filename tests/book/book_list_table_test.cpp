@@ -100,7 +100,9 @@ TEST_F(BookListTable, UsedBooksThatOpenTakeTheFirstSlotsInListOrder) {
     const BookListEntry list[] = {Entry("missing", "missing.vyn", true), Entry("unused", "one.vyn", false),
                                   Entry("one", "one.vyn", true, 2, 1),
                                   Entry("abs", (folder / "elsewhere.vyn").string(), true, 0, 3)};
-    EXPECT_EQ(OpenListedBooks(*slots, list), 2);
+    const ListedBooksOpened opened = OpenListedBooks(*slots, list);
+    EXPECT_EQ(opened.opened, 2);
+    EXPECT_EQ(opened.unopened, std::vector<std::string>{(folder / "VYN" / "missing.vyn").string()});
     EXPECT_TRUE((*slots)[0].IsOpen());
     EXPECT_EQ((*slots)[0].m_szPath, (folder / "VYN" / "one.vyn").string());
     EXPECT_EQ((*slots)[0].m_nType, 2);

@@ -114,6 +114,29 @@ TEST_F(BuilderTest, OutputThatCannotBeCreatedEndsTheRunWithTheReason) {
     EXPECT_EQ(m_events.questions.back().icon, platform::Icon::Error);
 }
 
+// A records folder that is not there (mistyped, or a record file chosen instead of its folder)
+// ends every kind of run before its question: the old book stays, and nothing says it was made.
+TEST_F(BuilderTest, AMissingRecordsFolderEndsTheRunAndLeavesTheOldBook) {
+    MakeTree();
+    ASSERT_EQ(Run(), 1);
+    const std::string before = Sql(kAllRows);
+    for (const std::string& folder : {Records() + "/no such folder", Records() + "/a.pgn"}) {
+        for (int type : {1, kGameDatabaseType}) {
+            m_settings.m_strFolder = folder;
+            m_settings.m_nType = type;
+            const std::size_t asked = m_events.questions.size();
+            EXPECT_EQ(Run(), 0) << folder << " type " << type;
+            const std::string log = Utf8(m_builder->Log());
+            EXPECT_NE(log.find("棋谱目录不存在：" + folder), std::string::npos) << log;
+            EXPECT_EQ(log.find("成功"), std::string::npos) << log;
+            ASSERT_EQ(m_events.questions.size(), asked + 1) << "only the error, no question before it";
+            EXPECT_EQ(m_events.questions.back().icon, platform::Icon::Error);
+        }
+    }
+    EXPECT_EQ(Sql(kAllRows), before);
+    EXPECT_FALSE(std::filesystem::exists(Djk()));
+}
+
 // A user who may not write into the target's folder gets an error that says why, and the old
 // book stays as it was.
 TEST_F(BuilderTest, UnwritableFolderLeavesTheOldBookAndSaysWhy) {

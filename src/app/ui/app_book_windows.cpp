@@ -2,6 +2,8 @@
 // builder dialog and adding the current game to a book.
 #include <QComboBox>
 
+#include <mutex>
+
 #include "app/chess_doc.h"
 #include "app/ui/busy_window.h"
 #include "app/ui/chess_app.h"
@@ -13,6 +15,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "book/book_lookup.h"
 #include "book/ui/add_game_command.h"
 #include "book/ui/book_moves_pane.h"
 #include "book/ui/cloud_book_pane.h"
@@ -112,6 +115,21 @@ void CChessApp::InstallCloudPane() {
     dock->SetContents(pane, pane);
 }
 
+// A run of the builder may have rewritten or merged into a book that is open in a slot: the book
+// panes show the position's rows as the files hold them now, not as they were read before.
+void CChessApp::ShowBooksAsTheyAreNow() {
+    CChessGame& game = m_doc->Game();
+    {
+        std::lock_guard lock(g_csBookMoves);
+        RefreshBookLists(game, m_doc->Books());
+    }
+    const auto gameParam = reinterpret_cast<platform::WParam>(&game);
+    for (unsigned pane : {kBookMovesPane, kAuxBookPane, kHistoryPane})
+        platform::MainBus().Send(m_frame->Pane(pane), pane == kHistoryPane ? platform::UM_HISMOVE_SHOW
+                                                                           : platform::UM_VYNMOVES_UPDATE,
+                                 gameParam, game.m_nPly);
+}
+
 bool CChessApp::RouteBookCommand(unsigned id) {
     switch (id) {
         case 33074: {
@@ -130,6 +148,7 @@ bool CChessApp::RouteBookCommand(unsigned id) {
         case 32943: {
             CMakeBookDlg builder(m_doc->Books(), std::time(nullptr), m_frame.get());
             builder.exec();
+            ShowBooksAsTheyAreNow();
             return true;
         }
         case 33095: {

@@ -75,6 +75,7 @@ private:
     void InstallCloudPane();
     std::unique_ptr<MiniBoardPopup> MakeMiniBoardPopup(MiniBoardPopup::Placement placement);
     bool RouteBookCommand(unsigned id);
+    void ShowBooksAsTheyAreNow();
     // The record file tools: sorter, converter, header editor, file-type association
     // (app_record_tools.cpp).
     bool RouteRecordToolCommand(unsigned id);

@@ -3,6 +3,7 @@
 #include "app/ui/main_frame.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QMenuBar>
@@ -146,7 +147,7 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             ToggleAuxBookPane();
             return true;
         case 33082:
-            if (m_panes.at(33083)->isHidden()) m_panes.at(33083)->show();
+            if (m_panes.at(33083)->isHidden()) ToggleWidget(m_panes.at(33083));
             if (m_document) platform::MainBus().Post(m_panes.at(33083), platform::UM_CLOUD_QUERY, 0, 10);
             return true;
         case 32841:
@@ -319,7 +320,12 @@ void CMainFrame::FillPopup(QMenu& menu, std::span<const unsigned> ids, const Pop
     }
 }
 
-void CMainFrame::ToggleWidget(QWidget* widget) { widget->setVisible(widget->isHidden()); }
+void CMainFrame::ToggleWidget(QWidget* widget) {
+    widget->setVisible(widget->isHidden());
+    // A pane shown into a tab group comes to the front: behind another tab the command would seem
+    // to do nothing.
+    if (auto* pane = qobject_cast<QDockWidget*>(widget); pane && pane->isVisibleTo(this)) pane->raise();
+}
 
 void CMainFrame::ToggleCloudPane() {
     EmptyPane* cloud = m_panes.at(33083);

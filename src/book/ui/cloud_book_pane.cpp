@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScrollBar>
@@ -60,6 +61,11 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_toolBar->addAction(QStringLiteral("\u223F"), this, &CNetVynBar::OnQueryScore)
         ->setToolTip(GbkToQString(kCurveTip));
     layout->addWidget(m_toolBar);
+    m_failure = new QLabel(this);
+    m_failure->setWordWrap(true);
+    m_failure->setStyleSheet(QStringLiteral("QLabel { color: #C00000; padding: 2px; }"));
+    m_failure->hide();
+    layout->addWidget(m_failure);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_grid = new QTableWidget(kNetBookRows, 4, splitter);
@@ -131,7 +137,9 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     else
         m_best->Forget();
     // A paused cloud shows no rows, even for a forced query.
-    if (!paused && ((isVisible() && settings.NetVyn) || kind == kForcedQuery)) Ask(CloudAction::AllMoves);
+    ShowFailure({});
+    if (!paused && ((isVisible() && settings.NetVyn) || kind == kForcedQuery) && !Ask(CloudAction::AllMoves))
+        ShowFailure(CloudNoHostText());
     if (isVisible()) {
         QString notice = GbkToQString(CloudNoticeText(settings.notice));
         notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -142,14 +150,20 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     return 1;
 }
 
-void CNetVynBar::Ask(CloudAction action) {
+bool CNetVynBar::Ask(CloudAction action) {
     const CloudPaneSettings settings = CurrentSettings();
     const int generation = m_generation;
-    m_client->Ask(MakeCloudQuery(action, *m_services.game, settings.options),
-                  [this, generation](const CloudAnswer& answer) {
-                      QMetaObject::invokeMethod(
-                          this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
-                  });
+    return m_client->Ask(MakeCloudQuery(action, *m_services.game, settings.options),
+                         [this, generation](const CloudAnswer& answer) {
+                             QMetaObject::invokeMethod(
+                                 this, [this, answer, generation] { Apply(answer, generation); },
+                                 Qt::QueuedConnection);
+                         });
+}
+
+void CNetVynBar::ShowFailure(const std::string& text) {
+    m_failure->setText(GbkToQString(text));
+    m_failure->setVisible(!text.empty());
 }
 
 // The answer is handed over on the worker: the control thread must not wait for the window thread,
@@ -171,6 +185,7 @@ void CNetVynBar::Apply(const CloudAnswer& answer, int generation) {
     if (answer.query.action != CloudAction::AllMoves) return;
     m_rows = answer.rows;
     ShowRows();
+    ShowFailure(CloudFailureText(answer));
 }
 
 void CNetVynBar::ShowRows() {

@@ -19,6 +19,7 @@
 #include "book/cloud_reply.h"
 #include "platform/messages.h"
 
+class QLabel;
 class QMenu;
 class QProgressDialog;
 class QSplitter;
@@ -97,7 +98,9 @@ protected:
 
 private:
     platform::LResult OnCloudQuery(platform::LParam kind);
-    void Ask(CloudAction action);
+    // False when nothing could be asked: the user has set no host.
+    bool Ask(CloudAction action);
+    void ShowFailure(const std::string& text);  // GBK; empty hides the line
     // The best-move question, whose answer the control thread may be waiting for.
     void AskBestMove();
     void Apply(const CloudAnswer& answer, int generation);
@@ -112,6 +115,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QTableWidget* m_grid = nullptr;
     QTextEdit* m_edit = nullptr;
+    QLabel* m_failure = nullptr;  // why the last question brought no rows; hidden otherwise
     QSplitter* m_splitter = nullptr;
     NetBookTable m_rows{};
     std::shared_ptr<CloudBestMove> m_best;

@@ -274,6 +274,15 @@ void CVynManageDlg::OnUseNone() {
     for (int row = 0; row < m_nBooks; ++row) m_grid->item(row, kUseColumn)->setCheckState(Qt::Unchecked);
 }
 
+// The user ticked these books and confirms the list: a book left out without a word would look
+// like one in use.
+void CVynManageDlg::TellUnopenedBooks(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    std::string text = Gbk("下列开局库无法打开（文件不存在、已损坏或不是开局库），未被使用：");
+    for (const std::string& file : files) text += "\n" + file;
+    platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Warning);
+}
+
 void CVynManageDlg::accept() {
     const std::vector<BookListEntry> entries = GridEntries();
     if (m_services.db) {
@@ -284,10 +293,12 @@ void CVynManageDlg::accept() {
             return;
         }
     }
+    ListedBooksOpened books;
     RunWithBusyWindow(m_services.busy, [&] {
         std::lock_guard lock(g_csBookMoves);
-        OpenListedBooks(m_services.books, entries);
+        books = OpenListedBooks(m_services.books, entries);
     });
+    TellUnopenedBooks(books.unopened);
     g_nMainBookSel = 0;
     platform::MessageBus& bus = platform::MainBus();
     const auto game = reinterpret_cast<platform::WParam>(m_services.game);

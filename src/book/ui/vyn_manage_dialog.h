@@ -56,6 +56,7 @@ private:
     // The single grid row (0-based) the selection spans, -1 otherwise.
     int SelectedRow() const;
     QString Text(int row, int column) const;
+    static void TellUnopenedBooks(const std::vector<std::string>& files);
 
     BookManagerServices m_services;
     QTableWidget* m_grid;

@@ -79,18 +79,23 @@ BookConverter::~BookConverter() {
 void BookConverter::Convert(const std::string& sourceFile, const std::string& targetFile, ConversionView& view) {
     const std::optional<std::filesystem::path> targetPath = platform::ToOsPath(targetFile);
     const std::optional<std::filesystem::path> sourcePath = platform::ToOsPath(sourceFile);
+    // The target is tried without emptying it: a book already there is emptied only once the
+    // source has opened, so a missing, foreign or damaged source leaves it as it was.
     TargetFile target;
     if (!targetFile.empty() && targetPath && !SameFile(*targetPath, sourcePath))
-        target.reset(std::fopen(targetPath->c_str(), "wb"));
+        target.reset(std::fopen(targetPath->c_str(), "ab"));
     if (!target) {
         view.SetCaption(captions::kOpenError);
         return;
     }
+    target.reset();
     view.SetCaption(captions::kConverting);
     m_table.Close();
     m_database.Close();
     m_database.SetDatabaseFileName(sourceFile);
     m_table.Open();
+    target.reset(std::fopen(targetPath->c_str(), "wb"));
+    if (!target) WriteFailed(targetFile);
     const int64_t rows = m_table.RecordCount();
     view.SetProgressPosition(0);
     view.SetProgressMax(ProgressValue(rows));

@@ -44,7 +44,8 @@ public:
 
     // Converts the source book file into the target file. A target that cannot be created shows
     // "打开文件错误" and touches nothing else; errors of the table engine pass on with the caption
-    // left at "正在转换..." and the records written so far kept.
+    // left at "正在转换...": a source that does not open leaves an existing target as it was, a
+    // failure while the rows are read keeps the records written so far.
     void Convert(const std::string& sourceFile, const std::string& targetFile, ConversionView& view);
 
     TVDBDatabase& Database() { return m_database; }

@@ -3,6 +3,7 @@
 // and a double click hands the move to the control thread as its pending move.
 #include <QApplication>
 #include <QComboBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -90,6 +91,57 @@ TEST_F(BookPanesInFrame, TheBookCommandsOfTheMenuOpenTheirDialogs) {
     }
     // Adding the game before any move was played says so.
     EXPECT_EQ(prompter.Asked().back().text, "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?");
+}
+
+// The builder may merge into a book that is open (it asks first): once the builder is closed the
+// book pane shows the position's row as the file holds it now.
+TEST_F(BookPanesInFrame, AfterTheBuilderTheBookPaneShowsTheBookAsItIsNow) {
+    ListBook();
+    Start();
+    const QAbstractItemModel* model = PaneIn(32800)->Grid()->model();
+    ASSERT_EQ(model->data(model->index(0, 4)).toString().toStdString(), "2");
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || closed) return;
+        // What a merging run leaves in the file: more wins and a higher score for the row.
+        Sqlite3(folder.file("VYN/opening.vyn"), "update qvvyn set vwin=vwin+3, vscore=vscore+6;");
+        closed = true;
+        dialog->close();
+    });
+    closer.start(10);
+    EXPECT_TRUE(app->Frame()->OnCommand(32943));
+    closer.stop();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString().toStdString(), "炮二平五");
+    EXPECT_EQ(model->data(model->index(0, 2)).toString().toStdString(), "36");
+    EXPECT_EQ(model->data(model->index(0, 4)).toString().toStdString(), "5");
+}
+
+// The cloud and auxiliary book panes share a tab group with the book pane: shown from the menu,
+// each becomes the tab in front, where the user sees it.
+TEST_F(BookPanesInFrame, ShowingABookPaneFromTheMenuBringsItsTabToTheFront) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    // The tab in front of the group that holds a tab with this caption.
+    auto frontTab = [&](const QString& caption) {
+        for (QTabBar* bar : frame->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == caption) return bar->tabText(bar->currentIndex()).toStdString();
+        return std::string("no tab ") + caption.toStdString();
+    };
+    for (unsigned id : {33083u, 33118u}) {
+        ASSERT_FALSE(frame->Pane(id)->isVisibleTo(frame)) << id;
+        // The layout a user keeps: the pane in a tab behind the book pane.
+        frame->tabifyDockWidget(frame->Pane(32800), frame->Pane(id));
+        frame->Pane(32800)->raise();
+        QApplication::processEvents();
+        frame->OnCommand(id);
+        QApplication::processEvents();
+        const QString caption = frame->Pane(id)->windowTitle();
+        EXPECT_EQ(frontTab(caption), caption.toStdString()) << id;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The cloud book pane, offscreen, against a local server: the rows it shows, when a refresh asks
 // which question, playing a row's move and the analysis request.
+#include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -306,6 +307,38 @@ TEST_F(CloudPaneTest, ARelayedMoveCannotBeChangedFromThePane) {
     EXPECT_EQ(pane->SelectedMove(), 0);
     pane->Grid()->cellDoubleClicked(0, 0);  // h2e2, the move played
     EXPECT_EQ(played, (std::vector<MOVE>{IccsToMove("h2e2")}));
+}
+
+// Why a question brought no rows shows in one line above the grid: no host set, no answer (an
+// error status), no cloud book page at the host, or the service's own words; an answer with rows
+// hides the line again, and the notice below stays as it is.
+TEST_F(CloudPaneTest, AQuestionWithoutRowsSaysWhyAboveTheGrid) {
+    struct Case {
+        const char* what;
+        std::string host;
+        LocalHttpServer::Reply reply;
+        std::string line;
+    };
+    const std::string notice = "云库问题请加QQ群：\n\n云库说明：\n\n云库尚在完善,欢迎反馈!\n云库残局库由Gorse提供!\n";
+    const Case cases[] = {
+        {"no host", "", {200, "move:h2e2"}, "未设置云库地址，请在开(对)局库设置的“其它云库”中填写！"},
+        {"error status", server.host(), {500, "move:h2e2"}, "云库无应答（网络不通、超时或云库出错），请稍后重试！"},
+        {"no page", server.host(), {404, ""}, "云库地址上没有云库页面，请检查云库地址！"},
+        {"service's words", server.host(), {200, "invalid board\r\nmore"}, "云库回复：invalid board"},
+        {"rows", server.host(), {200, "move:h2e2,score:12"}, ""},
+    };
+    auto* line = pane->findChild<QLabel*>();
+    ASSERT_NE(line, nullptr);
+    for (const Case& c : cases) {
+        host = c.host;
+        server.route("/chessdb.php", c.reply);
+        EXPECT_EQ(Query(), 1) << c.what;
+        EXPECT_EQ(line->text().toStdString(), c.line) << c.what;
+        EXPECT_EQ(line->isVisible(), !c.line.empty()) << c.what;
+        EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(), notice) << c.what;
+        if (c.line == "云库回复：invalid board") SaveShot(*pane, "cloud_pane_failure.png");
+    }
+    EXPECT_EQ(Cell(0, 0), "炮二平五");
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TEST_F(BookConversion, AnEmptyTableGivesAnEmptyFile) {
     EXPECT_EQ(view.captions.back(), captions::kFinished);
 }
 
-TEST_F(BookConversion, AMissingSourceLeavesAnEmptyTargetAndTheDatabasesError) {
+// A source that does not open leaves the book already at the target as it was.
+TEST_F(BookConversion, AMissingSourceKeepsTheOlderTargetAndGivesTheDatabasesError) {
     WriteVynBook(source, RandomBook(3, 1));
     {
         std::FILE* stale = std::fopen(target.c_str(), "wb");
@@ -167,7 +168,8 @@ TEST_F(BookConversion, AMissingSourceLeavesAnEmptyTargetAndTheDatabasesError) {
     } catch (const std::exception& error) {
         EXPECT_EQ(ErrorBoxText(error.what()), "VDBDatabase1: Database file '" + missing + "' does not exist.");
     }
-    EXPECT_EQ(std::filesystem::file_size(target), 0u);
+    const std::vector<uint8_t> kept = ReadWholeFile(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "an older book");
     EXPECT_EQ(view.captions, std::vector<std::string>{captions::kConverting});
     // The next conversion closes what the failure left and works.
     RecordingView next;
@@ -247,6 +249,7 @@ TEST_F(BookConversion, AnEncryptedOrDamagedBookGivesAClearErrorAndTheNextOneConv
         }
         EXPECT_EQ(seen.captions, std::vector<std::string>{captions::kConverting}) << c.name;
         EXPECT_EQ(std::filesystem::file_size(target), 0u) << c.name;
+        EXPECT_EQ(ReadWholeFile(source), bytes) << c.name << ": the source is left as it was";
     }
     testing::WriteWholeFile(source, good);
     converter.Convert(source, target, view);
