@@ -164,4 +164,41 @@ TEST_F(FileCommandsTest, SaveOfANewGameAsksForAPath) {
     EXPECT_TRUE(std::filesystem::exists(folder.file("fresh.pgn")));
 }
 
+TEST_F(FileCommandsTest, ARecordSavedUnderANewNameKeepsItsHeaderAndANewGameGetsItsOwn) {
+    Start();
+    Open(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
+    const CChessRecord read = Doc().m_header;
+    ASSERT_FALSE(read.m_strRed.empty());
+    ASSERT_FALSE(read.m_strOpening.empty());
+    struct Case {
+        int entry;
+        const char* written;
+    };
+    for (const Case& c : {Case{SAVE_PGN, "copy.pgn"}, Case{SAVE_XQF, "copy.xqf"}, Case{SAVE_MXQ, "copy.mxq"}}) {
+        SaveThroughDialog(57604, folder.file("copy"), c.entry);
+        CChessGame game;
+        CChessRecord header;
+        ASSERT_TRUE(header.ReadRecordFile(game, folder.file(c.written)).ok) << c.written;
+        // MXQ's title line gives each name its player's title in brackets.
+        EXPECT_EQ(header.m_strRed.substr(0, read.m_strRed.size()), read.m_strRed) << c.written;
+        EXPECT_EQ(header.m_strBlack.substr(0, read.m_strBlack.size()), read.m_strBlack) << c.written;
+        if (c.entry == SAVE_PGN) {
+            EXPECT_EQ(header.m_strOpening, read.m_strOpening);
+        }
+    }
+    // The copy opened again shows the record's players, and a new game saved afterwards is
+    // written with the header of the game played here, not the record's.
+    Open(folder.file("copy.pgn"));
+    EXPECT_EQ(Doc().m_header.m_strRed, read.m_strRed);
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().m_strRecordPath == kNoRecordPath; }));
+    SaveThroughDialog(57603, folder.file("fresh"), SAVE_PGN);
+    CChessGame game;
+    CChessRecord fresh;
+    ASSERT_TRUE(fresh.ReadRecordFile(game, folder.file("fresh.pgn")).ok);
+    EXPECT_NE(fresh.m_strRed, read.m_strRed);
+    EXPECT_TRUE(fresh.m_strOpening.empty());
+    EXPECT_FALSE(fresh.m_strDate.empty());
+}
+
 }  // namespace
