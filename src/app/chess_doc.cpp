@@ -292,6 +292,8 @@ bool CChessDoc::ReadOpenedRecord() {
     settings.WriteSettingString("Engines", "LastChessFile", path);
     if (!record.m_bHasTimes) m_clocks.SpreadMoveTimes(game.m_moveTime, game.m_nLastPly, game.m_nStartSide);
     m_saver.NewGame();
+    // A record read only up to a bad move is shown, and the user told where reading stopped.
+    if (!result.error.empty()) platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
     return true;
 }
 

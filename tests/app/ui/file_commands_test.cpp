@@ -37,6 +37,7 @@ bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbk
 
 constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 打开文件失败
 constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 保存文件失败
+constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";         // 程序读取
 constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";         // 仅支持保存
 
 class FileCommandsTest : public ShellFixture {
@@ -199,6 +200,30 @@ TEST_F(FileCommandsTest, ARecordSavedUnderANewNameKeepsItsHeaderAndANewGameGetsI
     EXPECT_NE(fresh.m_strRed, read.m_strRed);
     EXPECT_TRUE(fresh.m_strOpening.empty());
     EXPECT_FALSE(fresh.m_strDate.empty());
+}
+
+TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
+    Start();
+    // The third move of the real game turned into one the rook cannot make.
+    std::ifstream source(DataFolder() + "/pgn/chinese-notation-gbk.pgn", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), {});
+    const std::string thirdMove = "\xB3\xB5\xD2\xBB\xBD\xF8\xD2\xBB";  // 车一进一
+    const std::size_t at = text.find(thirdMove);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, thirdMove.size(), "\xB3\xB5\xD2\xBB\xBD\xF8\xBE\xC5");  // 车一进九
+    folder.write("bad.pgn", text);
+
+    const std::size_t asked = prompter.Asked().size();
+    Open(folder.file("bad.pgn"));
+    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() > asked; }));
+    EXPECT_TRUE(AskedAbout(prompter, kBadMoveStop));
+    EXPECT_EQ(Doc().Game().m_nLastPly, 5) << "the four moves before the bad one";
+    EXPECT_FALSE(Doc().m_header.m_strRed.empty());
+    // A sound record opened next says nothing.
+    const std::size_t before = prompter.Asked().size();
+    Open(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
+    EXPECT_EQ(Doc().Game().m_nLastPly, 26);
+    EXPECT_EQ(prompter.Asked().size(), before);
 }
 
 }  // namespace
