@@ -82,8 +82,9 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
     CChessGame& game = *m_game;
     // A game played here and saved under a new name gets the header of the game being played;
     // a record read from a file keeps the header it was read with (its players, event and
-    // opening, and the user's edits of them), as saving it again under its own name does.
-    if (path != m_strRecordPath && !m_flags.gameFromFile) {
+    // opening, and the user's edits of them), as saving it again under its own name does, and a
+    // game from the game database keeps its players.
+    if (path != m_strRecordPath && !m_flags.gameFromFile && !m_bStoredGame) {
         const play::ClockValues clock = m_clock.Values();
         play::HeaderPlayers players;
         players.red = m_engines->PlayerName(1);
