@@ -191,6 +191,7 @@ int CChessDoc::NewGame() {
     g_nOnlineResult = 3;
     g_nDrawResign = 0;
     m_flags.gameFromFile = 0;
+    m_bStoredGame = false;
     if (m_windows.forgetCloudCurve) m_windows.forgetCloudCurve();
     // The engines hear of the new game.
     ctrl.NewGame();
@@ -292,7 +293,17 @@ bool CChessDoc::ReadOpenedRecord() {
     settings.WriteSettingString("Engines", "LastChessFile", path);
     if (!record.m_bHasTimes) m_clocks.SpreadMoveTimes(game.m_moveTime, game.m_nLastPly, game.m_nStartSide);
     m_saver.NewGame();
+    // A record read only up to a bad move is shown, and the user told where reading stopped.
+    if (!result.error.empty()) platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
     return true;
+}
+
+void CChessDoc::SetStoredGamePlayers(const std::string& red, const std::string& black) {
+    // Nothing of the record opened before belongs to this game.
+    m_header.Clear();
+    m_header.m_strRed = red;
+    m_header.m_strBlack = black;
+    m_bStoredGame = true;
 }
 
 int CChessDoc::ApplyHeaderPlayers() {

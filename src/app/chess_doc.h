@@ -220,6 +220,9 @@ public:
     int m_bIccsPgn = 0;  // saving PGN with coordinate moves
     // The header of the game's record: read with it, or made when it is first saved.
     CChessRecord m_header;
+    // A game loaded from the game database: its header holds its players, and a save under a
+    // name of its own keeps them instead of the players of the board.
+    void SetStoredGamePlayers(const std::string& red, const std::string& black);
 
 private:
     void WriteLastPositionLog() const;
@@ -240,6 +243,7 @@ private:
     SearchLimitTimer m_searchTimer;
     std::string m_positionCmd;
     play::PlayFlags m_flags;
+    bool m_bStoredGame = false;  // the main game came from the game database
     std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<control::CtrlEngines> m_engines;

@@ -80,7 +80,9 @@ void CChessDoc::OnLoadDefaultEngines() {
     NewGame();
     if (!opening.empty()) m_strRecordPath = opening;
     m_flags.lastFileValid = 0;
-    SettingFile().WriteSettingString("Engines", "LastChessFile", "");
+    // At start-up the last game's restore reads the last record's name after this: cleared here,
+    // the record would come back as a bare move list, without its name, players and comments.
+    if (g_bAppReady) SettingFile().WriteSettingString("Engines", "LastChessFile", "");
     if (m_windows.refreshView) m_windows.refreshView();
 }
 

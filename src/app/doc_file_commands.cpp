@@ -80,9 +80,11 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
         return false;
     }
     CChessGame& game = *m_game;
-    // A game saved under a new name gets the header of the game being played; saving it again
-    // keeps the header it was read or saved with.
-    if (path != m_strRecordPath) {
+    // A game played here and saved under a new name gets the header of the game being played;
+    // a record read from a file keeps the header it was read with (its players, event and
+    // opening, and the user's edits of them), as saving it again under its own name does, and a
+    // game from the game database keeps its players.
+    if (path != m_strRecordPath && !m_flags.gameFromFile && !m_bStoredGame) {
         const play::ClockValues clock = m_clock.Values();
         play::HeaderPlayers players;
         players.red = m_engines->PlayerName(1);

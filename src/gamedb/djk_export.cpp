@@ -94,8 +94,7 @@ std::string DjkPgnText(const DjkGameRow& row, const DjkStoredGame& stored) {
 }
 
 std::string DjkExportFileName(const DjkGameRow& row) {
-    const std::string gbk =
-        row.red + " " + ResultWord(row.vresult) + " " + row.black + " " + DjkDateText(row.vdate) + ".pgn";
+    const std::string gbk = WithDjkDate(row.red + " " + ResultWord(row.vresult) + " " + row.black, row.vdate) + ".pgn";
     std::string name = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "_");
     for (char& byte : name)
         if (IsUnsafeNameByte(static_cast<unsigned char>(byte))) byte = '_';

@@ -94,6 +94,7 @@ std::string DjkNamePattern(const std::string& gbkName) {
 }
 
 std::string DjkDateText(double oleDate) {
+    if (oleDate < 1) return {};
     // Days from 1970-01-01 back to a civil date.
     long z = static_cast<long>(oleDate) - 25569 + 719468;
     const long era = (z >= 0 ? z : z - 146096) / 146097;
@@ -105,6 +106,11 @@ std::string DjkDateText(double oleDate) {
     const long month = mp < 10 ? mp + 3 : mp - 9;
     const long year = yoe + era * 400 + (month <= 2);
     return platform::FormatText("%04ld-%02ld-%02ld", year, month, day);
+}
+
+std::string WithDjkDate(const std::string& text, double oleDate) {
+    const std::string date = DjkDateText(oleDate);
+    return date.empty() ? text : text + " " + date;
 }
 
 bool CDjkPositionQuery::Rebuild(SqliteDb& db, const CChessGame& game, int filter, const std::string& gbkName,
@@ -291,6 +297,6 @@ std::string CDjkPositionQuery::CellText(SqliteDb& db, int row, int column, const
     if (column == 0) return kDjkResultNames[fetched->vresult >= 0 && fetched->vresult < 5 ? fetched->vresult : 0];
     if (column != 1) return {};
     const std::string move = MoveToChinese(static_cast<MOVE>(fetched->vnextmove), game.m_board);
-    return platform::FormatText("%s vs %s %s [%.8s ]", fetched->red.c_str(), fetched->black.c_str(),
-                                DjkDateText(fetched->vdate).c_str(), move.c_str());
+    const std::string players = fetched->red + " vs " + fetched->black;
+    return platform::FormatText("%s [%.8s ]", WithDjkDate(players, fetched->vdate).c_str(), move.c_str());
 }

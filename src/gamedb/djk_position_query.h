@@ -100,7 +100,10 @@ private:
     std::unordered_map<int, DjkGameRow> m_rows;
 };
 
-// "%Y-%m-%d" of an OLE automation date.
+// "%Y-%m-%d" of an OLE automation date; empty for an undated game, whose date the builder and
+// the import store as 0 (30 December 1899 is no game's real date).
 std::string DjkDateText(double oleDate);
+// The text, then a blank and the game's date when it has one.
+std::string WithDjkDate(const std::string& text, double oleDate);
 // A GBK name as a LIKE pattern (UTF-8) that matches it anywhere, '\' escaping % _ and itself.
 std::string DjkNamePattern(const std::string& gbkName);

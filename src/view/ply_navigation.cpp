@@ -20,6 +20,14 @@ void RequestPly(ViewSharedState& view, int ply) {
     g_bUserNavigate = 1;
 }
 
+void RequestPlyFromPane(ViewSharedState& view, int ply, int selectRow, int shownPly) {
+    view.m_nReqPly = ply;
+    if (ply == shownPly) return;
+    view.m_nReqSelectRow = selectRow;
+    view.m_nReqSetEngine = 1;
+    g_bUserNavigate = 1;
+}
+
 void PlyNavigator::RebuildBookLists() {
     std::lock_guard lock(g_csBookMoves);
     RefreshBookLists(m_p.game, m_p.books);

@@ -60,3 +60,7 @@ private:
 // The go-to-ply request of a navigation command, written by the GUI thread: the ply, with the
 // history pane's row selected and the engine position rebuilt.
 void RequestPly(ViewSharedState& view, int ply);
+// The go-to-ply request of a pane (the history pane's chosen row, the score curve's double-click):
+// the ply is always taken; the row and engine words and the user's navigation only when the ply
+// is not the one shown, so choosing the shown row steps nothing.
+void RequestPlyFromPane(ViewSharedState& view, int ply, int selectRow, int shownPly);

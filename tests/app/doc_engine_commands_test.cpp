@@ -69,6 +69,13 @@ TEST_F(DocEngineCommandsTest, TheDefaultEngineIsLoadedForRedWhenTheSettingsNameN
     EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_FALSE(doc->Ctrl().IsEngineLoaded(0));
     EXPECT_FALSE(Asked("\xC4\xAC\xC8\xCF"));  // 默认: no failure message
+    // At start-up the last record's name stays for the last game's restore that follows.
+    EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "/somewhere/old.pgn");
+    EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
+    // Loaded again while the program runs, the engines start a new game that has no record.
+    g_bAppReady = 1;
+    doc->OnLoadDefaultEngines();
+    EXPECT_TRUE(doc->Ctrl().IsEngineLoaded(1));
     EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "");
     EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
 }

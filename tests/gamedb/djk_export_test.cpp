@@ -62,6 +62,15 @@ TEST(DjkPgnText, SixTagsMovesInPairsAndTheResultAfterAnOddMove) {
     EXPECT_EQ(DjkExportFileName(Row(1, Gbk("甲"), Gbk("乙"))), "甲 胜 乙 2016-01-05.pgn");
 }
 
+TEST(DjkPgnText, AnUndatedGameIsExportedWithoutAMadeUpDate) {
+    DjkGameRow undated = Row(2, "a", "b");
+    undated.vdate = 0;  // the builder's and the import's mark for a date they could not read
+    const std::string text = DjkPgnText(undated, ThreeMoves());
+    EXPECT_NE(text.find("[Date \"\"]\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1899"), std::string::npos);
+    EXPECT_EQ(DjkExportFileName(undated), Utf8(Gbk("a 和 b.pgn")));
+}
+
 TEST(DjkPgnText, ResultsAndDamagedMoveLists) {
     struct Case {
         int vresult;

@@ -142,7 +142,8 @@ TEST_F(DjkQueryTest, DamagedGameRows) {
     const std::optional<DjkGameRow> undated = m_query.Row(m_djk.Db(), 0);
     ASSERT_TRUE(undated);
     EXPECT_EQ(undated->vdate, 0.0);
-    EXPECT_EQ(Utf8(m_query.CellText(m_djk.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao 1899-12-30 [兵七进一 ]");
+    EXPECT_EQ(Utf8(m_query.CellText(m_djk.Db(), 0, 1, *game)), "LIU DaHua vs XU JianMiao [兵七进一 ]")
+        << "an undated game shows no made-up date";
     // The game vanishes between the listing and the row's read.
     Sql("delete from djkii where vno=" + std::to_string(second->vno) + ";");
     EXPECT_FALSE(m_query.Row(m_djk.Db(), 1));
@@ -150,7 +151,8 @@ TEST_F(DjkQueryTest, DamagedGameRows) {
 }
 
 TEST(DjkDateText, OleDates) {
-    EXPECT_EQ(DjkDateText(0), "1899-12-30");
+    EXPECT_EQ(DjkDateText(0), "") << "date 0 marks an undated game";
+    EXPECT_EQ(DjkDateText(1), "1899-12-31");
     EXPECT_EQ(DjkDateText(42561), "2016-07-10");
     EXPECT_EQ(DjkDateText(36951), "2001-03-01");
 }

@@ -48,6 +48,7 @@ void CChessApp::InstallGameDbPane() {
         m_doc->NewGame();
         if (!ReplayStoredGame(stored, shownKey, m_doc->Game())) return;
         g_nGameResult = row.vresult;
+        m_doc->SetStoredGamePlayers(row.red, row.black);
         SettingFile().WriteSettingString("Engines", "LastChessFile", "");
         platform::MainBus().SendCommand(m_view, platform::ID_VIEW_NEWPOSITION);
         m_view->repaint();

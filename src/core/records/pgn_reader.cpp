@@ -13,6 +13,7 @@
 #include "core/records/record.h"
 #include "core/records/record_dates.h"
 #include "core/records/record_play.h"
+#include "core/records/record_words.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ public:
 
     enum class Outcome { READ, NO_MOVES, NEEDS_BIG5, BAD_FEN };
     Outcome Run();
+    // Reading stopped at a move that cannot be played, not at the end of the game.
+    bool StoppedAtBadMove() const { return m_stoppedAtBadMove; }
 
 private:
     bool HeaderLine(std::string_view line);
@@ -96,6 +99,7 @@ private:
     bool m_badFen = false;
     bool m_inMoves = false;
     bool m_needsBig5 = false;
+    bool m_stoppedAtBadMove = false;
     MoveForm m_form = MoveForm::UNKNOWN;
 };
 
@@ -267,7 +271,12 @@ bool PgnParser::MoveLine(std::string_view line) {
             taken = ChineseMove(rest);
         else if (m_form == MoveForm::CHINESE || m_form == MoveForm::COORDINATE)
             taken = 1;  // stray text
-        if (taken == 0) return false;
+        if (taken == 0) {
+            // Four-letter move text is not read at all, by design; only a move of a form that is
+            // read can be a bad one.
+            m_stoppedAtBadMove = !m_needsBig5 && m_form != MoveForm::FOUR_LETTER;
+            return false;
+        }
         i += taken;
     }
     return true;
@@ -359,18 +368,24 @@ void PgnParser::CommentData(std::string_view text) {
 RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, size_t* consumed) {
     text = text.substr(0, records::pgn::FirstGameLength(text));
     if (consumed != nullptr) *consumed = text.size();
-    std::string big5Converted;
-    PgnParser::Outcome outcome = PgnParser(*this, game, text, false).Run();
+    PgnParser parser(*this, game, text, false);
+    PgnParser::Outcome outcome = parser.Run();
+    bool stoppedAtBadMove = parser.StoppedAtBadMove();
     if (outcome == PgnParser::Outcome::NEEDS_BIG5) {
         std::string gbk(text);
         Big5ToGbk(gbk);
         const std::string keepName = m_strFileName;
         Clear();
         m_strFileName = keepName;
-        outcome = PgnParser(*this, game, gbk, true).Run();
+        PgnParser converted(*this, game, gbk, true);
+        outcome = converted.Run();
+        stoppedAtBadMove = converted.StoppedAtBadMove();
     }
     if (outcome == PgnParser::Outcome::BAD_FEN) return {false, "PGN FEN tag cannot be read", platform::Icon::None};
     if (outcome != PgnParser::Outcome::READ) return {false, "PGN file holds no moves section", platform::Icon::None};
     BuildTitle(game.m_nLastPly);
+    // The game keeps the moves before a bad one; the user is told that the rest was not read,
+    // so a save does not cut the file's game short unawares.
+    if (stoppedAtBadMove) return {true, records::words::kBadMoveStop, platform::Icon::Question};
     return {true, "", platform::Icon::None};
 }

@@ -16,7 +16,8 @@ enum RecordFormat { RF_FEN = 0, RF_PGN = 1, RF_MXQ = 2, RF_XQF = 3, RF_CHE = 4, 
 // a worker thread never raises a message box or writes process-wide state.
 struct RecordReadResult {
     bool ok = false;
-    std::string error;  // GBK; empty on success
+    // GBK. On success empty, or the warning of a reader that kept only the moves before a bad one.
+    std::string error;
     // The user-interface path shows `error` in a message box with this icon; None: no box.
     platform::Icon icon = platform::Icon::None;
 };

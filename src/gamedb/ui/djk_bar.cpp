@@ -226,8 +226,7 @@ void CDjkBar::OnLoadGame() {
     const std::optional<DjkStoredGame> stored = ReadStoredGame(m_djk.Db(), row->vno);
     if (!stored) return;
     const int result = row->vresult >= 0 && row->vresult <= 4 ? row->vresult : 0;
-    const std::string title =
-        row->red + " " + kDjkResultNames[result] + " " + row->black + " " + DjkDateText(row->vdate);
+    const std::string title = WithDjkDate(row->red + " " + kDjkResultNames[result] + " " + row->black, row->vdate);
     m_services.loadGame(*stored, *row, title);
 }
 

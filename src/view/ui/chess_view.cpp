@@ -339,6 +339,12 @@ platform::LResult CChessView::OnMessage(platform::Message& message) {
         if (const auto* click = std::any_cast<ViewClick>(&message.payload)) EditBoardClick(*click);
         return 1;
     }
+    if (message.id == platform::UM_GOTOPLY) {
+        if (m_game)
+            RequestPlyFromPane(m_shared, static_cast<int>(message.wparam), static_cast<int>(message.lparam),
+                               m_copy.ply);
+        return 0;
+    }
     if (message.id == platform::WM_COMMAND && m_commands && m_commands(static_cast<unsigned>(message.wparam))) return 0;
     if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
     if (message.id == platform::WM_PAINT) update();

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -239,6 +240,23 @@ void CHisMoveBar::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(platform::GbkToQString("\xB8\xB4\xD6\xC6(&C)"), this, [this] { CopySelection(); });
     menu.addAction(platform::GbkToQString("\xC8\xAB\xD1\xA1(&A)\tCtrl+A"), this, [this] { SelectAll(); });
     menu.exec(event->globalPos());
+}
+
+void CHisMoveBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A record shown while the pane was hidden (behind another tab, or before the window first
+    // showed) was scrolled in a viewport of no real size, which left only its last moves at the
+    // top of an empty list. Once the layout has given the grid its size, the chosen row goes to
+    // the bottom, with the moves before it above and the move numbers in sight.
+    QTimer::singleShot(0, this, [this] { ScrollChosenRowIntoView(); });
+}
+
+void CHisMoveBar::ScrollChosenRowIntoView() {
+    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    if (!current.isValid()) return;
+    const int after = std::min(current.row() + 1, m_model->VirtualRows() - 1);
+    m_grid->scrollTo(m_model->index(after, 0), QAbstractItemView::PositionAtBottom);
+    m_grid->horizontalScrollBar()->setValue(0);
 }
 
 void CHisMoveBar::paintEvent(QPaintEvent*) {

@@ -47,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     platform::LResult OnHisMoveShow(const CChessGame* game, int ply);
@@ -56,6 +57,7 @@ private:
     void OnRowSelected(int row);
     void OnCommentKillFocus();
     void SelectMoveCell(int row);
+    void ScrollChosenRowIntoView();
     void ShowText(const std::string& gbk, bool commentOfSelectedPly);
 
     Links m_links;

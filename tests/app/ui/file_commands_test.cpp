@@ -37,6 +37,7 @@ bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbk
 
 constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 打开文件失败
 constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 保存文件失败
+constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";         // 程序读取
 constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";         // 仅支持保存
 
 class FileCommandsTest : public ShellFixture {
@@ -162,6 +163,67 @@ TEST_F(FileCommandsTest, SaveOfANewGameAsksForAPath) {
     EXPECT_EQ(Doc().m_strRecordPath, kNoRecordPath);
     SaveThroughDialog(57603, folder.file("fresh"), SAVE_PGN);
     EXPECT_TRUE(std::filesystem::exists(folder.file("fresh.pgn")));
+}
+
+TEST_F(FileCommandsTest, ARecordSavedUnderANewNameKeepsItsHeaderAndANewGameGetsItsOwn) {
+    Start();
+    Open(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
+    const CChessRecord read = Doc().m_header;
+    ASSERT_FALSE(read.m_strRed.empty());
+    ASSERT_FALSE(read.m_strOpening.empty());
+    struct Case {
+        int entry;
+        const char* written;
+    };
+    for (const Case& c : {Case{SAVE_PGN, "copy.pgn"}, Case{SAVE_XQF, "copy.xqf"}, Case{SAVE_MXQ, "copy.mxq"}}) {
+        SaveThroughDialog(57604, folder.file("copy"), c.entry);
+        CChessGame game;
+        CChessRecord header;
+        ASSERT_TRUE(header.ReadRecordFile(game, folder.file(c.written)).ok) << c.written;
+        // MXQ's title line gives each name its player's title in brackets.
+        EXPECT_EQ(header.m_strRed.substr(0, read.m_strRed.size()), read.m_strRed) << c.written;
+        EXPECT_EQ(header.m_strBlack.substr(0, read.m_strBlack.size()), read.m_strBlack) << c.written;
+        if (c.entry == SAVE_PGN) {
+            EXPECT_EQ(header.m_strOpening, read.m_strOpening);
+        }
+    }
+    // The copy opened again shows the record's players, and a new game saved afterwards is
+    // written with the header of the game played here, not the record's.
+    Open(folder.file("copy.pgn"));
+    EXPECT_EQ(Doc().m_header.m_strRed, read.m_strRed);
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().m_strRecordPath == kNoRecordPath; }));
+    SaveThroughDialog(57603, folder.file("fresh"), SAVE_PGN);
+    CChessGame game;
+    CChessRecord fresh;
+    ASSERT_TRUE(fresh.ReadRecordFile(game, folder.file("fresh.pgn")).ok);
+    EXPECT_NE(fresh.m_strRed, read.m_strRed);
+    EXPECT_TRUE(fresh.m_strOpening.empty());
+    EXPECT_FALSE(fresh.m_strDate.empty());
+}
+
+TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
+    Start();
+    // The third move of the real game turned into one the rook cannot make.
+    std::ifstream source(DataFolder() + "/pgn/chinese-notation-gbk.pgn", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(source)), {});
+    const std::string thirdMove = "\xB3\xB5\xD2\xBB\xBD\xF8\xD2\xBB";  // 车一进一
+    const std::size_t at = text.find(thirdMove);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, thirdMove.size(), "\xB3\xB5\xD2\xBB\xBD\xF8\xBE\xC5");  // 车一进九
+    folder.write("bad.pgn", text);
+
+    const std::size_t asked = prompter.Asked().size();
+    Open(folder.file("bad.pgn"));
+    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() > asked; }));
+    EXPECT_TRUE(AskedAbout(prompter, kBadMoveStop));
+    EXPECT_EQ(Doc().Game().m_nLastPly, 5) << "the four moves before the bad one";
+    EXPECT_FALSE(Doc().m_header.m_strRed.empty());
+    // A sound record opened next says nothing.
+    const std::size_t before = prompter.Asked().size();
+    Open(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
+    EXPECT_EQ(Doc().Game().m_nLastPly, 26);
+    EXPECT_EQ(prompter.Asked().size(), before);
 }
 
 }  // namespace

@@ -75,6 +75,28 @@ TEST_F(GameDbPaneInFrame, ListsThePositionsGamesAndLoadsOne) {
     EXPECT_NE(app->Frame()->windowTitle().toStdString().find(" 负 "), std::string::npos)
         << app->Frame()->windowTitle().toStdString();
     EXPECT_EQ(SettingFile().ReadSettingString("Engines", "LastChessFile", "x"), "");
+
+    // The loaded game is saved with its own players, and read back so.
+    // The loaded game is the one black won; its names are plain ASCII.
+    const std::string names = Sqlite3(folder.file("djk.db3"), "select vred || '|' || vblack from djkii where vresult=3;");
+    const std::string red = names.substr(0, names.find('|'));
+    const std::string black = names.substr(names.find('|') + 1, names.find('\n') - names.find('|') - 1);
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(app->Document()->m_header.m_strRed, red);
+    ASSERT_TRUE(app->Document()->OnSaveDocument(folder.file("loaded.pgn")));
+    CChessGame read;
+    CChessRecord header;
+    ASSERT_TRUE(header.ReadRecordFile(read, folder.file("loaded.pgn")).ok);
+    EXPECT_EQ(header.m_strRed, red);
+    EXPECT_EQ(header.m_strBlack, black);
+    EXPECT_EQ(read.m_nLastPly, game.m_nLastPly);
+    // A new game afterwards is saved with the players of the board, not the stored game's.
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(shell_test::PumpUntil([&] { return g_bNewDocument == 0 && game.m_nLastPly == 1; }));
+    ASSERT_TRUE(app->Document()->OnSaveDocument(folder.file("fresh.pgn")));
+    CChessRecord fresh;
+    ASSERT_TRUE(fresh.ReadRecordFile(read, folder.file("fresh.pgn")).ok);
+    EXPECT_NE(fresh.m_strRed, red);
 }
 
 }  // namespace

@@ -199,4 +199,38 @@ TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {
     EXPECT_EQ(History()->Grid().selectionModel()->currentIndex().row(), last - 2);
 }
 
+TEST_F(PaneContentsTest, ARowChosenInTheHistoryShowsItsPlyOnTheBoardAndPlayGoesOnFromThere) {
+    OpenRecord();
+    CChessGame& game = app->Document()->Game();
+    const int last = game.m_nLastPly;
+    ASSERT_EQ(game.m_nPly, last);
+    app->Frame()->Pane(32801)->raise();
+    QApplication::processEvents();
+    QTableView& grid = History()->Grid();
+    // A row is chosen once the control thread has carried out the choice before it.
+    auto choose = [&](int row, int column = 1) {
+        ASSERT_TRUE(PumpUntil([] { return g_bUserNavigate == 0; }));
+        grid.setCurrentIndex(History()->Model().index(row, column));
+        QApplication::processEvents();
+    };
+    // The third row holds the second move: the board shows the position after it.
+    choose(2);
+    ASSERT_TRUE(PumpUntil([&] { return game.m_nPly == 3 && app->View()->Copy().ply == 3; })) << game.m_nPly;
+    EXPECT_EQ(game.m_nLastPly, last) << "a row chosen keeps the record";
+    // The start row, then another cell of the row already shown: nothing more is stepped.
+    choose(0);
+    ASSERT_TRUE(PumpUntil([&] { return game.m_nPly == 1; }));
+    choose(0, 0);
+    EXPECT_EQ(g_bUserNavigate, 0);
+    EXPECT_EQ(app->View()->Shared().m_nReqPly, 1);
+    EXPECT_EQ(game.m_nPly, 1);
+    // The next-ply command goes on from the chosen row, and the last row comes back to the end.
+    ASSERT_TRUE(PumpUntil([] { return g_bUserNavigate == 0; }));
+    ASSERT_TRUE(app->Frame()->OnCommand(32774));
+    ASSERT_TRUE(PumpUntil([&] { return game.m_nPly == 2; }));
+    choose(last - 1);
+    ASSERT_TRUE(PumpUntil([&] { return game.m_nPly == last; }));
+    EXPECT_EQ(grid.selectionModel()->currentIndex().row(), last - 1);
+}
+
 }  // namespace

@@ -144,6 +144,27 @@ TEST_F(StartupTest, AutoRestoreBringsTheLastGameBackAtItsPly) {
     EXPECT_NE(log.find(START_FEN), std::string::npos);
 }
 
+TEST_F(StartupTest, AutoRestoreOpensTheLastRecordWithItsTitleAndPlayers) {
+    const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    ASSERT_TRUE(app->Document()->OnOpenDocument(record));
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
+    app->Frame()->OnCommand(32773);  // one ply back
+    ASSERT_TRUE(PumpUntil([&] { return app->Document()->Game().m_nPly == app->Document()->Game().m_nLastPly - 1; }));
+    const int ply = app->Document()->Game().m_nPly;
+    Stop();
+
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && app->Document()->Game().m_nLastPly > 1; }));
+    QApplication::processEvents();
+    EXPECT_EQ(app->Document()->m_strRecordPath, record);
+    EXPECT_EQ(app->Document()->Game().m_nPly, ply);
+    EXPECT_TRUE(app->Frame()->windowTitle().startsWith(QString::fromStdString(record)))
+        << app->Frame()->windowTitle().toStdString();
+    EXPECT_EQ(app->Document()->m_header.m_strRed, "\xCF\xF3\xC6\xE5\xCE\xD7\xCA\xA6(\xB4\xF3\xCA\xA6)");
+}
+
 TEST_F(StartupTest, WithoutAutoRestoreTheLastGameStaysAway) {
     folder.write("lastpos.log",
                  std::string("2\r\r\n[FEN \"") + START_FEN + "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n");

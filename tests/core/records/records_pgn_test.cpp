@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "core/records/pgn_text.h"
+#include "core/records/record_words.h"
 #include "platform/codepage.h"
 #include "records_test_support.h"
 
@@ -20,11 +21,13 @@ using records_test::RecordedMoves;
 
 std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
-// The games of a PGN text, each read into a fresh game: its moves and whether it read.
+// The games of a PGN text, each read into a fresh game: its moves, whether it read, and the
+// warning of a game read only up to a bad move.
 struct ReadGame {
     bool ok;
     std::vector<std::string> moves;
     std::string red;
+    std::string warning;
 };
 
 std::vector<ReadGame> ReadAllGames(std::string_view text) {
@@ -34,7 +37,7 @@ std::vector<ReadGame> ReadAllGames(std::string_view text) {
         CChessRecord record;
         size_t consumed = 0;
         const RecordReadResult result = record.ReadPgn(*game, text, &consumed);
-        games.push_back({result.ok, RecordedMoves(*game), record.m_strRed});
+        games.push_back({result.ok, RecordedMoves(*game), record.m_strRed, result.error});
         text.remove_prefix(consumed);
     }
     return games;
@@ -68,6 +71,7 @@ TEST(PgnRealFiles, AllCoordinateGamesReadAsSeparateGamesWithAllTheirMoves) {
     size_t plies = 0;
     for (size_t i = 0; i < games.size(); ++i) {
         EXPECT_TRUE(games[i].ok) << "game " << i;
+        EXPECT_EQ(games[i].warning, "") << "game " << i;
         EXPECT_EQ(games[i].moves, expected[i]) << "game " << i;
         plies += games[i].moves.size();
     }
@@ -88,6 +92,8 @@ TEST(PgnRealFiles, ChineseNotationGamesMatchTheirCoordinateTwins) {
     std::vector<std::string> differences;
     for (size_t i = 0; i < chinese.size(); ++i) {
         EXPECT_TRUE(chinese[i].ok) << "game " << i;
+        EXPECT_EQ(chinese[i].warning, "") << "game " << i;
+        EXPECT_EQ(coordinate[i].warning, "") << "game " << i;
         ASSERT_EQ(chinese[i].moves.size(), coordinate[i].moves.size()) << "game " << i;
         EXPECT_GT(chinese[i].moves.size(), 10u) << "game " << i;
         for (size_t ply = 0; ply < chinese[i].moves.size(); ++ply)
@@ -103,6 +109,7 @@ TEST(PgnRealFiles, GbkGameReadsItsHeaderAndMovesAndIgnoresTheTextAfterThem) {
     CChessRecord record;
     const RecordReadResult result = record.ReadRecordFile(*game, DataPath("pgn/chinese-notation-gbk.pgn"));
     ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.error, "") << "the text after the result is no bad move";
     EXPECT_EQ(record.m_nFormat, RF_PGN);
     EXPECT_EQ(records::GbkToUtf8(record.m_strRed), "象棋巫师(大师)");
     EXPECT_EQ(records::GbkToUtf8(record.m_strBlack), "象棋爱好者");
@@ -265,6 +272,7 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
         const char* name;
         std::string text;
         std::vector<std::string> moves;
+        bool warned = false;  // reading stopped at a move that cannot be played
     };
     const std::string start = "[Event \"e\"]\n";
     const std::vector<Case> cases = {
@@ -273,8 +281,9 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
         {"traditional pieces", start + Gbk("1. 砲二平五 馬８進７\n"), {"h2e2", "h9g7"}},
         {"dash coordinates", start + "1. H2-E2 H9-G7\n", {"h2e2", "h9g7"}},
         {"lower-case coordinates", start + "1. h2e2 h9g7 *\n", {"h2e2", "h9g7"}},
-        {"illegal move stops", start + "1. h2e2 h9h5 h0g2\n", {"h2e2"}},
-        {"unknown notation stops", start + Gbk("1. 炮二平五 象３进３ 马二进三\n"), {"h2e2"}},
+        {"illegal move stops", start + "1. h2e2 h9h5 h0g2\n", {"h2e2"}, true},
+        {"unknown notation stops", start + Gbk("1. 炮二平五 象３进３ 马二进三\n"), {"h2e2"}, true},
+        {"a bad move in a later line stops", start + "1. h2e2 h9g7\n2. h0g2 i9i3\n3. i0h0\n", {"h2e2", "h9g7", "h0g2"}, true},
         {"result ends the game", start + "1. h2e2 1-0 h9g7\n", {"h2e2"}},
         {"black's win ends the game", start + "1. h2e2 0-1 h9g7\n", {"h2e2"}},
         {"a draw ends the game", start + "1. h2e2 1/2-1/2 h9g7\n", {"h2e2"}},
@@ -294,6 +303,8 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
         const RecordReadResult result = ReadText(record, *game, c.text);
         EXPECT_TRUE(result.ok) << c.name << ": " << result.error;
         EXPECT_EQ(RecordedMoves(*game), c.moves) << c.name;
+        EXPECT_EQ(result.error, c.warned ? records::words::kBadMoveStop : "") << c.name;
+        EXPECT_EQ(result.icon, c.warned ? platform::Icon::Question : platform::Icon::None) << c.name;
     }
 }
 

@@ -99,6 +99,32 @@ TEST_F(HistoryPaneTest, ShowFillsTheRowsOfARealGameAndSelectsTheLastMove) {
     EXPECT_EQ(Send(platform::UM_HISMOVE_SHOW, 0), 0);
 }
 
+TEST_F(HistoryPaneTest, ARecordShownWhileThePaneWasHiddenFillsTheListWhenItShows) {
+    // Behind another dock's tab the pane has never been laid out when the record arrives.
+    platform::MainBus().Detach(*pane);
+    pane = std::make_unique<CHisMoveBar>(
+        CHisMoveBar::Links{game.get(), &view, &curve, [this] { return sides; }, {}, nullptr});
+    platform::MainBus().Attach(*pane);
+    ASSERT_EQ(Send(platform::UM_HISMOVE_SHOW, game->m_nPly), 1);
+    pane->resize(480, 520);
+    pane->show();
+    QApplication::processEvents();
+    QTableView& grid = pane->Grid();
+    const int chosen = Current().row();
+    ASSERT_EQ(chosen, game->m_nPly - 1);
+    const int top = grid.rowAt(0), bottom = grid.rowAt(grid.viewport()->height() - 1);
+    Save("history_pane_after_hidden.png");
+    EXPECT_GE(bottom - top, 5) << "the grid shows several rows";
+    // The last move near the bottom (the row after it may peep in), the moves before it above.
+    EXPECT_GE(chosen, top);
+    EXPECT_LE(bottom, chosen + 2);
+    EXPECT_LE(top, chosen - 5);
+    EXPECT_EQ(grid.columnAt(0), 0) << "the move numbers are in sight";
+    // Going on: a row the user then chooses stays where it is.
+    UserChoosesRow(top + 1);
+    EXPECT_EQ(grid.rowAt(0), top);
+}
+
 TEST_F(HistoryPaneTest, ARowTheUserChoosesMovesTheBoardAndShowsTheGameText) {
     Send(platform::UM_HISMOVE_SHOW, game->m_nPly);
     UserChoosesRow(3);
