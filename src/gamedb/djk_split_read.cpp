@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gamedb/djk_file_stamp.h"
+#include "gamedb/djk_page_batches.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -40,10 +41,10 @@ void SetUpDjkReader(SqliteDb& reader) {
 namespace {
 
 // A reader of db's file, or none when it cannot be opened (the read then goes without it).
-std::unique_ptr<SqliteDb> OpenReaderBeside(const SqliteDb& db) {
+std::unique_ptr<SqliteDb> OpenReaderBeside(const SqliteDb& db, const char* vfs = nullptr) {
     auto reader = std::make_unique<SqliteDb>();
     try {
-        reader->openReadOnlyBeside(db);
+        reader->openReadOnlyBeside(db, vfs);
         SetUpDjkReader(*reader);
     } catch (const SqliteError&) {
         return nullptr;
@@ -72,7 +73,7 @@ bool DjkSplitRead::WorthSplitting(SqliteDb& db, std::int32_t keyl) {
 
 DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
     for (int i = 0; i < readers; ++i) {
-        std::unique_ptr<SqliteDb> reader = OpenReaderBeside(db);
+        std::unique_ptr<SqliteDb> reader = OpenReaderBeside(db, DjkPageBatches::ReaderVfs());
         if (!reader) break;
         m_readers.push_back(std::move(reader));
     }
@@ -87,8 +88,9 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std:
     if (m_readers.size() < 2 || db.inTransaction()) return std::nullopt;
     const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, db.mainFileName());
     if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
+    const bool batched = m_batches.Prepare(db, *before, m_readers.size());
     std::vector<std::vector<DjkPositionRow>> stretches;
-    if (!ReadStretches(db, keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
+    if (!ReadStretches(db, keyh, keyl, batched, stop, meanwhile, stretches) || stop) return std::nullopt;
     if (DjkFileStamp::Read(db, db.mainFileName()) != before) return std::nullopt;
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
@@ -135,7 +137,8 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
     return stretches;
 }
 
-bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
+bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, bool batched,
+                                 const std::atomic<bool>& stop,
                                  const std::function<void(SqliteDb&)>& meanwhile,
                                  std::vector<std::vector<DjkPositionRow>>& rows) {
     const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = Stretches();
@@ -144,8 +147,10 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t k
     const auto readStretch = [&](size_t i) {
         // Whatever fails here fails this read alone: the caller then reads on one connection.
         try {
-            std::optional<std::vector<DjkPositionRow>> stretch = ReadDjkPositionRowsBetween(
-                *m_readers[i], keyh, keyl, stretches[i].first, stretches[i].second, stop);
+            const auto [first, last] = stretches[i];
+            std::optional<std::vector<DjkPositionRow>> stretch =
+                batched ? m_batches.Rows(*m_readers[i], i, keyh, keyl, first, last, stop) : std::nullopt;
+            if (!stretch) stretch = ReadDjkPositionRowsBetween(*m_readers[i], keyh, keyl, first, last, stop);
             if (stretch) rows[i] = std::move(*stretch);
             read[i] = stretch.has_value();
         } catch (const std::exception&) {

@@ -6,7 +6,8 @@
 // of 100,000 games reads some 60,000 pages, one system call each, 0.3-0.8 s on one thread even
 // with the file in the system's cache. Memory-mapping the file instead measured slower for a
 // first read (0.5-0.6 s of page faults) and ends the program when another one cuts the file
-// short, so the pages are read as before, by four threads at a time.
+// short, so the pages are read by four threads at a time, in batches where the system allows
+// (djk_page_batches.h).
 //
 // Connections cannot share one read snapshot, so the file's stamp is taken before and after the
 // reads: the rows are given only when it did not move in between, that is when no commit fell
@@ -19,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "gamedb/djk_page_batches.h"
 #include "gamedb/djk_table_cache.h"
 
 class SqliteDb;
@@ -65,12 +67,13 @@ private:
     // table's present first and last rowid.
     std::vector<std::pair<std::int64_t, std::int64_t>> Stretches();
     SqliteDb& CallersReader(SqliteDb& db);
-    // Reads every stretch on a thread of its own while this one runs `meanwhile` (on `db` or the
-    // reader of its own); false when any read failed.
-    bool ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
+    // Reads every stretch on a thread of its own (with its pages in batches when `batched`) while
+    // this one runs `meanwhile` (on `db` or the reader of its own); false when any read failed.
+    bool ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, bool batched, const std::atomic<bool>& stop,
                        const std::function<void(SqliteDb&)>& meanwhile, std::vector<std::vector<DjkPositionRow>>& rows);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;
+    DjkPageBatches m_batches;
     // The caller's own reader, opened when first wanted.
     std::unique_ptr<SqliteDb> m_callersReader;
 };

@@ -1,0 +1,120 @@
+#include "platform/sqlite_table_leaves.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// SQLite never builds a deeper tree.
+constexpr int kMaxDepth = 20;
+constexpr unsigned char kInteriorTable = 0x05;
+constexpr unsigned char kLeafTable = 0x0D;
+// An interior level is read whole: beyond this it is no longer "few pages" and the walk gives up.
+constexpr size_t kMaxLevelBytes = 64 << 20;
+constexpr int kMinPageSize = 512;
+constexpr int kMinUsableSize = 480;
+
+struct Child {
+    std::uint32_t page = 0;
+    std::int64_t lastRowid = 0;
+};
+
+std::uint32_t BigEndian(const unsigned char* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// A SQLite varint: groups of seven bits, most significant first, the ninth byte whole.
+std::optional<std::int64_t> Varint(const unsigned char* bytes, const unsigned char* end) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (bytes + i >= end) return std::nullopt;
+        if (i == 8) return static_cast<std::int64_t>(value << 8 | bytes[i]);
+        value = value << 7 | (bytes[i] & 0x7F);
+        if (!(bytes[i] & 0x80)) return static_cast<std::int64_t>(value);
+    }
+    return std::nullopt;
+}
+
+// The first page holds the file's 100-byte header before its own.
+size_t HeaderOffset(std::uint32_t page) { return page == 1 ? 100 : 0; }
+
+unsigned char PageType(const char* page, std::uint32_t number) {
+    return static_cast<unsigned char>(page[HeaderOffset(number)]);
+}
+
+// Adds the children of an interior table page whose rowids go up to `lastRowid`, each with the
+// last rowid it may hold; false when the page is no such page.
+bool AddChildren(const char* bytes, const Child& parent, int usableSize, std::vector<Child>& children) {
+    const auto* page = reinterpret_cast<const unsigned char*>(bytes);
+    const size_t header = HeaderOffset(parent.page);
+    if (page[header] != kInteriorTable) return false;
+    const std::uint32_t cells = BigEndian(page + header + 3, 2);
+    const size_t pointers = header + 12;
+    const auto usable = static_cast<size_t>(usableSize);
+    if (pointers + 2 * cells > usable) return false;
+    std::int64_t previous = std::numeric_limits<std::int64_t>::min();
+    for (std::uint32_t i = 0; i < cells; ++i) {
+        const size_t cell = BigEndian(page + pointers + 2 * i, 2);
+        if (cell < pointers + 2 * cells || cell + 5 > usable) return false;
+        const std::uint32_t child = BigEndian(page + cell, 4);
+        const std::optional<std::int64_t> key = Varint(page + cell + 4, page + usable);
+        if (child == 0 || !key || (i > 0 && *key <= previous) || *key > parent.lastRowid) return false;
+        children.push_back({child, *key});
+        previous = *key;
+    }
+    const std::uint32_t rightmost = BigEndian(page + header + 8, 4);
+    if (rightmost == 0) return false;
+    children.push_back({rightmost, parent.lastRowid});
+    return true;
+}
+
+std::vector<std::uint32_t> PagesOf(const std::vector<Child>& level) {
+    std::vector<std::uint32_t> pages;
+    pages.reserve(level.size());
+    for (const Child& child : level) pages.push_back(child.page);
+    return pages;
+}
+
+}  // namespace
+
+std::optional<SqliteTableLeaves> SqliteTableLeaves::Walk(const PageReader& read, std::uint32_t rootPage, int pageSize,
+                                                         int usableSize) {
+    if (rootPage == 0 || pageSize < kMinPageSize || usableSize < kMinUsableSize || usableSize > pageSize)
+        return std::nullopt;
+    const auto pageBytes = static_cast<size_t>(pageSize);
+    const auto leaves = [](const std::vector<Child>& level) {
+        SqliteTableLeaves found;
+        found.m_pages = PagesOf(level);
+        for (const Child& child : level) found.m_lastRowids.push_back(child.lastRowid);
+        return found;
+    };
+    std::vector<Child> level = {{rootPage, std::numeric_limits<std::int64_t>::max()}};
+    std::vector<char> bytes;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        if (level.size() * pageBytes > kMaxLevelBytes || !read(PagesOf(level), bytes) ||
+            bytes.size() != level.size() * pageBytes)
+            return std::nullopt;
+        // A table of one page.
+        if (depth == 0 && PageType(bytes.data(), rootPage) == kLeafTable) return leaves(level);
+        std::vector<Child> next;
+        for (size_t i = 0; i < level.size(); ++i)
+            if (!AddChildren(bytes.data() + i * pageBytes, level[i], usableSize, next)) return std::nullopt;
+        // Every leaf of a b-tree lies at the same depth: the first page of the next level tells
+        // whether that level is the leaves, without reading them all.
+        const std::uint32_t first = next.front().page;
+        if (!read(std::span(&first, 1), bytes) || bytes.size() != pageBytes) return std::nullopt;
+        const unsigned char type = PageType(bytes.data(), first);
+        if (type == kLeafTable) return leaves(next);
+        if (type != kInteriorTable) return std::nullopt;
+        level = std::move(next);
+    }
+    return std::nullopt;
+}
+
+std::uint32_t SqliteTableLeaves::LeafOf(std::int64_t rowid) const {
+    const auto found = std::lower_bound(m_lastRowids.begin(), m_lastRowids.end(), rowid);
+    if (found == m_lastRowids.end()) return 0;
+    return m_pages[static_cast<size_t>(found - m_lastRowids.begin())];
+}
