@@ -9,11 +9,13 @@
 
 namespace {
 
-// Pages read per system call and fed to SQLite at a time, and at most 1 MB a reader: 60,000
-// scattered 4 KB pages took the same CPU in batches of 64 and 256 (97-117 ms), more in batches of
-// 16 and of 1,024 (110-177 and 120-136 ms: the batch no longer stays in the processor's cache).
-constexpr size_t kBatchPages = 256;
-constexpr size_t kMaxBatchBytes = 1 << 20;
+// Pages read per system call and fed to SQLite at a time: 60,000 scattered 4 KB pages took the
+// same CPU in batches of 64 and 256 (97-117 ms), more in batches of 16 and of 1,024 (110-177 and
+// 120-136 ms: the batch no longer stays in the processor's cache). 64, at most 256 KB a reader
+// but never fewer than 16 pages: each reader's batch is fresh memory, a page fault per 4 KB.
+constexpr size_t kBatchPages = 64;
+constexpr size_t kMinBatchPages = 16;
+constexpr size_t kMaxBatchBytes = 256 << 10;
 constexpr size_t kFileHeaderBytes = 100;
 constexpr char kMagic[] = "SQLite format 3";
 
@@ -62,7 +64,12 @@ bool DjkPageBatches::Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t rea
     if (!ReaderVfs() || stamp.header.size() != kFileHeaderBytes || stamp.header.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;
     m_path = db.mainFileName();
-    m_pageSize = PageSizeOf(stamp.header);
+    if (PageSizeOf(stamp.header) != m_pageSize) {
+        // The readers' buffers hold batches of pages of the size they were made for.
+        m_buffers.clear();
+        m_buffers.resize(readers);
+        m_pageSize = PageSizeOf(stamp.header);
+    }
     const int usableSize = m_pageSize - static_cast<unsigned char>(stamp.header[20]);
     const SqliteQuery root = db.query(kTableRoot);
     if (root.failed() || root.eof() || !root.fieldIsInteger(0) || root.getInt64Field(0) <= 0) return false;
@@ -95,47 +102,59 @@ std::optional<std::vector<DjkPageBatches::Leaf>> DjkPageBatches::LeavesOf(Sqlite
     for (; !read.eof(); read.nextRow()) {
         const std::int64_t rowid = read.getInt64Field(0);
         const std::uint32_t page = m_leaves->LeafOf(rowid);
-        if (leaves.empty() || leaves.back().page != page)
-            leaves.push_back({page, rowid});
-        else
-            leaves.back().lastRowid = rowid;
+        if (leaves.empty() || leaves.back().page != page) leaves.push_back({page, 0, rowid});
+        ++leaves.back().rows;
+        leaves.back().lastRowid = rowid;
     }
     if (read.failed()) return std::nullopt;
     return leaves;
+}
+
+size_t DjkPageBatches::BatchPages() const {
+    return std::clamp<size_t>(kMaxBatchBytes / static_cast<size_t>(m_pageSize), kMinBatchPages, kBatchPages);
 }
 
 std::optional<std::vector<DjkPositionRow>> DjkPageBatches::Rows(SqliteDb& reader, size_t slot, std::int32_t keyh,
                                                                 std::int32_t keyl, std::int64_t firstRowid,
                                                                 std::int64_t lastRowid, const std::atomic<bool>& stop) {
     if (!m_leaves || !m_stamp || slot >= m_buffers.size()) return std::nullopt;
-    const size_t batchPages = std::clamp<size_t>(kMaxBatchBytes / static_cast<size_t>(m_pageSize), 1, kBatchPages);
+    const size_t batchPages = BatchPages();
     const std::unique_ptr<platform::IoRing> ring = RingOn(m_path, m_stamp->header, static_cast<unsigned>(batchPages));
     const std::optional<std::vector<Leaf>> leaves = ring ? LeavesOf(reader, keyl, firstRowid, lastRowid) : std::nullopt;
     if (!leaves) return std::nullopt;
-    std::vector<char>& buffer = m_buffers[slot];
-    buffer.resize(batchPages * static_cast<size_t>(m_pageSize));
+    if (!m_buffers[slot]) m_buffers[slot] = std::make_unique_for_overwrite<char[]>(batchPages * static_cast<size_t>(m_pageSize));
     std::vector<DjkPositionRow> rows;
+    size_t count = 0;
+    for (const Leaf& leaf : *leaves) count += leaf.rows;
+    rows.reserve(count);
     // Each batch reads the rows up to the last of its leaves, the last one to the stretch's end:
     // together the batches cover the whole stretch whatever the leaves are.
+    const std::span<const Leaf> all(*leaves);
     std::int64_t from = firstRowid;
-    for (size_t first = 0; first < leaves->size() || first == 0; first += batchPages) {
-        if (stop) return std::nullopt;
-        const size_t end = std::min(leaves->size(), first + batchPages);
-        const std::int64_t to = end == leaves->size() ? lastRowid : (*leaves)[end - 1].lastRowid;
-        SqliteFedPages fed;
-        fed.pageSize = m_pageSize;
-        for (size_t i = first; i < end; ++i) fed.numbers.push_back((*leaves)[i].page);
-        std::sort(fed.numbers.begin(), fed.numbers.end());
-        fed.numbers.erase(std::unique(fed.numbers.begin(), fed.numbers.end()), fed.numbers.end());
-        fed.bytes = buffer.data();
-        if (!ReadPages(*ring, fed.numbers, m_pageSize, buffer.data())) return std::nullopt;
-        const SqlitePageFeeding feeding(reader, fed);
-        if (!feeding.Fed()) return std::nullopt;
-        std::optional<std::vector<DjkPositionRow>> batch = ReadDjkPositionRowsBetween(reader, keyh, keyl, from, to, stop);
-        if (!batch) return std::nullopt;
-        rows.insert(rows.end(), batch->begin(), batch->end());
-        if (to == lastRowid) break;
+    for (size_t first = 0; first < all.size(); first += batchPages) {
+        const std::span<const Leaf> batch = all.subspan(first, std::min(batchPages, all.size() - first));
+        const std::int64_t to = first + batch.size() == all.size() ? lastRowid : batch.back().lastRowid;
+        if (stop || !ReadBatch(reader, *ring, m_buffers[slot].get(), batch, {keyh, keyl}, {from, to}, stop, rows))
+            return std::nullopt;
         from = to + 1;
     }
+    // No row of the position in the stretch, as far as its index tells.
+    if (all.empty() && !AddDjkPositionRowsBetween(reader, keyh, keyl, firstRowid, lastRowid, stop, rows))
+        return std::nullopt;
     return rows;
+}
+
+bool DjkPageBatches::ReadBatch(SqliteDb& reader, platform::IoRing& ring, char* buffer, std::span<const Leaf> leaves,
+                               std::pair<std::int32_t, std::int32_t> key, std::pair<std::int64_t, std::int64_t> rowids,
+                               const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows) const {
+    SqliteFedPages fed;
+    fed.pageSize = m_pageSize;
+    for (const Leaf& leaf : leaves) fed.numbers.push_back(leaf.page);
+    std::sort(fed.numbers.begin(), fed.numbers.end());
+    fed.numbers.erase(std::unique(fed.numbers.begin(), fed.numbers.end()), fed.numbers.end());
+    fed.bytes = buffer;
+    if (!ReadPages(ring, fed.numbers, m_pageSize, buffer)) return false;
+    const SqlitePageFeeding feeding(reader, fed);
+    return feeding.Fed() &&
+           AddDjkPositionRowsBetween(reader, key.first, key.second, rowids.first, rowids.second, stop, rows);
 }

@@ -15,8 +15,11 @@
 // expects) gives no batches, and the rows are read page by page as before.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gamedb/djk_file_stamp.h"
@@ -24,6 +27,9 @@
 #include "platform/sqlite_table_leaves.h"
 
 class SqliteDb;
+namespace platform {
+class IoRing;
+}
 
 class DjkPageBatches {
 public:
@@ -46,18 +52,26 @@ public:
 private:
     struct Leaf {
         std::uint32_t page = 0;
-        std::int64_t lastRowid = 0;  // the last of the position's rowids on it
+        std::uint32_t rows = 0;      // the position's rowids on it
+        std::int64_t lastRowid = 0;  // the last of them
     };
     // The leaves of the position's rows in the stretch, in rowid order; nothing when the index
     // cannot be read.
     std::optional<std::vector<Leaf>> LeavesOf(SqliteDb& reader, std::int32_t keyl, std::int64_t firstRowid,
                                               std::int64_t lastRowid) const;
+    // Pages read and fed to SQLite at a time.
+    size_t BatchPages() const;
+    // Reads the leaves' pages into `buffer` and, with them fed to the reader, adds the rows of the
+    // key halves whose rowids lie in the range; false when either failed.
+    bool ReadBatch(SqliteDb& reader, platform::IoRing& ring, char* buffer, std::span<const Leaf> leaves,
+                   std::pair<std::int32_t, std::int32_t> key, std::pair<std::int64_t, std::int64_t> rowids,
+                   const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows) const;
 
     std::string m_path;
     std::optional<DjkFileStamp> m_stamp;
     int m_pageSize = 0;
     std::optional<SqliteTableLeaves> m_leaves;
-    // Each reader's batch of pages, kept from one batch to the next: fresh memory for every batch
-    // cost page faults.
-    std::vector<std::vector<char>> m_buffers;
+    // Each reader's batch of pages, kept from one batch and position to the next and never
+    // cleared (the reads fill it): fresh memory is a page fault per page.
+    std::vector<std::unique_ptr<char[]>> m_buffers;
 };

@@ -30,6 +30,9 @@ constexpr const char* kLiveGames = "select vno, vresult from djkii where +vdelet
 constexpr const char* kNameCondition =
     " and (cast(vred as text) like ?1 escape '\\' or cast(vblack as text) like ?1 escape '\\')";
 
+// Room reserved for the live games at most: 16 MB.
+constexpr std::int64_t kMaxReservedGames = 1 << 20;
+
 // The queries' own reads run to their end.
 const std::atomic<bool> kNeverStop{false};
 
@@ -60,14 +63,19 @@ std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& 
                                                                       std::int32_t keyl, std::int64_t firstRowid,
                                                                       std::int64_t lastRowid,
                                                                       const std::atomic<bool>& stop) {
+    std::vector<DjkPositionRow> rows;
+    if (!AddDjkPositionRowsBetween(db, keyh, keyl, firstRowid, lastRowid, stop, rows)) return std::nullopt;
+    return rows;
+}
+
+bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
+                               std::int64_t lastRowid, const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows) {
     SqliteStatement& select = db.cachedStatement(kPositionRowsBetween);
     select.bind(1, std::int64_t{keyh});
     select.bind(2, std::int64_t{keyl});
     select.bind(3, firstRowid);
     select.bind(4, lastRowid);
-    std::vector<DjkPositionRow> rows;
-    if (!ReadRows(select, rows, stop)) return std::nullopt;
-    return rows;
+    return ReadRows(select, rows, stop);
 }
 
 bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
@@ -175,6 +183,11 @@ std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::
     SqliteStatement select = db.prepare(std::string(kLiveGames) + (namePattern.empty() ? "" : kNameCondition) + ";");
     if (!namePattern.empty()) select.bind(1, namePattern);
     std::vector<DjkGameResult> games;
+    // Room for every game at once: the vector grown game by game took fresh memory four times
+    // over, and its page faults were a tenth of the first start query's CPU with what else it
+    // allocated. The last rowid counts the games unless many were removed.
+    const SqliteQuery last = db.query("select max(rowid) from djkii;");
+    if (!last.eof()) games.reserve(static_cast<size_t>(std::clamp<std::int64_t>(last.getInt64Field(0), 0, kMaxReservedGames)));
     SqliteQuery read = select.query();
     for (; !read.eof(); read.nextRow()) {
         if (stop.load(std::memory_order_relaxed)) return std::nullopt;

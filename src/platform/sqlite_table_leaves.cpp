@@ -9,10 +9,14 @@ namespace {
 constexpr int kMaxDepth = 20;
 constexpr unsigned char kInteriorTable = 0x05;
 constexpr unsigned char kLeafTable = 0x0D;
-// An interior level is read whole: beyond this it is no longer "few pages" and the walk gives up.
+// Beyond this an interior level is no longer "few pages" and the walk gives up.
 constexpr size_t kMaxLevelBytes = 64 << 20;
+// Interior pages read at a time, into the same memory.
+constexpr size_t kPagesPerRead = 64;
 constexpr int kMinPageSize = 512;
 constexpr int kMinUsableSize = 480;
+// A child's page number, a one-byte key and its cell pointer.
+constexpr size_t kMinInteriorCellBytes = 7;
 
 struct Child {
     std::uint32_t page = 0;
@@ -87,20 +91,27 @@ std::optional<SqliteTableLeaves> SqliteTableLeaves::Walk(const PageReader& read,
     const auto leaves = [](const std::vector<Child>& level) {
         SqliteTableLeaves found;
         found.m_pages = PagesOf(level);
+        found.m_lastRowids.reserve(level.size());
         for (const Child& child : level) found.m_lastRowids.push_back(child.lastRowid);
         return found;
     };
     std::vector<Child> level = {{rootPage, std::numeric_limits<std::int64_t>::max()}};
     std::vector<char> bytes;
     for (int depth = 0; depth < kMaxDepth; ++depth) {
-        if (level.size() * pageBytes > kMaxLevelBytes || !read(PagesOf(level), bytes) ||
-            bytes.size() != level.size() * pageBytes)
-            return std::nullopt;
-        // A table of one page.
-        if (depth == 0 && PageType(bytes.data(), rootPage) == kLeafTable) return leaves(level);
+        if (level.size() * pageBytes > kMaxLevelBytes) return std::nullopt;
         std::vector<Child> next;
-        for (size_t i = 0; i < level.size(); ++i)
-            if (!AddChildren(bytes.data() + i * pageBytes, level[i], usableSize, next)) return std::nullopt;
+        // Room for the most cells the pages can hold: only what is filled takes memory, and the
+        // level above the leaves of a large table grew to a megabyte in steps, each fresh memory.
+        next.reserve(level.size() * (static_cast<size_t>(usableSize) / kMinInteriorCellBytes + 1));
+        for (size_t first = 0; first < level.size(); first += kPagesPerRead) {
+            const std::vector<Child> part(level.begin() + static_cast<std::ptrdiff_t>(first),
+                                          level.begin() + static_cast<std::ptrdiff_t>(std::min(level.size(), first + kPagesPerRead)));
+            if (!read(PagesOf(part), bytes) || bytes.size() != part.size() * pageBytes) return std::nullopt;
+            // A table of one page.
+            if (depth == 0 && PageType(bytes.data(), rootPage) == kLeafTable) return leaves(level);
+            for (size_t i = 0; i < part.size(); ++i)
+                if (!AddChildren(bytes.data() + i * pageBytes, part[i], usableSize, next)) return std::nullopt;
+        }
         // Every leaf of a b-tree lies at the same depth: the first page of the next level tells
         // whether that level is the leaves, without reading them all.
         const std::uint32_t first = next.front().page;
