@@ -20,8 +20,10 @@ constexpr int kMaxReaders = 4;
 constexpr int kReaderBusyTimeoutMs = 200;
 // With the cache size the builder writes into the file (8,000 pages) every page read took fresh
 // memory: the start position's read on one connection took 0.64 s instead of 0.19-0.33 s with
-// 100 pages. 256 keep the tables' upper levels.
-constexpr const char* kReaderCacheSize = "pragma cache_size = 256;";
+// 100 pages. A reader goes through the tables in rowid order, so only the pages on the way to its
+// present leaf are used again: 64 pages read as few pages as 256 did, with a fifth fewer page
+// faults in the first start query without saved rows (8,400 instead of 10,300 in the bench's run).
+constexpr const char* kReaderCacheSize = "pragma cache_size = 64;";
 
 // Below this many rows one connection reads a position in 10-20 ms, little more than opening the
 // readers and starting their threads costs.
