@@ -54,6 +54,12 @@ bool ReadPages(platform::IoRing& ring, std::span<const std::uint32_t> numbers, i
 
 const char* DjkPageBatches::ReaderVfs() { return SqlitePageFeedVfs(); }
 
+void DjkPageBatches::SetUpReader(SqliteDb& reader) {
+    // Copying each fed page into SQLite's page cache was 3-4 % of the CPU of the first start query,
+    // and page faults besides as the cache grew.
+    if (ReaderVfs()) TakeFedPagesInPlace(reader);
+}
+
 bool DjkPageBatches::Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t readers) {
     m_buffers.resize(readers);
     // The leaves stay right while the file stays as it was: the reading ahead reads one position

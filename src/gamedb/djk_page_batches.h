@@ -35,6 +35,8 @@ class DjkPageBatches {
 public:
     // The VFS the readers of batches are opened through (null: the default, and no batches).
     static const char* ReaderVfs();
+    // Sets up a reader opened through ReaderVfs() to take the batches' pages in place.
+    static void SetUpReader(SqliteDb& reader);
 
     // Makes ready for `readers` readers of the file `db` is connected to, in the state `stamp`
     // describes (taken through `db` just before): finds the position table's leaves from its

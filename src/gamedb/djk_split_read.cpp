@@ -77,6 +77,7 @@ DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
     for (int i = 0; i < readers; ++i) {
         std::unique_ptr<SqliteDb> reader = OpenReaderBeside(db, DjkPageBatches::ReaderVfs());
         if (!reader) break;
+        DjkPageBatches::SetUpReader(*reader);
         m_readers.push_back(std::move(reader));
     }
 }

@@ -60,6 +60,8 @@ int CheckReservedLock(sqlite3_file* file, int* reserved) {
 }
 
 int FileControl(sqlite3_file* file, int opcode, void* argument) {
+    // The mapping limit stays ours: the default VFS, told of it, would map the file itself.
+    if (opcode == SQLITE_FCNTL_MMAP_SIZE) return SQLITE_OK;
     return InnerMethods(file).xFileControl(Inner(file), opcode, argument);
 }
 
@@ -73,12 +75,13 @@ int ShmLock(sqlite3_file* file, int offset, int count, int flags) {
 }
 void ShmBarrier(sqlite3_file* file) { InnerMethods(file).xShmBarrier(Inner(file)); }
 int ShmUnmap(sqlite3_file* file, int deleteFlag) { return InnerMethods(file).xShmUnmap(Inner(file), deleteFlag); }
+// SQLite's reads of a memory-mapped file, answered with a fed page in place or with nothing (SQLite
+// then reads the page): the file itself is never mapped.
 int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pointer) {
-    return InnerMethods(file).xFetch(Inner(file), offset, amount, pointer);
+    *pointer = const_cast<char*>(FedPage(*reinterpret_cast<FedFile*>(file), amount, offset));
+    return SQLITE_OK;
 }
-int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* pointer) {
-    return InnerMethods(file).xUnfetch(Inner(file), offset, pointer);
-}
+int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
 const sqlite3_io_methods kMethods = {3,       Close,      Read,       Write,    Truncate,          Sync,
                                      FileSize, Lock,      Unlock,     CheckReservedLock, FileControl, SectorSize,
@@ -162,6 +165,11 @@ sqlite3_vfs* RegisteredVfs() {
 const char* SqlitePageFeedVfs() {
     static const sqlite3_vfs* vfs = RegisteredVfs();
     return vfs ? kVfsName : nullptr;
+}
+
+void TakeFedPagesInPlace(SqliteDb& db) {
+    // Any limit above zero: SQLite then asks the VFS for each page before reading it.
+    db.exec("pragma mmap_size = 1073741824;");
 }
 
 bool FeedPages(SqliteDb& db, const SqliteFedPages* pages) {

@@ -24,6 +24,12 @@ struct SqliteFedPages {
 // default); null when it cannot be registered.
 const char* SqlitePageFeedVfs();
 
+// Lets `db`, a connection opened through SqlitePageFeedVfs(), use fed pages where they lie instead
+// of copying each into its page cache, through SQLite's interface for memory-mapped files (which
+// maps nothing here: SQLite takes a fed page, or reads the page as before). The fed pages must
+// then stay as they are until every statement that read them has ended.
+void TakeFedPagesInPlace(SqliteDb& db);
+
 // Lets the main file's reads of `db`, a connection opened through SqlitePageFeedVfs(), take the
 // pages of `pages` until the next call (null: none). The pages must stay valid until then. False
 // when `db` was not opened through that VFS.

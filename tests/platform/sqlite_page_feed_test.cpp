@@ -1,5 +1,5 @@
-// Pages fed to a connection are what its reads of the main file give; other reads, and
-// connections not opened through the feed, read the file.
+// Pages fed to a connection are what its reads of the main file give, copied or in place; other
+// reads, and connections not opened through the feed, read the file.
 #include "platform/sqlite_page_feed.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +94,28 @@ TEST_F(SqlitePageFeedTest, NoFeedForAConnectionOfTheDefaultVfs) {
     EXPECT_FALSE(FeedPages(plain, &pages));
     EXPECT_FALSE(FeedPages(m_db, &pages));
     EXPECT_EQ(Words(plain), "apple pear ");
+}
+
+// Taken in place, a fed page is read where it lies at each statement (SQLite keeps no copy, and
+// the file is not mapped); copied, the connection keeps the copy it first took.
+TEST_F(SqlitePageFeedTest, InPlaceEachStatementReadsTheFedPageWhereItLies) {
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "copied");
+        std::string page = ChangedPage();
+        SqliteFedPages pages;
+        pages.pageSize = kPageSize;
+        pages.numbers = {m_root};
+        pages.bytes = page.data();
+        SqliteDb fed;
+        fed.openReadOnlyBeside(m_db, SqlitePageFeedVfs());
+        if (inPlace) TakeFedPagesInPlace(fed);
+        const SqlitePageFeeding feeding(fed, pages);
+        fed.exec("begin;");  // one read transaction: the copy is not dropped between the statements
+        EXPECT_EQ(Words(fed), "grape pear ");
+        page.replace(page.find("grape"), 5, "melon");
+        EXPECT_EQ(Words(fed), inPlace ? "melon pear " : "grape pear ");
+        // A file another program cuts short must never end this one: nothing of it is mapped.
+        EXPECT_EQ(ReadBytes("/proc/self/maps").find((m_folder / "fed.db").string()), std::string::npos);
+        fed.exec("commit;");
+    }
 }
