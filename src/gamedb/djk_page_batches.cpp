@@ -91,9 +91,8 @@ bool DjkPageBatches::Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t rea
     return true;
 }
 
-std::optional<std::vector<DjkPageBatches::Leaf>> DjkPageBatches::LeavesOf(SqliteDb& reader, std::int32_t keyl,
-                                                                          std::int64_t firstRowid,
-                                                                          std::int64_t lastRowid) const {
+std::optional<std::vector<std::int64_t>> DjkPageBatches::Rowids(SqliteDb& reader, std::int32_t keyl,
+                                                                 std::int64_t firstRowid, std::int64_t lastRowid) {
     SqliteQuery read;
     try {
         SqliteStatement& select = reader.cachedStatement(kRowidsBetween);
@@ -104,15 +103,20 @@ std::optional<std::vector<DjkPageBatches::Leaf>> DjkPageBatches::LeavesOf(Sqlite
     } catch (const SqliteError&) {
         return std::nullopt;  // a table without the builder's index
     }
+    std::vector<std::int64_t> rowids;
+    for (; !read.eof(); read.nextRow()) rowids.push_back(read.getInt64Field(0));
+    if (read.failed()) return std::nullopt;
+    return rowids;
+}
+
+std::vector<DjkPageBatches::Leaf> DjkPageBatches::LeavesOf(const std::vector<std::int64_t>& rowids) const {
     std::vector<Leaf> leaves;
-    for (; !read.eof(); read.nextRow()) {
-        const std::int64_t rowid = read.getInt64Field(0);
+    for (const std::int64_t rowid : rowids) {
         const std::uint32_t page = m_leaves->LeafOf(rowid);
         if (leaves.empty() || leaves.back().page != page) leaves.push_back({page, 0, rowid});
         ++leaves.back().rows;
         leaves.back().lastRowid = rowid;
     }
-    if (read.failed()) return std::nullopt;
     return leaves;
 }
 
@@ -120,22 +124,24 @@ size_t DjkPageBatches::BatchPages() const {
     return std::clamp<size_t>(kMaxBatchBytes / static_cast<size_t>(m_pageSize), kMinBatchPages, kBatchPages);
 }
 
-std::optional<std::vector<DjkPositionRow>> DjkPageBatches::Rows(SqliteDb& reader, size_t slot, std::int32_t keyh,
-                                                                std::int32_t keyl, std::int64_t firstRowid,
-                                                                std::int64_t lastRowid, const std::atomic<bool>& stop) {
+std::optional<std::vector<DjkPositionRow>> DjkPageBatches::Rows(SqliteDb& reader, size_t slot,
+                                                                const std::vector<std::int64_t>& rowids,
+                                                                std::int32_t keyh, std::int32_t keyl,
+                                                                std::int64_t firstRowid, std::int64_t lastRowid,
+                                                                const std::atomic<bool>& stop) {
     if (!m_leaves || !m_stamp || slot >= m_buffers.size()) return std::nullopt;
     const size_t batchPages = BatchPages();
     const std::unique_ptr<platform::IoRing> ring = RingOn(m_path, m_stamp->header, static_cast<unsigned>(batchPages));
-    const std::optional<std::vector<Leaf>> leaves = ring ? LeavesOf(reader, keyl, firstRowid, lastRowid) : std::nullopt;
-    if (!leaves) return std::nullopt;
+    if (!ring) return std::nullopt;
+    const std::vector<Leaf> leaves = LeavesOf(rowids);
     if (!m_buffers[slot]) m_buffers[slot] = std::make_unique_for_overwrite<char[]>(batchPages * static_cast<size_t>(m_pageSize));
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
-    for (const Leaf& leaf : *leaves) count += leaf.rows;
+    for (const Leaf& leaf : leaves) count += leaf.rows;
     rows.reserve(count);
     // Each batch reads the rows up to the last of its leaves, the last one to the stretch's end:
     // together the batches cover the whole stretch whatever the leaves are.
-    const std::span<const Leaf> all(*leaves);
+    const std::span<const Leaf> all(leaves);
     std::int64_t from = firstRowid;
     for (size_t first = 0; first < all.size(); first += batchPages) {
         const std::span<const Leaf> batch = all.subspan(first, std::min(batchPages, all.size() - first));

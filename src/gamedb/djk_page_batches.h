@@ -43,12 +43,18 @@ public:
     // interior pages. False when batches cannot be had; the readers then read page by page.
     bool Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t readers);
 
-    // The rows ReadDjkPositionRowsBetween gives through `reader` (opened through ReaderVfs()),
-    // with the leaves read in batches; nothing when that cannot be done (the caller then reads
-    // page by page) or `stop` was set. Each reader calls it with its own `slot` (below the count
-    // given to Prepare), so that readers may call it at once.
-    std::optional<std::vector<DjkPositionRow>> Rows(SqliteDb& reader, size_t slot, std::int32_t keyh,
-                                                    std::int32_t keyl, std::int64_t firstRowid,
+    // The rowids of the position's key half `keyl` in [firstRowid, lastRowid], from its index, in
+    // rowid order; nothing when the file has not the builder's index.
+    static std::optional<std::vector<std::int64_t>> Rowids(SqliteDb& reader, std::int32_t keyl,
+                                                           std::int64_t firstRowid, std::int64_t lastRowid);
+
+    // The rows ReadDjkPositionRowsBetween gives through `reader` (opened through ReaderVfs() and
+    // set up by SetUpReader), with the leaves of the `rowids` Rowids gave read in batches; nothing
+    // when that cannot be done (the caller then reads page by page) or `stop` was set. Each reader
+    // calls it with its own `slot` (below the count given to Prepare), so that readers may call it
+    // at once.
+    std::optional<std::vector<DjkPositionRow>> Rows(SqliteDb& reader, size_t slot, const std::vector<std::int64_t>& rowids,
+                                                    std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
                                                     std::int64_t lastRowid, const std::atomic<bool>& stop);
 
 private:
@@ -57,10 +63,8 @@ private:
         std::uint32_t rows = 0;      // the position's rowids on it
         std::int64_t lastRowid = 0;  // the last of them
     };
-    // The leaves of the position's rows in the stretch, in rowid order; nothing when the index
-    // cannot be read.
-    std::optional<std::vector<Leaf>> LeavesOf(SqliteDb& reader, std::int32_t keyl, std::int64_t firstRowid,
-                                              std::int64_t lastRowid) const;
+    // The leaves of the rowids, in rowid order.
+    std::vector<Leaf> LeavesOf(const std::vector<std::int64_t>& rowids) const;
     // Pages read and fed to SQLite at a time.
     size_t BatchPages() const;
     // Reads the leaves' pages into `buffer` and, with them fed to the reader, adds the rows of the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -91,9 +92,8 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std:
     if (m_readers.size() < 2 || db.inTransaction()) return std::nullopt;
     const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, db.mainFileName());
     if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
-    const bool batched = m_batches.Prepare(db, *before, m_readers.size());
     std::vector<std::vector<DjkPositionRow>> stretches;
-    if (!ReadStretches(db, keyh, keyl, batched, stop, meanwhile, stretches) || stop) return std::nullopt;
+    if (!ReadStretches(db, *before, keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
     if (DjkFileStamp::Read(db, db.mainFileName()) != before) return std::nullopt;
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
@@ -140,19 +140,24 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
     return stretches;
 }
 
-bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, bool batched,
-                                 const std::atomic<bool>& stop,
-                                 const std::function<void(SqliteDb&)>& meanwhile,
+bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
+                                 const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
                                  std::vector<std::vector<DjkPositionRow>>& rows) {
     const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = Stretches();
     rows.assign(stretches.size(), {});
     std::vector<char> read(stretches.size(), 0);
+    std::promise<bool> prepared;
+    const std::shared_future<bool> batched = prepared.get_future().share();
     const auto readStretch = [&](size_t i) {
         // Whatever fails here fails this read alone: the caller then reads on one connection.
         try {
             const auto [first, last] = stretches[i];
+            // The rowids are read while the caller makes the batches ready.
+            const std::optional<std::vector<std::int64_t>> rowids =
+                DjkPageBatches::Rowids(*m_readers[i], keyl, first, last);
             std::optional<std::vector<DjkPositionRow>> stretch =
-                batched ? m_batches.Rows(*m_readers[i], i, keyh, keyl, first, last, stop) : std::nullopt;
+                batched.get() && rowids ? m_batches.Rows(*m_readers[i], i, *rowids, keyh, keyl, first, last, stop)
+                                        : std::nullopt;
             if (!stretch) stretch = ReadDjkPositionRowsBetween(*m_readers[i], keyh, keyl, first, last, stop);
             if (stretch) rows[i] = std::move(*stretch);
             read[i] = stretch.has_value();
@@ -165,6 +170,14 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t k
     } catch (const std::system_error&) {
         // No thread to be had: the stretches not begun stay unread and the read fails.
     }
+    // Finding the table's leaves took 2-11 ms on this thread before the readers began; they now
+    // read their rowids meanwhile. The readers wait for the answer, so there must be one.
+    bool ready = false;
+    try {
+        ready = m_batches.Prepare(db, stamp, m_readers.size());
+    } catch (const std::exception&) {
+    }
+    prepared.set_value(ready);
     std::exception_ptr failure;
     try {
         if (meanwhile) meanwhile(CallersReader(db));

@@ -67,9 +67,11 @@ private:
     // table's present first and last rowid.
     std::vector<std::pair<std::int64_t, std::int64_t>> Stretches();
     SqliteDb& CallersReader(SqliteDb& db);
-    // Reads every stretch on a thread of its own (with its pages in batches when `batched`) while
-    // this one runs `meanwhile` (on `db` or the reader of its own); false when any read failed.
-    bool ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, bool batched, const std::atomic<bool>& stop,
+    // Reads every stretch on a thread of its own (with its pages in batches when they can be had
+    // for the file in the state of `stamp`) while this one runs `meanwhile` (on `db` or the reader
+    // of its own); false when any read failed.
+    bool ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
+                       const std::atomic<bool>& stop,
                        const std::function<void(SqliteDb&)>& meanwhile, std::vector<std::vector<DjkPositionRow>>& rows);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;

@@ -50,6 +50,7 @@ protected:
         LeaveSettled(file);
         m_db.open(file, false);
         m_reader.openReadOnlyBeside(m_db, DjkPageBatches::ReaderVfs());
+        DjkPageBatches::SetUpReader(m_reader);
         const std::optional<DjkFileStamp> stamp = DjkFileStamp::Read(m_db, m_db.mainFileName());
         ASSERT_TRUE(stamp);
         ASSERT_TRUE(m_batches.Prepare(m_db, *stamp, readers));
@@ -66,7 +67,10 @@ protected:
             SCOPED_TRACE("key " + std::to_string(keyh) + " " + std::to_string(keyl));
             for (size_t s = 0; s < stretches.size(); ++s) {
                 const auto [first, lastRowid] = stretches[s];
-                EXPECT_EQ(Text(m_batches.Rows(m_reader, s % 3, keyh, keyl, first, lastRowid, kNoStop)),
+                const std::optional<std::vector<std::int64_t>> rowids =
+                    DjkPageBatches::Rowids(m_reader, keyl, first, lastRowid);
+                ASSERT_TRUE(rowids);
+                EXPECT_EQ(Text(m_batches.Rows(m_reader, s % 3, *rowids, keyh, keyl, first, lastRowid, kNoStop)),
                           Text(ReadDjkPositionRowsBetween(m_db, keyh, keyl, first, lastRowid, kNoStop)))
                     << "stretch " << s;
             }
@@ -146,7 +150,7 @@ TEST_F(DjkPageBatchesTest, NothingWithoutTheKeyIndex) {
         db.exec("drop index idxbk2;");
     }
     Open(file);
-    EXPECT_FALSE(m_batches.Rows(m_reader, 0, 1, 2, kFirst, kLast, kNoStop));
+    EXPECT_FALSE(DjkPageBatches::Rowids(m_reader, 2, kFirst, kLast));
     DjkSplitRead split(m_db, 3);
     EXPECT_EQ(Text(split.Rows(m_db, 1, 2, kNoStop)), Text(ReadDjkPositionRows(m_db, 1, 2, kNoStop)));
 }
