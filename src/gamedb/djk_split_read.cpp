@@ -22,8 +22,9 @@ constexpr int kReaderBusyTimeoutMs = 200;
 // With the cache size the builder writes into the file (8,000 pages) every page read took fresh
 // memory: the start position's read on one connection took 0.64 s instead of 0.19-0.33 s with
 // 100 pages. A reader goes through the tables in rowid order, so only the pages on the way to its
-// present leaf are used again: 64 pages read as few pages as 256 did, with a fifth fewer page
-// faults in the first start query without saved rows (8,400 instead of 10,300 in the bench's run).
+// present leaf are used again: 64 pages read about as many pages as 256 did (8,500 and 8,350
+// reads in the bench's run of the first start query without saved rows), with a fifth fewer page
+// faults (8,400 instead of 10,300).
 constexpr const char* kReaderCacheSize = "pragma cache_size = 64;";
 
 // Below this many rows one connection reads a position in 10-20 ms, little more than opening the
@@ -140,6 +141,20 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
     return stretches;
 }
 
+std::optional<std::vector<DjkPositionRow>> DjkSplitRead::ReadStretch(size_t reader,
+                                                                    std::pair<std::int64_t, std::int64_t> stretch,
+                                                                    std::int32_t keyh, std::int32_t keyl,
+                                                                    const std::shared_future<bool>& batched,
+                                                                    const std::atomic<bool>& stop) {
+    SqliteDb& db = *m_readers[reader];
+    const auto [first, last] = stretch;
+    // The rowids are read while the caller makes the batches ready.
+    const std::optional<std::vector<std::int64_t>> rowids = DjkPageBatches::Rowids(db, keyl, first, last);
+    if (batched.get() && rowids)
+        if (auto rows = m_batches.Rows(db, reader, *rowids, keyh, keyl, first, last, stop)) return rows;
+    return ReadDjkPositionRowsBetween(db, keyh, keyl, first, last, stop);
+}
+
 bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
                                  const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
                                  std::vector<std::vector<DjkPositionRow>>& rows) {
@@ -151,14 +166,7 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::i
     const auto readStretch = [&](size_t i) {
         // Whatever fails here fails this read alone: the caller then reads on one connection.
         try {
-            const auto [first, last] = stretches[i];
-            // The rowids are read while the caller makes the batches ready.
-            const std::optional<std::vector<std::int64_t>> rowids =
-                DjkPageBatches::Rowids(*m_readers[i], keyl, first, last);
-            std::optional<std::vector<DjkPositionRow>> stretch =
-                batched.get() && rowids ? m_batches.Rows(*m_readers[i], i, *rowids, keyh, keyl, first, last, stop)
-                                        : std::nullopt;
-            if (!stretch) stretch = ReadDjkPositionRowsBetween(*m_readers[i], keyh, keyl, first, last, stop);
+            std::optional<std::vector<DjkPositionRow>> stretch = ReadStretch(i, stretches[i], keyh, keyl, batched, stop);
             if (stretch) rows[i] = std::move(*stretch);
             read[i] = stretch.has_value();
         } catch (const std::exception&) {

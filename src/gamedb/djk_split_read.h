@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +68,12 @@ private:
     // table's present first and last rowid.
     std::vector<std::pair<std::int64_t, std::int64_t>> Stretches();
     SqliteDb& CallersReader(SqliteDb& db);
+    // The rows of one reader's stretch, with its pages in batches once `batched` tells that they
+    // can be had, else page by page; nothing when the read failed or stopped.
+    std::optional<std::vector<DjkPositionRow>> ReadStretch(size_t reader, std::pair<std::int64_t, std::int64_t> stretch,
+                                                           std::int32_t keyh, std::int32_t keyl,
+                                                           const std::shared_future<bool>& batched,
+                                                           const std::atomic<bool>& stop);
     // Reads every stretch on a thread of its own (with its pages in batches when they can be had
     // for the file in the state of `stamp`) while this one runs `meanwhile` (on `db` or the reader
     // of its own); false when any read failed.
