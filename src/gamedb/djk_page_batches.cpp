@@ -111,6 +111,7 @@ std::optional<std::vector<std::int64_t>> DjkPageBatches::Rowids(SqliteDb& reader
 
 std::vector<DjkPageBatches::Leaf> DjkPageBatches::LeavesOf(const std::vector<std::int64_t>& rowids) const {
     std::vector<Leaf> leaves;
+    leaves.reserve(rowids.size());  // at most one leaf a rowid; untouched room takes no memory
     for (const std::int64_t rowid : rowids) {
         const std::uint32_t page = m_leaves->LeafOf(rowid);
         if (leaves.empty() || leaves.back().page != page) leaves.push_back({page, 0, rowid});

@@ -18,11 +18,6 @@ constexpr int kMinUsableSize = 480;
 // A child's page number, a one-byte key and its cell pointer.
 constexpr size_t kMinInteriorCellBytes = 7;
 
-struct Child {
-    std::uint32_t page = 0;
-    std::int64_t lastRowid = 0;
-};
-
 std::uint32_t BigEndian(const unsigned char* bytes, int count) {
     std::uint32_t value = 0;
     for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
@@ -48,11 +43,12 @@ unsigned char PageType(const char* page, std::uint32_t number) {
     return static_cast<unsigned char>(page[HeaderOffset(number)]);
 }
 
-// Adds the children of an interior table page whose rowids go up to `lastRowid`, each with the
-// last rowid it may hold; false when the page is no such page.
-bool AddChildren(const char* bytes, const Child& parent, int usableSize, std::vector<Child>& children) {
+// Adds the children of the interior table page `number`, whose rowids go up to `lastRowid`, each
+// with the last rowid it may hold; false when the page is no such page.
+bool AddChildren(const char* bytes, std::uint32_t number, std::int64_t lastRowid, int usableSize,
+                 std::vector<std::uint32_t>& pages, std::vector<std::int64_t>& lastRowids) {
     const auto* page = reinterpret_cast<const unsigned char*>(bytes);
-    const size_t header = HeaderOffset(parent.page);
+    const size_t header = HeaderOffset(number);
     if (page[header] != kInteriorTable) return false;
     const std::uint32_t cells = BigEndian(page + header + 3, 2);
     const size_t pointers = header + 12;
@@ -64,21 +60,16 @@ bool AddChildren(const char* bytes, const Child& parent, int usableSize, std::ve
         if (cell < pointers + 2 * cells || cell + 5 > usable) return false;
         const std::uint32_t child = BigEndian(page + cell, 4);
         const std::optional<std::int64_t> key = Varint(page + cell + 4, page + usable);
-        if (child == 0 || !key || (i > 0 && *key <= previous) || *key > parent.lastRowid) return false;
-        children.push_back({child, *key});
+        if (child == 0 || !key || (i > 0 && *key <= previous) || *key > lastRowid) return false;
+        pages.push_back(child);
+        lastRowids.push_back(*key);
         previous = *key;
     }
     const std::uint32_t rightmost = BigEndian(page + header + 8, 4);
     if (rightmost == 0) return false;
-    children.push_back({rightmost, parent.lastRowid});
+    pages.push_back(rightmost);
+    lastRowids.push_back(lastRowid);
     return true;
-}
-
-std::vector<std::uint32_t> PagesOf(const std::vector<Child>& level) {
-    std::vector<std::uint32_t> pages;
-    pages.reserve(level.size());
-    for (const Child& child : level) pages.push_back(child.page);
-    return pages;
 }
 
 }  // namespace
@@ -88,36 +79,37 @@ std::optional<SqliteTableLeaves> SqliteTableLeaves::Walk(const PageReader& read,
     if (rootPage == 0 || pageSize < kMinPageSize || usableSize < kMinUsableSize || usableSize > pageSize)
         return std::nullopt;
     const auto pageBytes = static_cast<size_t>(pageSize);
-    const auto leaves = [](const std::vector<Child>& level) {
-        SqliteTableLeaves found;
-        found.m_pages = PagesOf(level);
-        found.m_lastRowids.reserve(level.size());
-        for (const Child& child : level) found.m_lastRowids.push_back(child.lastRowid);
-        return found;
-    };
-    std::vector<Child> level = {{rootPage, std::numeric_limits<std::int64_t>::max()}};
+    // Each level is kept as the leaves are: page numbers and the last rowid of each.
+    SqliteTableLeaves level;
+    level.m_pages = {rootPage};
+    level.m_lastRowids = {std::numeric_limits<std::int64_t>::max()};
     std::vector<char> bytes;
     for (int depth = 0; depth < kMaxDepth; ++depth) {
-        if (level.size() * pageBytes > kMaxLevelBytes) return std::nullopt;
-        std::vector<Child> next;
+        const std::span<const std::uint32_t> pages(level.m_pages);
+        if (pages.size() * pageBytes > kMaxLevelBytes) return std::nullopt;
+        SqliteTableLeaves next;
         // Room for the most cells the pages can hold: only what is filled takes memory, and the
-        // level above the leaves of a large table grew to a megabyte in steps, each fresh memory.
-        next.reserve(level.size() * (static_cast<size_t>(usableSize) / kMinInteriorCellBytes + 1));
-        for (size_t first = 0; first < level.size(); first += kPagesPerRead) {
-            const std::vector<Child> part(level.begin() + static_cast<std::ptrdiff_t>(first),
-                                          level.begin() + static_cast<std::ptrdiff_t>(std::min(level.size(), first + kPagesPerRead)));
-            if (!read(PagesOf(part), bytes) || bytes.size() != part.size() * pageBytes) return std::nullopt;
+        // level above the leaves of a large table grew to a megabyte in steps, each fresh memory
+        // (a page fault here costs 20 us: the walk took 10-12 ms with them, 1 ms without).
+        const size_t most = pages.size() * (static_cast<size_t>(usableSize) / kMinInteriorCellBytes + 1);
+        next.m_pages.reserve(most);
+        next.m_lastRowids.reserve(most);
+        for (size_t first = 0; first < pages.size(); first += kPagesPerRead) {
+            const std::span<const std::uint32_t> part = pages.subspan(first, std::min(kPagesPerRead, pages.size() - first));
+            if (!read(part, bytes) || bytes.size() != part.size() * pageBytes) return std::nullopt;
             // A table of one page.
-            if (depth == 0 && PageType(bytes.data(), rootPage) == kLeafTable) return leaves(level);
+            if (depth == 0 && PageType(bytes.data(), rootPage) == kLeafTable) return level;
             for (size_t i = 0; i < part.size(); ++i)
-                if (!AddChildren(bytes.data() + i * pageBytes, part[i], usableSize, next)) return std::nullopt;
+                if (!AddChildren(bytes.data() + i * pageBytes, part[i], level.m_lastRowids[first + i], usableSize,
+                                 next.m_pages, next.m_lastRowids))
+                    return std::nullopt;
         }
         // Every leaf of a b-tree lies at the same depth: the first page of the next level tells
         // whether that level is the leaves, without reading them all.
-        const std::uint32_t first = next.front().page;
+        const std::uint32_t first = next.m_pages.front();
         if (!read(std::span(&first, 1), bytes) || bytes.size() != pageBytes) return std::nullopt;
         const unsigned char type = PageType(bytes.data(), first);
-        if (type == kLeafTable) return leaves(next);
+        if (type == kLeafTable) return next;
         if (type != kInteriorTable) return std::nullopt;
         level = std::move(next);
     }
