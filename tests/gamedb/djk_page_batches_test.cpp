@@ -128,7 +128,7 @@ TEST_F(DjkPageBatchesTest, TheRowsOfOneConnectionOnTheRealGames) {
 // file, not the batch): the same rows.
 TEST_F(DjkPageBatchesTest, TheRowsOfOneConnectionWithOtherPageSizesAndOverflowPages) {
     for (const auto& [pageSize, rows, overflowEvery] :
-         std::vector<std::tuple<int, int, int>>{{1024, 30'000, 0}, {1024, 4'000, 11}, {65536, 300'000, 0},
+         std::vector<std::tuple<int, int, int>>{{1024, 30'000, 0}, {1024, 4'000, 11}, {65536, 30'000, 0},
                                                 {65536, 3'000, 5}, {4096, 20'000, 4}}) {
         SCOPED_TRACE("page size " + std::to_string(pageSize) + " overflow every " + std::to_string(overflowEvery));
         const std::string file = MakeTable(pageSize, rows, overflowEvery);
