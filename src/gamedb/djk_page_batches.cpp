@@ -67,7 +67,8 @@ bool DjkPageBatches::Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t rea
     if (m_stamp == stamp && m_leaves) return true;
     m_stamp.reset();
     m_leaves.reset();
-    if (!ReaderVfs() || stamp.header.size() != kFileHeaderBytes || stamp.header.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
+    if (!ReaderVfs() || stamp.header.size() != kFileHeaderBytes ||
+        stamp.header.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
         return false;
     m_path = db.mainFileName();
     if (PageSizeOf(stamp.header) != m_pageSize) {
@@ -92,7 +93,7 @@ bool DjkPageBatches::Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t rea
 }
 
 std::optional<std::vector<std::int64_t>> DjkPageBatches::Rowids(SqliteDb& reader, std::int32_t keyl,
-                                                                 std::int64_t firstRowid, std::int64_t lastRowid) {
+                                                                std::int64_t firstRowid, std::int64_t lastRowid) {
     SqliteQuery read;
     try {
         SqliteStatement& select = reader.cachedStatement(kRowidsBetween);
@@ -135,7 +136,8 @@ std::optional<std::vector<DjkPositionRow>> DjkPageBatches::Rows(SqliteDb& reader
     const std::unique_ptr<platform::IoRing> ring = RingOn(m_path, m_stamp->header, static_cast<unsigned>(batchPages));
     if (!ring) return std::nullopt;
     const std::vector<Leaf> leaves = LeavesOf(rowids);
-    if (!m_buffers[slot]) m_buffers[slot] = std::make_unique_for_overwrite<char[]>(batchPages * static_cast<size_t>(m_pageSize));
+    if (!m_buffers[slot])
+        m_buffers[slot] = std::make_unique_for_overwrite<char[]>(batchPages * static_cast<size_t>(m_pageSize));
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
     for (const Leaf& leaf : leaves) count += leaf.rows;

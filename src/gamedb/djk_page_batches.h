@@ -5,8 +5,8 @@
 // position of 100,000 games reads some 60,000 pages, and a pread each cost as much CPU as all the
 // rest of the query (in a virtual machine a system call is dear). The rowids are in the
 // position's index before the table is read, and the table's interior pages tell their leaves,
-// so a reader reads those leaves a few hundred at a time through an io_uring ring (one system
-// call each) and SQLite, reading the table as before, takes them from memory through the page
+// so a reader reads those leaves 64 at a time through an io_uring ring (one system call
+// each) and SQLite, reading the table as before, takes them from memory through the page
 // feed. SQLite still decides every row; the batches only spare it its reads.
 //
 // The pages are read in the state the caller's file stamp describes: they count only when the
@@ -45,17 +45,18 @@ public:
 
     // The rowids of the position's key half `keyl` in [firstRowid, lastRowid], from its index, in
     // rowid order; nothing when the file has not the builder's index.
-    static std::optional<std::vector<std::int64_t>> Rowids(SqliteDb& reader, std::int32_t keyl,
-                                                           std::int64_t firstRowid, std::int64_t lastRowid);
+    static std::optional<std::vector<std::int64_t>> Rowids(SqliteDb& reader, std::int32_t keyl, std::int64_t firstRowid,
+                                                           std::int64_t lastRowid);
 
     // The rows ReadDjkPositionRowsBetween gives through `reader` (opened through ReaderVfs() and
     // set up by SetUpReader), with the leaves of the `rowids` Rowids gave read in batches; nothing
     // when that cannot be done (the caller then reads page by page) or `stop` was set. Each reader
     // calls it with its own `slot` (below the count given to Prepare), so that readers may call it
     // at once.
-    std::optional<std::vector<DjkPositionRow>> Rows(SqliteDb& reader, size_t slot, const std::vector<std::int64_t>& rowids,
-                                                    std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
-                                                    std::int64_t lastRowid, const std::atomic<bool>& stop);
+    std::optional<std::vector<DjkPositionRow>> Rows(SqliteDb& reader, size_t slot,
+                                                    const std::vector<std::int64_t>& rowids, std::int32_t keyh,
+                                                    std::int32_t keyl, std::int64_t firstRowid, std::int64_t lastRowid,
+                                                    const std::atomic<bool>& stop);
 
 private:
     struct Leaf {

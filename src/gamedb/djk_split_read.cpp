@@ -142,10 +142,10 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
 }
 
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::ReadStretch(size_t reader,
-                                                                    std::pair<std::int64_t, std::int64_t> stretch,
-                                                                    std::int32_t keyh, std::int32_t keyl,
-                                                                    const std::shared_future<bool>& batched,
-                                                                    const std::atomic<bool>& stop) {
+                                                                     std::pair<std::int64_t, std::int64_t> stretch,
+                                                                     std::int32_t keyh, std::int32_t keyl,
+                                                                     const std::shared_future<bool>& batched,
+                                                                     const std::atomic<bool>& stop) {
     SqliteDb& db = *m_readers[reader];
     const auto [first, last] = stretch;
     // The rowids are read while the caller makes the batches ready.
@@ -166,7 +166,8 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::i
     const auto readStretch = [&](size_t i) {
         // Whatever fails here fails this read alone: the caller then reads on one connection.
         try {
-            std::optional<std::vector<DjkPositionRow>> stretch = ReadStretch(i, stretches[i], keyh, keyl, batched, stop);
+            std::optional<std::vector<DjkPositionRow>> stretch =
+                ReadStretch(i, stretches[i], keyh, keyl, batched, stop);
             if (stretch) rows[i] = std::move(*stretch);
             read[i] = stretch.has_value();
         } catch (const std::exception&) {

@@ -78,8 +78,8 @@ private:
     // for the file in the state of `stamp`) while this one runs `meanwhile` (on `db` or the reader
     // of its own); false when any read failed.
     bool ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
-                       const std::atomic<bool>& stop,
-                       const std::function<void(SqliteDb&)>& meanwhile, std::vector<std::vector<DjkPositionRow>>& rows);
+                       const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
+                       std::vector<std::vector<DjkPositionRow>>& rows);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;
     DjkPageBatches m_batches;

@@ -69,7 +69,8 @@ std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& 
 }
 
 bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
-                               std::int64_t lastRowid, const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows) {
+                               std::int64_t lastRowid, const std::atomic<bool>& stop,
+                               std::vector<DjkPositionRow>& rows) {
     SqliteStatement& select = db.cachedStatement(kPositionRowsBetween);
     select.bind(1, std::int64_t{keyh});
     select.bind(2, std::int64_t{keyl});
@@ -183,11 +184,12 @@ std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::
     SqliteStatement select = db.prepare(std::string(kLiveGames) + (namePattern.empty() ? "" : kNameCondition) + ";");
     if (!namePattern.empty()) select.bind(1, namePattern);
     std::vector<DjkGameResult> games;
-    // Room for every game at once: the vector grown game by game took fresh memory four times
-    // over, and its page faults were a tenth of the first start query's CPU with what else it
-    // allocated. The last rowid counts the games unless many were removed.
+    // Room for every game at once: grown game by game, the vector took a new block at each step,
+    // fresh memory twice its size, and page faults on fresh memory were a tenth of the first
+    // start query's CPU. The last rowid counts the games unless many were removed.
     const SqliteQuery last = db.query("select max(rowid) from djkii;");
-    if (!last.eof()) games.reserve(static_cast<size_t>(std::clamp<std::int64_t>(last.getInt64Field(0), 0, kMaxReservedGames)));
+    if (!last.eof())
+        games.reserve(static_cast<size_t>(std::clamp<std::int64_t>(last.getInt64Field(0), 0, kMaxReservedGames)));
     SqliteQuery read = select.query();
     for (; !read.eof(); read.nextRow()) {
         if (stop.load(std::memory_order_relaxed)) return std::nullopt;

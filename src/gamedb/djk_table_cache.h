@@ -61,7 +61,8 @@ std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& 
                                                                       const std::atomic<bool>& stop);
 // Adds those rows to `rows`; false when the read failed or `stop` was set meanwhile.
 bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
-                               std::int64_t lastRowid, const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows);
+                               std::int64_t lastRowid, const std::atomic<bool>& stop,
+                               std::vector<DjkPositionRow>& rows);
 
 // The games that DjkTableCache::Games gives, read through `db`; nothing when the read failed or
 // `stop` was set meanwhile.

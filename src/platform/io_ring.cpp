@@ -32,9 +32,7 @@ void* MapRing(int fd, size_t bytes, off_t part) {
     return mapped == MAP_FAILED ? nullptr : mapped;
 }
 
-unsigned* At(void* ring, unsigned offset) {
-    return reinterpret_cast<unsigned*>(static_cast<char*>(ring) + offset);
-}
+unsigned* At(void* ring, unsigned offset) { return reinterpret_cast<unsigned*>(static_cast<char*>(ring) + offset); }
 
 // The kernel reads the tails we write and writes the heads we read (and the reverse for the
 // completions): each crossing is an acquire or a release on the shared word.

@@ -95,7 +95,8 @@ std::optional<SqliteTableLeaves> SqliteTableLeaves::Walk(const PageReader& read,
         next.m_pages.reserve(most);
         next.m_lastRowids.reserve(most);
         for (size_t first = 0; first < pages.size(); first += kPagesPerRead) {
-            const std::span<const std::uint32_t> part = pages.subspan(first, std::min(kPagesPerRead, pages.size() - first));
+            const std::span<const std::uint32_t> part =
+                pages.subspan(first, std::min(kPagesPerRead, pages.size() - first));
             if (!read(part, bytes) || bytes.size() != part.size() * pageBytes) return std::nullopt;
             // A table of one page.
             if (depth == 0 && PageType(bytes.data(), rootPage) == kLeafTable) return level;

@@ -74,7 +74,8 @@ protected:
                           Text(ReadDjkPositionRowsBetween(m_db, keyh, keyl, first, lastRowid, kNoStop)))
                     << "stretch " << s;
             }
-            EXPECT_EQ(Text(split.Rows(m_db, keyh, keyl, kNoStop)), Text(ReadDjkPositionRows(m_db, keyh, keyl, kNoStop)));
+            EXPECT_EQ(Text(split.Rows(m_db, keyh, keyl, kNoStop)),
+                      Text(ReadDjkPositionRows(m_db, keyh, keyl, kNoStop)));
         }
     }
 
@@ -82,12 +83,14 @@ protected:
     // key (3, 2) on every seventh (the same key half in the index), key (5, 6) on the rest; every
     // `overflowEvery`th row carries a vstep larger than a page, between vno and vnextmove.
     std::string MakeTable(int pageSize, int rows, int overflowEvery) const {
-        const std::string file = (m_folder / ("made" + std::to_string(pageSize) + "-" + std::to_string(rows) + ".db3")).string();
+        const std::string file =
+            (m_folder / ("made" + std::to_string(pageSize) + "-" + std::to_string(rows) + ".db3")).string();
         SqliteDb db;
         db.open(file);
         db.exec("pragma page_size = " + std::to_string(pageSize) + ";");
-        db.exec("create table djkbk([vkeyh] INTEGER, [vkeyl] INTEGER, [vno] INTEGER, [vstep] INTEGER, "
-                "[vnextmove] INTEGER);");
+        db.exec(
+            "create table djkbk([vkeyh] INTEGER, [vkeyl] INTEGER, [vno] INTEGER, [vstep] INTEGER, "
+            "[vnextmove] INTEGER);");
         db.exec("begin;");
         SqliteStatement insert = db.prepare("insert into djkbk values(?, ?, ?, ?, ?);");
         for (int i = 1; i <= rows; ++i) {
@@ -127,9 +130,8 @@ TEST_F(DjkPageBatchesTest, TheRowsOfOneConnectionOnTheRealGames) {
 // Small and large pages, and rows whose vnextmove lies beyond an overflow page (read from the
 // file, not the batch): the same rows.
 TEST_F(DjkPageBatchesTest, TheRowsOfOneConnectionWithOtherPageSizesAndOverflowPages) {
-    for (const auto& [pageSize, rows, overflowEvery] :
-         std::vector<std::tuple<int, int, int>>{{1024, 30'000, 0}, {1024, 4'000, 11}, {65536, 30'000, 0},
-                                                {65536, 3'000, 5}, {4096, 20'000, 4}}) {
+    for (const auto& [pageSize, rows, overflowEvery] : std::vector<std::tuple<int, int, int>>{
+             {1024, 30'000, 0}, {1024, 4'000, 11}, {65536, 30'000, 0}, {65536, 3'000, 5}, {4096, 20'000, 4}}) {
         SCOPED_TRACE("page size " + std::to_string(pageSize) + " overflow every " + std::to_string(overflowEvery));
         const std::string file = MakeTable(pageSize, rows, overflowEvery);
         m_reader.close();

@@ -35,7 +35,7 @@ bool OthersSeeALock(const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
         const int fd = open(path.c_str(), O_RDWR);
-        struct flock probe{};
+        struct flock probe {};
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
         probe.l_len = 16;
@@ -105,7 +105,7 @@ TEST_F(IoRingTest, NoRingWhereTheKernelRefusesIt) {
 TEST_F(IoRingTest, TheProcessKeepsItsLockOnTheFileWhenTheRingLetsGo) {
     const int fd = open(File().c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_len = 16;

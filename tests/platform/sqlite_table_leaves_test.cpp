@@ -87,7 +87,8 @@ TEST_P(SqliteTableLeavesTest, FindsTheLeafOfEveryRowAsSqliteLaysThemOut) {
     std::int64_t rowid = 0;
     for (size_t i = 0; i < m_leaves.size(); ++i) {
         EXPECT_EQ(leaves->Pages()[i], m_leaves[i].page) << i;
-        for (int cell = 0; cell < m_leaves[i].cells; ++cell) ASSERT_EQ(leaves->LeafOf(++rowid), m_leaves[i].page) << rowid;
+        for (int cell = 0; cell < m_leaves[i].cells; ++cell)
+            ASSERT_EQ(leaves->LeafOf(++rowid), m_leaves[i].page) << rowid;
     }
     EXPECT_EQ(rowid, table.rows);
     // A rowid after the last lies in the last leaf, where SQLite would add it.
@@ -100,8 +101,8 @@ TEST_P(SqliteTableLeavesTest, FindsTheLeafOfEveryRowAsSqliteLaysThemOut) {
 
 INSTANTIATE_TEST_SUITE_P(PageSizes, SqliteTableLeavesTest,
                          ::testing::Values(Table{1024, 20'000, 0}, Table{1024, 3'000, 7}, Table{4096, 60'000, 0},
-                                           Table{4096, 5'000, 50}, Table{65536, 200'000, 0},
-                                           Table{65536, 2'000, 3}, Table{4096, 3, 0}));
+                                           Table{4096, 5'000, 50}, Table{65536, 200'000, 0}, Table{65536, 2'000, 3},
+                                           Table{4096, 3, 0}));
 
 TEST_F(SqliteTableLeavesTest, NothingFromInteriorPagesThatAreNotWhatTheyShouldBe) {
     Make({1024, 20'000, 0});
