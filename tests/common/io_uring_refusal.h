@@ -3,6 +3,7 @@
 // filter belongs to the thread and passes to the threads it starts from then on, never to the
 // rest of the test program.
 #include <linux/filter.h>
+#include <linux/io_uring.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -11,6 +12,16 @@
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
+
+// True when the kernel gives this thread an io_uring ring (a container's filter may refuse it
+// everywhere: the tests of what needs a ring then have nothing to test).
+inline bool KernelGivesIoUring() {
+    io_uring_params params{};
+    const long ring = syscall(__NR_io_uring_setup, 1, &params);
+    if (ring < 0) return false;
+    close(static_cast<int>(ring));
+    return true;
+}
 
 // Makes io_uring_setup fail with EPERM on the calling thread and the threads it starts; false when
 // the filter cannot be set.

@@ -41,6 +41,10 @@ Key KeyHalves(const CChessGame& game) {
 
 class DjkPageBatchesTest : public DjkTest {
 protected:
+    void SetUp() override {
+        if (!KernelGivesIoUring()) GTEST_SKIP() << "the kernel refuses io_uring here";
+    }
+
     void LeaveSettled(const std::string& file) const {
         fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
     }

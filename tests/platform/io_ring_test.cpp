@@ -50,6 +50,9 @@ bool OthersSeeALock(const std::string& path) {
 class IoRingTest : public ::testing::Test {
 protected:
     IoRingTest() { WriteBytes(File(), m_bytes); }
+    void SetUp() override {
+        if (!KernelGivesIoUring()) GTEST_SKIP() << "the kernel refuses io_uring here";
+    }
     std::string File() const { return (m_folder / "pages.bin").string(); }
 
     TempFolder m_folder;
