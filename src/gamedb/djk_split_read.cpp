@@ -75,7 +75,8 @@ bool DjkSplitRead::WorthSplitting(SqliteDb& db, std::int32_t keyl) {
     }
 }
 
-DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
+DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers, DjkPageBatches* batches)
+    : m_batches(batches ? *batches : m_ownBatches) {
     for (int i = 0; i < readers; ++i) {
         std::unique_ptr<SqliteDb> reader = OpenReaderBeside(db, DjkPageBatches::ReaderVfs());
         if (!reader) break;

@@ -41,8 +41,10 @@ public:
     static bool WorthSplitting(SqliteDb& db, std::int32_t keyl);
 
     // `readers` read-only connections to the file `db` is connected to; fewer (perhaps none) when
-    // they cannot be opened.
-    DjkSplitRead(const SqliteDb& db, int readers);
+    // they cannot be opened. The page batches are `batches` when given (kept by the caller from one
+    // split read to the next, so that the table's leaves are found once while the file stays as it
+    // was), else the split read's own.
+    DjkSplitRead(const SqliteDb& db, int readers, DjkPageBatches* batches = nullptr);
     DjkSplitRead(const DjkSplitRead&) = delete;
     DjkSplitRead& operator=(const DjkSplitRead&) = delete;
     ~DjkSplitRead();
@@ -82,7 +84,8 @@ private:
                        std::vector<std::vector<DjkPositionRow>>& rows);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;
-    DjkPageBatches m_batches;
+    DjkPageBatches m_ownBatches;
+    DjkPageBatches& m_batches;
     // The caller's own reader, opened when first wanted.
     std::unique_ptr<SqliteDb> m_callersReader;
 };

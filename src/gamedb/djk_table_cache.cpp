@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "gamedb/djk_page_batches.h"
 #include "gamedb/djk_row_fill.h"
 #include "gamedb/djk_split_read.h"
 #include "platform/sqlite_db.h"
@@ -97,6 +98,12 @@ bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
     return m_keptRowCount <= kMaxKeptRows;
 }
 
+DjkTableCache::DjkTableCache() : m_batches(std::make_unique<DjkPageBatches>()) {}
+
+DjkTableCache::DjkTableCache(DjkTableCache&&) noexcept = default;
+DjkTableCache& DjkTableCache::operator=(DjkTableCache&&) noexcept = default;
+DjkTableCache::~DjkTableCache() = default;
+
 DjkTableStamp DjkTableStamp::Of(SqliteDb& db) {
     return {db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
 }
@@ -137,7 +144,7 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
         if (DjkSharedRows filled = fill->Rows(m_stamp, keyh, keyl)) return Hold(key, std::move(filled));
     std::optional<std::vector<DjkPositionRow>> rows =
         DjkSplitRead::WorthSplitting(db, keyl)
-            ? DjkSplitRead(db, DjkSplitRead::ReaderCount()).Read(db, keyh, keyl, kNeverStop, meanwhile)
+            ? DjkSplitRead(db, DjkSplitRead::ReaderCount(), m_batches.get()).Read(db, keyh, keyl, kNeverStop, meanwhile)
             : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
     return Hold(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));

@@ -69,8 +69,15 @@ bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t key
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
                                                        const std::atomic<bool>& stop);
 
+class DjkPageBatches;
+
 class DjkTableCache {
 public:
+    DjkTableCache();
+    DjkTableCache(DjkTableCache&&) noexcept;
+    DjkTableCache& operator=(DjkTableCache&&) noexcept;
+    ~DjkTableCache();
+
     // Forgets everything when `db` is another connection than the last one or the file changed
     // since; call it before the reads of one query, whose results stay valid until the next call.
     void Sync(SqliteDb& db);
@@ -110,4 +117,6 @@ private:
     std::uint64_t m_uses = 0;
     DjkSharedRows m_uncached;
     KeptGames m_allGames, m_namedGames;
+    // The split reads' page batches: the table's leaves are found again only when the file changed.
+    std::unique_ptr<DjkPageBatches> m_batches;
 };
