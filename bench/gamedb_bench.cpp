@@ -7,7 +7,8 @@
 // program folder at an earlier opening of the unchanged file; the "Plain" cases stop that to
 // measure a read, the "saved:0" case measures an opening without saved rows (the first ever, or
 // the first after a write). A much-played position is read by several readers at once, each
-// over a stretch of the table. Timings are with the file in the system's cache. The database is
+// over a stretch of the table, its table pages in batches where the system allows (io_uring).
+// Timings are with the file in the system's cache. The database is
 // the real games built by the builder and repeated under new numbers; it is kept under
 // build/bench/data, with the saved rows, for the next run.
 #include <benchmark/benchmark.h>

@@ -42,6 +42,7 @@ set(QORVEL_UNITY_ALONE
   online:online/toolbar_commands.cpp
   online_ui:online/ui/table_list_model.cpp
   online_ui:online/ui/yt_info_bar.cpp
+  platform:platform/sqlite_page_feed.cpp
   platform:platform/x11_hot_keys.cpp
   view:view/piece_set_files.cpp
   vyn_components:vyn/components/database_maintenance.cpp

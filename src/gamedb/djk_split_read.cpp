@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "gamedb/djk_file_stamp.h"
+#include "gamedb/djk_page_batches.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -19,8 +21,11 @@ constexpr int kMaxReaders = 4;
 constexpr int kReaderBusyTimeoutMs = 200;
 // With the cache size the builder writes into the file (8,000 pages) every page read took fresh
 // memory: the start position's read on one connection took 0.64 s instead of 0.19-0.33 s with
-// 100 pages. 256 keep the tables' upper levels.
-constexpr const char* kReaderCacheSize = "pragma cache_size = 256;";
+// 100 pages. A reader goes through the tables in rowid order, so only the pages on the way to its
+// present leaf are used again: 64 pages read about as many pages as 256 did (8,500 and 8,350
+// reads in the bench's run of the first start query without saved rows), with a fifth fewer page
+// faults (8,400 instead of 10,300).
+constexpr const char* kReaderCacheSize = "pragma cache_size = 64;";
 
 // Below this many rows one connection reads a position in 10-20 ms, little more than opening the
 // readers and starting their threads costs.
@@ -40,10 +45,10 @@ void SetUpDjkReader(SqliteDb& reader) {
 namespace {
 
 // A reader of db's file, or none when it cannot be opened (the read then goes without it).
-std::unique_ptr<SqliteDb> OpenReaderBeside(const SqliteDb& db) {
+std::unique_ptr<SqliteDb> OpenReaderBeside(const SqliteDb& db, const char* vfs = nullptr) {
     auto reader = std::make_unique<SqliteDb>();
     try {
-        reader->openReadOnlyBeside(db);
+        reader->openReadOnlyBeside(db, vfs);
         SetUpDjkReader(*reader);
     } catch (const SqliteError&) {
         return nullptr;
@@ -70,10 +75,12 @@ bool DjkSplitRead::WorthSplitting(SqliteDb& db, std::int32_t keyl) {
     }
 }
 
-DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers) {
+DjkSplitRead::DjkSplitRead(const SqliteDb& db, int readers, DjkPageBatches* batches)
+    : m_batches(batches ? *batches : m_ownBatches) {
     for (int i = 0; i < readers; ++i) {
-        std::unique_ptr<SqliteDb> reader = OpenReaderBeside(db);
+        std::unique_ptr<SqliteDb> reader = OpenReaderBeside(db, DjkPageBatches::ReaderVfs());
         if (!reader) break;
+        DjkPageBatches::SetUpReader(*reader);
         m_readers.push_back(std::move(reader));
     }
 }
@@ -88,7 +95,7 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std:
     const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, db.mainFileName());
     if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
     std::vector<std::vector<DjkPositionRow>> stretches;
-    if (!ReadStretches(db, keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
+    if (!ReadStretches(db, *before, keyh, keyl, stop, meanwhile, stretches) || stop) return std::nullopt;
     if (DjkFileStamp::Read(db, db.mainFileName()) != before) return std::nullopt;
     std::vector<DjkPositionRow> rows;
     size_t count = 0;
@@ -135,17 +142,33 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches() {
     return stretches;
 }
 
-bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
-                                 const std::function<void(SqliteDb&)>& meanwhile,
+std::optional<std::vector<DjkPositionRow>> DjkSplitRead::ReadStretch(size_t reader,
+                                                                     std::pair<std::int64_t, std::int64_t> stretch,
+                                                                     std::int32_t keyh, std::int32_t keyl,
+                                                                     const std::shared_future<bool>& batched,
+                                                                     const std::atomic<bool>& stop) {
+    SqliteDb& db = *m_readers[reader];
+    const auto [first, last] = stretch;
+    // The rowids are read while the caller makes the batches ready.
+    const std::optional<std::vector<std::int64_t>> rowids = DjkPageBatches::Rowids(db, keyl, first, last);
+    if (batched.get() && rowids)
+        if (auto rows = m_batches.Rows(db, reader, *rowids, keyh, keyl, first, last, stop)) return rows;
+    return ReadDjkPositionRowsBetween(db, keyh, keyl, first, last, stop);
+}
+
+bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
+                                 const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
                                  std::vector<std::vector<DjkPositionRow>>& rows) {
     const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = Stretches();
     rows.assign(stretches.size(), {});
     std::vector<char> read(stretches.size(), 0);
+    std::promise<bool> prepared;
+    const std::shared_future<bool> batched = prepared.get_future().share();
     const auto readStretch = [&](size_t i) {
         // Whatever fails here fails this read alone: the caller then reads on one connection.
         try {
-            std::optional<std::vector<DjkPositionRow>> stretch = ReadDjkPositionRowsBetween(
-                *m_readers[i], keyh, keyl, stretches[i].first, stretches[i].second, stop);
+            std::optional<std::vector<DjkPositionRow>> stretch =
+                ReadStretch(i, stretches[i], keyh, keyl, batched, stop);
             if (stretch) rows[i] = std::move(*stretch);
             read[i] = stretch.has_value();
         } catch (const std::exception&) {
@@ -157,6 +180,14 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t k
     } catch (const std::system_error&) {
         // No thread to be had: the stretches not begun stay unread and the read fails.
     }
+    // Finding the table's leaves took 2-11 ms on this thread before the readers began; they now
+    // read their rowids meanwhile. The readers wait for the answer, so there must be one.
+    bool ready = false;
+    try {
+        ready = m_batches.Prepare(db, stamp, m_readers.size());
+    } catch (const std::exception&) {
+    }
+    prepared.set_value(ready);
     std::exception_ptr failure;
     try {
         if (meanwhile) meanwhile(CallersReader(db));

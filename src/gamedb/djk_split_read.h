@@ -6,7 +6,8 @@
 // of 100,000 games reads some 60,000 pages, one system call each, 0.3-0.8 s on one thread even
 // with the file in the system's cache. Memory-mapping the file instead measured slower for a
 // first read (0.5-0.6 s of page faults) and ends the program when another one cuts the file
-// short, so the pages are read as before, by four threads at a time.
+// short, so the pages are read by four threads at a time, in batches where the system allows
+// (djk_page_batches.h).
 //
 // Connections cannot share one read snapshot, so the file's stamp is taken before and after the
 // reads: the rows are given only when it did not move in between, that is when no commit fell
@@ -15,10 +16,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "gamedb/djk_page_batches.h"
 #include "gamedb/djk_table_cache.h"
 
 class SqliteDb;
@@ -38,8 +41,10 @@ public:
     static bool WorthSplitting(SqliteDb& db, std::int32_t keyl);
 
     // `readers` read-only connections to the file `db` is connected to; fewer (perhaps none) when
-    // they cannot be opened.
-    DjkSplitRead(const SqliteDb& db, int readers);
+    // they cannot be opened. The page batches are `batches` when given (kept by the caller from one
+    // split read to the next, so that the table's leaves are found once while the file stays as it
+    // was), else the split read's own.
+    DjkSplitRead(const SqliteDb& db, int readers, DjkPageBatches* batches = nullptr);
     DjkSplitRead(const DjkSplitRead&) = delete;
     DjkSplitRead& operator=(const DjkSplitRead&) = delete;
     ~DjkSplitRead();
@@ -65,12 +70,22 @@ private:
     // table's present first and last rowid.
     std::vector<std::pair<std::int64_t, std::int64_t>> Stretches();
     SqliteDb& CallersReader(SqliteDb& db);
-    // Reads every stretch on a thread of its own while this one runs `meanwhile` (on `db` or the
-    // reader of its own); false when any read failed.
-    bool ReadStretches(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, const std::atomic<bool>& stop,
-                       const std::function<void(SqliteDb&)>& meanwhile, std::vector<std::vector<DjkPositionRow>>& rows);
+    // The rows of one reader's stretch, with its pages in batches once `batched` tells that they
+    // can be had, else page by page; nothing when the read failed or stopped.
+    std::optional<std::vector<DjkPositionRow>> ReadStretch(size_t reader, std::pair<std::int64_t, std::int64_t> stretch,
+                                                           std::int32_t keyh, std::int32_t keyl,
+                                                           const std::shared_future<bool>& batched,
+                                                           const std::atomic<bool>& stop);
+    // Reads every stretch on a thread of its own (with its pages in batches when they can be had
+    // for the file in the state of `stamp`) while this one runs `meanwhile` (on `db` or the reader
+    // of its own); false when any read failed.
+    bool ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
+                       const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
+                       std::vector<std::vector<DjkPositionRow>>& rows);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;
+    DjkPageBatches m_ownBatches;
+    DjkPageBatches& m_batches;
     // The caller's own reader, opened when first wanted.
     std::unique_ptr<SqliteDb> m_callersReader;
 };

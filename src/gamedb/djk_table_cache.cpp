@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "gamedb/djk_page_batches.h"
 #include "gamedb/djk_row_fill.h"
 #include "gamedb/djk_split_read.h"
 #include "platform/sqlite_db.h"
@@ -29,6 +30,9 @@ constexpr const char* kLiveGames = "select vno, vresult from djkii where +vdelet
 // LIKE never matches a BLOB operand, and the names are stored as BLOBs of UTF-8.
 constexpr const char* kNameCondition =
     " and (cast(vred as text) like ?1 escape '\\' or cast(vblack as text) like ?1 escape '\\')";
+
+// Room reserved for the live games at most: 16 MB.
+constexpr std::int64_t kMaxReservedGames = 1 << 20;
 
 // The queries' own reads run to their end.
 const std::atomic<bool> kNeverStop{false};
@@ -60,14 +64,20 @@ std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& 
                                                                       std::int32_t keyl, std::int64_t firstRowid,
                                                                       std::int64_t lastRowid,
                                                                       const std::atomic<bool>& stop) {
+    std::vector<DjkPositionRow> rows;
+    if (!AddDjkPositionRowsBetween(db, keyh, keyl, firstRowid, lastRowid, stop, rows)) return std::nullopt;
+    return rows;
+}
+
+bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
+                               std::int64_t lastRowid, const std::atomic<bool>& stop,
+                               std::vector<DjkPositionRow>& rows) {
     SqliteStatement& select = db.cachedStatement(kPositionRowsBetween);
     select.bind(1, std::int64_t{keyh});
     select.bind(2, std::int64_t{keyl});
     select.bind(3, firstRowid);
     select.bind(4, lastRowid);
-    std::vector<DjkPositionRow> rows;
-    if (!ReadRows(select, rows, stop)) return std::nullopt;
-    return rows;
+    return ReadRows(select, rows, stop);
 }
 
 bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
@@ -87,6 +97,12 @@ bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
     }
     return m_keptRowCount <= kMaxKeptRows;
 }
+
+DjkTableCache::DjkTableCache() : m_batches(std::make_unique<DjkPageBatches>()) {}
+
+DjkTableCache::DjkTableCache(DjkTableCache&&) noexcept = default;
+DjkTableCache& DjkTableCache::operator=(DjkTableCache&&) noexcept = default;
+DjkTableCache::~DjkTableCache() = default;
 
 DjkTableStamp DjkTableStamp::Of(SqliteDb& db) {
     return {db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
@@ -128,7 +144,7 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
         if (DjkSharedRows filled = fill->Rows(m_stamp, keyh, keyl)) return Hold(key, std::move(filled));
     std::optional<std::vector<DjkPositionRow>> rows =
         DjkSplitRead::WorthSplitting(db, keyl)
-            ? DjkSplitRead(db, DjkSplitRead::ReaderCount()).Read(db, keyh, keyl, kNeverStop, meanwhile)
+            ? DjkSplitRead(db, DjkSplitRead::ReaderCount(), m_batches.get()).Read(db, keyh, keyl, kNeverStop, meanwhile)
             : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
     return Hold(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
@@ -175,6 +191,12 @@ std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::
     SqliteStatement select = db.prepare(std::string(kLiveGames) + (namePattern.empty() ? "" : kNameCondition) + ";");
     if (!namePattern.empty()) select.bind(1, namePattern);
     std::vector<DjkGameResult> games;
+    // Room for every game at once: grown game by game, the vector took a new block at each step,
+    // fresh memory twice its size, and page faults on fresh memory were a tenth of the first
+    // start query's CPU. The last rowid counts the games unless many were removed.
+    const SqliteQuery last = db.query("select max(rowid) from djkii;");
+    if (!last.eof())
+        games.reserve(static_cast<size_t>(std::clamp<std::int64_t>(last.getInt64Field(0), 0, kMaxReservedGames)));
     SqliteQuery read = select.query();
     for (; !read.eof(); read.nextRow()) {
         if (stop.load(std::memory_order_relaxed)) return std::nullopt;

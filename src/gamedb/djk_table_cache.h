@@ -59,14 +59,25 @@ std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsBetween(SqliteDb& 
                                                                       std::int32_t keyl, std::int64_t firstRowid,
                                                                       std::int64_t lastRowid,
                                                                       const std::atomic<bool>& stop);
+// Adds those rows to `rows`; false when the read failed or `stop` was set meanwhile.
+bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
+                               std::int64_t lastRowid, const std::atomic<bool>& stop,
+                               std::vector<DjkPositionRow>& rows);
 
 // The games that DjkTableCache::Games gives, read through `db`; nothing when the read failed or
 // `stop` was set meanwhile.
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
                                                        const std::atomic<bool>& stop);
 
+class DjkPageBatches;
+
 class DjkTableCache {
 public:
+    DjkTableCache();
+    DjkTableCache(DjkTableCache&&) noexcept;
+    DjkTableCache& operator=(DjkTableCache&&) noexcept;
+    ~DjkTableCache();
+
     // Forgets everything when `db` is another connection than the last one or the file changed
     // since; call it before the reads of one query, whose results stay valid until the next call.
     void Sync(SqliteDb& db);
@@ -106,4 +117,6 @@ private:
     std::uint64_t m_uses = 0;
     DjkSharedRows m_uncached;
     KeptGames m_allGames, m_namedGames;
+    // The split reads' page batches: the table's leaves are found again only when the file changed.
+    std::unique_ptr<DjkPageBatches> m_batches;
 };

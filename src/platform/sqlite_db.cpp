@@ -197,14 +197,14 @@ void SqliteDb::openForOneThread(const std::string& gbkPath) {
 
 void SqliteDb::openReadOnly(const std::string& gbkPath) { openWithFlags(gbkPath, SQLITE_OPEN_READONLY); }
 
-void SqliteDb::openReadOnlyBeside(const SqliteDb& other) {
+void SqliteDb::openReadOnlyBeside(const SqliteDb& other, const char* vfs) {
     const std::string name = other.mainFileName();
     close();
     if (name.empty()) throw SqliteError(SQLITE_CANTOPEN, "opening a second connection: no database file");
     sqlite3* db = nullptr;
     // Such a reader serves one thread at a time: without SQLite's lock around each call, 6% of a
     // long read less.
-    const int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs);
     adopt(db, rc, "opening " + name);
 }
 

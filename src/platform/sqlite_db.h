@@ -126,8 +126,9 @@ public:
     // connection); a write through it raises. Fails like open.
     void openReadOnly(const std::string& gbkPath);
     // Opens the main database file of the open connection `other` for reading only, under the
-    // name SQLite itself uses for it, for use by one thread at a time. Fails like open.
-    void openReadOnlyBeside(const SqliteDb& other);
+    // name SQLite itself uses for it, for use by one thread at a time, through the VFS of that
+    // name (null: the default). Fails like open.
+    void openReadOnlyBeside(const SqliteDb& other, const char* vfs = nullptr);
     // Opens a new private database of this connection alone, kept in a temporary file that
     // SQLite removes when the connection closes: only its page cache stays in memory.
     void openPrivateTemporary();
