@@ -213,6 +213,9 @@ private:
     CChessView* m_view = nullptr;
     bool m_geometryRestored = false;
     std::optional<DockSizes> m_pendingDockSizes;
+    // The window size the user left the kept panes' sizes in: in a window of that size the panes
+    // keep them even where they leave the board less than its whole size, as they did when left.
+    std::optional<QSize> m_keptSizesWindow;
     std::map<unsigned, QAction*> m_actions;
     std::map<std::string, QToolBar*, std::less<>> m_toolBars;
     std::map<unsigned, EmptyPane*> m_panes;

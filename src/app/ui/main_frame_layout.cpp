@@ -134,6 +134,7 @@ void CMainFrame::SizeDocksAtFirst() {
 // shown.
 void CMainFrame::PutPanesAsPreset(unsigned preset) {
     m_pendingDockSizes.reset();
+    m_keptSizesWindow.reset();
     for (auto& [id, pane] : m_panes) {
         pane->setFloating(false);
         removeDockWidget(pane);
@@ -244,8 +245,10 @@ void CMainFrame::GrowForBoard() {
 }
 
 // The board comes first: panes that leave it less than its whole size give up their width (or
-// height) down to what still shows their main columns.
+// height) down to what still shows their main columns. Sizes the user dragged and left, back in a
+// window of the size they were left in, are the user's choice and stay.
 void CMainFrame::NarrowDocksForBoard() {
+    if (m_keptSizesWindow && size() == *m_keptSizesWindow) return;
     if (layout()) layout()->activate();
     const QSize need = m_view->sizeHint();
     auto narrow = [&](Qt::DockWidgetArea area, Qt::Orientation orientation, int shortfall, int least) {
@@ -370,6 +373,7 @@ void CMainFrame::RestoreLayout() {
     const auto state = m_store.Get(kStateKey);
     if (!state || !restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion)) return;
     if (const auto sizes = m_store.Get(kDockSizesKey)) m_pendingDockSizes = ParseDockSizes(*sizes);
+    if (m_pendingDockSizes) m_keptSizesWindow = QSize(m_pendingDockSizes->windowWidth, m_pendingDockSizes->windowHeight);
 }
 
 void CMainFrame::PutAt(const WindowPlace& saved) {

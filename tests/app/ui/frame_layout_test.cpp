@@ -276,4 +276,58 @@ TEST_F(FrameLayoutTest, AMaximisedSessionComesBackAsLeftAtEveryStart) {
     }
 }
 
+
+// The panes' sizes a user drags in a window that is not maximised come back at the next starts,
+// also when the move list was in front of its tab group, and a later change is kept in its turn.
+// Here they leave the board less than its whole size: they used to be narrowed back for the board
+// at every start, the analysis pane down to its least height.
+TEST_F(FrameLayoutTest, PaneSizesDraggedInANormalWindowComeBackAtEveryStart) {
+    struct Sizes {
+        int sideWidth = 0;
+        int curveHeight = 0;
+        int analysisHeight = 0;
+    };
+    auto sizes = [&] {
+        return Sizes{Frame().Pane(32801)->width(), Frame().Pane(32803)->height(), Frame().Pane(32802)->height()};
+    };
+    auto expectNear = [](const Sizes& got, const Sizes& left) {
+        EXPECT_NEAR(got.sideWidth, left.sideWidth, 3);
+        EXPECT_NEAR(got.curveHeight, left.curveHeight, 3);
+        EXPECT_NEAR(got.analysisHeight, left.analysisHeight, 3);
+    };
+    Start();
+    const QRect room = FreeArea();
+    Frame().resize(room.width() * 9 / 10, room.height() * 9 / 10);
+    Settle();
+    Frame().Pane(32801)->raise();  // the move list in front of the book pane
+    Settle();
+    Frame().resizeDocks({Frame().Pane(32801)}, {460}, Qt::Horizontal);
+    Frame().resizeDocks({Frame().Pane(32803), Frame().Pane(32801)}, {90, 300}, Qt::Vertical);
+    Frame().resizeDocks({Frame().Pane(32802)}, {200}, Qt::Vertical);
+    Settle();
+    Sizes left = sizes();
+    ASSERT_NEAR(left.sideWidth, 460, 3);
+    Stop();
+
+    for (const int wanted : {380, 440}) {
+        SCOPED_TRACE(wanted);
+        Start();
+        Settle();
+        ASSERT_FALSE(Frame().isMaximized());
+        ASSERT_TRUE(Frame().Pane(32801)->isVisible());
+        expectNear(sizes(), left);
+        SaveShot(Frame().grab().toImage(), "frame_normal_sizes_" + std::to_string(wanted));
+        // The user drags the side panes again before closing.
+        Frame().resizeDocks({Frame().Pane(32801)}, {wanted}, Qt::Horizontal);
+        Settle();
+        left = sizes();
+        ASSERT_NEAR(left.sideWidth, wanted, 3);
+        Stop();
+    }
+    Start();
+    Settle();
+    expectNear(sizes(), left);
+    Stop();
+}
+
 }  // namespace
