@@ -110,8 +110,8 @@ protected:
         platform::MainBus().Attach(*runner);
         pane.runner = runner.get();
     }
-    // The league's draw rule with every score counting as level: a game without a capture of the
-    // king is drawn after its 21st ply instead of running to the natural move limit.
+    // The league's draw rule with a score bound no evaluation short of a mate reaches: a game still
+    // open after its 21st ply is drawn instead of running on to the natural move limit.
     static void DrawAfterTenMoves() {
         SettingFile settings;
         settings.WriteSettingInt("LeagueMatch", "bAutoDraw", 1);
