@@ -1,24 +1,65 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the normal build with every test, then a sanitizer build
+# Builds and runs the whole test suite: the normal build with every test, a sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer) that runs the tests labelled "sanitize" (fuzz
-# runs and the tests of the program's threads), then the thread tests under ThreadSanitizer
-# (scripts/test-threads.sh, label "tsan"). The sanitizer trees build only their test executables.
+# runs and the tests of the program's threads), and the thread tests under ThreadSanitizer (label
+# "tsan"; scripts/test-threads.sh does that tree alone). The sanitizer trees build only their test
+# executables.
+#
+# Much of a test run waits on engines, timers and sockets, leaving cores idle, so the steps
+# overlap: the ASan tree compiles while the normal tests run, the TSan tree compiles while the ASan
+# tests run, and the two sanitizer trees' tests run side by side. A compile that shares the machine
+# with tests runs in the idle scheduling class, so the tests get the CPU whenever they ask for it.
+# A step in the background writes to a log in its tree, printed whole when the step ends. Every
+# tree is built and tested even if another fails; the exit status tells whether all passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 # Paths inside the checkout are hashed relative to it, so a clone elsewhere still hits the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+source scripts/sanitizer-trees.sh
+
+failed=()
+
+# Moves this (sub)shell and what it starts to the idle scheduling class; the lowest niceness
+# where that class is not to be had.
+yield_cpu_to_tests() {
+  chrt --idle --pid 0 "$BASHPID" 2>/dev/null || renice -n 19 -p "$BASHPID" >/dev/null
+}
+
+# Waits for a background step, prints its log whole and notes a failure. Fails if the step did.
+finish_step() {  # name pid log
+  local status=0
+  wait "$2" || status=$?
+  echo "==== $1: $([ "$status" -eq 0 ] && echo passed || echo "FAILED (exit status $status)") ===="
+  cat "$3"
+  [ "$status" -eq 0 ] || failed+=("$1")
+  return "$status"
+}
 
 # Warnings are errors in every tree the tests build.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVEL_WERROR=ON
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
 
-# Line tables are all a sanitizer's report needs; full debug information costs a fifth of the
-# tree's compile time.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DQORVEL_SANITIZE=ON -DQORVEL_WITH_GUI=OFF -DQORVEL_WERROR=ON
-cmake --build build-asan --target qorvel_tests
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L sanitize --no-tests=ignore
+mkdir -p build-asan build-tsan
+(yield_cpu_to_tests && configure_asan_tree && build_tests_of_tree build-asan) >build-asan/build.log 2>&1 &
+asan_build=$!
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 || failed+=("normal tests")
 
-scripts/test-threads.sh
+asan_tests=
+if finish_step "ASan/UBSan build" "$asan_build" build-asan/build.log; then
+  run_asan_tests >build-asan/tests.log 2>&1 &
+  asan_tests=$!
+fi
+if (yield_cpu_to_tests && configure_tsan_tree && build_tests_of_tree build-tsan); then
+  run_tsan_tests || failed+=("TSan tests")
+else
+  failed+=("TSan build")
+fi
+if [ -n "$asan_tests" ]; then
+  finish_step "ASan/UBSan tests (run beside the TSan tree)" "$asan_tests" build-asan/tests.log || true
+fi
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi

@@ -1,7 +1,6 @@
 #include "link/fixed_layout.h"
 
 #include <opencv2/features2d.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -91,10 +90,6 @@ std::shared_ptr<const FixedLayoutTemplates> FixedLayoutTemplates::FromStrip(cons
         templates->m_descriptors[t] = PieceDescriptors(grey);
     }
     return templates;
-}
-
-std::shared_ptr<const FixedLayoutTemplates> FixedLayoutTemplates::Load(const std::string& path) {
-    return FromStrip(cv::imread(path, cv::IMREAD_COLOR));
 }
 
 std::array<int, 14> FixedLayoutTemplates::GoodMatches(const cv::Mat& grey) const {

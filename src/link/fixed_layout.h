@@ -7,7 +7,6 @@
 
 #include <array>
 #include <memory>
-#include <string>
 
 #include "link/recognition_context.h"
 
@@ -24,8 +23,6 @@ class FixedLayoutTemplates {
 public:
     // Nothing when the strip is not 448 x 32 pixels.
     static std::shared_ptr<const FixedLayoutTemplates> FromStrip(const cv::Mat& bgrStrip);
-    // The strip from a picture file; nothing when it is missing or of the wrong size.
-    static std::shared_ptr<const FixedLayoutTemplates> Load(const std::string& path);
 
     // Good matches of a 32 x 32 grey piece image with each template.
     std::array<int, 14> GoodMatches(const cv::Mat& grey) const;

@@ -239,7 +239,6 @@ TEST(FixedLayoutOrientation, BlackAtTheBottomTurnsBothBoards) {
 TEST(FixedLayoutTemplates, AStripOfTheWrongSizeGivesNoTemplates) {
     EXPECT_EQ(FixedLayoutTemplates::FromStrip(cv::Mat(32, 447, CV_8UC3)), nullptr);
     EXPECT_EQ(FixedLayoutTemplates::FromStrip(cv::Mat()), nullptr);
-    EXPECT_EQ(FixedLayoutTemplates::Load("/nonexistent/strip.png"), nullptr);
     EXPECT_NE(FixedLayoutTemplates::FromStrip(cv::Mat(32, 448, CV_8UC3, cv::Scalar::all(128))), nullptr);
 }
 

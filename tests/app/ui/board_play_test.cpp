@@ -62,7 +62,9 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                             modifiers);
         QApplication::sendEvent(&View(), &release);
-        ASSERT_EQ(g_nCtrlEvent, kRequestBoardClick);
+        // The control thread polls every millisecond: on a busy machine it may have served the
+        // click before this thread runs again. What the click did is checked by the callers.
+        ASSERT_TRUE(g_nCtrlEvent == kRequestBoardClick || g_nCtrlEvent == 0) << g_nCtrlEvent;
         ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
     }
     void ClickMove(MOVE move) {
@@ -166,7 +168,8 @@ TEST_F(BoardPlayTest, APanesMoveSelectsItsPieceOnTheBoard) {
     EXPECT_EQ(g_nCtrlEvent, 0);
     const int cannon = (12 - 2) * 16 + (7 + 3);  // h2
     ASSERT_EQ(View().SelectMoveSource(IccsToMove("h2e2")), 1);
-    EXPECT_EQ(g_nCtrlEvent, kRequestBoardClick);
+    // Served at once, or waiting for the control thread's next poll.
+    EXPECT_TRUE(g_nCtrlEvent == kRequestBoardClick || g_nCtrlEvent == 0) << g_nCtrlEvent;
     ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; }));
     EXPECT_EQ(View().Shared().m_nSelPiece, Doc().Game().m_board[cannon]);
 }

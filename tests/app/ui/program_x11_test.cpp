@@ -209,9 +209,14 @@ TEST_F(ProgramX11Test, AMaximisedSessionComesBackAsLeft) {
         EXPECT_TRUE(x.HasAtom(*main, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
         MaximiseAsWindowManager(x.X(), *main);
         ASSERT_TRUE(XvfbDisplay::WaitFor([&] { return x.PlaceOf(*main) == screen; }));
-        const QImage restored = x.SettledPicture(*main);
+        // Waited for: on a busy machine a picture can hold still for a moment half painted.
+        QImage restored;
+        const bool alike = XvfbDisplay::WaitFor([&] {
+            restored = x.SettledPicture(*main);
+            return AlikeAboveStatusBar(left, restored) > 0.97;
+        });
         restored.save(QString::fromStdString((shots / ("frame_x11_maximised_" + start + "_start.png")).string()));
-        EXPECT_GT(AlikeAboveStatusBar(left, restored), 0.97);
+        EXPECT_TRUE(alike) << AlikeAboveStatusBar(left, restored);
         x.Close(*main);
         ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
     }

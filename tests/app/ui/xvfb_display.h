@@ -170,16 +170,24 @@ public:
     }
 
     // The window's picture once two pictures a moment apart are the same: the layout has settled.
+    // A window the program has not painted yet is all one colour (Xvfb's black) and stays so
+    // while a busy machine keeps the program from painting: that is no settled picture.
     QImage SettledPicture(Window window) const {
         QImage last = Picture(window);
         WaitFor([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             QImage now = Picture(window);
-            const bool same = now == last;
+            const bool same = now == last && !OfOneColour(now);
             last = std::move(now);
             return same;
         });
         return last;
+    }
+    static bool OfOneColour(const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != picture.pixel(0, 0)) return false;
+        return true;
     }
 
     // Polls until the condition holds (true) or a generous time-out passes (false).

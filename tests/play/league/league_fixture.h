@@ -110,6 +110,14 @@ protected:
         platform::MainBus().Attach(*runner);
         pane.runner = runner.get();
     }
+    // The league's draw rule with a score bound no evaluation short of a mate reaches: a game still
+    // open after its 21st ply is drawn instead of running on to the natural move limit.
+    static void DrawAfterTenMoves() {
+        SettingFile settings;
+        settings.WriteSettingInt("LeagueMatch", "bAutoDraw", 1);
+        settings.WriteSettingInt("LeagueMatch", "DrawRound", 10);
+        settings.WriteSettingInt("LeagueMatch", "DrawScore", 10000);
+    }
     void WriteOpenings(const std::vector<std::string>& fens) {
         std::string text;
         for (const auto& f : fens) text += f + "\r\n";

@@ -9,8 +9,10 @@
 namespace league_test {
 namespace {
 
-// A cannon against a bare king: no mate, long games.
+// A cannon against a bare king: no mate, games that go on until a draw rule ends them.
 const char kLongDraw[] = "4k4/9/9/9/9/9/9/9/4C4/3K5 w - - 0 1";
+// Red mates at once: the games end at their first move.
+const char kMateInOne[] = "3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1";
 
 class LeagueShutdownTest : public LeagueGameTest {
 protected:
@@ -49,6 +51,7 @@ protected:
 };
 
 TEST_F(LeagueShutdownTest, ClosedDuringASearch) {
+    DrawAfterTenMoves();
     StartFromFiles();
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() >= 5; }, 240s));
     CloseProgram();
@@ -56,11 +59,14 @@ TEST_F(LeagueShutdownTest, ClosedDuringASearch) {
 }
 
 TEST_F(LeagueShutdownTest, ClosedInThePauseBetweenGames) {
+    WriteOpenings({kMateInOne});
     SettingFile().WriteSettingInt("LeagueMatch", "MatchPauseTime", 1);
     depth = 1;
     StartFromFiles();
     ASSERT_TRUE(PumpUntil([&] { return notices.size() == 1; }, 240s));
     CloseProgram();
+    // The pause is in minutes: the next session plays on without one.
+    SettingFile().WriteSettingInt("LeagueMatch", "MatchPauseTime", 0);
     ExpectResumable();
 }
 
@@ -71,6 +77,9 @@ class LeagueCloseTest : public LeagueShutdownTest {
 protected:
     void SetUp() override {
         LeagueShutdownTest::SetUp();
+        // The close comes while engines load, before a game's first move or after a game's end:
+        // what the games hold does not matter, and short ones make the next session short too.
+        WriteOpenings({kMateInOne});
         platform::MainBus().SetEventLoopPump([this] { EventLoopEvents(); });
     }
     void TearDown() override {
