@@ -1,6 +1,7 @@
 # Helpers shared by every tests/<folder>/CMakeLists.txt.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/QorvelTestBatches.cmake)
 
 # Every test executable of this build tree; the sanitizer scripts build only these (and what they
 # link), not the programs, tools and libraries no test of theirs needs.
@@ -25,7 +26,8 @@ function(qorvel_add_test name)
   if(NOT QORVEL_SANITIZE AND T_SANITIZE)
     return()
   endif()
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name})
+  qorvel_compile_in_batches(${name} ${T_SOURCES})
   # The folders and programs a test reaches come from test_paths (common/test_paths.h), never
   # from defines, so that no test object's compile line holds this checkout's path.
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_paths GTest::gtest GTest::gtest_main)

@@ -1,0 +1,173 @@
+# The test programs compile their files in batches: one generated source file includes several
+# test files, so GoogleTest's and Qt's headers are parsed once a batch instead of once a file. The
+# batch files name the test files relative to tests/ (never by this checkout's path), so a clone
+# elsewhere still finds the batches in the compiler cache.
+set(QORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one translation unit")
+
+# Test files that compile on their own, below tests/: those that define a helper (a function,
+# constant or type at file level, mostly in an unnamed namespace) under the same name as another
+# file of their test program, or a name that a namespace opened with `using namespace` in another
+# file also holds; one that declares a library class of its own under the library's name; those
+# that include their own moc output (moc reads only a target's own sources); and those that
+# include X11's headers, whose macros (None, Bool, Status) break Qt's headers in the files after
+# them. A new file whose helper clashes in a batch is added here.
+set(QORVEL_TEST_ALONE
+  app/ui/board_x11_test.cpp
+  app/ui/boss_key_dialog_test.cpp
+  app/ui/clipboard_commands_test.cpp
+  app/ui/engine_commands_test.cpp
+  app/ui/file_commands_test.cpp
+  app/ui/first_run_x11_test.cpp
+  app/ui/frame_layout_test.cpp
+  app/ui/help_and_log_test.cpp
+  app/ui/league_dock_test.cpp
+  app/ui/pane_contents_test.cpp
+  app/ui/program_x11_test.cpp
+  app/ui/record_tools_commands_test.cpp
+  app/ui/startup_test.cpp
+  app/ui/toolbar_customize_test.cpp
+  app/ui/toolbar_scale_x11_test.cpp
+  app/ui/update_dialog_test.cpp
+  book/book_lookup_test.cpp
+  book/builder_rules_test.cpp
+  book/builder_tree_test.cpp
+  book/cloud_protocol_test.cpp
+  book/cloud_submit_test.cpp
+  book/ui/make_book_dialog_test.cpp
+  clock/time_ctrl_test.cpp
+  core/records/records_mxq_test.cpp
+  core/records/records_pgn_test.cpp
+  engine/control/engine_verdicts_test.cpp
+  engine/control/engine_wait_test.cpp
+  engine/control/lan_game_end_test.cpp
+  engine/control/lan_game_test.cpp
+  engine/control/online_game_test.cpp
+  engine/control/user_mate_test.cpp
+  engine/ui/engine_dialogs_test.cpp
+  engine/ui/settings_pages_test.cpp
+  gamedb/djk_split_read_test.cpp
+  link/fixed_layout_test.cpp
+  link/fixed_layout_tick_test.cpp
+  link/link_state_test.cpp
+  link/move_input_test.cpp
+  link/platform_dialogs_test.cpp
+  link/scheme_store_test.cpp
+  link/square_codes_fuzz.cpp
+  link/template_recognition_test.cpp
+  link/ui/conn_dialog_test.cpp
+  link/window_finder_rules_test.cpp
+  link/window_finder_test.cpp
+  link/x11/window_finder_x11_test.cpp
+  online/auto_join_test.cpp
+  online/game_over_test.cpp
+  online/game_saver_test.cpp
+  online/library_lines_test.cpp
+  online/platform_panes_test.cpp
+  online/player_lines_test.cpp
+  online/room_events_test.cpp
+  online/rooms_test.cpp
+  online/seat_change_test.cpp
+  online/seat_lines_test.cpp
+  online/session_test.cpp
+  online/table_arrivals_test.cpp
+  online/table_pane_commands_test.cpp
+  online/ui/online_dialogs_test.cpp
+  online/ui/online_panes_test.cpp
+  platform/line_splitter_test.cpp
+  platform/prompter_test.cpp
+  platform/timer_thread_test.cpp
+  platform/x11_hot_keys_test.cpp
+  play/league/league_report_test.cpp
+  play/league/league_runner_test.cpp
+  play/league/league_settings_test.cpp
+  play/peer_claim_test.cpp
+  records/ui/record_run_dialogs_test.cpp
+  view/board_edit_test.cpp
+  view/history_texts_test.cpp
+  view/mini_board_line_test.cpp
+  view/panes/piece_manage_dialog_test.cpp
+  view/ui/export_pictures_test.cpp
+  vyn/app/ui/wait_window_dialog_test.cpp
+  vyn/components/dataset_editing_test.cpp
+  vyn/components/local_session_test.cpp
+  vyn/components/table_component_test.cpp
+  vyn/components/table_keys_test.cpp
+  vyn/components/table_sql_export_test.cpp
+  vyn/components/table_transfer_test.cpp
+  vyn/compressed_blob_stream_test.cpp
+  vyn/compressors_test.cpp
+  vyn/filter_expression_test.cpp
+  vyn/fuzz/disk_table_fuzz_test.cpp
+  vyn/fuzz/locks_and_blobs_fuzz_test.cpp
+  vyn/local_cursor_test.cpp
+  vyn/page_index_test.cpp
+  vyn/record_manager_test.cpp
+  vyn/search_conditions_test.cpp
+  vyn/streams_test.cpp
+  vyn/table_locks_test.cpp
+  vyn/value_arithmetic_test.cpp
+  vyn/value_cast_test.cpp
+)
+
+# qorvel_compile_in_batches(<target> <source>...): gives the target its sources, batched. The
+# batches are written at the end of the folder's CMakeLists.txt, once the files' own properties
+# are set: a file with compile definitions or options of its own compiles on its own, as in
+# CMake's unity builds.
+function(qorvel_compile_in_batches target)
+  set(sources "")
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${path})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY QORVEL_BATCHED_SOURCES ${sources})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL qorvel_write_batches [[${target}]])")
+endfunction()
+
+function(qorvel_compiles_alone source result)
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
+  set(alone OFF)
+  if(relative IN_LIST QORVEL_TEST_ALONE OR NOT source MATCHES "\\.cpp$")
+    set(alone ON)
+  endif()
+  foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+    get_source_file_property(value ${source} ${property})
+    if(value)
+      set(alone ON)
+    endif()
+  endforeach()
+  set(${result} ${alone} PARENT_SCOPE)
+endfunction()
+
+function(qorvel_write_batches target)
+  get_property(sources TARGET ${target} PROPERTY QORVEL_BATCHED_SOURCES)
+  set(batched "")
+  foreach(source ${sources})
+    qorvel_compiles_alone(${source} alone)
+    if(alone)
+      target_sources(${target} PRIVATE ${source})
+    else()
+      list(APPEND batched ${source})
+    endif()
+  endforeach()
+  set(index 0)
+  while(batched)
+    set(content "")
+    foreach(count RANGE 1 ${QORVEL_TEST_BATCH_SIZE})
+      if(batched)
+        list(POP_FRONT batched source)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
+        string(APPEND content "#include \"${relative}\"\n")
+      endif()
+    endforeach()
+    # Rewritten only when its list changes, so a new configure rebuilds nothing.
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+    target_sources(${target} PRIVATE ${batch})
+    # GCC takes the included test files for headers and warns of their fixtures in unnamed
+    # namespaces, which only a header shared by several files would make wrong.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+    math(EXPR index "${index} + 1")
+  endwhile()
+endfunction()
