@@ -45,6 +45,7 @@ set(QORVEL_TEST_ALONE
   engine/control/user_mate_test.cpp
   engine/ui/engine_dialogs_test.cpp
   engine/ui/settings_pages_test.cpp
+  gamedb/djk_page_batches_test.cpp
   gamedb/djk_split_read_test.cpp
   link/fixed_layout_test.cpp
   link/fixed_layout_tick_test.cpp

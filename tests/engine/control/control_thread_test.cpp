@@ -331,6 +331,8 @@ TEST_F(ControlTest, NewDocumentAndEngineSideRequests) {
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && doc->PlayedPly() == 1; }));
     EXPECT_EQ(doc->Ctrl().m_nEngineSides, 0);
     EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
+    // The view's command is posted after the ply changes: under load it can come a little later.
+    EXPECT_TRUE(PumpUntil([&] { return Commands(view, platform::ID_VIEW_NEWPOSITION) >= 1; }));
     EXPECT_EQ(Commands(view, platform::ID_VIEW_NEWPOSITION), 1);
 }
 
