@@ -35,8 +35,10 @@ function(qorvel_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # A failing test's backtrace needs only line tables; full debug information costs the test files
   # (GoogleTest's templates in every one) about a third of their compile time. The libraries under
-  # test keep the build's own.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  # test keep the build's own. The test files themselves are glue around the libraries' calls:
+  # -Og compiles them in about 40 % less time than -O2 (measured on batches of app_ui_tests and
+  # book_tests), while the libraries under test keep the build's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1> $<$<CONFIG:RelWithDebInfo>:-Og>)
   set_property(GLOBAL APPEND PROPERTY QORVEL_TEST_TARGETS ${name})
   set(labels ${T_LABELS})
   if(T_SANITIZE OR (QORVEL_SANITIZE AND T_THREADS))
