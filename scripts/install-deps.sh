@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev zlib1g-dev libbz2-dev libicu-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-ml-dev libopencv-objdetect-dev
   libopencv-imgcodecs-dev libopencv-features2d-dev
-  libx11-dev libxtst-dev xvfb xauth x11-utils
+  libx11-dev libxtst-dev xvfb xauth x11-utils openbox
   desktop-file-utils xdg-utils shared-mime-info
   fonts-wqy-zenhei libopencc-dev
   libgif-dev

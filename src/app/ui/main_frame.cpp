@@ -340,7 +340,20 @@ void CMainFrame::PlaceOverlays() {
 
 void CMainFrame::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    RememberNormalBorders();
     PlaceOverlays();
+}
+
+// The window manager frames the window after it is shown, with no event of Qt's telling of it
+// (the inside may not even move): the frame is looked at after the window's own events from the
+// window system until it is there.
+bool CMainFrame::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (m_fitWhenFramed) QTimer::singleShot(0, this, [this] { FitOnScreenOnceFramed(); });
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+void CMainFrame::FitOnScreenOnceFramed() {
+    if (m_fitWhenFramed && !FrameBorders().isNull() && !isMaximized() && !isFullScreen()) FitOnScreen(size());
 }
 
 // ---- Parts ----

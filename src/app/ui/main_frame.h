@@ -4,6 +4,7 @@
 // status the control thread sends, routes every command (league pane, view, document, frame,
 // application) and keeps its layout in the layout store.
 #include <QMainWindow>
+#include <QMargins>
 #include <QTimer>
 
 #include <any>
@@ -140,6 +141,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -186,6 +188,12 @@ private:
     // Every toolbar combo box that is there, filled as start-up fills it.
     void RefillCombos();
     void GrowForBoard();
+    // The inside at that size and the frame moved so that the whole frame lies in the screen's
+    // free area.
+    void FitOnScreen(QSize size);
+    void FitOnScreenOnceFramed();
+    QMargins FrameBorders() const;
+    void RememberNormalBorders();
     void NarrowDocksForBoard();
     enum class CommandScope { All, ShownToolBars };
     void UpdateCommandStates(CommandScope scope);
@@ -235,6 +243,12 @@ private:
     const std::any* m_commandPayload = nullptr;
     bool m_closing = false;
     bool m_boardRoomPending = false;
+    // A first run's window is sized when it is shown, before the window manager has put its frame
+    // round it: the frame is fitted to the screen again once its borders are known.
+    bool m_fitWhenFramed = false;
+    // The frame's borders as the window last had them unmaximised (a maximised frame's differ):
+    // the normal place is kept as its frame's corner.
+    QMargins m_normalBorders;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -233,15 +233,32 @@ void CMainFrame::GrowForBoard() {
     QSize size(width() + std::max(0, need.width() - m_view->width()),
                height() + std::max(0, need.height() - m_view->height()));
     size = size.expandedTo(sizeHint());
-    const QScreen* shown = screen();
-    if (!shown) return resize(size.expandedTo(this->size()));
-    const QRect room = shown->availableGeometry();
+    if (!screen()) return resize(size.expandedTo(this->size()));
+    FitOnScreen(size);
+}
+
+void CMainFrame::FitOnScreen(QSize size) {
+    const QRect room = screen()->availableGeometry();
     const QRect frame = frameGeometry();
     const QSize borders(frame.width() - width(), frame.height() - height());
+    // Until the window manager has framed the window its borders read as none.
+    m_fitWhenFramed = borders.isNull();
     size = size.boundedTo(room.size() - borders);
     resize(size);
     move(std::clamp(frame.left(), room.left(), room.right() + 1 - size.width() - borders.width()),
          std::clamp(frame.top(), room.top(), room.bottom() + 1 - size.height() - borders.height()));
+}
+
+QMargins CMainFrame::FrameBorders() const {
+    const QRect inside = geometry();
+    const QRect frame = frameGeometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+void CMainFrame::RememberNormalBorders() {
+    const QMargins borders = FrameBorders();
+    if (!isMaximized() && !isFullScreen() && !borders.isNull()) m_normalBorders = borders;
 }
 
 // The board comes first: panes that leave it less than its whole size give up their width (or
@@ -274,6 +291,7 @@ void CMainFrame::NarrowDocksForBoard() {
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    RememberNormalBorders();
     // A window restored maximised reaches its size after it was shown, and the docks' stored
     // sizes are fitted to it then: the board's room is checked once the layout has settled.
     if (isVisible() && m_view && !m_boardRoomPending) {
@@ -346,16 +364,16 @@ void CMainFrame::PutBackDockSizes() {
 }
 
 WindowPlace CMainFrame::CurrentPlace() const {
-    const QRect inside = geometry();
-    const QRect frame = frameGeometry();
     WindowPlace place;
-    place.borderLeft = inside.left() - frame.left();
-    place.borderTop = inside.top() - frame.top();
-    place.borderRight = frame.right() - inside.right();
-    place.borderBottom = frame.bottom() - inside.bottom();
     place.maximized = isMaximized();
-    // A maximised window comes back to its normal place and size when the user restores it.
-    const QRect normal = place.maximized ? normalGeometry() : inside;
+    // A maximised window comes back to its normal place and size when the user restores it, in
+    // the frame it had there.
+    const QMargins borders = place.maximized && !m_normalBorders.isNull() ? m_normalBorders : FrameBorders();
+    const QRect normal = place.maximized ? normalGeometry() : geometry();
+    place.borderLeft = borders.left();
+    place.borderTop = borders.top();
+    place.borderRight = borders.right();
+    place.borderBottom = borders.bottom();
     place.frameX = normal.left() - place.borderLeft;
     place.frameY = normal.top() - place.borderTop;
     place.width = normal.width();
@@ -373,7 +391,8 @@ void CMainFrame::RestoreLayout() {
     const auto state = m_store.Get(kStateKey);
     if (!state || !restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*state)), kStateVersion)) return;
     if (const auto sizes = m_store.Get(kDockSizesKey)) m_pendingDockSizes = ParseDockSizes(*sizes);
-    if (m_pendingDockSizes) m_keptSizesWindow = QSize(m_pendingDockSizes->windowWidth, m_pendingDockSizes->windowHeight);
+    if (m_pendingDockSizes)
+        m_keptSizesWindow = QSize(m_pendingDockSizes->windowWidth, m_pendingDockSizes->windowHeight);
 }
 
 void CMainFrame::PutAt(const WindowPlace& saved) {
@@ -384,7 +403,15 @@ void CMainFrame::PutAt(const WindowPlace& saved) {
         const QRect room = shown->availableGeometry();
         place = ClampToScreen(saved, {room.x(), room.y(), room.width(), room.height()});
     }
+    m_normalBorders = QMargins(place.borderLeft, place.borderTop, place.borderRight, place.borderBottom);
+    if (place.maximized) {
+        // Qt keeps the geometry a window has when it is maximised as its normal one, and reads it
+        // as the inside's: a frame's corner given there moved the normal place up by the title
+        // bar at every maximised session.
+        setGeometry(place.frameX + place.borderLeft, place.frameY + place.borderTop, place.width, place.height);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
     resize(place.width, place.height);
     move(place.frameX, place.frameY);  // a window's position is its frame's
-    if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
