@@ -7,10 +7,9 @@ set(QORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one t
 # Test files that compile on their own, below tests/: those that define a helper (a function,
 # constant or type at file level, mostly in an unnamed namespace) under the same name as another
 # file of their test program, or a name that a namespace opened with `using namespace` in another
-# file also holds; one that declares a library class of its own under the library's name; those
-# that include their own moc output (moc reads only a target's own sources); and those that
-# include X11's headers, whose macros (None, Bool, Status) break Qt's headers in the files after
-# them. A new file whose helper clashes in a batch is added here.
+# file also holds; those that include their own moc output (moc reads only a target's own
+# sources); and those that include X11's headers, whose macros (None, Bool, Status) break Qt's
+# headers in the files after them. A new file whose helper clashes in a batch is added here.
 set(QORVEL_TEST_ALONE
   app/ui/board_x11_test.cpp
   app/ui/boss_key_dialog_test.cpp
@@ -103,7 +102,6 @@ set(QORVEL_TEST_ALONE
   vyn/local_cursor_test.cpp
   vyn/page_index_test.cpp
   vyn/record_manager_test.cpp
-  vyn/search_conditions_test.cpp
   vyn/streams_test.cpp
   vyn/table_locks_test.cpp
   vyn/value_arithmetic_test.cpp

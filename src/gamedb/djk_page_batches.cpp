@@ -148,10 +148,12 @@ std::optional<std::vector<DjkPositionRow>> DjkPageBatches::Rows(SqliteDb& reader
     std::int64_t from = firstRowid;
     for (size_t first = 0; first < all.size(); first += batchPages) {
         const std::span<const Leaf> batch = all.subspan(first, std::min(batchPages, all.size() - first));
-        const std::int64_t to = first + batch.size() == all.size() ? lastRowid : batch.back().lastRowid;
+        const bool lastBatch = first + batch.size() == all.size();
+        // The last stretch ends at the largest rowid there is: nothing may follow it.
+        const std::int64_t to = lastBatch ? lastRowid : batch.back().lastRowid;
         if (stop || !ReadBatch(reader, *ring, m_buffers[slot].get(), batch, {keyh, keyl}, {from, to}, stop, rows))
             return std::nullopt;
-        from = to + 1;
+        if (!lastBatch) from = to + 1;
     }
     // No row of the position in the stretch, as far as its index tells.
     if (all.empty() && !AddDjkPositionRowsBetween(reader, keyh, keyl, firstRowid, lastRowid, stop, rows))

@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "engine_error_matchers.h"
+#include "vyn/engine/definitions/index_defs.h"
 #include "vyn/engine/memory_manager.h"
 
 namespace vyn {
-
-// The index definitions of the metadata layer stand here as a column count.
-class TVDBIndexDef {
-public:
-    explicit TVDBIndexDef(int32_t columns) : columns(columns) {}
-    int32_t columns;
-};
 
 namespace {
 
@@ -25,6 +19,8 @@ using testing::ExpectErrors;
 class Indexes : public TVDBScanIndexes {
 public:
     std::map<int32_t, TVDBIndexDef> defs;
+    // Only an index's column count matters to the search conditions.
+    void Add(int32_t id, int32_t columns) { defs[id].SetColumnCount(columns); }
     std::vector<int32_t> IndexIDs() const override {
         std::vector<int32_t> ids;
         for (const auto& entry : defs) ids.push_back(entry.first);
@@ -34,7 +30,7 @@ public:
         auto it = defs.find(id);
         return it == defs.end() ? nullptr : &it->second;
     }
-    int32_t ColumnCount(const TVDBIndexDef& index) const override { return index.columns; }
+    int32_t ColumnCount(const TVDBIndexDef& index) const override { return index.GetColumnCount(); }
 };
 
 // Stands in for the expression engine: adds one index condition on index 1 and extends a
@@ -118,7 +114,7 @@ TEST(ScanSearchConditions, ErrorsOfTheConditionList) {
 
 TEST(ScanSearchConditions, ExpressionsAddAndExtendIndexConditions) {
     Indexes indexes;
-    indexes.defs.emplace(1, TVDBIndexDef(3));
+    indexes.Add(1, 3);
     Expression expression;
     expression.extensionsLeft = 2;
     TVDBScanSearchConditionArray a;
@@ -131,7 +127,7 @@ TEST(ScanSearchConditions, ExpressionsAddAndExtendIndexConditions) {
 
     // An index of one column is never offered for extension.
     Indexes single;
-    single.defs.emplace(1, TVDBIndexDef(1));
+    single.Add(1, 1);
     Expression other;
     other.extensionsLeft = 5;
     TVDBScanSearchConditionArray b;

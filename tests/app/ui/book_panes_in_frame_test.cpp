@@ -17,6 +17,7 @@
 #include "book/ui/book_moves_pane.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "listed_book.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -24,27 +25,7 @@ namespace {
 class BookPanesInFrame : public ShellFixture {
 protected:
     // A book in the program's book folder with one row for the start position, listed in use.
-    void ListBook() {
-        std::filesystem::create_directories(folder.file("VYN"));
-        const std::string book = folder.file("VYN/opening.vyn");
-        ASSERT_TRUE(CreateBookFile(book));
-        auto start = std::make_unique<CChessGame>();
-        ASSERT_EQ(SetPosition(START_FEN, start.get()), 1);
-        start->ComputeKeys();
-        CBookSlot slot;
-        slot.Open(book);
-        BookMove row;
-        row.wMove = static_cast<std::uint16_t>(IccsToMove("h2e2"));
-        row.nScore = 30;
-        row.nWin = 2;
-        row.nTotal = 2;
-        row.sValid = 1;
-        ASSERT_TRUE(slot.InsertMove(start->m_key, row, start->m_mirrorKey, MirrorBookMove(row.wMove)));
-        Sqlite3(folder.file("vyns.db"),
-                "create table vyns([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vidx] INTEGER, [vname] TEXT, [vpath] TEXT, "
-                "[vtype] INTEGER, [vside] INTEGER, [vuse] INTEGER);"
-                "insert into vyns values(NULL,1,'opening','opening.vyn',0,3,1);");
-    }
+    void ListBook() { shell_test::ListStartPositionBook(folder, "h2e2", 30, 2); }
     CCurMoveBar* PaneIn(unsigned dock) const { return dynamic_cast<CCurMoveBar*>(app->Frame()->Pane(dock)->widget()); }
 };
 

@@ -16,6 +16,7 @@
 #include "book/ui/book_moves_pane.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "listed_book.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -28,27 +29,7 @@ constexpr const char* kBookMove = "e0e1";
 class EngineBookGameTest : public ShellFixture {
 protected:
     // A book in use with one row for the start position: red's king steps up.
-    void ListTheBook() {
-        std::filesystem::create_directories(folder.file("VYN"));
-        const std::string book = folder.file("VYN/opening.vyn");
-        ASSERT_TRUE(CreateBookFile(book));
-        auto start = std::make_unique<CChessGame>();
-        ASSERT_EQ(SetPosition(START_FEN, start.get()), 1);
-        start->ComputeKeys();
-        CBookSlot slot;
-        slot.Open(book);
-        BookMove row;
-        row.wMove = static_cast<std::uint16_t>(IccsToMove(kBookMove));
-        row.nScore = 50;
-        row.nWin = 5;
-        row.nTotal = 5;
-        row.sValid = 1;
-        ASSERT_TRUE(slot.InsertMove(start->m_key, row, start->m_mirrorKey, MirrorBookMove(row.wMove)));
-        Sqlite3(folder.file("vyns.db"),
-                "create table vyns([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vidx] INTEGER, [vname] TEXT, [vpath] TEXT, "
-                "[vtype] INTEGER, [vside] INTEGER, [vuse] INTEGER);"
-                "insert into vyns values(NULL,1,'opening','opening.vyn',0,3,1);");
-    }
+    void ListTheBook() { shell_test::ListStartPositionBook(folder, kBookMove, 50, 5); }
     void LetTheEnginePlayRed() {
         std::lock_guard lock(g_csRequest);
         g_nEngineSideRequest = SIDE_RED;
