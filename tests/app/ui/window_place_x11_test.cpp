@@ -228,7 +228,11 @@ TEST_F(WindowPlaceX11Test, MaximisedSessionsLeaveTheNormalPlaceWhereItWas) {
         });
     }
     // Left normal at last, the next start shows it normal at that place.
-    Session([&](Window main) { SetMaximised(x, main, false); });
+    Session([&](Window main) {
+        SetMaximised(x, main, false);
+        // Under load the window manager can take a while: the close must come after the change.
+        EXPECT_TRUE(XvfbDisplay::WaitFor([&] { return FrameOf(x, main) == normal; })) << Text(FrameOf(x, main));
+    });
     EXPECT_EQ(Text(Session()), Text(normal));
 }
 
