@@ -14,6 +14,7 @@
 #include "platform/window_messages.h"
 
 #include "common/engine_fixture.h"
+#include "ui/listed_book.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,9 @@ protected:
         EngineFixture::TearDown();
     }
     // A book holding one move of the start position.
-    void MakeBook(const std::string& path, const char* iccs) {
+    static void MakeBook(const std::string& path, const char* iccs) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(CreateBookFile(path));
-        auto start = std::make_unique<CChessGame>();
-        ASSERT_EQ(SetPosition(START_FEN, start.get()), 1);
-        start->ComputeKeys();
-        CBookSlot book;
-        book.Open(path);
-        BookMove row;
-        row.wMove = static_cast<std::uint16_t>(IccsToMove(iccs));
-        row.nScore = 10;
-        row.sValid = 1;
-        ASSERT_TRUE(book.InsertMove(start->m_key, row, start->m_mirrorKey, MirrorBookMove(row.wMove)));
+        shell_test::WriteStartPositionBook(path, iccs, 10, 0);
     }
     void List(int index, const std::string& path, int type, int side, int use) {
         g_dbVyns.exec("insert into vyns values(NULL," + std::to_string(index) + ",'b','" + path + "'," +

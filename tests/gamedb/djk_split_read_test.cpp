@@ -156,23 +156,26 @@ TEST_F(DjkSplitReadTest, NothingWhereTheReadersMaySeeAnotherState) {
 // readers give holds both rows at the same value: rows from two states never mix.
 TEST_F(DjkSplitReadTest, ACommitBetweenTheReadersIsNeverMixedIn) {
     Sql("pragma journal_mode=delete;");
-    LeaveTheFileSettled();
-    m_db.open(Database(), false);
     const auto start = GameAfter({});
     const auto [keyh, keyl] = KeyHalves(*start);
     const std::string where = " from djkbk where vkeyh=" + std::to_string(keyh) + " and vkeyl=" + std::to_string(keyl);
     const std::string first = Sql("select min(rowid)" + where + ";"), last = Sql("select max(rowid)" + where + ";");
-    const std::string update = "update djkbk set vnextmove=? where rowid in (" + first.substr(0, first.find('\n')) +
-                               "," + last.substr(0, last.find('\n')) + ");";
+    const std::string theTwo =
+        " where rowid in (" + first.substr(0, first.find('\n')) + "," + last.substr(0, last.find('\n')) + ");";
+    const std::string update = "update djkbk set vnextmove=?" + theTwo;
+    // The two rows start alike too: a read before the writer's first commit holds both as they were.
+    Sql("update djkbk set vnextmove=0" + theTwo);
+    LeaveTheFileSettled();
+    m_db.open(Database(), false);
 
-    std::atomic<bool> done{false};
-    std::thread writer([&] {
+    // Stopped and joined however the test ends: a failed assertion returns early.
+    const std::jthread writer([&](const std::stop_token& stopped) {
         SqliteDb db;
         db.open(Database(), false);
         db.setBusyTimeout(5000);
         db.exec("pragma synchronous=off;");
         const fs::file_time_type settled = fs::file_time_type::clock::now() - std::chrono::hours(1);
-        for (int value = 1; !done; ++value) {
+        for (int value = 1; !stopped.stop_requested(); ++value) {
             try {
                 SqliteStatement& set = db.cachedStatement(update);
                 set.bind(1, std::int64_t{value});
@@ -191,9 +194,8 @@ TEST_F(DjkSplitReadTest, ACommitBetweenTheReadersIsNeverMixedIn) {
         if (!rows) continue;
         ++read;
         ASSERT_GE(rows->size(), 2u);
-        ASSERT_EQ(rows->front().vnextmove, rows->back().vnextmove) << "round " << round;
+        ASSERT_EQ(rows->front().vnextmove, rows->back().vnextmove)
+            << "round " << round << ", " << rows->size() << " rows";
     }
-    done = true;
-    writer.join();
     RecordProperty("read", read);
 }
