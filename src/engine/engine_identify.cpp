@@ -26,6 +26,10 @@ bool Contains(const std::string& line, const char* text) { return line.find(text
 
 bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
+// Our own handshake words sent back: a program that only echoes its input (no engine at all)
+// says nothing else, and counting the echo as talk would keep it on trial for many minutes.
+bool IsEchoOfHandshake(const std::string& line) { return line == "ucci" || line == "uci" || line == "isready"; }
+
 void SleepMs(int ms) {
     if (ms > 0) platform::SleepMs(static_cast<unsigned>(ms));
 }
@@ -187,7 +191,7 @@ bool EngineDialogue::RunAnswers() {
     for (int round = 0; round < t.maxRounds && !g_bQuit; ++round) {
         std::string line;
         if (m_channel.read(line)) {
-            idle = 0;
+            if (!IsEchoOfHandshake(line)) idle = 0;
             if (Answer(line)) return m_id.protocol != PROTOCOL_UNKNOWN;
         } else {
             ++idle;

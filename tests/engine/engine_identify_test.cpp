@@ -163,7 +163,11 @@ TEST_F(AddEngineTest, EnginesThatNeverIdentifyAreNotRecordedAndAreReaped) {
         {"silent", "# answers nothing\n", {"ucci", "uci", "ucci", "uci", "quit", "quit"}},
         // It died at the first line it was sent.
         {"crash", "on ucci\nsay id name Crashy\ncrash\n", {"ucci"}},
+        // A program that only echoes what it is sent is as silent as the first.
+        {"echo", "on ucci\nsay ucci\non uci\nsay uci\n", {"ucci", "uci", "ucci", "uci", "quit", "quit"}},
     };
+    // Far more rounds than the silent polls: an echo taken for talk would repeat the handshake.
+    engine::engineTimings().maxRounds = 1000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string engine = folder.addFakeEngine(c.name, c.script);

@@ -9,6 +9,7 @@
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
+#include "platform/window_messages.h"
 #include "play/league/league_runner.h"
 #include "play/league/ui/league_pane.h"
 #include "play/league/ui/match_dialog.h"
@@ -51,7 +52,10 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
         return true;
     };
     services.showBusyWindow = std::move(showBusy);
+    // As any new game is shown: the panes follow the new position and the last game's verdict,
+    // curve and analysis lines are cleared.
     services.showNewPosition = [&view] {
+        platform::MainBus().SendCommand(&view, platform::ID_VIEW_NEWPOSITION);
         view.Refresh();
         view.repaint();
     };

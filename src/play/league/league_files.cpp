@@ -129,6 +129,23 @@ bool MakeFolder(const std::string& gbkPath) {
     return std::filesystem::is_directory(*path, error);
 }
 
+bool SetAsideEarlierLeague(const std::string& gbkFolder, const std::string& suffix) {
+    std::string name = gbkFolder;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const auto folder = platform::ToOsPath(name);
+    const auto aside = platform::ToOsPath(name + suffix);
+    if (!folder || !aside) return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(*folder, error);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    if (error || !std::filesystem::is_directory(status)) return false;
+    if (std::filesystem::is_empty(*folder, error) || error) return !error;
+    // Never over an earlier set-aside folder: nothing of either is lost.
+    if (std::filesystem::exists(*aside, error) || error) return false;
+    std::filesystem::rename(*folder, *aside, error);
+    return !error;
+}
+
 std::string CrLf(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);

@@ -42,6 +42,10 @@ bool FileExists(const std::string& gbkPath);
 // The whole file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& gbkPath);
 bool MakeFolder(const std::string& gbkPath);
+// A new league does not take its games from an earlier league's records: the earlier league's
+// schedule folder (records, logs, report, opening order) is kept under its name followed by
+// `suffix`. A missing or empty folder stays as it is. False when the files could not be moved.
+bool SetAsideEarlierLeague(const std::string& gbkFolder, const std::string& suffix);
 
 // "\n" line ends as the report keeps them: CR LF.
 std::string CrLf(const std::string& text);

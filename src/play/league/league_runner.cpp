@@ -28,14 +28,19 @@ int SideIndex(int side) { return side >> 5 & 1; }
 // The program is closing: a game set up now would be taken down at once.
 bool Quitting() { return g_bQuit != 0 || g_nCtrlState == kStateQuit; }
 
-std::string Today() {
+std::string LocalTime(const char* format) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
     return text;
 }
+
+std::string Today() { return LocalTime("%Y.%m.%d"); }
+
+// As a league's default name gives the time.
+std::string NowText() { return LocalTime("%Y.%m.%d %H.%M.%S"); }
 
 }  // namespace
 
@@ -81,11 +86,12 @@ platform::LResult LeagueRunner::OnMessage(platform::Message& message) {
 void LeagueRunner::NewLeague() {
     if (m_running) return;
     LeagueSettings settings = ReadLeagueSettings(SettingFile(), m_p.programFolder, std::time(nullptr));
-    settings.engines = !m_players.empty() ? static_cast<int>(m_players.size()) : m_p.ctrl.LeaguePlayerCount();
+    // The engines chosen in the manager since the last league, else that league's.
+    std::vector<CPlayer> players = !m_chosen.empty() ? m_chosen : m_players;
+    settings.engines = !players.empty() ? static_cast<int>(players.size()) : m_p.ctrl.LeaguePlayerCount();
     if (!m_p.services.askSettings || !m_p.services.askSettings(settings)) return;
-    std::vector<CPlayer> players = m_players;
     if (players.empty() || Trimmed(players[0].m_strPath).empty()) players.clear();
-    Start(settings, std::move(players));
+    Start(settings, std::move(players), true);
 }
 
 void LeagueRunner::OpenLeagueFile() {
@@ -95,14 +101,15 @@ void LeagueRunner::OpenLeagueFile() {
     }
     LeagueSettings settings = ReadLeagueSettings(SettingFile(), m_p.programFolder, std::time(nullptr));
     settings.maxRounds = 1;
-    Start(settings, {});
+    Start(settings, {}, false);
 }
 
 void LeagueRunner::ChooseParticipants() {
     if (m_running) return;
     std::vector<CPlayer> chosen;
     if (m_p.services.chooseParticipants && m_p.services.chooseParticipants(chosen)) {
-        m_players = chosen;
+        // The league shown in the pane keeps its own engines: the choice is the next league's.
+        m_chosen = chosen;
         m_p.ctrl.ChangeEngineList(
             [count = static_cast<int>(chosen.size())](CEngineCtrl::EngineListWords list) { list.leagueCount = count; });
     }
@@ -124,7 +131,7 @@ void LeagueRunner::PauseLeague() {
 
 // ---- Starting ----
 
-void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> players) {
+void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> players, bool fresh) {
     if (players.empty()) {
         const int count = m_p.ctrl.EngineCount();
         const std::array<CPlayer, CEngineCtrl::kMaxPlayers> list = m_p.ctrl.EngineList();
@@ -135,6 +142,7 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     EngineAccess::Hold hold(m_p.ctrl.m_access);
     m_settings = settings;
     m_players = std::move(players);
+    m_chosen.clear();
     StopClock();
     UnloadEngines();
     m_p.ctrl.m_nEngineSides = 0;
@@ -155,6 +163,11 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
     m_folder = m_root + ScheduleFolderName(static_cast<ScheduleMode>(m_settings.mode));
     m_reportPath = m_folder + ReportFileName(static_cast<ScheduleMode>(m_settings.mode));
     m_orderPath = m_folder + "rnd.txt";
+    if (fresh && !SetAsideEarlierLeague(m_folder, "_" + NowText())) {
+        Fail(platform::FormatText(kCannotCreate, m_folder.c_str()));
+        m_reportPath.clear();
+        return;
+    }
     if (!MakeFolder(m_root) || !MakeFolder(m_folder) || !m_report.Create(m_reportPath)) {
         Fail(platform::FormatText(kCannotCreate, m_reportPath.c_str()));
         m_reportPath.clear();
@@ -588,6 +601,8 @@ void LeagueRunner::GoOn() {
     if (!m_running) return;
     if (m_played < m_total) {
         MoveToNextOpening();
+        // The pane shows the opening of the game to come.
+        Changed();
         ScheduleNextGame(m_settings.pauseMinutes * 60000);
         return;
     }

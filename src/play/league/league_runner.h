@@ -101,7 +101,9 @@ public:
     std::string PairingRecordPath(int cycle, int round, int slot) const;
 
 private:
-    void Start(const LeagueSettings& settings, std::vector<CPlayer> players);
+    // fresh: a new league, which plays every game; otherwise the league of the folder goes on
+    // from its records.
+    void Start(const LeagueSettings& settings, std::vector<CPlayer> players, bool fresh);
     bool BeginPass();
     void NextGame();
     void SetUpNextSlot();
@@ -137,6 +139,7 @@ private:
     LeagueParts m_p;
     LeagueSettings m_settings;
     std::vector<CPlayer> m_players;
+    std::vector<CPlayer> m_chosen;  // chosen in the engine manager for the next league
     Schedule m_schedule;
     ReportFile m_report;
     std::unique_ptr<ReportLayout> m_layout;

@@ -2,6 +2,7 @@
 // control thread, the pane shows the league, and a league of two fairy-stockfish entries resumed
 // from the menu runs to its report.
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
 #include <QUrl>
@@ -112,6 +113,27 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     pane->show();
     pane->resize(320, 400);
     SaveShot(pane->grab().toImage(), "league_pane_in_frame");
+}
+
+// The second game of a league shows on a board cleared of the first: no verdict of the first game
+// stays in the title or the status bar while the next is played.
+TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
+    Start();
+    DesktopOpener opener;
+    EnterTwoEngines();
+    WriteLeagueSettings();
+    // A rook ending: the second game takes some moves, so it is seen while it is played.
+    folder.write("fens.txt", "3ak4/9/9/9/9/9/9/9/4R4/4K4 w - - 0 1\r\n");
+    auto* verdict = app->Frame()->findChild<QLabel*>("GameVerdict");
+    ASSERT_NE(verdict, nullptr);
+    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }));
+    ASSERT_TRUE(PumpUntil([&] { return !verdict->text().isEmpty(); })) << "the first game ends with its verdict";
+    const QString first = verdict->text();
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-b(-vs-)fsf-a"); }));
+    EXPECT_TRUE(verdict->text().isEmpty()) << verdict->text().toStdString();
+    EXPECT_FALSE(app->Frame()->windowTitle().startsWith(first)) << app->Frame()->windowTitle().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
 }
 
 }  // namespace

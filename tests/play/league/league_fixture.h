@@ -105,6 +105,13 @@ protected:
         services.showPane = [this] { ++paneShown; };
         services.showTimeControl = [this](const std::string& text) { timeControls.push_back(text); };
         services.showBusyWindow = [this](bool shown) { busyShown += shown ? 1 : 0; };
+        services.chooseParticipants = [this](std::vector<CPlayer>& chosen) {
+            chosen = managerChoice;
+            return !chosen.empty();
+        };
+        // What the pane would show when the game's engines are up: the title is set last.
+        services.stateChanged = [this] { paneOpening = runner->Snapshot().info.openingNumber; };
+        services.setTitle = [this](const std::string& path) { titles.push_back({path, paneOpening}); };
         runner = std::make_unique<league::LeagueRunner>(league::LeagueParts{
             doc->Game(), doc->Ctrl(), doc->Clocks(), doc->SearchTimer(), doc->Controller(), folder.path(), services});
         platform::MainBus().Attach(*runner);
@@ -174,6 +181,13 @@ protected:
     int busyShown = 0;  // the busy window goes up once per game whose engines load
     std::vector<std::string> timeControls;                        // the status bar's texts, one per game started
     std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
+    std::vector<CPlayer> managerChoice;  // the engine manager's part: the engines ticked on OK
+    struct Title {
+        std::string recordPath;
+        int paneOpening = 0;  // the opening the pane showed then
+    };
+    std::vector<Title> titles;  // one per game whose engines were loaded
+    int paneOpening = -1;
     bool started = false;
 };
 

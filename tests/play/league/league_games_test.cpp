@@ -57,6 +57,35 @@ TEST_F(LeagueGameTest, RoundRobinOfThreeEnginesRunsToTheFinalResult) {
     // The engine list keeps the games and ratings, and every participant's K factor is 10.
     EXPECT_EQ(Sql("select sum(vwinc + vdrawc + vfailc), min(vk), max(vk) from engines;"), "12|10|10\n");
     EXPECT_EQ(Sql("select sum(vscore) from engines;"), "12\n");
+
+    // While each game was played the pane showed that game's opening, the one its record names.
+    ASSERT_EQ(titles.size(), 6u);
+    for (const Title& t : titles) {
+        const std::size_t open = t.recordPath.rfind("(0000");
+        ASSERT_NE(open, std::string::npos) << t.recordPath;
+        EXPECT_EQ(std::atoi(t.recordPath.c_str() + open + 1), t.paneOpening) << t.recordPath;
+    }
+
+    // Engines chosen afterwards for the next league leave the finished one as it was shown.
+    const league::LeagueSnapshot finished = runner->Snapshot();
+    managerChoice = {runner->Players()[0], runner->Players()[1]};
+    managerChoice[0].m_strName = managerChoice[0].m_strUniqueName = "next-a";
+    managerChoice[1].m_strName = managerChoice[1].m_strUniqueName = "next-b";
+    runner->ChooseParticipants();
+    const league::LeagueSnapshot after = runner->Snapshot();
+    ASSERT_EQ(after.slotLines.size(), finished.slotLines.size());
+    for (std::size_t i = 0; i < after.slotLines.size(); ++i)
+        EXPECT_EQ(after.slotLines[i].text, finished.slotLines[i].text);
+    EXPECT_EQ(after.standings, finished.standings);
+    EXPECT_EQ(after.info.players, 3);
+    // The next league asks with the engines chosen.
+    int asked = 0;
+    runnerSettings = [&](league::LeagueSettings& s) {
+        asked = s.engines;
+        return false;
+    };
+    runner->NewLeague();
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace
