@@ -1,7 +1,7 @@
-# The test programs compile their files in batches: one generated source file includes several
-# test files, so GoogleTest's and Qt's headers are parsed once a batch instead of once a file. The
-# batch files name the test files relative to tests/ (never by this checkout's path), so a clone
-# elsewhere still finds the batches in the compiler cache.
+# The test programs compile their files in batches (cmake/QorvelBatchFiles.cmake), named relative to
+# tests/.
+include(${CMAKE_CURRENT_LIST_DIR}/QorvelBatchFiles.cmake)
+
 set(QORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one translation unit")
 
 # Test files that compile on their own, below tests/: those that define a helper (a function,
@@ -122,18 +122,16 @@ function(qorvel_compile_in_batches target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL qorvel_write_batches [[${target}]])")
 endfunction()
 
-function(qorvel_compiles_alone source result)
+function(qorvel_compiles_alone target source result)
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
   set(alone OFF)
   if(relative IN_LIST QORVEL_TEST_ALONE OR NOT source MATCHES "\\.cpp$")
     set(alone ON)
   endif()
-  foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
-    get_source_file_property(value ${source} ${property})
-    if(value)
-      set(alone ON)
-    endif()
-  endforeach()
+  qorvel_has_own_compile_settings(${target} ${source} own)
+  if(own)
+    set(alone ON)
+  endif()
   set(${result} ${alone} PARENT_SCOPE)
 endfunction()
 
@@ -141,32 +139,18 @@ function(qorvel_write_batches target)
   get_property(sources TARGET ${target} PROPERTY QORVEL_BATCHED_SOURCES)
   set(batched "")
   foreach(source ${sources})
-    qorvel_compiles_alone(${source} alone)
+    qorvel_compiles_alone(${target} ${source} alone)
     if(alone)
       target_sources(${target} PRIVATE ${source})
     else()
       list(APPEND batched ${source})
     endif()
   endforeach()
-  set(index 0)
-  while(batched)
-    set(content "")
-    foreach(count RANGE 1 ${QORVEL_TEST_BATCH_SIZE})
-      if(batched)
-        list(POP_FRONT batched source)
-        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
-        string(APPEND content "#include \"${relative}\"\n")
-      endif()
-    endforeach()
-    # Rewritten only when its list changes, so a new configure rebuilds nothing.
-    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${index}.cpp)
-    file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
-    target_sources(${target} PRIVATE ${batch})
-    # GCC takes the included test files for headers and warns of their fixtures in unnamed
-    # namespaces, which only a header shared by several files would make wrong.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-    endif()
-    math(EXPR index "${index} + 1")
-  endwhile()
+  qorvel_write_batch_files(${target} ${CMAKE_SOURCE_DIR}/tests ${QORVEL_TEST_BATCH_SIZE} batches ${batched})
+  target_sources(${target} PRIVATE ${batches})
+  # GCC takes the included test files for headers and warns of their fixtures in unnamed
+  # namespaces, which only a header shared by several files would make wrong.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
 endfunction()
