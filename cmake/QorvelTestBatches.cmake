@@ -58,19 +58,6 @@ set(QORVEL_TEST_ALONE
   link/window_finder_rules_test.cpp
   link/window_finder_test.cpp
   link/x11/window_finder_x11_test.cpp
-  online/auto_join_test.cpp
-  online/game_over_test.cpp
-  online/game_saver_test.cpp
-  online/library_lines_test.cpp
-  online/platform_panes_test.cpp
-  online/player_lines_test.cpp
-  online/room_events_test.cpp
-  online/rooms_test.cpp
-  online/seat_change_test.cpp
-  online/seat_lines_test.cpp
-  online/session_test.cpp
-  online/table_arrivals_test.cpp
-  online/table_pane_commands_test.cpp
   online/ui/online_dialogs_test.cpp
   online/ui/online_panes_test.cpp
   platform/line_splitter_test.cpp
