@@ -36,12 +36,6 @@ set(QORVEL_TEST_ALONE
   clock/time_ctrl_test.cpp
   core/records/records_mxq_test.cpp
   core/records/records_pgn_test.cpp
-  engine/control/engine_verdicts_test.cpp
-  engine/control/engine_wait_test.cpp
-  engine/control/lan_game_end_test.cpp
-  engine/control/lan_game_test.cpp
-  engine/control/online_game_test.cpp
-  engine/control/user_mate_test.cpp
   engine/ui/engine_dialogs_test.cpp
   engine/ui/settings_pages_test.cpp
   gamedb/djk_page_batches_test.cpp
@@ -60,7 +54,6 @@ set(QORVEL_TEST_ALONE
   link/x11/window_finder_x11_test.cpp
   online/ui/online_dialogs_test.cpp
   online/ui/online_panes_test.cpp
-  platform/line_splitter_test.cpp
   platform/prompter_test.cpp
   platform/timer_thread_test.cpp
   platform/x11_hot_keys_test.cpp
@@ -75,24 +68,7 @@ set(QORVEL_TEST_ALONE
   view/panes/piece_manage_dialog_test.cpp
   view/ui/export_pictures_test.cpp
   vyn/app/ui/wait_window_dialog_test.cpp
-  vyn/components/dataset_editing_test.cpp
-  vyn/components/local_session_test.cpp
-  vyn/components/table_component_test.cpp
-  vyn/components/table_keys_test.cpp
-  vyn/components/table_sql_export_test.cpp
-  vyn/components/table_transfer_test.cpp
-  vyn/compressed_blob_stream_test.cpp
-  vyn/compressors_test.cpp
-  vyn/filter_expression_test.cpp
-  vyn/fuzz/disk_table_fuzz_test.cpp
-  vyn/fuzz/locks_and_blobs_fuzz_test.cpp
-  vyn/local_cursor_test.cpp
-  vyn/page_index_test.cpp
-  vyn/record_manager_test.cpp
-  vyn/streams_test.cpp
   vyn/table_locks_test.cpp
-  vyn/value_arithmetic_test.cpp
-  vyn/value_cast_test.cpp
 )
 
 # qorvel_compile_in_batches(<target> <source>...): gives the target its sources, batched. The
