@@ -9,7 +9,10 @@ set(QORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one t
 # file of their test program, or a name that a namespace opened with `using namespace` in another
 # file also holds; those that include their own moc output (moc reads only a target's own
 # sources); and those that include X11's headers, whose macros (None, Bool, Status) break Qt's
-# headers in the files after them. A new file whose helper clashes in a batch is added here.
+# headers in the files after them. A file alone costs a whole parse of GoogleTest's and its
+# subject's headers (5 to 10 CPU-seconds); one whose helpers clash can instead keep them in a
+# namespace named after the file inside its unnamed namespace (as tests/online/*_test.cpp do),
+# when its tests use them only from inside it.
 set(QORVEL_TEST_ALONE
   app/ui/board_x11_test.cpp
   app/ui/boss_key_dialog_test.cpp
