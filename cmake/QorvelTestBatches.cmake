@@ -1,7 +1,7 @@
-# The test programs compile their files in batches: one generated source file includes several
-# test files, so GoogleTest's and Qt's headers are parsed once a batch instead of once a file. The
-# batch files name the test files relative to tests/ (never by this checkout's path), so a clone
-# elsewhere still finds the batches in the compiler cache.
+# The test programs compile their files in batches (cmake/QorvelBatchFiles.cmake), named relative to
+# tests/.
+include(${CMAKE_CURRENT_LIST_DIR}/QorvelBatchFiles.cmake)
+
 set(QORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one translation unit")
 
 # Test files that compile on their own, below tests/: those that define a helper (a function,
@@ -9,7 +9,10 @@ set(QORVEL_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one t
 # file of their test program, or a name that a namespace opened with `using namespace` in another
 # file also holds; those that include their own moc output (moc reads only a target's own
 # sources); and those that include X11's headers, whose macros (None, Bool, Status) break Qt's
-# headers in the files after them. A new file whose helper clashes in a batch is added here.
+# headers in the files after them. A file alone costs a whole parse of GoogleTest's and its
+# subject's headers (5 to 10 CPU-seconds); one whose helpers clash can instead keep them in a
+# namespace named after the file inside its unnamed namespace (as tests/online/*_test.cpp do),
+# when its tests use them only from inside it.
 set(QORVEL_TEST_ALONE
   app/ui/board_x11_test.cpp
   app/ui/boss_key_dialog_test.cpp
@@ -36,12 +39,6 @@ set(QORVEL_TEST_ALONE
   clock/time_ctrl_test.cpp
   core/records/records_mxq_test.cpp
   core/records/records_pgn_test.cpp
-  engine/control/engine_verdicts_test.cpp
-  engine/control/engine_wait_test.cpp
-  engine/control/lan_game_end_test.cpp
-  engine/control/lan_game_test.cpp
-  engine/control/online_game_test.cpp
-  engine/control/user_mate_test.cpp
   engine/ui/engine_dialogs_test.cpp
   engine/ui/settings_pages_test.cpp
   gamedb/djk_page_batches_test.cpp
@@ -58,22 +55,8 @@ set(QORVEL_TEST_ALONE
   link/window_finder_rules_test.cpp
   link/window_finder_test.cpp
   link/x11/window_finder_x11_test.cpp
-  online/auto_join_test.cpp
-  online/game_over_test.cpp
-  online/game_saver_test.cpp
-  online/library_lines_test.cpp
-  online/platform_panes_test.cpp
-  online/player_lines_test.cpp
-  online/room_events_test.cpp
-  online/rooms_test.cpp
-  online/seat_change_test.cpp
-  online/seat_lines_test.cpp
-  online/session_test.cpp
-  online/table_arrivals_test.cpp
-  online/table_pane_commands_test.cpp
   online/ui/online_dialogs_test.cpp
   online/ui/online_panes_test.cpp
-  platform/line_splitter_test.cpp
   platform/prompter_test.cpp
   platform/timer_thread_test.cpp
   platform/x11_hot_keys_test.cpp
@@ -88,24 +71,7 @@ set(QORVEL_TEST_ALONE
   view/panes/piece_manage_dialog_test.cpp
   view/ui/export_pictures_test.cpp
   vyn/app/ui/wait_window_dialog_test.cpp
-  vyn/components/dataset_editing_test.cpp
-  vyn/components/local_session_test.cpp
-  vyn/components/table_component_test.cpp
-  vyn/components/table_keys_test.cpp
-  vyn/components/table_sql_export_test.cpp
-  vyn/components/table_transfer_test.cpp
-  vyn/compressed_blob_stream_test.cpp
-  vyn/compressors_test.cpp
-  vyn/filter_expression_test.cpp
-  vyn/fuzz/disk_table_fuzz_test.cpp
-  vyn/fuzz/locks_and_blobs_fuzz_test.cpp
-  vyn/local_cursor_test.cpp
-  vyn/page_index_test.cpp
-  vyn/record_manager_test.cpp
-  vyn/streams_test.cpp
   vyn/table_locks_test.cpp
-  vyn/value_arithmetic_test.cpp
-  vyn/value_cast_test.cpp
 )
 
 # qorvel_compile_in_batches(<target> <source>...): gives the target its sources, batched. The
@@ -122,18 +88,16 @@ function(qorvel_compile_in_batches target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL qorvel_write_batches [[${target}]])")
 endfunction()
 
-function(qorvel_compiles_alone source result)
+function(qorvel_compiles_alone target source result)
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
   set(alone OFF)
   if(relative IN_LIST QORVEL_TEST_ALONE OR NOT source MATCHES "\\.cpp$")
     set(alone ON)
   endif()
-  foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
-    get_source_file_property(value ${source} ${property})
-    if(value)
-      set(alone ON)
-    endif()
-  endforeach()
+  qorvel_has_own_compile_settings(${target} ${source} own)
+  if(own)
+    set(alone ON)
+  endif()
   set(${result} ${alone} PARENT_SCOPE)
 endfunction()
 
@@ -141,32 +105,18 @@ function(qorvel_write_batches target)
   get_property(sources TARGET ${target} PROPERTY QORVEL_BATCHED_SOURCES)
   set(batched "")
   foreach(source ${sources})
-    qorvel_compiles_alone(${source} alone)
+    qorvel_compiles_alone(${target} ${source} alone)
     if(alone)
       target_sources(${target} PRIVATE ${source})
     else()
       list(APPEND batched ${source})
     endif()
   endforeach()
-  set(index 0)
-  while(batched)
-    set(content "")
-    foreach(count RANGE 1 ${QORVEL_TEST_BATCH_SIZE})
-      if(batched)
-        list(POP_FRONT batched source)
-        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${source})
-        string(APPEND content "#include \"${relative}\"\n")
-      endif()
-    endforeach()
-    # Rewritten only when its list changes, so a new configure rebuilds nothing.
-    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${index}.cpp)
-    file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
-    target_sources(${target} PRIVATE ${batch})
-    # GCC takes the included test files for headers and warns of their fixtures in unnamed
-    # namespaces, which only a header shared by several files would make wrong.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-    endif()
-    math(EXPR index "${index} + 1")
-  endwhile()
+  qorvel_write_batch_files(${target} ${CMAKE_SOURCE_DIR}/tests ${QORVEL_TEST_BATCH_SIZE} batches ${batched})
+  target_sources(${target} PRIVATE ${batches})
+  # GCC takes the included test files for headers and warns of their fixtures in unnamed
+  # namespaces, which only a header shared by several files would make wrong.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
 endfunction()

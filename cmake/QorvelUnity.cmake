@@ -1,7 +1,10 @@
-# Unity builds of the libraries: each library compiles its files in batches of eight as one
-# translation unit, so the headers they share (Qt's, the standard library's) are parsed once a batch
-# instead of once a file. The test command builds the libraries in three trees, from a cold cache on
-# a new machine.
+# The libraries compile their files in batches of eight (cmake/QorvelBatchFiles.cmake), named
+# relative to src/: the test command builds the libraries in three trees, from a cold cache on a new
+# machine. (CMake's own unity builds name the files by their absolute path, so a clone at another
+# path missed the compiler cache for every library object.)
+include(${CMAKE_CURRENT_LIST_DIR}/QorvelBatchFiles.cmake)
+set(QORVEL_UNITY_BATCH_SIZE 8)
+
 set(QORVEL_UNITY_LIBRARIES
   app app_ui base book book_ui clock core core_records engine engine_control engine_ui gamedb gamedb_ui
   league league_ui link link_ui online online_ui platform platform_qt play play_ui records records_ui view
@@ -53,17 +56,42 @@ set(QORVEL_UNITY_ALONE
   vyn_engine:vyn/engine/btree/btree_page.cpp
   vyn_engine:vyn/engine/values/value_compare.cpp)
 
+function(qorvel_library_file_alone library source result)
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${source})
+  set(alone OFF)
+  if("${library}:${relative}" IN_LIST QORVEL_UNITY_ALONE OR NOT source MATCHES "\\.cpp$")
+    set(alone ON)
+  endif()
+  qorvel_has_own_compile_settings(${library} ${source} own)
+  if(own)
+    set(alone ON)
+  endif()
+  set(${result} ${alone} PARENT_SCOPE)
+endfunction()
+
+function(qorvel_compile_library_in_batches library)
+  get_target_property(source_dir ${library} SOURCE_DIR)
+  get_target_property(sources ${library} SOURCES)
+  set(batched "")
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    qorvel_library_file_alone(${library} ${path} alone)
+    if(NOT alone)
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  if(NOT batched)
+    return()
+  endif()
+  # The batched files stay among the library's sources, so that AUTOMOC and AUTOUIC still read them
+  # and the headers beside them, but compile only inside their batch.
+  set_source_files_properties(${batched} TARGET_DIRECTORY ${library} PROPERTIES HEADER_FILE_ONLY ON)
+  qorvel_write_batch_files(${library} ${CMAKE_SOURCE_DIR}/src ${QORVEL_UNITY_BATCH_SIZE} batches ${batched})
+  target_sources(${library} PRIVATE ${batches})
+endfunction()
+
 foreach(library ${QORVEL_UNITY_LIBRARIES})
   if(TARGET ${library})
-    set_target_properties(${library} PROPERTIES UNITY_BUILD ON)
-  endif()
-endforeach()
-foreach(entry ${QORVEL_UNITY_ALONE})
-  string(REPLACE ":" ";" parts ${entry})
-  list(GET parts 0 library)
-  list(GET parts 1 file)
-  if(TARGET ${library})
-    set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/${file} TARGET_DIRECTORY ${library}
-                 PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    qorvel_compile_library_in_batches(${library})
   endif()
 endforeach()

@@ -15,7 +15,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 # Paths inside the checkout are hashed relative to it, so a clone elsewhere still hits the cache.
+# Every tree compiles with debug information, for which ccache by default also hashes the build
+# folder's absolute path (the debug information names it): that alone made every object of a clone
+# at another path miss. A hit from another clone names that clone's folder in its debug information;
+# the tests' backtraces still give the right files and lines below it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 source scripts/sanitizer-trees.sh
 
 failed=()

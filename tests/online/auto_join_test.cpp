@@ -7,6 +7,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace auto_join_cases {
 
 using online::g_ytSession;
 
@@ -73,5 +75,6 @@ TEST_F(AutoJoinTest, AWatcherLeavesFirstAndAWaitingClientJoinsNothing) {
     EXPECT_TRUE(StopSession());
 }
 
+}  // namespace auto_join_cases
 }  // namespace
 }  // namespace online_test

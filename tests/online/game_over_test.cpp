@@ -12,6 +12,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace game_over_cases {
 
 using online::g_ytSession;
 
@@ -103,5 +105,6 @@ TEST_F(GameOverTest, TheLastCountedGameQuitsAndShutsDownOnlyWhenAsked) {
     }
 }
 
+}  // namespace game_over_cases
 }  // namespace
 }  // namespace online_test

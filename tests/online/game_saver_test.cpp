@@ -16,6 +16,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace game_saver_cases {
 
 const std::string kJuyi = "\xBE\xDB\xD2\xE5\xCC\xC3";  // 聚义堂
 const std::string kWon = "\xCA\xA4";                   // 胜
@@ -137,5 +139,6 @@ TEST_F(GameSaverTest, NetworkNamesCannotLeaveTheFolderOrForgeTags) {
     EXPECT_NE(text.find("[Site \"r')  \"]\n"), std::string::npos) << text;
 }
 
+}  // namespace game_saver_cases
 }  // namespace
 }  // namespace online_test

@@ -14,6 +14,8 @@
 #include "platform/file_names.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace library_lines_cases {
 
 using online::g_ytSession;
 
@@ -193,4 +195,5 @@ TEST_F(LibraryLinesTest, RecordsStayInTheirFolderWithSafeNames) {
     EXPECT_EQ(g_ytSession.m_nSavedRecords, 1);
 }
 
+}  // namespace library_lines_cases
 }  // namespace

@@ -5,6 +5,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace platform_panes_cases {
 
 const std::string kPlatform = "\xDE\xC4\xCC\xEC\xB6\xD4\xD5\xF3\xB1\xED =>";  // 弈天对阵表 =>
 const std::string kSecond = "\xD4\xC6\xCC\xEC\xB6\xD4\xD5\xF3\xB1\xED =>";    // 云天对阵表 =>
@@ -47,5 +49,6 @@ TEST(InfoPaneTitleTest, TheSecondServerHasItsOwnName) {
     EXPECT_EQ(online::InfoPaneTitle(1), online::InfoPaneTitle(0));
 }
 
+}  // namespace platform_panes_cases
 }  // namespace
 }  // namespace online_test

@@ -7,6 +7,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace player_lines_cases {
 
 using online::g_ytSession;
 
@@ -123,5 +125,6 @@ TEST_F(PlayerLineTest, EveryOtherLineAtATableRefreshesTheTablePane) {
     EXPECT_EQ(TableListsDuring("chat away from tables"), 0);
 }
 
+}  // namespace player_lines_cases
 }  // namespace
 }  // namespace online_test

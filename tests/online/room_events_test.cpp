@@ -6,6 +6,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace room_events_cases {
 
 using online::g_ytSession;
 
@@ -220,5 +222,6 @@ TEST_F(RoomEventTest, EnglishSeatLeftAtTheUsersOwnArenaTable) {
     EXPECT_EQ(m_joins, (std::vector<int>{23, 24}));
 }
 
+}  // namespace room_events_cases
 }  // namespace
 }  // namespace online_test

@@ -10,6 +10,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace rooms_cases {
 
 using online::g_ytSession;
 
@@ -182,5 +184,6 @@ TEST_F(TableListTest, RowShapes) {
     }
 }
 
+}  // namespace rooms_cases
 }  // namespace
 }  // namespace online_test

@@ -8,6 +8,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace seat_change_cases {
 
 using online::g_ytSession;
 
@@ -136,5 +138,6 @@ TEST_F(SeatChangeTest, AnotherTablesSeatNewsLeavesTheUsersNamesAlone) {
     EXPECT_EQ(m_manualPlay, 1);
 }
 
+}  // namespace seat_change_cases
 }  // namespace
 }  // namespace online_test

@@ -8,6 +8,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace seat_lines_cases {
 
 using online::g_ytSession;
 
@@ -259,5 +261,6 @@ TEST_F(SessionFixture, ArenaInvitationsAndTheJoinOnTheWire) {
     EXPECT_TRUE(StopSession());
 }
 
+}  // namespace seat_lines_cases
 }  // namespace
 }  // namespace online_test

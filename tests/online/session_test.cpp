@@ -11,6 +11,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace session_cases {
 
 using online::g_ytSession;
 
@@ -268,11 +270,14 @@ TEST_F(SessionFixture, SilentServerFailsThreeAttemptsAndGivesUp) {
     EXPECT_EQ(g_ytSession.m_bLoggingIn, 0);
 }
 
+}  // namespace session_cases
 }  // namespace
 }  // namespace online_test
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace session_cases {
 
 TEST_F(SessionFixture, KeepAliveCommandSendsHiOnlyWhileConnected) {
     // Closed socket: nothing, and no pause.
@@ -294,5 +299,6 @@ TEST_F(SessionFixture, KeepAliveCommandSendsHiOnlyWhileConnected) {
     EXPECT_EQ(m_server.Finish(), "");
 }
 
+}  // namespace session_cases
 }  // namespace
 }  // namespace online_test

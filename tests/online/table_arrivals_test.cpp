@@ -7,6 +7,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace table_arrivals_cases {
 
 using online::g_ytSession;
 
@@ -191,5 +193,6 @@ TEST_F(TableArrivalTest, OutsideTheRoomListsTheJoinIsShownButNoListIsSent) {
     EXPECT_EQ(Observers(11), 0);
 }
 
+}  // namespace table_arrivals_cases
 }  // namespace
 }  // namespace online_test

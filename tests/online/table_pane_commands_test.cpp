@@ -8,6 +8,8 @@
 
 namespace online_test {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace table_pane_commands_cases {
 
 using online::TableRoom;
 
@@ -98,5 +100,6 @@ TEST_F(TablePaneCommandsTest, ObservingWhileSeatedLeavesTheOwnTableFirst) {
     EXPECT_TRUE(StopSession());
 }
 
+}  // namespace table_pane_commands_cases
 }  // namespace
 }  // namespace online_test

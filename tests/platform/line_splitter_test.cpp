@@ -8,6 +8,8 @@
 
 namespace platform {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace line_splitter_cases {
 
 using Lines = std::vector<std::string>;
 
@@ -97,5 +99,6 @@ TEST(LineSplitter, ClearForgetsAPartialLine) {
     EXPECT_EQ(lines, Lines{"new line"});
 }
 
+}  // namespace line_splitter_cases
 }  // namespace
 }  // namespace platform

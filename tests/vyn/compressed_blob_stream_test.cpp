@@ -12,6 +12,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace compressed_blob_stream_cases {
 
 using testing::ExpectErrors;
 
@@ -172,5 +174,6 @@ TEST(CompressedStream, StoredFormAndItsDamage) {
                    "Invalid compressed block header 0 at position 0 - Native error: 30512"}});
 }
 
+}  // namespace compressed_blob_stream_cases
 }  // namespace
 }  // namespace vyn

@@ -14,6 +14,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace compressors_cases {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -290,5 +292,6 @@ TEST(PpmCoder, DecoderStaysInsideItsInputAndOutput) {
     EXPECT_FALSE(ppm::Decode(packed.data(), 3, nullptr, 0)) << "shorter than its header";
 }
 
+}  // namespace compressors_cases
 }  // namespace
 }  // namespace vyn

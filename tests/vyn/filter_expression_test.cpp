@@ -14,6 +14,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace filter_expression_cases {
 
 using testing::BookDatabase;
 using testing::BookRow;
@@ -203,5 +205,6 @@ TEST_F(FilterTest, LocateFindsTheFirstMatchInTheCursorsOrder) {
          {"field", [&] { Locate("colour", {&key}); }, 30516, "Field 'colour' not found - Native error: 30516"}});
 }
 
+}  // namespace filter_expression_cases
 }  // namespace
 }  // namespace vyn

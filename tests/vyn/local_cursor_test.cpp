@@ -17,6 +17,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace local_cursor_cases {
 
 using testing::BookDatabase;
 using testing::CountingClock;
@@ -400,5 +402,6 @@ TEST(CursorBlobStreams, AMissingTableLeavesTheCursorClosed) {
          {"closed lock", [&] { other.LockTable(ltS, 1, 1, false); }, 20221, "Pointer is nil - Native error: 20221"}});
 }
 
+}  // namespace local_cursor_cases
 }  // namespace
 }  // namespace vyn

@@ -9,6 +9,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace page_index_cases {
 
 using testing::ExpectErrors;
 using testing::MemoryPageManager;
@@ -165,5 +167,6 @@ TEST(PageIndex, ClosedIndexesRaiseTheirCodes) {
           "Index error: invalid page number - Native error: 20116"}});
 }
 
+}  // namespace page_index_cases
 }  // namespace
 }  // namespace vyn

@@ -15,6 +15,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace record_manager_cases {
 
 using testing::BookRecords;
 using testing::ExpectErrors;
@@ -191,5 +193,6 @@ TEST(RecordManager, CountsTravelInTheMostUpdatedBlock) {
     t.CancelChanges(kSession);
 }
 
+}  // namespace record_manager_cases
 }  // namespace
 }  // namespace vyn

@@ -16,6 +16,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace streams_cases {
 
 namespace fs = std::filesystem;
 using testing::ErrorCase;
@@ -336,5 +338,6 @@ TEST_F(StreamFiles, ErrorsOfTheStreams) {
     });
 }
 
+}  // namespace streams_cases
 }  // namespace
 }  // namespace vyn

@@ -12,6 +12,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace value_arithmetic_cases {
 
 using testing::RaisedBy;
 using Op = TVDBVariant::Operation;
@@ -334,5 +336,6 @@ TEST(ValueArithmetic, InvertValue) {
     EXPECT_TRUE(null.GetIsNull());
 }
 
+}  // namespace value_arithmetic_cases
 }  // namespace
 }  // namespace vyn

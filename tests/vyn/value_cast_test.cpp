@@ -13,6 +13,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace value_cast_cases {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -211,5 +213,6 @@ TEST_F(CommaLocale, TextFormsFollowTheLocale) {
     });
 }
 
+}  // namespace value_cast_cases
 }  // namespace
 }  // namespace vyn

@@ -12,6 +12,8 @@
 #include <cstring>
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_verdicts_cases {
 
 using namespace control_test;
 
@@ -189,4 +191,5 @@ TEST_F(VerdictGame, ARepetitionTheUserLetsPassIsRuledAgainAtTheNextMove) {
     ExpectSavedGameReplays(result);
 }
 
+}  // namespace engine_verdicts_cases
 }  // namespace

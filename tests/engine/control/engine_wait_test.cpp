@@ -20,6 +20,8 @@
 #include <thread>
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_wait_cases {
 
 const std::string kStart = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
 const std::string kStartBlack = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1";
@@ -539,4 +541,5 @@ TEST_F(FairyWaitTest, MoveTimeAndInfiniteWithStop) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+}  // namespace engine_wait_cases
 }  // namespace

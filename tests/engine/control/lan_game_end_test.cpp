@@ -13,6 +13,8 @@
 
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace lan_game_end_cases {
 
 using namespace control_test;
 
@@ -266,4 +268,5 @@ TEST_F(LanGameEndTest, ACopyWithOneEngineNamesItsSideByThatEngine) {
     EXPECT_EQ(DocStatus(), platform::FormatText(online::kLanGameStarts, "Peer", "fairy-stockfish"));
 }
 
+}  // namespace lan_game_end_cases
 }  // namespace

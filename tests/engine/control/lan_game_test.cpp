@@ -12,6 +12,8 @@
 #include "platform/format_text.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace lan_game_cases {
 
 using namespace control_test;
 constexpr int kScriptedMoves = 6;  // then the scripted side resigns
@@ -177,9 +179,12 @@ TEST_F(ControlTest, LanPlayNeedsAnEngineAndTheSettingsDialog) {
     EXPECT_FALSE(doc->Lan().Running());
 }
 
+}  // namespace lan_game_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace lan_game_cases {
 
 using namespace control_test;
 
@@ -203,4 +208,5 @@ TEST_F(LanShutdownTest, ShuttingDownTellsTheLanPeer) {
               std::vector<std::string>{"quit 0"});
 }
 
+}  // namespace lan_game_cases
 }  // namespace

@@ -19,6 +19,8 @@
 #include <regex>
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace online_game_cases {
 
 using namespace control_test;
 using online_test::FakePlatformServer;
@@ -203,4 +205,5 @@ TEST_P(OnlineGameTest, FairyStockfishPlaysAWholeGameOnThePlatform) {
 INSTANTIATE_TEST_SUITE_P(Seats, OnlineGameTest,
                          ::testing::Values(Seat{"Red", SIDE_RED, "\xCA\xA4"}, Seat{"Black", SIDE_BLACK, "\xB8\xBA"}));
 
+}  // namespace online_game_cases
 }  // namespace

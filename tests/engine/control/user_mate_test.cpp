@@ -11,6 +11,8 @@
 #include <cstring>
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace user_mate_cases {
 
 using namespace control_test;
 
@@ -87,4 +89,5 @@ TEST_F(UserMate, TheUserMatesTheEngineAndTheGameEnds) {
     ExpectFinishedGame(RESULT_REDWIN, kBlackMated, 1);
 }
 
+}  // namespace user_mate_cases
 }  // namespace

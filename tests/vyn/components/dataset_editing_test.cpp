@@ -19,6 +19,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace dataset_editing_cases {
 
 using testing::ItemRow;
 using testing::ItemsFile;
@@ -583,5 +585,6 @@ TEST_F(DataSetCopyProgress, StoppingFromTheProgressEventEndsTheLogAndFails) {
     EXPECT_EQ(Id(), 1);
 }
 
+}  // namespace dataset_editing_cases
 }  // namespace
 }  // namespace vyn

@@ -21,6 +21,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace local_session_cases {
 
 using testing::ComponentTest;
 using testing::ExpectErrors;
@@ -323,5 +325,6 @@ TEST_F(LocalSessionTest, MultiUserSessionsCountTheFilesConnections) {
     EXPECT_EQ(session->GetDBFileConnectionsCount(), 0);
 }
 
+}  // namespace local_session_cases
 }  // namespace
 }  // namespace vyn

@@ -18,6 +18,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace table_component_cases {
 
 using testing::ScratchFolder;
 using testing::VynRow;
@@ -453,5 +455,6 @@ TEST_F(DamagedDefinition, AValueThatWouldNotFitTheFieldIsRefusedBothWays) {
     }
 }
 
+}  // namespace table_component_cases
 }  // namespace
 }  // namespace vyn

@@ -15,6 +15,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace table_keys_cases {
 
 using testing::ScratchFolder;
 using testing::VynRow;
@@ -384,5 +386,6 @@ TEST(TableAutoinc, TheLastValueIsAskedByNumberOrByName) {
     EXPECT_EQ(Message([&] { table.LastAutoincValue("none"); }), "Field 'none' not found");
 }
 
+}  // namespace table_keys_cases
 }  // namespace
 }  // namespace vyn

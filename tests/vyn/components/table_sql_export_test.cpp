@@ -17,6 +17,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace table_sql_export_cases {
 
 using testing::Blob;
 using testing::ComponentTest;
@@ -333,5 +335,6 @@ TEST(SqlScriptText, EncodesBytesInBase64) {
     for (const auto& [bytes, text] : cases) EXPECT_EQ(EncodeBase64({bytes.begin(), bytes.end()}), text) << text;
 }
 
+}  // namespace table_sql_export_cases
 }  // namespace
 }  // namespace vyn

@@ -16,6 +16,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace table_transfer_cases {
 
 using testing::Blob;
 using testing::ComponentTest;
@@ -345,5 +347,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{bmtCopy, kNew}, BatchCase{bmtSynchronize, kNew}),
     ModeName);
 
+}  // namespace table_transfer_cases
 }  // namespace
 }  // namespace vyn

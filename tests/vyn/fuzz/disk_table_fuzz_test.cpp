@@ -20,6 +20,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace disk_table_fuzz_cases {
 
 using testing::DescribeBook;
 using testing::ReadWholeFile;
@@ -213,5 +215,6 @@ TEST_F(DiskTableFuzz, AFileCutAtEveryPageBoundaryGivesEngineErrorsOnly) {
     EXPECT_GT(engineErrors, pages / 2);
 }
 
+}  // namespace disk_table_fuzz_cases
 }  // namespace
 }  // namespace vyn

@@ -17,6 +17,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace locks_and_blobs_fuzz_cases {
 
 using testing::BookDatabase;
 using testing::ReadWholeFile;
@@ -193,5 +195,6 @@ TEST_F(LocksAndBlobsFuzz, DamagedSessionLockAndBlobPagesGiveEngineErrorsOnly) {
     EXPECT_GT(engineErrors, runs / 4);
 }
 
+}  // namespace locks_and_blobs_fuzz_cases
 }  // namespace
 }  // namespace vyn
