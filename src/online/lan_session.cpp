@@ -75,6 +75,7 @@ bool LanSession::Start(const LanSettings& settings) {
     SetIdle(1);
     SetConnected(0);
     SetSide(settings.side);
+    m_agreementSent = false;
     {
         std::lock_guard lock(m_nameLock);
         m_peerName.clear();
@@ -212,9 +213,12 @@ bool LanSession::Command(std::string_view comboText) {
         line = LanQuitLine(0);
     }
     if (line.empty() || !Connected()) return false;
-    // Only offers made during a game are answered with its end. The answer may come before Send
-    // returns, so the offer is on record first.
-    if (!Idle()) {
+    // Only offers made during a game are answered with its end, and only an agreement made while
+    // idle with a game's start. The answer may come before Send returns, so the offer is on
+    // record first.
+    if (Idle()) {
+        if (line == LanAgreeLine(0)) m_agreementSent = true;
+    } else {
         if (line == LanResignLine(0)) m_resignSent = true;
         if (line == LanDrawLine(0)) m_drawOffered = true;
     }
@@ -338,12 +342,20 @@ void LanSession::OnName(const LanLine& line) {
 
 void LanSession::OnInvite(const LanLine& line) {
     if (line.direction == 0) Send(LanInviteLine(1));
-    if (AskYes(platform::FormatText(kLanConnectedAsk, PeerName().c_str()))) Send(LanAgreeLine(0));
+    if (AskYes(platform::FormatText(kLanConnectedAsk, PeerName().c_str()))) SendAgreement();
+}
+
+void LanSession::SendAgreement() {
+    // The answer may come before Send returns: the offer is on record first.
+    m_agreementSent = true;
+    Send(LanAgreeLine(0));
 }
 
 void LanSession::OnAgree(const LanLine& line) {
     if (line.direction == 1) {
-        StartGame();
+        // Only our own agreement is answered: a peer's unasked one would start our engine on a
+        // game our user never agreed to.
+        if (m_agreementSent) StartGame();
     } else if (AskYes(kLanPeerAgreedAsk)) {
         Send(LanAgreeLine(1));
         StartGame();
@@ -396,8 +408,12 @@ void LanSession::StartGame() {
     if (m_context.newGame) m_context.newGame();
     ShowStatus(
         platform::FormatText(kLanGameStarts, texts.m_szRedName.str().c_str(), texts.m_szBlackName.str().c_str()));
+    // The new game shows red at the bottom: a copy that plays black turns its board, whichever
+    // end of the connection it is.
+    if (Side() == 0 && m_context.turnBoard) m_context.turnBoard();
     if (m_context.stopClock) m_context.stopClock();
     if (m_context.startClockOfSideToMove) m_context.startClockOfSideToMove();
+    m_agreementSent = false;
     m_resignSent = false;
     m_drawOffered = false;
     SetIdle(0);

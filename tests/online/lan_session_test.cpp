@@ -107,8 +107,15 @@ struct End {
             statuses.emplace_back(text);
         };
         c.engineName = [this](int) { return engine; };
-        c.newGame = [this] { ++newGames; };
-        c.turnBoard = [this] { ++turns; };
+        // A new game shows red at the bottom again, as the board view's new position does.
+        c.newGame = [this] {
+            ++newGames;
+            turned = false;
+        };
+        c.turnBoard = [this] {
+            ++turns;
+            turned = !turned;
+        };
         c.startClockOfSideToMove = [this] { ++clockStarts; };
         c.playedPly = [this] { return ply.load(); };
         c.playPeerMove = [this](MOVE move) {
@@ -144,6 +151,7 @@ struct End {
         return endings;
     }
     std::atomic<int> newGames{0}, turns{0}, clockStarts{0}, engineSide{0}, ply{1};
+    std::atomic<bool> turned{false};  // black at the bottom
     std::mutex mutex;
     std::vector<std::string> statuses;
     std::vector<MOVE> peerMoves;
@@ -214,11 +222,13 @@ protected:
 };
 
 TEST_F(LanSessionTest, TheClientsSideDecidesAndTheGameStartsAfterBothAgree) {
-    // Both asked for red: the server plays black, and its board was turned only by its own setting.
+    // Both asked for red: the server plays black. Its own setting (red) left its board as it was
+    // while it waited; its game shows black at the bottom.
     StartGame(1, 1);
     EXPECT_EQ(client->Side(), 1);
     EXPECT_EQ(server->Side(), 0);
-    EXPECT_EQ(serverEnd.turns, 0);
+    EXPECT_TRUE(serverEnd.turned);
+    EXPECT_FALSE(clientEnd.turned);
     EXPECT_TRUE(server->Connected());
     EXPECT_TRUE(client->Connected());
     EXPECT_EQ(server->PeerName(), "ClientEngine");
@@ -258,10 +268,50 @@ TEST_F(LanSessionTest, TheServerTurnsItsBoardForBlackAndAnsweringNoStartsNothing
     EXPECT_TRUE(client->Idle());
     EXPECT_EQ(prompter.Asked().size(), 1u);
 
-    // The combo's agreement starts the game once the peer's user says yes.
+    // The combo's agreement starts the game once the peer's user says yes. The client plays
+    // black: its game shows black at the bottom, the server's (red now) red.
     ASSERT_TRUE(client->Command(online::kLanComboAgree));
     ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
     EXPECT_EQ(prompter.Asked().back().text, online::kLanPeerAgreedAsk);
+    EXPECT_FALSE(serverEnd.turned);
+    EXPECT_TRUE(clientEnd.turned);
+
+    // The game ends and the next one is agreed: each board is shown from its own side again.
+    ASSERT_TRUE(client->Command(online::kLanComboResign));
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    ASSERT_TRUE(server->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    EXPECT_EQ(serverEnd.newGames, 3);
+    EXPECT_FALSE(serverEnd.turned);
+    EXPECT_TRUE(clientEnd.turned);
+}
+
+TEST_F(LanSessionTest, AnAgreementNobodyAskedForStartsNoGame) {
+    prompter.Expect(platform::Answer::No);  // the server's user declines the invitation
+    StartBoth(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() == 1; }));
+    Barrier(*client, serverPane);
+
+    // A peer that answers an agreement nobody made would start the server's engine unasked.
+    client->Connection().Send("11 1 agree\r\n", 5);
+    Barrier(*client, serverPane);
+    EXPECT_TRUE(server->Idle());
+    EXPECT_EQ(serverEnd.engineSide, 0);
+    EXPECT_EQ(serverEnd.newGames, 1);
+
+    // The server's own agreement is answered and starts the game on both ends.
+    ASSERT_TRUE(server->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return serverEnd.engineSide == 16 && clientEnd.engineSide == 32; }));
+
+    // During the game a late copy of the answer changes nothing; after it, one still starts none.
+    client->Connection().Send("11 1 agree\r\n", 5);
+    ASSERT_TRUE(client->Command(online::kLanComboResign));
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    client->Connection().Send("11 1 agree\r\n", 5);
+    Barrier(*client, serverPane);
+    EXPECT_TRUE(server->Idle());
+    EXPECT_EQ(serverEnd.newGames, 2);
 }
 
 TEST_F(LanSessionTest, PeerMovesGoToTheControlThreadOnlyDuringAGame) {
