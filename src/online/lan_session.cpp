@@ -89,6 +89,9 @@ bool LanSession::Start(const LanSettings& settings) {
             m_listener.Listen();
         } catch (const platform::BlockingSocketException&) {
             m_listener.Close();
+            // The port is taken (another copy serves on this computer): the user hears why
+            // nothing waits for a peer.
+            ShowStatus(platform::FormatText(kLanCannotListen, static_cast<int>(settings.port)));
             return false;
         }
     }
@@ -119,8 +122,9 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
         if (reading) ended = ReadingLoop();
     } catch (const platform::BlockingSocketException&) {
         // A peer that drops the connection (a reset, a line cut off by its close, no word for
-        // the receive time-out) has left us as surely as one that says so.
-        if (Connected() && !m_stopping) ended = kLanPeerLeft;
+        // the receive time-out) has left us as surely as one that says so. A client that never
+        // got through must not go on saying it waits for a game.
+        if (!m_stopping) ended = Connected() ? kLanPeerLeft : (server ? nullptr : kLanNoServer);
     }
     m_connection.Close();
     m_connection.ClearLineBuffer();

@@ -476,9 +476,42 @@ TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
     taken.Bind(platform::Ipv4Endpoint::Any(0));
     taken.Listen();
     server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
-    EXPECT_FALSE(server->Start({1, 1, 0, taken.GetSockName().port}));
+    const int port = taken.GetSockName().port;
+    EXPECT_FALSE(server->Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
     EXPECT_FALSE(server->Running());
-    EXPECT_TRUE(serverEnd.Statuses().empty());
+    // The user hears why no game is waited for.
+    EXPECT_EQ(serverEnd.Statuses(), std::vector<std::string>{platform::FormatText(online::kLanCannotListen, port)});
+
+    // Past the end: the port is free again and the same session serves.
+    taken.Close();
+    EXPECT_TRUE(server->Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
+    ASSERT_TRUE(PumpUntil([&] { return serverEnd.Statuses().size() == 2; }));
+    EXPECT_EQ(serverEnd.LastStatus(), platform::FormatText(online::kLanWaiting, "ServerEngine"));
+}
+
+TEST_F(LanSessionTest, AClientThatFindsNoServerSaysSoAndGetsThroughOnceOneListens) {
+    // A port nobody listens on: the connection is refused.
+    std::uint16_t port = 0;
+    {
+        platform::BlockingSocket probe;
+        probe.Create();
+        probe.Bind(platform::Ipv4Endpoint::Any(0));
+        port = probe.GetSockName().port;
+    }
+    client = std::make_unique<online::LanSession>(clientEnd.Context(&clientPane));
+    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, port}));
+    ASSERT_TRUE(PumpUntil([&] { return !client->Running(); }));
+    EXPECT_FALSE(client->Connected());
+    EXPECT_EQ(clientEnd.Statuses(), (std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ClientEngine"),
+                                                              online::kLanNoServer}));
+    EXPECT_TRUE(clientEnd.Endings().empty()) << "no game ran";
+
+    // The other copy starts serving; the user starts the session again and the game begins.
+    server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
+    ASSERT_TRUE(server->Start({1, 0, 0, 0}));
+    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, server->ListeningPort()}));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    EXPECT_EQ(clientEnd.LastStatus(), platform::FormatText(online::kLanGameStarts, "ClientEngine", "ServerEngine"));
 }
 
 }  // namespace
