@@ -116,6 +116,9 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
         bool reading = false;
         if (server) {
             reading = m_listener.Accept(m_connection);
+            // One peer a session: a later caller is refused at once, not left waiting in the
+            // queue of a socket that nobody accepts from any more.
+            m_listener.Close();
         } else {
             reading = ClientHandshake(address, port);
         }

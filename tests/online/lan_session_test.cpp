@@ -489,6 +489,27 @@ TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
     EXPECT_EQ(serverEnd.LastStatus(), platform::FormatText(online::kLanWaiting, "ServerEngine"));
 }
 
+TEST_F(LanSessionTest, AServerTakesOnePeerAndKeepsNoOtherWaiting) {
+    StartBoth(1, 1);
+    const std::uint16_t port = server->ListeningPort();
+    ASSERT_TRUE(PumpUntil([&] { return server->Connected(); }));
+    // A third copy that calls now is refused at once, during the session and after it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        platform::BlockingSocket third;
+        third.Create();
+        EXPECT_THROW(third.Connect({0x7F000001u, port}), platform::BlockingSocketException);
+        if (round == 0) {
+            ASSERT_TRUE(client->Command(online::kLanComboQuit));
+            ASSERT_TRUE(PumpUntil([&] { return !server->Running() && !client->Running(); }));
+        }
+    }
+    // The server's next session listens again and takes the next peer.
+    ASSERT_TRUE(server->Start({1, 1, 0, port}));
+    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, port}));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+}
+
 TEST_F(LanSessionTest, AClientThatFindsNoServerSaysSoAndGetsThroughOnceOneListens) {
     // A port nobody listens on: the connection is refused.
     std::uint16_t port = 0;
