@@ -239,7 +239,9 @@ bool LanSession::Command(std::string_view comboText) {
 bool LanSession::SendChat(std::string_view text) {
     if (!Connected()) return false;
     try {
-        return Send(LanChatLine(text), lanTimings().chatSendTimeoutS);
+        for (const std::string& line : LanChatLines(text))
+            if (!Send(line, lanTimings().chatSendTimeoutS)) return false;
+        return true;
     } catch (const platform::BlockingSocketException&) {
         return false;
     }

@@ -14,6 +14,7 @@
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
 #include "online_fixture.h"
+#include "platform/codepage.h"
 #include "platform/format_text.h"
 #include "platform/scripted_prompter.h"
 
@@ -72,8 +73,43 @@ TEST(LanMessageTest, LinesAreWrittenAsThePeerReadsThem) {
     EXPECT_EQ(online::LanDrawLine(0), "13 0 pass\r\n");
     EXPECT_EQ(online::LanGameOverAnswer(2), "gameover 1 2\r\n");
     EXPECT_EQ(online::LanQuitLine(0), "quit 0\r\n");
-    EXPECT_EQ(online::LanChatLine("one\r\ntwo"), "21 one<br>two\r\n");
+    EXPECT_EQ(online::LanChatLines("one\r\ntwo"), std::vector<std::string>{"21 one<br>two\r\n"});
+    EXPECT_EQ(online::LanChatLines(""), std::vector<std::string>{"21 \r\n"});
     EXPECT_EQ(online::LanChatText("one<br>two<br>"), "one\r\ntwo\r\n");
+}
+
+// A chat text longer than the peer's 49-byte line goes out in lines it reads whole, cut between
+// characters and outside the line-break marks, and nothing of it is lost.
+TEST(LanMessageTest, ALongChatGoesOutInLinesThePeerReadsWhole) {
+    const std::string chinese = "\xC4\xE3\xBA\xC3";  // 你好
+    const std::string cases[] = {
+        std::string(44, 'a'),
+        std::string(45, 'a'),
+        std::string(120, 'x'),
+        "a" + [&] {
+            std::string text;
+            for (int i = 0; i < 40; ++i) text += chinese;
+            return text;
+        }(),
+        std::string(41, 'b') + "\r\n" + std::string(20, 'c'),
+        std::string(42, 'b') + "\r\n\r\n" + std::string(50, 'c'),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        std::string joined;
+        for (const std::string& line : online::LanChatLines(text)) {
+            EXPECT_LE(line.size(), 49u);
+            ASSERT_EQ(line.rfind("21 ", 0), 0u);
+            ASSERT_EQ(line.substr(line.size() - 2), "\r\n");
+            const std::string said = online::ParseLanLine(line).text;
+            // Every line holds whole characters and whole line breaks.
+            EXPECT_EQ(platform::GbkPrefixLength(said, said.size()), said.size());
+            EXPECT_EQ(online::LanChatText(said).find('<'), std::string::npos);
+            joined += said;
+        }
+        EXPECT_EQ(online::LanChatText(joined), text);
+    }
+    EXPECT_EQ(online::LanChatLines(std::string(45, 'a')).size(), 2u);
 }
 
 // What the LAN pane is sent.
@@ -428,6 +464,24 @@ TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
     ASSERT_TRUE(client->SendChat("hello\r\nworld"));
     ASSERT_TRUE(PumpUntil([&] { return !serverPane.Texts().empty(); }));
     EXPECT_EQ(serverPane.Texts()[0], platform::FormatText(online::kLanPeerSays, "hello\r\nworld"));
+
+    // A text longer than a line arrives whole, in parts; the next short one in one piece.
+    const std::string longText = "The quick brown fox jumps over the lazy dog and then some more words to exceed";
+    ASSERT_TRUE(client->SendChat(longText));
+    ASSERT_TRUE(client->SendChat("short"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto texts = serverPane.Texts();
+        return texts.back() == platform::FormatText(online::kLanPeerSays, "short");
+    }));
+    const auto texts = serverPane.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    const std::string heading = platform::FormatText(online::kLanPeerSays, "");
+    std::string arrived;
+    for (std::size_t i = 1; i < 3; ++i) {
+        ASSERT_EQ(texts[i].rfind(heading.substr(0, heading.size() - 2), 0), 0u) << texts[i];
+        arrived += texts[i].substr(heading.size() - 2, texts[i].size() - heading.size());
+    }
+    EXPECT_EQ(arrived, longText);
 
     // The client's handshake takes whatever line comes next as the answer it waits for, so the quit
     // goes once both copies have agreed; sent earlier, the server's answer would be read as a name.
