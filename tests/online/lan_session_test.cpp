@@ -546,7 +546,8 @@ TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
 TEST_F(LanSessionTest, AServerTakesOnePeerAndKeepsNoOtherWaiting) {
     StartBoth(1, 1);
     const std::uint16_t port = server->ListeningPort();
-    ASSERT_TRUE(PumpUntil([&] { return server->Connected(); }));
+    // The client's handshake reads whatever comes next as its answer: the quit waits for the game.
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
     // A third copy that calls now is refused at once, during the session and after it.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
