@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/codepage.h"
+
 namespace online {
 namespace {
 
 constexpr std::size_t kPeerNameBytes = 99;
+// What the peer's line reader keeps of a line, its CR LF included.
+constexpr std::size_t kPeerLineBytes = 49;
+constexpr std::string_view kChatHead = "21 ";
+constexpr std::string_view kLineBreak = "<br>";
 
 int NumberAt(std::string_view line, std::size_t position) {
     int value = 0;
@@ -108,7 +114,21 @@ std::string LanDrawLine(int direction) { return Numbered("13", direction, " pass
 std::string LanGameOverAnswer(int result) { return Numbered("gameover", 1, " " + std::to_string(result)); }
 std::string LanQuitLine(int direction) { return Numbered("quit", direction, ""); }
 
-std::string LanChatLine(std::string_view text) { return "21 " + ReplaceAll(text, "\r\n", "<br>") + "\r\n"; }
 std::string LanChatText(std::string_view text) { return ReplaceAll(text, "<br>", "\r\n"); }
+
+std::vector<std::string> LanChatLines(std::string_view text) {
+    const std::string said = ReplaceAll(text, "\r\n", kLineBreak);
+    constexpr std::size_t room = kPeerLineBytes - kChatHead.size() - 2;
+    std::vector<std::string> lines;
+    std::string_view rest = said;
+    do {
+        std::size_t length = platform::GbkPrefixLength(rest, room);
+        const std::size_t lastBreak = rest.find(kLineBreak, length > kLineBreak.size() ? length - kLineBreak.size() : 0);
+        if (lastBreak < length && lastBreak + kLineBreak.size() > length) length = lastBreak;
+        lines.push_back(std::string(kChatHead).append(rest.substr(0, length)).append("\r\n"));
+        rest.remove_prefix(length);
+    } while (!rest.empty());
+    return lines;
+}
 
 }  // namespace online

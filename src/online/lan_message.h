@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace online {
 
@@ -30,8 +31,10 @@ std::string LanResignLine(int direction);                         // "12 %d res\
 std::string LanDrawLine(int direction);                           // "13 %d pass\r\n"
 std::string LanGameOverAnswer(int result);                        // "gameover 1 %d\r\n"
 std::string LanQuitLine(int direction);                           // "quit %d\r\n"
-// "21 %s\r\n" with every CR LF of the text written as "<br>".
-std::string LanChatLine(std::string_view text);
+// The chat text as "21 %s\r\n" lines, every CR LF of it written as "<br>". The peer's line
+// reader keeps 49 bytes of a line, line end included, so a longer text goes out in several lines,
+// cut between characters and never inside a "<br>".
+std::vector<std::string> LanChatLines(std::string_view text);
 // The chat text as shown: every "<br>" back to CR LF.
 std::string LanChatText(std::string_view text);
 

@@ -75,6 +75,7 @@ bool LanSession::Start(const LanSettings& settings) {
     SetIdle(1);
     SetConnected(0);
     SetSide(settings.side);
+    m_agreementSent = false;
     {
         std::lock_guard lock(m_nameLock);
         m_peerName.clear();
@@ -88,6 +89,9 @@ bool LanSession::Start(const LanSettings& settings) {
             m_listener.Listen();
         } catch (const platform::BlockingSocketException&) {
             m_listener.Close();
+            // The port is taken (another copy serves on this computer): the user hears why
+            // nothing waits for a peer.
+            ShowStatus(platform::FormatText(kLanCannotListen, static_cast<int>(settings.port)));
             return false;
         }
     }
@@ -112,14 +116,18 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
         bool reading = false;
         if (server) {
             reading = m_listener.Accept(m_connection);
+            // One peer a session: a later caller is refused at once, not left waiting in the
+            // queue of a socket that nobody accepts from any more.
+            m_listener.Close();
         } else {
             reading = ClientHandshake(address, port);
         }
         if (reading) ended = ReadingLoop();
     } catch (const platform::BlockingSocketException&) {
         // A peer that drops the connection (a reset, a line cut off by its close, no word for
-        // the receive time-out) has left us as surely as one that says so.
-        if (Connected() && !m_stopping) ended = kLanPeerLeft;
+        // the receive time-out) has left us as surely as one that says so. A client that never
+        // got through must not go on saying it waits for a game.
+        if (!m_stopping) ended = Connected() ? kLanPeerLeft : (server ? nullptr : kLanNoServer);
     }
     m_connection.Close();
     m_connection.ClearLineBuffer();
@@ -212,9 +220,12 @@ bool LanSession::Command(std::string_view comboText) {
         line = LanQuitLine(0);
     }
     if (line.empty() || !Connected()) return false;
-    // Only offers made during a game are answered with its end. The answer may come before Send
-    // returns, so the offer is on record first.
-    if (!Idle()) {
+    // Only offers made during a game are answered with its end, and only an agreement made while
+    // idle with a game's start. The answer may come before Send returns, so the offer is on
+    // record first.
+    if (Idle()) {
+        if (line == LanAgreeLine(0)) m_agreementSent = true;
+    } else {
         if (line == LanResignLine(0)) m_resignSent = true;
         if (line == LanDrawLine(0)) m_drawOffered = true;
     }
@@ -228,7 +239,9 @@ bool LanSession::Command(std::string_view comboText) {
 bool LanSession::SendChat(std::string_view text) {
     if (!Connected()) return false;
     try {
-        return Send(LanChatLine(text), lanTimings().chatSendTimeoutS);
+        for (const std::string& line : LanChatLines(text))
+            if (!Send(line, lanTimings().chatSendTimeoutS)) return false;
+        return true;
     } catch (const platform::BlockingSocketException&) {
         return false;
     }
@@ -338,12 +351,20 @@ void LanSession::OnName(const LanLine& line) {
 
 void LanSession::OnInvite(const LanLine& line) {
     if (line.direction == 0) Send(LanInviteLine(1));
-    if (AskYes(platform::FormatText(kLanConnectedAsk, PeerName().c_str()))) Send(LanAgreeLine(0));
+    if (AskYes(platform::FormatText(kLanConnectedAsk, PeerName().c_str()))) SendAgreement();
+}
+
+void LanSession::SendAgreement() {
+    // The answer may come before Send returns: the offer is on record first.
+    m_agreementSent = true;
+    Send(LanAgreeLine(0));
 }
 
 void LanSession::OnAgree(const LanLine& line) {
     if (line.direction == 1) {
-        StartGame();
+        // Only our own agreement is answered: a peer's unasked one would start our engine on a
+        // game our user never agreed to.
+        if (m_agreementSent) StartGame();
     } else if (AskYes(kLanPeerAgreedAsk)) {
         Send(LanAgreeLine(1));
         StartGame();
@@ -396,8 +417,12 @@ void LanSession::StartGame() {
     if (m_context.newGame) m_context.newGame();
     ShowStatus(
         platform::FormatText(kLanGameStarts, texts.m_szRedName.str().c_str(), texts.m_szBlackName.str().c_str()));
+    // The new game shows red at the bottom: a copy that plays black turns its board, whichever
+    // end of the connection it is.
+    if (Side() == 0 && m_context.turnBoard) m_context.turnBoard();
     if (m_context.stopClock) m_context.stopClock();
     if (m_context.startClockOfSideToMove) m_context.startClockOfSideToMove();
+    m_agreementSent = false;
     m_resignSent = false;
     m_drawOffered = false;
     SetIdle(0);

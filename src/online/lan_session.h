@@ -122,6 +122,7 @@ private:
     void OnName(const LanLine& line);
     void OnInvite(const LanLine& line);
     void OnAgree(const LanLine& line);
+    void SendAgreement();  // "11 0 agree", on record as ours
     void OnMove(const LanLine& line);
     void OnResign(const LanLine& line);
     void OnDraw(const LanLine& line);
@@ -140,8 +141,9 @@ private:
     std::atomic<int> m_connected{0};
     std::atomic<int> m_side{0};
     std::atomic<int> m_idle{1};
-    // Result lines are answers only to our own offers: "12 1" to our resignation, "13 1" to our
-    // draw offer. Cleared when a game starts.
+    // Answers count only where they answer our own offers: "11 1" our agreement to start, "12 1"
+    // our resignation, "13 1" our draw offer. Cleared when a game starts.
+    std::atomic<bool> m_agreementSent{false};
     std::atomic<bool> m_resignSent{false};
     std::atomic<bool> m_drawOffered{false};
     std::atomic<bool> m_stopping{false};  // Stop() closes the sockets: no peer left us

@@ -6,6 +6,7 @@
 
 #include "base/ctrl_states.h"
 #include "base/program_folder.h"
+#include "base/request_codes.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr std::size_t kPendingLimit = 8192;
 constexpr int kReceiveSize = 4096;
 constexpr int kFailureLimit = 3;
+constexpr int kSeatObserver = 2;
 
 bool Quitting() { return g_bQuit != 0 || g_nCtrlState == kStateQuit; }
 
@@ -131,11 +133,28 @@ OnlineSessionThread::Step OnlineSessionThread::AttemptFailed(Failure failure) {
         return Step::Attempt;
     }
     ShowStatus(m_context, failure == Failure::Silence ? kStatusTimedOut : kStatusNetFailed);
+    LeaveUnreachableTable();
     g_ytSession.m_bLoggingIn = 0;
     g_ytSession.m_bThreadEnded = 0;
     g_ytSession.m_nConnectRequest = 0;
     m_failures = 0;
     return Step::Wait;
+}
+
+// The server stays out of reach: a game at its table can go on no longer. It ends here as leaving
+// the table ends it, or its clock would run out and the engine think on for a move that never comes.
+void OnlineSessionThread::LeaveUnreachableTable() {
+    YTSession& s = g_ytSession;
+    if (!g_bOnlineGame && !s.m_bAtTable && g_nOnlineSide == kSeatObserver) return;
+    g_nOnlineSide = kSeatObserver;
+    g_bOnlineGame = 0;
+    g_bOnlineWatch = 0;
+    s.m_bAtTable = 0;
+    s.m_nMovesReceived = 0;
+    s.Texts([](SessionTexts& t) { t.m_szTable.Clear(); });
+    if (m_context.manualPlay) *m_context.manualPlay = 0;
+    if (m_context.clocks) m_context.clocks->StopClock(-1);
+    RequestControl(kOnlineReset);
 }
 
 void OnlineSessionThread::ReadSessionSettings() {

@@ -40,6 +40,7 @@ private:
     Step WaitForRequest();
     Step Attempt();
     Step AttemptFailed(Failure failure);
+    void LeaveUnreachableTable();
     // False when the server stayed silent after the identification lines.
     bool GreetingExchange(const PlatformClientData& data);
     // One greeting receive after a readability wait; 0 when nothing came.

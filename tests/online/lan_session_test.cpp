@@ -14,6 +14,7 @@
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
 #include "online_fixture.h"
+#include "platform/codepage.h"
 #include "platform/format_text.h"
 #include "platform/scripted_prompter.h"
 
@@ -72,8 +73,43 @@ TEST(LanMessageTest, LinesAreWrittenAsThePeerReadsThem) {
     EXPECT_EQ(online::LanDrawLine(0), "13 0 pass\r\n");
     EXPECT_EQ(online::LanGameOverAnswer(2), "gameover 1 2\r\n");
     EXPECT_EQ(online::LanQuitLine(0), "quit 0\r\n");
-    EXPECT_EQ(online::LanChatLine("one\r\ntwo"), "21 one<br>two\r\n");
+    EXPECT_EQ(online::LanChatLines("one\r\ntwo"), std::vector<std::string>{"21 one<br>two\r\n"});
+    EXPECT_EQ(online::LanChatLines(""), std::vector<std::string>{"21 \r\n"});
     EXPECT_EQ(online::LanChatText("one<br>two<br>"), "one\r\ntwo\r\n");
+}
+
+// A chat text longer than the peer's 49-byte line goes out in lines it reads whole, cut between
+// characters and outside the line-break marks, and nothing of it is lost.
+TEST(LanMessageTest, ALongChatGoesOutInLinesThePeerReadsWhole) {
+    const std::string chinese = "\xC4\xE3\xBA\xC3";  // 你好
+    const std::string cases[] = {
+        std::string(44, 'a'),
+        std::string(45, 'a'),
+        std::string(120, 'x'),
+        "a" + [&] {
+            std::string text;
+            for (int i = 0; i < 40; ++i) text += chinese;
+            return text;
+        }(),
+        std::string(41, 'b') + "\r\n" + std::string(20, 'c'),
+        std::string(42, 'b') + "\r\n\r\n" + std::string(50, 'c'),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        std::string joined;
+        for (const std::string& line : online::LanChatLines(text)) {
+            EXPECT_LE(line.size(), 49u);
+            ASSERT_EQ(line.rfind("21 ", 0), 0u);
+            ASSERT_EQ(line.substr(line.size() - 2), "\r\n");
+            const std::string said = online::ParseLanLine(line).text;
+            // Every line holds whole characters and whole line breaks.
+            EXPECT_EQ(platform::GbkPrefixLength(said, said.size()), said.size());
+            EXPECT_EQ(online::LanChatText(said).find('<'), std::string::npos);
+            joined += said;
+        }
+        EXPECT_EQ(online::LanChatText(joined), text);
+    }
+    EXPECT_EQ(online::LanChatLines(std::string(45, 'a')).size(), 2u);
 }
 
 // What the LAN pane is sent.
@@ -107,8 +143,15 @@ struct End {
             statuses.emplace_back(text);
         };
         c.engineName = [this](int) { return engine; };
-        c.newGame = [this] { ++newGames; };
-        c.turnBoard = [this] { ++turns; };
+        // A new game shows red at the bottom again, as the board view's new position does.
+        c.newGame = [this] {
+            ++newGames;
+            turned = false;
+        };
+        c.turnBoard = [this] {
+            ++turns;
+            turned = !turned;
+        };
         c.startClockOfSideToMove = [this] { ++clockStarts; };
         c.playedPly = [this] { return ply.load(); };
         c.playPeerMove = [this](MOVE move) {
@@ -144,6 +187,7 @@ struct End {
         return endings;
     }
     std::atomic<int> newGames{0}, turns{0}, clockStarts{0}, engineSide{0}, ply{1};
+    std::atomic<bool> turned{false};  // black at the bottom
     std::mutex mutex;
     std::vector<std::string> statuses;
     std::vector<MOVE> peerMoves;
@@ -214,11 +258,13 @@ protected:
 };
 
 TEST_F(LanSessionTest, TheClientsSideDecidesAndTheGameStartsAfterBothAgree) {
-    // Both asked for red: the server plays black, and its board was turned only by its own setting.
+    // Both asked for red: the server plays black. Its own setting (red) left its board as it was
+    // while it waited; its game shows black at the bottom.
     StartGame(1, 1);
     EXPECT_EQ(client->Side(), 1);
     EXPECT_EQ(server->Side(), 0);
-    EXPECT_EQ(serverEnd.turns, 0);
+    EXPECT_TRUE(serverEnd.turned);
+    EXPECT_FALSE(clientEnd.turned);
     EXPECT_TRUE(server->Connected());
     EXPECT_TRUE(client->Connected());
     EXPECT_EQ(server->PeerName(), "ClientEngine");
@@ -258,10 +304,50 @@ TEST_F(LanSessionTest, TheServerTurnsItsBoardForBlackAndAnsweringNoStartsNothing
     EXPECT_TRUE(client->Idle());
     EXPECT_EQ(prompter.Asked().size(), 1u);
 
-    // The combo's agreement starts the game once the peer's user says yes.
+    // The combo's agreement starts the game once the peer's user says yes. The client plays
+    // black: its game shows black at the bottom, the server's (red now) red.
     ASSERT_TRUE(client->Command(online::kLanComboAgree));
     ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
     EXPECT_EQ(prompter.Asked().back().text, online::kLanPeerAgreedAsk);
+    EXPECT_FALSE(serverEnd.turned);
+    EXPECT_TRUE(clientEnd.turned);
+
+    // The game ends and the next one is agreed: each board is shown from its own side again.
+    ASSERT_TRUE(client->Command(online::kLanComboResign));
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    ASSERT_TRUE(server->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    EXPECT_EQ(serverEnd.newGames, 3);
+    EXPECT_FALSE(serverEnd.turned);
+    EXPECT_TRUE(clientEnd.turned);
+}
+
+TEST_F(LanSessionTest, AnAgreementNobodyAskedForStartsNoGame) {
+    prompter.Expect(platform::Answer::No);  // the server's user declines the invitation
+    StartBoth(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() == 1; }));
+    Barrier(*client, serverPane);
+
+    // A peer that answers an agreement nobody made would start the server's engine unasked.
+    client->Connection().Send("11 1 agree\r\n", 5);
+    Barrier(*client, serverPane);
+    EXPECT_TRUE(server->Idle());
+    EXPECT_EQ(serverEnd.engineSide, 0);
+    EXPECT_EQ(serverEnd.newGames, 1);
+
+    // The server's own agreement is answered and starts the game on both ends.
+    ASSERT_TRUE(server->Command(online::kLanComboAgree));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpUntil([&] { return serverEnd.engineSide == 16 && clientEnd.engineSide == 32; }));
+
+    // During the game a late copy of the answer changes nothing; after it, one still starts none.
+    client->Connection().Send("11 1 agree\r\n", 5);
+    ASSERT_TRUE(client->Command(online::kLanComboResign));
+    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    client->Connection().Send("11 1 agree\r\n", 5);
+    Barrier(*client, serverPane);
+    EXPECT_TRUE(server->Idle());
+    EXPECT_EQ(serverEnd.newGames, 2);
 }
 
 TEST_F(LanSessionTest, PeerMovesGoToTheControlThreadOnlyDuringAGame) {
@@ -379,6 +465,24 @@ TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
     ASSERT_TRUE(PumpUntil([&] { return !serverPane.Texts().empty(); }));
     EXPECT_EQ(serverPane.Texts()[0], platform::FormatText(online::kLanPeerSays, "hello\r\nworld"));
 
+    // A text longer than a line arrives whole, in parts; the next short one in one piece.
+    const std::string longText = "The quick brown fox jumps over the lazy dog and then some more words to exceed";
+    ASSERT_TRUE(client->SendChat(longText));
+    ASSERT_TRUE(client->SendChat("short"));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto texts = serverPane.Texts();
+        return texts.back() == platform::FormatText(online::kLanPeerSays, "short");
+    }));
+    const auto texts = serverPane.Texts();
+    ASSERT_EQ(texts.size(), 4u);
+    const std::string heading = platform::FormatText(online::kLanPeerSays, "");
+    std::string arrived;
+    for (std::size_t i = 1; i < 3; ++i) {
+        ASSERT_EQ(texts[i].rfind(heading.substr(0, heading.size() - 2), 0), 0u) << texts[i];
+        arrived += texts[i].substr(heading.size() - 2, texts[i].size() - heading.size());
+    }
+    EXPECT_EQ(arrived, longText);
+
     // The client's handshake takes whatever line comes next as the answer it waits for, so the quit
     // goes once both copies have agreed; sent earlier, the server's answer would be read as a name.
     ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
@@ -426,9 +530,64 @@ TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
     taken.Bind(platform::Ipv4Endpoint::Any(0));
     taken.Listen();
     server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
-    EXPECT_FALSE(server->Start({1, 1, 0, taken.GetSockName().port}));
+    const int port = taken.GetSockName().port;
+    EXPECT_FALSE(server->Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
     EXPECT_FALSE(server->Running());
-    EXPECT_TRUE(serverEnd.Statuses().empty());
+    // The user hears why no game is waited for.
+    EXPECT_EQ(serverEnd.Statuses(), std::vector<std::string>{platform::FormatText(online::kLanCannotListen, port)});
+
+    // Past the end: the port is free again and the same session serves.
+    taken.Close();
+    EXPECT_TRUE(server->Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
+    ASSERT_TRUE(PumpUntil([&] { return serverEnd.Statuses().size() == 2; }));
+    EXPECT_EQ(serverEnd.LastStatus(), platform::FormatText(online::kLanWaiting, "ServerEngine"));
+}
+
+TEST_F(LanSessionTest, AServerTakesOnePeerAndKeepsNoOtherWaiting) {
+    StartBoth(1, 1);
+    const std::uint16_t port = server->ListeningPort();
+    // The client's handshake reads whatever comes next as its answer: the quit waits for the game.
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    // A third copy that calls now is refused at once, during the session and after it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        platform::BlockingSocket third;
+        third.Create();
+        EXPECT_THROW(third.Connect({0x7F000001u, port}), platform::BlockingSocketException);
+        if (round == 0) {
+            ASSERT_TRUE(client->Command(online::kLanComboQuit));
+            ASSERT_TRUE(PumpUntil([&] { return !server->Running() && !client->Running(); }));
+        }
+    }
+    // The server's next session listens again and takes the next peer.
+    ASSERT_TRUE(server->Start({1, 1, 0, port}));
+    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, port}));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+}
+
+TEST_F(LanSessionTest, AClientThatFindsNoServerSaysSoAndGetsThroughOnceOneListens) {
+    // A port nobody listens on: the connection is refused.
+    std::uint16_t port = 0;
+    {
+        platform::BlockingSocket probe;
+        probe.Create();
+        probe.Bind(platform::Ipv4Endpoint::Any(0));
+        port = probe.GetSockName().port;
+    }
+    client = std::make_unique<online::LanSession>(clientEnd.Context(&clientPane));
+    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, port}));
+    ASSERT_TRUE(PumpUntil([&] { return !client->Running(); }));
+    EXPECT_FALSE(client->Connected());
+    EXPECT_EQ(clientEnd.Statuses(), (std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ClientEngine"),
+                                                              online::kLanNoServer}));
+    EXPECT_TRUE(clientEnd.Endings().empty()) << "no game ran";
+
+    // The other copy starts serving; the user starts the session again and the game begins.
+    server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
+    ASSERT_TRUE(server->Start({1, 0, 0, 0}));
+    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, server->ListeningPort()}));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    EXPECT_EQ(clientEnd.LastStatus(), platform::FormatText(online::kLanGameStarts, "ClientEngine", "ServerEngine"));
 }
 
 }  // namespace

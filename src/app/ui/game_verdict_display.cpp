@@ -86,15 +86,21 @@ QString GameVerdictDisplay::Prefix() const {
     return m_verdict.isEmpty() ? QString() : m_verdict + QStringLiteral(" - ");
 }
 
+QString GameVerdictDisplay::TitleWithVerdict() const {
+    // A title that already opens with the verdict (a LAN game's status says the same words) is
+    // not given them twice.
+    return m_baseTitle.startsWith(Prefix()) ? m_baseTitle : Prefix() + m_baseTitle;
+}
+
 void GameVerdictDisplay::Retitle() {
     m_retitling = true;
-    m_frame.setWindowTitle(Prefix() + m_baseTitle);
+    m_frame.setWindowTitle(TitleWithVerdict());
     m_retitling = false;
 }
 
 bool GameVerdictDisplay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_frame && event->type() == QEvent::WindowTitleChange && !m_retitling && !m_verdict.isEmpty() &&
-        !m_frame.windowTitle().startsWith(Prefix())) {
+        m_frame.windowTitle() != TitleWithVerdict()) {
         m_baseTitle = m_frame.windowTitle();
         Retitle();
     }

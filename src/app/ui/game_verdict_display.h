@@ -33,6 +33,7 @@ protected:
 
 private:
     QString Prefix() const;
+    QString TitleWithVerdict() const;
     void Retitle();
 
     QMainWindow& m_frame;

@@ -9,6 +9,7 @@
 #include <any>
 
 #include "online/lan_texts.h"
+#include "platform/codepage.h"
 #include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -84,7 +85,7 @@ void CLanInfoBar::Append(const std::string& text) {
 bool CLanInfoBar::SendInput() {
     if (!m_services.connected || !m_services.connected()) return false;
     std::string text = platform::QStringToGbk(m_input->toPlainText());
-    text = text.substr(0, kInputBytes);
+    text.resize(platform::GbkPrefixLength(text, kInputBytes));
     // The box breaks lines with LF; the peer reads CR LF (as "<br>" on the wire).
     std::string crlf;
     for (char c : text) {

@@ -173,6 +173,9 @@ protected:
         timer->start(20);
     }
 
+    // Settings that point at the fake server; the program started, fairy-stockfish loaded for red.
+    void StartAgainstTheServer();
+
     online_test::FakePlatformServer server;
     bool dialogShown = false;
 };
@@ -193,8 +196,40 @@ std::string HuashanList() {
     return text + "welcome to " + kHuashan + "\r\n";
 }
 
-TEST_F(OnlineLogin, AUserLogsInSitsDownAndTheEnginePlays) {
+using Step = online_test::FakePlatformServer::Step;
+
+// The platform's side of a member's log-in as "tester" (password "secret"), the tables of 华山 and
+// a seat as red at table 12 in a one-minute game, so the engine's first move comes in seconds; then
+// the given steps.
+std::vector<Step> SeatedAsRed(std::vector<Step> then) {
     using S = online_test::FakePlatformServer;
+    const online::ScrambleKey key = {'K', 'e', 'y', '7'};
+    std::vector<Step> steps{S::AcceptClient(), S::SendGreeting(60, key, true), S::ExpectId(),
+                            S::SendText(online::kNewcomerQuestion), S::Expect("yesihave"),
+                            S::SendText(online::kNamePrompt), S::Expect("tester"),
+                            S::SendText(online::kPasswordPrompt),
+                            S::Expect("5ebe2294ecd0e0f08eab7690d2a6ee69"),  // md5 of "secret", in lower case
+                            S::SendText("\r\nHello tester\r\n" + kHuashan + "%"), S::Expect("myver 193"),
+                            S::SendText(HuashanList()), S::Expect("j 12"),
+                            S::SendText("< 12 You Join As Red >\r\n"),
+                            S::SendText("< 12 1 12 List 1 tester 2D 1500 0 rival 4D 1400 0 1-0-5 3\r\n"),
+                            S::WaitUntil([] { return online::g_ytSession.m_nLimitTime == 1; }),
+                            S::SendText("< 12  Move 0 ---- 60 60 >\r\n")};
+    steps.insert(steps.end(), then.begin(), then.end());
+    return steps;
+}
+
+// The engine's move line on the wire ("7c-4c 12"), kept in move.
+Step EngineMove(std::string& move) {
+    return online_test::FakePlatformServer::AnswerWith([&move](const std::string& line, std::string&) {
+        static const std::regex form("[0-8][a-jA-J]-[0-8][a-jA-J] 12");
+        if (!std::regex_match(line, form)) return false;
+        move = line;
+        return true;
+    });
+}
+
+void OnlineLogin::StartAgainstTheServer() {
     folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
     folder.write("ytclient.dat", online_test::TestClientDataText());
     {
@@ -204,27 +239,15 @@ TEST_F(OnlineLogin, AUserLogsInSitsDownAndTheEnginePlays) {
         settings.WriteSettingInt("YTConn", "YTPort", server.Port());
     }
     Start();
-    CMainFrame* frame = app->Frame();
-    frame->resize(1100, 760);
+    app->Frame()->resize(1100, 760);
     ASSERT_GT(app->Document()->Ctrl().LoadEngine(SIDE_RED, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
+}
+
+TEST_F(OnlineLogin, AUserLogsInSitsDownAndTheEnginePlays) {
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheServer());
+    CMainFrame* frame = app->Frame();
     std::string engineMove;
-    const online::ScrambleKey key = {'K', 'e', 'y', '7'};
-    server.Play({S::AcceptClient(), S::SendGreeting(60, key, true), S::ExpectId(),
-                 S::SendText(online::kNewcomerQuestion), S::Expect("yesihave"), S::SendText(online::kNamePrompt),
-                 S::Expect("tester"), S::SendText(online::kPasswordPrompt),
-                 S::Expect("5ebe2294ecd0e0f08eab7690d2a6ee69"),  // md5 of "secret", in lower case
-                 S::SendText("\r\nHello tester\r\n" + kHuashan + "%"), S::Expect("myver 193"),
-                 S::SendText(HuashanList()), S::Expect("j 12"), S::SendText("< 12 You Join As Red >\r\n"),
-                 // A one-minute game, so the engine's first move comes in seconds.
-                 S::SendText("< 12 1 12 List 1 tester 2D 1500 0 rival 4D 1400 0 1-0-5 3\r\n"),
-                 S::WaitUntil([] { return online::g_ytSession.m_nLimitTime == 1; }),
-                 S::SendText("< 12  Move 0 ---- 60 60 >\r\n"),
-                 S::AnswerWith([&](const std::string& line, std::string&) {
-                     static const std::regex move("[0-8][a-jA-J]-[0-8][a-jA-J] 12");
-                     if (!std::regex_match(line, move)) return false;
-                     engineMove = line;
-                     return true;
-                 })});
+    server.Play(SeatedAsRed({EngineMove(engineMove)}));
 
     AnswerTheLoginDialog();
     EXPECT_TRUE(frame->OnCommand(32958));  // 登陆弈天
@@ -284,6 +307,49 @@ TEST_F(OnlineCommands, TheAutoPlayOptionsAreSavedAndTakenAtOnce) {
     EXPECT_EQ(online::g_ytSession.m_bAutoAgree, 1);
     EXPECT_EQ(online::g_ytSession.m_nNumberCount, 7);
     EXPECT_EQ(SettingFile().ReadSettingInt("YTConn", "NumberCount", -1), 7);
+}
+
+// The server goes away in the middle of the game and cannot be reached again: the user is told, the
+// game at its table ends here (the clock stops, the engine rests), and a new game needs no leave.
+TEST_F(OnlineLogin, AServerThatDropsTheGameForGoodEndsItHere) {
+    using S = online_test::FakePlatformServer;
+    online::OnlineTimings& t = online::onlineTimings();
+    t.attemptRetryMs = 20;
+    t.receiveErrorPauseMs = 20;
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheServer());
+    CMainFrame* frame = app->Frame();
+    std::string engineMove;
+    server.Play(SeatedAsRed({EngineMove(engineMove), S::CloseConnection()}));
+    AnswerTheLoginDialog();
+    EXPECT_TRUE(frame->OnCommand(32958));  // 登陆弈天
+    auto* tables = dynamic_cast<CYTTableBar*>(frame->Pane(kTablePane)->widget());
+    ASSERT_NE(tables, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return tables->Grid()->model()->data(tables->Grid()->model()->index(49, 0)) == 50; }))
+        << server.Finish(std::chrono::milliseconds(1));
+    tables->SelectRow(11);
+    EXPECT_TRUE(tables->OnCommand(CYTTableBar::kJoin));
+    ASSERT_TRUE(PumpUntil([&] { return server.Finished(); })) << server.Finish(std::chrono::milliseconds(1));
+    EXPECT_EQ(server.Finish(), "");
+    ASSERT_FALSE(engineMove.empty());
+
+    // The server keeps silent on every attempt to come back; after the last one the user is told.
+    const QString timedOut = platform::GbkToQString(online::kStatusTimedOut);
+    ASSERT_TRUE(PumpUntil([&] { return frame->windowTitle().startsWith(timedOut); }))
+        << frame->windowTitle().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return g_nOnlineRequest == 0 && Doc().Ctrl().m_nEngineSides == 0; }));
+    EXPECT_EQ(g_bOnlineGame, 0);
+    EXPECT_EQ(g_nOnlineSide, 2);
+    EXPECT_FALSE(Doc().Clocks().IsClockRunning());
+    EXPECT_EQ(Doc().Ctrl().m_bPonder, 0);
+    EXPECT_EQ(Doc().PlayedPly(), 2) << "the game's moves stay";
+    SaveShot(frame->grab().toImage(), "online_server_gone");
+
+    // Past the end: a new game starts without the question about leaving the platform's table.
+    const std::size_t asked = prompter.Asked().size();
+    frame->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 1; }));
+    EXPECT_EQ(prompter.Asked().size(), asked);
+    EXPECT_EQ(g_bOnlineGame, 0);
 }
 
 }  // namespace

@@ -113,9 +113,19 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     EXPECT_TRUE(pane.Input()->toPlainText().isEmpty());
     EXPECT_EQ(pane.Log()->toPlainText(), before);
     paused = false;
+    // An input longer than 256 bytes is cut there, between two characters: 一 is two bytes, and
+    // the one at byte 255 goes whole or not at all.
+    pane.Input()->setPlainText("a" + QString(200, QChar(0x4E00)));
+    CtrlEnter(pane.Input());
+    EXPECT_EQ(sent.back(), "a" + [] {
+        std::string text;
+        for (int i = 0; i < 127; ++i) text += "\xD2\xBB";
+        return text;
+    }());
+    const QString shown = pane.Log()->toPlainText();
     pane.hide();
     EXPECT_EQ(platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("hidden\r\n")), 0);
-    EXPECT_EQ(pane.Log()->toPlainText(), before);
+    EXPECT_EQ(pane.Log()->toPlainText(), shown);
     platform::MainBus().Detach(pane);
 }
 

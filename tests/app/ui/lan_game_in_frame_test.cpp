@@ -1,0 +1,190 @@
+// A LAN game in the whole program (offscreen windows, the real control thread, fairy-stockfish)
+// against the other copy as its lines show it: a client on loopback that keeps its own board and
+// answers each move with its first legal one. The program serves; the client's side decides.
+#include <QApplication>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/chess_doc.h"
+#include "app/ui/game_verdict_display.h"
+#include "app/ui/main_frame.h"
+#include "base/shared_words.h"
+#include "core/fen.h"
+#include "core/notation.h"
+#include "engine/control/first_legal_move.h"
+#include "online/lan_session.h"
+#include "online/lan_texts.h"
+#include "platform/blocking_socket.h"
+#include "platform/qt/gbk_qstring.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using shell_test::PumpUntil;
+
+// The other copy: it connects, says its side and name, invites, answers the program's agreement,
+// and plays its side with its first legal move, a given number of times.
+class ClientPeer {
+public:
+    ClientPeer(std::uint16_t port, int side) : m_side(side) {
+        SetPosition(START_FEN, &m_board);
+        m_socket.Create();
+        m_socket.Connect({0x7F000001u, port});
+        m_reader = std::thread([this] { Read(); });
+    }
+    ~ClientPeer() {
+        m_socket.Close();
+        m_reader.join();
+    }
+
+    void Send(const std::string& line) { m_socket.Send(line + "\r\n", 5); }
+    // The program on the other end goes away without a word, as a crashed or killed one does.
+    void Vanish() { m_socket.Close(); }
+    void Answer(int moves) {
+        std::lock_guard lock(m_mutex);
+        m_answersLeft = moves;
+    }
+    bool HeardStart(const std::string& start) {
+        std::lock_guard lock(m_mutex);
+        return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
+    int Plies() {
+        std::lock_guard lock(m_mutex);
+        return m_board.m_nPly;
+    }
+    // The first move of red, when this side is red.
+    void Open() {
+        if (m_side == SIDE_RED) Play();
+    }
+    std::string failure;
+
+private:
+    void Read() {
+        try {
+            char buffer[platform::HttpBlockingSocket::kLineSize];
+            for (;;) {
+                std::string line(buffer, static_cast<std::size_t>(m_socket.ReadHeaderLine(buffer)));
+                while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_lines.push_back(line);
+                }
+                if (line.rfind("4 ", 0) == 0) Take(line.substr(2));
+            }
+        } catch (const platform::BlockingSocketException&) {
+        }
+    }
+    void Take(const std::string& iccs) {
+        {
+            std::lock_guard lock(m_mutex);
+            const MOVE move = IccsToMove(iccs.c_str());
+            if (move == 0 || (m_board.GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) != 0) {
+                failure = "an illegal move came: " + iccs;
+                return;
+            }
+            m_board.MakeMove(move);
+        }
+        Play();
+    }
+    void Play() {
+        std::string iccs;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_answersLeft <= 0 || m_board.m_nSide != m_side) return;
+            const MOVE own = control_test::FirstLegalMove(m_board, m_side);
+            if (own == 0) return;
+            --m_answersLeft;
+            m_board.MakeMove(own);
+            iccs = MoveToIccs(own);
+        }
+        Send("4 " + iccs);
+    }
+
+    int m_side;
+    platform::HttpBlockingSocket m_socket;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+    CChessGame m_board;
+    int m_answersLeft = 0;
+};
+
+class LanGameInFrameTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        prompter.SetFallback(platform::Answer::Yes);
+        online::lanTimings().startPauseMs = 1;
+        Start();
+        ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+        Doc().Clocks().m_nTimeMode = TM_DEPTH;
+        Doc().Clocks().m_nDepth = 3;
+    }
+    void TearDown() override { online::lanTimings() = online::LanTimings{}; }
+
+    // The program serves with its own setting red; the client connects as the given side and
+    // both agree to a game.
+    std::unique_ptr<ClientPeer> Connect(int clientSide) {
+        EXPECT_TRUE(Doc().Lan().Start({1, 1, 0, 0}));
+        auto peer = std::make_unique<ClientPeer>(Doc().Lan().ListeningPort(), clientSide);
+        peer->Send(clientSide == SIDE_RED ? "1 0 1" : "1 0 0");
+        EXPECT_TRUE(PumpUntil([&] { return peer->HeardStart("1 1 "); }));
+        peer->Send("2 0 Peer");
+        EXPECT_TRUE(PumpUntil([&] { return peer->HeardStart("2 1 "); }));
+        peer->Send("3 0 go depth 10");
+        // The program's user is asked and agrees.
+        EXPECT_TRUE(PumpUntil([&] { return peer->HeardStart("11 0 agree"); }));
+        peer->Send("11 1 agree");
+        EXPECT_TRUE(PumpUntil([&] { return !Doc().Lan().Idle(); }));
+        return peer;
+    }
+    bool Turned() { return Doc().BoardFlip() == 3; }
+    QString Title() { return app->Frame()->windowTitle(); }
+};
+
+TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsToldOnce) {
+    const QString peerLeft = platform::GbkToQString(online::kLanPeerLeft);
+    {
+        // The client takes red: the program plays black and shows black at the bottom.
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
+        EXPECT_EQ(Doc().Lan().Side(), 0);
+        EXPECT_TRUE(Turned()) << Doc().BoardFlip();
+        peer->Answer(3);
+        peer->Open();
+        ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
+            << peer->Plies() << " " << Doc().PlayedPly();
+        EXPECT_EQ(peer->failure, "");
+        SaveShot(app->Frame()->grab().toImage(), "lan_game_as_black");
+
+        // The other program is gone in the middle of the game: the user is told once, in the
+        // title and the status bar, and keeps the game's moves.
+        peer->Vanish();
+        ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running() && app->Verdict()->Shown() == peerLeft; }));
+        EXPECT_EQ(Title().count(peerLeft), 1) << Title().toStdString();
+        EXPECT_EQ(Doc().PlayedPly(), 7);
+        EXPECT_TRUE(Doc().Lan().Idle());
+        SaveShot(app->Frame()->grab().toImage(), "lan_game_peer_vanished");
+    }
+
+    // Past the end: a second session in which the client takes black. The program plays red,
+    // shows red at the bottom, and plays the game's first move; the client quits in the middle.
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
+    EXPECT_EQ(Doc().Lan().Side(), 1);
+    EXPECT_FALSE(Turned()) << Doc().BoardFlip();
+    EXPECT_TRUE(app->Verdict()->Shown().isEmpty()) << "the new game took the last one's verdict away";
+    peer->Answer(2);
+    ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 6 && Doc().PlayedPly() == 6; }))
+        << peer->Plies() << " " << Doc().PlayedPly();
+    EXPECT_EQ(peer->failure, "");
+    peer->Send("quit 0");
+    ASSERT_TRUE(PumpUntil([&] { return peer->HeardStart("quit 1") && !Doc().Lan().Running(); }));
+    ASSERT_TRUE(PumpUntil([&] { return app->Verdict()->Shown() == peerLeft; }));
+    EXPECT_EQ(Title().count(peerLeft), 1) << Title().toStdString();
+    EXPECT_EQ(Doc().PlayedPly(), 6);
+}
+
+}  // namespace
