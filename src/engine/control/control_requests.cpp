@@ -264,10 +264,19 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
     };
     for (const Lost& l : lost) {
         if (!l.flag) continue;
-        const CPlayer player = ctrl.m_cur[SideIndex(l.side)];
-        ShowBusyWindow(true);
-        const bool loaded = ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) > 0;
-        ShowBusyWindow(false);
+        const int n = SideIndex(l.side);
+        ReloadMark& mark = m_lastReload[n];
+        // Loaded again and dead again in the same position: it would die at every start, and
+        // the busy window of each reload would keep the user out of the program for good.
+        const bool diedHereBefore = mark.set && mark.ply == m_p.game.m_nPly && mark.key == m_p.game.m_key;
+        bool loaded = false;
+        if (!diedHereBefore) {
+            const CPlayer player = ctrl.m_cur[n];
+            ShowBusyWindow(true);
+            loaded = ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) > 0;
+            ShowBusyWindow(false);
+        }
+        mark = {loaded, m_p.game.m_nPly, m_p.game.m_key};
         if (!loaded) {
             l.flag = 0;
             if (m_p.services.setCaption) m_p.services.setCaption(l.failure);
