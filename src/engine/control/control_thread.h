@@ -236,6 +236,7 @@ private:
     void ReplayOnlineRecord();
     void OnlineCatchUp();
     void ReloadLostEngines(int& resumeState);
+    void TakeBack();
     // True when the request word now asks for the LAN game's end.
     bool PostLanGameEnds();
     void CheckLanClaims();
