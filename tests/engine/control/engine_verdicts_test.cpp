@@ -8,7 +8,9 @@
 
 #include "common/test_paths.h"
 #include "core/records/record.h"
+#include "play/game_record.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -99,6 +101,11 @@ protected:
         const auto read = record.ReadRecordFile(*replay, doc->Saver().Path());
         ASSERT_TRUE(read.ok) << read.error;
         EXPECT_EQ(record.m_nResult, result);
+        // The header gives the time each side took, which the clocks no longer hold once the
+        // game has ended.
+        const play::SideTimes took = play::MoveTimeTotals(game);
+        EXPECT_EQ(record.m_strRedTime, Seconds(took.red));
+        EXPECT_EQ(record.m_strBlackTime, Seconds(took.black));
         ASSERT_EQ(replay->m_nLastPly, game.m_nPly);
         EXPECT_EQ(replay->m_comments[replay->m_nLastPly - 1], game.m_comments[game.m_nPly - 1]);
         while (replay->m_nPly > 1) replay->UndoMove();
@@ -110,6 +117,12 @@ protected:
             replay->MakeMove(m);
         }
         EXPECT_EQ(replay->GetFen(replay->m_nPly), game.GetFen(game.m_nPly));
+    }
+
+    static std::string Seconds(int ms) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", ms / 1000.0);
+        return text;
     }
 
     std::string startFen;
@@ -164,7 +177,18 @@ TEST_F(VerdictGame, FromTheStartPositionTheSavedGameHoldsTheWholeGame) {
     const int result = PlayOut(START_FEN, 2);
     ASSERT_NE(result, 0) << "no verdict";
     EXPECT_GT(doc->Game().m_nPly, 1);
+    const play::SideTimes took = play::MoveTimeTotals(doc->Game());
+    EXPECT_GT(took.red, 0) << "a whole game takes its time";
     ExpectSavedGameReplays(result);
+    // The user's own save of the ended game gives the same times.
+    const std::string saved = folder.file("ended.pgn");
+    ASSERT_TRUE(doc->OnSaveDocument(saved));
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*replay, saved).ok);
+    EXPECT_EQ(record.m_nResult, result);
+    EXPECT_EQ(record.m_strRedTime, Seconds(took.red));
+    EXPECT_EQ(record.m_strBlackTime, Seconds(took.black));
 }
 
 // With the question on, the user may let the game go on past a repetition: the next move repeats
