@@ -9,8 +9,6 @@
 #include "engine/option_command.h"
 #include "platform/ticks.h"
 
-#include <algorithm>
-
 namespace {
 
 // Author texts for engine families that do not say who wrote them.
@@ -69,26 +67,14 @@ void EngineDialogue::TakeIdLine(const std::string& line) {
     }
 }
 
-void EngineDialogue::Send(const std::string& word) {
-    m_channel.write(word);
-    if (!IsOwnWordEchoed(word)) m_sentWords.push_back(word);
-}
-
-// A program that only copies its input back (cat, a shell reading nothing) repeats the
-// handshake word for word. That is no answer: were it counted as one, the repeated handshake
-// would be echoed at every repetition and the silence that ends the dialogue would never come.
-bool EngineDialogue::IsOwnWordEchoed(const std::string& line) const {
-    return std::find(m_sentWords.begin(), m_sentWords.end(), line) != m_sentWords.end();
-}
-
 void EngineDialogue::SendHandshake() {
     const engine::EngineTimings& t = engine::engineTimings();
-    if (m_id.protocol == PROTOCOL_UCI) Send("uci");
-    if (m_id.protocol == PROTOCOL_UCCI) Send("ucci");
+    if (m_id.protocol == PROTOCOL_UCI) m_channel.write("uci");
+    if (m_id.protocol == PROTOCOL_UCCI) m_channel.write("ucci");
     SleepMs(t.handshakeGapMs);
     if (m_id.protocol == PROTOCOL_UNKNOWN) {
-        Send("ucci");
-        Send("uci");
+        m_channel.write("ucci");
+        m_channel.write("uci");
         m_probedBoth = true;
     }
 }
@@ -148,7 +134,7 @@ bool EngineDialogue::Answer(const std::string& line) {
             m_id.author = kGgChessAuthor;
             identified = true;
         } else {
-            Send("isready");
+            m_channel.write("isready");
         }
     } else if (StartsWithNoCase(line, "engine init") || StartsWithNoCase(line, "init ok") ||
                StartsWithNoCase(line, "info initstart") || StartsWithNoCase(line, "init start") ||
@@ -166,7 +152,7 @@ bool EngineDialogue::Answer(const std::string& line) {
             identified = true;
         } else {
             SetProtocol(PROTOCOL_UCCI);
-            Send("isready");
+            m_channel.write("isready");
         }
     } else if (StartsWithNoCase(line, "readyok")) {
         identified = true;
@@ -200,7 +186,7 @@ bool EngineDialogue::RunAnswers() {
     // A program that quits does not wait for an engine that is still coming up.
     for (int round = 0; round < t.maxRounds && !g_bQuit; ++round) {
         std::string line;
-        if (m_channel.read(line) && !IsOwnWordEchoed(line)) {
+        if (m_channel.read(line)) {
             idle = 0;
             if (Answer(line)) return m_id.protocol != PROTOCOL_UNKNOWN;
         } else {

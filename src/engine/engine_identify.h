@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 struct EngineIdentity {
     int protocol = 0;  // 0 unknown, 1 UCI, 2 UCCI, 3 the third protocol (only when loading)
@@ -52,13 +51,10 @@ private:
     void SplitBy(const std::string& line);
     void TakeIdName(const std::string& rest);
     void TakeIdLine(const std::string& line);
-    void Send(const std::string& word);
-    bool IsOwnWordEchoed(const std::string& line) const;
 
     Mode m_mode;
     bool m_probedBoth = false;
     bool m_multipleInit = false;
     Channel m_channel;
     EngineIdentity m_id;
-    std::vector<std::string> m_sentWords;
 };

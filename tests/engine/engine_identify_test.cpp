@@ -163,9 +163,6 @@ TEST_F(AddEngineTest, EnginesThatNeverIdentifyAreNotRecordedAndAreReaped) {
         {"silent", "# answers nothing\n", {"ucci", "uci", "ucci", "uci", "quit", "quit"}},
         // It died at the first line it was sent.
         {"crash", "on ucci\nsay id name Crashy\ncrash\n", {"ucci"}},
-        // It copies every line back, as cat does: the copies are no answer, so it too is
-        // ended at the 151st poll without one, after a single repetition of the handshake.
-        {"echo", "on ucci\nsay ucci\non uci\nsay uci\n", {"ucci", "uci", "ucci", "uci", "quit", "quit"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
