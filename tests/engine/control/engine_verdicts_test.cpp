@@ -10,8 +10,8 @@
 #include "core/records/record.h"
 #include "play/game_record.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -103,9 +103,7 @@ protected:
         EXPECT_EQ(record.m_nResult, result);
         // The header gives the time each side took, which the clocks no longer hold once the
         // game has ended.
-        const play::SideTimes took = play::MoveTimeTotals(game);
-        EXPECT_EQ(record.m_strRedTime, Seconds(took.red));
-        EXPECT_EQ(record.m_strBlackTime, Seconds(took.black));
+        ExpectTimesTaken(record, game);
         ASSERT_EQ(replay->m_nLastPly, game.m_nPly);
         EXPECT_EQ(replay->m_comments[replay->m_nLastPly - 1], game.m_comments[game.m_nPly - 1]);
         while (replay->m_nPly > 1) replay->UndoMove();
@@ -119,10 +117,13 @@ protected:
         EXPECT_EQ(replay->GetFen(replay->m_nPly), game.GetFen(game.m_nPly));
     }
 
-    static std::string Seconds(int ms) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3f", ms / 1000.0);
-        return text;
+    // The header's times are those the clocks counted, the moves' times each rounded to the
+    // millisecond on their own: the two may part by a millisecond a move.
+    static void ExpectTimesTaken(const CChessRecord& record, const CChessGame& game) {
+        const play::SideTimes took = play::MoveTimeTotals(game);
+        const double slack = game.m_nLastPly * 0.001;
+        EXPECT_NEAR(std::stod(record.m_strRedTime), took.red / 1000.0, slack) << record.m_strRedTime;
+        EXPECT_NEAR(std::stod(record.m_strBlackTime), took.black / 1000.0, slack) << record.m_strBlackTime;
     }
 
     std::string startFen;
@@ -187,8 +188,7 @@ TEST_F(VerdictGame, FromTheStartPositionTheSavedGameHoldsTheWholeGame) {
     auto replay = std::make_unique<CChessGame>();
     ASSERT_TRUE(record.ReadRecordFile(*replay, saved).ok);
     EXPECT_EQ(record.m_nResult, result);
-    EXPECT_EQ(record.m_strRedTime, Seconds(took.red));
-    EXPECT_EQ(record.m_strBlackTime, Seconds(took.black));
+    ExpectTimesTaken(record, doc->Game());
 }
 
 // With the question on, the user may let the game go on past a repetition: the next move repeats
