@@ -89,8 +89,12 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
         play::HeaderPlayers players;
         players.red = m_engines->PlayerName(1);
         players.black = m_engines->PlayerName(0);
-        players.redUsed = clock.used[1];
-        players.blackUsed = clock.used[0];
+        // An ended game's clocks are already back at zero for the next one; its moves keep the
+        // times each side took.
+        const bool ended = g_nGameResult != RESULT_NONE;
+        const play::SideTimes took = play::MoveTimeTotals(game);
+        players.redUsed = ended ? took.red : clock.used[1];
+        players.blackUsed = ended ? took.black : clock.used[0];
         players.timeControl = clock;
         play::FillGameHeader(m_header, players, std::time(nullptr));
     }

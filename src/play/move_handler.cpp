@@ -297,8 +297,7 @@ void MoveHandler::ApplyLeagueDrawRules() {
     g_nGameResult = RESULT_DRAW;
 }
 
-void MoveHandler::AutoSave(int result) {
-    const ClockValues clock = m_p.clock.Values();
+void MoveHandler::AutoSave(int result, const ClockValues& clock) {
     HeaderPlayers players;
     players.red = m_p.engines.PlayerName(1);
     players.black = m_p.engines.PlayerName(0);
@@ -351,9 +350,12 @@ int MoveHandler::EndGame() {
     game.m_comments[game.m_nPly - 1] = m_text;
     // Whatever else shows it, the user always sees how the game ended.
     m_p.bus.Post(m_p.windows.verdict, platform::UM_GAMEVERDICT, 0, 0, m_text);
+    // The saved record gives the times the game took, not those of the clocks made ready for
+    // the next game.
+    const ClockValues atEnd = m_p.clock.Values();
     if (!g_bLeagueRunning && !g_bOnlineGame && !f.ytRecordView) m_p.clock.ResetTotals();
     if (m_p.engines.LogOn()) m_p.engines.WriteLog(m_text, kLogColour);
-    if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(result);
+    if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(result, atEnd);
     if (!g_bLeagueRunning && !g_bLinkActive && !f.OnlineEngaged() && m_p.controller.autoRule) {
         platform::AskUser(m_text, {}, platform::Buttons::Ok, platform::Icon::Information);
     }
@@ -421,7 +423,7 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
                              kLogColour);
         m_p.engines.WriteLog("\n", kLogColour);
     }
-    if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(RESULT_NONE);
+    if (!g_bLeagueRunning && m_p.controller.autoSave) AutoSave(RESULT_NONE, m_p.clock.Values());
 
     // The linked program's own king check: the link loop takes over before our engine searches.
     if (g_bLinkActive && !g_bLinkWatch && (game.m_nSide >> 5) == g_nLinkSide) {

@@ -138,7 +138,7 @@ private:
     int CommonTail(int moverIndex, int elapsed);
     void ApplyLeagueDrawRules();
     int EndGame();
-    void AutoSave(int result);
+    void AutoSave(int result, const ClockValues& clock);
     void ArmSearchTimer(int moverIndex);
     void SendLan(const std::string& line);
 

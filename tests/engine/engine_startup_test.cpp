@@ -373,6 +373,13 @@ TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
     EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "ucci", "uci"}));
     // A missing file is refused before anything is touched.
     EXPECT_EQ(ctrl.LoadEngine(SIDE_RED, 0, folder.file("missing"), nullptr), 0);
+    // cat answers every line with itself: it is no engine, and the side stays free for the next.
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 0, "/bin/cat", nullptr), 0);
+    EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
+    EXPECT_EQ(ctrl.m_nRunning, 0);
+    EXPECT_EQ(ctrl.EngineCount(), 0);
+    EXPECT_EQ(ctrl.LoadEngine(SIDE_RED, 0, FairyStockfishPath(), nullptr), 2);
+    EXPECT_EQ(ctrl.IsEngineLoaded(1), 1);
 }
 
 TEST_F(LoadEngineTest, FairyStockfishPlaysInTheProtocolThatWasChosen) {

@@ -206,7 +206,7 @@ void ControlThread::EventRequest(int code) {
             bus.PostCommand(s.leaguePane, platform::ID_LEAGUE_ENGINELIST);
             break;
         case kRequestTakeBack:
-            bus.SendCommand(s.view, platform::ID_VIEW_TAKEBACK);
+            TakeBack();
             break;
         case kRequestAnalyzeGame:
             bus.SendCommand(s.frame, platform::ID_ANALYZE_GAME);
@@ -232,6 +232,16 @@ void ControlThread::EventRequest(int code) {
         default:
             break;
     }
+}
+
+// Against an engine the user takes back down to a move of their own: stepping back over the
+// engine's answer alone would have the engine play it again at once.
+void ControlThread::TakeBack() {
+    platform::MessageBus& bus = platform::MainBus();
+    bus.SendCommand(m_p.services.view, platform::ID_VIEW_TAKEBACK);
+    const int sides = m_p.ctrl.m_nEngineSides;
+    const bool oneEngineToMove = (sides == SIDE_RED || sides == SIDE_BLACK) && (sides & m_p.game.m_nSide) != 0;
+    if (oneEngineToMove && m_p.game.m_nPly > 1) bus.SendCommand(m_p.services.view, platform::ID_VIEW_TAKEBACK);
 }
 
 // Loads again the engine of each side whose process died; a failure shows in the caption.
@@ -264,10 +274,19 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
     };
     for (const Lost& l : lost) {
         if (!l.flag) continue;
-        const CPlayer player = ctrl.m_cur[SideIndex(l.side)];
-        ShowBusyWindow(true);
-        const bool loaded = ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) > 0;
-        ShowBusyWindow(false);
+        const int n = SideIndex(l.side);
+        ReloadMark& mark = m_lastReload[n];
+        // Loaded again and dead again in the same position: it would die at every start, and
+        // the busy window of each reload would keep the user out of the program for good.
+        const bool diedHereBefore = mark.set && mark.ply == m_p.game.m_nPly && mark.key == m_p.game.m_key;
+        bool loaded = false;
+        if (!diedHereBefore) {
+            const CPlayer player = ctrl.m_cur[n];
+            ShowBusyWindow(true);
+            loaded = ctrl.LoadEngine(l.side, player.m_nProtocol, player.m_strPath, nullptr) > 0;
+            ShowBusyWindow(false);
+        }
+        mark = {loaded, m_p.game.m_nPly, m_p.game.m_key};
         if (!loaded) {
             l.flag = 0;
             if (m_p.services.setCaption) m_p.services.setCaption(l.failure);

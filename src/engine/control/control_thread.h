@@ -236,6 +236,7 @@ private:
     void ReplayOnlineRecord();
     void OnlineCatchUp();
     void ReloadLostEngines(int& resumeState);
+    void TakeBack();
     // True when the request word now asks for the LAN game's end.
     bool PostLanGameEnds();
     void CheckLanClaims();
@@ -312,6 +313,14 @@ private:
     std::atomic<int> m_result{0};
     std::string m_searchCmd;  // " searchmoves" of a forced different move
     TacticsChoice m_tacticsChoice;
+    // Where each side's engine (0 black, 1 red) was last loaded again after it died: an engine
+    // that dies there again, before the game has moved on, would die at every start.
+    struct ReloadMark {
+        bool set = false;
+        int ply = 0;
+        std::uint64_t key = 0;
+    };
+    ReloadMark m_lastReload[2];
     int m_tacticsTurnState = 0;  // the state when the turn began
     std::mutex m_lanEndLock;  // the LAN thread queues, this thread serves
     std::deque<LanGameEnd> m_lanEnds;

@@ -232,4 +232,41 @@ TEST_F(EngineSidesTest, MoveNowEndsALongSearchAtOnce) {
     }
 }
 
+// "悔棋" against the engine takes back the engine's answer and the user's move before it: the
+// user is to move again, the engine does not replay its answer, and the game goes on from there
+// with the user's other move.
+TEST_F(EngineSidesTest, TakingBackGivesTheUserTheirMoveAgainAndPlayGoesOnFromThere) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+    SearchShallow();
+    GiveTheEngineBlack();
+    for (int move = 0; move < 2; ++move) ASSERT_NO_FATAL_FAILURE(UserMoveAndEngineAnswer());
+    ASSERT_EQ(Doc().PlayedPly(), 5);
+    auto before = std::make_unique<CChessGame>(Doc().Game());
+    before->UndoMove();
+    before->UndoMove();
+    const uint64_t beforeUsersMove = before->m_key;
+    const MOVE taken = static_cast<MOVE>(Doc().Game().m_history[3] & 0xFFFF);
+
+    ASSERT_TRUE(app->Frame()->OnCommand(32853));
+    ASSERT_TRUE(PumpUntil([&] {
+        return g_nCtrlEvent == 0 && Doc().PlayedPly() == 3 && Doc().Game().m_nSide == SIDE_RED;
+    })) << "back at ply " << Doc().PlayedPly();
+    EXPECT_EQ(Doc().Game().m_key, beforeUsersMove);
+    EXPECT_EQ(Doc().Game().m_nLastPly, 3) << "the record was cut there";
+    EXPECT_EQ(Doc().Ctrl().m_nEngineSides, SIDE_BLACK) << "the engine still plays black";
+
+    // Past the take-back: the user plays another move, the engine answers it, and on it goes.
+    auto scratch = std::make_unique<CChessGame>(Doc().Game());
+    scratch->RefreshMoveList();
+    ASSERT_GT(scratch->m_nMoves, 1);
+    MOVE other = static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF);
+    if (other == taken) other = static_cast<MOVE>(scratch->m_moves[1] & 0xFFFF);
+    ClickMove(other);
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 5 && g_bEngineThinking == 0; })) << "the engine answered";
+    EXPECT_EQ(static_cast<MOVE>(Doc().Game().m_history[3] & 0xFFFF), other);
+    ASSERT_NO_FATAL_FAILURE(UserMoveAndEngineAnswer());
+    EXPECT_EQ(Doc().Game().m_nLastPly, 7);
+}
+
 }  // namespace

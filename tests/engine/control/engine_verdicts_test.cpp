@@ -8,8 +8,10 @@
 
 #include "common/test_paths.h"
 #include "core/records/record.h"
+#include "play/game_record.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -101,6 +103,9 @@ protected:
         const auto read = record.ReadRecordFile(*replay, doc->Saver().Path());
         ASSERT_TRUE(read.ok) << read.error;
         EXPECT_EQ(record.m_nResult, result);
+        // The header gives the time each side took, which the clocks no longer hold once the
+        // game has ended.
+        ExpectTimesTaken(record, game);
         ASSERT_EQ(replay->m_nLastPly, game.m_nPly);
         EXPECT_EQ(replay->m_comments[replay->m_nLastPly - 1], game.m_comments[game.m_nPly - 1]);
         while (replay->m_nPly > 1) replay->UndoMove();
@@ -112,6 +117,15 @@ protected:
             replay->MakeMove(m);
         }
         EXPECT_EQ(replay->GetFen(replay->m_nPly), game.GetFen(game.m_nPly));
+    }
+
+    // The header's times are those the clocks counted, the moves' times each rounded to the
+    // millisecond on their own: the two may part by a millisecond a move.
+    static void ExpectTimesTaken(const CChessRecord& record, const CChessGame& game) {
+        const play::SideTimes took = play::MoveTimeTotals(game);
+        const double slack = game.m_nLastPly * 0.001;
+        EXPECT_NEAR(std::stod(record.m_strRedTime), took.red / 1000.0, slack) << record.m_strRedTime;
+        EXPECT_NEAR(std::stod(record.m_strBlackTime), took.black / 1000.0, slack) << record.m_strBlackTime;
     }
 
     std::string startFen;
@@ -166,7 +180,17 @@ TEST_F(VerdictGame, FromTheStartPositionTheSavedGameHoldsTheWholeGame) {
     const int result = PlayOut(START_FEN, 2);
     ASSERT_NE(result, 0) << "no verdict";
     EXPECT_GT(doc->Game().m_nPly, 1);
+    const play::SideTimes took = play::MoveTimeTotals(doc->Game());
+    EXPECT_GT(took.red, 0) << "a whole game takes its time";
     ExpectSavedGameReplays(result);
+    // The user's own save of the ended game gives the same times.
+    const std::string saved = folder.file("ended.pgn");
+    ASSERT_TRUE(doc->OnSaveDocument(saved));
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*replay, saved).ok);
+    EXPECT_EQ(record.m_nResult, result);
+    ExpectTimesTaken(record, doc->Game());
 }
 
 // With the question on, the user may let the game go on past a repetition: the next move repeats

@@ -1,0 +1,98 @@
+// Engines that fail the user in the whole program: one that dies at every search is loaded again
+// once, then left out with the failure in the caption, and the user plays on with another engine.
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/chess_doc.h"
+#include "app/ui/main_frame.h"
+#include "base/ctrl_states.h"
+#include "base/shared_words.h"
+#include "clock/time_ctrl.h"
+#include "common/test_paths.h"
+#include "engine/engine_ctrl.h"
+#include "platform/qt/gbk_qstring.h"
+#include "shell_fixture.h"
+#include "view/ui/chess_view.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using shell_test::PumpUntil;
+
+// Identifies itself as a UCCI engine and dies at the first "go", as a crashing engine does.
+const char* const kDiesAtGo =
+    "on ucci\nsay id name Dier\nsay ucciok\n"
+    "on isready\nsay readyok\n"
+    "on-prefix go\ncrash\n";
+const std::string kBlackReloadFailed = "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 黑方引擎重载失败!
+
+class EngineFaultsTest : public ShellFixture {
+protected:
+    void SearchShallow() {
+        Doc().Clocks().m_nTimeMode = TM_DEPTH;
+        Doc().Clocks().m_nDepth = 3;
+    }
+    void GiveTheEngineBlack() {
+        {
+            std::lock_guard lock(g_csRequest);
+            g_nEngineSideRequest = SIDE_BLACK;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return g_nEngineSideRequest == 0 && Doc().Ctrl().m_nEngineSides == SIDE_BLACK; }));
+    }
+    MOVE FirstListedMove() {
+        auto scratch = std::make_unique<CChessGame>(Doc().Game());
+        scratch->RefreshMoveList();
+        return scratch->m_nMoves > 0 ? static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF) : 0;
+    }
+    // Clicks the move's two squares as a user does, each click served by the control thread.
+    void ClickMove(MOVE move) {
+        for (const int square : {static_cast<int>(move >> 8), static_cast<int>(move & 0xFF)}) {
+            const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
+            QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&View(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&View(), &release);
+            ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
+        }
+    }
+    std::string Caption() const { return platform::QStringToGbk(app->Frame()->windowTitle()); }
+};
+
+TEST_F(EngineFaultsTest, AnEngineThatDiesAtEverySearchIsLoadedAgainOnceThenLeftOutAndPlayGoesOn) {
+    const std::string dier = folder.addFakeEngine("dier", kDiesAtGo);
+    Start();
+    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, 0, dier, nullptr), 0);
+    SearchShallow();
+    ASSERT_NO_FATAL_FAILURE(GiveTheEngineBlack());
+    ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; })) << "the user's move was played";
+
+    // It died at its search, was loaded again, and died again in the same position: the side
+    // is left without engine, the caption says why, and the window is the user's again.
+    ASSERT_TRUE(PumpUntil([&] { return Caption() == kBlackReloadFailed; }, 120s)) << Caption();
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled() && Doc().Ctrl().IsEngineLoaded(0) == 0; }));
+    const auto received = TestFolder::received(dier);
+    EXPECT_EQ(std::count_if(received.begin(), received.end(), [](const std::string& l) { return l.rfind("go", 0) == 0; }),
+              2)
+        << "one search before the reload and one after it";
+    EXPECT_EQ(Doc().PlayedPly(), 2) << "nothing was played for black";
+
+    // Past the failure: the user loads a sound engine for black, and it answers in that position.
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+    SearchShallow();
+    ASSERT_NO_FATAL_FAILURE(GiveTheEngineBlack());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3 && g_bEngineThinking == 0; }, 120s))
+        << "black's new engine answered";
+    ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 5 && g_bEngineThinking == 0; }, 120s))
+        << "and goes on answering";
+}
+
+}  // namespace
