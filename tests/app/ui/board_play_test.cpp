@@ -52,31 +52,6 @@ protected:
 
 class BoardPlayTest : public ShellFixture {
 protected:
-    // Clicks a square as a user does and waits until the control thread has taken the click.
-    void ClickSquare(int square, Qt::KeyboardModifiers modifiers = {}) {
-        // The board may be drawn scaled to the room the panes leave.
-        const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
-        QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          modifiers);
-        QApplication::sendEvent(&View(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            modifiers);
-        QApplication::sendEvent(&View(), &release);
-        // The control thread polls every millisecond: on a busy machine it may have served the
-        // click before this thread runs again. What the click did is checked by the callers.
-        ASSERT_TRUE(g_nCtrlEvent == kRequestBoardClick || g_nCtrlEvent == 0) << g_nCtrlEvent;
-        ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
-    }
-    void ClickMove(MOVE move) {
-        ClickSquare(SquareOf(move, false));
-        ClickSquare(SquareOf(move, true));
-    }
-    // The user's choice: the first move of the list our rules build (captures come first).
-    MOVE FirstListedMove() {
-        auto scratch = std::make_unique<CChessGame>(Doc().Game());
-        scratch->RefreshMoveList();
-        return scratch->m_nMoves > 0 ? static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF) : 0;
-    }
     // The control thread plays the user's moves only while an engine is loaded, as at every start
     // with the default engines; this one plays no side.
     void LoadAnEngine() { ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK)); }

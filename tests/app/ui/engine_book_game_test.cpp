@@ -37,11 +37,6 @@ protected:
     bool EnginePlaysRed() { return g_nEngineSideRequest == 0 && Doc().Ctrl().m_nEngineSides == SIDE_RED; }
     MOVE PlayedAt(int ply) { return static_cast<MOVE>(Doc().Game().m_history[ply] & 0xFFFF); }
     // The user's answer for black: the first move of the list our rules build.
-    MOVE FirstListedMove() {
-        auto scratch = std::make_unique<CChessGame>(Doc().Game());
-        scratch->RefreshMoveList();
-        return scratch->m_nMoves > 0 ? static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF) : 0;
-    }
     std::string BookPaneCell(int row, int column) {
         auto* pane = dynamic_cast<CCurMoveBar*>(app->Frame()->Pane(32800)->widget());
         const QAbstractItemModel* model = pane->Grid()->model();

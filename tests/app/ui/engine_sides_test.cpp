@@ -75,24 +75,6 @@ protected:
     bool NamesAre(const std::string& black, const std::string& red) {
         return View().ShownNames() == PlayerNames{black, red};
     }
-    MOVE FirstListedMove() {
-        auto scratch = std::make_unique<CChessGame>(Doc().Game());
-        scratch->RefreshMoveList();
-        return scratch->m_nMoves > 0 ? static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF) : 0;
-    }
-    // Clicks the move's two squares as a user does, each click served by the control thread.
-    void ClickMove(MOVE move) {
-        for (const int square : {static_cast<int>(move >> 8), static_cast<int>(move & 0xFF)}) {
-            const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
-            QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(&View(), &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&View(), &release);
-            ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
-        }
-    }
     // The user (red) moves and the engine (black) answers.
     void UserMoveAndEngineAnswer() {
         const int ply = Doc().PlayedPly();

@@ -7,6 +7,7 @@
 // here and are given far longer.
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "app/chess_doc.h"
 #include "app/ui/chess_app.h"
 #include "base/config_databases.h"
+#include "base/ctrl_states.h"
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
@@ -31,6 +33,7 @@
 #include "platform/messages.h"
 #include "platform/qt/qt_message_loop.h"
 #include "platform/scripted_prompter.h"
+#include "view/ui/chess_view.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -102,6 +105,13 @@ protected:
     CChessDoc& Doc() { return *app->Document(); }
     CChessView& View() { return *app->View(); }
 
+    // The user's choice: the first move of the list our rules build (captures come first).
+    MOVE FirstListedMove();
+    // Clicks a square as a user does and waits until the control thread has taken the click.
+    void ClickSquare(int square, Qt::KeyboardModifiers modifiers = {});
+    // Clicks the move's two squares, each click served by the control thread.
+    void ClickMove(MOVE move);
+
     // fairy-stockfish loaded into the side's slot; it plays no side until one is asked for.
     void LoadFairyStockfish(int side) {
         ASSERT_GT(Doc().Ctrl().LoadEngine(side, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
@@ -144,3 +154,28 @@ inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::secon
 }
 
 }  // namespace shell_test
+
+inline MOVE ShellFixture::FirstListedMove() {
+    auto scratch = std::make_unique<CChessGame>(Doc().Game());
+    scratch->RefreshMoveList();
+    return scratch->m_nMoves > 0 ? static_cast<MOVE>(scratch->m_moves[0] & 0xFFFF) : 0;
+}
+
+inline void ShellFixture::ClickSquare(int square, Qt::KeyboardModifiers modifiers) {
+    // The board may be drawn scaled to the room the panes leave.
+    const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
+    QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(&View(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, View().mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QApplication::sendEvent(&View(), &release);
+    // The control thread polls every millisecond: on a busy machine it may have served the
+    // click before this thread runs again. What the click did is checked by the callers.
+    ASSERT_TRUE(g_nCtrlEvent == kRequestBoardClick || g_nCtrlEvent == 0) << g_nCtrlEvent;
+    ASSERT_TRUE(shell_test::PumpUntil([] { return g_nCtrlEvent == 0; })) << "the click was served";
+}
+
+inline void ShellFixture::ClickMove(MOVE move) {
+    ASSERT_NO_FATAL_FAILURE(ClickSquare(move >> 8));
+    ASSERT_NO_FATAL_FAILURE(ClickSquare(move & 0xFF));
+}
