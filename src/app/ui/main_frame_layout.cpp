@@ -326,21 +326,27 @@ DockSizes CMainFrame::CurrentDockSizes() const {
 
 // Qt takes the asked sizes for its layout's items, and the panes in them come out a few pixels
 // off (a pane below another one grew by four at every start): what is asked is corrected until
-// the panes have their sizes.
+// the panes have their sizes. Panes that have them already are left as they are: a pane in a tab
+// group is asked for with its tab bar's room, and asking again for what the panes had moved the
+// split between the two right-hand panes by a pixel, where the corrections could not reach it.
 void CMainFrame::ResizeDocksExactly(const QList<QDockWidget*>& docks, const QList<int>& sizes,
                                     Qt::Orientation orientation) {
-    if (docks.isEmpty()) return;
+    auto sizeOf = [orientation](const QDockWidget* dock) {
+        return orientation == Qt::Horizontal ? dock->width() : dock->height();
+    };
+    auto haveTheirSizes = [&] {
+        for (qsizetype i = 0; i < docks.size(); ++i)
+            if (sizeOf(docks[i]) != sizes[i]) return false;
+        return true;
+    };
+    if (layout()) layout()->activate();
+    if (haveTheirSizes()) return;
     QList<int> asked = sizes;
     for (int round = 0; round < 3; ++round) {
         resizeDocks(docks, asked, orientation);
         if (layout()) layout()->activate();
-        bool exact = true;
-        for (qsizetype i = 0; i < docks.size(); ++i) {
-            const int got = orientation == Qt::Horizontal ? docks[i]->width() : docks[i]->height();
-            asked[i] += sizes[i] - got;
-            exact = exact && got == sizes[i];
-        }
-        if (exact) return;
+        if (haveTheirSizes()) return;
+        for (qsizetype i = 0; i < docks.size(); ++i) asked[i] += sizes[i] - sizeOf(docks[i]);
     }
 }
 
