@@ -30,7 +30,11 @@ LinkPoll::LinkPoll(Parts parts)
 void LinkPoll::Tick() {
     if (g_bLinkActive && !m_parts.windows.Exists(g_hwndLinkTarget)) {
         m_parts.host.PostFrameCommand(ID_LINK_STOP_REQUEST);
+        // The link ends without the user's doing: they are told once, not on every tick.
+        if (!m_lossTold) m_parts.host.PostFrameCommand(ID_LINK_WINDOW_LOST);
+        m_lossTold = true;
     } else {
+        m_lossTold = false;
         g_bLinkPollBusy = 1;
         Steps();
     }

@@ -68,6 +68,9 @@ private:
     bool RequestRefused();
 
     Parts m_parts;
+    // The user has been told that the linked window is gone; the ticks that follow until the
+    // stop is served tell no more.
+    bool m_lossTold = false;
     MoveInput m_input;
     PlatformDialogs m_dialogs;
     FixedLayoutTick m_fixedLayout;

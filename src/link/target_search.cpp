@@ -112,10 +112,11 @@ std::optional<LinkTargetChoice> SearchLinkTarget(platform::WindowSystem& windows
     }
     std::optional<BoardChild> child = FindBoardChild(windows, target->window, scheme, ownProcessId);
     if (!child) {
-        // A second try: the next window of the same program, or the user's second choice.
+        // A second try: the next window of the same program, or the user's second choice. With
+        // one window there is nothing else to choose, and asking again only puzzles the user.
         if (frontmost && candidates.size() >= 2) {
             target = &candidates[1];
-        } else if (!frontmost) {
+        } else if (!frontmost && candidates.size() >= 2) {
             target = Find(candidates, Chosen(candidates, choose));
             if (!target) return std::nullopt;
         }

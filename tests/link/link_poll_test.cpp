@@ -70,11 +70,13 @@ public:
     LinkPoll poll{{windows, host, reader.Reader(), nullptr}};
 };
 
+// The stop is asked for on every tick until it is served; the user is told once why.
 TEST_F(LinkPollTest, ALostWindowStopsTheLinkOnEveryTickWithoutReading) {
     windows.Remove(target);
     poll.Tick();
     poll.Tick();
-    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_STOP_REQUEST}));
+    EXPECT_EQ(host.Commands(),
+              (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_WINDOW_LOST, ID_LINK_STOP_REQUEST}));
     EXPECT_EQ(reader.Readings(), 0);
     EXPECT_EQ(g_bLinkPollBusy, 0);
     // Without an active link a vanished window is not looked for.
@@ -82,6 +84,18 @@ TEST_F(LinkPollTest, ALostWindowStopsTheLinkOnEveryTickWithoutReading) {
     g_bLinkActive = 0;
     poll.Tick();
     EXPECT_TRUE(host.Commands().empty());
+
+    // The link started again on the program's next window: losing that one is told again.
+    platform::FakeWindows::Window again;
+    again.title = "board";
+    g_hwndLinkTarget = windows.Add(again);
+    g_bLinkActive = 1;
+    reader.notRead = true;
+    poll.Tick();
+    EXPECT_TRUE(host.Commands().empty());
+    windows.Remove(g_hwndLinkTarget);
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_WINDOW_LOST}));
 }
 
 TEST_F(LinkPollTest, AReadingThatDidNotHappenChangesNothing) {

@@ -20,6 +20,7 @@
 #include "common/test_paths.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "link/link_messages.h"
 #include "link/link_requests.h"
 #include "link/link_state.h"
 #include "link/platform_identification.h"
@@ -310,6 +311,54 @@ TEST_F(ProgramLinkTest, TheDialogsWatchAndUpdateButtons) {
     ASSERT_TRUE(PumpUntil([&] { return schemes->itemText(0) == "Fixture@@01"; })) << "the list refilled";
     EXPECT_EQ(g_connScheme.Get().scheme.vname, "Fixture");
     EXPECT_EQ(g_bLinkActive, 0);
+}
+
+// The other program closes its board window in the middle of a linked game: the link stops and
+// the user is told why, once; the program's next window (the other program started again) links
+// as the first did and the game goes on there, both ways.
+TEST_F(ProgramLinkTest, AClosedLinkedWindowIsToldAndTheNextWindowLinksAgain) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    platform::X11Windows windows(TestDisplay().Name());
+    auto first = std::make_unique<BoardFixtureRun>();
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(*first, windows));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    ASSERT_TRUE(PumpUntil([&] { return first->Next("move ", 50ms).has_value(); })) << "the engine's first move";
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; }));
+
+    auto toldGone = [&] {
+        int told = 0;
+        for (const platform::Question& question : prompter.Asked()) told += question.text == kLinkedWindowGone;
+        return told;
+    };
+    first.reset();  // the other program ends, its window with it
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the link stopped with its window";
+    ASSERT_TRUE(PumpUntil([&] { return toldGone() == 1; })) << "the user was told";
+    // Ticks that saw the window gone before the stop was served tell nothing more.
+    const auto settle = std::chrono::steady_clock::now() + 1s;
+    PumpUntil([&] { return std::chrono::steady_clock::now() > settle; });
+    EXPECT_EQ(toldGone(), 1);
+    EXPECT_TRUE(LinkGenericEnabled());
+
+    BoardFixtureRun second;
+    ASSERT_TRUE(second.Start(TestDisplay().Name(), {"--origin", std::to_string(kOrigin) + "," + std::to_string(kOrigin),
+                                                    "--pitch", "57", "--at", "100,80"}));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started again";
+    EXPECT_EQ(g_hwndLinkTarget, second.top);
+    EXPECT_EQ(Doc().PlayedPly(), 1) << "a new game from the other board's position";
+    std::optional<std::string> entered;
+    ASSERT_TRUE(PumpUntil([&] { return (entered = second.Next("move ", 50ms)).has_value(); }))
+        << "the engine's move never reached the new window";
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; }));
+    EXPECT_EQ(*entered, PlayedMove(1));
+    ASSERT_TRUE(second.Command("move b9c7"));
+    ASSERT_TRUE(second.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 3; })) << "the other side's move reached the main game";
+    EXPECT_EQ(PlayedMove(2), "b9c7");
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+    EXPECT_EQ(toldGone(), 1) << "a stop the user asked for needs no telling";
 }
 
 // "删除方案" removes the scheme chosen in the dialog; the toolbar's list is rebuilt one item shorter
