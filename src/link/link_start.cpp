@@ -82,9 +82,16 @@ bool LinkStarter::FindTarget(bool frontmost) {
     g_hwndLinkTarget = 0;
     g_nLinkPlatform = 0;
     g_linkCandidates.Set({});
-    const auto choice = SearchLinkTarget(
-        m_windows, g_connScheme.Get().scheme, m_ownProcessId, m_mainFrame, frontmost,
-        [this](const std::vector<platform::WindowHandle>& candidates) { return m_host.ChooseTarget(candidates); });
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    std::vector<LinkCandidate> candidates = FindCandidateWindows(m_windows, scheme, m_ownProcessId, m_mainFrame);
+    if (candidates.empty()) {
+        // The command would otherwise do nothing at all; a chooser the user cancels needs no word.
+        m_host.Tell(kNoLinkedWindow, platform::Icon::Information);
+        return false;
+    }
+    const auto choice = ChooseAmongCandidates(
+        m_windows, scheme, std::move(candidates), m_ownProcessId, frontmost,
+        [this](const std::vector<platform::WindowHandle>& list) { return m_host.ChooseTarget(list); });
     if (!choice || choice->target == 0) return false;
     StoreLinkTarget(*choice);
     return true;

@@ -101,10 +101,17 @@ std::optional<BoardChild> FindBoardChild(platform::WindowSystem& windows, platfo
 std::optional<LinkTargetChoice> SearchLinkTarget(platform::WindowSystem& windows, const ConnScheme& scheme,
                                                  int ownProcessId, platform::WindowHandle mainFrame, bool frontmost,
                                                  const CandidateChooser& choose) {
-    std::vector<LinkCandidate> candidates = FindCandidateWindows(windows, scheme, ownProcessId, mainFrame);
+    return ChooseAmongCandidates(windows, scheme, FindCandidateWindows(windows, scheme, ownProcessId, mainFrame),
+                            ownProcessId, frontmost, choose);
+}
+
+std::optional<LinkTargetChoice> ChooseAmongCandidates(platform::WindowSystem& windows, const ConnScheme& scheme,
+                                                      std::vector<LinkCandidate> candidates, int ownProcessId,
+                                                      bool frontmost, const CandidateChooser& choose) {
+    // An empty list is nothing to choose from.
+    if (candidates.empty()) return std::nullopt;
     const LinkCandidate* target = nullptr;
     if (frontmost) {
-        if (candidates.empty()) return std::nullopt;
         target = &candidates.front();
     } else {
         target = Find(candidates, Chosen(candidates, choose));

@@ -314,8 +314,9 @@ TEST_F(ProgramLinkTest, TheDialogsWatchAndUpdateButtons) {
 }
 
 // The other program closes its board window in the middle of a linked game: the link stops and
-// the user is told why, once; the program's next window (the other program started again) links
-// as the first did and the game goes on there, both ways.
+// the user is told why, once; asked for again, the link says there is no window; the program's
+// next window (the other program started again) links as the first did and the game goes on
+// there, both ways.
 TEST_F(ProgramLinkTest, AClosedLinkedWindowIsToldAndTheNextWindowLinksAgain) {
     ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
     platform::X11Windows windows(TestDisplay().Name());
@@ -326,11 +327,12 @@ TEST_F(ProgramLinkTest, AClosedLinkedWindowIsToldAndTheNextWindowLinksAgain) {
     ASSERT_TRUE(PumpUntil([&] { return first->Next("move ", 50ms).has_value(); })) << "the engine's first move";
     ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; }));
 
-    auto toldGone = [&] {
-        int told = 0;
-        for (const platform::Question& question : prompter.Asked()) told += question.text == kLinkedWindowGone;
-        return told;
+    auto told = [&](const char* text) {
+        int times = 0;
+        for (const platform::Question& question : prompter.Asked()) times += question.text == text;
+        return times;
     };
+    auto toldGone = [&] { return told(kLinkedWindowGone); };
     first.reset();  // the other program ends, its window with it
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the link stopped with its window";
     ASSERT_TRUE(PumpUntil([&] { return toldGone() == 1; })) << "the user was told";
@@ -339,6 +341,12 @@ TEST_F(ProgramLinkTest, AClosedLinkedWindowIsToldAndTheNextWindowLinksAgain) {
     PumpUntil([&] { return std::chrono::steady_clock::now() > settle; });
     EXPECT_EQ(toldGone(), 1);
     EXPECT_TRUE(LinkGenericEnabled());
+
+    // Asked for again before the other program is back, the link says there is no window.
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([&] { return told(kNoLinkedWindow) == 1; })) << "the user was told there is no window";
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled(); }));
+    EXPECT_EQ(g_bLinkActive, 0);
 
     BoardFixtureRun second;
     ASSERT_TRUE(second.Start(TestDisplay().Name(), {"--origin", std::to_string(kOrigin) + "," + std::to_string(kOrigin),
