@@ -98,6 +98,47 @@ TEST_F(LinkPollTest, ALostWindowStopsTheLinkOnEveryTickWithoutReading) {
     EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_WINDOW_LOST}));
 }
 
+// A board out of sight (the window minimised, so no reading; or covered, so no kings where a game
+// has them) for the allowed time is told once, and its return once; a board seen stays untold.
+TEST_F(LinkPollTest, ABoardOutOfSightIsToldOnceAndItsReturnOnce) {
+    SyncedOn(START_FEN, {"h2e2"});
+    reader.ShowFen(kAfterH2E2);
+    poll.Tick();
+    EXPECT_TRUE(host.Commands().empty());
+
+    platform::programTimings().linkInput.outOfSightMs = 0;
+    reader.notRead = true;
+    poll.Tick();
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT});
+    reader.notRead = false;
+    reader.ShowFen(kAfterH2E2);
+    poll.Tick();
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT, ID_LINK_BOARD_IN_SIGHT}));
+
+    host.ClearRecords();
+    reader.ShowFen("rnbaCabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAPABNR w");  // kings misread
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT});
+    EXPECT_TRUE(host.PendingMoves().empty());
+    EXPECT_TRUE(Clicks().empty());
+
+    host.ClearRecords();
+    reader.ShowFen(kAfterH2E2);
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_BOARD_IN_SIGHT});
+
+    // A short look away is not worth a word.
+    host.ClearRecords();
+    platform::programTimings().linkInput.outOfSightMs = 60000;
+    reader.notRead = true;
+    poll.Tick();
+    reader.notRead = false;
+    poll.Tick();
+    EXPECT_TRUE(host.Commands().empty());
+}
+
 TEST_F(LinkPollTest, AReadingThatDidNotHappenChangesNothing) {
     SyncedOn(START_FEN, {"h2e2"});
     reader.notRead = true;

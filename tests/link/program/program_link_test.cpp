@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -27,6 +28,8 @@
 #include "link/recognize_board.h"
 #include "link/scheme_store.h"
 #include "link/ui/conn_dialog.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/timings.h"
 #include "platform/x11_windows.h"
 #include "view/ui/chess_view.h"
 
@@ -367,6 +370,55 @@ TEST_F(ProgramLinkTest, AClosedLinkedWindowIsToldAndTheNextWindowLinksAgain) {
     ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
     EXPECT_EQ(toldGone(), 1) << "a stop the user asked for needs no telling";
+}
+
+// The other window minimised in the middle of a linked game: the status bar says why the link
+// waits, the other side's move made meanwhile is followed once the window is back, the engine
+// answers there, and the words go; minimised again, they go with the link the user stops.
+TEST_F(ProgramLinkTest, AMinimisedLinkedWindowIsToldAndTheGameGoesOnWhenItIsBack) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    struct OutOfSightSoon {
+        OutOfSightSoon() { platform::programTimings().linkInput.outOfSightMs = 500; }
+        ~OutOfSightSoon() { platform::programTimings().linkInput = {}; }
+    } soon;
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    QStatusBar* bar = app->Frame()->statusBar();
+    const QString outOfSight = platform::GbkToQString(kLinkedBoardOutOfSight);
+    auto told = [&] { return bar->currentMessage() == outOfSight; };
+    EXPECT_FALSE(told());
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    ASSERT_TRUE(PumpUntil([&] { return run.Next("move ", 50ms).has_value(); })) << "the engine's first move";
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; }));
+    EXPECT_FALSE(told()) << "the board is in sight";
+
+    ASSERT_TRUE(run.Command("hide"));
+    ASSERT_TRUE(PumpUntil(told)) << "the user is told the board is out of sight";
+    bar->clearMessage();  // as a menu's closing does
+    ASSERT_TRUE(PumpUntil(told)) << "the words come back while the board is still out of sight";
+    SaveShot(app->Frame()->grab().toImage(), "program_link_board_out_of_sight");
+    ASSERT_TRUE(run.Command("move b9c7"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    EXPECT_EQ(Doc().PlayedPly(), 2) << "nothing is seen of a minimised window";
+    EXPECT_EQ(g_bLinkActive, 1) << "the link waits";
+
+    ASSERT_TRUE(run.Command("unhide"));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 3; })) << "the move made meanwhile is followed";
+    EXPECT_EQ(PlayedMove(2), "b9c7");
+    std::optional<std::string> answer;
+    ASSERT_TRUE(PumpUntil([&] { return (answer = run.Next("move ", 50ms)).has_value(); }))
+        << "the engine's answer reached the window";
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 4; }));
+    EXPECT_EQ(*answer, PlayedMove(3));
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << "the words went with the board's return";
+
+    ASSERT_TRUE(run.Command("hide"));
+    ASSERT_TRUE(PumpUntil(told));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return bar->currentMessage().isEmpty(); })) << "no word of a link that has ended";
 }
 
 // "删除方案" removes the scheme chosen in the dialog; the toolbar's list is rebuilt one item shorter
