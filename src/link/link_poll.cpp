@@ -65,7 +65,8 @@ void LinkPoll::Steps() {
     LinkBoard now{};
     int side = 2;
     const bool read = m_parts.read(now, side) == ReadStatus::Read;
-    NoteSight(read && ShowsBothKings(now));
+    NoteSight(read && ShowsBothKings(now) &&
+              BoardInSight(m_parts.windows, g_hwndLinkTarget, g_connScheme.Get().scheme));
     // A reading that did not happen is no board: comparing it would see every piece gone.
     if (!read) return;
     g_linkBoardNow.Set(now);

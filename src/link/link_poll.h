@@ -67,8 +67,8 @@ private:
     bool StillShowsPositionBefore(const MainGameView& game, const LinkBoard& now, EngineMove move) const;
 
     bool RequestRefused();
-    // Whether this tick saw the other board (read, a king in each palace): the user is told when
-    // it has been out of sight for a while, and when it is back.
+    // Whether this tick saw the other board (in sight, read, a king in each palace): the user is
+    // told when it has been out of sight for a while, and when it is back.
     void NoteSight(bool seen);
 
     Parts m_parts;

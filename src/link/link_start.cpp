@@ -6,6 +6,7 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "link/fixed_layout.h"
+#include "link/link_board_reader.h"
 #include "link/link_messages.h"
 #include "link/platform_identification.h"
 #include "link/recognize_board.h"
@@ -175,7 +176,10 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     ReadOtherBoard();
     // A generic watch with red to move has no side to give the move to without a bottom side.
     const bool noSideToMove = request.generic && request.observe && request.sideToMove == 1 && g_nLinkSide == 2;
-    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get()) || noSideToMove) {
+    // A board partly covered or off the screen reads as a position that is not the game's.
+    const bool hidden = g_nLinkPlatform != kPlatformFixedLayout &&
+                        !BoardInSight(m_windows, g_hwndLinkTarget, g_connScheme.Get().scheme);
+    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get()) || noSideToMove || hidden) {
         m_host.Tell(kBoardMisread, platform::Icon::Information);
         return LinkStartResult::Misread;
     }

@@ -102,7 +102,7 @@ std::optional<LinkTargetChoice> SearchLinkTarget(platform::WindowSystem& windows
                                                  int ownProcessId, platform::WindowHandle mainFrame, bool frontmost,
                                                  const CandidateChooser& choose) {
     return ChooseAmongCandidates(windows, scheme, FindCandidateWindows(windows, scheme, ownProcessId, mainFrame),
-                            ownProcessId, frontmost, choose);
+                                 ownProcessId, frontmost, choose);
 }
 
 std::optional<LinkTargetChoice> ChooseAmongCandidates(platform::WindowSystem& windows, const ConnScheme& scheme,

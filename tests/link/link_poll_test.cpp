@@ -98,8 +98,9 @@ TEST_F(LinkPollTest, ALostWindowStopsTheLinkOnEveryTickWithoutReading) {
     EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_WINDOW_LOST}));
 }
 
-// A board out of sight (the window minimised, so no reading; or covered, so no kings where a game
-// has them) for the allowed time is told once, and its return once; a board seen stays untold.
+// A board out of sight (the window minimised, so no reading; covered, so no kings where a game
+// has them or another window where the board is) for the allowed time is told once, and its
+// return once; a board seen stays untold.
 TEST_F(LinkPollTest, ABoardOutOfSightIsToldOnceAndItsReturnOnce) {
     SyncedOn(START_FEN, {"h2e2"});
     reader.ShowFen(kAfterH2E2);
@@ -128,6 +129,23 @@ TEST_F(LinkPollTest, ABoardOutOfSightIsToldOnceAndItsReturnOnce) {
     reader.ShowFen(kAfterH2E2);
     poll.Tick();
     EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_BOARD_IN_SIGHT});
+
+    // Read as before, but another window stands in front of the board's corner, or the window
+    // is pushed half off the screen: the capture there shows something else.
+    host.ClearRecords();
+    platform::FakeWindows::Window cover;
+    cover.title = "notes";
+    cover.geometry = {500, 500, 200, 200};
+    const platform::WindowHandle covering = windows.Add(cover);
+    poll.Tick();
+    windows.Remove(covering);
+    poll.Tick();
+    windows.SetScreenSize(500, 1080);  // the board's right edge beyond the screen's
+    poll.Tick();
+    windows.SetScreenSize(1920, 1080);
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT, ID_LINK_BOARD_IN_SIGHT,
+                                                      ID_LINK_BOARD_OUT_OF_SIGHT, ID_LINK_BOARD_IN_SIGHT}));
 
     // A short look away is not worth a word.
     host.ClearRecords();

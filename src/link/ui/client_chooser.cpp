@@ -56,7 +56,7 @@ CClientWin::CClientWin(platform::WindowSystem& windows, std::vector<platform::Wi
             m_grid->setItem(row, column, new QTableWidgetItem(CellText(windows, m_candidates[row], column)));
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(platform::GbkToQString("\xC8\xB7\xB6\xA8"), QDialogButtonBox::AcceptRole);  // 确定
-    buttons->addButton(platform::GbkToQString("\xC8\xA1\xCF\xFB"), QDialogButtonBox::RejectRole);  // 取消
+    buttons->addButton(platform::GbkToQString("\xC8\xA1\xCF\xFB"), QDialogButtonBox::RejectRole);         // 取消
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

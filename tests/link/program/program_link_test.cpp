@@ -374,7 +374,8 @@ TEST_F(ProgramLinkTest, AClosedLinkedWindowIsToldAndTheNextWindowLinksAgain) {
 
 // The other window minimised in the middle of a linked game: the status bar says why the link
 // waits, the other side's move made meanwhile is followed once the window is back, the engine
-// answers there, and the words go; minimised again, they go with the link the user stops.
+// answers there, and the words go; so they do for a window in front of the board; minimised
+// again, they go with the link the user stops.
 TEST_F(ProgramLinkTest, AMinimisedLinkedWindowIsToldAndTheGameGoesOnWhenItIsBack) {
     ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
     struct OutOfSightSoon {
@@ -414,11 +415,55 @@ TEST_F(ProgramLinkTest, AMinimisedLinkedWindowIsToldAndTheGameGoesOnWhenItIsBack
     EXPECT_EQ(*answer, PlayedMove(3));
     EXPECT_TRUE(bar->currentMessage().isEmpty()) << "the words went with the board's return";
 
+    // Another program's window in front of part of the board: told as well, until it goes.
+    {
+        BoardFixtureRun cover;
+        ASSERT_TRUE(cover.Start(TestDisplay().Name(), {"--title", "Notes", "--class", "Notes", "--at", "300,300"}));
+        ASSERT_TRUE(PumpUntil(told)) << "the user is told the board is covered";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return bar->currentMessage().isEmpty(); })) << "the words went with the cover";
+    EXPECT_EQ(g_bLinkActive, 1);
+
     ASSERT_TRUE(run.Command("hide"));
     ASSERT_TRUE(PumpUntil(told));
     ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
     ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
     ASSERT_TRUE(PumpUntil([&] { return bar->currentMessage().isEmpty(); })) << "no word of a link that has ended";
+}
+
+// A link started while another window covers part of the other board does not take what the
+// capture shows for the game: the user is asked to uncover it, and nothing is set up; once it is
+// uncovered the link starts on the whole board and the engine plays there.
+TEST_F(ProgramLinkTest, ACoveredBoardIsNotTakenForTheGameAtTheStart) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    auto toldMisread = [&] {
+        int times = 0;
+        for (const platform::Question& question : prompter.Asked()) times += question.text == kBoardMisread;
+        return times;
+    };
+    const std::string before = BoardToFen(Doc().Game().m_board, Doc().Game().m_nSide);
+    {
+        BoardFixtureRun cover;
+        ASSERT_TRUE(cover.Start(TestDisplay().Name(), {"--title", "Notes", "--class", "Notes", "--at", "400,300"}));
+        EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+        ASSERT_TRUE(PumpUntil([&] { return toldMisread() == 1; })) << "the user is asked to uncover the board";
+        ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled(); }));
+        EXPECT_EQ(g_bLinkActive, 0);
+        EXPECT_EQ(BoardToFen(Doc().Game().m_board, Doc().Game().m_nSide), before) << "the main game is untouched";
+    }
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started on the uncovered board";
+    std::optional<std::string> entered;
+    ASSERT_TRUE(PumpUntil([&] { return (entered = run.Next("move ", 50ms)).has_value(); }))
+        << "the engine's move reached the board";
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; }));
+    EXPECT_EQ(*entered, PlayedMove(1));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+    EXPECT_EQ(toldMisread(), 1);
 }
 
 // "删除方案" removes the scheme chosen in the dialog; the toolbar's list is rebuilt one item shorter
