@@ -17,8 +17,6 @@
 
 namespace {
 
-// 被连线窗口未打开？
-constexpr const char* kNoWindow = "\xB1\xBB\xC1\xAC\xCF\xDF\xB4\xB0\xBF\xDA\xCE\xB4\xB4\xF2\xBF\xAA\xA3\xBF";
 // 新方案名,添加此方案吗?
 constexpr const char* kAskAdd = "\xD0\xC2\xB7\xBD\xB0\xB8\xC3\xFB,\xCC\xED\xBC\xD3\xB4\xCB\xB7\xBD\xB0\xB8\xC2\xF0?";
 // 方案已修改,更新此方案吗?
@@ -202,7 +200,7 @@ bool ConnDlgCommands::TargetChecked() {
     const std::vector<LinkCandidate> candidates =
         FindCandidateWindows(m_parts.windows, scheme.scheme, m_parts.ownProcessId, m_parts.mainFrame);
     if (candidates.empty()) {
-        Tell(kNoWindow, platform::Icon::Information);
+        Tell(kNoLinkedWindow, platform::Icon::Information);
         return false;
     }
     RecognitionContext context{m_parts.windows, scheme, m_parts.data, MainGameTurn{}, 0};
@@ -294,7 +292,7 @@ void ConnDlgCommands::OnConnectTest() {
         target = *chosen;
     }
     if (target == 0) {
-        Tell(kNoWindow, platform::Icon::Information);
+        Tell(kNoLinkedWindow, platform::Icon::Information);
         return;
     }
     m_parts.host.ApplyHook(m_m.m_bDisableTop ? 0 : 1);

@@ -13,3 +13,8 @@ using LinkBoardReader = std::function<ReadStatus(LinkBoard& board, int& side)>;
 // The reader of the running link: the current scheme as it is at each reading, the link's
 // target window, and the main game's turn as the host gives it.
 LinkBoardReader SchemeBoardReader(platform::WindowSystem& windows, const RecognitionData& data, LinkHost& host);
+
+// Whether the target window shows the scheme's board on the screen: nothing in front of its
+// corners and centre, none of them off the screen. A capture of a board out of sight reads what
+// covers it, or nothing.
+bool BoardInSight(platform::WindowSystem& windows, platform::WindowHandle target, const ConnScheme& scheme);

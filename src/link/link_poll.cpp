@@ -9,6 +9,21 @@
 #include "platform/ticks.h"
 #include "platform/timings.h"
 
+namespace {
+
+// A board as any game shows it: a king in each palace. A covered or half-drawn window does not.
+bool ShowsBothKings(const LinkBoard& board) {
+    auto palaceHoldsKing = [&](int firstRow) {
+        for (int row = firstRow; row < firstRow + 3; ++row)
+            for (int column = 6; column <= 8; ++column)
+                if (const int piece = board[row * 16 + column]; piece == 16 || piece == 32) return true;
+        return false;
+    };
+    return palaceHoldsKing(3) && palaceHoldsKing(10);
+}
+
+}  // namespace
+
 BoardDifference CompareLinkBoards(const LinkBoard& a, const LinkBoard& b) {
     BoardDifference difference;
     for (int index = 0; index < 90; ++index) {
@@ -30,7 +45,11 @@ LinkPoll::LinkPoll(Parts parts)
 void LinkPoll::Tick() {
     if (g_bLinkActive && !m_parts.windows.Exists(g_hwndLinkTarget)) {
         m_parts.host.PostFrameCommand(ID_LINK_STOP_REQUEST);
+        // The link ends without the user's doing: they are told once, not on every tick.
+        if (!m_lossTold) m_parts.host.PostFrameCommand(ID_LINK_WINDOW_LOST);
+        m_lossTold = true;
     } else {
+        m_lossTold = false;
         g_bLinkPollBusy = 1;
         Steps();
     }
@@ -45,10 +64,29 @@ void LinkPoll::Steps() {
     }
     LinkBoard now{};
     int side = 2;
+    const bool read = m_parts.read(now, side) == ReadStatus::Read;
+    NoteSight(read && ShowsBothKings(now) &&
+              BoardInSight(m_parts.windows, g_hwndLinkTarget, g_connScheme.Get().scheme));
     // A reading that did not happen is no board: comparing it would see every piece gone.
-    if (m_parts.read(now, side) != ReadStatus::Read) return;
+    if (!read) return;
     g_linkBoardNow.Set(now);
     Follow(now, side);
+}
+
+void LinkPoll::NoteSight(bool seen) {
+    if (seen) {
+        m_unseenSince.reset();
+        if (m_outOfSightTold) m_parts.host.PostFrameCommand(ID_LINK_BOARD_IN_SIGHT);
+        m_outOfSightTold = false;
+        return;
+    }
+    const std::uint32_t now = platform::TickCount();
+    if (!m_unseenSince) m_unseenSince = now;
+    const auto unseenMs = static_cast<std::int64_t>(now - *m_unseenSince);
+    if (!m_outOfSightTold && unseenMs >= platform::programTimings().linkInput.outOfSightMs) {
+        m_parts.host.PostFrameCommand(ID_LINK_BOARD_OUT_OF_SIGHT);
+        m_outOfSightTold = true;
+    }
 }
 
 // The fixed-layout client is followed by its turn lights and the picture of its board; only a

@@ -4,6 +4,7 @@
 // window, announce a new game, synchronise, hand the opponent's move to the controller, ask the
 // controller back to the synchronised ply, or put the engine's move into the other window.
 // The link timer calls it on its own thread.
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -66,8 +67,16 @@ private:
     bool StillShowsPositionBefore(const MainGameView& game, const LinkBoard& now, EngineMove move) const;
 
     bool RequestRefused();
+    // Whether this tick saw the other board (in sight, read, a king in each palace): the user is
+    // told when it has been out of sight for a while, and when it is back.
+    void NoteSight(bool seen);
 
     Parts m_parts;
+    // The user has been told that the linked window is gone; the ticks that follow until the
+    // stop is served tell no more.
+    bool m_lossTold = false;
+    std::optional<std::uint32_t> m_unseenSince;  // tick count of the first reading without the board
+    bool m_outOfSightTold = false;
     MoveInput m_input;
     PlatformDialogs m_dialogs;
     FixedLayoutTick m_fixedLayout;

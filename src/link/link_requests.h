@@ -13,6 +13,13 @@ inline constexpr unsigned ID_LINK_SIDE_COMBO = 33036;       // the link-side com
 inline constexpr unsigned ID_LINK_GENERIC_REQUEST = 33031;  // "通用图形连线"
 inline constexpr unsigned ID_LINK_STOP_REQUEST = 33032;  // "断开图形连线", also posted by the poll and a hot key
 inline constexpr unsigned ID_LINK_NEWGAME_REQUEST = 1550;  // posted by the poll
+// Posted by the poll with its stop request when the linked window is gone: the user is told why
+// the link ended.
+inline constexpr unsigned ID_LINK_WINDOW_LOST = 1552;
+// Posted by the poll when it has not seen the other board for a while (the window covered or
+// minimised) and when it sees it again: the user is told why the link waits.
+inline constexpr unsigned ID_LINK_BOARD_OUT_OF_SIGHT = 1553;
+inline constexpr unsigned ID_LINK_BOARD_IN_SIGHT = 1554;
 
 // The request a command stores, nothing for other commands.
 std::optional<LinkRequest> LinkRequestOfCommand(unsigned command);

@@ -6,6 +6,7 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "link/fixed_layout.h"
+#include "link/link_board_reader.h"
 #include "link/link_messages.h"
 #include "link/platform_identification.h"
 #include "link/recognize_board.h"
@@ -82,9 +83,16 @@ bool LinkStarter::FindTarget(bool frontmost) {
     g_hwndLinkTarget = 0;
     g_nLinkPlatform = 0;
     g_linkCandidates.Set({});
-    const auto choice = SearchLinkTarget(
-        m_windows, g_connScheme.Get().scheme, m_ownProcessId, m_mainFrame, frontmost,
-        [this](const std::vector<platform::WindowHandle>& candidates) { return m_host.ChooseTarget(candidates); });
+    const ConnScheme scheme = g_connScheme.Get().scheme;
+    std::vector<LinkCandidate> candidates = FindCandidateWindows(m_windows, scheme, m_ownProcessId, m_mainFrame);
+    if (candidates.empty()) {
+        // The command would otherwise do nothing at all; a chooser the user cancels needs no word.
+        m_host.Tell(kNoLinkedWindow, platform::Icon::Information);
+        return false;
+    }
+    const auto choice = ChooseAmongCandidates(
+        m_windows, scheme, std::move(candidates), m_ownProcessId, frontmost,
+        [this](const std::vector<platform::WindowHandle>& list) { return m_host.ChooseTarget(list); });
     if (!choice || choice->target == 0) return false;
     StoreLinkTarget(*choice);
     return true;
@@ -168,7 +176,10 @@ LinkStartResult LinkStarter::Start(const LinkStartRequest& request, const LinkSt
     ReadOtherBoard();
     // A generic watch with red to move has no side to give the move to without a bottom side.
     const bool noSideToMove = request.generic && request.observe && request.sideToMove == 1 && g_nLinkSide == 2;
-    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get()) || noSideToMove) {
+    // A board partly covered or off the screen reads as a position that is not the game's.
+    const bool hidden = g_nLinkPlatform != kPlatformFixedLayout &&
+                        !BoardInSight(m_windows, g_hwndLinkTarget, g_connScheme.Get().scheme);
+    if (!LowerPalaceHoldsKing(g_linkBoardExpected.Get()) || noSideToMove || hidden) {
         m_host.Tell(kBoardMisread, platform::Icon::Information);
         return LinkStartResult::Misread;
     }

@@ -101,10 +101,17 @@ std::optional<BoardChild> FindBoardChild(platform::WindowSystem& windows, platfo
 std::optional<LinkTargetChoice> SearchLinkTarget(platform::WindowSystem& windows, const ConnScheme& scheme,
                                                  int ownProcessId, platform::WindowHandle mainFrame, bool frontmost,
                                                  const CandidateChooser& choose) {
-    std::vector<LinkCandidate> candidates = FindCandidateWindows(windows, scheme, ownProcessId, mainFrame);
+    return ChooseAmongCandidates(windows, scheme, FindCandidateWindows(windows, scheme, ownProcessId, mainFrame),
+                                 ownProcessId, frontmost, choose);
+}
+
+std::optional<LinkTargetChoice> ChooseAmongCandidates(platform::WindowSystem& windows, const ConnScheme& scheme,
+                                                      std::vector<LinkCandidate> candidates, int ownProcessId,
+                                                      bool frontmost, const CandidateChooser& choose) {
+    // An empty list is nothing to choose from.
+    if (candidates.empty()) return std::nullopt;
     const LinkCandidate* target = nullptr;
     if (frontmost) {
-        if (candidates.empty()) return std::nullopt;
         target = &candidates.front();
     } else {
         target = Find(candidates, Chosen(candidates, choose));
@@ -112,10 +119,11 @@ std::optional<LinkTargetChoice> SearchLinkTarget(platform::WindowSystem& windows
     }
     std::optional<BoardChild> child = FindBoardChild(windows, target->window, scheme, ownProcessId);
     if (!child) {
-        // A second try: the next window of the same program, or the user's second choice.
+        // A second try: the next window of the same program, or the user's second choice. With
+        // one window there is nothing else to choose, and asking again only puzzles the user.
         if (frontmost && candidates.size() >= 2) {
             target = &candidates[1];
-        } else if (!frontmost) {
+        } else if (!frontmost && candidates.size() >= 2) {
             target = Find(candidates, Chosen(candidates, choose));
             if (!target) return std::nullopt;
         }

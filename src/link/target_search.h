@@ -40,11 +40,16 @@ struct LinkTargetChoice {
 using CandidateChooser = std::function<platform::WindowHandle(const std::vector<platform::WindowHandle>&)>;
 
 // The whole search of a link start. With `frontmost` the first candidate is taken, and the second
-// one when the first has no board child; else `choose` is asked each time. Nothing when there is
-// no candidate or the choice was cancelled.
+// one when the first has no board child; else `choose` is asked, and asked again when the window
+// chosen has no board child and there is another to choose. Nothing when there is no candidate
+// (and then no one is asked) or the choice was cancelled.
 std::optional<LinkTargetChoice> SearchLinkTarget(platform::WindowSystem& windows, const ConnScheme& scheme,
                                                  int ownProcessId, platform::WindowHandle mainFrame, bool frontmost,
                                                  const CandidateChooser& choose);
+// The same choice among candidates found before.
+std::optional<LinkTargetChoice> ChooseAmongCandidates(platform::WindowSystem& windows, const ConnScheme& scheme,
+                                                      std::vector<LinkCandidate> candidates, int ownProcessId,
+                                                      bool frontmost, const CandidateChooser& choose);
 
 // Makes the choice the link's target: windows, candidates and codes in the link state.
 void StoreLinkTarget(const LinkTargetChoice& choice);

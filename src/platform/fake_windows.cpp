@@ -194,6 +194,7 @@ WindowHandle FakeWindows::DeepestAt(WindowHandle parent, ScreenPoint at) const {
 
 WindowHandle FakeWindows::WindowAt(ScreenPoint at) {
     std::lock_guard lock(m_mutex);
+    if (at.x < 0 || at.y < 0 || at.x >= m_screenWidth || at.y >= m_screenHeight) return 0;  // off the screen
     return DeepestAt(0, at);
 }
 

@@ -80,6 +80,9 @@ struct LinkInputTimings {
     int verifyNextMs = 20;
     int entryGapMs = 10;
     int inputPausePercent = 100;
+    // How long the poll may go without seeing the other board (covered, minimised) before the
+    // user is told: long enough for a window dragged across it or a redraw.
+    int outOfSightMs = 3000;
 };
 
 // The platform session: connecting, waiting for the server, and the pauses between its lines.

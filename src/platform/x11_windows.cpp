@@ -332,6 +332,10 @@ WindowHandle X11Windows::WindowAt(ScreenPoint at) {
     Display* display = Connection(m_display);
     if (!display) return 0;
     const Window root = DefaultRootWindow(display);
+    // A window reaching past the screen's edge still holds the points out there, but shows none.
+    XWindowAttributes screen{};
+    if (!Attributes(display, root, screen) || at.x < 0 || at.y < 0 || at.x >= screen.width || at.y >= screen.height)
+        return 0;
     // Each step finds the shown child of the window reached so far that holds the point.
     Window reached = root;
     for (;;) {

@@ -70,16 +70,89 @@ public:
     LinkPoll poll{{windows, host, reader.Reader(), nullptr}};
 };
 
+// The stop is asked for on every tick until it is served; the user is told once why.
 TEST_F(LinkPollTest, ALostWindowStopsTheLinkOnEveryTickWithoutReading) {
     windows.Remove(target);
     poll.Tick();
     poll.Tick();
-    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_STOP_REQUEST}));
+    EXPECT_EQ(host.Commands(),
+              (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_WINDOW_LOST, ID_LINK_STOP_REQUEST}));
     EXPECT_EQ(reader.Readings(), 0);
     EXPECT_EQ(g_bLinkPollBusy, 0);
     // Without an active link a vanished window is not looked for.
     host.ClearRecords();
     g_bLinkActive = 0;
+    poll.Tick();
+    EXPECT_TRUE(host.Commands().empty());
+
+    // The link started again on the program's next window: losing that one is told again.
+    platform::FakeWindows::Window again;
+    again.title = "board";
+    g_hwndLinkTarget = windows.Add(again);
+    g_bLinkActive = 1;
+    reader.notRead = true;
+    poll.Tick();
+    EXPECT_TRUE(host.Commands().empty());
+    windows.Remove(g_hwndLinkTarget);
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_STOP_REQUEST, ID_LINK_WINDOW_LOST}));
+}
+
+// A board out of sight (the window minimised, so no reading; covered, so no kings where a game
+// has them or another window where the board is) for the allowed time is told once, and its
+// return once; a board seen stays untold.
+TEST_F(LinkPollTest, ABoardOutOfSightIsToldOnceAndItsReturnOnce) {
+    SyncedOn(START_FEN, {"h2e2"});
+    reader.ShowFen(kAfterH2E2);
+    poll.Tick();
+    EXPECT_TRUE(host.Commands().empty());
+
+    platform::programTimings().linkInput.outOfSightMs = 0;
+    reader.notRead = true;
+    poll.Tick();
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT});
+    reader.notRead = false;
+    reader.ShowFen(kAfterH2E2);
+    poll.Tick();
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT, ID_LINK_BOARD_IN_SIGHT}));
+
+    host.ClearRecords();
+    reader.ShowFen("rnbaCabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAPABNR w");  // kings misread
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT});
+    EXPECT_TRUE(host.PendingMoves().empty());
+    EXPECT_TRUE(Clicks().empty());
+
+    host.ClearRecords();
+    reader.ShowFen(kAfterH2E2);
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), std::vector<unsigned>{ID_LINK_BOARD_IN_SIGHT});
+
+    // Read as before, but another window stands in front of the board's corner, or the window
+    // is pushed half off the screen: the capture there shows something else.
+    host.ClearRecords();
+    platform::FakeWindows::Window cover;
+    cover.title = "notes";
+    cover.geometry = {500, 500, 200, 200};
+    const platform::WindowHandle covering = windows.Add(cover);
+    poll.Tick();
+    windows.Remove(covering);
+    poll.Tick();
+    windows.SetScreenSize(500, 1080);  // the board's right edge beyond the screen's
+    poll.Tick();
+    windows.SetScreenSize(1920, 1080);
+    poll.Tick();
+    EXPECT_EQ(host.Commands(), (std::vector<unsigned>{ID_LINK_BOARD_OUT_OF_SIGHT, ID_LINK_BOARD_IN_SIGHT,
+                                                      ID_LINK_BOARD_OUT_OF_SIGHT, ID_LINK_BOARD_IN_SIGHT}));
+
+    // A short look away is not worth a word.
+    host.ClearRecords();
+    platform::programTimings().linkInput.outOfSightMs = 60000;
+    reader.notRead = true;
+    poll.Tick();
+    reader.notRead = false;
     poll.Tick();
     EXPECT_TRUE(host.Commands().empty());
 }

@@ -242,14 +242,33 @@ TEST_F(LinkStartTest, ABoardWithoutAKingInTheLowerPalaceIsRefused) {
     EXPECT_EQ(host.timerMs, 0);
 }
 
+// No window to link to: the user is told so rather than offered an empty list or nothing at
+// all; a chooser the user cancels is their own answer and needs no word.
+TEST_F(LinkStartTest, NoWindowToLinkToIsToldWhicheverWayTheTargetIsTaken) {
+    const std::string noWindow = "\xB1\xBB\xC1\xAC\xCF\xDF\xB4\xB0\xBF\xDA\xCE\xB4\xB4\xF2\xBF\xAA\xA3\xBF";
+    for (const int topWin : {1, 0}) {
+        host.told.clear();
+        LinkStartOptions options;
+        options.topWin = topWin;
+        EXPECT_EQ(Start({false, 1, true}, options), LinkStartResult::NoTarget) << "TopWin " << topWin;
+        EXPECT_EQ(host.told, std::vector<std::string>{noWindow}) << "TopWin " << topWin;
+        EXPECT_EQ(host.choices, 0) << "no empty list is offered";
+        EXPECT_EQ(g_bLinkActive, 0);
+        EXPECT_TRUE(host.setUp.empty());
+    }
+}
+
 TEST_F(LinkStartTest, WithoutTopWinTheUserChoosesEvenOneWindow) {
     LinkStartOptions options;
     options.topWin = 0;
     EXPECT_EQ(Start({}, options), LinkStartResult::NoTarget) << "no window at all";
+    EXPECT_EQ(host.choices, 0);
     ShowClient(START_FEN);
+    host.told.clear();
     host.chooseFirst = false;
     EXPECT_EQ(Start({}, options), LinkStartResult::NoTarget);
-    EXPECT_EQ(host.choices, 2) << "asked with no window and with one";
+    EXPECT_EQ(host.choices, 1) << "asked with one window";
+    EXPECT_TRUE(host.told.empty()) << "the user cancelled";
     host.chooseFirst = true;
     EXPECT_EQ(Start({}, options), LinkStartResult::Started);
     EXPECT_EQ(g_hwndLinkTarget, client);

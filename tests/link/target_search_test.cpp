@@ -140,6 +140,15 @@ TEST_F(TargetSearchTest, TheChooserPicksAndACancelEndsTheSearch) {
     EXPECT_FALSE(SearchLinkTarget(windows, scheme, kOwnProcess, 0, false,
                                   [](const std::vector<WindowHandle>&) { return WindowHandle{0}; }));
     windows.Remove(a);
+    offered.clear();
+    auto pickB = [&](const std::vector<WindowHandle>& list) {
+        offered.push_back(list);
+        return b;
+    };
+    const auto only = SearchLinkTarget(windows, scheme, kOwnProcess, 0, false, pickB);
+    ASSERT_TRUE(only);
+    EXPECT_EQ(only->target, b);
+    EXPECT_EQ(offered, (std::vector<std::vector<WindowHandle>>{{b}})) << "one window: the user is asked once";
     windows.Remove(b);
     EXPECT_FALSE(SearchLinkTarget(windows, scheme, kOwnProcess, 0, true, nullptr)) << "no candidate";
 }

@@ -55,6 +55,7 @@ TEST(ProgramTimings, TheProgramsOwnValues) {
     EXPECT_EQ(l.verifyNextMs, 20);
     EXPECT_EQ(l.entryGapMs, 10);
     EXPECT_EQ(l.inputPausePercent, 100);
+    EXPECT_EQ(l.outOfSightMs, 3000);
 
     const OnlineTimings& o = t.online;
     EXPECT_EQ(o.waitPassMs, 10);

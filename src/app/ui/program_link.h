@@ -22,6 +22,7 @@ class CChessGame;
 class CMainFrame;
 class CChessView;
 class QComboBox;
+class LinkBoardNotice;
 class LinkFinderHost;
 class WindowFinder;
 
@@ -96,6 +97,7 @@ private:
     CMainFrame* m_frame = nullptr;
     CChessView* m_view = nullptr;
     LinkFinderHost* m_finder = nullptr;
+    LinkBoardNotice* m_notice = nullptr;  // the frame's status bar owns it
     std::unique_ptr<WindowFinder> m_windowFinder;
     std::mutex m_gameMutex;
     MainGameView m_game;

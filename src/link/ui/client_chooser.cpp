@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -54,20 +55,31 @@ CClientWin::CClientWin(platform::WindowSystem& windows, std::vector<platform::Wi
         for (int column = 0; column < 3; ++column)
             m_grid->setItem(row, column, new QTableWidgetItem(CellText(windows, m_candidates[row], column)));
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(platform::GbkToQString("\xC8\xB7\xB6\xA8"), QDialogButtonBox::AcceptRole);  // 确定
-    buttons->addButton(platform::GbkToQString("\xC8\xA1\xCF\xFB"), QDialogButtonBox::RejectRole);  // 取消
+    m_ok = buttons->addButton(platform::GbkToQString("\xC8\xB7\xB6\xA8"), QDialogButtonBox::AcceptRole);  // 确定
+    buttons->addButton(platform::GbkToQString("\xC8\xA1\xCF\xFB"), QDialogButtonBox::RejectRole);         // 取消
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
     layout->addWidget(buttons);
     resize(440, 300);
+    // The grid marks its first cell as current when it gets the focus, which looks like a choice
+    // but is none: the first window is chosen outright, and OK only takes a window's row.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CClientWin::EnableOk);
+    if (!m_candidates.empty()) m_grid->selectRow(0);
+    EnableOk();
 }
 
-void CClientWin::accept() {
+int CClientWin::SelectedCandidate() const {
     const int row = m_grid->currentRow();
-    if (m_grid->selectionModel()->hasSelection() && row >= 0 && row < static_cast<int>(m_candidates.size()))
-        m_chosen = m_candidates[row];
+    if (m_grid->selectionModel()->hasSelection() && row >= 0 && row < static_cast<int>(m_candidates.size())) return row;
+    return -1;
+}
+
+void CClientWin::EnableOk() { m_ok->setEnabled(SelectedCandidate() >= 0); }
+
+void CClientWin::accept() {
+    if (const int row = SelectedCandidate(); row >= 0) m_chosen = m_candidates[row];
     QDialog::accept();
 }
 

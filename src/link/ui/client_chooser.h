@@ -1,12 +1,14 @@
 #pragma once
 // The chooser of the window to link to: the candidate windows of a target search, each with its
-// title, position and class name; OK takes the selected row.
+// title, position and class name; the first is chosen when it opens, and OK takes the selected
+// row (it cannot be pressed while no window's row is selected).
 #include <QDialog>
 
 #include <vector>
 
 #include "platform/window_system.h"
 
+class QPushButton;
 class QTableWidget;
 
 class CClientWin : public QDialog {
@@ -29,8 +31,13 @@ public:
     void accept() override;
 
 private:
+    // The selected row when it lists a window, else -1.
+    int SelectedCandidate() const;
+    void EnableOk();
+
     std::vector<platform::WindowHandle> m_candidates;
     QTableWidget* m_grid = nullptr;
+    QPushButton* m_ok = nullptr;
     platform::WindowHandle m_chosen = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -20,12 +21,15 @@
 #include "common/test_paths.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "link/link_messages.h"
 #include "link/link_requests.h"
 #include "link/link_state.h"
 #include "link/platform_identification.h"
 #include "link/recognize_board.h"
 #include "link/scheme_store.h"
 #include "link/ui/conn_dialog.h"
+#include "platform/qt/gbk_qstring.h"
+#include "platform/timings.h"
 #include "platform/x11_windows.h"
 #include "view/ui/chess_view.h"
 
@@ -310,6 +314,156 @@ TEST_F(ProgramLinkTest, TheDialogsWatchAndUpdateButtons) {
     ASSERT_TRUE(PumpUntil([&] { return schemes->itemText(0) == "Fixture@@01"; })) << "the list refilled";
     EXPECT_EQ(g_connScheme.Get().scheme.vname, "Fixture");
     EXPECT_EQ(g_bLinkActive, 0);
+}
+
+// The other program closes its board window in the middle of a linked game: the link stops and
+// the user is told why, once; asked for again, the link says there is no window; the program's
+// next window (the other program started again) links as the first did and the game goes on
+// there, both ways.
+TEST_F(ProgramLinkTest, AClosedLinkedWindowIsToldAndTheNextWindowLinksAgain) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    platform::X11Windows windows(TestDisplay().Name());
+    auto first = std::make_unique<BoardFixtureRun>();
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(*first, windows));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    ASSERT_TRUE(PumpUntil([&] { return first->Next("move ", 50ms).has_value(); })) << "the engine's first move";
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; }));
+
+    auto told = [&](const char* text) {
+        int times = 0;
+        for (const platform::Question& question : prompter.Asked()) times += question.text == text;
+        return times;
+    };
+    auto toldGone = [&] { return told(kLinkedWindowGone); };
+    first.reset();  // the other program ends, its window with it
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; })) << "the link stopped with its window";
+    ASSERT_TRUE(PumpUntil([&] { return toldGone() == 1; })) << "the user was told";
+    // Ticks that saw the window gone before the stop was served tell nothing more.
+    const auto settle = std::chrono::steady_clock::now() + 1s;
+    PumpUntil([&] { return std::chrono::steady_clock::now() > settle; });
+    EXPECT_EQ(toldGone(), 1);
+    EXPECT_TRUE(LinkGenericEnabled());
+
+    // Asked for again before the other program is back, the link says there is no window.
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([&] { return told(kNoLinkedWindow) == 1; })) << "the user was told there is no window";
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled(); }));
+    EXPECT_EQ(g_bLinkActive, 0);
+
+    BoardFixtureRun second;
+    ASSERT_TRUE(second.Start(TestDisplay().Name(), {"--origin", std::to_string(kOrigin) + "," + std::to_string(kOrigin),
+                                                    "--pitch", "57", "--at", "100,80"}));
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started again";
+    EXPECT_EQ(g_hwndLinkTarget, second.top);
+    EXPECT_EQ(Doc().PlayedPly(), 1) << "a new game from the other board's position";
+    std::optional<std::string> entered;
+    ASSERT_TRUE(PumpUntil([&] { return (entered = second.Next("move ", 50ms)).has_value(); }))
+        << "the engine's move never reached the new window";
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; }));
+    EXPECT_EQ(*entered, PlayedMove(1));
+    ASSERT_TRUE(second.Command("move b9c7"));
+    ASSERT_TRUE(second.Next("move ").has_value());
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 3; })) << "the other side's move reached the main game";
+    EXPECT_EQ(PlayedMove(2), "b9c7");
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+    EXPECT_EQ(toldGone(), 1) << "a stop the user asked for needs no telling";
+}
+
+// The other window minimised in the middle of a linked game: the status bar says why the link
+// waits, the other side's move made meanwhile is followed once the window is back, the engine
+// answers there, and the words go; so they do for a window in front of the board; minimised
+// again, they go with the link the user stops.
+TEST_F(ProgramLinkTest, AMinimisedLinkedWindowIsToldAndTheGameGoesOnWhenItIsBack) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    struct OutOfSightSoon {
+        OutOfSightSoon() { platform::programTimings().linkInput.outOfSightMs = 500; }
+        ~OutOfSightSoon() { platform::programTimings().linkInput = {}; }
+    } soon;
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    QStatusBar* bar = app->Frame()->statusBar();
+    const QString outOfSight = platform::GbkToQString(kLinkedBoardOutOfSight);
+    auto told = [&] { return bar->currentMessage() == outOfSight; };
+    EXPECT_FALSE(told());
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started";
+    ASSERT_TRUE(PumpUntil([&] { return run.Next("move ", 50ms).has_value(); })) << "the engine's first move";
+    ASSERT_TRUE(PumpUntil([&] { return g_nSyncPly == 2; }));
+    EXPECT_FALSE(told()) << "the board is in sight";
+
+    ASSERT_TRUE(run.Command("hide"));
+    ASSERT_TRUE(PumpUntil(told)) << "the user is told the board is out of sight";
+    bar->clearMessage();  // as a menu's closing does
+    ASSERT_TRUE(PumpUntil(told)) << "the words come back while the board is still out of sight";
+    SaveShot(app->Frame()->grab().toImage(), "program_link_board_out_of_sight");
+    ASSERT_TRUE(run.Command("move b9c7"));
+    ASSERT_TRUE(run.Next("move ").has_value());
+    EXPECT_EQ(Doc().PlayedPly(), 2) << "nothing is seen of a minimised window";
+    EXPECT_EQ(g_bLinkActive, 1) << "the link waits";
+
+    ASSERT_TRUE(run.Command("unhide"));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 3; })) << "the move made meanwhile is followed";
+    EXPECT_EQ(PlayedMove(2), "b9c7");
+    std::optional<std::string> answer;
+    ASSERT_TRUE(PumpUntil([&] { return (answer = run.Next("move ", 50ms)).has_value(); }))
+        << "the engine's answer reached the window";
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 4; }));
+    EXPECT_EQ(*answer, PlayedMove(3));
+    EXPECT_TRUE(bar->currentMessage().isEmpty()) << "the words went with the board's return";
+
+    // Another program's window in front of part of the board: told as well, until it goes.
+    {
+        BoardFixtureRun cover;
+        ASSERT_TRUE(cover.Start(TestDisplay().Name(), {"--title", "Notes", "--class", "Notes", "--at", "300,300"}));
+        ASSERT_TRUE(PumpUntil(told)) << "the user is told the board is covered";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return bar->currentMessage().isEmpty(); })) << "the words went with the cover";
+    EXPECT_EQ(g_bLinkActive, 1);
+
+    ASSERT_TRUE(run.Command("hide"));
+    ASSERT_TRUE(PumpUntil(told));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return bar->currentMessage().isEmpty(); })) << "no word of a link that has ended";
+}
+
+// A link started while another window covers part of the other board does not take what the
+// capture shows for the game: the user is asked to uncover it, and nothing is set up; once it is
+// uncovered the link starts on the whole board and the engine plays there.
+TEST_F(ProgramLinkTest, ACoveredBoardIsNotTakenForTheGameAtTheStart) {
+    ASSERT_FALSE(TestDisplay().Name().empty()) << "Xvfb did not start";
+    BoardFixtureRun run;
+    platform::X11Windows windows(TestDisplay().Name());
+    ASSERT_NO_FATAL_FAILURE(StartWithFixture(run, windows));
+    auto toldMisread = [&] {
+        int times = 0;
+        for (const platform::Question& question : prompter.Asked()) times += question.text == kBoardMisread;
+        return times;
+    };
+    const std::string before = BoardToFen(Doc().Game().m_board, Doc().Game().m_nSide);
+    {
+        BoardFixtureRun cover;
+        ASSERT_TRUE(cover.Start(TestDisplay().Name(), {"--title", "Notes", "--class", "Notes", "--at", "400,300"}));
+        EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+        ASSERT_TRUE(PumpUntil([&] { return toldMisread() == 1; })) << "the user is asked to uncover the board";
+        ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled(); }));
+        EXPECT_EQ(g_bLinkActive, 0);
+        EXPECT_EQ(BoardToFen(Doc().Game().m_board, Doc().Game().m_nSide), before) << "the main game is untouched";
+    }
+    EXPECT_TRUE(app->Frame()->OnCommand(ID_LINK_RED_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 1; })) << "the link started on the uncovered board";
+    std::optional<std::string> entered;
+    ASSERT_TRUE(PumpUntil([&] { return (entered = run.Next("move ", 50ms)).has_value(); }))
+        << "the engine's move reached the board";
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() >= 2; }));
+    EXPECT_EQ(*entered, PlayedMove(1));
+    ASSERT_TRUE(app->Frame()->OnCommand(ID_LINK_STOP_REQUEST));
+    ASSERT_TRUE(PumpUntil([] { return g_bLinkActive == 0; }));
+    EXPECT_EQ(toldMisread(), 1);
 }
 
 // "删除方案" removes the scheme chosen in the dialog; the toolbar's list is rebuilt one item shorter

@@ -3,7 +3,9 @@
 #include "link/ui/client_chooser.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,12 @@
 namespace {
 
 QApplication& App() { return platform::QtTestApp(); }
+
+QPushButton* OkButton(CClientWin& chooser) {
+    for (QPushButton* button : chooser.findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8("确定")) return button;
+    return nullptr;
+}
 
 class ClientChooserTest : public ::testing::Test {
 protected:
@@ -48,6 +56,7 @@ TEST_F(ClientChooserTest, EveryCandidateHasItsTitlePositionAndClassAndTheRestIsE
 TEST_F(ClientChooserTest, OkTakesTheSelectedRowAndNothingWithoutOne) {
     {
         CClientWin chooser(windows, candidates);
+        chooser.Grid()->clearSelection();
         chooser.accept();
         EXPECT_EQ(chooser.result(), QDialog::Accepted);
         EXPECT_EQ(chooser.Chosen(), 0u) << "no row selected";
@@ -64,6 +73,28 @@ TEST_F(ClientChooserTest, OkTakesTheSelectedRowAndNothingWithoutOne) {
         chooser.accept();
         EXPECT_EQ(chooser.Chosen(), 0u);
     }
+}
+
+// The grid shows its first cell as current as soon as it has the focus; a user who sees that and
+// presses OK has chosen the first window, and OK cannot be pressed on nothing.
+TEST_F(ClientChooserTest, TheFirstWindowIsChosenWhenItOpensAndOkNeedsAWindowsRow) {
+    CClientWin chooser(windows, candidates);
+    QPushButton* ok = OkButton(chooser);
+    ASSERT_NE(ok, nullptr);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    EXPECT_TRUE(ok->isEnabled());
+    chooser.Grid()->selectRow(4);  // an empty row
+    EXPECT_FALSE(ok->isEnabled());
+    chooser.Grid()->selectRow(2);
+    EXPECT_TRUE(ok->isEnabled());
+    chooser.Grid()->selectRow(0);
+    ok->click();
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.Chosen(), candidates[0]);
+
+    CClientWin empty(windows, {});
+    EXPECT_FALSE(OkButton(empty)->isEnabled()) << "no window to choose";
 }
 
 }  // namespace

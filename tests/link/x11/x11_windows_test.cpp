@@ -154,6 +154,16 @@ TEST_F(X11WindowsTest, PartsOffTheScreenComeBackAsZeroBytesWithoutAnXError) {
         const auto beyond = windows->Capture(run->top, -50, -50, picture.width + 100, picture.height + 100);
         ASSERT_TRUE(beyond.has_value());
         EXPECT_EQ(beyond->width, picture.width + 100);
+        // The window holds its points beyond the screen's edge, but shows none of them there.
+        const auto place = windows->Geometry(run->top);
+        ASSERT_TRUE(place);
+        const ScreenPoint inside{std::clamp(place->left + place->width / 2, 0, XvfbDisplay::kWidth - 1),
+                                 std::clamp(place->top + place->height / 2, 0, XvfbDisplay::kHeight - 1)};
+        EXPECT_EQ(windows->WindowAt(inside), run->top);
+        const ScreenPoint outside = c.left < 0
+                                        ? ScreenPoint{place->left + 10, place->top + 10}
+                                        : ScreenPoint{place->left + place->width - 10, place->top + place->height - 10};
+        EXPECT_EQ(windows->WindowAt(outside), 0u);
         EXPECT_TRUE(windows->Exists(run->top)) << "the display is still usable";
     }
 }
