@@ -36,13 +36,6 @@
 
 CMainFrame* g_pMainFrame = nullptr;
 
-namespace {
-
-// How long after its first events from the window system the window waits for a frame.
-constexpr qint64 kFrameWaitMs = 5000;
-
-}  // namespace
-
 using platform::GbkToQString;
 
 CMainFrame::CMainFrame(WorkspaceStore& store) : m_store(store) {
@@ -353,16 +346,9 @@ void CMainFrame::moveEvent(QMoveEvent* event) {
 
 // The window manager frames the window after it is shown, with no event of Qt's telling of it
 // (the inside may not even move): the frame is looked at after the window's own events from the
-// window system until it is there. A window manager frames a window within a moment of its first
-// events; where none runs the borders stay none, and the looking ends after a while.
+// window system until it is there.
 bool CMainFrame::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    if (m_fitWhenFramed) {
-        if (!m_frameWait.isValid()) m_frameWait.start();
-        if (m_frameWait.hasExpired(kFrameWaitMs))
-            m_fitWhenFramed = false;
-        else
-            QTimer::singleShot(0, this, [this] { FitOnScreenOnceFramed(); });
-    }
+    if (m_fitWhenFramed) QTimer::singleShot(0, this, [this] { FitOnScreenOnceFramed(); });
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 

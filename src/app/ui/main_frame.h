@@ -3,7 +3,6 @@
 // twelve dockable panes. It keeps the options many parts of the program read, shows the engine
 // status the control thread sends, routes every command (league pane, view, document, frame,
 // application) and keeps its layout in the layout store.
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMargins>
 #include <QTimer>
@@ -247,7 +246,6 @@ private:
     // A first run's window is sized when it is shown, before the window manager has put its frame
     // round it: the frame is fitted to the screen again once its borders are known.
     bool m_fitWhenFramed = false;
-    QElapsedTimer m_frameWait;  // from the window's first events from the window system
     // The frame's borders as the window last had them unmaximised (a maximised frame's differ):
     // the normal place is kept as its frame's corner.
     QMargins m_normalBorders;
