@@ -84,6 +84,7 @@ protected:
         t.lowPriority = false;
         t.addIdleFailPolls = 1200;
         t.loadIdleFailPolls = 1200;
+        patient = t;
         SetProgramFolder(folder.path());
         // The fake engine ends at once on SIGTERM, after recording what it was sent; a long
         // grace keeps a busy machine from killing it before it has done so.
@@ -97,6 +98,9 @@ protected:
         t.addIdleFailPolls = engine::EngineTimings{}.addIdleFailPolls;
         t.loadIdleFailPolls = engine::EngineTimings{}.loadIdleFailPolls;
     }
+    // Back to this fixture's patience after shortSilence(), for an engine expected to answer (a
+    // sanitized fairy-stockfish takes longer to identify itself than the short silence allows).
+    void patientAgain() const { engine::engineTimings() = patient; }
     void TearDown() override {
         engine::engineTimings() = saved;
         platform::platformTimings().childTerminateGrace = savedGrace;
@@ -130,5 +134,6 @@ protected:
     TestFolder folder;
     std::map<std::string, std::string> settings;
     engine::EngineTimings saved;
+    engine::EngineTimings patient;  // the timings this fixture sets up
     std::chrono::milliseconds savedGrace{};
 };

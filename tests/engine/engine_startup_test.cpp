@@ -378,6 +378,7 @@ TEST_F(LoadEngineTest, SilentEngineIsNotLoadedAndTheSideStaysFree) {
     EXPECT_EQ(ctrl.IsEngineLoaded(1), 0);
     EXPECT_EQ(ctrl.m_nRunning, 0);
     EXPECT_EQ(ctrl.EngineCount(), 0);
+    patientAgain();
     EXPECT_EQ(ctrl.LoadEngine(SIDE_RED, 0, FairyStockfishPath(), nullptr), 2);
     EXPECT_EQ(ctrl.IsEngineLoaded(1), 1);
 }
