@@ -25,6 +25,23 @@ source scripts/sanitizer-trees.sh
 
 failed=()
 
+# ctest keeps the names of a run's failed tests in its tree; the ones of an earlier run in a reused
+# tree must not be reported again.
+trees=(build build-asan build-tsan)
+for tree in "${trees[@]}"; do rm -f "$tree/Testing/Temporary/LastTestsFailed.log"; done
+
+# The logs of three trees run to many thousand lines, so the failed tests of each are named again
+# at the very end, where a reader of the last lines finds them.
+report_failed_tests() {
+  local tree list
+  for tree in "${trees[@]}"; do
+    list="$tree/Testing/Temporary/LastTestsFailed.log"
+    [ -s "$list" ] || continue
+    echo "Failed in $tree:"
+    sed 's/^/  /' "$list"
+  done
+}
+
 # Moves this (sub)shell and what it starts to the idle scheduling class; the lowest niceness
 # where that class is not to be had.
 yield_cpu_to_tests() {
@@ -65,6 +82,7 @@ if [ -n "$asan_tests" ]; then
 fi
 
 if [ "${#failed[@]}" -gt 0 ]; then
+  report_failed_tests
   printf 'FAILED: %s\n' "${failed[@]}"
   exit 1
 fi

@@ -231,7 +231,9 @@ protected:
         server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
         client = std::make_unique<online::LanSession>(clientEnd.Context(&clientPane));
         ASSERT_TRUE(server->Start({1, serverSide, 0, 0}));
-        ASSERT_TRUE(client->Start({0, clientSide, 0x7F000001u, server->ListeningPort()}));
+        // Read before the client calls: the server closes its listening socket once it has a peer.
+        serverPort = server->ListeningPort();
+        ASSERT_TRUE(client->Start({0, clientSide, 0x7F000001u, serverPort}));
     }
     // Both copies agreed and started their game.
     void StartGame(int serverSide = 1, int clientSide = 1) {
@@ -255,6 +257,7 @@ protected:
     platform::ScriptedPrompter prompter{platform::MainBus()};
     End serverEnd{"ServerEngine"}, clientEnd{"ClientEngine"};
     std::unique_ptr<online::LanSession> server, client;
+    std::uint16_t serverPort = 0;
 };
 
 TEST_F(LanSessionTest, TheClientsSideDecidesAndTheGameStartsAfterBothAgree) {
@@ -545,7 +548,7 @@ TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
 
 TEST_F(LanSessionTest, AServerTakesOnePeerAndKeepsNoOtherWaiting) {
     StartBoth(1, 1);
-    const std::uint16_t port = server->ListeningPort();
+    const std::uint16_t port = serverPort;
     // The client's handshake reads whatever comes next as its answer: the quit waits for the game.
     ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
     // A third copy that calls now is refused at once, during the session and after it.
