@@ -114,11 +114,15 @@ void CMainFrame::PutCombo(QToolBar* bar, unsigned id, QAction* before) {
     auto* combo = new QComboBox(bar);
     combo->setObjectName(QStringLiteral("combo%1").arg(id));
     combo->setEditable(spec->editable);
-    combo->setFixedWidth(spec->width);
     combo->setToolTip(GbkToQString(spec->tooltip));
     combo->setProperty("commandId", id);
     for (const char* item : spec->items) combo->addItem(GbkToQString(item));
     if (combo->count() > 0) combo->setCurrentIndex(0);
+    // The tables' widths suit a smaller font than a Chinese desktop's usual one: at 80 pixels the
+    // link box cut its third choice to "观战(红走". A box whose choices are fixed grows to show
+    // its widest one whole.
+    const bool fixedChoices = !spec->editable && !spec->items.empty();
+    combo->setFixedWidth(fixedChoices ? std::max(spec->width, combo->sizeHint().width()) : spec->width);
     connect(combo, &QComboBox::activated, this, [this, id](int) { OnCommand(id); });
     QAction* action = before ? bar->insertWidget(before, combo) : bar->addWidget(combo);
     action->setData(id);

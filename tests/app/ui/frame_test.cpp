@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -99,6 +101,25 @@ TEST_F(FrameTest, ToolBarsCarryTheirCommandsAndCombos) {
     for (int i = 0; i < 12; ++i) EXPECT_EQ(place->itemText(i), onlinePlaces[i]);
     EXPECT_EQ(frame->Combo(33036)->itemText(2), QString::fromUtf8("观战(红走)"));
     EXPECT_EQ(frame->Combo(32988)->count(), 4);
+}
+
+// Every choice of a toolbar box with fixed choices shows whole when chosen.
+TEST_F(FrameTest, ToolBarBoxesShowEachOfTheirChoicesWhole) {
+    Start();
+    for (unsigned id : {32957u, 32994u, 32988u, 33036u}) {
+        QComboBox* box = app->Frame()->Combo(id);
+        ASSERT_NE(box, nullptr) << id;
+        for (int i = 0; i < box->count(); ++i) {
+            box->setCurrentIndex(i);
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.currentText = box->currentText();
+            const QRect field =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->currentText()))
+                << id << ": " << box->currentText().toStdString();
+        }
+    }
 }
 
 TEST_F(FrameTest, ThreadsComboShowsTheStoredThreadCount) {
