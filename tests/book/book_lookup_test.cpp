@@ -16,6 +16,8 @@
 #include "platform/codepage.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace book_lookup_cases {
 
 constexpr BookKey kStartKey = 0x628D04D7C9C144AEull;
 
@@ -112,8 +114,6 @@ protected:
 };
 
 std::string GbkZhongPao() { return "\xD6\xD0\xC5\xDA"; }  // 中炮
-
-}  // namespace
 
 TEST_F(BookLookupTest, StartPositionTakesTheFirstBookThatOffersAMove) {
     OpenBook(0, 2, CBookSlot::kOwnBook, {{kStartKey, "h2e2", 50}});  // black only: not asked
@@ -301,3 +301,6 @@ TEST(BookListOrder, QuicksortStepsDecideTheOrderOfEqualScores) {
     order.assign(game->m_moves, game->m_moves + 4);
     EXPECT_EQ(order, (std::vector<uint32_t>{0x102, 0x100, 0x103, 0x101}));
 }
+
+}  // namespace book_lookup_cases
+}  // namespace

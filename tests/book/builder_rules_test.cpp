@@ -5,6 +5,8 @@
 #include "common/test_folder.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace builder_rules_cases {
 
 constexpr BookKey kKey = 1000, kMirror = 2000, kSymmetric = 3000;
 constexpr unsigned kMove = 0x3534, kMirrorMove = 0x3938;
@@ -39,8 +41,6 @@ BookRowRules DefaultRules() {
     rules.rules = DefaultFilterRules();
     return rules;
 }
-
-}  // namespace
 
 TEST(FilterRules, FileLinesAsTheBuilderReadsThem) {
     struct Case {
@@ -265,3 +265,6 @@ TEST_F(BuilderTest, PlyLimitAndTheMoversOutcome) {
     EXPECT_EQ(Sql("select count(*), min(vindex), max(vindex) from qvvyn;"), "9|1|9\n");
     EXPECT_EQ(Sql("select vwin, vlost from qvvyn where vindex in (1, 2) order by vindex;"), "0|1\n1|0\n");
 }
+
+}  // namespace builder_rules_cases
+}  // namespace

@@ -20,6 +20,8 @@
 #include "builder_fixture.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace builder_tree_cases {
 
 struct StoredRow {
     std::string move;
@@ -58,8 +60,6 @@ constexpr const char* kBookSchema =
     "CREATE TABLE qvvyn([id] INTEGER PRIMARY KEY AUTOINCREMENT, [vkey] INTEGER, [vmove] INTEGER, [vscore] INTEGER, "
     "[vwin] INTEGER, [vdraw] INTEGER, [vlost] INTEGER, [vvalid] INTEGER, [vmemo] BLOB, [vindex] INTEGER)\n"
     "CREATE TABLE sqlite_sequence(name,seq)\n";
-
-}  // namespace
 
 TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
     MakeTree();
@@ -189,3 +189,6 @@ TEST_F(BuilderTest, DeclinedRunWritesNothing) {
     EXPECT_EQ(m_builder->Log(), "");
     EXPECT_FALSE(m_builder->m_bRunning);
 }
+
+}  // namespace builder_tree_cases
+}  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace cloud_protocol_cases {
 
 const char* const kStart = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
 
@@ -175,4 +177,5 @@ TEST_F(CloudQueryTest, SendsBlacksSideLetterAndTheBannedMoves) {
     EXPECT_EQ(MakeCloudQuery(CloudAction::BestMove, *game, {}).ban, "move:h7e7|move:b9c7|");
 }
 
+}  // namespace cloud_protocol_cases
 }  // namespace

@@ -12,6 +12,8 @@
 #include <map>
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace cloud_submit_cases {
 
 const std::string kStart = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";
 
@@ -145,4 +147,5 @@ TEST(CloudTextTest, BoardTextAndEncoding) {
     EXPECT_EQ(UrlEncode("\xC5\xDA"), "%C5%DA");
 }
 
+}  // namespace cloud_submit_cases
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace time_ctrl_cases {
 
 constexpr int kBlack = 0, kRed = 1;
 
@@ -394,4 +396,5 @@ TEST_F(ClockTest, ThePlayFlowSeesTheClocksThroughItsInterface) {
     EXPECT_FALSE(c->IsClockRunning());
 }
 
+}  // namespace time_ctrl_cases
 }  // namespace

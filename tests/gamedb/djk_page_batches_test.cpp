@@ -17,6 +17,8 @@
 #include "platform/sqlite_db.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace djk_page_batches_cases {
 
 namespace fs = std::filesystem;
 
@@ -36,8 +38,6 @@ using Key = std::pair<std::int32_t, std::int32_t>;
 Key KeyHalves(const CChessGame& game) {
     return {static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF)};
 }
-
-}  // namespace
 
 class DjkPageBatchesTest : public DjkTest {
 protected:
@@ -180,3 +180,6 @@ TEST_F(DjkPageBatchesTest, WhereTheKernelRefusesIoUringTheRowsAreReadPageByPage)
     filtered.join();
     EXPECT_GT(one.size(), 1000u);
 }
+
+}  // namespace djk_page_batches_cases
+}  // namespace

@@ -14,6 +14,8 @@
 #include "platform/sqlite_db.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace djk_split_read_cases {
 
 namespace fs = std::filesystem;
 
@@ -28,8 +30,6 @@ std::string Text(const std::vector<DjkPositionRow>& rows) {
     for (const DjkPositionRow& row : rows) text += Join({row.vno, row.vnextmove});
     return text;
 }
-
-}  // namespace
 
 class DjkSplitReadTest : public DjkTest {
 protected:
@@ -199,3 +199,6 @@ TEST_F(DjkSplitReadTest, ACommitBetweenTheReadersIsNeverMixedIn) {
     }
     RecordProperty("read", read);
 }
+
+}  // namespace djk_split_read_cases
+}  // namespace

@@ -12,6 +12,8 @@
 #include "recognition_fakes.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace fixed_layout_cases {
 
 const std::string kStripPath = drawn::ResFolder() + "fixed_layout_pieces.png";
 constexpr int kPitch = drawn::kFixedPitch;
@@ -101,4 +103,5 @@ TEST(FixedLayoutBoard, OwnTemplateClearsTheThresholdAndOthersStayBelow) {
     EXPECT_LE(highestOther, kFixedLayoutMatchThreshold);
 }
 
+}  // namespace fixed_layout_cases
 }  // namespace

@@ -17,6 +17,8 @@
 #include "recognition_fakes.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace fixed_layout_tick_cases {
 
 constexpr int kVx = drawn::kFixedVx, kVy = drawn::kFixedVy, kPitch = drawn::kFixedPitch;
 // The board area's corner in the window, where the link's captures start.
@@ -267,4 +269,5 @@ TEST_F(FixedLayoutPoll, AMainGameAheadOfTheSynchronisedPlyIsAskedBack) {
     EXPECT_EQ(Tick(), (std::vector<P>{{0, 1}}));
 }
 
+}  // namespace fixed_layout_tick_cases
 }  // namespace

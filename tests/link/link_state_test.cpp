@@ -11,6 +11,8 @@
 #include "core/fen.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace link_state_cases {
 
 LinkBoard BoardOf(const char* fen) {
     LinkBoard board{};
@@ -119,4 +121,5 @@ TEST(LinkState, TheResetGivesAFreshlyStartedProgramsValues) {
     EXPECT_TRUE(g_linkCapture.Get().empty());
 }
 
+}  // namespace link_state_cases
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/timings.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace move_input_cases {
 
 using platform::MouseAction;
 using platform::ScreenPoint;
@@ -225,4 +227,5 @@ TEST_F(MoveInputTest, TheFixedLayoutClientIsNotReadAndOnlyTheSynchronisedBoardFo
     EXPECT_TRUE(SameLinkBoards(g_linkBoardSynced.Get(), BoardOfFen(kAfterH2E2)));
 }
 
+}  // namespace move_input_cases
 }  // namespace

@@ -7,6 +7,8 @@
 #include "platform/fake_windows.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace platform_dialogs_cases {
 
 using platform::FakeWindows;
 using platform::MouseAction;
@@ -181,4 +183,5 @@ TEST_F(PlatformDialogsTest, AStartPanelMustHoldElevenButtons) {
     }
 }
 
+}  // namespace platform_dialogs_cases
 }  // namespace

@@ -12,6 +12,8 @@
 #include "link/link_state.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace scheme_store_cases {
 
 // "天天象棋" and "象棋" in GBK.
 const std::string kTiantian = "\xcc\xec\xcc\xec\xcf\xf3\xc6\xe5";
@@ -298,4 +300,5 @@ TEST(SchemeTemplates, PicturesAreTwentyByTwentyBlueGreenRedFromTheBytes) {
     }
 }
 
+}  // namespace scheme_store_cases
 }  // namespace

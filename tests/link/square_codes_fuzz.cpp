@@ -11,6 +11,8 @@
 #include "platform/fake_windows.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace square_codes_fuzz_cases {
 
 int AnyNumber(std::mt19937& random) {
     static const int edges[] = {INT_MIN, INT_MIN + 1, -100000, -57, -1, 0, 1, 7, 57, 100000, INT_MAX - 1, INT_MAX};
@@ -44,4 +46,5 @@ TEST(SquareCodesFuzz, AnySchemeGivesNinetyCodesWithoutReadingPastAPicture) {
     }
 }
 
+}  // namespace square_codes_fuzz_cases
 }  // namespace

@@ -12,6 +12,8 @@
 #include "recognition_fakes.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace template_recognition_cases {
 
 const char kStart[] = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
 constexpr int kOrigin = drawn::kColourOrigin;
@@ -215,4 +217,5 @@ TEST(DeepRecognitionTarget, OnlyTheEmulatorsWindowsCount) {
     EXPECT_FALSE(IsDeepRecognitionTarget(cls, cls, "Emulator"));
 }
 
+}  // namespace template_recognition_cases
 }  // namespace

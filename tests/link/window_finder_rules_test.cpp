@@ -7,6 +7,8 @@
 #include "platform/codepage.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace window_finder_rules_cases {
 
 std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
@@ -198,4 +200,5 @@ TEST(WindowFinderRules, AnUnknownWindowsCaptionJoinsItsTextsWithHyphens) {
     EXPECT_EQ(TrimmedTitle("  "), "");
 }
 
+}  // namespace window_finder_rules_cases
 }  // namespace

@@ -13,6 +13,8 @@
 #include "platform/fake_windows.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace window_finder_cases {
 
 using platform::FakeWindows;
 using platform::ScreenPoint;
@@ -184,4 +186,5 @@ TEST_F(WindowFinderTest, TheJavaClientTriesItsThreeLayoutsAndKeepsItsBaseName) {
     EXPECT_EQ(dialog.captions.size(), 4u) << "the reading at the cursor, then one per layout";
 }
 
+}  // namespace window_finder_cases
 }  // namespace

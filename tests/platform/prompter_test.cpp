@@ -13,6 +13,8 @@
 
 namespace platform {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace prompter_cases {
 
 using namespace std::chrono_literals;
 
@@ -92,5 +94,6 @@ TEST(Prompter, AskUserGoesToTheInstalledPrompterUntilItIsGone) {
     EXPECT_EQ(AskUser(kNotice), Answer::None) << "a destroyed prompter uninstalls itself";
 }
 
+}  // namespace prompter_cases
 }  // namespace
 }  // namespace platform

@@ -13,6 +13,8 @@
 
 namespace platform {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace timer_thread_cases {
 
 using namespace std::chrono_literals;
 
@@ -128,5 +130,6 @@ TEST(TimerThread, DestroyingTheThreadStopsItsTimers) {
     EXPECT_EQ(ticks, atEnd);
 }
 
+}  // namespace timer_thread_cases
 }  // namespace
 }  // namespace platform

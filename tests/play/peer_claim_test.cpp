@@ -9,6 +9,8 @@
 
 namespace play {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace peer_claim_cases {
 
 using testing::GameFrom;
 using testing::Gbk;
@@ -109,5 +111,6 @@ TEST(PeerClaimTest, ADrawStandsOnlyAtTheNaturalMoveLimit) {
     EXPECT_EQ(UpheldClaim(*game, RESULT_DRAW, {}, 120), Gbk("超过自然限着60个回合，和棋，比赛结束。\r\n"));
 }
 
+}  // namespace peer_claim_cases
 }  // namespace
 }  // namespace play

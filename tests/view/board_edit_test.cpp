@@ -17,6 +17,8 @@
 #include "view/view_copy.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace board_edit_cases {
 
 using namespace board_edit;
 
@@ -209,9 +211,12 @@ TEST(CommandStates, TakeBackReplayAndSideToMove) {
     EXPECT_FALSE(SideCommandsEnabled(false, 2));
 }
 
+}  // namespace board_edit_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace board_edit_cases {
 
 TEST(CommandLooks, EnabledCheckedAndRenamedByTheState) {
     using board_edit::CommandState;
@@ -280,4 +285,5 @@ TEST(AnalysePiece, MarksOnlyThePiecesMoves) {
     EXPECT_EQ(game.m_bOnlyMarked, 0);
 }
 
+}  // namespace board_edit_cases
 }  // namespace

@@ -15,6 +15,8 @@
 #include "platform/codepage.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace history_texts_cases {
 
 std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
@@ -120,4 +122,5 @@ TEST(HistoryTexts, VirtualRowsGrowBeforeTheyRunOut) {
     EXPECT_EQ(HistoryRowsAfterAdd(2112, 2047), 2112);
 }
 
+}  // namespace history_texts_cases
 }  // namespace

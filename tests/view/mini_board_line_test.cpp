@@ -19,6 +19,8 @@
 #include "view/mini_board_openers.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace mini_board_line_cases {
 
 std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
@@ -273,4 +275,5 @@ TEST(MiniBoardLine, AStoredLineStartsFromItsFen) {
     EXPECT_FALSE(FenLineData("not a position", {}));
 }
 
+}  // namespace mini_board_line_cases
 }  // namespace

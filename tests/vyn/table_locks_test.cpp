@@ -18,6 +18,8 @@
 
 namespace vyn {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace table_locks_cases {
 
 using namespace std::chrono_literals;
 using testing::BookDatabase;
@@ -273,5 +275,6 @@ TEST_F(TableLocksTest, ReadOnlyObjectIdsNeverRepeat) {
     EXPECT_EQ(book.Database().GetNewObjectId(), ids[0]);
 }
 
+}  // namespace table_locks_cases
 }  // namespace
 }  // namespace vyn

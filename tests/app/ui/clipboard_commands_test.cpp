@@ -28,6 +28,8 @@
 #include "view/ui/chess_view.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace clipboard_commands_cases {
 
 bool PumpUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -203,4 +205,5 @@ TEST_F(ClipboardCommandsTest, TransparencyDialogSetsTheBoardsOpacity) {
     EXPECT_EQ(view.Appearance().Transparency(), before == 120 ? 121 : 120);
 }
 
+}  // namespace clipboard_commands_cases
 }  // namespace

@@ -25,6 +25,8 @@
 #include "shell_fixture.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_commands_cases {
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(120)) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -128,4 +130,5 @@ TEST_F(EngineCommandsTest, TheSettingsSheetsChoicesReachTheLoadedEngine) {
     EXPECT_TRUE(logHas("go depth 2"));
 }
 
+}  // namespace engine_commands_cases
 }  // namespace

@@ -18,6 +18,8 @@
 #include "shell_fixture.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace file_commands_cases {
 
 bool PumpUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -226,4 +228,5 @@ TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
     EXPECT_EQ(prompter.Asked().size(), before);
 }
 
+}  // namespace file_commands_cases
 }  // namespace

@@ -27,6 +27,8 @@
 #include "view/ui/chess_view.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace frame_layout_cases {
 
 using shell_test::PumpUntil;
 
@@ -330,4 +332,5 @@ TEST_F(FrameLayoutTest, PaneSizesDraggedInANormalWindowComeBackAtEveryStart) {
     Stop();
 }
 
+}  // namespace frame_layout_cases
 }  // namespace

@@ -27,6 +27,8 @@
 #include "view/view_context_menus.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace pane_contents_cases {
 
 bool PumpUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -233,4 +235,5 @@ TEST_F(PaneContentsTest, ARowChosenInTheHistoryShowsItsPlyOnTheBoardAndPlayGoesO
     EXPECT_EQ(grid.selectionModel()->currentIndex().row(), last - 1);
 }
 
+}  // namespace pane_contents_cases
 }  // namespace

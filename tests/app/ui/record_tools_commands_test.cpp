@@ -22,6 +22,8 @@
 #include "shell_fixture.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace record_tools_commands_cases {
 
 // Acts on the first modal dialog with this object name once it shows.
 void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
@@ -125,4 +127,5 @@ TEST_F(RecordToolCommands, WithoutARecordFileTheHeaderChangesInMemory) {
     EXPECT_EQ(app->Document()->m_header.m_strRed, "someone");
 }
 
+}  // namespace record_tools_commands_cases
 }  // namespace

@@ -22,6 +22,8 @@
 #include "view/ui/chess_view.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace startup_cases {
 
 // Runs the event loop until the condition holds or a generous time has passed.
 bool PumpUntil(const std::function<bool()>& condition) {
@@ -187,9 +189,12 @@ TEST_F(StartupTest, ShutdownEndsTheControlThreadAndWritesTheEngineList) {
     EXPECT_EQ(g_pDoc, nullptr);
 }
 
+}  // namespace startup_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace startup_cases {
 
 // Processes whose parent is this test.
 std::vector<pid_t> ChildPids() {
@@ -239,9 +244,12 @@ TEST_F(StartupTest, ClosingWithBothEnginesSearchingEndsEverything) {
     app.reset();
 }
 
+}  // namespace startup_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace startup_cases {
 
 TEST_F(StartupTest, AStoredLookOutsideTheFourStylesBecomesTheBlueOne) {
     folder.write("setting.ini", "[OTHER]\r\nVer=20160710\r\n");
@@ -252,9 +260,12 @@ TEST_F(StartupTest, AStoredLookOutsideTheFourStylesBecomesTheBlueOne) {
     EXPECT_NE(folder.read("bcg.xml").find("<Entry key=\"ApplicationLook\">32841</Entry>"), std::string::npos);
 }
 
+}  // namespace startup_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace startup_cases {
 
 TEST_F(StartupTest, TheOpenCommandLoadsTheChosenRecord) {
     Start();
@@ -273,4 +284,5 @@ TEST_F(StartupTest, TheOpenCommandLoadsTheChosenRecord) {
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(record));
 }
 
+}  // namespace startup_cases
 }  // namespace

@@ -19,6 +19,8 @@
 #include "shell_fixture.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace toolbar_customize_cases {
 
 using Commands = std::vector<unsigned>;
 
@@ -163,4 +165,5 @@ TEST_F(ToolBarCustomizeTest, TheToolBarsContextMenuEndsWithTheCustomiseCommand) 
     EXPECT_EQ(menu->actions().back()->text(), QString::fromUtf8("自定义(&C)..."));
 }
 
+}  // namespace toolbar_customize_cases
 }  // namespace

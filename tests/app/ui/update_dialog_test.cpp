@@ -15,6 +15,8 @@
 #include "shell_fixture.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace update_dialog_cases {
 
 bool PumpUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -104,4 +106,5 @@ TEST_F(UpdateDialogTest, WithoutAnUpdateAddressTheUserIsToldWhereToSetIt) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+}  // namespace update_dialog_cases
 }  // namespace

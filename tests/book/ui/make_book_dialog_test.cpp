@@ -22,6 +22,8 @@
 #include "platform/messages.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace make_book_dialog_cases {
 
 namespace fs = std::filesystem;
 
@@ -170,4 +172,5 @@ TEST_F(BuilderDialog, SaveSettingsAndClosingKeepTheValuesForTheNextOpening) {
     EXPECT_TRUE(Child<QRadioButton>(again, "typeRadio1")->isChecked());
 }
 
+}  // namespace make_book_dialog_cases
 }  // namespace

@@ -5,6 +5,8 @@
 #include "records_test_support.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace records_mxq_cases {
 
 using records_test::NewGame;
 using records_test::RecordedMoves;
@@ -175,4 +177,5 @@ TEST(MxqReading, BadFilesAreRefusedWithTheirMessages) {
     }
 }
 
+}  // namespace records_mxq_cases
 }  // namespace

@@ -12,6 +12,8 @@
 #include "records_test_support.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace records_pgn_cases {
 
 using records_test::DataPath;
 using records_test::NewGame;
@@ -411,4 +413,5 @@ TEST(PgnReading, FilesWithoutMovesOrWithABadFenFail) {
     }
 }
 
+}  // namespace records_pgn_cases
 }  // namespace

@@ -35,6 +35,8 @@
 #include "platform/window_messages.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_dialogs_cases {
 
 const std::string kFairy = FairyStockfishPath();
 
@@ -295,9 +297,12 @@ TEST_F(EngineDialogs, LoadDialogReturnsAnEngineAFileOrAPersonForEachSide) {
     EXPECT_EQ(dialog.Choice().redProtocol, 0);
 }
 
+}  // namespace engine_dialogs_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_dialogs_cases {
 
 // Loading from the manager's rows: the engine of a row for a side, an empty row unloads that
 // side; rows past the engine switch's 32 leave its choice alone.
@@ -337,9 +342,12 @@ TEST_F(EngineDialogs, ManagerLoadsTheSelectedRowForASideAndAnEmptyRowUnloadsIt) 
     EXPECT_EQ(newGames, 1) << "no engine is left for a game";
 }
 
+}  // namespace engine_dialogs_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_dialogs_cases {
 
 // Rows the engine file dialog shows in the folder: with its first filter only folders and
 // executable files, with the second every file.
@@ -391,9 +399,12 @@ TEST_F(EngineDialogs, EngineFileDialogShowsExecutablesFirstAndEveryFileOnRequest
     EXPECT_TRUE(secondFilter.contains("engine.script")) << secondFilter.join(",").toStdString();
 }
 
+}  // namespace engine_dialogs_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_dialogs_cases {
 
 // The engine is identified beside the window thread: the busy window shows meanwhile and the
 // window thread's timers go on.
@@ -414,9 +425,12 @@ TEST_F(EngineDialogs, AddingAnEngineShowsTheBusyWindowAndKeepsTheWindowsResponsi
     EXPECT_EQ(dialog.Rows(), 1);
 }
 
+}  // namespace engine_dialogs_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_dialogs_cases {
 
 // The grid's context menu asks the control thread to load the row's engine for red or black.
 TEST_F(EngineDialogs, TheGridsContextMenuRequestsALoadForTheChosenSide) {
@@ -454,9 +468,12 @@ TEST_F(EngineDialogs, TheGridsContextMenuRequestsALoadForTheChosenSide) {
     EXPECT_EQ(requests.size(), 2u);
 }
 
+}  // namespace engine_dialogs_cases
 }  // namespace
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_dialogs_cases {
 
 // No engine is added while a tournament runs or an engine thinks; engine traffic is not logged
 // while the manager is open, and logging comes back after it.
@@ -481,4 +498,5 @@ TEST_F(EngineDialogs, ManagerRefusesAddingDuringPlayAndPausesTheLog) {
     g_bEngineThinking = 0;
 }
 
+}  // namespace engine_dialogs_cases
 }  // namespace

@@ -26,6 +26,7 @@
 #include "clock/search_ctrl.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
+#include "dialog_driver.h"
 #include "engine/ui/engine_settings_sheet.h"
 #include "engine/ui/rules_page.h"
 #include "engine/ui/search_mode_page.h"
@@ -34,23 +35,10 @@
 #include "platform/scripted_prompter.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace settings_pages_cases {
 
 namespace fs = std::filesystem;
-
-template <typename Widget>
-Widget* Child(QWidget& page, const char* name) {
-    Widget* widget = page.findChild<Widget*>(name);
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
-void SaveShot(QWidget& page, const char* name) {
-    page.show();
-    platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(folder);
-    page.grab().save(QString::fromStdString((folder / name).string()));
-}
 
 class SettingsPage : public ::testing::Test {
 protected:
@@ -395,4 +383,5 @@ TEST_F(SettingsSheet, CancelWritesNothing) {
     EXPECT_TRUE(m_prompter.Asked().empty());
 }
 
+}  // namespace settings_pages_cases
 }  // namespace

@@ -35,6 +35,8 @@
 #include "ui/picture_pixels.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace conn_dialog_cases {
 
 constexpr int kOrigin = 54, kPitch = 57;
 
@@ -436,4 +438,5 @@ TEST_F(ConnDialogTest, TheRecognitionDebugTakesTheNextClickOnAnEmulatorsBoard) {
     EXPECT_EQ(g_connScheme.Get().scheme.vbt, 418) << "the scheme is left as it was";
 }
 
+}  // namespace conn_dialog_cases
 }  // namespace

@@ -16,6 +16,8 @@
 #include "platform/x11_windows.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace window_finder_x11_cases {
 
 constexpr const char* kStartPlacement = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR";
 
@@ -145,4 +147,5 @@ TEST(ProcessParent, AChildsParentIsThisProgram) {
     EXPECT_EQ(platform::ParentProcessId(-5), 0);
 }
 
+}  // namespace window_finder_x11_cases
 }  // namespace

@@ -28,6 +28,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace online_dialogs_cases {
 
 const std::string kName = "\xD5\xC5\xC8\xFD";  // 张三
 
@@ -207,4 +209,5 @@ TEST_F(OnlineDialogsTest, TheAutoPlayOptionsKeepTheHiddenSwitchAndRefuseACountOu
     EXPECT_EQ(chosen.keepAutoSend, 1);
 }
 
+}  // namespace online_dialogs_cases
 }  // namespace

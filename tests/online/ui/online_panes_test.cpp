@@ -26,6 +26,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace online_panes_cases {
 
 using online::g_ytSession;
 
@@ -148,4 +150,5 @@ TEST_F(OnlinePanesTest, TheInformationPaneLogsWhileShownAndNotPaused) {
     SaveShot(pane, "yt_info_pane.png");
 }
 
+}  // namespace online_panes_cases
 }  // namespace

@@ -8,6 +8,8 @@
 
 namespace league {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace league_report_cases {
 
 std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 std::string Line(char c, int n) { return std::string(n, c) + "\n"; }
@@ -148,5 +150,6 @@ TEST(LeagueReport, ReportThatCannotBeCreatedIsRefused) {
     EXPECT_FALSE(report.Append("x"));
 }
 
+}  // namespace league_report_cases
 }  // namespace
 }  // namespace league

@@ -19,6 +19,8 @@
 
 namespace league {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace league_runner_cases {
 
 std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
@@ -132,5 +134,6 @@ TEST_F(LeagueRunnerTest, ANewLeagueSetsTheEarlierLeaguesFilesAsideAndAResumption
     EXPECT_TRUE(fs::exists(schedule / "循环制.ini"));
 }
 
+}  // namespace league_runner_cases
 }  // namespace
 }  // namespace league

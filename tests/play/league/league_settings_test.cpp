@@ -12,6 +12,8 @@
 
 namespace league {
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace league_settings_cases {
 
 std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
@@ -174,5 +176,6 @@ TEST_F(LeagueSettingsTest, BadPathKeepsItUnstoredButStoresTheRest) {
     EXPECT_EQ(file.ReadSettingInt(kLeagueSection, "nCycle", 0), 4);
 }
 
+}  // namespace league_settings_cases
 }  // namespace
 }  // namespace league

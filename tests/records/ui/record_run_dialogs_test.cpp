@@ -26,6 +26,8 @@
 #include "records/ui/sorter_dialog.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace record_run_dialogs_cases {
 
 namespace fs = std::filesystem;
 using tool_test::Gbk;
@@ -235,4 +237,5 @@ TEST_F(RunDialogs, QuitDuringARunStopsItAndWaitsForIt) {
     EXPECT_LE(dialog.Outcome().arenaConverted + dialog.Outcome().otherConverted + dialog.Outcome().notConverted, 44);
 }
 
+}  // namespace record_run_dialogs_cases
 }  // namespace

@@ -27,6 +27,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace piece_manage_dialog_cases {
 
 std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
@@ -170,4 +172,5 @@ TEST(BoardSet, TheSliderShowsTheOpacityAndOkReturnsIt) {
     EXPECT_EQ(cancelled.m_nAlpha, 90);
 }
 
+}  // namespace piece_manage_dialog_cases
 }  // namespace

@@ -15,6 +15,8 @@
 #include "core/records/record.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace export_pictures_cases {
 
 QGuiApplication& App() {
     static int argc = 1;
@@ -172,4 +174,5 @@ TEST(AnimatedRecord, RealGameAsGif) {
     EXPECT_EQ(gif->SavedImages[1].ImageDesc.Width, 24 * 3 + 18);
 }
 
+}  // namespace export_pictures_cases
 }  // namespace

@@ -19,6 +19,8 @@
 #include "vyn/engine_error_matchers.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace wait_window_dialog_cases {
 
 namespace fs = std::filesystem;
 
@@ -90,4 +92,5 @@ TEST(WaitWindow, AMaintenanceWithoutHandlersShowsItAndItsCancelStopsTheCopy) {
     vyn::Session().Close();
 }
 
+}  // namespace wait_window_dialog_cases
 }  // namespace
