@@ -17,6 +17,7 @@
 #include "core/chess_game.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
+#include "view/history_texts.h"
 #include "view/ui/history_model.h"
 #include "view/ui/splitter_ex.h"
 
@@ -191,8 +192,11 @@ void CHisMoveBar::OnRowSelected(int row) {
 void CHisMoveBar::OnCommentKillFocus() {
     if (!m_edit->document()->isModified()) return;
     m_edit->document()->setModified(false);
-    if (!m_bCommentMode || !m_links.game || m_nSelPly < 0 || m_nSelPly >= MAX_PLIES) return;
-    m_links.game->m_comments[m_nSelPly] = StoredText(m_edit->toPlainText());
+    if (!m_links.game || m_nSelPly < 0 || m_nSelPly >= MAX_PLIES) return;
+    std::string& comment = m_links.game->m_comments[m_nSelPly];
+    const std::string edited = StoredText(m_edit->toPlainText());
+    comment = m_bCommentMode ? edited : CommentFromEditedGameText(edited, m_strGameText, comment);
+    m_model->SetComment(m_nSelPly, comment);
 }
 
 void CHisMoveBar::SelectMoveCell(int row) {
@@ -205,6 +209,7 @@ void CHisMoveBar::ShowText(const std::string& gbk, bool commentOfSelectedPly) {
     m_edit->setPlainText(ShownText(gbk));
     m_edit->document()->setModified(false);
     m_bCommentMode = commentOfSelectedPly;
+    m_strGameText = commentOfSelectedPly ? std::string() : gbk;
 }
 
 void CHisMoveBar::CopySelection() {
