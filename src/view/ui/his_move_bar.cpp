@@ -125,6 +125,13 @@ platform::LResult CHisMoveBar::OnHisMoveShow(const CChessGame* game, int ply) {
         m_grid->scrollToTop();
     }
     m_bSelecting = false;
+    // Another game or a new move: the box shows the chosen row's comment, so that nothing left from
+    // an earlier game is shown, or stored into this one when the user edits it. Text the user is
+    // still typing stays until it is stored.
+    if (!m_edit->document()->isModified()) {
+        m_nSelPly = std::max(ply - 1, 0);
+        ShowText(game->m_comments[m_nSelPly], true);
+    }
     return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
+#include "core/notation.h"
 #include "core/records/record.h"
 #include "core/records/record_play.h"
 #include "platform/codepage.h"
@@ -171,6 +172,27 @@ TEST_F(HistoryPaneTest, CommentsTypedInTheBoxAreKeptWithoutTheGameText) {
     gameText.replace(Text("{好棋}"), Text("{妙手}"));
     EditAndLeave(gameText.toUtf8().constData());
     EXPECT_EQ(game->m_comments[6], platform::Utf8ToGbk("妙手").value());
+}
+
+TEST_F(HistoryPaneTest, AnotherGameShownLeavesNoCommentOfTheFormerInTheBox) {
+    Send(platform::UM_HISMOVE_SHOW, game->m_nPly);
+    game->m_comments[4] = "former game";
+    Send(platform::UM_HISMOVE_SELECT, 5);
+    ASSERT_EQ(pane->TextBox().toPlainText(), "former game");
+    // A new game in the same place, as the document sets one up on opening a record.
+    game->Clear();
+    ASSERT_EQ(SetPosition(START_FEN, game.get()), 1);
+    for (const char* move : {"h2e2", "h9g7", "h0g2"}) ASSERT_TRUE(records::PlayRecordMove(*game, IccsToMove(move)));
+    game->m_comments[3] = "third";
+    Send(platform::UM_HISMOVE_SHOW, game->m_nPly);
+    EXPECT_EQ(pane->TextBox().toPlainText(), "third");
+    EditAndLeave("third, annotated");
+    EXPECT_EQ(game->m_comments[3], "third, annotated");
+    EXPECT_TRUE(game->m_comments[4].empty());
+    // At the start the box shows the comment before the first move.
+    game->m_comments[0] = "before";
+    Send(platform::UM_HISMOVE_SHOW, -1);
+    EXPECT_EQ(pane->TextBox().toPlainText(), "before");
 }
 
 TEST_F(HistoryPaneTest, AddedMovesGrowTheVirtualRows) {
