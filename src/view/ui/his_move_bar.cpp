@@ -260,6 +260,10 @@ void CHisMoveBar::showEvent(QShowEvent* event) {
     // showed) was scrolled in a viewport of no real size, which left only its last moves at the
     // top of an empty list. Once the layout has given the grid its size, the chosen row goes to
     // the bottom, with the moves before it above and the move numbers in sight.
+    ComeIntoSight();
+}
+
+void CHisMoveBar::ComeIntoSight() {
     QTimer::singleShot(0, this, [this] { ScrollChosenRowIntoView(); });
 }
 

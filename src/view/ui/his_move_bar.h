@@ -39,6 +39,9 @@ public:
     HistoryModel& Model() { return *m_model; }
     int SelectedPly() const { return m_nSelPly; }
     int LastAdded() const { return m_nLastAdded; }
+    // The pane comes into sight (shown, or its dock's tab brought to the front): once laid out it
+    // shows the chosen row at the bottom with the moves before it.
+    void ComeIntoSight();
     // The edit commands of the pane's menu.
     void CopySelection();
     void SelectAll();
