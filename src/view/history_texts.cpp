@@ -100,4 +100,40 @@ std::string HistoryGameText(const CChessGame& game, int row) {
     return text;
 }
 
+namespace {
+
+std::string TrimmedLines(std::string text) {
+    const std::size_t first = text.find_first_not_of(" \r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \r\n") - first + 1);
+}
+
+std::string JoinedLines(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return first + "\r\n" + second;
+}
+
+// "{old} and more" is the shown comment edited: its braces go, whatever was typed inside stays.
+std::string OutOfBraces(std::string text) {
+    const std::size_t close = text.rfind('}');
+    if (text.empty() || text.front() != '{' || close == std::string::npos) return text;
+    text.erase(close, 1);
+    return TrimmedLines(text.substr(1));
+}
+
+}  // namespace
+
+std::string CommentFromEditedGameText(const std::string& edited, const std::string& shown,
+                                      const std::string& oldComment) {
+    const bool commentShown = !shown.empty() && shown.front() == '{';
+    const std::size_t generatedAt = shown.find("[FEN \"");
+    const std::string generated = generatedAt == std::string::npos ? shown : shown.substr(generatedAt);
+    const std::size_t at = edited.find(generated);
+    if (at == std::string::npos) return commentShown ? edited : JoinedLines(oldComment, edited);
+    std::string typed =
+        JoinedLines(TrimmedLines(edited.substr(0, at)), TrimmedLines(edited.substr(at + generated.size())));
+    return commentShown ? OutOfBraces(std::move(typed)) : JoinedLines(oldComment, typed);
+}
+
 int HistoryRowsAfterAdd(int rows, int addedIndex) { return addedIndex + 2 >= rows ? rows + kHistoryRowStep : rows; }

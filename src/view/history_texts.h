@@ -36,6 +36,13 @@ HistoryRowCells HistoryRow(const CChessGame& game, int row, HistoryCellSource so
 // up to ply r two to a line (a game that black began opens with a line for black's move alone).
 std::string HistoryGameText(const CChessGame& game, int row);
 
+// The comment a user meant by editing the game text `shown` of a row into `edited` (both with
+// CR LF lines): what was typed around the generated lines, out of its braces when the comment was
+// shown in them, else added to `oldComment`, which the box did not show. When the generated lines
+// themselves were changed, the whole edited text is kept, so nothing typed is lost.
+std::string CommentFromEditedGameText(const std::string& edited, const std::string& shown,
+                                      const std::string& oldComment);
+
 // The virtual row count after a move at history index i came in: it grows by 64 once the rows
 // run out.
 int HistoryRowsAfterAdd(int rows, int addedIndex);

@@ -133,28 +133,47 @@ bool PasteTextAccepted(std::string_view text) {
            StartsWithNoCase(text, "setboard ");
 }
 
-std::size_t SetGameFromFenText(std::string_view text, CChessGame& game) {
+namespace {
+
+// The FEN part of a text and where a move list may start behind it; no FEN when none is found.
+struct FenPart {
+    std::optional<std::string> fen;
+    std::size_t scanStart = 0;
+};
+
+FenPart FindFenPart(std::string_view text) {
     if (const std::size_t bracket = text.find('['); bracket != std::string_view::npos) {
         const std::size_t open = text.find('"', bracket);
-        if (open == std::string_view::npos) return text.size();
+        if (open == std::string_view::npos) return {std::nullopt, text.size()};
         const std::size_t close = text.find('"', open + 1);
         const std::size_t end = close == std::string_view::npos ? text.size() : close;
-        const std::string fen(text.substr(open + 1, std::min(end - open - 1, kLongestTagFen)));
-        SetPosition(fen.c_str(), &game);
-        return end;
+        return {std::string(text.substr(open + 1, std::min(end - open - 1, kLongestTagFen))), end};
     }
     const bool hasSide = text.find(" w") != std::string_view::npos || text.find(" r") != std::string_view::npos ||
                          text.find(" b") != std::string_view::npos;
-    if (text.find('/') != std::string_view::npos && hasSide) {
-        SetPosition(std::string(text).c_str(), &game);
-        return 0;
-    }
+    if (text.find('/') != std::string_view::npos && hasSide) return {std::string(text), 0};
     if (text.find(" -") != std::string_view::npos) {
         const std::size_t dash = text.find('-');
-        SetPosition(std::string(text.substr(0, dash)).c_str(), &game);
-        return dash;
+        return {std::string(text.substr(0, dash)), dash};
     }
-    return 0;
+    return {};
+}
+
+// Whether the text sets up a position at all: a text that does not must not cost the user the
+// game on the board.
+bool HoldsPosition(std::string_view text) {
+    const FenPart part = FindFenPart(text);
+    if (!part.fen) return false;
+    auto scratch = std::make_unique<CChessGame>();
+    return SetPosition(part.fen->c_str(), scratch.get()) == 1;
+}
+
+}  // namespace
+
+std::size_t SetGameFromFenText(std::string_view text, CChessGame& game) {
+    const FenPart part = FindFenPart(text);
+    if (part.fen) SetPosition(part.fen->c_str(), &game);
+    return part.scanStart;
 }
 
 bool SetEditBoardFromFen(std::string_view text, ViewCopy& edit) {
@@ -218,7 +237,7 @@ PasteOutcome PastePositionText(std::string_view text, CChessGame& game, const st
         SetGameFromDhtmlXQ(*dhtml, game);
         return {};
     }
-    if (!PasteTextAccepted(text)) return {kPasteErrorText};
+    if (!PasteTextAccepted(text) || !HoldsPosition(text)) return {kPasteErrorText};
     startNewGame();
     SetGameFromFenText(text, game);
     TurnUpsideDownGame(game);
@@ -235,8 +254,8 @@ PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit) {
         SetEditBoardFromGame(*scratch, edit);
         return {};
     }
-    if (!PasteTextAccepted(text)) return {kPasteErrorText};
-    if (SetEditBoardFromFen(text, edit)) TurnUpsideDownEditBoard(edit);
+    if (!PasteTextAccepted(text) || !SetEditBoardFromFen(text, edit)) return {kPasteErrorText};
+    TurnUpsideDownEditBoard(edit);
     return {};
 }
 

@@ -75,7 +75,8 @@ int PasteMoveList(std::string_view text, std::size_t scanStart, CChessGame& game
 
 // The position paste as a whole. startNewGame clears the main game and starts the new one; it
 // runs only once the text is taken. A refused text changes nothing, and the caller shows the
-// refusal: kDhtmlXQStartBrokenText for DhtmlXQ text, kPasteErrorText for any other.
+// refusal: kDhtmlXQStartBrokenText for DhtmlXQ text, kPasteErrorText for any other, among them a
+// text that sets up no position.
 PasteOutcome PastePositionText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame);
 // The same while the board is edited: the edit board takes the position.
 PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit);

@@ -86,6 +86,33 @@ TEST_F(RealGameRows, GameTextUpToARowWithItsComment) {
     EXPECT_EQ(HistoryGameText(game, 4), fen + Gbk("1.炮二平五 马２进３\r\n2.马二进三 马８进９\r\n"));
 }
 
+struct EditedGameText {
+    const char* what;
+    const char* shown;  // the game text the box showed
+    const char* edited;
+    const char* oldComment;
+    const char* comment;  // the ply's comment afterwards
+};
+
+TEST(HistoryTexts, WhatTheUserTypesIntoTheGameTextBecomesTheComment) {
+    const EditedGameText cases[] = {
+        {"typed above the lines", "[FEN \"f\"]\r\n1.a b\r\n", "nice\r\n[FEN \"f\"]\r\n1.a b\r\n", "", "nice"},
+        {"typed below the lines", "[FEN \"f\"]\r\n1.a b\r\n", "[FEN \"f\"]\r\n1.a b\r\n good\r\n", "", "good"},
+        {"above and below", "[FEN \"f\"]\r\n", "one\r\n[FEN \"f\"]\r\ntwo", "", "one\r\ntwo"},
+        {"the shown comment changed in its braces", "{old}\r\n[FEN \"f\"]\r\n1.a\r\n",
+         "{older}\r\n[FEN \"f\"]\r\n1.a\r\n", "old", "older"},
+        {"words after the braces", "{old}\r\n[FEN \"f\"]\r\n", "{old} and more\r\n[FEN \"f\"]\r\n", "old",
+         "old and more"},
+        {"the shown comment deleted", "{old}\r\n[FEN \"f\"]\r\n", "[FEN \"f\"]\r\n", "old", ""},
+        {"a comment the box did not show is kept", "[FEN \"f\"]\r\n", "new\r\n[FEN \"f\"]\r\n", "start",
+         "start\r\nnew"},
+        {"the generated lines changed: all of it is kept", "[FEN \"f\"]\r\n1.a b\r\n", "[FEN \"g\"]\r\nmine", "",
+         "[FEN \"g\"]\r\nmine"},
+    };
+    for (const EditedGameText& c : cases)
+        EXPECT_EQ(CommentFromEditedGameText(c.edited, c.shown, c.oldComment), c.comment) << c.what;
+}
+
 TEST(HistoryTexts, AGameThatBlackBegan) {
     auto game = std::make_unique<CChessGame>();
     ASSERT_EQ(SetPosition("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b - - 0 1 moves h7e7 h2e2 h9g7",

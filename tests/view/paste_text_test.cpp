@@ -83,7 +83,6 @@ std::vector<PasteCase> Cases() {
          false,
          Placement(START_FEN),
          {}},
-        {"no FEN at all: the start position", "hello", false, Placement(START_FEN), {}},
         {"coordinates with blanks",
          startTag + "h2e2 h9g7 ",
          true,
@@ -190,6 +189,29 @@ TEST(PastePrefixRule, LongTexts) {
     }
 }
 
+// The move paste starts from the start position when its text holds none; a position paste
+// of such text would only throw the game on the board away.
+TEST(PastePositionRefusal, TextThatSetsUpNoPositionIsRefusedAndTheGameStays) {
+    const char* texts[] = {"hello",     "xyz/abc w", "[FEN \"not a position\"]",
+                           "[no quote", "abc - def", "rnbakabnr/9/1c5c1 w - - 0 1"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto game = GameFromFen(kAfterCannon);
+        bool newGameStarted = false;
+        const PasteOutcome outcome = PastePositionText(text, *game, [&] { newGameStarted = true; });
+        EXPECT_STREQ(outcome.refusal, kPasteErrorText);
+        EXPECT_FALSE(newGameStarted);
+        EXPECT_EQ(game->GetFen(game->m_nPly), kAfterCannon);
+        ViewCopy edit;
+        edit.board[0x37] = 16;
+        EXPECT_STREQ(PastePositionIntoEditBoard(text, edit).refusal, kPasteErrorText);
+        EXPECT_EQ(edit.board[0x37], 16);
+    }
+    auto game = GameFromFen(kAfterCannon);
+    EXPECT_EQ(PasteMovesText("hello", *game, NewGameOf(*game)), 0);
+    EXPECT_EQ(game->GetFen(game->m_nPly), START_FEN);
+}
+
 TEST(PasteDhtmlXQ, ABrokenStartFieldIsRefusedWithTheWebRecordsMessageAndTheGameStays) {
     std::string start;
     for (int i = 0; i < 32; ++i) start += "99";
@@ -244,8 +266,8 @@ TEST(PasteDhtmlXQ, TheMoveGroupsBeforeABrokenOneArePlayed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string text = "[DhtmlXQ_binit]" + start + "[/DhtmlXQ_binit][DhtmlXQ_movelist]" + c.groups +
-                                 "[/DhtmlXQ_movelist]";
+        const std::string text =
+            "[DhtmlXQ_binit]" + start + "[/DhtmlXQ_binit][DhtmlXQ_movelist]" + c.groups + "[/DhtmlXQ_movelist]";
         const std::optional<DhtmlXQGame> read = ReadDhtmlXQ(text);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->moves.size(), static_cast<std::size_t>(c.played));
@@ -262,8 +284,8 @@ TEST(PasteEditBoard, FenAndDhtmlXQIntoTheEditBoard) {
     // Red at the top is turned here too.
     ASSERT_TRUE(PastePositionIntoEditBoard("3K5/9/4c4/9/9/9/9/9/9/4k4 w - - 0 1", edit));
     EXPECT_EQ(BoardToFen(edit.board.data(), edit.side), "4k4/9/9/9/9/9/9/4c4/9/3K5 w - - 0 1");
-    // Text that is no FEN leaves the edit board as it was.
-    ASSERT_TRUE(PastePositionIntoEditBoard("position fen " + std::string(START_FEN), edit));
+    // An engine line is no FEN here: it is refused and the edit board stays as it was.
+    EXPECT_STREQ(PastePositionIntoEditBoard("position fen " + std::string(START_FEN), edit).refusal, kPasteErrorText);
     EXPECT_EQ(BoardToFen(edit.board.data(), edit.side), "4k4/9/9/9/9/9/9/4c4/9/3K5 w - - 0 1");
     auto game = GameFromFen(START_FEN);
     game->MakeMove(IccsToMove("h2e2"));

@@ -60,6 +60,11 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
 
     m_history = new CHisMoveBar({&document.Game(), &view, curvePane, engineSides, minimised, m_layout.get()});
     historyPane->SetContents(m_history, m_history);
+    // Behind another dock's tab the pane stays visible to Qt, so it gets no show event when its tab
+    // comes to the front; the moves it took meanwhile were scrolled in a viewport out of sight.
+    QObject::connect(historyPane, &QDockWidget::visibilityChanged, m_history, [history = m_history](bool inSight) {
+        if (inSight) history->ComeIntoSight();
+    });
 
     BoardEditor::Hooks hooks;
     hooks.history = historyPane;

@@ -1,5 +1,5 @@
 // Reading PGN records: tag lines, then moves in Chinese notation or coordinate text, with
-// comments. Big5 move text is recognised by its piece names and converted first.
+// comments. Big5 and UTF-8 move text is recognised by its first move and converted first.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -11,6 +11,7 @@
 #include "base/text_encoding.h"
 #include "core/records/pgn_text.h"
 #include "core/records/record.h"
+#include "core/records/record_codepage.h"
 #include "core/records/record_dates.h"
 #include "core/records/record_play.h"
 #include "core/records/record_words.h"
@@ -70,7 +71,7 @@ public:
     PgnParser(CChessRecord& record, CChessGame& game, std::string_view text, bool converted)
         : m_record(record), m_game(game), m_lines(text), m_converted(converted) {}
 
-    enum class Outcome { READ, NO_MOVES, NEEDS_BIG5, BAD_FEN };
+    enum class Outcome { READ, NO_MOVES, NEEDS_BIG5, NEEDS_UTF8, BAD_FEN };
     Outcome Run();
     // Reading stopped at a move that cannot be played, not at the end of the game.
     bool StoppedAtBadMove() const { return m_stoppedAtBadMove; }
@@ -99,6 +100,7 @@ private:
     bool m_badFen = false;
     bool m_inMoves = false;
     bool m_needsBig5 = false;
+    bool m_needsUtf8 = false;
     bool m_stoppedAtBadMove = false;
     MoveForm m_form = MoveForm::UNKNOWN;
 };
@@ -117,6 +119,7 @@ PgnParser::Outcome PgnParser::Run() {
         if (!MoveLine(line)) break;
     }
     if (m_needsBig5) return Outcome::NEEDS_BIG5;
+    if (m_needsUtf8) return Outcome::NEEDS_UTF8;
     return m_inMoves ? Outcome::READ : Outcome::NO_MOVES;
 }
 
@@ -274,7 +277,7 @@ bool PgnParser::MoveLine(std::string_view line) {
         if (taken == 0) {
             // Four-letter move text is not read at all, by design; only a move of a form that is
             // read can be a bad one.
-            m_stoppedAtBadMove = !m_needsBig5 && m_form != MoveForm::FOUR_LETTER;
+            m_stoppedAtBadMove = !m_needsBig5 && !m_needsUtf8 && m_form != MoveForm::FOUR_LETTER;
             return false;
         }
         i += taken;
@@ -313,6 +316,10 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
     std::string_view raw = rest.substr(0, length);
     if (!m_converted && records::pgn::StartsWithBig5PieceName(raw)) {
         m_needsBig5 = true;
+        return 0;
+    }
+    if (!m_converted && records::pgn::IsUtf8MoveToken(raw)) {
+        m_needsUtf8 = true;
         return 0;
     }
     if (raw.size() >= 8) return PlayChineseMove(raw.data()) ? 8 : 0;
@@ -371,9 +378,12 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
     PgnParser parser(*this, game, text, false);
     PgnParser::Outcome outcome = parser.Run();
     bool stoppedAtBadMove = parser.StoppedAtBadMove();
-    if (outcome == PgnParser::Outcome::NEEDS_BIG5) {
+    if (outcome == PgnParser::Outcome::NEEDS_BIG5 || outcome == PgnParser::Outcome::NEEDS_UTF8) {
         std::string gbk(text);
-        Big5ToGbk(gbk);
+        if (outcome == PgnParser::Outcome::NEEDS_BIG5)
+            Big5ToGbk(gbk);
+        else
+            gbk = records::Utf8ToGbk(gbk);
         const std::string keepName = m_strFileName;
         Clear();
         m_strFileName = keepName;

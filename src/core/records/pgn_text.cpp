@@ -122,6 +122,14 @@ bool StartsWithBig5PieceName(std::string_view token) {
     return false;
 }
 
+bool IsUtf8MoveToken(std::string_view token) {
+    if (token.size() < 12) return false;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(token[i]); };
+    for (size_t i = 0; i < 12; i += 3)
+        if ((byte(i) & 0xF0) != 0xE0 || (byte(i + 1) & 0xC0) != 0x80 || (byte(i + 2) & 0xC0) != 0x80) return false;
+    return true;
+}
+
 namespace {
 
 std::string FullWidthDigit(char c) {

@@ -35,6 +35,9 @@ size_t ParseCoordinateMove(std::string_view text, int& from, int& to);
 
 // True when a Chinese move token starts with a Big5 piece name (帥 車 炮 馬 相 卒).
 bool StartsWithBig5PieceName(std::string_view token);
+// True when a move token is four characters of UTF-8 (three bytes each), as a file saved by a
+// current editor holds them: GBK writes a move in eight bytes.
+bool IsUtf8MoveToken(std::string_view token);
 // A Chinese move token written with ASCII digits (6 or 7 bytes) made into the 8-byte form with
 // full-width digits; other tokens are returned as they are.
 std::string WidenAsciiDigits(std::string_view token);

@@ -17,6 +17,7 @@
 #include "core/chess_game.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
+#include "view/history_texts.h"
 #include "view/ui/history_model.h"
 #include "view/ui/splitter_ex.h"
 
@@ -124,6 +125,13 @@ platform::LResult CHisMoveBar::OnHisMoveShow(const CChessGame* game, int ply) {
         m_grid->scrollToTop();
     }
     m_bSelecting = false;
+    // Another game or a new move: the box shows the chosen row's comment, so that nothing left from
+    // an earlier game is shown, or stored into this one when the user edits it. Text the user is
+    // still typing stays until it is stored.
+    if (!m_edit->document()->isModified()) {
+        m_nSelPly = std::max(ply - 1, 0);
+        ShowText(game->m_comments[m_nSelPly], true);
+    }
     return 1;
 }
 
@@ -191,8 +199,11 @@ void CHisMoveBar::OnRowSelected(int row) {
 void CHisMoveBar::OnCommentKillFocus() {
     if (!m_edit->document()->isModified()) return;
     m_edit->document()->setModified(false);
-    if (!m_bCommentMode || !m_links.game || m_nSelPly < 0 || m_nSelPly >= MAX_PLIES) return;
-    m_links.game->m_comments[m_nSelPly] = StoredText(m_edit->toPlainText());
+    if (!m_links.game || m_nSelPly < 0 || m_nSelPly >= MAX_PLIES) return;
+    std::string& comment = m_links.game->m_comments[m_nSelPly];
+    const std::string edited = StoredText(m_edit->toPlainText());
+    comment = m_bCommentMode ? edited : CommentFromEditedGameText(edited, m_strGameText, comment);
+    m_model->SetComment(m_nSelPly, comment);
 }
 
 void CHisMoveBar::SelectMoveCell(int row) {
@@ -205,6 +216,7 @@ void CHisMoveBar::ShowText(const std::string& gbk, bool commentOfSelectedPly) {
     m_edit->setPlainText(ShownText(gbk));
     m_edit->document()->setModified(false);
     m_bCommentMode = commentOfSelectedPly;
+    m_strGameText = commentOfSelectedPly ? std::string() : gbk;
 }
 
 void CHisMoveBar::CopySelection() {
@@ -248,6 +260,10 @@ void CHisMoveBar::showEvent(QShowEvent* event) {
     // showed) was scrolled in a viewport of no real size, which left only its last moves at the
     // top of an empty list. Once the layout has given the grid its size, the chosen row goes to
     // the bottom, with the moves before it above and the move numbers in sight.
+    ComeIntoSight();
+}
+
+void CHisMoveBar::ComeIntoSight() {
     QTimer::singleShot(0, this, [this] { ScrollChosenRowIntoView(); });
 }
 

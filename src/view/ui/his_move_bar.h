@@ -39,6 +39,9 @@ public:
     HistoryModel& Model() { return *m_model; }
     int SelectedPly() const { return m_nSelPly; }
     int LastAdded() const { return m_nLastAdded; }
+    // The pane comes into sight (shown, or its dock's tab brought to the front): once laid out it
+    // shows the chosen row at the bottom with the moves before it.
+    void ComeIntoSight();
     // The edit commands of the pane's menu.
     void CopySelection();
     void SelectAll();
@@ -68,8 +71,10 @@ private:
     int m_nSelPly = 0;
     int m_nLastAdded = 0;
     bool m_bFollow = true;
-    // The box shows the comment of m_nSelPly: only then is an edit that comment. After a row
-    // selection it shows generated game text, which must never become a comment.
+    // The box shows the comment of m_nSelPly, and an edit is that comment. After a row selection
+    // it shows the generated game text kept here: only what the user typed around it becomes the
+    // comment.
     bool m_bCommentMode = false;
+    std::string m_strGameText;
     bool m_bSelecting = false;  // our own selection changes are no user choice
 };

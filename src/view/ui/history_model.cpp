@@ -25,6 +25,10 @@ void HistoryModel::ClearFrom(int row) {
     emit dataChanged(index(row, 0), index(m_rows - 1, kHistoryColumns - 1));
 }
 
+void HistoryModel::SetComment(int ply, const std::string& comment) {
+    if (m_game && ply >= 0 && ply < MAX_PLIES) m_game->m_comments[ply] = comment;
+}
+
 void HistoryModel::SetVirtualRows(int rows) {
     beginResetModel();
     m_rows = rows;

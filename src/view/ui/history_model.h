@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 
 #include <memory>
+#include <string>
 
 #include "view/history_texts.h"
 
@@ -20,6 +21,9 @@ public:
     // Empties the rows from `row` on (the record is about to be cut there).
     void ClearFrom(int row);
     void SetVirtualRows(int rows);
+    // A comment the user wrote into the main game goes into the copy too, so that the row's game
+    // text shows it when the row is chosen again.
+    void SetComment(int ply, const std::string& comment);
     int VirtualRows() const { return m_rows; }
     const CChessGame* Snapshot() const { return m_game.get(); }
     // The cells of one row, as shown.

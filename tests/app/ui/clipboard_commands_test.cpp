@@ -103,15 +103,17 @@ TEST_F(ClipboardCommandsTest, PastesChangeTheMainGameAndTheView) {
     EXPECT_EQ(Game().GetFen(Game().m_nPly), endFen);
     EXPECT_EQ(app->View()->Copy().lastPly, 26);
 
-    // A broken DhtmlXQ text and a long text without a prefix are refused; the game stays.
-    for (std::string text : {dhtml.substr(0, dhtml.find("[DhtmlXQ_binit]") + 40), std::string(300, 'x')}) {
+    // A broken DhtmlXQ text, a long text without a prefix and a short text that is no position
+    // are refused; the game stays.
+    for (std::string text :
+         {dhtml.substr(0, dhtml.find("[DhtmlXQ_binit]") + 40), std::string(300, 'x'), std::string("xyz/abc w")}) {
         SetClipboardGbk(text);
         ASSERT_TRUE(Run(57637));
         EXPECT_EQ(Game().m_nLastPly, 26);
         EXPECT_EQ(Game().GetFen(Game().m_nPly), endFen);
     }
     EXPECT_EQ(Asked(kDhtmlXQStartBrokenText), 1u);
-    EXPECT_EQ(Asked(kPasteErrorText), 1u);
+    EXPECT_EQ(Asked(kPasteErrorText), 2u);
 
     g_nGameResult = RESULT_DRAW;
     SetClipboardGbk(std::string("[FEN \"") + START_FEN + "\"]\r\nh2e2 h9g7 ");

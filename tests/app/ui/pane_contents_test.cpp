@@ -118,7 +118,9 @@ void ClickView(CChessView& view, ViewPoint at, Qt::MouseButton button) {
     const QPointF where = view.WidgetPoint(at);
     QMouseEvent press(QEvent::MouseButtonPress, where, view.mapToGlobal(where), button, button, Qt::NoModifier);
     QApplication::sendEvent(&view, &press);
-    if (button == Qt::LeftButton) { ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; })); }
+    if (button == Qt::LeftButton) {
+        ASSERT_TRUE(PumpUntil([] { return g_nCtrlEvent == 0; }));
+    }
 }
 
 TEST_F(PaneContentsTest, EditClicksMovePiecesBetweenThePaletteAndTheBoard) {
@@ -199,6 +201,23 @@ TEST_F(PaneContentsTest, RotationTurnsTheBoardAndTakeBackCutsTheRecord) {
     ASSERT_TRUE(PumpUntil([&] { return game.m_nLastPly == last - 1; }));
     EXPECT_EQ(game.m_nPly, last - 1);
     EXPECT_EQ(History()->Grid().selectionModel()->currentIndex().row(), last - 2);
+}
+
+TEST_F(PaneContentsTest, AHistoryFilledBehindTheBookTabShowsTheMovesUpToTheChosenOneWhenItsTabComesUp) {
+    OpenRecord();
+    QTableView& grid = History()->Grid();
+    const int chosen = grid.selectionModel()->currentIndex().row();
+    ASSERT_EQ(chosen, app->Document()->Game().m_nPly - 1);
+    app->Frame()->Pane(32801)->raise();
+    auto top = [&] { return grid.rowAt(0); };
+    auto bottom = [&] { return grid.rowAt(grid.viewport()->height() - 1); };
+    // The chosen move near the bottom, the moves before it above, the move numbers in sight.
+    EXPECT_TRUE(PumpUntil([&] { return bottom() - top() >= 5 && top() <= chosen - 5; }))
+        << "rows " << top() << " to " << bottom() << ", chosen " << chosen;
+    EXPECT_GE(chosen, top());
+    EXPECT_LE(bottom(), chosen + 2);
+    EXPECT_EQ(grid.columnAt(0), 0);
+    SaveShot(app->Frame()->grab().toImage(), "history_tab_brought_up");
 }
 
 TEST_F(PaneContentsTest, ARowChosenInTheHistoryShowsItsPlyOnTheBoardAndPlayGoesOnFromThere) {

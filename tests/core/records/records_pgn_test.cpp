@@ -106,6 +106,29 @@ TEST(PgnRealFiles, ChineseNotationGamesMatchTheirCoordinateTwins) {
     EXPECT_EQ(differences, std::vector<std::string>{knownDifference});
 }
 
+// Saved by a current editor, the file is UTF-8 as it stands: its games read as from GBK.
+TEST(PgnRealFiles, Utf8GamesReadAsTheyStandLikeTheirGbkForm) {
+    const std::string utf8 = ReadBytes(DataPath("pgn/chinese-notation-utf8.pgn"));
+    const std::vector<ReadGame> asFile = ReadAllGames(utf8);
+    const std::vector<ReadGame> asGbk = ReadAllGames(Gbk(utf8));
+    ASSERT_EQ(asFile.size(), 15u);
+    ASSERT_EQ(asGbk.size(), 15u);
+    for (size_t i = 0; i < asFile.size(); ++i) {
+        EXPECT_TRUE(asFile[i].ok) << "game " << i;
+        EXPECT_EQ(asFile[i].warning, "") << "game " << i;
+        EXPECT_GT(asFile[i].moves.size(), 10u) << "game " << i;
+        EXPECT_EQ(asFile[i].moves, asGbk[i].moves) << "game " << i;
+    }
+    // Opened as a file, the first game with its header.
+    auto game = NewGame();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecordFile(*game, DataPath("pgn/chinese-notation-utf8.pgn"));
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(record.m_strRed, "ZHAO GuoRong");
+    EXPECT_EQ(RecordedMoves(*game), asGbk[0].moves);
+}
+
 TEST(PgnRealFiles, GbkGameReadsItsHeaderAndMovesAndIgnoresTheTextAfterThem) {
     auto game = NewGame();
     CChessRecord record;
@@ -285,7 +308,10 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
         {"lower-case coordinates", start + "1. h2e2 h9g7 *\n", {"h2e2", "h9g7"}},
         {"illegal move stops", start + "1. h2e2 h9h5 h0g2\n", {"h2e2"}, true},
         {"unknown notation stops", start + Gbk("1. 炮二平五 象３进３ 马二进三\n"), {"h2e2"}, true},
-        {"a bad move in a later line stops", start + "1. h2e2 h9g7\n2. h0g2 i9i3\n3. i0h0\n", {"h2e2", "h9g7", "h0g2"}, true},
+        {"a bad move in a later line stops",
+         start + "1. h2e2 h9g7\n2. h0g2 i9i3\n3. i0h0\n",
+         {"h2e2", "h9g7", "h0g2"},
+         true},
         {"result ends the game", start + "1. h2e2 1-0 h9g7\n", {"h2e2"}},
         {"black's win ends the game", start + "1. h2e2 0-1 h9g7\n", {"h2e2"}},
         {"a draw ends the game", start + "1. h2e2 1/2-1/2 h9g7\n", {"h2e2"}},

@@ -1,6 +1,7 @@
 // The move-history pane offscreen, fed the messages the move handler and the board view send: its
 // rows follow a real game, grow and are cut; a row chosen by the user moves the board unless
-// engines play both sides; the text box keeps comments but never the generated game text.
+// engines play both sides; the text box keeps comments, typed alone or around the generated game
+// text, but never that text.
 #include "view/ui/his_move_bar.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
+#include "core/notation.h"
 #include "core/records/record.h"
 #include "core/records/record_play.h"
 #include "platform/codepage.h"
@@ -147,18 +149,50 @@ TEST_F(HistoryPaneTest, ARowTheUserChoosesMovesTheBoardAndShowsTheGameText) {
     EXPECT_EQ(view.Records().size(), 1u);
 }
 
-TEST_F(HistoryPaneTest, CommentsAreEditedOnlyWhileTheBoxShowsOne) {
+TEST_F(HistoryPaneTest, CommentsTypedInTheBoxAreKeptWithoutTheGameText) {
     Send(platform::UM_HISMOVE_SHOW, game->m_nPly);
     game->m_comments[4] = "old";
     EXPECT_EQ(Send(platform::UM_HISMOVE_SELECT, 5), 0);
     EXPECT_EQ(pane->TextBox().toPlainText(), "old");
     EditAndLeave("新的评注\n第二行");
     EXPECT_EQ(game->m_comments[4], platform::Utf8ToGbk("新的评注\r\n第二行").value());
-    // After a row choice the box holds the game text: editing it stores nothing.
+    // After a row choice the box holds the game text: what the user types around it is the
+    // comment, the generated lines are not.
     UserChoosesRow(6);
-    EditAndLeave("[FEN ...] edited");
-    EXPECT_TRUE(game->m_comments[6].empty());
+    QString gameText = pane->TextBox().toPlainText();
+    ASSERT_TRUE(gameText.startsWith("[FEN \"")) << gameText.toStdString();
+    EditAndLeave((gameText + Text("好棋")).toUtf8().constData());
+    EXPECT_EQ(game->m_comments[6], platform::Utf8ToGbk("好棋").value());
     EXPECT_EQ(game->m_comments[4], platform::Utf8ToGbk("新的评注\r\n第二行").value());
+    // Chosen again, the row shows that comment in its braces; changed there, it is replaced.
+    UserChoosesRow(4);
+    UserChoosesRow(6);
+    gameText = pane->TextBox().toPlainText();
+    ASSERT_TRUE(gameText.startsWith(Text("{好棋}\n[FEN"))) << gameText.toStdString();
+    gameText.replace(Text("{好棋}"), Text("{妙手}"));
+    EditAndLeave(gameText.toUtf8().constData());
+    EXPECT_EQ(game->m_comments[6], platform::Utf8ToGbk("妙手").value());
+}
+
+TEST_F(HistoryPaneTest, AnotherGameShownLeavesNoCommentOfTheFormerInTheBox) {
+    Send(platform::UM_HISMOVE_SHOW, game->m_nPly);
+    game->m_comments[4] = "former game";
+    Send(platform::UM_HISMOVE_SELECT, 5);
+    ASSERT_EQ(pane->TextBox().toPlainText(), "former game");
+    // A new game in the same place, as the document sets one up on opening a record.
+    game->Clear();
+    ASSERT_EQ(SetPosition(START_FEN, game.get()), 1);
+    for (const char* move : {"h2e2", "h9g7", "h0g2"}) ASSERT_TRUE(records::PlayRecordMove(*game, IccsToMove(move)));
+    game->m_comments[3] = "third";
+    Send(platform::UM_HISMOVE_SHOW, game->m_nPly);
+    EXPECT_EQ(pane->TextBox().toPlainText(), "third");
+    EditAndLeave("third, annotated");
+    EXPECT_EQ(game->m_comments[3], "third, annotated");
+    EXPECT_TRUE(game->m_comments[4].empty());
+    // At the start the box shows the comment before the first move.
+    game->m_comments[0] = "before";
+    Send(platform::UM_HISMOVE_SHOW, -1);
+    EXPECT_EQ(pane->TextBox().toPlainText(), "before");
 }
 
 TEST_F(HistoryPaneTest, AddedMovesGrowTheVirtualRows) {
