@@ -23,7 +23,9 @@ SearchModeSettings ReadSearchModeSettings(const SettingIntReader& read) {
     s.periodMoves2 = std::max(1, Read(read, "Movestogo2", 30));
     s.periodMinutes2 = std::max(1, Read(read, "MovestogoTime2", 5));
     s.baseMinutes = std::max(1, Read(read, "LimitTime", 28));
-    s.stepSeconds = std::max(1, Read(read, "StepTime", 260));
+    // 0 is the page's "no step time": the base time alone limits the game (a floor of one second
+    // would lose every move that takes longer).
+    s.stepSeconds = std::max(0, Read(read, "StepTime", 260));
     s.byoSeconds = Read(read, "ByoTime", 15);
     s.incrementSeconds = Read(read, "IncreamentTime", 0);
     s.delayMs = Read(read, "DelayTime", 3000);

@@ -114,9 +114,15 @@ bool GameAutoSaver::SameGameAsSaved(const CChessGame& game) const {
     return true;
 }
 
+// A one-move game's end is found at the next turn: saving it again is no new game.
+bool GameAutoSaver::FirstMoveSaved(const CChessGame& game) const {
+    return !m_path.empty() && m_savedMoves.size() == 1 && game.m_keyHistory[0] == m_savedStartKey &&
+           m_savedMoves[0] == (game.m_history[1] & 0xFFFF);
+}
+
 bool GameAutoSaver::Save(const CChessGame& game, CChessRecord& header, int result, std::time_t now,
                          std::string* error) {
-    if (game.m_nPly == 2 || !SameGameAsSaved(game)) NewGame();
+    if ((game.m_nPly == 2 && !FirstMoveSaved(game)) || !SameGameAsSaved(game)) NewGame();
     const auto folder = platform::ToOsPath(m_folder);
     std::error_code folderError;
     if (folder) std::filesystem::create_directories(*folder, folderError);

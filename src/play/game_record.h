@@ -70,6 +70,7 @@ public:
 private:
     std::string MakePath(std::time_t now) const;
     bool SameGameAsSaved(const CChessGame& game) const;
+    bool FirstMoveSaved(const CChessGame& game) const;
 
     std::string m_folder;
     std::string m_path;

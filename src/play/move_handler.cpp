@@ -439,6 +439,16 @@ int MoveHandler::CommonTail(int moverIndex, int elapsed) {
     return g_nGameResult;
 }
 
+bool MoveHandler::PlaysOnFinishedGame(bool relayedIn) const {
+    return g_nGameResult != RESULT_NONE && !relayedIn && !g_bLinkActive && !g_bOnlineGame && !g_bLeagueRunning;
+}
+
+void MoveHandler::GoOnAfterTheEnd(int moverIndex) {
+    // The clocks stood still since the end: the mover is charged from this move on only.
+    m_p.clock.StartClock(moverIndex);
+    m_p.bus.Post(m_p.windows.verdict, platform::UM_GAMEVERDICT, 0, 0, std::string());
+}
+
 int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     // Other threads watch the game's ply here rather than in the game, which this thread changes.
     struct GamePublisher {
@@ -457,6 +467,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     if (Refused(move16, relayedIn)) return 0;
 
     const int moverIndex = game.m_nSide >> 5;
+    const bool playingOn = PlaysOnFinishedGame(relayedIn);
     m_text.clear();
     int elapsed = 0;
     if (GivesUp(move, moverIndex)) {
@@ -494,6 +505,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     SendPanes();
     if (game.m_nPly > 1) m_p.neighbours.PlayMoveSounds(game, moverIndex);
 
+    if (playingOn) GoOnAfterTheEnd(moverIndex);
     g_nGameResult = JudgeOrSwitchClock(moverIndex, captured, adjudicating, elapsed);
 
     RelayToPlatform(move16, moverIndex, relayedIn);

@@ -134,6 +134,9 @@ private:
     void RelayToPlatform(MOVE move, int moverIndex, bool relayedIn);
     void InputOnLinkedBoard(MOVE move, bool relayedIn);
     void ClaimAgainstOpponent(MOVE move, bool relayedIn);
+    // A user's move from the end of a finished game: the game goes on from there.
+    bool PlaysOnFinishedGame(bool relayedIn) const;
+    void GoOnAfterTheEnd(int moverIndex);
     void WriteComment(int score, int elapsed);
     int CommonTail(int moverIndex, int elapsed);
     void ApplyLeagueDrawRules();

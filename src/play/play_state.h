@@ -65,7 +65,8 @@ struct ControllerState {
     std::atomic<int>& analyzing;
     bool autoRule = true;
     bool askForBanMove = true;
-    bool autoSave = true;
+    // Switched by the user's menu while the control thread plays.
+    std::atomic<bool> autoSave{true};
     int naturalLimitPlies = 120;
     // League draw rule: a draw once the last DrawRound + 1 moves all scored within DrawScore.
     bool autoDraw = false;

@@ -82,7 +82,11 @@ int BoardClick::Select(int viewSquare) {
     m_p.view.m_nSelPiece = m_p.game.m_board[ToViewSquare(viewSquare, Flip())];
     m_p.view.m_nMarkMove = viewSquare << 8;
     Call(m_p.services.repaint);
-    if (!g_bLinkActive && !g_bOnlineGame && !m_p.clocks.IsClockRunning()) m_p.clocks.StartClock(m_p.game.m_nSide >> 5);
+    // At the end of a finished game the clock stays stopped: a mated side has no move to make, and
+    // a move played on starts the clocks of the game that goes on.
+    const bool atFinishedEnd = g_nGameResult != RESULT_NONE && m_p.game.m_nPly == m_p.game.m_nLastPly;
+    if (!g_bLinkActive && !g_bOnlineGame && !atFinishedEnd && !m_p.clocks.IsClockRunning())
+        m_p.clocks.StartClock(m_p.game.m_nSide >> 5);
     return kClickNothing;
 }
 

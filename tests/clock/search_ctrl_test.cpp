@@ -238,9 +238,7 @@ TEST_F(SearchCtrlTest, TimeControlTexts) {
     };
     for (const Case& c : cases) {
         CSearchCtrl ctrl;
-        // The page's floor keeps the step time at 1 s or more; set it here as the page never could.
         ctrl.LoadSearchMode(c.settings);
-        if (c.settings.stepSeconds == 0) ctrl.m_nStepTime = 0;
         EXPECT_EQ(ctrl.ShowTimeControl({}), gbk(c.expected));
     }
     CSearchCtrl ctrl;

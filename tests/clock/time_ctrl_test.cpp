@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -59,6 +61,27 @@ TEST_F(ClockTest, StepTimeOverstepOnlyWhenTimeOutsAreAskedFor) {
     g_bLeagueRunning = 1;  // a league asks for time-outs whatever the setting says
     EXPECT_EQ(Move(*c, kBlack, 400000), 1);
     g_bLeagueRunning = 0;
+    c->StopClock(-1);
+}
+
+// The settings page takes 0 for the step time and for byo-yomi: the base time alone then limits the
+// game ("包干制"), and a move of a few seconds is no loss on time.
+TEST_F(ClockTest, AStepTimeOfNoSecondsSetOnThePageLimitsNoMove) {
+    const std::map<std::string, int> page = {{"SearchMode", 6}, {"LimitTime", 1}, {"StepTime", 0}, {"ByoTime", 0}};
+    const SettingIntReader read = [&](const char*, const char* key, int fallback) {
+        const auto it = page.find(key);
+        return it == page.end() ? fallback : it->second;
+    };
+    const SearchModeSettings settings = ReadSearchModeSettings(read);
+    EXPECT_EQ(settings.stepSeconds, 0);
+    auto c = Clock(settings);
+    EXPECT_EQ(c->m_nStepTime, 0);
+    c->StartClock(kRed);
+    EXPECT_EQ(Move(*c, kRed, 7289), 0);
+    EXPECT_EQ(Move(*c, kBlack, 30000), 0);
+    EXPECT_EQ(Move(*c, kRed, 52000), 0) << "59.3 s of red's minute";
+    EXPECT_EQ(Move(*c, kBlack, 1000), 0);
+    EXPECT_EQ(Move(*c, kRed, 1000), 1) << "past red's minute";
     c->StopClock(-1);
 }
 

@@ -154,6 +154,27 @@ TEST_F(AutoSaveTest, SavesReadBackAndEachGameKeepsItsOwnFile) {
               3);
 }
 
+// A game of one move whose end is found at the next turn (the other side mated, out of moves): the
+// save after the move and the one at the end are one file.
+TEST_F(AutoSaveTest, TheEndOfAOneMoveGameGoesIntoTheFileOfItsMove) {
+    GameAutoSaver saver(LogFolder());
+    std::string error;
+    auto game = GameFrom(START_FEN);
+    testing::Play(*game, "h2e2");
+    game->m_nLastPly = game->m_nPly;
+    ASSERT_TRUE(saver.Save(*game, header, RESULT_NONE, At(7), &error)) << error;
+    const std::string first = saver.Path();
+    ASSERT_TRUE(saver.Save(*game, header, RESULT_REDWIN, At(7), &error)) << error;
+    EXPECT_EQ(saver.Path(), first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "LOG"), std::filesystem::directory_iterator()),
+              1);
+
+    // The same first move in the next game opens a file of its own.
+    saver.NewGame();
+    ASSERT_TRUE(saver.Save(*game, header, RESULT_NONE, At(7), &error)) << error;
+    EXPECT_NE(saver.Path(), first);
+}
+
 TEST_F(AutoSaveTest, AnotherGameNeverWritesIntoTheLastGamesFile) {
     GameAutoSaver saver(LogFolder());
     std::string error;

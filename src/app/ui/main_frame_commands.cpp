@@ -175,6 +175,7 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         case 33071:
             g_bAutoSave = !g_bAutoSave;
+            if (m_document) m_document->Controller().autoSave = g_bAutoSave != 0;
             return true;
         case 33088:
             g_bAutoRestore = !g_bAutoRestore;

@@ -83,6 +83,8 @@ void ControlThread::LinkRequest(int code) {
             break;
         case kLinkEnd:
             EndLinkPlay(ctrl, s.link, m_p.flags);
+            // The linked game ends with the link: its clock has no game left to time.
+            if (m_p.clocks.IsClockRunning()) m_p.clocks.StopClock(-1);
             break;
         case kLinkNextGame:
             if (s.continueLinkGame) s.continueLinkGame();

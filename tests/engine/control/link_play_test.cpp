@@ -126,6 +126,20 @@ TEST_F(LinkPlay, BoardSynchronisationGoesBackToTheAgreedPlyAndCopiesTheBoard) {
     }
 }
 
+// The user ends the link while the linked game's clock runs: the game is over for both boards, so
+// the clock stops with it rather than running on under no game.
+TEST_F(LinkPlay, EndingTheLinkStopsItsClock) {
+    Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
+    SetFen("3k5/9/9/9/9/9/9/9/9/4K4 b - - 0 1");
+    LinkRedEngine();
+    doc->Clocks().StartClock(0);  // as the link's start does for the side to move
+    doc->StartControlThread();
+    Request(g_nLinkRequest, kLinkEnd);
+    ASSERT_TRUE(PumpUntil([] { return g_nLinkRequest == 0 && g_bLinkActive == 0; }));
+    EXPECT_FALSE(doc->Clocks().IsClockRunning());
+    doc->StopAll();
+}
+
 // Without a link or a platform game the request changes nothing.
 TEST_F(LinkPlay, BoardSynchronisationWithoutALinkLeavesTheGame) {
     Load(SIDE_RED, FairyStockfishPath(), PROTOCOL_UCCI);
