@@ -351,6 +351,22 @@ TEST_F(FrameLayoutTest, AMaximisedSessionComesBackAsLeftAtEveryStart) {
 // also when the move list was in front of its tab group, and a later change is kept in its turn.
 // Here they leave the board less than its whole size: they used to be narrowed back for the board
 // at every start, the analysis pane down to its least height.
+// The status bar hidden from the view menu stays hidden at the next start, and shown again it
+// comes back shown.
+TEST_F(FrameLayoutTest, TheStatusBarComesBackAsLeft) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        Start();
+        ASSERT_NE(Frame().statusBar()->isVisible(), shown);
+        ASSERT_TRUE(Frame().OnCommand(59393));
+        ASSERT_EQ(Frame().statusBar()->isVisible(), shown);
+        Stop();
+        Start();
+        EXPECT_EQ(Frame().statusBar()->isVisible(), shown);
+        Stop();
+    }
+}
+
 TEST_F(FrameLayoutTest, PaneSizesDraggedInANormalWindowComeBackAtEveryStart) {
     struct Sizes {
         int sideWidth = 0;
