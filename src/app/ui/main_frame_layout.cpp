@@ -391,7 +391,7 @@ WindowPlace CMainFrame::CurrentPlace() const {
 }
 
 void CMainFrame::RestoreLayout() {
-    statusBar()->setVisible(m_store.GetInt(kStatusBarKey, 1) != 0);
+    if (m_store.GetInt(kStatusBarKey, 1) == 0) statusBar()->hide();
     const auto text = m_store.Get(kPlaceKey);
     const std::optional<WindowPlace> place = text ? ParseWindowPlace(*text) : std::nullopt;
     if (place) {
