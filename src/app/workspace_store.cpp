@@ -57,7 +57,9 @@ bool WorkspaceStore::Load() {
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    std::map<std::string, std::string> values;
+    // Every whole entry counts: a file cut short, or with one entry spoilt, still gives back the
+    // window, the panes and the toolbars it holds whole.
+    bool whole = text.find("</QorvelWorkspace>") != std::string::npos;
     constexpr std::string_view kOpen = "<Entry key=\"";
     std::size_t at = 0;
     while ((at = text.find(kOpen, at)) != std::string::npos) {
@@ -67,13 +69,13 @@ bool WorkspaceStore::Load() {
         if (valueEnd == std::string::npos) return false;
         auto key = Unescape(std::string_view(text).substr(keyStart, keyEnd - keyStart));
         auto value = Unescape(std::string_view(text).substr(keyEnd + 2, valueEnd - keyEnd - 2));
-        if (!key || !value) return false;
-        values[*key] = *value;
+        if (key && value)
+            m_values[*key] = *value;
+        else
+            whole = false;
         at = valueEnd;
     }
-    if (text.find("</QorvelWorkspace>") == std::string::npos) return false;
-    m_values = std::move(values);
-    return true;
+    return whole;
 }
 
 bool WorkspaceStore::Save() const {

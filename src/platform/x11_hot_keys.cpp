@@ -91,6 +91,10 @@ bool X11HotKeys::Register(int identifier, bool alt, bool functionKey, int number
     const KeyCode code = XKeysymToKeycode(m_impl->display, symbol);
     if (code == 0 || m_impl->grabs.contains(identifier)) return false;
     const Grab grab{code, ControlMask | (alt ? Mod1Mask : 0u)};
+    // The server lets a client grab its own key again without a word: one key given to two
+    // actions would fire both, and releasing either would silently end the other.
+    for (const auto& [held, taken] : m_impl->grabs)
+        if (taken.code == grab.code && taken.modifiers == grab.modifiers) return false;
     std::lock_guard errors(g_grabLock);
     g_grabError = 0;
     XErrorHandler previous = XSetErrorHandler(RecordError);

@@ -19,7 +19,8 @@ public:
     X11HotKeys& operator=(const X11HotKeys&) = delete;
 
     // Ctrl + F(number) (functionKey) or Ctrl + Alt + the number-th letter (A = 1), whatever the
-    // state of Caps Lock and Num Lock. False when the key is taken or there is no display.
+    // state of Caps Lock and Num Lock. False when the key is taken (by another client or under
+    // another identifier of ours) or there is no display.
     bool Register(int identifier, bool alt, bool functionKey, int number);
     void Unregister(int identifier);
 

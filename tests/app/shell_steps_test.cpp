@@ -98,11 +98,29 @@ TEST_F(LayoutFileTest, StoreKeepsItsValuesAcrossASaveAndALoad) {
     EXPECT_EQ(again.GetInt("Missing", 7), 7);
 }
 
-TEST_F(LayoutFileTest, ABrokenStoreLoadsEmptyAndSaysSo) {
-    folder.write("bcg.xml", "<QorvelWorkspace>\n  <Entry key=\"a\">1</Ent");
-    WorkspaceStore store;
-    EXPECT_FALSE(store.Load());
-    EXPECT_FALSE(store.Get("a"));
+// A store cut short or spoilt in one entry says so and keeps every entry that is whole.
+TEST_F(LayoutFileTest, ABrokenStoreSaysSoAndKeepsItsWholeEntries) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"<QorvelWorkspace>\n  <Entry key=\"a\">1</Entry>\n  <Entry key=\"b\">2</Ent", {"a"}},
+        {"<QorvelWorkspace>\n  <Entry key=\"a\">1</Entry>\n  <Entry key=\"b\">2</Entry>\n  <Entr", {"a", "b"}},
+        {"<QorvelWorkspace>\n  <Entry key=\"a\">&bad;</Entry>\n  <Entry key=\"b\">2</Entry>\n</QorvelWorkspace>\n",
+         {"b"}},
+        {"<QorvelWorkspace>\n  <Entry key=\"a", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.write("bcg.xml", c.text);
+        WorkspaceStore store;
+        EXPECT_FALSE(store.Load());
+        std::vector<std::string> kept;
+        for (const char* key : {"a", "b"})
+            if (store.Get(key)) kept.push_back(key);
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST_F(LayoutFileTest, AnOtherSettingsVersionMovesTheLayoutAside) {

@@ -1,5 +1,5 @@
 // Global hot keys on a private X server: a grabbed key reaches its handler, a key another
-// client holds cannot be had, and a released key can be had again.
+// client or another of our actions holds cannot be had, and a released key can be had again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,6 +78,23 @@ TEST_F(HotKeyTest, AKeyAnotherClientHoldsCannotBeHad) {
     EXPECT_TRUE(other.Register(5529, false, true, 4));  // a free key still works
     holder.Unregister(5647);
     EXPECT_TRUE(other.Register(5647, false, true, 1));
+}
+
+TEST_F(HotKeyTest, AKeyHeldForOneActionCannotBeGivenToAnother) {
+    Pressed pressed;
+    platform::X11HotKeys keys(pressed.Handler());
+    ASSERT_TRUE(keys.Register(5539, true, false, 1));   // link red: Ctrl+Alt+A
+    EXPECT_FALSE(keys.Register(5566, true, false, 1));  // link black on the same key
+    EXPECT_TRUE(keys.Register(5567, true, false, 2));   // and on its own key
+    Press({XK_Control_L, XK_Alt_L, XK_a});
+    ASSERT_TRUE(pressed.WaitFor(1));
+    // Once the first action lets the key go, the other may have it.
+    keys.Unregister(5539);
+    EXPECT_TRUE(keys.Register(5566, true, false, 1));
+    Press({XK_Control_L, XK_Alt_L, XK_a});
+    ASSERT_TRUE(pressed.WaitFor(2));
+    std::lock_guard lock(pressed.mutex);
+    EXPECT_EQ(pressed.ids, (std::vector<int>{5539, 5566}));
 }
 
 TEST_F(HotKeyTest, KeysOutOfRangeOrWithoutADisplayAreRefused) {

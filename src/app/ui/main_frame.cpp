@@ -130,14 +130,10 @@ void CMainFrame::OnHotKey(int identifier) {
         if (!binding || binding->identifier != identifier) continue;
         switch (spec.action) {
             case frame::HotKeyAction::BossKey:
-                if (g_bBossShown) {
-                    hide();
-                    g_bBossShown = 0;
-                } else {
-                    show();
-                    update();
-                    g_bBossShown = 1;
-                }
+                if (g_bBossShown)
+                    HideForBossKey();
+                else
+                    ShowAfterBossKey();
                 return;
             case frame::HotKeyAction::EngineSettings:
                 OnCommand(32797);
@@ -147,6 +143,24 @@ void CMainFrame::OnHotKey(int identifier) {
                 return;
         }
     }
+}
+
+// Floating panes are windows of their own: left on the screen they would give the program away.
+void CMainFrame::HideForBossKey() {
+    m_bossHiddenPanes.clear();
+    for (const auto& [id, pane] : m_panes)
+        if (pane->isFloating() && pane->isVisible()) m_bossHiddenPanes.push_back(pane);
+    for (EmptyPane* pane : m_bossHiddenPanes) pane->hide();
+    hide();
+    g_bBossShown = 0;
+}
+
+void CMainFrame::ShowAfterBossKey() {
+    show();
+    update();
+    for (EmptyPane* pane : m_bossHiddenPanes) pane->show();
+    m_bossHiddenPanes.clear();
+    g_bBossShown = 1;
 }
 
 void CMainFrame::ApplyTopMost() {
@@ -180,6 +194,9 @@ platform::LResult CMainFrame::OnMessage(platform::Message& message) {
             if (const auto* text = std::any_cast<std::string>(&message.payload)) SetCaption(*text);
             return 0;
         case platform::WM_SHOWWINDOW:
+            // Brought back by another copy while the boss key hid it: the next press hides it
+            // again.
+            if (!g_bBossShown) ShowAfterBossKey();
             show();
             raise();
             activateWindow();

@@ -215,6 +215,9 @@ private:
     void OnRemoteClick(int x, int y);
     bool OnAltDigit(int digit);
     QObject* KeyTarget() const;
+    // The boss key hides the window with its floating panes, and brings back what it hid.
+    void HideForBossKey();
+    void ShowAfterBossKey();
 
     WorkspaceStore& m_store;
     CChessDoc* m_document = nullptr;
@@ -228,6 +231,7 @@ private:
     std::map<std::string, QToolBar*, std::less<>> m_toolBars;
     std::map<unsigned, EmptyPane*> m_panes;
     std::vector<QLabel*> m_statusPanes;
+    std::vector<EmptyPane*> m_bossHiddenPanes;
     std::vector<CommandHandler> m_routes;
     std::function<void()> m_onClose;
     std::function<std::optional<bool>(unsigned)> m_enabler;

@@ -33,6 +33,8 @@ namespace {
 constexpr const char* kPlaceKey = "MainFrame.Place";
 constexpr const char* kStateKey = "MainFrame.State";
 constexpr const char* kDockSizesKey = "MainFrame.DockSizes";
+// Qt's state of the docks and toolbars leaves the status bar out.
+constexpr const char* kStatusBarKey = "MainFrame.StatusBar";
 constexpr int kStateVersion = 1;
 
 // The right-hand panes' least first width (the book pane's columns may ask for more), the score
@@ -310,6 +312,7 @@ void CMainFrame::SaveLayout() {
     m_store.Set(kPlaceKey, WindowPlaceText(CurrentPlace()));
     m_store.Set(kStateKey, saveState(kStateVersion).toBase64().toStdString());
     m_store.Set(kDockSizesKey, DockSizesText(CurrentDockSizes()));
+    m_store.SetInt(kStatusBarKey, statusBar()->isHidden() ? 0 : 1);
 }
 
 DockSizes CMainFrame::CurrentDockSizes() const {
@@ -388,6 +391,7 @@ WindowPlace CMainFrame::CurrentPlace() const {
 }
 
 void CMainFrame::RestoreLayout() {
+    if (m_store.GetInt(kStatusBarKey, 1) == 0) statusBar()->hide();
     const auto text = m_store.Get(kPlaceKey);
     const std::optional<WindowPlace> place = text ? ParseWindowPlace(*text) : std::nullopt;
     if (place) {

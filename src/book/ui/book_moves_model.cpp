@@ -37,7 +37,8 @@ QVariant BookMovesModel::data(const QModelIndex& index, int role) const {
             if (index.column() == kMoveColumn && index.row() < m_snapshot.moves &&
                 (m_snapshot.entries[static_cast<size_t>(index.row())] & MF_MARKED))
                 return QBrush(QColor(255, 0, 0));
-            return {};
+            // The cells stay light blue whatever the look: a dark look's light text would vanish.
+            return QBrush(Qt::black);
         default:
             return {};
     }

@@ -69,6 +69,7 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_grid = new QTableWidget(kNetBookRows, 4, splitter);
+    m_grid->setObjectName(kGridName);
     for (int c = 0; c < 4; ++c) {
         m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(GbkToQString(kHeaders[c])));
         m_grid->setColumnWidth(c, kWidths[c]);
@@ -78,7 +79,7 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; }"));
+    m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; color: black; }"));
     connect(m_grid, &QTableWidget::currentCellChanged, this, &CNetVynBar::OnSelectionChanged);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         m_grid->selectRow(row);
@@ -86,7 +87,7 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     });
     m_edit = new QTextEdit(splitter);
     m_edit->setReadOnly(true);
-    m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: #CCFFCC; }"));
+    m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: #CCFFCC; color: black; }"));
     splitter->setSizes({kFirstRowHeight, 40});
     layout->addWidget(splitter);
     m_splitter = splitter;

@@ -40,7 +40,7 @@ CLanInfoBar::CLanInfoBar(Services services, QWidget* parent) : QWidget(parent), 
     m_log->setFrameShadow(QFrame::Sunken);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->setFont(QFont("MS Shell Dlg", 10));
-    m_log->setStyleSheet("QTextEdit { background-color: rgb(204, 255, 204); }");
+    m_log->setStyleSheet("QTextEdit { background-color: rgb(204, 255, 204); color: black; }");
 
     m_input = new QPlainTextEdit(m_splitter);
     m_input->setObjectName("LanInput");

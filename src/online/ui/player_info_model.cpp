@@ -32,6 +32,8 @@ QVariant PlayerInfoModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
     if (role == Qt::BackgroundRole) return kCellBackground;
+    // Dark on the cells' own light blue, whatever the look's text colour.
+    if (role == Qt::ForegroundRole) return QColor(Qt::black);
     const online::YTPlayerInfo& row = m_rows[index.row()];
     if (role != Qt::DisplayRole || row.m_szTable.empty()) return {};
     switch (index.column()) {

@@ -38,7 +38,7 @@ CYTInfoBar::CYTInfoBar(Services services, QWidget* parent)
     m_log->setReadOnly(true);
     m_log->setFrameShape(QFrame::StyledPanel);
     m_log->setFrameShadow(QFrame::Sunken);
-    m_log->setStyleSheet("QTextEdit { background-color: rgb(204, 255, 204); }");
+    m_log->setStyleSheet("QTextEdit { background-color: rgb(204, 255, 204); color: black; }");
     QFont font = m_log->font();
     font.setPointSize(10);
     m_log->setFont(font);

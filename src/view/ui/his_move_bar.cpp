@@ -69,6 +69,7 @@ CHisMoveBar::CHisMoveBar(Links links, QWidget* parent)
     m_grid->setColumnWidth(kHistoryColumns - 1, std::max(HistoryColumnsTable()[kHistoryColumns - 1].width, keyWidth));
     QPalette gridColours = m_grid->palette();
     gridColours.setColor(QPalette::Base, QColor(228, 243, 254));
+    gridColours.setColor(QPalette::Text, Qt::black);  // a dark look's light text would vanish on it
     m_grid->setPalette(gridColours);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!m_bSelecting && current.isValid()) OnRowSelected(current.row());

@@ -1,6 +1,7 @@
 // The hot-key dialog: its boxes from the settings, a chosen key registered at once and stored, a
 // refused key reported and not stored, and, on a private X server, a key pressed with XTest
-// reaching the program while the key it replaced is free again for anyone.
+// reaching the program while the key it replaced is free again for anyone. The boss key in the
+// program: what it hides and brings back.
 #include <QComboBox>
 #include <QRadioButton>
 
@@ -8,7 +9,10 @@
 #include <mutex>
 
 #include "app/ui/boss_key_dialog.h"
+#include "app/ui/empty_pane.h"
+#include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "platform/window_messages.h"
 #include "platform/x11_hot_keys.h"
 #include "shell_fixture.h"
 #include "xvfb_display.h"
@@ -90,6 +94,33 @@ TEST_F(BossKeyTest, OkWritesTheBossKeyEngineKeyAndEnterChoice) {
     dialog.accept();
     EXPECT_EQ(SettingFile().ReadSettingInt("GHotKey", "EngineSet", 0), 7);
     EXPECT_EQ(SettingFile().ReadSettingInt("LHotKey", "ChessMove", 1), 0);
+}
+
+// A pane floated beside the window is a window of its own: the boss key hides it with the main
+// window and brings it back with it. A copy started meanwhile brings the window back too, and the
+// next press hides it again.
+TEST_F(BossKeyTest, TheBossKeyHidesTheWindowWithItsFloatingPanesAndBringsThemBack) {
+    SettingFile().WriteSettingInt("GHotKey", "BossKey", 3);  // Ctrl+F3, identifier 5528
+    Start();
+    CMainFrame& frame = *app->Frame();
+    EmptyPane* book = frame.Pane(32800);
+    book->setFloating(true);
+    book->show();
+    auto press = [&] { platform::MainBus().Send(&frame, platform::WM_HOTKEY, 5528); };
+    press();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_FALSE(book->isVisible());
+    press();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(book->isVisible());
+    EXPECT_TRUE(book->isFloating());
+    press();
+    platform::MainBus().Send(&frame, platform::WM_SHOWWINDOW, 1);  // another copy asks to be shown
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(book->isVisible());
+    press();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_FALSE(book->isVisible());
 }
 
 // Collects what the hot-key thread reports.

@@ -1,7 +1,8 @@
 // The main frame's layout and command states in the whole program (offscreen windows): what the
 // layout presets put on screen and in the combo boxes, a window left partly off the screen, the
 // toolbar's buttons following the program's state with no menu opened, and the looks' greyed
-// texts.
+// texts and readable panes.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -9,12 +10,16 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "app/frame_tables.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/config_databases.h"
@@ -214,6 +219,71 @@ TEST_F(FrameLayoutTest, EveryLookGreysTheTextsOfWhatIsNotAvailable) {
     }
 }
 
+namespace frame_layout_test {
+
+// How far apart the lightest and the darkest pixel of a part of a picture are: text that can be
+// read stands well apart from what it is drawn on.
+int LightnessSpread(const QImage& picture, const QRect& part) {
+    int lightest = 0, darkest = 255;
+    const QRect inside = part.adjusted(2, 2, -2, -2).intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const int lightness = qGray(picture.pixel(x, y));
+            lightest = std::max(lightest, lightness);
+            darkest = std::min(darkest, lightness);
+        }
+    return lightest - darkest;
+}
+
+}  // namespace frame_layout_test
+
+// Panes that paint their cells and logs in colours of their own (light blue, light green) keep
+// their texts dark with them: on the black look the texts came out light on light.
+TEST_F(FrameLayoutTest, EveryLookKeepsThePanesTextsReadable) {
+    Start();
+    // The cloud pane has nothing before an answer of the service; a row as an answer fills it.
+    auto* cloud = Frame().Pane(33083)->findChild<QTableWidget*>(QStringLiteral("NetVynGrid"));
+    ASSERT_TRUE(cloud);
+    cloud->setItem(0, 1, new QTableWidgetItem(QStringLiteral("炮二平五")));
+    for (QTextEdit* log : Frame().findChildren<QTextEdit*>())
+        if (log->isReadOnly() && log->toPlainText().isEmpty()) log->setPlainText(QStringLiteral("红方 炮二平五 Text"));
+    for (unsigned look : {32841u, 32842u, 32843u, 32844u}) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(Frame().OnCommand(look));
+        std::vector<std::string> seen;
+        for (const frame::PaneSpec& spec : frame::Panes()) {
+            EmptyPane* pane = Frame().Pane(spec.id);
+            pane->show();
+            pane->raise();
+            Settle();
+            for (QAbstractItemView* grid : pane->findChildren<QAbstractItemView*>()) {
+                const QAbstractItemModel* model = grid->model();
+                if (!model || !grid->isVisible()) continue;
+                const QImage picture = grid->viewport()->grab().toImage();
+                for (int row = 0; row < model->rowCount() && row < 3; ++row)
+                    for (int column = 0; column < model->columnCount(); ++column) {
+                        const QModelIndex cell = model->index(row, column);
+                        const QRect place = grid->visualRect(cell);
+                        if (model->data(cell).toString().isEmpty() || !picture.rect().contains(place)) continue;
+                        EXPECT_GT(frame_layout_test::LightnessSpread(picture, place), 100)
+                            << grid->objectName().toStdString() << " " << row << "," << column;
+                        seen.push_back(grid->objectName().toStdString());
+                    }
+            }
+            for (QTextEdit* log : pane->findChildren<QTextEdit*>()) {
+                if (!log->isVisible() || log->toPlainText().isEmpty()) continue;
+                const QImage picture = log->viewport()->grab().toImage();
+                const QRect firstLine(0, 0, picture.width(), log->fontMetrics().height() + 6);
+                EXPECT_GT(frame_layout_test::LightnessSpread(picture, firstLine), 100) << log->objectName().toStdString();
+                seen.push_back(log->objectName().toStdString());
+            }
+        }
+        SaveShot(Frame().grab().toImage(), "frame_look_" + std::to_string(look));
+        for (const char* shown : {"CurMoveGrid", "HisMoveGrid", "analysisGrid", "NetVynGrid", "LanLog", "YTInfoLog"})
+            EXPECT_NE(std::ranges::find(seen, shown), seen.end()) << shown;
+    }
+}
+
 // The view's link-started command, posted when the link dialog closes with OK, makes the scheme
 // the dialog left chosen the toolbar's choice and the current scheme.
 TEST_F(FrameLayoutTest, TheToolbarsSchemeFollowsTheStoredChoiceWhenTheLinkStarts) {
@@ -283,6 +353,22 @@ TEST_F(FrameLayoutTest, AMaximisedSessionComesBackAsLeftAtEveryStart) {
 // also when the move list was in front of its tab group, and a later change is kept in its turn.
 // Here they leave the board less than its whole size: they used to be narrowed back for the board
 // at every start, the analysis pane down to its least height.
+// The status bar hidden from the view menu stays hidden at the next start, and shown again it
+// comes back shown.
+TEST_F(FrameLayoutTest, TheStatusBarComesBackAsLeft) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        Start();
+        ASSERT_NE(Frame().statusBar()->isVisible(), shown);
+        ASSERT_TRUE(Frame().OnCommand(59393));
+        ASSERT_EQ(Frame().statusBar()->isVisible(), shown);
+        Stop();
+        Start();
+        EXPECT_EQ(Frame().statusBar()->isVisible(), shown);
+        Stop();
+    }
+}
+
 TEST_F(FrameLayoutTest, PaneSizesDraggedInANormalWindowComeBackAtEveryStart) {
     struct Sizes {
         int sideWidth = 0;
