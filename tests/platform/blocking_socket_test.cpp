@@ -1,5 +1,7 @@
 #include "platform/blocking_socket.h"
 
+#include "common/refusing_port.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -163,11 +165,8 @@ TEST(BlockingSocket, TimeOuts) {
 }
 
 TEST(BlockingSocket, ConnectFailuresAndQuietCasesWithoutSocket) {
-    BlockingSocket probe;  // find a loopback port nobody listens on
-    probe.Create();
-    probe.Bind(Ipv4Endpoint::Parse("127.0.0.1", 0));
-    const auto port = probe.GetSockName().port;
-    probe.Close();
+    const RefusingPort closed;
+    const auto port = closed.Port();
 
     BlockingSocket client;
     client.Create();
