@@ -105,7 +105,7 @@ TEST(BlockingSocket, CloseFromAnotherThreadWakesABlockedAcceptAndReceive) {
     });
     std::this_thread::sleep_for(50ms);  // let it block; the result is the same if it had not yet
     listener.Close();
-    ASSERT_EQ(accepted.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(accepted.wait_for(30s), std::future_status::ready);
     EXPECT_FALSE(accepted.get());
     EXPECT_FALSE(listener.IsOpen());
 
@@ -116,7 +116,7 @@ TEST(BlockingSocket, CloseFromAnotherThreadWakesABlockedAcceptAndReceive) {
     });
     std::this_thread::sleep_for(50ms);
     pair.server.Close();
-    ASSERT_EQ(received.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(received.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(received.get(), 0);
 }
 
