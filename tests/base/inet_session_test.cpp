@@ -5,6 +5,7 @@
 #include "platform/window_messages.h"
 
 #include "common/local_http_server.h"
+#include "common/refusing_port.h"
 #include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -107,13 +108,8 @@ TEST_F(InetSessionTest, MalformedUrlsRequestNothing) {
 }
 
 TEST_F(InetSessionTest, NoServerIsAFailure) {
-    // A port on loopback that nothing listens on: bind one, learn its number, close it.
-    int port;
-    {
-        LocalHttpServer gone;
-        port = std::stoi(gone.host().substr(gone.host().find(':') + 1));
-    }
-    CInetSession session(&window, "http://127.0.0.1:" + std::to_string(port) + "/x", "", 1000);
+    const RefusingPort closed;
+    CInetSession session(&window, "http://127.0.0.1:" + std::to_string(closed.Port()) + "/x", "", 1000);
     EXPECT_EQ(session.GetResult(), nullptr);
     EXPECT_TRUE(window.Records().empty());  // no connection: not even "connecting" is reported
 }

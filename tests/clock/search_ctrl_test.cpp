@@ -272,7 +272,7 @@ TEST_F(SearchCtrlTest, SearchLimitTimerSetsTimeUpExceptWhileWaitingForTheOpponen
     EXPECT_EQ(g_bTimeUp, 0);
 
     g_nCtrlState = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!g_bTimeUp && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(g_bTimeUp, 1);

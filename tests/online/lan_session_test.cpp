@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/refusing_port.h"
 #include "core/notation.h"
 #include "online/lan_message.h"
 #include "online/lan_session.h"
@@ -569,16 +570,9 @@ TEST_F(LanSessionTest, AServerTakesOnePeerAndKeepsNoOtherWaiting) {
 }
 
 TEST_F(LanSessionTest, AClientThatFindsNoServerSaysSoAndGetsThroughOnceOneListens) {
-    // A port nobody listens on: the connection is refused.
-    std::uint16_t port = 0;
-    {
-        platform::BlockingSocket probe;
-        probe.Create();
-        probe.Bind(platform::Ipv4Endpoint::Any(0));
-        port = probe.GetSockName().port;
-    }
+    const RefusingPort closed;
     client = std::make_unique<online::LanSession>(clientEnd.Context(&clientPane));
-    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, port}));
+    ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, closed.Port()}));
     ASSERT_TRUE(PumpUntil([&] { return !client->Running(); }));
     EXPECT_FALSE(client->Connected());
     EXPECT_EQ(clientEnd.Statuses(), (std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ClientEngine"),

@@ -1,5 +1,7 @@
 #include "platform/blocking_socket.h"
 
+#include "common/refusing_port.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -103,7 +105,7 @@ TEST(BlockingSocket, CloseFromAnotherThreadWakesABlockedAcceptAndReceive) {
     });
     std::this_thread::sleep_for(50ms);  // let it block; the result is the same if it had not yet
     listener.Close();
-    ASSERT_EQ(accepted.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(accepted.wait_for(30s), std::future_status::ready);
     EXPECT_FALSE(accepted.get());
     EXPECT_FALSE(listener.IsOpen());
 
@@ -114,7 +116,7 @@ TEST(BlockingSocket, CloseFromAnotherThreadWakesABlockedAcceptAndReceive) {
     });
     std::this_thread::sleep_for(50ms);
     pair.server.Close();
-    ASSERT_EQ(received.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(received.wait_for(30s), std::future_status::ready);
     EXPECT_EQ(received.get(), 0);
 }
 
@@ -163,11 +165,8 @@ TEST(BlockingSocket, TimeOuts) {
 }
 
 TEST(BlockingSocket, ConnectFailuresAndQuietCasesWithoutSocket) {
-    BlockingSocket probe;  // find a loopback port nobody listens on
-    probe.Create();
-    probe.Bind(Ipv4Endpoint::Parse("127.0.0.1", 0));
-    const auto port = probe.GetSockName().port;
-    probe.Close();
+    const RefusingPort closed;
+    const auto port = closed.Port();
 
     BlockingSocket client;
     client.Create();

@@ -2,6 +2,8 @@
 // thread while a wait blocks, and sends that fail without SIGPIPE.
 #include "platform/platform_socket.h"
 
+#include "common/refusing_port.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -76,14 +78,10 @@ TEST(PlatformSocket, ConnectsWaitsAndReceives) {
 }
 
 TEST(PlatformSocket, RefusedAndUnresolvableConnectionsThrow) {
-    int port = 0;
-    {
-        Listener closed;
-        port = closed.Port();
-    }
+    const RefusingPort closed;
     platform::CWSocket socket;
     try {
-        socket.Connect("127.0.0.1", port, 5000ms);
+        socket.Connect("127.0.0.1", closed.Port(), 5000ms);
         FAIL() << "connected to a closed port";
     } catch (const platform::CWSocketException& e) {
         EXPECT_EQ(e.Error(), ECONNREFUSED);

@@ -370,7 +370,7 @@ bool CMainFrame::nativeEvent(const QByteArray& eventType, void* message, qintptr
 }
 
 void CMainFrame::FitOnScreenOnceFramed() {
-    if (m_fitWhenFramed && !FrameBorders().isNull() && !isMaximized() && !isFullScreen()) FitOnScreen(size());
+    if (m_fitWhenFramed && !FrameBorders().isNull() && !isMaximized() && !isFullScreen()) FitOnScreen(m_sizeToFit);
 }
 
 // ---- Parts ----

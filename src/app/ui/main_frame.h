@@ -250,6 +250,11 @@ private:
     // A first run's window is sized when it is shown, before the window manager has put its frame
     // round it: the frame is fitted to the screen again once its borders are known.
     bool m_fitWhenFramed = false;
+    // The size the window asked for when it was fitted. The window's own size is the last one the
+    // window system confirmed: when the frame comes, that can still be the size from before the
+    // first run grew the window (a loaded window manager answers late), and fitting it shrank the
+    // window to that, or asked for the size Qt believed it had and so changed nothing.
+    QSize m_sizeToFit;
     // The frame's borders as the window last had them unmaximised (a maximised frame's differ):
     // the normal place is kept as its frame's corner.
     QMargins m_normalBorders;

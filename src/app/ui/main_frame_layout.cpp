@@ -240,6 +240,7 @@ void CMainFrame::GrowForBoard() {
 }
 
 void CMainFrame::FitOnScreen(QSize size) {
+    m_sizeToFit = size;
     const QRect room = screen()->availableGeometry();
     const QRect frame = frameGeometry();
     const QSize borders(frame.width() - width(), frame.height() - height());

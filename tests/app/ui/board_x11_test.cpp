@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
@@ -113,17 +111,17 @@ TEST_F(BoardX11Test, TheRecordIsShownAndTwoPointerClicksPlayAMove) {
     EXPECT_LT(redCannon.Distance(before, square(4, 2).x(), square(4, 2).y()), kSamePiece) << "the cannon on e2";
 
     // Back to the start with the arrow key (the board takes the focus with a click on an empty
-    // point), then the record's first move clicked with the pointer.
-    ClickAt(*main, square(4, 5));
+    // point), then the record's first move clicked with the pointer. The window takes no input
+    // until the program has ended its start-up, which a loaded machine holds up past the record's
+    // first picture: the click and the key are given again until the start position shows (at
+    // the start the key changes nothing).
     const KeyCode up = XKeysymToKeycode(x.X(), XK_Up);
-    for (int press = 0; press < 2; ++press) {
+    QImage start;
+    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
+        ClickAt(*main, square(4, 5));
         XTestFakeKeyEvent(x.X(), up, True, 0);
         XTestFakeKeyEvent(x.X(), up, False, 0);
         XFlush(x.X());
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    QImage start;
-    ASSERT_TRUE(XvfbDisplay::WaitFor([&] {
         start = x.Picture(*main);
         return blackKnight.Distance(start, square(7, 9).x(), square(7, 9).y()) < kSamePiece &&
                redCannon.Distance(start, square(7, 2).x(), square(7, 2).y()) < kSamePiece;

@@ -187,6 +187,9 @@ protected:
             EXPECT_TRUE(XvfbDisplay::WaitFor([&] { return FramedWindowsOf(x, copy.Pid()).size() == 1; }));
         }
         x.SettledPicture(*main);
+        // The first run fits its frame to the screen once the window manager has framed it; a
+        // loaded machine can hold a settled picture of the window before that.
+        if (firstRun) XvfbDisplay::WaitFor([&] { return screen.contains(FrameOf(x, *main)); });
         const QRect frame = FrameOf(x, *main);
         during(*main);
         x.Close(*main);
@@ -207,6 +210,8 @@ TEST_F(WindowPlaceX11Test, TheFirstRunsFrameLiesOnTheScreenAndComesBackAtEverySt
     const QRect first = Session();
     ASSERT_FALSE(first.isEmpty());
     EXPECT_TRUE(screen.contains(first)) << Text(first);
+    // The board and the panes ask for more height than this screen has: the window takes all of it.
+    EXPECT_EQ(first.height(), screen.height()) << Text(first);
     for (int start = 2; start <= 4; ++start) EXPECT_EQ(Text(Session()), Text(first)) << "start " << start;
 }
 

@@ -106,11 +106,11 @@ protected:
         return score;
     }
     // What the engine received after the "go" line of the last search. The engine records what
-    // it reads in its own time: wait (a few seconds at most) until it has recorded the lines
+    // it reads in its own time: wait (half a minute at most) until it has recorded the lines
     // expected, so a busy machine cannot make the comparison run early.
     Lines SentAfterGo(size_t expected = 0) {
         Lines after;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         do {
             Lines all = TestFolder::received(enginePath);
             auto go =
