@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QRect>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -200,6 +201,22 @@ protected:
         return Session([](Window) {});
     }
 
+    // Gives a maximised window its normal size back and waits until it stands at `normal`. A
+    // window that comes back maximised asks the window manager for that state itself; on a loaded
+    // machine that request can arrive after ours and undo it, so ours is made again after a
+    // while, as a user clicks the button again when the first click did nothing.
+    bool MakeNormal(Window main, const QRect& normal) {
+        auto nextAsk = std::chrono::steady_clock::now();
+        return XvfbDisplay::WaitFor([&] {
+            if (FrameOf(x, main) == normal) return true;
+            if (std::chrono::steady_clock::now() >= nextAsk) {
+                SetMaximised(x, main, false);
+                nextAsk = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            }
+            return false;
+        });
+    }
+
     const QRect screen{0, 0, 1366, 768};
     XvfbDisplay x{"1366x768x24"};
     std::optional<Openbox> m_openbox;
@@ -226,17 +243,15 @@ TEST_F(WindowPlaceX11Test, MaximisedSessionsLeaveTheNormalPlaceWhereItWas) {
     for (int start = 2; start <= 3; ++start) {
         // The window comes back maximised; given its normal size back, it stands where it stood.
         Session([&](Window main) {
-            SetMaximised(x, main, false);
-            EXPECT_TRUE(XvfbDisplay::WaitFor([&] { return FrameOf(x, main) == normal; }))
+            EXPECT_TRUE(MakeNormal(main, normal))
                 << "start " << start << ": " << Text(FrameOf(x, main)) << " against " << Text(normal);
             maximise(main);
         });
     }
     // Left normal at last, the next start shows it normal at that place.
     Session([&](Window main) {
-        SetMaximised(x, main, false);
         // Under load the window manager can take a while: the close must come after the change.
-        EXPECT_TRUE(XvfbDisplay::WaitFor([&] { return FrameOf(x, main) == normal; })) << Text(FrameOf(x, main));
+        EXPECT_TRUE(MakeNormal(main, normal)) << Text(FrameOf(x, main));
     });
     EXPECT_EQ(Text(Session()), Text(normal));
 }
