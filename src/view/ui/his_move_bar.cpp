@@ -130,7 +130,7 @@ platform::LResult CHisMoveBar::OnHisMoveShow(const CChessGame* game, int ply) {
     // an earlier game is shown, or stored into this one when the user edits it. Text the user is
     // still typing stays until it is stored.
     if (!m_edit->document()->isModified()) {
-        m_nSelPly = std::max(ply - 1, 0);
+        m_nSelPly = std::clamp(ply - 1, 0, MAX_PLIES - 1);
         ShowText(game->m_comments[m_nSelPly], true);
     }
     return 1;
