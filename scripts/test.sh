@@ -6,11 +6,11 @@
 # executables.
 #
 # Much of a test run waits on engines, timers and sockets, leaving cores idle, so the steps
-# overlap: the ASan tree compiles while the normal tests run, the TSan tree compiles while the ASan
-# tests run, and the two sanitizer trees' tests run side by side. A compile that shares the machine
-# with tests runs in the idle scheduling class, so the tests get the CPU whenever they ask for it.
-# A step in the background writes to a log in its tree, printed whole when the step ends. Every
-# tree is built and tested even if another fails; the exit status tells whether all passed.
+# overlap: both sanitizer trees compile while the normal tests run, and the two sanitizer trees'
+# tests run side by side. A compile that shares the machine with tests runs in the idle scheduling
+# class, so the tests get the CPU whenever they ask for it. A step in the background writes to a
+# log in its tree, printed whole when the step ends. Every tree is built and tested even if another
+# fails; the exit status tells whether all passed. Each step's end is stamped with the time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -52,30 +52,36 @@ yield_cpu_to_tests() {
 finish_step() {  # name pid log
   local status=0
   wait "$2" || status=$?
-  echo "==== $1: $([ "$status" -eq 0 ] && echo passed || echo "FAILED (exit status $status)") ===="
+  echo "==== $(date +%T) $1: $([ "$status" -eq 0 ] && echo passed || echo "FAILED (exit status $status)") ===="
   cat "$3"
   [ "$status" -eq 0 ] || failed+=("$1")
   return "$status"
 }
 
 # Warnings are errors in every tree the tests build.
+echo "==== $(date +%T) normal tree: building ===="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVEL_WERROR=ON
 scripts/build.sh
 
+# The normal tests leave cores idle for minutes (about 1,300 CPU-s of tests in 270 s on 8 cores):
+# both sanitizer trees compile in that room, rather than the TSan tree after the tests.
 mkdir -p build-asan build-tsan
 (yield_cpu_to_tests && configure_asan_tree && build_tests_of_tree build-asan) >build-asan/build.log 2>&1 &
 asan_build=$!
+(yield_cpu_to_tests && configure_tsan_tree && build_tests_of_tree build-tsan) >build-tsan/build.log 2>&1 &
+tsan_build=$!
+echo "==== $(date +%T) normal tests: running ===="
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 || failed+=("normal tests")
+echo "==== $(date +%T) normal tests: ended ===="
 
 asan_tests=
 if finish_step "ASan/UBSan build" "$asan_build" build-asan/build.log; then
   run_asan_tests >build-asan/tests.log 2>&1 &
   asan_tests=$!
 fi
-if (yield_cpu_to_tests && configure_tsan_tree && build_tests_of_tree build-tsan); then
+if finish_step "TSan build" "$tsan_build" build-tsan/build.log; then
   run_tsan_tests || failed+=("TSan tests")
-else
-  failed+=("TSan build")
+  echo "==== $(date +%T) TSan tests: ended ===="
 fi
 if [ -n "$asan_tests" ]; then
   finish_step "ASan/UBSan tests (run beside the TSan tree)" "$asan_tests" build-asan/tests.log || true
