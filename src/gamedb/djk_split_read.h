@@ -1,6 +1,6 @@
 #pragma once
-// The rows of a much-played position read by several connections at once, each over its own
-// stretch of the position table.
+// The rows of a much-played position read by several connections at once, each taking the next
+// unread stretch of the position table until none is left.
 //
 // Each row of such a position lies on a page of its own, anywhere in the file: the start position
 // of 100,000 games reads some 60,000 pages, one system call each, 0.3-0.8 s on one thread even
@@ -66,9 +66,9 @@ public:
                                                     const std::function<void(SqliteDb&)>& meanwhile = {});
 
 private:
-    // Each reader's stretch of rowids, together every rowid there is, split evenly by the
-    // table's present first and last rowid.
-    std::vector<std::pair<std::int64_t, std::int64_t>> Stretches();
+    // `count` stretches of rowids, together every rowid there is, split evenly by the table's
+    // present first and last rowid.
+    std::vector<std::pair<std::int64_t, std::int64_t>> Stretches(std::int64_t count);
     SqliteDb& CallersReader(SqliteDb& db);
     // The rows of one reader's stretch, with its pages in batches once `batched` tells that they
     // can be had, else page by page; nothing when the read failed or stopped.
@@ -76,12 +76,13 @@ private:
                                                            std::int32_t keyh, std::int32_t keyl,
                                                            const std::shared_future<bool>& batched,
                                                            const std::atomic<bool>& stop);
-    // Reads every stretch on a thread of its own (with its pages in batches when they can be had
-    // for the file in the state of `stamp`) while this one runs `meanwhile` (on `db` or the reader
-    // of its own); false when any read failed.
+    // Reads the stretches, each reader on a thread of its own taking the next stretch unread (with
+    // its pages in batches when they can be had for the file in the state of `stamp`), while this
+    // one runs `meanwhile` (on `db` or the reader of its own) and makes `room` for their rows;
+    // false when any read failed.
     bool ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
                        const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
-                       std::vector<std::vector<DjkPositionRow>>& rows);
+                       std::vector<std::vector<DjkPositionRow>>& rows, std::vector<DjkPositionRow>& room);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;
     DjkPageBatches m_ownBatches;
