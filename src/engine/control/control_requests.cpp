@@ -11,7 +11,9 @@
 #include "engine/control/ctrl_traces.h"
 #include "engine/engine_output.h"
 #include "online/yt_session.h"
+#include "platform/format_text.h"
 #include "platform/window_messages.h"
+#include "play/verdict_texts.h"
 
 namespace control {
 
@@ -258,7 +260,13 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
             if (side == SIDE_RED ? red : black) ctrl.QuitEngine(side);
         g_bRedEngineLost = 0;
         g_bBlackEngineLost = 0;
-        g_nGameResult = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
+        const int result = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
+        const int loser = red ? 1 : 0;
+        // The game ends as any other: the verdict goes into the record, the report and the log.
+        m_p.handler.EndGameWith(result, red && black ? std::string(play::kBothEnginesDied)
+                                                     : platform::FormatText(play::kEngineDied, play::kSideNames[loser],
+                                                                            play::kSideNames[1 - loser]));
+        g_nGameResult = result;
         ctrl.m_bThreadPaused = 1;
         platform::MainBus().Send(m_p.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
         ctrl.m_nEngineSides = 0;
