@@ -421,8 +421,6 @@ void ControlThread::SynchroniseBoards() {
     m_p.flags.Publish(m_p.game);
 }
 
-// False when there is no move to hand on now; otherwise the move becomes the user's or the
-// flagged move.
 // With no engine loaded the user's own move is played at once: no engine is there to wait for,
 // and the board must not go dead for a user who has none yet, unloaded them, or whose only
 // engine died. A linked board's or the platform's move needs the engine's game, as before.
@@ -436,6 +434,8 @@ void ControlThread::PlayWithoutEngines(const PendingMove& pending) {
     PlayMove(static_cast<unsigned>(pending.move), 0, false);
 }
 
+// False when there is no move to hand on now; otherwise the move becomes the user's or the
+// flagged move.
 bool ControlThread::TakePendingMove(const PendingMove& pending) {
     CEngineCtrl& ctrl = m_p.ctrl;
     // An empty move asked only for the way back to the agreed ply; it is dropped with its flag.
