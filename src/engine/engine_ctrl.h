@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Side codes SIDE_BLACK (16) and SIDE_RED (32) are the position's; no side at all is 0.
 constexpr int SIDE_NONE = 0;
@@ -54,6 +55,9 @@ public:
     int LeaguePlayerCount() const;
     // The valid entry whose path is exactly this one, or -1.
     int EngineIndexOfPath(const std::string& path) const;
+    // The rows of engines whose file was away at the last read of the list, as stored; every
+    // rewrite of the table keeps them after the listed engines.
+    std::vector<CPlayer> AbsentEngines() const;
     struct EngineListWords {
         std::array<CPlayer, kMaxPlayers>& players;
         int& count;
@@ -184,6 +188,7 @@ private:
     std::array<CPlayer, kMaxPlayers> m_players;
     int m_nPlayers = 0;
     int m_nLeaguePlayers = 0;
+    std::vector<CPlayer> m_absentEngines;
     EngineLog m_log;
     // The control thread reloads engines while windows ask which ones are loaded (menus, the
     // load dialog): the players change under this lock, so a reader sees them before or after.

@@ -6,6 +6,7 @@
 
 #include "base/config_databases.h"
 #include "base/db_text.h"
+#include "engine/engine_table_rows.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool PlayerOfRow(const EngineGridRow& row, CPlayer& p) {
     return !row.name.empty() && !row.path.empty();
 }
 
-bool SaveEngineGrid(const std::string& folder, const EngineGrid& grid) {
+bool SaveEngineGrid(const std::string& folder, const EngineGrid& grid, const std::vector<CPlayer>& absent) {
     if (!OpenConfigDatabase(g_dbEngines, folder, "engines.db")) return false;
     try {
         SqliteTransaction transaction(g_dbEngines);
@@ -85,8 +86,10 @@ bool SaveEngineGrid(const std::string& folder, const EngineGrid& grid) {
         SqliteStatement insert =
             g_dbEngines.prepare("insert into engines values (NULL,?,?,?,?,?,NULL,?,NULL,?,?,?,?,?,?,?);");
         std::int64_t number = 0;
+        std::vector<std::string> written;
         for (const EngineGridRow& row : grid) {
             if (row.name.empty() || row.path.empty()) continue;
+            written.push_back(row.path);
             insert.reset();
             insert.bind(1, ++number);
             insert.bind(2, GbkToDbText(row.path));
@@ -100,6 +103,8 @@ bool SaveEngineGrid(const std::string& folder, const EngineGrid& grid) {
             insert.bind(13, GbkToDbText(row.positionCmd));
             insert.execDML();
         }
+        SqliteStatement absentInsert = PrepareEngineRowInsert(g_dbEngines);
+        WriteAbsentEngineRows(absentInsert, number, absent, written);
         transaction.commit();
         return true;
     } catch (const SqliteError&) {

@@ -29,6 +29,7 @@ EngineGridRow RowOfPlayer(const CPlayer& player, bool checked);
 bool PlayerOfRow(const EngineGridRow& row, CPlayer& player);
 
 // Rows with a name and a path, numbered from 1 in grid order, replace table "engines" of the
-// program folder's engine database in one transaction. False when the table could not be
-// written; it then keeps its former rows.
-bool SaveEngineGrid(const std::string& folder, const EngineGrid& grid);
+// program folder's engine database in one transaction, followed by the rows of the engines whose
+// file was away when the list was read. False when the table could not be written; it then keeps
+// its former rows.
+bool SaveEngineGrid(const std::string& folder, const EngineGrid& grid, const std::vector<CPlayer>& absent);

@@ -3,6 +3,7 @@
 #include "base/db_text.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
+#include "engine/engine_table_rows.h"
 #include "engine/option_command.h"
 
 #include <array>
@@ -89,18 +90,48 @@ void CEngineCtrl::ChangeEngineList(const std::function<void(EngineListWords list
     change({m_players, m_nPlayers, m_nLeaguePlayers});
 }
 
+namespace {
+
+// The entry a row of table "engines" holds, its path as stored and its name as written.
+CPlayer EntryOfRow(SqliteQuery& row) {
+    CPlayer p;
+    p.m_nType = PLAYER_ENGINE;
+    p.m_strPath = DbTextToGbk(row.getStringField(2));
+    p.m_nProtocol = row.getIntField(3);
+    p.m_bLeague = row.getIntField(4) != 0 ? 1 : 0;
+    p.m_strName = DbTextToGbk(row.getStringField(5));
+    p.m_strCopyright = DbTextToGbk(row.getStringField(6));
+    p.m_strAuthor = DbTextToGbk(row.getStringField(7));
+    p.m_strUser = DbTextToGbk(row.getStringField(8));
+    p.m_nElo = row.getIntField(9);
+    p.m_nK = row.getIntField(10);
+    p.m_nWins = row.getIntField(11);
+    p.m_nDraws = row.getIntField(12);
+    p.m_nLosses = row.getIntField(13);
+    p.m_nScore = row.getIntField(14);
+    p.m_strPositionCmd = DbTextToGbk(row.getStringField(15));
+    return p;
+}
+
+}  // namespace
+
 int CEngineCtrl::LoadEngineList() {
     std::lock_guard lock(m_listLock);
     CPlayer* players = m_players.data();
     m_nPlayers = 0;
     m_nLeaguePlayers = 0;
+    m_absentEngines.clear();
     OpenConfigDatabases(m_folder);
 
     SqliteQuery rows = g_dbEngines.query("select * from engines order by vidx");
     for (; !rows.eof() && m_nPlayers < kMaxPlayers; rows.nextRow()) {
-        std::string path = DbTextToGbk(rows.getStringField(2));
-        std::string full = EngineFullPath(m_folder, path);
-        if (!IsRegularFile(full)) continue;  // the row stays in the table and does not count
+        CPlayer entry = EntryOfRow(rows);
+        std::string full = EngineFullPath(m_folder, entry.m_strPath);
+        if (!IsRegularFile(full)) {
+            // Not offered while its file is away; its row is written back with the list.
+            m_absentEngines.push_back(std::move(entry));
+            continue;
+        }
 
         std::string rel = EngineListPath(m_folder, full);
         bool duplicate = false;
@@ -108,32 +139,27 @@ int CEngineCtrl::LoadEngineList() {
         if (duplicate) continue;
 
         CPlayer& p = players[m_nPlayers];
-        p.m_nType = PLAYER_ENGINE;
+        p = std::move(entry);
         p.m_strPath = rel;
-        p.m_nProtocol = rows.getIntField(3);
-        p.m_bLeague = rows.getIntField(4) != 0 ? 1 : 0;
         if (p.m_bLeague) ++m_nLeaguePlayers;
-        std::string name = UniqueCandidate(CleanEngineName(DbTextToGbk(rows.getStringField(5))), m_nPlayers);
+        std::string name = UniqueCandidate(CleanEngineName(p.m_strName), m_nPlayers);
         p.m_strUniqueName = name;
         p.m_strName = name;
-        p.m_strCopyright = DbTextToGbk(rows.getStringField(6));
-        p.m_strAuthor = DbTextToGbk(rows.getStringField(7));
-        p.m_strUser = DbTextToGbk(rows.getStringField(8));
-        p.m_nElo = rows.getIntField(9);
-        p.m_nK = rows.getIntField(10);
-        p.m_nWins = rows.getIntField(11);
-        p.m_nDraws = rows.getIntField(12);
-        p.m_nLosses = rows.getIntField(13);
-        p.m_nScore = rows.getIntField(14);
-        p.m_strPositionCmd = SpeaksUciFamily(p.m_nProtocol) ? DbTextToGbk(rows.getStringField(15)) : "";
+        if (!SpeaksUciFamily(p.m_nProtocol)) p.m_strPositionCmd.clear();
         ++m_nPlayers;
     }
     return m_nPlayers;
 }
 
+std::vector<CPlayer> CEngineCtrl::AbsentEngines() const {
+    std::lock_guard lock(m_listLock);
+    return m_absentEngines;
+}
+
 void CEngineCtrl::SaveEngineList() {
     std::lock_guard lock(m_listLock);
-    // Which entries are written, in list order: engines whose file exists, each unique name once.
+    // Which entries are written, in list order: each unique name once. An engine whose file is
+    // away at this moment stays: the folder may only not be mounted yet.
     std::vector<CPlayer> kept;
     std::array<int, kMaxPlayers> newIndex;
     newIndex.fill(-1);
@@ -141,7 +167,7 @@ void CEngineCtrl::SaveEngineList() {
         CPlayer& p = m_players[i];
         bool repeated = false;
         for (const CPlayer& k : kept) repeated = repeated || SameEngineName(k.m_strUniqueName, p.m_strUniqueName);
-        if (repeated || p.m_strPath.empty() || !IsRegularFile(EngineFullPath(m_folder, p.m_strPath))) continue;
+        if (repeated || p.m_strPath.empty()) continue;
         p.m_nType = PLAYER_ENGINE;
         p.m_strName = CleanEngineName(p.m_strName);
         newIndex[i] = static_cast<int>(kept.size());
@@ -172,28 +198,13 @@ void CEngineCtrl::SaveEngineList() {
     try {
         SqliteTransaction transaction(g_dbEngines);
         g_dbEngines.exec("delete from engines;");
-        SqliteStatement insert =
-            g_dbEngines.prepare("insert into engines values (NULL,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);");
+        SqliteStatement insert = PrepareEngineRowInsert(g_dbEngines);
+        std::vector<std::string> written;
         for (int i = 0; i < m_nPlayers; ++i) {
-            const CPlayer& p = m_players[i];
-            insert.reset();
-            insert.bind(1, std::int64_t{i + 1});
-            insert.bind(2, GbkToDbText(p.m_strPath));
-            insert.bind(3, std::int64_t{p.m_nProtocol});
-            insert.bind(4, std::int64_t{p.m_bLeague});
-            insert.bind(5, GbkToDbText(p.m_strName));
-            insert.bind(6, GbkToDbTextLossy(p.m_strCopyright));
-            insert.bind(7, GbkToDbTextLossy(p.m_strAuthor));
-            insert.bind(8, GbkToDbText(p.m_strUser));
-            insert.bind(9, std::int64_t{p.m_nElo});
-            insert.bind(10, std::int64_t{p.m_nK});
-            insert.bind(11, std::int64_t{p.m_nWins});
-            insert.bind(12, std::int64_t{p.m_nDraws});
-            insert.bind(13, std::int64_t{p.m_nLosses});
-            insert.bind(14, std::int64_t{p.m_nScore});
-            insert.bind(15, GbkToDbText(p.m_strPositionCmd));
-            insert.execDML();
+            WriteEngineRow(insert, i + 1, m_players[i]);
+            written.push_back(m_players[i].m_strPath);
         }
+        WriteAbsentEngineRows(insert, m_nPlayers, m_absentEngines, written);
         transaction.commit();
     } catch (const SqliteError&) {
         // The table keeps its former rows; the list in memory is still the reference.

@@ -43,6 +43,14 @@ inline constexpr const char* kStalemated = "%s\xC0\xA7\xB1\xD0,%s\xCA\xA4\xA3\xA
 inline constexpr const char* kIllegalMove = "%s\xCA\xE4\xB3\xF6\xB7\xC7\xB7\xA8\xC6\xE5\xB2\xBD,%s\xCA\xA4\xA3\xA1\r\n";
 // %s超时,%s胜！
 inline constexpr const char* kNoMoveInTime = "%s\xB3\xAC\xCA\xB1,%s\xCA\xA4\xA3\xA1\r\n";
+// A league game whose engine process died: it is lost by that engine, and the record and the
+// report say so.
+// %s引擎异常退出,%s胜！
+inline constexpr const char* kEngineDied =
+    "%s\xD2\xFD\xC7\xE6\xD2\xEC\xB3\xA3\xCD\xCB\xB3\xF6,%s\xCA\xA4\xA3\xA1\r\n";
+// 双方引擎异常退出,和棋！
+inline constexpr const char* kBothEnginesDied =
+    "\xCB\xAB\xB7\xBD\xD2\xFD\xC7\xE6\xD2\xEC\xB3\xA3\xCD\xCB\xB3\xF6,\xBA\xCD\xC6\xE5\xA3\xA1\r\n";
 
 // Game end.
 // \r\n红方分数：%d\r\n黑方用时：%10.3f秒\r\n红方用时：%10.3f秒\r\n双方实际花费时间：%10.3f秒

@@ -1,6 +1,7 @@
 #include "base/config_databases.h"
 #include "base/program_folder.h"
 #include "engine/engine_ctrl.h"
+#include "engine/engine_grid_rows.h"
 
 #include "common/test_folder.h"
 
@@ -121,7 +122,7 @@ TEST_F(EngineList, AtMost64EnginesLoad) {
     EXPECT_EQ(ctrl.EngineEntry(63).m_strName, "n64");
 }
 
-TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
+TEST_F(EngineList, SavingRenumbersDropsRepeatedNamesAndKeepsEveryText) {
     for (const char* e : {"e1", "e2", "e3", "e4"}) touch(e);
     seed(
         "insert into engines values (NULL,1,'e1',1,0,'one','c1','a1','u1',2500,20,1,2,3,4,'fen');"
@@ -132,8 +133,10 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
         CEngineCtrl ctrl;
         ASSERT_EQ(ctrl.EngineCount(), 4);
         ctrl.m_cur[1].m_nListIndex = 3;  // red plays "four"
-        ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) { list.players[1].m_strName = "two [b]@@x"; });
-        std::filesystem::remove(folder.file("e3"));
+        ctrl.ChangeEngineList([](CEngineCtrl::EngineListWords list) {
+            list.players[1].m_strName = "two [b]@@x";
+            list.players[2].m_strUniqueName = "ONE";
+        });
         ctrl.SaveEngineList();
         EXPECT_EQ(ctrl.EngineCount(), 3);
         EXPECT_EQ(ctrl.EngineEntry(1).m_strName, "two (b)");
@@ -146,6 +149,62 @@ TEST_F(EngineList, SavingRenumbersDropsMissingFilesAndKeepsEveryText) {
               "1|e1|1|0|one|c1|a1|u1|2500|20|1|2|3|4|fen\n"
               "2|e2|2|1|two (b)|c2|a2|u2|2400|10|0|0|0|0|position fen\n"
               "3|e4|1|0|four||||0|0|0|0|0|0|fen\n");
+}
+
+// A folder of engines that is not mounted yet when the program starts, or goes away while it
+// runs, costs the user nothing: the engine is not offered meanwhile, and once its file is back
+// the next start lists it again with its rating and record.
+TEST_F(EngineList, AnEngineWhoseFileIsAwayKeepsItsRowUntilItIsBack) {
+    for (const char* e : {"e1", "e3"}) touch(e);
+    seed(
+        "insert into engines values (NULL,1,'e1',1,0,'one',NULL,NULL,NULL,2500,20,1,2,3,4,'fen');"
+        "insert into engines values (NULL,2,'mnt/e2',2,1,'two','c2','a2','u2',2400,10,5,6,7,8,'position fen');"
+        "insert into engines values (NULL,3,'e3',1,0,'three',NULL,NULL,NULL,0,0,0,0,0,0,'fen');");
+    {
+        CEngineCtrl ctrl;
+        ASSERT_EQ(ctrl.EngineCount(), 2);
+        EXPECT_EQ(ctrl.EngineEntry(1).m_strName, "three");
+        std::filesystem::remove(folder.file("e3"));  // away while the program runs
+        ctrl.SaveEngineList();
+        EXPECT_EQ(ctrl.EngineCount(), 2);
+    }
+    EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, "
+                   "vconfig"),
+              "1|e1|1|0|one||||2500|20|1|2|3|4|fen\n"
+              "2|e3|1|0|three||||0|0|0|0|0|0|fen\n"
+              "3|mnt/e2|2|1|two|c2|a2|u2|2400|10|5|6|7|8|position fen\n");
+
+    touch("mnt/e2");
+    touch("e3");
+    CloseConfigDatabases();
+    CEngineCtrl back;
+    ASSERT_EQ(back.EngineCount(), 3);
+    const CPlayer two = back.EngineEntry(2);
+    EXPECT_EQ(two.m_strName, "two");
+    EXPECT_EQ(two.m_bLeague, 1);
+    EXPECT_EQ(two.m_nElo, 2400);
+    EXPECT_EQ(two.m_nScore, 8);
+    EXPECT_EQ(back.LeaguePlayerCount(), 1);
+}
+
+// The engine manager writes the table from its grid; an engine that was away when the list was
+// read is kept by that too, unless the grid lists the same file again.
+TEST_F(EngineList, TheManagersSaveKeepsTheEnginesThatAreAway) {
+    touch("e1");
+    seed(
+        "insert into engines(vidx,vpath,vprot,vname,velo) values (1,'e1',1,'one',2500);"
+        "insert into engines(vidx,vpath,vprot,vname,velo) values (2,'mnt/e2',2,'two',2400);"
+        "insert into engines(vidx,vpath,vprot,vname,velo) values (3,'mnt/e3',2,'three',2300);");
+    CEngineCtrl ctrl;
+    ASSERT_EQ(ctrl.EngineCount(), 1);
+    EngineGrid grid;
+    grid[0] = RowOfPlayer(ctrl.EngineEntry(0), false);
+    grid[1] = {false, "three again", "", "UCCI", "2000", "20", "0", "0", "0", "0", "", "mnt/e3"};
+    ASSERT_TRUE(SaveEngineGrid(folder.path(), grid, ctrl.AbsentEngines()));
+    EXPECT_EQ(rows("vidx, vpath, vname, velo"),
+              "1|e1|one|2500\n"
+              "2|mnt/e3|three again|2000\n"
+              "3|mnt/e2|two|2400\n");
 }
 
 // An engine's own texts may be in any encoding: what is no GBK keeps its readable part, with "?"

@@ -11,7 +11,9 @@
 #include "engine/control/ctrl_traces.h"
 #include "engine/engine_output.h"
 #include "online/yt_session.h"
+#include "platform/format_text.h"
 #include "platform/window_messages.h"
+#include "play/verdict_texts.h"
 
 namespace control {
 
@@ -258,7 +260,13 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
             if (side == SIDE_RED ? red : black) ctrl.QuitEngine(side);
         g_bRedEngineLost = 0;
         g_bBlackEngineLost = 0;
-        g_nGameResult = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
+        const int result = red && black ? RESULT_DRAW : red ? RESULT_BLACKWIN : RESULT_REDWIN;
+        const int loser = red ? 1 : 0;
+        // The game ends as any other: the verdict goes into the record, the report and the log.
+        m_p.handler.EndGameWith(result, red && black ? std::string(play::kBothEnginesDied)
+                                                     : platform::FormatText(play::kEngineDied, play::kSideNames[loser],
+                                                                            play::kSideNames[1 - loser]));
+        g_nGameResult = result;
         ctrl.m_bThreadPaused = 1;
         platform::MainBus().Send(m_p.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
         ctrl.m_nEngineSides = 0;
@@ -295,6 +303,14 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
             continue;
         }
         if (l.side == SIDE_RED && resumeState == kStatePondering) resumeState = kStateIdle;
+    }
+    // With no engine left nothing analyses or plays: the board is the user's again, and the
+    // analysis switch, which needs an engine to be turned off, is off.
+    if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) {
+        ctrl.m_bAnalysis = 0;
+        ctrl.m_nEngineSides = 0;
+        ctrl.m_bPonder = 0;
+        resumeState = g_nCtrlState = kStateIdle;
     }
 }
 
@@ -365,7 +381,10 @@ void ControlThread::ApplyPendingMove(bool duringWait) {
     const PendingMove pending{ctrl.m_nPendingMove, ctrl.m_bPendingFlag != 0, g_bCtrlBusy != 0, duringWait};
     ctrl.m_bStopSent = 0;
     if (pending.flag && (ctrl.IsEngineLoaded(0) || ctrl.IsEngineLoaded(1))) BackToSyncedPly();
-    if (TakePendingMove(pending)) HandOnPendingMove(pending);
+    if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1))
+        PlayWithoutEngines(pending);
+    else if (TakePendingMove(pending))
+        HandOnPendingMove(pending);
     CheckLanClaims();
     platform::PumpMessagesWait(g_nCtrlState == kStatePondering ? 1 : 0);
 }
@@ -402,11 +421,23 @@ void ControlThread::SynchroniseBoards() {
     m_p.flags.Publish(m_p.game);
 }
 
+// With no engine loaded the user's own move is played at once: no engine is there to wait for,
+// and the board must not go dead for a user who has none yet, unloaded them, or whose only
+// engine died. A linked board's or the platform's move needs the engine's game, as before.
+void ControlThread::PlayWithoutEngines(const PendingMove& pending) {
+    CEngineCtrl& ctrl = m_p.ctrl;
+    if (pending.flag || g_bLinkActive || g_bOnlineGame || pending.move == 0) return;
+    ctrl.m_nPendingMove = 0;
+    if (!PseudoLegal(pending.move)) return;
+    ctrl.m_nUserMove = pending.move;
+    ctrl.m_nFlaggedMove = 0;
+    PlayMove(static_cast<unsigned>(pending.move), 0, false);
+}
+
 // False when there is no move to hand on now; otherwise the move becomes the user's or the
 // flagged move.
 bool ControlThread::TakePendingMove(const PendingMove& pending) {
     CEngineCtrl& ctrl = m_p.ctrl;
-    if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) return false;
     // An empty move asked only for the way back to the agreed ply; it is dropped with its flag.
     if (!PseudoLegal(pending.move)) {
         ctrl.m_nPendingMove = 0;

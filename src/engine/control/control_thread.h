@@ -278,6 +278,7 @@ private:
         bool duringWait = false;
     };
     bool TakePendingMove(const PendingMove& pending);
+    void PlayWithoutEngines(const PendingMove& pending);
     void HandOnPendingMove(const PendingMove& pending);
     void PlayPendingNow(const PendingMove& pending);
     void StopSearchFor(const PendingMove& pending, int newState, std::string_view trace = {});

@@ -328,7 +328,7 @@ void CEngineManageDlg::SetAllChecks(bool checked) {
     }
 }
 
-bool CEngineManageDlg::SaveRows() { return SaveEngineGrid(m_ctrl.Folder(), m_model->Grid()); }
+bool CEngineManageDlg::SaveRows() { return SaveEngineGrid(m_ctrl.Folder(), m_model->Grid(), m_ctrl.AbsentEngines()); }
 
 void CEngineManageDlg::accept() {
     if (!SaveRows()) {

@@ -52,8 +52,7 @@ protected:
 
 class BoardPlayTest : public ShellFixture {
 protected:
-    // The control thread plays the user's moves only while an engine is loaded, as at every start
-    // with the default engines; this one plays no side.
+    // An engine loaded as at every start with the default engines; this one plays no side.
     void LoadAnEngine() { ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK)); }
     // Black's engine is fairy-stockfish searching to a small depth.
     void LetTheEnginePlayBlack() {
@@ -133,6 +132,19 @@ TEST_F(BoardPlayTest, SelectionShowsOnTheBoardAndAnIllegalTargetKeepsIt) {
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2 && ViewShowsTheGame(); }, 20s)) << Shown();
     EXPECT_EQ(View().Shared().m_nSelPiece, 0);
     EXPECT_EQ(View().Shared().m_nMarkMove, IccsToMove("h2e2"));
+}
+
+// A user with no engine (none in the program folder yet, or all unloaded) enters a game by
+// clicking: each move is played and shown, red's and black's alike.
+TEST_F(BoardPlayTest, WithoutAnyEngineTheUsersMovesArePlayed) {
+    Start();
+    ASSERT_EQ(Doc().Ctrl().IsEngineLoaded(0), 0);
+    ASSERT_EQ(Doc().Ctrl().IsEngineLoaded(1), 0);
+    for (int ply = 2; ply <= 4; ++ply) {
+        ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == ply && ViewShowsTheGame(); }, 20s)) << Shown();
+    }
+    EXPECT_EQ(Doc().Game().m_nLastPly, 4);
 }
 
 // A book or cloud row hands its move to the board, which clicks the move's piece as a user would.

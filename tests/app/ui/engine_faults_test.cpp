@@ -1,6 +1,8 @@
 // Engines that fail the user in the whole program: one that dies at every search is loaded again
 // once, then left out with the failure in the caption, and the user plays on with another engine.
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -30,6 +32,7 @@ const char* const kDiesAtGo =
     "on isready\nsay readyok\n"
     "on-prefix go\ncrash\n";
 const std::string kBlackReloadFailed = "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 黑方引擎重载失败!
+const std::string kRedReloadFailed = "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 红方引擎重载失败!
 
 class EngineFaultsTest : public ShellFixture {
 protected:
@@ -75,6 +78,28 @@ TEST_F(EngineFaultsTest, AnEngineThatDiesAtEverySearchIsLoadedAgainOnceThenLeftO
     ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 5 && g_bEngineThinking == 0; }, 120s))
         << "and goes on answering";
+}
+
+// An engine that dies at every analysis is left out as well, and the board is the user's again:
+// the analysis switch is off, so nothing waits for an engine that is gone, and the user's moves
+// are played.
+TEST_F(EngineFaultsTest, AnAnalysingEngineThatDiesForGoodLeavesTheBoardToTheUser) {
+    const std::string dier = folder.addFakeEngine("dier", kDiesAtGo);
+    Start();
+    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_RED, 0, dier, nullptr), 0);
+    app->Frame()->OnCommand(32807);  // 分析模式
+    ASSERT_TRUE(PumpUntil([&] { return Caption() == kRedReloadFailed; }, 120s)) << Caption();
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled() && Doc().Ctrl().IsEngineLoaded(1) == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().m_bAnalysis == 0 && g_nCtrlState == kStateIdle; }))
+        << "analysis " << Doc().Ctrl().m_bAnalysis << ", state " << g_nCtrlState;
+    QAction* analysis = app->Frame()->Action(32807);
+    emit app->Frame()->MenuOf(32807)->aboutToShow();
+    EXPECT_FALSE(analysis->isChecked());
+
+    ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }, 30s)) << "the user's move was played";
+    ASSERT_NO_FATAL_FAILURE(ClickMove(FirstListedMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3; }, 30s)) << "and the next one";
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/chess_doc.h"
 #include "app/ui/main_frame.h"
@@ -28,6 +30,7 @@
 #include "core/notation.h"
 #include "engine/engine_ctrl.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/scripted_prompter.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 
@@ -153,6 +156,70 @@ TEST_F(EngineSidesTest, AnEngineLoadedThroughTheDialogWaitsForItsSideAndSaysSo) 
         << "black, now the engine's, was to move";
     EXPECT_TRUE(PumpUntil([&] { return EngineStatus() == kEngineName && NamesAre(kEngineName, "Player"); }));
     UserMoveAndEngineAnswer();
+}
+
+// Answers OK as the shell's prompter does, and keeps the status bar's texts as they were when the
+// user read the box that says the engine was loaded.
+class StatusAtLoadBox : public platform::ScriptedPrompter {
+public:
+    StatusAtLoadBox(platform::MessageBus& bus, CMainFrame& frame) : ScriptedPrompter(bus), m_frame(frame) {
+        SetFallback(platform::Answer::Ok);
+    }
+    std::vector<std::string> panes;
+
+protected:
+    platform::Answer Show(const platform::Question& question) override {
+        // 成功加载了引擎
+        if (question.text.rfind("\xB3\xC9\xB9\xA6\xBC\xD3\xD4\xD8\xC1\xCB\xD2\xFD\xC7\xE6", 0) == 0)
+            for (int index = 0; index <= 7; ++index)
+                panes.push_back(platform::QStringToGbk(m_frame.StatusPane(index)->text()));
+        return ScriptedPrompter::Show(question);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+// Another engine loaded through the dialog in place of the one that analysed: the status bar
+// names the new engine and no longer shows the depth, score and move of the old one's last
+// search, which the new engine never gave, already while the user reads that it was loaded.
+TEST_F(EngineSidesTest, AnotherEngineLoadedThroughTheDialogClearsTheOldEnginesSearchFromTheStatusBar) {
+    AllowModalDialogs();
+    Start();
+    ASSERT_EQ(Doc().Ctrl().AddEngine(FairyStockfishPath(), nullptr), 2);
+    const std::string other =
+        folder.addFakeEngine("other", "on ucci\nsay id name Other\nsay ucciok\non isready\nsay readyok\n");
+    ASSERT_EQ(Doc().Ctrl().AddEngine(other, nullptr), 2);
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+    app->Frame()->OnCommand(32807);  // 分析模式
+    auto pane = [&](int index) { return platform::QStringToGbk(app->Frame()->StatusPane(index)->text()); };
+    ASSERT_TRUE(PumpUntil([&] { return pane(1).rfind("depth ", 0) == 0 && pane(2).rfind("score ", 0) == 0; }))
+        << pane(1) << " / " << pane(2);
+
+    StatusAtLoadBox atLoadBox(platform::MainBus(), *app->Frame());
+    platform::InstallPrompter(&atLoadBox);
+    bool seen = false;
+    auto answer = std::make_shared<std::function<void()>>();
+    *answer = [&seen, answer] {
+        QDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->objectName() == "LoadEngineDialog") dialog = qobject_cast<QDialog*>(widget);
+        if (!dialog) return QTimer::singleShot(10, *answer);
+        seen = true;
+        auto* black = dialog->findChild<QComboBox*>("blackEngineCombo");
+        black->setCurrentIndex(2);
+        emit black->activated(2);
+        dialog->findChild<QPushButton*>("okButton")->click();
+    };
+    QTimer::singleShot(0, *answer);
+    app->Frame()->OnCommand(32794);
+    const bool loaded =
+        PumpUntil([&] { return seen && g_nCtrlEvent == 0 && Doc().Ctrl().CurrentPlayer(0).m_strName == "other"; });
+    platform::InstallPrompter(&prompter);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(atLoadBox.panes.size(), 8u) << "the box that says the engine was loaded";
+    for (int index = 0; index <= 4; ++index) EXPECT_EQ(atLoadBox.panes[index], "") << "status pane " << index;
+    EXPECT_EQ(atLoadBox.panes[7], "other (\xCE\xB4\xD6\xB4\xD7\xD3)");  // (未执子)
 }
 
 // A record opened while the engine plays black is there to be read: engine play stops, the

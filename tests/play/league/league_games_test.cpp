@@ -3,6 +3,9 @@
 // load and an engine that crashes in the middle of its games.
 #include "play/league/league_fixture.h"
 
+#include "platform/format_text.h"
+#include "play/verdict_texts.h"
+
 namespace league_test {
 namespace {
 
@@ -196,6 +199,19 @@ TEST_F(LeagueGameTest, EngineThatCrashesLosesItsGamesAndTheLeagueGoesOn) {
     const auto files = GameFiles(league::kRoundRobinFolder);
     ASSERT_EQ(files.size(), 2u);
     for (const auto& file : files) EXPECT_NE(ReplayRecord(file), 0) << file;
+    // Each game says why it ended: in the result shown, the report's line and the record.
+    const std::string redDied = platform::FormatText(play::kEngineDied, play::kSideNames[1], play::kSideNames[0]);
+    const std::string blackDied = platform::FormatText(play::kEngineDied, play::kSideNames[0], play::kSideNames[1]);
+    const std::string oneLine[] = {redDied.substr(0, redDied.size() - 2), blackDied.substr(0, blackDied.size() - 2)};
+    for (const std::string& line : oneLine) EXPECT_NE(report.find(line), std::string::npos) << line;
+    ASSERT_EQ(notices.size(), 2u);
+    for (const league::ResultNotice& notice : notices)
+        EXPECT_TRUE(notice.verdict.rfind(redDied, 0) == 0 || notice.verdict.rfind(blackDied, 0) == 0) << notice.verdict;
+    for (const auto& file : files) {
+        const std::string record = ReadBytes(file);
+        EXPECT_TRUE(record.find(oneLine[0]) != std::string::npos || record.find(oneLine[1]) != std::string::npos)
+            << file;
+    }
 }
 
 // Points pairing with three engines over two rounds: each round has one game and one bye; the
