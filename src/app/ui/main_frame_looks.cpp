@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/ui/command_icons.h"
 #include "app/workspace_store.h"
 
 namespace {
@@ -63,6 +64,7 @@ void CMainFrame::ApplyLook(int id) {
     m_look = id;
     qApp->setStyle(QStyleFactory::create("Fusion"));
     qApp->setPalette(LookPalette(id));
+    UseDarkIconTheme(id == 32842);
     m_store.SetInt(kLookKey, id);
 }
 

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
-#include <QMenuBar>
+#include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/ui/main_frame.h"
 #include "shell_fixture.h"
@@ -28,6 +30,36 @@ int PixelsMarkedInTextColour(const QImage& marked, const QImage& unmarked, const
                 ++changed;
         }
     return changed;
+}
+
+// Relative luminance, as the contrast ratios of readable text are reckoned.
+double Luminance(const QColor& colour) {
+    auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double lighter = std::max(Luminance(a), Luminance(b)), darker = std::min(Luminance(a), Luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The share of a picture's drawn pixels that stand apart (2:1) from the background it is drawn on.
+double ShareStandingOut(const QImage& picture, const QColor& background) {
+    int drawn = 0, standing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const double alpha = pixel.alphaF();
+            if (alpha < 0.5) continue;
+            ++drawn;
+            const QColor shown = QColor::fromRgbF(alpha * pixel.redF() + (1 - alpha) * background.redF(),
+                                                  alpha * pixel.greenF() + (1 - alpha) * background.greenF(),
+                                                  alpha * pixel.blueF() + (1 - alpha) * background.blueF());
+            if (ContrastRatio(shown, background) >= 2.0) ++standing;
+        }
+    return drawn ? static_cast<double>(standing) / drawn : 1.0;
 }
 
 }  // namespace looks_test
@@ -92,6 +124,46 @@ TEST_F(LooksTest, TheMarkOfTheLookThatIsOnStandsOutOnEveryLook) {
         const QColor text = menu->palette().color(QPalette::Active, QPalette::ButtonText);
         EXPECT_GE(looks_test::PixelsMarkedInTextColour(marked, unmarked, menu->actionGeometry(on), text), 12);
         on->setChecked(true);
+    }
+}
+
+// Every command's picture, as menus and toolbars draw it, stands out on each look's menu and
+// toolbar colours: on the black look the theme's near-black outlines and our darkest pictures
+// (the black look's own sample, the position evaluation's scales) were lost.
+TEST_F(LooksTest, EveryCommandsPictureStandsOutOnEveryLooksMenusAndToolBars) {
+    Start();
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        QMenu sample;
+        sample.addAction(QStringLiteral("x"));
+        sample.adjustSize();
+        const QImage menu = sample.grab().toImage();
+        const QColor backgrounds[] = {menu.pixelColor(menu.width() / 2, menu.height() - 3),
+                                      QApplication::palette().color(QPalette::Window)};
+        std::vector<std::string> lost;
+        int pictures = 0;
+        for (QAction* action : app->Frame()->findChildren<QAction*>()) {
+            if (action->icon().isNull()) continue;
+            ++pictures;
+            const QImage picture = action->icon().pixmap(QSize(16, 16), 1.0).toImage();
+            for (const QColor& background : backgrounds)
+                if (looks_test::ShareStandingOut(picture, background) < 0.3)
+                    lost.push_back(std::to_string(action->data().toUInt()) + " on " + background.name().toStdString());
+        }
+        EXPECT_GT(pictures, 100);
+        EXPECT_EQ(lost, std::vector<std::string>{});
+        for (const char* bar : {"ToolBar", "EngineBar", "Connect"}) {
+            QToolBar* toolBar = app->Frame()->ToolBarNamed(bar);
+            toolBar->show();
+            QApplication::processEvents();
+            SaveShot(toolBar->grab().toImage(), "looks_toolbar_" + std::string(bar) + "_" + std::to_string(look));
+        }
+        QMenu* viewMenu = app->Frame()->MenuOf(32953);
+        QMetaObject::invokeMethod(viewMenu, "aboutToShow");
+        viewMenu->adjustSize();
+        SaveShot(viewMenu->grab().toImage(), "looks_view_menu_" + std::to_string(look));
     }
 }
 
