@@ -2,8 +2,13 @@
 // of the menus and toolbars stand out on each look's colours.
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QMenu>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +65,16 @@ double ShareStandingOut(const QImage& picture, const QColor& background) {
             if (ContrastRatio(shown, background) >= 2.0) ++standing;
         }
     return drawn ? static_cast<double>(standing) / drawn : 1.0;
+}
+
+// The strongest contrast of any pixel of the part against the colour it is drawn on.
+double StrongestContrast(const QImage& picture, const QRect& part, const QColor& background) {
+    double strongest = 1.0;
+    const QRect inside = part.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = std::max(strongest, ContrastRatio(picture.pixelColor(x, y), background));
+    return strongest;
 }
 
 }  // namespace looks_test
@@ -164,6 +179,48 @@ TEST_F(LooksTest, EveryCommandsPictureStandsOutOnEveryLooksMenusAndToolBars) {
         QMetaObject::invokeMethod(viewMenu, "aboutToShow");
         viewMenu->adjustSize();
         SaveShot(viewMenu->grab().toImage(), "looks_view_menu_" + std::to_string(look));
+    }
+}
+
+// An unchecked box or radio button shows its outline on every look, in a dialog and in a grid
+// (the book manager's "use" column): on the black look both were dark on dark.
+TEST_F(LooksTest, UncheckedBoxesAndRadioButtonsShowOnEveryLook) {
+    Start();
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        QWidget dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* box = new QCheckBox(QStringLiteral("合并到现有库"));
+        auto* radio = new QRadioButton(QStringLiteral("界面红好开局库"));
+        auto* grid = new QTableWidget(2, 2);
+        for (int row = 0; row < 2; ++row) {
+            auto* use = new QTableWidgetItem;
+            use->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+            use->setCheckState(Qt::Unchecked);
+            grid->setItem(row, 0, use);
+        }
+        layout->addWidget(box);
+        layout->addWidget(radio);
+        layout->addWidget(grid);
+        dialog.resize(300, 200);
+        dialog.show();
+        QApplication::processEvents();
+        const QImage picture = dialog.grab().toImage();
+        SaveShot(picture, "looks_indicators_" + std::to_string(look));
+        const QPalette palette = QApplication::palette();
+        const QColor window = palette.color(QPalette::Window), base = palette.color(QPalette::Base);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect boxMark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(looks_test::StrongestContrast(picture, boxMark.translated(box->pos()), window), 1.5);
+        option.initFrom(radio);
+        const QRect radioMark = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        EXPECT_GE(looks_test::StrongestContrast(picture, radioMark.translated(radio->pos()), window), 1.5);
+        const QRect cell = grid->visualItemRect(grid->item(0, 0)).adjusted(1, 1, -1, -1);
+        const QPoint gridOrigin = grid->viewport()->mapTo(&dialog, QPoint(0, 0));
+        EXPECT_GE(looks_test::StrongestContrast(picture, cell.translated(gridOrigin), base), 1.5);
     }
 }
 
