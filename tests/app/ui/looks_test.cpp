@@ -89,6 +89,17 @@ protected:
         QMetaObject::invokeMethod(menu, "aboutToShow");
         menu->adjustSize();
     }
+    // The pixels of the item's row drawn in the text's colour while it is checked and not once it
+    // is unchecked; the checked menu is saved for people to look at.
+    static int MarkPixels(QMenu* menu, QAction* checked, const std::string& shot) {
+        const QImage marked = menu->grab().toImage();
+        SaveShot(marked, shot);
+        checked->setChecked(false);
+        const QImage unmarked = menu->grab().toImage();
+        checked->setChecked(true);
+        const QColor text = menu->palette().color(QPalette::Active, QPalette::ButtonText);
+        return looks_test::PixelsMarkedInTextColour(marked, unmarked, menu->actionGeometry(checked), text);
+    }
     std::vector<unsigned> CheckedLooks() {
         std::vector<unsigned> checked;
         for (unsigned look : looks_test::kLooks)
@@ -130,15 +141,24 @@ TEST_F(LooksTest, TheMarkOfTheLookThatIsOnStandsOutOnEveryLook) {
         SCOPED_TRACE(look);
         ASSERT_TRUE(app->Frame()->OnCommand(look));
         OpenStyleMenu();
-        QMenu* menu = StyleMenu();
-        QAction* on = app->Frame()->Action(look);
-        const QImage marked = menu->grab().toImage();
-        SaveShot(marked, "looks_style_menu_" + std::to_string(look));
-        on->setChecked(false);
-        const QImage unmarked = menu->grab().toImage();
-        const QColor text = menu->palette().color(QPalette::Active, QPalette::ButtonText);
-        EXPECT_GE(looks_test::PixelsMarkedInTextColour(marked, unmarked, menu->actionGeometry(on), text), 12);
-        on->setChecked(true);
+        EXPECT_GE(MarkPixels(StyleMenu(), app->Frame()->Action(look), "looks_style_menu_" + std::to_string(look)), 12);
+    }
+}
+
+// The same for an option that is on and has a picture: the status bar, shown at the start.
+TEST_F(LooksTest, ACheckedItemWithAPictureIsPlainlyMarkedOnEveryLook) {
+    Start();
+    QAction* statusBar = app->Frame()->Action(59393);
+    ASSERT_FALSE(statusBar->icon().isNull());
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        QMenu* menu = app->Frame()->MenuOf(59393);
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        menu->adjustSize();
+        ASSERT_TRUE(statusBar->isChecked());
+        EXPECT_GE(MarkPixels(menu, statusBar, "looks_view_menu_checked_" + std::to_string(look)), 12);
     }
 }
 
