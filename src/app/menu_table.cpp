@@ -8,6 +8,7 @@ namespace {
 constexpr MenuLine Popup(int depth, const char* text) { return {depth, text, 0}; }
 constexpr MenuLine Item(int depth, const char* text, unsigned id) { return {depth, text, id}; }
 constexpr MenuLine Toggle(int depth, const char* text, unsigned id) { return {depth, text, id, true}; }
+constexpr MenuLine Choice(int depth, const char* text, unsigned id) { return {depth, text, id, true, true}; }
 constexpr MenuLine Separator(int depth) { return {depth, nullptr, 0}; }
 
 constexpr std::array kMenu{
@@ -151,14 +152,14 @@ constexpr std::array kMenu{
     Item(2, "\xD2\xFD\xC7\xE6\xC1\xAA\xC8\xFC", 33053),
     Item(2, "\xCB\xAB\xBB\xFA\xBB\xA5\xC1\xAA", 33068),
     Popup(1, "\xBD\xE7\xC3\xE6\xB7\xE7\xB8\xF1"),
-    Toggle(2, "&Blue Style", 32841),
-    Toggle(2, "B&lack Style", 32842),
-    Toggle(2, "&Silver Style", 32843),
-    Toggle(2, "&Win7 Style", 32844),
+    Choice(2, "&Blue Style", 32841),
+    Choice(2, "B&lack Style", 32842),
+    Choice(2, "&Silver Style", 32843),
+    Choice(2, "&Win7 Style", 32844),
     Popup(1, "\xC6\xE5\xD7\xD3"),
-    Toggle(2, "\xD6\xD0 \xC6\xE5 \xD7\xD3", 32884),
-    Toggle(2, "\xB4\xF3 \xC6\xE5 \xD7\xD3", 32885),
-    Toggle(2, "\xD0\xA1 \xC6\xE5 \xD7\xD3", 32886),
+    Choice(2, "\xD6\xD0 \xC6\xE5 \xD7\xD3", 32884),
+    Choice(2, "\xB4\xF3 \xC6\xE5 \xD7\xD3", 32885),
+    Choice(2, "\xD0\xA1 \xC6\xE5 \xD7\xD3", 32886),
     Item(2, "{ Dynamic Commands }", 33060),
     Item(2, "\xC6\xE5\xD7\xD3\xC0\xE0\xD0\xCD\xB6\xA8\xD6\xC6", 33059),
     Popup(1, "\xC6\xE5\xC5\xCC"),

@@ -11,6 +11,7 @@ struct MenuLine {
     const char* text;
     unsigned id;
     bool checkable = false;  // a toggle: its item is checked while the option is on
+    bool choice = false;     // one of its popup's choices, of which exactly one is on
 };
 
 std::span<const MenuLine> MainMenu();

@@ -10,7 +10,8 @@
 
 namespace {
 
-// One palette for every picture.
+// One palette for every picture. The pictures stand on the light looks and on the black one: a
+// shape's body is never darker than mid-tone, only outlines and small signs are dark.
 const QColor kInk(60, 60, 60);
 const QColor kRed(192, 45, 35);
 const QColor kDark(40, 40, 40);
@@ -22,7 +23,7 @@ const QColor kBlue(45, 120, 205);
 const QColor kOrange(225, 120, 30);
 const QColor kGold(235, 185, 20);
 const QColor kGrey(130, 138, 140);
-const QColor kChip(88, 72, 140);
+const QColor kChip(120, 100, 190);
 const QColor kPaper(252, 252, 248);
 const QColor kSky(120, 180, 235);
 
@@ -181,7 +182,7 @@ void Trophy(QPainter& p) {
 // A screen on its foot; link pictures put a board on it.
 void Screen(QPainter& p, QRectF r = QRectF(1.5, 2, 13, 9.5), bool withBoard = true) {
     p.setPen(Line(kInk, 1.0));
-    p.setBrush(QColor(70, 75, 85));
+    p.setBrush(QColor(125, 135, 150));
     p.drawRoundedRect(r, 1, 1);
     if (withBoard) Board(p, r.adjusted(1.5, 1.2, -1.5, -1.2));
     p.setBrush(kGrey);
@@ -259,13 +260,16 @@ void Person(QPainter& p, QPointF at = {8, 8}, qreal scale = 1.0, QColor fill = k
     p.drawChord(QRectF(at.x() - 5 * scale, at.y() + 0.3 * scale, 10 * scale, 9 * scale), 0, 180 * 16);
 }
 
-// Colour sample of a look.
-void Swatch(QPainter& p, QColor window, QColor title) {
-    p.setPen(Line(kInk, 1.0));
+// Colour sample of a look: its window, title and lines of its text.
+void Swatch(QPainter& p, QColor window, QColor title, QColor text) {
+    p.setPen(Line(kGrey, 1.0));
     p.setBrush(window);
     p.drawRect(QRectF(1.5, 2.5, 13, 11));
     p.setBrush(title);
     p.drawRect(QRectF(1.5, 2.5, 13, 3));
+    p.setPen(Line(text, 1.2));
+    p.drawLine(QPointF(4, 8), QPointF(12, 8));
+    p.drawLine(QPointF(4, 11), QPointF(9.5, 11));
 }
 
 // Arrows of the move list: first, previous, next, last.
@@ -437,7 +441,7 @@ void DrawSign(QPainter& p, Sign sign) {
             p.drawLine(c, c + QPointF(1.6, 0));
             return;
         case Sign::Gear:
-            Gear(p, c, 3.8, QColor(100, 100, 110));
+            Gear(p, c, 3.8, kGrey);
             return;
         case Sign::Chain:
         case Sign::Broken: {
@@ -589,8 +593,8 @@ void Copy(QPainter& p, const Drawing& what) {
 Drawing SizedPiece(qreal radius) {
     return [radius](QPainter& p) { Piece(p, {8, 8}, radius, true, radius >= 5 ? "帅" : nullptr); };
 }
-Drawing Look(QColor window, QColor title) {
-    return [window, title](QPainter& p) { Swatch(p, window, title); };
+Drawing Look(QColor window, QColor title, QColor text) {
+    return [window, title, text](QPainter& p) { Swatch(p, window, title, text); };
 }
 
 const std::map<unsigned, Drawing>& Drawings() {
@@ -610,7 +614,7 @@ const std::map<unsigned, Drawing>& Drawings() {
         d[33074] = [](QPainter& p) {
             p.save();
             p.translate(-1.5, -1);
-            Book(p, QColor(40, 90, 160));
+            Book(p, kBlue);
             p.restore();
             Book(p);
         };
@@ -760,7 +764,7 @@ const std::map<unsigned, Drawing>& Drawings() {
             TurnArrow(p, kOrange, 200, 240);
         };
         d[32902] = [](QPainter& p) {
-            p.setPen(Line(kInk, 1.1));
+            p.setPen(Line(kGrey, 1.1));
             p.drawLine(QPointF(8, 2), QPointF(8, 14));
             p.drawLine(QPointF(2, 4), QPointF(14, 4));
             p.drawLine(QPointF(4, 14), QPointF(12, 14));
@@ -882,10 +886,10 @@ const std::map<unsigned, Drawing>& Drawings() {
             TwoScreens(p);
             p.restore();
         };
-        d[32841] = Look(QColor(214, 227, 242), QColor(60, 110, 180));
-        d[32842] = Look(QColor(60, 60, 64), QColor(20, 20, 22));
-        d[32843] = Look(QColor(225, 228, 232), QColor(150, 155, 165));
-        d[32844] = Look(QColor(240, 240, 240), QColor(120, 170, 220));
+        d[32841] = Look(QColor(214, 227, 242), QColor(60, 110, 180), QColor(20, 30, 60));
+        d[32842] = Look(QColor(60, 60, 64), QColor(20, 20, 22), QColor(235, 235, 235));
+        d[32843] = Look(QColor(225, 228, 232), QColor(150, 155, 165), QColor(30, 30, 30));
+        d[32844] = Look(QColor(240, 240, 240), QColor(120, 170, 220), QColor(0, 0, 0));
         d[32884] = SizedPiece(5.5);
         d[32885] = SizedPiece(7);
         d[32886] = SizedPiece(4);
@@ -996,7 +1000,7 @@ const std::map<unsigned, Drawing>& Drawings() {
         };
         // Panes shown and hidden from the menu.
         d[32800] = BookMotif;
-        d[33118] = [](QPainter& p) { Book(p, QColor(40, 90, 160)); };
+        d[33118] = [](QPainter& p) { Book(p, kBlue); };
         d[32801] = [](QPainter& p) {
             TextPage(p);
             Piece(p, {11.5, 11.5}, 3.2, true);

@@ -40,9 +40,10 @@ constexpr std::pair<unsigned, const char*> kThemeNames[] = {
 };
 
 // The desktop's theme stays when it has the standard actions in colour; else breeze, which Debian
-// installs for this program, and breeze behind any theme for the names that theme lacks.
-void ChooseIconThemeOnce() {
-    static const bool chosen = [] {
+// installs for this program, and breeze behind any theme for the names that theme lacks. Returns
+// the theme chosen.
+const QString& ChooseIconThemeOnce() {
+    static const QString chosen = [] {
         // Platforms without a desktop theme (offscreen, a bare X server) search only Qt's own
         // resources: the freedesktop folders are added.
         QStringList paths = QIcon::themeSearchPaths();
@@ -52,9 +53,9 @@ void ChooseIconThemeOnce() {
         QIcon::setThemeSearchPaths(paths);
         QIcon::setFallbackThemeName(QStringLiteral("breeze"));
         if (!QIcon::hasThemeIcon(QStringLiteral("document-new"))) QIcon::setThemeName(QStringLiteral("breeze"));
-        return true;
+        return QIcon::themeName();
     }();
-    (void)chosen;
+    return chosen;
 }
 
 QIcon OwnPicture(unsigned id) {
@@ -72,6 +73,14 @@ QIcon OwnPicture(unsigned id) {
 const char* CommandThemeIconName(unsigned id) {
     const auto it = std::ranges::find(kThemeNames, id, &std::pair<unsigned, const char*>::first);
     return it == std::end(kThemeNames) ? nullptr : it->second;
+}
+
+// The light themes draw their monochrome pictures in near-black, lost on a dark look's menus and
+// toolbars.
+void UseDarkIconTheme(bool dark) {
+    const QString& light = ChooseIconThemeOnce();
+    QIcon::setFallbackThemeName(dark ? QStringLiteral("breeze-dark") : QStringLiteral("breeze"));
+    QIcon::setThemeName(dark ? QStringLiteral("breeze-dark") : light);
 }
 
 QIcon CommandIcon(unsigned id) {

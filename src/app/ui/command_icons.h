@@ -6,5 +6,8 @@
 #include <QIcon>
 
 QIcon CommandIcon(unsigned id);
+// The themes' pictures of a dark look: breeze's dark variant, whose outlines are drawn light. The
+// icons already made follow at their next drawing.
+void UseDarkIconTheme(bool dark);
 // The theme name a command's picture is looked up by; none for the game's own commands.
 const char* CommandThemeIconName(unsigned id);

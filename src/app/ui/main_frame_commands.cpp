@@ -3,6 +3,7 @@
 #include "app/ui/main_frame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDockWidget>
 #include <QMenu>
 #include <QTimer>
@@ -41,6 +42,16 @@ constexpr std::pair<unsigned, const char*> kToolBarToggles[] = {
     {59392, "ToolBar"}, {32830, "EditBoardBar"}, {32831, "EngineBar"}, {33042, "LanConnect"}};
 
 
+// A popup's choices make one exclusive group. The style draws a choice's mark where the item's
+// picture goes and the picture covered it: the choice's picture is shown on toolbars only.
+void AddChoice(QMenu* menu, QAction* action) {
+    auto* group = menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!group) group = new QActionGroup(menu);
+    group->addAction(action);
+    action->setIconVisibleInMenu(false);
+    menu->addAction(action);
+}
+
 }  // namespace
 
 QAction* CMainFrame::MakeAction(unsigned id, const char* text, bool checkable) {
@@ -71,6 +82,8 @@ void CMainFrame::CreateMenus() {
             connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(CommandScope::All); });
         } else if (line.id == 0) {
             parent->addSeparator();
+        } else if (line.choice) {
+            AddChoice(parent, MakeAction(line.id, line.text, true));
         } else {
             parent->addAction(MakeAction(line.id, line.text, line.checkable));
             if (line.id == frame::kPieceSetPlaceholder)
@@ -96,7 +109,7 @@ void CMainFrame::FillPieceSetMenu(QMenu* menu) {
         if (name.empty()) continue;
         QAction* action = MakeAction(id, name.c_str(), true);
         action->setText(GbkToQString(name));
-        menu->addAction(action);
+        AddChoice(menu, action);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "app/ui/command_icons.h"
+#include "app/ui/look_style.h"
 #include "app/workspace_store.h"
 
 namespace {
@@ -61,8 +63,9 @@ QPalette LookPalette(int id) {
 void CMainFrame::ApplyLook(int id) {
     if (id < 32841 || id > 32844) id = 32841;
     m_look = id;
-    qApp->setStyle(QStyleFactory::create("Fusion"));
+    qApp->setStyle(new LookStyle);
     qApp->setPalette(LookPalette(id));
+    UseDarkIconTheme(id == 32842);
     m_store.SetInt(kLookKey, id);
 }
 

@@ -1,7 +1,10 @@
 #include "platform/qt/qt_prompter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "platform/qt/gbk_qstring.h"
 
@@ -64,6 +67,20 @@ Answer AnswerOf(int button) {
     }
 }
 
+// Qt widens a box for its title by 50 pixels only: a short notice ("还没走棋?") came out so narrow
+// that the window manager's icon and buttons left its title cut to "Q...". The room kept is that of
+// an icon and three buttons on each side, since many window managers centre the title.
+void KeepRoomForTheTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 2 * 4 * (metrics.height() + 4);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 Answer QtPrompter::Show(const Question& question) {
@@ -71,6 +88,7 @@ Answer QtPrompter::Show(const Question& question) {
         question.caption.empty() ? QApplication::applicationDisplayName() : GbkToQString(question.caption);
     QMessageBox box(IconOf(question.icon), caption, GbkToQString(question.text), ButtonsOf(question.buttons),
                     QApplication::activeWindow());
+    KeepRoomForTheTitle(box);
     return AnswerOf(box.exec());
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -23,6 +24,8 @@ struct SeenBox {
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    int width = 0;
+    int titleWidth = 0;  // the title's width in a title bar's bold letters
 };
 
 // Waits for the next modal message box, notes what it shows and presses `press`.
@@ -33,7 +36,10 @@ void PressWhenShown(QMessageBox::StandardButton press, SeenBox& seen) {
         if (box == nullptr || !box->isVisible()) {
             return;
         }
-        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
+        QFont bold = box->font();
+        bold.setBold(true);
+        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->width(),
+                QFontMetrics(bold).horizontalAdvance(box->windowTitle())};
         poll->stop();
         poll->deleteLater();
         box->button(press)->click();
@@ -100,6 +106,22 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
         EXPECT_EQ(seen.caption, c.question.caption.empty() ? QString("Qorvel") : GbkToQString(c.question.caption));
         EXPECT_EQ(seen.icon, c.icon) << c.question.text;
         EXPECT_EQ(seen.buttons, c.buttons) << c.question.text;
+    }
+}
+
+// A window manager spends some 70 pixels of a title bar on the window's icon and buttons, on
+// each side where it centres the title: a short notice was cut to "Q... el" under Openbox.
+TEST_F(QtPrompterTest, AShortNoticeIsWideEnoughForItsTitle) {
+    const Question questions[] = {
+        {"\xbb\xb9\xc3\xbb\xd7\xdf\xc6\xe5?", "", Buttons::Ok, Icon::Question},  // "还没走棋?"
+        {"OK", "\xbf\xaa\xbe\xd6\xbf\xe2\xb9\xdc\xc0\xed", Buttons::Ok, Icon::None},  // "开局库管理"
+        {"?", "Qorvel engine settings", Buttons::Ok, Icon::Warning},
+    };
+    for (const Question& question : questions) {
+        SeenBox seen;
+        PressWhenShown(QMessageBox::Ok, seen);
+        prompter.Ask(question);
+        EXPECT_GE(seen.width, seen.titleWidth + 2 * 70) << seen.caption.toStdString();
     }
 }
 

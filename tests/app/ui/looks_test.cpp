@@ -1,0 +1,247 @@
+// The four looks as a user meets them: the style menu shows which look is on, and the pictures
+// of the menus and toolbars stand out on each look's colours.
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/ui/main_frame.h"
+#include "shell_fixture.h"
+
+namespace {
+namespace looks_test {
+
+constexpr unsigned kLooks[] = {32841, 32842, 32843, 32844};
+
+// How many pixels of the row were drawn in the text's colour in one picture of the menu and not
+// in the other: a mark as plain as the item's text.
+int PixelsMarkedInTextColour(const QImage& marked, const QImage& unmarked, const QRect& row, const QColor& text) {
+    int changed = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const int grey = qGray(marked.pixel(x, y));
+            if (std::abs(grey - qGray(text.rgb())) <= 40 && std::abs(grey - qGray(unmarked.pixel(x, y))) >= 80)
+                ++changed;
+        }
+    return changed;
+}
+
+// Relative luminance, as the contrast ratios of readable text are reckoned.
+double Luminance(const QColor& colour) {
+    auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double lighter = std::max(Luminance(a), Luminance(b)), darker = std::min(Luminance(a), Luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The share of a picture's drawn pixels that stand apart (2:1) from the background it is drawn on.
+double ShareStandingOut(const QImage& picture, const QColor& background) {
+    int drawn = 0, standing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const double alpha = pixel.alphaF();
+            if (alpha < 0.5) continue;
+            ++drawn;
+            const QColor shown = QColor::fromRgbF(alpha * pixel.redF() + (1 - alpha) * background.redF(),
+                                                  alpha * pixel.greenF() + (1 - alpha) * background.greenF(),
+                                                  alpha * pixel.blueF() + (1 - alpha) * background.blueF());
+            if (ContrastRatio(shown, background) >= 2.0) ++standing;
+        }
+    return drawn ? static_cast<double>(standing) / drawn : 1.0;
+}
+
+// The strongest contrast of any pixel of the part against the colour it is drawn on.
+double StrongestContrast(const QImage& picture, const QRect& part, const QColor& background) {
+    double strongest = 1.0;
+    const QRect inside = part.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = std::max(strongest, ContrastRatio(picture.pixelColor(x, y), background));
+    return strongest;
+}
+
+}  // namespace looks_test
+
+class LooksTest : public ShellFixture {
+protected:
+    QMenu* StyleMenu() { return app->Frame()->MenuOf(32841); }
+    // The widgets take a new look's colours from the event loop.
+    void OpenStyleMenu() {
+        QApplication::processEvents();
+        QMenu* menu = StyleMenu();
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        menu->adjustSize();
+    }
+    // The pixels of the item's row drawn in the text's colour while it is checked and not once it
+    // is unchecked; the checked menu is saved for people to look at.
+    static int MarkPixels(QMenu* menu, QAction* checked, const std::string& shot) {
+        const QImage marked = menu->grab().toImage();
+        SaveShot(marked, shot);
+        checked->setChecked(false);
+        const QImage unmarked = menu->grab().toImage();
+        checked->setChecked(true);
+        const QColor text = menu->palette().color(QPalette::Active, QPalette::ButtonText);
+        return looks_test::PixelsMarkedInTextColour(marked, unmarked, menu->actionGeometry(checked), text);
+    }
+    std::vector<unsigned> CheckedLooks() {
+        std::vector<unsigned> checked;
+        for (unsigned look : looks_test::kLooks)
+            if (app->Frame()->Action(look)->isChecked()) checked.push_back(look);
+        return checked;
+    }
+};
+
+TEST_F(LooksTest, TheStyleMenuMarksTheLookThatIsOnAfterAChangeAndAfterARestart) {
+    Start();
+    ASSERT_NE(StyleMenu(), nullptr);
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        OpenStyleMenu();
+        EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{look});
+    }
+    // Choosing the look that is on again leaves it marked.
+    app->Frame()->Action(32844)->trigger();
+    OpenStyleMenu();
+    EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{32844});
+    app->Frame()->Action(32842)->trigger();
+    Stop();
+    Start();
+    OpenStyleMenu();
+    EXPECT_EQ(CheckedLooks(), std::vector<unsigned>{32842});
+    const QActionGroup* group = app->Frame()->Action(32842)->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+    for (unsigned look : looks_test::kLooks) EXPECT_EQ(app->Frame()->Action(look)->actionGroup(), group);
+}
+
+// The mark itself: the row of the look that is on, drawn again with the look off, loses a mark as
+// plain as its text, on every look's colours (a faint frame round the look's picture was all it
+// showed).
+TEST_F(LooksTest, TheMarkOfTheLookThatIsOnStandsOutOnEveryLook) {
+    Start();
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        OpenStyleMenu();
+        EXPECT_GE(MarkPixels(StyleMenu(), app->Frame()->Action(look), "looks_style_menu_" + std::to_string(look)), 12);
+    }
+}
+
+// The same for an option that is on and has a picture: the status bar, shown at the start.
+TEST_F(LooksTest, ACheckedItemWithAPictureIsPlainlyMarkedOnEveryLook) {
+    Start();
+    QAction* statusBar = app->Frame()->Action(59393);
+    ASSERT_FALSE(statusBar->icon().isNull());
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        QMenu* menu = app->Frame()->MenuOf(59393);
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        menu->adjustSize();
+        ASSERT_TRUE(statusBar->isChecked());
+        EXPECT_GE(MarkPixels(menu, statusBar, "looks_view_menu_checked_" + std::to_string(look)), 12);
+    }
+}
+
+// Every command's picture, as menus and toolbars draw it, stands out on each look's menu and
+// toolbar colours: on the black look the theme's near-black outlines and our darkest pictures
+// (the black look's own sample, the position evaluation's scales) were lost.
+TEST_F(LooksTest, EveryCommandsPictureStandsOutOnEveryLooksMenusAndToolBars) {
+    Start();
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        QMenu sample;
+        sample.addAction(QStringLiteral("x"));
+        sample.adjustSize();
+        const QImage menu = sample.grab().toImage();
+        const QColor backgrounds[] = {menu.pixelColor(menu.width() / 2, menu.height() - 3),
+                                      QApplication::palette().color(QPalette::Window)};
+        std::vector<std::string> lost;
+        int pictures = 0;
+        for (QAction* action : app->Frame()->findChildren<QAction*>()) {
+            if (action->icon().isNull()) continue;
+            ++pictures;
+            const QImage picture = action->icon().pixmap(QSize(16, 16), 1.0).toImage();
+            for (const QColor& background : backgrounds)
+                if (looks_test::ShareStandingOut(picture, background) < 0.3)
+                    lost.push_back(std::to_string(action->data().toUInt()) + " on " + background.name().toStdString());
+        }
+        EXPECT_GT(pictures, 100);
+        EXPECT_EQ(lost, std::vector<std::string>{});
+        for (const char* bar : {"ToolBar", "EngineBar", "Connect"}) {
+            QToolBar* toolBar = app->Frame()->ToolBarNamed(bar);
+            toolBar->show();
+            QApplication::processEvents();
+            SaveShot(toolBar->grab().toImage(), "looks_toolbar_" + std::string(bar) + "_" + std::to_string(look));
+        }
+        QMenu* viewMenu = app->Frame()->MenuOf(32953);
+        QMetaObject::invokeMethod(viewMenu, "aboutToShow");
+        viewMenu->adjustSize();
+        SaveShot(viewMenu->grab().toImage(), "looks_view_menu_" + std::to_string(look));
+    }
+}
+
+// An unchecked box or radio button shows its outline on every look, in a dialog and in a grid
+// (the book manager's "use" column): on the black look both were dark on dark.
+TEST_F(LooksTest, UncheckedBoxesAndRadioButtonsShowOnEveryLook) {
+    Start();
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        QWidget dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* box = new QCheckBox(QStringLiteral("合并到现有库"));
+        auto* radio = new QRadioButton(QStringLiteral("界面红好开局库"));
+        auto* grid = new QTableWidget(2, 2);
+        for (int row = 0; row < 2; ++row) {
+            auto* use = new QTableWidgetItem;
+            use->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+            use->setCheckState(Qt::Unchecked);
+            grid->setItem(row, 0, use);
+        }
+        layout->addWidget(box);
+        layout->addWidget(radio);
+        layout->addWidget(grid);
+        dialog.resize(300, 200);
+        dialog.show();
+        QApplication::processEvents();
+        const QImage picture = dialog.grab().toImage();
+        SaveShot(picture, "looks_indicators_" + std::to_string(look));
+        const QPalette palette = QApplication::palette();
+        const QColor window = palette.color(QPalette::Window), base = palette.color(QPalette::Base);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect boxMark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        EXPECT_GE(looks_test::StrongestContrast(picture, boxMark.translated(box->pos()), window), 1.5);
+        option.initFrom(radio);
+        const QRect radioMark = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        EXPECT_GE(looks_test::StrongestContrast(picture, radioMark.translated(radio->pos()), window), 1.5);
+        const QRect cell = grid->visualItemRect(grid->item(0, 0)).adjusted(1, 1, -1, -1);
+        const QPoint gridOrigin = grid->viewport()->mapTo(&dialog, QPoint(0, 0));
+        EXPECT_GE(looks_test::StrongestContrast(picture, cell.translated(gridOrigin), base), 1.5);
+    }
+}
+
+}  // namespace
