@@ -21,6 +21,69 @@ bool NextLine(std::string_view& text, std::string& line) {
     return true;
 }
 
+constexpr std::string_view kCommentTag = "[Comment ";
+
+// One byte at a time: a GBK character's second byte may be a backslash, and it comes back as it
+// went out.
+std::string EscapedComment(const std::string& comment) {
+    std::string out;
+    for (const char c : comment) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapedComment(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+    }
+    return out;
+}
+
+// A comment line: its ply and its text; none for any other line.
+bool ReadCommentLine(std::string_view line, int& ply, std::string& comment) {
+    if (line.substr(0, kCommentTag.size()) != kCommentTag) return false;
+    line.remove_prefix(kCommentTag.size());
+    const std::size_t open = line.find('"');
+    if (open == std::string_view::npos || line.size() < open + 3 || line.substr(line.size() - 2) != "\"]")
+        return false;
+    ply = std::atoi(std::string(line.substr(0, open)).c_str());
+    comment = UnescapedComment(line.substr(open + 1, line.size() - open - 3));
+    return true;
+}
+
+bool PlayLoggedMove(CChessGame& game, const std::string& line) {
+    if (game.m_nPly >= MAX_PLIES) return false;
+    const MOVE move = game.ChineseToMove(std::string_view(line).substr(0, 8));
+    if (move == 0 || !game.IsPseudoLegal(move)) return false;
+    const std::string notation = MoveToChinese(move, game.m_board);
+    std::memset(game.m_notation[game.m_nPly], 0, sizeof game.m_notation[0]);
+    std::memcpy(game.m_notation[game.m_nPly], notation.data(), std::min<std::size_t>(notation.size(), 8));
+    game.MakeMove(move);
+    return true;
+}
+
 }  // namespace
 
 std::string LastPositionLogText(const CChessGame& game) {
@@ -31,6 +94,11 @@ std::string LastPositionLogText(const CChessGame& game) {
     std::string text = std::to_string(game.m_nPly) + eol;
     text += "[FEN \"" + start->GetFen(1) + "\"]" + eol;
     for (int ply = 1; ply < game.m_nLastPly; ++ply) text += game.NotationAt(ply) + eol;
+    for (int ply = 0; ply < game.m_nLastPly; ++ply) {
+        const std::string& comment = game.m_comments[ply];
+        if (!comment.empty())
+            text += std::string(kCommentTag) + std::to_string(ply) + " \"" + EscapedComment(comment) + "\"]" + eol;
+    }
     return text;
 }
 
@@ -42,13 +110,14 @@ void ReplayLastPositionLog(CChessGame& game, std::string_view text) {
     const std::size_t quote = line.find('"');
     if (quote == std::string::npos || quote <= 1) return;
     SetPosition(line.c_str() + quote + 1, &game);
-    while (NextLine(text, line) && game.m_nPly < MAX_PLIES) {
-        const MOVE move = game.ChineseToMove(std::string_view(line).substr(0, 8));
-        if (move == 0 || !game.IsPseudoLegal(move)) break;
-        const std::string notation = MoveToChinese(move, game.m_board);
-        std::memset(game.m_notation[game.m_nPly], 0, sizeof game.m_notation[0]);
-        std::memcpy(game.m_notation[game.m_nPly], notation.data(), std::min<std::size_t>(notation.size(), 8));
-        game.MakeMove(move);
+    bool moves = true;
+    while (NextLine(text, line)) {
+        if (moves && PlayLoggedMove(game, line)) continue;
+        // The moves end at the first line that is none; only comments may follow.
+        moves = false;
+        int ply = 0;
+        std::string comment;
+        if (ReadCommentLine(line, ply, comment) && ply >= 0 && ply < game.m_nPly) game.m_comments[ply] = comment;
     }
     game.m_nLastPly = game.m_nPly;
     while (game.m_nPly > shownPly && game.m_nPly > 1) game.UndoMove();
