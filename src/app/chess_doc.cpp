@@ -204,6 +204,7 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
+    m_flags.players.NewGame();
     m_flags.Publish(*m_game);
     // Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
@@ -275,6 +276,7 @@ bool CChessDoc::ReadOpenedRecord() {
     CopyPlaySettings(game, *read);
     game = *read;
     m_header = record;
+    m_flags.players.SetGivenNames(record.m_strRed, record.m_strBlack);
     g_nGameResult = record.m_nResult;
     ApplyHeaderPlayers();
     m_flags.gameFromFile = 1;
@@ -304,6 +306,7 @@ void CChessDoc::SetStoredGamePlayers(const std::string& red, const std::string& 
     m_header.Clear();
     m_header.m_strRed = red;
     m_header.m_strBlack = black;
+    m_flags.players.SetGivenNames(red, black);
     m_bStoredGame = true;
 }
 
