@@ -112,7 +112,14 @@ CChessDoc::~CChessDoc() {
     m_control.reset();
     SettingFile settings;
     if (m_flags.lastFileValid) settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
-    if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) WriteLastPositionLog();
+    if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) {
+        WriteLastPositionLog();
+        // The next start opens the game's file only while the file holds the game: moves or
+        // comments added since it was read or saved would be lost, and the log has them.
+        const std::string lastFile = settings.ReadSettingString("Engines", "LastChessFile", "");
+        if (!lastFile.empty() && !RecordFileHoldsGame(lastFile, *m_game))
+            settings.WriteSettingString("Engines", "LastChessFile", "");
+    }
     if (g_pDoc == this) g_pDoc = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "core/records/record.h"
 
 namespace {
 
@@ -84,15 +85,19 @@ bool PlayLoggedMove(CChessGame& game, const std::string& line) {
     return true;
 }
 
+std::string StartFen(const CChessGame& game) {
+    auto start = std::make_unique<CChessGame>(game);
+    while (start->m_nPly > 1) start->UndoMove();
+    return start->GetFen(1);
+}
+
 }  // namespace
 
 std::string LastPositionLogText(const CChessGame& game) {
     const char* const eol = "\r\r\n";
     // Line 2 is where the game began, not where it stands: the moves are replayed from it.
-    auto start = std::make_unique<CChessGame>(game);
-    while (start->m_nPly > 1) start->UndoMove();
     std::string text = std::to_string(game.m_nPly) + eol;
-    text += "[FEN \"" + start->GetFen(1) + "\"]" + eol;
+    text += "[FEN \"" + StartFen(game) + "\"]" + eol;
     for (int ply = 1; ply < game.m_nLastPly; ++ply) text += game.NotationAt(ply) + eol;
     for (int ply = 0; ply < game.m_nLastPly; ++ply) {
         const std::string& comment = game.m_comments[ply];
@@ -121,4 +126,17 @@ void ReplayLastPositionLog(CChessGame& game, std::string_view text) {
     }
     game.m_nLastPly = game.m_nPly;
     while (game.m_nPly > shownPly && game.m_nPly > 1) game.UndoMove();
+}
+
+bool RecordFileHoldsGame(const std::string& path, const CChessGame& game) {
+    auto read = std::make_unique<CChessGame>();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecordFile(*read, path);
+    if (!result.ok || !result.error.empty() || read->m_nLastPly != game.m_nLastPly) return false;
+    if (StartFen(*read) != StartFen(game)) return false;
+    for (int ply = 1; ply < game.m_nLastPly; ++ply)
+        if ((read->m_history[ply] & 0xFFFF) != (game.m_history[ply] & 0xFFFF)) return false;
+    for (int ply = 0; ply < game.m_nLastPly; ++ply)
+        if (read->m_comments[ply] != game.m_comments[ply]) return false;
+    return true;
 }

@@ -17,3 +17,7 @@ std::string LastPositionLogText(const CChessGame& game);
 // line 1 (never before ply 1). A log whose second line has no FEN in quotes leaves the game as it
 // is.
 void ReplayLastPositionLog(CChessGame& game, std::string_view text);
+
+// Whether the record file still holds the game as it stands: the same start position, moves and
+// comments. A game carried on or annotated since it was read or saved is no longer its file's.
+bool RecordFileHoldsGame(const std::string& path, const CChessGame& game);

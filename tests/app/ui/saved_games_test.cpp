@@ -120,7 +120,7 @@ TEST_F(SavedGamesTest, AGameAgainstTheEngineComesBackFromEveryFormatAfterARestar
 // for both sides, and a game the engine then plays red names it for red alone.
 TEST_F(SavedGamesTest, AnEngineThatDidNotPlayIsNoPlayerOfTheSavedGame) {
     Start();
-    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));  // the user's moves are played with an engine loaded
     ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
     ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
@@ -160,6 +160,60 @@ TEST_F(SavedGamesTest, ARecordCarriedOnByHandKeepsItsPlayersInTheAutomaticSave) 
     ASSERT_NO_FATAL_FAILURE(PlayersOf(AutoSaved().front().string(), red, black));
     EXPECT_EQ(red, header.m_strRed);
     EXPECT_EQ(black, header.m_strBlack);
+}
+
+// With the last game restored at start: a game played and annotated but never saved comes back
+// with its notes.
+TEST_F(SavedGamesTest, AnUnsavedGameComesBackWithItsCommentsAfterARestart) {
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+    ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 3; }));
+    Doc().Game().m_comments[1] = "\xBA\xC3\xC6\xE5\r\nline two";  // 好棋
+    Doc().Game().m_comments[2] = "\"quoted\"";
+    const Kept played = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
+    Stop();
+
+    Start();
+    const Kept restored = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
+    EXPECT_EQ(restored.moves, played.moves);
+    EXPECT_EQ(restored.comments, played.comments);
+}
+
+// A record opened, carried on and annotated, then the program closed without saving: the next
+// start brings back the game as it was left, not the file as it was read.
+TEST_F(SavedGamesTest, ARecordCarriedOnComesBackAsLeftNotAsItsFile) {
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));  // the user's moves are played with an engine loaded
+    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", folder.file("master.pgn"));
+    ASSERT_NO_FATAL_FAILURE(Open(folder.file("master.pgn")));
+    const int plies = Doc().Game().m_nLastPly;
+    ASSERT_EQ(Doc().PlayedPly(), plies);
+    ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies + 1; }));
+    Doc().Game().m_comments[plies] = "mine";
+    const Kept played = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
+    Stop();
+
+    Start();
+    QApplication::processEvents();
+    const Kept restored = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
+    EXPECT_EQ(restored.moves, played.moves);
+    EXPECT_EQ(restored.comments, played.comments);
+    EXPECT_EQ(Doc().Game().m_nPly, plies + 1);
+
+    // Left untouched, the record opens from its file again, players and all.
+    ASSERT_NO_FATAL_FAILURE(Open(folder.file("master.pgn")));
+    const std::string red = Doc().m_header.m_strRed;
+    Stop();
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == folder.file("master.pgn"); }));
+    EXPECT_EQ(Doc().m_header.m_strRed, red);
+    EXPECT_EQ(Doc().Game().m_nLastPly, plies);
 }
 
 }  // namespace saved_games_test
