@@ -22,12 +22,15 @@ void GamePlayers::EnginePlayed(int sideIndex, const std::string& engineName) {
     m_engine[sideIndex & 1] = engineName;
 }
 
-std::string GamePlayers::Name(int sideIndex) const {
+std::string GamePlayers::PlayedBy(int sideIndex) const {
     std::lock_guard lock(m_lock);
     const int side = sideIndex & 1;
-    if (!m_engine[side].empty()) return m_engine[side];
-    if (!m_given[side].empty()) return m_given[side];
-    return kHumanPlayerName;
+    return m_engine[side].empty() ? m_given[side] : m_engine[side];
+}
+
+std::string GamePlayers::Name(int sideIndex) const {
+    const std::string played = PlayedBy(sideIndex);
+    return played.empty() ? kHumanPlayerName : played;
 }
 
 }  // namespace play

@@ -20,6 +20,9 @@ public:
     void SetGivenNames(const std::string& red, const std::string& black);
     // An engine made a move for the side (1 red, 0 black).
     void EnginePlayed(int sideIndex, const std::string& engineName);
+    // Who has played the side so far: the engine, else the name the game came with; empty when
+    // only the person at the board has.
+    std::string PlayedBy(int sideIndex) const;
     // The side's player for the record header.
     std::string Name(int sideIndex) const;
 

@@ -19,6 +19,8 @@ struct PlayerNameSources {
     bool engineLoaded[2] = {};
     int engineSides = 0;  // 16 black, 32 red, 48 both
     std::string engineNames[2];
+    // Who played the side in this game so far (the engine, the LAN peer); empty for the person.
+    std::string playedNames[2];
     std::string humanName = play::kHumanPlayerName;
 };
 

@@ -90,8 +90,14 @@ TEST_F(SavedGamesTest, AGameAgainstTheEngineComesBackFromEveryFormatAfterARestar
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("i3i2")));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
-    Doc().Game().m_comments[1] = "\xBA\xC3\xC6\xE5";  // 好棋, typed into the comment box
     const std::string engine = Doc().Ctrl().m_cur[1].m_strName;
+    // The board goes on naming who played once the game is over and the user looks back at it.
+    app->Frame()->OnCommand(32773);
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return g_nCtrlEvent == 0; }));
+    QApplication::processEvents();
+    EXPECT_EQ(View().ShownNames(), (PlayerNames{"Player", engine}));
+    Doc().Game().m_comments[1] = "\xBA\xC3\xC6\xE5";  // 好棋, typed into the comment box
     const std::vector<std::string> files = {folder.file("game.pgn"), folder.file("game.xqf"), folder.file("game.mxq")};
     for (const std::string& file : files) ASSERT_TRUE(Doc().OnSaveDocument(file)) << file;
     const Kept played = KeptOf(Doc().Game(), Doc().m_header, g_nGameResult);
