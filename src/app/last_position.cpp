@@ -1,6 +1,7 @@
 #include "app/last_position.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "core/fen.h"
 #include "core/notation.h"
 #include "core/records/record.h"
+#include "platform/format_text.h"
 
 namespace {
 
@@ -67,8 +69,7 @@ bool ReadCommentLine(std::string_view line, int& ply, std::string& comment) {
     if (line.substr(0, kCommentTag.size()) != kCommentTag) return false;
     line.remove_prefix(kCommentTag.size());
     const std::size_t open = line.find('"');
-    if (open == std::string_view::npos || line.size() < open + 3 || line.substr(line.size() - 2) != "\"]")
-        return false;
+    if (open == std::string_view::npos || line.size() < open + 3 || line.substr(line.size() - 2) != "\"]") return false;
     ply = std::atoi(std::string(line.substr(0, open)).c_str());
     comment = UnescapedComment(line.substr(open + 1, line.size() - open - 3));
     return true;
@@ -99,6 +100,10 @@ std::string LastPositionLogText(const CChessGame& game) {
     std::string text = std::to_string(game.m_nPly) + eol;
     text += "[FEN \"" + StartFen(game) + "\"]" + eol;
     for (int ply = 1; ply < game.m_nLastPly; ++ply) text += game.NotationAt(ply) + eol;
+    for (int ply = 1; ply < game.m_nLastPly; ++ply) {
+        if (game.m_score[ply] != 0 || game.m_moveTime[ply] != 0)
+            text += platform::FormatText("[Move %d %d %d]", ply, game.m_score[ply], game.m_moveTime[ply]) + eol;
+    }
     for (int ply = 0; ply < game.m_nLastPly; ++ply) {
         const std::string& comment = game.m_comments[ply];
         if (!comment.empty())
@@ -118,11 +123,16 @@ void ReplayLastPositionLog(CChessGame& game, std::string_view text) {
     bool moves = true;
     while (NextLine(text, line)) {
         if (moves && PlayLoggedMove(game, line)) continue;
-        // The moves end at the first line that is none; only comments may follow.
+        // The moves end at the first line that is none; only their scores, times and comments
+        // may follow.
         moves = false;
-        int ply = 0;
+        int ply = 0, score = 0, time = 0;
         std::string comment;
         if (ReadCommentLine(line, ply, comment) && ply >= 0 && ply < game.m_nPly) game.m_comments[ply] = comment;
+        if (std::sscanf(line.c_str(), "[Move %d %d %d]", &ply, &score, &time) == 3 && ply >= 1 && ply < game.m_nPly) {
+            game.m_score[ply] = score;
+            game.m_moveTime[ply] = time;
+        }
     }
     game.m_nLastPly = game.m_nPly;
     while (game.m_nPly > shownPly && game.m_nPly > 1) game.UndoMove();

@@ -272,8 +272,8 @@ TEST(XqfWriting, WrittenRecordReadsBackUnchangedAndTheGameStaysAtItsPly) {
 
 // A position saved before any move keeps its side to move: the first move cannot tell it.
 TEST(XqfWriting, APositionWithoutMovesKeepsItsSideToMove) {
-    for (const char* fen : {"3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1",
-                            "3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 w - - 0 1"}) {
+    for (const char* fen :
+         {"3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1", "3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 w - - 0 1"}) {
         auto game = NewGame();
         ASSERT_EQ(SetPosition(fen, game.get()), 1);
         CChessRecord header;
