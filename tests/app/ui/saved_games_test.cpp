@@ -222,5 +222,33 @@ TEST_F(SavedGamesTest, ARecordCarriedOnComesBackAsLeftNotAsItsFile) {
     EXPECT_EQ(Doc().Game().m_nLastPly, plies);
 }
 
+// A game against the engine saved by the automatic save at its end: left as it ended, the next
+// start opens its file; annotated afterwards, the next start brings back the note.
+TEST_F(SavedGamesTest, AnAutomaticallySavedGameOpensFromItsFileUntilItIsAnnotated) {
+    SettingFile().WriteSettingInt("ChessRule", "AutoRule", 0);
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    SettingFile().WriteSettingInt("Engines", "AutoSave", 1);
+    Start();
+    QApplication::clipboard()->setText(QString::fromLatin1(kKingHeld));
+    app->Frame()->OnCommand(57637);
+    ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
+    ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("i3i2")));
+    ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty() && AutoSaved().size() == 1; }));
+    const std::string saved = AutoSaved().front().string();
+    const Kept played = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
+    Stop();
+
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == saved; }));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nLastPly == 3; }));
+    EXPECT_EQ(KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE).comments, played.comments);
+    Doc().Game().m_comments[2] = "mated";
+    Stop();
+
+    Start();
+    EXPECT_EQ(Doc().Game().m_nLastPly, 3);
+    EXPECT_EQ(Doc().Game().m_comments[2], "mated");
+}
+
 }  // namespace saved_games_test
 }  // namespace
