@@ -114,13 +114,24 @@ CChessDoc::~CChessDoc() {
     if (m_flags.lastFileValid) settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
     if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) {
         WriteLastPositionLog();
-        // The next start opens the game's file only while the file holds the game: moves or
-        // comments added since it was read or saved would be lost, and the log has them.
-        const std::string lastFile = settings.ReadSettingString("Engines", "LastChessFile", "");
-        if (!lastFile.empty() && !RecordFileHoldsGame(lastFile, *m_game))
-            settings.WriteSettingString("Engines", "LastChessFile", "");
+        ChooseFileOfLastGame(settings);
     }
     if (g_pDoc == this) g_pDoc = nullptr;
+}
+
+// The next start opens a file only while it holds the game: moves or comments added since it was
+// read or saved would be lost, and the log has them. The file the user saved the game to last
+// holds it with its players and title, so that one is opened then, at the ply shown now.
+void CChessDoc::ChooseFileOfLastGame(SettingFile& settings) const {
+    const bool ownFile = !m_strRecordPath.empty() && m_strRecordPath != kNoRecordPath;
+    if (ownFile && RecordFileHoldsGame(m_strRecordPath, *m_game)) {
+        settings.WriteSettingString("Engines", "LastChessFile", m_strRecordPath);
+        settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
+        return;
+    }
+    const std::string lastFile = settings.ReadSettingString("Engines", "LastChessFile", "");
+    if (!lastFile.empty() && !RecordFileHoldsGame(lastFile, *m_game))
+        settings.WriteSettingString("Engines", "LastChessFile", "");
 }
 
 play::LinkGrid CChessDoc::DocNeighbours::LinkBoardGrid() {

@@ -222,6 +222,34 @@ TEST_F(SavedGamesTest, ARecordCarriedOnComesBackAsLeftNotAsItsFile) {
     EXPECT_EQ(Doc().Game().m_nLastPly, plies);
 }
 
+// A record opened, carried on and saved under a new name: the next start opens the new file, with
+// its players and title, at the ply the user looked at.
+TEST_F(SavedGamesTest, ARecordSavedUnderANewNameOpensFromThatFileAtTheNextStart) {
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));  // the user's moves are played with an engine loaded
+    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", folder.file("master.pgn"));
+    ASSERT_NO_FATAL_FAILURE(Open(folder.file("master.pgn")));
+    const int plies = Doc().Game().m_nLastPly;
+    ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies + 1; }));
+    Doc().Game().m_comments[plies] = "mine";
+    const std::string copy = folder.file("continued.pgn");
+    ASSERT_TRUE(Doc().OnSaveDocument(copy));
+    app->Frame()->OnCommand(32773);  // one ply back
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies; }));
+    const std::string red = Doc().m_header.m_strRed;
+    Stop();
+
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == copy; }));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nLastPly == plies + 1; }));
+    EXPECT_EQ(Doc().Game().m_nPly, plies);
+    EXPECT_EQ(Doc().Game().m_comments[plies], "mine");
+    EXPECT_EQ(Doc().m_header.m_strRed, red);
+    EXPECT_TRUE(app->Frame()->windowTitle().startsWith(QString::fromStdString(copy)));
+}
+
 // A game against the engine saved by the automatic save at its end: left as it ended, the next
 // start opens its file; annotated afterwards, the next start brings back the note.
 TEST_F(SavedGamesTest, AnAutomaticallySavedGameOpensFromItsFileUntilItIsAnnotated) {
