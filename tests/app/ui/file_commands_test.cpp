@@ -53,17 +53,24 @@ protected:
     }
 
     // Runs a save command and answers its dialog with the typed name and the filter entry.
+    // The dialog is looked for until it is open: the command may run queued events before it
+    // opens its dialog (a loaded machine had the first look come too early).
     void SaveThroughDialog(unsigned command, const std::string& typed, int entry, QStringList* filters = nullptr) {
-        QTimer::singleShot(0, [&] {
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             auto* dialog = app->Frame()->findChild<QFileDialog*>("SaveRecordDialog");
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog || !dialog->isVisible()) return;
+            look.stop();
             if (filters) *filters = dialog->nameFilters();
             EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().value(SAVE_PGN - 1));
             dialog->selectNameFilter(dialog->nameFilters().value(entry - 1));
             dialog->selectFile(QString::fromStdString(typed));
             QMetaObject::invokeMethod(dialog, "accept");
         });
+        look.start();
         app->Frame()->OnCommand(command);
+        EXPECT_FALSE(look.isActive()) << "the save dialog was answered";
     }
 
     std::vector<MOVE> Moves(const CChessGame& game) {
