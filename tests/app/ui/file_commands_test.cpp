@@ -53,34 +53,17 @@ protected:
     }
 
     // Runs a save command and answers its dialog with the typed name and the filter entry.
-    // The dialog is answered once it is open and shows the name typed and the entry chosen: the
-    // command may run queued events before it opens its dialog, and the dialog reads its folder
-    // meanwhile and may choose the file it was opened with again (a loaded machine had both).
     void SaveThroughDialog(unsigned command, const std::string& typed, int entry, QStringList* filters = nullptr) {
-        QTimer look;
-        look.setInterval(5);
-        bool opened = false;
-        QObject::connect(&look, &QTimer::timeout, [&] {
+        QTimer::singleShot(0, [&] {
             auto* dialog = app->Frame()->findChild<QFileDialog*>("SaveRecordDialog");
-            if (!dialog || !dialog->isVisible()) return;
-            const QString filter = dialog->nameFilters().value(entry - 1);
-            const QString name = QString::fromStdString(typed);
-            if (!opened) {
-                opened = true;
-                if (filters) *filters = dialog->nameFilters();
-                EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().value(SAVE_PGN - 1));
-            }
-            if (dialog->selectedNameFilter() != filter || dialog->selectedFiles().value(0) != name) {
-                dialog->selectNameFilter(filter);
-                dialog->selectFile(name);
-                return;  // answered at the next look, once the dialog shows it
-            }
-            look.stop();
+            ASSERT_NE(dialog, nullptr);
+            if (filters) *filters = dialog->nameFilters();
+            EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().value(SAVE_PGN - 1));
+            dialog->selectNameFilter(dialog->nameFilters().value(entry - 1));
+            dialog->selectFile(QString::fromStdString(typed));
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        look.start();
         app->Frame()->OnCommand(command);
-        EXPECT_FALSE(look.isActive()) << "the save dialog was answered";
     }
 
     std::vector<MOVE> Moves(const CChessGame& game) {
