@@ -112,8 +112,26 @@ CChessDoc::~CChessDoc() {
     m_control.reset();
     SettingFile settings;
     if (m_flags.lastFileValid) settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
-    if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) WriteLastPositionLog();
+    if (settings.ReadSettingInt("Engines", "AutoRestore", 0)) {
+        WriteLastPositionLog();
+        ChooseFileOfLastGame(settings);
+    }
     if (g_pDoc == this) g_pDoc = nullptr;
+}
+
+// The next start opens a file only while it holds the game: moves or comments added since it was
+// read or saved would be lost, and the log has them. The file the user saved the game to last
+// holds it with its players and title, so that one is opened then, at the ply shown now.
+void CChessDoc::ChooseFileOfLastGame(SettingFile& settings) const {
+    const bool ownFile = !m_strRecordPath.empty() && m_strRecordPath != kNoRecordPath;
+    if (ownFile && RecordFileHoldsGame(m_strRecordPath, *m_game)) {
+        settings.WriteSettingString("Engines", "LastChessFile", m_strRecordPath);
+        settings.WriteSettingInt("Engines", "LastChessFilePos", m_game->m_nPly);
+        return;
+    }
+    const std::string lastFile = settings.ReadSettingString("Engines", "LastChessFile", "");
+    if (!lastFile.empty() && !RecordFileHoldsGame(lastFile, *m_game))
+        settings.WriteSettingString("Engines", "LastChessFile", "");
 }
 
 play::LinkGrid CChessDoc::DocNeighbours::LinkBoardGrid() {
@@ -204,6 +222,7 @@ int CChessDoc::NewGame() {
     m_game->m_bOnlyMarked = 0;
     m_positionCmd.clear();
     m_saver.NewGame();
+    m_flags.players.NewGame();
     m_flags.Publish(*m_game);
     // Threads and hash, unless the engine settings are switched off.
     if (!ctrl.m_bDisabled) {
@@ -275,6 +294,7 @@ bool CChessDoc::ReadOpenedRecord() {
     CopyPlaySettings(game, *read);
     game = *read;
     m_header = record;
+    m_flags.players.SetGivenNames(record.m_strRed, record.m_strBlack);
     g_nGameResult = record.m_nResult;
     ApplyHeaderPlayers();
     m_flags.gameFromFile = 1;
@@ -304,6 +324,7 @@ void CChessDoc::SetStoredGamePlayers(const std::string& red, const std::string& 
     m_header.Clear();
     m_header.m_strRed = red;
     m_header.m_strBlack = black;
+    m_flags.players.SetGivenNames(red, black);
     m_bStoredGame = true;
 }
 

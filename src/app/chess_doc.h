@@ -37,6 +37,7 @@
 inline constexpr const char* kNoRecordPath = "qvxn";
 
 class CChessDoc;
+class SettingFile;
 extern CChessDoc* g_pDoc;
 
 // The name shown for an engine protocol number; unknown numbers show "UNKNOWN".
@@ -226,6 +227,7 @@ public:
 
 private:
     void WriteLastPositionLog() const;
+    void ChooseFileOfLastGame(SettingFile& settings) const;
     // OpenRecord's reading: the game, its header, its players and the ply it is shown at.
     bool ReadOpenedRecord();
     // What the online session reaches of the document.

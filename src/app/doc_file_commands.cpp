@@ -87,8 +87,8 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
     if (path != m_strRecordPath && !m_flags.gameFromFile && !m_bStoredGame) {
         const play::ClockValues clock = m_clock.Values();
         play::HeaderPlayers players;
-        players.red = m_engines->PlayerName(1);
-        players.black = m_engines->PlayerName(0);
+        players.red = m_flags.players.Name(1);
+        players.black = m_flags.players.Name(0);
         // An ended game's clocks are already back at zero for the next one; its moves keep the
         // times each side took.
         const bool ended = g_nGameResult != RESULT_NONE;

@@ -3,11 +3,10 @@
 // goodbye at shutdown.
 #include "app/chess_doc.h"
 
-#include "app/player_name_sources.h"
-
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "online/lan_texts.h"
+#include "online/yt_session.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
@@ -29,10 +28,14 @@ online::LanContext CChessDoc::MakeLanContext() {
         const int own = side == 1 ? 1 : 0;
         const int index = m_ctrl->IsEngineLoaded(own) || !m_ctrl->IsEngineLoaded(1 - own) ? own : 1 - own;
         const std::string& name = m_ctrl->m_cur[index].m_strName;
-        return name.empty() || !m_ctrl->IsEngineLoaded(index) ? PlayerNameSources{}.humanName : name;
+        return name.empty() || !m_ctrl->IsEngineLoaded(index) ? std::string(play::kHumanPlayerName) : name;
     };
     c.newGame = [this] {
         NewGame();
+        // The players of a LAN game are the two copies' names as the handshake gave them, the
+        // peer's side included: no engine here plays it.
+        const online::SessionTexts names = online::g_ytSession.Snapshot();
+        m_flags.players.SetGivenNames(names.m_szRedName.str(), names.m_szBlackName.str());
         SettingFile().WriteSettingString("Engines", "LastChessFile", "");
         platform::MainBus().SendCommand(m_view, platform::ID_VIEW_NEWPOSITION);
     };

@@ -1,6 +1,7 @@
 #include "app/last_position.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "core/records/record.h"
+#include "platform/format_text.h"
 
 namespace {
 
@@ -21,16 +24,91 @@ bool NextLine(std::string_view& text, std::string& line) {
     return true;
 }
 
+constexpr std::string_view kCommentTag = "[Comment ";
+
+// One byte at a time: a GBK character's second byte may be a backslash, and it comes back as it
+// went out.
+std::string EscapedComment(const std::string& comment) {
+    std::string out;
+    for (const char c : comment) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapedComment(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+    }
+    return out;
+}
+
+// A comment line: its ply and its text; none for any other line.
+bool ReadCommentLine(std::string_view line, int& ply, std::string& comment) {
+    if (line.substr(0, kCommentTag.size()) != kCommentTag) return false;
+    line.remove_prefix(kCommentTag.size());
+    const std::size_t open = line.find('"');
+    if (open == std::string_view::npos || line.size() < open + 3 || line.substr(line.size() - 2) != "\"]") return false;
+    ply = std::atoi(std::string(line.substr(0, open)).c_str());
+    comment = UnescapedComment(line.substr(open + 1, line.size() - open - 3));
+    return true;
+}
+
+bool PlayLoggedMove(CChessGame& game, const std::string& line) {
+    if (game.m_nPly >= MAX_PLIES) return false;
+    const MOVE move = game.ChineseToMove(std::string_view(line).substr(0, 8));
+    if (move == 0 || !game.IsPseudoLegal(move)) return false;
+    const std::string notation = MoveToChinese(move, game.m_board);
+    std::memset(game.m_notation[game.m_nPly], 0, sizeof game.m_notation[0]);
+    std::memcpy(game.m_notation[game.m_nPly], notation.data(), std::min<std::size_t>(notation.size(), 8));
+    game.MakeMove(move);
+    return true;
+}
+
+std::string StartFen(const CChessGame& game) {
+    auto start = std::make_unique<CChessGame>(game);
+    while (start->m_nPly > 1) start->UndoMove();
+    return start->GetFen(1);
+}
+
 }  // namespace
 
 std::string LastPositionLogText(const CChessGame& game) {
     const char* const eol = "\r\r\n";
     // Line 2 is where the game began, not where it stands: the moves are replayed from it.
-    auto start = std::make_unique<CChessGame>(game);
-    while (start->m_nPly > 1) start->UndoMove();
     std::string text = std::to_string(game.m_nPly) + eol;
-    text += "[FEN \"" + start->GetFen(1) + "\"]" + eol;
+    text += "[FEN \"" + StartFen(game) + "\"]" + eol;
     for (int ply = 1; ply < game.m_nLastPly; ++ply) text += game.NotationAt(ply) + eol;
+    for (int ply = 1; ply < game.m_nLastPly; ++ply) {
+        if (game.m_score[ply] != 0 || game.m_moveTime[ply] != 0)
+            text += platform::FormatText("[Move %d %d %d]", ply, game.m_score[ply], game.m_moveTime[ply]) + eol;
+    }
+    for (int ply = 0; ply < game.m_nLastPly; ++ply) {
+        const std::string& comment = game.m_comments[ply];
+        if (!comment.empty())
+            text += std::string(kCommentTag) + std::to_string(ply) + " \"" + EscapedComment(comment) + "\"]" + eol;
+    }
     return text;
 }
 
@@ -42,14 +120,33 @@ void ReplayLastPositionLog(CChessGame& game, std::string_view text) {
     const std::size_t quote = line.find('"');
     if (quote == std::string::npos || quote <= 1) return;
     SetPosition(line.c_str() + quote + 1, &game);
-    while (NextLine(text, line) && game.m_nPly < MAX_PLIES) {
-        const MOVE move = game.ChineseToMove(std::string_view(line).substr(0, 8));
-        if (move == 0 || !game.IsPseudoLegal(move)) break;
-        const std::string notation = MoveToChinese(move, game.m_board);
-        std::memset(game.m_notation[game.m_nPly], 0, sizeof game.m_notation[0]);
-        std::memcpy(game.m_notation[game.m_nPly], notation.data(), std::min<std::size_t>(notation.size(), 8));
-        game.MakeMove(move);
+    bool moves = true;
+    while (NextLine(text, line)) {
+        if (moves && PlayLoggedMove(game, line)) continue;
+        // The moves end at the first line that is none; only their scores, times and comments
+        // may follow.
+        moves = false;
+        int ply = 0, score = 0, time = 0;
+        std::string comment;
+        if (ReadCommentLine(line, ply, comment) && ply >= 0 && ply < game.m_nPly) game.m_comments[ply] = comment;
+        if (std::sscanf(line.c_str(), "[Move %d %d %d]", &ply, &score, &time) == 3 && ply >= 1 && ply < game.m_nPly) {
+            game.m_score[ply] = score;
+            game.m_moveTime[ply] = time;
+        }
     }
     game.m_nLastPly = game.m_nPly;
     while (game.m_nPly > shownPly && game.m_nPly > 1) game.UndoMove();
+}
+
+bool RecordFileHoldsGame(const std::string& path, const CChessGame& game) {
+    auto read = std::make_unique<CChessGame>();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecordFile(*read, path);
+    if (!result.ok || !result.error.empty() || read->m_nLastPly != game.m_nLastPly) return false;
+    if (StartFen(*read) != StartFen(game)) return false;
+    for (int ply = 1; ply < game.m_nLastPly; ++ply)
+        if ((read->m_history[ply] & 0xFFFF) != (game.m_history[ply] & 0xFFFF)) return false;
+    for (int ply = 0; ply < game.m_nLastPly; ++ply)
+        if (read->m_comments[ply] != game.m_comments[ply]) return false;
+    return true;
 }

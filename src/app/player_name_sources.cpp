@@ -24,6 +24,7 @@ PlayerNameSources ReadPlayerNameSources(CChessDoc& document) {
         // Under the players' lock: the view follows the names on every pass of the control
         // thread, which may be loading an engine meanwhile.
         sources.engineNames[side] = ctrl.CurrentPlayer(side).m_strName;
+        sources.playedNames[side] = document.Flags().players.PlayedBy(side);
     }
     return sources;
 }

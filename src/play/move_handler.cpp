@@ -77,6 +77,14 @@ void MoveHandler::ChooseCommandSide() {
     }
 }
 
+// The engine that was asked for this move is the one whose command side still stands; the next
+// command side is chosen after it.
+void MoveHandler::NoteEnginePlayer(int moverIndex, bool relayedIn) {
+    const int moverCode = moverIndex ? SIDE_RED : SIDE_BLACK;
+    if (relayedIn || !(m_p.controller.engineSides & moverCode)) return;
+    m_p.flags.players.EnginePlayed(moverIndex, m_p.engines.PlayerName(m_p.controller.cmdSide >> 5 & 1));
+}
+
 void MoveHandler::SendLan(const std::string& line) {
     if (m_p.lanSocket == nullptr) return;
     std::string error;
@@ -299,8 +307,8 @@ void MoveHandler::ApplyLeagueDrawRules() {
 
 void MoveHandler::AutoSave(int result, const ClockValues& clock) {
     HeaderPlayers players;
-    players.red = m_p.engines.PlayerName(1);
-    players.black = m_p.engines.PlayerName(0);
+    players.red = m_p.flags.players.Name(1);
+    players.black = m_p.flags.players.Name(0);
     players.redUsed = clock.used[1];
     players.blackUsed = clock.used[0];
     players.timeControl = clock;
@@ -492,6 +500,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
         g_nCtrlState = kStateIdle;
     }
 
+    NoteEnginePlayer(moverIndex, relayedIn);
     ChooseCommandSide();
     m_p.engines.AppendPositionMove(move16, m_p.controller.cmdSide);
     LanAndOnlineBookkeeping(move16, moverIndex);

@@ -52,7 +52,7 @@ public:
     virtual void StopSearchTimer() = 0;
     virtual bool LogOn() = 0;
     virtual void WriteLog(const std::string& text, const char* colour) = 0;
-    // Display names of the players, for the saved game's header.
+    // Display name of the engine in the side's slot.
     virtual std::string PlayerName(int sideIndex) = 0;
 };
 
@@ -127,6 +127,7 @@ private:
     bool Refused(MOVE move, bool relayedIn);
     bool AdjudicatingMode() const;
     bool GivesUp(unsigned move, int moverIndex);
+    void NoteEnginePlayer(int moverIndex, bool relayedIn);
     void ChooseCommandSide();
     void LanAndOnlineBookkeeping(MOVE move, int moverIndex);
     void SendPanes();

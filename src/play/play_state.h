@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/shared_words.h"
+#include "play/game_players.h"
 #include "play/published_game.h"
 
 namespace play {
@@ -22,6 +23,8 @@ struct PlayFlags {
     // (after each move, new game and request phase), for the threads that watch the game.
     std::atomic<int> playedPly{1};
     PublishedGame publishedGame;
+    // Who has played the game so far, for its saved record.
+    GamePlayers players;
     void Publish(const CChessGame& game) {
         playedPly = game.m_nPly;
         publishedGame.Publish(game);

@@ -9,11 +9,12 @@ constexpr int kSideRed = 32;
 
 // The name of one side when neither the platform nor a record names it: who plays the side now.
 // An engine side is played by its own engine, or by the other side's when only that one is
-// loaded; a side no engine plays is the person's, even while an engine is loaded (it waits to be
-// given a side, and the status bar says so).
+// loaded; a side no engine plays now is who played it so far (the engine of a game that has
+// ended, as its saved record names it), else the person's, even while an engine is loaded (it
+// waits to be given a side, and the status bar says so).
 std::string EngineOrHumanName(const PlayerNameSources& s, int side) {
     const int own = side == kRed ? kSideRed : kSideBlack;
-    if (!(s.engineSides & own)) return s.humanName;
+    if (!(s.engineSides & own)) return s.playedNames[side].empty() ? s.humanName : s.playedNames[side];
     if (s.engineLoaded[side]) return s.engineNames[side];
     if (s.engineLoaded[1 - side]) return s.engineNames[1 - side];
     return s.humanName;

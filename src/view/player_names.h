@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "play/game_players.h"
+
 // Where the names come from, as the view last saw them. Indexes: [0] black, [1] red.
 struct PlayerNameSources {
     bool onlineGame = false;
@@ -17,7 +19,9 @@ struct PlayerNameSources {
     bool engineLoaded[2] = {};
     int engineSides = 0;  // 16 black, 32 red, 48 both
     std::string engineNames[2];
-    std::string humanName = "Player";
+    // Who played the side in this game so far (the engine, the LAN peer); empty for the person.
+    std::string playedNames[2];
+    std::string humanName = play::kHumanPlayerName;
 };
 
 struct PlayerNames {

@@ -79,4 +79,37 @@ TEST(LastPositionLog, BrokenLogsKeepWhatWasReadSoFar) {
     }
 }
 
+// The moves' scores and times come back at the next start, and the user's comments whatever bytes
+// they hold: line ends, quotes, backslashes and GBK characters whose second byte is a backslash;
+// the moves stay readable line by line before them.
+TEST(LastPositionLog, ScoresTimesAndCommentsComeBackWithTheirPlies) {
+    const auto written = Game(START_FEN, {"h2e2", "h9g7", "h0g2"}, 2);
+    written->m_comments[0] = "\xC6\xF0\xBE\xD6";                          // 起局
+    written->m_comments[1] = "line one\r\nline \"two\" \\ \x95\x5C end";  // 0x95 0x5C: one character
+    written->m_comments[3] = "\"]";
+    written->m_score[1] = 25;
+    written->m_moveTime[1] = 837;
+    written->m_score[3] = -140;
+    written->m_moveTime[3] = 12005;
+    const std::string text = LastPositionLogText(*written);
+    CChessGame restored;
+    ReplayLastPositionLog(restored, text);
+    EXPECT_EQ(restored.m_nLastPly, 4);
+    EXPECT_EQ(restored.m_nPly, 2);
+    for (int ply : {0, 1, 2, 3}) {
+        EXPECT_EQ(restored.m_comments[ply], written->m_comments[ply]) << ply;
+        EXPECT_EQ(restored.m_score[ply], written->m_score[ply]) << ply;
+        EXPECT_EQ(restored.m_moveTime[ply], written->m_moveTime[ply]) << ply;
+    }
+    // A log whose moves were cut short keeps only the comments of the moves it has.
+    const std::string cut = text.substr(0, text.find(written->NotationAt(3))) + text.substr(text.find("[Move"));
+    CChessGame shorter;
+    ReplayLastPositionLog(shorter, cut);
+    EXPECT_EQ(shorter.m_nLastPly, 3);
+    EXPECT_EQ(shorter.m_comments[1], written->m_comments[1]);
+    EXPECT_EQ(shorter.m_comments[3], "");
+    EXPECT_EQ(shorter.m_moveTime[1], 837);
+    EXPECT_EQ(shorter.m_moveTime[3], 0);
+}
+
 }  // namespace

@@ -133,7 +133,45 @@ TEST_F(MoveHandlerTest, QuietPlyDrawAtSixteenHundred) {
     auto replay = std::make_unique<CChessGame>();
     ASSERT_TRUE(record.ReadRecordFile(*replay, neighbours.lastFiles[0]).ok);
     EXPECT_EQ(record.m_nResult, RESULT_DRAW);
-    EXPECT_EQ(record.m_strRed, "RedOne");
+    EXPECT_EQ(record.m_strRed, "Player");  // the user's move: no engine played
+}
+
+// The saved record names who made each side's moves: an engine loaded but left without a side
+// is no player, the one engine loaded may play both sides, and a game's own names (the LAN peer,
+// the record it was read from) stand for a side no engine here played.
+TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
+    struct Case {
+        const char* name;
+        bool loaded[2];  // black, red
+        int engineSides;
+        const char* givenRed;
+        const char* givenBlack;
+        bool blackRelayedIn;
+        const char* red;
+        const char* black;
+    };
+    const Case cases[] = {
+        {"the user plays both sides", {true, true}, 0, "", "", false, "Player", "Player"},
+        {"the engine plays red", {true, true}, SIDE_RED, "", "", false, "RedOne", "Player"},
+        {"red's engine alone plays both", {false, true}, SIDE_RED | SIDE_BLACK, "", "", false, "RedOne", "RedOne"},
+        {"a LAN peer plays black", {true, true}, SIDE_RED, "RedOne", "Peer", true, "RedOne", "Peer"},
+        {"a record's players go on by hand", {true, true}, 0, "Xu", "Lu", false, "Xu", "Lu"},
+    };
+    for (const Case& c : cases) {
+        PlayBench bench;
+        bench.engines.loaded[0] = c.loaded[0];
+        bench.engines.loaded[1] = c.loaded[1];
+        bench.engineSides = c.engineSides;
+        bench.cmdSide = c.loaded[1] ? SIDE_RED : SIDE_BLACK;
+        bench.flags.players.SetGivenNames(c.givenRed, c.givenBlack);
+        ASSERT_EQ(bench.Move("h2e2"), RESULT_NONE) << c.name;
+        ASSERT_EQ(bench.Move("h9g7", 0, c.blackRelayedIn), RESULT_NONE) << c.name;
+        CChessRecord record;
+        auto replay = std::make_unique<CChessGame>();
+        ASSERT_TRUE(record.ReadRecordFile(*replay, bench.saver.Path()).ok) << c.name;
+        EXPECT_EQ(record.m_strRed, c.red) << c.name;
+        EXPECT_EQ(record.m_strBlack, c.black) << c.name;
+    }
 }
 
 TEST_F(MoveHandlerTest, LeagueAutoDrawAfterSmallScores) {

@@ -56,6 +56,18 @@ TEST(PlayerNamesTest, EnginesAndThePersonByWhoPlaysWhichSide) {
     }
 }
 
+// A side no engine plays now names who played it so far: the engine of a game that has ended
+// (no engine plays any more), the LAN peer; a side that only the person played stays theirs.
+TEST(PlayerNamesTest, ASideNoEnginePlaysNowNamesWhoPlayedIt) {
+    PlayerNameSources s = Engines(true, true, 0);
+    s.playedNames[1] = "RedEngine";
+    EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"Player", "RedEngine"}));
+    EXPECT_EQ(SideLayoutNames(s), (PlayerNames{"Player", "RedEngine"}));
+    s.engineSides = 16;
+    s.playedNames[0] = "Peer";
+    EXPECT_EQ(BottomLayoutNames(s), (PlayerNames{"BlackEngine", "RedEngine"})) << "who plays now comes first";
+}
+
 TEST(PlayerNamesTest, ThePlatformComesBeforeTheRecordAndTheRecordBeforeTheEngines) {
     PlayerNameSources s = Engines(true, true, 48);
     s.gameFromFile = true;

@@ -105,6 +105,7 @@ bool Parse(std::string_view bytes, File& out, std::string& error) {
     const Keys keys = scrambled ? ComputeKeys(header) : Keys();
     DecodePositions(header, out.version, keys, out.positions);
     out.resultByte = header[51];
+    out.blackToMove = header[50] == 1;
     DecodeTexts(header, out.texts);
 
     RecordStream stream(bytes, scrambled ? &keys : nullptr);
@@ -162,6 +163,7 @@ std::string EncodeVersion10(const File& file) {
         out[16 + i] = static_cast<char>(file.positions[i]);
         if (file.positions[i] < kOffBoard) ++onBoard;
     }
+    out[50] = file.blackToMove ? 1 : 0;
     out[51] = static_cast<char>(file.resultByte);
     out[64] = onBoard < 32 ? 1 : 0;
     for (int f = 0; f < TEXT_FIELD_COUNT; ++f) {

@@ -59,6 +59,9 @@ struct File {
     int version = 10;
     std::array<uint8_t, 32> positions{};  // by piece slot; kOffBoard or more: not on the board
     int resultByte = 0;
+    // Header byte 50, 1 when black moves first. The first move tells it as well, so it matters
+    // only for a position without moves.
+    bool blackToMove = false;
     std::array<std::string, TEXT_FIELD_COUNT> texts;
     std::string rootComment;
     std::vector<Move> mainLine;

@@ -86,8 +86,9 @@ RecordReadResult CChessRecord::ReadXqf(CChessGame& game, std::string_view bytes)
     m_nResult = ResultOfByte(file.resultByte);
     TakeHeaderTexts(*this, file);
 
-    // The side to move is the colour of the piece that makes the first move; red without moves.
-    int side = SIDE_RED;
+    // The side to move is the colour of the piece that makes the first move; without moves, the
+    // header's word for it (a position set up with black to move and saved before any move).
+    int side = file.blackToMove ? SIDE_BLACK : SIDE_RED;
     if (!file.mainLine.empty()) {
         const int piece = game.m_board[SquareOf(file.mainLine[0].from)];
         if (piece != 0) side = (piece & SIDE_RED) ? SIDE_RED : SIDE_BLACK;
@@ -120,6 +121,7 @@ void CChessRecord::WriteXqf(const CChessGame& game, std::string& out) {
         file.positions[slot] = square != 0 ? FileRankOf(square) : 255;
     }
     file.resultByte = ByteOfResult(m_nResult);
+    file.blackToMove = side == SIDE_BLACK;
     file.texts = {m_strSubtitle,    m_strEvent,   m_strDate,      m_strSite,      m_strRed,   m_strBlack,
                   m_strTimeControl, m_strRedTime, m_strBlackTime, m_strCommenter, m_strAuthor};
     file.rootComment = game.m_comments[0];

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/chess_doc.h"
@@ -16,6 +17,7 @@
 #include "base/shared_words.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "core/records/record.h"
 #include "engine/control/first_legal_move.h"
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
@@ -143,11 +145,22 @@ protected:
         return peer;
     }
     bool Turned() { return Doc().BoardFlip() == 3; }
+    // The game saved as the user saves it, read back from the file: its red and black players.
+    std::pair<std::string, std::string> SavedPlayers(const std::string& name) {
+        const std::string path = folder.file(name);
+        EXPECT_TRUE(Doc().OnSaveDocument(path));
+        CChessGame game;
+        CChessRecord record;
+        EXPECT_TRUE(record.ReadRecordFile(game, path).ok) << name;
+        return {record.m_strRed, record.m_strBlack};
+    }
     QString Title() { return app->Frame()->windowTitle(); }
 };
 
 TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsToldOnce) {
     const QString peerLeft = platform::GbkToQString(online::kLanPeerLeft);
+    const std::string engine = Doc().Ctrl().m_cur[0].m_strName;
+    ASSERT_FALSE(engine.empty());
     {
         // The client takes red: the program plays black and shows black at the bottom.
         std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
@@ -168,6 +181,9 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
         EXPECT_EQ(Doc().PlayedPly(), 7);
         EXPECT_TRUE(Doc().Lan().Idle());
         SaveShot(app->Frame()->grab().toImage(), "lan_game_peer_vanished");
+        // The saved game names the two players: the peer for its side, this copy's engine for
+        // the other.
+        EXPECT_EQ(SavedPlayers("lan_as_black.pgn"), std::make_pair(std::string("Peer"), engine));
     }
 
     // Past the end: a second session in which the client takes black. The program plays red,
@@ -185,6 +201,7 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
     ASSERT_TRUE(PumpUntil([&] { return app->Verdict()->Shown() == peerLeft; }));
     EXPECT_EQ(Title().count(peerLeft), 1) << Title().toStdString();
     EXPECT_EQ(Doc().PlayedPly(), 6);
+    EXPECT_EQ(SavedPlayers("lan_as_red.pgn"), std::make_pair(engine, std::string("Peer")));
 }
 
 }  // namespace

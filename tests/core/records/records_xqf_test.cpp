@@ -270,6 +270,23 @@ TEST(XqfWriting, WrittenRecordReadsBackUnchangedAndTheGameStaysAtItsPly) {
     EXPECT_EQ(record.m_nResult, RESULT_BLACKWIN);
 }
 
+// A position saved before any move keeps its side to move: the first move cannot tell it.
+TEST(XqfWriting, APositionWithoutMovesKeepsItsSideToMove) {
+    for (const char* fen :
+         {"3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1", "3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 w - - 0 1"}) {
+        auto game = NewGame();
+        ASSERT_EQ(SetPosition(fen, game.get()), 1);
+        CChessRecord header;
+        std::string bytes;
+        ASSERT_TRUE(header.WriteRecord(*game, bytes, "setup.xqf", false, true));
+        auto back = NewGame();
+        CChessRecord record;
+        ASSERT_TRUE(record.ReadRecord(*back, bytes, "setup.xqf").ok) << fen;
+        EXPECT_EQ(back->m_nSide, game->m_nSide) << fen;
+        EXPECT_EQ(back->GetFen(1), game->GetFen(1)) << fen;
+    }
+}
+
 TEST(XqfWriting, LongTextsAreCutToTheirFieldsBetweenCharacters) {
     auto game = SetUpGameWithComments();
     CChessRecord header;

@@ -1,0 +1,36 @@
+#include "play/game_players.h"
+
+namespace play {
+
+void GamePlayers::NewGame() {
+    std::lock_guard lock(m_lock);
+    for (int side : {0, 1}) {
+        m_engine[side].clear();
+        m_given[side].clear();
+    }
+}
+
+void GamePlayers::SetGivenNames(const std::string& red, const std::string& black) {
+    std::lock_guard lock(m_lock);
+    m_given[1] = red;
+    m_given[0] = black;
+}
+
+void GamePlayers::EnginePlayed(int sideIndex, const std::string& engineName) {
+    if (engineName.empty()) return;
+    std::lock_guard lock(m_lock);
+    m_engine[sideIndex & 1] = engineName;
+}
+
+std::string GamePlayers::PlayedBy(int sideIndex) const {
+    std::lock_guard lock(m_lock);
+    const int side = sideIndex & 1;
+    return m_engine[side].empty() ? m_given[side] : m_engine[side];
+}
+
+std::string GamePlayers::Name(int sideIndex) const {
+    const std::string played = PlayedBy(sideIndex);
+    return played.empty() ? kHumanPlayerName : played;
+}
+
+}  // namespace play
