@@ -75,6 +75,24 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return g_nEngineSideRequest == 0 && Doc().Ctrl().m_nEngineSides == SIDE_BLACK; }));
     }
     std::string EngineStatus() const { return platform::QStringToGbk(app->Frame()->StatusPane(7)->text()); }
+    // The control thread opens the load dialog when it serves the command: once it is open, the
+    // list's entry `index` is chosen for black and OK pressed, and `seen` set.
+    static void AnswerTheLoadDialogWithBlacksEngine(int index, bool& seen) {
+        auto answer = std::make_shared<std::function<void()>>();
+        *answer = [&seen, answer, index] {
+            QDialog* dialog = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && widget->objectName() == "LoadEngineDialog")
+                    dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog) return QTimer::singleShot(10, *answer);
+            seen = true;
+            auto* black = dialog->findChild<QComboBox*>("blackEngineCombo");
+            black->setCurrentIndex(index);
+            emit black->activated(index);
+            dialog->findChild<QPushButton*>("okButton")->click();
+        };
+        QTimer::singleShot(0, *answer);
+    }
     bool NamesAre(const std::string& black, const std::string& red) {
         return View().ShownNames() == PlayerNames{black, red};
     }
@@ -124,21 +142,8 @@ TEST_F(EngineSidesTest, AnEngineLoadedThroughTheDialogWaitsForItsSideAndSaysSo) 
     AllowModalDialogs();
     Start();
     ASSERT_EQ(Doc().Ctrl().AddEngine(FairyStockfishPath(), nullptr), 2);
-    // The control thread opens the dialog when it serves the command: it is answered once open.
     bool seen = false;
-    auto answer = std::make_shared<std::function<void()>>();
-    *answer = [&seen, answer] {
-        QDialog* dialog = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && widget->objectName() == "LoadEngineDialog") dialog = qobject_cast<QDialog*>(widget);
-        if (!dialog) return QTimer::singleShot(10, *answer);
-        seen = true;
-        auto* black = dialog->findChild<QComboBox*>("blackEngineCombo");
-        black->setCurrentIndex(1);
-        emit black->activated(1);
-        dialog->findChild<QPushButton*>("okButton")->click();
-    };
-    QTimer::singleShot(0, *answer);
+    AnswerTheLoadDialogWithBlacksEngine(1, seen);
     app->Frame()->OnCommand(32794);
     ASSERT_TRUE(PumpUntil([&] { return seen && Doc().Ctrl().IsEngineLoaded(0) && g_nCtrlEvent == 0; }));
     ASSERT_TRUE(PumpUntil([&] { return EngineStatus() == kWaitingEngine; })) << EngineStatus();
@@ -199,19 +204,7 @@ TEST_F(EngineSidesTest, AnotherEngineLoadedThroughTheDialogClearsTheOldEnginesSe
     StatusAtLoadBox atLoadBox(platform::MainBus(), *app->Frame());
     platform::InstallPrompter(&atLoadBox);
     bool seen = false;
-    auto answer = std::make_shared<std::function<void()>>();
-    *answer = [&seen, answer] {
-        QDialog* dialog = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && widget->objectName() == "LoadEngineDialog") dialog = qobject_cast<QDialog*>(widget);
-        if (!dialog) return QTimer::singleShot(10, *answer);
-        seen = true;
-        auto* black = dialog->findChild<QComboBox*>("blackEngineCombo");
-        black->setCurrentIndex(2);
-        emit black->activated(2);
-        dialog->findChild<QPushButton*>("okButton")->click();
-    };
-    QTimer::singleShot(0, *answer);
+    AnswerTheLoadDialogWithBlacksEngine(2, seen);
     app->Frame()->OnCommand(32794);
     const bool loaded =
         PumpUntil([&] { return seen && g_nCtrlEvent == 0 && Doc().Ctrl().CurrentPlayer(0).m_strName == "other"; });

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "app/chess_doc.h"
@@ -122,18 +123,29 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
     DesktopOpener opener;
     EnterTwoEngines();
     WriteLeagueSettings();
-    // A rook ending: the second game takes some moves, so it is seen while it is played.
+    // A rook ending: short games.
     folder.write("fens.txt", "3ak4/9/9/9/9/9/9/9/4R4/4K4 w - - 0 1\r\n");
     auto* verdict = app->Frame()->findChild<QLabel*>("GameVerdict");
     ASSERT_NE(verdict, nullptr);
+    // Looked at when the title first names the second game: the test's own look could come after
+    // the second game's end on a loaded machine, when its own verdict (the same words for a game
+    // of the same winner) stands rightly.
+    QString first;
+    std::optional<std::string> atSecondStart;
+    const QObject watching;  // the watch ends with the test
+    QObject::connect(app->Frame(), &QWidget::windowTitleChanged, &watching, [&](const QString& title) {
+        if (first.isEmpty() || atSecondStart || !title.contains("fsf-b(-vs-)fsf-a")) return;
+        atSecondStart = verdict->text().isEmpty() && !title.startsWith(first)
+                            ? std::string()
+                            : verdict->text().toStdString() + " | " + title.toStdString();
+    });
     ASSERT_TRUE(app->Frame()->OnCommand(32894));
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }));
     ASSERT_TRUE(PumpUntil([&] { return !verdict->text().isEmpty(); })) << "the first game ends with its verdict";
-    const QString first = verdict->text();
-    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-b(-vs-)fsf-a"); }));
-    EXPECT_TRUE(verdict->text().isEmpty()) << verdict->text().toStdString();
-    EXPECT_FALSE(app->Frame()->windowTitle().startsWith(first)) << app->Frame()->windowTitle().toStdString();
+    first = verdict->text();
     ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
+    ASSERT_TRUE(atSecondStart) << "the second game's title was seen";
+    EXPECT_EQ(*atSecondStart, "") << "no verdict when the second game began";
 }
 
 }  // namespace

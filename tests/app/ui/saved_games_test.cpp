@@ -72,6 +72,20 @@ protected:
         }
         return 0;
     }
+    // With "自动恢复终局" on and an engine loaded for black (the user's moves are played with an
+    // engine loaded), a copy of a real record is opened at its last ply, of which there are
+    // `plies`, and the user plays one move more.
+    void OpenTheMasterRecordAndCarryItOn(int& plies) {
+        SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+        Start();
+        ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));
+        std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", folder.file("master.pgn"));
+        ASSERT_NO_FATAL_FAILURE(Open(folder.file("master.pgn")));
+        plies = Doc().Game().m_nLastPly;
+        ASSERT_EQ(Doc().PlayedPly(), plies);
+        ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies + 1; }));
+    }
     std::vector<std::filesystem::path> AutoSaved() {
         std::vector<std::filesystem::path> files;
         if (!std::filesystem::is_directory(folder.file("LOG"))) return files;
@@ -192,15 +206,8 @@ TEST_F(SavedGamesTest, AnUnsavedGameComesBackWithItsCommentsAfterARestart) {
 // A record opened, carried on and annotated, then the program closed without saving: the next
 // start brings back the game as it was left, not the file as it was read.
 TEST_F(SavedGamesTest, ARecordCarriedOnComesBackAsLeftNotAsItsFile) {
-    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
-    Start();
-    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));  // the user's moves are played with an engine loaded
-    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", folder.file("master.pgn"));
-    ASSERT_NO_FATAL_FAILURE(Open(folder.file("master.pgn")));
-    const int plies = Doc().Game().m_nLastPly;
-    ASSERT_EQ(Doc().PlayedPly(), plies);
-    ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
-    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies + 1; }));
+    int plies = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenTheMasterRecordAndCarryItOn(plies));
     Doc().Game().m_comments[plies] = "mine";
     const Kept played = KeptOf(Doc().Game(), Doc().m_header, RESULT_NONE);
     Stop();
@@ -225,14 +232,8 @@ TEST_F(SavedGamesTest, ARecordCarriedOnComesBackAsLeftNotAsItsFile) {
 // A record opened, carried on and saved under a new name: the next start opens the new file, with
 // its players and title, at the ply the user looked at.
 TEST_F(SavedGamesTest, ARecordSavedUnderANewNameOpensFromThatFileAtTheNextStart) {
-    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
-    Start();
-    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_BLACK));  // the user's moves are played with an engine loaded
-    std::filesystem::copy_file(DataFolder() + "/pgn/chinese-notation-gbk.pgn", folder.file("master.pgn"));
-    ASSERT_NO_FATAL_FAILURE(Open(folder.file("master.pgn")));
-    const int plies = Doc().Game().m_nLastPly;
-    ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
-    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies + 1; }));
+    int plies = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenTheMasterRecordAndCarryItOn(plies));
     Doc().Game().m_comments[plies] = "mine";
     const std::string copy = folder.file("continued.pgn");
     ASSERT_TRUE(Doc().OnSaveDocument(copy));
