@@ -602,11 +602,14 @@ TEST_F(ControlTest, ClosingWritesTheLastPositionLogOnlyWithAutoRestore) {
             std::vector<std::string> lines;
             for (std::size_t at = 0, end; (end = text.find("\r\r\n", at)) != std::string::npos; at = end + 3)
                 lines.push_back(text.substr(at, end - at));
-            ASSERT_EQ(lines.size(), 11u);
+            ASSERT_GE(lines.size(), 11u);
             EXPECT_EQ(lines[0], "10");
             // Where the game began, not where it stood: start-up replays the moves from it.
             EXPECT_EQ(lines[1], std::string("[FEN \"") + START_FEN + "\"]");
-            for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 8u) << i;
+            for (std::size_t i = 2; i < 11; ++i) EXPECT_EQ(lines[i].size(), 8u) << i;
+            // After the moves, only the plies' scores, times and comments.
+            for (std::size_t i = 11; i < lines.size(); ++i)
+                EXPECT_TRUE(lines[i].starts_with("[Move ") || lines[i].starts_with("[Comment ")) << lines[i];
         }
         RecreateDocument();
     }
