@@ -266,7 +266,6 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
         m_p.handler.EndGameWith(result, red && black ? std::string(play::kBothEnginesDied)
                                                      : platform::FormatText(play::kEngineDied, play::kSideNames[loser],
                                                                             play::kSideNames[1 - loser]));
-        g_nGameResult = result;
         ctrl.m_bThreadPaused = 1;
         platform::MainBus().Send(m_p.services.leaguePane, platform::UM_LEAGUE_GAMEOVER);
         ctrl.m_nEngineSides = 0;
