@@ -14,13 +14,16 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <span>
 
 #include "app/frame_options.h"
 #include "app/frame_tables.h"
 #include "app/toolbar_contents.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/resource_images.h"
+#include "app/ui/status_bar_pane.h"
 #include "app/window_place.h"
 #include "app/workspace_store.h"
 #include "book/book_slots.h"
@@ -61,22 +64,27 @@ const PresetPanes kPresetPanes[] = {
     {33068, {32990, 0}},      // LAN game
 };
 
+// The longest text each status pane but the last shows in use: the searched move with its count,
+// depth, score, speed, time, threads and hash, the time control.
+constexpr const char* kWidestStatusTexts[] = {"炮二平七(999)", "depth 99",      "score -9999",       "nps 99999K",
+                                              "time 9999s",   "T:64 H:65536", "弈天制 60+60+30 99"};
+static_assert(std::size(kWidestStatusTexts) == frame::kStatusPaneCount - 1);
+
 }  // namespace
 
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     bar->setSizeGripEnabled(false);
-    for (int width : frame::StatusPaneWidths()) {
-        auto* label = new QLabel(bar);
-        label->setObjectName(QStringLiteral("statusPane%1").arg(m_statusPanes.size()));
-        label->setFrameShape(QFrame::Panel);
-        label->setFrameShadow(QFrame::Sunken);
-        if (width < 1000)
-            label->setFixedWidth(width);
-        else
-            label->setMinimumWidth(5);
-        bar->addWidget(label, width < 1000 ? 0 : 1);
+    const std::span<const int> widths = frame::StatusPaneWidths();
+    for (size_t pane = 0; pane < widths.size(); ++pane) {
+        // The last pane takes the rest of the bar.
+        const bool rest = widths[pane] >= 1000;
+        auto* label = new StatusBarPane(rest ? 5 : widths[pane],
+                                     rest ? QString() : QString::fromUtf8(kWidestStatusTexts[pane]), bar);
+        label->setObjectName(QStringLiteral("statusPane%1").arg(pane));
+        if (rest) label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        bar->addWidget(label, rest ? 1 : 0);
         m_statusPanes.push_back(label);
     }
 }

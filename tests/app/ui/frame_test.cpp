@@ -17,10 +17,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/status_texts.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "clock/search_ctrl.h"
+#include "engine/engine_output.h"
+#include "platform/qt/gbk_qstring.h"
 #include "shell_fixture.h"
 #include "view/ui/chess_view.h"
 
@@ -185,11 +189,44 @@ TEST_F(FrameTest, LayoutPresetsRebuildTheirToolBars) {
 TEST_F(FrameTest, StatusBarHasEightPanesOfTheirWidths) {
     Start();
     const int widths[] = {90, 55, 70, 65, 65, 65, 130};
-    for (int pane = 0; pane < 7; ++pane) EXPECT_EQ(app->Frame()->StatusPane(pane)->width(), widths[pane]) << pane;
+    for (int pane = 0; pane < 7; ++pane) EXPECT_GE(app->Frame()->StatusPane(pane)->width(), widths[pane]) << pane;
     ASSERT_NE(app->Frame()->StatusPane(7), nullptr);
     EXPECT_EQ(app->Frame()->StatusPane(8), nullptr);
     // Start-up's first notification shows the engine settings.
     EXPECT_EQ(app->Frame()->StatusPane(5)->text(), "T:1 H:128");
+}
+
+// The panes' given widths suit a smaller font than the desktop's: "depth 17" showed as "depth 1".
+// Each pane shows its longest texts in use whole, as the program writes them.
+TEST_F(FrameTest, StatusPanesShowTheirLongestTextsWhole) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    ENGINE_STATUS status;
+    status.flags = SF_CURMOVE | SF_CURMOVECOUNT | SF_DEPTH | SF_SCORE | SF_NPS | SF_TIME | SF_THREADSHASH;
+    status.moveText = platform::QStringToGbk(QString::fromUtf8("炮二平七"));
+    status.count = 999;
+    status.depth = 99;
+    status.score = -9999;
+    status.nps = 99'999'000;
+    status.time = 9'999'000;
+    StatusTexts texts = EngineStatusTexts(status, true, {false, 63, 12});
+    CSearchCtrl search;
+    search.m_nBaseTime = 60 * 60'000;
+    search.m_nStepTime = search.m_nByoTime = 60'000;
+    search.m_nIncrement = 30'000;
+    texts[6] = search.ShowTimeControl({});
+    for (int pane = 0; pane < 7; ++pane) {
+        SCOPED_TRACE(pane);
+        ASSERT_TRUE(texts[pane].has_value());
+        frame->SetStatusText(pane, *texts[pane]);
+        const QLabel* label = frame->StatusPane(pane);
+        const QString shown = label->text();
+        EXPECT_EQ(platform::QStringToGbk(shown), *texts[pane]);
+        // A framed label starts its text half an 'x' inside its frame.
+        const int indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+        EXPECT_LE(indent + label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+            << shown.toStdString();
+    }
 }
 
 TEST_F(FrameTest, OptionTogglesWriteTheSettings) {
