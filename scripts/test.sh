@@ -6,9 +6,10 @@
 # executables.
 #
 # Much of a test run waits on engines, timers and sockets, leaving cores idle, so the steps
-# overlap: both sanitizer trees compile while the normal tests run, and the two sanitizer trees'
-# tests run side by side. A compile that shares the machine with tests runs in the idle scheduling
-# class, so the tests get the CPU whenever they ask for it. A step in the background writes to a
+# overlap: the sanitizer trees compile while the normal tests run, the AddressSanitizer tree first,
+# and the ThreadSanitizer tree's compile goes on beside the AddressSanitizer tree's tests. A compile
+# that shares the machine with tests runs in the idle scheduling class, so the tests get the CPU
+# whenever they ask for it. A step in the background writes to a
 # log in its tree, printed whole when the step ends. Every tree is built and tested even if another
 # fails; the exit status tells whether all passed. Each step's end is stamped with the time.
 set -euo pipefail
@@ -64,27 +65,35 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVEL_WERROR=O
 scripts/build.sh
 
 # The normal tests leave cores idle for minutes (about 1,300 CPU-s of tests in 270 s on 8 cores):
-# both sanitizer trees compile in that room, rather than the TSan tree after the tests.
+# the sanitizer trees compile in that room. One after the other: compiled side by side, neither was
+# ready when the normal tests ended (150 s later), and the two trees' tests then run side by side
+# took 300 s where one after the other they take 110 and 160.
 mkdir -p build-asan build-tsan
-(yield_cpu_to_tests && configure_asan_tree && build_tests_of_tree build-asan) >build-asan/build.log 2>&1 &
+asan_compiled=build-asan/compiled
+rm -f "$asan_compiled"
+# Leaves the mark the TSan tree's compile waits for, whether or not the ASan tree compiled.
+compile_asan_tree() {
+  local status=0
+  configure_asan_tree && build_tests_of_tree build-asan || status=$?
+  : >"$asan_compiled"
+  return "$status"
+}
+(yield_cpu_to_tests && compile_asan_tree) >build-asan/build.log 2>&1 &
 asan_build=$!
-(yield_cpu_to_tests && configure_tsan_tree && build_tests_of_tree build-tsan) >build-tsan/build.log 2>&1 &
+(yield_cpu_to_tests && until [ -e "$asan_compiled" ]; do sleep 2; done && configure_tsan_tree &&
+  build_tests_of_tree build-tsan) >build-tsan/build.log 2>&1 &
 tsan_build=$!
 echo "==== $(date +%T) normal tests: running ===="
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 || failed+=("normal tests")
 echo "==== $(date +%T) normal tests: ended ===="
 
-asan_tests=
 if finish_step "ASan/UBSan build" "$asan_build" build-asan/build.log; then
-  run_asan_tests >build-asan/tests.log 2>&1 &
-  asan_tests=$!
+  run_asan_tests || failed+=("ASan/UBSan tests")
+  echo "==== $(date +%T) ASan/UBSan tests (the TSan tree compiling beside them): ended ===="
 fi
 if finish_step "TSan build" "$tsan_build" build-tsan/build.log; then
   run_tsan_tests || failed+=("TSan tests")
   echo "==== $(date +%T) TSan tests: ended ===="
-fi
-if [ -n "$asan_tests" ]; then
-  finish_step "ASan/UBSan tests (run beside the TSan tree)" "$asan_tests" build-asan/tests.log || true
 fi
 
 if [ "${#failed[@]}" -gt 0 ]; then
