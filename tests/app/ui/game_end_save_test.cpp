@@ -56,6 +56,13 @@ TEST_F(GameEndSaveTest, TheAutomaticSaveSwitchedOnInTheMenuKeepsTheGameThatEnds)
     ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
     ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
 
+    // The control thread shows the verdict, then writes the record again with it (it was saved
+    // after the mating move, before the mate was found at black's turn).
+    const auto savedWithTheVerdict = [&] {
+        const std::vector<std::filesystem::path> saved = SavedGames();
+        return saved.size() == 1 && Read(saved.front()).contains(kMated);
+    };
+    PumpUntil(savedWithTheVerdict);
     const std::vector<std::filesystem::path> saved = SavedGames();
     ASSERT_EQ(saved.size(), 1u) << "the finished game is saved once";
     const QString record = Read(saved.front());
