@@ -118,6 +118,24 @@ TEST_F(DjkBuilderTest, MergeNumbersAfterTheLargestGamePlusOne) {
     EXPECT_EQ(DjkSql("select count(*) from djkbk;"), "448\n");
 }
 
+// Whoever holds the game database lets it go before a merge copies it and takes it up again
+// once the merged file is in place: what it wrote up to letting go (a game deleted in the pane)
+// is in the merged file, and on taking it up it finds the merged games.
+TEST_F(DjkBuilderTest, HoldersLetTheFileGoForTheWholeRun) {
+    MakeTree();
+    ASSERT_EQ(Run(), 0);
+    m_events.fileEvents.clear();
+    m_events.onRelease = [&](const std::string& path) { Sql("update djkii set vdelete=1 where vno=2;", path); };
+    std::string gamesOnReopening;
+    m_events.onReopen = [&](const std::string& path) { gamesOnReopening = Sql("select count(*) from djkii;", path); };
+    m_settings.m_bCombine = 1;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_builder->Error(), "");
+    EXPECT_EQ(m_events.fileEvents, (std::vector<std::string>{"release " + Djk(), "reopen " + Djk()}));
+    EXPECT_EQ(gamesOnReopening, "12\n");
+    EXPECT_EQ(DjkSql("select group_concat(vno) from (select vno from djkii where vdelete=1 order by vno);"), "2\n");
+}
+
 // A merge into a file without the game-database tables is refused; the file stays as it was.
 TEST_F(DjkBuilderTest, MergeIntoAFileWithoutTheTablesFailsAndKeepsTheFile) {
     MakeTree();

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -37,6 +38,16 @@ const char* const kFilterItems[kDjkFilterCount] = {
 const char* const kResultHeader = "\xBD\xE1\xB9\xFB";                          // 结果
 const char* const kLoadText = "\xD4\xD8\xC8\xEB\xD6\xF7\xC6\xE5\xC5\xCC(&L)";  // 载入主棋盘(&L)
 const char* const kDeleteText = "\xC9\xBE\xB3\xFD\xC6\xE5\xC6\xD7(&D)";        // 删除棋谱(&D)
+
+// Two names of one file: the same text, the same path once normalised, or one existing file.
+bool SameFile(const std::string& gbkA, const std::string& gbkB) {
+    if (gbkA == gbkB) return true;
+    const std::optional<std::filesystem::path> a = platform::ToOsPath(gbkA), b = platform::ToOsPath(gbkB);
+    if (!a || !b) return false;
+    if (a->lexically_normal() == b->lexically_normal()) return true;
+    std::error_code unknown;
+    return std::filesystem::equivalent(*a, *b, unknown);
+}
 
 }  // namespace
 
@@ -135,6 +146,9 @@ platform::LResult CDjkBar::OnMessage(platform::Message& message) {
             return Query(game ? *game : m_services.mainGame(), mode ? *mode : 0, mode != nullptr);
         }
         case platform::WM_COMMAND:
+            if (message.wparam == platform::ID_DJK_RELEASE_FILE)
+                if (const auto* path = std::any_cast<std::string>(&message.payload)) ReleaseFile(*path);
+            if (message.wparam == platform::ID_DJK_REOPEN_FILE) ReopenFile();
             if (message.wparam == kLoadGame) OnLoadGame();
             if (message.wparam == kAddGames) OnAddGames();
             if (message.wparam == kDeleteGames) OnDeleteGames();
@@ -152,8 +166,13 @@ void CDjkBar::OnSelectors(int mode) {
 }
 
 int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
-    // No database work at all while nobody can see the pane.
-    if (!isVisible()) return 0;
+    // No database work at all while nobody can see the pane; it looks again when it shows.
+    if (!isVisible()) {
+        m_queryMissed = true;
+        return 0;
+    }
+    m_queryMissed = false;
+    if (m_fileReleased) return 0;
     const DjkPaneSettings settings = m_services.settings();
     if (!settings.useDjk || settings.file.empty()) {
         m_djk.Close();
@@ -239,6 +258,26 @@ void CDjkBar::OnPreview(int row) {
     m_services.preview(*stored, std::max(m_services.mainGame().m_nPly - 1, 0));
 }
 
+void CDjkBar::QueryBoardPosition() { platform::MainBus().Send(this, platform::UM_DJK_QUERY); }
+
+void CDjkBar::ReleaseFile(const std::string& gbkPath) {
+    const DjkPaneSettings settings = m_services.settings();
+    const bool holds = (m_djk.IsOpen() && SameFile(m_djk.Path(), gbkPath)) ||
+                       (settings.useDjk && !settings.file.empty() && SameFile(settings.file, gbkPath));
+    if (!holds) return;
+    m_djk.Close();
+    m_fileReleased = true;
+}
+
+void CDjkBar::ReopenFile() {
+    if (!m_fileReleased) return;
+    m_fileReleased = false;
+    if (isVisible())
+        QueryBoardPosition();
+    else
+        m_queryMissed = true;
+}
+
 void CDjkBar::QueryAgain() {
     int mode = 0;
     platform::MainBus().Send(this, platform::UM_DJK_QUERY, 0, reinterpret_cast<platform::LParam>(&mode));
@@ -294,8 +333,15 @@ std::unique_ptr<QMenu> CDjkBar::ContextMenu() {
 
 // The file opens as soon as the pane shows, so that the handle reads ahead what the first query
 // needs while the rest of the program starts; a missing or bad file is reported by that query.
+// A pane that missed the board's moves while hidden (behind another tab, say) looks the position
+// up once the showing is done, rather than list the games of a position no longer on the board.
 void CDjkBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (m_fileReleased) return;
+    if (m_queryMissed)
+        QTimer::singleShot(0, this, [this] {
+            if (m_queryMissed && isVisible()) QueryBoardPosition();
+        });
     const DjkPaneSettings settings = m_services.settings();
     if (!settings.useDjk || settings.file.empty() || (m_djk.IsOpen() && m_djk.Path() == settings.file)) return;
     const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);
