@@ -118,6 +118,17 @@ TEST_F(DjkBuilderTest, MergeNumbersAfterTheLargestGamePlusOne) {
     EXPECT_EQ(DjkSql("select count(*) from djkbk;"), "448\n");
 }
 
+// Files and folders named in Chinese, as players' record files are, are read like any other.
+TEST_F(DjkBuilderTest, ReadsFilesNamedInChinese) {
+    const std::filesystem::path folder = m_folder / "records" / "全国赛";
+    std::filesystem::create_directories(folder);
+    WriteGameFile(folder / "王天一 胜 郑惟桐.pgn", {{"h2e2", "h9g7"}, 40, 11, 1, Gbk("王天一"), Gbk("郑惟桐"), "2016-07-10"});
+    WriteGameFile(folder / "许银川 和 吕钦.xqf", {{"b2e2", "b9c7"}, 40, 17, 2, "R", "B", "2016-07-10"});
+    EXPECT_EQ(Run(), 0) << m_builder->Error();
+    EXPECT_EQ(DjkSql("select group_concat(vresult) from (select vresult from djkii order by vno);"), "1,2\n");
+    EXPECT_EQ(DjkSql("select count(*) from djkbk;"), "80\n");
+}
+
 // Whoever holds the game database lets it go before a merge copies it and takes it up again
 // once the merged file is in place: what it wrote up to letting go (a game deleted in the pane)
 // is in the merged file, and on taking it up it finds the merged games.
