@@ -22,6 +22,8 @@ public:
     bool IsOpen() const { return m_db.isOpen(); }
     // The name as it was passed to Open; empty while closed.
     const std::string& Path() const { return m_path; }
+    // The file's full path (GBK), the program folder put before a bare name; empty while closed.
+    const std::string& FilePath() const { return m_filePath; }
     // The connection for reading.
     SqliteDb& Db() { return m_db; }
     // The connection for a write: the reading ahead stops first, so that its read lock cannot
@@ -31,6 +33,7 @@ public:
 
 private:
     std::string m_path;
+    std::string m_filePath;
     SqliteDb m_db;
     DjkRowFill m_fill;
 };

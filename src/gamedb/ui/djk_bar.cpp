@@ -286,7 +286,7 @@ void CDjkBar::QueryAgain() {
 void CDjkBar::OnAddGames() {
     if (!m_djk.IsOpen() || !m_services.chooseRecordFiles) return;
     const std::vector<std::string> paths = m_services.chooseRecordFiles();
-    if (paths.empty()) return;
+    if (paths.empty() || !FileStillThere()) return;
     if (m_services.busy) m_services.busy(true);
     const DjkImportResult result =
         ImportRecordFiles(m_djk.DbToWrite(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
@@ -296,13 +296,32 @@ void CDjkBar::OnAddGames() {
     for (const std::string& path : result.refused)
         platform::AskUser(platform::FormatText(kDjkRefusedFile, path.c_str()), {}, platform::Buttons::Ok,
                           platform::Icon::Error);
+    // A file the system will not let us write (read-only, or another copy of the program holding
+    // it past the busy time-out) takes nothing: the user must not believe the games are in it.
+    if (result.failed > 0)
+        platform::AskUser(platform::FormatText(kDjkAddFailed, result.failed), {}, platform::Buttons::Ok,
+                          platform::Icon::Error);
 }
 
 void CDjkBar::OnDeleteGames() {
     if (!m_djk.IsOpen()) return;
     const std::vector<int> rows = SelectedRows();
-    if (rows.empty() || DeleteListedGames(m_djk.DbToWrite(), m_query, rows) <= 0) return;
+    if (rows.empty() || !FileStillThere()) return;
+    const int marked = DeleteListedGames(m_djk.DbToWrite(), m_query, rows);
+    if (marked < 0)
+        platform::AskUser(kDjkDeleteFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
+    if (marked <= 0) return;
     QueryAgain();
+}
+
+// The open handle outlives its file: on a folder that was removed or unmounted, a write would go
+// into a file nobody can open again and be lost without a word.
+bool CDjkBar::FileStillThere() {
+    const std::optional<std::filesystem::path> path = platform::ToOsPath(m_djk.FilePath());
+    std::error_code missing;
+    if (path && std::filesystem::exists(*path, missing)) return true;
+    platform::AskUser(kDjkPathError, {}, platform::Buttons::Ok, platform::Icon::Error);
+    return false;
 }
 
 void CDjkBar::OnExportGames() {

@@ -108,6 +108,8 @@ private:
     void QueryAgain();
     // The position query as after a change of the board's position.
     void QueryBoardPosition();
+    // True when the open file is still where it was opened; else says so.
+    bool FileStillThere();
 
     DjkPaneServices m_services;
     CDjkDatabase m_djk;

@@ -189,6 +189,38 @@ TEST_F(DjkBarTest, DeleteMarksTheSelectedGamesAndTheMenuWaitsForTheEngine) {
     EXPECT_FALSE(m_bar->ContextMenu());
 }
 
+// A write the file refuses (read-only, or held by another copy of the program) is reported and
+// changes nothing; so is one into a file no longer where it was opened, whose folder went away.
+TEST_F(DjkBarTest, WritesThatCannotReachTheFileAreReported) {
+    ASSERT_EQ(SendQuery(), 1);
+    Sql("create trigger refuse_delete before update on djkii begin select raise(abort, 'read-only'); end;"
+        "create trigger refuse_add before insert on djkii begin select raise(abort, 'read-only'); end;");
+    const std::string before = Sql("select max(vno) from djkis;");
+    SelectRows({0});
+    m_bar->OnDeleteGames();
+    const fs::path good = m_folder / "good.pgn";
+    std::ofstream(good, std::ios::binary) << RealGames()[1];
+    m_chosenFiles = {good.string()};
+    m_bar->OnAddGames();
+    ASSERT_EQ(m_prompter.Asked().size(), 2u);
+    EXPECT_EQ(m_prompter.Asked()[0].text, kDjkDeleteFailed);
+    EXPECT_EQ(m_prompter.Asked()[1].text, platform::FormatText(kDjkAddFailed, 1));
+    EXPECT_EQ(m_prompter.Asked()[1].icon, platform::Icon::Error);
+    EXPECT_EQ(Sql("select count(*) from djkii where vdelete<>0;"), "0\n");
+    EXPECT_EQ(Sql("select max(vno) from djkis;"), before);
+    EXPECT_EQ(m_bar->PositionQuery().Counts().total, 400);
+
+    fs::create_directories(m_folder / "elsewhere");
+    fs::rename(Database(), m_folder / "elsewhere" / "djkall.db3");
+    SelectRows({0});
+    m_bar->OnDeleteGames();
+    m_bar->OnAddGames();
+    ASSERT_EQ(m_prompter.Asked().size(), 4u);
+    EXPECT_EQ(m_prompter.Asked()[2].text, kDjkPathError);
+    EXPECT_EQ(m_prompter.Asked()[3].text, kDjkPathError);
+    EXPECT_EQ(m_busy, (std::vector<bool>{true, false})) << "the second adding did not begin";
+}
+
 // Switched off the pane empties; a missing file and a file that is no database are reported.
 TEST_F(DjkBarTest, SettingsAndBadFiles) {
     ASSERT_EQ(SendQuery(), 1);
