@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
@@ -89,6 +90,18 @@ private:
     std::string m_header = " ";
 };
 
+// A game's line is wider than the docked pane: a click on it must not scroll the grid sideways,
+// which would slide the result and the red player's name out of sight. Rows still come into view.
+class DjkGridView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        const int across = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+    }
+};
+
 CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
     auto* bar = new QToolBar(this);
     m_filter = new QComboBox(bar);
@@ -105,7 +118,7 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     bar->addWidget(m_name);
     bar->addWidget(m_nextMove);
 
-    m_grid = new QTableView(this);
+    m_grid = new DjkGridView(this);
     m_model = new DjkGridModel(*this, m_query, m_djk, m_services.mainGame);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <chrono>
@@ -187,6 +188,25 @@ TEST_F(DjkBarTest, DeleteMarksTheSelectedGamesAndTheMenuWaitsForTheEngine) {
 
     m_searching = true;
     EXPECT_FALSE(m_bar->ContextMenu());
+}
+
+// In a pane narrower than a game's line, choosing a game (by click or by key) keeps the grid's
+// left edge in place: the result and the red player's name stay in sight; lower rows still
+// scroll into view.
+TEST_F(DjkBarTest, ChoosingAGameKeepsTheLinesStartInSight) {
+    ASSERT_EQ(SendQuery(), 1);
+    m_bar->resize(240, 300);
+    platform::QtTestApp().processEvents();
+    QTableView* grid = m_bar->Grid();
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the line is wider than the pane";
+    grid->setCurrentIndex(grid->model()->index(3, 1));
+    platform::QtTestApp().processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    grid->setCurrentIndex(grid->model()->index(60, 1));
+    platform::QtTestApp().processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    SaveShot("djk_bar_narrow_chosen.png");
 }
 
 // A write the file refuses (read-only, or held by another copy of the program) is reported and
