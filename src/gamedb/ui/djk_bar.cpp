@@ -198,7 +198,9 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
         platform::AskUser(kDjkPathError, {}, platform::Buttons::Ok, platform::Icon::Error);
         return 0;
     }
-    if (m_djk.IsOpen() && m_djk.Path() != settings.file) m_djk.Close();
+    // A file replaced under the open connection (by another copy of the program's builder, say)
+    // is opened anew: the connection would go on reading the replaced one.
+    if (m_djk.IsOpen() && (m_djk.Path() != settings.file || !m_djk.StillOnDisk())) m_djk.Close();
     if (!m_djk.IsOpen()) m_djk.Open(settings.file);
     if (!m_djk.IsOpen()) {
         Empty();

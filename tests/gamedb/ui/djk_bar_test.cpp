@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "../djk_fixture.h"
+#include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "core/notation.h"
 #include "gamedb/djk_import.h"
@@ -24,6 +25,7 @@
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
+#include "platform/sqlite_db.h"
 #include "platform/window_messages.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +209,29 @@ TEST_F(DjkBarTest, ChoosingAGameKeepsTheLinesStartInSight) {
     EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
     EXPECT_GT(grid->verticalScrollBar()->value(), 0);
     SaveShot("djk_bar_narrow_chosen.png");
+}
+
+// Another copy of the program rebuilds the file (a new file renamed over it) and writes to the new
+// one: the pane's next query reads the new file, and letting go of the replaced one leaves the new
+// file's log, and so the other copy's write, where it is (SQLite removes no log of a moved file).
+TEST_F(DjkBarTest, AFileReplacedByAnotherCopyIsReadAnew) {
+    ASSERT_EQ(SendQuery(), 1);
+    ASSERT_EQ(m_bar->PositionQuery().Counts().total, 400);
+    const fs::path built = m_folder / "built.db3";
+    fs::copy_file(Database(), built);
+    Sqlite3(built.string(), "update djkii set vdelete=1;");
+    fs::remove(Database() + "-wal");
+    fs::remove(Database() + "-shm");
+    fs::rename(built, Database());
+    SqliteDb other;
+    other.open(Database(), false);
+    other.exec("pragma journal_mode=wal; insert into djkii(vno, vdelete, vresult) values (99999, 0, 1);");
+
+    EXPECT_EQ(SendQuery(), 1);
+    EXPECT_EQ(m_bar->PositionQuery().Counts().total, 0);
+    EXPECT_TRUE(fs::exists(Database() + "-wal"));
+    EXPECT_EQ(Sql("select count(*) from djkii where vno=99999;"), "1\n");
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
 }
 
 // A write the file refuses (read-only, or held by another copy of the program) is reported and
