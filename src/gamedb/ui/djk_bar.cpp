@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,20 +103,28 @@ public:
 };
 
 CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
-    auto* bar = new QToolBar(this);
-    m_filter = new QComboBox(bar);
+    // The three selectors in two rows: side by side, as one tool bar, they need some 470 pixels,
+    // and in the pane as docked at first the name and the next moves' figures were out of reach.
+    m_filter = new QComboBox(this);
     for (const char* item : kFilterItems) m_filter->addItem(platform::GbkToQString(item));
     m_filter->setFixedWidth(100);
-    m_name = new QComboBox(bar);
+    m_name = new QComboBox(this);
     m_name->setEditable(true);
     m_name->addItem(QString());
-    m_name->setFixedWidth(100);
-    m_nextMove = new QComboBox(bar);
-    m_nextMove->setFixedWidth(250);
-    bar->addWidget(m_filter);
-    bar->addSeparator();
-    bar->addWidget(m_name);
-    bar->addWidget(m_nextMove);
+    m_name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_name->setMinimumContentsLength(6);
+    m_nextMove = new QComboBox(this);
+    m_nextMove->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_nextMove->setMinimumContentsLength(12);
+    // The list drops wide enough for a move's figures, however narrow the pane.
+    m_nextMove->view()->setMinimumWidth(350);
+    auto* selectors = new QGridLayout;
+    selectors->setContentsMargins(0, 1, 0, 1);
+    selectors->setSpacing(2);
+    selectors->addWidget(m_filter, 0, 0);
+    selectors->addWidget(m_name, 0, 1);
+    selectors->addWidget(m_nextMove, 1, 0, 1, 2);
+    selectors->setColumnStretch(1, 1);
 
     m_grid = new DjkGridView(this);
     m_model = new DjkGridModel(*this, m_query, m_djk, m_services.mainGame);
@@ -135,7 +143,7 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
     layout->setSpacing(1);
-    layout->addWidget(bar);
+    layout->addLayout(selectors);
     layout->addWidget(m_grid);
 
     connect(m_filter, &QComboBox::activated, this, [this] { OnSelectors(0); });

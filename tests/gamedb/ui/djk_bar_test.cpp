@@ -192,6 +192,22 @@ TEST_F(DjkBarTest, DeleteMarksTheSelectedGamesAndTheMenuWaitsForTheEngine) {
     EXPECT_FALSE(m_bar->ContextMenu());
 }
 
+// In the pane as docked at first (some 225 pixels wide) every selector is there to use: the
+// result filter, the player name and the next moves with their figures.
+TEST_F(DjkBarTest, EverySelectorIsWithinANarrowPane) {
+    ASSERT_EQ(SendQuery(), 1);
+    m_bar->resize(225, 360);
+    platform::QtTestApp().processEvents();
+    for (QComboBox* selector : {m_bar->ResultFilter(), m_bar->PlayerName(), m_bar->NextMove()}) {
+        EXPECT_TRUE(selector->isVisible());
+        const QRect place(selector->mapTo(m_bar.get(), QPoint(0, 0)), selector->size());
+        EXPECT_TRUE(m_bar->rect().contains(place)) << place.x() << "," << place.y() << " " << place.width();
+        EXPECT_GE(selector->width(), 60);
+    }
+    EXPECT_GE(m_bar->NextMove()->view()->minimumWidth(), 350);
+    SaveShot("djk_bar_narrow.png");
+}
+
 // In a pane narrower than a game's line, choosing a game (by click or by key) keeps the grid's
 // left edge in place: the result and the red player's name stay in sight; lower rows still
 // scroll into view.
