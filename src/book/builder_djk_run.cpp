@@ -1,4 +1,7 @@
 // The game-database run: every accepted game of the record files into the game database.
+#include <string>
+#include <utility>
+
 #include "book/book_builder.h"
 #include "book/builder_files.h"
 #include "book/builder_texts.h"
@@ -8,11 +11,34 @@
 using platform::FormatText;
 namespace texts = builder_texts;
 
+namespace {
+
+// Whoever holds the game database open (the game-database pane) lets it go for the whole run and
+// takes it up again at its end, however the run ends: a game deleted there while a merge copies
+// the file would otherwise come back with the copy, and a connection kept over the rename would
+// go on reading the replaced file.
+class TargetReleased {
+public:
+    TargetReleased(BuilderEvents& events, std::string path) : m_events(events), m_path(std::move(path)) {
+        m_events.ReleaseFile(m_path);
+    }
+    ~TargetReleased() { m_events.ReopenFile(m_path); }
+    TargetReleased(const TargetReleased&) = delete;
+    TargetReleased& operator=(const TargetReleased&) = delete;
+
+private:
+    BuilderEvents& m_events;
+    std::string m_path;
+};
+
+}  // namespace
+
 void CBookBuilder::RunGameDatabase() {
     const BookBuildSettings& s = m_settings;
     const std::string& target = s.m_strDjkFile;
     const bool merging = s.m_bCombine != 0;
     if (!AskYesNo(FormatText(merging ? texts::kMergeDjkQuestion : texts::kNewDjkQuestion, target.c_str()))) return;
+    const TargetReleased released(m_events, target);
     if (const size_t slash = target.rfind('/'); slash != std::string::npos && slash > 0)
         builder::CreateFolder(target.substr(0, slash));
 
@@ -48,7 +74,7 @@ void CBookBuilder::RunGameDatabase() {
     }
     m_counts.positions = writer.PositionRows();
     m_counts.rowsWritten = writer.RowsWritten();
-    if (!writer.PutInPlace([&] { m_events.ReleaseFile(target); }, [&] { m_events.ReopenFile(target); }, &error)) {
+    if (!writer.PutInPlace([] {}, [] {}, &error)) {
         Fail(FormatText(texts::kOutputFailed, target.c_str(), error.c_str()), error);
         return;
     }

@@ -19,10 +19,9 @@ std::optional<fs::path> OsPath(const std::string& gbkPath) { return platform::To
 
 std::optional<std::string> SqlitePath(const std::string& gbkPath) { return platform::GbkToUtf8(gbkPath); }
 
-bool ReadRecordBytes(const std::string& gbkPath, std::string& bytes) {
-    const std::optional<fs::path> path = OsPath(gbkPath);
-    return path && records::ReadWholeFile(path->string(), bytes);
-}
+// The record reader takes the GBK path itself: a path turned to the system's form first would be
+// turned again, and every file whose name holds a Chinese character would read as missing.
+bool ReadRecordBytes(const std::string& gbkPath, std::string& bytes) { return records::ReadWholeFile(gbkPath, bytes); }
 
 std::string FileMd5(const std::string& gbkPath) {
     const std::optional<fs::path> path = OsPath(gbkPath);

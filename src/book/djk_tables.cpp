@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kFenBytes = 64;
 constexpr int kMoveEntries = 2048;
+constexpr const char* kRecordWithoutDate = "1900-01-01";
 
 // The game database's readers take these as they are; each is run once on a new file.
 constexpr const char* kNewFileStatements[] = {
@@ -98,7 +99,10 @@ DjkGame DjkGameOf(const CChessGame& game, const CChessRecord& record, int moves)
     DjkGame djk;
     djk.redUtf8 = Utf8Name(record.m_strRed);
     djk.blackUtf8 = Utf8Name(record.m_strBlack);
-    djk.date = OleDateOf(record.m_strDate);
+    // The record readers write 1900-01-01 for a date the record does not give (an empty or
+    // "????.??.??" tag, none at all): such a game is kept undated, as one whose date cannot be
+    // read, rather than shown and exported with a date nobody played it on.
+    djk.date = record.m_strDate == kRecordWithoutDate ? 0 : OleDateOf(record.m_strDate);
     djk.fenBlob = DjkFenBlob(game.GetFen(1));
     djk.moveBlob = DjkMoveBlob(game, moves);
     for (int i = 1; i <= moves; ++i) {

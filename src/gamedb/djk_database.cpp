@@ -21,11 +21,14 @@ int CDjkDatabase::Open(const std::string& gbkName) {
     Close();
     m_path = gbkName;
     const std::string resolved = gbkName.find('/') == std::string::npos ? ProgramFolder() + gbkName : gbkName;
+    m_filePath = resolved;
     try {
         m_db.open(resolved, false);
     } catch (const SqliteError&) {
         return 0;
     }
+    m_osPath = m_db.mainFileName();
+    if (const std::optional<platform::FileStatus> file = platform::fileStatus(m_osPath)) m_identity = file->identity;
     // Another connection (the builder's) may hold the file's lock for a while.
     m_db.setBusyTimeout(SqliteDb::kDefaultBusyTimeoutMs);
     // No memory mapping of the file: it would make the first query faster, but a read error or a
@@ -40,8 +43,16 @@ SqliteDb& CDjkDatabase::DbToWrite() {
     return m_db;
 }
 
+bool CDjkDatabase::StillOnDisk() const {
+    const std::optional<platform::FileStatus> file = platform::fileStatus(m_osPath);
+    return file && file->identity == m_identity;
+}
+
 void CDjkDatabase::Close() {
     m_fill.Stop();
     m_db.close();
     m_path.clear();
+    m_filePath.clear();
+    m_osPath.clear();
+    m_identity = {};
 }

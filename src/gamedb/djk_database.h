@@ -3,6 +3,8 @@
 // through it; the builder closes it first.
 #include <string>
 
+#include "platform/positioned_file.h"
+
 #include "gamedb/djk_row_fill.h"
 #include "platform/sqlite_db.h"
 
@@ -20,8 +22,13 @@ public:
     int Open(const std::string& gbkName);
     void Close();
     bool IsOpen() const { return m_db.isOpen(); }
+    // The file at the opened name is still the one the connection reads: not removed, and not
+    // replaced by another file (another copy of the program rebuilding it, a copy over it).
+    bool StillOnDisk() const;
     // The name as it was passed to Open; empty while closed.
     const std::string& Path() const { return m_path; }
+    // The file's full path (GBK), the program folder put before a bare name; empty while closed.
+    const std::string& FilePath() const { return m_filePath; }
     // The connection for reading.
     SqliteDb& Db() { return m_db; }
     // The connection for a write: the reading ahead stops first, so that its read lock cannot
@@ -31,6 +38,10 @@ public:
 
 private:
     std::string m_path;
+    std::string m_filePath;
+    // The file as the connection opened it: the system's name and identity.
+    std::string m_osPath;
+    platform::FileIdentity m_identity;
     SqliteDb m_db;
     DjkRowFill m_fill;
 };

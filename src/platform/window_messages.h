@@ -49,7 +49,7 @@ inline constexpr unsigned UM_ENGINEMGR_LOADBLACK = WM_USER + 742;  // 1766, post
 inline constexpr unsigned UM_REMOTECLICK = WM_USER + 755;          // 1779, posted
 inline constexpr unsigned UM_DOWNLOADPROGRESS = WM_USER + 786;     // 1810, sent
 inline constexpr unsigned UM_INETSTATUS = WM_USER + 792;           // 1816, sent, posted for progress
-inline constexpr unsigned UM_GAMEVERDICT = WM_USER + 1993;         // 3017, posted: a game ended, its verdict the payload
+inline constexpr unsigned UM_GAMEVERDICT = WM_USER + 1993;  // 3017, posted: a game ended, its verdict the payload
 
 // Messages that have a handler but no sender inside the program (another process may send them).
 inline constexpr unsigned UM_ENGINEINFO_CLEAR = WM_USER + 2;  // 1026
@@ -62,6 +62,10 @@ inline constexpr unsigned UM_SPEAKMOVE = WM_USER + 1525;      // 2549
 inline constexpr unsigned ID_YT_MATCHTABLE = 1038;
 inline constexpr unsigned ID_LOAD_VYNLIST = 1042;
 inline constexpr unsigned ID_LOAD_DEFAULT_ENGINES = 1044;
+// The game-database pane lets its file go while the builder replaces it (the path is the
+// payload, sent) and takes it up again (posted).
+inline constexpr unsigned ID_DJK_RELEASE_FILE = 1046;
+inline constexpr unsigned ID_DJK_REOPEN_FILE = 1047;
 inline constexpr unsigned ID_YT_STATUS = 1549;
 inline constexpr unsigned ID_LINK_NEWGAME = 1550;
 inline constexpr unsigned ID_TOGGLE_COUNTDOWN = 1555;

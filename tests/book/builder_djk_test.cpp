@@ -118,6 +118,47 @@ TEST_F(DjkBuilderTest, MergeNumbersAfterTheLargestGamePlusOne) {
     EXPECT_EQ(DjkSql("select count(*) from djkbk;"), "448\n");
 }
 
+// Files and folders named in Chinese, as players' record files are, are read like any other.
+TEST_F(DjkBuilderTest, ReadsFilesNamedInChinese) {
+    const std::filesystem::path folder = m_folder / "records" / "全国赛";
+    std::filesystem::create_directories(folder);
+    WriteGameFile(folder / "王天一 胜 郑惟桐.pgn", {{"h2e2", "h9g7"}, 40, 11, 1, Gbk("王天一"), Gbk("郑惟桐"), "2016-07-10"});
+    WriteGameFile(folder / "许银川 和 吕钦.xqf", {{"b2e2", "b9c7"}, 40, 17, 2, "R", "B", "2016-07-10"});
+    EXPECT_EQ(Run(), 0) << m_builder->Error();
+    EXPECT_EQ(DjkSql("select group_concat(vresult) from (select vresult from djkii order by vno);"), "1,2\n");
+    EXPECT_EQ(DjkSql("select count(*) from djkbk;"), "80\n");
+}
+
+// A record that gives no date (an empty or unknown tag) is stored undated, not as 1900-01-01, the
+// readers' stand-in: the pane and the export then show no date for it.
+TEST_F(DjkBuilderTest, ARecordWithoutADateIsStoredUndated) {
+    const std::filesystem::path folder = m_folder / "records";
+    std::filesystem::create_directories(folder);
+    WriteGameFile(folder / "a.pgn", {{"h2e2", "h9g7"}, 40, 11, 1, "R", "B", ""});
+    WriteGameFile(folder / "b.pgn", {{"h2e2", "b9c7"}, 40, 12, 2, "R", "B", "????.??.??"});
+    WriteGameFile(folder / "c.pgn", {{"c3c4"}, 40, 13, 3, "R", "B", "2016-07-10"});
+    EXPECT_EQ(Run(), 0) << m_builder->Error();
+    EXPECT_EQ(DjkSql("select group_concat(vdate) from (select vdate from djkii order by vno);"), "0.0,0.0,42561.0\n");
+}
+
+// Whoever holds the game database lets it go before a merge copies it and takes it up again
+// once the merged file is in place: what it wrote up to letting go (a game deleted in the pane)
+// is in the merged file, and on taking it up it finds the merged games.
+TEST_F(DjkBuilderTest, HoldersLetTheFileGoForTheWholeRun) {
+    MakeTree();
+    ASSERT_EQ(Run(), 0);
+    m_events.fileEvents.clear();
+    m_events.onRelease = [&](const std::string& path) { Sql("update djkii set vdelete=1 where vno=2;", path); };
+    std::string gamesOnReopening;
+    m_events.onReopen = [&](const std::string& path) { gamesOnReopening = Sql("select count(*) from djkii;", path); };
+    m_settings.m_bCombine = 1;
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(m_builder->Error(), "");
+    EXPECT_EQ(m_events.fileEvents, (std::vector<std::string>{"release " + Djk(), "reopen " + Djk()}));
+    EXPECT_EQ(gamesOnReopening, "12\n");
+    EXPECT_EQ(DjkSql("select group_concat(vno) from (select vno from djkii where vdelete=1 order by vno);"), "2\n");
+}
+
 // A merge into a file without the game-database tables is refused; the file stays as it was.
 TEST_F(DjkBuilderTest, MergeIntoAFileWithoutTheTablesFailsAndKeepsTheFile) {
     MakeTree();

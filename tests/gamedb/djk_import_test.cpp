@@ -52,6 +52,17 @@ TEST_F(DjkImportTest, AddsConsecutiveNumbersAndRefusesWithOneEntryEach) {
     for (int number : {1122, 1123, 1124}) ExpectStoredLikeTheBuilder(number);
 }
 
+// Record files are named after their players: a name in Chinese, in a folder named in Chinese, is
+// read like any other (the program's paths are GBK; the file system's names UTF-8).
+TEST_F(DjkImportTest, AddsFilesNamedInChinese) {
+    std::filesystem::create_directories(m_folder / "棋谱");
+    const std::string written = Write("棋谱/许银川 胜 吕钦.pgn", RealGames()[0]);
+    const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {Gbk(written)}, 25);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_TRUE(result.refused.empty());
+    ExpectStoredLikeTheBuilder(1122);
+}
+
 // A statement that fails for the second game (a trigger of the file refuses its last row, after
 // its game row and position rows) drops that game's rows alone; the next game takes its number.
 TEST_F(DjkImportTest, FailingGameRollsBackAlone) {

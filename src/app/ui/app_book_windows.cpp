@@ -32,6 +32,7 @@ constexpr unsigned kAuxBookPane = 33118;
 constexpr unsigned kHistoryPane = 32801;
 constexpr unsigned kAnalysisModeCommand = 32807;
 constexpr unsigned kCloudPane = 33083;
+constexpr unsigned kGameDbPane = 33004;
 
 CloudPaneSettings ReadCloudPaneSettings(const CEngineCtrl& ctrl, const CChessGame& game) {
     const SettingFile file;
@@ -146,7 +147,16 @@ bool CChessApp::RouteBookCommand(unsigned id) {
             return true;
         }
         case 32943: {
-            CMakeBookDlg builder(m_doc->Books(), std::time(nullptr), m_frame.get());
+            // The game-database pane lets the file go while a run replaces it: the worker waits
+            // until the pane has closed it, and the pane looks the position up in the new file.
+            BuilderFileHolder gameDb;
+            gameDb.release = [pane = m_frame->Pane(kGameDbPane)](const std::string& path) {
+                platform::MainBus().Send(pane, platform::WM_COMMAND, platform::ID_DJK_RELEASE_FILE, 0, path);
+            };
+            gameDb.reopen = [pane = m_frame->Pane(kGameDbPane)](const std::string&) {
+                platform::MainBus().Post(pane, platform::WM_COMMAND, platform::ID_DJK_REOPEN_FILE);
+            };
+            CMakeBookDlg builder(m_doc->Books(), std::time(nullptr), m_frame.get(), std::move(gameDb));
             builder.exec();
             ShowBooksAsTheyAreNow();
             return true;

@@ -71,7 +71,8 @@ constexpr int kMaxWeight = 100000000;
 // The run's reports reach the dialog on the GUI thread, queued; the dialog outlives the run.
 class CMakeBookDlg::Events : public BuilderEvents {
 public:
-    Events(CMakeBookDlg& dialog, std::span<CBookSlot> books) : m_dialog(dialog), m_release(books) {}
+    Events(CMakeBookDlg& dialog, std::span<CBookSlot> books, BuilderFileHolder other)
+        : m_dialog(dialog), m_release(books), m_other(std::move(other)) {}
     void LogChanged(const std::string& log) override {
         QMetaObject::invokeMethod(
             &m_dialog, [dialog = &m_dialog, text = platform::GbkToQString(log)] { dialog->AppendLogText(text); },
@@ -87,24 +88,31 @@ public:
             Qt::QueuedConnection);
     }
     void ReleaseFile(const std::string& gbkPath) override {
-        std::lock_guard lock(g_csBookMoves);
-        m_release.Release(gbkPath);
+        {
+            std::lock_guard lock(g_csBookMoves);
+            m_release.Release(gbkPath);
+        }
+        if (m_other.release) m_other.release(gbkPath);
     }
-    void ReopenFile(const std::string&) override {
-        std::lock_guard lock(g_csBookMoves);
-        m_release.Reopen();
+    void ReopenFile(const std::string& gbkPath) override {
+        {
+            std::lock_guard lock(g_csBookMoves);
+            m_release.Reopen();
+        }
+        if (m_other.reopen) m_other.reopen(gbkPath);
     }
 
 private:
     CMakeBookDlg& m_dialog;
     SlotRelease m_release;
+    BuilderFileHolder m_other;
 };
 
-CMakeBookDlg::CMakeBookDlg(std::span<CBookSlot> books, std::time_t now, QWidget* parent)
+CMakeBookDlg::CMakeBookDlg(std::span<CBookSlot> books, std::time_t now, QWidget* parent, BuilderFileHolder otherHolder)
     : QDialog(parent), m_books(books), m_values(ReadBuilderDialogValues(now)) {
     setObjectName("MakeBookDlg");
     setWindowTitle(QString::fromUtf8("开局/对局库制作工具"));
-    m_events = std::make_unique<Events>(*this, books);
+    m_events = std::make_unique<Events>(*this, books, std::move(otherHolder));
     BuildForm();
     ShowValues();
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);

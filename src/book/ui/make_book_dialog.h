@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "book/book_builder.h"
@@ -23,10 +24,18 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
+// Another holder of the files a run replaces (the game-database pane), told on the run's thread
+// before a run takes the file and after it is done with it.
+struct BuilderFileHolder {
+    std::function<void(const std::string& gbkPath)> release;
+    std::function<void(const std::string& gbkPath)> reopen;
+};
+
 class CMakeBookDlg : public QDialog {
 public:
     // books: the document's book books, released while a run replaces a file they hold open.
-    CMakeBookDlg(std::span<CBookSlot> books, std::time_t now = std::time(nullptr), QWidget* parent = nullptr);
+    CMakeBookDlg(std::span<CBookSlot> books, std::time_t now = std::time(nullptr), QWidget* parent = nullptr,
+                 BuilderFileHolder otherHolder = {});
     ~CMakeBookDlg() override;  // writes the settings back
 
     void OnStart();

@@ -3,13 +3,15 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
-#include <QToolBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,6 +39,16 @@ const char* const kFilterItems[kDjkFilterCount] = {
 const char* const kResultHeader = "\xBD\xE1\xB9\xFB";                          // 结果
 const char* const kLoadText = "\xD4\xD8\xC8\xEB\xD6\xF7\xC6\xE5\xC5\xCC(&L)";  // 载入主棋盘(&L)
 const char* const kDeleteText = "\xC9\xBE\xB3\xFD\xC6\xE5\xC6\xD7(&D)";        // 删除棋谱(&D)
+
+// Two names of one file: the same text, the same path once normalised, or one existing file.
+bool SameFile(const std::string& gbkA, const std::string& gbkB) {
+    if (gbkA == gbkB) return true;
+    const std::optional<std::filesystem::path> a = platform::ToOsPath(gbkA), b = platform::ToOsPath(gbkB);
+    if (!a || !b) return false;
+    if (a->lexically_normal() == b->lexically_normal()) return true;
+    std::error_code unknown;
+    return std::filesystem::equivalent(*a, *b, unknown);
+}
 
 }  // namespace
 
@@ -78,23 +90,43 @@ private:
     std::string m_header = " ";
 };
 
+// A game's line is wider than the docked pane: a click on it must not scroll the grid sideways,
+// which would slide the result and the red player's name out of sight. Rows still come into view.
+class DjkGridView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+        const int across = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+    }
+};
+
 CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
-    auto* bar = new QToolBar(this);
-    m_filter = new QComboBox(bar);
+    // The three selectors in two rows: side by side, as one tool bar, they need some 470 pixels,
+    // and in the pane as docked at first the name and the next moves' figures were out of reach.
+    m_filter = new QComboBox(this);
     for (const char* item : kFilterItems) m_filter->addItem(platform::GbkToQString(item));
     m_filter->setFixedWidth(100);
-    m_name = new QComboBox(bar);
+    m_name = new QComboBox(this);
     m_name->setEditable(true);
     m_name->addItem(QString());
-    m_name->setFixedWidth(100);
-    m_nextMove = new QComboBox(bar);
-    m_nextMove->setFixedWidth(250);
-    bar->addWidget(m_filter);
-    bar->addSeparator();
-    bar->addWidget(m_name);
-    bar->addWidget(m_nextMove);
+    m_name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_name->setMinimumContentsLength(6);
+    m_nextMove = new QComboBox(this);
+    m_nextMove->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_nextMove->setMinimumContentsLength(12);
+    // The list drops wide enough for a move's figures, however narrow the pane.
+    m_nextMove->view()->setMinimumWidth(350);
+    auto* selectors = new QGridLayout;
+    selectors->setContentsMargins(0, 1, 0, 1);
+    selectors->setSpacing(2);
+    selectors->addWidget(m_filter, 0, 0);
+    selectors->addWidget(m_name, 0, 1);
+    selectors->addWidget(m_nextMove, 1, 0, 1, 2);
+    selectors->setColumnStretch(1, 1);
 
-    m_grid = new QTableView(this);
+    m_grid = new DjkGridView(this);
     m_model = new DjkGridModel(*this, m_query, m_djk, m_services.mainGame);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -111,7 +143,7 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
     layout->setSpacing(1);
-    layout->addWidget(bar);
+    layout->addLayout(selectors);
     layout->addWidget(m_grid);
 
     connect(m_filter, &QComboBox::activated, this, [this] { OnSelectors(0); });
@@ -135,6 +167,9 @@ platform::LResult CDjkBar::OnMessage(platform::Message& message) {
             return Query(game ? *game : m_services.mainGame(), mode ? *mode : 0, mode != nullptr);
         }
         case platform::WM_COMMAND:
+            if (message.wparam == platform::ID_DJK_RELEASE_FILE)
+                if (const auto* path = std::any_cast<std::string>(&message.payload)) ReleaseFile(*path);
+            if (message.wparam == platform::ID_DJK_REOPEN_FILE) ReopenFile();
             if (message.wparam == kLoadGame) OnLoadGame();
             if (message.wparam == kAddGames) OnAddGames();
             if (message.wparam == kDeleteGames) OnDeleteGames();
@@ -152,8 +187,13 @@ void CDjkBar::OnSelectors(int mode) {
 }
 
 int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
-    // No database work at all while nobody can see the pane.
-    if (!isVisible()) return 0;
+    // No database work at all while nobody can see the pane; it looks again when it shows.
+    if (!isVisible()) {
+        m_queryMissed = true;
+        return 0;
+    }
+    m_queryMissed = false;
+    if (m_fileReleased) return 0;
     const DjkPaneSettings settings = m_services.settings();
     if (!settings.useDjk || settings.file.empty()) {
         m_djk.Close();
@@ -166,7 +206,9 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
         platform::AskUser(kDjkPathError, {}, platform::Buttons::Ok, platform::Icon::Error);
         return 0;
     }
-    if (m_djk.IsOpen() && m_djk.Path() != settings.file) m_djk.Close();
+    // A file replaced under the open connection (by another copy of the program's builder, say)
+    // is opened anew: the connection would go on reading the replaced one.
+    if (m_djk.IsOpen() && (m_djk.Path() != settings.file || !m_djk.StillOnDisk())) m_djk.Close();
     if (!m_djk.IsOpen()) m_djk.Open(settings.file);
     if (!m_djk.IsOpen()) {
         Empty();
@@ -239,6 +281,26 @@ void CDjkBar::OnPreview(int row) {
     m_services.preview(*stored, std::max(m_services.mainGame().m_nPly - 1, 0));
 }
 
+void CDjkBar::QueryBoardPosition() { platform::MainBus().Send(this, platform::UM_DJK_QUERY); }
+
+void CDjkBar::ReleaseFile(const std::string& gbkPath) {
+    const DjkPaneSettings settings = m_services.settings();
+    const bool holds = (m_djk.IsOpen() && SameFile(m_djk.Path(), gbkPath)) ||
+                       (settings.useDjk && !settings.file.empty() && SameFile(settings.file, gbkPath));
+    if (!holds) return;
+    m_djk.Close();
+    m_fileReleased = true;
+}
+
+void CDjkBar::ReopenFile() {
+    if (!m_fileReleased) return;
+    m_fileReleased = false;
+    if (isVisible())
+        QueryBoardPosition();
+    else
+        m_queryMissed = true;
+}
+
 void CDjkBar::QueryAgain() {
     int mode = 0;
     platform::MainBus().Send(this, platform::UM_DJK_QUERY, 0, reinterpret_cast<platform::LParam>(&mode));
@@ -247,7 +309,7 @@ void CDjkBar::QueryAgain() {
 void CDjkBar::OnAddGames() {
     if (!m_djk.IsOpen() || !m_services.chooseRecordFiles) return;
     const std::vector<std::string> paths = m_services.chooseRecordFiles();
-    if (paths.empty()) return;
+    if (paths.empty() || !FileStillThere()) return;
     if (m_services.busy) m_services.busy(true);
     const DjkImportResult result =
         ImportRecordFiles(m_djk.DbToWrite(), paths, m_services.leastMoves ? m_services.leastMoves() : kDjkLeastMoves);
@@ -257,13 +319,32 @@ void CDjkBar::OnAddGames() {
     for (const std::string& path : result.refused)
         platform::AskUser(platform::FormatText(kDjkRefusedFile, path.c_str()), {}, platform::Buttons::Ok,
                           platform::Icon::Error);
+    // A file the system will not let us write (read-only, or another copy of the program holding
+    // it past the busy time-out) takes nothing: the user must not believe the games are in it.
+    if (result.failed > 0)
+        platform::AskUser(platform::FormatText(kDjkAddFailed, result.failed), {}, platform::Buttons::Ok,
+                          platform::Icon::Error);
 }
 
 void CDjkBar::OnDeleteGames() {
     if (!m_djk.IsOpen()) return;
     const std::vector<int> rows = SelectedRows();
-    if (rows.empty() || DeleteListedGames(m_djk.DbToWrite(), m_query, rows) <= 0) return;
+    if (rows.empty() || !FileStillThere()) return;
+    const int marked = DeleteListedGames(m_djk.DbToWrite(), m_query, rows);
+    if (marked < 0)
+        platform::AskUser(kDjkDeleteFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
+    if (marked <= 0) return;
     QueryAgain();
+}
+
+// The open handle outlives its file: on a folder that was removed or unmounted, a write would go
+// into a file nobody can open again and be lost without a word.
+bool CDjkBar::FileStillThere() {
+    const std::optional<std::filesystem::path> path = platform::ToOsPath(m_djk.FilePath());
+    std::error_code missing;
+    if (path && std::filesystem::exists(*path, missing)) return true;
+    platform::AskUser(kDjkPathError, {}, platform::Buttons::Ok, platform::Icon::Error);
+    return false;
 }
 
 void CDjkBar::OnExportGames() {
@@ -294,8 +375,15 @@ std::unique_ptr<QMenu> CDjkBar::ContextMenu() {
 
 // The file opens as soon as the pane shows, so that the handle reads ahead what the first query
 // needs while the rest of the program starts; a missing or bad file is reported by that query.
+// A pane that missed the board's moves while hidden (behind another tab, say) looks the position
+// up once the showing is done, rather than list the games of a position no longer on the board.
 void CDjkBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (m_fileReleased) return;
+    if (m_queryMissed)
+        QTimer::singleShot(0, this, [this] {
+            if (m_queryMissed && isVisible()) QueryBoardPosition();
+        });
     const DjkPaneSettings settings = m_services.settings();
     if (!settings.useDjk || settings.file.empty() || (m_djk.IsOpen() && m_djk.Path() == settings.file)) return;
     const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);

@@ -81,6 +81,11 @@ public:
     void OnExportGames();
     // A double-click on a listed game previews it from the main game's ply on.
     void OnPreview(int row);
+    // While the builder replaces the file at gbkPath: the pane closes it when it is its file and
+    // neither opens nor reads it (its last listing stays shown) until ReopenFile, which looks the
+    // board's position up in the file as it is now.
+    void ReleaseFile(const std::string& gbkPath);
+    void ReopenFile();
 
     QComboBox* ResultFilter() const { return m_filter; }
     QComboBox* PlayerName() const { return m_name; }
@@ -101,11 +106,18 @@ private:
     std::vector<int> SelectedRows() const;
     void OnSelectors(int mode);
     void QueryAgain();
+    // The position query as after a change of the board's position.
+    void QueryBoardPosition();
+    // True when the open file is still where it was opened; else says so.
+    bool FileStillThere();
 
     DjkPaneServices m_services;
     CDjkDatabase m_djk;
     CDjkPositionQuery m_query;
     int m_total = 0;
+    // A query came while the pane was hidden: the listing is of an older position.
+    bool m_queryMissed = false;
+    bool m_fileReleased = false;
     QComboBox* m_filter = nullptr;
     QComboBox* m_name = nullptr;
     QComboBox* m_nextMove = nullptr;

@@ -1,8 +1,14 @@
 // The game-database pane in the frame's dock: with a database configured it lists the games of
 // the position on the board, and loading one puts it on the main board at that position.
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +18,9 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "book/ui/make_book_dialog.h"
 #include "common/test_paths.h"
+#include "core/notation.h"
 #include "gamedb/djk_import.h"
 #include "gamedb/ui/djk_bar.h"
 #include "platform/sqlite_db.h"
@@ -20,25 +28,52 @@
 #include "shell_fixture.h"
 
 namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace gamedb_pane_in_frame_cases {
+
+// Acts on the modal dialog named objectName once it is open; sets *seen.
+void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [objectName, action, seen, poll] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->objectName() == objectName) {
+            *seen = true;
+            action(*modal);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
 
 class GameDbPaneInFrame : public ShellFixture {
 protected:
-    // A game database in the program folder holding the first two real games, one won by red.
-    void MakeDatabase() {
+    // Real games [first, first + count) of the master collection as record files of their own in
+    // the folder, with the results 1-0, 0-1 and 1/2-1/2 in turn; their paths.
+    std::vector<std::string> WriteGames(const std::string& subFolder, int first, int count) {
         std::ifstream in(DataFolder() + "/pgn/iccs-1125-games.pgn", std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
         const std::string text = bytes.str();
-        const size_t second = text.find("[Event ", 1);
-        const size_t third = text.find("[Event ", second + 1);
-        const std::string games[2] = {text.substr(0, second), text.substr(second, third - second)};
+        std::filesystem::create_directories(folder.file(subFolder));
         std::vector<std::string> files;
-        for (int i = 0; i < 2; ++i) {
-            std::string game = games[i];
-            game.insert(game.find('\n') + 1, i == 0 ? "[Result \"1-0\"]\n" : "[Result \"0-1\"]\n");
-            files.push_back(folder.file("game" + std::to_string(i) + ".pgn"));
-            std::ofstream(files.back(), std::ios::binary) << game;
+        size_t start = 0;
+        for (int i = 0; i < first + count; ++i) {
+            const size_t next = text.find("[Event ", start + 1);
+            if (i >= first) {
+                std::string game = text.substr(start, next == std::string::npos ? next : next - start);
+                const char* results[3] = {"[Result \"1-0\"]\n", "[Result \"0-1\"]\n", "[Result \"1/2-1/2\"]\n"};
+                game.insert(game.find('\n') + 1, results[i % 3]);
+                files.push_back(folder.file(subFolder + "/game" + std::to_string(i) + ".pgn"));
+                std::ofstream(files.back(), std::ios::binary) << game;
+            }
+            start = next;
         }
+        return files;
+    }
+    // A game database in the program folder holding the first two real games, one won by red.
+    void MakeDatabase() {
+        const std::vector<std::string> files = WriteGames("games", 0, 2);
         Sqlite3(folder.file("djk.db3"),
                 "create table djkii([vno] INTEGER, [vred] BLOB, [vblack] BLOB, [vecco] INTEGER, [vdate] DOUBLE, "
                 "[vdelete] INTEGER, [vresult] INTEGER, [vver] INTEGER, [vsize] INTEGER, [vunknown] INTEGER);"
@@ -78,7 +113,8 @@ TEST_F(GameDbPaneInFrame, ListsThePositionsGamesAndLoadsOne) {
 
     // The loaded game is saved with its own players, and read back so.
     // The loaded game is the one black won; its names are plain ASCII.
-    const std::string names = Sqlite3(folder.file("djk.db3"), "select vred || '|' || vblack from djkii where vresult=3;");
+    const std::string names =
+        Sqlite3(folder.file("djk.db3"), "select vred || '|' || vblack from djkii where vresult=3;");
     const std::string red = names.substr(0, names.find('|'));
     const std::string black = names.substr(names.find('|') + 1, names.find('\n') - names.find('|') - 1);
     ASSERT_FALSE(red.empty());
@@ -99,4 +135,122 @@ TEST_F(GameDbPaneInFrame, ListsThePositionsGamesAndLoadsOne) {
     EXPECT_NE(fresh.m_strRed, red);
 }
 
+// The pane in its dock, made visible.
+CDjkBar* ShownPane(CChessApp& app) {
+    EmptyPane* dock = app.Frame()->Pane(33004);
+    auto* pane = dynamic_cast<CDjkBar*>(dock->widget());
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    return pane;
+}
+
+// A pane hidden behind another tab while the board moves on lists, once it shows again, the
+// games of the position now on the board, not those of the position it last saw.
+TEST_F(GameDbPaneInFrame, APaneShownAgainListsThePositionNowOnTheBoard) {
+    MakeDatabase();
+    Start();
+    CDjkBar* pane = ShownPane(*app);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(platform::MainBus().Send(app->Frame()->Pane(33004), platform::UM_DJK_QUERY), 1);
+    ASSERT_EQ(pane->PositionQuery().Counts().total, 2);
+    EmptyPane* dock = app->Frame()->Pane(33004);
+    dock->hide();
+    QApplication::processEvents();
+    const int heard = dock->ReceivedCount();
+    // Both games open with h2e2; only the second answers h9g7.
+    ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("h2e2")));
+    ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("h9g7")));
+    // The move handler has told the hidden pane of both moves.
+    ASSERT_TRUE(shell_test::PumpUntil([&] { return dock->ReceivedCount() >= heard + 2; }));
+    ASSERT_EQ(Doc().Game().m_nPly, 3);
+    ShownPane(*app);
+    EXPECT_TRUE(
+        shell_test::PumpUntil([&] { return pane->PositionQuery().Counts().total == 1; }, std::chrono::seconds(30)))
+        << pane->PositionQuery().Counts().total;
+    EXPECT_EQ(pane->Grid()->model()->data(pane->Grid()->model()->index(0, 0)).toString(), QString::fromUtf8("负"));
+}
+
+// The builder's game-database run replaces the file the pane has open: the pane then lists the
+// new file's games, and a game deleted there is marked in that file, not in the replaced one.
+TEST_F(GameDbPaneInFrame, ThePaneFollowsTheFileTheBuilderMade) {
+    WriteGames("first", 0, 2);
+    WriteGames("second", 2, 4);
+    const SettingFile settings;
+    settings.WriteSettingInt("SetUIBook", "bUseDjk", 1);
+    settings.WriteSettingInt("SetUIBook", "bAutoSearch", 1);
+    Start();
+    CDjkBar* pane = ShownPane(*app);
+    ASSERT_NE(pane, nullptr);
+    const auto build = [&](const std::string& records) {
+        prompter.Expect(platform::Answer::Yes);  // the new file takes the old one's place
+        auto seen = std::make_shared<bool>(false);
+        OnModal(
+            "MakeBookDlg",
+            [records](QDialog& dialog) {
+                dialog.findChild<QLineEdit*>("folderEdit")->setText(QString::fromStdString(records));
+                dialog.findChild<QRadioButton*>("typeRadio5")->click();
+                dialog.findChild<QPushButton*>("startButton")->click();
+                auto* builder = static_cast<CMakeBookDlg*>(&dialog);
+                auto wait = std::make_shared<std::function<void()>>();
+                *wait = [builder, wait] {
+                    if (builder->Running())
+                        QTimer::singleShot(10, *wait);
+                    else
+                        builder->reject();
+                };
+                QTimer::singleShot(10, *wait);
+            },
+            seen);
+        app->Frame()->OnCommand(32943);
+        ASSERT_TRUE(*seen);
+    };
+    const std::string file = folder.file("DJK/djkall.db3");
+    ASSERT_NO_FATAL_FAILURE(build(folder.file("first")));
+    ASSERT_EQ(Sqlite3(file, "select count(*) from djkii;"), "2\n");
+    ASSERT_TRUE(
+        shell_test::PumpUntil([&] { return pane->PositionQuery().Counts().total == 2; }, std::chrono::seconds(30)));
+
+    ASSERT_NO_FATAL_FAILURE(build(folder.file("second")));
+    ASSERT_EQ(Sqlite3(file, "select count(*) from djkii;"), "4\n");
+    EXPECT_TRUE(
+        shell_test::PumpUntil([&] { return pane->PositionQuery().Counts().total == 4; }, std::chrono::seconds(30)))
+        << pane->PositionQuery().Counts().total;
+
+    pane->Grid()->selectionModel()->select(pane->Grid()->model()->index(0, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    pane->OnDeleteGames();
+    EXPECT_EQ(Sqlite3(file, "select count(*) from djkii where vdelete=1;"), "1\n");
+    EXPECT_EQ(pane->PositionQuery().Counts().total, 3);
+}
+
+// Switching the game database on in the settings shows its pane, which lists the position's
+// games as soon as the sheet is closed.
+TEST_F(GameDbPaneInFrame, SwitchingTheDatabaseOnShowsItsPane) {
+    MakeDatabase();
+    SettingFile().WriteSettingInt("SetUIBook", "bUseDjk", 0);
+    Start();
+    EmptyPane* dock = app->Frame()->Pane(33004);
+    auto* pane = dynamic_cast<CDjkBar*>(dock->widget());
+    ASSERT_NE(pane, nullptr);
+    dock->hide();
+    ASSERT_NO_FATAL_FAILURE(LoadFairyStockfish(SIDE_RED));
+    auto seen = std::make_shared<bool>(false);
+    OnModal(
+        "EngineSettingsSheet",
+        [](QDialog& sheet) {
+            sheet.findChild<QCheckBox*>("useDjkCheck")->setChecked(true);
+            sheet.findChild<QCheckBox*>("autoSearchCheck")->setChecked(true);
+            sheet.findChild<QPushButton*>("okButton")->click();
+        },
+        seen);
+    app->Frame()->OnCommand(32797);
+    ASSERT_TRUE(*seen);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(
+        shell_test::PumpUntil([&] { return pane->PositionQuery().Counts().total == 2; }, std::chrono::seconds(30)))
+        << pane->PositionQuery().Counts().total;
+}
+
+}  // namespace gamedb_pane_in_frame_cases
 }  // namespace

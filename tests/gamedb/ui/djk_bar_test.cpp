@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "../djk_fixture.h"
+#include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "core/notation.h"
 #include "gamedb/djk_import.h"
@@ -23,6 +25,7 @@
 #include "platform/qt/gbk_qstring.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
+#include "platform/sqlite_db.h"
 #include "platform/window_messages.h"
 
 namespace fs = std::filesystem;
@@ -187,6 +190,96 @@ TEST_F(DjkBarTest, DeleteMarksTheSelectedGamesAndTheMenuWaitsForTheEngine) {
 
     m_searching = true;
     EXPECT_FALSE(m_bar->ContextMenu());
+}
+
+// In the pane as docked at first (some 225 pixels wide) every selector is there to use: the
+// result filter, the player name and the next moves with their figures.
+TEST_F(DjkBarTest, EverySelectorIsWithinANarrowPane) {
+    ASSERT_EQ(SendQuery(), 1);
+    m_bar->resize(225, 360);
+    platform::QtTestApp().processEvents();
+    for (QComboBox* selector : {m_bar->ResultFilter(), m_bar->PlayerName(), m_bar->NextMove()}) {
+        EXPECT_TRUE(selector->isVisible());
+        const QRect place(selector->mapTo(m_bar.get(), QPoint(0, 0)), selector->size());
+        EXPECT_TRUE(m_bar->rect().contains(place)) << place.x() << "," << place.y() << " " << place.width();
+        EXPECT_GE(selector->width(), 60);
+    }
+    EXPECT_GE(m_bar->NextMove()->view()->minimumWidth(), 350);
+    SaveShot("djk_bar_narrow.png");
+}
+
+// In a pane narrower than a game's line, choosing a game (by click or by key) keeps the grid's
+// left edge in place: the result and the red player's name stay in sight; lower rows still
+// scroll into view.
+TEST_F(DjkBarTest, ChoosingAGameKeepsTheLinesStartInSight) {
+    ASSERT_EQ(SendQuery(), 1);
+    m_bar->resize(240, 300);
+    platform::QtTestApp().processEvents();
+    QTableView* grid = m_bar->Grid();
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the line is wider than the pane";
+    grid->setCurrentIndex(grid->model()->index(3, 1));
+    platform::QtTestApp().processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    grid->setCurrentIndex(grid->model()->index(60, 1));
+    platform::QtTestApp().processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    SaveShot("djk_bar_narrow_chosen.png");
+}
+
+// Another copy of the program rebuilds the file (a new file renamed over it) and writes to the new
+// one: the pane's next query reads the new file, and letting go of the replaced one leaves the new
+// file's log, and so the other copy's write, where it is (SQLite removes no log of a moved file).
+TEST_F(DjkBarTest, AFileReplacedByAnotherCopyIsReadAnew) {
+    ASSERT_EQ(SendQuery(), 1);
+    ASSERT_EQ(m_bar->PositionQuery().Counts().total, 400);
+    const fs::path built = m_folder / "built.db3";
+    fs::copy_file(Database(), built);
+    Sqlite3(built.string(), "update djkii set vdelete=1;");
+    fs::remove(Database() + "-wal");
+    fs::remove(Database() + "-shm");
+    fs::rename(built, Database());
+    SqliteDb other;
+    other.open(Database(), false);
+    other.exec("pragma journal_mode=wal; insert into djkii(vno, vdelete, vresult) values (99999, 0, 1);");
+
+    EXPECT_EQ(SendQuery(), 1);
+    EXPECT_EQ(m_bar->PositionQuery().Counts().total, 0);
+    EXPECT_TRUE(fs::exists(Database() + "-wal"));
+    EXPECT_EQ(Sql("select count(*) from djkii where vno=99999;"), "1\n");
+    EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
+}
+
+// A write the file refuses (read-only, or held by another copy of the program) is reported and
+// changes nothing; so is one into a file no longer where it was opened, whose folder went away.
+TEST_F(DjkBarTest, WritesThatCannotReachTheFileAreReported) {
+    ASSERT_EQ(SendQuery(), 1);
+    Sql("create trigger refuse_delete before update on djkii begin select raise(abort, 'read-only'); end;"
+        "create trigger refuse_add before insert on djkii begin select raise(abort, 'read-only'); end;");
+    const std::string before = Sql("select max(vno) from djkis;");
+    SelectRows({0});
+    m_bar->OnDeleteGames();
+    const fs::path good = m_folder / "good.pgn";
+    std::ofstream(good, std::ios::binary) << RealGames()[1];
+    m_chosenFiles = {good.string()};
+    m_bar->OnAddGames();
+    ASSERT_EQ(m_prompter.Asked().size(), 2u);
+    EXPECT_EQ(m_prompter.Asked()[0].text, kDjkDeleteFailed);
+    EXPECT_EQ(m_prompter.Asked()[1].text, platform::FormatText(kDjkAddFailed, 1));
+    EXPECT_EQ(m_prompter.Asked()[1].icon, platform::Icon::Error);
+    EXPECT_EQ(Sql("select count(*) from djkii where vdelete<>0;"), "0\n");
+    EXPECT_EQ(Sql("select max(vno) from djkis;"), before);
+    EXPECT_EQ(m_bar->PositionQuery().Counts().total, 400);
+
+    fs::create_directories(m_folder / "elsewhere");
+    fs::rename(Database(), m_folder / "elsewhere" / "djkall.db3");
+    SelectRows({0});
+    m_bar->OnDeleteGames();
+    m_bar->OnAddGames();
+    ASSERT_EQ(m_prompter.Asked().size(), 4u);
+    EXPECT_EQ(m_prompter.Asked()[2].text, kDjkPathError);
+    EXPECT_EQ(m_prompter.Asked()[3].text, kDjkPathError);
+    EXPECT_EQ(m_busy, (std::vector<bool>{true, false})) << "the second adding did not begin";
 }
 
 // Switched off the pane empties; a missing file and a file that is no database are reported.
