@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "gamedb/djk_delete.h"
 #include "gamedb/djk_import.h"
@@ -203,7 +204,7 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);
     std::error_code missing;
     if (!path || !std::filesystem::exists(*path, missing)) {
-        platform::AskUser(kDjkPathError, {}, platform::Buttons::Ok, platform::Icon::Error);
+        TellUnreadable(kDjkPathError, settings.file);
         return 0;
     }
     // A file replaced under the open connection (by another copy of the program's builder, say)
@@ -212,16 +213,17 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     if (!m_djk.IsOpen()) m_djk.Open(settings.file);
     if (!m_djk.IsOpen()) {
         Empty();
-        platform::AskUser(kDjkFormatError, {}, platform::Buttons::Ok, platform::Icon::Error);
+        TellUnreadable(kDjkFormatError, settings.file);
         return 0;
     }
     const int moveSelection = readMoveSelection ? std::max(0, m_nextMove->currentIndex()) : 0;
     if (mode == 0) {
         if (!m_query.Rebuild(m_djk.Db(), game, m_filter->currentIndex(), platform::QStringToGbk(m_name->currentText()),
                              &m_djk.Fill())) {
-            platform::AskUser(kDjkFormatError, {}, platform::Buttons::Ok, platform::Icon::Error);
+            TellUnreadable(kDjkFormatError, settings.file);
             return 0;
         }
+        m_toldUnreadable.clear();
         m_nextMove->clear();
         for (const std::string& line : m_query.SelectorLines()) m_nextMove->addItem(platform::GbkToQString(line));
         m_nextMove->setCurrentIndex(m_nextMove->count() > 0 ? 0 : -1);
@@ -234,6 +236,16 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     }
     Empty();
     return 0;
+}
+
+// The pane looks up every position the board shows: a file that stays missing or unreadable is told
+// once, not again at every move of a game (each box stopped play against the engine until it was
+// answered). It is told again once it was read in between, or when another file is chosen.
+void CDjkBar::TellUnreadable(const char* text, const std::string& file) {
+    std::string fault = file + '\n' + text;
+    if (fault == m_toldUnreadable) return;
+    m_toldUnreadable = std::move(fault);
+    platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Error);
 }
 
 void CDjkBar::ShowListing() {

@@ -103,6 +103,8 @@ protected:
 private:
     void Empty();
     void ShowListing();
+    // Tells `text` (GBK) of `file` unless that was the last thing told and nothing was read since.
+    void TellUnreadable(const char* text, const std::string& file);
     std::vector<int> SelectedRows() const;
     void OnSelectors(int mode);
     void QueryAgain();
@@ -114,6 +116,7 @@ private:
     DjkPaneServices m_services;
     CDjkDatabase m_djk;
     CDjkPositionQuery m_query;
+    std::string m_toldUnreadable;  // the file and the fault last told by a query
     int m_total = 0;
     // A query came while the pane was hidden: the listing is of an older position.
     bool m_queryMissed = false;

@@ -282,7 +282,8 @@ TEST_F(DjkBarTest, WritesThatCannotReachTheFileAreReported) {
     EXPECT_EQ(m_busy, (std::vector<bool>{true, false})) << "the second adding did not begin";
 }
 
-// Switched off the pane empties; a missing file and a file that is no database are reported.
+// Switched off the pane empties; a missing file and a file that is no database are reported, each
+// once while it stays so (the pane looks up every move), and again after it was read in between.
 TEST_F(DjkBarTest, SettingsAndBadFiles) {
     ASSERT_EQ(SendQuery(), 1);
     m_settings.useDjk = false;
@@ -294,12 +295,24 @@ TEST_F(DjkBarTest, SettingsAndBadFiles) {
 
     m_settings = {true, true, (m_folder / "missing.db3").string()};
     EXPECT_EQ(SendQuery(), 0);
+    EXPECT_EQ(SendQuery(), 0);
     std::ofstream(m_folder / "garbage.db3") << "this is no database at all, just some text.........";
     m_settings = {true, true, (m_folder / "garbage.db3").string()};
+    EXPECT_EQ(SendQuery(), 0);
     EXPECT_EQ(SendQuery(), 0);
     ASSERT_EQ(m_prompter.Asked().size(), 2u);
     EXPECT_EQ(m_prompter.Asked()[0].text, kDjkPathError);
     EXPECT_EQ(m_prompter.Asked()[1].text, kDjkFormatError);
+
+    m_settings = {true, true, Database()};
+    EXPECT_EQ(SendQuery(), 1);
+    const fs::path away = m_folder / "away.db3";
+    fs::rename(Database(), away);
+    EXPECT_EQ(SendQuery(), 0);
+    EXPECT_EQ(SendQuery(), 0);
+    ASSERT_EQ(m_prompter.Asked().size(), 3u) << "told again after a good read";
+    EXPECT_EQ(m_prompter.Asked()[2].text, kDjkPathError);
+    fs::rename(away, Database());
 
     // Without automatic search only a next-move choice shows games.
     m_settings = {true, false, Database()};
