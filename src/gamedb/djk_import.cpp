@@ -6,6 +6,7 @@
 #include "book/djk_tables.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "platform/format_text.h"
 #include "platform/sqlite_db.h"
 
 namespace {
@@ -24,6 +25,19 @@ std::optional<DjkGame> ReadGame(const std::string& gbkPath, int leastMoves, int*
 }
 
 }  // namespace
+
+// A collection chosen whole can hold hundreds of games without a result: a message each kept the
+// user answering boxes for minutes.
+std::string DjkRefusedFilesText(const std::vector<std::string>& gbkPaths) {
+    if (gbkPaths.empty()) return {};
+    std::string names;
+    for (size_t i = 0; i < gbkPaths.size() && i < kDjkRefusedFilesNamed; ++i)
+        names += (i ? "\r\n" : "") + gbkPaths[i];
+    // "\r\n… 共 %d 个文件"
+    if (gbkPaths.size() > kDjkRefusedFilesNamed)
+        names += platform::FormatText("\r\n\xA1\xAD \xB9\xB2 %d \xB8\xF6\xCE\xC4\xBC\xFE", static_cast<int>(gbkPaths.size()));
+    return platform::FormatText(kDjkRefusedFile, names.c_str());
+}
 
 DjkImportResult ImportRecordFiles(SqliteDb& db, const std::vector<std::string>& gbkPaths, int leastMoves) {
     DjkImportResult outcome;

@@ -1,5 +1,6 @@
 #pragma once
 // Adding record files to the game database in the form the builder writes.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct DjkImportResult {
     int failed = 0;                    // games whose rows could not be written (none of their rows kept)
     std::vector<std::string> refused;  // files unreadable, without a result or too short (GBK paths)
 };
+
+// The one message that names the refused files (kDjkRefusedFile with their paths one to a line,
+// the first kDjkRefusedFilesNamed of them and then how many there were in all); empty when none.
+inline constexpr size_t kDjkRefusedFilesNamed = 20;
+std::string DjkRefusedFilesText(const std::vector<std::string>& gbkPaths);
 
 // Stores each readable record file with a result and at least leastMoves - 1 moves, in the given
 // order, all in one transaction; each game inside its own savepoint, so a failing statement

@@ -4,6 +4,7 @@
 
 #include "djk_fixture.h"
 #include "gamedb/djk_database.h"
+#include "platform/format_text.h"
 
 class DjkImportTest : public DjkTest {
 protected:
@@ -89,4 +90,21 @@ TEST_F(DjkImportTest, FileWithoutTheTablesWritesNothing) {
     const DjkImportResult result = ImportRecordFiles(plain.Db(), {m_paths[0]}, 25);
     EXPECT_FALSE(result.started);
     EXPECT_EQ(result.added, 0);
+}
+
+// The refused files are named in one message: each one while there are few, the first twenty and
+// the count when a whole collection was refused.
+TEST(DjkRefusedFilesText, NamesTheFilesInOneMessage) {
+    EXPECT_EQ(DjkRefusedFilesText({}), "");
+    EXPECT_EQ(DjkRefusedFilesText({"a.pgn"}), platform::FormatText(kDjkRefusedFile, "a.pgn"));
+    EXPECT_EQ(DjkRefusedFilesText({"a.pgn", "b.pgn"}), platform::FormatText(kDjkRefusedFile, "a.pgn\r\nb.pgn"));
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 25; ++i) many.push_back("game" + std::to_string(i) + ".pgn");
+    const std::string text = DjkRefusedFilesText(many);
+    EXPECT_NE(text.find("game0.pgn\r\n"), std::string::npos);
+    EXPECT_NE(text.find("game19.pgn\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("game20.pgn"), std::string::npos);
+    EXPECT_NE(text.find(" 25 "), std::string::npos) << "how many in all";
+    EXPECT_TRUE(text.ends_with("\xD2\xAA\xC7\xF3!\n")) << "the message's own ending";
 }

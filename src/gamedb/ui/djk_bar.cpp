@@ -328,9 +328,8 @@ void CDjkBar::OnAddGames() {
     if (result.started) QueryAgain();
     if (m_services.busy) m_services.busy(false);
     // The refusals come after the commit, so no question holds the file's write lock open.
-    for (const std::string& path : result.refused)
-        platform::AskUser(platform::FormatText(kDjkRefusedFile, path.c_str()), {}, platform::Buttons::Ok,
-                          platform::Icon::Error);
+    if (!result.refused.empty())
+        platform::AskUser(DjkRefusedFilesText(result.refused), {}, platform::Buttons::Ok, platform::Icon::Error);
     // A file the system will not let us write (read-only, or another copy of the program holding
     // it past the busy time-out) takes nothing: the user must not believe the games are in it.
     if (result.failed > 0)

@@ -350,8 +350,8 @@ TEST_F(DjkBarTest, ShowingThePaneOpensTheFileAndReadsAhead) {
     EXPECT_FALSE(hidden.Database().IsOpen());
 }
 
-// Adding stores the good files under the next numbers, refuses the others one message each after
-// the busy window is gone, and lists the position again; a cancelled choice changes nothing.
+// Adding stores the good files under the next numbers, refuses the others in one message after the
+// busy window is gone, and lists the position again; a cancelled choice changes nothing.
 TEST_F(DjkBarTest, AddGamesStoresTheGoodFilesAndListsAgain) {
     ASSERT_EQ(SendQuery(), 1);
     const std::string before = Sql("select max(vno) from djkis;");
@@ -363,14 +363,16 @@ TEST_F(DjkBarTest, AddGamesStoresTheGoodFilesAndListsAgain) {
     const fs::path good = m_folder / "good.pgn";
     const fs::path tooShort = m_folder / "short.pgn";
     std::ofstream(good, std::ios::binary) << RealGames()[1];
+    const fs::path noResult = m_folder / "noresult.pgn";
     std::ofstream(tooShort, std::ios::binary) << "[Result \"1-0\"]\n\n1. h2e2 h9g7 2. h0g2 i9h9\n";
-    m_chosenFiles = {tooShort.string(), good.string()};
+    std::ofstream(noResult, std::ios::binary) << "1. h2e2 h9g7 2. h0g2 i9h9\n";
+    m_chosenFiles = {tooShort.string(), good.string(), noResult.string()};
     m_bar->OnAddGames();
     EXPECT_EQ(m_busy, (std::vector<bool>{true, false}));
     EXPECT_EQ(Sql("select max(vno) from djkis;"), std::to_string(std::stoi(before) + 1) + "\n");
     EXPECT_EQ(m_bar->PositionQuery().Counts().total, 401);
     ASSERT_EQ(m_prompter.Asked().size(), 1u);
-    EXPECT_EQ(m_prompter.Asked()[0].text, platform::FormatText(kDjkRefusedFile, tooShort.string().c_str()));
+    EXPECT_EQ(m_prompter.Asked()[0].text, DjkRefusedFilesText({tooShort.string(), noResult.string()}));
     EXPECT_EQ(m_prompter.Asked()[0].icon, platform::Icon::Error);
 }
 
