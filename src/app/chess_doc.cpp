@@ -264,7 +264,23 @@ int CChessDoc::NewGame() {
 // recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
 // a CR before the line end. A log that cannot be written is skipped; the last one stays.
 void CChessDoc::WriteLastPositionLog() const {
-    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", LastPositionLogText(*m_game));
+    LastGameHeader header;
+    header.result = g_nGameResult;
+    header.red = m_flags.players.PlayedBy(1);
+    header.black = m_flags.players.PlayedBy(0);
+    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", LastPositionLogText(*m_game, header));
+}
+
+void CChessDoc::ReplayLastGame(std::string_view log) {
+    m_game->Clear();
+    NewGame();
+    const LastGameHeader header = ReplayLastPositionLog(*m_game, log);
+    m_flags.players.SetGivenNames(header.red, header.black);
+    g_nGameResult = header.result;
+    // The clocks show the time each side took, as they did when the program closed; a game that
+    // goes on is charged on from there.
+    m_clocks.SetClocksFromMoveTimes(m_game->m_moveTime, m_game->m_nStartSide, m_game->m_nLastPly);
+    m_flags.Publish(*m_game);
 }
 
 bool CChessDoc::OpenRecord() {
