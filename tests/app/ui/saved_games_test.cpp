@@ -303,6 +303,7 @@ TEST_F(SavedGamesTest, AGameEndedByMateComesBackEndedWithItsPlayersAfterARestart
 
     Start();
     QApplication::processEvents();
+    SaveShot(app->Frame()->grab().toImage(), "restored_game_ended_by_mate");
     EXPECT_EQ(KeptOf(Doc().Game(), Doc().m_header, g_nGameResult).moves, played.moves);
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_EQ(app->Verdict()->Shown(), verdict);
