@@ -3,6 +3,8 @@
 // restart, a record continued by hand, and the players each saved record names.
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
+#include <QTextEdit>
 
 #include <filesystem>
 #include <memory>
@@ -13,12 +15,15 @@
 #include "app/frame_options.h"
 #include "app/ui/game_verdict_display.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/notation.h"
 #include "core/records/record.h"
 #include "play/game_record.h"
+#include "play/ui/chess_curve_bar.h"
 #include "shell_fixture.h"
+#include "view/ui/his_move_bar.h"
 
 namespace {
 namespace saved_games_test {
@@ -280,8 +285,8 @@ TEST_F(SavedGamesTest, AnAutomaticallySavedGameOpensFromItsFileUntilItIsAnnotate
     EXPECT_EQ(Doc().Game().m_comments[2], "mated");
 }
 
-// A game against the engine ended by mate and never saved: the next start brings it back ended,
-// as it was left. The verdict stands in the window, the board and the saved record name who
+// A game against the engine ended by mate, its last move annotated and never saved: the next start
+// brings it back ended, as it was left. The verdict stands in the window, the board and the saved record name who
 // played, the curve shows the engine's scores, the clocks the time each side took; a new game
 // then starts clean.
 TEST_F(SavedGamesTest, AGameEndedByMateComesBackEndedWithItsPlayersAfterARestart) {
@@ -299,12 +304,25 @@ TEST_F(SavedGamesTest, AGameEndedByMateComesBackEndedWithItsPlayersAfterARestart
     ASSERT_EQ(played.result, RESULT_REDWIN);
     const play::SideTimes took = play::MoveTimeTotals(Doc().Game());
     ASSERT_GT(took.red, 0) << "the engine's move took time";
+    // The user notes something on the mating move, in the box that shows its comment: the note
+    // joins the verdict stored there.
+    auto* box = app->Contents()->History()->findChild<QTextEdit*>("HisMoveText");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->toPlainText().startsWith(verdict)) << box->toPlainText().toStdString();
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(QStringLiteral(" note"));
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(box, &focusOut);
+    const std::string annotated = Doc().Game().m_comments[2];
+    EXPECT_EQ(annotated.substr(0, played.comments[2].size()), played.comments[2]);
+    EXPECT_TRUE(annotated.ends_with(" note")) << annotated;
     Stop();
 
     Start();
     QApplication::processEvents();
     SaveShot(app->Frame()->grab().toImage(), "restored_game_ended_by_mate");
     EXPECT_EQ(KeptOf(Doc().Game(), Doc().m_header, g_nGameResult).moves, played.moves);
+    EXPECT_EQ(Doc().Game().m_comments[2], annotated);
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_EQ(app->Verdict()->Shown(), verdict);
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(verdict)) << app->Frame()->windowTitle().toStdString();
