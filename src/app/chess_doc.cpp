@@ -260,9 +260,10 @@ int CChessDoc::NewGame() {
     return 1;
 }
 
-// The game for the next start: its current ply, its start position and the notation of every
-// recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
-// a CR before the line end. A log that cannot be written is skipped; the last one stays.
+// The game for the next start: its current ply, its start position, the notation of every
+// recorded move with its score, time and comment, who played it and how it ended. Lines end in
+// CR CR LF, as the program has always written them; readers drop a CR before the line end. A log
+// that cannot be written is skipped; the last one stays.
 void CChessDoc::WriteLastPositionLog() const {
     LastGameHeader header;
     header.result = g_nGameResult;

@@ -130,8 +130,7 @@ std::string LastPositionLogText(const CChessGame& game, const LastGameHeader& he
     }
     for (int ply = 0; ply < game.m_nLastPly; ++ply) {
         const std::string& comment = game.m_comments[ply];
-        if (!comment.empty())
-            text += QuotedLine(std::string(kCommentTag) + std::to_string(ply) + " ", comment) + eol;
+        if (!comment.empty()) text += QuotedLine(std::string(kCommentTag) + std::to_string(ply) + " ", comment) + eol;
     }
     if (!header.red.empty()) text += QuotedLine(kRedTag, header.red) + eol;
     if (!header.black.empty()) text += QuotedLine(kBlackTag, header.black) + eol;

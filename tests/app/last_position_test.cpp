@@ -122,7 +122,8 @@ TEST(LastPositionLog, ResultAndPlayersComeBackWithTheWholeGame) {
     EXPECT_EQ(ReplayLastPositionLog(restored, text), header);
     EXPECT_EQ(restored.m_nPly, 2);
 
-    const std::string withoutLastMove = text.substr(0, text.find(written->NotationAt(3))) + text.substr(text.find("[Red"));
+    const std::string withoutLastMove =
+        text.substr(0, text.find(written->NotationAt(3))) + text.substr(text.find("[Red"));
     CChessGame shorter;
     const LastGameHeader cut = ReplayLastPositionLog(shorter, withoutLastMove);
     EXPECT_EQ(shorter.m_nLastPly, 3);
