@@ -260,11 +260,28 @@ int CChessDoc::NewGame() {
     return 1;
 }
 
-// The game for the next start: its current ply, its start position and the notation of every
-// recorded move. Lines end in CR CR LF, as the program has always written them; readers drop
-// a CR before the line end. A log that cannot be written is skipped; the last one stays.
+// The game for the next start: its current ply, its start position, the notation of every
+// recorded move with its score, time and comment, who played it and how it ended. Lines end in
+// CR CR LF, as the program has always written them; readers drop a CR before the line end. A log
+// that cannot be written is skipped; the last one stays.
 void CChessDoc::WriteLastPositionLog() const {
-    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", LastPositionLogText(*m_game));
+    LastGameHeader header;
+    header.result = g_nGameResult;
+    header.red = m_flags.players.PlayedBy(1);
+    header.black = m_flags.players.PlayedBy(0);
+    platform::WriteFileSafely(ProgramFolder() + "lastpos.log", LastPositionLogText(*m_game, header));
+}
+
+void CChessDoc::ReplayLastGame(std::string_view log) {
+    m_game->Clear();
+    NewGame();
+    const LastGameHeader header = ReplayLastPositionLog(*m_game, log);
+    m_flags.players.SetGivenNames(header.red, header.black);
+    g_nGameResult = header.result;
+    // The clocks show the time each side took, as they did when the program closed; a game that
+    // goes on is charged on from there.
+    m_clocks.SetClocksFromMoveTimes(m_game->m_moveTime, m_game->m_nStartSide, m_game->m_nLastPly);
+    m_flags.Publish(*m_game);
 }
 
 bool CChessDoc::OpenRecord() {

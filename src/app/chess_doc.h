@@ -31,6 +31,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The record path of a game that has no file of its own.
@@ -99,6 +100,9 @@ public:
     // for the open command); a file that cannot be read is reported and leaves the start
     // position. True when the game was read.
     bool OpenRecord();
+    // The game the last-position log kept, in place of the new game: its moves and notes, who
+    // played it and how it ended, shown at the ply the user left it at.
+    void ReplayLastGame(std::string_view log);
     // The players of the record's header become human players, and the clocks take the header's
     // used times and time control; the sum of both used times in milliseconds.
     int ApplyHeaderPlayers();

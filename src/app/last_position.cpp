@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -25,6 +26,8 @@ bool NextLine(std::string_view& text, std::string& line) {
 }
 
 constexpr std::string_view kCommentTag = "[Comment ";
+constexpr std::string_view kRedTag = "[Red ";
+constexpr std::string_view kBlackTag = "[Black ";
 
 // One byte at a time: a GBK character's second byte may be a backslash, and it comes back as it
 // went out.
@@ -64,15 +67,36 @@ std::string UnescapedComment(std::string_view text) {
     return out;
 }
 
+// The text between the first quote and the line's closing "], unescaped; none when the line does
+// not end so.
+std::optional<std::string> QuotedText(std::string_view line) {
+    const std::size_t open = line.find('"');
+    if (open == std::string_view::npos || line.size() < open + 3 || line.substr(line.size() - 2) != "\"]")
+        return std::nullopt;
+    return UnescapedComment(line.substr(open + 1, line.size() - open - 3));
+}
+
+std::string QuotedLine(std::string_view tag, const std::string& text) {
+    return std::string(tag) + "\"" + EscapedComment(text) + "\"]";
+}
+
 // A comment line: its ply and its text; none for any other line.
 bool ReadCommentLine(std::string_view line, int& ply, std::string& comment) {
     if (line.substr(0, kCommentTag.size()) != kCommentTag) return false;
     line.remove_prefix(kCommentTag.size());
-    const std::size_t open = line.find('"');
-    if (open == std::string_view::npos || line.size() < open + 3 || line.substr(line.size() - 2) != "\"]") return false;
-    ply = std::atoi(std::string(line.substr(0, open)).c_str());
-    comment = UnescapedComment(line.substr(open + 1, line.size() - open - 3));
+    const std::optional<std::string> text = QuotedText(line);
+    if (!text) return false;
+    ply = std::atoi(std::string(line.substr(0, line.find('"'))).c_str());
+    comment = *text;
     return true;
+}
+
+// A player's line of the side the tag names.
+bool ReadPlayerLine(std::string_view line, std::string_view tag, std::string& name) {
+    if (line.substr(0, tag.size()) != tag) return false;
+    const std::optional<std::string> text = QuotedText(line.substr(tag.size()));
+    if (text) name = *text;
+    return text.has_value();
 }
 
 bool PlayLoggedMove(CChessGame& game, const std::string& line) {
@@ -94,7 +118,7 @@ std::string StartFen(const CChessGame& game) {
 
 }  // namespace
 
-std::string LastPositionLogText(const CChessGame& game) {
+std::string LastPositionLogText(const CChessGame& game, const LastGameHeader& header) {
     const char* const eol = "\r\r\n";
     // Line 2 is where the game began, not where it stands: the moves are replayed from it.
     std::string text = std::to_string(game.m_nPly) + eol;
@@ -106,25 +130,31 @@ std::string LastPositionLogText(const CChessGame& game) {
     }
     for (int ply = 0; ply < game.m_nLastPly; ++ply) {
         const std::string& comment = game.m_comments[ply];
-        if (!comment.empty())
-            text += std::string(kCommentTag) + std::to_string(ply) + " \"" + EscapedComment(comment) + "\"]" + eol;
+        if (!comment.empty()) text += QuotedLine(std::string(kCommentTag) + std::to_string(ply) + " ", comment) + eol;
     }
+    if (!header.red.empty()) text += QuotedLine(kRedTag, header.red) + eol;
+    if (!header.black.empty()) text += QuotedLine(kBlackTag, header.black) + eol;
+    // The count of moves ties the result to the whole game: a log cut short ended nowhere.
+    if (header.result != RESULT_NONE)
+        text += platform::FormatText("[Result %d %d]", header.result, game.m_nLastPly - 1) + eol;
     return text;
 }
 
-void ReplayLastPositionLog(CChessGame& game, std::string_view text) {
+LastGameHeader ReplayLastPositionLog(CChessGame& game, std::string_view text) {
+    LastGameHeader header;
     std::string line;
-    if (!NextLine(text, line)) return;
+    if (!NextLine(text, line)) return header;
     const int shownPly = std::atoi(line.c_str());
-    if (!NextLine(text, line)) return;
+    if (!NextLine(text, line)) return header;
     const std::size_t quote = line.find('"');
-    if (quote == std::string::npos || quote <= 1) return;
+    if (quote == std::string::npos || quote <= 1) return header;
     SetPosition(line.c_str() + quote + 1, &game);
     bool moves = true;
+    int result = RESULT_NONE, resultPlies = -1;
     while (NextLine(text, line)) {
         if (moves && PlayLoggedMove(game, line)) continue;
-        // The moves end at the first line that is none; only their scores, times and comments
-        // may follow.
+        // The moves end at the first line that is none; only what the log keeps beside them may
+        // follow.
         moves = false;
         int ply = 0, score = 0, time = 0;
         std::string comment;
@@ -133,9 +163,14 @@ void ReplayLastPositionLog(CChessGame& game, std::string_view text) {
             game.m_score[ply] = score;
             game.m_moveTime[ply] = time;
         }
+        ReadPlayerLine(line, kRedTag, header.red);
+        ReadPlayerLine(line, kBlackTag, header.black);
+        std::sscanf(line.c_str(), "[Result %d %d]", &result, &resultPlies);
     }
+    if (resultPlies == game.m_nPly - 1 && result >= RESULT_REDWIN && result <= RESULT_BLACKWIN) header.result = result;
     game.m_nLastPly = game.m_nPly;
     while (game.m_nPly > shownPly && game.m_nPly > 1) game.UndoMove();
+    return header;
 }
 
 bool RecordFileHoldsGame(const std::string& path, const CChessGame& game) {

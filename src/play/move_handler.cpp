@@ -356,6 +356,10 @@ int MoveHandler::EndGame() {
     }
     m_text = AppendSummary(m_text, score, times);
     game.m_comments[game.m_nPly - 1] = m_text;
+    // The last move's comment box shows what is stored for it now: a note the user types there
+    // after the end goes with the verdict, not in place of it.
+    m_p.bus.Send(m_p.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game),
+                 game.m_nPly);
     // Whatever else shows it, the user always sees how the game ended.
     m_p.bus.Post(m_p.windows.verdict, platform::UM_GAMEVERDICT, 0, 0, m_text);
     // The saved record gives the times the game took, not those of the clocks made ready for

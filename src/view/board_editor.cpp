@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
@@ -205,7 +206,9 @@ void BoardEditor::TruncateGame(bool bRecountClocks) {
     m_copy.ply = m_game.m_nPly;
     m_copy.lastPly = m_game.m_nLastPly;
     bus.Send(m_hooks.history, platform::UM_HISMOVE_SHOW, game, m_game.m_nPly);
-    g_nGameResult = RESULT_NONE;
+    // The moves that ended the game are gone: the game goes on, so its verdict no longer holds.
+    if (g_nGameResult.exchange(RESULT_NONE) != RESULT_NONE)
+        bus.Post(m_hooks.verdict, platform::UM_GAMEVERDICT, 0, 0, std::string());
     Call(m_hooks.playNewGameSound);
     Call(m_hooks.documentSaved);
     Call(m_hooks.repaint);

@@ -42,6 +42,7 @@ public:
         std::function<void(const char* gbk)> tell;  // a message box
         std::function<int()> linkPly;               // the ply the screen link last synchronised
         std::function<void()> analysisMode;         // command 32807 posted to the main frame
+        platform::MessageTarget* verdict = nullptr;  // shows how the game ended: told that it goes on
     };
 
     // boardFlip: the program's one orientation word, which the board's play and the panes read.

@@ -112,4 +112,27 @@ TEST(LastPositionLog, ScoresTimesAndCommentsComeBackWithTheirPlies) {
     EXPECT_EQ(shorter.m_moveTime[3], 0);
 }
 
+// How the game ended and who played it come back with it, names escaped like comments; a log
+// cut short is not the game that ended so, and a log written before it kept them gives none.
+TEST(LastPositionLog, ResultAndPlayersComeBackWithTheWholeGame) {
+    const auto written = Game(START_FEN, {"h2e2", "h9g7", "h0g2"}, 2);
+    const LastGameHeader header{RESULT_BLACKWIN, "Fairy-Stockfish \"x\" \x95\x5C", ""};
+    const std::string text = LastPositionLogText(*written, header);
+    CChessGame restored;
+    EXPECT_EQ(ReplayLastPositionLog(restored, text), header);
+    EXPECT_EQ(restored.m_nPly, 2);
+
+    const std::string withoutLastMove =
+        text.substr(0, text.find(written->NotationAt(3))) + text.substr(text.find("[Red"));
+    CChessGame shorter;
+    const LastGameHeader cut = ReplayLastPositionLog(shorter, withoutLastMove);
+    EXPECT_EQ(shorter.m_nLastPly, 3);
+    EXPECT_EQ(cut.result, RESULT_NONE);
+    EXPECT_EQ(cut.red, header.red);
+
+    CChessGame old;
+    EXPECT_EQ(ReplayLastPositionLog(old, LastPositionLogText(*written)), LastGameHeader{});
+    EXPECT_EQ(old.m_nLastPly, 4);
+}
+
 }  // namespace

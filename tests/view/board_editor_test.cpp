@@ -33,7 +33,8 @@ protected:
         history = std::make_unique<platform::RecordingTarget>();
         books = std::make_unique<platform::RecordingTarget>();
         cloud = std::make_unique<platform::RecordingTarget>();
-        for (platform::RecordingTarget* target : {history.get(), books.get(), cloud.get()})
+        verdict = std::make_unique<platform::RecordingTarget>();
+        for (platform::RecordingTarget* target : {history.get(), books.get(), cloud.get(), verdict.get()})
             platform::MainBus().Attach(*target);
         game = std::make_unique<CChessGame>();
         requests.clear();
@@ -45,6 +46,7 @@ protected:
         hooks.history = history.get();
         hooks.bookMoves = books.get();
         hooks.cloud = cloud.get();
+        hooks.verdict = verdict.get();
         hooks.windowRect = [this] { return window; };
         hooks.setWindowRect = [this](const WindowRect& r) { window = r; };
         hooks.showClocks = [this](bool shown) { clocksShown = shown; };
@@ -66,7 +68,8 @@ protected:
         editor = std::make_unique<BoardEditor>(*game, copy, flip, hooks);
     }
     void TearDown() override {
-        for (platform::RecordingTarget* target : {history.get(), books.get(), cloud.get()})
+        platform::MainBus().DispatchPending();
+        for (platform::RecordingTarget* target : {history.get(), books.get(), cloud.get(), verdict.get()})
             platform::MainBus().Detach(*target);
         ResetSharedWords();
     }
@@ -89,7 +92,7 @@ protected:
     std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
     ViewCopy copy;
     std::atomic<int> flip{0};  // the orientation word
-    std::unique_ptr<platform::RecordingTarget> history, books, cloud;
+    std::unique_ptr<platform::RecordingTarget> history, books, cloud, verdict;
     WindowRect window{100, 10, 570, 710};
     bool clocksShown = true;
     int newGames = 0, newPositions = 0, recounts = 0, linkPly = 0;
@@ -274,13 +277,21 @@ TEST_F(BoardEditorTest, TakeBackAndTruncation) {
         EXPECT_EQ(game->m_nLastPly, c.lastPly);
         EXPECT_EQ(copy.lastPly, c.lastPly);
         for (int ply = c.lastPly; ply < last; ++ply) EXPECT_EQ(game->m_history[ply], 0u) << ply;
+        platform::MainBus().DispatchPending();
         if (c.lastPly < last) {
             EXPECT_EQ(history->Ids(),
                       (std::vector<unsigned>{platform::UM_HISMOVE_TRUNCATE, platform::UM_HISMOVE_SHOW}));
             EXPECT_EQ(g_nGameResult, RESULT_NONE);
             EXPECT_EQ(recounts, c.takeBack ? 1 : 0);
+            // The game goes on: the window that showed how it ended shows it no more.
+            ASSERT_EQ(verdict->Ids(), (std::vector<unsigned>{platform::UM_GAMEVERDICT}));
+            const auto records = verdict->Records();
+            const auto* text = std::any_cast<std::string>(&records[0].message.payload);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(*text, "");
         } else {
             EXPECT_TRUE(history->Ids().empty());
+            EXPECT_TRUE(verdict->Ids().empty());
         }
     }
 }

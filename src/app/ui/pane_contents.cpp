@@ -43,7 +43,8 @@ private:
 
 }  // namespace
 
-PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& view, WorkspaceStore& store)
+PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& view, WorkspaceStore& store,
+                           platform::MessageTarget* verdict)
     : m_layout(std::make_unique<StoreLayoutValues>(store)) {
     auto engineSides = [&document] { return document.Ctrl().m_nEngineSides.load(); };
     auto minimised = [&frame] { return frame.isMinimized(); };
@@ -72,6 +73,7 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
     hooks.auxBook = frame.Pane(kAuxBookPane);
     hooks.gameDb = frame.Pane(kGameDbPane);
     hooks.cloud = frame.Pane(kCloudPane);
+    hooks.verdict = verdict;
     hooks.newGame = [&document] { document.NewGame(); };
     hooks.newPosition = [&view] { platform::MainBus().SendCommand(&view, platform::ID_VIEW_NEWPOSITION); };
     hooks.rebuildBookLists = [&document] { RefreshBookLists(document.Game(), document.Books()); };

@@ -13,10 +13,15 @@ class CMainFrame;
 class LayoutValues;
 class ViewClipboardCommands;
 class WorkspaceStore;
+namespace platform {
+class MessageTarget;
+}
 
 class PaneContents {
 public:
-    PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& view, WorkspaceStore& store);
+    // verdict: the window that shows how the last game ended.
+    PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& view, WorkspaceStore& store,
+                 platform::MessageTarget* verdict);
     ~PaneContents();
 
     CHisMoveBar* History() const { return m_history; }

@@ -3,6 +3,8 @@
 // restart, a record continued by hand, and the players each saved record names.
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
+#include <QTextEdit>
 
 #include <filesystem>
 #include <memory>
@@ -13,11 +15,15 @@
 #include "app/frame_options.h"
 #include "app/ui/game_verdict_display.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/pane_contents.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/notation.h"
 #include "core/records/record.h"
+#include "play/game_record.h"
+#include "play/ui/chess_curve_bar.h"
 #include "shell_fixture.h"
+#include "view/ui/his_move_bar.h"
 
 namespace {
 namespace saved_games_test {
@@ -277,6 +283,67 @@ TEST_F(SavedGamesTest, AnAutomaticallySavedGameOpensFromItsFileUntilItIsAnnotate
     Start();
     EXPECT_EQ(Doc().Game().m_nLastPly, 3);
     EXPECT_EQ(Doc().Game().m_comments[2], "mated");
+}
+
+// A game against the engine ended by mate, its last move annotated and never saved: the next start
+// brings it back ended, as it was left. The verdict stands in the window, the board and the saved record name who
+// played, the curve shows the engine's scores, the clocks the time each side took; a new game
+// then starts clean.
+TEST_F(SavedGamesTest, AGameEndedByMateComesBackEndedWithItsPlayersAfterARestart) {
+    SettingFile().WriteSettingInt("ChessRule", "AutoRule", 0);
+    SettingFile().WriteSettingInt("Engines", "AutoRestore", 1);
+    Start();
+    QApplication::clipboard()->setText(QString::fromLatin1(kKingHeld));
+    app->Frame()->OnCommand(57637);
+    ASSERT_NO_FATAL_FAILURE(LetFairyStockfishPlay(SIDE_RED));
+    ASSERT_NO_FATAL_FAILURE(ClickMove(IccsToMove("i3i2")));
+    ASSERT_TRUE(PumpUntil([&] { return !app->Verdict()->Shown().isEmpty(); })) << "ply " << Doc().PlayedPly();
+    const std::string engine = Doc().Ctrl().m_cur[1].m_strName;
+    const QString verdict = app->Verdict()->Shown();
+    const Kept played = KeptOf(Doc().Game(), Doc().m_header, g_nGameResult);
+    ASSERT_EQ(played.result, RESULT_REDWIN);
+    const play::SideTimes took = play::MoveTimeTotals(Doc().Game());
+    ASSERT_GT(took.red, 0) << "the engine's move took time";
+    // The user notes something on the mating move, in the box that shows its comment: the note
+    // joins the verdict stored there.
+    auto* box = app->Contents()->History()->findChild<QTextEdit*>("HisMoveText");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->toPlainText().startsWith(verdict)) << box->toPlainText().toStdString();
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(QStringLiteral(" note"));
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(box, &focusOut);
+    const std::string annotated = Doc().Game().m_comments[2];
+    EXPECT_EQ(annotated.substr(0, played.comments[2].size()), played.comments[2]);
+    EXPECT_TRUE(annotated.ends_with(" note")) << annotated;
+    Stop();
+
+    Start();
+    QApplication::processEvents();
+    SaveShot(app->Frame()->grab().toImage(), "restored_game_ended_by_mate");
+    EXPECT_EQ(KeptOf(Doc().Game(), Doc().m_header, g_nGameResult).moves, played.moves);
+    EXPECT_EQ(Doc().Game().m_comments[2], annotated);
+    EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
+    EXPECT_EQ(app->Verdict()->Shown(), verdict);
+    EXPECT_TRUE(app->Frame()->windowTitle().startsWith(verdict)) << app->Frame()->windowTitle().toStdString();
+    EXPECT_EQ(View().ShownNames(), (PlayerNames{"Player", engine}));
+    EXPECT_EQ(app->Contents()->Curve()->Count(), 2);
+    EXPECT_EQ(Doc().Clocks().m_nUsed[1], took.red);
+    EXPECT_EQ(Doc().Clocks().m_nUsed[0], took.black);
+    ASSERT_TRUE(Doc().OnSaveDocument(folder.file("restored.pgn")));
+    auto read = std::make_unique<CChessGame>();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(*read, folder.file("restored.pgn")).ok);
+    EXPECT_EQ(record.m_nResult, RESULT_REDWIN);
+    EXPECT_EQ(record.m_strRed, engine);
+    EXPECT_EQ(record.m_strBlack, "Player");
+
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
+    QApplication::processEvents();
+    EXPECT_EQ(g_nGameResult, RESULT_NONE);
+    EXPECT_TRUE(app->Verdict()->Shown().isEmpty());
+    EXPECT_EQ(View().ShownNames(), (PlayerNames{"Player", "Player"}));
 }
 
 }  // namespace saved_games_test
