@@ -14,6 +14,7 @@
 #include "app/ui/main_frame.h"
 #include "book/book_file.h"
 #include "book/book_slot.h"
+#include "book/book_slots.h"
 #include "book/ui/book_moves_pane.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -123,6 +124,36 @@ TEST_F(BookPanesInFrame, ShowingABookPaneFromTheMenuBringsItsTabToTheFront) {
         const QString caption = frame->Pane(id)->windowTitle();
         EXPECT_EQ(frontTab(caption), caption.toStdString()) << id;
     }
+}
+
+// Closed by the button on its own title bar, the auxiliary pane is as closed as by the menu: its
+// lookups pause, and the next start leaves it closed (it came back at every start).
+TEST_F(BookPanesInFrame, TheAuxiliaryPaneClosedByItsOwnButtonStaysClosedAfterARestart) {
+    ListBook();
+    Start();
+    CMainFrame* frame = app->Frame();
+    frame->OnCommand(33118);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->Pane(33118)->isVisibleTo(frame));
+    ASSERT_EQ(g_bPauseAuxBook, 0);
+    // Behind another tab it is still open.
+    frame->tabifyDockWidget(frame->Pane(32800), frame->Pane(33118));
+    frame->Pane(32800)->raise();
+    QApplication::processEvents();
+    EXPECT_EQ(g_bPauseAuxBook, 0);
+    frame->Pane(33118)->raise();
+    frame->Pane(33118)->close();
+    QApplication::processEvents();
+    EXPECT_EQ(g_bPauseAuxBook, 1);
+    Stop();
+    Start();
+    EXPECT_FALSE(app->Frame()->Pane(33118)->isVisibleTo(app->Frame()));
+    EXPECT_EQ(g_bPauseAuxBook, 1);
+    // The menu shows it again.
+    app->Frame()->OnCommand(33118);
+    QApplication::processEvents();
+    EXPECT_EQ(g_bPauseAuxBook, 0);
+    EXPECT_TRUE(app->Frame()->Pane(33118)->isVisibleTo(app->Frame()));
 }
 
 }  // namespace
