@@ -170,6 +170,20 @@ bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
     return true;
 }
 
+// In a symmetric position the mirror pair is the mirror-image move, another move.
+bool CBookSlot::FindMoveRow(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
+    return FindRow(key, move) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
+}
+
+bool CBookSlot::HoldsMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
+    if (!IsOpen()) return false;
+    try {
+        return FindMoveRow(key, move, mirrorKey, mirrorMove);
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
 std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey mirrorKey) {
     std::vector<PositionRow> rows;
     const bool symmetric = key == mirrorKey;
@@ -203,10 +217,8 @@ bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
     try {
         SqliteTransaction transaction(m_db);
         // A move stored under either key is already in the book: the lookup shows that row and an
-        // update reaches it, so a second row would only hide behind the first. In a symmetric
-        // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
-        bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
-        if (!stored)
+        // update reaches it, so a second row would only hide behind the first.
+        if (!FindMoveRow(key, row.wMove, mirrorKey, mirrorMove))
             WriteRow(book_sql::kInsertRow, key, row.wMove, {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid},
                      std::string(MemoOf(row)));
         transaction.commit();

@@ -79,6 +79,10 @@ public:
     // past the count are left undefined.
     int QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows);
 
+    // Whether the book holds a row for the move, under the key or as the mirrored move under the
+    // mirror key; false when closed or unreadable.
+    bool HoldsMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
+
     // The write operations return false when the slot is closed, the book's table or indexes are
     // damaged (checked once, before the first write) or a statement fails; a failed operation is
     // rolled back whole.
@@ -113,6 +117,7 @@ private:
         std::string commentUtf8;
     };
     bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
+    bool FindMoveRow(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
     // Every row of the key and (when it differs) of the mirror key, in one statement.
     std::vector<PositionRow> PositionRows(BookKey key, BookKey mirrorKey);
     void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;

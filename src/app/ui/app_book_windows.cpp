@@ -83,6 +83,7 @@ void CChessApp::InstallBookPanes() {
     auto* mainPane = new CCurMoveBar(BookListKind::Main, services, mainDock);
     auto* auxPane = new CCurMoveBar(BookListKind::Aux, services, auxDock);
     mainPane->SetOtherPane(auxPane);
+    auxPane->SetOtherPane(mainPane);
     mainDock->SetContents(mainPane, mainPane);
     auxDock->SetContents(auxPane, auxPane);
     InstallCloudPane();
