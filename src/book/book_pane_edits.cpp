@@ -51,8 +51,11 @@ BookEditResult ApplyBookEdit(CChessGame& game, std::span<CBookSlot> slots, const
         CBookSlot& book = slots[static_cast<size_t>(edit.slot)];
         // The list shows one book's rows; an insert may go to another book, which may hold the
         // move already. Its row is kept, so the values typed in are not written.
-        if (edit.kind == BookEditKind::Insert &&
-            book.HoldsMove(game.m_key, edit.row.wMove, game.m_mirrorKey, MirrorBookMove(edit.row.wMove)))
+        const bool held = edit.kind == BookEditKind::Insert &&
+                          book.HoldsMove(game.m_key, edit.row.wMove, game.m_mirrorKey, MirrorBookMove(edit.row.wMove));
+        if (book.FileGone())
+            result = BookEditResult::FileGone;
+        else if (held)
             result = BookEditResult::AlreadyThere;
         else
             result = RunEdit(book, game, edit) ? BookEditResult::Written : BookEditResult::Failed;

@@ -27,6 +27,7 @@ enum class BookEditResult {
     Written,       // the book holds the change
     NotApplied,    // the row belongs to another position, or the book is not open: nothing written
     AlreadyThere,  // an insert into a book that holds the move already: its row stays as it is
+    FileGone,      // the book's file was deleted or replaced since it was opened: nothing written
     Failed,        // the book refused the write; it holds what it held before
 };
 

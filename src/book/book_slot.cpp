@@ -92,7 +92,7 @@ void CBookSlot::Close() {
 }
 
 bool CBookSlot::Writable() {
-    if (!IsOpen()) return false;
+    if (!IsOpen() || FileGone()) return false;
     if (!m_soundIndexes) {
         try {
             SqliteQuery check = m_db.query("PRAGMA integrity_check(qvvyn);");

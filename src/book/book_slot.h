@@ -71,6 +71,9 @@ public:
     void Open(const std::string& name);
     void Close();
     bool IsOpen() const { return m_db.isOpen(); }
+    // The open book's file was deleted or replaced while open: it still reads as it was, but a
+    // write would go to a file no longer there.
+    bool FileGone() const { return m_db.mainFileMoved(); }
 
     // The rows stored under the key, at most 128, into rows the caller has zeroed.
     int QueryMoves(BookKey key, BookMove* rows);
@@ -83,9 +86,9 @@ public:
     // mirror key; false when closed or unreadable.
     bool HoldsMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
 
-    // The write operations return false when the slot is closed, the book's table or indexes are
-    // damaged (checked once, before the first write) or a statement fails; a failed operation is
-    // rolled back whole.
+    // The write operations return false when the slot is closed, its file is gone, the book's
+    // table or indexes are damaged (checked once, before the first write) or a statement fails; a
+    // failed operation is rolled back whole.
     bool InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);

@@ -538,6 +538,8 @@ BookEditResult CCurMoveBar::RunBookEdit(const BookEdit& edit) {
     RunWithBusyWindow(m_services.busy, [&] { result = ApplyBookEdit(*m_services.game, m_services.books, edit); });
     m_writing = false;
     if (result == BookEditResult::Failed) Tell("写入开局库失败，开局库保持原样！", platform::Icon::Warning);
+    if (result == BookEditResult::FileGone)
+        Tell("开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。", platform::Icon::Warning);
     if (result == BookEditResult::AlreadyThere) Tell("开局库中已经存在此记录，无需插入！", platform::Icon::None);
     return result;
 }

@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "base/shared_words.h"
+#include "book/book_file.h"
 #include "book/book_fixture.h"
 #include "book/book_lookup.h"
 #include "book/ui/book_moves_model.h"
@@ -282,6 +284,25 @@ TEST_F(BookPanes, AnInsertIntoAnotherBookThatHoldsTheMoveKeepsItsRowAndSaysSo) {
     EXPECT_EQ(StoredRow("second.vyn", "h0g2"), kept);
     EXPECT_EQ(StoredRow("main.vyn", "h0g2"), "");
     EXPECT_EQ(Asked(), (std::vector<std::string>{"开局库中已经存在此记录，无需插入！"}));
+}
+
+// A book file deleted or replaced while the program holds it open still reads as it was, but a
+// write went to the old file and its log, lost for good or read later as the new file's log. The
+// pane writes nothing and says why.
+TEST_F(BookPanes, ABookFileReplacedWhileOpenIsNotWrittenAndTheUserIsTold) {
+    {
+        ASSERT_TRUE(CreateBookFile(Path("fresh.vyn")));
+        CBookSlot fresh;
+        fresh.Open(Path("fresh.vyn"));
+        ASSERT_TRUE(fresh.IsOpen());
+        const BookMove row = BookRow(IccsToMove("h2e2"), 10, 3, 2, 5, 1);
+        ASSERT_TRUE(fresh.InsertMove(game->m_key, row, game->m_mirrorKey, MirrorBookMove(row.wMove)));
+    }
+    std::filesystem::rename(Path("fresh.vyn"), Path("main.vyn"));
+    Choose(mainPane, RowOf(mainPane, "h2e2"));
+    Key(mainPane, Qt::Key_N);
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。"}));
+    EXPECT_EQ(StoredRow("main.vyn", "h2e2"), "10|3|2|5|1\n");
 }
 
 TEST_F(BookPanes, CommandsOnRowsThatCannotTakeThemSaySo) {
