@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/ui/main_frame.h"
+#include "book/ui/cloud_book_pane.h"
 #include "online/ui/lan_settings_dialog.h"
+#include "platform/window_messages.h"
 #include "shell_fixture.h"
 #include "view/ui/board_set_dialog.h"
 
@@ -312,6 +314,32 @@ TEST_F(LooksTest, SliderTickMarksShowOnEveryLook) {
             SCOPED_TRACE(band.x());
             EXPECT_GE(looks_test::StrongestContrast(picture, band, window), 3.0);
         }
+    }
+}
+
+// The cloud pane says in red above its grid why a question brought no rows; its dark red could
+// not be read on the black look's dark grey.
+TEST_F(LooksTest, TheCloudPanesFailureLineReadsOnEveryLook) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    frame->OnCommand(33083);
+    QApplication::processEvents();
+    QWidget* pane = frame->Pane(33083)->widget();
+    auto* line = pane->findChild<QLabel*>();
+    ASSERT_NE(line, nullptr);
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        // No cloud host is set: the line says so.
+        platform::MainBus().Send(frame->Pane(33083), platform::UM_CLOUD_QUERY, 0, CNetVynBar::kForcedQuery);
+        QApplication::processEvents();
+        ASSERT_TRUE(line->isVisible());
+        ASSERT_FALSE(line->text().isEmpty());
+        const QImage picture = pane->grab().toImage();
+        SaveShot(picture, "looks_cloud_failure_" + std::to_string(look));
+        const QColor window = pane->palette().color(QPalette::Window);
+        EXPECT_GE(looks_test::StrongestContrast(picture, line->geometry(), window), 4.5);
     }
 }
 
