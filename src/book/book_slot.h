@@ -57,7 +57,7 @@ public:
     // Book types of the book list.
     static constexpr int kOwnBook = 0;
     static constexpr int kGorseBook = 1;
-    static constexpr int kFlippedBook = 2;  // stored with the board's rows reversed
+    static constexpr int kFlippedBook = 2;  // stored with the board's rows reversed, read and written so
 
     CBookSlot();
     ~CBookSlot();
@@ -119,6 +119,8 @@ private:
         StoredRow row;
         std::string commentUtf8;
     };
+    // The move as the file holds it, or as the board has it when given the stored move.
+    unsigned StoredMove(unsigned move) const;
     bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
     bool FindMoveRow(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
     // Every row of the key and (when it differs) of the mirror key, in one statement.
