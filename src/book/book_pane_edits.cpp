@@ -38,7 +38,7 @@ bool RunEdit(CBookSlot& book, const CChessGame& game, const BookEdit& edit) {
 
 }  // namespace
 
-BookEditResult ApplyBookEdit(CChessGame& game, std::span<CBookSlot> slots, BookListKind pane, const BookEdit& edit) {
+BookEditResult ApplyBookEdit(CChessGame& game, std::span<CBookSlot> slots, const BookEdit& edit) {
     std::lock_guard lock(g_csBookMoves);
     game.ComputeKeys();
     BookEditResult result = BookEditResult::NotApplied;
@@ -47,9 +47,21 @@ BookEditResult ApplyBookEdit(CChessGame& game, std::span<CBookSlot> slots, BookL
     const bool keyFits = !edit.keyTest || edit.kind == BookEditKind::Purge || edit.row.nKey == game.m_key ||
                          edit.row.nKey == game.m_mirrorKey;
     if (keyFits && edit.slot >= 0 && edit.slot < static_cast<int>(slots.size()) &&
-        slots[static_cast<size_t>(edit.slot)].IsOpen())
-        result = RunEdit(slots[static_cast<size_t>(edit.slot)], game, edit) ? BookEditResult::Written
-                                                                            : BookEditResult::Failed;
-    RebuildPaneLists(game, slots, pane);
+        slots[static_cast<size_t>(edit.slot)].IsOpen()) {
+        CBookSlot& book = slots[static_cast<size_t>(edit.slot)];
+        // The list shows one book's rows; an insert may go to another book, which may hold the
+        // move already. Its row is kept, so the values typed in are not written.
+        const bool held = edit.kind == BookEditKind::Insert &&
+                          book.HoldsMove(game.m_key, edit.row.wMove, game.m_mirrorKey, MirrorBookMove(edit.row.wMove));
+        if (book.FileGone())
+            result = BookEditResult::FileGone;
+        else if (held)
+            result = BookEditResult::AlreadyThere;
+        else
+            result = RunEdit(book, game, edit) ? BookEditResult::Written : BookEditResult::Failed;
+    }
+    // Both lists, whichever pane made the change: the auxiliary book may be the one the main
+    // list shows, and the engine's book move is chosen from the main list.
+    RefreshBookLists(game, slots);
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the book panes do to a book: mark a move allowed or not, edit, insert or delete its row,
-// and purge the not-allowed rows, each followed by the rebuild of the pane's list. The pane
+// and purge the not-allowed rows, each followed by the rebuild of the book lists. The pane
 // decides which book and row; these run the change under the book-list lock.
 #include <span>
 
@@ -24,15 +24,16 @@ struct BookEdit {
 };
 
 enum class BookEditResult {
-    Written,     // the book holds the change
-    NotApplied,  // the row belongs to another position, or the book is not open: nothing written
-    Failed,      // the book refused the write; it holds what it held before
+    Written,       // the book holds the change
+    NotApplied,    // the row belongs to another position, or the book is not open: nothing written
+    AlreadyThere,  // an insert into a book that holds the move already: its row stays as it is
+    FileGone,      // the book's file was deleted or replaced since it was opened: nothing written
+    Failed,        // the book refused the write; it holds what it held before
 };
 
-// Runs the change and rebuilds the lists the pane shows (the main pane both lists, the auxiliary
-// pane its own), all under the book-list lock. The game's mirror key is recomputed from the
-// board first, as a position set up by hand may not have it.
-BookEditResult ApplyBookEdit(CChessGame& game, std::span<CBookSlot> slots, BookListKind pane, const BookEdit& edit);
+// Runs the change and rebuilds both book lists, all under the book-list lock. The game's mirror
+// key is recomputed from the board first, as a position set up by hand may not have it.
+BookEditResult ApplyBookEdit(CChessGame& game, std::span<CBookSlot> slots, const BookEdit& edit);
 
 // Rebuilds the lists a pane shows after it changed a book or its choice, under the lock.
 void RebuildPaneLists(CChessGame& game, std::span<CBookSlot> slots, BookListKind pane);

@@ -92,7 +92,7 @@ void CBookSlot::Close() {
 }
 
 bool CBookSlot::Writable() {
-    if (!IsOpen()) return false;
+    if (!IsOpen() || FileGone()) return false;
     if (!m_soundIndexes) {
         try {
             SqliteQuery check = m_db.query("PRAGMA integrity_check(qvvyn);");
@@ -104,6 +104,11 @@ bool CBookSlot::Writable() {
     return *m_soundIndexes;
 }
 
+// A book of type 2 holds its moves with the board's rows reversed; turning them is its own
+// inverse, so the same turn maps a move to its stored form and back. Writes turn them too: a
+// row written as the board has it was found by no edit and read back as another move.
+unsigned CBookSlot::StoredMove(unsigned move) const { return m_nType == kFlippedBook ? FlipBookMoveRows(move) : move; }
+
 void CBookSlot::ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const {
     SetMemo(row, StoredComment(found));
     row.nKey = key;
@@ -113,7 +118,7 @@ void CBookSlot::ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) co
     row.nLost = found.getIntField(kLost);
     row.nTotal = row.nWin + found.getIntField(kDraw) + row.nLost;
     row.sValid = static_cast<std::int16_t>(found.getIntField(kValid));
-    if (m_nType == kFlippedBook) row.wMove = FlipBookMoveRows(row.wMove);
+    row.wMove = static_cast<std::uint16_t>(StoredMove(row.wMove));
 }
 
 SqliteQuery CBookSlot::RowsOf(BookKey key, std::optional<BookKey> mirrorKey) noexcept {
@@ -155,7 +160,7 @@ int CBookSlot::QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* ro
 bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
     SqliteStatement& statement = m_db.cachedStatement(book_sql::kSelectRow);
     book_sql::BindKey(statement, 1, key);
-    statement.bind(2, std::int64_t{move});
+    statement.bind(2, std::int64_t{StoredMove(move)});
     SqliteQuery found = statement.query();
     // Taking a failed read for "no row" would store a second row for a move the book has.
     if (found.failed()) throw SqliteError(0, "reading a row of the book failed");
@@ -170,6 +175,20 @@ bool CBookSlot::FindRow(BookKey key, unsigned move, StoredRow* row) {
     return true;
 }
 
+// In a symmetric position the mirror pair is the mirror-image move, another move.
+bool CBookSlot::FindMoveRow(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
+    return FindRow(key, move) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
+}
+
+bool CBookSlot::HoldsMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove) {
+    if (!IsOpen()) return false;
+    try {
+        return FindMoveRow(key, move, mirrorKey, mirrorMove);
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
 std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey mirrorKey) {
     std::vector<PositionRow> rows;
     const bool symmetric = key == mirrorKey;
@@ -177,7 +196,7 @@ std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey
     for (; !found.eof(); found.nextRow()) {
         PositionRow& r = rows.emplace_back();
         r.part = symmetric ? 0 : found.getIntField(kPart) != 0;
-        r.move = static_cast<unsigned>(found.getIntField(kMove));
+        r.move = StoredMove(static_cast<unsigned>(found.getIntField(kMove)));
         r.row = {
             found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
         r.commentUtf8 = found.getStringField(kMemo);
@@ -191,7 +210,7 @@ void CBookSlot::WriteRow(const std::string& sql, BookKey key, unsigned move, std
                          const std::string& gbkComment) {
     SqliteStatement& statement = m_db.cachedStatement(sql);
     book_sql::BindKey(statement, 1, key);
-    statement.bind(2, std::int64_t{move});
+    statement.bind(2, std::int64_t{StoredMove(move)});
     int parameter = 3;
     for (int value : values) statement.bind(parameter++, std::int64_t{value});
     BindComment(statement, parameter, gbkComment);
@@ -203,10 +222,8 @@ bool CBookSlot::InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, 
     try {
         SqliteTransaction transaction(m_db);
         // A move stored under either key is already in the book: the lookup shows that row and an
-        // update reaches it, so a second row would only hide behind the first. In a symmetric
-        // position the mirror pair is the mirror-image move, another move, which is no reason to refuse.
-        bool stored = FindRow(key, row.wMove) || (key != mirrorKey && FindRow(mirrorKey, mirrorMove));
-        if (!stored)
+        // update reaches it, so a second row would only hide behind the first.
+        if (!FindMoveRow(key, row.wMove, mirrorKey, mirrorMove))
             WriteRow(book_sql::kInsertRow, key, row.wMove, {row.nScore, row.nWin, DrawsOf(row), row.nLost, row.sValid},
                      std::string(MemoOf(row)));
         transaction.commit();
@@ -263,7 +280,7 @@ bool CBookSlot::DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsign
 void CBookSlot::DeleteRow(BookKey key, unsigned move) {
     SqliteStatement& statement = m_db.cachedStatement(book_sql::kDeleteRow);
     book_sql::BindKey(statement, 1, key);
-    statement.bind(2, std::int64_t{move});
+    statement.bind(2, std::int64_t{StoredMove(move)});
     statement.execDML();
 }
 

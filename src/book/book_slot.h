@@ -57,7 +57,7 @@ public:
     // Book types of the book list.
     static constexpr int kOwnBook = 0;
     static constexpr int kGorseBook = 1;
-    static constexpr int kFlippedBook = 2;  // stored with the board's rows reversed
+    static constexpr int kFlippedBook = 2;  // stored with the board's rows reversed, read and written so
 
     CBookSlot();
     ~CBookSlot();
@@ -71,6 +71,9 @@ public:
     void Open(const std::string& name);
     void Close();
     bool IsOpen() const { return m_db.isOpen(); }
+    // The open book's file was deleted or replaced while open: it still reads as it was, but a
+    // write would go to a file no longer there.
+    bool FileGone() const { return m_db.mainFileMoved(); }
 
     // The rows stored under the key, at most 128, into rows the caller has zeroed.
     int QueryMoves(BookKey key, BookMove* rows);
@@ -79,9 +82,13 @@ public:
     // past the count are left undefined.
     int QueryMovesWithMirror(BookKey key, BookKey mirrorKey, BookMove* rows, int* mirrorRows);
 
-    // The write operations return false when the slot is closed, the book's table or indexes are
-    // damaged (checked once, before the first write) or a statement fails; a failed operation is
-    // rolled back whole.
+    // Whether the book holds a row for the move, under the key or as the mirrored move under the
+    // mirror key; false when closed or unreadable.
+    bool HoldsMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
+
+    // The write operations return false when the slot is closed, its file is gone, the book's
+    // table or indexes are damaged (checked once, before the first write) or a statement fails; a
+    // failed operation is rolled back whole.
     bool InsertMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool UpdateMove(BookKey key, const BookMove& row, BookKey mirrorKey, unsigned mirrorMove);
     bool DeleteMove(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
@@ -112,7 +119,10 @@ private:
         StoredRow row;
         std::string commentUtf8;
     };
+    // The move as the file holds it, or as the board has it when given the stored move.
+    unsigned StoredMove(unsigned move) const;
     bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
+    bool FindMoveRow(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
     // Every row of the key and (when it differs) of the mirror key, in one statement.
     std::vector<PositionRow> PositionRows(BookKey key, BookKey mirrorKey);
     void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;

@@ -341,6 +341,11 @@ std::optional<std::string> SqliteDb::readMainFileBytes(std::int64_t offset, int 
     return bytes;
 }
 
+bool SqliteDb::mainFileMoved() const {
+    int moved = 0;
+    return m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 std::string SqliteDb::mainFileName() const {
     const char* name = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
     return name ? name : "";

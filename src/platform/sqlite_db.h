@@ -167,6 +167,9 @@ public:
     // followed) and for its write-ahead log beside it; empty while closed.
     std::string mainFileName() const;
     std::string walFileName() const;
+    // Whether the main file's name no longer leads to the file that was opened: deleted, or
+    // replaced by another file. Writes would still go to the old file and its log, and be lost.
+    bool mainFileMoved() const;
     sqlite3* handle() const { return m_db; }
 
 private:

@@ -42,6 +42,10 @@ constexpr const char* kInsertCaption = "\xB2\xE5\xC8\xEB\xD7\xC5\xB7\xA8\xA3\xBA
 constexpr const char* kBookWriteFailed =
     "\xD0\xB4\xC8\xEB\xBF\xAA\xBE\xD6\xBF\xE2\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xAA\xBE\xD6\xBF\xE2\xB1\xA3\xB3\xD6\xD4\xAD"
     "\xD1\xF9\xA3\xA1";
+// 开局库中已经存在此记录，无需插入！ (the book panes' words for a move the book holds)
+constexpr const char* kAlreadyInChosenBook =
+    "\xBF\xAA\xBE\xD6\xBF\xE2\xD6\xD0\xD2\xD1\xBE\xAD\xB4\xE6\xD4\xDA\xB4\xCB\xBC\xC7\xC2\xBC\xA3\xAC\xCE\xDE\xD0\xE8"
+    "\xB2\xE5\xC8\xEB\xA3\xA1";
 
 platform::Answer Ask(const char* text, platform::Buttons buttons) {
     return platform::AskUser(text, {}, buttons, platform::Icon::Question);
@@ -250,15 +254,25 @@ int BoardClick::InsertBookRow(int move, int book) {
     row.sValid = static_cast<int16_t>(entry.valid);
     SetMemo(row, entry.memo);
     const int slot = (entry.bookChoice > 0 ? entry.bookChoice : book) - 1;
-    bool written = false;
+    bool written = false, alreadyThere = false;
     {
         std::lock_guard lock(g_csBookMoves);
-        if (slot >= 0 && slot < static_cast<int>(m_p.books.size()) && m_p.books[slot].IsOpen())
-            written = m_p.books[slot].InsertMove(game.m_key, row, game.m_mirrorKey, MirrorBookMove(move));
+        if (slot >= 0 && slot < static_cast<int>(m_p.books.size()) && m_p.books[slot].IsOpen()) {
+            CBookSlot& chosen = m_p.books[slot];
+            // The dialog may send the row to a book other than the one listed, which may hold the
+            // move already: its row is kept and the values typed in are not written.
+            alreadyThere =
+                chosen.HoldsMove(game.m_key, static_cast<unsigned>(move), game.m_mirrorKey, MirrorBookMove(move));
+            if (!alreadyThere) written = chosen.InsertMove(game.m_key, row, game.m_mirrorKey, MirrorBookMove(move));
+        }
         RefreshBookLists(game, m_p.books);
     }
     Call(m_p.services.updateBookPanes);
     Call(m_p.services.showBusyWindow, false);
+    if (alreadyThere) {
+        platform::AskUser(kAlreadyInChosenBook, {}, platform::Buttons::Ok, platform::Icon::None);
+        return kClickNothing;
+    }
     // A write the book refused (read-only file, full disk) was rolled back: the user must know
     // the row is not there.
     if (!written) {

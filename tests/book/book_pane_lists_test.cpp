@@ -107,13 +107,13 @@ TEST_F(BookPaneLists, KeysNAndYWriteTheAllowedFlagAndTheListFollowsTheFile) {
     BookListSnapshot list = TakeBookListSnapshot(*game, BookListKind::Main, false);
     BookEdit edit = EditOf(list, "h2e2", BookEditKind::Update);
     edit.row.sValid = 0;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, edit), BookEditResult::Written);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, edit), BookEditResult::Written);
     EXPECT_EQ(StoredRow("h2e2"), "10|3|2|5|0\n");
     list = TakeBookListSnapshot(*game, BookListKind::Main, false);
     EXPECT_EQ(BookListCell(list, list.FindMove(IccsToMove("h2e2")), 7), kNo);
 
     edit.row.sValid = 1;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, edit), BookEditResult::Written);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, edit), BookEditResult::Written);
     EXPECT_EQ(StoredRow("h2e2"), "10|3|2|5|1\n");
 }
 
@@ -124,25 +124,24 @@ TEST_F(BookPaneLists, EditInsertDeleteAndPurgeChangeTheFile) {
     edit.row.nWin = 4;
     edit.row.nLost = 1;
     edit.row.nTotal = 6;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, edit), BookEditResult::Written);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, edit), BookEditResult::Written);
     EXPECT_EQ(StoredRow("h0g2"), "77|4|1|1|1\n");
 
     BookEdit insert = EditOf(list, "b2e2", BookEditKind::Insert);
     insert.row = BookRow(IccsToMove("b2e2"), 1, 1, 0, 0, 1);
     insert.row.nKey = list.key;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, insert), BookEditResult::Written);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, insert), BookEditResult::Written);
     EXPECT_EQ(StoredRow("b2e2"), "1|1|0|0|1\n");
     list = TakeBookListSnapshot(*game, BookListKind::Main, false);
     EXPECT_EQ(list.bookRows, 4);
 
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, EditOf(list, "h0g2", BookEditKind::Delete)),
-              BookEditResult::Written);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, EditOf(list, "h0g2", BookEditKind::Delete)), BookEditResult::Written);
     EXPECT_EQ(StoredRow("h0g2"), "");
 
     BookEdit purge;
     purge.kind = BookEditKind::Purge;
     purge.slot = 0;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, purge), BookEditResult::Written);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, purge), BookEditResult::Written);
     EXPECT_EQ(StoredRow("c3c4"), "");
     EXPECT_EQ(RunSqlite3(folder / "main.vyn", "select count(*) from qvvyn;"), "2\n");
     EXPECT_EQ(TakeBookListSnapshot(*game, BookListKind::Main, false).bookRows, 2);
@@ -153,13 +152,13 @@ TEST_F(BookPaneLists, ARowOfAnotherPositionOrAClosedBookIsNotWritten) {
     BookEdit stale = EditOf(list, "h2e2", BookEditKind::Update);
     stale.row.nKey ^= 1;  // the list no longer belongs to the position
     stale.row.sValid = 0;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, stale), BookEditResult::NotApplied);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, stale), BookEditResult::NotApplied);
     BookEdit insert = EditOf(list, "b2e2", BookEditKind::Insert);
     insert.row.nKey ^= 1;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, insert), BookEditResult::NotApplied);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, insert), BookEditResult::NotApplied);
     BookEdit closed = EditOf(list, "h2e2", BookEditKind::Update);
     closed.slot = 5;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, closed), BookEditResult::NotApplied);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, closed), BookEditResult::NotApplied);
     EXPECT_EQ(StoredRow("h2e2"), "10|3|2|5|1\n");
     EXPECT_EQ(StoredRow("b2e2"), "");
 }
@@ -171,7 +170,7 @@ TEST_F(BookPaneLists, AWriteTheFileRefusesIsReportedAndTheListKeepsWhatTheFileHo
     BookEdit edit = EditOf(before, "h2e2", BookEditKind::Update);
     edit.row.sValid = 0;
     edit.row.nScore = 99;
-    EXPECT_EQ(ApplyBookEdit(*game, *slots, BookListKind::Main, edit), BookEditResult::Failed);
+    EXPECT_EQ(ApplyBookEdit(*game, *slots, edit), BookEditResult::Failed);
     EXPECT_EQ(StoredRow("h2e2"), "10|3|2|5|1\n");
     const BookListSnapshot after = TakeBookListSnapshot(*game, BookListKind::Main, false);
     EXPECT_EQ(BookListCell(after, after.FindMove(IccsToMove("h2e2")), 2), "10");

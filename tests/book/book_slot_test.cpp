@@ -296,9 +296,30 @@ TEST_F(BookSlotTest, FlippedBooksReadTheirRowsUpsideDown) {
     EXPECT_EQ(Query(slot, kLowKey)[0].wMove, Move(Square(12, 4), Square(10, 4)));
     slot.m_nType = CBookSlot::kGorseBook;
     EXPECT_EQ(Query(slot, kLowKey)[0].wMove, Move(Square(3, 4), Square(5, 4)));
-    // Writes never flip.
     ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove), kHighMirror, kMirrorMove));
     EXPECT_EQ(StoredUnder(kHighKey), "real:" + std::to_string(kMove) + "\n");
+}
+
+// Edits of a flipped book turn their moves as its reads do: a row written as the board has it
+// was found by no update or delete (which wrote nothing and said nothing) and an inserted row
+// was read back as another move.
+TEST_F(BookSlotTest, FlippedBooksAreEditedUpsideDownToo) {
+    const unsigned stored = Move(Square(3, 4), Square(5, 4)), shown = Move(Square(12, 4), Square(10, 4));
+    Store(kLowKey, stored);
+    slot.m_nType = CBookSlot::kFlippedBook;
+    BookMove row = Query(slot, kLowKey).at(0);
+    row.sValid = 0;
+    row.nScore = 33;
+    ASSERT_TRUE(slot.UpdateMove(kLowKey, row, kLowMirror, MirrorBookMove(shown)));
+    EXPECT_EQ(RunSqlite3(m_bookPath, "select vmove||' '||vscore||' '||vvalid from qvvyn;"),
+              std::to_string(stored) + " 33 0\n");
+    ASSERT_TRUE(slot.InsertMove(kHighKey, BookRow(kMove), kHighMirror, kMirrorMove));
+    EXPECT_EQ(StoredUnder(kHighKey), "real:" + std::to_string(FlipBookMoveRows(kMove)) + "\n");
+    ASSERT_EQ(Query(slot, kHighKey).size(), 1u);
+    EXPECT_EQ(Query(slot, kHighKey)[0].wMove, kMove);
+    EXPECT_TRUE(slot.HoldsMove(kHighKey, kMove, kHighMirror, kMirrorMove));
+    ASSERT_TRUE(slot.DeleteMove(kLowKey, shown, kLowMirror, MirrorBookMove(shown)));
+    EXPECT_TRUE(Query(slot, kLowKey).empty());
 }
 
 TEST_F(BookSlotTest, CommentsAreBoundedAt64BytesAndKeptWholeOnRewrite) {

@@ -320,4 +320,35 @@ TEST_F(BoardClickTest, ARefusedBookWriteIsReportedAndThePositionStays) {
     EXPECT_EQ(doc->Game().m_nPly, 1);
 }
 
+// The entry dialog may send the new row to another book than the one listed; when that book
+// holds the move already its row stays as it was and the user is told, instead of being told
+// nothing while the values typed in went nowhere.
+TEST_F(BoardClickTest, CtrlIntoAnotherBookThatHoldsTheMoveKeepsItsRowAndSaysSo) {
+    const std::string listed = folder.path() + "listed.vyn", other = folder.path() + "other.vyn";
+    PlayRecord({"h2e2", "h9g7"});
+    doc->Game().ComputeKeys();
+    const CChessGame& game = doc->Game();
+    for (const std::string& path : {listed, other}) ASSERT_TRUE(CreateBookFile(path));
+    Sqlite3(other, "insert into qvvyn values(NULL," + book_sql::KeyLiteral(game.m_key) + "," +
+                       std::to_string(IccsToMove("h0g2")) + ",5,1,0,0,1,x'00',0);");
+    for (int i : {0, 1}) {
+        CBookSlot& slot = doc->Books()[static_cast<size_t>(i)];
+        slot.Open(i == 0 ? listed : other);
+        ASSERT_TRUE(slot.IsOpen());
+        slot.m_nSide = 3;
+    }
+    g_nMainBookSel = 1;
+    entry = BookEntryValues{};
+    entry->score = 50;
+    entry->win = 9;
+    entry->bookChoice = 2;
+    EXPECT_EQ(ClickMoveOnBoard("h0g2", MK_LBUTTON | MK_CONTROL), kClickNothing);
+    EXPECT_EQ(Sqlite3(other, "select vscore||' '||vwin from qvvyn;"), "5 1\n");
+    EXPECT_EQ(Sqlite3(listed, "select count(*) from qvvyn;"), "0\n");
+    EXPECT_EQ(AskedTexts(), (std::vector<std::string>{"\xBF\xAA\xBE\xD6\xBF\xE2\xD6\xD0\xD2\xD1\xBE\xAD\xB4\xE6"
+                                                      "\xD4\xDA\xB4\xCB\xBC\xC7\xC2\xBC\xA3\xAC\xCE\xDE\xD0\xE8"
+                                                      "\xB2\xE5\xC8\xEB\xA3\xA1"}));
+    EXPECT_TRUE(pending.empty());
+}
+
 }  // namespace

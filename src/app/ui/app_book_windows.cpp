@@ -84,6 +84,7 @@ void CChessApp::InstallBookPanes() {
     auto* mainPane = new CCurMoveBar(BookListKind::Main, services, mainDock);
     auto* auxPane = new CCurMoveBar(BookListKind::Aux, services, auxDock);
     mainPane->SetOtherPane(auxPane);
+    auxPane->SetOtherPane(mainPane);
     mainDock->SetContents(mainPane, mainPane);
     auxDock->SetContents(auxPane, auxPane);
     InstallCloudPane();
@@ -116,8 +117,9 @@ void CChessApp::InstallCloudPane() {
     dock->SetContents(pane, pane);
 }
 
-// A run of the builder may have rewritten or merged into a book that is open in a slot: the book
-// panes show the position's rows as the files hold them now, not as they were read before.
+// A run of the builder may have rewritten or merged into a book that is open in a slot, and a game
+// added to a book may reach the position shown: the book panes show the position's rows as the
+// files hold them now, not as they were read before.
 void CChessApp::ShowBooksAsTheyAreNow() {
     CChessGame& game = m_doc->Game();
     {
@@ -164,7 +166,8 @@ bool CChessApp::RouteBookCommand(unsigned id) {
         case 33095: {
             AddGameServices services;
             services.busy = [this](bool on) { ShowBusy(on); };
-            AddGameToBookCommand(m_frame.get(), m_doc->Game(), m_doc->Books(), g_nGameResult, services);
+            if (AddGameToBookCommand(m_frame.get(), m_doc->Game(), m_doc->Books(), g_nGameResult, services))
+                ShowBooksAsTheyAreNow();
             return true;
         }
         default:

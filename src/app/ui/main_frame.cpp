@@ -262,7 +262,9 @@ void CMainFrame::OnRemoteClick(int x, int y) {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (!g_bAppReady || g_bQuit || g_nCtrlState == kStateQuit) return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::Wheel) {
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) && watched == m_panes.at(33118)) {
+        FollowAuxBookPane();
+    } else if (event->type() == QEvent::Wheel) {
         // Turning the wheel never changes a toolbar's combo box.
         for (QObject* object = watched; object; object = object->parent())
             if (qobject_cast<QComboBox*>(object) && object->parent() && qobject_cast<QToolBar*>(object->parent()))

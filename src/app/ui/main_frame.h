@@ -204,6 +204,9 @@ private:
     bool IsChecked(unsigned id) const;
     void ToggleWidget(QWidget* widget);
     void ToggleAuxBookPane();
+    // The auxiliary book lookups pause while the pane is hidden, whether by the menu or by the
+    // pane's own close button, and the next start shows the pane or not as it was left.
+    void FollowAuxBookPane();
     void ToggleCloudPane();
     void OnEngineStatus(platform::Message& message);
     void OnBestLine(platform::Message& message);

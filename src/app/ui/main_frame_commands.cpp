@@ -351,11 +351,17 @@ void CMainFrame::ToggleCloudPane() {
 }
 
 void CMainFrame::ToggleAuxBookPane() {
+    ToggleWidget(m_panes.at(33118));
+    FollowAuxBookPane();
+}
+
+void CMainFrame::FollowAuxBookPane() {
     EmptyPane* aux = m_panes.at(33118);
-    ToggleWidget(aux);
-    g_bPauseAuxBook = aux->isHidden() ? 1 : 0;
-    SettingFile().WriteSettingInt("Image", "PauseNVyn", g_bPauseAuxBook);
-    if (aux->isHidden() || !m_document) return;
+    const int paused = aux->isHidden() ? 1 : 0;
+    if (paused == g_bPauseAuxBook) return;
+    g_bPauseAuxBook = paused;
+    SettingFile().WriteSettingInt("Image", "PauseNVyn", paused);
+    if (paused || !m_document) return;
     CChessGame& game = m_document->Game();
     {
         std::lock_guard lock(g_csBookMoves);

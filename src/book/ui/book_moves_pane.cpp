@@ -535,20 +535,21 @@ BookEditResult CCurMoveBar::RunBookEdit(const BookEdit& edit) {
     m_writing = true;
     UpdateCommands();
     BookEditResult result = BookEditResult::NotApplied;
-    RunWithBusyWindow(m_services.busy,
-                      [&] { result = ApplyBookEdit(*m_services.game, m_services.books, m_kind, edit); });
+    RunWithBusyWindow(m_services.busy, [&] { result = ApplyBookEdit(*m_services.game, m_services.books, edit); });
     m_writing = false;
     if (result == BookEditResult::Failed) Tell("写入开局库失败，开局库保持原样！", platform::Icon::Warning);
+    if (result == BookEditResult::FileGone)
+        Tell("开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。", platform::Icon::Warning);
+    if (result == BookEditResult::AlreadyThere) Tell("开局库中已经存在此记录，无需插入！", platform::Icon::None);
     return result;
 }
 
-void CCurMoveBar::NotifyAfterEdit(bool bothPanes) {
+void CCurMoveBar::NotifyAfterEdit() {
     platform::MessageBus& bus = platform::MainBus();
     const auto game = reinterpret_cast<platform::WParam>(m_services.game);
     const int ply = m_services.game ? m_services.game->m_nPly : 1;
     bus.Send(this, platform::UM_VYNMOVES_UPDATE, game, ply);
-    if (bothPanes && m_kind == BookListKind::Main && m_otherPane)
-        bus.Send(m_otherPane, platform::UM_VYNMOVES_UPDATE, game, ply);
+    if (m_otherPane) bus.Send(m_otherPane, platform::UM_VYNMOVES_UPDATE, game, ply);
 }
 
 void CCurMoveBar::SetSelectedValid(int valid) {
@@ -564,7 +565,7 @@ void CCurMoveBar::SetSelectedValid(int valid) {
     edit.row = list.rows[static_cast<size_t>(entry)];
     edit.row.sValid = static_cast<std::int16_t>(valid);
     RunBookEdit(edit);
-    NotifyAfterEdit(false);
+    NotifyAfterEdit();
 }
 
 void CCurMoveBar::EditRow(BookEditKind kind) {
@@ -618,7 +619,7 @@ void CCurMoveBar::EditRow(BookEditKind kind) {
     row.wMove = static_cast<std::uint16_t>(m_nSelMove);
     edit.row = row;
     RunBookEdit(edit);
-    NotifyAfterEdit(true);
+    NotifyAfterEdit();
 }
 
 void CCurMoveBar::Purge() {
@@ -639,5 +640,5 @@ void CCurMoveBar::Purge() {
     edit.kind = BookEditKind::Purge;
     edit.slot = slot;
     RunBookEdit(edit);
-    NotifyAfterEdit(false);
+    NotifyAfterEdit();
 }

@@ -59,7 +59,7 @@ public:
     CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* parent = nullptr);
     ~CCurMoveBar() override;  // keeps the grid's layout
 
-    // The other book pane: book edits of the main pane refresh both.
+    // The other book pane: a book edit in either pane rebuilds both lists and refreshes both.
     void SetOtherPane(platform::MessageTarget* other) { m_otherPane = other; }
 
     platform::LResult OnMessage(platform::Message& message) override;
@@ -107,7 +107,7 @@ private:
     bool ChosenBookOpen() const;
     // Runs the book change on a worker while the busy window shows; says so when it failed.
     BookEditResult RunBookEdit(const BookEdit& edit);
-    void NotifyAfterEdit(bool bothPanes);
+    void NotifyAfterEdit();
     std::string MoveCellText(int row) const;
 
     BookListKind m_kind;

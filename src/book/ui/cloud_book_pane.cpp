@@ -21,6 +21,7 @@
 #include "core/notation.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/qt/legible_colour.h"
 #include "platform/window_messages.h"
 
 namespace {
@@ -63,7 +64,8 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     layout->addWidget(m_toolBar);
     m_failure = new QLabel(this);
     m_failure->setWordWrap(true);
-    m_failure->setStyleSheet(QStringLiteral("QLabel { color: #C00000; padding: 2px; }"));
+    m_failure->setMargin(2);
+    ColourFailureLine();
     m_failure->hide();
     layout->addWidget(m_failure);
 
@@ -160,6 +162,19 @@ bool CNetVynBar::Ask(CloudAction action) {
                                  this, [this, answer, generation] { Apply(answer, generation); },
                                  Qt::QueuedConnection);
                          });
+}
+
+// Dark red on the light looks; on the black look's dark grey it could not be read, so it is
+// lightened there as far as text needs.
+void CNetVynBar::ColourFailureLine() {
+    QPalette colours = m_failure->palette();
+    colours.setColor(QPalette::WindowText, platform::LegibleOn(QColor(0xC0, 0, 0), palette().color(QPalette::Window)));
+    m_failure->setPalette(colours);
+}
+
+void CNetVynBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && m_failure) ColourFailureLine();
+    QWidget::changeEvent(event);
 }
 
 void CNetVynBar::ShowFailure(const std::string& text) {

@@ -95,12 +95,14 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;  // a new look colours the failure line anew
 
 private:
     platform::LResult OnCloudQuery(platform::LParam kind);
     // False when nothing could be asked: the user has set no host.
     bool Ask(CloudAction action);
     void ShowFailure(const std::string& text);  // GBK; empty hides the line
+    void ColourFailureLine();
     // The best-move question, whose answer the control thread may be waiting for.
     void AskBestMove();
     void Apply(const CloudAnswer& answer, int generation);

@@ -58,6 +58,7 @@ CEditBookDlg::CEditBookDlg(std::span<const CBookSlot> books, QWidget* parent)
     form->addRow(QString::fromUtf8("注    释(&C)："), m_memo);
     form->addRow(QString(), m_valid);
     form->addRow(QString::fromUtf8("开局库："), m_book);
+    connect(m_memo, &QLineEdit::textChanged, this, &CEditBookDlg::KeepMemoWithinRow);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole)->setObjectName("okButton");
     buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole)->setObjectName("cancelButton");
@@ -81,6 +82,22 @@ void CEditBookDlg::showEvent(QShowEvent* event) {
         FillBooks();
     }
     QDialog::showEvent(event);
+}
+
+// A book row holds 64 bytes of comment: what does not fit was cut off without a word once the
+// dialog closed, in the middle of a character at times. The field takes no more than fits.
+void CEditBookDlg::KeepMemoWithinRow(const QString& text) {
+    constexpr std::size_t kFits = kMemoBytes;
+    if (platform::QStringToGbk(text).size() <= kFits) return;
+    QString kept;
+    for (const QChar* c = text.constBegin(); c != text.constEnd();) {
+        const int length = c->isHighSurrogate() && c + 1 != text.constEnd() ? 2 : 1;
+        const QString next = kept + QString(c, length);
+        if (platform::QStringToGbk(next).size() > kFits) break;
+        kept = next;
+        c += length;
+    }
+    m_memo->setText(kept);
 }
 
 void CEditBookDlg::FillBooks() {

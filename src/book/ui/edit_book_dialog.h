@@ -36,6 +36,7 @@ protected:
 
 private:
     void FillBooks();
+    void KeepMemoWithinRow(const QString& text);
 
     std::span<const CBookSlot> m_books;
     QLabel* m_move;

@@ -6,6 +6,7 @@
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
+#include "platform/qt/legible_colour.h"
 
 CLanSetDlg::CLanSetDlg(Lookups lookups, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LanSettingsDialog>()) {
@@ -24,6 +25,12 @@ CLanSetDlg::CLanSetDlg(Lookups lookups, QWidget* parent)
     m_ui->static1309->setText(platform::GbkToQString(online::PublicAddressLine(page)));
     const std::string local = lookups.localAddress ? lookups.localAddress() : std::string();
     m_ui->static1242->setText(platform::GbkToQString(online::LocalAddressLine(local)));
+    // The address is the line the other user must read off this screen: red, as legible on the
+    // black look's dark grey as on the light looks.
+    QPalette addressColours = m_ui->static1242->palette();
+    addressColours.setColor(QPalette::WindowText,
+                            platform::LegibleOn(QColor(255, 0, 0), addressColours.color(QPalette::Window)));
+    m_ui->static1242->setPalette(addressColours);
 }
 
 CLanSetDlg::~CLanSetDlg() = default;

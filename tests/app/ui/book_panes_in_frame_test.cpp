@@ -3,17 +3,23 @@
 // and a double click hands the move to the control thread as its pending move.
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/chess_doc.h"
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
+#include "base/setting_file.h"
 #include "book/book_file.h"
 #include "book/book_slot.h"
+#include "book/book_slots.h"
 #include "book/ui/book_moves_pane.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -123,6 +129,85 @@ TEST_F(BookPanesInFrame, ShowingABookPaneFromTheMenuBringsItsTabToTheFront) {
         const QString caption = frame->Pane(id)->windowTitle();
         EXPECT_EQ(frontTab(caption), caption.toStdString()) << id;
     }
+}
+
+// Closed by the button on its own title bar, the auxiliary pane is as closed as by the menu: its
+// lookups pause, and the next start leaves it closed (it came back at every start).
+TEST_F(BookPanesInFrame, TheAuxiliaryPaneClosedByItsOwnButtonStaysClosedAfterARestart) {
+    ListBook();
+    Start();
+    CMainFrame* frame = app->Frame();
+    frame->OnCommand(33118);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->Pane(33118)->isVisibleTo(frame));
+    ASSERT_EQ(g_bPauseAuxBook, 0);
+    // Behind another tab it is still open.
+    frame->tabifyDockWidget(frame->Pane(32800), frame->Pane(33118));
+    frame->Pane(32800)->raise();
+    QApplication::processEvents();
+    EXPECT_EQ(g_bPauseAuxBook, 0);
+    frame->Pane(33118)->raise();
+    frame->Pane(33118)->close();
+    QApplication::processEvents();
+    EXPECT_EQ(g_bPauseAuxBook, 1);
+    Stop();
+    Start();
+    EXPECT_FALSE(app->Frame()->Pane(33118)->isVisibleTo(app->Frame()));
+    EXPECT_EQ(g_bPauseAuxBook, 1);
+    // The menu shows it again.
+    app->Frame()->OnCommand(33118);
+    QApplication::processEvents();
+    EXPECT_EQ(g_bPauseAuxBook, 0);
+    EXPECT_TRUE(app->Frame()->Pane(33118)->isVisibleTo(app->Frame()));
+}
+
+// Adding the game to a book may write the position on the board (a game looked at from one of
+// its earlier moves, added to its end): the book pane shows the new row at once, as the engine's
+// book move reads it, not the rows read before.
+TEST_F(BookPanesInFrame, AGameAddedToTheBookShowsItsRowAtThePositionOnTheBoard) {
+    ListBook();
+    const std::string record = folder.file("game.pgn");
+    {
+        std::ofstream out(record);
+        out << "[Event \"t\"]\n[Red \"R\"]\n[Black \"B\"]\n\n1. h2e2 h9g7 2. h0g2 i9h9\n";
+    }
+    // The record opens where it was left: after its first move, black to move.
+    const SettingFile settings;
+    settings.WriteSettingString("Engines", "LastChessFile", record);
+    settings.WriteSettingInt("Engines", "LastChessFilePos", 2);
+    Start(record);
+    // The control thread reads the record.
+    ASSERT_TRUE(shell_test::PumpUntil([] { return g_bDocOpened == 0; }));
+    ASSERT_EQ(Doc().Game().m_nLastPly, 5);
+    ASSERT_EQ(Doc().Game().m_nPly, 2);
+    const QAbstractItemModel* model = PaneIn(32800)->Grid()->model();
+    auto rowOf = [&](const char* iccs) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 9)).toString() == QLatin1String(iccs)) return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf("h9g7"), 0);
+    ASSERT_TRUE(model->data(model->index(rowOf("h9g7"), 2)).toString().isEmpty());
+    bool added = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || added || dialog->objectName() != "InsertDlg") return;
+        dialog->findChild<QSpinBox*>("endPlyEdit")->setValue(4);
+        for (QRadioButton* side : dialog->findChildren<QRadioButton*>())
+            if (side->text() == QString::fromUtf8("插入红黑")) side->setChecked(true);
+        added = true;
+        dialog->accept();
+    });
+    answer.start(10);
+    EXPECT_TRUE(app->Frame()->OnCommand(33095));
+    answer.stop();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(Sqlite3(folder.file("VYN/opening.vyn"),
+                      "select count(*) from qvvyn where vmove=" + std::to_string(IccsToMove("h9g7")) + ";"),
+              "1\n");
+    ASSERT_GE(rowOf("h9g7"), 0);
+    EXPECT_FALSE(model->data(model->index(rowOf("h9g7"), 2)).toString().isEmpty());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -17,7 +20,11 @@
 #include <vector>
 
 #include "app/ui/main_frame.h"
+#include "book/ui/cloud_book_pane.h"
+#include "online/ui/lan_settings_dialog.h"
+#include "platform/window_messages.h"
 #include "shell_fixture.h"
+#include "view/ui/board_set_dialog.h"
 
 namespace {
 namespace looks_test {
@@ -75,6 +82,26 @@ double StrongestContrast(const QImage& picture, const QRect& part, const QColor&
         for (int x = inside.left(); x <= inside.right(); ++x)
             strongest = std::max(strongest, ContrastRatio(picture.pixelColor(x, y), background));
     return strongest;
+}
+
+// The parts of a slider's own picture left and right of its handle and below its groove, where
+// the tick marks of a slider with marks below stand (the ends' marks among them).
+std::vector<QRect> TickBands(const QSlider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = option.sliderValue = slider.value();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    option.subControls = QStyle::SC_All;
+    QStyle* style = slider.style();
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const int bottom = slider.height() - 1;
+    return {QRect(QPoint(0, groove.bottom() + 1), QPoint(handle.left() - 1, bottom)),
+            QRect(QPoint(handle.right() + 1, groove.bottom() + 1), QPoint(slider.width() - 1, bottom))};
 }
 
 }  // namespace looks_test
@@ -241,6 +268,78 @@ TEST_F(LooksTest, UncheckedBoxesAndRadioButtonsShowOnEveryLook) {
         const QRect cell = grid->visualItemRect(grid->item(0, 0)).adjusted(1, 1, -1, -1);
         const QPoint gridOrigin = grid->viewport()->mapTo(&dialog, QPoint(0, 0));
         EXPECT_GE(looks_test::StrongestContrast(picture, cell.translated(gridOrigin), base), 1.5);
+    }
+}
+
+// The LAN dialog's local address, the line the other player reads off this screen, is red text
+// that reads on every look: pure red on the black look's dark grey stood at about 2.8:1.
+TEST_F(LooksTest, TheLanDialogsLocalAddressReadsOnEveryLook) {
+    Start();
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        CLanSetDlg dialog({nullptr, [] { return std::string("192.168.1.23"); }});
+        dialog.show();
+        QApplication::processEvents();
+        const QImage picture = dialog.grab().toImage();
+        SaveShot(picture, "looks_lan_dialog_" + std::to_string(look));
+        const auto* address = dialog.findChild<QLabel*>("static1242");
+        ASSERT_NE(address, nullptr);
+        ASSERT_FALSE(address->text().isEmpty());
+        const QColor window = dialog.palette().color(QPalette::Window);
+        EXPECT_GE(looks_test::StrongestContrast(picture, address->geometry(), window), 4.5);
+        const QColor text = address->palette().color(QPalette::WindowText);
+        EXPECT_GT(text.red(), std::max(text.green(), text.blue()) + 60) << "the address stays red";
+    }
+}
+
+// The board's transparency scale shows its tick marks on every look: Fusion drew them a shade
+// darker than the window, dark on dark on the black look.
+TEST_F(LooksTest, SliderTickMarksShowOnEveryLook) {
+    Start();
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        CBoardSet dialog(128);
+        dialog.show();
+        QApplication::processEvents();
+        auto* slider = dialog.findChild<QSlider*>("alphaSlider");
+        ASSERT_NE(slider, nullptr);
+        SaveShot(dialog.grab().toImage(), "looks_slider_" + std::to_string(look));
+        const QImage picture = slider->grab().toImage();
+        const QColor window = slider->palette().color(QPalette::Window);
+        for (const QRect& band : looks_test::TickBands(*slider)) {
+            SCOPED_TRACE(band.x());
+            EXPECT_GE(looks_test::StrongestContrast(picture, band, window), 3.0);
+        }
+    }
+}
+
+// The cloud pane says in red above its grid why a question brought no rows; its dark red could
+// not be read on the black look's dark grey.
+TEST_F(LooksTest, TheCloudPanesFailureLineReadsOnEveryLook) {
+    Start();
+    CMainFrame* frame = app->Frame();
+    frame->OnCommand(33083);
+    QApplication::processEvents();
+    QWidget* pane = frame->Pane(33083)->widget();
+    auto* line = pane->findChild<QLabel*>();
+    ASSERT_NE(line, nullptr);
+    for (unsigned look : looks_test::kLooks) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(app->Frame()->OnCommand(look));
+        QApplication::processEvents();
+        // No cloud host is set: the line says so.
+        platform::MainBus().Send(frame->Pane(33083), platform::UM_CLOUD_QUERY, 0, CNetVynBar::kForcedQuery);
+        QApplication::processEvents();
+        ASSERT_TRUE(line->isVisible());
+        ASSERT_FALSE(line->text().isEmpty());
+        const QImage picture = pane->grab().toImage();
+        SaveShot(picture, "looks_cloud_failure_" + std::to_string(look));
+        const QColor window = pane->palette().color(QPalette::Window);
+        EXPECT_GE(looks_test::StrongestContrast(picture, line->geometry(), window), 4.5);
     }
 }
 

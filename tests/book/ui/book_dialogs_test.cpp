@@ -20,6 +20,7 @@
 #include "book_ui_fixture.h"
 #include "core/chess_types.h"
 #include "core/notation.h"
+#include "platform/qt/gbk_qstring.h"
 
 namespace {
 
@@ -115,6 +116,23 @@ TEST_F(BookDialogs, TheEntryDialogListsBooksByModeAndLetsOnlyAnInsertChooseAnoth
     EXPECT_EQ(insert.m_strMemo, "\xB7\xC9\xCF\xE0");
     EXPECT_EQ(insert.m_bValid, 0);
     EXPECT_EQ(insert.m_nBook, 0);
+}
+
+// A book row holds 64 bytes of comment. The field takes no more, whole characters only, so that
+// the row holds what the user sees: a longer comment was cut once the dialog closed, at times in
+// the middle of a character.
+TEST_F(BookDialogs, TheEntryDialogsCommentTakesNoMoreThanABookRowHolds) {
+    CEditBookDlg edit(*books);
+    edit.show();
+    auto* memo = Child<QLineEdit>(edit, "memoEdit");
+    // 34 characters, 68 bytes.
+    const QString words = QString::fromUtf8("当头炮对屏风马是最常见的布局之一红方先手占优黑方需要谨慎应对中路攻势");
+    memo->setText(words);
+    EXPECT_EQ(memo->text(), words.left(32));
+    memo->setText(QStringLiteral("a") + words);
+    EXPECT_EQ(memo->text(), QStringLiteral("a") + words.left(31));
+    edit.accept();
+    EXPECT_EQ(edit.m_strMemo, platform::QStringToGbk(QStringLiteral("a") + words.left(31)));
 }
 
 TEST_F(BookDialogs, TheEntryDialogListsOnlyTheBooksBeforeAGap) {

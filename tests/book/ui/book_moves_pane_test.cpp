@@ -9,13 +9,16 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "base/shared_words.h"
+#include "book/book_file.h"
 #include "book/book_fixture.h"
 #include "book/book_lookup.h"
 #include "book/ui/book_moves_model.h"
@@ -66,6 +69,7 @@ protected:
         frame.addDockWidget(Qt::RightDockWidgetArea, mainDock);
         frame.addDockWidget(Qt::RightDockWidgetArea, auxDock);
         mainPane->SetOtherPane(auxPane);
+        auxPane->SetOtherPane(mainPane);
         frame.resize(720, 520);
         for (CCurMoveBar* pane : {mainPane, auxPane}) {
             Send(pane, platform::UM_VYNLIST_CHANGED);
@@ -184,6 +188,26 @@ TEST_F(BookPanes, KeysNAndYMarkTheSelectedMoveInTheChosenBook) {
     EXPECT_EQ(chooserShown, 0);
 }
 
+// The auxiliary pane may show the very book the main list comes from: a move it marks not
+// allowed is shown so in the book pane too, and the engine's book move, chosen from the main
+// list, no longer takes it.
+TEST_F(BookPanes, AnEditInTheAuxiliaryPaneReachesTheMainListOfTheSameBook) {
+    mainPane->Selector()->setCurrentIndex(2);
+    emit mainPane->Selector()->activated(2);  // second.vyn, slot 1, which the auxiliary pane shows too
+    ASSERT_EQ(g_nAuxBookSlot, 1);
+    ASSERT_EQ(Cell(mainPane, RowOf(mainPane, "h2e2"), 7).toStdString(), "√");
+    Choose(auxPane, RowOf(auxPane, "h2e2"));
+    Key(auxPane, Qt::Key_N);
+    ASSERT_EQ(StoredRow("second.vyn", "h2e2"), "10|3|2|5|0\n");
+    EXPECT_EQ(Cell(auxPane, RowOf(auxPane, "h2e2"), 7).toStdString(), "×");
+    EXPECT_EQ(Cell(mainPane, RowOf(mainPane, "h2e2"), 7).toStdString(), "×");
+    const BookMove* begin = game->m_bookMoves;
+    const BookMove* end = begin + game->m_nBookMoves;
+    const BookMove* row = std::find_if(begin, end, [](const BookMove& r) { return r.wMove == IccsToMove("h2e2"); });
+    ASSERT_NE(row, end);
+    EXPECT_EQ(row->sValid, 0);
+}
+
 TEST_F(BookPanes, ChoosingTheMoveCellAgainDoesNotSelectThePieceAgain) {
     Choose(mainPane, 0, 1);
     Choose(mainPane, 0, 1);
@@ -237,6 +261,48 @@ TEST_F(BookPanes, TheEntryDialogsBookChoiceSendsAnInsertToAnotherBook) {
     mainPane->OnCommand(CCurMoveBar::kAddRow);
     EXPECT_EQ(StoredRow("main.vyn", "b2e2"), "");
     EXPECT_EQ(StoredRow("second.vyn", "b2e2"), "1|1|0|0|1\n");
+}
+
+// The list shows one book; the entry dialog may send an insert to another, which may hold the
+// move already. Its row stays as it was and the user is told so, not left to think the values
+// typed in were written.
+TEST_F(BookPanes, AnInsertIntoAnotherBookThatHoldsTheMoveKeepsItsRowAndSaysSo) {
+    RunSqlite3(folder / "main.vyn", "delete from qvvyn where vmove=" + std::to_string(IccsToMove("h0g2")) + ";");
+    RefreshBookLists(*game, *books);
+    Send(mainPane, platform::UM_VYNMOVES_UPDATE);
+    const int row = RowOf(mainPane, "h0g2");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(Cell(mainPane, row, 2).isEmpty()) << "the listed book holds no row for the move";
+    const std::string kept = StoredRow("second.vyn", "h0g2");
+    ASSERT_FALSE(kept.empty());
+    Choose(mainPane, row);
+    editDialog = [](CEditBookDlg& dialog) {
+        dialog.m_nBook = 1;
+        dialog.m_nScore = 50;
+    };
+    mainPane->OnCommand(CCurMoveBar::kAddRow);
+    EXPECT_EQ(StoredRow("second.vyn", "h0g2"), kept);
+    EXPECT_EQ(StoredRow("main.vyn", "h0g2"), "");
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"开局库中已经存在此记录，无需插入！"}));
+}
+
+// A book file deleted or replaced while the program holds it open still reads as it was, but a
+// write went to the old file and its log, lost for good or read later as the new file's log. The
+// pane writes nothing and says why.
+TEST_F(BookPanes, ABookFileReplacedWhileOpenIsNotWrittenAndTheUserIsTold) {
+    {
+        ASSERT_TRUE(CreateBookFile(Path("fresh.vyn")));
+        CBookSlot fresh;
+        fresh.Open(Path("fresh.vyn"));
+        ASSERT_TRUE(fresh.IsOpen());
+        const BookMove row = BookRow(IccsToMove("h2e2"), 10, 3, 2, 5, 1);
+        ASSERT_TRUE(fresh.InsertMove(game->m_key, row, game->m_mirrorKey, MirrorBookMove(row.wMove)));
+    }
+    std::filesystem::rename(Path("fresh.vyn"), Path("main.vyn"));
+    Choose(mainPane, RowOf(mainPane, "h2e2"));
+    Key(mainPane, Qt::Key_N);
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。"}));
+    EXPECT_EQ(StoredRow("main.vyn", "h2e2"), "10|3|2|5|1\n");
 }
 
 TEST_F(BookPanes, CommandsOnRowsThatCannotTakeThemSaySo) {
