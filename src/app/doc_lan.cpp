@@ -45,8 +45,12 @@ online::LanContext CChessDoc::MakeLanContext() {
         m_clocks.UpdateDisplays();
         m_clocks.m_dwStopTick = m_clocks.Now();
     };
-    // A LAN game always begins at the start position: red moves at odd plies.
-    c.startClockOfSideToMove = [this] { m_clocks.StartClock(PlayedPly() % 2 == 1 ? 1 : 0); };
+    // A LAN game always begins at the start position: red moves at odd plies. A clock that runs
+    // already (from the game's start) goes on: starting it again would charge the move under way
+    // from the moment its line arrived.
+    c.startClockOfSideToMove = [this] {
+        if (!m_clocks.IsClockRunning()) m_clocks.StartClock(PlayedPly() % 2 == 1 ? 1 : 0);
+    };
     c.playedPly = [this] { return PlayedPly(); };
     c.playPeerMove = [this](MOVE move) { m_control->SetPendingMove(move, 1); };
     c.engineTakesSide = [this](int side) {

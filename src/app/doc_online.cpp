@@ -11,6 +11,7 @@
 #include "online/game_saver.h"
 #include "online/net_game.h"
 #include "online/online_clocks.h"
+#include "online/platform_send.h"
 #include "platform/child_process.h"
 #include "platform/codepage.h"
 #include "platform/window_messages.h"
@@ -35,6 +36,9 @@ void CChessDoc::OnYTStatus() {
     // The main game belongs to the control thread: the side to move follows from the ply it
     // published (platform games start from the opening position, red to move).
     const int sideToMove = PlayedPly() % 2 == 1 ? 1 : 0;
+    // A LAN session shows its status through here as well; its clocks are the program's own.
+    // Taking the platform's clock values then would make every move restart both used times.
+    if (!online::g_ytSocket.IsOpen()) return;
     if (!online::RefreshOnlineClocks(m_clocks, sideToMove)) return;
     const int ply = PlayedPly();
     const std::string timeControl = m_clocks.ShowTimeControl(GoPosition{ply, sideToMove ? SIDE_RED : SIDE_BLACK});

@@ -15,6 +15,7 @@ public:
     void SwitchClock(int moverIndex, int& elapsed) override { m_clock.SwitchClock(moverIndex, &elapsed); }
     void StopClock(int sideIndex) override { m_clock.StopClock(sideIndex); }
     void StartClock(int sideIndex) override { m_clock.StartClock(sideIndex); }
+    bool Running() const override { return m_clock.IsClockRunning(); }
     play::ClockValues Values() const override;
     void AddUsedTime(int sideIndex, int milliseconds) override;
     void ResetSpentTotals() override;

@@ -97,7 +97,9 @@ void MoveHandler::LanAndOnlineBookkeeping(MOVE move, int moverIndex) {
     // m_nLastPly still holds the record length before this move.
     f.ytRecordLen = m_p.game.m_nLastPly;
     if (f.lanSide == moverIndex && f.lanConnected && !f.lanIdle) {
-        if (f.lanSide == 1 && m_p.game.m_nLastPly == 1) m_p.clock.StartClock(1);
+        // Red's clock has normally run since the game began: starting it again would restart
+        // the move under way and charge the first move nearly nothing.
+        if (f.lanSide == 1 && m_p.game.m_nLastPly == 1 && !m_p.clock.Running()) m_p.clock.StartClock(1);
         SendLan(LanMoveLine(move));
     }
     if (g_nSyncPly == 1 && g_bOnlineGame && !m_p.controller.analyzing && !g_bManualPlay) {

@@ -36,6 +36,8 @@ public:
     virtual void SwitchClock(int moverIndex, int& elapsed) = 0;
     virtual void StopClock(int sideIndex) = 0;
     virtual void StartClock(int sideIndex) = 0;
+    // Whether a side's clock runs (the one-second display timer is on).
+    virtual bool Running() const = 0;
 
     virtual ClockValues Values() const = 0;
     // Adds to (or, negative, takes from) a side's used time.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -265,7 +266,7 @@ TEST_F(MoveHandlerTest, LanMovesGoToThePeerAndPeerMovesMustBeLegal) {
     char line[platform::HttpBlockingSocket::kLineSize];
     peer.ReadHeaderLine(line);
     EXPECT_STREQ(line, "4 h2e2\r\n");
-    EXPECT_EQ(clock.calls.front(), "start 1");  // red's clock starts with its first LAN move
+    EXPECT_EQ(clock.calls.front(), "start 1");  // red's stopped clock starts with its first LAN move
 
     // A game ended by a verdict is announced to the peer, once: the LAN game is over, the
     // session hears the result, and nothing more of the game goes out.
@@ -276,12 +277,15 @@ TEST_F(MoveHandlerTest, LanMovesGoToThePeerAndPeerMovesMustBeLegal) {
         ending.flags.lanConnected = 1;
         ending.flags.lanSide = 1;
         ending.game->m_quietPlies[0] = 1599;
+        // Red's clock runs from the game's start: the first move is charged from there.
+        ending.clock.running = true;
         auto& parts = ending;
         parts.handler = std::make_unique<MoveHandler>(MoveHandlerParts{
             *parts.game, parts.flags, parts.controller, parts.clock, parts.engines, parts.neighbours, parts.bus,
             PlayWindows{}, parts.requestLock, parts.saver, &client, [] { return std::time_t{1765650000}; },
             [&heard](int result) { heard.push_back(result); }});
         EXPECT_EQ(ending.Move("h2e2"), RESULT_DRAW);
+        EXPECT_EQ(std::count(ending.clock.calls.begin(), ending.clock.calls.end(), "start 1"), 0);
         peer.ReadHeaderLine(line);
         EXPECT_STREQ(line, "4 h2e2\r\n");
         peer.ReadHeaderLine(line);

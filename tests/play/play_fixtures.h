@@ -39,6 +39,7 @@ class FakeClock : public PlayClock {
 public:
     bool overstepped = false;
     int charge = 0;
+    bool running = false;
     ClockValues values;
     std::vector<std::string> calls;
 
@@ -70,8 +71,15 @@ public:
         values.spent[mover] += charge;
         values.used[mover] += charge;
     }
-    void StopClock(int side) override { calls.push_back("stop " + std::to_string(side)); }
-    void StartClock(int side) override { calls.push_back("start " + std::to_string(side)); }
+    void StopClock(int side) override {
+        calls.push_back("stop " + std::to_string(side));
+        running = false;
+    }
+    void StartClock(int side) override {
+        calls.push_back("start " + std::to_string(side));
+        running = true;
+    }
+    bool Running() const override { return running; }
 };
 
 }  // namespace play::testing

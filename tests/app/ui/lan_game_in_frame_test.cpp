@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,9 +48,11 @@ public:
     void Send(const std::string& line) { m_socket.Send(line + "\r\n", 5); }
     // The program on the other end goes away without a word, as a crashed or killed one does.
     void Vanish() { m_socket.Close(); }
-    void Answer(int moves) {
+    // thinkMs: how long the other copy's engine takes over each of its moves.
+    void Answer(int moves, int thinkMs = 0) {
         std::lock_guard lock(m_mutex);
         m_answersLeft = moves;
+        m_thinkMs = thinkMs;
     }
     bool HeardStart(const std::string& start) {
         std::lock_guard lock(m_mutex);
@@ -94,6 +97,12 @@ private:
         Play();
     }
     void Play() {
+        int thinkMs = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            thinkMs = m_answersLeft > 0 ? m_thinkMs : 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(thinkMs));
         std::string iccs;
         {
             std::lock_guard lock(m_mutex);
@@ -114,6 +123,7 @@ private:
     std::vector<std::string> m_lines;
     CChessGame m_board;
     int m_answersLeft = 0;
+    int m_thinkMs = 0;
 };
 
 class LanGameInFrameTest : public ShellFixture {
@@ -202,6 +212,47 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
     EXPECT_EQ(Title().count(peerLeft), 1) << Title().toStdString();
     EXPECT_EQ(Doc().PlayedPly(), 6);
     EXPECT_EQ(SavedPlayers("lan_as_red.pgn"), std::make_pair(engine, std::string("Peer")));
+}
+
+// Each copy times every move itself: the line of a peer's move carries the move alone. So the
+// time a move took, the one the record keeps and the one the mover's clock is charged, runs from
+// the end of the move before it to the move's arrival, whichever copy made it, and each side's
+// clock adds up its own moves.
+TEST_F(LanGameInFrameTest, EveryMoveIsTimedFromTheMoveBeforeItAndEachClockAddsUpItsMoves) {
+    constexpr int kThinkMs = 1000;
+    // The own engine searches for the same second; no depth ends it earlier.
+    Doc().Clocks().m_nTimeMode = TM_DEPTH_TIME;
+    Doc().Clocks().m_nMoveTime = kThinkMs;
+    Doc().Clocks().m_nDelayTime = 0;
+    Doc().Clocks().m_nDepth = 60;
+    // Less than a think time: the loaded test machine may answer late, never early.
+    constexpr int kAtLeast = kThinkMs * 8 / 10;
+    const auto timeOf = [&](int ply) { return Doc().Game().m_moveTime[ply]; };
+    {
+        // The program plays black; the peer opens a second after the game began.
+        std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);
+        peer->Answer(2, kThinkMs);
+        std::thread opener([&] { peer->Open(); });
+        const bool played = PumpUntil([&] { return peer->Plies() == 5 && Doc().PlayedPly() == 5; });
+        opener.join();
+        ASSERT_TRUE(played) << peer->Plies() << " " << Doc().PlayedPly();
+        EXPECT_GE(timeOf(1), kAtLeast);
+        EXPECT_GE(timeOf(3), kAtLeast);
+        EXPECT_EQ(Doc().Clocks().m_nUsed[1], timeOf(1) + timeOf(3));
+        EXPECT_EQ(Doc().Clocks().m_nUsed[0], timeOf(2) + timeOf(4));
+        peer->Send("quit 0");
+        ASSERT_TRUE(PumpUntil([&] { return !Doc().Lan().Running(); }));
+    }
+    // Past the end: the next session, in which the program plays red and opens.
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_BLACK);
+    peer->Answer(2, kThinkMs);
+    ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 6 && Doc().PlayedPly() == 6; }))
+        << peer->Plies() << " " << Doc().PlayedPly();
+    EXPECT_GE(timeOf(1), kAtLeast);
+    EXPECT_GE(timeOf(2), kAtLeast);
+    EXPECT_GE(timeOf(4), kAtLeast);
+    EXPECT_EQ(Doc().Clocks().m_nUsed[1], timeOf(1) + timeOf(3) + timeOf(5));
+    EXPECT_EQ(Doc().Clocks().m_nUsed[0], timeOf(2) + timeOf(4));
 }
 
 }  // namespace

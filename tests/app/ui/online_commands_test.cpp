@@ -67,7 +67,21 @@ TEST_F(OnlineCommands, AStatusRefreshReachesTheInformationPaneAndTheTitle) {
     EXPECT_EQ(info->windowTitle(), QString::fromUtf8("云天信息"));
     EXPECT_TRUE(app->Frame()->windowTitle().contains("connected to table 12"))
         << app->Frame()->windowTitle().toStdString();
-    EXPECT_EQ(g_bOnlineRules, 1);  // every refresh puts the platform's rules in force
+    // With no platform session (a LAN game shows its status so too) the clocks stay the
+    // program's own.
+    EXPECT_EQ(g_bOnlineRules, 0);
+    EXPECT_EQ(Doc().Clocks().m_bOnlineClock, 0);
+
+    // Connected to the platform, every refresh puts its rules and clocks in force.
+    using S = online_test::FakePlatformServer;
+    online_test::FakePlatformServer server;
+    server.Play({S::AcceptClient()});
+    online::g_ytSocket.Connect("127.0.0.1", server.Port(), std::chrono::seconds(5));
+    SendCommand(platform::ID_YT_STATUS, std::string("< 12 hello >\r\n"));
+    EXPECT_EQ(g_bOnlineRules, 1);
+    EXPECT_EQ(Doc().Clocks().m_bOnlineClock, 1);
+    online::g_ytSocket.Close();
+    EXPECT_EQ(server.Finish(), "");
 }
 
 TEST_F(OnlineCommands, ATableListReloadsTheTablePaneUnderItsRoomsCaption) {
