@@ -66,7 +66,7 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
         if (doc.OnOpenDocument(path)) frame.SetDocumentTitle(path);
     };
     services.openDocument = openDocument;
-    services.showResult = [](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice); };
+    services.showResult = [&frame](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice, &frame); };
     services.showPane = [&frame] {
         if (EmptyPane* pane = frame.Pane(kLeaguePane)) {
             pane->show();

@@ -67,6 +67,9 @@ protected:
         if (app) app->Shutdown();
         app.reset();
         EndMainLoop();
+        // A window left open would close later inside another test's program, where closing the last
+        // window ends Qt's loop: that program's next dialog would then close as soon as it opened.
+        EXPECT_EQ(ShownWindows(), "") << "the program ended with these windows still shown";
         CloseConfigDatabases();
         platform::MainBus().EndShutdown();  // the next test's windows are served again without a start
         platform::InstallPrompter(nullptr);
@@ -100,6 +103,14 @@ protected:
     static void EndMainLoop() {
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QApplication::exec();
+    }
+
+    // The class names of the top-level windows shown, one a line.
+    static std::string ShownWindows() {
+        std::string names;
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible()) names += std::string(window->metaObject()->className()) + "\n";
+        return names;
     }
 
     CChessDoc& Doc() { return *app->Document(); }

@@ -21,8 +21,8 @@ CResultDlg::CResultDlg(const league::ResultNotice& notice, QWidget* parent)
 
 CResultDlg::~CResultDlg() = default;
 
-CResultDlg* CResultDlg::ShowFor(const league::ResultNotice& notice, int shownMs) {
-    auto* dialog = new CResultDlg(notice);
+CResultDlg* CResultDlg::ShowFor(const league::ResultNotice& notice, QWidget* owner, int shownMs) {
+    auto* dialog = new CResultDlg(notice, owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(false);
     dialog->show();

@@ -1,6 +1,7 @@
 #pragma once
 // The progress window shown after each league game: the league's picture beside the pairing,
 // the verdict and the time estimate. It is modeless and closes itself after two seconds; nothing waits for it.
+// It belongs to the main window, so a program closed within those two seconds takes it along.
 #include <QDialog>
 #include <memory>
 
@@ -18,8 +19,8 @@ public:
     explicit CResultDlg(const league::ResultNotice& notice, QWidget* parent = nullptr);
     ~CResultDlg() override;
 
-    // Shows a window that deletes itself when it closes.
-    static CResultDlg* ShowFor(const league::ResultNotice& notice, int shownMs = kShownMs);
+    // Shows a window over owner that deletes itself when it closes, or with owner.
+    static CResultDlg* ShowFor(const league::ResultNotice& notice, QWidget* owner, int shownMs = kShownMs);
 
 private:
     std::unique_ptr<Ui::ResultDialog> m_ui;

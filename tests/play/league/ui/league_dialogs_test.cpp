@@ -144,7 +144,7 @@ TEST_F(LeagueDialogTest, ProgressWindowClosesItself) {
     fs::create_directories(folder.path() + "res");
     fs::copy_file(fs::path(SourceFolder()) / "res" / "league_result.png", folder.path() + "res/league_result.png");
     league::ResultNotice notice{Gbk("红(-vs-)黑(01)(00000)"), Gbk("红方胜利！"), Gbk("比赛已进行")};
-    QPointer<CResultDlg> dialog = CResultDlg::ShowFor(notice, 50);
+    QPointer<CResultDlg> dialog = CResultDlg::ShowFor(notice, nullptr, 50);
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Child<QLabel>(*dialog, "pairingLabel")->text(), QString::fromUtf8("红(-vs-)黑(01)(00000)"));
