@@ -28,6 +28,8 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace engine_commands_cases {
 
+using shell_test::OnModal;
+
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(120)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -38,20 +40,6 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     return true;
 }
 
-// Acts on the modal dialog named objectName once it is open; sets *seen.
-void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [objectName, action, seen, poll] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal && modal->objectName() == objectName) {
-            *seen = true;
-            action(*modal);
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 class EngineCommandsTest : public ShellFixture {};
 

@@ -31,20 +31,7 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace gamedb_pane_in_frame_cases {
 
-// Acts on the modal dialog named objectName once it is open; sets *seen.
-void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [objectName, action, seen, poll] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal && modal->objectName() == objectName) {
-            *seen = true;
-            action(*modal);
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
+using shell_test::OnModal;
 
 class GameDbPaneInFrame : public ShellFixture {
 protected:

@@ -25,20 +25,7 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace record_tools_commands_cases {
 
-// Acts on the first modal dialog with this object name once it shows.
-void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [objectName, action, seen, poll] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal && modal->objectName() == objectName) {
-            *seen = true;
-            action(*modal);
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
+using shell_test::OnModal;
 
 bool PumpUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -6,6 +6,7 @@
 // and miss the program's identification and load waits: engines run at the normal priority
 // here and are given far longer.
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTimer>
@@ -162,6 +163,22 @@ inline bool PumpUntil(const std::function<bool()>& condition, std::chrono::secon
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// Acts on the modal dialog named objectName once it is open (the program opens it later, in its
+// own loop); sets *seen.
+inline void OnModal(const QString& objectName, std::function<void(QDialog&)> action, std::shared_ptr<bool> seen) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [objectName, action, seen, poll] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->objectName() == objectName) {
+            *seen = true;
+            action(*modal);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
 }
 
 }  // namespace shell_test
