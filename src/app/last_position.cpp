@@ -31,7 +31,7 @@ constexpr std::string_view kBlackTag = "[Black ";
 
 // One byte at a time: a GBK character's second byte may be a backslash, and it comes back as it
 // went out.
-std::string EscapedComment(const std::string& comment) {
+std::string EscapedText(const std::string& comment) {
     std::string out;
     for (const char c : comment) {
         switch (c) {
@@ -54,7 +54,7 @@ std::string EscapedComment(const std::string& comment) {
     return out;
 }
 
-std::string UnescapedComment(std::string_view text) {
+std::string UnescapedText(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
@@ -73,11 +73,11 @@ std::optional<std::string> QuotedText(std::string_view line) {
     const std::size_t open = line.find('"');
     if (open == std::string_view::npos || line.size() < open + 3 || line.substr(line.size() - 2) != "\"]")
         return std::nullopt;
-    return UnescapedComment(line.substr(open + 1, line.size() - open - 3));
+    return UnescapedText(line.substr(open + 1, line.size() - open - 3));
 }
 
 std::string QuotedLine(std::string_view tag, const std::string& text) {
-    return std::string(tag) + "\"" + EscapedComment(text) + "\"]";
+    return std::string(tag) + "\"" + EscapedText(text) + "\"]";
 }
 
 // A comment line: its ply and its text; none for any other line.

@@ -3,7 +3,8 @@
 // Line 1 is the ply to show, line 2 the start position as a FEN header, then one line of Chinese
 // notation per move, then a line [Move <ply> <score> <time ms>] for each move that has a score or
 // a time, then one line per comment of the game: [Comment <ply> "<text>"], then who played each
-// side, [Red "<name>"] and [Black "<name>"], and how the game ended, [Result <code>]. Quoted texts
+// side, [Red "<name>"] and [Black "<name>"], and how the game ended, [Result <code> <moves>] (the
+// count of moves it ended after). Quoted texts
 // have backslash, quote, CR and LF escaped as \\, \", \r and \n. None of these lines is a move,
 // so a reader that knows only the moves stops before them and still has the whole game.
 #include <string>
@@ -26,9 +27,10 @@ struct LastGameHeader {
 std::string LastPositionLogText(const CChessGame& game, const LastGameHeader& header = {});
 
 // Replays a log into a game that a new game has just reset: the start position of line 2, the
-// moves while they are pseudo-legal, the scores, times and comments of the plies replayed, then back to the ply of
-// line 1 (never before ply 1). A log whose second line has no FEN in quotes leaves the game as it
-// is. The answer is the header the log kept (an empty one for a log written before it kept one).
+// moves while they are pseudo-legal, the scores, times and comments of the plies replayed, then
+// back to the ply of line 1 (never before ply 1). A log whose second line has no FEN in quotes
+// leaves the game as it is. The answer is the header the log kept (an empty one for a log written
+// before it kept one).
 LastGameHeader ReplayLastPositionLog(CChessGame& game, std::string_view text);
 
 // Whether the record file still holds the game as it stands: the same start position, moves and

@@ -21,7 +21,6 @@ int CDjkDatabase::Open(const std::string& gbkName) {
     Close();
     m_path = gbkName;
     const std::string resolved = gbkName.find('/') == std::string::npos ? ProgramFolder() + gbkName : gbkName;
-    m_filePath = resolved;
     try {
         m_db.open(resolved, false);
     } catch (const SqliteError&) {
@@ -52,7 +51,6 @@ void CDjkDatabase::Close() {
     m_fill.Stop();
     m_db.close();
     m_path.clear();
-    m_filePath.clear();
     m_osPath.clear();
     m_identity = {};
 }

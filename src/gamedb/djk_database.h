@@ -27,8 +27,6 @@ public:
     bool StillOnDisk() const;
     // The name as it was passed to Open; empty while closed.
     const std::string& Path() const { return m_path; }
-    // The file's full path (GBK), the program folder put before a bare name; empty while closed.
-    const std::string& FilePath() const { return m_filePath; }
     // The connection for reading.
     SqliteDb& Db() { return m_db; }
     // The connection for a write: the reading ahead stops first, so that its read lock cannot
@@ -38,7 +36,6 @@ public:
 
 private:
     std::string m_path;
-    std::string m_filePath;
     // The file as the connection opened it: the system's name and identity.
     std::string m_osPath;
     platform::FileIdentity m_identity;

@@ -348,12 +348,10 @@ void CDjkBar::OnDeleteGames() {
     QueryAgain();
 }
 
-// The open handle outlives its file: on a folder that was removed or unmounted, a write would go
-// into a file nobody can open again and be lost without a word.
+// The open handle outlives its file: on a folder that was removed or unmounted, or under a file
+// put in its place, a write would go into a file nobody can open again and be lost without a word.
 bool CDjkBar::FileStillThere() {
-    const std::optional<std::filesystem::path> path = platform::ToOsPath(m_djk.FilePath());
-    std::error_code missing;
-    if (path && std::filesystem::exists(*path, missing)) return true;
+    if (m_djk.StillOnDisk()) return true;
     platform::AskUser(kDjkPathError, {}, platform::Buttons::Ok, platform::Icon::Error);
     return false;
 }
