@@ -133,7 +133,10 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
     QString first;
     std::optional<std::string> atSecondStart;
     const QObject watching;  // the watch ends with the test
+    // The first game's verdict is taken here too: its title and the second game's can come in one
+    // turn of the loop, before a look from the test.
     QObject::connect(app->Frame(), &QWidget::windowTitleChanged, &watching, [&](const QString& title) {
+        if (first.isEmpty() && title.contains("fsf-a(-vs-)fsf-b")) first = verdict->text();
         if (first.isEmpty() || atSecondStart || !title.contains("fsf-b(-vs-)fsf-a")) return;
         atSecondStart = verdict->text().isEmpty() && !title.startsWith(first)
                             ? std::string()
@@ -141,8 +144,7 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
     });
     ASSERT_TRUE(app->Frame()->OnCommand(32894));
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }));
-    ASSERT_TRUE(PumpUntil([&] { return !verdict->text().isEmpty(); })) << "the first game ends with its verdict";
-    first = verdict->text();
+    ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); })) << "the first game ends with its verdict";
     ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
     ASSERT_TRUE(atSecondStart) << "the second game's title was seen";
     EXPECT_EQ(*atSecondStart, "") << "no verdict when the second game began";
