@@ -211,6 +211,9 @@ int CChessDoc::NewGame() {
     g_nDrawResign = 0;
     m_flags.gameFromFile = 0;
     m_bStoredGame = false;
+    m_keptIn.clear();
+    // The record's header named the players of the record, not of this game.
+    m_header.Clear();
     if (m_windows.forgetCloudCurve) m_windows.forgetCloudCurve();
     // The engines hear of the new game.
     ctrl.NewGame();
@@ -334,6 +337,17 @@ bool CChessDoc::ReadOpenedRecord() {
     // A record read only up to a bad move is shown, and the user told where reading stopped.
     if (!result.error.empty()) platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
     return true;
+}
+
+void CChessDoc::StartLeagueGame(const std::string& keptIn) {
+    m_flags.gameFromFile = 0;
+    m_flags.lastFileValid = 0;
+    m_bStoredGame = false;
+    m_header.Clear();
+    m_strRecordPath = kNoRecordPath;
+    m_keptIn = keptIn;
+    m_saver.NewGame();
+    m_flags.players.NewGame();
 }
 
 void CChessDoc::SetStoredGamePlayers(const std::string& red, const std::string& black) {

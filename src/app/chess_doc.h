@@ -117,6 +117,12 @@ public:
     bool OnOpenDocument(const std::string& path);
     // Closing the document ends the play side first (StopAll).
     void OnCloseDocument();
+    // Before a new game, another record or the program's end takes the game off the board: a game
+    // that holds work no file keeps (its record, the file a league writes it to, the automatic
+    // save, and at the end the last-position log when the game comes back at the next start) is
+    // saved, dropped or kept on the board as the user answers. False: the user kept it (cancel, or
+    // the save did not happen), and the command stops.
+    bool SaveModified(bool closing);
     // Writes the main game to path in the format its name says, with the header (the game's own
     // when path is its record, else the running game's); a refusal or failure is reported.
     bool OnSaveDocument(const std::string& path);
@@ -167,6 +173,10 @@ public:
     }
 
     // ---- Further new games ----
+    // A league sets a game of its own up on the board: nothing of the record or the game shown
+    // before is this one's (its players, its header, the loaded-from-file rule that never judges
+    // a time overrun). keptIn: the file the league writes the game to.
+    void StartLeagueGame(const std::string& keptIn);
     // The screen link's game ended: the next one starts on the linked board, unless the user
     // declines, which ends the link. Runs on the control thread.
     void ContinueLinkGame();
@@ -250,6 +260,7 @@ private:
     std::string m_positionCmd;
     play::PlayFlags m_flags;
     bool m_bStoredGame = false;  // the main game came from the game database
+    std::string m_keptIn;        // the file a league writes the game on the board to
     std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<control::CtrlEngines> m_engines;

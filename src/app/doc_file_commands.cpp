@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/chess_doc.h"
+#include "app/frame_options.h"
+#include "app/last_position.h"
 #include "app/save_paths.h"
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
@@ -34,7 +36,31 @@ constexpr const char* kLeaveOnlineGame =
     "\xB2\xD9\xD7\xF7\xB7\xC7\xB7\xA8,\xC8\xE7\xBC\xCC\xD0\xF8\xBD\xAB\xC7\xBF\xD6\xC6\xB9\xD8\xB1\xD5\xDE\xC4\xCC"
     "\xEC\xC1\xAC\xBD\xD3,\xC8\xB7\xB6\xA8\xC2\xF0?";
 
+// 当前棋局尚未保存，是否保存？
+constexpr const char* kSaveModified =
+    "\xB5\xB1\xC7\xB0\xC6\xE5\xBE\xD6\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6\xA3\xAC\xCA\xC7\xB7\xF1\xB1\xA3\xB4\xE6\xA3\xBF";
+
 }  // namespace
+
+bool CChessDoc::SaveModified(bool closing) {
+    // A league writes every game it plays itself.
+    if (g_bLeagueRunning) return true;
+    const CChessGame& game = *m_game;
+    if (!GameHoldsWork(game)) return true;
+    const bool ownFile = !m_strRecordPath.empty() && m_strRecordPath != kNoRecordPath;
+    for (const std::string& file : {ownFile ? m_strRecordPath : std::string(), m_keptIn, m_saver.Path()})
+        if (!file.empty() && RecordFileHoldsGame(file, game)) return true;
+    // The last-position log brings it back at the next start.
+    if (closing && g_bAutoRestore) return true;
+    switch (platform::AskUser(kSaveModified, {}, platform::Buttons::YesNoCancel, platform::Icon::Question)) {
+        case platform::Answer::Yes:
+            return OnFileSave();
+        case platform::Answer::Cancel:
+            return false;
+        default:
+            return true;
+    }
+}
 
 bool CChessDoc::OnNewDocument() {
     if (g_nCtrlState == kStateEditing && m_view) platform::MainBus().SendCommand(m_view, platform::ID_VIEW_CANCEL_EDIT);

@@ -185,3 +185,10 @@ bool RecordFileHoldsGame(const std::string& path, const CChessGame& game) {
         if (read->m_comments[ply] != game.m_comments[ply]) return false;
     return true;
 }
+
+bool GameHoldsWork(const CChessGame& game) {
+    if (game.m_nLastPly > 1 || !game.m_comments[0].empty()) return true;
+    auto opening = std::make_unique<CChessGame>();
+    SetPosition(START_FEN, opening.get());
+    return StartFen(game) != opening->GetFen(1);
+}

@@ -22,6 +22,8 @@ int NaturalLimitOf(int index) {
     return kNaturalLimits[std::min(index, 3)];
 }
 
+int TimeModeOf(const SearchModeSettings& s) { return 1 << std::clamp(s.searchMode, 0, 6); }
+
 // Whole moves made, from the game's last ply.
 int MovesMade(const GoPosition& game) { return (game.lastPly + 1) / 2 - 1; }
 
@@ -45,11 +47,8 @@ void CSearchCtrl::SetNaturalLimit(int ruleSet, int index) {
 }
 
 void CSearchCtrl::LoadSearchMode(const SearchModeSettings& s) {
-    m_nTimeMode = 1 << std::clamp(s.searchMode, 0, 6);
-    m_nDepth = s.depth;
-    m_nMateDepth = s.mateDepth;
-    m_nNodes = s.nodes;
-    m_nMoveTime = s.moveTimeSeconds * 1000;
+    LoadSearchLimits(s);
+    m_nTimeMode = TimeModeOf(s);
     m_nPeriodMoves1 = s.periodMoves1;
     m_nPeriodTime1 = s.periodMinutes1 * 60000;
     m_nPeriodMoves2 = s.periodMoves2;
@@ -58,6 +57,17 @@ void CSearchCtrl::LoadSearchMode(const SearchModeSettings& s) {
     m_nStepTime = s.stepSeconds * 1000;
     m_nByoTime = s.byoSeconds * 1000;
     m_nIncrement = s.incrementSeconds * 1000;
+    m_nUsed[0] = m_nUsed[1] = 0;
+    m_nLeft[0] = m_nLeft[1] = 0;
+    ResetRemainingTimes();
+    m_bRestart = 1;
+}
+
+void CSearchCtrl::LoadSearchLimits(const SearchModeSettings& s) {
+    m_nDepth = s.depth;
+    m_nMateDepth = s.mateDepth;
+    m_nNodes = s.nodes;
+    m_nMoveTime = s.moveTimeSeconds * 1000;
     m_nDelayTime = s.delayMs;
     m_nOverTime = s.overSeconds * 1000;
     m_nPauseTime = s.pauseMs;
@@ -66,10 +76,20 @@ void CSearchCtrl::LoadSearchMode(const SearchModeSettings& s) {
     m_bAutoTime = s.autoTime;
     m_nAutoTime = s.autoTimeSeconds * 1000;
     m_bPreByoLimit = s.preByoLimit;
-    m_nUsed[0] = m_nUsed[1] = 0;
-    m_nLeft[0] = m_nLeft[1] = 0;
-    ResetRemainingTimes();
-    m_bRestart = 1;
+}
+
+bool CSearchCtrl::SameTimeControl(const SearchModeSettings& s) const {
+    if (TimeModeOf(s) != m_nTimeMode) return false;
+    switch (m_nTimeMode) {
+        case TM_PERIODS:
+            return m_nPeriodMoves1 == s.periodMoves1 && m_nPeriodTime1 == s.periodMinutes1 * 60000 &&
+                   m_nPeriodMoves2 == s.periodMoves2 && m_nPeriodTime2 == s.periodMinutes2 * 60000;
+        case TM_BASE:
+            return m_nBaseTime == s.baseMinutes * 60000 && m_nStepTime == s.stepSeconds * 1000 &&
+                   m_nByoTime == s.byoSeconds * 1000 && m_nIncrement == s.incrementSeconds * 1000;
+        default:
+            return true;
+    }
 }
 
 void CSearchCtrl::ResetRemainingTimes() {

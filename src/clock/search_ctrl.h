@@ -38,6 +38,14 @@ public:
     // Copies the search-mode settings into the fields and resets the used and remaining times.
     void LoadSearchMode(const SearchModeSettings& settings);
     void LoadSearchMode() { LoadSearchMode(ReadSearchModeSettings(m_read)); }
+    // The settings as the settings file holds them now.
+    SearchModeSettings StoredSearchMode() const { return ReadSearchModeSettings(m_read); }
+    // Whether the settings give the time control in force: the same time mode and, in the modes
+    // with clocks, the same periods, base, step, byo-yomi and increment.
+    bool SameTimeControl(const SearchModeSettings& settings) const;
+    // Takes the settings' search limits (depth, nodes, time per move, delays and the automatic
+    // time rules) and leaves the time control and both clocks as they stand.
+    void LoadSearchLimits(const SearchModeSettings& settings);
     // Modes 32 and 64: both remaining times and both bases become the first period's time or
     // the base time, and the first period runs.
     void ResetRemainingTimes();

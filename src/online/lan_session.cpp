@@ -137,17 +137,22 @@ void LanSession::Run(bool server, std::uint32_t address, std::uint16_t port) {
 }
 
 void LanSession::EndSessionGame(const char* status) {
+    ShowStatus(status);
     // The program itself is going: its game ends with it.
-    if (Idle() || g_bQuit || g_nCtrlState == kStateQuit) return ShowStatus(status);
-    EndGame(RESULT_NONE, status, std::string(status) + "\r\n");
+    if (Idle() || g_bQuit || g_nCtrlState == kStateQuit) return;
+    EndGame(RESULT_NONE, std::string(status) + "\r\n");
 }
 
-void LanSession::EndGame(int result, const char* status, const std::string& verdict) {
+void LanSession::EndGame(int result, const std::string& verdict) {
     SetIdle(1);
-    m_resignSent = false;
     m_drawOffered = false;
-    ShowStatus(status);
     if (m_context.endGame) m_context.endGame(result, verdict);
+}
+
+void LanSession::EndByResignation(int loser) {
+    const int result = loser == 0 ? RESULT_REDWIN : RESULT_BLACKWIN;
+    ShowResult(result);
+    EndGame(result, platform::FormatText(play::kResigns, play::kSideNames[loser], play::kSideNames[1 - loser]));
 }
 
 void LanSession::Begin(bool server) {
@@ -223,17 +228,21 @@ bool LanSession::Command(std::string_view comboText) {
     // Only offers made during a game are answered with its end, and only an agreement made while
     // idle with a game's start. The answer may come before Send returns, so the offer is on
     // record first.
+    const bool resigning = !Idle() && line == LanResignLine(0);
     if (Idle()) {
         if (line == LanAgreeLine(0)) m_agreementSent = true;
     } else {
-        if (line == LanResignLine(0)) m_resignSent = true;
         if (line == LanDrawLine(0)) m_drawOffered = true;
     }
+    bool sent = false;
     try {
-        return Send(line);
+        sent = Send(line);
     } catch (const platform::BlockingSocketException&) {
-        return false;
     }
+    // Our game is over once we resign, whether the peer answers or not; its answer finds the
+    // session idle and asks nothing more.
+    if (resigning) EndByResignation(Side());
+    return sent;
 }
 
 bool LanSession::SendChat(std::string_view text) {
@@ -312,12 +321,11 @@ void LanSession::OnGameOver(const LanLine& line) {
 
 void LanSession::SettleClaim(int result, bool upheld) {
     if (!upheld) {
-        ShowStatus(platform::FormatText(kLanPeerClaims, ResultText(result)));
+        ShowNotice(platform::FormatText(kLanPeerClaims, ResultText(result)));
         return;
     }
     // Our own verdict may have ended the game first; the peer hears our agreement all the same.
     SetIdle(1);
-    m_resignSent = false;
     m_drawOffered = false;
     ShowResult(result);
     if (!Connected()) return;
@@ -328,7 +336,6 @@ void LanSession::SettleClaim(int result, bool upheld) {
 }
 
 void LanSession::GameEndedHere(int result) {
-    m_resignSent = false;
     m_drawOffered = false;
     ShowResult(result);
 }
@@ -381,17 +388,11 @@ void LanSession::OnMove(const LanLine& line) {
 }
 
 void LanSession::OnResign(const LanLine& line) {
-    // A first message is the peer resigning, an answer ours being taken.
-    const bool localWon = line.direction == 0;
-    if (localWon) {
-        Send(LanResignLine(1));
-    } else if (!m_resignSent) {
-        return;
-    }
-    const int loser = localWon ? 1 - Side() : Side();
-    const bool redWon = loser == 0;
-    EndGame(redWon ? RESULT_REDWIN : RESULT_BLACKWIN, redWon ? kLanRedWon : kLanRedLost,
-            platform::FormatText(play::kResigns, play::kSideNames[loser], play::kSideNames[1 - loser]));
+    // A first message is the peer resigning. The answer to ours comes after our game ended (the
+    // session is idle then, and the line is not handed here).
+    if (line.direction != 0) return;
+    Send(LanResignLine(1));
+    EndByResignation(1 - Side());
 }
 
 void LanSession::OnDraw(const LanLine& line) {
@@ -403,7 +404,8 @@ void LanSession::OnDraw(const LanLine& line) {
     } else if (!m_drawOffered) {
         return;
     }
-    EndGame(RESULT_DRAW, kLanDrawn, play::kDrawAgreed);
+    ShowResult(RESULT_DRAW);
+    EndGame(RESULT_DRAW, play::kDrawAgreed);
 }
 
 void LanSession::OnChat(const LanLine& line) {
@@ -423,7 +425,6 @@ void LanSession::StartGame() {
     if (m_context.stopClock) m_context.stopClock();
     if (m_context.startClockOfSideToMove) m_context.startClockOfSideToMove();
     m_agreementSent = false;
-    m_resignSent = false;
     m_drawOffered = false;
     SetIdle(0);
     platform::SleepMs(static_cast<unsigned>(lanTimings().startPauseMs));
@@ -447,6 +448,11 @@ void LanSession::ShowStatus(std::string_view text) {
     platform::MainBus().SendCommand(m_context.frame, platform::ID_YT_STATUS);
 }
 
-void LanSession::ShowResult(int result) { ShowStatus(ResultText(result)); }
+void LanSession::ShowNotice(std::string_view text) {
+    if (m_context.showNotice) return m_context.showNotice(text);
+    platform::MainBus().Post(m_context.frame, platform::UM_STATUSNOTE, 0, 0, std::string(text));
+}
+
+void LanSession::ShowResult(int result) { ShowNotice(ResultText(result)); }
 
 }  // namespace online

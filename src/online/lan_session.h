@@ -33,8 +33,14 @@ LanSettings ReadLanSettings();
 struct LanContext {
     platform::MessageTarget* frame = nullptr;  // ID_YT_STATUS shows the status text
     platform::MessageTarget* pane = nullptr;   // the LAN pane: UM_INFOTEXT with the chat
-    // Shows a status; empty: the session's status text is rewritten and ID_YT_STATUS sent to frame.
+    // Shows a status of the session (waiting, a game starts, the connection ends), which the
+    // window's title carries; empty: the session's status text is rewritten and ID_YT_STATUS sent
+    // to frame.
     std::function<void(std::string_view text)> showStatus;
+    // Shows a note on the game (its result, a peer's claim that did not stand) in the status bar;
+    // the verdict display puts the game's end in the title already. Empty: UM_STATUSNOTE is
+    // posted to frame.
+    std::function<void(std::string_view text)> showNotice;
     std::function<std::string(int side)> engineName;  // the display name of the engine playing side (1 red, 0 black)
     std::function<void()> newGame;                    // a new game, shown on the board
     std::function<void()> turnBoard;                  // the board turned by 180 degrees
@@ -76,7 +82,8 @@ public:
     bool Running() const { return m_running; }
 
     // The LAN command combo: agree, resign, offer a draw or quit, found in its text; sent only
-    // while a peer is connected. True when a line went out.
+    // while a peer is connected. True when a line went out. Our resignation during a game ends
+    // the game here at once: the peer's answer is only acknowledged.
     bool Command(std::string_view comboText);
     // A chat line from the pane ("21 ..."); false when no peer is connected or the send failed.
     bool SendChat(std::string_view text);
@@ -104,8 +111,10 @@ private:
     void SetConnected(int value);
     void SetSide(int value);
     void SetIdle(int value);
-    // The game ends by the LAN: idle, the status, and the game itself stopped.
-    void EndGame(int result, const char* status, const std::string& verdict);
+    // The game ends by the LAN: idle, and the game itself stopped with the result and verdict.
+    void EndGame(int result, const std::string& verdict);
+    // The side (1 red, 0 black) resigned: the game ends with its loss.
+    void EndByResignation(int loser);
     // The connection is over: a game that ran ends with the words that closed it.
     void EndSessionGame(const char* status);
 
@@ -131,6 +140,7 @@ private:
     void SetNames();
     std::string OwnName() const;
     void ShowStatus(std::string_view text);
+    void ShowNotice(std::string_view text);
     void SayGoodbyeOnce();
     void ShowResult(int result);  // 1 red won, 2 draw, 3 red lost
 
@@ -141,10 +151,9 @@ private:
     std::atomic<int> m_connected{0};
     std::atomic<int> m_side{0};
     std::atomic<int> m_idle{1};
-    // Answers count only where they answer our own offers: "11 1" our agreement to start, "12 1"
-    // our resignation, "13 1" our draw offer. Cleared when a game starts.
+    // Answers count only where they answer our own offers: "11 1" our agreement to start, "13 1"
+    // our draw offer. Cleared when a game starts. (Our resignation ends the game at once.)
     std::atomic<bool> m_agreementSent{false};
-    std::atomic<bool> m_resignSent{false};
     std::atomic<bool> m_drawOffered{false};
     std::atomic<bool> m_stopping{false};  // Stop() closes the sockets: no peer left us
     // "quit 0" goes out once, whoever sees the end first (the reading loop or the shutdown).

@@ -50,6 +50,7 @@ inline constexpr unsigned UM_REMOTECLICK = WM_USER + 755;          // 1779, post
 inline constexpr unsigned UM_DOWNLOADPROGRESS = WM_USER + 786;     // 1810, sent
 inline constexpr unsigned UM_INETSTATUS = WM_USER + 792;           // 1816, sent, posted for progress
 inline constexpr unsigned UM_GAMEVERDICT = WM_USER + 1993;  // 3017, posted: a game ended, its verdict the payload
+inline constexpr unsigned UM_STATUSNOTE = WM_USER + 1994;   // 3018, posted: a note for the status bar, the payload
 
 // Messages that have a handler but no sender inside the program (another process may send them).
 inline constexpr unsigned UM_ENGINEINFO_CLEAR = WM_USER + 2;  // 1026

@@ -21,11 +21,7 @@ bool BlackMadeMove(const CChessGame& game, int k) {
     return (game.m_nStartSide == SIDE_BLACK) == startSideMoved;
 }
 
-int MoverScore(const CChessGame& game, int k) {
-    if (k < 0) return 0;
-    const int score = game.m_score[k];
-    return BlackMadeMove(game, k) ? -score : score;
-}
+int RedScore(const CChessGame& game, int k) { return k < 0 ? 0 : game.m_score[k]; }
 
 std::string LocalTime(const char* format, std::time_t now) {
     std::tm local{};
@@ -45,9 +41,9 @@ bool Exists(const std::string& gbkPath) {
 
 int FinalScore(const CChessGame& game, const std::string& verdict) {
     const int last = game.m_nLastPly - 1;
-    int score = MoverScore(game, last);
+    int score = RedScore(game, last);
     if (verdict.find(kTimeLossMark) != std::string::npos && score == 0 && game.m_nLastPly > 1) {
-        score = MoverScore(game, last - 1);
+        score = RedScore(game, last - 1);
     }
     return score;
 }

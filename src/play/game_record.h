@@ -13,8 +13,8 @@ class CChessRecord;
 
 namespace play {
 
-// The score shown under the verdict: the last move's score, negated when black made that move.
-// After a loss on time a last score of 0 means the engine never answered, so the score of the
+// The score shown under the verdict ("红方分数"): the last move's score, from red's side as the
+// game keeps it. After a loss on time a last score of 0 means the engine never answered, so the score of the
 // move before is shown instead.
 int FinalScore(const CChessGame& game, const std::string& verdict);
 

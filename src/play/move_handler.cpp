@@ -182,6 +182,21 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
     return RESULT_NONE;
 }
 
+void MoveHandler::TellClocksOut() {
+    if (m_p.game.m_nPly <= 2) m_clocksOutTold = false;
+    // The platform and the linked program keep their own clocks; a game from a file is never
+    // judged on time.
+    if (m_clocksOutTold || m_p.flags.OnlineEngaged() || g_bLinkActive || m_p.flags.gameFromFile) return;
+    const ClockValues clock = m_p.clock.Values();
+    // Under a base time without byo-yomi a clock that reached 0 stays there; periods and
+    // byo-yomi give each side time again.
+    if (clock.timeMode != kModeSuddenDeath || clock.byoYomi > 0) return;
+    for (int side : {0, 1})
+        if (clock.spent[side] < clock.baseLimit[side]) return;
+    m_clocksOutTold = true;
+    m_p.bus.Post(m_p.windows.verdict, platform::UM_GAMEVERDICT, 0, 0, std::string(kBothClocksOut));
+}
+
 void MoveHandler::RelayToPlatform(MOVE move, int moverIndex, bool relayedIn) {
     PlayFlags& f = m_p.flags;
     if (!g_bOnlineGame) return;
@@ -498,7 +513,8 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
 
     const std::string notation = MoveToChinese(move16, game.m_board);
     std::copy_n(notation.data(), 8, game.m_notation[game.m_nPly]);
-    game.m_score[game.m_nPly] = moverIndex ? score : -score;
+    // The wait hands over the score from red's side already, as the curve and the history show it.
+    game.m_score[game.m_nPly] = score;
     const int captured = game.MakeMove(move16);
     if (quietBefore >= kQuietPlyDraw || adjudicating) {
         m_p.engines.ClearPendingMove();
@@ -522,6 +538,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
 
     if (playingOn) GoOnAfterTheEnd(moverIndex);
     g_nGameResult = JudgeOrSwitchClock(moverIndex, captured, adjudicating, elapsed);
+    if (g_nGameResult == RESULT_NONE) TellClocksOut();
 
     RelayToPlatform(move16, moverIndex, relayedIn);
     InputOnLinkedBoard(move16, relayedIn);
@@ -530,7 +547,8 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
         g_bManualPlay && !relayedIn && (g_bLinkActive || g_bOnlineGame) && game.m_nPly < g_nSyncPly;
     if (!keepRecordEnd) game.m_nLastPly = game.m_nPly;
 
-    WriteComment(score, elapsed);
+    // The comment keeps the mover's engine's own view; reading a record turns it back to red's.
+    WriteComment(moverIndex ? score : -score, elapsed);
     m_p.bus.Send(m_p.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game),
                  game.m_nPly);
     return CommonTail(moverIndex, elapsed);

@@ -109,8 +109,8 @@ class MoveHandler {
 public:
     explicit MoveHandler(MoveHandlerParts parts) : m_p(std::move(parts)) {}
 
-    // Plays move (low 16 bits; 0xFFFF: the engine gave none) with the engine's score from the
-    // mover's side; relayedIn: the move came from the other party of a link, online or LAN game.
+    // Plays move (low 16 bits; 0xFFFF: the engine gave none) with the engine's score from red's
+    // side, as the engine wait gives it; relayedIn: the move came from the other party of a link, online or LAN game.
     // Returns the game result (0 while the game goes on, and for a refused move).
     int PlayMove(unsigned move, int score, bool relayedIn);
 
@@ -145,9 +145,12 @@ private:
     void AutoSave(int result, const ClockValues& clock);
     void ArmSearchTimer(int moverIndex);
     void SendLan(const std::string& line);
+    // Both clocks ran out in a game that no time loss ends: the user is told once a game.
+    void TellClocksOut();
 
     MoveHandlerParts m_p;
     std::string m_text;
+    bool m_clocksOutTold = false;
 };
 
 }  // namespace play

@@ -27,7 +27,7 @@ std::optional<std::string> NoMoveLeft(const CChessGame& game, int loser) {
 // The last mover overstepped its time: its base (without byo-yomi or step time), its step time,
 // or its byo-yomi period once the base is spent.
 std::optional<std::string> LostOnTime(const CChessGame& game, int loser, const ClockValues& clock) {
-    if (!clock.timeLossJudged || clock.timeMode != kModeSuddenDeath || game.m_nPly < 2 || SideIndex(game.m_nSide) == loser) {
+    if (clock.timeMode != kModeSuddenDeath || game.m_nPly < 2 || SideIndex(game.m_nSide) == loser) {
         return std::nullopt;
     }
     const int tolerance = kPeerClockToleranceMs + clock.delayCompensation;
@@ -41,16 +41,32 @@ std::optional<std::string> LostOnTime(const CChessGame& game, int loser, const C
     return FormatText(kLostOnTime, kSideNames[1 - loser], kSideNames[loser]);
 }
 
+// The repetition rules' verdict on a repetition that ends at the position, under the game's
+// rule set, whether or not our own copy rules on repetitions.
+std::optional<std::string> Repetition(const CChessGame& game, int claimed) {
+    auto probe = std::make_unique<CChessGame>(game);
+    if (probe->FindLoop() == 0 || probe->JudgeLoop() != claimed) return std::nullopt;
+    return probe->GetLoopText();
+}
+
+// The plies without a capture reach the agreed limit, or with none agreed the shortest one a peer
+// may play by; the verdict names the limit reached.
+std::optional<std::string> NaturalLimit(const CChessGame& game, int agreedLimitPlies) {
+    const int quiet = game.m_quietPlies[game.m_nPly - 1];
+    int limit = agreedLimitPlies;
+    if (limit <= 0) limit = quiet >= 120 ? 120 : kShortestNaturalLimitPlies;
+    if (quiet < limit) return std::nullopt;
+    return FormatText(kNaturalLimit, limit / 2);
+}
+
 }  // namespace
 
 std::optional<std::string> UpheldClaim(const CChessGame& game, int claimed, const ClockValues& clock,
-                                       int naturalLimitPlies) {
-    if (claimed == RESULT_DRAW) {
-        if (game.m_quietPlies[game.m_nPly - 1] < naturalLimitPlies) return std::nullopt;
-        return FormatText(kNaturalLimit, naturalLimitPlies / 2);
-    }
+                                       int agreedLimitPlies) {
+    if (claimed != RESULT_DRAW && LoserOf(claimed) < 0) return std::nullopt;
+    if (auto verdict = Repetition(game, claimed)) return verdict;
+    if (claimed == RESULT_DRAW) return NaturalLimit(game, agreedLimitPlies);
     const int loser = LoserOf(claimed);
-    if (loser < 0) return std::nullopt;
     if (auto verdict = NoMoveLeft(game, loser)) return verdict;
     return LostOnTime(game, loser, clock);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A LAN peer announces the end of the game ("gameover") after its own rules found it. We take
-// such a result only where our rules, on the game as it stands here, find the same: a side to
-// move without a move left has lost, a draw by the natural move limit stands, and a loss on
-// time stands when the last mover's charged time reaches its limit within the tolerance of two
-// clocks that run on two machines. Anything else is the peer's claim, and the game goes on.
+// such a result wherever the position as it stands here supports it by the rules, whichever of
+// our own adjudication switches are on (the peer judges by its own): a side to move without a
+// move left has lost, a repetition has the verdict of the repetition rules, a draw by the natural
+// move limit stands at the limit the peer may play by, and a loss on time stands when the last
+// mover's charged time reaches its limit within the tolerance of two clocks that run on two
+// machines. Only what the position contradicts is the peer's claim, and the game goes on.
 #include <optional>
 #include <string>
 
@@ -17,9 +19,14 @@ namespace play {
 // with the time they spent on the wire as well.
 inline constexpr int kPeerClockToleranceMs = 1000;
 
-// The verdict text (GBK) when our rules find the claimed result (RESULT_REDWIN, RESULT_DRAW,
-// RESULT_BLACKWIN), std::nullopt when they do not.
+// The shortest natural move limit a copy plays by (50 moves): a game that agreed no limit may
+// be drawn there by a peer that plays by it.
+inline constexpr int kShortestNaturalLimitPlies = 100;
+
+// The verdict text (GBK) when the rules find the claimed result (RESULT_REDWIN, RESULT_DRAW,
+// RESULT_BLACKWIN) in the position, std::nullopt when they do not. agreedLimitPlies: the
+// natural move limit the game agreed, 0 for none.
 std::optional<std::string> UpheldClaim(const CChessGame& game, int claimed, const ClockValues& clock,
-                                       int naturalLimitPlies);
+                                       int agreedLimitPlies);
 
 }  // namespace play

@@ -143,6 +143,10 @@ struct End {
             std::lock_guard lock(mutex);
             statuses.emplace_back(text);
         };
+        c.showNotice = [this](std::string_view text) {
+            std::lock_guard lock(mutex);
+            notices.emplace_back(text);
+        };
         c.engineName = [this](int) { return engine; };
         // A new game shows red at the bottom again, as the board view's new position does.
         c.newGame = [this] {
@@ -175,6 +179,15 @@ struct End {
         std::lock_guard lock(mutex);
         return statuses.empty() ? std::string() : statuses.back();
     }
+    // The notes for the status bar: results and claims that did not stand.
+    std::vector<std::string> Notices() {
+        std::lock_guard lock(mutex);
+        return notices;
+    }
+    std::string LastNotice() {
+        std::lock_guard lock(mutex);
+        return notices.empty() ? std::string() : notices.back();
+    }
     std::vector<MOVE> PeerMoves() {
         std::lock_guard lock(mutex);
         return peerMoves;
@@ -191,6 +204,7 @@ struct End {
     std::atomic<bool> turned{false};  // black at the bottom
     std::mutex mutex;
     std::vector<std::string> statuses;
+    std::vector<std::string> notices;
     std::vector<MOVE> peerMoves;
     std::vector<int> endings;  // the results of the games the LAN ended
 };
@@ -389,7 +403,8 @@ TEST_F(LanSessionTest, AnAnnouncedResultStandsOnlyWhereOurRulesFindItAndIsIgnore
     // Our rules do not find it: the peer's claim is shown, the game goes on, nothing is answered.
     ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
-    ASSERT_TRUE(PumpUntil([&] { return clientEnd.LastStatus() == claim; }));
+    ASSERT_TRUE(PumpUntil([&] { return clientEnd.LastNotice() == claim; }));
+    EXPECT_NE(clientEnd.LastStatus(), claim) << "a claim is no status of the session";
     EXPECT_EQ(Judged(), std::vector<int>{1});
     EXPECT_FALSE(client->Idle());
     // An answer nobody asked for changes nothing either.
@@ -401,19 +416,19 @@ TEST_F(LanSessionTest, AnAnnouncedResultStandsOnlyWhereOurRulesFindItAndIsIgnore
     // Our rules find it: the game is over here and the peer hears our agreement, which its
     // session, over already by its own verdict, takes without a word.
     upheld = true;
-    const std::size_t serverStatuses = serverEnd.Statuses().size();
+    const std::size_t serverStatuses = serverEnd.Statuses().size() + serverEnd.Notices().size();
     ASSERT_GT(server->Connection().Send("gameover 0 2\r\n", 5), 0);
     ASSERT_TRUE(PumpUntil([&] { return client->Idle(); }));
     EXPECT_EQ(Judged(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
+    EXPECT_EQ(clientEnd.LastNotice(), online::kLanDrawn);
     Barrier(*client, serverPane);
-    EXPECT_EQ(serverEnd.Statuses().size(), serverStatuses);
+    EXPECT_EQ(serverEnd.Statuses().size() + serverEnd.Notices().size(), serverStatuses);
 
     // Idle: ignored.
-    const std::size_t before = clientEnd.Statuses().size();
+    const std::size_t before = clientEnd.Statuses().size() + clientEnd.Notices().size();
     ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     Barrier(*server, clientPane);
-    EXPECT_EQ(clientEnd.Statuses().size(), before);
+    EXPECT_EQ(clientEnd.Statuses().size() + clientEnd.Notices().size(), before);
     EXPECT_EQ(Judged().size(), 2u);
 }
 
@@ -434,27 +449,31 @@ TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
     EXPECT_FALSE(server->Idle());
     EXPECT_FALSE(client->Idle());
 
-    // The red client resigns: red lost, on both ends.
+    // The red client resigns: red lost, on both ends. The resigning end's game is over when the
+    // command returns, before any answer.
     ASSERT_TRUE(client->Command(online::kLanComboResign));
+    EXPECT_TRUE(client->Idle());
+    EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedLost);
+    EXPECT_EQ(clientEnd.Endings().size(), 1u);
     ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
-    EXPECT_EQ(serverEnd.LastStatus(), online::kLanRedLost);
-    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedLost);
+    EXPECT_EQ(serverEnd.LastNotice(), online::kLanRedLost);
+    EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedLost);
 
     // A new game, then the black server resigns: red won.
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
     ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
     ASSERT_TRUE(server->Command(online::kLanComboResign));
     ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
-    EXPECT_EQ(serverEnd.LastStatus(), online::kLanRedWon);
-    EXPECT_EQ(clientEnd.LastStatus(), online::kLanRedWon);
+    EXPECT_EQ(serverEnd.LastNotice(), online::kLanRedWon);
+    EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedWon);
 
     // An accepted draw.
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
     ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
     ASSERT_TRUE(server->Command(online::kLanComboDraw));
     ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
-    EXPECT_EQ(serverEnd.LastStatus(), online::kLanDrawn);
-    EXPECT_EQ(clientEnd.LastStatus(), online::kLanDrawn);
+    EXPECT_EQ(serverEnd.LastNotice(), online::kLanDrawn);
+    EXPECT_EQ(clientEnd.LastNotice(), online::kLanDrawn);
     // Each end stopped its game with the result.
     const std::vector<int> results{RESULT_BLACKWIN, RESULT_REDWIN, RESULT_DRAW};
     ASSERT_TRUE(PumpUntil([&] { return serverEnd.Endings().size() == 3 && clientEnd.Endings().size() == 3; }));

@@ -123,7 +123,8 @@ TEST_P(EngineGamesTest, PlaysToAVerdictAndTheSavedRecordReplays) {
         const int side = bench.game->m_nSide >> 5;
         const auto [move, score] = engines[side].Search(startFen, moves, c.depth);
         const int plyBefore = bench.game->m_nPly;
-        result = bench.Handler().PlayMove(move, score, false);
+        // The engine wait hands the handler every score from red's side.
+        result = bench.Handler().PlayMove(move, side == 1 ? score : -score, false);
         if (bench.game->m_nPly == plyBefore + 1) {
             moves.push_back(static_cast<MOVE>(move));
         } else {
@@ -155,6 +156,14 @@ TEST_P(EngineGamesTest, PlaysToAVerdictAndTheSavedRecordReplays) {
     }
     EXPECT_EQ(replay->GetFen(replay->m_nPly), bench.game->GetFen(bench.game->m_nPly));
     EXPECT_EQ(replay->m_comments[replay->m_nLastPly - 1], bench.game->m_comments[bench.game->m_nPly - 1]);
+    // The curve draws both sides from red's side, and so does the record read back.
+    for (int ply = 1; ply + 1 < bench.game->m_nLastPly; ++ply)
+        EXPECT_EQ(replay->m_score[ply], bench.game->m_score[ply]) << "ply " << ply;
+    if (result == RESULT_REDWIN && moves.size() >= 2) {
+        int lastBlack = static_cast<int>(moves.size());
+        while (((lastBlack & 1) != 0) != (bench.game->m_nStartSide == SIDE_BLACK)) --lastBlack;
+        EXPECT_GT(bench.game->m_score[lastBlack], 0) << "black's engine sees itself lost: red's side is ahead";
+    }
 }
 
 // Kings, advisors and bishops never meet: nothing can be captured, the engines shuffle.

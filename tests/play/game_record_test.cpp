@@ -36,7 +36,7 @@ TEST(GameRecord, FinalScore) {
     EXPECT_EQ(FinalScore(*game, "anything"), 0);   // black's last move, score 0
     EXPECT_EQ(FinalScore(*game, lostOnTime), 40);  // the move before, red's
     game->m_score[4] = -60;
-    EXPECT_EQ(FinalScore(*game, lostOnTime), 60);  // black made it: negated
+    EXPECT_EQ(FinalScore(*game, lostOnTime), -60);  // black made it: red's side all the same
     game->m_nLastPly = 4;
     EXPECT_EQ(FinalScore(*game, "anything"), 40);
 
@@ -44,7 +44,7 @@ TEST(GameRecord, FinalScore) {
     Play(*blackStarts, "e9f9");
     blackStarts->m_nLastPly = 2;
     blackStarts->m_score[1] = 15;
-    EXPECT_EQ(FinalScore(*blackStarts, ""), -15);
+    EXPECT_EQ(FinalScore(*blackStarts, ""), 15);
 }
 
 TEST(GameRecord, MoveTimeTotalsGoInPairs) {

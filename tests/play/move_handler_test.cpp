@@ -14,7 +14,9 @@
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/blocking_socket.h"
+#include "platform/recording_target.h"
 #include "platform/window_messages.h"
+#include "play/verdict_texts.h"
 #include "play_bench.h"
 
 namespace play {
@@ -67,13 +69,14 @@ TEST_F(MoveHandlerTest, NotationScoresCommentsAndRecordLength) {
     clock.values.increment = 2000;
     EXPECT_EQ(Move("h2e2", 35), RESULT_NONE);
     clock.charge = 900;
-    EXPECT_EQ(Move("h9g7", 12), RESULT_NONE);
+    // The wait reports every score from red's side: black's engine saw +12 for black.
+    EXPECT_EQ(Move("h9g7", -12), RESULT_NONE);
     EXPECT_EQ(game->NotationAt(1), Gbk("炮二平五"));
     EXPECT_EQ(game->NotationAt(2), Gbk("马８进７"));
     EXPECT_EQ(game->m_score[1], 35);
     EXPECT_EQ(game->m_score[2], -12);  // kept from red's side
     EXPECT_EQ(game->m_comments[1], "score:35 time:2700 side:1");
-    EXPECT_EQ(game->m_comments[2], "score:12 time:2900");
+    EXPECT_EQ(game->m_comments[2], "score:12 time:2900");  // the engine's own view
     EXPECT_EQ(game->m_moveTime[1], 700);
     EXPECT_EQ(game->m_nLastPly, 3);
     // The spent totals are reset before the first move is charged.
@@ -92,6 +95,41 @@ TEST_F(MoveHandlerTest, NotationScoresCommentsAndRecordLength) {
     flags.boardFlip = 2;
     Move("h2e2");
     EXPECT_EQ(game->m_comments[1], "score:0 time:2900 side:0");
+}
+
+// With time losses not judged (automatic adjudication off), a game whose two clocks have both
+// run out goes on and says so once; with byo-yomi each move has time again, nothing is said.
+TEST_F(MoveHandlerTest, BothClocksOutInAGameNoTimeLossEndsSaysSoOnce) {
+    platform::RecordingTarget verdict;
+    bus.Attach(verdict);
+    handler = std::make_unique<MoveHandler>(MoveHandlerParts{
+        *game, flags, controller, clock, engines, neighbours, bus,
+        PlayWindows{&frame, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &view, &history, &verdict}, requestLock,
+        saver, lanSocket, [] { return std::time_t{1765650000}; }});
+    const auto notes = [&] {
+        bus.DispatchPending();
+        int n = 0;
+        for (const auto& r : verdict.Records())
+            if (const auto* text = std::any_cast<std::string>(&r.message.payload))
+                n += r.message.id == platform::UM_GAMEVERDICT && *text == kBothClocksOut;
+        return n;
+    };
+    controller.autoRule = false;
+    clock.values.timeMode = 64;
+    clock.values.baseLimit[0] = clock.values.baseLimit[1] = 60000;
+    clock.charge = 1000;
+    EXPECT_EQ(Move("h2e2"), RESULT_NONE);
+    clock.values.spent[1] = 61000;
+    clock.values.spent[0] = 59500;
+    clock.values.byoYomi = 10000;
+    EXPECT_EQ(Move("h9g7"), RESULT_NONE);
+    EXPECT_EQ(notes(), 0) << "byo-yomi gives each move its time";
+    clock.values.byoYomi = 0;
+    EXPECT_EQ(Move("h0g2"), RESULT_NONE);
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(Move("i9h9"), RESULT_NONE);
+    EXPECT_EQ(game->m_nPly, 5) << "the game goes on";
+    EXPECT_EQ(notes(), 1) << "said once";
 }
 
 TEST_F(MoveHandlerTest, RefusalsChangeNothing) {

@@ -86,7 +86,8 @@ TEST(PeerClaimTest, LossOnTimeOfTheLastMoverWithinTheTwoClocksTolerance) {
         {"base overstepped", SuddenDeath(61000), 400, RESULT_BLACKWIN, true},
         {"base far from spent", SuddenDeath(50000), 400, RESULT_BLACKWIN, false},
         {"tolerance plus delay compensation", delayed, 400, RESULT_BLACKWIN, true},
-        {"time losses not judged", notJudged, 400, RESULT_BLACKWIN, false},
+        // Our own copy does not judge time losses; the peer's does, and the clock bears it out.
+        {"time losses not judged here", notJudged, 400, RESULT_BLACKWIN, true},
         {"no clock that can be lost", depth, 400, RESULT_BLACKWIN, false},
         {"the side to move has not moved yet", SuddenDeath(59500), 400, RESULT_REDWIN, false},
         {"step time reached", stepped, 4500, RESULT_BLACKWIN, true},
@@ -109,6 +110,46 @@ TEST(PeerClaimTest, ADrawStandsOnlyAtTheNaturalMoveLimit) {
     EXPECT_EQ(UpheldClaim(*game, RESULT_DRAW, {}, 120), std::nullopt);
     game->m_quietPlies[game->m_nPly - 1] = 120;
     EXPECT_EQ(UpheldClaim(*game, RESULT_DRAW, {}, 120), Gbk("超过自然限着60个回合，和棋，比赛结束。\r\n"));
+}
+
+// Two copies agree no limit: the peer may play by 50 moves while this copy plays by 60.
+TEST(PeerClaimTest, WithNoAgreedLimitTheShortestOneAPeerPlaysByStands) {
+    struct Case {
+        int quietPlies;
+        std::optional<std::string> verdict;
+    };
+    const Case cases[] = {
+        {99, std::nullopt},
+        {100, Gbk("超过自然限着50个回合，和棋，比赛结束。\r\n")},
+        {120, Gbk("超过自然限着60个回合，和棋，比赛结束。\r\n")},
+    };
+    for (const Case& c : cases) {
+        auto game = AfterRedMove(300);
+        game->m_quietPlies[game->m_nPly - 1] = static_cast<std::int16_t>(c.quietPlies);
+        EXPECT_EQ(UpheldClaim(*game, RESULT_DRAW, {}, 0), c.verdict) << c.quietPlies;
+        EXPECT_EQ(UpheldClaim(*game, RESULT_REDWIN, SuddenDeath(300), 0), std::nullopt) << "a limit wins nothing";
+    }
+}
+
+// The knights go out and back three times: the repetition rules draw the game, whether our own
+// copy rules on repetitions (AutoRule) or not, and give no side the win.
+TEST(PeerClaimTest, ARepetitionHasTheRepetitionRulesVerdictWhateverOurSwitches) {
+    for (int autoRule : {0, 1}) {
+        auto game = GameFrom(START_FEN);
+        game->m_nRuleSet = 0;
+        game->m_bAutoRule = autoRule;
+        for (int cycle = 0; cycle < 3; ++cycle)
+            for (const char* move : {"h0g2", "h9g7", "g2h0", "g7h9"}) Play(*game, move);
+        const auto draw = UpheldClaim(*game, RESULT_DRAW, {}, 0);
+        ASSERT_TRUE(draw.has_value()) << autoRule;
+        EXPECT_EQ(draw->rfind(Gbk("双方和棋！"), 0), 0u) << *draw;
+        // Clocks far from spent: nothing else ends the game.
+        EXPECT_EQ(UpheldClaim(*game, RESULT_REDWIN, SuddenDeath(300), 0), std::nullopt);
+        EXPECT_EQ(UpheldClaim(*game, RESULT_BLACKWIN, SuddenDeath(300), 0), std::nullopt);
+        // One cycle short of the third time, the position supports nothing yet.
+        game->UndoMove();
+        EXPECT_EQ(UpheldClaim(*game, RESULT_DRAW, {}, 0), std::nullopt);
+    }
 }
 
 }  // namespace peer_claim_cases

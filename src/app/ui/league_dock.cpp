@@ -59,11 +59,12 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
         view.Refresh();
         view.repaint();
     };
+    services.startGame = [&doc](const std::string& path) { doc.StartLeagueGame(path); };
     services.setTitle = [&frame](const std::string& title) { frame.SetDocumentTitle(title); };
     services.openReport = OpenReportOnDesktop;
     services.shutDownComputer = ShutDownComputer;
     auto openDocument = [&frame, &doc](const std::string& path) {
-        if (doc.OnOpenDocument(path)) frame.SetDocumentTitle(path);
+        if (doc.SaveModified(false) && doc.OnOpenDocument(path)) frame.SetDocumentTitle(path);
     };
     services.openDocument = openDocument;
     services.showResult = [&frame](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice, &frame); };

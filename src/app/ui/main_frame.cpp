@@ -193,6 +193,11 @@ platform::LResult CMainFrame::OnMessage(platform::Message& message) {
         case platform::WM_SETTEXT:
             if (const auto* text = std::any_cast<std::string>(&message.payload)) SetCaption(*text);
             return 0;
+        case platform::UM_STATUSNOTE:
+            // The last pane, which takes the rest of the bar.
+            if (const auto* text = std::any_cast<std::string>(&message.payload))
+                SetStatusText(frame::kStatusPaneCount - 1, *text);
+            return 0;
         case platform::WM_SHOWWINDOW:
             // Brought back by another copy while the boss key hid it: the next press hides it
             // again.
@@ -245,7 +250,7 @@ void CMainFrame::OnOpenRequest(const std::string& gbkPath) {
         gbkPath.c_str());
     if (platform::AskUser(question, {}, platform::Buttons::OkCancel, platform::Icon::Question) != platform::Answer::Ok)
         return;
-    if (m_document && m_document->OnOpenDocument(gbkPath)) SetDocumentTitle(gbkPath);
+    if (m_document && m_document->SaveModified(false) && m_document->OnOpenDocument(gbkPath)) SetDocumentTitle(gbkPath);
 }
 
 void CMainFrame::OnRemoteClick(int x, int y) {
@@ -425,7 +430,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     // them.
     event->ignore();
     m_closing = true;
-    if (m_onClose) m_onClose();
+    // The user may keep the program open to save a game first.
+    if (m_onClose && !m_onClose()) m_closing = false;
 }
 
 void CMainFrame::SetDocument(CChessDoc* document) {

@@ -76,7 +76,8 @@ public:
     // Runs after each refresh of the commands' states: other parts set the states they keep.
     void SetStateRefresh(std::function<void()> refresh) { m_stateRefresh = std::move(refresh); }
     // Called when the user closes the window; the application shuts the program down.
-    void SetCloseHandler(std::function<void()> onClose) { m_onClose = std::move(onClose); }
+    // The handler answers false when the program stays (the user kept a game it would lose).
+    void SetCloseHandler(std::function<bool()> onClose) { m_onClose = std::move(onClose); }
     // Stores the layout, the toolbars' contents and the look in the store.
     void SaveLayout();
     // 32832: the toolbar customisation dialog; what it changes is applied and stored.
@@ -236,7 +237,7 @@ private:
     std::vector<QLabel*> m_statusPanes;
     std::vector<EmptyPane*> m_bossHiddenPanes;
     std::vector<CommandHandler> m_routes;
-    std::function<void()> m_onClose;
+    std::function<bool()> m_onClose;
     std::function<std::optional<bool>(unsigned)> m_enabler;
     std::unique_ptr<platform::X11HotKeys> m_hotKeys;
     CommandLooks m_commandLooks;

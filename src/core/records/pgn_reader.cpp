@@ -360,7 +360,9 @@ void PgnParser::CommentData(std::string_view text) {
     const int ply = m_game.m_nPly - 1;
     if (text.find("score:") != std::string_view::npos) {
         const int score = NumberAfter(text, "score:");
-        m_game.m_score[ply] = (m_game.m_nPly & 1) ? Negated(score) : score;
+        // The comment holds the mover's own view; red moves next after a move of black's, in a
+        // game that black began as well.
+        m_game.m_score[ply] = m_game.m_nSide == SIDE_RED ? Negated(score) : score;
     }
     if (text.find("time:") != std::string_view::npos) {
         m_game.m_moveTime[ply] = NumberAfter(text, "time:");

@@ -7,6 +7,7 @@
 #include "base/shared_words.h"
 #include "clock/time_ctrl_play_clock.h"
 #include "engine/engine_log.h"
+#include "platform/messages.h"
 #include "platform/ticks.h"
 #include "play/peer_claim.h"
 
@@ -25,6 +26,13 @@ void ControlThread::RequestLanGameEnd(LanGameEnd end) {
     // A claim is checked where the thread takes the peer's moves, without stopping a search: a
     // claim that does not stand leaves the game as it was.
     if (claim) return;
+    // The window thread (our own resignation) only leaves the end with the thread, which asks for
+    // it on its next pass: waiting for the request word there could wait for a thread that waits
+    // for the window.
+    if (platform::MainBus().IsGuiThread()) {
+        PostLanGameEnds();
+        return;
+    }
     // One request word serves every window: a request that still waits there is served first.
     while (m_started && !m_ended && !Quitting()) {
         if (PostLanGameEnds()) return;
@@ -65,8 +73,8 @@ void ControlThread::CheckLanClaim(LanGameEnd& claim) {
         claim.settle(over == claim.result);
         return;
     }
-    auto verdict = play::UpheldClaim(m_p.game, claim.result, ClockValuesOf(m_p.clocks),
-                                     m_p.controller.naturalLimitPlies);
+    // Two copies agree no natural move limit: the peer's may be the shortest.
+    auto verdict = play::UpheldClaim(m_p.game, claim.result, ClockValuesOf(m_p.clocks), 0);
     if (!verdict) {
         if (m_p.ctrl.m_bLog)
             m_p.ctrl.WriteLog("LAN peer announced result " + std::to_string(claim.result) + ", not found here\n",

@@ -39,6 +39,12 @@ bool RuleSettings::Save() const {
     return settings.WriteSettingInt("OTHER", "TimeAutoPlay", timeAutoPlayMs) && stored;
 }
 
+void SwitchOnAdjudicationAtFirstStart() {
+    const SettingFile settings;
+    for (const char* key : {"AutoRule", "AskForTimeOut"})
+        if (settings.ReadSettingInt("ChessRule", key, -1) == -1) settings.WriteSettingInt("ChessRule", key, 1);
+}
+
 void ApplyRuleSettings(const RuleSettings& rules, CTimeCtrl& clocks, CChessGame& game,
                        play::ControllerState& controller) {
     // Index 3 of the limit table is the platform's 120 plies.

@@ -23,6 +23,11 @@ struct RuleSettings {
     bool Save() const;
 };
 
+// A first start: the rules and the clocks judge every game (mate, repetition, the natural move
+// limit, time loss), so that a newcomer's first engine game ends; the user may switch them off.
+// Keys the settings file holds already stay as they are.
+void SwitchOnAdjudicationAtFirstStart();
+
 // Puts the settings into the clocks, the game and the move handler's rules. While the online
 // platform's rules apply the natural limit is 120 plies whatever the index says.
 void ApplyRuleSettings(const RuleSettings& rules, CTimeCtrl& clocks, CChessGame& game,

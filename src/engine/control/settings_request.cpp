@@ -8,18 +8,38 @@
 #include "engine/control/rule_settings.h"
 #include "online/online_clocks.h"
 #include "online/yt_session.h"
+#include "platform/prompter.h"
 #include "platform/window_messages.h"
 
 namespace control {
+namespace {
+
+// 时间设置已改变：双方时钟按新的时间设置重新计时。
+constexpr const char* kTimeControlRestarted =
+    "\xCA\xB1\xBC\xE4\xC9\xE8\xD6\xC3\xD2\xD1\xB8\xC4\xB1\xE4\xA3\xBA\xCB\xAB\xB7\xBD\xCA\xB1\xD6\xD3"
+    "\xB0\xB4\xD0\xC2\xB5\xC4\xCA\xB1\xBC\xE4\xC9\xE8\xD6\xC3\xD6\xD8\xD0\xC2\xBC\xC6\xCA\xB1\xA1\xA3";
+
+}  // namespace
 
 void ControlThread::ReloadSettings() {
     CEngineCtrl& ctrl = m_p.ctrl;
     CTimeCtrl& clocks = m_p.clocks;
     platform::MessageBus& bus = platform::MainBus();
 
-    // Search mode and clocks: a clock game goes on under the new time control from here.
-    clocks.LoadSearchMode();
-    clocks.RestartTimeControl(g_bOnlineGame != 0);
+    // Search mode and clocks. Settings that keep the time control leave both clocks as they
+    // stand; a game under another time control goes on under the new one from here, and the user
+    // hears that both clocks start it afresh.
+    const SearchModeSettings searchMode = clocks.StoredSearchMode();
+    if (clocks.SameTimeControl(searchMode)) {
+        clocks.LoadSearchLimits(searchMode);
+    } else {
+        const bool clockGameUnderWay = g_nGameResult == RESULT_NONE && !g_bOnlineGame &&
+                                       (clocks.IsClockRunning() || clocks.m_nUsed[0] > 0 || clocks.m_nUsed[1] > 0);
+        clocks.LoadSearchMode(searchMode);
+        clocks.RestartTimeControl(g_bOnlineGame != 0);
+        if (clockGameUnderWay && (clocks.m_nTimeMode == TM_PERIODS || clocks.m_nTimeMode == TM_BASE))
+            platform::AskUser(kTimeControlRestarted, {}, platform::Buttons::Ok, platform::Icon::Information);
+    }
     // A platform game keeps the table's time control when the user's rule wants it now; otherwise
     // the next status refresh tries again.
     if (g_bOnlineGame) {

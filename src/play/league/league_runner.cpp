@@ -356,6 +356,7 @@ bool LeagueRunner::StartSlotGame(int black, int red) {
     m_gameName = GameBaseName(m_players[red].m_strName, m_players[black].m_strName, m_cycle + 1, OpeningNumber());
     m_gamePath = m_folder + m_gameName + ".pgn";
     m_logPath = m_folder + m_gameName + ".htm";
+    if (m_p.services.startGame) m_p.services.startGame(m_gamePath);
 
     m_p.game.Clear();
     const int result = LoadLeagueGame();

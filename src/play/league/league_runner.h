@@ -41,6 +41,9 @@ struct LeagueServices {
     std::function<bool(std::vector<CPlayer>&)> chooseParticipants;
     std::function<void(bool shown)> showBusyWindow;
     std::function<void()> showNewPosition;  // the board view shows the main game anew
+    // A game of the league goes on the board: nothing of the game or record shown before is its
+    // own. The path is the record the league writes it to.
+    std::function<void(const std::string& gbkPath)> startGame;
     std::function<void(const std::string& gbkTitle)> setTitle;
     std::function<void(const std::string& gbkPath)> openReport;  // the desktop's opener
     std::function<void()> shutDownComputer;                      // only with its setting on

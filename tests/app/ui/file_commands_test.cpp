@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "app/chess_doc.h"
@@ -41,6 +43,7 @@ constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\x
 constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 保存文件失败
 constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";         // 程序读取
 constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";         // 仅支持保存
+constexpr std::string_view kSaveModified = "\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6";  // 尚未保存
 
 class FileCommandsTest : public ShellFixture {
 protected:
@@ -226,6 +229,77 @@ TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
     Open(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
     EXPECT_EQ(Doc().Game().m_nLastPly, 26);
     EXPECT_EQ(prompter.Asked().size(), before);
+}
+
+// A game played here is in no file: new, open and exit ask to save it (save, drop, or stay), and
+// stop when the user stays. A record as it was opened, or a game saved since, asks nothing.
+TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
+    Start();
+    const auto askedToSave = [&] {
+        const auto asked = prompter.Asked();
+        return std::count_if(asked.begin(), asked.end(), [](const platform::Question& q) {
+            return q.text.find(kSaveModified) != std::string::npos && q.buttons == platform::Buttons::YesNoCancel;
+        });
+    };
+    const MOVE first = FirstListedMove();
+    ASSERT_NO_FATAL_FAILURE(ClickMove(first));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+
+    // New, and the user stays: the game is there still.
+    prompter.Expect(platform::Answer::Cancel);
+    app->Frame()->OnCommand(57600);
+    EXPECT_EQ(askedToSave(), 1);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(g_bNewDocument, 0);
+    EXPECT_EQ(Doc().PlayedPly(), 2);
+
+    // Open, and the user saves first: the save dialog, the file, then the record.
+    const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
+    auto opened = std::make_shared<bool>(false), saved = std::make_shared<bool>(false);
+    shell_test::OnModal(
+        "OpenRecordDialog",
+        [&](QDialog& dialog) {
+            static_cast<QFileDialog&>(dialog).selectFile(platform::GbkToQString(record));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        },
+        opened);
+    shell_test::OnModal(
+        "SaveRecordDialog",
+        [&](QDialog& dialog) {
+            static_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(folder.file("played")));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        },
+        saved);
+    prompter.Expect(platform::Answer::Yes);
+    app->Frame()->OnCommand(57601);
+    EXPECT_TRUE(*opened && *saved);
+    EXPECT_EQ(askedToSave(), 2);
+    CChessGame kept;
+    CChessRecord header;
+    ASSERT_TRUE(header.ReadRecordFile(kept, folder.file("played.pgn")).ok);
+    EXPECT_EQ(Moves(kept), std::vector<MOVE>{first});
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == record; }));
+    EXPECT_EQ(Doc().Game().m_nLastPly, 26);
+
+    // The record as it was opened: a new game asks nothing.
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().m_strRecordPath == kNoRecordPath; }));
+    EXPECT_EQ(askedToSave(), 2);
+
+    // Exit with a move played: the user stays, then lets the game go; the program closes.
+    ASSERT_NO_FATAL_FAILURE(ClickMove(first));
+    ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 2; }));
+    prompter.Expect(platform::Answer::Cancel);
+    app->Frame()->close();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(askedToSave(), 3);
+    EXPECT_FALSE(app->ShutDown());
+    EXPECT_TRUE(app->Frame()->isVisible());
+    prompter.Expect(platform::Answer::No);
+    app->Frame()->close();
+    ASSERT_TRUE(PumpUntil([&] { return app->ShutDown(); }));
+    EXPECT_EQ(askedToSave(), 4);
+    app.reset();
 }
 
 }  // namespace file_commands_cases

@@ -2,6 +2,7 @@
 // against the other copy as its lines show it: a client on loopback that keeps its own board and
 // answers each move with its first legal one. The program serves; the client's side decides.
 #include <QApplication>
+#include <QLabel>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,9 @@
 #include "online/lan_session.h"
 #include "online/lan_texts.h"
 #include "platform/blocking_socket.h"
+#include "platform/format_text.h"
 #include "platform/qt/gbk_qstring.h"
+#include "play/verdict_texts.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -212,6 +215,56 @@ TEST_F(LanGameInFrameTest, EachCopyShowsItsOwnSideBelowAndAPeerThatVanishesIsTol
     EXPECT_EQ(Title().count(peerLeft), 1) << Title().toStdString();
     EXPECT_EQ(Doc().PlayedPly(), 6);
     EXPECT_EQ(SavedPlayers("lan_as_red.pgn"), std::make_pair(engine, std::string("Peer")));
+}
+
+// A peer's claim that the position does not bear out is a note in the status bar, not the
+// title, and the game goes on. Then the program resigns from its LAN command list to a peer that
+// never answers: its game is over at once (engine and clocks at rest, the verdict shown), the
+// window's title gives the verdict once, and the peer's late answer changes nothing.
+TEST_F(LanGameInFrameTest, ARefusedClaimIsANoteAndOurResignationEndsOurGameAtOnce) {
+    std::unique_ptr<ClientPeer> peer = Connect(SIDE_RED);  // the program plays black
+    peer->Answer(3);
+    peer->Open();
+    ASSERT_TRUE(PumpUntil([&] { return peer->Plies() == 7 && Doc().PlayedPly() == 7; }))
+        << peer->Plies() << " " << Doc().PlayedPly();
+    QLabel* note = app->Frame()->StatusPane(7);
+    ASSERT_NE(note, nullptr);
+
+    peer->Send("gameover 0 1");  // "red won": nothing on the board says so
+    const QString claim =
+        platform::GbkToQString(platform::FormatText(online::kLanPeerClaims, online::kLanRedWon));
+    ASSERT_TRUE(PumpUntil([&] { return note->text() == claim; })) << note->text().toStdString();
+    EXPECT_FALSE(Title().contains(claim)) << Title().toStdString();
+    EXPECT_FALSE(Doc().Lan().Idle());
+    EXPECT_FALSE(peer->HeardStart("gameover 1"));
+
+    // Our resignation: black resigns, red has won.
+    Doc().OnLanCommandCombo(online::kLanComboResign);
+    EXPECT_TRUE(Doc().Lan().Idle()) << "over without waiting for the peer";
+    ASSERT_TRUE(PumpUntil([&] { return peer->HeardStart("12 0 res"); }));
+    const QString verdict = platform::GbkToQString(platform::FormatText(play::kResigns, play::kSideNames[0],
+                                                                        play::kSideNames[1]))
+                                .trimmed();
+    ASSERT_TRUE(PumpUntil([&] { return app->Verdict()->Shown() == verdict; })) << app->Verdict()->Shown().toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
+    EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
+    EXPECT_FALSE(Doc().Clocks().IsClockRunning());
+    EXPECT_EQ(note->text(), platform::GbkToQString(online::kLanRedWon));
+    EXPECT_EQ(Title().count(verdict), 1) << Title().toStdString();
+    EXPECT_FALSE(Title().contains(platform::GbkToQString(online::kLanRedWon))) << Title().toStdString();
+    const int ply = Doc().PlayedPly();
+    SaveShot(app->Frame()->grab().toImage(), "lan_game_we_resigned");
+
+    // Past the end: the peer's answer and a move after it come late and change nothing.
+    const QString title = Title();
+    peer->Send("12 1 res");
+    peer->Send("4 " + MoveToIccs(control_test::FirstLegalMove(Doc().Game(), SIDE_RED)));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Doc().PlayedPly(), ply);
+    EXPECT_EQ(Title(), title);
+    EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
+    EXPECT_FALSE(peer->HeardStart("gameover"));
 }
 
 // Each copy times every move itself: the line of a peer's move carries the move alone. So the

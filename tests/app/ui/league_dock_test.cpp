@@ -16,6 +16,9 @@
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
 #include "common/temp_folder.h"
+#include "core/records/record.h"
+#include "platform/file_names.h"
+#include "view/player_names.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -148,6 +151,61 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
     ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
     ASSERT_TRUE(atSecondStart) << "the second game's title was seen";
     EXPECT_EQ(*atSecondStart, "") << "no verdict when the second game began";
+}
+
+// A league started after a record was opened plays games of its own: the names beside the clocks
+// are its engines', not the record's players, and its clock judges: a side that passes the minute
+// of its game loses on time, in both games, and the league ends with its report.
+TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngines) {
+    Start();
+    DesktopOpener opener;
+    EnterTwoEngines();
+    WriteLeagueSettings();
+    folder.write("fens.txt", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\r\n");
+    const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
+    ASSERT_TRUE(Doc().OnOpenDocument(record));
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == record; }));
+    const PlayerNames recordNames{Doc().m_header.m_strBlack, Doc().m_header.m_strRed};
+    ASSERT_FALSE(recordNames.red.empty());
+
+    ASSERT_TRUE(app->Frame()->OnCommand(32894));
+    for (const auto& [red, black] : {std::pair<std::string, std::string>{"fsf-a", "fsf-b"}, {"fsf-b", "fsf-a"}}) {
+        SCOPED_TRACE(red + " has red");
+        const QString pairing = QString::fromStdString(red + "(-vs-)" + black);
+        // The game is under way: both engines play, and the board names them.
+        ASSERT_TRUE(PumpUntil([&] {
+            return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == 48 &&
+                   g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
+        }));
+        ASSERT_TRUE(PumpUntil([&] {
+            View().RefreshPlayerNames();
+            return View().ShownNames() == PlayerNames{black, red};
+        })) << View().ShownNames().black << " / " << View().ShownNames().red;
+        EXPECT_EQ(Doc().Flags().gameFromFile, 0);
+        {
+            // Both sides have all but a tenth of a second of their minute behind them: the next
+            // move passes it. The clocks are the control thread's; it rests meanwhile.
+            EngineAccess::Hold hold(Doc().Ctrl().m_access);
+            auto lock = Doc().Clocks().LockCounters();
+            Doc().Clocks().m_nSpentRed = Doc().Clocks().m_nBase[1] - 100;
+            Doc().Clocks().m_nSpentBlack = Doc().Clocks().m_nBase[0] - 100;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return g_nGameResult != RESULT_NONE || !g_bLeagueRunning; }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
+    // Both games were lost on time; the records the league wrote say so.
+    int lostOnTime = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        if (entry.path().extension() != ".pgn") continue;
+        CChessGame game;
+        CChessRecord header;
+        const std::optional<std::string> path = platform::FromOsPath(entry.path());
+        ASSERT_TRUE(path && header.ReadRecordFile(game, *path).ok) << entry.path();
+        const std::string& verdict = game.m_comments[game.m_nLastPly - 1];
+        lostOnTime += verdict.find("\xB3\xAC\xCA\xB1\xC5\xD0\xB8\xBA") != std::string::npos;  // 超时判负
+        EXPECT_NE(header.m_strRed, recordNames.red) << entry.path();
+    }
+    EXPECT_EQ(lostOnTime, 2);
 }
 
 }  // namespace

@@ -358,11 +358,16 @@ TEST_F(OnlineLogin, AServerThatDropsTheGameForGoodEndsItHere) {
     EXPECT_EQ(Doc().PlayedPly(), 2) << "the game's moves stay";
     SaveShot(frame->grab().toImage(), "online_server_gone");
 
-    // Past the end: a new game starts without the question about leaving the platform's table.
+    // Past the end: a new game starts without the question about leaving the platform's table (the
+    // game's moves, in no file, may be saved first).
     const std::size_t asked = prompter.Asked().size();
     frame->OnCommand(57600);
     ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == 1; }));
-    EXPECT_EQ(prompter.Asked().size(), asked);
+    const auto questions = prompter.Asked();
+    // 操作非法,如继续将强制关闭弈天连接
+    const std::string leave = "\xB2\xD9\xD7\xF7\xB7\xC7\xB7\xA8";
+    EXPECT_TRUE(std::none_of(questions.begin() + static_cast<std::ptrdiff_t>(asked), questions.end(),
+                             [&](const platform::Question& q) { return q.text.find(leave) != std::string::npos; }));
     EXPECT_EQ(g_bOnlineGame, 0);
 }
 

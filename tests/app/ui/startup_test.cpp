@@ -103,6 +103,30 @@ TEST_F(StartupTest, TheSecondStartRestoresTheLayout) {
     EXPECT_FALSE(frame->Pane(32979)->isVisibleTo(frame));
 }
 
+// A newcomer's first games are judged: the first start switches on the rules' verdicts and time
+// losses; the user's own choice, made before or after, stays.
+TEST_F(StartupTest, TheFirstStartJudgesGamesAndTheUsersChoiceStays) {
+    Start();
+    EXPECT_EQ(SettingFile().ReadSettingInt("ChessRule", "AutoRule", -1), 1);
+    EXPECT_EQ(SettingFile().ReadSettingInt("ChessRule", "AskForTimeOut", -1), 1);
+    EXPECT_TRUE(Doc().Controller().autoRule);
+    EXPECT_EQ(Doc().Game().m_bAutoRule, 1);
+    EXPECT_EQ(Doc().Clocks().m_bAskForTimeOut, 1);
+    // The user switches adjudication off: the next start keeps it off.
+    SettingFile().WriteSettingInt("ChessRule", "AutoRule", 0);
+    Stop();
+    Start();
+    EXPECT_FALSE(Doc().Controller().autoRule);
+    EXPECT_EQ(SettingFile().ReadSettingInt("ChessRule", "AutoRule", -1), 0);
+    Stop();
+    // A settings file made before the first start keeps what it says.
+    std::filesystem::remove(folder.file("bcg.xml"));
+    SettingFile().WriteSettingInt("ChessRule", "AskForTimeOut", 0);
+    Start();
+    EXPECT_EQ(Doc().Clocks().m_bAskForTimeOut, 0);
+    EXPECT_FALSE(Doc().Controller().autoRule);
+}
+
 TEST_F(StartupTest, AnotherSettingsVersionStartsLikeAFirstRun) {
     Start();
     Stop();

@@ -389,6 +389,19 @@ TEST(PgnReading, CommentsAndTheDataTheyCarry) {
     EXPECT_EQ(record.m_nEngineSide, 1);  // "side:" counts only in the comment of the first move
 }
 
+// A game black begins: black's moves are the odd ones, and theirs are the scores turned to red's
+// side.
+TEST(PgnReading, ScoresOfAGameBlackBeginsComeFromRedsSide) {
+    auto game = NewGame();
+    CChessRecord record;
+    const std::string text =
+        "[FEN \"4k4/9/9/9/9/9/9/9/9/3K1R3 b - - 0 1\"]\n e9e8 {score:-50}\n2. f0f1 {score:300} e8e9\n";
+    ASSERT_TRUE(ReadText(record, *game, text).ok);
+    ASSERT_EQ(RecordedMoves(*game).size(), 3u);
+    EXPECT_EQ(game->m_score[1], 50);   // black's move
+    EXPECT_EQ(game->m_score[2], 300);  // red's
+}
+
 // Numbers in comments are anyone's text: the lowest int, negated for black's move, and numbers
 // past int's range are held to it instead of overflowing.
 TEST(PgnReading, CommentNumbersAtTheEdgesOfInt) {

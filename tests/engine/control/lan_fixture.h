@@ -36,6 +36,14 @@ protected:
     std::string DocStatus() {
         return online::g_ytSession.Texts([](const online::SessionTexts& t) { return t.m_szStatus.str(); });
     }
+    // The last note the session left for the status bar (a result, a claim that did not stand).
+    std::string DocNotice() {
+        std::string text;
+        for (const auto& r : frame.Records())
+            if (r.message.id == platform::UM_STATUSNOTE)
+                if (const auto* note = std::any_cast<std::string>(&r.message.payload)) text = *note;
+        return text;
+    }
 };
 
 // The other copy: it listens, answers the client's handshake as a server does, keeps its own

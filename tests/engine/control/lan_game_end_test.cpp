@@ -95,14 +95,14 @@ protected:
 };
 
 // Each way a running LAN game ends, as the document's copy sees it.
-enum class Way { PeerResigns, PeerOffersDraw, WeResign, WeOfferDraw };
+enum class Way { PeerResigns, PeerOffersDraw, WeResign, WeResignToASilentPeer, WeOfferDraw };
 struct Ending {
     const char* name;
     int docSide;
     Way way;
     const char* answer;  // the document's line that answers the ending, "" for none
     int result;          // for the document's side: what the record holds
-    const char* status;
+    const char* notice;  // the status bar's note
 };
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
@@ -119,6 +119,12 @@ protected:
                 doc->OnLanCommandCombo(online::kLanComboResign);
                 ASSERT_TRUE(PumpUntil([&] { return peer->Heard("12 0 res"); }));
                 return peer->Send("12 1 res");
+            case Way::WeResignToASilentPeer:
+                // Over here at once: the peer has stopped and never answers.
+                doc->OnLanCommandCombo(online::kLanComboResign);
+                EXPECT_EQ(doc->Flags().lanIdle, 1);
+                ASSERT_TRUE(PumpUntil([&] { return peer->Heard("12 0 res"); }));
+                return;
             case Way::WeOfferDraw:
                 doc->OnLanCommandCombo(online::kLanComboDraw);
                 ASSERT_TRUE(PumpUntil([&] { return peer->Heard("13 0 pass"); }));
@@ -137,7 +143,7 @@ TEST_P(LanGameEndingTest, TheGameStopsIsSavedWithItsResultAndTheNextOneIsPlayed)
     if (*ending.answer) {
         ASSERT_TRUE(PumpUntil([&] { return peer->Heard(ending.answer); }));
     }
-    ASSERT_TRUE(PumpUntil([&] { return DocStatus() == ending.status && EndingsShown() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == ending.notice && EndingsShown() == 1; }));
     ExpectGameAtRest();
     EXPECT_EQ(Ply(), ply);
 
@@ -160,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"PeerResignsToBlack", SIDE_BLACK, Way::PeerResigns, "12 1 res", RESULT_BLACKWIN, online::kLanRedLost},
         Ending{"PeerOffersADrawWeAccept", SIDE_RED, Way::PeerOffersDraw, "13 1 pass", RESULT_DRAW, online::kLanDrawn},
         Ending{"OurResignationIsTaken", SIDE_RED, Way::WeResign, "", RESULT_BLACKWIN, online::kLanRedLost},
+        Ending{"OurResignationToASilentPeer", SIDE_BLACK, Way::WeResignToASilentPeer, "", RESULT_REDWIN,
+               online::kLanRedWon},
         Ending{"OurDrawOfferIsAccepted", SIDE_BLACK, Way::WeOfferDraw, "", RESULT_DRAW, online::kLanDrawn}));
 
 TEST_F(LanGameEndTest, APeerThatLeavesEndsTheGameWithTheResultOpen) {
@@ -201,11 +209,12 @@ TEST_F(LanGameEndTest, AcceptancesNobodyAskedForAndFalseClaimsLeaveTheGameRunnin
     const int heard = peer->MovesHeard();
     for (const char* line : {"12 1 res", "13 1 pass", "gameover 0 1", "gameover 1 3"}) peer->Send(line);
     const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
-    ASSERT_TRUE(PumpUntil([&] { return DocStatus() == claim; }));
+    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == claim; }));
+    EXPECT_NE(DocStatus(), claim) << "the title keeps the game's start";
     // The peer's next move (it is to move) is answered: the game goes on.
     peer->MoveNow();
     ASSERT_TRUE(PumpUntil([&] { return peer->MovesHeard() >= heard + 3; }, 60s))
-        << DocStatus() << " idle " << doc->Flags().lanIdle << " result " << g_nGameResult << " heard "
+        << DocNotice() << " idle " << doc->Flags().lanIdle << " result " << g_nGameResult << " heard "
         << peer->MovesHeard() << " from " << heard << " asked " << Questions();
     EXPECT_EQ(doc->Flags().lanIdle, 0);
     EXPECT_NE(doc->Ctrl().m_nEngineSides, 0);
@@ -220,7 +229,7 @@ TEST_F(LanGameEndTest, AcceptancesNobodyAskedForAndFalseClaimsLeaveTheGameRunnin
         return ply % 2 == 0 && peer->MovesHeard() == ply / 2;
     }, 120s));
     peer->Send("12 0 res");
-    ASSERT_TRUE(PumpUntil([&] { return DocStatus() == online::kLanRedWon && EndingsShown() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == online::kLanRedWon && EndingsShown() == 1; }));
     ExpectGameAtRest();
 }
 
@@ -244,7 +253,7 @@ TEST_F(LanGameEndTest, APeersLossOnTimeStandsWhereOurClockAgrees) {
     }
     peer->Send("gameover 0 3");
     ASSERT_TRUE(PumpUntil([&] { return peer->Heard("gameover 1 3"); }));
-    EXPECT_EQ(DocStatus(), online::kLanRedLost);
+    ASSERT_TRUE(PumpUntil([&] { return DocNotice() == online::kLanRedLost; }));
     ASSERT_TRUE(PumpUntil([&] { return EndingsShown() == 1; }));
     ExpectGameAtRest();
     std::unique_ptr<CChessGame> saved;

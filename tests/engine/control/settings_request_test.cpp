@@ -146,6 +146,7 @@ TEST_F(SettingsRequest, AClockGameRestartsTheRemainingTimesUnderTheNewControl) {
         // byo-yomi, red's clock running.
         CTimeCtrl& clocks = doc->Clocks();
         clocks.m_nTimeMode = TM_BASE;
+        clocks.m_nBaseTime = 10 * 60000;
         clocks.m_nBase[0] = clocks.m_nBase[1] = clocks.m_nLeft[0] = clocks.m_nLeft[1] = 10 * 60000;
         clocks.m_nUsed[1] = clocks.m_nSpentRed = 270000;
         clocks.m_nUsed[0] = clocks.m_nSpentBlack = 180000;
@@ -161,6 +162,10 @@ TEST_F(SettingsRequest, AClockGameRestartsTheRemainingTimesUnderTheNewControl) {
         }
         EXPECT_TRUE(clocks.IsClockRunning());
         EXPECT_EQ(clocks.m_nRunningSide, 1);
+        // The user hears that both clocks start afresh.
+        ASSERT_FALSE(prompter.Asked().empty());
+        EXPECT_NE(prompter.Asked().back().text.find("\xCB\xAB\xB7\xBD\xCA\xB1\xD6\xD3"), std::string::npos)  // 双方时钟
+            << prompter.Asked().back().text;
         EXPECT_EQ(clocks.m_nUsed[0], 0);
         EXPECT_EQ(clocks.m_nSpentBlack, 0);
         EXPECT_EQ(clocks.m_bOverBlack, 0) << "byo-yomi of the old control is over";
@@ -175,6 +180,43 @@ TEST_F(SettingsRequest, AClockGameRestartsTheRemainingTimesUnderTheNewControl) {
         EndDocument();
         RecreateDocument();
     }
+}
+
+// OK in the sheet with the time control as it was (another depth, another log) leaves a clock
+// game's clocks as they stand, however often it is pressed: no used time goes back, the running
+// clock is not stopped and started again, and nobody is told anything.
+TEST_F(SettingsRequest, TheSameTimeControlLeavesAClockGamesClocksAlone) {
+    SettingFile settings;
+    settings.WriteSettingInt("SearchMode", "SearchMode", 6);
+    settings.WriteSettingInt("SearchMode", "LimitTime", 28);
+    settings.WriteSettingInt("SearchMode", "SearchDepth", 9);
+    CTimeCtrl& clocks = doc->Clocks();
+    clocks.LoadSearchMode();
+    settings.WriteSettingInt("SearchMode", "SearchDepth", 14);
+    ASSERT_EQ(clocks.m_nTimeMode, TM_BASE);
+    clocks.m_nUsed[0] = clocks.m_nSpentBlack = 51000;
+    clocks.m_nUsed[1] = clocks.m_nSpentRed = 20000;
+    clocks.StartClock(1);
+    const std::uint32_t moveStart = clocks.m_dwMoveStart;
+    doc->StartControlThread();
+    for (int press = 0; press < 3; ++press) ASSERT_NO_FATAL_FAILURE(RequestSettings());
+
+    EXPECT_EQ(clocks.m_nUsed[0], 51000);
+    EXPECT_EQ(clocks.m_nSpentBlack, 51000);
+    EXPECT_EQ(clocks.m_nUsed[1], 20000) << "red's move under way is not charged by an OK";
+    EXPECT_TRUE(clocks.IsClockRunning());
+    EXPECT_EQ(clocks.m_nRunningSide, 1);
+    EXPECT_EQ(clocks.m_dwMoveStart, moveStart) << "red's move is counted from where it began";
+    for (int s = 0; s < 2; ++s) EXPECT_EQ(clocks.m_nBase[s], 28 * 60000) << s;
+    EXPECT_EQ(clocks.m_nDepth, 14) << "the search limits are taken";
+    EXPECT_TRUE(prompter.Asked().empty());
+
+    // Red's move ends: it is charged from its start, after the three presses.
+    int elapsed = 0;
+    clocks.ChargeMove(1, &elapsed);
+    EXPECT_GE(clocks.m_nUsed[1], 20000);
+    EXPECT_EQ(clocks.m_nUsed[1], 20000 + elapsed);
+    EXPECT_EQ(clocks.m_nRunningSide, 0) << "black's clock runs on from its 51 s";
 }
 
 }  // namespace
