@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/chess_types.h"
 #include "platform/messages.h"
@@ -43,6 +44,8 @@ public:
     void SetBoardFlip(int flip);
     // The expected line's two moves, drawn as arrows when "DrawArrow" is on; 0 for none.
     void SetArrowMoves(MOVE first, MOVE second);
+    // The two arrows' moves in view coordinates (turned with the board).
+    std::pair<MOVE, MOVE> ArrowMoves() const { return {m_arrows[0], m_arrows[1]}; }
     // Loads the piece set of a command id (built-in or user set) and lays the board out again.
     void SelectPieceSet(int id);
     // A piece-set command: a user set whose entry is empty changes nothing.
