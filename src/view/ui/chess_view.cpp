@@ -358,6 +358,23 @@ platform::LResult CChessView::OnMessage(platform::Message& message) {
     return 0;
 }
 
+QImage CChessView::BoardPicture(const CChessGame& game) const {
+    const ViewRect& board = m_geometry.m_rcBoard;
+    // The board layer at its own size over the window background, as the board stands in the
+    // window (its picture may be drawn translucent), then the board's part of it.
+    DrawOptions options = m_options;
+    options.turned = false;
+    const QImage layer =
+        BuildBoardCache(QSize(board.right, board.bottom), m_pictures, m_geometry, options, 1.0);
+    QImage picture = layer.copy(board.left, board.top, board.right - board.left, board.bottom - board.top);
+    ViewCopy copy;
+    copy.Load(game, false);
+    QPainter painter(&picture);
+    painter.translate(-board.left, -board.top);
+    DrawMarksAndPieces(painter, m_pieces, m_geometry, copy, 0);
+    return picture;
+}
+
 QRect CChessView::BoardRect() const {
     const ViewRect& r = m_geometry.m_rcBoard;
     return QRect(WidgetPoint({r.left, r.top}), WidgetPoint({r.right, r.bottom}) - QPoint(1, 1));

@@ -55,6 +55,9 @@ public:
     void SetCommandHandler(std::function<bool(unsigned id)> handler) { m_commands = std::move(handler); }
     // Told each time the view copies the game (on this thread, while the game stands still).
     void SetShownListener(std::function<void(const CChessGame&)> listener) { m_shown = std::move(listener); }
+    // The board as it is shown (board picture, grid, numerals, the piece set shown) with the game's
+    // position the right way up and no marks: the exported board picture.
+    QImage BoardPicture(const CChessGame& game) const;
     // The board picture's rectangle in the widget (the overlays are centred on it).
     QRect BoardRect() const;
     // The layout is drawn at this scale (below 1 when the client is too small for the board with
