@@ -215,6 +215,7 @@ int CChessDoc::NewGame() {
     // The record's header named the players of the record, not of this game.
     m_header.Clear();
     if (m_windows.forgetCloudCurve) m_windows.forgetCloudCurve();
+    if (m_windows.forgetArrows) m_windows.forgetArrows();
     // The engines hear of the new game.
     ctrl.NewGame();
     // The start position.
