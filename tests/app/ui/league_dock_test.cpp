@@ -145,8 +145,8 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
 // are its engines', not the record's players, and its clock judges: a side that passes the minute
 // of its game loses on time, in both games, and the league ends with its report.
 TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngines) {
+    const ScriptedBrowser browser(0);
     Start();
-    DesktopOpener opener;
     EnterTwoEngines();
     WriteLeagueSettings();
     folder.write("fens.txt", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\r\n");
@@ -180,7 +180,7 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
         }
         ASSERT_TRUE(PumpUntil([&] { return g_nGameResult != RESULT_NONE || !g_bLeagueRunning; }));
     }
-    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }));
     // Both games were lost on time; the records the league wrote say so.
     int lostOnTime = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
