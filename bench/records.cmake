@@ -1,5 +1,6 @@
 # build/bench/records: reading PGN collections (the 1,125 real games and 10,000 games made from
-# them). The target has its own name: "records" is the game-database folder's library.
+# them, and a file of over 100,000 games streamed from the disk). The target has its own name:
+# "records" is the game-database folder's library.
 add_executable(bench_records ${CMAKE_CURRENT_LIST_DIR}/records/records_bench.cpp)
 set_target_properties(bench_records PROPERTIES OUTPUT_NAME records)
 target_link_libraries(bench_records PRIVATE core_records benchmark::benchmark benchmark::benchmark_main)

@@ -1,9 +1,13 @@
 // Reading speed of PGN collections: every game read into one reused game object, every move
 // checked against the movement rules and given its Chinese notation on the way. Prints games
 // per second ("games/s") and bytes per second. Goal: 100,000 games per second or more on one
-// core for the 10,000 games.
+// core for the 10,000 games. A file of over 100,000 games is read from the disk as the bulk readers
+// read it, game by game: its counter "peak MB" is the growth of the process's peak memory, which
+// stays at a game's size, far below the file's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -11,6 +15,7 @@
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "core/records/record_games.h"
 
 namespace {
 
@@ -70,5 +75,47 @@ void BM_TenThousandGames(benchmark::State& state) {
     state.SetLabel("goal: games/s >= 100k");
 }
 BENCHMARK(BM_TenThousandGames)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident memory so far, in MB.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A file of 100,125 games, 70 MB (the real collection 89 times), written a piece at a time.
+std::string HundredThousandGameFile() {
+    const std::string path = "/tmp/qorvel-bench-100000-games.pgn";
+    const std::string real = RealGames();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int written = 0; written < 100000; written += 1125) out << real << "\n";
+    return path;
+}
+
+void BM_HundredThousandGameFile(benchmark::State& state) {
+    const std::string path = HundredThousandGameFile();
+    auto game = std::make_unique<CChessGame>();
+    const double before = PeakMegabytes();
+    int64_t games = 0, bytes = 0;
+    for (auto _ : state) {
+        records::RecordFileGames file(path);
+        std::string text;
+        while (file.Next(text) == records::GameStep::GAME) {
+            CChessRecord record;
+            if (!record.ReadRecord(*game, text, path).ok) state.SkipWithError("a game did not read");
+            bytes += static_cast<int64_t>(text.size());
+            ++games;
+        }
+    }
+    state.SetItemsProcessed(games);
+    state.SetBytesProcessed(bytes);
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["games/file"] = static_cast<double>(games) / static_cast<double>(state.iterations());
+    state.counters["file MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1048576.0;
+    state.counters["peak MB"] = PeakMegabytes() - before;
+    state.SetLabel("goal: peak MB a small part of file MB");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_HundredThousandGameFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
