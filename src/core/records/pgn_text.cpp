@@ -17,7 +17,13 @@ bool LineCursor::Next(std::string_view& line) {
 
 namespace {
 
-bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\r\x1a") == std::string_view::npos; }
+// Every line of every game is asked, twice a move in Chinese games (a move a line): a loop
+// over the line's first bytes, where searching the set of blanks called the library for each.
+bool IsBlankLine(std::string_view line) {
+    for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') return false;
+    return true;
+}
 
 }  // namespace
 
@@ -37,6 +43,53 @@ size_t FirstGameLength(std::string_view text) {
         lineStart = lines.Offset();
     }
     return text.size();
+}
+
+namespace {
+
+bool IsGbkLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81; }
+
+}  // namespace
+
+void AppendEscapedTagValue(std::string& out, std::string_view value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (IsGbkLeadByte(value[i]) && i + 1 < value.size()) {
+            out.append(value.substr(i, 2));
+            ++i;
+            continue;
+        }
+        if (value[i] == '"' || value[i] == '\\') out += '\\';
+        out += value[i];
+    }
+}
+
+std::string UnescapedTagValue(std::string_view written) {
+    std::string value;
+    value.reserve(written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (IsGbkLeadByte(written[i]) && i + 1 < written.size()) {
+            value.append(written.substr(i, 2));
+            ++i;
+            continue;
+        }
+        if (written[i] == '\\' && i + 1 < written.size() && (written[i + 1] == '"' || written[i + 1] == '\\')) ++i;
+        value += written[i];
+    }
+    return value;
+}
+
+size_t TagValueEnd(std::string_view line, size_t from) {
+    for (size_t i = from; i + 1 < line.size(); ++i) {
+        if (IsGbkLeadByte(line[i])) {
+            ++i;
+        } else if (line[i] == '\\' && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+            ++i;
+        } else if (line[i] == '"' && line[i + 1] == ']') {
+            return i;
+        }
+    }
+    // A value written unescaped that ends in a backslash ("C:\\"): its "\"]" was passed over.
+    return line.find("\"]", from);
 }
 
 size_t ResultTokenLength(std::string_view text) {
@@ -117,6 +170,9 @@ bool StartsWithBig5PieceName(std::string_view token) {
     // Every Chinese move read asks: two bytes compared in place, where comparing with a C string
     // measured its length and called the library: a sixth of the instructions of reading Chinese moves.
     if (token.size() < 2) return false;
+    // Their lead bytes are 0xA8 to 0xB0; those of GBK piece names and numerals lie mostly above.
+    const auto lead = static_cast<unsigned char>(token[0]);
+    if (lead < 0xA8 || lead > 0xB0) return false;
     for (std::string_view name : kBig5Names)
         if (token[0] == name[0] && token[1] == name[1]) return true;
     return false;
