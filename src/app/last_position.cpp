@@ -173,10 +173,10 @@ LastGameHeader ReplayLastPositionLog(CChessGame& game, std::string_view text) {
     return header;
 }
 
-bool RecordFileHoldsGame(const std::string& path, const CChessGame& game) {
+bool RecordFileHoldsGame(const std::string& path, const CChessGame& game, int number) {
     auto read = std::make_unique<CChessGame>();
     CChessRecord record;
-    const RecordReadResult result = record.ReadRecordFile(*read, path);
+    const RecordReadResult result = record.ReadRecordFile(*read, path, number);
     if (!result.ok || !result.error.empty() || read->m_nLastPly != game.m_nLastPly) return false;
     if (StartFen(*read) != StartFen(game)) return false;
     for (int ply = 1; ply < game.m_nLastPly; ++ply)

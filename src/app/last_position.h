@@ -35,7 +35,8 @@ LastGameHeader ReplayLastPositionLog(CChessGame& game, std::string_view text);
 
 // Whether the record file still holds the game as it stands: the same start position, moves and
 // comments. A game carried on or annotated since it was read or saved is no longer its file's.
-bool RecordFileHoldsGame(const std::string& path, const CChessGame& game);
+// number: the game of a file of many, from 1.
+bool RecordFileHoldsGame(const std::string& path, const CChessGame& game, int number = 1);
 
 // Whether the game holds anything a user would lose with it: a move, a note before the first
 // move, or a position set up other than the opening one.
