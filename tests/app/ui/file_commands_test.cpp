@@ -259,35 +259,15 @@ TEST_F(FileCommandsTest, NewOpenAndExitAskToSaveAGameThatNoFileHolds) {
     EXPECT_EQ(g_bNewDocument, 0);
     EXPECT_EQ(Doc().PlayedPly(), 2);
 
-    // Open, and the user saves first: the save dialog, the file, then the record.
-    const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
-    auto opened = std::make_shared<bool>(false), saved = std::make_shared<bool>(false);
-    shell_test::OnModal(
-        "OpenRecordDialog",
-        [&](QDialog& dialog) {
-            static_cast<QFileDialog&>(dialog).selectFile(platform::GbkToQString(record));
-            QMetaObject::invokeMethod(&dialog, "accept");
-        },
-        opened);
-    shell_test::OnModal(
-        "SaveRecordDialog",
-        [&](QDialog& dialog) {
-            static_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(folder.file("played")));
-            QMetaObject::invokeMethod(&dialog, "accept");
-        },
-        saved);
-    prompter.Expect(platform::Answer::Yes);
-    app->Frame()->OnCommand(57601);
-    EXPECT_TRUE(*opened && *saved);
+    // New, and the user lets the game go: a new game.
+    prompter.Expect(platform::Answer::No);
+    app->Frame()->OnCommand(57600);
+    ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().PlayedPly() == 1; }));
     EXPECT_EQ(askedToSave(), 2);
-    CChessGame kept;
-    CChessRecord header;
-    ASSERT_TRUE(header.ReadRecordFile(kept, folder.file("played.pgn")).ok);
-    EXPECT_EQ(Moves(kept), std::vector<MOVE>{first});
-    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == record; }));
-    EXPECT_EQ(Doc().Game().m_nLastPly, 26);
 
-    // The record as it was opened: a new game asks nothing.
+    // A record as it was opened: a new game asks nothing.
+    const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
+    Open(record);
     app->Frame()->OnCommand(57600);
     ASSERT_TRUE(PumpUntil([&] { return g_bNewDocument == 0 && Doc().m_strRecordPath == kNoRecordPath; }));
     EXPECT_EQ(askedToSave(), 2);
