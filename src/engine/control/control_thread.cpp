@@ -323,6 +323,11 @@ void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix
     if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
     m_p.ctrl.SendCommand(go);
     if (SpeaksUciFamily(protocol)) g_bPonderGoSent = ponder;
+    // The engine's move starts now. A search for a different move goes on with the same move.
+    if (!ponder && !m_p.ctrl.m_bAnalysis && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide) &&
+        g_nCtrlState != kStateChangeMove) {
+        m_p.clocks.StartEngineMove(SideIndex(m_p.game.m_nSide));
+    }
 }
 
 ControlThread::TurnEnd ControlThread::LeaveTurn() {
