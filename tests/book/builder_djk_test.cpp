@@ -97,6 +97,7 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
               0u)
         << log;
     EXPECT_NE(log.find("统计——红胜: 4  和棋: 1  黑胜: 1  过滤: 5 \r\n合法棋谱数: 6 个\r\n"
+                       "未收入的棋谱：5 局（无结果：1 局  被过滤：2 局  无法读取或着法不合法：2 局）\r\n"
                        "\r\n========== 对局库制作成功！ ==========\r\n"
                        "提示：在菜单\"引擎-引擎设置\"中可设置对局库(开局/对局库设置)！\r\n\r\n对局库文件保存在： " +
                        Djk() + "\r\n\r\n"),

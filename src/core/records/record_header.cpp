@@ -1,5 +1,7 @@
 // Header of a game record: clearing, the display titles and PGN tag values.
 #include "core/records/record.h"
+
+#include "core/records/pgn_text.h"
 #include "core/records/record_words.h"
 #include "platform/codepage.h"
 
@@ -41,6 +43,8 @@ void CChessRecord::Clear() {
     m_nFormat = RF_FEN;
     m_bIccs = 0;
     m_nResult = 0;
+    m_nGamesInFile = 1;
+    m_nGameNumber = 1;
 }
 
 void CChessRecord::BoundTagTexts() {
@@ -90,7 +94,7 @@ std::optional<std::string_view> PgnTagValue(std::string_view line, std::string_v
     const bool tagHere = line.size() > tag.size() + 1 && line[0] == '[' && line.substr(1, tag.size()) == tag &&
                          line[tag.size() + 1] == ' ';
     if (!tagHere) return std::nullopt;
-    const size_t end = line.find("\"]", valueStart);
+    const size_t end = records::pgn::TagValueEnd(line, valueStart);
     if (end == std::string_view::npos) return std::nullopt;
     return line.substr(valueStart, end - valueStart);
 }

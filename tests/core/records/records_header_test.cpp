@@ -131,7 +131,7 @@ TEST(PgnTagValue, ValuesAndTheNamedTagOnly) {
     EXPECT_EQ(PgnTagValue("[Date \"\"]", "Date"), "");
 }
 
-TEST(RecordFormatOfName, ExtensionOfTheFileNameDecides) {
+TEST(RecordFormatOfName, TheLastExtensionOfTheFileNameDecides) {
     struct Case {
         const char* name;
         RecordFormat format;
@@ -139,7 +139,11 @@ TEST(RecordFormatOfName, ExtensionOfTheFileNameDecides) {
     const Case cases[] = {
         {"game.pgn", RF_PGN},
         {"game.PGN", RF_PGN},
-        {"x.pgn.bak", RF_PGN},
+        {"x.pgn.bak", RF_FEN},
+        {"game.xqf.mxq", RF_MXQ},
+        {"a.xqf.pgn", RF_PGN},
+        {"game.xqf.fen", RF_FEN},
+        {"game.mxq.Xqf", RF_XQF},
         {"a.XQF", RF_XQF},
         {"a.mxq", RF_MXQ},
         {"a.che", RF_CHE},
