@@ -115,7 +115,9 @@ void ControlThread::Pass() {
     if (!ParkForOtherThreads()) return;
     RequestPhase();
     m_p.flags.Publish(m_p.game);
-    platform::MainBus().PostCommand(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
+    // Once per pass, ~100 a second: a window busy for a while must find one refresh waiting, not
+    // a backlog of them.
+    platform::MainBus().PostCommandOnce(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
     g_bCtrlBusy = 1;
     Sleep(10);
     platform::PumpMessagesWait(0);
