@@ -375,10 +375,9 @@ void CChessDoc::StopAll() {
         while (!m_ytSession->WaitForEnd(std::chrono::seconds(1))) {
         }
     StopTimersAndClocks();
-    // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
-    // terminates a process that does not leave by itself).
-    m_ctrl->QuitEngine(SIDE_RED);
-    m_ctrl->QuitEngine(SIDE_BLACK);
+    // "quit" to both engines at once, a short shared wait for them to leave by themselves, then
+    // the processes still running are ended.
+    m_ctrl->QuitEngines({SIDE_RED, SIDE_BLACK});
     for (CEnginePipe& pipe : m_ctrl->m_pipes) pipe.Close();
     EndLanSession();
 }

@@ -96,6 +96,6 @@ protected:
 
 private:
     void AppendBaseTimeLimits(std::string& out, const GoPosition& game, int sideIndex, int protocol);
-    void AppendLimitSuffix(std::string& out) const;
+    void AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol);
     int Remaining(int s) const;
 };

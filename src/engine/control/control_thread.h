@@ -269,6 +269,7 @@ private:
     bool StartPonderSearch();
     void SendBanMoves();
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
+    void SendGoLine(std::string go);
     // The pending move as the pass took it: flag set for a flagged move; idle while no engine
     // turn runs; duringWait while an engine searches.
     struct PendingMove {
