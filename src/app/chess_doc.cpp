@@ -65,14 +65,21 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!engineServices.ruleSet) engineServices.ruleSet = [this] { return m_clocks.m_nRuleSet; };
     if (!engineServices.naturalMoveLimit) engineServices.naturalMoveLimit = [this] { return m_clocks.m_nNaturalLimit; };
     m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
-    m_controller = std::make_unique<play::ControllerState>(m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide,
-                                                           m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw,
-                                                           m_ctrl->m_bAnalysis);
+    m_controller = std::make_unique<play::ControllerState>(
+        m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw, m_ctrl->m_bAnalysis);
     m_engines = std::make_unique<control::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
     m_lan = std::make_unique<online::LanSession>(MakeLanContext());
-    play::MoveHandlerParts handlerParts{
-        *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_bookNeighbours,
-        platform::MainBus(), windows.play, g_csRequest, m_saver, &m_lan->Connection()};
+    play::MoveHandlerParts handlerParts{*m_game,
+                                        m_flags,
+                                        *m_controller,
+                                        m_clock,
+                                        *m_engines,
+                                        neighbours ? *neighbours : m_bookNeighbours,
+                                        platform::MainBus(),
+                                        windows.play,
+                                        g_csRequest,
+                                        m_saver,
+                                        &m_lan->Connection()};
     handlerParts.lanGameOver = [this](int result) { m_lan->GameEndedHere(result); };
     m_handler = std::make_unique<play::MoveHandler>(std::move(handlerParts));
     if (!windows.control.curve) windows.control.curve = windows.play.curve;

@@ -63,17 +63,12 @@ TEST_F(SearchCtrlTest, GoLinesOfEveryModeAndProtocol) {
         {"mate", Mode(3), kUcci, "go mate 32"},
         {"nodes", Mode(4), kUci, "go nodes 123456789"},
         {"periods uci", periods, kUci, "go movestogo 40 btime 600000 wtime 600000"},
-        {"periods ucci", periods, kUcci,
-         "go time 600000 movestogo 40 opptime 600000 oppmovestogo 40"},
+        {"periods ucci", periods, kUcci, "go time 600000 movestogo 40 opptime 600000 oppmovestogo 40"},
         {"base uci", base, kUci, "go btime 1677000 wtime 1677000"},
-        {"base ucci", base, kUcci,
-         "go time 1677000 increment 0 opptime 1677000 oppincrement 0"},
-        {"base with increment uci", withIncrement, kUci,
-         "go btime 1677000 wtime 1677000 binc 5000 winc 5000"},
-        {"base without byo-yomi uci", noByo, kUci,
-         "go btime 1677000 wtime 1677000"},
-        {"base without byo-yomi ucci", noByo, kUcci,
-         "go time 1677000 increment 0 opptime 1677000 oppincrement 0"},
+        {"base ucci", base, kUcci, "go time 1677000 increment 0 opptime 1677000 oppincrement 0"},
+        {"base with increment uci", withIncrement, kUci, "go btime 1677000 wtime 1677000 binc 5000 winc 5000"},
+        {"base without byo-yomi uci", noByo, kUci, "go btime 1677000 wtime 1677000"},
+        {"base without byo-yomi ucci", noByo, kUcci, "go time 1677000 increment 0 opptime 1677000 oppincrement 0"},
         {"base share of a short base", shortBase, kUci, "go movetime 3000"},
         {"base other", base, kOther, "go "},
     };
@@ -91,17 +86,13 @@ TEST_F(SearchCtrlTest, BaseTimeLinesFollowTheSpentTimeAndByoYomi) {
     ctrl.m_nSpentRed = 100000;
     ctrl.m_nSpentBlack = 40000;
     // UCCI gives the engine's own time first: black's engine here.
-    EXPECT_EQ(
-        Go(ctrl, kUcci, 0, {3, kBlack}),
-        "go time 1637000 increment 0 opptime 1577000 oppincrement 0");
-    EXPECT_EQ(Go(ctrl, kUci, 0, {3, kBlack}),
-              "go btime 1637000 wtime 1577000");
+    EXPECT_EQ(Go(ctrl, kUcci, 0, {3, kBlack}), "go time 1637000 increment 0 opptime 1577000 oppincrement 0");
+    EXPECT_EQ(Go(ctrl, kUci, 0, {3, kBlack}), "go btime 1637000 wtime 1577000");
 
     // The side to move is in byo-yomi: one move's byo-yomi time.
     ctrl.m_bOverRed = 1;
     EXPECT_EQ(Go(ctrl, kUci, 1, {4, kRed}), "go movetime 12000");
-    EXPECT_EQ(Go(ctrl, kUcci, 1, {4, kRed}),
-              "go time 12000 movestogo 1");
+    EXPECT_EQ(Go(ctrl, kUcci, 1, {4, kRed}), "go time 12000 movestogo 1");
     // The least thinking time is the floor.
     ctrl.m_nDelayTime = 14950;
     EXPECT_EQ(Go(ctrl, kUci, 1, {4, kRed}), "go movetime 200");
@@ -120,8 +111,7 @@ TEST_F(SearchCtrlTest, OnlineClockWithThePlatformRuleUsesThePlatformsTimes) {
     EXPECT_EQ(Go(ctrl, kUci, 1, {5, kRed}), "go btime 297000 wtime 197000");
     // Almost nothing left on the platform: the least time, one move.
     ctrl.m_nLeft[1] = 3100;
-    EXPECT_EQ(Go(ctrl, kUcci, 1, {5, kRed}),
-              "go time 200 movestogo 1 opptime 297000 oppmovestogo 1");
+    EXPECT_EQ(Go(ctrl, kUcci, 1, {5, kRed}), "go time 200 movestogo 1 opptime 297000 oppmovestogo 1");
 }
 
 TEST_F(SearchCtrlTest, PeriodsRestartAfterThePeriodsMoves) {

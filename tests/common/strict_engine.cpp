@@ -267,7 +267,7 @@ private:
         if (m_search != Search::None) Violation("go during a search", line);
         if (m_readyPending) Violation("go before readyok", line);
         if (!m_game) return Violation("go without a position", line);
-        static const std::set<std::string> uciWords = {"wtime", "btime", "winc", "binc", "movestogo",
+        static const std::set<std::string> uciWords = {"wtime", "btime", "winc", "binc",    "movestogo",
                                                        "depth", "nodes", "mate", "movetime"};
         static const std::set<std::string> ucciWords = {"depth",     "nodes",   "time",         "movestogo",
                                                         "increment", "opptime", "oppmovestogo", "oppincrement"};
@@ -283,8 +283,8 @@ private:
             } else if (!g_setup.ucci && word == "searchmoves") {
                 while (i + 1 < w.size() && !FromEngineForm(w[i + 1]).empty()) m_searchMoves.push_back(w[++i]);
             } else if (valued.count(word) && i + 1 < w.size() && (Number(w[i + 1]) || w[i + 1] == "infinite")) {
-                if (g_setup.ucci && !m_milliseconds && (word == "time" || word == "opptime" ||
-                                                        word == "increment" || word == "oppincrement") &&
+                if (g_setup.ucci && !m_milliseconds &&
+                    (word == "time" || word == "opptime" || word == "increment" || word == "oppincrement") &&
                     std::atol(w[i + 1].c_str()) > 36000) {
                     Violation("milliseconds to an engine counting in seconds", line);
                 }

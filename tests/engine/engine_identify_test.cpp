@@ -107,8 +107,8 @@ TEST_F(AddEngineTest, UcciEngineGetsMillisecondsBeforeItEnds) {
 
 // One that did not offer the option counts in seconds and is not told otherwise.
 TEST_F(AddEngineTest, UcciEngineThatOffersNoMillisecondsIsNotToldOfThem) {
-    std::string engine = folder.addFakeEngine(
-        "ucci-seconds", "on ucci\nsay id name Old\nsay ucciok\non isready\nsay readyok\n");
+    std::string engine =
+        folder.addFakeEngine("ucci-seconds", "on ucci\nsay id name Old\nsay ucciok\non isready\nsay readyok\n");
     CEngineCtrl ctrl(services());
     ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 2);
     EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "isready", "quit", "quit"}));
@@ -128,8 +128,7 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
     const FamilyCase cases[] = {
         {"Gorse banner", "say Gorse 1.05 beta 2 by Someone Else\n" + answerUci, 1, "Gorse 1.05 beta 2", "Someone Else",
          "position fen"},
-        {"Gorse version line", "say info version 3.1\n" + answerUci, 1, "Gorse 3.1", "Gorse authors",
-         "position fen"},
+        {"Gorse version line", "say info version 3.1\n" + answerUci, 1, "Gorse 3.1", "Gorse authors", "position fen"},
         {"deepsky banner", "say deepsky 2 by Deep Team\n" + answerUci, 1, "deepsky 2", "Deep Team", "position fen"},
         {"js200 by id name", "on uci\nsay id name JS200 pro\nsay uciok\non isready\nsay readyok\n", 1, "JS200 pro",
          "unknown", "position fen"},
@@ -138,8 +137,7 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
          "ggChess authors", "position fen"},
         {"ggChess line", "on ucci\nsay ggChess-2.5 ready\nsay ucciok\non isready\nsay readyok\n", 1,
          "ggChess-2.5 ready", "ggChess authors", "position fen"},
-        {"slow start-up", "say engine init\nsleep 300\nsay init ok\n" + answerUci, 1, "", "unknown",
-         "position fen"},
+        {"slow start-up", "say engine init\nsleep 300\nsay init ok\n" + answerUci, 1, "", "unknown", "position fen"},
         {"identified without a protocol", "on uci\nsay id name Slow\nsay info initend\n", 0, "", "", ""},
         {"id protocol", "on ucci\nsay id protocol ucci\nsay id name P\nsay readyok\n", 2, "P", "unknown",
          "position fen"},

@@ -311,12 +311,14 @@ TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
     EXPECT_EQ(entries("FF00FF"),
               (Lines{"uci", "isready", "setoption name OwnBook value true", "setoption name Threads value 2",
                      "setoption name Hash value 256", "go depth 1 &lt;b&gt;", "quit", "quit"}));
-    EXPECT_EQ(entries("FF0000"),
-              (Lines{"id name FakeUci 1.0", "id author Tester", "option name Hash type spin default 16 min 1 max 1024",
-                     "option name Threads type spin default 1 min 1 max 512", "option name Ponder type check default false",
-                     "option name OwnBook type check default false", "option name BookFile type string default book.bin",
-                     "option name NalimovPath type string default egtb",
-                     "option name MultiPV type spin default 1 min 1 max 500", "uciok", "readyok", "info depth 2 score 12 pv h2e2 h9g7", "bestmove h2e2"}));
+    EXPECT_EQ(
+        entries("FF0000"),
+        (Lines{"id name FakeUci 1.0", "id author Tester", "option name Hash type spin default 16 min 1 max 1024",
+               "option name Threads type spin default 1 min 1 max 512", "option name Ponder type check default false",
+               "option name OwnBook type check default false", "option name BookFile type string default book.bin",
+               "option name NalimovPath type string default egtb",
+               "option name MultiPV type spin default 1 min 1 max 500", "uciok", "readyok",
+               "info depth 2 score 12 pv h2e2 h9g7", "bestmove h2e2"}));
     Lines sections = entries("008000");
     ASSERT_EQ(sections.size(), 5u);  // the four header entries and the end of the load
     EXPECT_EQ(sections[4], "----------------------------------------\n\n");

@@ -324,7 +324,7 @@ private:
     };
     ReloadMark m_lastReload[2];
     int m_tacticsTurnState = 0;  // the state when the turn began
-    std::mutex m_lanEndLock;  // the LAN thread queues, this thread serves
+    std::mutex m_lanEndLock;     // the LAN thread queues, this thread serves
     std::deque<LanGameEnd> m_lanEnds;
     std::deque<LanGameEnd> m_lanClaims;
 };

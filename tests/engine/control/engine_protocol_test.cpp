@@ -96,12 +96,11 @@ TEST_P(PonderSessions, HitsAndMissesEachGetTheEnginesAnswerAndPonderingGoesOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, PonderSessions,
-    ::testing::Values(PonderSession{"StrictUcci", "protocol ucci\nponder\n", PROTOCOL_UCCI},
-                      PonderSession{"StrictUci", "protocol uci\nponder\n", PROTOCOL_UCI},
-                      PonderSession{"FairyStockfishUcci", nullptr, PROTOCOL_UCCI}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, PonderSessions,
+                         ::testing::Values(PonderSession{"StrictUcci", "protocol ucci\nponder\n", PROTOCOL_UCCI},
+                                           PonderSession{"StrictUci", "protocol uci\nponder\n", PROTOCOL_UCI},
+                                           PonderSession{"FairyStockfishUcci", nullptr, PROTOCOL_UCCI}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- What an engine offered ----
 
@@ -142,16 +141,23 @@ TEST_P(Offers, AnEngineHearsOnlyOfTheOptionsItOfferedAndInItsTimeUnit) {
 INSTANTIATE_TEST_SUITE_P(
     Engines, Offers,
     ::testing::Values(
-        OfferCase{"UcciOfferingAll",
-                  "protocol ucci\noption usemillisec type check default false\n"
-                  "option threads type spin default 1 min 1 max 64\noption hashsize type spin default 16 min 0 max 1024\n",
+        OfferCase{
+            "UcciOfferingAll",
+            "protocol ucci\noption usemillisec type check default false\n"
+            "option threads type spin default 1 min 1 max 64\noption hashsize type spin default 16 min 0 max 1024\n",
+            PROTOCOL_UCCI,
+            {"setoption usemillisec true", "setoption threads 1", "setoption hashsize 128"},
+            "go time 20000 movestogo 1 opptime 20000 oppmovestogo 1"},
+        OfferCase{"UcciOfferingNone",
+                  "protocol ucci\n",
                   PROTOCOL_UCCI,
-                  {"setoption usemillisec true", "setoption threads 1", "setoption hashsize 128"},
-                  "go time 20000 movestogo 1 opptime 20000 oppmovestogo 1"},
-        OfferCase{"UcciOfferingNone", "protocol ucci\n", PROTOCOL_UCCI, {},
+                  {},
                   "go time 20 movestogo 1 opptime 20 oppmovestogo 1"},
-        OfferCase{"UciOfferingHashOnly", "protocol uci\noption name Hash type spin default 16 min 1 max 1024\n",
-                  PROTOCOL_UCI, {"setoption name Hash value 128"}, "go movetime 20000"},
+        OfferCase{"UciOfferingHashOnly",
+                  "protocol uci\noption name Hash type spin default 16 min 1 max 1024\n",
+                  PROTOCOL_UCI,
+                  {"setoption name Hash value 128"},
+                  "go movetime 20000"},
         OfferCase{"UciOfferingNone", "protocol uci\n", PROTOCOL_UCI, {}, "go movetime 20000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -168,7 +174,7 @@ void PrintTo(const MixedCase& c, std::ostream* os) { *os << c.name; }
 class MixedProtocols : public EngineProtocol, public ::testing::WithParamInterface<MixedCase> {};
 
 // fairy-stockfish in UCI mode plays xiangqi once told so, with ranks 1 to 10; against itself in
-// UCCI mode it plays two rooks against a bare king to mate, whichever side it plays.
+// UCCI mode it plays two rooks against a bare king to the end, whichever side it plays.
 TEST_P(MixedProtocols, FairyStockfishInUciModePlaysAWholeGameAgainstItsUcciMode) {
     const MixedCase& c = GetParam();
     Load(SIDE_RED, FairyStockfishPath(), c.redProtocol);
@@ -186,9 +192,11 @@ TEST_P(MixedProtocols, FairyStockfishInUciModePlaysAWholeGameAgainstItsUcciMode)
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
     const CChessGame& game = doc->Game();
-    // "黑方被将死,红方胜！": mated, not given up for an illegal move.
+    // "黑方被将死,红方胜！" or "黑方困毙,红方胜！": won on the board, not given up for an illegal move.
+    const std::string verdict = game.m_comments[game.m_nPly - 1];
     const std::string mated = "\xBA\xDA\xB7\xBD\xB1\xBB\xBD\xAB\xCB\xC0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1";
-    EXPECT_EQ(game.m_comments[game.m_nPly - 1].substr(0, mated.size()), mated);
+    const std::string stalemated = "\xBA\xDA\xB7\xBD\xC0\xA7\xB1\xD0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1";
+    EXPECT_TRUE(verdict.rfind(mated, 0) == 0 || verdict.rfind(stalemated, 0) == 0) << verdict;
     EXPECT_GT(game.m_nPly, 3) << "both engines moved";
 }
 
@@ -204,8 +212,8 @@ TEST_F(EngineProtocol, ANewGamesFirstSearchWaitsForReadyok) {
     for (const char* protocol : {"ucci", "uci"}) {
         SCOPED_TRACE(protocol);
         RecreateDocument();
-        const std::string path = Strict(std::string("protocol ") + protocol +
-                                        "\nready-delay 1500\noption newgame type button\n");
+        const std::string path =
+            Strict(std::string("protocol ") + protocol + "\nready-delay 1500\noption newgame type button\n");
         Load(SIDE_RED, path, std::string(protocol) == "ucci" ? PROTOCOL_UCCI : PROTOCOL_UCI);
         doc->NewGame();
         doc->Clocks().m_nTimeMode = TM_DEPTH;
