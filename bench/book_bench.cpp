@@ -1,5 +1,8 @@
 // Targets: at least 2,000 games per second added to a new book (with the synchronous setting an
-// opened book runs with), and under 200 microseconds per lookup with 8 open books.
+// opened book runs with), as a collection goes in (a transaction per few thousand games), for the
+// real games and for generated games of random legal play (10,000, 40 to 160 plies each: mostly
+// positions no other game reached, so nearly every move is a new row); and under 200
+// microseconds per lookup with 8 open books.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "book/book_add_batch.h"
 #include "book/book_file.h"
 #include "book/book_lookup.h"
 #include "book/book_slot.h"
 #include "core/chess_game.h"
+#include "generated_games.h"
 #include "recorded_line.h"
 
 namespace {
@@ -31,8 +36,20 @@ std::filesystem::path ScratchFolder() {
     return pattern;
 }
 
-void BM_AddGames(benchmark::State& state) {
-    const auto& games = Games();
+// Random legal play from the start position.
+const std::vector<RecordedLine>& GeneratedGames() {
+    static const auto lines = [] {
+        std::vector<RecordedLine> made;
+        for (std::uint64_t seed = 1; seed <= 10000; ++seed)
+            made.push_back(RecordedLine::Of(*PlayGame(RandomGameSpec(seed))));
+        return made;
+    }();
+    return lines;
+}
+
+// Every game's red moves, then its black moves, into a new book, as the insert command writes
+// a game with both sides chosen.
+void AddGames(benchmark::State& state, const std::vector<RecordedLine>& games) {
     const std::filesystem::path folder = ScratchFolder();
     int round = 0;
     for (auto _ : state) {
@@ -42,17 +59,23 @@ void BM_AddGames(benchmark::State& state) {
         CBookSlot slot;
         slot.Open(path);
         state.ResumeTiming();
+        BookAddBatch batch(slot);
         for (const RecordedLine& game : games) {
             const int result = 1 + game.lastPly % 3;
-            slot.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
-            slot.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
+            batch.AddGame(game.View(), 1, 1, game.lastPly - 1, AddGameOptions{}, result);
+            batch.AddGame(game.View(), 0, 1, game.lastPly - 1, AddGameOptions{}, result);
         }
+        if (!batch.Finish()) state.SkipWithError("the games were not added");
     }
     state.counters["games/s"] = benchmark::Counter(
         static_cast<double>(games.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("goal: games/s >= 2000");
     std::filesystem::remove_all(folder);
 }
+void BM_AddGames(benchmark::State& state) { AddGames(state, Games()); }
 BENCHMARK(BM_AddGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_AddGeneratedGames(benchmark::State& state) { AddGames(state, GeneratedGames()); }
+BENCHMARK(BM_AddGeneratedGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Reported as the time per iteration (one lookup), in microseconds.
 // Eight books, each built from every eighth game, all serving both sides; the choice never

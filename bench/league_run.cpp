@@ -4,6 +4,9 @@
 // games), and the per-move overhead of the play itself: the wall time of the games minus the
 // engines' thinking time (the used times the records keep), per move. Target where nothing
 // prescribes the waits: per-move overhead under 5 % of the thinking time per move.
+// The engines run behind thinking_stamps, which writes down how long each really thought for a
+// move; set against the time the clock charged for that move: the excess, median and maximum
+// (targets: under 5 ms and under 50 ms).
 #include "app/chess_doc.h"
 #include "base/config_databases.h"
 #include "base/program_folder.h"
@@ -20,8 +23,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,6 +68,44 @@ Played ReadPlayed(const std::string& scheduleFolder) {
 
 using Clock = std::chrono::steady_clock;
 
+// The clock's charge against the engine's own thinking, move by move.
+struct ChargeExcess {
+    std::string stampsFolder;
+    std::map<std::string, std::size_t> linesRead;  // per engine: its stamps taken so far
+    std::vector<double> excessMs;
+    int unmatched = 0;  // answers and charged moves that did not pair up
+
+    // The thinking times an engine's stamps file gained since the last call, in milliseconds.
+    std::vector<double> NewThinking(const std::string& engine) {
+        std::ifstream in(stampsFolder + engine + ".txt");
+        std::vector<double> all;
+        for (long long us; in >> us;) all.push_back(us / 1000.0);
+        std::size_t& read = linesRead[engine];
+        std::vector<double> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(read, all.size())), all.end());
+        read = all.size();
+        return fresh;
+    }
+    // The game just ended: each side's charged moves in order against its engine's answers.
+    void GameEnded(const CChessGame& game, const std::string& redEngine, const std::string& blackEngine) {
+        std::vector<double> charged[2];
+        int side = game.m_nStartSide >> 5 & 1;
+        for (int ply = 1; ply < game.m_nLastPly; ++ply, side = 1 - side) charged[side].push_back(game.m_moveTime[ply]);
+        const std::vector<double> thought[2] = {NewThinking(blackEngine), NewThinking(redEngine)};
+        for (int s = 0; s < 2; ++s) {
+            const std::size_t n = std::min(charged[s].size(), thought[s].size());
+            for (std::size_t i = 0; i < n; ++i) excessMs.push_back(charged[s][i] - thought[s][i]);
+            unmatched += static_cast<int>(std::max(charged[s].size(), thought[s].size()) - n);
+        }
+    }
+    double Median() {
+        if (excessMs.empty()) return 0;
+        std::vector<double> sorted = excessMs;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double Max() const { return excessMs.empty() ? 0 : *std::max_element(excessMs.begin(), excessMs.end()); }
+};
+
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Where the league's wall time goes: engine loads (busy window shown), and the games (from the
@@ -78,6 +122,11 @@ void LeagueOfWholeGames(benchmark::State& state) {
         SetProgramFolder(folder);
         platform::MainBus().SetGuiThread(std::this_thread::get_id());
         std::filesystem::create_directories(folder + "engines");
+        std::filesystem::create_directories(folder + "stamps");
+        setenv("THINKING_STAMPS_DIR", (folder + "stamps").c_str(), 1);
+        setenv("THINKING_STAMPS_ENGINE", QORVEL_FAIRY_STOCKFISH, 1);
+        ChargeExcess excess;
+        excess.stampsFolder = folder + "stamps/";
         SettingFile settings;
         settings.WriteSettingInt("ChessRule", "AutoRule", 1);
         settings.WriteSettingString("LeagueMatch", "LeaguePath", folder);
@@ -95,7 +144,7 @@ void LeagueOfWholeGames(benchmark::State& state) {
         const char* names[] = {"fsf-a", "fsf-b", "fsf-c"};
         ctrl.ChangeEngineList([&](CEngineCtrl::EngineListWords list) {
             for (int i = 0; i < 3; ++i) {
-                std::filesystem::create_symlink(QORVEL_FAIRY_STOCKFISH, folder + "engines/" + names[i]);
+                std::filesystem::create_symlink(QORVEL_THINKING_STAMPS, folder + "engines/" + names[i]);
                 CPlayer& p = list.players[i];
                 p.m_nType = PLAYER_ENGINE;
                 p.m_strPath = std::string("engines/") + names[i];
@@ -121,8 +170,10 @@ void LeagueOfWholeGames(benchmark::State& state) {
             phases.loading += Seconds(now - phases.busySince);
             phases.lastLoadEnd = now;
         };
-        services.showResult = [&phases](const league::ResultNotice&) {
+        services.showResult = [&phases, &excess, &doc](const league::ResultNotice&) {
             phases.games += Seconds(Clock::now() - phases.lastLoadEnd);
+            const CEngineCtrl& ctrl = doc->Ctrl();
+            excess.GameEnded(doc->Game(), ctrl.CurrentPlayer(1).m_strName, ctrl.CurrentPlayer(0).m_strName);
         };
         services.adjustSearchLimits = [moveMs](CTimeCtrl& clocks) {
             clocks.m_nTimeMode = TM_MOVETIME;
@@ -155,6 +206,10 @@ void LeagueOfWholeGames(benchmark::State& state) {
         state.counters["think_ms_per_move"] = played.moves ? 1000 * played.thinkingSeconds / played.moves : 0;
         const double overheadMs = played.moves ? 1000 * (phases.games - played.thinkingSeconds) / played.moves : 0;
         state.counters["overhead_ms_per_move"] = overheadMs;
+        state.counters["charged_over_thought_median_ms"] = excess.Median();
+        state.counters["charged_over_thought_max_ms"] = excess.Max();
+        state.counters["charged_moves"] = static_cast<double>(excess.excessMs.size());
+        state.counters["unpaired_moves"] = excess.unmatched;
         state.counters["overhead_pct"] =
             played.thinkingSeconds > 0 ? 100 * (phases.games - played.thinkingSeconds) / played.thinkingSeconds : 0;
 

@@ -1,9 +1,13 @@
 // Reading speed of PGN collections: every game read into one reused game object, every move
 // checked against the movement rules and given its Chinese notation on the way. Prints games
-// per second ("games/s") and bytes per second. Goal: 100,000 games per second or more on one
-// core for the 10,000 games.
+// per second ("games/s") and bytes per second for each notation: coordinate moves, Chinese moves
+// in GBK (what the program writes) and Chinese moves in UTF-8 (what most other software writes).
+// Goal: 100,000 games per second or more on one core in every notation, for the real games
+// repeated to 10,000 and for generated games of random legal play (QORVEL_RECORD_GAMES of them,
+// 100,000 by default), which reach positions and moves no master plays.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -11,28 +15,80 @@
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "core/records/record_codepage.h"
+#include "generated_games.h"
 
 namespace {
 
-std::string RealGames() {
-    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
+enum class Notation { Coordinate, ChineseGbk, ChineseUtf8 };
+
+std::string FileText(const char* name) {
+    std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// 10,000 games: the real collection repeated, cut after the 10,000th game.
-std::string TenThousandGames() {
-    const std::string real = RealGames();
+// The collection repeated, cut after the given number of games.
+std::string Repeated(const std::string& real, int count) {
     std::string text;
     int games = 0;
-    while (games < 10000) {
+    while (games < count) {
         size_t at = 0;
-        while (games < 10000 && (at = real.find("[Event ", at)) != std::string::npos) {
+        while (games < count && (at = real.find("[Event ", at)) != std::string::npos) {
             size_t next = real.find("[Event ", at + 1);
             text.append(real, at, next == std::string::npos ? std::string::npos : next - at);
             if (next == std::string::npos) text += "\n";
             at = next == std::string::npos ? real.size() : next;
             ++games;
         }
+    }
+    return text;
+}
+
+// The real games: the 1,125 coordinate games, and the 15 Chinese-notation games as written
+// (UTF-8) and in GBK.
+std::string RealGames(Notation notation, int count) {
+    if (notation == Notation::Coordinate) return Repeated(FileText("iccs-1125-games.pgn"), count);
+    const std::string utf8 = Repeated(FileText("chinese-notation-utf8.pgn"), count);
+    return notation == Notation::ChineseUtf8 ? utf8 : records::Utf8ToGbk(utf8);
+}
+
+int GeneratedGameCount() {
+    const char* text = std::getenv("QORVEL_RECORD_GAMES");
+    return text ? std::atoi(text) : 100000;
+}
+
+// Random legal play from the start position, 40 to 160 plies, written as the program writes a
+// game in the notation asked for.
+std::string GeneratedGames(Notation notation) {
+    std::string text;
+    const int count = GeneratedGameCount();
+    for (int i = 0; i < count; ++i) {
+        const GameSpec spec = RandomGameSpec(static_cast<std::uint64_t>(i) + 1);
+        const std::unique_ptr<CChessGame> game = PlayGame(spec);
+        CChessRecord record;
+        record.m_strRed = spec.red;
+        record.m_strBlack = spec.black;
+        record.m_strDate = spec.date;
+        record.m_strEvent = "Generated";
+        record.m_nResult = spec.result;
+        std::string bytes;
+        record.WriteRecord(*game, bytes, "game.pgn", notation == Notation::Coordinate, false);
+        text += bytes;
+        text += "\r\n";
+    }
+    return notation == Notation::ChineseUtf8 ? records::GbkToUtf8(text) : text;
+}
+
+// One collection text at a time: the generated ones are about 100 MB each.
+const std::string& Collection(bool generated, Notation notation) {
+    static std::string text;
+    static int held = -1;
+    const int key = (generated ? 8 : 0) + static_cast<int>(notation);
+    if (held != key) {
+        text.clear();
+        text.shrink_to_fit();
+        text = generated ? GeneratedGames(notation) : RealGames(notation, 10000);
+        held = key;
     }
     return text;
 }
@@ -46,7 +102,10 @@ void ReadCollection(benchmark::State& state, const std::string& text) {
             CChessRecord record;
             size_t consumed = 0;
             const RecordReadResult result = record.ReadPgn(*game, rest, &consumed);
-            if (!result.ok) state.SkipWithError("a game did not read");
+            if (!result.ok || !result.error.empty()) {
+                state.SkipWithError("a game did not read whole");
+                return;
+            }
             plies += game->m_nLastPly - 1;
             ++games;
             rest.remove_prefix(consumed);
@@ -56,19 +115,21 @@ void ReadCollection(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
     state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
     state.counters["plies/game"] = static_cast<double>(plies) / static_cast<double>(games);
-}
-
-void BM_RealCollection(benchmark::State& state) {
-    static const std::string text = RealGames();
-    ReadCollection(state, text);
-}
-BENCHMARK(BM_RealCollection)->Unit(benchmark::kMillisecond);
-
-void BM_TenThousandGames(benchmark::State& state) {
-    static const std::string text = TenThousandGames();
-    ReadCollection(state, text);
     state.SetLabel("goal: games/s >= 100k");
 }
-BENCHMARK(BM_TenThousandGames)->Unit(benchmark::kMillisecond);
+
+void BM_RealGames(benchmark::State& state, Notation notation) {
+    ReadCollection(state, Collection(false, notation));
+}
+void BM_GeneratedGames(benchmark::State& state, Notation notation) {
+    ReadCollection(state, Collection(true, notation));
+}
+
+BENCHMARK_CAPTURE(BM_RealGames, coordinate, Notation::Coordinate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RealGames, chinese_gbk, Notation::ChineseGbk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RealGames, chinese_utf8, Notation::ChineseUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedGames, coordinate, Notation::Coordinate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedGames, chinese_gbk, Notation::ChineseGbk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedGames, chinese_utf8, Notation::ChineseUtf8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

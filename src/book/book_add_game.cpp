@@ -79,7 +79,7 @@ bool CBookSlot::AddGame(const BookGameLine& game, int red, int startPly, int end
     if (!Writable()) return false;
     const int side = red ? kRed : kBlack;
     try {
-        SqliteTransaction transaction(m_db);
+        SqliteSavepoint gameRows(m_db, "add_game");
         startPly = std::max(startPly, 1);
         int ply = startPly;
         if (MoverOfPly(game, ply) != side) ++ply;
@@ -87,7 +87,7 @@ bool CBookSlot::AddGame(const BookGameLine& game, int red, int startPly, int end
             if (RepeatsInRange(game, startPly, ply)) continue;
             AddPly(game, ply, options, OutcomeFor(side, result));
         }
-        transaction.commit();
+        gameRows.release();
         return true;
     } catch (const SqliteError&) {
         return false;

@@ -95,7 +95,8 @@ public:
     bool PurgeInvalidMoves();
 
     // Writes the moves of one side (red 1, black 0) between two plies into the book, counting
-    // the result (RESULT_* codes) for the mover. One transaction; false when closed or on failure.
+    // the result (RESULT_* codes) for the mover. All or nothing: a transaction of its own, or a
+    // savepoint within a BookAddBatch's; false when closed or on failure.
     bool AddGame(const CChessGame& game, int red, int startPly, int endPly, const AddGameOptions& options, int result);
     bool AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
                  int result);
@@ -106,6 +107,8 @@ public:
     int m_bInUse = 0;
 
 private:
+    friend class BookAddBatch;  // holds a transaction on m_db across games
+
     // The columns of a stored row that updates start from.
     struct StoredRow {
         int score = 0, win = 0, draw = 0, lost = 0;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/setting_file.h"
+#include "book/book_add_batch.h"
 #include "book/book_slots.h"
 #include "core/chess_types.h"
 
@@ -60,10 +61,12 @@ bool AddGameToBook(const CChessGame& game, std::span<CBookSlot> slots, const Ins
     std::lock_guard lock(g_csBookMoves);
     if (choices.book < 0 || choices.book >= static_cast<int>(slots.size())) return false;
     CBookSlot& book = slots[static_cast<size_t>(choices.book)];
+    // Both sides in one transaction: one sync of the book instead of one a side.
+    BookAddBatch batch(book);
     bool written = true;
     if (choices.side == 0 || choices.side == 2)
-        written = book.AddGame(game, 1, choices.startPly, choices.endPly, options, result) && written;
+        written = batch.AddGame(game, 1, choices.startPly, choices.endPly, options, result) && written;
     if (choices.side == 1 || choices.side == 2)
-        written = book.AddGame(game, 0, choices.startPly, choices.endPly, options, result) && written;
-    return written;
+        written = batch.AddGame(game, 0, choices.startPly, choices.endPly, options, result) && written;
+    return batch.Finish() && written;
 }

@@ -64,6 +64,7 @@ void CTimeCtrl::StartClock(int sideIndex) {
         std::lock_guard lock(m_counters);
         m_nRunningSide = sideIndex;
         m_dwMoveStart = m_now();
+        m_nAnswerSide = -1;
         if (m_bRestart) {
             m_dwGameStart = m_dwMoveStart;
             m_bRestart = 0;
@@ -102,10 +103,28 @@ void CTimeCtrl::AddSpent(int s, int ms) {
     }
 }
 
+void CTimeCtrl::StartEngineMove(int sideIndex) {
+    std::lock_guard lock(m_counters);
+    if (m_clockTimer == 0 || sideIndex != m_nRunningSide) return;
+    m_dwMoveStart = m_now();
+    m_nAnswerSide = -1;
+}
+
+void CTimeCtrl::EndEngineMove(int sideIndex) {
+    std::lock_guard lock(m_counters);
+    if (m_clockTimer == 0 || sideIndex != m_nRunningSide) return;
+    m_dwAnswerTick = m_now();
+    m_nAnswerSide = sideIndex;
+}
+
 int CTimeCtrl::Charge(int s) {
     std::lock_guard lock(m_counters);
     std::uint32_t now = m_now();
-    int spentMs = static_cast<int>(now - m_dwMoveStart);
+    std::uint32_t end = now;
+    // An answer marked before this move began is an old one: the move runs to now.
+    if (m_nAnswerSide == s && static_cast<std::int32_t>(m_dwAnswerTick - m_dwMoveStart) >= 0) end = m_dwAnswerTick;
+    m_nAnswerSide = -1;
+    int spentMs = static_cast<int>(end - m_dwMoveStart);
     m_nUsed[s] += spentMs;
     AddSpent(s, spentMs);
     if (m_nTimeMode == TM_BASE) {

@@ -61,6 +61,12 @@ public:
     int ChargeMove(int sideIndex, int* elapsed);
     // The same charging without the overstep test; with the online clock the used times restart.
     void SwitchClock(int sideIndex, int* elapsed);
+    // An engine's move counts from the moment it is told to search (or that its ponder search
+    // was hit) to the moment its answer arrives: reading its last lines, playing and showing the
+    // move are the program's work, charged to neither side. Both do nothing unless sideIndex's
+    // clock runs; the next charge of that side ends at the answer's arrival.
+    void StartEngineMove(int sideIndex);
+    void EndEngineMove(int sideIndex);
     // Whether the side to move has run out of time during its current move.
     int IsTimeUp(int sideIndex);
     // After the time control was read again during a game (modes 32 and 64; others are left
@@ -93,6 +99,8 @@ public:
 
     ClockRect m_rcDisplay[2];
     std::uint32_t m_dwMoveStart = 0;
+    std::uint32_t m_dwAnswerTick = 0;  // when the running engine's answer arrived
+    int m_nAnswerSide = -1;            // the side whose answer that was; -1 none since its move began
     int m_nGameTime = 0;
     std::uint32_t m_dwGameStart = 0;
     std::uint32_t m_dwStopTick = 0;

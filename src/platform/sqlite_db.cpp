@@ -373,3 +373,22 @@ void SqliteTransaction::commit() {
     m_db.exec("commit transaction;");
     m_done = true;
 }
+
+SqliteSavepoint::SqliteSavepoint(SqliteDb& db, const char* name) : m_db(db), m_name(name) {
+    m_db.exec("savepoint " + m_name + ";");
+}
+
+SqliteSavepoint::~SqliteSavepoint() {
+    if (m_done) return;
+    try {
+        // Rolling back to a savepoint leaves it open: the release ends it.
+        m_db.exec("rollback to " + m_name + "; release " + m_name + ";");
+    } catch (const SqliteError&) {
+        // The connection may have rolled the whole transaction back itself.
+    }
+}
+
+void SqliteSavepoint::release() {
+    m_db.exec("release " + m_name + ";");
+    m_done = true;
+}

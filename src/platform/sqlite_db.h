@@ -196,3 +196,20 @@ private:
     SqliteDb& m_db;
     bool m_done = false;
 };
+
+// A nestable group of writes: on its own it is a transaction like the one above; inside an open
+// transaction it undoes only its own writes when it goes out of scope without release(), and
+// what it wrote goes to the file with the outer transaction's commit.
+class SqliteSavepoint {
+public:
+    SqliteSavepoint(SqliteDb& db, const char* name);
+    SqliteSavepoint(const SqliteSavepoint&) = delete;
+    SqliteSavepoint& operator=(const SqliteSavepoint&) = delete;
+    ~SqliteSavepoint();
+    void release();
+
+private:
+    SqliteDb& m_db;
+    std::string m_name;
+    bool m_done = false;
+};

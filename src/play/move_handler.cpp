@@ -141,9 +141,11 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
         game.m_moveTime[entry] = 0;
         return RESULT_DRAW;
     }
+    // A new game's totals start afresh with its first move, before that move is charged: red's
+    // first move counts against red's time like every other.
     const bool resetSpent = !g_bLeagueRunning && game.m_nPly == 2 && !g_bOnlineGame && !f.ytRecordView;
+    if (resetSpent) m_p.clock.ResetSpentTotals();
     if (adjudicating) {
-        if (resetSpent) m_p.clock.ResetSpentTotals();
         AdjudicationRules rules;
         rules.naturalLimitPlies = m_p.controller.naturalLimitPlies;
         rules.askForBanMove = m_p.controller.askForBanMove;
@@ -178,7 +180,6 @@ int MoveHandler::JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicat
     m_p.controller.lastSleep = out.lastSleep;
     if (out.usedTimeChange != 0) m_p.clock.AddUsedTime(moverIndex, out.usedTimeChange);
     game.m_moveTime[entry] = out.moveTime;
-    if (resetSpent) m_p.clock.ResetSpentTotals();
     return RESULT_NONE;
 }
 

@@ -109,6 +109,59 @@ TEST_F(ClockTest, ChargingSwitchesTheRunningSideAndCountsBothSides) {
     EXPECT_FALSE(c->IsClockRunning());
 }
 
+// An engine's move is charged from its "go" to its answer: what the program does before the "go"
+// and after the answer is charged to neither side. A human's move runs from the charge before it.
+TEST_F(ClockTest, AnEngineIsChargedFromItsGoToItsAnswer) {
+    auto c = Clock(Base(1, 0, 0));
+    c->StartClock(kRed);
+    now += 40;  // the position and the "go" line are sent
+    c->StartEngineMove(kRed);
+    now += 1160;  // red's engine thinks
+    c->EndEngineMove(kRed);
+    now += 130;  // the engine's last lines are read, the move is played and shown
+    int elapsed = -1;
+    EXPECT_EQ(c->ChargeMove(kRed, &elapsed), 0);
+    EXPECT_EQ(elapsed, 1160);
+    EXPECT_EQ(c->m_nSpentRed, 1160);
+    // Marks of the side not running change nothing.
+    now += 25;
+    c->StartEngineMove(kRed);
+    c->EndEngineMove(kRed);
+    now += 2000;
+    c->ChargeMove(kBlack, &elapsed);
+    EXPECT_EQ(elapsed, 2025) << "black (a human here) from red's charge to its own";
+    // An answer marked before the move began (an old one) ends nothing.
+    c->StartEngineMove(kRed);
+    now += 300;
+    c->EndEngineMove(kRed);
+    c->StartEngineMove(kRed);  // searched again: the move starts over
+    now += 500;
+    c->ChargeMove(kRed, &elapsed);
+    EXPECT_EQ(elapsed, 500);
+    // Sixty one-second moves of thinking with the program's overhead around each: the minute
+    // is not overstepped before the engine itself has thought it.
+    auto minute = Clock(Base(1, 0, 0));
+    minute->StartClock(kRed);
+    int over = 0;
+    for (int move = 0; move < 59; ++move) {
+        now += 200;
+        minute->StartEngineMove(kRed);
+        now += 1000;
+        minute->EndEngineMove(kRed);
+        now += 200;
+        over += minute->ChargeMove(kRed, &elapsed);
+        now += 100;
+        minute->StartEngineMove(kBlack);
+        now += 10;
+        minute->EndEngineMove(kBlack);
+        over += minute->ChargeMove(kBlack, &elapsed);
+    }
+    EXPECT_EQ(over, 0);
+    EXPECT_EQ(minute->m_nSpentRed, 59000);
+    c->StopClock(-1);
+    minute->StopClock(-1);
+}
+
 TEST_F(ClockTest, ByoYomiCountsDownAgainAfterEachMove) {
     auto c = Clock(Base(1, 0, 15));
     c->m_nStepTime = 0;  // pure byo-yomi

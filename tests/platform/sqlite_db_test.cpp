@@ -205,6 +205,39 @@ TEST_F(SqliteDbTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(rowCount(), 1);
 }
 
+// Alone a savepoint commits or rolls back like a transaction; inside one it undoes only its own
+// writes, and what it released is kept or lost with the outer transaction.
+TEST_F(SqliteDbTest, SavepointsNestInATransaction) {
+    {
+        SqliteSavepoint alone(m_db, "alone");
+        m_db.exec("insert into t(name) values ('kept alone');");
+        alone.release();
+    }
+    EXPECT_FALSE(m_db.inTransaction());
+    {
+        SqliteTransaction outer(m_db);
+        {
+            SqliteSavepoint released(m_db, "inner");
+            m_db.exec("insert into t(name) values ('released');");
+            released.release();
+        }
+        {
+            SqliteSavepoint undone(m_db, "inner");
+            m_db.exec("insert into t(name) values ('undone');");
+        }
+        EXPECT_TRUE(m_db.inTransaction());
+        outer.commit();
+    }
+    {
+        SqliteTransaction outer(m_db);
+        SqliteSavepoint released(m_db, "inner");
+        m_db.exec("insert into t(name) values ('lost with the transaction');");
+        released.release();
+    }
+    SqliteQuery names = m_db.query("select group_concat(name, ',') from t;");
+    EXPECT_EQ(names.getStringField(0), "kept alone,released");
+}
+
 // A reader beside the writing connection sees its commits and can never write itself; a missing
 // file is not created.
 TEST_F(SqliteDbTest, ReadOnlyConnectionReadsAndRefusesWrites) {

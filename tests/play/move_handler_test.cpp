@@ -94,6 +94,25 @@ TEST_F(MoveHandlerTest, NotationScoresCommentsAndRecordLength) {
     EXPECT_EQ(game->m_comments[1], "score:0 time:2900 side:0");
 }
 
+// Red's first move counts against red's time, judged here or left to the linked program or the
+// platform: the totals of the game before go first, then the move is charged.
+TEST_F(MoveHandlerTest, RedsFirstMoveIsChargedToRed) {
+    for (const bool autoRule : {true, false}) {
+        SCOPED_TRACE(autoRule ? "judged here" : "judged elsewhere");
+        PlayBench bench;
+        bench.controller.autoRule = autoRule;
+        bench.clock.values.spent[0] = bench.clock.values.spent[1] = 59900;  // the game before's
+        bench.clock.charge = 1160;
+        ASSERT_EQ(bench.Move("h2e2"), RESULT_NONE);
+        EXPECT_EQ(bench.clock.values.spent[1], 1160);
+        EXPECT_EQ(bench.clock.values.spent[0], 0);
+        bench.clock.charge = 800;
+        ASSERT_EQ(bench.Move("h9g7"), RESULT_NONE);
+        EXPECT_EQ(bench.clock.values.spent[1], 1160) << "red keeps its first move's time";
+        EXPECT_EQ(bench.clock.values.spent[0], 800);
+    }
+}
+
 TEST_F(MoveHandlerTest, RefusalsChangeNothing) {
     struct Case {
         std::string name;

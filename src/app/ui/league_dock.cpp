@@ -88,7 +88,9 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     frame.Pane(kLeaguePane)->SetContents(m_bar, m_runner.get());
 }
 
+// Gone with the program, once the document has ended its threads and engines.
 LeagueDock::~LeagueDock() {
+    m_runner->KeepForNextSession();
     if (EmptyPane* pane = m_frame.Pane(kLeaguePane)) pane->SetContents(nullptr, nullptr);
     delete m_bar;
     platform::MainBus().Detach(*m_runner);

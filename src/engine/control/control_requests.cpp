@@ -567,6 +567,7 @@ void ControlThread::PonderHit(const PendingMove& pending) {
             platform::PumpMessagesWait(0);
         }
         ctrl.SendCommand("ponderhit");
+        m_p.clocks.StartEngineMove(SideIndex(m_p.game.m_nSide));
         MoveTrace("hit1 ");
     }
 }

@@ -321,6 +321,11 @@ void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix
     go += suffix;
     SendGoLine(go);
     if (SpeaksUciFamily(protocol)) g_bPonderGoSent = ponder;
+    // The engine's move starts now. A search for a different move goes on with the same move.
+    if (!ponder && !m_p.ctrl.m_bAnalysis && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide) &&
+        g_nCtrlState != kStateChangeMove) {
+        m_p.clocks.StartEngineMove(SideIndex(m_p.game.m_nSide));
+    }
 }
 
 // Every "go" goes out here: in seconds to an engine that counts in them, and only once the

@@ -60,6 +60,9 @@ bool EngineWait::RequestEndsWait(bool clearClick) {
 
 void EngineWait::HandleAnswer(const std::string& line) {
     const int stateAtAnswer = g_nCtrlState;
+    // The engine that plays the side to move ends its move here, whatever is done with it next.
+    if (m_ctx.clocks && !m_ctrl.m_bAnalysis && (m_ctrl.m_nEngineSides & m_game.m_nSide))
+        m_ctx.clocks->EndEngineMove(SideIndex(m_game.m_nSide));
     g_nBestMoveSide = 0;
     const bool moveNow = ReadLocked(g_csMoveNow, g_bMoveNow) != 0;
     const bool markedTaken = TakeMarkedMove(moveNow);

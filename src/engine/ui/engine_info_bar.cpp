@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/engine_output.h"
@@ -16,10 +17,16 @@ namespace {
 // The menu's texts: "复制(&C)", "全选(&A) Ctrl+A".
 constexpr const char* kCopyText = "\xB8\xB4\xD6\xC6(&C)";
 constexpr const char* kSelectAllText = "\xC8\xAB\xD1\xA1(&A)";
+// Engines send many lines a second; fitting every row's height to its text on each of them kept
+// the window thread from the board while the engine's clock ran. A few fits a second suffice.
+constexpr int kFitIntervalMs = 250;
 }  // namespace
 
 CEngineInfoBar::CEngineInfoBar(QWidget* parent)
-    : QWidget(parent), m_grid(new QTableView(this)), m_model(new AnalysisModel(this)) {
+    : QWidget(parent), m_grid(new QTableView(this)), m_model(new AnalysisModel(this)), m_fitTimer(new QTimer(this)) {
+    m_fitTimer->setSingleShot(true);
+    m_fitTimer->setInterval(kFitIntervalMs);
+    connect(m_fitTimer, &QTimer::timeout, this, &CEngineInfoBar::FitLineColumn);
     setObjectName("EngineInfoBar");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,11 +82,22 @@ platform::LResult CEngineInfoBar::OnUpdate(platform::Message& message) {
     std::vector<ENGINE_INFO> records = update ? std::move(update->records) : std::vector<ENGINE_INFO>{};
     m_model->Update(std::move(records), static_cast<int>(message.lparam));
     m_gridFilled = true;
-    FitLineColumn();
+    FitSoon();
     return m_model->Rows().Shown();
 }
 
+void CEngineInfoBar::FitSoon() {
+    // A closed pane is fitted when it shows again.
+    if (isVisible() && !m_fitTimer->isActive()) m_fitTimer->start();
+}
+
+void CEngineInfoBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitLineColumn();
+}
+
 void CEngineInfoBar::FitLineColumn() {
+    m_fitTimer->stop();
     m_grid->setColumnWidth(AC_LINE, AnalysisLineWidth(width()));
     m_grid->resizeRowsToContents();
     for (int row = 0; row < m_model->rowCount(); ++row)

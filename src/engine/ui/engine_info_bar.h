@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 
 class QTableView;
+class QTimer;
 class AnalysisModel;
 
 class CEngineInfoBar : public QWidget, public platform::MessageTarget {
@@ -31,15 +32,19 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     platform::LResult OnUpdate(platform::Message& message);
     void FitLineColumn();
+    // Fits the rows soon, once for all the updates until then, and only while the pane shows.
+    void FitSoon();
     void ShowContextMenu(const QPoint& at);
     void OnDoubleClick(const QModelIndex& index);
 
     QTableView* m_grid;
     AnalysisModel* m_model;
+    QTimer* m_fitTimer;
     bool m_gridFilled = false;
     PreviewHandler m_preview;
 };

@@ -50,6 +50,26 @@ LeagueRunner::~LeagueRunner() {
     if (m_pauseTimer) m_timers.Kill(m_pauseTimer);
 }
 
+void LeagueRunner::KeepForNextSession() {
+    if (!m_running) return;
+    StopClock();
+    if (m_gameInProgress) WriteUnfinishedGame();
+    m_p.ctrl.SaveEngineList();
+    m_report.Close();
+    m_running = false;
+    m_gameInProgress = false;
+    g_bLeagueRunning = 0;
+}
+
+void LeagueRunner::WriteUnfinishedGame() {
+    if (m_gamePath.empty()) return;
+    std::string bytes, error;
+    CChessRecord& header = m_header;
+    FillLeagueHeader(header, CurrentGameHeader());
+    header.m_nResult = kNoResult;
+    if (header.WriteRecord(m_p.game, bytes, m_gamePath, false, true)) WriteWholeFile(m_gamePath, bytes, &error);
+}
+
 platform::LResult LeagueRunner::OnMessage(platform::Message& message) {
     switch (message.id) {
         case platform::UM_LEAGUE_NEXTGAME:
@@ -518,6 +538,12 @@ void LeagueRunner::GameOver(int code) {
 void LeagueRunner::BookResult(int black, int red, int result, const std::string& comment, bool played) {
     const CPlayer blackBefore = m_players[black], redBefore = m_players[red];
     UpdateElo(m_players[black], m_players[red], result);
+    if (!played) {
+        // A game taken from its file was rated when it was played: the engine list the league's
+        // players came from holds that rating already. It counts in the standings only.
+        m_players[black].m_nElo = blackBefore.m_nElo;
+        m_players[red].m_nElo = redBefore.m_nElo;
+    }
     const LeagueTimes times = EstimateTimes(platform::TickCount() - m_slotStartTick, m_carriedMs, m_cycle, m_round,
                                             m_game, m_schedule.RoundsPerCycle(), m_schedule.GamesPerRound(), m_total);
     Report(ResultLine(*m_layout, times.elapsed, red, black, result, comment));
@@ -650,13 +676,7 @@ void LeagueRunner::EndLeague() {
 
 void LeagueRunner::AbortLeague(bool writeGame) {
     StopClock();
-    if (writeGame && !m_gamePath.empty()) {
-        std::string bytes, error;
-        CChessRecord& header = m_header;
-        FillLeagueHeader(header, CurrentGameHeader());
-        header.m_nResult = kNoResult;
-        if (header.WriteRecord(m_p.game, bytes, m_gamePath, false, true)) WriteWholeFile(m_gamePath, bytes, &error);
-    }
+    if (writeGame) WriteUnfinishedGame();
     if (m_report.IsOpen()) m_report.Append(kLeagueAborted);
     m_report.Close();
     UnloadEngines();

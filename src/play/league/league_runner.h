@@ -100,7 +100,14 @@ public:
     // shows them); empty when it names no pairing.
     std::string PairingRecordPath(int cycle, int round, int slot) const;
 
+    // The program closes while the league runs, after its threads and engines have ended: the
+    // game under way is kept with its moves and clocks, as a pause keeps it, so the next session
+    // goes on from its last position; the ratings of the games played so far go to the engine
+    // list.
+    void KeepForNextSession();
+
 private:
+    void WriteUnfinishedGame();
     // fresh: a new league, which plays every game; otherwise the league of the folder goes on
     // from its records.
     void Start(const LeagueSettings& settings, std::vector<CPlayer> players, bool fresh);

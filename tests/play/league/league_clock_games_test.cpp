@@ -1,6 +1,12 @@
 // Leagues on their own clocks: every game starts with both sides' full time, whatever the game
-// before it used.
+// before it used, and an engine is charged the time it thinks, not the program's own work.
 #include "play/league/league_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <numeric>
 
 namespace league_test {
 namespace {
@@ -72,6 +78,107 @@ TEST_F(LeagueGameTest, EveryGameStartsWithBothSidesFullTime) {
     EXPECT_EQ(g_bManualPlay, 0);
     const std::string report = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
     EXPECT_EQ(report.find(lostOnTime), std::string::npos);
+}
+
+// The engines think behind thinking_stamps, which writes down how long each really thought for
+// each move (from the "go" it got to the "bestmove" it gave); the league's engine entries are
+// links to it under the engines' names.
+class ChargedLeagueTest : public LeagueGameTest {
+protected:
+    void SetUp() override {
+        LeagueGameTest::SetUp();
+        std::filesystem::create_directories(folder.path() + "stamps");
+        setenv("THINKING_STAMPS_DIR", (folder.path() + "stamps").c_str(), 1);
+        setenv("THINKING_STAMPS_ENGINE", FairyStockfishPath().c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("THINKING_STAMPS_DIR");
+        unsetenv("THINKING_STAMPS_ENGINE");
+        LeagueGameTest::TearDown();
+    }
+    Entry Stamped(const std::string& name) {
+        std::filesystem::create_directories(folder.path() + "engines");
+        const std::string stamps = (std::filesystem::path(FakeEnginePath()).parent_path() / "thinking_stamps").string();
+        std::filesystem::create_symlink(stamps, folder.path() + "engines/" + name);
+        return {name, "engines/" + name, PROTOCOL_UCCI};
+    }
+    // The thinking times (ms) an engine's stamps gained since the last call.
+    std::vector<double> NewThinking(const std::string& engine) {
+        std::ifstream in(folder.path() + "stamps/" + engine + ".txt");
+        std::vector<double> all;
+        for (long long us; in >> us;) all.push_back(us / 1000.0);
+        std::size_t& read = stampsRead[engine];
+        std::vector<double> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(read, all.size())), all.end());
+        read = all.size();
+        return fresh;
+    }
+
+    struct Side {
+        std::vector<double> charged, thought;  // ms per move, in order
+        bool lostOnTime = false;
+    };
+    struct Game {
+        Side sides[2];  // black, red
+        std::string verdict;
+    };
+    // Taken at each result, while the game is on the board and its engines still run.
+    void TakeGame() {
+        const CChessGame& game = doc->Game();
+        Game g;
+        int side = game.m_nStartSide >> 5 & 1;
+        for (int ply = 1; ply < game.m_nLastPly; ++ply, side = 1 - side)
+            g.sides[side].charged.push_back(game.m_moveTime[ply]);
+        const CEngineCtrl& ctrl = doc->Ctrl();
+        for (int s = 0; s < 2; ++s) g.sides[s].thought = NewThinking(league::Trimmed(ctrl.CurrentPlayer(s).m_strName));
+        g.verdict = game.m_comments[game.m_nLastPly - 1];
+        const int result = g_nGameResult;
+        if (g.verdict.find(Gbk("超时判负")) != std::string::npos)
+            g.sides[result == RESULT_REDWIN ? 0 : 1].lostOnTime = true;
+        games.push_back(g);
+    }
+
+    std::map<std::string, std::size_t> stampsRead;
+    std::vector<Game> games;
+};
+
+double Sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
+
+// Two engines play each other twice from the opening position on one-minute clocks, to the end
+// of each game. The clock charges each move what the engine thought, from its "go" to its answer,
+// and nothing of the program's own work after the answer (reading the engine's last lines,
+// playing and showing the move); so no engine loses on time before it has thought its minute.
+TEST_F(ChargedLeagueTest, EnginesAreChargedWhatTheyThinkAndFlaggedOnlyAfterTheirMinute) {
+    WriteOpenings({league::kStartFen});
+    SettingFile settings;
+    for (const auto& [key, value] : {std::pair<const char*, int>{"bPeriod", 0}, {"LimitTime", 1}, {"StepTime", 0},
+                                     {"ByoTime", 0}, {"IncrementTime", 0}, {"bAutoDraw", 1}, {"DrawRound", 8},
+                                     {"DrawScore", 10000}})
+        settings.WriteSettingInt("LeagueMatch", key, value);
+    Prepare({Stamped("fsf-a"), Stamped("fsf-b")});
+    leagueClock = true;
+    onResult = [this] { TakeGame(); };
+    StartFromFiles();
+    ASSERT_TRUE(WaitForLeagueEnd());
+    EXPECT_TRUE(prompter.Asked().empty()) << Questions();
+
+    ASSERT_EQ(games.size(), 2u);
+    for (const Game& g : games) {
+        SCOPED_TRACE(g.verdict);
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s == 1 ? "red" : "black");
+            const Side& side = g.sides[s];
+            ASSERT_FALSE(side.charged.empty());
+            ASSERT_EQ(side.charged.size(), side.thought.size()) << "every move charged was an engine's answer";
+            const double charged = Sum(side.charged), thought = Sum(side.thought);
+            EXPECT_GE(charged + 1.0 * side.charged.size(), thought) << "nothing of the thinking goes uncharged";
+            // The answer's trip through the pipes only: the program's own work after an answer
+            // took a tenth of a second and more per move.
+            EXPECT_LT((charged - thought) / side.charged.size(), 50.0) << charged << " ms charged for " << thought;
+            if (side.lostOnTime) {
+                EXPECT_GE(thought, 60000.0) << "flagged only after its minute";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -101,7 +101,10 @@ protected:
         };
         services.openReport = [this](const std::string& path) { opened.push_back(path); };
         services.shutDownComputer = [this] { ++shutdowns; };
-        services.showResult = [this](const league::ResultNotice& n) { notices.push_back(n); };
+        services.showResult = [this](const league::ResultNotice& n) {
+            notices.push_back(n);
+            if (onResult) onResult();
+        };
         services.showPane = [this] { ++paneShown; };
         services.showTimeControl = [this](const std::string& text) { timeControls.push_back(text); };
         services.showBusyWindow = [this](bool shown) { busyShown += shown ? 1 : 0; };
@@ -174,6 +177,7 @@ protected:
     std::unique_ptr<league::LeagueRunner> runner;
     std::vector<std::string> opened;
     std::vector<league::ResultNotice> notices;
+    std::function<void()> onResult;  // at a game's result, while its game is still on the board
     int depth = 3;
     bool leagueClock = false;  // the engines play on the league's own clocks, not to a depth
     int shutdowns = 0;

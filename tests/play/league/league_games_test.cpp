@@ -69,6 +69,30 @@ TEST_F(LeagueGameTest, RoundRobinOfThreeEnginesRunsToTheFinalResult) {
         EXPECT_EQ(std::atoi(t.recordPath.c_str() + open + 1), t.paneOpening) << t.recordPath;
     }
 
+    // The league's ratings are the engine list's. Opened again, the league takes every game from
+    // its file: each counts in the standings, but was rated when it was played, so no rating moves.
+    const auto ratings = [&] {
+        std::vector<CPlayer> players = runner->Players();
+        std::sort(players.begin(), players.end(),
+                  [](const CPlayer& a, const CPlayer& b) { return a.m_strName < b.m_strName; });
+        std::string rows;
+        for (const CPlayer& p : players) rows += p.m_strName + "|" + std::to_string(p.m_nElo) + "\n";
+        return rows;
+    };
+    const std::string rated = Sql("select vname, velo from engines order by vname;");
+    EXPECT_EQ(ratings(), rated);
+    started = false;
+    Ask(11);
+    ASSERT_TRUE(PumpUntil([&] { return runner->Running() || opened.size() == 2; }));
+    started = true;
+    ASSERT_TRUE(WaitForLeagueEnd());
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(ratings(), rated) << "the report rates each game once";
+    EXPECT_EQ(Sql("select vname, velo from engines order by vname;"), rated);
+    points = 0;
+    for (const CPlayer& p : runner->Players()) points += p.m_nScore;
+    EXPECT_EQ(points, 12) << "the games from their files count in the standings";
+
     // Engines chosen afterwards for the next league leave the finished one as it was shown.
     const league::LeagueSnapshot finished = runner->Snapshot();
     managerChoice = {runner->Players()[0], runner->Players()[1]};

@@ -29,6 +29,7 @@ protected:
     void CloseProgram() {
         platform::MainBus().BeginShutdown();
         doc->OnCloseDocument();
+        runner->KeepForNextSession();
         platform::MainBus().Detach(*runner);
         pane.runner = nullptr;
         runner.reset();
@@ -56,6 +57,60 @@ TEST_F(LeagueShutdownTest, ClosedDuringASearch) {
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() >= 5; }, 240s));
     CloseProgram();
     ExpectResumable();
+}
+
+// Moves of a record file in coordinates, and its used times.
+struct Kept {
+    std::vector<std::string> moves;
+    double redSeconds = 0, blackSeconds = 0;
+    int result = -1;
+};
+
+Kept ReadKept(const std::filesystem::path& file) {
+    CChessRecord record;
+    auto game = std::make_unique<CChessGame>();
+    EXPECT_TRUE(record.ReadRecord(*game, ReadBytes(file), file.filename().string()).ok) << file;
+    Kept kept;
+    for (int ply = 1; ply < game->m_nLastPly; ++ply) kept.moves.push_back(MoveToIccs(game->m_history[ply] & 0xFFFF));
+    kept.redSeconds = std::strtod(record.m_strRedTime.c_str(), nullptr);
+    kept.blackSeconds = std::strtod(record.m_strBlackTime.c_str(), nullptr);
+    kept.result = record.m_nResult;
+    return kept;
+}
+
+// Closed in the middle of a game on the league's clocks: the next session goes on with that game
+// from its last position with the time each side had used, not from its opening.
+TEST_F(LeagueShutdownTest, ClosedMidGameTheNextSessionGoesOnFromItsLastPosition) {
+    DrawAfterTenMoves();
+    leagueClock = true;  // in this session and the next
+    SettingFile settings;
+    for (const auto& [key, value] : {std::pair<const char*, int>{"bPeriod", 0}, {"LimitTime", 1}, {"StepTime", 0},
+                                     {"ByoTime", 0}, {"IncrementTime", 0}})
+        settings.WriteSettingInt("LeagueMatch", key, value);
+    StartFromFiles();
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() >= 9; }, 240s));
+    CloseProgram();
+
+    auto files = GameFiles(league::kRoundRobinFolder);
+    ASSERT_EQ(files.size(), 1u) << "the game under way is kept";
+    const Kept partial = ReadKept(files[0]);
+    EXPECT_EQ(partial.result, 0);
+    ASSERT_GE(partial.moves.size(), 8u);
+    EXPECT_GT(partial.redSeconds + partial.blackSeconds, 0.0) << "with its clocks";
+
+    ExpectResumable();
+    files = GameFiles(league::kRoundRobinFolder);
+    const auto same = std::find_if(files.begin(), files.end(), [&](const auto& f) {
+        const Kept k = ReadKept(f);
+        return k.moves.size() > partial.moves.size() &&
+               std::equal(partial.moves.begin(), partial.moves.end(), k.moves.begin());
+    });
+    ASSERT_NE(same, files.end()) << "a finished game begins with the kept game's moves";
+    const Kept finished = ReadKept(*same);
+    EXPECT_GE(finished.redSeconds, partial.redSeconds) << "red's clock went on from what it had used";
+    EXPECT_GE(finished.blackSeconds, partial.blackSeconds);
+    const std::string report = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
+    EXPECT_NE(report.find("\r\nFinal Result:\r\n"), std::string::npos) << "the league ended whole";
 }
 
 TEST_F(LeagueShutdownTest, ClosedInThePauseBetweenGames) {
