@@ -73,6 +73,7 @@ void CSearchCtrl::LoadSearchMode(const SearchModeSettings& s) {
 }
 
 void CSearchCtrl::ResetRemainingTimes() {
+    m_nPeriodStart = -1;
     if (m_nTimeMode == TM_PERIODS) {
         m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nPeriodTime1;
         m_nPeriodMoves = m_nPeriodMoves1;
@@ -211,7 +212,10 @@ void CSearchCtrl::AppendPeriodLimits(std::string& out, const GoPosition& game, i
     // Moves made in the running period: the later periods count from the end of the first.
     const int inPeriods = first ? made : made - m_nPeriodMoves1;
     const int k = m_nPeriodMoves > 0 ? inPeriods % m_nPeriodMoves : 0;
-    if (k == 0 && game.sideToMove == kRed) {
+    // A period begins at its first move pair, with its first go line there: red's or, when a
+    // person plays red, black's.
+    if (k == 0 && made != m_nPeriodStart) {
+        m_nPeriodStart = made;
         m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
         m_nUsed[0] = m_nUsed[1] = 0;
     }

@@ -170,6 +170,25 @@ TEST_F(SearchCtrlTest, PeriodsOfDifferentLengthsCountTheirMovesFromTheirFirst) {
     }
 }
 
+// With a person playing red only black's engine builds go lines: a period begins with black's
+// first go line in it, once.
+TEST_F(SearchCtrlTest, APeriodBeginsWithBlacksGoLineWhenRedBuildsNone) {
+    CSearchCtrl ctrl;
+    SearchModeSettings s = Mode(5);
+    s.periodMoves1 = 2;
+    s.periodMinutes1 = 1;
+    s.periodMoves2 = 2;
+    s.periodMinutes2 = 2;
+    ctrl.LoadSearchMode(s);
+    ctrl.m_nUsed[0] = 50000;
+    ctrl.m_nUsed[1] = 40000;
+    EXPECT_EQ(Go(ctrl, kUci, 0, {4, kBlack}), "go movestogo 1 btime 10000 wtime 20000");
+    // Move 3 opens the second period.
+    EXPECT_EQ(Go(ctrl, kUci, 0, {6, kBlack}), "go movestogo 2 btime 120000 wtime 120000");
+    ctrl.m_nUsed[0] = 5000;
+    EXPECT_EQ(Go(ctrl, kUci, 0, {6, kBlack}), "go movestogo 2 btime 115000 wtime 120000") << "begun once";
+}
+
 TEST_F(SearchCtrlTest, StatesPonderDrawAndOtherModes) {
     CSearchCtrl ctrl;
     ctrl.LoadSearchMode(Mode(0));

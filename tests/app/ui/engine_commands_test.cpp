@@ -40,7 +40,6 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     return true;
 }
 
-
 class EngineCommandsTest : public ShellFixture {};
 
 TEST_F(EngineCommandsTest, TheEngineManagerCommandOpensTheManagerThroughTheControlThread) {
