@@ -219,6 +219,7 @@ int CChessDoc::NewGame() {
     m_flags.gameFromFile = 0;
     m_bStoredGame = false;
     if (m_windows.forgetCloudCurve) m_windows.forgetCloudCurve();
+    if (m_windows.forgetArrows) m_windows.forgetArrows();
     // The engines hear of the new game.
     ctrl.NewGame();
     // The start position.

@@ -68,6 +68,7 @@ public:
         std::function<void()> fillEngineCombo;     // the engine-switch combo from the engine list
         std::function<void()> refreshView;
         std::function<void()> forgetCloudCurve;  // the cloud scores belong to the game just ended
+        std::function<void()> forgetArrows;      // so do the engine's arrows on the board
         // The LAN settings dialog (false: cancelled) and the LAN pane, shown and activated by showLanPane.
         std::function<bool()> runLanSettings;
         std::function<void()> showLanPane;

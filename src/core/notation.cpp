@@ -1,5 +1,7 @@
 #include "core/notation.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -34,7 +36,7 @@ struct CharCode {
 };
 
 // Piece characters the readers accept: GBK simplified and traditional forms, and Big5.
-const CharCode kPieceChars[] = {
+constexpr CharCode kPieceChars[] = {
     {0xCB, 0xA7, KIND_KING},    {0xBD, 0xAB, KIND_KING},    {0x8E, 0x9B, KIND_KING},    // 帅 将 帥
     {0xAB, 0xD3, KIND_KING},    {0xB1, 0x4E, KIND_KING},                                // Big5 帥 將
     {0xB3, 0xB5, KIND_ROOK},    {0xDC, 0x87, KIND_ROOK},    {0xA8, 0xAE, KIND_ROOK},    // 车 車 Big5 車
@@ -48,9 +50,8 @@ const CharCode kPieceChars[] = {
     {0xA7, 0x4C, KIND_PAWN},    {0xA8, 0xF2, KIND_PAWN},                                // Big5 兵 卒
 };
 
-// Numerals and position or direction words: GBK, the GBK traditional forms, and Big5. Searched
-// in this order, the characters of GBK moves first: every Chinese move read looks up three.
-const CharCode kDigitChars[] = {
+// Numerals and position or direction words: GBK, the GBK traditional forms, and Big5.
+constexpr CharCode kDigitChars[] = {
     {0xD2, 0xBB, 1}, {0xB6, 0xFE, 2}, {0xC8, 0xFD, 3}, {0xCB, 0xC4, 4}, {0xCE, 0xE5, 5},  // 一..五
     {0xC1, 0xF9, 6}, {0xC6, 0xDF, 7}, {0xB0, 0xCB, 8}, {0xBE, 0xC5, 9},                   // 六..九
     {0xBD, 0xF8, 1}, {0xC6, 0xBD, 2}, {0xCD, 0xCB, 3},                                    // 进 平 退
@@ -62,11 +63,22 @@ const CharCode kDigitChars[] = {
     {0xAB, 0xE1, 3}, {0xB0, 0x68, 3},                                                     // Big5 後 退
 };
 
-int Lookup(const CharCode* table, size_t count, const char* twoBytes, int none) {
-    auto lead = static_cast<unsigned char>(twoBytes[0]), trail = static_cast<unsigned char>(twoBytes[1]);
-    for (size_t i = 0; i < count; ++i)
-        if (table[i].lead == lead && table[i].trail == trail) return table[i].value;
-    return none;
+// The value of every two-byte code, built from a list at compile time: reading a Chinese move
+// looks up four characters, and searching the lists one entry after the other took a fifth of
+// the instructions of reading a Chinese-notation game. The first entry of a code counts.
+template <size_t N>
+constexpr std::array<std::int8_t, 65536> CodeTable(const CharCode (&codes)[N], std::int8_t none) {
+    std::array<std::int8_t, 65536> table{};
+    for (std::int8_t& value : table) value = none;
+    for (size_t i = N; i-- > 0;) table[codes[i].lead << 8 | codes[i].trail] = static_cast<std::int8_t>(codes[i].value);
+    return table;
+}
+
+constexpr std::array<std::int8_t, 65536> kPieceKinds = CodeTable(kPieceChars, -1);
+constexpr std::array<std::int8_t, 65536> kDigitValues = CodeTable(kDigitChars, 0);
+
+int Lookup(const std::array<std::int8_t, 65536>& table, const char* twoBytes) {
+    return table[static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1])];
 }
 
 // File number (1..9) of a column for a colour, and back.
@@ -234,7 +246,7 @@ void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
     WriteChinese(m, position.m_board, mates, out);
 }
 
-int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceChars, std::size(kPieceChars), twoBytes, -1); }
+int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceKinds, twoBytes); }
 
 int ChineseDigit(const char* twoBytes) {
     char c = twoBytes[0];
@@ -242,7 +254,7 @@ int ChineseDigit(const char* twoBytes) {
     auto lead = static_cast<unsigned char>(c), trail = static_cast<unsigned char>(twoBytes[1]);
     if (lead == 0xA3 && trail >= 0xB1 && trail <= 0xB9) return trail - 0xB0;  // GBK １..９
     if (lead == 0xA2 && trail >= 0xB0 && trail <= 0xB8) return trail - 0xAF;  // Big5 １..９
-    return Lookup(kDigitChars, std::size(kDigitChars), twoBytes, 0);
+    return Lookup(kDigitValues, twoBytes);
 }
 
 MOVE CChessGame::ChineseToMove(std::string_view notation) const {

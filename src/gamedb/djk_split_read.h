@@ -48,6 +48,8 @@ public:
     DjkSplitRead(const DjkSplitRead&) = delete;
     DjkSplitRead& operator=(const DjkSplitRead&) = delete;
     ~DjkSplitRead();
+    // The readers that could be opened.
+    int Readers() const { return static_cast<int>(m_readers.size()); }
 
     // The rows ReadDjkPositionRows gives through `db` (outside a transaction), read by every reader
     // at once, each on a thread of its own. This thread runs `meanwhile` as they read, with a

@@ -143,11 +143,20 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
     if (fill)
         if (DjkSharedRows filled = fill->Rows(m_stamp, keyh, keyl)) return Hold(key, std::move(filled));
     std::optional<std::vector<DjkPositionRow>> rows =
-        DjkSplitRead::WorthSplitting(db, keyl)
-            ? DjkSplitRead(db, DjkSplitRead::ReaderCount(), m_batches.get()).Read(db, keyh, keyl, kNeverStop, meanwhile)
-            : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
+        DjkSplitRead::WorthSplitting(db, keyl) ? SplitReadBeside(db).Read(db, keyh, keyl, kNeverStop, meanwhile)
+                                               : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
     return Hold(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
+}
+
+DjkSplitRead& DjkTableCache::SplitReadBeside(SqliteDb& db) {
+    // Readers that could not all be opened (a file locked for a moment) are tried again.
+    if (!m_splitRead || m_splitReadConnection != db.serial() || m_splitRead->Readers() < DjkSplitRead::ReaderCount()) {
+        m_splitRead.reset();
+        m_splitRead = std::make_unique<DjkSplitRead>(db, DjkSplitRead::ReaderCount(), m_batches.get());
+        m_splitReadConnection = db.serial();
+    }
+    return *m_splitRead;
 }
 
 const std::vector<DjkPositionRow>& DjkTableCache::Hold(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows) {

@@ -70,6 +70,7 @@ std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::
                                                        const std::atomic<bool>& stop);
 
 class DjkPageBatches;
+class DjkSplitRead;
 
 class DjkTableCache {
 public:
@@ -119,4 +120,11 @@ private:
     KeptGames m_allGames, m_namedGames;
     // The split reads' page batches: the table's leaves are found again only when the file changed.
     std::unique_ptr<DjkPageBatches> m_batches;
+    // The readers of much-played positions, kept open for the connection they read beside (its
+    // serial): opening four connections for each such position took most of a query of a few
+    // thousand rows. Destroyed before the batches they use.
+    std::unique_ptr<DjkSplitRead> m_splitRead;
+    std::uint64_t m_splitReadConnection = 0;
+
+    DjkSplitRead& SplitReadBeside(SqliteDb& db);
 };

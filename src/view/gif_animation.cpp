@@ -3,6 +3,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -13,12 +15,18 @@
 
 namespace {
 
-constexpr int kPaletteSize = 16;
-constexpr int kColourBits = 4;
+// A palette of 256: the pieces' anti-aliased characters and rims keep their shades (16 colours
+// turned them into blotches).
+constexpr int kPaletteSize = 256;
+constexpr int kColourBits = 8;
 
+// giflib's own file opening creates the file readable by its owner only; written through a stream
+// it gets the mode every other saved file gets (the user's umask decides).
 class GifWriter {
 public:
-    explicit GifWriter(const std::string& osPath) : m_file(EGifOpenFileName(osPath.c_str(), false, &m_error)) {}
+    explicit GifWriter(const std::filesystem::path& osPath) : m_out(osPath, std::ios::binary | std::ios::trunc) {
+        if (m_out) m_file = EGifOpen(&m_out, &GifWriter::Write, &m_error);
+    }
     ~GifWriter() {
         if (m_file) EGifCloseFile(m_file, &m_error);
     }
@@ -27,15 +35,24 @@ public:
 
     bool IsOpen() const { return m_file != nullptr; }
     GifFileType* get() const { return m_file; }
-    // Closing writes the trailer; a failed close is a failed file.
+    // Closing writes the trailer; a failed close or flush is a failed file.
     bool Close() {
         GifFileType* file = std::exchange(m_file, nullptr);
-        return EGifCloseFile(file, &m_error) == GIF_OK;
+        const bool closed = EGifCloseFile(file, &m_error) == GIF_OK;
+        m_out.close();
+        return closed && !m_out.fail();
     }
 
 private:
+    static int Write(GifFileType* file, const GifByteType* bytes, int length) {
+        auto& out = *static_cast<std::ofstream*>(file->UserData);
+        out.write(reinterpret_cast<const char*>(bytes), length);
+        return out ? length : 0;
+    }
+
+    std::ofstream m_out;
     int m_error = 0;
-    GifFileType* m_file;
+    GifFileType* m_file = nullptr;
 };
 
 struct ColourMapDeleter {
@@ -43,7 +60,7 @@ struct ColourMapDeleter {
 };
 using ColourMap = std::unique_ptr<ColorMapObject, ColourMapDeleter>;
 
-// A frame of at most 16 colours keeps them exactly.
+// A frame of at most 256 colours keeps them exactly.
 ColourMap ExactPalette(const GifFrame& frame) {
     std::vector<std::uint32_t> colours;
     for (std::uint32_t pixel : frame.pixels) {
@@ -63,7 +80,7 @@ ColourMap ExactPalette(const GifFrame& frame) {
 }
 
 // The palette of the first frame: its own colours when it has few, else giflib's median cut
-// (padded to 16 entries).
+// (padded to 256 entries).
 ColourMap PaletteOf(const GifFrame& frame) {
     if (ColourMap exact = ExactPalette(frame)) return exact;
     const std::size_t count = frame.pixels.size();
@@ -145,7 +162,7 @@ bool WriteGifAnimation(const std::string& gbkPath, const std::vector<GifFrame>& 
     if (frames.empty() || !std::all_of(frames.begin(), frames.end(), FrameIsWhole)) return false;
     const auto osPath = platform::ToOsPath(gbkPath);
     if (!osPath) return false;
-    GifWriter writer(osPath->string());
+    GifWriter writer(*osPath);
     if (!writer.IsOpen()) return false;
     const ColourMap palette = PaletteOf(frames.front());
     if (!palette) return false;

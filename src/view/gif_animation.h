@@ -1,7 +1,7 @@
 #pragma once
-// Animated GIF files through giflib: frames of 32-bit pixels reduced to one palette of at most 16
+// Animated GIF files through giflib: frames of 32-bit pixels reduced to one palette of at most 256
 // colours (taken from the first frame, which shows every piece; no dithering), each frame shown
-// for a fixed delay at its offset, the whole looping endlessly.
+// for a fixed delay at its offset, the whole looping endlessly. The file gets the usual mode.
 #include <cstdint>
 #include <string>
 #include <vector>

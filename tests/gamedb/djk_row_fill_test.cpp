@@ -169,6 +169,36 @@ TEST_F(DjkRowFillTest, AWriteWhileReadingAheadStopsTheReaderAndIsCounted) {
     ExpectSameAsPlainSql(positions);
 }
 
+// The readers of much-played positions stay open with the handle's query: a second such position
+// is read by the readers the first one opened (each query opened four before), and both count
+// as the plain join says.
+TEST_F(DjkRowFillTest, MuchPlayedPositionsAreReadByTheReadersOpenedOnce) {
+    Enlarge();
+    std::filesystem::last_write_time(Database(),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    m_djk.Fill().Stop();
+    std::vector<std::unique_ptr<CChessGame>> positions;
+    positions.push_back(GameAfter({}));
+    positions.push_back(GameAfter({"h2e2"}));
+    for (const auto& position : positions)
+        ASSERT_TRUE(DjkSplitRead::WorthSplitting(m_djk.Db(), KeyHalves(*position).second));
+    // Every connection of the process takes the next serial as it opens.
+    const auto lastOpened = [&] {
+        SqliteDb probe;
+        probe.open(Database(), false);
+        return probe.serial();
+    };
+    const std::uint64_t before = lastOpened();
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *positions[0], 0, ""));
+    const std::uint64_t afterFirst = lastOpened();
+    ASSERT_TRUE(m_query.Rebuild(m_djk.Db(), *positions[1], 0, ""));
+    const std::uint64_t afterSecond = lastOpened();
+    EXPECT_GE(afterFirst - before, 1u + static_cast<std::uint64_t>(DjkSplitRead::ReaderCount()));
+    EXPECT_EQ(afterSecond - afterFirst, 1u);  // the probe alone
+    ExpectSameAsPlainSql(positions);
+}
+
 // With the reading ahead stopped, a query reads a much-played position with several readers at
 // once (the file unchanged for a while), and counts as the plain join says.
 TEST_F(DjkRowFillTest, AQueryReadingWithSeveralReadersCountsAsTheJoin) {

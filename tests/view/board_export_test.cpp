@@ -3,6 +3,9 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "../common/temp_folder.h"
 #include "../core/test_support.h"
 #include "core/notation.h"
@@ -96,7 +99,7 @@ TEST(GifAnimation, FramesPaletteDelayAndLoopReadBack) {
     EXPECT_EQ(gif->SWidth, 40);
     EXPECT_EQ(gif->SHeight, 30);
     ASSERT_NE(gif->SColorMap, nullptr);
-    EXPECT_LE(gif->SColorMap->ColorCount, 16);
+    EXPECT_LE(gif->SColorMap->ColorCount, 256);
     ASSERT_EQ(gif->ImageCount, 3);
     bool loops = false;
     for (int i = 0; i < gif->ImageCount; ++i) {
@@ -134,7 +137,7 @@ TEST(GifAnimation, FramesPaletteDelayAndLoopReadBack) {
     EXPECT_EQ(colourAt(0, 40 * 29 + 1), 0xFFF0E0D0u);
 }
 
-TEST(GifAnimation, ManyColoursReducedToSixteen) {
+TEST(GifAnimation, ManyColoursReducedToAPaletteOf256) {
     TempFolder folder;
     const std::string path = (folder / "many.gif").string();
     GifFrame first = Filled(0, 0, 64, 8, 0);
@@ -145,8 +148,21 @@ TEST(GifAnimation, ManyColoursReducedToSixteen) {
     GifReader reader(path);
     ASSERT_NE(reader.gif, nullptr);
     ASSERT_EQ(reader.gif->ImageCount, 2);
-    EXPECT_LE(reader.gif->SColorMap->ColorCount, 16);
-    for (int i = 0; i < 64 * 8; ++i) EXPECT_LT(reader.gif->SavedImages[0].RasterBits[i], 16);
+    EXPECT_LE(reader.gif->SColorMap->ColorCount, 256);
+    // 512 colours in: far more than 16 shades come out, each close to its own.
+    std::set<int> used;
+    int worst = 0;
+    for (int i = 0; i < 64 * 8; ++i) {
+        const int index = reader.gif->SavedImages[0].RasterBits[i];
+        used.insert(index);
+        const GifColorType& c = reader.gif->SColorMap->Colors[index];
+        const std::uint32_t drawn = first.pixels[static_cast<std::size_t>(i)];
+        worst = std::max({worst, std::abs(c.Red - static_cast<int>(drawn >> 16 & 0xFF)),
+                          std::abs(c.Green - static_cast<int>(drawn >> 8 & 0xFF)),
+                          std::abs(c.Blue - static_cast<int>(drawn & 0xFF))});
+    }
+    EXPECT_GT(used.size(), 128u);
+    EXPECT_LE(worst, 16);
 }
 
 TEST(GifAnimation, RefusesWhatItCannotWrite) {

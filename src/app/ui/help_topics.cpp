@@ -1,11 +1,10 @@
 #include "app/ui/help_topics.h"
 
-#include <QDesktopServices>
 #include <QFile>
-#include <QUrl>
 
 #include "base/program_folder.h"
 #include "platform/prompter.h"
+#include "platform/qt/desktop_opener.h"
 #include "platform/qt/gbk_qstring.h"
 
 namespace {
@@ -19,6 +18,9 @@ constexpr const char* kHelpMissing = "\xD5\xD2\xB2\xBB\xB5\xBD\xB0\xEF\xD6\xFA\x
 void OpenHelpTopics() {
     const std::string page = ProgramFolder() + kHelpPage;
     const QString path = platform::GbkToQString(page);
-    if (!QFile::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!QFile::exists(path)) {
         platform::AskUser(kHelpMissing + page, {}, platform::Buttons::Ok, platform::Icon::Information);
+        return;
+    }
+    platform::OpenOnDesktop(page);
 }

@@ -192,15 +192,13 @@ void ViewClipboardCommands::PasteMoves() {
 void ViewClipboardCommands::SaveBoardPicture() {
     const auto path = m_chooseSavePath({"fen2board.bmp", kBitmapFilter, "bmp"});
     if (!path) return;
-    const CChessGame& game = m_doc.Game();
-    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder(), ExportUse::BoardPicture);
-    SaveBoardBitmap(DrawExportPosition(set, BoardToFen(game.m_board, game.m_nSide)), *path);
+    SaveBoardBitmap(m_view.BoardPicture(m_doc.Game()), *path);
 }
 
+// The board picture is the board as the user sees it, with the piece set shown: the small mini-board
+// set it was drawn with whatever set was shown surprised the user.
 void ViewClipboardCommands::CopyBoardPicture() {
-    const CChessGame& game = m_doc.Game();
-    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder(), ExportUse::BoardPicture);
-    const QImage picture = DrawExportPosition(set, BoardToFen(game.m_board, game.m_nSide));
+    const QImage picture = m_view.BoardPicture(m_doc.Game());
     if (!picture.isNull()) QApplication::clipboard()->setImage(picture);
     if (picture.isNull() || QApplication::clipboard()->image().isNull())
         platform::AskUser(kPictureCopyFailed, {}, platform::Buttons::Ok, platform::Icon::Error);

@@ -17,7 +17,13 @@ bool LineCursor::Next(std::string_view& line) {
 
 namespace {
 
-bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\r\x1a") == std::string_view::npos; }
+// Every line of every game is asked, twice a move in Chinese games (a move a line): a loop
+// over the line's first bytes, where searching the set of blanks called the library for each.
+bool IsBlankLine(std::string_view line) {
+    for (char c : line)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') return false;
+    return true;
+}
 
 }  // namespace
 
@@ -117,6 +123,9 @@ bool StartsWithBig5PieceName(std::string_view token) {
     // Every Chinese move read asks: two bytes compared in place, where comparing with a C string
     // measured its length and called the library: a sixth of the instructions of reading Chinese moves.
     if (token.size() < 2) return false;
+    // Their lead bytes are 0xA8 to 0xB0; those of GBK piece names and numerals lie mostly above.
+    const auto lead = static_cast<unsigned char>(token[0]);
+    if (lead < 0xA8 || lead > 0xB0) return false;
     for (std::string_view name : kBig5Names)
         if (token[0] == name[0] && token[1] == name[1]) return true;
     return false;

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -141,10 +142,20 @@ CDjkBar::CDjkBar(DjkPaneServices services, QWidget* parent) : QWidget(parent), m
         if (const std::optional<std::string> columns = m_services.loadLayout(kGridName))
             m_grid->horizontalHeader()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(*columns)));
 
+    // Why the grid is empty when a setting keeps it so: the grid alone looks like a database
+    // without games.
+    m_notice = new QLabel(this);
+    m_notice->setObjectName("DjkNotice");
+    m_notice->setWordWrap(true);
+    m_notice->setMargin(4);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 1);
     layout->setSpacing(1);
     layout->addLayout(selectors);
+    layout->addWidget(m_notice);
     layout->addWidget(m_grid);
 
     connect(m_filter, &QComboBox::activated, this, [this] { OnSelectors(0); });
@@ -199,11 +210,13 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     if (!settings.useDjk || settings.file.empty()) {
         m_djk.Close();
         Empty();
+        ShowNotice(kDjkNoticeOff);
         return 0;
     }
     const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);
     std::error_code missing;
     if (!path || !std::filesystem::exists(*path, missing)) {
+        ShowNotice(platform::FormatText(kDjkNoticeUnreadable, settings.file.c_str()));
         TellUnreadable(kDjkPathError, settings.file);
         return 0;
     }
@@ -213,6 +226,7 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     if (!m_djk.IsOpen()) m_djk.Open(settings.file);
     if (!m_djk.IsOpen()) {
         Empty();
+        ShowNotice(platform::FormatText(kDjkNoticeUnreadable, settings.file.c_str()));
         TellUnreadable(kDjkFormatError, settings.file);
         return 0;
     }
@@ -220,6 +234,7 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     if (mode == 0) {
         if (!m_query.Rebuild(m_djk.Db(), game, m_filter->currentIndex(), platform::QStringToGbk(m_name->currentText()),
                              &m_djk.Fill())) {
+            ShowNotice(platform::FormatText(kDjkNoticeUnreadable, settings.file.c_str()));
             TellUnreadable(kDjkFormatError, settings.file);
             return 0;
         }
@@ -232,10 +247,18 @@ int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
     }
     if (settings.autoSearch || mode == 1) {
         ShowListing();
+        ShowNotice({});
         return 1;
     }
+    // As it always did, the pane follows the board only with the automatic query on; it says so.
     Empty();
+    ShowNotice(kDjkNoticeNoSync);
     return 0;
+}
+
+void CDjkBar::ShowNotice(const std::string& gbkText) {
+    m_notice->setText(platform::GbkToQString(gbkText));
+    m_notice->setVisible(!gbkText.empty());
 }
 
 // The pane looks up every position the board shows: a file that stays missing or unreadable is told
@@ -319,7 +342,7 @@ void CDjkBar::QueryAgain() {
 }
 
 void CDjkBar::OnAddGames() {
-    if (!m_djk.IsOpen() || !m_services.chooseRecordFiles) return;
+    if (!m_services.chooseRecordFiles || !OpenForAdding()) return;
     const std::vector<std::string> paths = m_services.chooseRecordFiles();
     if (paths.empty() || !FileStillThere()) return;
     if (m_services.busy) m_services.busy(true);
@@ -335,6 +358,26 @@ void CDjkBar::OnAddGames() {
     if (result.failed > 0)
         platform::AskUser(platform::FormatText(kDjkAddFailed, result.failed), {}, platform::Buttons::Ok,
                           platform::Icon::Error);
+}
+
+// Adding needs the database the settings name, open even while the pane has not listed from it.
+bool CDjkBar::OpenForAdding() {
+    if (m_djk.IsOpen()) return true;
+    const DjkPaneSettings settings = m_services.settings();
+    if (!settings.useDjk || settings.file.empty()) {
+        platform::AskUser(kDjkAddNeedsDatabase, {}, platform::Buttons::Ok, platform::Icon::Information);
+        return false;
+    }
+    // The builder is rewriting the file: it is given back when the builder ends.
+    if (!m_fileReleased) {
+        const std::optional<std::filesystem::path> path = platform::ToOsPath(settings.file);
+        std::error_code missing;
+        if (path && std::filesystem::exists(*path, missing)) m_djk.Open(settings.file);
+    }
+    if (m_djk.IsOpen()) return true;
+    platform::AskUser(platform::FormatText(kDjkNoticeUnreadable, settings.file.c_str()), {}, platform::Buttons::Ok,
+                      platform::Icon::Error);
+    return false;
 }
 
 void CDjkBar::OnDeleteGames() {

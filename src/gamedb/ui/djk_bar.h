@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QTableView;
 class DjkGridModel;
@@ -91,6 +92,7 @@ public:
     QComboBox* PlayerName() const { return m_name; }
     QComboBox* NextMove() const { return m_nextMove; }
     QTableView* Grid() const { return m_grid; }
+    QLabel* Notice() const { return m_notice; }
     // The context menu as it would be shown now; null while an engine searches.
     std::unique_ptr<QMenu> ContextMenu();
     CDjkDatabase& Database() { return m_djk; }
@@ -103,6 +105,9 @@ protected:
 private:
     void Empty();
     void ShowListing();
+    // The line above the grid that says why it lists nothing; empty hides it.
+    void ShowNotice(const std::string& gbkText);
+    bool OpenForAdding();
     // Tells `text` (GBK) of `file` unless that was the last thing told and nothing was read since.
     void TellUnreadable(const char* text, const std::string& file);
     std::vector<int> SelectedRows() const;
@@ -125,5 +130,6 @@ private:
     QComboBox* m_name = nullptr;
     QComboBox* m_nextMove = nullptr;
     QTableView* m_grid = nullptr;
+    QLabel* m_notice = nullptr;
     DjkGridModel* m_model = nullptr;
 };

@@ -85,6 +85,9 @@ void CChessView::ReadOptions() {
 }
 
 void CChessView::SyncOptions() {
+    // The control thread sends the engine's line only while this word is set: the option lives
+    // there, read at start-up and flipped by the toggle.
+    g_bDrawArrow = m_appearance.IsOn(kDrawArrowToggle) ? 1 : 0;
     m_options.drawCoord = m_appearance.IsOn(kDrawCoordToggle);
     m_options.drawDigit = m_appearance.IsOn(kDrawDigitToggle);
     m_options.stretchBackground = m_appearance.BackgroundMode() == kBackgroundStretch;
@@ -108,7 +111,9 @@ void CChessView::RedrawBoardLayer() {
 }
 
 void CChessView::OnAppearanceToggle(unsigned command) {
-    switch (m_appearance.Toggle(command, SettingFile())) {
+    const ToggleEffect effect = m_appearance.Toggle(command, SettingFile());
+    g_bDrawArrow = m_appearance.IsOn(kDrawArrowToggle) ? 1 : 0;
+    switch (effect) {
         case ToggleEffect::ClearArrows:
             m_arrows[0] = m_arrows[1] = 0;
             update();
@@ -327,8 +332,10 @@ void CChessView::SetBoardFlip(int flip) {
 }
 
 void CChessView::SetArrowMoves(MOVE first, MOVE second) {
-    m_arrows[0] = first;
-    m_arrows[1] = second;
+    if (!g_bDrawArrow) return;
+    // The engine's moves are the game's squares; the board is drawn turned when flipped.
+    m_arrows[0] = first ? ToViewMove(first, m_nBoardFlip) : 0;
+    m_arrows[1] = second ? ToViewMove(second, m_nBoardFlip) : 0;
     update();
 }
 
@@ -349,6 +356,23 @@ platform::LResult CChessView::OnMessage(platform::Message& message) {
     if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
     if (message.id == platform::WM_PAINT) update();
     return 0;
+}
+
+QImage CChessView::BoardPicture(const CChessGame& game) const {
+    const ViewRect& board = m_geometry.m_rcBoard;
+    // The board layer at its own size over the window background, as the board stands in the
+    // window (its picture may be drawn translucent), then the board's part of it.
+    DrawOptions options = m_options;
+    options.turned = false;
+    const QImage layer =
+        BuildBoardCache(QSize(board.right, board.bottom), m_pictures, m_geometry, options, 1.0);
+    QImage picture = layer.copy(board.left, board.top, board.right - board.left, board.bottom - board.top);
+    ViewCopy copy;
+    copy.Load(game, false);
+    QPainter painter(&picture);
+    painter.translate(-board.left, -board.top);
+    DrawMarksAndPieces(painter, m_pieces, m_geometry, copy, 0);
+    return picture;
 }
 
 QRect CChessView::BoardRect() const {
@@ -436,7 +460,7 @@ void CChessView::paintEvent(QPaintEvent*) {
                        ShownNames(), m_sideIcons);
     }
     if (m_nonCapture) DrawNonCaptureCounter(painter, m_geometry.m_rcGrid, *m_nonCapture);
-    if (!m_appearance.IsOn(kDrawArrowToggle)) return;
+    if (!g_bDrawArrow) return;
     for (MOVE move : m_arrows) {
         const int from = move >> 8;
         if (move == 0 || m_copy.board[from] == 0) continue;

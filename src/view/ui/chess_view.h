@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/chess_types.h"
 #include "platform/messages.h"
@@ -43,6 +44,8 @@ public:
     void SetBoardFlip(int flip);
     // The expected line's two moves, drawn as arrows when "DrawArrow" is on; 0 for none.
     void SetArrowMoves(MOVE first, MOVE second);
+    // The two arrows' moves in view coordinates (turned with the board).
+    std::pair<MOVE, MOVE> ArrowMoves() const { return {m_arrows[0], m_arrows[1]}; }
     // Loads the piece set of a command id (built-in or user set) and lays the board out again.
     void SelectPieceSet(int id);
     // A piece-set command: a user set whose entry is empty changes nothing.
@@ -52,6 +55,9 @@ public:
     void SetCommandHandler(std::function<bool(unsigned id)> handler) { m_commands = std::move(handler); }
     // Told each time the view copies the game (on this thread, while the game stands still).
     void SetShownListener(std::function<void(const CChessGame&)> listener) { m_shown = std::move(listener); }
+    // The board as it is shown (board picture, grid, numerals, the piece set shown) with the game's
+    // position the right way up and no marks: the exported board picture.
+    QImage BoardPicture(const CChessGame& game) const;
     // The board picture's rectangle in the widget (the overlays are centred on it).
     QRect BoardRect() const;
     // The layout is drawn at this scale (below 1 when the client is too small for the board with

@@ -130,12 +130,32 @@ TEST_F(ClipboardCommandsTest, PicturesToFilesAndClipboard) {
         offered.push_back(request.defaultName);
         return std::optional<std::string>(folder.file(request.defaultName));
     });
-    ASSERT_TRUE(Run(32789));
-    QImage bitmap;
-    ASSERT_TRUE(bitmap.load(QString::fromStdString(folder.file("fen2board.bmp")), "BMP"));
-    EXPECT_EQ(bitmap.size(), QSize(278, 318));
-    ASSERT_TRUE(Run(33125));
-    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(278, 318));
+    // The board as shown, with the piece set shown: the small set, then the large one.
+    std::filesystem::create_directory_symlink(BuildFolder() + "/bin/Piece", folder.file("Piece"));
+    std::vector<QSize> sizes;
+    for (const auto& [set, king] : {std::pair{32886, "Piece/small/rk.bmp"}, {32885, "Piece/large/rk.png"}}) {
+        SCOPED_TRACE(set);
+        app->View()->OnPieceSetCommand(set);
+        ASSERT_TRUE(Run(32789));
+        QImage bitmap;
+        ASSERT_TRUE(bitmap.load(QString::fromStdString(folder.file("fen2board.bmp")), "BMP"));
+        const ViewGeometry& geometry = app->View()->Geometry();
+        EXPECT_EQ(bitmap.size(), QSize(geometry.m_rcBoard.right - geometry.m_rcBoard.left,
+                                       geometry.m_rcBoard.bottom - geometry.m_rcBoard.top));
+        sizes.push_back(bitmap.size());
+        // The red king's middle is the middle of the set's own king picture.
+        const QImage kingPicture(QString::fromStdString(folder.file(king)));
+        ASSERT_FALSE(kingPicture.isNull()) << king;
+        EXPECT_EQ(kingPicture.width(), geometry.m_nPieceW);
+        const ViewPoint corner = geometry.PieceCorner(Game().m_pieceSquare[32]);
+        const QPoint middle(kingPicture.width() / 2, kingPicture.height() / 2);
+        EXPECT_EQ(bitmap.pixel(QPoint(corner.x - geometry.m_rcBoard.left, corner.y - geometry.m_rcBoard.top) + middle),
+                  kingPicture.pixel(middle) | 0xFF000000u);
+        SaveShot(bitmap, set == 32886 ? "board_picture_small_set" : "board_picture_large_set");
+        ASSERT_TRUE(Run(33125));
+        EXPECT_EQ(QApplication::clipboard()->image().size(), bitmap.size());
+    }
+    EXPECT_GT(sizes[1].width(), sizes[0].width() * 2);
     ASSERT_TRUE(Run(33127));
     int error = 0;
     GifFileType* gif = DGifOpenFileName(folder.file("qvxn.gif").c_str(), &error);
@@ -143,7 +163,7 @@ TEST_F(ClipboardCommandsTest, PicturesToFilesAndClipboard) {
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
     EXPECT_EQ(gif->ImageCount, Game().m_nLastPly);
     DGifCloseFile(gif, &error);
-    EXPECT_EQ(offered, (std::vector<std::string>{"fen2board.bmp", "qvxn.gif"}));
+    EXPECT_EQ(offered, (std::vector<std::string>{"fen2board.bmp", "fen2board.bmp", "qvxn.gif"}));
     // A cancelled dialog writes nothing.
     app->Contents()->Clipboard().SetChooseSavePath([](const auto&) { return std::optional<std::string>(); });
     std::filesystem::remove(folder.file("qvxn.gif"));

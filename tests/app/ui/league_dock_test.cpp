@@ -1,11 +1,9 @@
 // The league in the main window: the league menu's commands reach the league flow through the
 // control thread, the pane shows the league, and a league of two fairy-stockfish entries resumed
 // from the menu runs to its report.
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
-#include <QUrl>
 
 #include <chrono>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/scripted_browser.h"
 #include "common/temp_folder.h"
 #include "shell_fixture.h"
 
@@ -29,17 +28,6 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     }
     return true;
 }
-
-// Takes the URLs the program hands to the desktop's opener instead of starting one.
-class DesktopOpener : public QObject {
-    Q_OBJECT
-public:
-    DesktopOpener() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-    ~DesktopOpener() override { QDesktopServices::unsetUrlHandler("file"); }
-    std::vector<std::string> opened;
-public slots:
-    void Open(const QUrl& url) { opened.push_back(url.toLocalFile().toStdString()); }
-};
 
 class LeagueDockTest : public ShellFixture {
 protected:
@@ -83,8 +71,8 @@ protected:
 };
 
 TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
+    const ScriptedBrowser browser(0);
     Start();
-    DesktopOpener opener;
     EmptyPane* pane = app->Frame()->Pane(32804);
     auto* tree = pane->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr) << "the league tree sits in the league pane";
@@ -103,10 +91,10 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     ASSERT_TRUE(PumpUntil([] { return g_bLeagueRunning != 0; }));
     EXPECT_TRUE(Enabled(32900));
     EXPECT_FALSE(Enabled(32894));
-    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }));
 
     // The report went to the desktop's opener and tells the final result; the tree shows it.
-    const std::string report = opener.opened.front();
+    const std::string report = browser.Opened().front();
     EXPECT_NE(ReadBytes(report).find("Final Result:"), std::string::npos) << report;
     ASSERT_EQ(tree->topLevelItemCount(), 3) << "settings, schedule and standings";
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Dock");
@@ -119,8 +107,8 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
 // The second game of a league shows on a board cleared of the first: no verdict of the first game
 // stays in the title or the status bar while the next is played.
 TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
+    const ScriptedBrowser browser(0);
     Start();
-    DesktopOpener opener;
     EnterTwoEngines();
     WriteLeagueSettings();
     // A rook ending: short games.
@@ -145,7 +133,7 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
     ASSERT_TRUE(app->Frame()->OnCommand(32894));
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }));
     ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); })) << "the first game ends with its verdict";
-    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !opener.opened.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }));
     ASSERT_TRUE(atSecondStart) << "the second game's title was seen";
     EXPECT_EQ(*atSecondStart, "") << "no verdict when the second game began";
 }
@@ -153,4 +141,3 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
 }  // namespace
 
 #include "common/test_paths.h"
-#include "league_dock_test.moc"

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -318,6 +319,71 @@ TEST_F(DjkBarTest, SettingsAndBadFiles) {
     m_settings = {true, false, Database()};
     EXPECT_EQ(SendQuery(), 0);
     EXPECT_EQ(m_bar->Grid()->model()->rowCount(), 102);
+}
+
+// An empty pane says why when a setting keeps it empty, and what to tick; a listing hides the line.
+TEST_F(DjkBarTest, TheEmptyPaneSaysWhyAndWhatToTick) {
+    const std::string missing = (m_folder / "missing.db3").string();
+    struct Case {
+        DjkPaneSettings settings;
+        std::string notice;  // GBK; empty: no notice
+    };
+    const Case cases[] = {
+        {{false, true, Database()}, kDjkNoticeOff},
+        {{true, true, ""}, kDjkNoticeOff},
+        {{true, false, Database()}, kDjkNoticeNoSync},
+        {{true, true, missing}, platform::FormatText(kDjkNoticeUnreadable, missing.c_str())},
+        {{true, true, Database()}, ""},
+        {{false, false, Database()}, kDjkNoticeOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.notice));
+        m_settings = c.settings;
+        SendQuery();
+        EXPECT_EQ(m_bar->Notice()->isHidden(), c.notice.empty());
+        EXPECT_EQ(platform::QStringToGbk(m_bar->Notice()->text()), c.notice);
+        if (c.settings.autoSearch == false && c.settings.useDjk) SaveShot("djk_bar_notice_no_sync.png");
+    }
+    SaveShot("djk_bar_notice_off.png");
+    // The words to tick are the settings page's own.
+    EXPECT_NE(Utf8(kDjkNoticeOff).find("\u201C\u52A0\u8F7D\u5BF9\u5C40\u5E93\u201D"), std::string::npos);  // “加载对局库”
+    EXPECT_NE(Utf8(kDjkNoticeNoSync).find("\u81EA\u52A8\u540C\u6B65\u5F53\u524D\u5C40\u9762"), std::string::npos);
+}
+
+// Adding games needs the database: switched off it says so and asks for no files; switched on it
+// opens the file even before the pane has listed from it; a file that cannot be opened is named.
+TEST_F(DjkBarTest, AddingSaysWhyItCannotRun) {
+    const std::string before = Sql("select max(vno) from djkis;");
+    const fs::path good = m_folder / "good.pgn";
+    std::ofstream(good, std::ios::binary) << RealGames()[1];
+    int chosen = 0;
+    DjkPaneServices services = m_services;
+    services.chooseRecordFiles = [&] {
+        ++chosen;
+        return std::vector<std::string>{good.string()};
+    };
+    CDjkBar bar(services);  // never shown: it has opened nothing
+
+    m_settings.useDjk = false;
+    bar.OnAddGames();
+    ASSERT_EQ(m_prompter.Asked().size(), 1u);
+    EXPECT_EQ(m_prompter.Asked()[0].text, kDjkAddNeedsDatabase);
+    EXPECT_EQ(chosen, 0);
+
+    const std::string missing = (m_folder / "missing.db3").string();
+    m_settings = {true, true, missing};
+    bar.OnAddGames();
+    ASSERT_EQ(m_prompter.Asked().size(), 2u);
+    EXPECT_EQ(m_prompter.Asked()[1].text, platform::FormatText(kDjkNoticeUnreadable, missing.c_str()));
+    EXPECT_EQ(m_prompter.Asked()[1].icon, platform::Icon::Error);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_FALSE(fs::exists(missing)) << "no database is made where none was";
+
+    m_settings = {true, false, Database()};
+    bar.OnAddGames();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(m_prompter.Asked().size(), 2u);
+    EXPECT_EQ(Sql("select max(vno) from djkis;"), std::to_string(std::stoi(before) + 1) + "\n");
 }
 
 // Showing the pane opens the file and reads ahead; the first query at the start position takes

@@ -6,6 +6,9 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
 
 #include "base/program_folder.h"
 #include "common/temp_folder.h"
@@ -141,7 +144,31 @@ TEST(AnimatedRecord, RealGameAsGif) {
     EXPECT_EQ(gif->SWidth, 212);
     EXPECT_EQ(gif->SHeight, 236);
     ASSERT_NE(gif->SColorMap, nullptr);
-    EXPECT_LE(gif->SColorMap->ColorCount, 16);
+    EXPECT_LE(gif->SColorMap->ColorCount, 256);
+    // The start position keeps the shades of the pieces' anti-aliased characters: its hundreds of
+    // colours come out of the palette each close to the one drawn (16 made blotches of them).
+    const QImage start = DrawExportPosition(set, plan.front().fen);
+    std::set<QRgb> shades;
+    for (int y = 0; y < start.height(); ++y)
+        for (int x = 0; x < start.width(); ++x) shades.insert(start.pixel(x, y));
+    ASSERT_GT(shades.size(), 64u);
+    const SavedImage& first = gif->SavedImages[0];
+    ASSERT_EQ(first.ImageDesc.Width * first.ImageDesc.Height, start.width() * start.height());
+    int worst = 0;
+    for (int y = 0; y < start.height(); ++y)
+        for (int x = 0; x < start.width(); ++x) {
+            const GifColorType& c = gif->SColorMap->Colors[first.RasterBits[y * start.width() + x]];
+            const QRgb drawn = start.pixel(x, y);
+            worst = std::max({worst, std::abs(c.Red - qRed(drawn)), std::abs(c.Green - qGreen(drawn)),
+                              std::abs(c.Blue - qBlue(drawn))});
+        }
+    EXPECT_LE(worst, 12) << "the largest difference of a colour channel";
+    // Readable by others as every saved file is (giflib alone made it the owner's only).
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat written {};
+    ASSERT_EQ(stat(path.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0666 & ~mask);
     ASSERT_EQ(gif->ImageCount, plies + 1);
     int loops = 0;
     for (int i = 0; i < gif->ImageCount; ++i) {

@@ -1,18 +1,17 @@
 #include "play/league/ui/league_pane.h"
 
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
 
 #include "base/program_folder.h"
 #include "base/shared_words.h"
 #include "platform/file_names.h"
+#include "platform/qt/desktop_opener.h"
 #include "platform/qt/gbk_qstring.h"
 #include "play/league/league_files.h"
 
@@ -48,10 +47,7 @@ std::vector<QIcon> LoadTreeIcons() {
 
 }  // namespace
 
-void OpenReportOnDesktop(const std::string& gbkPath) {
-    if (const auto path = platform::ToOsPath(gbkPath))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path->string())));
-}
+void OpenReportOnDesktop(const std::string& gbkPath) { platform::OpenOnDesktop(gbkPath); }
 
 void ShutDownComputer() { QProcess::startDetached("shutdown", {"-h", "+1"}); }
 
