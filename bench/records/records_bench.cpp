@@ -4,9 +4,13 @@
 // in GBK (what the program writes) and Chinese moves in UTF-8 (what most other software writes).
 // Goal: 100,000 games per second or more on one core in every notation, for the real games
 // repeated to 10,000 and for generated games of random legal play (QORVEL_RECORD_GAMES of them,
-// 100,000 by default), which reach positions and moves no master plays.
+// 100,000 by default), which reach positions and moves no master plays. A file of over 100,000
+// games is read from the disk as the bulk readers read it, game by game: its counter "peak MB" is
+// the growth of the process's peak memory, which stays at a game's size, far below the file's.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +20,7 @@
 #include "core/chess_game.h"
 #include "core/records/record.h"
 #include "core/records/record_codepage.h"
+#include "core/records/record_games.h"
 #include "generated_games.h"
 
 namespace {
@@ -131,5 +136,47 @@ BENCHMARK_CAPTURE(BM_RealGames, chinese_utf8, Notation::ChineseUtf8)->Unit(bench
 BENCHMARK_CAPTURE(BM_GeneratedGames, coordinate, Notation::Coordinate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GeneratedGames, chinese_gbk, Notation::ChineseGbk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GeneratedGames, chinese_utf8, Notation::ChineseUtf8)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident memory so far, in MB.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A file of 100,125 games, 70 MB (the real collection 89 times), written a piece at a time.
+std::string HundredThousandGameFile() {
+    const std::string path = "/tmp/qorvel-bench-100000-games.pgn";
+    const std::string real = FileText("iccs-1125-games.pgn");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int written = 0; written < 100000; written += 1125) out << real << "\n";
+    return path;
+}
+
+void BM_HundredThousandGameFile(benchmark::State& state) {
+    const std::string path = HundredThousandGameFile();
+    auto game = std::make_unique<CChessGame>();
+    const double before = PeakMegabytes();
+    int64_t games = 0, bytes = 0;
+    for (auto _ : state) {
+        records::RecordFileGames file(path);
+        std::string text;
+        while (file.Next(text) == records::GameStep::GAME) {
+            CChessRecord record;
+            if (!record.ReadRecord(*game, text, path).ok) state.SkipWithError("a game did not read");
+            bytes += static_cast<int64_t>(text.size());
+            ++games;
+        }
+    }
+    state.SetItemsProcessed(games);
+    state.SetBytesProcessed(bytes);
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.counters["games/file"] = static_cast<double>(games) / static_cast<double>(state.iterations());
+    state.counters["file MB"] = static_cast<double>(bytes) / static_cast<double>(state.iterations()) / 1048576.0;
+    state.counters["peak MB"] = PeakMegabytes() - before;
+    state.SetLabel("goal: peak MB a small part of file MB");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_HundredThousandGameFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

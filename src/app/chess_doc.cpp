@@ -17,6 +17,7 @@
 #include "link/link_state.h"
 #include "link/platform_identification.h"
 #include "online/platform_send.h"
+#include "platform/format_text.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/safe_file_writer.h"
@@ -209,6 +210,7 @@ int CChessDoc::NewGame() {
     // A fresh game.
     ctrl.m_bGameStopped = 0;
     m_strRecordPath = kNoRecordPath;
+    m_nGamesInFile = 1;
     g_nCtrlState = kStateIdle;
     g_bLeagueRunning = 0;
     g_bRedEngineLost = 0;
@@ -299,17 +301,25 @@ bool CChessDoc::OpenRecord() {
     if (!read) return false;
     // A record saved from black's seat is shown from black's side.
     if (m_header.m_nEngineSide == 0) bus.PostCommand(m_view, platform::ID_VIEW_ROTATE);
-    bus.Post(m_frame, platform::WM_SETTEXT, 0, 0, m_strRecordPath);
+    bus.Post(m_frame, platform::WM_SETTEXT, 0, 0, RecordTitle());
     return true;
+}
+
+std::string CChessDoc::RecordTitle() const {
+    if (m_nGamesInFile <= 1) return m_strRecordPath;
+    // "%s  （第 %d 局，共 %d 局）"
+    return platform::FormatText("%s  \xa3\xa8\xb5\xda %d \xbe\xd6\xa3\xac\xb9\xb2 %d \xbe\xd6\xa3\xa9",
+                                m_strRecordPath.c_str(), m_nGameNumber, m_nGamesInFile);
 }
 
 bool CChessDoc::ReadOpenedRecord() {
     EngineAccess::Hold hold(m_ctrl->m_access);
     const std::string path = m_strRecordPath;
+    const int number = m_nGameNumber;
     NewGame();
     auto read = std::make_unique<CChessGame>();
     CChessRecord record;
-    const RecordReadResult result = record.ReadRecordFile(*read, path);
+    const RecordReadResult result = record.ReadRecordFile(*read, path, number);
     if (!result.ok) {
         platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
         return false;
@@ -325,6 +335,8 @@ bool CChessDoc::ReadOpenedRecord() {
     m_flags.gameFromFile = 1;
     game.m_nLastPly = game.m_nPly;
     m_strRecordPath = path;
+    m_nGameNumber = number;
+    m_nGamesInFile = record.m_nGamesInFile;
     // The file opened last is shown where it was left; another one at its end, or at its start
     // when the user asked for that.
     SettingFile settings;

@@ -64,6 +64,9 @@ public:
         std::function<void(int index)> selectThreadsCombo;
         // The save dialog opened on a file name; nothing when the user cancels.
         std::function<std::optional<SaveChoice>(const std::string& initialPath)> chooseSavePath;
+        // Which game of a record file of many to open, from 1; 0 when the user cancels. Unset:
+        // the first.
+        std::function<int(const std::string& path, int games)> chooseGameNumber;
         std::function<void(bool shown)> showBusy;  // the busy window over the board
         std::function<void()> fillEngineCombo;     // the engine-switch combo from the engine list
         std::function<void()> refreshView;
@@ -223,6 +226,12 @@ public:
     int BoardFlip() const { return m_flags.boardFlip; }
 
     std::string m_strRecordPath;
+    // The game of the record file shown, from 1, and the games the file holds (a PGN file may
+    // hold many). Saving under the file's own name would leave that one game of them all.
+    int m_nGameNumber = 1;
+    int m_nGamesInFile = 1;
+    // The window's title for the record: its path, and which game of how many when it holds more.
+    std::string RecordTitle() const;
     int m_bIccsPgn = 0;  // saving PGN with coordinate moves
     // The header of the game's record: read with it, or made when it is first saved.
     CChessRecord m_header;

@@ -8,6 +8,7 @@
 #include "base/shared_words.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
+#include "platform/format_text.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/window_messages.h"
@@ -25,6 +26,11 @@ constexpr const char* kOpenFailed =
 // 仅支持保存png/mxq/xqf/fen格式棋谱！
 constexpr const char* kSaveFormats =
     "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6png/mxq/xqf/fen\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1";
+// 此文件共有 %d 局棋谱，保存会只留下正显示的这一局。请另存为别的文件！
+constexpr const char* kCollectionSave =
+    "\xb4\xcb\xce\xc4\xbc\xfe\xb9\xb2\xd3\xd0 %d \xbe\xd6\xc6\xe5\xc6\xd7\xa3\xac\xb1\xa3\xb4\xe6\xbb\xe1\xd6\xbb"
+    "\xc1\xf4\xcf\xc2\xd5\xfd\xcf\xd4\xca\xbe\xb5\xc4\xd5\xe2\xd2\xbb\xbe\xd6\xa1\xa3\xc7\xeb\xc1\xed\xb4\xe6"
+    "\xce\xaa\xb1\xf0\xb5\xc4\xce\xc4\xbc\xfe\xa3\xa1";
 // 保存文件失败，可能文件属性为只读！
 constexpr const char* kSaveFailed =
     "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xCA\xF4\xD0\xD4\xCE"
@@ -61,12 +67,24 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
     auto scratch = std::make_unique<CChessGame>();
     CChessRecord record;
     const auto file = platform::ToOsPath(path);
-    if (path.size() < 2 || !file || !std::filesystem::is_regular_file(*file, error) ||
-        !record.ReadRecordFile(*scratch, path).ok) {
+    if (path.size() < 2 || !file || !std::filesystem::is_regular_file(*file, error)) {
         platform::AskUser(kOpenFailed);
         return false;
     }
+    const RecordReadResult read = record.ReadRecordFile(*scratch, path);
+    if (!read.ok) {
+        // A file that cannot be read or a game too large is said so; a record the format's reader
+        // refuses gets the message of a broken record.
+        platform::AskUser(read.fileFault ? read.error : std::string(kOpenFailed));
+        return false;
+    }
+    int number = 1;
+    if (record.m_nGamesInFile > 1 && m_windows.chooseGameNumber) {
+        number = m_windows.chooseGameNumber(path, record.m_nGamesInFile);
+        if (number < 1) return false;
+    }
     m_strRecordPath = path;
+    m_nGameNumber = number;
     std::lock_guard lock(g_csRequest);
     g_bDocOpened = 1;
     return true;
@@ -77,6 +95,11 @@ void CChessDoc::OnCloseDocument() { StopAll(); }
 bool CChessDoc::OnSaveDocument(const std::string& path) {
     if (!NamesWritableRecord(path)) {
         platform::AskUser(kSaveFormats);
+        return false;
+    }
+    if (path == m_strRecordPath && m_nGamesInFile > 1) {
+        platform::AskUser(platform::FormatText(kCollectionSave, m_nGamesInFile), {}, platform::Buttons::Ok,
+                          platform::Icon::Warning);
         return false;
     }
     CChessGame& game = *m_game;
@@ -105,11 +128,15 @@ bool CChessDoc::OnSaveDocument(const std::string& path) {
         return false;
     }
     m_strRecordPath = path;
+    m_nGamesInFile = 1;
+    m_nGameNumber = 1;
     return true;
 }
 
 bool CChessDoc::OnFileSave() {
-    if (!m_strRecordPath.empty() && m_strRecordPath != kNoRecordPath) return OnSaveDocument(m_strRecordPath);
+    // A game of a file of many is saved under a name of its own.
+    if (!m_strRecordPath.empty() && m_strRecordPath != kNoRecordPath && m_nGamesInFile <= 1)
+        return OnSaveDocument(m_strRecordPath);
     return OnFileSaveAs();
 }
 

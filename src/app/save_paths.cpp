@@ -1,19 +1,16 @@
 #include "app/save_paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
+
+#include "core/records/record.h"
 
 namespace {
 
+// The name's last extension decides, as it decides the format read or written.
 bool NamesOneOf(const std::string& path, std::initializer_list<const char*> extensions) {
-    std::string lower = path;
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* extension : extensions) {
-        const std::size_t at = lower.find(extension);
-        if (at != std::string::npos && at > 0) return true;
-    }
-    return false;
+    const std::string extension = LastExtensionOf(path);
+    return std::ranges::any_of(extensions, [&](const char* known) { return extension == known; });
 }
 
 struct SaveFilter {

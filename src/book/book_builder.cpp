@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/program_folder.h"
 #include "book/builder_files.h"
 #include "book/builder_texts.h"
 #include "book/ordered_reading.h"
@@ -77,14 +78,14 @@ void CBookBuilder::ReadingPass(const Extract& extract, const std::function<bool(
     const bool listFailures = !m_settings.m_bUpload;
     // Only a book run reports the files with identical bytes, and every run starts without digests.
     const bool keepDigests = !m_settings.m_bUpload && m_settings.m_nType != kGameDatabaseType;
-    const std::string errorList = FolderFile("err.txt");
-    RecordFileWalk walk(m_settings.m_strFolder, m_settings.m_bSubDirInclude != 0, m_bStop);
-    std::function<std::optional<std::string>()> nextFile = [&] { return walk.Next(); };
+    const std::string errorList = ReportFile("err.txt");
+    RecordGameWalk walk(m_settings.m_strFolder, m_settings.m_bSubDirInclude != 0, m_bStop);
+    std::function<std::optional<GameSource>()> nextGame = [&] { return walk.Next(); };
     std::function<std::unique_ptr<ReaderContext>()> makeContext = [] { return std::make_unique<ReaderContext>(); };
-    std::function<GameReading(ReaderContext&, std::string&)> read = [&](ReaderContext& context, std::string& file) {
+    std::function<GameReading(ReaderContext&, GameSource&)> read = [&](ReaderContext& context, GameSource& source) {
         GameReading reading;
         try {
-            if (ReadGameLine(file, m_settings, *context.game, context.record, reading) > 0) {
+            if (ReadGameLine(source, m_settings, *context.game, context.record, reading) > 0) {
                 reading.kept = KeepsGame(m_settings, reading.result, reading.moves);
                 extract(*context.game, context.record, reading);
             }
@@ -93,9 +94,11 @@ void CBookBuilder::ReadingPass(const Extract& extract, const std::function<bool(
             GameReading failed;
             failed.md5 = reading.md5;
             failed.readFailed = true;
+            failed.drop = GameDrop::UNREADABLE;
             reading = std::move(failed);
         }
-        reading.path = std::move(file);
+        reading.path = std::move(source.name);
+        reading.number = source.number;
         return reading;
     };
     int filesRead = 0;
@@ -111,12 +114,14 @@ void CBookBuilder::ReadingPass(const Extract& extract, const std::function<bool(
             ++m_counts.gamesAccepted;
         else
             ++m_counts.rejected;
+        CountDrop(reading.drop);
         const bool more = take(reading);
-        // A file that came after the counting pass must not take the bar past its end.
-        SetProgress(std::min(++filesRead, m_progressRange));
+        // The bar counts files. A file that came after the counting pass must not take it past
+        // its end.
+        if (reading.number == 1) SetProgress(std::min(++filesRead, m_progressRange));
         return more;
     };
-    ReadInOrder(ReaderThreads(m_settings.m_nReaderThreads), nextFile, makeContext, read, takeInOrder);
+    ReadInOrder(ReaderThreads(m_settings.m_nReaderThreads), nextGame, makeContext, read, takeInOrder);
 }
 
 void CBookBuilder::CountResult(int result) {
@@ -125,9 +130,30 @@ void CBookBuilder::CountResult(int result) {
     if (result == 3) ++m_counts.blackWins;
 }
 
+void CBookBuilder::CountDrop(GameDrop drop) {
+    if (drop == GameDrop::UNREADABLE) ++m_counts.droppedUnreadable;
+    if (drop == GameDrop::NO_RESULT) ++m_counts.droppedNoResult;
+    if (drop == GameDrop::FILTERED) ++m_counts.droppedFiltered;
+}
+
+std::string CBookBuilder::DroppedText() const {
+    const int dropped = m_counts.droppedUnreadable + m_counts.droppedNoResult + m_counts.droppedFiltered;
+    if (dropped == 0) return {};
+    return platform::FormatText(builder_texts::kDroppedGames, dropped, m_counts.droppedNoResult,
+                                m_counts.droppedFiltered, m_counts.droppedUnreadable);
+}
+
 std::string CBookBuilder::FolderFile(const std::string& name) const {
     const std::string& folder = m_settings.m_strFolder;
     return folder + (folder.empty() || folder.back() != '/' ? "/" : "") + name;
+}
+
+std::string CBookBuilder::ReportFile(const std::string& name) const {
+    // Beside the file the run writes: the records folder is the user's collection, and a folder
+    // of records from elsewhere may not be the user's to write in.
+    const std::string& output = m_settings.m_nType == kGameDatabaseType ? m_settings.m_strDjkFile : m_settings.m_strOutput;
+    const size_t slash = output.rfind('/');
+    return (slash == std::string::npos ? ProgramFolder() : output.substr(0, slash + 1)) + name;
 }
 
 bool CBookBuilder::AskYesNo(const std::string& text) {

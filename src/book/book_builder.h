@@ -32,9 +32,12 @@ public:
 
 struct BuilderCounts {
     int filesFound = 0;
-    int gamesRead = 0;      // files the record reader read
+    int gamesRead = 0;      // games the record reader read (a PGN file may hold many)
     int gamesAccepted = 0;  // games that passed the reader's tests
-    int rejected = 0;       // files read or tried and not accepted
+    int rejected = 0;       // games read or tried and not accepted
+    // Games not taken into the output, by reason: the reader refused them, they have no result,
+    // or the run's tests left them out (too few moves, names, the run's type).
+    int droppedUnreadable = 0, droppedNoResult = 0, droppedFiltered = 0;
     int redWins = 0, draws = 0, blackWins = 0;
     int linesKept = 0;  // accepted games the run's line test and type keep
     int duplicates = 0;
@@ -70,7 +73,8 @@ private:
     void ReportDuplicates();
     void LogConditions(const struct BookRowRules& rules);
 
-    // Walks the folder again and reads its files in order; `take` gets each reading after the
+    // Walks the folder again and reads its games in order, each game of a PGN file of many
+    // included; `take` gets each reading after the
     // common counting, and returns false to end the pass. `extract` fills the run's part of an
     // accepted game on its thread.
     using Extract = std::function<void(CChessGame&, const CChessRecord&, GameReading&)>;
@@ -87,6 +91,11 @@ private:
     void SetProgressRange(int range);
     void StartClock();
     std::string ElapsedText() const;
+    void CountDrop(GameDrop drop);
+    // The log's line of the games dropped and why; empty when none was.
+    std::string DroppedText() const;
+    // A report file of the run: beside the file it writes, never in the records folder.
+    std::string ReportFile(const std::string& name) const;
     // A file of the records folder.
     std::string FolderFile(const std::string& name) const;
 

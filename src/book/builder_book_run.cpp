@@ -46,7 +46,11 @@ int CBookBuilder::RunBook() {
                     reading.occurrences = BookOccurrences(game, reading.moves, reading.result, s.m_nPickUpPly);
             },
             [&](GameReading& reading) {
-                if (!reading.kept) return true;
+                if (!reading.kept) {
+                    // Read and accepted, but too short for a book line or not of the book's side.
+                    if (reading.result > 0) ++m_counts.droppedFiltered;
+                    return true;
+                }
                 ++m_counts.linesKept;
                 CountResult(reading.result);
                 for (const BookOccurrence& o : reading.occurrences) {
@@ -72,12 +76,25 @@ int CBookBuilder::RunBook() {
     else
         AppendLog(FormatText(texts::kStatsCombined, m_counts.redWins, m_counts.draws, m_counts.blackWins, filtered,
                              m_counts.linesKept));
+    // A book of no game would replace the user's book with an empty one: the run fails, and says
+    // why the games were dropped.
+    if (m_counts.linesKept == 0) {
+        Fail(DroppedText() + texts::kEmptyBook, "no game for the book");
+        return 0;
+    }
+    AppendLog(DroppedText());
     ReportDuplicates();
     AppendLog(inMemory ? texts::kGatheringBook : texts::kWritingBook);
 
     try {
         if (inMemory) WriteGathered(writer, rules);
         writer.Commit();
+        m_counts.rowsWritten = writer.RowsWritten();
+        // Games may all be kept and still give no row that passes the rules.
+        if (!merging && m_counts.rowsWritten == 0) {
+            Fail(texts::kEmptyBook, "no row for the book");
+            return 0;
+        }
         AppendLog(ElapsedText());
         if (!m_bStop && AskYesNo(texts::kRepairQuestion)) writer.Repair();
     } catch (const SqliteError& failure) {
@@ -115,7 +132,7 @@ void CBookBuilder::WriteGathered(CBookWriter& writer, const BookRowRules& rules)
 }
 
 void CBookBuilder::ReportDuplicates() {
-    const std::string reportPath = FolderFile("dup.txt");
+    const std::string reportPath = ReportFile("dup.txt");
     AppendLog(texts::kDupReportStart);
     AppendLog(FormatText(texts::kDupReportFile, reportPath.c_str()));
     // Digests that could not all be kept skip the rest of the report.

@@ -81,6 +81,7 @@ void CBookBuilder::RunGameDatabase() {
     AppendLog(ElapsedText());
     const int games = m_counts.redWins + m_counts.draws + m_counts.blackWins;
     AppendLog(FormatText(texts::kStatsCombined, m_counts.redWins, m_counts.draws, m_counts.blackWins,
-                         m_counts.filesFound - games, games));
+                         m_counts.rejected, games));
+    AppendLog(DroppedText());
     AppendLog(FormatText(texts::kDjkDone, target.c_str()));
 }

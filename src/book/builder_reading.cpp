@@ -4,6 +4,7 @@
 
 #include "base/md5.h"
 #include "book/builder_files.h"
+#include "book/record_walk.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
 
@@ -26,27 +27,35 @@ bool HoldsFileNameUnsafeCharacter(const std::string& gbk) {
 
 }  // namespace
 
-int ReadGameLine(const std::string& gbkPath, const BookBuildSettings& settings, CChessGame& game, CChessRecord& record,
+int ReadGameLine(const GameSource& source, const BookBuildSettings& settings, CChessGame& game, CChessRecord& record,
                  GameReading& reading) {
-    std::string bytes;
-    if (!builder::ReadRecordBytes(gbkPath, bytes)) {
-        reading.md5 = builder::FileMd5(gbkPath);
-        reading.readFailed = true;
+    auto drop = [&reading](GameDrop why) {
+        reading.drop = why;
+        reading.readFailed = why == GameDrop::UNREADABLE;
         return 0;
+    };
+    std::string fileBytes;
+    std::string_view bytes = source.bytes;
+    if (source.streamed) {
+        if (source.step != records::GameStep::GAME) return drop(GameDrop::UNREADABLE);
+    } else {
+        if (!builder::ReadRecordBytes(source.path, fileBytes)) {
+            reading.md5 = builder::FileMd5(source.path);
+            return drop(GameDrop::UNREADABLE);
+        }
+        bytes = fileBytes;
     }
     reading.md5 = GetMD5String(bytes);
-    if (!record.ReadRecord(game, bytes, gbkPath).ok) {
-        reading.readFailed = true;
-        return 0;
-    }
+    if (!record.ReadRecord(game, bytes, source.path).ok) return drop(GameDrop::UNREADABLE);
     int result = record.m_nResult;
     if (result < 1 || result > 3) {
-        if (!settings.m_bUnknownAsDraw) return 0;
+        if (!settings.m_bUnknownAsDraw) return drop(GameDrop::NO_RESULT);
         result = 2;
     }
-    if (game.m_nLastPly < settings.m_nLeastMoves) return 0;
-    if (record.m_strRed.find("--") != std::string::npos || record.m_strBlack.find("--") != std::string::npos) return 0;
-    if (HoldsFileNameUnsafeCharacter(record.m_strSubtitle)) return 0;
+    if (game.m_nLastPly < settings.m_nLeastMoves) return drop(GameDrop::FILTERED);
+    if (record.m_strRed.find("--") != std::string::npos || record.m_strBlack.find("--") != std::string::npos)
+        return drop(GameDrop::FILTERED);
+    if (HoldsFileNameUnsafeCharacter(record.m_strSubtitle)) return drop(GameDrop::FILTERED);
     while (game.m_nPly > 1) game.UndoMove();
     reading.result = result;
     reading.moves = game.m_nLastPly - 1;

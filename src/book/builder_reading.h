@@ -34,11 +34,21 @@ struct DjkGame {
     std::vector<std::uint16_t> moves;
 };
 
-// A record file as read on a reading thread, handed to the run in the files' order.
+// Why a game was not accepted.
+enum class GameDrop {
+    NONE,
+    UNREADABLE,  // the file cannot be read, or the reader refused the game (its moves break the rules)
+    NO_RESULT,   // the game has no result, and games without one are not taken as draws
+    FILTERED,    // too few moves, or a name the run leaves out
+};
+
+// A game as read on a reading thread, handed to the run in the files' order.
 struct GameReading {
-    std::string path;         // GBK path of the record file
-    std::string md5;          // of the file's bytes, empty when unreadable
-    bool readFailed = false;  // the reader refused the file (it goes to "err.txt")
+    std::string path;         // how the run's reports name the game (GameSource::name)
+    int number = 1;           // the game's number in its file
+    std::string md5;          // of the game's bytes, empty when unreadable
+    bool readFailed = false;  // the reader refused the game (it goes to "err.txt")
+    GameDrop drop = GameDrop::NONE;
     int result = 0;           // 1 red won, 2 draw, 3 black won: accepted; 0 rejected
     int moves = 0;
     bool kept = false;  // an accepted game that the run's line test and type keep
@@ -47,10 +57,12 @@ struct GameReading {
     std::vector<std::string> uploadLines;
 };
 
-// Reads a record file into game and record and applies the reader's tests; the result code of an
-// accepted game (the game then stands at its start position), else 0. A file the reader refuses
-// sets reading.readFailed and gives 0. reading.md5 is filled either way.
-int ReadGameLine(const std::string& gbkPath, const BookBuildSettings& settings, CChessGame& game, CChessRecord& record,
+struct GameSource;
+
+// Reads a game into game and record and applies the reader's tests; the result code of an
+// accepted game (the game then stands at its start position), else 0 and reading.drop tells why.
+// A game the reader refuses sets reading.readFailed. reading.md5 is filled either way.
+int ReadGameLine(const GameSource& source, const BookBuildSettings& settings, CChessGame& game, CChessRecord& record,
                  GameReading& reading);
 
 // The run keeps an accepted game of `moves` moves: it has at least m_nLeastMoves moves and its

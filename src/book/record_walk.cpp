@@ -1,5 +1,7 @@
 #include "book/record_walk.h"
 
+#include "core/records/record.h"
+
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -61,4 +63,45 @@ int CountRecordFiles(const std::string& gbkFolder, bool subFolders, const std::a
     int count = 0;
     while (walk.Next()) ++count;
     return count;
+}
+
+RecordGameWalk::RecordGameWalk(const std::string& gbkFolder, bool subFolders, const std::atomic<bool>& stop)
+    : m_files(gbkFolder, subFolders, stop), m_stop(stop) {}
+
+RecordGameWalk::~RecordGameWalk() = default;
+
+std::optional<GameSource> RecordGameWalk::Next() {
+    while (!m_stop) {
+        if (!m_games) {
+            std::optional<std::string> file = m_files.Next();
+            if (!file) return std::nullopt;
+            if (RecordFormatOfName(*file) != RF_PGN) {
+                GameSource whole;
+                whole.name = *file;
+                whole.path = std::move(*file);
+                return whole;
+            }
+            m_games = std::make_unique<records::RecordFileGames>(std::move(*file));
+        }
+        GameSource game;
+        game.streamed = true;
+        game.step = m_games->Next(game.bytes);
+        if (game.step == records::GameStep::END) {
+            const bool empty = m_games->Number() == 0;
+            game.path = m_games->Path();
+            m_games.reset();
+            // An empty file is still met, as a game the reader refuses.
+            if (!empty) continue;
+            game.name = game.path;
+            game.step = records::GameStep::GAME;
+            return game;
+        }
+        game.path = m_games->Path();
+        game.number = m_games->Number();
+        game.name = m_games->IsCollection() ? game.path + " #" + std::to_string(game.number) : game.path;
+        // Nothing follows an unreadable file; a PGN file with no game is read as one, and refused.
+        if (game.step == records::GameStep::UNREADABLE) m_games.reset();
+        return game;
+    }
+    return std::nullopt;
 }

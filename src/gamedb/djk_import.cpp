@@ -2,19 +2,18 @@
 
 #include <memory>
 
-#include "book/builder_files.h"
 #include "book/djk_tables.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "core/records/record_games.h"
 #include "platform/format_text.h"
 #include "platform/sqlite_db.h"
 
 namespace {
 
-// The game of a record file standing at its start position, or nothing when the file is refused.
-std::optional<DjkGame> ReadGame(const std::string& gbkPath, int leastMoves, int* result) {
-    std::string bytes;
-    if (!builder::ReadRecordBytes(gbkPath, bytes)) return std::nullopt;
+// The game of a record file's game standing at its start position, or nothing when it is
+// refused.
+std::optional<DjkGame> ReadGame(const std::string& gbkPath, std::string_view bytes, int leastMoves, int* result) {
     auto game = std::make_unique<CChessGame>();
     CChessRecord record;
     if (!record.ReadRecord(*game, bytes, gbkPath).ok) return std::nullopt;
@@ -48,23 +47,35 @@ DjkImportResult ImportRecordFiles(SqliteDb& db, const std::vector<std::string>& 
     try {
         SqliteTransaction transaction(db);
         DjkRowWriter rows(db);
+        // Every game of a PGN file of many, read one at a time.
         for (const std::string& path : gbkPaths) {
             if (outcome.added >= kDjkMaxImportedGames) break;
-            int result = 0;
-            const std::optional<DjkGame> game = ReadGame(path, leastMoves, &result);
-            if (!game) {
-                outcome.refused.push_back(path);
-                continue;
+            records::RecordFileGames games(path);
+            std::string bytes;
+            bool anyGame = false;
+            for (records::GameStep step; (step = games.Next(bytes)) != records::GameStep::END;) {
+                if (outcome.added >= kDjkMaxImportedGames) break;
+                anyGame = true;
+                const std::string name = games.IsCollection() ? path + " #" + std::to_string(games.Number()) : path;
+                int result = 0;
+                const std::optional<DjkGame> game =
+                    step == records::GameStep::GAME ? ReadGame(path, bytes, leastMoves, &result) : std::nullopt;
+                if (!game) {
+                    outcome.refused.push_back(name);
+                    if (step == records::GameStep::UNREADABLE) break;
+                    continue;
+                }
+                db.exec("savepoint djkgame;");
+                try {
+                    rows.WriteGame(outcome.firstNumber + outcome.added, *game, result);
+                    db.exec("release djkgame;");
+                    ++outcome.added;
+                } catch (const SqliteError&) {
+                    db.exec("rollback to djkgame; release djkgame;");
+                    ++outcome.failed;
+                }
             }
-            db.exec("savepoint djkgame;");
-            try {
-                rows.WriteGame(outcome.firstNumber + outcome.added, *game, result);
-                db.exec("release djkgame;");
-                ++outcome.added;
-            } catch (const SqliteError&) {
-                db.exec("rollback to djkgame; release djkgame;");
-                ++outcome.failed;
-            }
+            if (!anyGame) outcome.refused.push_back(path);  // an empty file
         }
         transaction.commit();
     } catch (const SqliteError&) {

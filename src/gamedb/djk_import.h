@@ -21,7 +21,9 @@ struct DjkImportResult {
     int firstNumber = 0;               // number of the first added game
     int added = 0;                     // games stored, numbered firstNumber on without a gap
     int failed = 0;                    // games whose rows could not be written (none of their rows kept)
-    std::vector<std::string> refused;  // files unreadable, without a result or too short (GBK paths)
+    // Games unreadable, without a result or too short (GBK paths; " #n" behind for game n of a
+    // file of many games).
+    std::vector<std::string> refused;
 };
 
 // The one message that names the refused files (kDjkRefusedFile with their paths one to a line,
@@ -29,7 +31,7 @@ struct DjkImportResult {
 inline constexpr size_t kDjkRefusedFilesNamed = 20;
 std::string DjkRefusedFilesText(const std::vector<std::string>& gbkPaths);
 
-// Stores each readable record file with a result and at least leastMoves - 1 moves, in the given
-// order, all in one transaction; each game inside its own savepoint, so a failing statement
+// Stores each readable game with a result and at least leastMoves - 1 moves, in the given order
+// (every game of a PGN file of many), all in one transaction; each game inside its own savepoint, so a failing statement
 // drops that game alone.
 DjkImportResult ImportRecordFiles(SqliteDb& db, const std::vector<std::string>& gbkPaths, int leastMoves);

@@ -5,6 +5,7 @@
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "core/records/record_games.h"
 #include "platform/file_names.h"
 #include "platform/format_text.h"
 #include "platform/safe_file_writer.h"
@@ -47,6 +48,16 @@ fs::path WithExtension(const fs::path& name, const char* extension) {
     return renamed;
 }
 
+// Game `number` of a file of many games takes the file's name with its number ("a.pgn": "a-12.pgn");
+// 0 keeps the name.
+fs::path NumberedName(const fs::path& name, int number) {
+    if (number == 0) return name;
+    fs::path numbered = name.stem();
+    numbered += "-" + std::to_string(number);
+    numbered += name.extension();
+    return numbered;
+}
+
 // Characters a file name may not hold, tested on the name as the file system gets it (a GBK
 // trail byte can look like a backslash or a bar).
 bool UsableFileName(const fs::path& name) {
@@ -74,7 +85,9 @@ struct ConverterRun {
     void MakeOutputFolders();
     fs::path Folder(std::initializer_list<const char*> names) const;
     void ConvertFile(const fs::path& listed, int index);
-    void KeepUnconverted(const fs::path& listed);
+    // One game of the file; `number` is its number in a file of many games, 0 in a file of one.
+    void ConvertGame(const fs::path& listed, const fs::path& source, const std::string& bytes, int number, int index);
+    void KeepUnconverted(const fs::path& listed, const std::string& bytes, int number);
     void Failed(const char* what, const fs::path& path);
     void Summary();
 };
@@ -118,20 +131,21 @@ void ConverterRun::Failed(const char* what, const fs::path& path) {
     log.Show();
 }
 
-// The listed file, unchanged, into "未转换" (web pages: "东萍棋谱").
-void ConverterRun::KeepUnconverted(const fs::path& listed) {
+// The listed file, unchanged, into "未转换" (web pages: "东萍棋谱"); a game of a file of many
+// games goes there as a file of its own.
+void ConverterRun::KeepUnconverted(const fs::path& listed, const std::string& bytes, int number) {
     const fs::path folder =
         webPages ? Folder({words::kWebFolder}) : Folder({words::kOtherFolder, words::kUnconvertedFolder});
-    if (CopyToFreeName(listed, folder / listed.filename())) {
+    const fs::path wanted = folder / NumberedName(listed.filename(), number);
+    if (number == 0 ? CopyToFreeName(listed, wanted) : WriteToFreeName(wanted, bytes)) {
         ++outcome.notConverted;
         return;
     }
     ++outcome.failed;
-    Failed(words::kCopyFailed, folder / listed.filename());
+    Failed(words::kCopyFailed, wanted);
 }
 
 void ConverterRun::ConvertFile(const fs::path& listed, int index) {
-    const char* outputExtension = ExtensionOf(settings.output);
     fs::path source = listed;
     if (webPages) {
         const fs::path wanted = Folder({words::kWebFolder}) / WithExtension(listed.filename(), ".pgn");
@@ -141,7 +155,7 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
                 return;
             case DhtmlXQFileResult::Outcome::Refused:
                 log.Append(TextOfPath(listed) + ": " + page.error + "\r\n");
-                KeepUnconverted(listed);
+                KeepUnconverted(listed, {}, 0);
                 return;
             case DhtmlXQFileResult::Outcome::TargetNotCreated:
                 ++outcome.failed;
@@ -152,19 +166,50 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
                 break;
         }
     }
+    // Each game of a PGN file of many becomes a file of its own, numbered after the file's name.
+    RecordFileGames games(platform::FromOsPath(source).value_or(""));
+    std::string bytes;
+    bool anyGame = false;
+    for (GameStep step; (step = games.Next(bytes)) != GameStep::END;) {
+        anyGame = true;
+        const int number = games.IsCollection() ? games.Number() : 0;
+        if (step == GameStep::GAME) {
+            ConvertGame(listed, source, bytes, number, index);
+            continue;
+        }
+        log.Append(words::kNotRead + TextOfPath(listed) + (number ? " #" + std::to_string(number) : "") + "\r\n");
+        // A file that cannot be read, or is one game too large, is kept as it is; a game too large
+        // in a file of many has no bytes to keep, and the others go on.
+        if (number == 0 || step == GameStep::UNREADABLE) {
+            KeepUnconverted(listed, {}, 0);
+            break;
+        }
+        ++outcome.failed;
+    }
+    if (!anyGame) {
+        log.Append(words::kNotRead + TextOfPath(listed) + "\r\n");
+        KeepUnconverted(listed, {}, 0);
+    }
+}
+
+void ConverterRun::ConvertGame(const fs::path& listed, const fs::path& source, const std::string& bytes, int number,
+                               int index) {
+    const char* outputExtension = ExtensionOf(settings.output);
     game->Clear();
-    const RecordReadResult read = record.ReadRecordFile(*game, platform::FromOsPath(source).value_or(""));
+    const RecordReadResult read = record.ReadRecord(*game, bytes, platform::FromOsPath(source).value_or(""));
     if (!read.ok || GbkContains(record.m_strRed, "--") || GbkContains(record.m_strBlack, "--")) {
-        if (!read.ok) log.Append(words::kNotRead + TextOfPath(listed) + "\r\n");
-        KeepUnconverted(listed);
+        if (!read.ok)
+            log.Append(words::kNotRead + TextOfPath(listed) + (number ? " #" + std::to_string(number) : "") + "\r\n");
+        KeepUnconverted(listed, bytes, number);
         return;
     }
-    fs::path finalName = WithExtension(listed.filename(), (std::string(".") + outputExtension).c_str());
+    fs::path finalName =
+        WithExtension(NumberedName(listed.filename(), number), (std::string(".") + outputExtension).c_str());
     if (settings.nameByTitle) {
         const std::optional<fs::path> titled =
             platform::ToOsPath(record.m_strTitle + platform::FormatText(" %d.", index) + outputExtension);
         if (!titled || !UsableFileName(*titled)) {
-            KeepUnconverted(listed);
+            KeepUnconverted(listed, bytes, number);
             return;
         }
         finalName = *titled;
@@ -177,17 +222,17 @@ void ConverterRun::ConvertFile(const fs::path& listed, int index) {
         webPages ? Folder({words::kWebFolder})
                  : Folder({arena ? words::kArenaFolder : words::kOtherFolder, words::kConvertedFolder});
     const fs::path wanted =
-        writeFolder / WithExtension(source.filename(), (std::string(".") + outputExtension).c_str());
+        writeFolder / WithExtension(NumberedName(source.filename(), number), (std::string(".") + outputExtension).c_str());
 
-    std::string bytes;
-    record.WriteRecord(*game, bytes, wanted.string(), settings.output == ConverterOutput::IccsPgn, false);
+    std::string out;
+    record.WriteRecord(*game, out, wanted.string(), settings.output == ConverterOutput::IccsPgn, false);
     // The page's own PGN file is the run's to rewrite; any other file there stays as it is.
     std::optional<fs::path> written;
     for (int attempt = 0; attempt < 2 && !written; ++attempt) {
         if (wanted == source)
-            written = platform::WriteOsFileSafely(wanted, bytes) ? std::optional<fs::path>(wanted) : std::nullopt;
+            written = platform::WriteOsFileSafely(wanted, out) ? std::optional<fs::path>(wanted) : std::nullopt;
         else
-            written = WriteToFreeName(wanted, bytes);
+            written = WriteToFreeName(wanted, out);
     }
     if (!written) {
         ++outcome.failed;

@@ -66,6 +66,14 @@ bool SameFileContent(const fs::path& a, const fs::path& b) {
                       std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
+bool FileHolds(const fs::path& file, std::string_view bytes) {
+    std::error_code error;
+    if (fs::file_size(file, error) != bytes.size() || error) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string content(bytes.size(), '\0');
+    return in.read(content.data(), static_cast<std::streamsize>(content.size())) && content == bytes;
+}
+
 }  // namespace
 
 std::string TextOfPath(const fs::path& path) {
@@ -116,6 +124,16 @@ std::optional<fs::path> CopyUnlessPresent(const fs::path& from, const fs::path& 
         if (SameFileContent(from, candidate)) return candidate;
     }
     return CopyToFreeName(from, wanted);
+}
+
+std::optional<fs::path> WriteUnlessPresent(const fs::path& wanted, std::string_view bytes) {
+    std::error_code error;
+    for (int number = 1; number <= kMaxNameTries; ++number) {
+        const fs::path candidate = NumberedName(wanted, number);
+        if (!fs::exists(candidate, error)) break;
+        if (FileHolds(candidate, bytes)) return candidate;
+    }
+    return WriteToFreeName(wanted, bytes);
 }
 
 }  // namespace records

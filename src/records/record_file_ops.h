@@ -29,5 +29,7 @@ std::optional<std::filesystem::path> WriteToFreeName(const std::filesystem::path
 // names: that one is answered and nothing is copied.
 std::optional<std::filesystem::path> CopyUnlessPresent(const std::filesystem::path& from,
                                                        const std::filesystem::path& wanted);
+// The same for bytes to be written: WriteToFreeName unless a file of these bytes is there.
+std::optional<std::filesystem::path> WriteUnlessPresent(const std::filesystem::path& wanted, std::string_view bytes);
 
 }  // namespace records

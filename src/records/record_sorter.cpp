@@ -4,6 +4,7 @@
 
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "core/records/record_games.h"
 #include "platform/file_names.h"
 #include "records/record_file_lists.h"
 #include "records/record_file_ops.h"
@@ -42,8 +43,16 @@ struct SorterRun {
 
     bool Check();
     void MakeOutputFolders();
+    // One game to file away: the whole file (number 0, a file of one game) or game `number` of
+    // a file of many, whose bytes are written on their own.
+    struct SortedGame {
+        const fs::path& file;
+        int number;
+        const std::string& bytes;
+    };
     void SortFile(const fs::path& file);
-    void CopyInto(const fs::path& file, const std::string& folder, bool& copied);
+    void SortGame(const SortedGame& sorted, bool read);
+    void CopyInto(const SortedGame& sorted, const std::string& folder, bool& copied);
     void Summary();
 };
 
@@ -81,11 +90,22 @@ void SorterRun::MakeOutputFolders() {
     }
 }
 
-void SorterRun::CopyInto(const fs::path& file, const std::string& folder, bool& copied) {
-    const fs::path target = output / *platform::ToOsPath(folder) / file.filename();
+void SorterRun::CopyInto(const SortedGame& sorted, const std::string& folder, bool& copied) {
+    const fs::path into = output / *platform::ToOsPath(folder);
     // Games of one name from different folders are different games: the later takes the next
-    // free numbered name. The same file sorted again is there already.
-    copied = CopyUnlessPresent(file, target).has_value();
+    // free numbered name. The same file sorted again is there already. A game of a file of many
+    // becomes a file of its own, named by its number.
+    fs::path target;
+    if (sorted.number == 0) {
+        target = into / sorted.file.filename();
+        copied = CopyUnlessPresent(sorted.file, target).has_value();
+    } else {
+        fs::path name = sorted.file.stem();
+        name += "-" + std::to_string(sorted.number);
+        name += sorted.file.extension();
+        target = into / name;
+        copied = WriteUnlessPresent(target, sorted.bytes).has_value();
+    }
     if (copied) return;
     ++outcome.failed;
     log.Append(words::kCopyFailed + TextOfPath(target) + "\r\n");
@@ -93,12 +113,28 @@ void SorterRun::CopyInto(const fs::path& file, const std::string& folder, bool& 
 }
 
 void SorterRun::SortFile(const fs::path& file) {
-    game->Clear();
-    const bool read = record.ReadRecordFile(*game, platform::FromOsPath(file).value_or("")).ok;
+    const std::string gbkPath = platform::FromOsPath(file).value_or("");
+    RecordFileGames games(gbkPath);
+    std::string bytes;
+    bool anyGame = false;
+    for (GameStep step; (step = games.Next(bytes)) != GameStep::END;) {
+        anyGame = true;
+        game->Clear();
+        const bool read = step == GameStep::GAME && record.ReadRecord(*game, bytes, gbkPath).ok;
+        const int number = games.IsCollection() ? games.Number() : 0;
+        // A game of a file of many that has no bytes (too large) cannot be written on its own.
+        if (number != 0 && step != GameStep::GAME) continue;
+        SortGame({file, number, bytes}, read);
+        if (step == GameStep::UNREADABLE || number == 0) break;
+    }
+    if (!anyGame) SortGame({file, 0, {}}, false);
+}
+
+void SorterRun::SortGame(const SortedGame& sorted, bool read) {
     bool copied = false;
     if (rules.mode == SorterMode::ByTimeControl) {
         const SortChoice choice = ChooseSortFolder(read ? &record : nullptr, rules);
-        CopyInto(file, choice.folder, copied);
+        CopyInto(sorted, choice.folder, copied);
         if (!copied) return;
         switch (choice.count) {
             case SortCount::ArenaFast:
@@ -116,7 +152,7 @@ void SorterRun::SortFile(const fs::path& file) {
     if (!read) return;
     const PlayerChoice choice = ChoosePlayerFolder(record, rules);
     if (choice.count == PlayerCount::NotPlayersGame) return;
-    CopyInto(file, choice.folder, copied);
+    CopyInto(sorted, choice.folder, copied);
     if (!copied) return;
     if (choice.count == PlayerCount::Win) ++outcome.wins;
     if (choice.count == PlayerCount::Draw) ++outcome.draws;

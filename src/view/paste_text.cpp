@@ -53,17 +53,23 @@ void SetGameFromBoard(CChessGame& game, const int board[256], int side) {
 
 bool IsFile(char c, char first) { return c >= first && c <= first + 8; }
 
-// Four characters h2e2 with a blank behind them.
+// A move token ends at a blank, a line end or the text's end: a list copied from an engine line
+// has no blank after its last move, and one move a line is a common way to write a list.
+bool EndsToken(std::string_view text, std::size_t at) {
+    return at == text.size() || text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n';
+}
+
+// Four characters h2e2 ending a token.
 MOVE CoordinateMoveAt(std::string_view text, std::size_t at) {
-    if (at + 4 >= text.size() || text[at + 4] != ' ') return 0;
+    if (at + 4 > text.size() || !EndsToken(text, at + 4)) return 0;
     if (!IsFile(text[at], 'a') || !IsDigit(text[at + 1]) || !IsFile(text[at + 2], 'a') || !IsDigit(text[at + 3]))
         return 0;
     return IccsToMove(text.data() + at);
 }
 
-// Five characters H2-E2 with a blank behind them.
+// Five characters H2-E2 ending a token.
 MOVE DashedMoveAt(std::string_view text, std::size_t at) {
-    if (at + 5 >= text.size() || text[at + 5] != ' ') return 0;
+    if (at + 5 > text.size() || !EndsToken(text, at + 5)) return 0;
     if (!IsFile(text[at], 'A') || !IsDigit(text[at + 1]) || text[at + 2] != '-' || !IsFile(text[at + 3], 'A') ||
         !IsDigit(text[at + 4]))
         return 0;
@@ -136,10 +142,15 @@ bool PasteTextAccepted(std::string_view text) {
 namespace {
 
 // The FEN part of a text and where a move list may start behind it; no FEN when none is found.
+// An engine line's " moves " list is cut from its FEN: the list is played once, by the scan that
+// starts behind it.
 struct FenPart {
     std::optional<std::string> fen;
     std::size_t scanStart = 0;
+    bool listedMoves = false;  // the text is an engine line with a " moves " list
 };
+
+constexpr std::string_view kMovesWord = " moves ";
 
 FenPart FindFenPart(std::string_view text) {
     if (const std::size_t bracket = text.find('['); bracket != std::string_view::npos) {
@@ -151,7 +162,11 @@ FenPart FindFenPart(std::string_view text) {
     }
     const bool hasSide = text.find(" w") != std::string_view::npos || text.find(" r") != std::string_view::npos ||
                          text.find(" b") != std::string_view::npos;
-    if (text.find('/') != std::string_view::npos && hasSide) return {std::string(text), 0};
+    if (text.find('/') != std::string_view::npos && hasSide) {
+        const std::size_t moves = text.find(kMovesWord);
+        if (moves == std::string_view::npos) return {std::string(text), 0};
+        return {std::string(text.substr(0, moves)), moves + kMovesWord.size(), true};
+    }
     if (text.find(" -") != std::string_view::npos) {
         const std::size_t dash = text.find('-');
         return {std::string(text.substr(0, dash)), dash};
@@ -172,7 +187,10 @@ bool HoldsPosition(std::string_view text) {
 
 std::size_t SetGameFromFenText(std::string_view text, CChessGame& game) {
     const FenPart part = FindFenPart(text);
-    if (part.fen) SetPosition(part.fen->c_str(), &game);
+    if (!part.fen) return part.scanStart;
+    SetPosition(part.fen->c_str(), &game);
+    // The position paste keeps an engine line's moves; the move paste plays them itself.
+    if (part.listedMoves) ScanMoves(text, part.scanStart, 4, game, [&](std::size_t at) { return CoordinateMoveAt(text, at); });
     return part.scanStart;
 }
 
@@ -261,6 +279,7 @@ PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit) {
 
 int PasteMovesText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame) {
     startNewGame();
-    const std::size_t scanStart = SetGameFromFenText(text, game);
-    return PasteMoveList(text, scanStart, game);
+    const FenPart part = FindFenPart(text);
+    if (part.fen) SetPosition(part.fen->c_str(), &game);
+    return PasteMoveList(text, part.scanStart, game);
 }

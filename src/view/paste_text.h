@@ -69,7 +69,8 @@ bool TurnUpsideDownEditBoard(ViewCopy& edit);
 
 // Plays the moves of a pasted move list on a freshly set game, from scanStart: lower-case
 // coordinates (h2e2), else dashed upper-case ones (H2-E2), else Chinese notation; a coordinate
-// move counts only with a blank behind it. Moves that break the movement rules are skipped.
+// move ends at a blank, a line end or the text's end. Moves that break the movement rules are
+// skipped.
 // Returns the number of moves played.
 int PasteMoveList(std::string_view text, std::size_t scanStart, CChessGame& game);
 
@@ -80,5 +81,6 @@ int PasteMoveList(std::string_view text, std::size_t scanStart, CChessGame& game
 PasteOutcome PastePositionText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame);
 // The same while the board is edited: the edit board takes the position.
 PasteOutcome PastePositionIntoEditBoard(std::string_view text, ViewCopy& edit);
-// The move paste as a whole: a new game, its FEN part, then the moves; the number played.
+// The move paste as a whole: a new game, its FEN part, then the moves, each played once (an
+// engine line's " moves " list included); the number played.
 int PasteMovesText(std::string_view text, CChessGame& game, const std::function<void()>& startNewGame);

@@ -5,7 +5,8 @@
 
 namespace {
 
-TEST(RecordNamesTest, ExtensionsAreFoundAnywhereAfterTheFirstCharacterInAnyCase) {
+// The file name's last extension decides, in any case, as it decides the format read and written.
+TEST(RecordNamesTest, TheLastExtensionOfTheFileNameDecidesInAnyCase) {
     struct Case {
         const char* path;
         bool readable;
@@ -14,7 +15,10 @@ TEST(RecordNamesTest, ExtensionsAreFoundAnywhereAfterTheFirstCharacterInAnyCase)
     const Case cases[] = {
         {"/games/a.pgn", true, true},
         {"/games/A.PGN", true, true},
-        {"/games/a.pgn.bak", true, true},
+        {"/games/a.pgn.bak", false, false},
+        {"/games/a.bak.pgn", true, true},
+        {"/games/game.mxq.xqf", true, true},
+        {"/games/game.xqf.che", true, false},
         {"/games/end.fen", true, true},
         {"/games/x.Xqf", true, true},
         {"/games/x.mxq", true, true},
@@ -23,7 +27,8 @@ TEST(RecordNamesTest, ExtensionsAreFoundAnywhereAfterTheFirstCharacterInAnyCase)
         {"/games/x.ccm", true, false},
         {"/games/x.txt", false, false},
         {".pgn", false, false},
-        {"/games.pgn/x", true, true},
+        {"/games.pgn/x", false, false},
+        {"/games.pgn/x.fen", true, true},
         {"", false, false},
     };
     for (const Case& c : cases) {

@@ -97,6 +97,7 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
               0u)
         << log;
     EXPECT_NE(log.find("统计——红胜: 4  和棋: 1  黑胜: 1  过滤: 5 \r\n合法棋谱数: 6 个\r\n"
+                       "未收入的棋谱：5 局（无结果：1 局  被过滤：2 局  无法读取或着法不合法：2 局）\r\n"
                        "\r\n========== 对局库制作成功！ ==========\r\n"
                        "提示：在菜单\"引擎-引擎设置\"中可设置对局库(开局/对局库设置)！\r\n\r\n对局库文件保存在： " +
                        Djk() + "\r\n\r\n"),
@@ -169,7 +170,7 @@ TEST_F(DjkBuilderTest, MergeIntoAFileWithoutTheTablesFailsAndKeepsTheFile) {
     EXPECT_NE(m_builder->Error(), "");
     EXPECT_EQ(DjkSql("select * from other;"), "7\n");
     EXPECT_EQ(DjkSql("select count(*) from sqlite_master;"), "1\n");
-    EXPECT_FALSE(std::filesystem::exists(Djk() + ".building"));
+    EXPECT_EQ(LeftBuildFiles(Djk()), std::vector<std::string>{});
 }
 
 // Dates and start positions as the tables keep them.

@@ -79,13 +79,16 @@ TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
     ExpectOpeningRows([&](const std::string& key) { return RowsUnder(key); }, 1);
     // Plies 1 to 39 of each 40-move game, never the last move.
     EXPECT_EQ(Sql("select max(vindex) from qvvyn;"), "39\n");
-    EXPECT_FALSE(std::filesystem::exists(Book() + ".building"));
+    EXPECT_EQ(LeftBuildFiles(Book()), std::vector<std::string>{});
 
+    // The reports go beside the book; the records folder is only read.
     const std::string records = Records();
-    EXPECT_EQ(ReadBytes(m_folder / "records" / "err.txt"),
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "records" / "err.txt"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "records" / "dup.txt"));
+    EXPECT_EQ(ReadBytes(m_folder / "out" / "err.txt"),
               records + "/sub2/broken.pgn\r\n" + records + "/sub2/broken.xqf\r\n");
     const std::string md5 = GetMD5String(ReadBytes(m_folder / "records" / "a.pgn"));
-    EXPECT_EQ(Utf8(ReadBytes(m_folder / "records" / "dup.txt")),
+    EXPECT_EQ(Utf8(ReadBytes(m_folder / "out" / "dup.txt")),
               "MD5值重复文件列表如下:\r\n---------------------------------\r\n" + records + "/a.pgn------" + md5 +
                   "\r\n" + records + "/sub1/dup_of_a.pgn------" + md5 + "\r\n");
 
@@ -94,8 +97,9 @@ TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
               "==========开始制作开局库==========\r\n正在搜集棋谱文件...\r\n" + records +
                   " 目录中，棋谱文件数目：11 个\r\n\r\n正在读取棋谱文件...\r\n"
                   "统计——红胜: 3  和棋: 1  黑胜: 1  过滤: 1 \r\n合法棋谱数: 5 个\r\n"
+                  "未收入的棋谱：6 局（无结果：1 局  被过滤：3 局  无法读取或着法不合法：2 局）\r\n"
                   "\r\n正在生成重复棋谱列表...\r\n重复棋谱列表记录文件位于 " +
-                  records +
+                  (m_folder / "out").string() +
                   "/dup.txt\r\n"
                   "\r\n正在统计开局库信息...\r\n\r\n正在写入开局库文件...\r\n"
                   "\r\n写库用时： T 秒!\r\n"

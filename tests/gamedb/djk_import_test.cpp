@@ -53,6 +53,28 @@ TEST_F(DjkImportTest, AddsConsecutiveNumbersAndRefusesWithOneEntryEach) {
     for (int number : {1122, 1123, 1124}) ExpectStoredLikeTheBuilder(number);
 }
 
+// A PGN file of many games adds each of them; a game refused is named by its number.
+TEST_F(DjkImportTest, EveryGameOfACollectionIsAddedOrRefusedByItsNumber) {
+    const std::vector<std::string> games = RealGames();
+    std::string collection;
+    for (int i = 0; i < 3; ++i) collection += games[i] + "\r\n";
+    std::string noResult = games[4];
+    noResult.erase(noResult.find("[Result"), noResult.find('\n', noResult.find("[Result")) + 1 - noResult.find("[Result"));
+    collection += noResult + "\r\n" + games[3];
+    const std::string path = Write("collection.pgn", collection);
+    const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {path, m_paths[0]}, 25);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.added, 5);
+    EXPECT_EQ(result.refused, (std::vector<std::string>{path + " #4"}));
+    m_djk.Close();
+    EXPECT_EQ(Sql("select count(*) from djkii where vno > 1121;"), "5\n");
+    for (int number = 1122; number <= 1126; ++number) ExpectStoredLikeTheBuilder(number);
+    // The file's first game is stored as the same game read from a file of its own.
+    EXPECT_EQ(Sql("select count(*) from djkis a, djkis b where a.vno=1122 and b.vno=1126 and a.vfen=b.vfen and "
+                  "a.vstep=b.vstep;"),
+              "1\n");
+}
+
 // Record files are named after their players: a name in Chinese, in a folder named in Chinese, is
 // read like any other (the program's paths are GBK; the file system's names UTF-8).
 TEST_F(DjkImportTest, AddsFilesNamedInChinese) {

@@ -52,7 +52,7 @@ TEST(HeaderEdit, FieldsGoBetweenTheHeaderAndTheResultWord) {
 TEST(HeaderEdit, PgnAndMxqRecordsAreRewrittenWithTheirMoves) {
     TempFolder folder;
     tool_test::CopyInto(tool_test::DataFile("pgn/chinese-notation-gbk.pgn"), folder / "chinese.pgn");
-    tool_test::CopyInto(tool_test::DataFile("pgn/iccs-1125-games.pgn"), folder / "coordinates.PGN");
+    tool_test::WriteInto(folder / "coordinates.PGN", tool_test::FirstGameOf("pgn/iccs-1125-games.pgn"));
     tool_test::WriteInto(folder / "platform.Mxq",
                          tool_test::MadeRecord("m.mxq", "", [](CChessRecord& r) { r.m_strRed = "a"; }));
     for (const char* name : {"chinese.pgn", "coordinates.PGN", "platform.Mxq"}) {

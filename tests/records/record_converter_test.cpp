@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "core/records/pgn_text.h"
+
 #include "records/tool_tree.h"
 
 namespace {
@@ -27,14 +29,14 @@ protected:
         using tool_test::DataFile;
         using tool_test::WriteInto;
         CopyInto(DataFile("pgn/chinese-notation-gbk.pgn"), in() / "a-gbk.pgn");
-        CopyInto(DataFile("pgn/iccs-1125-games.pgn"), in() / "b-iccs.pgn");
+        WriteInto(in() / "b-iccs.pgn", tool_test::FirstGameOf("pgn/iccs-1125-games.pgn"));
         WriteInto(in() / "c-arena.pgn", ArenaCopy(".pgn"));
         WriteInto(in() / "d-dash.pgn", tool_test::RewrittenRecord(DataFile("pgn/iccs-1125-games.pgn"), "d.pgn",
                                                                   [](CChessRecord& r) { r.m_strBlack = "--"; }));
         WriteInto(in() / "e-cut.pgn", kCutRecord);
         WriteInto(in() / "f-badfen.PGN", "[FEN \"not a position\"]\n1. h2e2 h9g7\n");
         WriteInto(in() / "notes.txt", "not a record");
-        CopyInto(DataFile("pgn/chinese-notation-utf8.iccs.pgn"), in() / "sub" / "b-iccs.pgn");
+        WriteInto(in() / "sub" / "b-iccs.pgn", tool_test::FirstGameOf("pgn/chinese-notation-utf8.iccs.pgn"));
     }
 
     static std::string ArenaCopy(const char* extension) {
@@ -117,6 +119,36 @@ TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
         if (c.output == ConverterOutput::IccsPgn) { EXPECT_NE(written.find("H2-E2"), std::string::npos); }
         if (c.output == ConverterOutput::Pgn) { EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos); }
     }
+}
+
+// A PGN file of many games gives a file for each game, named by its number; a game the reader
+// refuses goes to the unconverted folder as a file of its own.
+TEST_F(RecordConverter, EachGameOfACollectionBecomesAFileOfItsOwn) {
+    fs::remove_all(in());
+    const std::string whole = ReadBytes(tool_test::DataFile("pgn/iccs-1125-games.pgn"));
+    std::string_view rest = whole;
+    std::vector<std::string> games;
+    for (int i = 0; i < 3; ++i) {
+        const size_t length = records::pgn::FirstGameLength(rest);
+        games.emplace_back(rest.substr(0, length));
+        rest.remove_prefix(length);
+    }
+    const std::string broken = "[Event \"broken\"]\n[FEN \"not a position\"]\n1. h2e2\n";
+    tool_test::WriteInto(in() / "many.pgn", games[0] + games[1] + broken + games[2]);
+    const ConverterOutcome outcome = Run(Settings(ConverterInput::Pgn, ConverterOutput::Mxq));
+    EXPECT_EQ(outcome.total, 1);
+    EXPECT_EQ(outcome.otherConverted, 3);
+    EXPECT_EQ(outcome.notConverted, 1);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"其它棋谱/已转换/many-1.mxq", "其它棋谱/已转换/many-2.mxq",
+                                                 "其它棋谱/已转换/many-4.mxq", "其它棋谱/未转换/many-3.pgn"}));
+    EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换/many-3.pgn"), broken);
+    for (int i : {0, 1, 2}) {
+        const fs::path written = out() / ("其它棋谱/已转换/many-" + std::to_string(i == 2 ? 4 : i + 1) + ".mxq");
+        tool_test::WriteInto(m_folder / "game.pgn", games[i]);
+        EXPECT_EQ(tool_test::MovesOfFile(written), tool_test::MovesOfFile(m_folder / "game.pgn")) << i;
+        EXPECT_FALSE(tool_test::MovesOfFile(written).empty());
+    }
+    EXPECT_NE(m_log.find("无法读取：" + in().string() + "/many.pgn #3\r\n"), std::string::npos) << m_log;
 }
 
 TEST_F(RecordConverter, TheLogCountsTheTreesInTheirFolders) {

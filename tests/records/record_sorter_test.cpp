@@ -236,6 +236,34 @@ TEST_F(RecordSorter, PlayerModeFilesByColourAndResult) {
         << m_log;
 }
 
+// Each game of a PGN file of many is filed on its own, as a file named by its number holding
+// the game's text; sorting again adds nothing.
+TEST_F(RecordSorter, EachGameOfACollectionIsFiledOnItsOwn) {
+    auto made = [](const char* red, const char* black, int result) {
+        return tool_test::MadeRecord("x.pgn", "", [&](CChessRecord& r) {
+            r.m_strRed = Gbk(red);
+            r.m_strBlack = Gbk(black);
+            r.m_nResult = result;
+        });
+    };
+    const std::string games[] = {made("许银川", "胡荣华", 2), made("吕钦", "许银川", 3), made("胡荣华", "吕钦", 1)};
+    tool_test::WriteInto(in() / "many.pgn", games[0] + games[1] + games[2]);
+    SorterSettings settings = Settings(SorterMode::ByPlayer);
+    settings.playerName = Gbk("许银川");
+    for (int run = 0; run < 2; ++run) {
+        const SorterOutcome outcome = Run(settings);
+        EXPECT_EQ(outcome.wins, 1);
+        EXPECT_EQ(outcome.draws, 1);
+        EXPECT_EQ(outcome.failed, 0);
+        EXPECT_EQ(Files(), (std::vector<std::string>{"许银川/先手/和/many-1.pgn", "许银川/后手/胜/many-2.pgn"}));
+    }
+    EXPECT_EQ(ReadBytes(out() / "sorted" / "许银川/先手/和/many-1.pgn"), games[0]);
+    EXPECT_EQ(ReadBytes(out() / "sorted" / "许银川/后手/胜/many-2.pgn"), games[1]);
+    // The time-control mode files all three.
+    const SorterOutcome outcome = Run(Settings(SorterMode::ByTimeControl));
+    EXPECT_EQ(outcome.other, 3);
+}
+
 TEST_F(RecordSorter, StartsThatCannotGoAheadGiveAMessageAndMakeNothing) {
     struct Case {
         const char* name;

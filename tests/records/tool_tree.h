@@ -8,6 +8,7 @@
 
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
+#include "core/records/pgn_text.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
 #include "records/tool_test_support.h"
@@ -15,6 +16,12 @@
 namespace tool_test {
 
 inline std::filesystem::path DataFile(const std::string& name) { return std::filesystem::path(DataFolder()) / name; }
+
+// The first game of a PGN collection of the shared records, as a file of one game holds it.
+inline std::string FirstGameOf(const std::string& dataName) {
+    const std::string bytes = ReadBytes(DataFile(dataName));
+    return bytes.substr(0, records::pgn::FirstGameLength(bytes));
+}
 
 inline void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::filesystem::create_directories(to.parent_path());

@@ -88,7 +88,24 @@ std::vector<PasteCase> Cases() {
          true,
          "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
          {"h2e2", "h9g7"}},
-        {"coordinates, the last without a blank", startTag + "h2e2 h9g7", true, Placement(kAfterCannon), {"h2e2"}},
+        {"coordinates, the last without a blank",
+         startTag + "h2e2 h9g7",
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
+         {"h2e2", "h9g7"}},
+        {"coordinates one a line",
+         "h2e2\r\nh9g7\nh0g2",
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C1N2/9/RNBAKAB1R b",
+         {"h2e2", "h9g7", "h0g2"}},
+        {"dashed coordinates, the last at the text's end", "H2-E2 H9-G7", true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w", {"h2e2", "h9g7"}},
+        {"engine line: its listed moves once",
+         std::string("position fen ") + START_FEN + " moves h2e2 h9g7",
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
+         {"h2e2", "h9g7"}},
+        {"coordinates glued to a word are no move", startTag + "h0g2x h2e2", true, Placement(kAfterCannon), {"h2e2"}},
         {"dashed coordinates",
          "H2-E2 H9-G7 ",
          true,
@@ -153,6 +170,34 @@ TEST(PasteRoundTrips, CopiedTextsOfARealGame) {
     auto game = std::make_unique<CChessGame>();
     ASSERT_TRUE(PastePositionText(*dhtml, *game, NewGameOf(*game)));
     EXPECT_EQ(DhtmlXQText(*game, RESULT_NONE, game->m_nPly), dhtml);
+}
+
+// The engine line copied at any ply of a real game, pasted as moves, gives the rest of the game
+// from that ply: each listed move once, the last one (no blank behind it once trimmed) included.
+TEST(PasteRoundTrips, EngineLinesOfARealGamePlayEachMoveOnce) {
+    auto original = std::make_unique<CChessGame>();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(*original, DataFolder() + "/pgn/chinese-notation-gbk.pgn").ok);
+    const int last = original->m_nLastPly;
+    ASSERT_GT(last, 20);
+    std::vector<std::string> all = MovesOf(*original);
+    for (int ply : {1, 2, 11, last - 1}) {
+        SCOPED_TRACE(ply);
+        while (original->m_nPly > ply) original->UndoMove();
+        while (original->m_nPly < ply) original->MakeMove(static_cast<MOVE>(original->m_history[original->m_nPly] & 0xFFFF));
+        const std::string line = EnginePositionLineText(*original);
+        const std::vector<std::string> rest(all.begin() + (ply - 1), all.end());
+        for (const std::string& text : {line, line.substr(0, line.find_last_not_of(' ') + 1)}) {
+            auto game = std::make_unique<CChessGame>();
+            EXPECT_EQ(PasteMovesText(text, *game, NewGameOf(*game)), static_cast<int>(rest.size()));
+            EXPECT_EQ(MovesOf(*game), rest);
+            EXPECT_EQ(game->m_nLastPly, last - ply + 1);
+            // The position paste of the same line keeps the listed moves too, once.
+            auto shown = std::make_unique<CChessGame>();
+            ASSERT_TRUE(PastePositionText(text, *shown, NewGameOf(*shown)));
+            EXPECT_EQ(MovesOf(*shown), rest);
+        }
+    }
 }
 
 TEST(PasteRoundTrips, AbsentPiecesSurviveCopyAndPaste) {

@@ -71,7 +71,10 @@ void CChessApp::EditGameHeader() {
     const std::string path = m_doc->m_strRecordPath;
     auto game = std::make_unique<CChessGame>();
     CChessRecord fileHeader;
-    if (!path.empty() && path != kNoRecordPath && fileHeader.ReadRecordFile(*game, path).ok) {
+    // A game of a file of many changes in memory only: written back, it would stand alone for
+    // all the file's games.
+    if (!path.empty() && path != kNoRecordPath && m_doc->m_nGamesInFile <= 1 &&
+        fileHeader.ReadRecordFile(*game, path).ok) {
         records::ApplyHeaderFields(fields, fileHeader, result);
         const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
         const records::HeaderSave save =

@@ -140,7 +140,13 @@ bool PgnParser::HeaderLine(std::string_view line) {
     // Taken where it stands and copied once, into its field.
     const std::optional<std::string_view> found = PgnTagValue(line, kTagNames[tag]);
     if (!found) return true;
-    const std::string_view value = *found;
+    // A value with a backslash may hold escaped quotes; most hold none and are taken as they stand.
+    std::string unescaped;
+    std::string_view value = *found;
+    if (value.find('\\') != std::string_view::npos) {
+        unescaped = records::pgn::UnescapedTagValue(value);
+        value = unescaped;
+    }
     m_tagsRead |= 1u << tag;
     switch (tag) {
         case TAG_GAME:

@@ -45,6 +45,53 @@ size_t FirstGameLength(std::string_view text) {
     return text.size();
 }
 
+namespace {
+
+bool IsGbkLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81; }
+
+}  // namespace
+
+void AppendEscapedTagValue(std::string& out, std::string_view value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (IsGbkLeadByte(value[i]) && i + 1 < value.size()) {
+            out.append(value.substr(i, 2));
+            ++i;
+            continue;
+        }
+        if (value[i] == '"' || value[i] == '\\') out += '\\';
+        out += value[i];
+    }
+}
+
+std::string UnescapedTagValue(std::string_view written) {
+    std::string value;
+    value.reserve(written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (IsGbkLeadByte(written[i]) && i + 1 < written.size()) {
+            value.append(written.substr(i, 2));
+            ++i;
+            continue;
+        }
+        if (written[i] == '\\' && i + 1 < written.size() && (written[i + 1] == '"' || written[i + 1] == '\\')) ++i;
+        value += written[i];
+    }
+    return value;
+}
+
+size_t TagValueEnd(std::string_view line, size_t from) {
+    for (size_t i = from; i + 1 < line.size(); ++i) {
+        if (IsGbkLeadByte(line[i])) {
+            ++i;
+        } else if (line[i] == '\\' && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+            ++i;
+        } else if (line[i] == '"' && line[i + 1] == ']') {
+            return i;
+        }
+    }
+    // A value written unescaped that ends in a backslash ("C:\\"): its "\"]" was passed over.
+    return line.find("\"]", from);
+}
+
 size_t ResultTokenLength(std::string_view text) {
     // Every move number ("1.", "10.") comes through here. Picked by the first character and
     // compared in place: comparing with each result in turn took a library call apiece, 4 %

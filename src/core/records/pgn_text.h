@@ -29,6 +29,17 @@ int ResultOfTag(std::string_view value);
 // Result tag text by result code.
 const char* ResultTagText(int result);
 
+// Tag values as the PGN standard writes them: a quote or a backslash in the value stands behind
+// a backslash. The text is GBK, whose second bytes may equal either: whole characters are passed
+// over.
+void AppendEscapedTagValue(std::string& out, std::string_view value);
+// The value as written: "\"" and "\\" give back their character; any other backslash stays, as
+// files written before escaping hold them (folder names).
+std::string UnescapedTagValue(std::string_view written);
+// Where the value that starts at `from` ends (the quote of its closing "\"]"): escaped quotes are
+// passed over; a line that ends no other way ends at its first "\"]". npos when none.
+size_t TagValueEnd(std::string_view line, size_t from);
+
 // A coordinate move at the start of `text`: "H2-E2" (any separator) or "h2e2", either case.
 // Returns the characters taken (5 or 4) and sets `from`/`to` squares, or 0.
 size_t ParseCoordinateMove(std::string_view text, int& from, int& to);

@@ -13,7 +13,8 @@ void Tag(std::string& out, const char* name, const std::string& value) {
     out += "[";
     out += name;
     out += " \"";
-    out += value;
+    // Other PGN readers read a quote in a value as its end unless it is escaped.
+    records::pgn::AppendEscapedTagValue(out, value);
     out += "\"]\r\n";
 }
 

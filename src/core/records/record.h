@@ -20,6 +20,9 @@ struct RecordReadResult {
     std::string error;
     // The user-interface path shows `error` in a message box with this icon; None: no box.
     platform::Icon icon = platform::Icon::None;
+    // The failure lies with the file, not with a record in it: it cannot be read, a game in it is
+    // too large, or it holds no game of the number asked. `error` names which, in GBK.
+    bool fileFault = false;
 };
 
 class CChessRecord {
@@ -58,15 +61,26 @@ public:
     // Result code of the game read, or to be written. The user-interface path copies it from and
     // to the process-wide `g_nGameResult`; workers use it alone.
     int m_nResult = 0;
+    // The games in the file last read by ReadRecordFile (a PGN collection holds many) and the
+    // one read, from 1.
+    int m_nGamesInFile = 1;
+    int m_nGameNumber = 1;
 
     void Clear();
-    // Composes m_strTitle and m_strSubtitle from the header and m_nResult.
+    // Cuts every tag text longer than kMaxTagBytes to that length at a whole character. Every
+    // reader calls it (through BuildTitle) once it has the tags: a name is copied on each pass of
+    // the window's status refresh, and a record of many megabytes in one tag held the window.
+    void BoundTagTexts();
+    // Composes m_strTitle and m_strSubtitle from the header (its tags bounded first) and m_nResult.
     void BuildTitle(int number);
 
     // Thread-safe forms: no message box, no process-wide state.
     // Reads `bytes`, the content of a file named `fileName` (its extension picks the format).
     RecordReadResult ReadRecord(CChessGame& game, std::string_view bytes, std::string_view fileName);
-    RecordReadResult ReadRecordFile(CChessGame& game, const std::string& path);
+    // Reads game `gameNumber` (from 1) of the file: a PGN file may hold many, read as a stream;
+    // m_nGamesInFile tells how many. A failure is the format reader's own, or a fault of the file
+    // (fileFault: it cannot be read, a game too large, no such game).
+    RecordReadResult ReadRecordFile(CChessGame& game, const std::string& path, int gameNumber = 1);
     // Appends the record in the format of `fileName`'s extension; false for a format not written.
     // The game is not changed (its current ply stays where it is).
     bool WriteRecord(const CChessGame& game, std::string& out, std::string_view fileName, bool bIccs, bool bComments);
@@ -97,6 +111,10 @@ int GetPgnTagValue(std::string& out, std::string_view line, std::string_view tag
 // value.
 std::optional<std::string_view> PgnTagValue(std::string_view line, std::string_view tag);
 
-// Format read for a file name: the first of the known extensions found in the name after its
-// first character, compared without regard to case (folders of the path are not looked at).
+// Format read for a file name: that of the name's last extension, compared without regard to
+// case (folders of the path are not looked at); FEN for any other name. The writer goes by the
+// same rule.
 RecordFormat RecordFormatOfName(std::string_view fileName);
+// The last extension of the path's file name, "." included, in lower case ("game.xqf.PGN":
+// ".pgn"); empty when the name has none (a name's first character starts none: ".pgn").
+std::string LastExtensionOf(std::string_view fileName);

@@ -1,10 +1,14 @@
 // Choosing the reader or writer of a record file by its name, and the file-level entry points.
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "core/records/record.h"
 #include "core/records/record_file.h"
+#include "core/records/record_games.h"
+#include "core/records/record_words.h"
 #include "core/records/record_play.h"
+#include "platform/format_text.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
@@ -16,28 +20,26 @@ std::string_view FileNameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Finds `extension` in `name` after its first character, without regard to case.
-bool HasExtension(std::string_view name, std::string_view extension) {
-    for (size_t at = 1; at + extension.size() <= name.size(); ++at) {
-        bool same = true;
-        for (size_t i = 0; i < extension.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[at + i])) == extension[i];
-        if (same) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-RecordFormat RecordFormatOfName(std::string_view fileName) {
+std::string LastExtensionOf(std::string_view fileName) {
     const std::string_view name = FileNameOf(fileName);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    std::string extension(name.substr(dot));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+RecordFormat RecordFormatOfName(std::string_view fileName) {
+    const std::string extension = LastExtensionOf(fileName);
     struct Choice {
         const char* extension;
         RecordFormat format;
     };
     for (Choice choice : {Choice{".pgn", RF_PGN}, Choice{".mxq", RF_MXQ}, Choice{".xqf", RF_XQF},
                           Choice{".che", RF_CHE}, Choice{".chn", RF_CHN}, Choice{".ccm", RF_CCM}})
-        if (HasExtension(name, choice.extension)) return choice.format;
+        if (extension == choice.extension) return choice.format;
     return RF_FEN;
 }
 
@@ -90,25 +92,38 @@ RecordReadResult CChessRecord::ReadRecord(CChessGame& game, std::string_view byt
     return result;
 }
 
-RecordReadResult CChessRecord::ReadRecordFile(CChessGame& game, const std::string& path) {
+RecordReadResult CChessRecord::ReadRecordFile(CChessGame& game, const std::string& path, int gameNumber) {
     std::string bytes;
-    if (!records::ReadWholeFile(path, bytes)) {
+    const records::FileGameCount count = records::ReadGameOfFile(path, gameNumber, bytes);
+    // The message names what went wrong: the file, the size of a game, or the number asked for.
+    auto refuse = [&](std::string error) {
         Clear();
-        return {false, "cannot open or too large for a record: " + path, platform::Icon::None};
-    }
-    return ReadRecord(game, bytes, path);
+        m_strFileName = path;
+        m_nGamesInFile = count.games;
+        return RecordReadResult{false, std::move(error), platform::Icon::None, true};
+    };
+    if (!count.readable) return refuse(platform::FormatText(records::words::kCannotReadFile, path.c_str()));
+    if (count.tooLarge) return refuse(platform::FormatText(records::words::kGameTooLarge, path.c_str()));
+    if (count.games > 0 && (gameNumber < 1 || gameNumber > count.games))
+        return refuse(platform::FormatText(records::words::kNoSuchGame, gameNumber, count.games, path.c_str()));
+    RecordReadResult result = ReadRecord(game, bytes, path);
+    m_nGamesInFile = count.games;
+    m_nGameNumber = gameNumber;
+    return result;
 }
 
 bool CChessRecord::WriteRecord(const CChessGame& game, std::string& out, std::string_view fileName, bool bIccs,
                                bool bComments) {
-    const std::string_view name = FileNameOf(fileName);
-    if (HasExtension(name, ".pgn")) {
+    // The writer goes by the rule the reader goes by, so that a file written is read back as
+    // what it holds.
+    const std::string extension = LastExtensionOf(fileName);
+    if (extension == ".pgn") {
         WritePgn(game, out, bIccs, bComments);
-    } else if (HasExtension(name, ".xqf")) {
+    } else if (extension == ".xqf") {
         WriteXqf(game, out);
-    } else if (HasExtension(name, ".mxq")) {
+    } else if (extension == ".mxq") {
         WriteMxq(game, out);
-    } else if (HasExtension(name, ".fen")) {
+    } else if (extension == ".fen") {
         out += records::CurrentFenText(game);
     } else {
         return false;

@@ -9,21 +9,30 @@
 namespace records {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    return ReadWholeFileChecked(path, bytes) == FileRead::OK;
+}
+
+FileRead ReadWholeFileChecked(const std::string& path, std::string& bytes) {
+    bytes.clear();
     const std::optional<std::filesystem::path> file = platform::ToOsPath(path);
-    if (!file) return false;
+    if (!file) return FileRead::UNREADABLE;
     std::ifstream in(*file, std::ios::binary);
-    if (!in) return false;
+    if (!in) return FileRead::UNREADABLE;
     // Read in pieces rather than by the file's size: a pipe or a device has none.
     bytes.clear();
     char piece[64 * 1024];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {
         bytes.append(piece, static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > kMaxRecordFileBytes) {
-            bytes.clear();
-            return false;
+            std::string().swap(bytes);
+            return FileRead::TOO_LARGE;
         }
     }
-    return !in.bad();
+    if (in.bad()) {
+        bytes.clear();
+        return FileRead::UNREADABLE;
+    }
+    return FileRead::OK;
 }
 
 std::string CurrentFenText(const CChessGame& game) {

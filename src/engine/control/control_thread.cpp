@@ -116,7 +116,9 @@ void ControlThread::Pass() {
     if (!ParkForOtherThreads()) return;
     RequestPhase();
     m_p.flags.Publish(m_p.game);
-    platform::MainBus().PostCommand(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
+    // Once per pass, ~100 a second: a window busy for a while must find one refresh waiting, not
+    // a backlog of them.
+    platform::MainBus().PostCommandOnce(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
     g_bCtrlBusy = 1;
     Sleep(10);
     platform::PumpMessagesWait(0);
@@ -325,6 +327,10 @@ void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix
     if (!ponder && !m_p.ctrl.m_bAnalysis && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide) &&
         g_nCtrlState != kStateChangeMove) {
         m_p.clocks.StartEngineMove(SideIndex(m_p.game.m_nSide));
+        // So does its search limit: a tick during the wait for the cloud's answer before the
+        // "go" would have the search stopped as soon as it began.
+        m_p.searchTimer.Restart(m_p.clocks);
+        g_bTimeUp = 0;
     }
 }
 

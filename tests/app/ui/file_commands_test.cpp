@@ -2,6 +2,7 @@
 // answered as a user would, with every record format the program writes read back.
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QTimer>
 
 #include <chrono>
@@ -41,6 +42,11 @@ constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\x
 constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 保存文件失败
 constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";         // 程序读取
 constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";         // 仅支持保存
+
+std::string ReadBytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class FileCommandsTest : public ShellFixture {
 protected:
@@ -226,6 +232,75 @@ TEST_F(FileCommandsTest, ARecordWithABadMoveOpensUpToItAndSaysSo) {
     Open(DataFolder() + "/pgn/chinese-notation-gbk.pgn");
     EXPECT_EQ(Doc().Game().m_nLastPly, 26);
     EXPECT_EQ(prompter.Asked().size(), before);
+}
+
+// A PGN file of many games: the user picks the game in a number box, the title says which of
+// how many is shown, and Save does not write the one game over the whole file.
+TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedOverTheFile) {
+    Start();
+    const std::string collection = folder.file("masters.pgn");
+    std::filesystem::copy_file(DataFolder() + "/pgn/iccs-1125-games.pgn", collection);
+    const std::string before = ReadBytesOf(collection);
+    auto expected = std::make_unique<CChessGame>();
+    CChessRecord header;
+    ASSERT_TRUE(header.ReadRecordFile(*expected, collection, 562).ok);
+
+    auto chosen = std::make_shared<bool>(false);
+    QString label;
+    shell_test::OnModal(
+        "GameNumberDialog",
+        [&label](QDialog& dialog) {
+            auto& numbers = static_cast<QInputDialog&>(dialog);
+            label = numbers.labelText();
+            EXPECT_EQ(numbers.intMaximum(), 1125);
+            numbers.setIntValue(562);
+            numbers.accept();
+        },
+        chosen);
+    ASSERT_TRUE(Doc().OnOpenDocument(collection));
+    EXPECT_TRUE(*chosen);
+    EXPECT_TRUE(label.contains(QStringLiteral("1125"))) << label.toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_nGamesInFile == 1125; }));
+    EXPECT_EQ(Doc().m_nGameNumber, 562);
+    EXPECT_EQ(Moves(Doc().Game()), Moves(*expected));
+    EXPECT_EQ(Doc().m_header.m_strRed, header.m_strRed);
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains(QString::fromUtf8("第 562 局，共 1125 局")); }))
+        << app->Frame()->windowTitle().toStdString();
+
+    // Save asks for a name of its own; a save under the file's name is refused and says why.
+    auto saveAsked = std::make_shared<bool>(false);
+    shell_test::OnModal("SaveRecordDialog", [](QDialog& dialog) { dialog.reject(); }, saveAsked);
+    app->Frame()->OnCommand(57603);
+    ASSERT_TRUE(PumpUntil([&] { return *saveAsked; }));
+    EXPECT_FALSE(Doc().OnSaveDocument(collection));
+    EXPECT_TRUE(AskedAbout(prompter, "\xb1\xa3\xb4\xe6\xbb\xe1\xd6\xbb\xc1\xf4\xcf\xc2"));  // 保存会只留下
+    EXPECT_EQ(ReadBytesOf(collection), before);
+    // Saved under a new name, it is a file of one game that reads back as game 562.
+    ASSERT_TRUE(Doc().OnSaveDocument(folder.file("game562.pgn")));
+    CChessGame read;
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(read, folder.file("game562.pgn")).ok);
+    EXPECT_EQ(record.m_nGamesInFile, 1);
+    EXPECT_EQ(Moves(read), Moves(*expected));
+
+    // A cancelled choice opens nothing.
+    auto cancelled = std::make_shared<bool>(false);
+    shell_test::OnModal("GameNumberDialog", [](QDialog& dialog) { dialog.reject(); }, cancelled);
+    EXPECT_FALSE(Doc().OnOpenDocument(collection));
+    EXPECT_TRUE(*cancelled);
+    EXPECT_EQ(g_bDocOpened, 0);
+}
+
+// A file too large for a game is said to be so, not blamed as a broken record.
+TEST_F(FileCommandsTest, AFileTooLargeForAGameIsReportedForWhatItIs) {
+    Start();
+    const std::string large = folder.file("large.xqf");
+    folder.write("large.xqf", "XQ");
+    std::filesystem::resize_file(large, (64u << 20) + 1);
+    EXPECT_FALSE(Doc().OnOpenDocument(large));
+    EXPECT_TRUE(AskedAbout(prompter, "\xb3\xac\xb9\xfd 64 MB"));  // 超过 64 MB
+    EXPECT_FALSE(AskedAbout(prompter, kOpenFailed));
+    EXPECT_EQ(g_bDocOpened, 0);
 }
 
 }  // namespace file_commands_cases

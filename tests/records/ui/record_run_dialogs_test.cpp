@@ -71,7 +71,7 @@ protected:
         using tool_test::DataFile;
         using tool_test::WriteInto;
         CopyInto(DataFile("pgn/chinese-notation-gbk.pgn"), in() / "a-gbk.pgn");
-        CopyInto(DataFile("pgn/iccs-1125-games.pgn"), in() / "b-iccs.pgn");
+        WriteInto(in() / "b-iccs.pgn", tool_test::FirstGameOf("pgn/iccs-1125-games.pgn"));
         WriteInto(in() / "c-arena.pgn",
                   tool_test::RewrittenRecord(DataFile("pgn/iccs-1125-games.pgn"), "c.pgn", [](CChessRecord& r) {
                       r.m_strSite = Gbk("华山");
@@ -219,8 +219,8 @@ TEST_F(RunDialogs, ConverterRunsFromItsWidgetsAndKeepsItsSettings) {
 
 TEST_F(RunDialogs, QuitDuringARunStopsItAndWaitsForIt) {
     for (int copy = 0; copy < 40; ++copy)
-        tool_test::CopyInto(tool_test::DataFile("pgn/iccs-1125-games.pgn"),
-                            in() / "many" / ("g" + std::to_string(copy) + ".pgn"));
+        tool_test::WriteInto(in() / "many" / ("g" + std::to_string(copy) + ".pgn"),
+                             tool_test::FirstGameOf("pgn/iccs-1125-games.pgn"));
     SettingFile settings;
     CFileConvertDlg dialog(settings);
     Child<QLineEdit>(dialog, "inputEdit")->setText(Text(in()));

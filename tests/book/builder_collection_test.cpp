@@ -1,0 +1,106 @@
+// A PGN file of many games in every builder run: each game read and counted as a file of one
+// game is, and a run that drops every game fails and says why.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "builder_fixture.h"
+#include "common/test_paths.h"
+#include "core/chess_game.h"
+#include "core/records/record.h"
+#include "core/records/record_games.h"
+
+namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace builder_collection_cases {
+
+namespace fs = std::filesystem;
+
+const std::string kCollection = "pgn/iccs-1125-games.pgn";
+
+// The move counts of the collection's games, read one by one outside the builder.
+std::vector<int> MoveCounts(const std::string& path) {
+    std::vector<int> counts;
+    records::RecordFileGames games(path);
+    std::string bytes;
+    auto game = std::make_unique<CChessGame>();
+    while (games.Next(bytes) == records::GameStep::GAME) {
+        CChessRecord record;
+        EXPECT_TRUE(record.ReadRecord(*game, bytes, path).ok);
+        counts.push_back(game->m_nLastPly - 1);
+    }
+    return counts;
+}
+
+class BuilderCollectionTest : public BuilderTest {
+protected:
+    void CopyCollection() {
+        fs::create_directories(Records());
+        fs::copy_file(DataFolder() + "/" + kCollection, m_folder / "records" / "masters.pgn");
+    }
+};
+
+TEST_F(BuilderCollectionTest, EveryGameOfACollectionGoesIntoTheBookAndTheGameDatabase) {
+    CopyCollection();
+    const std::vector<int> moves = MoveCounts(DataFolder() + "/" + kCollection);
+    ASSERT_EQ(moves.size(), 1125u);
+    // A book line needs 25 moves; the game database takes a game of 24.
+    const auto atLeast = [&](int least) {
+        return static_cast<int>(std::count_if(moves.begin(), moves.end(), [&](int m) { return m >= least; }));
+    };
+    const int bookLines = atLeast(25), stored = atLeast(24);
+    ASSERT_GT(bookLines, 1000);
+    // The collection's games carry no result: taken as draws here.
+    m_settings.m_bUnknownAsDraw = 1;
+    ASSERT_EQ(Run(), 1) << m_builder->Error();
+    const BuilderCounts& c = m_builder->Counts();
+    EXPECT_EQ(c.filesFound, 1);
+    EXPECT_EQ(c.gamesRead, 1125);
+    EXPECT_EQ(c.linesKept, bookLines);
+    EXPECT_EQ(c.draws, bookLines);
+    EXPECT_EQ(c.droppedFiltered, 1125 - bookLines);
+    // Every kept game starts from the start position with a first move stored there, a draw each.
+    EXPECT_EQ(Sql("select sum(vdraw) from qvvyn where vkey = " + KeyAfter({}) + ";"),
+              std::to_string(bookLines) + "\n");
+    // The reading's bar counts the one file, to its end and never past it.
+    const auto& progress = m_events.progress;
+    EXPECT_NE(std::find(progress.begin(), progress.end(), std::make_pair(1, 1)), progress.end());
+    for (const auto& [position, range] : progress) EXPECT_TRUE(range != 1 || position <= 1) << position;
+
+    m_settings.m_nType = kGameDatabaseType;
+    ASSERT_EQ(Run(), 0) << m_builder->Error();
+    EXPECT_EQ(m_builder->Error(), "");
+    EXPECT_EQ(Sql("select count(*) from djkii;", Djk()), std::to_string(stored) + "\n");
+    EXPECT_EQ(Sql("select count(distinct vno) from djkbk;", Djk()), std::to_string(stored) + "\n");
+}
+
+// Games without a result are dropped unless taken as draws; a book of none is no success, and
+// the book there before stays as it was.
+TEST_F(BuilderCollectionTest, ABookOfNoGameFailsSaysWhyAndKeepsTheOldBook) {
+    CopyCollection();
+    fs::create_directories(m_folder / "out");
+    WriteBytes(Book(), "the book before");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(m_builder->Error(), "");
+    EXPECT_EQ(ReadBytes(Book()), "the book before");
+    const BuilderCounts& c = m_builder->Counts();
+    EXPECT_EQ(c.gamesRead, 1125);
+    EXPECT_EQ(c.droppedNoResult, 1125);
+    EXPECT_EQ(c.linesKept, 0);
+    const std::string dropped = "未收入的棋谱：1125 局（无结果：1125 局  被过滤：0 局  无法读取或着法不合法：0 局）\r\n";
+    const std::string failed = "制作失败：没有一局棋谱可收入开局库，开局库未生成，原有文件未改动！";
+    const std::string log = Utf8(m_builder->Log());
+    EXPECT_NE(log.find(dropped), std::string::npos) << log;
+    EXPECT_NE(log.find(failed), std::string::npos) << log;
+    EXPECT_EQ(log.find("开局库制作成功"), std::string::npos) << log;
+    ASSERT_FALSE(m_events.questions.empty());
+    const std::string message = Utf8(m_events.questions.back().text);
+    EXPECT_NE(message.find(dropped), std::string::npos) << message;
+    EXPECT_NE(message.find(failed), std::string::npos) << message;
+    EXPECT_EQ(m_events.questions.back().icon, platform::Icon::Error);
+    // Nothing was written into the records folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder / "records"), fs::directory_iterator()), 1);
+}
+
+}  // namespace builder_collection_cases
+}  // namespace

@@ -1,0 +1,222 @@
+// PGN collections read game by game as a stream, the names a file's format is taken from, and
+// tag values with quotes and backslashes written and read as other PGN programs do.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/records/pgn_text.h"
+#include "core/records/record_games.h"
+#include "core/records/record_words.h"
+#include "platform/format_text.h"
+#include "platform/safe_file_writer.h"
+#include "records_test_support.h"
+
+namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace collection_cases {
+
+using records::GameStep;
+using records::RecordFileGames;
+using records_test::DataPath;
+using records_test::NewGame;
+using records_test::ReadBytes;
+using records_test::RecordedMoves;
+using records_test::ScratchDir;
+
+std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
+
+struct StreamedGames {
+    std::vector<std::string> texts;
+    std::vector<GameStep> steps;
+    bool collectionAtFirst = false;
+};
+
+StreamedGames StreamAll(const std::string& path) {
+    StreamedGames all;
+    RecordFileGames games(path);
+    std::string bytes;
+    for (GameStep step; (step = games.Next(bytes)) != GameStep::END;) {
+        all.steps.push_back(step);
+        if (step == GameStep::UNREADABLE) break;
+        if (all.texts.empty()) all.collectionAtFirst = games.IsCollection();
+        EXPECT_EQ(games.Number(), static_cast<int>(all.steps.size()));
+        all.texts.push_back(bytes);
+    }
+    return all;
+}
+
+// Every game of a real collection comes out whole, in order, and is read as the game the reader
+// cut from the whole text would be: nothing lost between games, nothing doubled.
+TEST(PgnCollections, EveryGameOfARealCollectionIsGivenWhole) {
+    const std::string path = DataPath("pgn/iccs-1125-games.pgn");
+    const StreamedGames all = StreamAll(path);
+    ASSERT_EQ(all.texts.size(), 1125u);
+    EXPECT_TRUE(all.collectionAtFirst);
+    std::string joined;
+    for (const std::string& text : all.texts) joined += text;
+    const std::string whole = ReadBytes(path);
+    EXPECT_EQ(joined, whole);
+    std::string_view rest = whole;
+    for (size_t i = 0; i < all.texts.size(); ++i) {
+        const size_t length = records::pgn::FirstGameLength(rest);
+        ASSERT_EQ(all.texts[i], rest.substr(0, length)) << "game " << i + 1;
+        rest.remove_prefix(length);
+    }
+    int moves = 0;
+    for (size_t i : {size_t{0}, size_t{561}, all.texts.size() - 1}) {
+        auto game = NewGame();
+        CChessRecord record;
+        ASSERT_TRUE(record.ReadRecord(*game, all.texts[i], path).ok) << i;
+        EXPECT_GT(game->m_nLastPly, 20);
+        moves += game->m_nLastPly;
+    }
+    EXPECT_GT(moves, 60);
+}
+
+// Line ends of every kind, a last game with no line end, an end-of-file mark, a file of one
+// game; a game larger than a game may be is passed over and the next one still comes.
+TEST(PgnCollections, SplittingRulesAndAGameTooLarge) {
+    const std::string dir = ScratchDir("collections");
+    const std::string one = "[Red \"a\"]\r\n\r\n1. h2e2 h9g7\r\n";
+    const std::string two = "[Red \"b\"]\n[Black \"c\"]\n1. b2e2 1-0\n\n";
+    const std::string three = "[Red \"d\"]\n1. h0g2\x1a";
+    struct Case {
+        const char* what;
+        std::vector<std::string> games;
+        bool collection;
+    };
+    const Case cases[] = {
+        {"three games", {one, two, three}, true},
+        {"one game", {one}, false},
+        {"a game of moves only, then tagged ones", {"1. h2e2\n", two, three}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (const std::string& game : c.games) text += game;
+        const std::string path = dir + "/games.pgn";
+        ASSERT_TRUE(platform::WriteFileSafely(path, text));
+        const StreamedGames all = StreamAll(path);
+        EXPECT_EQ(all.texts, c.games);
+        EXPECT_EQ(all.collectionAtFirst, c.collection);
+    }
+    // A game of 64 MB and more between two small ones.
+    const std::string path = dir + "/large.pgn";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << one << "[Red \"huge\"]\n1. h2e2 {";
+        const std::string block(1 << 20, 'x');
+        for (std::size_t written = 0; written <= records::kMaxRecordFileBytes; written += block.size()) out << block;
+        out << "}\n" << two;
+    }
+    const StreamedGames all = StreamAll(path);
+    EXPECT_EQ(all.steps, (std::vector<GameStep>{GameStep::GAME, GameStep::TOO_LARGE, GameStep::GAME}));
+    ASSERT_EQ(all.texts.size(), 3u);
+    EXPECT_EQ(all.texts[0], one);
+    EXPECT_TRUE(all.texts[1].empty());
+    EXPECT_EQ(all.texts[2], two);
+    // Game 2 asked for by number names the reason; the others open.
+    auto game = NewGame();
+    CChessRecord record;
+    RecordReadResult result = record.ReadRecordFile(*game, path, 2);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, platform::FormatText(records::words::kGameTooLarge, path.c_str()));
+    EXPECT_TRUE(result.fileFault);
+    result = record.ReadRecordFile(*game, path, 3);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(record.m_nGamesInFile, 3);
+    EXPECT_EQ(record.m_nGameNumber, 3);
+    EXPECT_EQ(record.m_strRed, "b");
+    std::filesystem::remove(path);
+}
+
+TEST(PgnCollections, AGameIsOpenedByItsNumberAndTheCountIsKnown) {
+    const std::string path = DataPath("pgn/iccs-1125-games.pgn");
+    auto game = NewGame();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecordFile(*game, path).ok);
+    EXPECT_EQ(record.m_nGamesInFile, 1125);
+    EXPECT_EQ(record.m_nGameNumber, 1);
+    EXPECT_EQ(record.m_strRed, "LIU DianZhong");
+    const std::vector<std::string> first = RecordedMoves(*game);
+    ASSERT_TRUE(record.ReadRecordFile(*game, path, 1125).ok);
+    EXPECT_EQ(record.m_nGameNumber, 1125);
+    EXPECT_NE(RecordedMoves(*game), first);
+    const RecordReadResult none = record.ReadRecordFile(*game, path, 1126);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.error, platform::FormatText(records::words::kNoSuchGame, 1126, 1125, path.c_str()));
+    EXPECT_TRUE(none.fileFault);
+    EXPECT_EQ(record.m_nGamesInFile, 1125);
+    // A file of one game says so; one that cannot be read says that.
+    ASSERT_TRUE(record.ReadRecordFile(*game, DataPath("pgn/chinese-notation-gbk.pgn")).ok);
+    EXPECT_EQ(record.m_nGamesInFile, 1);
+    const std::string missing = ScratchDir("collections") + "/missing.pgn";
+    const RecordReadResult unreadable = record.ReadRecordFile(*game, missing);
+    EXPECT_FALSE(unreadable.ok);
+    EXPECT_EQ(unreadable.error, platform::FormatText(records::words::kCannotReadFile, missing.c_str()));
+}
+
+// What a name's last extension says is what is written and what is read back.
+TEST(RecordNames, TheLastExtensionIsWrittenAndReadBack) {
+    const std::string dir = ScratchDir("last_extension");
+    auto game = NewGame();
+    ASSERT_EQ(SetPosition(records::kStandardStartFen, game.get()), 1);
+    for (const char* move : {"h2e2", "h9g7", "h0g2"}) ASSERT_TRUE(records::PlayRecordMove(*game, IccsToMove(move)));
+    struct Case {
+        const char* name;
+        RecordFormat format;
+    };
+    for (const Case& c : {Case{"game.xqf.mxq", RF_MXQ}, Case{"game.mxq.xqf", RF_XQF}, Case{"a.xqf.pgn", RF_PGN},
+                          Case{"game.xqf.fen", RF_FEN}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        CChessRecord writer;
+        ASSERT_EQ(writer.WriteFile(game.get(), path, false, false), 1);
+        auto back = NewGame();
+        CChessRecord reader;
+        const RecordReadResult result = reader.ReadRecordFile(*back, path);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(reader.m_nFormat, c.format);
+        if (c.format != RF_FEN) {
+            EXPECT_EQ(RecordedMoves(*back), RecordedMoves(*game));
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir + "/game.xqf.fen").substr(0, 9), "rnbakab1r");
+}
+
+// 乗 is 0x81 0x5C in GBK: its second byte is a backslash and stays as it is.
+constexpr const char kBackslashTrail[] = "\x81\x5c";
+
+TEST(PgnTags, QuotesAndBackslashesAreEscapedAndBothFormsRead) {
+    const std::string event = Gbk("\"中立杯\"象棋电视快棋赛");
+    const std::string site = std::string("C:\\") + kBackslashTrail + "\\";
+    auto game = NewGame();
+    ASSERT_EQ(SetPosition(records::kStandardStartFen, game.get()), 1);
+    ASSERT_TRUE(records::PlayRecordMove(*game, IccsToMove("h2e2")));
+    CChessRecord writer;
+    writer.m_strEvent = event;
+    writer.m_strOpening = kBackslashTrail;
+    writer.m_strSite = site;
+    std::string out;
+    ASSERT_TRUE(writer.WriteRecord(*game, out, "g.pgn", false, false));
+    EXPECT_NE(out.find(Gbk("[Event \"\\\"中立杯\\\"象棋电视快棋赛\"]")), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("[Opening \"") + kBackslashTrail + "\"]"), std::string::npos);
+    EXPECT_NE(out.find(std::string("[Site \"C:\\\\") + kBackslashTrail + "\\\\\"]"), std::string::npos);
+    auto back = NewGame();
+    CChessRecord reader;
+    ASSERT_TRUE(reader.ReadRecord(*back, out, "g.pgn").ok);
+    EXPECT_EQ(reader.m_strEvent, event);
+    EXPECT_EQ(reader.m_strOpening, kBackslashTrail);
+    EXPECT_EQ(reader.m_strSite, site);
+    // Files written before escaping: the value runs to its closing quote and bracket.
+    const std::string old = Gbk("[Event \"\"中立杯\"象棋电视快棋赛\"]\r\n[Site \"C:\\棋谱\\\"]\r\n[Opening \"a\\b\"]\r\n") +
+                            "\r\n1. h2e2\r\n";
+    ASSERT_TRUE(reader.ReadRecord(*back, old, "old.pgn").ok);
+    EXPECT_EQ(reader.m_strEvent, event);
+    EXPECT_EQ(reader.m_strSite, Gbk("C:\\棋谱\\"));
+    EXPECT_EQ(reader.m_strOpening, "a\\b");
+}
+
+}  // namespace collection_cases
+}  // namespace
