@@ -9,12 +9,16 @@
 // the first after a write). A much-played position is read by several readers at once, each
 // over a stretch of the table, its table pages in batches where the system allows (io_uring).
 // Timings are with the file in the system's cache. The database is
-// the real games built by the builder and repeated under new numbers; it is kept under
-// build/bench/data, with the saved rows, for the next run.
+// the real games built by the builder and repeated under new numbers, or with
+// QORVEL_GAMEDB_DATA=random games of random legal play from the start position built by the
+// builder (QORVEL_GAMEDB_GAMES of them, 100,000 by default): far more distinct positions, and
+// few games share a position beyond the first plies. Either is kept under build/bench/data, with
+// its saved rows, for the next run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,7 @@
 #include "core/fen.h"
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_position_query.h"
+#include "generated_games.h"
 
 namespace {
 
@@ -42,7 +47,41 @@ public:
     }
 };
 
-fs::path DataFolder() { return fs::current_path() / "data" / "gamedb"; }
+bool RandomPlay() {
+    const char* data = std::getenv("QORVEL_GAMEDB_DATA");
+    return data && std::string(data) == "random";
+}
+
+int RandomGameCount() {
+    const char* text = std::getenv("QORVEL_GAMEDB_GAMES");
+    return text ? std::atoi(text) : 100000;
+}
+
+fs::path DataFolder() {
+    return fs::current_path() / "data" /
+           (RandomPlay() ? "gamedb-random-" + std::to_string(RandomGameCount()) : std::string("gamedb"));
+}
+
+// The generated games, a file each in folders of a thousand, built into the file.
+void BuildRandomPlay(const fs::path& folder, const fs::path& file) {
+    const int count = RandomGameCount();
+    for (int i = 0; i < count; ++i) {
+        const fs::path part = folder / "records" / ("part" + std::to_string(i / 1000));
+        if (i % 1000 == 0) fs::create_directories(part);
+        WriteGameFile(part / ("game" + std::to_string(i) + ".pgn"), RandomGameSpec(static_cast<std::uint64_t>(i) + 1));
+    }
+    const fs::path building = folder / "building.db3";
+    BookBuildSettings settings;
+    settings.m_nType = kGameDatabaseType;
+    settings.m_strFolder = (folder / "records").string();
+    settings.m_strOutput = (folder / "book.vyn").string();
+    settings.m_strFilterFile = (folder / "filter.txt").string();
+    settings.m_strDjkFile = building.string();
+    QuietEvents events;
+    CBookBuilder(settings, events).Run();
+    fs::rename(building, file);
+    fs::remove_all(folder / "records");
+}
 
 std::string Database() {
     const fs::path folder = DataFolder();
@@ -50,6 +89,10 @@ std::string Database() {
     // The rows the handle saves lie beside the database, not beside the benchmark.
     SetProgramFolder(folder.string());
     if (fs::exists(file)) return file.string();
+    if (RandomPlay()) {
+        BuildRandomPlay(folder, file);
+        return file.string();
+    }
     fs::create_directories(folder / "records");
     std::ifstream in(std::string(QORVEL_DATA_DIR) + "/pgn/iccs-1125-games.pgn", std::ios::binary);
     std::stringstream bytes;

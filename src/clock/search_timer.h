@@ -14,6 +14,11 @@ public:
     // Fires every max(ms, the least thinking time) milliseconds, replacing a running timer.
     void Start(int ms, const CSearchCtrl& limits);
     void Stop();
+    // A running timer starts its period afresh, as the engine starts its search: what was waited
+    // before (for the cloud book) is no part of the search's time.
+    void Restart(const CSearchCtrl& limits) {
+        if (m_id != 0) Start(m_interval, limits);
+    }
     bool IsRunning() const { return m_id != 0; }
     int Interval() const { return m_interval; }
 

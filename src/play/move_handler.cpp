@@ -85,6 +85,19 @@ void MoveHandler::NoteEnginePlayer(int moverIndex, bool relayedIn) {
     m_p.flags.players.EnginePlayed(moverIndex, m_p.engines.PlayerName(m_p.controller.cmdSide >> 5 & 1));
 }
 
+// An engine that had a side but made no move for it (mated or giving up at once, or the game
+// saved before its first move) is that side's player all the same.
+void MoveHandler::NameEnginesWithoutMoves() {
+    const int sides = m_p.controller.engineSides;
+    for (int index : {0, 1}) {
+        if (!(sides & (index ? SIDE_RED : SIDE_BLACK)) || !m_p.flags.players.PlayedBy(index).empty()) continue;
+        // One engine loaded plays whichever sides engines have.
+        const int engine = m_p.engines.IsEngineLoaded(index) ? index : 1 - index;
+        if (m_p.engines.IsEngineLoaded(engine))
+            m_p.flags.players.EnginePlayed(index, m_p.engines.PlayerName(engine));
+    }
+}
+
 void MoveHandler::SendLan(const std::string& line) {
     if (m_p.lanSocket == nullptr) return;
     std::string error;
@@ -309,6 +322,7 @@ void MoveHandler::ApplyLeagueDrawRules() {
 }
 
 void MoveHandler::AutoSave(int result, const ClockValues& clock) {
+    NameEnginesWithoutMoves();
     HeaderPlayers players;
     players.red = m_p.flags.players.Name(1);
     players.black = m_p.flags.players.Name(0);
@@ -343,6 +357,7 @@ int MoveHandler::EndGame() {
     }
 
     m_p.engines.StopSearchTimer();
+    NameEnginesWithoutMoves();
     m_p.controller.engineSides = 0;
     f.linkMoveTime = 0;
     g_nBestMoveSide = 0;

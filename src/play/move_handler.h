@@ -128,6 +128,7 @@ private:
     bool AdjudicatingMode() const;
     bool GivesUp(unsigned move, int moverIndex);
     void NoteEnginePlayer(int moverIndex, bool relayedIn);
+    void NameEnginesWithoutMoves();
     void ChooseCommandSide();
     void LanAndOnlineBookkeeping(MOVE move, int moverIndex);
     void SendPanes();

@@ -194,6 +194,24 @@ TEST_F(MoveHandlerTest, TheSavedRecordNamesWhoPlayedEachSide) {
     }
 }
 
+// Black's engine is mated at once and gives up without a move: the record still names it. The
+// user's side (red) stays the player's.
+TEST_F(MoveHandlerTest, AnEngineThatNeverMovedIsNamedForItsSide) {
+    game = GameFrom("3k5/8R/9/9/9/9/9/9/9/R3K4 w - - 0 1");
+    engines.loaded[0] = engines.loaded[1] = true;
+    engineSides = SIDE_BLACK;
+    cmdSide = SIDE_BLACK;
+    controller.autoSave = true;
+    ASSERT_EQ(Move("a0a9"), RESULT_NONE);
+    EXPECT_NE(Handler().PlayMove(0xFFFF, 0, false), RESULT_NONE) << "black gives up";
+    CChessRecord record;
+    auto replay = std::make_unique<CChessGame>();
+    ASSERT_TRUE(record.ReadRecordFile(*replay, saver.Path()).ok);
+    EXPECT_EQ(record.m_strBlack, "BlackOne");
+    EXPECT_EQ(record.m_strRed, "Player");
+    EXPECT_EQ(flags.players.Name(0), "BlackOne") << "and so does a save after the end";
+}
+
 TEST_F(MoveHandlerTest, LeagueAutoDrawAfterSmallScores) {
     g_bLeagueRunning = 1;
     controller.autoDraw = true;

@@ -45,14 +45,14 @@ protected:
         return shell_test::PumpUntil(condition, limit);
     }
     // The program asks the stand-in for its moves, automatic cloud moves on, with the bound.
-    void StartWithTheCloud(int netMoveTimeMs) {
+    void StartWithTheCloud(int netMoveTimeMs, const std::string& script = kEngineScript) {
         SettingFile settings;
         settings.WriteSettingString("SetUIBook", "NetvynUrl", cloud.host());
         settings.WriteSettingInt("SetUIBook", "bAutoMove", 1);
         settings.WriteSettingInt("SetUIBook", "NetMoveTime", netMoveTimeMs);
         Start();
         Doc().Ctrl().m_bookSet.use.bAutoMove = 1;
-        engine = folder.addFakeEngine("engines/cloud-fake", kEngineScript);
+        engine = folder.addFakeEngine("engines/cloud-fake", script);
         ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCI, engine, nullptr), 0);
         {
             std::lock_guard lock(g_csRequest);
@@ -128,6 +128,38 @@ TEST_F(CloudMovesTest, AnAnswerLaterThanTheBoundLeavesTheMoveToTheEngine) {
     int goLines = 0;
     for (const std::string& line : TestFolder::received(engine)) goLines += line.rfind("go", 0) == 0;
     EXPECT_EQ(goLines, 1) << "only the first move was searched";
+}
+
+// The engine has three seconds a move and may go over them by another three (the search timer
+// then tells it to move); the cloud's answer comes after the bound of 4 s, so the wait for it
+// outlasts the search timer's period. The engine's search begins with its "go" and runs its course: no
+// "stop" cuts it short, and the engine's own move is played.
+TEST_F(CloudMovesTest, ALateAnswerNeverCutsTheEnginesSearchShort) {
+    const std::string thinking =
+        "on uci\nsay id name CloudFake\nsay uciok\non isready\nsay readyok\n"
+        "on-prefix go\nsleep 300\nsay info depth 5 score 5 pv b9c7\nsay bestmove b9c7\n"
+        "on stop\n";
+    StartWithTheCloud(4000, thinking);
+    CTimeCtrl& clocks = Doc().Clocks();
+    clocks.m_nTimeMode = TM_MOVETIME;
+    clocks.m_nMoveTime = 3000;
+    clocks.m_nOverTime = 3000;
+    CloudAnswers("h9g7", 6000);
+    UserMove("h2e2");
+    EngineSideMoved(3);
+    EXPECT_EQ(PlayedAt(2), IccsToMove("b9c7")) << "the engine's own move";
+    std::vector<std::string> afterGo;
+    bool searching = false;
+    for (const std::string& line : TestFolder::received(engine)) {
+        if (line.rfind("go", 0) == 0) searching = true;
+        if (searching) afterGo.push_back(line);
+    }
+    ASSERT_FALSE(afterGo.empty()) << "the engine searched";
+    for (const std::string& line : afterGo) EXPECT_NE(line, "stop") << "the search was cut short";
+    // Past the move: the late answer, when it comes, plays nothing for red's side.
+    const int answeredBefore = cloud.answered();
+    ASSERT_TRUE(PumpUntil([&] { return cloud.answered() > answeredBefore; })) << "the late answer came";
+    EXPECT_EQ(Doc().PlayedPly(), 3);
 }
 
 // A new game ends the wait at once: the bound is a minute, the stand-in never answers in time.
