@@ -5,6 +5,7 @@
 #include "platform/file_names.h"
 #include "platform/ticks.h"
 
+#include <algorithm>
 #include <vector>
 
 CEnginePipe::CEnginePipe() = default;
@@ -45,6 +46,19 @@ int CEnginePipe::ReadLines() {
         m_bRunning = false;
     }
     return static_cast<int>(m_lines.size());
+}
+
+void CEnginePipe::AwaitExit(std::chrono::steady_clock::time_point deadline) {
+    while (m_process && m_bRunning && m_process->IsRunning()) {
+        ReadLines();
+        const bool bye = std::find(m_lines.begin(), m_lines.end(), "bye") != m_lines.end();
+        // What a quitting engine still says is of no use; an empty queue lets its end be seen.
+        m_lines.clear();
+        const auto now = std::chrono::steady_clock::now();
+        if (bye || now >= deadline) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        m_process->WaitForOutput(std::min(left, std::chrono::milliseconds(10)));
+    }
 }
 
 bool CEnginePipe::WriteLine(const std::string& line) {
