@@ -33,12 +33,15 @@ bool CEnginePipe::IsStarted() const { return m_process != nullptr && m_bRunning;
 
 int CEnginePipe::ReadLines() {
     if (!m_process) return static_cast<int>(m_lines.size());
+    // Looked at before the read: an engine that has ended has by then put all its lines in the
+    // pipe. Its end is noticed even while a helper it started still holds the pipe open.
+    const bool ended = !m_process->IsRunning();
     std::vector<std::string> received;
     m_process->ReadLines(received);
     for (std::string& line : received)
         if (!line.empty()) m_lines.push_back(std::move(line));
-    if (m_lines.empty() && m_process->OutputEnded()) {
-        // The engine has ended (or closed its output): end and reap it.
+    if (m_lines.empty() && (ended || m_process->OutputEnded())) {
+        // The engine has ended (or closed its output): end its process group and reap it.
         Close();
         m_bRunning = false;
     }
