@@ -66,14 +66,21 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
     if (!engineServices.ruleSet) engineServices.ruleSet = [this] { return m_clocks.m_nRuleSet; };
     if (!engineServices.naturalMoveLimit) engineServices.naturalMoveLimit = [this] { return m_clocks.m_nNaturalLimit; };
     m_ctrl = std::make_unique<CEngineCtrl>(std::move(engineServices));
-    m_controller = std::make_unique<play::ControllerState>(m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide,
-                                                           m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw,
-                                                           m_ctrl->m_bAnalysis);
+    m_controller = std::make_unique<play::ControllerState>(
+        m_ctrl->m_nEngineSides, m_ctrl->m_nCmdSide, m_ctrl->m_bGameStopped, m_ctrl->m_bForceDraw, m_ctrl->m_bAnalysis);
     m_engines = std::make_unique<control::CtrlEngines>(*m_ctrl, *m_game, m_positionCmd, m_searchTimer, m_clocks);
     m_lan = std::make_unique<online::LanSession>(MakeLanContext());
-    play::MoveHandlerParts handlerParts{
-        *m_game, m_flags, *m_controller, m_clock, *m_engines, neighbours ? *neighbours : m_bookNeighbours,
-        platform::MainBus(), windows.play, g_csRequest, m_saver, &m_lan->Connection()};
+    play::MoveHandlerParts handlerParts{*m_game,
+                                        m_flags,
+                                        *m_controller,
+                                        m_clock,
+                                        *m_engines,
+                                        neighbours ? *neighbours : m_bookNeighbours,
+                                        platform::MainBus(),
+                                        windows.play,
+                                        g_csRequest,
+                                        m_saver,
+                                        &m_lan->Connection()};
     handlerParts.lanGameOver = [this](int result) { m_lan->GameEndedHere(result); };
     m_handler = std::make_unique<play::MoveHandler>(std::move(handlerParts));
     if (!windows.control.curve) windows.control.curve = windows.play.curve;
@@ -403,10 +410,9 @@ void CChessDoc::StopAll() {
         while (!m_ytSession->WaitForEnd(std::chrono::seconds(1))) {
         }
     StopTimersAndClocks();
-    // "quit" to both engines, then their processes end (QuitEngine closes the pipe, which
-    // terminates a process that does not leave by itself).
-    m_ctrl->QuitEngine(SIDE_RED);
-    m_ctrl->QuitEngine(SIDE_BLACK);
+    // "quit" to both engines at once, a short shared wait for them to leave by themselves, then
+    // the processes still running are ended.
+    m_ctrl->QuitEngines({SIDE_RED, SIDE_BLACK});
     for (CEnginePipe& pipe : m_ctrl->m_pipes) pipe.Close();
     EndLanSession();
 }

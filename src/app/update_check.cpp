@@ -100,20 +100,21 @@ std::vector<std::string> UpdateNotices(const ReleaseTimes& releases, std::time_t
 }
 
 std::vector<std::string> RunUpdateCheck(int hostIndex, std::span<const std::string> hosts,
-                                        const std::string& programFolder, std::time_t programTime) {
+                                        const std::string& programFolder, std::time_t programTime,
+                                        const std::atomic<int>* stop) {
     if (hostIndex < 0 || hostIndex >= static_cast<int>(hosts.size())) return {};
-    const std::string text = FetchVersionFile(hosts[static_cast<std::size_t>(hostIndex)]);
+    const std::string text = FetchVersionFile(hosts[static_cast<std::size_t>(hostIndex)], stop);
     const auto releases = ReadVersionFile(text);
     if (!releases) return {};
     return UpdateNotices(*releases, programTime, programFolder);
 }
 
-std::string FetchVersionFile(const std::string& host) {
+std::string FetchVersionFile(const std::string& host, const std::atomic<int>* stop) {
     // With no host set, nothing leaves the machine.
     if (host.empty()) return {};
     try {
-        CInetSession session(nullptr, "http://" + host + "/qv/ver.txt", "", 3000);
-        if (!session.GetResult() || g_bInetCancel) return {};
+        CInetSession session(nullptr, "http://" + host + "/qv/ver.txt", "", 3000, stop);
+        if (!session.GetResult() || g_bInetCancel || (stop && *stop)) return {};
         return session.GetResult();
     } catch (const std::exception&) {
         return {};

@@ -35,8 +35,10 @@ std::vector<std::string> UpdateNotices(const ReleaseTimes& releases, std::time_t
 
 // The whole check: fetches "/qv/ver.txt" from the chosen host with 3-second waits and returns
 // the notices; nothing when the index is not 0 to 2, the host does not answer or nothing is newer.
+// stop (may be null) ends the request when set from another thread.
 std::vector<std::string> RunUpdateCheck(int hostIndex, std::span<const std::string> hosts,
-                                        const std::string& programFolder, std::time_t programTime);
+                                        const std::string& programFolder, std::time_t programTime,
+                                        const std::atomic<int>* stop = nullptr);
 
 // ---- The update dialog's checks and downloads ----
 
@@ -56,9 +58,9 @@ UpdateOffer CompareRelease(UpdatePackage package, const std::string& versionText
 std::string PackageUrl(UpdatePackage package, const std::string& host);
 std::string PackagePath(UpdatePackage package, const std::string& programFolder);
 
-// The version file of the host with 3-second steps; empty when the host is not set or does not
-// answer.
-std::string FetchVersionFile(const std::string& host);
+// The version file of the host with 3-second steps (the whole request limited as every text
+// answer is); empty when the host is not set, does not answer, or stop (may be null) is set.
+std::string FetchVersionFile(const std::string& host, const std::atomic<int>* stop = nullptr);
 
 // Downloads the package into its place, reporting UM_INETSTATUS to notify. The file appears only
 // when the whole body of a 200 answer arrived; the package is only saved, never opened or run.

@@ -138,6 +138,9 @@ void CInetSession::Run(const std::string& url, const std::string& file, std::uin
     };
     m_startTick = platform::TickCount64();
     std::chrono::milliseconds step{timeoutMs == kInetNoTimeout ? 0 : static_cast<std::int64_t>(timeoutMs)};
+    if (file.empty())
+        get.totalTimeout = step.count() > 0 ? std::min(step * kTextWaitSteps, std::chrono::milliseconds(kMaxTextWaitMs))
+                                            : std::chrono::milliseconds(kMaxTextWaitMs);
     platform::HttpGet::Outcome outcome = get.Run("http://" + host + "/" + object, step, kInetUserAgent);
 
     if (notFound) {

@@ -1,14 +1,25 @@
 #include "book/build_output.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "book/builder_files.h"
+#include "book/builder_texts.h"
 
 namespace {
 
-// A temporary file of its own name, so the next run finds and removes what a killed run left.
-constexpr const char* kTemporarySuffix = ".building";
+// "<output>.building" is the run's claim on the output; each run's temporary file is
+// "<output>.building-" with six characters of its own after it, so the next run can tell and
+// remove what a killed run left.
+constexpr const char* kClaimSuffix = ".building";
+constexpr const char* kTemporaryTag = ".building-";
+constexpr std::size_t kUniqueLength = 6;
 
 void RemoveWithCompanions(const std::string& gbkPath) {
     builder::RemoveFile(gbkPath);
@@ -17,6 +28,43 @@ void RemoveWithCompanions(const std::string& gbkPath) {
 }
 
 std::string SqliteFailure(const SqliteError& error) { return error.what(); }
+
+std::string FolderOf(const std::string& gbkPath) {
+    const std::size_t slash = gbkPath.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : gbkPath.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Removes the temporary files of earlier runs on the target that were killed; only the holder of
+// the claim calls it, so none of them is being written.
+void RemoveLeftTemporaries(const std::string& gbkTarget) {
+    builder::RemoveFile(gbkTarget + kClaimSuffix + "-wal");
+    builder::RemoveFile(gbkTarget + kClaimSuffix + "-shm");
+    const std::string folder = FolderOf(gbkTarget);
+    const std::size_t slash = gbkTarget.find_last_of('/');
+    const std::string prefix = (slash == std::string::npos ? gbkTarget : gbkTarget.substr(slash + 1)) + kTemporaryTag;
+    for (const std::string& name : builder::ListFolder(folder).files) {
+        if (name.size() == prefix.size() + kUniqueLength && name.compare(0, prefix.size(), prefix) == 0)
+            RemoveWithCompanions(folder + "/" + name);
+    }
+}
+
+// Creates an empty file of a name no other run has (SQLite takes an empty file as a new
+// database) and answers its GBK path.
+std::optional<std::string> CreateTemporary(const std::string& gbkTarget, std::string* error) {
+    const std::optional<std::filesystem::path> osTarget = builder::OsPath(gbkTarget);
+    if (!osTarget) {
+        *error = "invalid file name";
+        return std::nullopt;
+    }
+    std::string pattern = osTarget->string() + kTemporaryTag + std::string(kUniqueLength, 'X');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return std::nullopt;
+    }
+    ::close(fd);
+    return gbkTarget + kTemporaryTag + pattern.substr(pattern.size() - kUniqueLength);
+}
 
 }  // namespace
 
@@ -34,15 +82,33 @@ BuildOutput::~BuildOutput() { Discard(); }
 bool BuildOutput::Open(const std::string& gbkTarget, bool keepTarget, std::string* error) {
     Discard();
     m_target = gbkTarget;
-    m_temporary = gbkTarget + kTemporarySuffix;
     m_copiedTarget = false;
-    RemoveWithCompanions(m_temporary);
-    const std::optional<std::string> path = builder::SqlitePath(m_temporary);
-    if (!path) {
+    const std::optional<std::filesystem::path> claimFile = builder::OsPath(gbkTarget + kClaimSuffix);
+    if (!claimFile || !builder::SqlitePath(gbkTarget)) {
         *error = "invalid file name";
         return false;
     }
-    if (keepTarget && builder::FileExists(gbkTarget) && !CopyTarget(error)) return false;
+    switch (m_claim.Take(*claimFile, error)) {
+        case OutputClaim::Outcome::Taken:
+            break;
+        case OutputClaim::Outcome::Busy:
+            *error = builder_texts::kOutputBeingBuilt;
+            return false;
+        case OutputClaim::Outcome::Failed:
+            return false;
+    }
+    RemoveLeftTemporaries(gbkTarget);
+    const std::optional<std::string> temporary = CreateTemporary(gbkTarget, error);
+    if (!temporary) {
+        m_claim.Release();
+        return false;
+    }
+    m_temporary = *temporary;
+    const std::optional<std::string> path = builder::SqlitePath(m_temporary);
+    if (keepTarget && builder::FileExists(gbkTarget) && !CopyTarget(error)) {
+        Discard();
+        return false;
+    }
     try {
         // Only the run's thread writes the output.
         m_db.openForOneThread(*path);
@@ -116,7 +182,10 @@ bool BuildOutput::PutInPlace(const std::function<void()>& release, const std::fu
     builder::RemoveFile(m_target + "-shm");
     const bool renamed = builder::RenameFile(m_temporary, m_target, error);
     reopen();
-    if (renamed) m_temporary.clear();
+    if (renamed) {
+        m_temporary.clear();
+        m_claim.Release();
+    }
     return renamed;
 }
 
@@ -124,4 +193,5 @@ void BuildOutput::Discard() {
     m_db.close();
     if (!m_temporary.empty()) RemoveWithCompanions(m_temporary);
     m_temporary.clear();
+    m_claim.Release();
 }

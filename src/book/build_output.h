@@ -1,11 +1,12 @@
 #pragma once
 // The output database of a builder run. It is built in a temporary file beside the target and
 // renamed over the target only after its last commit, so a run that fails, is stopped before the
-// end or is killed never touches the file the user had.
+// end or is killed never touches the file the user had. One run at a time builds a target.
 #include <functional>
 #include <span>
 #include <string>
 
+#include "book/output_claim.h"
 #include "platform/sqlite_db.h"
 
 // Runs statements that make indexes ("create index") of rows already in their tables. SQLite
@@ -26,8 +27,9 @@ public:
     BuildOutput(const BuildOutput&) = delete;
     BuildOutput& operator=(const BuildOutput&) = delete;
 
-    // Opens the temporary file: a new, empty database, or with keepTarget a copy of the target
-    // when there is one. False with the reason when it cannot be made.
+    // Claims the target and opens a temporary file of this run's own: a new, empty database, or
+    // with keepTarget a copy of the target when there is one. False with the reason when it cannot
+    // be made, or when another run (in this process or another) is building the same target.
     bool Open(const std::string& gbkTarget, bool keepTarget, std::string* error);
     SqliteDb& Db() { return m_db; }
     // The temporary file started as a copy of the target.
@@ -44,6 +46,7 @@ public:
 private:
     bool CopyTarget(std::string* error);
 
+    OutputClaim m_claim;
     SqliteDb m_db;
     std::string m_target;
     std::string m_temporary;

@@ -14,6 +14,7 @@ CloudBookClient::~CloudBookClient() {
         std::lock_guard lock(m_mutex);
         m_queue.clear();
         m_stop = 1;
+        m_cancelRunning = 1;
     }
     m_changed.notify_all();
     m_worker.join();
@@ -36,17 +37,25 @@ bool CloudBookClient::Ask(const CloudQuery& query, Done done) {
     return true;
 }
 
+template <class Picks>
+void CloudBookClient::CancelRunningIf(Picks picks) {
+    if (m_busy && picks(m_runningAction)) m_cancelRunning = 1;
+}
+
 void CloudBookClient::DropPendingMoveQueries() {
+    const auto isMoveQuery = [](CloudAction action) {
+        return action == CloudAction::AllMoves || action == CloudAction::BestMove;
+    };
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_queue, [](const Job& job) {
-        return job.query.action == CloudAction::AllMoves || job.query.action == CloudAction::BestMove;
-    });
+    std::erase_if(m_queue, [&](const Job& job) { return isMoveQuery(job.query.action); });
+    CancelRunningIf(isMoveQuery);
     m_changed.notify_all();
 }
 
 void CloudBookClient::DropPending(CloudAction action) {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_queue, [action](const Job& job) { return job.query.action == action; });
+    CancelRunningIf([action](CloudAction running) { return running == action; });
     m_changed.notify_all();
 }
 
@@ -98,9 +107,11 @@ void CloudBookClient::Worker() {
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
         m_busy = true;
+        m_runningAction = job.query.action;
+        m_cancelRunning = 0;
         lock.unlock();
-        CloudAnswer answer = Fetch(job.host, job.query, job.timeoutMs, &m_stop);
-        if (!m_stop && job.done) job.done(answer);
+        CloudAnswer answer = Fetch(job.host, job.query, job.timeoutMs, &m_cancelRunning);
+        if (!m_cancelRunning && job.done) job.done(answer);
         lock.lock();
         m_busy = false;
         m_changed.notify_all();

@@ -48,10 +48,11 @@ public:
     std::string Host() const;
     // Queues the request with the host and time limit set now; false (and done is never called) when there is no host.
     bool Ask(const CloudQuery& query, Done done);
-    // Drops the move queries not yet sent (a newer position makes them stale); analysis requests,
-    // scores and lines stay queued.
+    // Drops the move queries not yet sent (a newer position makes them stale) and ends the one
+    // being sent, whose answer is not handed over; analysis requests, scores and lines stay.
     void DropPendingMoveQueries();
-    // Drops the queued requests of one kind (a whole-game score query the user cancelled).
+    // Drops the requests of one kind, queued or being sent (a whole-game score query the user
+    // cancelled).
     void DropPending(CloudAction action);
     // Waits until every queued request has been answered or given up.
     void WaitIdle();
@@ -68,12 +69,19 @@ private:
         Done done;
     };
     void Worker();
+    // Caller holds m_mutex. Ends the request being sent when it is of a kind the test picks.
+    template <class Picks>
+    void CancelRunningIf(Picks picks);
 
     Settings m_settings;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_queue;
     bool m_busy = false;
+    CloudAction m_runningAction = CloudAction::AllMoves;  // of the request being sent, while m_busy
     std::atomic<int> m_stop{0};
+    // Ends the request being sent: the client ends, or a newer position made its answer stale. A
+    // slow host then holds the worker no longer than the current position needs it.
+    std::atomic<int> m_cancelRunning{0};
     std::thread m_worker;
 };

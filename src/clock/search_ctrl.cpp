@@ -93,6 +93,7 @@ bool CSearchCtrl::SameTimeControl(const SearchModeSettings& s) const {
 }
 
 void CSearchCtrl::ResetRemainingTimes() {
+    m_nPeriodStart = -1;
     if (m_nTimeMode == TM_PERIODS) {
         m_nLeft[0] = m_nLeft[1] = m_nBase[0] = m_nBase[1] = m_nPeriodTime1;
         m_nPeriodMoves = m_nPeriodMoves1;
@@ -160,10 +161,6 @@ bool CSearchCtrl::PlatformRuleApplies() const {
 
 int CSearchCtrl::Remaining(int s) const { return PlatformRuleApplies() ? m_nLeft[s] : m_nBase[s] - Spent(s); }
 
-void CSearchCtrl::AppendLimitSuffix(std::string& out) const {
-    out += FormatText(" limittime %d steptime %d byotime %d", m_nBaseTime, m_nStepTime, m_nByoTime);
-}
-
 void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game, int s, int protocol) {
     if (protocol != kUci && protocol != kUcci) return;
     const int D = m_nDelayTime;
@@ -181,7 +178,6 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
         if (Over(toMove) || seatOver || seatLow) {
             int t = std::max(Y - D, F);
             out += protocol == kUci ? FormatText("movetime %d", t) : FormatText("time %d movestogo 1", t);
-            AppendLimitSuffix(out);
             return;
         }
         if (m_bPreByoLimit || Y < m_nBase[0] / 20) {
@@ -193,7 +189,6 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
                 out += FormatText("time %d increment %d", time[own], m_nIncrement);
                 out += FormatText(" opptime %d oppincrement %d", time[opp], m_nIncrement);
             }
-            AppendLimitSuffix(out);
             return;
         }
         // One move's share of what is left.
@@ -224,7 +219,42 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
         out += FormatText("time %d increment %d opptime %d oppincrement %d", time[own], m_nIncrement, time[opp],
                           m_nIncrement);
     }
-    AppendLimitSuffix(out);
+}
+
+// Periods: the first of m_nPeriodMoves1 moves, then periods of m_nPeriodMoves2 moves each, every
+// period with fresh time for both sides. "movestogo" counts the moves left in the period, the
+// one to be made included, in both protocols.
+void CSearchCtrl::AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol) {
+    const int made = MovesMade(game);
+    const bool first = made < m_nPeriodMoves1;
+    m_nPeriodMoves = first ? m_nPeriodMoves1 : m_nPeriodMoves2;
+    m_nPeriodTime = first ? m_nPeriodTime1 : m_nPeriodTime2;
+    // Moves made in the running period: the later periods count from the end of the first.
+    const int inPeriods = first ? made : made - m_nPeriodMoves1;
+    const int k = m_nPeriodMoves > 0 ? inPeriods % m_nPeriodMoves : 0;
+    // A period begins at its first move pair, with its first go line there: red's or, when a
+    // person plays red, black's.
+    if (k == 0 && made != m_nPeriodStart) {
+        m_nPeriodStart = made;
+        m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
+        m_nUsed[0] = m_nUsed[1] = 0;
+    }
+    const int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
+    const int toGo = m_nPeriodMoves - k;
+    if (protocol == kUci) {
+        out += FormatText("movestogo %d btime %d wtime %d", toGo, left[0], left[1]);
+    } else if (protocol == kUcci) {
+        // Red has moved in this move pair already when black is to move: red's next move is the
+        // period's next, or the first of the next period with its fresh time.
+        int oppToGo = toGo;
+        int oppTime = left[1 - s];
+        if (game.sideToMove != kRed && --oppToGo == 0) {
+            const bool nextFirst = made + 1 < m_nPeriodMoves1;
+            oppToGo = nextFirst ? m_nPeriodMoves1 : m_nPeriodMoves2;
+            oppTime = nextFirst ? m_nPeriodTime1 : m_nPeriodTime2;
+        }
+        out += FormatText("time %d movestogo %d opptime %d oppmovestogo %d", left[s], toGo, oppTime, oppToGo);
+    }
 }
 
 int CSearchCtrl::BuildGoCommand(const GoPosition& game, std::string& out, int sideIndex, int protocol, int timeMode,
@@ -269,31 +299,9 @@ int CSearchCtrl::BuildGoCommand(const GoPosition& game, std::string& out, int si
             case TM_NODES:
                 out += FormatText("nodes %d", m_nNodes);
                 break;
-            case TM_PERIODS: {
-                int made = MovesMade(game);
-                if (made < m_nPeriodMoves1) {
-                    m_nPeriodMoves = m_nPeriodMoves1;
-                    m_nPeriodTime = m_nPeriodTime1;
-                } else {
-                    m_nPeriodMoves = m_nPeriodMoves2;
-                    m_nPeriodTime = m_nPeriodTime2;
-                }
-                int k = m_nPeriodMoves > 0 ? made % m_nPeriodMoves : 0;
-                if (k == 0 && game.sideToMove == kRed) {
-                    m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
-                    m_nUsed[0] = m_nUsed[1] = 0;
-                }
-                int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
-                if (protocol == kUcci) {
-                    out += FormatText("time %d movestogo %d", left[s], m_nPeriodMoves - k + 1);
-                    out += FormatText(" opptime %d oppmovestogo %d movesnum %d movestime %d", left[1 - s],
-                                      m_nPeriodMoves - k + 1, m_nPeriodMoves, m_nPeriodTime);
-                } else if (protocol == kUci) {
-                    out += FormatText("movestogo %d btime %d wtime %d movesnum %d movestime %d", m_nPeriodMoves - k,
-                                      left[0], left[1], m_nPeriodMoves, m_nPeriodTime);
-                }
+            case TM_PERIODS:
+                AppendPeriodLimits(out, game, s, protocol);
                 break;
-            }
             case TM_BASE:
                 AppendBaseTimeLimits(out, game, s, protocol);
                 break;

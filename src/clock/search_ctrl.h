@@ -89,6 +89,8 @@ public:
     int m_nOnlineLeft[2] = {60000, 60000};  // online side index: 0 red, 1 black
     int m_bAutoYTMode = 0, m_bAutoTime = 0, m_nAutoTime = 0, m_bPreByoLimit = 0;
     int m_nPeriodMoves = 0, m_nPeriodTime = 0;
+    // Whole moves made when the last period was begun by a go line (-1: none yet).
+    int m_nPeriodStart = -1;
     int m_nUsed[2] = {0, 0};  // [0] black, [1] red
     int m_nLeft[2] = {0, 0};
     int m_nBase[2] = {0, 0};
@@ -104,6 +106,6 @@ protected:
 
 private:
     void AppendBaseTimeLimits(std::string& out, const GoPosition& game, int sideIndex, int protocol);
-    void AppendLimitSuffix(std::string& out) const;
+    void AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol);
     int Remaining(int s) const;
 };

@@ -3,8 +3,12 @@
 #include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_timings.h"
+#include "engine/offered_options.h"
 #include "platform/ticks.h"
 #include "platform/window_messages.h"
+
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -44,11 +48,21 @@ void CEngineCtrl::ClosePipe(CEnginePipe& pipe) {
     pipe.m_bRunning = false;
 }
 
+// An option the engine did not offer is not set: engines answer such a line with a complaint at
+// best, and a strict one takes it for a fault.
 void CEngineCtrl::SendCommand(const std::string& text) {
+    const int side = m_nCmdSide;
+    if (side == SIDE_NONE || !OptionLineOffered(m_cur[side >> 5 & 1], text)) return;
+    WriteCommand(text);
+}
+
+void CEngineCtrl::WriteCommand(const std::string& command) {
     int side = m_nCmdSide;
-    if (side == SIDE_NONE || text.empty()) return;
+    if (side == SIDE_NONE || command.empty()) return;
     int p = PipeOfSide(side);
     if (p < 0) return;
+    const std::string text = m_cur[side >> 5 & 1].m_bRanksFromOne ? MovesToRanksFromOne(command) : command;
+    if (text == "isready") m_readyPending[p] = true;
     if (m_bLog) WriteLog(text, LOG_SENT);
     if (m_pipes[p].WriteLine(text)) {
         Wait(1);  // paces bursts of option lines
@@ -90,6 +104,8 @@ int CEngineCtrl::ReadLine(std::string& line) {
     line = std::move(pipe.m_lines.front());
     pipe.m_lines.pop_front();
     if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
+    if (m_cur[side >> 5 & 1].m_bRanksFromOne) line = MovesFromRanksFromOne(line);
+    if (line.rfind("readyok", 0) == 0) m_readyPending[p] = false;
 
     if (ShowsInOutput(line)) {
         // Posted with a copy of the line: the reader goes on before the pane has shown it.
@@ -98,6 +114,19 @@ int CEngineCtrl::ReadLine(std::string& line) {
         if (m_bLog) WriteLog(line, side == SIDE_BLACK ? LOG_BLACK : LOG_RED);
     }
     return 1;
+}
+
+// A new game's "isready" is answered before the game's first search starts: an engine still
+// setting up would take the "go" late, on the clock. Only a quit ends the wait before its limit.
+void CEngineCtrl::AwaitReady() {
+    const int p = PipeOfSide(m_nCmdSide);
+    if (p < 0 || !m_readyPending[p]) return;
+    const std::uint64_t end = platform::TickCount64() + static_cast<std::uint64_t>(engine::engineTimings().readyWaitMs);
+    std::string line;
+    while (m_readyPending[p] && !g_bQuit && g_nCtrlState != kStateQuit && platform::TickCount64() < end) {
+        if (!ReadLine(line)) platform::SleepMs(1);
+    }
+    m_readyPending[p] = false;
 }
 
 int CEngineCtrl::DropLeftoverLines() {
@@ -135,32 +164,53 @@ void CEngineCtrl::StopSearch() {
 }
 
 int CEngineCtrl::QuitEngine(int side) {
-    EngineAccess::Hold hold(m_access);
-    if (side != SIDE_BLACK && side != SIDE_RED) return 1;
-    CPlayer& player = SidePlayer(side);
-    int p = player.m_nPipeIndex;
-    if (p != 0 && p != 1) return 1;
-    if (!(m_nRunning & (1 << p)) || player.m_nListIndex == -1) return 1;
-
-    StopTimers();
-    m_nEngineSides = 0;
-    m_bPonder = 0;
-    m_bAnalysis = 0;
-    m_nCmdSide = side;
-    SendCommand("quit");
-    SendCommand("quit");
-    ClosePipe(m_pipes[p]);
-    m_nRunning &= ~(1 << p);
-    m_pipeUser[p] = -1;
-
-    std::lock_guard lock(m_curLock);
-    player.m_nType = PLAYER_HUMAN;
-    player.m_nProtocol = 0;
-    player.m_strPath.clear();
-    player.m_hIcon = m_hIconDefault[side >> 5];
-    player.m_nListIndex = -1;
-    player.m_nPipeIndex = -1;
+    QuitEngines({side});
     return 1;
+}
+
+// "quit" goes to every engine first; then they have a short time together to end by themselves
+// (engines save learning and hash files as they end) before those still running are ended.
+void CEngineCtrl::QuitEngines(std::initializer_list<int> sides) {
+    EngineAccess::Hold hold(m_access);
+    std::vector<int> quitting;
+    for (int side : sides) {
+        if (side != SIDE_BLACK && side != SIDE_RED) continue;
+        const CPlayer& player = SidePlayer(side);
+        const int p = player.m_nPipeIndex;
+        if (p != 0 && p != 1) continue;
+        if (!(m_nRunning & (1 << p)) || player.m_nListIndex == -1) continue;
+        if (quitting.empty()) {
+            StopTimers();
+            m_nEngineSides = 0;
+            m_bPonder = 0;
+            m_bAnalysis = 0;
+        }
+        m_nCmdSide = side;
+        SendCommand("quit");
+        SendCommand("quit");
+        quitting.push_back(side);
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(engine::engineTimings().quitWaitMs);
+    for (int side : quitting) m_pipes[SidePlayer(side).m_nPipeIndex].AwaitExit(deadline);
+    for (int side : quitting) {
+        CPlayer& player = SidePlayer(side);
+        const int p = player.m_nPipeIndex;
+        ClosePipe(m_pipes[p]);
+        m_nRunning &= ~(1 << p);
+        m_pipeUser[p] = -1;
+        m_readyPending[p] = false;
+
+        std::lock_guard lock(m_curLock);
+        player.m_nType = PLAYER_HUMAN;
+        player.m_nProtocol = 0;
+        player.m_strPath.clear();
+        player.m_hIcon = m_hIconDefault[side >> 5];
+        player.m_nListIndex = -1;
+        player.m_nPipeIndex = -1;
+        player.m_offeredOptions.clear();
+        player.m_bRanksFromOne = false;
+    }
 }
 
 void CEngineCtrl::WriteEngineRaw(const std::string& text) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -82,13 +83,22 @@ public:
     void UpdatePlayerTypes(int side);
 
     // ---- Command channel (play) ----
+    // A line to the command side's engine; an option line only when the engine offered the option.
     void SendCommand(const std::string& text);
+    // Any line, as it stands (a line the user typed).
+    void WriteCommand(const std::string& text);
     int ReadLine(std::string& line);
     // Reads and drops what the command side's engine has written so far, up to the timings'
     // leftoverLines. Returns the lines dropped.
     int DropLeftoverLines();
+    // Waits, up to the timings' limit, for the "readyok" of an "isready" the command side's
+    // engine has not answered yet (its lines meanwhile are read and dropped).
+    void AwaitReady();
     void StopSearch();
     int QuitEngine(int side);
+    // Quits the engines of the sides side by side: "quit" to each, a short wait shared by all
+    // for them to end by themselves, then those still running are ended.
+    void QuitEngines(std::initializer_list<int> sides);
     // ---- Probe channel (identification of an engine being added) ----
     void WriteEngineRaw(const std::string& text);
     int ReadEngineRaw(std::string& line);
@@ -126,6 +136,8 @@ public:
     std::atomic<int> m_nCmdSide{SIDE_NONE};
     std::atomic<int> m_nEngineSides{0};
     CEnginePipe m_pipes[2];
+    // "isready" was sent to the engine of that pipe and its "readyok" has not come yet.
+    std::array<std::atomic<bool>, 2> m_readyPending{};
     CEnginePipe m_probePipe;
     std::array<int, 2> m_pipeUser{-1, -1};
     std::atomic<int> m_nRunning{0};

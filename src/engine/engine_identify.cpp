@@ -6,6 +6,7 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/engine_timings.h"
+#include "engine/offered_options.h"
 #include "engine/option_command.h"
 #include "platform/ticks.h"
 
@@ -71,6 +72,16 @@ void EngineDialogue::TakeIdLine(const std::string& line) {
     }
 }
 
+// "option name Hash type spin ..." (UCI) or "option hashsize type spin ..." (UCCI).
+void EngineDialogue::TakeOptionLine(const std::string& line) {
+    std::string rest = line.substr(7);
+    if (StartsWithNoCase(rest, "name ")) rest = rest.substr(5);
+    const std::string name = LowerAscii(rest.substr(0, rest.find(" type")));
+    if (name.empty()) return;
+    m_id.options.push_back(name);
+    if (name == "uci_variant" && Contains(line, " var xiangqi")) m_id.variantXiangqi = true;
+}
+
 void EngineDialogue::SendHandshake() {
     const engine::EngineTimings& t = engine::engineTimings();
     if (m_id.protocol == PROTOCOL_UCI) m_channel.write("uci");
@@ -128,6 +139,8 @@ bool EngineDialogue::Answer(const std::string& line) {
     if (StartsWithNoCase(line, "id name ") || StartsWithNoCase(line, "id copyright ") ||
         StartsWithNoCase(line, "id author ") || StartsWithNoCase(line, "id user ")) {
         TakeIdLine(line);
+    } else if (StartsWithNoCase(line, "option ")) {
+        TakeOptionLine(line);
     } else if (StartsWithNoCase(line, "id protocol ")) {
         std::string rest = line.substr(12);
         if (rest == "uci") SetProtocol(PROTOCOL_UCI);
@@ -227,7 +240,7 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
     if (dialogue.RunAnswers()) {
         EngineIdentity id = dialogue.Result();
         p = id.protocol;
-        if (p == PROTOCOL_UCCI) WriteEngineRaw("setoption usemillisec true");
+        if (p == PROTOCOL_UCCI && OffersOption(id.options, "usemillisec")) WriteEngineRaw("setoption usemillisec true");
         int slot = RecordEngine(id, rel, candidate, -1);
         if (outIndex) *outIndex = slot;
         // Read what the engine still says, so that it ends cleanly.
@@ -262,6 +275,8 @@ int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, 
     p.m_strPath = rel;
     p.m_nPipeIndex = pipeIndex;
     p.m_nListIndex = slot;
+    p.m_offeredOptions = id.options;
+    p.m_bRanksFromOne = id.protocol == PROTOCOL_UCI && id.variantXiangqi;
     p.m_strIdName = CleanEngineName(id.name);
     p.m_strName = candidate;
     p.m_strUniqueName = candidate;
@@ -269,14 +284,12 @@ int CEngineCtrl::RecordEngine(const EngineIdentity& id, const std::string& rel, 
         p.m_nElo = 2500;
         p.m_nK = 20;
         p.m_nWins = p.m_nDraws = p.m_nLosses = p.m_nScore = 0;
-        std::string lower = LowerAscii(id.name);
-        bool gorseFen =
-            Contains(lower, "orse") && (Contains(lower, "gorse 1.04 final") || Contains(lower, "gorse 1.05 beta 2"));
-        bool js200 = !Contains(lower, "orse") && Contains(lower, "js200");
-        bool positionFen = id.protocol == PROTOCOL_UCCI || (id.protocol == PROTOCOL_UCI && (gorseFen || js200));
-        p.m_strPositionCmd = positionFen ? "position fen" : "fen";
+        // UCI and UCCI both take "position fen <FEN> moves ...".
+        p.m_strPositionCmd = SpeaksUciFamily(id.protocol) ? "position fen" : "fen";
         if (m_nPlayers < kMaxPlayers) ++m_nPlayers;
         InsertEngineRow(p);
+    } else {
+        p.m_strPositionCmd = PositionPrefixFor(id.protocol, p.m_strPositionCmd);
     }
     return slot;
 }

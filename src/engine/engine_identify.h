@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct EngineIdentity {
     int protocol = 0;  // 0 unknown, 1 UCI, 2 UCCI, 3 the third protocol (only when loading)
@@ -13,6 +14,11 @@ struct EngineIdentity {
     std::string copyright;
     std::string author;
     std::string user;
+    // The options it offered ("option ..." lines), by name in lower case: only these are set.
+    std::vector<std::string> options;
+    // A UCI engine of many variants that offered "UCI_Variant" with xiangqi among its values: it
+    // plays xiangqi once told so, and writes ranks 1 to 10.
+    bool variantXiangqi = false;
 };
 
 // A banner of the form name " by " author of the "Gorse" family.
@@ -51,6 +57,7 @@ private:
     void SplitBy(const std::string& line);
     void TakeIdName(const std::string& rest);
     void TakeIdLine(const std::string& line);
+    void TakeOptionLine(const std::string& line);
 
     Mode m_mode;
     bool m_probedBoth = false;

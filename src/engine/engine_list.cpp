@@ -4,6 +4,7 @@
 #include "engine/engine_ctrl.h"
 #include "engine/engine_names.h"
 #include "engine/engine_table_rows.h"
+#include "engine/offered_options.h"
 #include "engine/option_command.h"
 
 #include <array>
@@ -146,6 +147,7 @@ int CEngineCtrl::LoadEngineList() {
         p.m_strUniqueName = name;
         p.m_strName = name;
         if (!SpeaksUciFamily(p.m_nProtocol)) p.m_strPositionCmd.clear();
+        p.m_strPositionCmd = PositionPrefixFor(p.m_nProtocol, p.m_strPositionCmd);
         ++m_nPlayers;
     }
     return m_nPlayers;

@@ -3,6 +3,7 @@
 // from its standard output and error. It knows nothing of protocols: it starts and ends the
 // process and turns the engine's bytes into a queue of lines.
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ public:
     bool Start(const std::string& path);
     // Closes both pipe ends and ends the process (reaped, so no zombie stays behind).
     void Close();
+    // After "quit": returns once the engine has ended or said "bye", or at deadline. What it
+    // writes meanwhile is read and dropped.
+    void AwaitExit(std::chrono::steady_clock::time_point deadline);
     // Reads what the engine has written so far without blocking, and returns the number of
     // queued lines. A broken pipe (the engine ended) closes the pipe and clears m_bRunning.
     int ReadLines();

@@ -95,10 +95,13 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
             DrainSide(t.drainRounds);
         }
         if (identified) {
-            if (p == PROTOCOL_UCCI) SendCommand("setoption usemillisec true");
             slot = RecordEngine(dialogue.Result(), rel, candidate, n);
             const CPlayer entry = EngineEntry(slot);
             ChangePlayers([&](std::array<CPlayer, 2>& cur) { cur[n].CopyFrom(entry); });
+            // Sent only when offered, as every option line: an engine that did not offer
+            // "usemillisec" reads its times in seconds, and gets them so.
+            if (p == PROTOCOL_UCCI) SendCommand("setoption usemillisec true");
+            if (entry.m_bRanksFromOne) SendCommand("setoption name UCI_Variant value xiangqi");
             m_pipeUser[n] = slot;
             SendRuleOptions(n);
             if (!m_bDisabled) {
@@ -225,16 +228,16 @@ void CEngineCtrl::SendTypedCommand(const std::string& text) {
     if (g_bOnlineGame) {
         // During an online game "info" follows, so that the engine's state shows in the pane.
         if (black || red) {
-            SendCommand(text);
-            SendCommand("info");
+            WriteCommand(text);
+            WriteCommand("info");
         }
         return;
     }
     if (black && red) {
-        SendCommand(text);
+        WriteCommand(text);
     } else if (black || red) {
         // Read the answer now, so that it reaches the output pane and the log.
-        SendCommand(text);
+        WriteCommand(text);
         DropLeftoverLines();
     }
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The picture shown for a player. Windows load it from the file; the logic only passes it on.
 // Shared, because copying a player copies the icon's handle, not the icon.
@@ -38,4 +39,9 @@ public:
     std::shared_ptr<const PlayerIcon> m_hIcon;
     int m_nListIndex = -1;
     int m_nPipeIndex = -1;
+    // Learnt when the engine identifies itself at its start, never stored: the options it
+    // offered (names in lower case), and whether it writes ranks 1 to 10 (a UCI engine of many
+    // variants playing xiangqi).
+    std::vector<std::string> m_offeredOptions;
+    bool m_bRanksFromOne = false;
 };

@@ -140,25 +140,24 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     return true;
 }
 
-bool ChildProcess::ReapIfEnded() {
+bool ChildProcess::LeaderEnded() {
     if (m_reaped) {
         return true;
     }
-    int status = 0;
-    pid_t result;
+    // Looked at without reaping: the ended child keeps its process number, and with it the
+    // number of its group, until Terminate has signalled the group.
+    siginfo_t info{};
+    int result;
     do {
-        result = ::waitpid(m_pid, &status, WNOHANG);
+        result = ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT);
     } while (result < 0 && errno == EINTR);
-    // -1 (ECHILD) means someone else reaped it: ended all the same.
-    if (result == m_pid || result < 0) {
-        m_reaped = true;
-    }
-    return m_reaped;
+    // ECHILD: someone else reaped it; ended all the same.
+    return result < 0 || info.si_pid == m_pid;
 }
 
 bool ChildProcess::IsRunning() {
     std::lock_guard lock(m_stateMutex);
-    return !ReapIfEnded();
+    return !LeaderEnded();
 }
 
 std::size_t ChildProcess::ReadLines(std::vector<std::string>& lines) {
@@ -246,20 +245,20 @@ bool ChildProcess::Write(std::string_view data) {
 void ChildProcess::Terminate(std::chrono::milliseconds grace) {
     {
         std::lock_guard lock(m_stateMutex);
-        if (!ReapIfEnded()) {
-            // The child leads its own process group (see Start), so this reaches its helpers too.
+        if (!m_reaped) {
+            // The child leads its own process group (see Start). The group is signalled whether
+            // or not the child still runs: a helper it started may outlive it and hold its output.
+            // Until the child is reaped below, the group's number cannot pass to another group.
             ::kill(-m_pid, SIGTERM);
             const std::uint64_t deadline = TickCount64() + static_cast<std::uint64_t>(grace.count());
-            while (!ReapIfEnded() && TickCount64() < deadline) {
+            while (!LeaderEnded() && TickCount64() < deadline) {
                 SleepMs(1);
             }
-            if (!m_reaped) {
-                ::kill(-m_pid, SIGKILL);
-                int status = 0;
-                while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-                }
-                m_reaped = true;
+            ::kill(-m_pid, SIGKILL);
+            int status = 0;
+            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
             }
+            m_reaped = true;
         }
     }
     // Only now: a writer blocked on a full pipe holds the write lock until the child is gone.

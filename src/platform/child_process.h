@@ -6,7 +6,7 @@
 // in the child only, so other threads never see the program's own folder change. The pipes are
 // close-on-exec, so no other child inherits them. Reading never blocks. Writing to a child that
 // has ended fails with false: SIGPIPE is ignored process-wide from the first start on. The child
-// is always reaped: by IsRunning once it has ended, by Terminate, or by the destructor.
+// is always reaped, by Terminate or by the destructor, and its whole process group ended with it.
 //
 // Reading and writing may happen on two different threads at once; Start and Terminate must not
 // overlap with either.
@@ -45,7 +45,8 @@ public:
     const std::string& Error() const { return m_error; }
     pid_t Pid() const { return m_pid; }
 
-    // False once the child has ended; an ended child is reaped here.
+    // False once the child has ended. It is not reaped here: Terminate still ends the helpers it
+    // may have left in its process group.
     bool IsRunning();
 
     // The longest line handed out. Far beyond any line a real engine writes (its longest, a
@@ -73,12 +74,13 @@ public:
     // input, or when no child was started.
     bool Write(std::string_view data);
 
-    // Asks the child to end (SIGTERM to its process group), kills the group after grace if the
-    // child has not ended, reaps the child and closes the pipes.
+    // Asks the child's process group to end (SIGTERM), waits up to grace for the child to end,
+    // kills what is left of the group (the child and any helper that outlived it), reaps the
+    // child and closes the pipes.
     void Terminate(std::chrono::milliseconds grace = platformTimings().childTerminateGrace);
 
 private:
-    bool ReapIfEnded();  // caller holds m_stateMutex
+    bool LeaderEnded();  // caller holds m_stateMutex
     void CloseInput();
     void CloseOutput();
 

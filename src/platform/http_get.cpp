@@ -131,6 +131,7 @@ HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds 
     bool finished = false;
     m_sentReported = false;
     Touch();
+    const std::chrono::steady_clock::time_point started = m_lastActivity;
     curl_multi_add_handle(multi, easy);
     while (!finished) {
         int running = 0;
@@ -158,7 +159,9 @@ HttpGet::Outcome HttpGet::Run(const std::string& url, std::chrono::milliseconds 
             outcome = Outcome::Stopped;
             break;
         }
-        if (stepTimeout.count() > 0 && std::chrono::steady_clock::now() - m_lastActivity > stepTimeout) {
+        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        if ((stepTimeout.count() > 0 && now - m_lastActivity > stepTimeout) ||
+            (totalTimeout.count() > 0 && now - started > totalTimeout)) {
             outcome = Outcome::TimedOut;
             break;
         }

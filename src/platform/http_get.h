@@ -3,8 +3,9 @@
 // caller sees the response through callbacks and one outcome, never a curl error code.
 //
 // The time-out applies to each step on its own (connecting, waiting for the response header,
-// waiting for the next bytes of the body), not to the whole transfer: a slow but steady
-// download never times out, a server that stops answering does.
+// waiting for the next bytes of the body): a slow but steady download never times out, a server
+// that stops answering does. A request may also get a limit for the whole transfer, so that a
+// host trickling one byte at a time cannot hold its caller for ever.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -31,6 +32,9 @@ public:
     std::function<bool(const char* data, std::size_t size)> onBody;
     // Polled while waiting; returning true stops the transfer (a cancel from another thread).
     std::function<bool()> stopRequested;
+    // The longest the whole transfer may take, from the call of Run; zero or below: no such limit.
+    // Past it the transfer ends with Outcome::TimedOut.
+    std::chrono::milliseconds totalTimeout{0};
 
     HttpGet();
     HttpGet(const HttpGet&) = delete;

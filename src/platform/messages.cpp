@@ -93,6 +93,10 @@ bool MessageBus::PostCommand(MessageTarget* target, unsigned commandId) {
     return Post(target, WM_COMMAND, commandId, 0);
 }
 
+bool MessageBus::PostCommandOnce(MessageTarget* target, unsigned commandId) {
+    return Enqueue({target, Message{WM_COMMAND, commandId, 0, {}}, nullptr, {}}, /*unlessQueued=*/true);
+}
+
 LResult MessageBus::SendCommand(MessageTarget* target, unsigned commandId) {
     return Send(target, WM_COMMAND, commandId, 0);
 }
@@ -115,7 +119,7 @@ void MessageBus::EndShutdown() {
     m_shutdown = false;
 }
 
-bool MessageBus::Enqueue(Queued queued) {
+bool MessageBus::Enqueue(Queued queued, bool unlessQueued) {
     std::function<void()> wakeUp;
     {
         std::lock_guard lock(m_mutex);
@@ -125,6 +129,13 @@ bool MessageBus::Enqueue(Queued queued) {
         }
         if (queued.reply != nullptr && m_shutdown) {
             return false;
+        }
+        if (unlessQueued && std::any_of(m_queue.begin(), m_queue.end(), [&](const Queued& waiting) {
+                return waiting.target == queued.target && waiting.reply == nullptr &&
+                       waiting.message.id == queued.message.id && waiting.message.wparam == queued.message.wparam &&
+                       waiting.message.lparam == queued.message.lparam;
+            })) {
+            return true;
         }
         m_queue.push_back(std::move(queued));
         if (!m_wakeScheduled && m_wakeUp) {

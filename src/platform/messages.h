@@ -80,6 +80,9 @@ public:
     LResult Send(MessageTarget* target, unsigned id, WParam wparam = 0, LParam lparam = 0, std::any payload = {});
     // WM_COMMAND with the command id in wparam: routed like any other message.
     bool PostCommand(MessageTarget* target, unsigned commandId);
+    // The same, unless that command for that target is queued and not yet delivered: a refresh
+    // another thread asks for many times a second then never piles up behind a busy window.
+    bool PostCommandOnce(MessageTarget* target, unsigned commandId);
     LResult SendCommand(MessageTarget* target, unsigned commandId);
 
     // GUI thread only: whether a handler for a send from that thread is running on the GUI thread
@@ -129,7 +132,8 @@ private:
     };
 
     // False when the target is not attached, or for a send once shutdown has begun.
-    bool Enqueue(Queued queued);
+    // With unlessQueued, an equal posted message already queued for the target stands for it.
+    bool Enqueue(Queued queued, bool unlessQueued = false);
     void Complete(Reply* reply, LResult result);  // caller holds m_mutex
     void RearmWakeUp();
     void PumpRound();

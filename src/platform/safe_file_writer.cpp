@@ -61,7 +61,10 @@ std::filesystem::path ResolveLink(const std::filesystem::path& file) {
     return error ? file : target;
 }
 
-constexpr std::string_view kUniqueTail = ".XXXXXX";
+// A temporary file's name is the target's, hidden, then this tag and six letters or digits of its
+// own: the tag tells the writer's files from a user's that only look alike (".notes.backup").
+constexpr std::string_view kTag = ".qorvel-";
+constexpr std::string_view kUnique = "XXXXXX";
 constexpr std::string_view kShortName = ".qorvel-save";
 
 // The hidden name a temporary file of the target starts with; a name already near the system's
@@ -69,16 +72,16 @@ constexpr std::string_view kShortName = ".qorvel-save";
 std::string TemporaryPrefix(const std::filesystem::path& file) {
     constexpr std::size_t kNameLimit = 255;
     const std::string name = file.filename().string();
-    return name.size() + 1 + kUniqueTail.size() <= kNameLimit ? "." + name : std::string(kShortName);
+    return name.size() + 1 + kTag.size() + kUnique.size() <= kNameLimit ? "." + name : std::string(kShortName);
 }
 
 std::string TemporaryPattern(const std::filesystem::path& file) {
-    return (file.parent_path() / (TemporaryPrefix(file) + std::string(kUniqueTail))).string();
+    return (file.parent_path() / (TemporaryPrefix(file) + std::string(kTag) + std::string(kUnique))).string();
 }
 
 bool IsUniqueTail(std::string_view tail) {
-    if (tail.size() != kUniqueTail.size() || tail.front() != '.') return false;
-    for (const char c : tail.substr(1))
+    if (tail.size() != kTag.size() + kUnique.size() || !tail.starts_with(kTag)) return false;
+    for (const char c : tail.substr(kTag.size()))
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
 }
@@ -86,8 +89,9 @@ bool IsUniqueTail(std::string_view tail) {
 // Whether the folder entry is a temporary file a writer makes: the prefix given, or any
 // writer's when it is empty.
 bool IsTemporaryName(std::string_view name, std::string_view prefix) {
-    if (name.size() <= kUniqueTail.size() + 1 || name.front() != '.') return false;
-    const std::string_view head = name.substr(0, name.size() - kUniqueTail.size());
+    const std::size_t tailSize = kTag.size() + kUnique.size();
+    if (name.size() <= tailSize + 1 || name.front() != '.') return false;
+    const std::string_view head = name.substr(0, name.size() - tailSize);
     return IsUniqueTail(name.substr(head.size())) && (prefix.empty() || head == prefix);
 }
 

@@ -43,6 +43,11 @@ struct EngineTimings {
     // Lines read and dropped at most when what an engine still had to say is cleared: an engine
     // that never stops printing cannot hold the reader.
     int leftoverLines = 2000;
+    // A new game's first search waits this long at most for the "readyok" of the "isready" sent
+    // with it (an engine may clear a large hash first).
+    int readyWaitMs = 10000;
+    // After "quit", an engine has this long to end by itself (or say "bye") before it is ended.
+    int quitWaitMs = 1000;
     // Engines search at the lowest priority, so that the windows stay responsive.
     bool lowPriority = true;
 };

@@ -209,7 +209,7 @@ TEST_F(BuilderTest, FailedMergeLeavesTheBookAndTheNextMergeRuns) {
     EXPECT_NE(m_builder->Error().find("disk is full"), std::string::npos);
     EXPECT_NE(Utf8(m_builder->Log()).find("制作失败"), std::string::npos);
     EXPECT_EQ(Sql("select * from qvvyn order by id;"), rows);
-    EXPECT_FALSE(std::filesystem::exists(Book() + ".building"));
+    EXPECT_EQ(LeftBuildFiles(Book()), std::vector<std::string>{});
 
     Sql("drop trigger full;");
     ASSERT_EQ(Run(), 1) << m_builder->Error();

@@ -170,7 +170,7 @@ TEST_F(DjkBuilderTest, MergeIntoAFileWithoutTheTablesFailsAndKeepsTheFile) {
     EXPECT_NE(m_builder->Error(), "");
     EXPECT_EQ(DjkSql("select * from other;"), "7\n");
     EXPECT_EQ(DjkSql("select count(*) from sqlite_master;"), "1\n");
-    EXPECT_FALSE(std::filesystem::exists(Djk() + ".building"));
+    EXPECT_EQ(LeftBuildFiles(Djk()), std::vector<std::string>{});
 }
 
 // Dates and start positions as the tables keep them.

@@ -89,3 +89,15 @@ void BuilderTest::MakeTree() {
     WriteBytes(root / "sub2" / "broken.pgn", "[FEN \"no position here\"]\r\n1. h2e2 h9g7\r\n");
     WriteBytes(root / "sub2" / "broken.xqf", "this is not an xqf file");
 }
+
+std::vector<std::string> LeftBuildFiles(const std::string& target) {
+    const std::filesystem::path path(target);
+    const std::string prefix = path.filename().string() + ".building";
+    std::vector<std::string> left;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0) left.push_back(name);
+    }
+    return left;
+}

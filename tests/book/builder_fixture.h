@@ -36,6 +36,10 @@ std::string Utf8(const std::string& gbk);
 std::string KeyAfter(const std::vector<std::string>& moves);
 unsigned MoveOf(const std::string& iccs);
 
+// The names of the files a builder run on the target makes beside it (its claim and temporary
+// file, with any SQLite companions) that are still there.
+std::vector<std::string> LeftBuildFiles(const std::string& target);
+
 class BuilderTest : public ::testing::Test {
 protected:
     BuilderTest();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "book/builder_texts.h"
 #include "book/slot_release.h"
 #include "builder_fixture.h"
 #include "common/test_paths.h"
@@ -54,6 +55,18 @@ ChildRun Finish(pid_t child, int outputFd) {
 }
 
 constexpr const char* kAllRows = "select * from qvvyn order by id;";
+
+// Waits until a run on the target has made its temporary file: by then it holds its claim.
+bool WaitForTemporary(const std::string& target) {
+    const std::string temporary = std::filesystem::path(target).filename().string() + ".building-";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : LeftBuildFiles(target))
+            if (name.compare(0, temporary.size(), temporary) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -156,7 +169,7 @@ TEST_F(BuilderTest, UnwritableFolderLeavesTheOldBookAndSaysWhy) {
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
     EXPECT_NE(run.output.find("makebook: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("unable to open database file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Permission denied"), std::string::npos) << run.output;
     EXPECT_EQ(Sql(kAllRows), before);
 }
 
@@ -173,21 +186,75 @@ TEST_F(BuilderTest, KilledRunLeavesTheOldBook) {
     int fd = -1;
     const pid_t child = StartMakebook({"--threads", "1", Records(), Book()}, /*asNobody=*/false, &fd);
     ASSERT_GT(child, 0);
-    const std::string temporary = Book() + ".building";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(temporary) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(std::filesystem::exists(temporary));
+    ASSERT_TRUE(WaitForTemporary(Book()));
     kill(child, SIGKILL);
     const ChildRun run = Finish(child, fd);
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
     EXPECT_EQ(Sql(kAllRows), before);
     EXPECT_EQ(Sql("pragma integrity_check;"), "ok\n");
 
+    ASSERT_NE(LeftBuildFiles(Book()), std::vector<std::string>{});
+
     std::filesystem::remove_all(many);
     ASSERT_EQ(Run(), 1);
-    EXPECT_FALSE(std::filesystem::exists(temporary));
-    EXPECT_FALSE(std::filesystem::exists(temporary + "-wal"));
+    EXPECT_EQ(LeftBuildFiles(Book()), std::vector<std::string>{});
+}
+
+// Two copies of the program building one output: the second is refused with a message while the
+// first builds and touches nothing; the first puts its whole file in place, and the output can be
+// built again afterwards. Both kinds of output go through the same claim.
+TEST_F(BuilderTest, ASecondRunOnAnOutputBeingBuiltIsRefused) {
+    MakeTree();
+    const std::filesystem::path many = m_folder / "records" / "many";
+    std::filesystem::create_directories(many);
+    for (int i = 0; i < 3000; ++i) WriteGameFile(many / ("g" + std::to_string(i) + ".pgn"), RandomGameSpec(i));
+    std::filesystem::create_directories(m_folder / "out" / "DJK");
+    struct Case {
+        const char* mode;
+        std::string output;
+        const char* count;
+    };
+    for (const Case& c : {Case{"memory", Book(), "select count(*) from qvvyn;"},
+                          Case{"djk", Djk(), "select count(*) from djkii;"}}) {
+        SCOPED_TRACE(c.mode);
+        int firstFd = -1;
+        const pid_t first =
+            StartMakebook({"--mode", c.mode, "--threads", "1", Records(), c.output}, /*asNobody=*/false, &firstFd);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(WaitForTemporary(c.output));
+        // Held still, the first run is surely in the middle of its build while the second starts.
+        kill(first, SIGSTOP);
+        const std::vector<std::string> firstFiles = LeftBuildFiles(c.output);
+
+        int secondFd = -1;
+        const pid_t second =
+            StartMakebook({"--mode", c.mode, "--threads", "1", Records(), c.output}, /*asNobody=*/false, &secondFd);
+        ASSERT_GT(second, 0);
+        const ChildRun refused = Finish(second, secondFd);
+        ASSERT_TRUE(WIFEXITED(refused.status)) << refused.output;
+        EXPECT_EQ(WEXITSTATUS(refused.status), 1) << refused.output;
+        EXPECT_NE(refused.output.find("makebook: " + Utf8(builder_texts::kOutputBeingBuilt)), std::string::npos)
+            << refused.output;
+        EXPECT_EQ(LeftBuildFiles(c.output), firstFiles) << "the refused run touched the first one's files";
+        kill(first, SIGCONT);
+
+        const ChildRun built = Finish(first, firstFd);
+        ASSERT_TRUE(WIFEXITED(built.status)) << built.output;
+        ASSERT_EQ(WEXITSTATUS(built.status), 0) << built.output;
+        EXPECT_EQ(LeftBuildFiles(c.output), std::vector<std::string>{});
+        EXPECT_EQ(Sql("pragma integrity_check;", c.output), "ok\n");
+        const std::string rows = Sql(c.count, c.output);
+        EXPECT_NE(rows, "0\n");
+
+        int againFd = -1;
+        const pid_t again =
+            StartMakebook({"--mode", c.mode, "--threads", "1", Records(), c.output}, /*asNobody=*/false, &againFd);
+        ASSERT_GT(again, 0);
+        const ChildRun rebuilt = Finish(again, againFd);
+        ASSERT_TRUE(WIFEXITED(rebuilt.status));
+        EXPECT_EQ(WEXITSTATUS(rebuilt.status), 0) << rebuilt.output;
+        EXPECT_EQ(Sql(c.count, c.output), rows);
+    }
 }
 
 // A book open in a slot is closed before the new file takes its name and opened again after,

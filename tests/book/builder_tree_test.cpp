@@ -79,7 +79,7 @@ TEST_F(BuilderTest, InMemoryBookOfTheTreeHoldsItsRowsCountsAndReports) {
     ExpectOpeningRows([&](const std::string& key) { return RowsUnder(key); }, 1);
     // Plies 1 to 39 of each 40-move game, never the last move.
     EXPECT_EQ(Sql("select max(vindex) from qvvyn;"), "39\n");
-    EXPECT_FALSE(std::filesystem::exists(Book() + ".building"));
+    EXPECT_EQ(LeftBuildFiles(Book()), std::vector<std::string>{});
 
     // The reports go beside the book; the records folder is only read.
     const std::string records = Records();

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -132,6 +134,51 @@ TEST_F(CloudBookClientTest, FailedHostsGiveEmptyTables) {
     netMoveTime = 0;
     CloudAnswer huge = AskOnce(client, MakeCloudQuery(CloudAction::AllMoves, *game, {}));
     EXPECT_EQ(huge.rows[0].move, IccsToMove("h2e2"));
+}
+
+// A host that trickles its answer, each byte well within "NetMoveTime", is given up once the
+// whole request has taken three times that limit, not when the last byte comes.
+TEST_F(CloudBookClientTest, AHostTricklingItsAnswerIsGivenUp) {
+    LocalHttpServer::Reply trickle{200, "move:h2e2" + std::string(200, '|')};
+    trickle.chunkSize = 1;
+    trickle.delayBetweenMs = 50;
+    server.route("/chessdb.php", trickle);
+    netMoveTime = 400;
+    CloudBookClient client(settings());
+    const CloudAnswer answer = AskOnce(client, MakeCloudQuery(CloudAction::AllMoves, *game, {}));
+    EXPECT_FALSE(answer.answered);
+    EXPECT_EQ(answer.rows[0].move, 0);
+}
+
+// A newer position ends the move query still waiting for a slow host: the next position's query
+// is answered, and the stale one's answer never handed over.
+TEST_F(CloudBookClientTest, ANewerPositionEndsTheStaleQueryBeingSent) {
+    server.route("/chessdb.php", {200, "move:b2e2", 600000});
+    netMoveTime = 0;
+    CloudBookClient client(settings());
+    ASSERT_TRUE(client.Ask(MakeCloudQuery(CloudAction::AllMoves, *game, {}),
+                           [](const CloudAnswer&) { ADD_FAILURE() << "a stale answer was handed over"; }));
+    for (int i = 0; i < 3000 && server.requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests().size(), 1u);
+
+    server.route("/chessdb.php", {200, "move:h2e2,score:12,rank:2,note:x"});
+    client.DropPendingMoveQueries();
+    const CloudAnswer answer = AskOnce(client, MakeCloudQuery(CloudAction::AllMoves, *game, {}));
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(answer.rows[0].move, IccsToMove("h2e2"));
+    EXPECT_EQ(server.requests().size(), 2u);
+
+    // A line request is no move query: dropping the move queries leaves it to its answer.
+    server.route("/chessdb.php", {200, "pv:h2e2|h9g7", 300});
+    bool lineAnswered = false;
+    ASSERT_TRUE(client.Ask(MakeCloudQuery(CloudAction::Line, *game, {}),
+                           [&](const CloudAnswer& a) { lineAnswered = a.answered; }));
+    for (int i = 0; i < 3000 && server.requests().size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    client.DropPendingMoveQueries();
+    client.WaitIdle();
+    EXPECT_TRUE(lineAnswered);
 }
 
 TEST_F(CloudBookClientTest, ShutdownDoesNotWaitForASilentServer) {

@@ -62,18 +62,13 @@ TEST_F(SearchCtrlTest, GoLinesOfEveryModeAndProtocol) {
         {"depth and time ucci", Mode(2), kUcci, "go movetime 17000 depth 20"},
         {"mate", Mode(3), kUcci, "go mate 32"},
         {"nodes", Mode(4), kUci, "go nodes 123456789"},
-        {"periods uci", periods, kUci, "go movestogo 40 btime 600000 wtime 600000 movesnum 40 movestime 600000"},
-        {"periods ucci", periods, kUcci,
-         "go time 600000 movestogo 41 opptime 600000 oppmovestogo 41 movesnum 40 movestime 600000"},
-        {"base uci", base, kUci, "go btime 1677000 wtime 1677000 limittime 1680000 steptime 260000 byotime 15000"},
-        {"base ucci", base, kUcci,
-         "go time 1677000 increment 0 opptime 1677000 oppincrement 0 limittime 1680000 steptime 260000 byotime 15000"},
-        {"base with increment uci", withIncrement, kUci,
-         "go btime 1677000 wtime 1677000 binc 5000 winc 5000 limittime 1680000 steptime 260000 byotime 15000"},
-        {"base without byo-yomi uci", noByo, kUci,
-         "go btime 1677000 wtime 1677000 limittime 1680000 steptime 260000 byotime 0"},
-        {"base without byo-yomi ucci", noByo, kUcci,
-         "go time 1677000 increment 0 opptime 1677000 oppincrement 0 limittime 1680000 steptime 260000 byotime 0"},
+        {"periods uci", periods, kUci, "go movestogo 40 btime 600000 wtime 600000"},
+        {"periods ucci", periods, kUcci, "go time 600000 movestogo 40 opptime 600000 oppmovestogo 40"},
+        {"base uci", base, kUci, "go btime 1677000 wtime 1677000"},
+        {"base ucci", base, kUcci, "go time 1677000 increment 0 opptime 1677000 oppincrement 0"},
+        {"base with increment uci", withIncrement, kUci, "go btime 1677000 wtime 1677000 binc 5000 winc 5000"},
+        {"base without byo-yomi uci", noByo, kUci, "go btime 1677000 wtime 1677000"},
+        {"base without byo-yomi ucci", noByo, kUcci, "go time 1677000 increment 0 opptime 1677000 oppincrement 0"},
         {"base share of a short base", shortBase, kUci, "go movetime 3000"},
         {"base other", base, kOther, "go "},
     };
@@ -91,20 +86,16 @@ TEST_F(SearchCtrlTest, BaseTimeLinesFollowTheSpentTimeAndByoYomi) {
     ctrl.m_nSpentRed = 100000;
     ctrl.m_nSpentBlack = 40000;
     // UCCI gives the engine's own time first: black's engine here.
-    EXPECT_EQ(
-        Go(ctrl, kUcci, 0, {3, kBlack}),
-        "go time 1637000 increment 0 opptime 1577000 oppincrement 0 limittime 1680000 steptime 260000 byotime 15000");
-    EXPECT_EQ(Go(ctrl, kUci, 0, {3, kBlack}),
-              "go btime 1637000 wtime 1577000 limittime 1680000 steptime 260000 byotime 15000");
+    EXPECT_EQ(Go(ctrl, kUcci, 0, {3, kBlack}), "go time 1637000 increment 0 opptime 1577000 oppincrement 0");
+    EXPECT_EQ(Go(ctrl, kUci, 0, {3, kBlack}), "go btime 1637000 wtime 1577000");
 
     // The side to move is in byo-yomi: one move's byo-yomi time.
     ctrl.m_bOverRed = 1;
-    EXPECT_EQ(Go(ctrl, kUci, 1, {4, kRed}), "go movetime 12000 limittime 1680000 steptime 260000 byotime 15000");
-    EXPECT_EQ(Go(ctrl, kUcci, 1, {4, kRed}),
-              "go time 12000 movestogo 1 limittime 1680000 steptime 260000 byotime 15000");
+    EXPECT_EQ(Go(ctrl, kUci, 1, {4, kRed}), "go movetime 12000");
+    EXPECT_EQ(Go(ctrl, kUcci, 1, {4, kRed}), "go time 12000 movestogo 1");
     // The least thinking time is the floor.
     ctrl.m_nDelayTime = 14950;
-    EXPECT_EQ(Go(ctrl, kUci, 1, {4, kRed}), "go movetime 200 limittime 1680000 steptime 260000 byotime 15000");
+    EXPECT_EQ(Go(ctrl, kUci, 1, {4, kRed}), "go movetime 200");
 }
 
 TEST_F(SearchCtrlTest, OnlineClockWithThePlatformRuleUsesThePlatformsTimes) {
@@ -117,11 +108,10 @@ TEST_F(SearchCtrlTest, OnlineClockWithThePlatformRuleUsesThePlatformsTimes) {
     ctrl.m_nLeft[0] = 300000;
     ctrl.m_nLeft[1] = 200000;
     g_nOnlineSide = 0;  // the program's seat is red
-    EXPECT_EQ(Go(ctrl, kUci, 1, {5, kRed}), "go btime 297000 wtime 197000 limittime 1680000 steptime 260000 byotime 0");
+    EXPECT_EQ(Go(ctrl, kUci, 1, {5, kRed}), "go btime 297000 wtime 197000");
     // Almost nothing left on the platform: the least time, one move.
     ctrl.m_nLeft[1] = 3100;
-    EXPECT_EQ(Go(ctrl, kUcci, 1, {5, kRed}),
-              "go time 200 movestogo 1 opptime 297000 oppmovestogo 1 limittime 1680000 steptime 260000 byotime 0");
+    EXPECT_EQ(Go(ctrl, kUcci, 1, {5, kRed}), "go time 200 movestogo 1 opptime 297000 oppmovestogo 1");
 }
 
 TEST_F(SearchCtrlTest, PeriodsRestartAfterThePeriodsMoves) {
@@ -133,11 +123,70 @@ TEST_F(SearchCtrlTest, PeriodsRestartAfterThePeriodsMoves) {
     ctrl.m_nUsed[0] = 590000;
     ctrl.m_nUsed[1] = 500000;
     // 39 moves made, black to move: the period goes on.
-    EXPECT_EQ(Go(ctrl, kUci, 0, {79, kBlack}), "go movestogo 1 btime 10000 wtime 100000 movesnum 40 movestime 600000");
+    EXPECT_EQ(Go(ctrl, kUci, 0, {79, kBlack}), "go movestogo 1 btime 10000 wtime 100000");
     // 40 moves made, red to move: a new period with fresh time for both.
-    EXPECT_EQ(Go(ctrl, kUci, 1, {81, kRed}), "go movestogo 40 btime 600000 wtime 600000 movesnum 40 movestime 600000");
+    EXPECT_EQ(Go(ctrl, kUci, 1, {81, kRed}), "go movestogo 40 btime 600000 wtime 600000");
     EXPECT_EQ(ctrl.m_nUsed[0], 0);
     EXPECT_EQ(ctrl.m_nUsed[1], 0);
+}
+
+// Five moves in 1 minute, then periods of three moves in 2 minutes. "movestogo" counts the moves
+// left in the period with the one to be made, in both protocols; a later period starts at its
+// own first move with its own time.
+TEST_F(SearchCtrlTest, PeriodsOfDifferentLengthsCountTheirMovesFromTheirFirst) {
+    CSearchCtrl ctrl;
+    SearchModeSettings s = Mode(5);
+    s.periodMoves1 = 5;
+    s.periodMinutes1 = 1;
+    s.periodMoves2 = 3;
+    s.periodMinutes2 = 2;
+    ctrl.LoadSearchMode(s);
+    struct Move {
+        int made;  // whole moves made before this one
+        int toGo;  // moves left in the period, this one included
+        int periodTime;
+    };
+    const Move moves[] = {{0, 5, 60000},  {1, 4, 60000},  {4, 1, 60000},  {5, 3, 120000},
+                          {6, 2, 120000}, {7, 1, 120000}, {8, 3, 120000}, {10, 1, 120000}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.made);
+        // Red to move: a period's first move gives both sides the period's time.
+        ctrl.m_nUsed[0] = ctrl.m_nUsed[1] = 1000;
+        const std::string red = Go(ctrl, kUci, 1, {2 * m.made + 1, kRed});
+        const int left = m.toGo == (m.made < 5 ? 5 : 3) ? m.periodTime : m.periodTime - 1000;
+        EXPECT_EQ(red, "go movestogo " + std::to_string(m.toGo) + " btime " + std::to_string(left) + " wtime " +
+                           std::to_string(left));
+        EXPECT_EQ(Go(ctrl, kUcci, 1, {2 * m.made + 1, kRed}),
+                  "go time " + std::to_string(left) + " movestogo " + std::to_string(m.toGo) + " opptime " +
+                      std::to_string(left) + " oppmovestogo " + std::to_string(m.toGo));
+        // Black to move in the same move pair: the same count for black; red's next move is one
+        // further on, or the first of the next period.
+        const std::string black = Go(ctrl, kUcci, 0, {2 * m.made + 2, kBlack});
+        const bool last = m.toGo == 1;
+        const int nextTime = m.made + 1 < 5 ? 60000 : 120000;
+        EXPECT_EQ(black, "go time " + std::to_string(left) + " movestogo " + std::to_string(m.toGo) + " opptime " +
+                             std::to_string(last ? nextTime : left) + " oppmovestogo " +
+                             std::to_string(last ? (m.made + 1 < 5 ? 5 : 3) : m.toGo - 1));
+    }
+}
+
+// With a person playing red only black's engine builds go lines: a period begins with black's
+// first go line in it, once.
+TEST_F(SearchCtrlTest, APeriodBeginsWithBlacksGoLineWhenRedBuildsNone) {
+    CSearchCtrl ctrl;
+    SearchModeSettings s = Mode(5);
+    s.periodMoves1 = 2;
+    s.periodMinutes1 = 1;
+    s.periodMoves2 = 2;
+    s.periodMinutes2 = 2;
+    ctrl.LoadSearchMode(s);
+    ctrl.m_nUsed[0] = 50000;
+    ctrl.m_nUsed[1] = 40000;
+    EXPECT_EQ(Go(ctrl, kUci, 0, {4, kBlack}), "go movestogo 1 btime 10000 wtime 20000");
+    // Move 3 opens the second period.
+    EXPECT_EQ(Go(ctrl, kUci, 0, {6, kBlack}), "go movestogo 2 btime 120000 wtime 120000");
+    ctrl.m_nUsed[0] = 5000;
+    EXPECT_EQ(Go(ctrl, kUci, 0, {6, kBlack}), "go movestogo 2 btime 115000 wtime 120000") << "begun once";
 }
 
 TEST_F(SearchCtrlTest, StatesPonderDrawAndOtherModes) {

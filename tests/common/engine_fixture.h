@@ -27,12 +27,37 @@ using Lines = std::vector<std::string>;
 // engine (at the lowest priority) starved of CPU on a busy machine.
 inline constexpr std::chrono::seconds kEngineHang{120};
 
-// A UCI engine that plays xiangqi with ranks 0 to 9, as this program speaks UCI.
+// The options the program sets, as UCI engines offer them: an engine hears only of those it
+// offered.
+inline const std::string kUciOptions =
+    "say option name Hash type spin default 16 min 1 max 1024\n"
+    "say option name Threads type spin default 1 min 1 max 512\n"
+    "say option name Ponder type check default false\n"
+    "say option name OwnBook type check default false\n"
+    "say option name BookFile type string default book.bin\n"
+    "say option name NalimovPath type string default egtb\n"
+    "say option name MultiPV type spin default 1 min 1 max 500\n";
+
+// ... and as UCCI engines offer them.
+inline const std::string kUcciOptions =
+    "say option usemillisec type check default false\n"
+    "say option hashsize type spin default 16 min 0 max 1024\n"
+    "say option threads type spin default 1 min 1 max 64\n"
+    "say option ponder type check default false\n"
+    "say option usebook type check default true\n"
+    "say option bookfiles type string default book.dat\n"
+    "say option useegtb type check default true\n"
+    "say option egtbpaths type string default egtb\n"
+    "say option repetition type combo default chineserule var chineserule var asianrule\n"
+    "say option drawmoves type spin default 0 min 0 max 200\n"
+    "say option newgame type button\n";
+
+// A UCI engine that plays xiangqi with ranks 0 to 9, as UCI xiangqi engines write them.
 inline const std::string kUciScript =
     "on uci\n"
     "say id name FakeUci 1.0\n"
-    "say id author Tester\n"
-    "say option name Hash type spin default 16 min 1 max 1024\n"
+    "say id author Tester\n" +
+    kUciOptions +
     "say uciok\n"
     "on isready\n"
     "say readyok\n"
@@ -47,7 +72,8 @@ inline const std::string kUcciScript =
     "eol crlf\n"
     "on ucci\n"
     "say id name FakeUcci\n"
-    "say id author Tester\n"
+    "say id author Tester\n" +
+    kUcciOptions +
     "say ucciok\n"
     "on isready\n"
     "say readyok\n";

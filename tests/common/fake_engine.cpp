@@ -12,6 +12,9 @@
 //                        that never stops printing and never listens again)
 //   sleep MS             pause
 //   crash                die at once from SIGKILL (a crash point)
+//   helper               start a helper process that keeps the output open and sleeps for five
+//                        minutes (a helper that outlives its engine); its id goes to
+//                        "<argv[0]>.helper"
 //   exit CODE            end normally
 //   on TEXT              the following actions answer a received line equal to TEXT
 //   on-prefix TEXT       ... a received line that starts with TEXT
@@ -44,6 +47,7 @@ struct Rule {
 };
 
 std::string g_eol = "\n";
+std::string g_self;  // argv[0]
 int g_record = -1;
 int g_signals = -1;  // SIGTERM arrives here
 
@@ -90,6 +94,13 @@ void run(const std::vector<Action>& actions) {
             ::usleep(static_cast<useconds_t>(a.number) * 1000);
         } else if (a.verb == "crash") {
             ::kill(::getpid(), SIGKILL);
+        } else if (a.verb == "helper") {
+            const pid_t helper = ::fork();
+            if (helper == 0) {
+                ::sleep(300);
+                std::_Exit(0);
+            }
+            std::ofstream(g_self + ".helper") << helper << "\n";
         } else if (a.verb == "exit") {
             std::_Exit(static_cast<int>(a.number));
         }
@@ -170,6 +181,7 @@ int main(int, char** argv) {
     g_signals = signals;
 
     std::string self = argv[0];
+    g_self = self;
     std::vector<Action> startup;
     std::vector<Rule> rules;
     if (!parseScript(self + ".script", startup, rules)) {

@@ -31,12 +31,30 @@ std::string TestFolder::addFakeEngine(const std::string& name, const std::string
     return full;
 }
 
-std::vector<std::string> TestFolder::received(const std::string& enginePath) {
-    std::ifstream in(enginePath + ".record");
+std::string TestFolder::addStrictEngine(const std::string& name, const std::string& setup) const {
+    std::string full = m_path + name;
+    fs::create_directories(fs::path(full).parent_path());
+    fs::copy_file(StrictEnginePath(), full, fs::copy_options::overwrite_existing);
+    std::ofstream(full + ".script") << setup;
+    return full;
+}
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& path) {
+    std::ifstream in(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
+
+}  // namespace
+
+std::vector<std::string> TestFolder::violations(const std::string& enginePath) {
+    return LinesOf(enginePath + ".violations");
+}
+
+std::vector<std::string> TestFolder::received(const std::string& enginePath) { return LinesOf(enginePath + ".record"); }
 
 void TestFolder::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(m_path + name, std::ios::binary) << bytes;

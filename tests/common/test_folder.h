@@ -19,6 +19,10 @@ public:
     // Copies the fake engine to <name> (a path below the folder) with its script beside it;
     // returns the engine's full path.
     std::string addFakeEngine(const std::string& name, const std::string& script) const;
+    // Copies the strict engine to <name> with its set-up beside it; returns its full path.
+    std::string addStrictEngine(const std::string& name, const std::string& setup) const;
+    // The lines the strict engine at that path found its protocol does not allow ("why: line").
+    static std::vector<std::string> violations(const std::string& enginePath);
     // Every line the fake engine at that path has received so far.
     static std::vector<std::string> received(const std::string& enginePath);
 

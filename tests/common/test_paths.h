@@ -15,3 +15,5 @@ std::string BuildFolder();
 std::string FairyStockfishPath();
 // The scripted engine that stands in for engines that cannot be had here.
 std::string FakeEnginePath();
+// The engine that checks every line against its protocol and plays legal moves.
+std::string StrictEnginePath();

@@ -83,10 +83,11 @@ TEST_F(AddEngineTest, ScriptedUciEngine) {
     EXPECT_EQ(p.m_strUniqueName, "engine");
     EXPECT_EQ(p.m_strIdName, "FakeUci 1.0");
     EXPECT_EQ(p.m_strAuthor, "Tester");
-    EXPECT_EQ(p.m_strPositionCmd, "fen");
+    // UCI engines take their positions as "position fen <FEN> moves ...".
+    EXPECT_EQ(p.m_strPositionCmd, "position fen");
     EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "isready", "quit", "quit"}));
     EXPECT_EQ(Sqlite3(folder.file("engines.db"), "select vpath, vprot, vname, vconfig from engines;"),
-              "engines/uci/Engine.EXE|1|engine|fen\n");
+              "engines/uci/Engine.EXE|1|engine|position fen\n");
 
     // Another file of the same name gets a numbered unique name.
     std::string other = folder.addFakeEngine("other/engine", kUciScript);
@@ -104,6 +105,15 @@ TEST_F(AddEngineTest, UcciEngineGetsMillisecondsBeforeItEnds) {
     EXPECT_EQ(ctrl.EngineEntry(0).m_strPositionCmd, "position fen");
 }
 
+// One that did not offer the option counts in seconds and is not told otherwise.
+TEST_F(AddEngineTest, UcciEngineThatOffersNoMillisecondsIsNotToldOfThem) {
+    std::string engine =
+        folder.addFakeEngine("ucci-seconds", "on ucci\nsay id name Old\nsay ucciok\non isready\nsay readyok\n");
+    CEngineCtrl ctrl(services());
+    ASSERT_EQ(ctrl.AddEngine(engine, nullptr), 2);
+    EXPECT_EQ(TestFolder::received(engine), (Lines{"ucci", "uci", "isready", "quit", "quit"}));
+}
+
 struct FamilyCase {
     const char* title;
     std::string script;
@@ -118,16 +128,16 @@ TEST_F(AddEngineTest, EngineFamiliesAreRecognisedByTheirOutput) {
     const FamilyCase cases[] = {
         {"Gorse banner", "say Gorse 1.05 beta 2 by Someone Else\n" + answerUci, 1, "Gorse 1.05 beta 2", "Someone Else",
          "position fen"},
-        {"Gorse version line", "say info version 3.1\n" + answerUci, 1, "Gorse 3.1", "Gorse authors", "fen"},
-        {"deepsky banner", "say deepsky 2 by Deep Team\n" + answerUci, 1, "deepsky 2", "Deep Team", "fen"},
+        {"Gorse version line", "say info version 3.1\n" + answerUci, 1, "Gorse 3.1", "Gorse authors", "position fen"},
+        {"deepsky banner", "say deepsky 2 by Deep Team\n" + answerUci, 1, "deepsky 2", "Deep Team", "position fen"},
         {"js200 by id name", "on uci\nsay id name JS200 pro\nsay uciok\non isready\nsay readyok\n", 1, "JS200 pro",
          "unknown", "position fen"},
         // "佳佳" in the name marks the ggChess family: identified at "uciok" without "isready".
         {"ggChess by id name", "on uci\nsay id name \xBC\xD1\xBC\xD1 7\nsay uciok\n", 1, "ggChess\xBC\xD1\xBC\xD1 7",
-         "ggChess authors", "fen"},
+         "ggChess authors", "position fen"},
         {"ggChess line", "on ucci\nsay ggChess-2.5 ready\nsay ucciok\non isready\nsay readyok\n", 1,
-         "ggChess-2.5 ready", "ggChess authors", "fen"},
-        {"slow start-up", "say engine init\nsleep 300\nsay init ok\n" + answerUci, 1, "", "unknown", "fen"},
+         "ggChess-2.5 ready", "ggChess authors", "position fen"},
+        {"slow start-up", "say engine init\nsleep 300\nsay init ok\n" + answerUci, 1, "", "unknown", "position fen"},
         {"identified without a protocol", "on uci\nsay id name Slow\nsay info initend\n", 0, "", "", ""},
         {"id protocol", "on ucci\nsay id protocol ucci\nsay id name P\nsay readyok\n", 2, "P", "unknown",
          "position fen"},

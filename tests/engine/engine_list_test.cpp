@@ -83,6 +83,8 @@ TEST_F(EngineList, RowsLoadWithTheirPathNameAndNumbers) {
     EXPECT_EQ(b.m_strUniqueName, "Alpha (x)_01");
     EXPECT_EQ(b.m_strAuthor, "");
     EXPECT_EQ(b.m_nElo, 0);
+    // A UCI engine stored with the bare "fen" prefix, which UCI engines ignore, gets "position fen".
+    EXPECT_EQ(b.m_strPositionCmd, "position fen");
 
     // The missing file and the second row of alpha's file are skipped; protocol 3 has no
     // position command; a name that starts with "@@" keeps it.
@@ -122,6 +124,7 @@ TEST_F(EngineList, AtMost64EnginesLoad) {
     EXPECT_EQ(ctrl.EngineEntry(63).m_strName, "n64");
 }
 
+// UCI rows stored with the bare "fen" prefix are written back with the corrected one.
 TEST_F(EngineList, SavingRenumbersDropsRepeatedNamesAndKeepsEveryText) {
     for (const char* e : {"e1", "e2", "e3", "e4"}) touch(e);
     seed(
@@ -146,9 +149,9 @@ TEST_F(EngineList, SavingRenumbersDropsRepeatedNamesAndKeepsEveryText) {
     }  // the destructor saves once more, with the same result
     EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, "
                    "vconfig"),
-              "1|e1|1|0|one|c1|a1|u1|2500|20|1|2|3|4|fen\n"
+              "1|e1|1|0|one|c1|a1|u1|2500|20|1|2|3|4|position fen\n"
               "2|e2|2|1|two (b)|c2|a2|u2|2400|10|0|0|0|0|position fen\n"
-              "3|e4|1|0|four||||0|0|0|0|0|0|fen\n");
+              "3|e4|1|0|four||||0|0|0|0|0|0|position fen\n");
 }
 
 // A folder of engines that is not mounted yet when the program starts, or goes away while it
@@ -170,8 +173,8 @@ TEST_F(EngineList, AnEngineWhoseFileIsAwayKeepsItsRowUntilItIsBack) {
     }
     EXPECT_EQ(rows("vidx, vpath, vprot, vleag, vname, vcopyr, vauthor, vuser, velo, vk, vwinc, vdrawc, vfailc, vscore, "
                    "vconfig"),
-              "1|e1|1|0|one||||2500|20|1|2|3|4|fen\n"
-              "2|e3|1|0|three||||0|0|0|0|0|0|fen\n"
+              "1|e1|1|0|one||||2500|20|1|2|3|4|position fen\n"
+              "2|e3|1|0|three||||0|0|0|0|0|0|position fen\n"
               "3|mnt/e2|2|1|two|c2|a2|u2|2400|10|5|6|7|8|position fen\n");
 
     touch("mnt/e2");

@@ -71,7 +71,7 @@ TEST_F(LoadEngineTest, UciEngineIsIdentifiedConfiguredAnnouncedAndUnloaded) {
     EXPECT_EQ(TestFolder::received(engine),
               (Lines{"ucci", "uci", "isready", "uci", "setoption name OwnBook value true",
                      "setoption name Threads value 2", "setoption name Hash value 256", "ucinewgame", "isready",
-                     "fen " + kStartFen + " - - 0 1", "setoption name OwnBook value true", "quit", "quit"}));
+                     "position fen " + kStartFen + " - - 0 1", "setoption name OwnBook value true", "quit", "quit"}));
     EXPECT_EQ(ctrl.QuitEngine(SIDE_RED), 1);  // nothing loaded: nothing happens
 }
 
@@ -131,7 +131,7 @@ TEST_F(LoadEngineTest, EachProtocolReceivesItsOptionAndNewGameLines) {
          kUciScript,
          1,
          {"uci", "isready", "setoption name OwnBook value true", "setoption name Threads value 2",
-          "setoption name Hash value 256", "ucinewgame", "isready", "fen " + kStartFen + " - - 0 1",
+          "setoption name Hash value 256", "ucinewgame", "isready", "position fen " + kStartFen + " - - 0 1",
           "setoption name OwnBook value true"}},
         {"third protocol given",
          3,
@@ -196,9 +196,11 @@ TEST_F(LoadEngineTest, TournamentRulesDisabledOptionsAndEngineFamilies) {
         std::string script;
         Lines afterHandshake;
     };
-    const std::string ggChess = "on uci\nsay id name \xBC\xD1\xBC\xD1\nsay uciok\n";
-    const std::string deepsky = "say deepsky 9 by Team\non uci\nsay uciok\non isready\nsay readyok\n";
-    const std::string deepskyUcci = "say deepsky 9 by Team\non ucci\nsay ucciok\non isready\nsay readyok\n";
+    const std::string ggChess = "on uci\nsay id name \xBC\xD1\xBC\xD1\n" + kUciOptions + "say uciok\n";
+    const std::string deepsky =
+        "say deepsky 9 by Team\non uci\n" + kUciOptions + "say uciok\non isready\nsay readyok\n";
+    const std::string deepskyUcci =
+        "say deepsky 9 by Team\non ucci\n" + kUcciOptions + "say ucciok\non isready\nsay readyok\n";
     const Case cases[] = {
         {"UCCI in a tournament",
          true,
@@ -309,9 +311,14 @@ TEST_F(LoadEngineTest, LogAndOutputPaneGetEveryLineButSearchProgress) {
     EXPECT_EQ(entries("FF00FF"),
               (Lines{"uci", "isready", "setoption name OwnBook value true", "setoption name Threads value 2",
                      "setoption name Hash value 256", "go depth 1 &lt;b&gt;", "quit", "quit"}));
-    EXPECT_EQ(entries("FF0000"),
-              (Lines{"id name FakeUci 1.0", "id author Tester", "option name Hash type spin default 16 min 1 max 1024",
-                     "uciok", "readyok", "info depth 2 score 12 pv h2e2 h9g7", "bestmove h2e2"}));
+    EXPECT_EQ(
+        entries("FF0000"),
+        (Lines{"id name FakeUci 1.0", "id author Tester", "option name Hash type spin default 16 min 1 max 1024",
+               "option name Threads type spin default 1 min 1 max 512", "option name Ponder type check default false",
+               "option name OwnBook type check default false", "option name BookFile type string default book.bin",
+               "option name NalimovPath type string default egtb",
+               "option name MultiPV type spin default 1 min 1 max 500", "uciok", "readyok",
+               "info depth 2 score 12 pv h2e2 h9g7", "bestmove h2e2"}));
     Lines sections = entries("008000");
     ASSERT_EQ(sections.size(), 5u);  // the four header entries and the end of the load
     EXPECT_EQ(sections[4], "----------------------------------------\n\n");

@@ -74,7 +74,9 @@ TEST(ChildProcess, FairyStockfishAnswersUcciWithUcciok) {
 
     ASSERT_TRUE(engine.Write("quit\n"));
     EXPECT_TRUE(WaitUntilEnded(engine));
-    EXPECT_TRUE(Reaped(engine.Pid()));
+    const pid_t pid = engine.Pid();
+    engine.Terminate();
+    EXPECT_TRUE(Reaped(pid));
 }
 
 // Lines arrive whole up to the limit; a child that writes megabytes without a line end costs
@@ -194,16 +196,49 @@ TEST(ChildProcess, ALowPriorityChildRunsAtTheLowestPriority) {
     EXPECT_EQ(errno, 0);
 }
 
+// Its end is seen at once; it is reaped by Terminate, which ends its group first.
 TEST(ChildProcess, AChildKilledFromOutsideIsReaped) {
     ChildProcess child;
     ASSERT_TRUE(child.Start({kChild, "wait"})) << child.Error();
     ASSERT_EQ(ReadUntil(child, "ready"), std::vector<std::string>{"ready"});
     ASSERT_TRUE(child.IsRunning());
-    ASSERT_EQ(::kill(child.Pid(), SIGKILL), 0);
+    const pid_t pid = child.Pid();
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
     EXPECT_TRUE(WaitUntilEnded(child));
-    EXPECT_TRUE(Reaped(child.Pid()));
     ReadToEnd(child);
     EXPECT_TRUE(child.OutputEnded());
+    child.Terminate();
+    EXPECT_TRUE(Reaped(pid));
+}
+
+// A child that ended while a helper it started holds its output: the end is seen though the
+// output stays open, and Terminate ends the helper too (its group outlived the child).
+TEST(ChildProcess, TheEndOfAChildIsSeenWhileAHelperHoldsItsOutput) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c", "sleep 300 & echo $!"})) << child.Error();
+    std::vector<std::string> lines;
+    const std::uint64_t deadline = TickCount64() + kHangMs;
+    while (lines.empty() && TickCount64() < deadline) {
+        child.WaitForOutput(100ms);
+        child.ReadLines(lines);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string helper = "/proc/" + lines[0] + "/stat";
+    EXPECT_TRUE(WaitUntilEnded(child));
+    child.ReadLines(lines);
+    EXPECT_FALSE(child.OutputEnded()) << "the helper holds the output";
+    ASSERT_TRUE(std::filesystem::exists(helper));
+    child.Terminate();
+    auto alive = [&] {
+        std::ifstream stat(helper);
+        std::string pid, name, state;
+        return stat >> pid >> name >> state && state != "Z";
+    };
+    const std::uint64_t until = TickCount64() + kHangMs;
+    while (alive() && TickCount64() < until) {
+        SleepMs(1);
+    }
+    EXPECT_FALSE(alive());
 }
 
 TEST(ChildProcess, WritingToAnEndedChildFailsCleanly) {

@@ -78,6 +78,30 @@ TEST_F(MessageBusTest, MessagesArriveInOrderWithTheirParameters) {
     EXPECT_EQ(records[2].message.lparam, -5);
 }
 
+// A refresh posted many times while the GUI thread is busy waits once; other messages, and the
+// same command for another target, are not taken for it, and once delivered it is queued again.
+TEST_F(MessageBusTest, ACommandPostedOnceStaysOneUntilDelivered) {
+    RecordingTarget other;
+    bus.Attach(other);
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(bus.PostCommandOnce(&target, ID_VIEW_CLEARSTATUS));
+        if (i == 100) bus.PostCommand(&target, ID_THREADS_HASH_CHANGED);
+        if (i == 200) bus.PostCommandOnce(&other, ID_VIEW_CLEARSTATUS);
+    }
+    EXPECT_EQ(bus.DispatchPending(), 3u);
+    const auto records = target.Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].message.wparam, ID_VIEW_CLEARSTATUS);
+    EXPECT_EQ(records[1].message.wparam, ID_THREADS_HASH_CHANGED);
+    EXPECT_EQ(other.Records().size(), 1u);
+
+    ASSERT_TRUE(bus.PostCommandOnce(&target, ID_VIEW_CLEARSTATUS));
+    EXPECT_EQ(bus.DispatchPending(), 1u);
+    EXPECT_EQ(target.Records().size(), 3u);
+    EXPECT_FALSE(bus.PostCommandOnce(nullptr, ID_VIEW_CLEARSTATUS));
+    bus.Detach(other);
+}
+
 TEST_F(MessageBusTest, SendOnTheGuiThreadIsADirectCall) {
     target.SetReply([](const Message& message) { return static_cast<LResult>(message.wparam * 2); });
     EXPECT_EQ(bus.Send(&target, UM_GOTOPLY, 21), 42);

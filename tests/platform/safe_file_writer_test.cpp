@@ -145,8 +145,8 @@ TEST(SafeFileWriter, TheNextWriteOfATargetRemovesWhatAKilledWriteLeft) {
 TEST(SafeFileWriter, ATemporaryFileBeingWrittenIsLeftAlone) {
     TempFolder folder;
     // A writer in another process holds its temporary file's lock while it writes.
-    WriteBytes(folder / ".game.pgn.Ab3xZ9", "half");
-    const int live = ::open((folder / ".game.pgn.Ab3xZ9").c_str(), O_RDONLY | O_CLOEXEC);
+    WriteBytes(folder / ".game.pgn.qorvel-Ab3xZ9", "half");
+    const int live = ::open((folder / ".game.pgn.qorvel-Ab3xZ9").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(live, 0);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
     const int outcome = RunInChild([&] {
@@ -155,10 +155,10 @@ TEST(SafeFileWriter, ATemporaryFileBeingWrittenIsLeftAlone) {
         return written ? 0 : 1;
     });
     EXPECT_EQ(outcome, 0);
-    EXPECT_TRUE(fs::exists(folder / ".game.pgn.Ab3xZ9"));
+    EXPECT_TRUE(fs::exists(folder / ".game.pgn.qorvel-Ab3xZ9"));
     ::close(live);
     ASSERT_TRUE(WriteOsFileSafely(folder / "game.pgn", "newer"));
-    EXPECT_FALSE(fs::exists(folder / ".game.pgn.Ab3xZ9")) << "its writer is gone now";
+    EXPECT_FALSE(fs::exists(folder / ".game.pgn.qorvel-Ab3xZ9")) << "its writer is gone now";
 }
 
 TEST(SafeFileWriter, AFolderIsClearedOfAbandonedTemporariesOnly) {
@@ -166,17 +166,24 @@ TEST(SafeFileWriter, AFolderIsClearedOfAbandonedTemporariesOnly) {
     const std::string longName(250, 'n');
     ASSERT_TRUE(KilledMidWrite(folder / "setting.ini"));
     ASSERT_TRUE(KilledMidWrite(folder / longName));
-    // Names that only look alike: no leading dot, a tail of five characters, a tail that is not
-    // letters and digits, a folder.
-    const std::vector<std::string> kept = {".hidden", ".game.pgn.Ab3x9", ".game.pgn.Ab-x9Z", "game.pgn.Ab3xZ9",
+    // A user's files whose names only look alike: hidden with a tail of six letters or digits but
+    // not the writer's tag (a backup, a numbered save), no leading dot, a tail of five characters,
+    // a tail that is not letters and digits, a folder.
+    const std::vector<std::string> kept = {".hidden",
+                                           ".notes.backup",
+                                           ".config.save01",
+                                           ".game.pgn.Ab3xZ9",
+                                           ".game.pgn.qorvel-Ab3x9",
+                                           ".game.pgn.qorvel-Ab-x9Z",
+                                           "game.pgn.qorvel-Ab3xZ9",
                                            "keep.txt"};
     for (const std::string& name : kept) WriteBytes(folder / name, "mine");
-    fs::create_directory(folder / ".dir.pgn.Ab3xZ9");
+    fs::create_directory(folder / ".dir.pgn.qorvel-Ab3xZ9");
     ASSERT_EQ(EntriesIn(folder.path()), kept.size() + 3);
 
     RemoveStaleTemporaries(folder.path());
     std::vector<std::string> expected = kept;
-    expected.push_back(".dir.pgn.Ab3xZ9");
+    expected.push_back(".dir.pgn.qorvel-Ab3xZ9");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NamesIn(folder.path()), expected);
 }

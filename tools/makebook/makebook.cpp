@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     std::printf("peak memory kB: %lld\n", static_cast<long long>(platform::PeakResidentKilobytes()));
     if (printLog) std::printf("%s", ConsoleEvents::Utf8(builder.Log()).c_str());
     if (!builder.Error().empty()) {
-        std::fprintf(stderr, "makebook: %s\n", builder.Error().c_str());
+        std::fprintf(stderr, "makebook: %s\n", ConsoleEvents::Utf8(builder.Error()).c_str());
         return 1;
     }
     return 0;

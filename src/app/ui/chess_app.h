@@ -15,6 +15,7 @@
 #include "app/copy_line_gate.h"
 #include "app/startup_hooks.h"
 #include "app/ui/mini_board_popup.h"
+#include "app/update_check_thread.h"
 #include "app/workspace_store.h"
 #include "platform/instance_channel.h"
 
@@ -106,6 +107,7 @@ private:
     std::string m_recordFile;
     StartupHooks m_hooks;
     WorkspaceStore m_store;
+    UpdateCheckThread m_updateCheck;
     // The cloud pane's best-move answer on its way to the control thread.
     std::shared_ptr<CloudBestMove> m_cloudBest = std::make_shared<CloudBestMove>();
     std::unique_ptr<CMainFrame> m_frame;

@@ -118,6 +118,10 @@ public:
     // the store grows within the screen, and panes beside or below the board give up room down to
     // their main columns.
     void GiveBoardItsRoom();
+    // A first start without a chosen piece set: when the window is first given its room, the
+    // largest built-in set whose board, with the panes' first sizes, fits the screen's free area
+    // is chosen (and kept as the choice).
+    void ChoosePieceSetToFit() { m_choosePieceSet = true; }
     // The engine-switch combo box from the engine list, [Engines] ChooseIndex selected.
     void FillEngineCombo();
     // The engine list's names as the engine combo's items, nothing selected.
@@ -189,6 +193,7 @@ private:
     // Every toolbar combo box that is there, filled as start-up fills it.
     void RefillCombos();
     void GrowForBoard();
+    void PickLargestFittingPieceSet();
     // The inside at that size and the frame moved so that the whole frame lies in the screen's
     // free area.
     void FitOnScreen(QSize size);
@@ -251,6 +256,7 @@ private:
     const std::any* m_commandPayload = nullptr;
     bool m_closing = false;
     bool m_boardRoomPending = false;
+    bool m_choosePieceSet = false;
     // A first run's window is sized when it is shown, before the window manager has put its frame
     // round it: the frame is fitted to the screen again once its borders are known.
     bool m_fitWhenFramed = false;

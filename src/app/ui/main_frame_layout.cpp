@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <span>
+#include <utility>
 
 #include "app/frame_options.h"
 #include "app/frame_tables.h"
@@ -27,6 +28,7 @@
 #include "app/window_place.h"
 #include "app/workspace_store.h"
 #include "book/book_slots.h"
+#include "view/piece_set_files.h"
 #include "view/ui/chess_view.h"
 
 namespace {
@@ -223,6 +225,7 @@ void CMainFrame::ApplyDefaultPreset() {
 void CMainFrame::GiveBoardItsRoom() {
     if (!m_view || !isVisible()) return;
     if (!m_geometryRestored && !isMaximized() && !isFullScreen()) {
+        if (std::exchange(m_choosePieceSet, false)) PickLargestFittingPieceSet();
         // The panes' first sizes did not fit the window before it grew; given them, the board
         // may need the window wider still.
         GrowForBoard();
@@ -245,6 +248,23 @@ void CMainFrame::GrowForBoard() {
     size = size.expandedTo(sizeHint());
     if (!screen()) return resize(size.expandedTo(this->size()));
     FitOnScreen(size);
+}
+
+// Each set from the largest is tried as the window would be grown for it; the first whose board gets
+// its whole size in the screen's free area stays (the small set when none does). Until the window
+// manager has framed the window its title bar is not counted: a set that misses by it is drawn a
+// little scaled, never clipped.
+void CMainFrame::PickLargestFittingPieceSet() {
+    for (const int set : {kLargeSetId, kMiddleSetId}) {
+        m_view->SelectPieceSet(set);
+        GrowForBoard();
+        SizeDocksAtFirst();
+        GrowForBoard();
+        if (layout()) layout()->activate();
+        const QSize need = m_view->sizeHint();
+        if (m_view->width() >= need.width() && m_view->height() >= need.height()) return;
+    }
+    m_view->SelectPieceSet(kSmallSetId);
 }
 
 void CMainFrame::FitOnScreen(QSize size) {

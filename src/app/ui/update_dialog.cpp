@@ -114,32 +114,53 @@ void CQVUpdateDlg::Check(UpdatePackage package) {
         platform::AskUser(kNoUpdateHost, {}, platform::Buttons::Ok, platform::Icon::Information);
         return;
     }
-    const std::string text = FetchVersionFile(host);
-    if (text.size() < 10 ||
-        CompareRelease(package, text, m_programTime, ProgramFolder()) == UpdateOffer::NoNewVersion) {
-        platform::AskUser(kNoNewVersion, {}, platform::Buttons::Ok, platform::Icon::Error);
-        return;
-    }
-    const char* question = package == UpdatePackage::Program ? kAskProgram : kAskBook;
-    if (platform::AskUser(question, {}, platform::Buttons::YesNo, platform::Icon::Question) != platform::Answer::Yes)
-        return;
+    // The version file is read on the worker too: a slow host must not hold the window.
+    // The dialog stays busy until the answer is handled.
+    RunOnWorker([this, package, host] {
+        VersionRead read{package, host, FetchVersionFile(host, &m_stop)};
+        return m_stop || !platform::MainBus().Post(this, platform::UM_INETSTATUS, 0, 0, std::move(read));
+    });
+}
+
+void CQVUpdateDlg::RunOnWorker(std::function<bool()> work) {
+    // The worker before has ended or is about to: posting is its last step.
     if (m_worker.joinable()) m_worker.join();
     m_busy = true;
     m_stop = 0;
+    m_worker = std::thread([this, work = std::move(work)] {
+        if (work()) m_busy = false;
+    });
+}
+
+void CQVUpdateDlg::Offer(const VersionRead& read) {
+    m_busy = false;
+    if (m_stop) return;  // the dialog is closing
+    if (read.text.size() < 10 ||
+        CompareRelease(read.package, read.text, m_programTime, ProgramFolder()) == UpdateOffer::NoNewVersion) {
+        platform::AskUser(kNoNewVersion, {}, platform::Buttons::Ok, platform::Icon::Error);
+        return;
+    }
+    const char* question = read.package == UpdatePackage::Program ? kAskProgram : kAskBook;
+    if (platform::AskUser(question, {}, platform::Buttons::YesNo, platform::Icon::Question) != platform::Answer::Yes)
+        return;
     m_progress->setValue(0);
-    m_worker = std::thread([this, package, host, folder = ProgramFolder()] {
+    RunOnWorker([this, package = read.package, host = read.host, folder = ProgramFolder()] {
         g_bInetCancel = 0;
         if (DownloadPackage(package, host, folder, this, &m_stop) == INET_DONE) {
             CInetSession::Status saved;
             saved.state = package == UpdatePackage::Program ? kProgramSaved : kBookSaved;
             platform::MainBus().Send(this, platform::UM_INETSTATUS, 0, 0, saved);
         }
-        m_busy = false;
+        return true;
     });
 }
 
 platform::LResult CQVUpdateDlg::OnMessage(platform::Message& message) {
     if (message.id != platform::UM_INETSTATUS) return 0;
+    if (const auto* read = std::any_cast<VersionRead>(&message.payload)) {
+        Offer(*read);
+        return 0;
+    }
     const auto* status = std::any_cast<CInetSession::Status>(&message.payload);
     if (!status) return 0;
     const std::string folder = ProgramFolder();

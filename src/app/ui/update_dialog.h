@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "app/update_check.h"
@@ -21,8 +23,10 @@ public:
     // Stores the check box and stops a download still running.
     ~CQVUpdateDlg() override;
 
-    // IDOK and button 1376: the check of the program or of the book.
+    // IDOK and button 1376: the check of the program or of the book. The version file is read on
+    // the worker; its answer comes back as a message, and the offer is made from there.
     void Check(UpdatePackage package);
+    // The version file is being read or a package downloaded.
     bool Busy() const { return m_busy; }
     // UM_INETSTATUS from the download (its progress and end) and the saved-package notices.
     platform::LResult OnMessage(platform::Message& message) override;
@@ -32,8 +36,20 @@ protected:
     void reject() override;
 
 private:
+    // The version file's text for a package, handed from the worker to the window.
+    struct VersionRead {
+        UpdatePackage package;
+        std::string host;
+        std::string text;
+    };
     void SaveAutoCheck();
     void StopDownload();
+    // Runs the work on the worker thread, once the one before has ended. Busy until the work
+    // returns true, or, when it returns false (it handed the window a message), until the
+    // window is done with that message.
+    void RunOnWorker(std::function<bool()> work);
+    // Compares the version file with what is installed, asks, and starts the download.
+    void Offer(const VersionRead& read);
 
     std::time_t m_programTime;
     QCheckBox* m_autoCheck;

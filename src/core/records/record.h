@@ -67,7 +67,11 @@ public:
     int m_nGameNumber = 1;
 
     void Clear();
-    // Composes m_strTitle and m_strSubtitle from the header and m_nResult.
+    // Cuts every tag text longer than kMaxTagBytes to that length at a whole character. Every
+    // reader calls it (through BuildTitle) once it has the tags: a name is copied on each pass of
+    // the window's status refresh, and a record of many megabytes in one tag held the window.
+    void BoundTagTexts();
+    // Composes m_strTitle and m_strSubtitle from the header (its tags bounded first) and m_nResult.
     void BuildTitle(int number);
 
     // Thread-safe forms: no message box, no process-wide state.

@@ -3,6 +3,7 @@
 
 #include "core/records/pgn_text.h"
 #include "core/records/record_words.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -14,6 +15,15 @@ void DropIfNotFileNameSafe(std::string& text) {
 void AppendNameWithTitle(std::string& text, const std::string& name, const std::string& title) {
     text += name;
     if (!title.empty()) text.append("(").append(title).append(")");
+}
+
+// Far beyond any real name, event or place; the file the tags were read from is not touched.
+constexpr std::size_t kMaxTagBytes = 256;
+
+void CutAtWholeCharacter(std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return;
+    text.resize(platform::GbkPrefixLength(text, limit));
+    text.shrink_to_fit();
 }
 
 const char* ResultWord(int result) { return records::words::kResultWords[(result >= 0 && result <= 3) ? result : 0]; }
@@ -37,7 +47,18 @@ void CChessRecord::Clear() {
     m_nGameNumber = 1;
 }
 
+void CChessRecord::BoundTagTexts() {
+    // The FEN and format tags are left alone: a cut would change what they say, and their readers
+    // refuse a value that long anyway.
+    for (std::string* text : {&m_strGame,      &m_strEvent,     &m_strSite,      &m_strDate,    &m_strRound,
+                              &m_strBlackTeam, &m_strRedTeam,   &m_strRed,       &m_strBlack,   &m_strEcco,
+                              &m_strOpening,   &m_strVariation, &m_strCommenter, &m_strAuthor,  &m_strRedTitle,
+                              &m_strBlackTitle, &m_strTimeControl, &m_strRedTime, &m_strBlackTime})
+        CutAtWholeCharacter(*text, kMaxTagBytes);
+}
+
 void CChessRecord::BuildTitle(int number) {
+    BoundTagTexts();
     DropIfNotFileNameSafe(m_strDate);
     DropIfNotFileNameSafe(m_strRed);
     DropIfNotFileNameSafe(m_strBlack);

@@ -93,7 +93,7 @@ Keys ComputeKeys(const uint8_t* h) {
     return keys;
 }
 
-bool Parse(std::string_view bytes, File& out, std::string& error) {
+bool Parse(std::string_view bytes, File& out, std::string& error, std::size_t maxMoves) {
     if (bytes.size() < kHeaderSize || bytes[0] != 'X' || bytes[1] != 'Q') {
         error = "not an XQF file";
         return false;
@@ -133,6 +133,7 @@ bool Parse(std::string_view bytes, File& out, std::string& error) {
             }
             move.comment = std::move(comment);
             out.mainLine.push_back(std::move(move));
+            if (out.mainLine.size() >= maxMoves) return true;
         }
         const bool more = scrambled ? (flags & 0x80) != 0 : (flags & 0xF0) != 0;
         if (!more) return true;

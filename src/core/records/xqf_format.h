@@ -2,7 +2,9 @@
 // Byte layout of XQF records: the 1024-byte header, the chain of move records and the
 // scrambling of format versions 11 and above.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +70,10 @@ struct File {
 };
 
 // Decodes a file; false with `error` set for a file that is not XQF or is cut short or garbled.
-bool Parse(std::string_view bytes, File& out, std::string& error);
+// Reading stops after maxMoves moves of the main line: a game keeps no more, and a crafted file
+// of millions of move records would otherwise all be decoded and held.
+bool Parse(std::string_view bytes, File& out, std::string& error,
+           std::size_t maxMoves = std::numeric_limits<std::size_t>::max());
 // Encodes `file` as an unscrambled version-10 file (positions, texts, result and main line).
 std::string EncodeVersion10(const File& file);
 

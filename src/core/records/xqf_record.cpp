@@ -78,7 +78,8 @@ void TakeHeaderTexts(CChessRecord& record, const xqf::File& file) {
 RecordReadResult CChessRecord::ReadXqf(CChessGame& game, std::string_view bytes) {
     xqf::File file;
     std::string error;
-    if (!xqf::Parse(bytes, file, error)) return {false, error, platform::Icon::None};
+    // The game holds at most MAX_PLIES - 1 moves; the moves after them are never decoded.
+    if (!xqf::Parse(bytes, file, error, MAX_PLIES - 1)) return {false, error, platform::Icon::None};
     char name[8];
     std::snprintf(name, sizeof name, "XQ%2d", file.version);
     m_strGame = name;

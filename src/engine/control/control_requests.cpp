@@ -522,15 +522,22 @@ void ControlThread::MoveWithoutPondering(const PendingMove& pending) {
     }
 }
 
-// The engine searched the wrong reply.
+// The engine searched the wrong reply. The user's move is on the board already, so the stopped
+// search's answer is void (state 6) and the next turn searches the position as it stands: taken
+// as the user's move still to play (state 3), it would be dropped as no longer legal at every
+// answer, and the engine's side would never move.
 void ControlThread::PonderMiss(const PendingMove& pending) {
     PlayMove(static_cast<unsigned>(pending.move), 0, pending.flag);
     m_p.ctrl.m_nPendingMove = 0;
-    if (!pending.idle) {
-        StopSearchFor(pending, pending.flag ? kStatePonderMiss : kStateUserMove, pending.flag ? "nohit1 " : "um4 ");
-    } else {
+    if (pending.idle) {
         AfterIdleMove();
+        return;
     }
+    if (!pending.flag) {
+        m_p.ctrl.m_nFlaggedMove = 0;
+        m_p.ctrl.m_nUserMove = pending.move;
+    }
+    StopSearchFor(pending, kStatePonderMiss, pending.flag ? "nohit1 " : "um4 ");
 }
 
 // The engine goes on searching the position it already has, unless the books answer the new
@@ -577,7 +584,10 @@ void ControlThread::MoveWithoutPonderMove(const PendingMove& pending) {
         ctrl.m_bStopSent = 1;
         MoveTrace("nohit2 ");
     } else {
-        StopSearchFor(pending, kStateUserMove);
+        // Played already, as on a ponder miss: the waiting search's answer is void.
+        ctrl.m_nFlaggedMove = 0;
+        ctrl.m_nUserMove = pending.move;
+        StopSearchFor(pending, kStatePonderMiss);
         MoveTrace("um5 ");
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/engine_log.h"
 #include "engine/engine_names.h"
 #include "engine/engine_output.h"
+#include "engine/offered_options.h"
 #include "engine/option_command.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
@@ -115,7 +116,9 @@ void ControlThread::Pass() {
     if (!ParkForOtherThreads()) return;
     RequestPhase();
     m_p.flags.Publish(m_p.game);
-    platform::MainBus().PostCommand(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
+    // Once per pass, ~100 a second: a window busy for a while must find one refresh waiting, not
+    // a backlog of them.
+    platform::MainBus().PostCommandOnce(m_p.services.view, platform::ID_VIEW_CLEARSTATUS);
     g_bCtrlBusy = 1;
     Sleep(10);
     platform::PumpMessagesWait(0);
@@ -318,8 +321,7 @@ void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix
     m_p.clocks.BuildGoCommand(position, go, SideIndex(m_p.game.m_nSide), protocol, m_p.clocks.m_nTimeMode, ponder,
                               infinite);
     go += suffix;
-    if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
-    m_p.ctrl.SendCommand(go);
+    SendGoLine(go);
     if (SpeaksUciFamily(protocol)) g_bPonderGoSent = ponder;
     // The engine's move starts now. A search for a different move goes on with the same move.
     if (!ponder && !m_p.ctrl.m_bAnalysis && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide) &&
@@ -330,6 +332,16 @@ void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix
         m_p.searchTimer.Restart(m_p.clocks);
         g_bTimeUp = 0;
     }
+}
+
+// Every "go" goes out here: in seconds to an engine that counts in them, and only once the
+// engine has answered an "isready" of a new game.
+void ControlThread::SendGoLine(std::string go) {
+    CEngineCtrl& ctrl = m_p.ctrl;
+    if (CountsInSeconds(ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)])) go = GoTimesInSeconds(go);
+    if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
+    ctrl.AwaitReady();
+    ctrl.SendCommand(go);
 }
 
 ControlThread::TurnEnd ControlThread::LeaveTurn() {
@@ -456,7 +468,7 @@ void ControlThread::GoOnPondering() {
         GoPosition position{game.m_nLastPly + 1, 48 - game.m_nSide};
         m_p.clocks.BuildGoCommand(position, go, SideIndex(48 - game.m_nSide), protocol, m_p.clocks.m_nTimeMode, true,
                                   true);
-        ctrl.SendCommand(go);
+        SendGoLine(go);
         // The link hands the opponent's move over only once the engine ponders on it.
         g_bPonderGoSent = 1;
     }

@@ -269,6 +269,7 @@ private:
     bool StartPonderSearch();
     void SendBanMoves();
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
+    void SendGoLine(std::string go);
     // The pending move as the pass took it: flag set for a flagged move; idle while no engine
     // turn runs; duringWait while an engine searches.
     struct PendingMove {
@@ -323,7 +324,7 @@ private:
     };
     ReloadMark m_lastReload[2];
     int m_tacticsTurnState = 0;  // the state when the turn began
-    std::mutex m_lanEndLock;  // the LAN thread queues, this thread serves
+    std::mutex m_lanEndLock;     // the LAN thread queues, this thread serves
     std::deque<LanGameEnd> m_lanEnds;
     std::deque<LanGameEnd> m_lanClaims;
 };

@@ -94,8 +94,7 @@ void ControlThread::EngineShift(ResumeValues& resume) {
     ShowBusyWindow(true);
     if (g_bLinkActive) m_p.services.link.call(m_p.services.link.stopTimer);
     m_p.searchTimer.Stop();
-    ctrl.QuitEngine(SIDE_BLACK);
-    ctrl.QuitEngine(SIDE_RED);
+    ctrl.QuitEngines({SIDE_BLACK, SIDE_RED});
     ctrl.m_nEngineSides = 0;
     const CPlayer entry = ctrl.EngineEntry(index);
     if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0) {

@@ -114,8 +114,7 @@ void ControlThread::ReloadChosenEngine() {
     const CPlayer entry = ctrl.EngineEntry(index);
     if (entry.m_strPath.empty() || entry.m_nProtocol == 0) return;
     ShowBusyWindow(true);
-    ctrl.QuitEngine(SIDE_BLACK);
-    ctrl.QuitEngine(SIDE_RED);
+    ctrl.QuitEngines({SIDE_BLACK, SIDE_RED});
     const bool loaded = ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) > 0;
     ShowBusyWindow(false);
     m_tacticsChoice = {index, false, -1};

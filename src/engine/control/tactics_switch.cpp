@@ -45,8 +45,7 @@ void ControlThread::TacticsCheck(bool turnStart) {
     const int state = m_tacticsTurnState == kStatePondering ? kStateIdle : m_tacticsTurnState;
     const int ponder = ctrl.m_bPonder, sides = ctrl.m_nEngineSides, analysis = ctrl.m_bAnalysis;
     ShowBusyWindow(true);
-    ctrl.QuitEngine(SIDE_BLACK);
-    ctrl.QuitEngine(SIDE_RED);
+    ctrl.QuitEngines({SIDE_BLACK, SIDE_RED});
     const CPlayer entry = ctrl.EngineEntry(ctrl.m_tactics.engine[row]);
     if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0 && m_p.services.setCaption)
         m_p.services.setCaption(

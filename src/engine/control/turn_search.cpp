@@ -78,7 +78,7 @@ void ControlThread::SendMarkedSearch(int protocol, int& marked) {
     const int opponent = 48 - game.m_nSide;
     m_p.clocks.BuildGoCommand(GoPosition{game.m_nLastPly, opponent}, go, SideIndex(opponent), protocol,
                               m_p.clocks.m_nTimeMode, false, true);
-    ctrl.SendCommand(go);
+    SendGoLine(go);
     g_bPonderGoSent = 0;
 }
 

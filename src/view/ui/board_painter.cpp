@@ -48,9 +48,13 @@ void DrawGrid(QPainter& painter, const ViewGeometry& geometry) {
 }  // namespace
 
 QImage BuildBoardCache(QSize client, const BoardPictures& pictures, const ViewGeometry& geometry,
-                       const DrawOptions& options, double scale) {
+                       const DrawOptions& options, double scale, double pixelRatio) {
     const int width = std::max(1, client.width()) + 5, height = std::max(1, client.height()) + 5;
-    QImage cache(width, height, QImage::Format_RGB32);
+    // Drawn at the screen's own pixels: a cache of the window's units blown up on a screen scaled
+    // by two blurred the grid and lost the numerals' strokes.
+    QImage cache(static_cast<int>(std::ceil(width * pixelRatio)), static_cast<int>(std::ceil(height * pixelRatio)),
+                 QImage::Format_RGB32);
+    cache.setDevicePixelRatio(pixelRatio);
     cache.fill(Qt::white);
     QPainter painter(&cache);
     if (!pictures.background.isNull()) {
@@ -89,6 +93,16 @@ void DrawFileNumbers(QPainter& painter, const QImage& digits, const ViewGeometry
     const int gap = geometry.m_nPieceGap / 2;
     const int topY = frame.top - half - geometry.m_nPieceH / 16 - gap - half;
     const int bottomY = frame.bottom + half - geometry.m_nPieceH / 16 + gap;
+    // Each numeral is brought to the pixels it covers by averaging the large drawing: the painter's
+    // own scaling samples it, and the thin strokes of 五 or 三 fell between the samples.
+    const qreal ratio = painter.device()->devicePixelRatioF() * painter.worldTransform().m11();
+    const int pixels = std::max(1, static_cast<int>(std::lround(half * ratio)));
+    auto numeral = [&](int index) {
+        QImage image = digits.copy(index * cell, 0, cell, cell)
+                           .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(static_cast<qreal>(pixels) / half);
+        return image;
+    };
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int i = 0; i < 9; ++i) {
@@ -96,8 +110,8 @@ void DrawFileNumbers(QPainter& painter, const QImage& digits, const ViewGeometry
         // Arabic digits 1..9 are cells 0..8, Chinese numerals 一..九 cells 9..17.
         const int top = turned ? 9 + i : i;
         const int bottom = turned ? 8 - i : 17 - i;
-        painter.drawImage(QRect(x, topY, half, half), digits, QRect(top * cell, 0, cell, cell));
-        painter.drawImage(QRect(x, bottomY, half, half), digits, QRect(bottom * cell, 0, cell, cell));
+        painter.drawImage(QPoint(x, topY), numeral(top));
+        painter.drawImage(QPoint(x, bottomY), numeral(bottom));
     }
     painter.restore();
 }

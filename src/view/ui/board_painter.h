@@ -26,9 +26,9 @@ struct DrawOptions {
 };
 
 // The background and board layer at client size (plus the 5-pixel margin the cache keeps), the
-// board layer drawn at the given scale.
+// board layer drawn at the given scale, in the screen's pixels at the given device pixel ratio.
 QImage BuildBoardCache(QSize client, const BoardPictures& pictures, const ViewGeometry& geometry,
-                       const DrawOptions& options, double scale = 1.0);
+                       const DrawOptions& options, double scale = 1.0, double pixelRatio = 1.0);
 void DrawBoardLayer(QPainter& painter, const BoardPictures& pictures, const ViewGeometry& geometry,
                     const DrawOptions& options);
 void DrawFileNumbers(QPainter& painter, const QImage& digits, const ViewGeometry& geometry, ViewRect frame,

@@ -444,7 +444,7 @@ void CChessView::keyReleaseEvent(QKeyEvent* event) {
 
 void CChessView::paintEvent(QPaintEvent*) {
     if (m_bCacheDirty || m_cache.isNull()) {
-        m_cache = BuildBoardCache(size(), m_pictures, m_geometry, m_options, m_scale);
+        m_cache = BuildBoardCache(size(), m_pictures, m_geometry, m_options, m_scale, devicePixelRatioF());
         m_bCacheDirty = false;
     }
     QPainter painter(this);

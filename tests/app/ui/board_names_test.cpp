@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/chess_doc.h"
@@ -164,6 +166,39 @@ TEST_F(BoardNamesTest, AGameOfTheProgramNamesTheEngineAndThePlayer) {
         g_nEngineSideRequest = SIDE_BLACK;
     }
     EXPECT_TRUE(PumpUntil([&] { return View().ShownNames() == PlayerNames{engine, "Player"}; }));
+}
+
+// A record whose red player is named in 20 MB: the program opens it and keeps answering, the name
+// shown is cut at a whole character to a sane length, and the file stays as it was.
+TEST_F(BoardNamesTest, ARecordWithAHugeNameOpensWithTheWindowAnswering) {
+    std::ifstream source(SourceFolder() + "/tests/data/pgn/chinese-notation-gbk.pgn", std::ios::binary);
+    std::string record(std::istreambuf_iterator<char>(source), {});
+    const std::string redTag = "[Red \"" + kRecordRed + "\"]";
+    const std::size_t at = record.find(redTag);
+    ASSERT_NE(at, std::string::npos);
+    // One ASCII letter first, so that a cut by byte count would fall inside a character.
+    std::string huge = "A";
+    while (huge.size() < 20'000'000) huge += "\xCF\xF3";
+    record.replace(at, redTag.size(), "[Red \"" + huge + "\"]");
+    folder.write("huge name.pgn", record);
+
+    Start(folder.file("huge name.pgn"));
+    ASSERT_TRUE(PumpUntil([&] { return View().ShownNames().black == kRecordBlack; }));
+    const std::string shown = View().ShownNames().red;
+    EXPECT_GT(shown.size(), 200u);
+    EXPECT_LE(shown.size(), 256u);
+    EXPECT_EQ(shown.size() % 2, 1u) << "a whole number of two-byte characters after the letter";
+    EXPECT_EQ(huge.compare(0, shown.size(), shown), 0);
+    EXPECT_EQ(Doc().m_header.m_strRed, shown);
+    EXPECT_GT(Doc().Game().m_nLastPly, 1);
+
+    // The control thread's refreshes go on meanwhile; the window still does what it is given.
+    for (int round = 0; round < 3; ++round) {
+        bool served = false;
+        QTimer::singleShot(0, [&] { served = true; });
+        ASSERT_TRUE(PumpUntil([&] { return served; }));
+    }
+    EXPECT_TRUE(folder.read("huge name.pgn") == record) << "the record file was changed";
 }
 
 // Near the move limit of an online game the plies without capture stand in blue in the middle of

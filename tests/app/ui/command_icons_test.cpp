@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -19,6 +21,24 @@
 namespace {
 
 class CommandIconsTest : public ShellFixture {};
+
+// The number of pixels whose channels differ by more than one step. Qt keeps an icon's pixmap
+// premultiplied, and the round trip back may move a half-transparent pixel's colour by one step
+// depending on the drawing path the processor takes.
+int PixelsApart(const QImage& first, const QImage& second) {
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (most > 1) ++apart;
+        }
+    return apart;
+}
 
 TEST_F(CommandIconsTest, EveryCommandHasAPictureAndTheStandardOnesComeFromTheTheme) {
     Start();
@@ -54,8 +74,8 @@ TEST_F(CommandIconsTest, OurPicturesAreDrawnAtTwiceTheSizeForScreensScaledByTwo)
         EXPECT_EQ(single.size(), QSize(16, 16));
         ASSERT_EQ(twice.size(), QSize(32, 32));
         const QImage drawn(QString::fromStdString(folder.file("res/commands/" + std::to_string(id) + "@2x.png")));
-        EXPECT_EQ(twice.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32))
-            << "the 32-pixel drawing, not the 16-pixel one enlarged";
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(PixelsApart(twice, drawn), 0) << "the 32-pixel drawing, not the 16-pixel one enlarged";
     }
 }
 

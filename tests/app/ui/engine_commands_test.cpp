@@ -40,7 +40,6 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limi
     return true;
 }
 
-
 class EngineCommandsTest : public ShellFixture {};
 
 TEST_F(EngineCommandsTest, TheEngineManagerCommandOpensTheManagerThroughTheControlThread) {
@@ -82,8 +81,9 @@ TEST_F(EngineCommandsTest, TheLoadEngineCommandLoadsTheChosenEngineAndItPlaysThe
     EXPECT_EQ(doc->Game().m_nSide, SIDE_BLACK) << "the user's turn";
 }
 
-// The sheet's OK reaches the loaded engine through the control thread: the new thread count and
-// hash size are sent to it, and its next search has the new depth.
+// The sheet's OK reaches the loaded engine through the control thread: the new thread count is
+// sent to it (the hash size is not: it offers no UCCI "hashsize"), and its next search has the
+// new depth.
 TEST_F(EngineCommandsTest, TheSettingsSheetsChoicesReachTheLoadedEngine) {
     Start();
     CChessDoc* doc = app->Document();
@@ -109,7 +109,9 @@ TEST_F(EngineCommandsTest, TheSettingsSheetsChoicesReachTheLoadedEngine) {
     const auto logHas = [&](const std::string& text) {
         return folder.read("EngineLog.htm").find(text) != std::string::npos;
     };
-    ASSERT_TRUE(PumpUntil([&] { return logHas("setoption threads 4") && logHas("setoption hashsize 64"); }));
+    // fairy-stockfish offers its threads but no UCCI "hashsize": only the offered option is set.
+    ASSERT_TRUE(PumpUntil([&] { return logHas("setoption threads 4"); }));
+    EXPECT_FALSE(logHas("setoption hashsize"));
     {
         std::lock_guard lock(g_csRequest);
         g_nEngineSideRequest = SIDE_RED;

@@ -14,6 +14,7 @@
 
 #include "app/chess_doc.h"
 #include "app/save_paths.h"
+#include "base/setting_file.h"
 #include "app/ui/main_frame.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
@@ -343,6 +344,32 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
     EXPECT_FALSE(Doc().OnOpenDocument(collection));
     EXPECT_TRUE(*cancelled);
     EXPECT_EQ(g_bDocOpened, 0);
+}
+
+// The last record restored at start-up opens at its first game without a question.
+TEST_F(FileCommandsTest, ACollectionRestoredAtStartOpensAtItsFirstGame) {
+    const std::string collection = folder.file("masters.pgn");
+    std::filesystem::copy_file(DataFolder() + "/pgn/iccs-1125-games.pgn", collection);
+    SettingFile settings;
+    settings.WriteSettingInt("Engines", "AutoRestore", 1);
+    settings.WriteSettingString("Engines", "LastChessFile", collection);
+    // A question, were one asked, is answered so that the start goes on; the watch ends with
+    // the test.
+    bool asked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && modal->objectName() == "GameNumberDialog") {
+            asked = true;
+            modal->reject();
+        }
+    });
+    watch.start(10);
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_nGamesInFile == 1125; }));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Doc().m_nGameNumber, 1);
+    EXPECT_EQ(Doc().m_header.m_strRed, "LIU DianZhong");
 }
 
 // A file too large for a game is said to be so, not blamed as a broken record.

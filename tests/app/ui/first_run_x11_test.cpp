@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 struct Screen {
     int width;
     int height;
+    int pieceSet;  // the built-in set a first start picks: the largest whose board fits
 };
 
 class FirstRunX11Test : public ::testing::TestWithParam<Screen> {
@@ -26,6 +27,7 @@ protected:
     FirstRunX11Test() : x(std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + "x24") {
         fs::copy_file(BuildFolder() + "/bin/qorvel", folder / "qorvel");
         fs::copy(BuildFolder() + "/bin/res", folder / "res", fs::copy_options::recursive);
+        fs::copy(BuildFolder() + "/bin/Piece", folder / "Piece", fs::copy_options::recursive);
     }
 
     XvfbDisplay x;
@@ -54,9 +56,14 @@ TEST_P(FirstRunX11Test, TheWindowHasRoomForItsToolBarsBoardAndPanes) {
     EXPECT_GE(place.width(), kRoomForToolBarRows);
     x.Close(*main);
     EXPECT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+    // The set chosen is kept for the next start as a choice of the user's would be.
+    EXPECT_NE(ReadBytes(folder / "setting.ini").find("PieceImageIndex=" + std::to_string(screen.pieceSet)),
+              std::string::npos)
+        << ReadBytes(folder / "setting.ini");
 }
 
-INSTANTIATE_TEST_SUITE_P(CommonScreens, FirstRunX11Test, ::testing::Values(Screen{1366, 768}, Screen{1920, 1080}),
+INSTANTIATE_TEST_SUITE_P(CommonScreens, FirstRunX11Test, ::testing::Values(Screen{1366, 768, 32886}, Screen{1600, 1000, 32884},
+                                                           Screen{1920, 1080, 32884}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

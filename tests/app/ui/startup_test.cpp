@@ -16,6 +16,7 @@
 #include "app/ui/empty_pane.h"
 #include "app/ui/main_frame.h"
 #include "base/setting_file.h"
+#include "common/local_http_server.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "shell_fixture.h"
@@ -196,6 +197,46 @@ TEST_F(StartupTest, WithoutAutoRestoreTheLastGameStaysAway) {
                  std::string("2\r\r\n[FEN \"") + START_FEN + "\"]\r\r\n\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\r\r\n");
     Start();
     EXPECT_EQ(app->Document()->Game().m_nLastPly, 1);
+}
+
+// The automatic update check runs off the window thread: with a mirror that trickles its answer
+// the program starts and answers, and closing it ends the check at once; with a mirror that
+// answers, the notice of the newer program is shown after the start.
+TEST_F(StartupTest, TheAutomaticUpdateCheckNeverHoldsTheWindow) {
+    LocalHttpServer server;
+    LocalHttpServer::Reply trickle{200, "qorvel:2099-07-10 12:00 vyn:2099-1-1 0:00"};
+    trickle.chunkSize = 1;
+    trickle.delayBetweenMs = 1000;
+    server.route("/qv/ver.txt", trickle);
+    SettingFile().WriteSettingString("Update", "Host1", server.host());
+    SettingFile().WriteSettingInt("Update", "CheckAutoUpdate", 1);
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return server.answered() == 1; }));
+    EXPECT_TRUE(app->Frame()->isEnabled());
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    ASSERT_TRUE(PumpUntil([&] { return served; }));
+    Stop();
+    EXPECT_FALSE(AskedAbout(prompter, "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2"));  // Qorvel已更新
+
+    server.route("/qv/ver.txt", {200, "qorvel:2099-07-10 12:00 vyn:2099-1-1 0:00"});
+    Start();
+    EXPECT_TRUE(PumpUntil([&] { return AskedAbout(prompter, "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2"); }));
+    EXPECT_TRUE(PumpUntil([&] { return AskedAbout(prompter, "\xBF\xAA\xBE\xD6\xBF\xE2\xD2\xD1\xB8\xFC\xD0\xC2"); }));
+}
+
+// Start-up clears the temporaries a killed save left in the program folder, and only those: a
+// user's files whose names merely look like them stay.
+TEST_F(StartupTest, StartUpRemovesOnlyTheWritersOwnTemporaries) {
+    const std::vector<std::string> users = {".notes.backup", ".config.save01", ".setting.ini.Ab3xZ9"};
+    for (const std::string& name : users) folder.write(name, "the user's own");
+    folder.write(".setting.ini.qorvel-Ab3xZ9", "[half a save");
+    Start();
+    for (const std::string& name : users) {
+        ASSERT_TRUE(std::filesystem::exists(folder.file(name))) << name;
+        EXPECT_EQ(folder.read(name), "the user's own");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file(".setting.ini.qorvel-Ab3xZ9")));
 }
 
 TEST_F(StartupTest, FirstNotificationsReachThePanes) {

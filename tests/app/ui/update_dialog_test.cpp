@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "app/ui/update_dialog.h"
@@ -53,7 +55,7 @@ TEST_F(UpdateDialogTest, ANewerProgramIsDownloadedAndItsPlaceShown) {
     dialog.findChild<QCheckBox*>("autoCheck")->setChecked(true);
     dialog.show();
     dialog.Check(UpdatePackage::Program);
-    EXPECT_TRUE(Asked("\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6"));  // 发现新版
+    ASSERT_TRUE(PumpUntil([&] { return Asked("\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6"); }));  // 发现新版
     ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
     QApplication::processEvents();
     EXPECT_TRUE(std::filesystem::exists(folder.file("qorvel.update.zip")));
@@ -66,6 +68,7 @@ TEST_F(UpdateDialogTest, ANewerProgramIsDownloadedAndItsPlaceShown) {
     // The book of 2010 is no new version.
     const std::size_t asked = prompter.Asked().size();
     dialog.Check(UpdatePackage::Book);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
     ASSERT_EQ(prompter.Asked().size(), asked + 1);
     EXPECT_EQ(prompter.Asked().back().text, "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1");  // 未发现新版！
 }
@@ -86,9 +89,33 @@ TEST_F(UpdateDialogTest, NoAnswerFromTheMirrorIsNoNewVersion) {
     server.route("/qv/ver.txt", {404, "none"});
     CQVUpdateDlg dialog(kOldProgram);
     dialog.Check(UpdatePackage::Program);
-    EXPECT_FALSE(dialog.Busy());
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.Busy(); }));
     ASSERT_FALSE(prompter.Asked().empty());
     EXPECT_EQ(prompter.Asked().back().text, "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1");
+}
+
+// A mirror that trickles its version file a byte at a time: the check runs off the window, which
+// goes on answering; closing the dialog ends the check at once and asks nothing.
+TEST_F(UpdateDialogTest, ATricklingMirrorLeavesTheWindowAnsweringAndClosingEndsTheCheck) {
+    LocalHttpServer::Reply trickle{200, "qorvel:2016-07-10 12:00 vyn:2016-1-1 0:00"};
+    trickle.chunkSize = 1;
+    trickle.delayBetweenMs = 1000;
+    server.route("/qv/ver.txt", trickle);
+    auto dialog = std::make_unique<CQVUpdateDlg>(kOldProgram);
+    dialog->show();
+    dialog->Check(UpdatePackage::Program);
+    ASSERT_TRUE(PumpUntil([&] { return server.answered() == 1; }));
+    EXPECT_TRUE(dialog->Busy());
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    ASSERT_TRUE(PumpUntil([&] { return served; }));
+    dialog->Check(UpdatePackage::Book);  // one check at a time
+    EXPECT_EQ(server.requests().size(), 1u);
+    dialog->findChild<QPushButton*>("quit")->click();
+    EXPECT_FALSE(dialog->Busy());
+    dialog.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.Asked().empty());
 }
 
 TEST_F(UpdateDialogTest, WithoutAnUpdateAddressTheUserIsToldWhereToSetIt) {

@@ -4,6 +4,7 @@
 #include "core/records/record.h"
 #include "core/records/record_codepage.h"
 #include "core/records/record_dates.h"
+#include "records_test_support.h"
 
 namespace {
 
@@ -87,6 +88,27 @@ TEST(RecordTitle, EventOnlyTitleUsesTheFirstMoverWord) {
     record.BuildTitle(9);
     EXPECT_EQ(records::GbkToUtf8(record.m_strTitle), " 先负 9");
     EXPECT_EQ(record.m_strSubtitle, "kept");
+}
+
+// Tag values of many kilobytes (a hostile record) are kept to 256 bytes, cut at a whole
+// character: two-byte GBK and four-byte GB18030 characters alike. The moves still read.
+TEST(RecordTags, HugeValuesAreCutAtAWholeCharacter) {
+    std::string twoByte = "A";
+    while (twoByte.size() < 100000) twoByte += "\xCF\xF3";  // 象
+    std::string fourByte = "AB";
+    while (fourByte.size() < 5000) fourByte += "\x81\x30\x81\x30";
+    const std::string ascii(300, 'e');
+    const std::string pgn = "[Red \"" + twoByte + "\"]\n[Black \"" + fourByte + "\"]\n[Event \"" + ascii +
+                            "\"]\n[Site \"" + Gbk("北京") + "\"]\n[Format \"ICCS\"]\n\n1. h2e2 h9g7 *\n";
+    auto game = records_test::NewGame();
+    CChessRecord record;
+    ASSERT_TRUE(record.ReadRecord(*game, pgn, "huge.pgn").ok);
+    EXPECT_EQ(record.m_strRed, twoByte.substr(0, 255));
+    EXPECT_EQ(record.m_strBlack, fourByte.substr(0, 254));
+    EXPECT_EQ(record.m_strEvent, ascii.substr(0, 256));
+    EXPECT_EQ(record.m_strSite, Gbk("北京"));
+    EXPECT_LT(record.m_strTitle.size(), 1000u);
+    EXPECT_EQ(game->m_nLastPly, 3);
 }
 
 TEST(PgnTagValue, ValuesAndTheNamedTagOnly) {

@@ -301,6 +301,32 @@ TEST(XqfWriting, LongTextsAreCutToTheirFieldsBetweenCharacters) {
     EXPECT_EQ(record.m_strEvent, std::string(63, 'e'));
 }
 
+// A crafted file of far more move records than a game holds: reading stops at the game's limit,
+// and what follows (here a record off the board) is never decoded.
+TEST(XqfBadFiles, ReadingStopsAtTheGamesPlyLimit) {
+    xqf::File file;
+    std::string error;
+    ASSERT_TRUE(xqf::Parse(ReadBytes(DataPath("xqf/test1.xqf")), file, error));
+    file.mainLine.clear();
+    // Both right knights out and back again: h0-g2, h9-g7, g2-h0, g7-h9.
+    const xqf::Move cycle[] = {{70, 62, ""}, {79, 67, ""}, {62, 70, ""}, {67, 79, ""}};
+    for (int i = 0; i < 20000; ++i) file.mainLine.push_back(cycle[i % 4]);
+    file.mainLine.push_back({200, 200, ""});
+    const std::string bytes = xqf::EncodeVersion10(file);
+
+    xqf::File limited;
+    ASSERT_TRUE(xqf::Parse(bytes, limited, error, 100)) << error;
+    EXPECT_EQ(limited.mainLine.size(), 100u);
+    EXPECT_FALSE(xqf::Parse(bytes, limited, error)) << "read whole, the record off the board is met";
+
+    auto game = NewGame();
+    CChessRecord record;
+    const RecordReadResult result = record.ReadRecord(*game, bytes, "long.xqf");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(game->m_nLastPly, records::kMaxPly);
+    EXPECT_EQ(game->m_nPly, records::kMaxPly);
+}
+
 TEST(XqfBadFiles, AreRefusedWithAReason) {
     const std::string good = ReadBytes(DataPath("xqf/test1.xqf"));
     std::vector<std::pair<std::string, std::string>> cases;

@@ -49,9 +49,11 @@ inline const char kPonderOnH0g2[] =
     "say info depth 1 score 5 pv h9g7 h0g2\n"
     "say bestmove h9g7 ponder h0g2\n";
 
-inline const char kHandshake[] =
+// A UCI engine that offers the options the program sets.
+inline const std::string kHandshake =
     "on uci\n"
-    "say id name ControlFake\n"
+    "say id name ControlFake\n" +
+    kUciOptions +
     "say uciok\n"
     "on isready\n"
     "say readyok\n";

@@ -58,7 +58,9 @@ TEST_F(EngineTurn, ABookMoveIsPlayedWithoutASearchUnlessTheEngineWorksMeanwhile)
         EXPECT_EQ(!FirstGo(path).empty(), work == 1);
         EXPECT_EQ(Received(path, "stop"), work == 1);
         // The engine told to stop at once gets the position alone, not the game.
-        if (work) { EXPECT_TRUE(Received(path, Prefix(SIDE_RED) + " " + START_FEN)); }
+        if (work) {
+            EXPECT_TRUE(Received(path, Prefix(SIDE_RED) + " " + START_FEN));
+        }
         EndDocument();
     }
 }
@@ -343,7 +345,8 @@ TEST_F(EngineTurn, BookOptionsFollowTheEngineSettingsInTheEnginesProtocol) {
         settings.WriteSettingString("EngingSet", "EndGameBookFile", "egtb");
         const std::string path = folder.addFakeEngine(
             "engines/book-options-" + std::to_string(++fakes),
-            c.protocol == PROTOCOL_UCCI ? "on ucci\nsay ucciok\non isready\nsay readyok\n" : kHandshake);
+            c.protocol == PROTOCOL_UCCI ? "on ucci\n" + kUcciOptions + "say ucciok\non isready\nsay readyok\n"
+                                        : kHandshake);
         Load(SIDE_RED, path, c.protocol);
         Lines book;
         for (const std::string& line : TestFolder::received(path)) {

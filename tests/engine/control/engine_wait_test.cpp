@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -381,6 +382,27 @@ TEST_F(WaitTest, AnEngineThatDiesMidSearchEndsTheWait) {
     EXPECT_EQ(g_bRedEngineLost, 1);
     EXPECT_EQ(ctrl->IsEngineLoaded(1), 0);
     EXPECT_EQ(LastUpdate().records.size(), 1u);  // what came before the crash is kept
+}
+
+// An engine that dies while a helper it started still holds its output: its end is noticed by the
+// process's end, not the output's (which the helper keeps open), and the helper ends with it.
+TEST_F(WaitTest, AnEngineThatDiesWhileItsHelperHoldsTheOutputEndsTheWaitAndTheHelper) {
+    Load("on-prefix go\nsay info depth 1 score 3 pv h2e2\nhelper\nsleep 50\ncrash\n");
+    Search(kStart);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(g_bRedEngineLost, 1);
+    EXPECT_EQ(ctrl->IsEngineLoaded(1), 0);
+    std::ifstream helperFile(enginePath + ".helper");
+    std::string helper;
+    ASSERT_TRUE(helperFile >> helper);
+    const std::string stat = "/proc/" + helper + "/stat";
+    const auto alive = [&] {
+        std::ifstream in(stat);
+        std::string pid, name, state;
+        return in >> pid >> name >> state && state != "Z";
+    };
+    for (int i = 0; i < 60000 && alive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(alive()) << "the helper outlived its engine";
 }
 
 TEST_F(WaitTest, HandledBoardClicksDoNotInterruptButOtherRequestsDo) {

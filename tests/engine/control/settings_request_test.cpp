@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(SettingsRequest, TheEnginesHearBookRuleAndEngineOptionsInTurn) {
-    const std::string black =
-        folder.addFakeEngine("engines/settings-ucci", "on ucci\nsay ucciok\non isready\nsay readyok\n");
+    const std::string black = folder.addFakeEngine(
+        "engines/settings-ucci", "on ucci\n" + kUcciOptions + "say ucciok\non isready\nsay readyok\n");
     const std::string red = Fake("");
     Load(SIDE_BLACK, black, PROTOCOL_UCCI);
     Load(SIDE_RED, red);

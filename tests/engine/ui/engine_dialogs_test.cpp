@@ -159,7 +159,7 @@ TEST_F(EngineDialogs, ManagerAddsMovesEditsAndSavesWhileCancelKeepsTheTable) {
     EXPECT_EQ(CEngineManageDlg::Open(), nullptr);
     EXPECT_EQ(Table(), "1|" + kFairy + "|2|1|fairy-stockfish|2500||\n2|" + fakeRel + "|1|1|fakeuci|2600||\n");
     EXPECT_EQ(Table("vauthor, vk, vwinc, vdrawc, vfailc, vscore, vconfig"),
-              "Fabian Fichter|20|0|0|0|0|position fen\nTester|20|0|0|0|0|fen\n");
+              "Fabian Fichter|20|0|0|0|0|position fen\nTester|20|0|0|0|0|position fen\n");
     EXPECT_EQ(ctrl.EngineCount(), 2);
     EXPECT_EQ(ctrl.EngineEntry(1).m_nElo, 2600) << "the list is read again after OK";
 

@@ -102,9 +102,11 @@ TEST_F(EngineSettingsFlow, TheEngineAddedAndLoadedInTheDialogsGetsTheOptionsSetI
     EXPECT_EQ(settings.ReadSettingString("Engines", "RedEnginePathName", ""), kFairy);
     EXPECT_EQ(settings.ReadSettingInt("Engines", "RedProtocol", -1), 2);
 
-    // The engine was told the thread count and the hash size of the sheet, in its protocol's words.
+    // The engine was told the thread count of the sheet, in its protocol's words. It offers its
+    // hash as UCI's "Hash", not as UCCI's "hashsize": that line is not sent (it would only answer
+    // "No such option").
     EXPECT_NE(Log().find("setoption threads 2"), std::string::npos) << Log();
-    EXPECT_NE(Log().find("setoption hashsize 256"), std::string::npos);
+    EXPECT_EQ(Log().find("setoption hashsize"), std::string::npos) << Log();
 
     // The game: the controller's "go" line carries the depth of the sheet, and the engine answers it.
     CSearchCtrl limits([&settings](const char* section, const char* key, int fallback) {
@@ -124,13 +126,13 @@ TEST_F(EngineSettingsFlow, TheEngineAddedAndLoadedInTheDialogsGetsTheOptionsSetI
     ASSERT_GE(best.size(), 13u) << best;
     EXPECT_TRUE(best[9] >= 'a' && best[9] <= 'i' && best[10] >= '0' && best[10] <= '9') << best;
 
-    // A new hash size from the sheet reaches the running engine when the controller rereads the
-    // settings, as the control thread does after the sheet's OK.
+    // A new thread count from the sheet reaches the running engine when the controller rereads
+    // the settings, as the control thread does after the sheet's OK.
     SetOptionsInSheet(0, 0);
     ctrl.ReadEngineSettings();
     ctrl.SendEngineOptions(1);
-    EXPECT_NE(Log().find("setoption hashsize 64"), std::string::npos);
     EXPECT_NE(Log().find("setoption threads 1"), std::string::npos);
+    EXPECT_EQ(Log().find("setoption hashsize"), std::string::npos);
     ctrl.QuitEngine(SIDE_RED);
 }
 

@@ -196,6 +196,21 @@ TEST_F(BoardPaintTest, GridLinesRiverAndFrame) {
     EXPECT_NE(image.pixelColor(x0 - 2, y0 + s), QColor(Qt::black)) << "gap between the frames";
 }
 
+// On a screen scaled by two the layer is drawn at the screen's pixels: twice the size, a grid
+// line one screen pixel wide and black (a layer of the window's units blown up made it a grey
+// smear of two), and each numeral cell filled with its own colour.
+TEST_F(BoardPaintTest, LayerAtTwiceTheScreensPixels) {
+    const QImage image = BuildBoardCache(QSize(700, 600), pictures, geometry, options, 1.0, 2.0);
+    EXPECT_EQ(image.size(), QSize(2 * 705, 2 * 605));
+    EXPECT_EQ(image.devicePixelRatio(), 2.0);
+    const int x0 = geometry.m_rcGrid.left - 1, y0 = geometry.m_rcGrid.top - 1, s = geometry.m_nSquareW;
+    EXPECT_EQ(image.pixelColor(2 * (x0 + s / 2), 2 * (y0 + s)), QColor(Qt::black)) << "second horizontal line";
+    const int half = geometry.m_nPieceH / 2;
+    const int x = geometry.m_rcGrid.left - 1 - 2 - half / 2 + 2;
+    const int y = geometry.m_rcGrid.top - 1 - half - geometry.m_nPieceH / 16 - 1 - half + 2;
+    EXPECT_EQ(image.pixelColor(2 * x, 2 * y), QColor(0, 100, 100)) << "the first numeral";
+}
+
 TEST_F(BoardPaintTest, ArrowTintsThePathBetweenItsSquares) {
     QImage image = Paint(ViewCopy{}, 0);
     const QColor before = At(image, 0x77);

@@ -1,0 +1,273 @@
+// Games through the control thread with engines that speak their protocols strictly: the strict
+// engine (every line checked against UCI or UCCI, legal moves in the positions it is given) and
+// fairy-stockfish in both its protocols. Pondering with hits and misses, a UCI engine against a
+// UCCI engine, the time modes line by line, the options an engine offers, and quitting.
+#include "engine/control/control_fixture.h"
+#include "engine/control/first_legal_move.h"
+
+#include "clock/time_ctrl.h"
+#include "common/test_paths.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+// Apart from the other files' helpers of the same names when compiled in one batch.
+namespace engine_protocol_cases {
+
+using namespace control_test;
+
+class EngineProtocol : public ControlTest {
+protected:
+    std::string Strict(const std::string& setup) {
+        return folder.addStrictEngine("engines/strict-" + std::to_string(++fakes), setup);
+    }
+    static std::string Violations(const std::string& path) {
+        std::string text;
+        for (const std::string& line : TestFolder::violations(path)) text += line + "\n";
+        return text;
+    }
+    int Count(const std::string& path, const std::string& line) {
+        const Lines got = TestFolder::received(path);
+        return static_cast<int>(std::count(got.begin(), got.end(), line));
+    }
+    // A legal move of the side to move in the game as it stands, other than avoid.
+    MOVE LegalMoveOtherThan(MOVE avoid) {
+        auto copy = std::make_unique<CChessGame>(doc->Game());
+        for (int from = 0; from < 256; ++from) {
+            if ((copy->m_board[from] & copy->m_nSide) == 0) continue;
+            for (int to = 0; to < 256; ++to) {
+                const MOVE move = static_cast<MOVE>(from << 8 | to);
+                if (move != avoid && copy->IsPseudoLegal(move) &&
+                    (copy->GetMoveFlags(move) & (MF_ILLEGAL | MF_SUICIDE)) == 0)
+                    return move;
+            }
+        }
+        return 0;
+    }
+    void Click(MOVE move) { ClickMove(MoveToIccs(move).c_str()); }
+};
+
+// ---- Pondering ----
+
+struct PonderSession {
+    const char* name;
+    const char* setup;  // the strict engine's set-up; none for fairy-stockfish
+    int protocol;
+};
+
+void PrintTo(const PonderSession& c, std::ostream* os) { *os << c.name; }
+
+class PonderSessions : public EngineProtocol, public ::testing::WithParamInterface<PonderSession> {};
+
+// The user plays red against black's pondering engine: the reply it expects, another (twice),
+// then the expected one again. After every move the engine's answer is played and it ponders
+// on its next expected reply.
+TEST_P(PonderSessions, HitsAndMissesEachGetTheEnginesAnswerAndPonderingGoesOn) {
+    const PonderSession& c = GetParam();
+    const std::string path = c.setup ? Strict(c.setup) : FairyStockfishPath();
+    Load(SIDE_BLACK, path, c.protocol);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->Ctrl().m_bPonder = 1;
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    int ply = 3;  // the user's move and the engine's answer
+    for (const bool hit : {true, false, false, true, true}) {
+        SCOPED_TRACE(::testing::Message() << "ply " << ply << (hit ? " hit" : " miss"));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return doc->PlayedPly() == ply && g_nCtrlState == kStatePondering && g_bPonderGoSent != 0; }, 60s))
+            << "the engine answered and ponders";
+        const MOVE expected = static_cast<MOVE>(doc->Ctrl().m_nPonderMove.load());
+        ASSERT_NE(expected, 0);
+        const MOVE move = hit ? expected : LegalMoveOtherThan(expected);
+        ASSERT_NE(move, 0);
+        Click(move);
+        ply += 2;
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == ply; }, 60s)) << "the engine's answer was played";
+        EXPECT_EQ(PlayedAt(ply - 2), move);
+    }
+    // Past the last hit the engine ponders again.
+    EXPECT_TRUE(PumpUntil([&] { return g_nCtrlState == kStatePondering && g_bPonderGoSent != 0; }, 60s));
+    doc->StopAll();
+    if (c.setup) {
+        EXPECT_EQ(Count(path, "ponderhit"), 3);
+        EXPECT_EQ(Violations(path), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PonderSessions,
+                         ::testing::Values(PonderSession{"StrictUcci", "protocol ucci\nponder\n", PROTOCOL_UCCI},
+                                           PonderSession{"StrictUci", "protocol uci\nponder\n", PROTOCOL_UCI},
+                                           PonderSession{"FairyStockfishUcci", nullptr, PROTOCOL_UCCI}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- What an engine offered ----
+
+struct OfferCase {
+    const char* name;
+    const char* setup;
+    int protocol;
+    std::vector<std::string> options;  // the option lines it gets, in the order sent
+    const char* go;                    // its "go" line for 20 s a move
+};
+
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
+class Offers : public EngineProtocol, public ::testing::WithParamInterface<OfferCase> {};
+
+// Options go only to an engine that offered them; a UCCI engine without "usemillisec" reads its
+// times in seconds and gets them so.
+TEST_P(Offers, AnEngineHearsOnlyOfTheOptionsItOfferedAndInItsTimeUnit) {
+    const OfferCase& c = GetParam();
+    const std::string path = Strict(c.setup);
+    Load(SIDE_BLACK, path, c.protocol);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->Clocks().m_nTimeMode = TM_MOVETIME;
+    doc->Clocks().m_nMoveTime = 20000;
+    doc->Clocks().m_nDelayTime = 0;
+    doc->StartControlThread();
+    ClickMove("h2e2");
+    ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 3; })) << "the engine answered";
+    doc->StopAll();
+    Lines options;
+    for (const std::string& line : TestFolder::received(path))
+        if (line.rfind("setoption", 0) == 0) options.push_back(line);
+    EXPECT_EQ(options, c.options);
+    EXPECT_TRUE(Received(path, c.go)) << Dump();
+    EXPECT_EQ(Violations(path), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, Offers,
+    ::testing::Values(
+        OfferCase{
+            "UcciOfferingAll",
+            "protocol ucci\noption usemillisec type check default false\n"
+            "option threads type spin default 1 min 1 max 64\noption hashsize type spin default 16 min 0 max 1024\n",
+            PROTOCOL_UCCI,
+            {"setoption usemillisec true", "setoption threads 1", "setoption hashsize 128"},
+            "go time 20000 movestogo 1 opptime 20000 oppmovestogo 1"},
+        OfferCase{"UcciOfferingNone",
+                  "protocol ucci\n",
+                  PROTOCOL_UCCI,
+                  {},
+                  "go time 20 movestogo 1 opptime 20 oppmovestogo 1"},
+        OfferCase{"UciOfferingHashOnly",
+                  "protocol uci\noption name Hash type spin default 16 min 1 max 1024\n",
+                  PROTOCOL_UCI,
+                  {"setoption name Hash value 128"},
+                  "go movetime 20000"},
+        OfferCase{"UciOfferingNone", "protocol uci\n", PROTOCOL_UCI, {}, "go movetime 20000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A UCI engine against a UCCI engine ----
+
+struct MixedCase {
+    const char* name;
+    int redProtocol;
+    int blackProtocol;
+};
+
+void PrintTo(const MixedCase& c, std::ostream* os) { *os << c.name; }
+
+class MixedProtocols : public EngineProtocol, public ::testing::WithParamInterface<MixedCase> {};
+
+// fairy-stockfish in UCI mode plays xiangqi once told so, with ranks 1 to 10; against itself in
+// UCCI mode it plays two rooks against a bare king to the end, whichever side it plays.
+TEST_P(MixedProtocols, FairyStockfishInUciModePlaysAWholeGameAgainstItsUcciMode) {
+    const MixedCase& c = GetParam();
+    Load(SIDE_RED, FairyStockfishPath(), c.redProtocol);
+    Load(SIDE_BLACK, FairyStockfishPath(), c.blackProtocol);
+    const int uciSide = c.redProtocol == PROTOCOL_UCI ? 1 : 0;
+    EXPECT_TRUE(doc->Ctrl().m_cur[uciSide].m_bRanksFromOne);
+    EXPECT_EQ(doc->Ctrl().m_cur[uciSide].m_strPositionCmd, "position fen");
+    SetFen("4k4/9/9/9/9/9/9/9/9/R2K4R w - - 0 1");
+    doc->Clocks().m_nTimeMode = TM_DEPTH;
+    doc->Clocks().m_nDepth = 5;
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([] { return g_nGameResult != 0; }, 120s));
+    EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
+    EXPECT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
+    const CChessGame& game = doc->Game();
+    // "黑方被将死,红方胜！" or "黑方困毙,红方胜！": won on the board, not given up for an illegal move.
+    const std::string verdict = game.m_comments[game.m_nPly - 1];
+    const std::string mated = "\xBA\xDA\xB7\xBD\xB1\xBB\xBD\xAB\xCB\xC0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1";
+    const std::string stalemated = "\xBA\xDA\xB7\xBD\xC0\xA7\xB1\xD0,\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1";
+    EXPECT_TRUE(verdict.rfind(mated, 0) == 0 || verdict.rfind(stalemated, 0) == 0) << verdict;
+    EXPECT_GT(game.m_nPly, 3) << "both engines moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MixedProtocols,
+                         ::testing::Values(MixedCase{"UciRed", PROTOCOL_UCI, PROTOCOL_UCCI},
+                                           MixedCase{"UciBlack", PROTOCOL_UCCI, PROTOCOL_UCI}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A new game waits for "readyok" ----
+
+// The engine takes its time to answer the new game's "isready": its first search waits for it.
+TEST_F(EngineProtocol, ANewGamesFirstSearchWaitsForReadyok) {
+    for (const char* protocol : {"ucci", "uci"}) {
+        SCOPED_TRACE(protocol);
+        RecreateDocument();
+        const std::string path =
+            Strict(std::string("protocol ") + protocol + "\nready-delay 1500\noption newgame type button\n");
+        Load(SIDE_RED, path, std::string(protocol) == "ucci" ? PROTOCOL_UCCI : PROTOCOL_UCI);
+        doc->NewGame();
+        doc->Clocks().m_nTimeMode = TM_DEPTH;
+        doc->Clocks().m_nDepth = 3;
+        doc->Control().ToggleEngineSide(SIDE_RED);
+        doc->StartControlThread();
+        ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() == 2; })) << "the engine moved";
+        EndDocument();
+        EXPECT_TRUE(Received(path, std::string(protocol) == "ucci" ? "setoption newgame" : "ucinewgame"));
+        EXPECT_EQ(Violations(path), "");
+    }
+}
+
+// ---- Quitting ----
+
+struct QuitCase {
+    const char* name;
+    const char* quit;  // what the engine does on "quit"
+    bool saves;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class Quitting : public EngineProtocol, public ::testing::WithParamInterface<QuitCase> {};
+
+// Each engine gets "quit" and a short time to end by itself; one that does not end is ended.
+// Both engines are quit side by side: each hears "quit" before either is ended.
+TEST_P(Quitting, EnginesGetTimeToEndByThemselvesAndAreEndedOtherwise) {
+    const QuitCase& c = GetParam();
+    const std::string events = folder.file("events");
+    std::string red, black;
+    for (std::string* path : {&red, &black})
+        *path = Strict(std::string("protocol ucci\nquit ") + c.quit + "\nevents " + events + "\n");
+    Load(SIDE_RED, red, PROTOCOL_UCCI);
+    Load(SIDE_BLACK, black, PROTOCOL_UCCI);
+    doc->StopAll();
+    for (const std::string& path : {red, black}) {
+        EXPECT_TRUE(Received(path, "quit"));
+        EXPECT_EQ(std::filesystem::exists(path + ".saved"), c.saves) << path;
+        expectReaped(path);
+    }
+    std::ifstream in(events);
+    Lines order;
+    for (std::string line; std::getline(in, line);) order.push_back(line);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0].substr(order[0].find(' ')), " quit");
+    EXPECT_EQ(order[1].substr(order[1].find(' ')), " quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Quitting,
+                         ::testing::Values(QuitCase{"SayBye", "bye", false}, QuitCase{"ExitAtOnce", "exit", false},
+                                           QuitCase{"IgnoreQuit", "ignore", false},
+                                           QuitCase{"SaveTheirLearning", "save 300", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace engine_protocol_cases
+}  // namespace
