@@ -20,12 +20,6 @@ constexpr const char* kProtocolNames[] = {"UNKNOWN", "UCI", "UCCI", "WINBOARD"};
 // 默认引擎加载失败，请重试!
 constexpr const char* kDefaultEngineFailed =
     "\xC4\xAC\xC8\xCF\xD2\xFD\xC7\xE6\xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC\xA3\xAC\xC7\xEB\xD6\xD8\xCA\xD4!";
-bool FileExists(const std::string& gbkPath) {
-    std::error_code error;
-    const auto path = platform::ToOsPath(gbkPath);
-    return path && std::filesystem::is_regular_file(*path, error);
-}
-
 const char* SideKey(int side, const char* what) {
     static const std::string keys[2][2] = {{"BlkEnginePathName", "BlkProtocol"}, {"RedEnginePathName", "RedProtocol"}};
     return keys[side == SIDE_RED][std::string_view(what) == "Protocol"].c_str();
@@ -52,7 +46,7 @@ void CChessDoc::OnLoadDefaultEngines() {
     for (int side : {SIDE_BLACK, SIDE_RED}) {
         const std::string path =
             ConfiguredEnginePath(folder, settings.ReadSettingString("Engines", SideKey(side, "Path"), ""));
-        if (path.empty() || !FileExists(path)) continue;
+        if (path.empty() || !platform::IsRegularFile(path)) continue;
         configuredFound = true;
         int index = -1;
         ctrl.LoadEngine(side, settings.ReadSettingInt("Engines", SideKey(side, "Protocol"), 0), path, &index);
@@ -62,11 +56,11 @@ void CChessDoc::OnLoadDefaultEngines() {
         const std::string plain = folder + "Engines/gor/gor";
         bool triedFast = false;
         int index = -1;
-        if (g_bPopcnt64 == 1 && FileExists(fast)) {
+        if (g_bPopcnt64 == 1 && platform::IsRegularFile(fast)) {
             triedFast = true;
             ctrl.LoadEngine(SIDE_RED, PROTOCOL_UNKNOWN, fast, &index);
         }
-        if ((!triedFast || ctrl.m_nRunning == 0) && FileExists(plain)) {
+        if ((!triedFast || ctrl.m_nRunning == 0) && platform::IsRegularFile(plain)) {
             ctrl.LoadEngine(SIDE_RED, PROTOCOL_UNKNOWN, plain, &index);
             if (ctrl.m_nRunning == 0)
                 platform::AskUser(kDefaultEngineFailed, {}, platform::Buttons::Ok, platform::Icon::Information);

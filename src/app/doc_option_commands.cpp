@@ -26,12 +26,6 @@ bool Toggle(std::atomic<int>& word) {
     return word != 0;
 }
 
-bool FileExists(const std::string& gbkPath) {
-    std::error_code error;
-    const auto path = platform::ToOsPath(gbkPath);
-    return path && std::filesystem::is_regular_file(*path, error);
-}
-
 }  // namespace
 
 bool CChessDoc::OnOptionCommand(unsigned id) {
@@ -161,7 +155,7 @@ std::optional<CChessDoc::CommandState> CChessDoc::OptionState(unsigned id) const
 }
 
 std::string CChessDoc::CommunicationLogPath() const {
-    if (g_bLeagueRunning) return FileExists(m_ctrl->m_strLogFile) ? m_ctrl->m_strLogFile : std::string();
+    if (g_bLeagueRunning) return platform::IsRegularFile(m_ctrl->m_strLogFile) ? m_ctrl->m_strLogFile : std::string();
     // The record's own log sits beside it, named like it; the file name's last dot starts the
     // extension (a dot in a folder name does not).
     const std::string& record = m_strRecordPath;
@@ -170,7 +164,7 @@ std::string CChessDoc::CommunicationLogPath() const {
     if (!record.empty() && record != kNoRecordPath && dot != std::string::npos &&
         (slash == std::string::npos || dot > slash)) {
         const std::string beside = record.substr(0, dot) + ".htm";
-        if (FileExists(beside)) return beside;
+        if (platform::IsRegularFile(beside)) return beside;
     }
     return m_ctrl->m_strLogFile;
 }

@@ -5,11 +5,12 @@
 #include "base/setting_file.h"
 #include "engine/engine_custom_settings.h"
 #include "engine/engine_names.h"
+#include "platform/file_names.h"
 
 namespace {
 
 std::shared_ptr<const PlayerIcon> LoadIcon(const std::string& file) {
-    if (!IsRegularFile(file)) return nullptr;
+    if (!platform::IsRegularFile(file)) return nullptr;
     return std::make_shared<const PlayerIcon>(PlayerIcon{file});
 }
 

@@ -8,6 +8,7 @@
 #include "engine/engine_timings.h"
 #include "engine/offered_options.h"
 #include "engine/option_command.h"
+#include "platform/file_names.h"
 #include "platform/ticks.h"
 
 namespace {
@@ -225,7 +226,7 @@ int CEngineCtrl::AddEngine(const std::string& path, int* outIndex) {
     std::string full = EngineFullPath(m_folder, path);
     std::string rel = EngineListPath(m_folder, full);
     if (EngineIndexOfPath(rel) >= 0) return 0;  // already in the list
-    if (!IsRegularFile(full)) return 0;
+    if (!platform::IsRegularFile(full)) return 0;
 
     std::string candidate = NewEngineName(full);
     if (!m_probePipe.Start(full)) return 0;

@@ -6,6 +6,7 @@
 #include "engine/engine_table_rows.h"
 #include "engine/offered_options.h"
 #include "engine/option_command.h"
+#include "platform/file_names.h"
 
 #include <array>
 #include <cstdint>
@@ -128,7 +129,7 @@ int CEngineCtrl::LoadEngineList() {
     for (; !rows.eof() && m_nPlayers < kMaxPlayers; rows.nextRow()) {
         CPlayer entry = EntryOfRow(rows);
         std::string full = EngineFullPath(m_folder, entry.m_strPath);
-        if (!IsRegularFile(full)) {
+        if (!platform::IsRegularFile(full)) {
             // Not offered while its file is away; its row is written back with the list.
             m_absentEngines.push_back(std::move(entry));
             continue;

@@ -70,12 +70,6 @@ std::string EngineNameCandidate(const std::string& full) {
     return name;
 }
 
-bool IsRegularFile(const std::string& gbkPath) {
-    const std::optional<std::filesystem::path> path = platform::ToOsPath(gbkPath);
-    std::error_code error;
-    return path && std::filesystem::is_regular_file(*path, error);
-}
-
 std::string EngineStatusName(const std::string& name, bool working) {
     if (working || name.empty()) return name;
     return name + " (\xCE\xB4\xD6\xB4\xD7\xD3)";  // " (未执子)"

@@ -31,6 +31,3 @@ std::string EngineListPath(const std::string& folder, const std::string& full);
 std::string EngineFolderOf(const std::string& full);
 // The unique-name candidate of a new engine file: its file name, lower-cased, without ".exe".
 std::string EngineNameCandidate(const std::string& full);
-
-// Whether a regular file exists at the GBK path.
-bool IsRegularFile(const std::string& gbkPath);

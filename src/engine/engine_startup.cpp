@@ -49,7 +49,7 @@ int CEngineCtrl::LoadEngine(int side, int protocol, const std::string& path, int
     std::string full = EngineFullPath(m_folder, path);
     std::string rel = EngineListPath(m_folder, full);
     const int known = EngineIndexOfPath(rel);
-    if (!IsRegularFile(full)) return 0;
+    if (!platform::IsRegularFile(full)) return 0;
 
     StopTimers();
     m_nCmdSide = side;

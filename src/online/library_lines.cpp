@@ -62,12 +62,6 @@ std::string PageLogPath(int page) {
     return folder + std::to_string(page) + ".log";
 }
 
-bool FileExists(const std::string& gbkPath) {
-    const auto path = platform::ToOsPath(gbkPath);
-    std::error_code error;
-    return path && std::filesystem::is_regular_file(*path, error);
-}
-
 // A text of the MXQ record: its length in one byte, then its bytes.
 void AppendText(std::string& out, std::string_view text) {
     text = text.substr(0, platform::GbkPrefixLength(text, kHeaderTextBytes));
@@ -123,8 +117,8 @@ bool SaveRecord(const RecordReply& reply) {
     // Without a download's folder there is nowhere of ours to put a record.
     if (folder.empty()) return false;
     const std::string path = folder + reply.fileName;
-    if (!FileExists(path) && !platform::WriteFileSafely(path, reply.bytes)) return false;
-    if (!FileExists(path)) return false;
+    if (!platform::IsRegularFile(path) && !platform::WriteFileSafely(path, reply.bytes)) return false;
+    if (!platform::IsRegularFile(path)) return false;
     ++g_ytSession.m_nSavedRecords;
     g_ytSession.m_evRecordReply.Set();
     return true;
@@ -197,7 +191,7 @@ void LibraryListing::HandleLine(std::string_view line) {
 void LibraryListing::OpenPageLog(int page) {
     ClosePageLog();
     const std::string path = PageLogPath(page);
-    if (FileExists(path)) {
+    if (platform::IsRegularFile(path)) {
         g_ytSession.m_bPageLogDone = 1;
         return;
     }

@@ -16,6 +16,12 @@ std::optional<std::filesystem::path> ToOsPath(std::string_view gbkPath) {
 
 std::optional<std::string> FromOsPath(const std::filesystem::path& path) { return Utf8ToGbk(path.native()); }
 
+bool IsRegularFile(std::string_view gbkPath) {
+    const std::optional<std::filesystem::path> path = ToOsPath(gbkPath);
+    std::error_code error;
+    return path && std::filesystem::is_regular_file(*path, error);
+}
+
 std::filesystem::path ExecutablePath() {
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

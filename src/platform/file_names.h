@@ -17,6 +17,10 @@ std::optional<std::filesystem::path> ToOsPath(std::string_view gbkPath);
 // bytes in a file name).
 std::optional<std::string> FromOsPath(const std::filesystem::path& path);
 
+// Whether the GBK path names a regular file (not a folder, device or pipe); false for a name
+// ToOsPath refuses.
+bool IsRegularFile(std::string_view gbkPath);
+
 // The running executable's full path, from /proc/self/exe; empty when it cannot be read.
 std::filesystem::path ExecutablePath();
 

@@ -6,6 +6,7 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/records/record_play.h"
+#include "platform/file_names.h"
 #include "view/piece_set_files.h"
 
 namespace {
@@ -51,7 +52,7 @@ std::optional<std::vector<std::string>> FolderExportSet(const std::string& progr
     std::vector<std::string> paths;
     for (const char* name : kExportPictureNames) {
         paths.push_back(programFolder + "Piece/MiniBoard/" + name + ".bmp");
-        if (!FileExistsOnDisk(paths.back())) return std::nullopt;
+        if (!platform::IsRegularFile(paths.back())) return std::nullopt;
     }
     return paths;
 }

@@ -43,12 +43,6 @@ bool IsUserPieceSetId(int id) { return id >= kFirstUserSetId && id <= kLastUserS
 
 int NormalizeBuiltinSetId(int id) { return id >= kFirstBuiltinSetId && id <= kLastBuiltinSetId ? id : 32882; }
 
-bool FileExistsOnDisk(const std::string& gbkPath) {
-    const auto path = platform::ToOsPath(gbkPath);
-    std::error_code error;
-    return path && std::filesystem::is_regular_file(*path, error);
-}
-
 PieceSetFiles FindFolderSet(const std::string& programFolder, const std::string& folder, std::string extension,
                             const FileExists& exists) {
     std::transform(extension.begin(), extension.end(), extension.begin(),

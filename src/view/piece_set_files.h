@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_names.h"
+
 constexpr int kPieceSlots = 15;  // 14 pieces in the view's slot order, then the selection mark
 constexpr int kMarkSlot = 14;
 
@@ -34,14 +36,14 @@ bool IsUserPieceSetId(int id);
 int NormalizeBuiltinSetId(int id);
 
 using FileExists = std::function<bool(const std::string& gbkPath)>;
-bool FileExistsOnDisk(const std::string& gbkPath);
 
 // The files of a set folder under "Piece/" of the program folder, found from which files exist.
 PieceSetFiles FindFolderSet(const std::string& programFolder, const std::string& folder, std::string extension,
-                            const FileExists& exists = FileExistsOnDisk);
+                            const FileExists& exists = platform::IsRegularFile);
 // The folder set of a built-in command id (the id normalized first); ids that name no folder give
 // no files.
-PieceSetFiles FindBuiltinSet(const std::string& programFolder, int id, const FileExists& exists = FileExistsOnDisk);
+PieceSetFiles FindBuiltinSet(const std::string& programFolder, int id,
+                             const FileExists& exists = platform::IsRegularFile);
 // The files of a user set's entry "W*H FMT|V|FOLDER"; the folder text ends with its separator.
 PieceSetFiles ParseUserSetEntry(const std::string& entry);
 

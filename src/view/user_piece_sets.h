@@ -39,7 +39,7 @@ struct AddSetResult {
 // Adds the folder of a chosen file (its path up to and including the last '/') as a user set in
 // the picture format of the file dialog's filter (Png, Bmp or Gif); the first free entry takes it.
 AddSetResult AddUserPieceSet(const SettingFile& settings, const std::string& chosenFile, PictureFormat format,
-                             const PictureSize& pictureSize, const FileExists& exists = FileExistsOnDisk);
+                             const PictureSize& pictureSize, const FileExists& exists = platform::IsRegularFile);
 
 // Empties the entry; a stored choice ("Image" "PieceImageIndex") of that set becomes the small
 // built-in set. False when the key names no user entry.

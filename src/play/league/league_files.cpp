@@ -105,12 +105,6 @@ bool WriteWholeFile(const std::string& gbkPath, const std::string& bytes, std::s
     return platform::WriteFileSafely(gbkPath, bytes, error);
 }
 
-bool FileExists(const std::string& gbkPath) {
-    const auto path = platform::ToOsPath(gbkPath);
-    std::error_code error;
-    return path && std::filesystem::is_regular_file(*path, error);
-}
-
 std::optional<std::string> ReadWholeFile(const std::string& gbkPath) {
     const auto path = platform::ToOsPath(gbkPath);
     if (!path) return std::nullopt;

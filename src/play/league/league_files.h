@@ -38,7 +38,6 @@ std::string OrderFileText(const std::vector<std::uint32_t>& order);
 
 // Writes bytes beside the target and renames them into place. False with a reason otherwise.
 bool WriteWholeFile(const std::string& gbkPath, const std::string& bytes, std::string* error);
-bool FileExists(const std::string& gbkPath);
 // The whole file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& gbkPath);
 bool MakeFolder(const std::string& gbkPath);

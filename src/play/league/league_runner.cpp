@@ -9,6 +9,7 @@
 #include "clock/search_timer_interval.h"
 #include "core/fen.h"
 #include "core/repetition.h"
+#include "platform/file_names.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/ticks.h"
@@ -193,10 +194,11 @@ void LeagueRunner::Start(const LeagueSettings& settings, std::vector<CPlayer> pl
         m_reportPath.clear();
         return;
     }
-    m_openings = FileExists(m_settings.openingsFile) ? ReadLinesUntilEmpty(m_settings.openingsFile, kMaxOpenings)
-                                                     : std::vector<std::string>{};
+    m_openings = platform::IsRegularFile(m_settings.openingsFile)
+                     ? ReadLinesUntilEmpty(m_settings.openingsFile, kMaxOpenings)
+                     : std::vector<std::string>{};
     const std::vector<long long> stored =
-        FileExists(m_orderPath) ? ReadOrderFile(m_orderPath) : std::vector<long long>{};
+        platform::IsRegularFile(m_orderPath) ? ReadOrderFile(m_orderPath) : std::vector<long long>{};
     m_cycle = m_round = m_game = m_played = 0;
     for (CPlayer& p : m_players) p.m_nWins = p.m_nDraws = p.m_nLosses = p.m_nScore = 0;
     m_total = BuildSchedule();
@@ -423,7 +425,7 @@ int LeagueRunner::LoadLeagueGame() {
     // A game read from its file starts from the league's clocks too; its header then gives the
     // time already used.
     ApplyTimeControl();
-    if (!FileExists(m_gamePath)) return kNoResult;
+    if (!platform::IsRegularFile(m_gamePath)) return kNoResult;
     CChessRecord& header = m_header;
     const std::optional<std::string> bytes = ReadWholeFile(m_gamePath);
     if (!bytes || !header.ReadRecord(m_p.game, *bytes, m_gamePath).ok) {

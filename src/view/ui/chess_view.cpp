@@ -16,6 +16,7 @@
 #include "clock/time_ctrl.h"
 #include "core/chess_game.h"
 #include "core/move_tables.h"
+#include "platform/file_names.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "view/piece_set_files.h"
@@ -45,14 +46,14 @@ std::string SettingPicturePath(const char* key, const char* folder) {
     const std::string defaultPath = program + folder + "/001.jpg";
     std::string path = SettingFile().ReadSettingString("Image", key, defaultPath);
     if (!path.empty() && path[0] != '/') path = program + path;
-    if (!FileExistsOnDisk(path)) path = defaultPath;
-    return FileExistsOnDisk(path) ? path : std::string();
+    if (!platform::IsRegularFile(path)) path = defaultPath;
+    return platform::IsRegularFile(path) ? path : std::string();
 }
 
 // The picture of a path, or the built-in one under res/ when the file cannot be read.
 QImage LoadPictureOrBuiltin(const std::string& path, const char* resource) {
     QImage image;
-    if (!path.empty() && FileExistsOnDisk(path) && image.load(platform::GbkToQString(path))) return image;
+    if (!path.empty() && platform::IsRegularFile(path) && image.load(platform::GbkToQString(path))) return image;
     image.load(platform::GbkToQString(ProgramFolder() + "res/" + resource));
     return image;
 }

@@ -1,5 +1,6 @@
 #include "view/ui/mini_board_images.h"
 
+#include "platform/file_names.h"
 #include "platform/qt/gbk_qstring.h"
 #include "view/piece_set_files.h"
 
@@ -32,7 +33,7 @@ bool MiniBoardImages::LoadFrom(const std::string& folder, const char* extension)
     std::array<QImage, kMiniBoardPictures> loaded;
     for (int i = 0; i < kMiniBoardPictures; ++i) {
         const std::string path = folder + kNames[i] + "." + extension;
-        if (!FileExistsOnDisk(path) || !loaded[static_cast<std::size_t>(i)].load(platform::GbkToQString(path)))
+        if (!platform::IsRegularFile(path) || !loaded[static_cast<std::size_t>(i)].load(platform::GbkToQString(path)))
             return false;
     }
     const QImage& mark = loaded[kMiniMarkPicture];

@@ -144,5 +144,5 @@ void CChessMatchBar::OnSelectionChanged() {
     int cycle = 0, round = 0, slot = 0;
     if (std::sscanf(text.c_str(), "%d-%d-%d", &cycle, &round, &slot) != 3) return;
     const std::string path = m_runner.PairingRecordPath(cycle, round, slot);
-    if (!path.empty() && league::FileExists(path) && m_openDocument) m_openDocument(path);
+    if (!path.empty() && platform::IsRegularFile(path) && m_openDocument) m_openDocument(path);
 }
