@@ -32,9 +32,13 @@ protected:
         const Lines got = TestFolder::received(path);
         return static_cast<int>(std::count(got.begin(), got.end(), line));
     }
-    // A legal move of the side to move in the game as it stands, other than avoid.
+    // A legal move of the side to move after the played moves, other than avoid. The played moves
+    // are replayed on a game of the test's own: the control thread tries moves on the live game's
+    // board while its engine ponders, so the test must not copy that board.
     MOVE LegalMoveOtherThan(MOVE avoid) {
-        auto copy = std::make_unique<CChessGame>(doc->Game());
+        auto copy = std::make_unique<CChessGame>();
+        if (SetPosition(START_FEN, copy.get()) != 1) return 0;
+        for (int ply = 1; ply < doc->PlayedPly(); ++ply) copy->MakeMove(PlayedAt(ply));
         for (int from = 0; from < 256; ++from) {
             if ((copy->m_board[from] & copy->m_nSide) == 0) continue;
             for (int to = 0; to < 256; ++to) {
