@@ -62,14 +62,9 @@ fs::path DataFolder() {
            (RandomPlay() ? "gamedb-random-" + std::to_string(RandomGameCount()) : std::string("gamedb"));
 }
 
-// The generated games, a file each in folders of a thousand, built into the file.
-void BuildRandomPlay(const fs::path& folder, const fs::path& file) {
-    const int count = RandomGameCount();
-    for (int i = 0; i < count; ++i) {
-        const fs::path part = folder / "records" / ("part" + std::to_string(i / 1000));
-        if (i % 1000 == 0) fs::create_directories(part);
-        WriteGameFile(part / ("game" + std::to_string(i) + ".pgn"), RandomGameSpec(static_cast<std::uint64_t>(i) + 1));
-    }
+// The builder's game-database run over the record files of folder/records; returns the file it
+// wrote.
+fs::path BuildFromRecords(const fs::path& folder) {
     const fs::path building = folder / "building.db3";
     BookBuildSettings settings;
     settings.m_nType = kGameDatabaseType;
@@ -79,6 +74,18 @@ void BuildRandomPlay(const fs::path& folder, const fs::path& file) {
     settings.m_strDjkFile = building.string();
     QuietEvents events;
     CBookBuilder(settings, events).Run();
+    return building;
+}
+
+// The generated games, a file each in folders of a thousand, built into the file.
+void BuildRandomPlay(const fs::path& folder, const fs::path& file) {
+    const int count = RandomGameCount();
+    for (int i = 0; i < count; ++i) {
+        const fs::path part = folder / "records" / ("part" + std::to_string(i / 1000));
+        if (i % 1000 == 0) fs::create_directories(part);
+        WriteGameFile(part / ("game" + std::to_string(i) + ".pgn"), RandomGameSpec(static_cast<std::uint64_t>(i) + 1));
+    }
+    const fs::path building = BuildFromRecords(folder);
     fs::rename(building, file);
     fs::remove_all(folder / "records");
 }
@@ -109,15 +116,7 @@ std::string Database() {
         std::ofstream(folder / "records" / name, std::ios::binary) << game;
         start = next;
     }
-    const fs::path building = folder / "building.db3";
-    BookBuildSettings settings;
-    settings.m_nType = kGameDatabaseType;
-    settings.m_strFolder = (folder / "records").string();
-    settings.m_strOutput = (folder / "book.vyn").string();
-    settings.m_strFilterFile = (folder / "filter.txt").string();
-    settings.m_strDjkFile = building.string();
-    QuietEvents events;
-    CBookBuilder(settings, events).Run();
+    const fs::path building = BuildFromRecords(folder);
     SqliteDb db;
     db.open(building.string(), false);
     db.exec("PRAGMA synchronous = OFF;");
