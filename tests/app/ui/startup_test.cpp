@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -237,6 +240,73 @@ TEST_F(StartupTest, StartUpRemovesOnlyTheWritersOwnTemporaries) {
         EXPECT_EQ(folder.read(name), "the user's own");
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file(".setting.ini.qorvel-Ab3xZ9")));
+}
+
+// What may stand under the names of the program's own files: a FIFO (its open waited for a writer
+// for good), a link to /dev/zero (read without end), megabytes of garbage (parsed again at every
+// setting read), a layout cut short. The program starts from its defaults, says where the file
+// went, keeps it there as it was, and its next start is a normal one.
+TEST_F(StartupTest, UnusableProgramFilesAreSetAsideAndTheProgramStartsFromItsDefaults) {
+    enum Plant { Fifo, ZeroLink, Garbage, CutShort };
+    const struct {
+        const char* name;
+        const char* aside;
+        Plant plant;
+        std::string_view why;
+    } cases[] = {
+        {"setting.ini", "setting_old.ini", Fifo, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},  // 不是普通文件
+        {"setting.ini", "setting_old.ini", ZeroLink, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
+        {"setting.ini", "setting_old.ini", Garbage, "\xB4\xF3\xD3\xDA 1 MB"},  // 大于 1 MB
+        {"bcg.xml", "bcg_old.xml", Fifo, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
+        {"bcg.xml", "bcg_old.xml", ZeroLink, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
+        {"bcg.xml", "bcg_old.xml", Garbage, "\xB4\xF3\xD3\xDA 4 MB"},
+        {"bcg.xml", "bcg_old.xml", CutShort, "\xC4\xDA\xC8\xDD\xD2\xD1\xCB\xF0\xBB\xB5"},  // 内容已损坏
+    };
+    std::string garbage(10 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    Start();
+    Stop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.plant));
+        const std::filesystem::path file = folder.file(c.name);
+        const std::filesystem::path aside = folder.file(c.aside);
+        const std::string layout = folder.read("bcg.xml");
+        std::filesystem::remove(file);
+        std::filesystem::remove(aside);
+        switch (c.plant) {
+        case Fifo: ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
+        case ZeroLink: std::filesystem::create_symlink("/dev/zero", file); break;
+        case Garbage: folder.write(c.name, garbage); break;
+        case CutShort: folder.write(c.name, layout.substr(0, layout.size() / 2)); break;
+        }
+        const std::size_t asked = prompter.Asked().size();
+        Start();
+        std::vector<platform::Question> questions = prompter.Asked();
+        questions.erase(questions.begin(), questions.begin() + static_cast<std::ptrdiff_t>(asked));
+        const auto notice = std::find_if(questions.begin(), questions.end(), [&](const platform::Question& q) {
+            return q.text.find(c.aside) != std::string::npos;
+        });
+        ASSERT_NE(notice, questions.end());
+        EXPECT_EQ(notice->icon, platform::Icon::Warning);
+        EXPECT_NE(notice->text.find(c.why), std::string::npos) << notice->text;
+        EXPECT_NE(notice->text.find(folder.file(c.name)), std::string::npos) << notice->text;
+        EXPECT_EQ(SettingFile().ReadSettingInt("OTHER", "Ver", 0), kSettingsVersion);
+        Stop();
+        switch (c.plant) {
+        case Fifo: EXPECT_TRUE(std::filesystem::is_fifo(aside)); break;
+        case ZeroLink: EXPECT_EQ(std::filesystem::read_symlink(aside), "/dev/zero"); break;
+        case Garbage: EXPECT_EQ(folder.read(c.aside), garbage); break;
+        case CutShort: EXPECT_EQ(folder.read(c.aside), layout.substr(0, layout.size() / 2)); break;
+        }
+        // The program wrote its files afresh, and the next start finds nothing wrong.
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("setting.ini")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("bcg.xml")));
+        EXPECT_NE(folder.read("bcg.xml").find("</QorvelWorkspace>"), std::string::npos);
+        const std::size_t before = prompter.Asked().size();
+        Start();
+        EXPECT_EQ(prompter.Asked().size(), before);
+        Stop();
+    }
 }
 
 TEST_F(StartupTest, FirstNotificationsReachThePanes) {
