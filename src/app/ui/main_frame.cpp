@@ -27,6 +27,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "engine/engine_output.h"
+#include "platform/file_names.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
@@ -419,7 +420,7 @@ void CMainFrame::SetStatusText(int pane, const std::string& gbk) {
 }
 
 void CMainFrame::SetDocumentTitle(const std::string& gbk) {
-    setWindowTitle(GbkToQString(gbk) + QStringLiteral(" - ") + property("frameTitle").toString());
+    setWindowTitle(GbkToQString(platform::ShownPath(gbk)) + QStringLiteral(" - ") + property("frameTitle").toString());
 }
 
 void CMainFrame::SetCaption(const std::string& gbk) { setWindowTitle(GbkToQString(gbk)); }
