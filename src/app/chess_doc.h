@@ -100,9 +100,8 @@ public:
     void StartControlThread();
     // Puts the play side back to the start of a game. Returns 1.
     int NewGame();
-    // Reads the record file m_strRecordPath names into a new game (the control thread does this
-    // for the open command); a file that cannot be read is reported and leaves the start
-    // position. True when the game was read.
+    // Puts the record OnOpenDocument read in place of the game (the control thread does this for
+    // the open command). True when there was one.
     bool OpenRecord();
     // The game the last-position log kept, in place of the new game: its moves and notes, who
     // played it and how it ended, shown at the ply the user left it at.
@@ -252,8 +251,17 @@ public:
 private:
     void WriteLastPositionLog() const;
     void ChooseFileOfLastGame(SettingFile& settings) const;
-    // OpenRecord's reading: the game, its header, its players and the ply it is shown at.
+    // OpenRecord's taking over: the game, its header, its players and the ply it is shown at.
     bool ReadOpenedRecord();
+    // The record OnOpenDocument read on the window thread, until the control thread takes it
+    // (under g_csRequest). The file is read once: the game shown is the game that was checked,
+    // even when the file changes meanwhile.
+    struct OpenedRecord {
+        std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
+        CChessRecord record;
+        RecordReadResult result;
+    };
+    std::unique_ptr<OpenedRecord> m_openedRecord;
     // What the online session reaches of the document.
     online::OnlineContext MakeOnlineContext();
     // The search-limit timer and the running clock stop; the displays show the stopped times.

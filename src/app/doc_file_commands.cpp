@@ -91,28 +91,36 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     std::error_code error;
-    auto scratch = std::make_unique<CChessGame>();
-    CChessRecord record;
     const auto file = platform::ToOsPath(path);
     if (path.size() < 2 || !file || !std::filesystem::is_regular_file(*file, error)) {
         platform::AskUser(kOpenFailed);
         return false;
     }
-    const RecordReadResult read = record.ReadRecordFile(*scratch, path);
-    if (!read.ok) {
+    auto opened = std::make_unique<OpenedRecord>();
+    opened->result = opened->record.ReadRecordFile(*opened->game, path);
+    if (!opened->result.ok) {
         // A file that cannot be read or a game too large is said so; a record the format's reader
         // refuses gets the message of a broken record.
-        platform::AskUser(read.fileFault ? read.error : std::string(kOpenFailed));
+        platform::AskUser(opened->result.fileFault ? opened->result.error : std::string(kOpenFailed));
         return false;
     }
     int number = 1;
-    if (record.m_nGamesInFile > 1 && m_windows.chooseGameNumber) {
-        number = m_windows.chooseGameNumber(path, record.m_nGamesInFile);
+    if (opened->record.m_nGamesInFile > 1 && m_windows.chooseGameNumber) {
+        number = m_windows.chooseGameNumber(path, opened->record.m_nGamesInFile);
         if (number < 1) return false;
+    }
+    if (number != 1) {
+        opened = std::make_unique<OpenedRecord>();
+        opened->result = opened->record.ReadRecordFile(*opened->game, path, number);
+        if (!opened->result.ok) {
+            platform::AskUser(opened->result.fileFault ? opened->result.error : std::string(kOpenFailed));
+            return false;
+        }
     }
     m_strRecordPath = path;
     m_nGameNumber = number;
     std::lock_guard lock(g_csRequest);
+    m_openedRecord = std::move(opened);
     g_bDocOpened = 1;
     return true;
 }

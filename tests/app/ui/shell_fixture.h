@@ -79,7 +79,7 @@ protected:
         engine::engineTimings() = savedEngineTimings;
     }
 
-    void Start(const std::string& recordFile = {}) {
+    void Start(const std::string& recordFile = {}, StartupHooks hooks = {}) {
         // The configuration databases stay open for the process, as the program's own; each start
         // here opens this test's folder's, so a restart reads what the run before left there.
         CloseConfigDatabases();
@@ -87,7 +87,7 @@ protected:
         // every modal dialog's loop at once; a run of the application's loop clears that.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QApplication::exec();
-        app = std::make_unique<CChessApp>(recordFile);
+        app = std::make_unique<CChessApp>(recordFile, std::move(hooks));
         ASSERT_TRUE(app->InitInstance());
         QApplication::processEvents();
     }

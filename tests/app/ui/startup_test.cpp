@@ -156,6 +156,30 @@ TEST_F(StartupTest, ARecordNamedOnTheCommandLineIsOpened) {
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(QString::fromStdString(record)));
 }
 
+// The record named is read once, when it is opened, and that game is the one put on the board: a
+// file replaced before the control thread takes the game over (here between the open and the
+// control thread's start) gave the other file's game when it was read a second time.
+TEST_F(StartupTest, AnOpenedRecordIsReadOnce) {
+    const std::string record = folder.file("game.xqf");
+    std::filesystem::copy_file(DataFolder() + "/xqf/test1.xqf", record);
+    CChessGame expected;
+    CChessRecord header;
+    ASSERT_TRUE(header.ReadRecordFile(expected, record).ok);
+    StartupHooks hooks;
+    hooks.startOnlineThread = [&] {
+        std::filesystem::copy_file(DataFolder() + "/xqf/ucci_test1.xqf", record,
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    Start(record, std::move(hooks));
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().Game().m_nLastPly > 1; }));
+    EXPECT_EQ(Doc().Game().m_nLastPly, expected.m_nPly);
+    EXPECT_TRUE(std::equal(Doc().Game().m_board, Doc().Game().m_board + 256, expected.m_board));
+    EXPECT_EQ(Doc().m_header.m_strRed, header.m_strRed);
+    // The game read is the game the user goes through.
+    app->Frame()->OnCommand(32773);  // one ply back
+    ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nPly == expected.m_nPly - 1; }));
+}
+
 TEST_F(StartupTest, AutoRestoreBringsTheLastGameBackAtItsPly) {
     // 炮二平五 马８进７ 马二进三, shown at ply 3.
     folder.write("lastpos.log",
