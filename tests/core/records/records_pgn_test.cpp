@@ -4,6 +4,7 @@
 #include <opencc/opencc.h>
 
 #include <climits>
+#include <cstdint>
 #include <regex>
 
 #include "core/records/pgn_text.h"
@@ -186,6 +187,110 @@ TEST(PgnBig5, AHugeTagOfBadBytesIsConvertedInOnePass) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(RecordedMoves(*game), (std::vector<std::string>{"h2e2", "h9g7"}));
     EXPECT_EQ(record.m_strEvent.substr(0, 8), "????????");
+}
+
+// What a reading of one game gives: every field a reader fills.
+struct GameReading {
+    size_t consumed = 0;
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> header;
+    int result = 0;
+    int engineSide = 0;
+    bool hasTimes = false;
+    std::string startFen;
+    std::vector<std::uint32_t> history;  // moves with their captures and checkers
+    std::vector<std::string> notation, comments;
+    std::vector<int> scores, times;
+};
+
+GameReading ReadingOf(const CChessRecord& record, const CChessGame& game, const RecordReadResult& read,
+                      size_t consumed) {
+    GameReading reading;
+    reading.consumed = consumed;
+    reading.ok = read.ok;
+    reading.error = read.error;
+    for (const std::string* field : {&record.m_strEvent, &record.m_strRed, &record.m_strBlack, &record.m_strDate,
+                                     &record.m_strSite, &record.m_strTitle, &record.m_strSubtitle})
+        reading.header.push_back(*field);
+    reading.result = record.m_nResult;
+    reading.engineSide = record.m_nEngineSide;
+    reading.hasTimes = record.m_bHasTimes != 0;
+    reading.startFen = game.m_szStartFen;
+    for (int ply = 0; ply < game.m_nLastPly; ++ply) {
+        reading.history.push_back(game.m_history[ply]);
+        reading.notation.emplace_back(game.m_notation[ply], 8);
+        reading.comments.push_back(game.m_comments[ply]);
+        reading.scores.push_back(game.m_score[ply]);
+        reading.times.push_back(game.m_moveTime[ply]);
+    }
+    return reading;
+}
+
+bool operator==(const GameReading& a, const GameReading& b) {
+    return a.consumed == b.consumed && a.ok == b.ok && a.error == b.error && a.header == b.header &&
+           a.result == b.result && a.engineSide == b.engineSide && a.hasTimes == b.hasTimes &&
+           a.startFen == b.startFen && a.history == b.history && a.notation == b.notation &&
+           a.comments == b.comments && a.scores == b.scores && a.times == b.times;
+}
+
+// The 1,125 master games read from their coordinate moves, given a result, a date, scores and
+// times in comments (some of two lines), and written by the program in Chinese notation: read back
+// from one collection, in GBK and in UTF-8, every game gives what its first reading gave, up to
+// the notation of each move, and ends where its writing ended.
+TEST(PgnRealFiles, MasterGamesWrittenInChineseReadBackAsTheyWereRead) {
+    const std::string coordinate = ReadBytes(DataPath("pgn/iccs-1125-games.pgn"));
+    std::string collection;
+    std::vector<GameReading> expected;
+    auto game = NewGame();
+    std::string_view rest = coordinate;
+    for (int number = 0; !rest.empty(); ++number) {
+        CChessRecord record;
+        size_t consumed = 0;
+        ASSERT_TRUE(record.ReadPgn(*game, rest, &consumed).ok) << "game " << number;
+        rest.remove_prefix(consumed);
+        // The file's few Chinese names and events are UTF-8: the program keeps GBK.
+        for (std::string* tag : {&record.m_strEvent, &record.m_strRed, &record.m_strBlack}) *tag = Gbk(*tag);
+        record.m_nResult = number % 4;
+        record.m_strDate = number % 3 == 0 ? "1997-05-0" + std::to_string(number % 9 + 1) : "";
+        for (int ply = number % 5 + 1; ply < game->m_nLastPly; ply += 7) {
+            game->m_comments[ply] = "score:" + std::to_string(ply * 37 % 500 - 250) + " time:" + std::to_string(ply);
+            if (ply % 3 == 0) game->m_comments[ply] += "\r\n" + Gbk("好棋");
+        }
+        std::string bytes;
+        ASSERT_TRUE(record.WriteRecord(*game, bytes, "game.pgn", false, true));
+        // The expected reading: the written game read back on its own.
+        auto alone = NewGame();
+        CChessRecord again;
+        const RecordReadResult read = again.ReadPgn(*alone, bytes);
+        ASSERT_TRUE(read.ok) << "game " << number;
+        EXPECT_EQ(RecordedMoves(*alone), RecordedMoves(*game)) << "game " << number;
+        EXPECT_EQ(RecordedComments(*alone), RecordedComments(*game)) << "game " << number;
+        for (int ply = 1; ply < game->m_nLastPly; ++ply)
+            ASSERT_EQ(std::string(alone->m_notation[ply], 8), std::string(game->m_notation[ply], 8))
+                << "game " << number << " ply " << ply;
+        expected.push_back(ReadingOf(again, *alone, read, bytes.size()));
+        collection += bytes;
+    }
+    ASSERT_EQ(expected.size(), 1125u);
+    for (const bool utf8 : {false, true}) {
+        const std::string text = utf8 ? records::GbkToUtf8(collection) : collection;
+        std::string_view left = text;
+        size_t games = 0;
+        while (!left.empty() && games < expected.size()) {
+            CChessRecord record;
+            size_t consumed = 0;
+            const RecordReadResult read = record.ReadPgn(*game, left, &consumed);
+            GameReading reading = ReadingOf(record, *game, read, consumed);
+            // UTF-8 text is longer: its length is checked by what is left at the end.
+            if (utf8) reading.consumed = expected[games].consumed;
+            ASSERT_TRUE(reading == expected[games]) << (utf8 ? "UTF-8" : "GBK") << " game " << games;
+            left.remove_prefix(consumed);
+            ++games;
+        }
+        EXPECT_EQ(games, expected.size());
+        EXPECT_TRUE(left.empty()) << left.size() << " bytes left";
+    }
 }
 
 std::unique_ptr<CChessGame> BlackFirstGameWithComments() {
