@@ -342,8 +342,12 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
 }
 
 bool PgnParser::PlayChineseMove(const char* notation) {
-    const MOVE m = m_game.ChineseToMove(notation, notation + 4);
-    return m != 0 && records::PlayRecordMove(m_game, m);
+    // Most records write each move as the program does: the text is kept, where writing the
+    // notation again took a tenth of the instructions of reading such a game.
+    bool ownForm = false;
+    const MOVE m = m_game.ChineseToMove(notation, notation + 4, ownForm);
+    if (m == 0) return false;
+    return ownForm ? records::PlayRecordMoveWritten(m_game, m, notation) : records::PlayRecordMove(m_game, m);
 }
 
 void PgnParser::Comment(std::string_view& line, size_t& i) {

@@ -397,6 +397,50 @@ RecordReadResult ReadText(CChessRecord& record, CChessGame& game, const std::str
     return record.ReadRecord(game, text, "t.pgn");
 }
 
+// A move is kept in the program's own notation, however the file wrote it: the readers keep a
+// move's text only when it is exactly that notation.
+TEST(PgnReading, MovesWrittenInOtherFormsGetTheProgramsNotation) {
+    struct Case {
+        const char* name;
+        const char* fen;     // "" for the start position
+        const char* moves;   // UTF-8, made GBK
+        const char* stored;  // the notation kept of the last move, UTF-8
+    };
+    const Case cases[] = {
+        {"own form", "", "炮二平五 马８进７", "马８进７"},
+        {"ascii digits", "", "炮2平5", "炮二平五"},
+        {"black's digits for red", "", "炮二平５", "炮二平五"},
+        {"red's numerals for black", "", "炮二平五 马八进七", "马８进７"},
+        {"traditional piece", "", "砲二平五", "炮二平五"},
+        {"traditional direction", "", "炮二平五 馬８進７", "马８进７"},
+        {"black's bishop name for red", "", "象三进五", "相三进五"},
+        {"red's advisor name for black", "", "炮二平五 仕４进５", "士４进５"},
+        {"a numeral for a direction", "", "车一进一 车１进１ 车一四一", "车一退一"},
+        {"the front of two rooks named by its file",
+         "4k4/9/9/9/9/9/4R4/9/4R4/3K5 w - - 0 1", "车五进一", "后车进一"},
+        {"two bishops on a file", "3k5/9/9/9/9/9/9/4B4/9/4B1K2 w - - 0 1", "相五进三", "相五进三"},
+        {"a king named on the wrong file", "", "帅四进一", "帅五进一"},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("[Event \"e\"]\n");
+        if (c.fen[0] != '\0') text += std::string("[FEN \"") + c.fen + "\"]\n";
+        text += Gbk(std::string("1. ") + c.moves + "\n");
+        auto game = NewGame();
+        CChessRecord record;
+        const RecordReadResult result = ReadText(record, *game, text);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
+        ASSERT_EQ(result.error, "") << c.name;
+        ASSERT_GT(game->m_nLastPly, 1) << c.name;
+        const int last = game->m_nLastPly - 1;
+        EXPECT_EQ(std::string(game->m_notation[last], 8), Gbk(c.stored)) << c.name;
+        // The same as the notation written from the position before the move.
+        game->UndoMove();
+        char written[8];
+        WriteMoveToChinese(static_cast<MOVE>(game->m_history[last] & 0xFFFF), *game, written);
+        EXPECT_EQ(std::string(written, 8), Gbk(c.stored)) << c.name;
+    }
+}
+
 TEST(PgnReading, EdgeCasesOfTheMoveText) {
     struct Case {
         const char* name;
