@@ -162,7 +162,7 @@ std::optional<CommandLook> LookOf(unsigned commandId, const CommandState& s) {
         case 32810:  // 结束编辑(&E) / 编辑棋局(&E)
             return CommandLook{
                 !s.engineThinking, s.editing,
-                s.editing ? "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)" : "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)"};
+                s.editing ? "结束编辑(&E)" : "编辑棋局(&E)"};
         case 32811:
         case 32813:
         case 32895:
