@@ -8,6 +8,7 @@
 #include "clock/time_ctrl.h"
 #include "common/test_paths.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,6 +53,50 @@ protected:
     }
     void Click(MOVE move) { ClickMove(MoveToIccs(move).c_str()); }
 };
+
+// ---- The strict engine's own grammar ----
+
+// UCCI has one order for the words of a go line; the strict engine refuses any other, so the
+// games below prove the program's lines keep it.
+TEST_F(EngineProtocol, TheStrictUcciEngineRefusesGoWordsOutOfTheirPlace) {
+    struct Case {
+        const char* go;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"go depth 5", false},
+        {"go depth infinite", false},
+        {"go infinite", false},
+        {"go nodes 100000", false},
+        {"go time 5000", false},
+        {"go time 5000 opptime 4000", false},
+        {"go ponder time 60000 increment 2000 opptime 50000 oppincrement 2000", false},
+        {"go draw time 1000 movestogo 1 opptime 1000 oppmovestogo 1", false},
+        {"go movestogo 5 time 60000", true},
+        {"go time 60000 opptime 50000 movestogo 5", true},
+        {"go time 60000 increment 2000 movestogo 5", true},
+        {"go time 60000 movestogo 5 oppmovestogo 3 opptime 1000", true},
+        {"go time 1000 ponder", true},
+        {"go ponder draw time 1000", true},
+        {"go depth 5 time 1000", true},
+        {"go increment 1000", true},
+        {"go time", true},
+        {"go movetime 1000", true},
+        {"go", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        const std::string path = Strict("protocol ucci\noption usemillisec type check default false\n");
+        const std::string input = folder.file("input-" + std::to_string(fakes));
+        std::ofstream(input) << "ucci\nsetoption usemillisec true\nposition startpos\n" << c.go << "\nstop\n";
+        ASSERT_EQ(std::system(("'" + path + "' < '" + input + "' > /dev/null").c_str()), 0);
+        const std::string violations = Violations(path);
+        EXPECT_EQ(!violations.empty(), c.refused) << violations;
+        if (c.refused) {
+            EXPECT_NE(violations.find(c.go), std::string::npos) << "the go line is the one refused";
+        }
+    }
+}
 
 // ---- Pondering ----
 
