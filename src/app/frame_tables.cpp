@@ -4,49 +4,107 @@
 #include <array>
 #include <utility>
 
+#include "platform/command_ids.h"
+
+using namespace platform::command_ids;
+
 namespace frame {
 namespace {
 
 using enum DockPlace;
 
 constexpr std::array kPanes{
-    PaneSpec{"CChessCurveBar", "局势", 32803, Right, 0, 120, 50, 9, true},
-    PaneSpec{"CCurMoveBar", "开局库", 32800, Below, 32803, 120, 150, 0, true},
-    PaneSpec{"CNVynBar", "辅库", 33118, Tab, 32800, 120, 150, 0, true},
-    PaneSpec{"CHisMoveBar", "棋谱", 32801, Tab, 33118, 120, 150, 1, true},
-    PaneSpec{"CNetVynBar", "云库", 33083, Tab, 32801, 120, 150, 2, true},
-    PaneSpec{"CDjkBar", "对局库", 33004, Tab, 32801, 120, 150, 2, true},
-    PaneSpec{"CChessMatchBar", "联赛", 32804, Tab, 32801, 120, 150, 3, false},
-    PaneSpec{"CYTInfoBar", "弈天信息", 32962, Tab, 32801, 120, 150, 4, false},
-    PaneSpec{"CYTTableBar", "弈天对阵表", 32998, Tab, 32962, 120, 150, 5, false},
-    PaneSpec{"CEngineBar", "引擎信息", 32979, Tab, 32998, 120, 150, 6, false},
-    PaneSpec{"CLanInfoBar", "联网对弈信息", 32990, Tab, 32979, 120, 150, 7, false},
-    PaneSpec{"CEngineInfoBar", "思考细节", 32802, Bottom, 0, 480, 140, 8, true},
+    PaneSpec{"CChessCurveBar", "局势", ID_PANE_CURVE, Right, 0, 120, 50, 9, true},
+    PaneSpec{"CCurMoveBar", "开局库", ID_PANE_BOOK, Below, ID_PANE_CURVE, 120, 150, 0, true},
+    PaneSpec{"CNVynBar", "辅库", ID_PANE_AUX_BOOK, Tab, ID_PANE_BOOK, 120, 150, 0, true},
+    PaneSpec{"CHisMoveBar", "棋谱", ID_PANE_HISTORY, Tab, ID_PANE_AUX_BOOK, 120, 150, 1, true},
+    PaneSpec{"CNetVynBar", "云库", ID_PANE_CLOUD, Tab, ID_PANE_HISTORY, 120, 150, 2, true},
+    PaneSpec{"CDjkBar", "对局库", ID_PANE_GAMEDB, Tab, ID_PANE_HISTORY, 120, 150, 2, true},
+    PaneSpec{"CChessMatchBar", "联赛", ID_PANE_LEAGUE, Tab, ID_PANE_HISTORY, 120, 150, 3, false},
+    PaneSpec{"CYTInfoBar", "弈天信息", ID_PANE_YT_INFO, Tab, ID_PANE_HISTORY, 120, 150, 4,
+             false},
+    PaneSpec{"CYTTableBar", "弈天对阵表", ID_PANE_YT_TABLES, Tab, ID_PANE_YT_INFO, 120,
+             150, 5, false},
+    PaneSpec{"CEngineBar", "引擎信息", ID_PANE_ENGINE_OUTPUT, Tab, ID_PANE_YT_TABLES, 120, 150,
+             6, false},
+    PaneSpec{"CLanInfoBar", "联网对弈信息", ID_PANE_LAN, Tab, ID_PANE_ENGINE_OUTPUT,
+             120, 150, 7, false},
+    PaneSpec{"CEngineInfoBar", "思考细节", ID_PANE_ANALYSIS, Bottom, 0, 480, 140, 8, true},
 };
 
 constexpr unsigned S = kSeparator;
 
-constexpr std::array<unsigned, 13> kMainButtons{57600, 57601, 57603, S,     32772, 32773, 32774,
-                                                32775, S,     32810, 32818, S,     57664};
-constexpr std::array<unsigned, 8> kEditBoardButtons{32810, 32811, 32813, 32895, S, 32814, 32815, 33111};
-constexpr std::array<unsigned, 13> kConnectButtons{57600, 32772, 32773, 32774, 32775, S,    32958,
-                                                   32994, 32957, 32961, S,     32972, 32977};
-constexpr std::array<unsigned, 16> kPicConnectButtons{57600, 32772, 32773, 32774, 32775, S,     33035, 33036,
-                                                      33031, 33032, 33037, 33033, 33065, 33040, 33075, 33076};
-constexpr std::array<unsigned, 2> kLanConnectButtons{32982, 32988};
-constexpr std::array<unsigned, 17> kEngineButtons{32797, 32798, 32799, 32808, 32807, 32809, S, 33072, 33044,
-                                                  33069, 32891, S,     32818, 32906, 32907, S, 32967};
-constexpr std::array<unsigned, 18> kLeagueButtons{57600, 32818, 32906, 32907, S,     32798, 32799, 32808, 32807,
-                                                  32809, 33069, S,     32891, 32890, 32894, 32900, 33038, 32823};
+constexpr std::array<unsigned, 13> kMainButtons{
+    ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE,   S, ID_GAME_FIRST, ID_GAME_PREVIOUS, ID_GAME_NEXT, ID_GAME_LAST,
+    S,           ID_EDIT_BOARD, ID_VIEW_ROTATE, S, ID_APP_ABOUT};
+constexpr std::array<unsigned, 8> kEditBoardButtons{
+    ID_EDIT_BOARD,     ID_VIEW_CANCEL_EDIT, ID_EDIT_CLEAR_BOARD, ID_EDIT_INITIAL_BOARD, S,
+    ID_EDIT_RED_FIRST, ID_EDIT_BLACK_FIRST, ID_EDIT_SWAP_COLOURS};
+constexpr std::array<unsigned, 13> kConnectButtons{ID_FILE_NEW,
+                                                   ID_GAME_FIRST,
+                                                   ID_GAME_PREVIOUS,
+                                                   ID_GAME_NEXT,
+                                                   ID_GAME_LAST,
+                                                   S,
+                                                   ID_YT_LOGIN_REQUEST,
+                                                   ID_YT_ROOM_COMBO,
+                                                   ID_YT_COMMAND_COMBO,
+                                                   ID_YT_INPUT_COMBO,
+                                                   S,
+                                                   ID_YT_CHALLENGE_SETTINGS,
+                                                   ID_YT_DOWNLOAD_RECORDS};
+constexpr std::array<unsigned, 16> kPicConnectButtons{
+    ID_FILE_NEW,          ID_GAME_FIRST,        ID_GAME_PREVIOUS,
+    ID_GAME_NEXT,         ID_GAME_LAST,         S,
+    ID_LINK_SCHEME_COMBO, ID_LINK_SIDE_COMBO,   ID_LINK_GENERIC_REQUEST,
+    ID_LINK_STOP_REQUEST, ID_LINK_MANUAL_PLAY,  ID_LINK_RELAY_MOVES,
+    ID_LINK_ADJUST,       ID_LINK_BLOCK_OFFERS, ID_LINK_RED_REQUEST,
+    ID_LINK_BLACK_REQUEST};
+constexpr std::array<unsigned, 2> kLanConnectButtons{ID_LAN_PLAY, ID_LAN_COMMAND};
+constexpr std::array<unsigned, 17> kEngineButtons{ID_ENGINE_SETTINGS,
+                                                  ID_ENGINE_PLAYS_BLACK,
+                                                  ID_ENGINE_PLAYS_RED,
+                                                  ID_ENGINE_PONDER,
+                                                  ID_ENGINE_ANALYSIS,
+                                                  ID_ENGINE_MOVE_NOW,
+                                                  S,
+                                                  ID_ENGINE_THREADS_COMBO,
+                                                  ID_ENGINE_SWITCH_COMBO,
+                                                  ID_ENGINE_FORCE_VARIATION,
+                                                  ID_ENGINE_MANAGER,
+                                                  S,
+                                                  ID_VIEW_ROTATE,
+                                                  ID_BOARD_NEXT_BACKGROUND,
+                                                  ID_BOARD_NEXT_PICTURE,
+                                                  S,
+                                                  ID_ENGINE_COMMAND_COMBO};
+constexpr std::array<unsigned, 18> kLeagueButtons{ID_FILE_NEW,
+                                                  ID_VIEW_ROTATE,
+                                                  ID_BOARD_NEXT_BACKGROUND,
+                                                  ID_BOARD_NEXT_PICTURE,
+                                                  S,
+                                                  ID_ENGINE_PLAYS_BLACK,
+                                                  ID_ENGINE_PLAYS_RED,
+                                                  ID_ENGINE_PONDER,
+                                                  ID_ENGINE_ANALYSIS,
+                                                  ID_ENGINE_MOVE_NOW,
+                                                  ID_ENGINE_FORCE_VARIATION,
+                                                  S,
+                                                  ID_ENGINE_MANAGER,
+                                                  ID_LEAGUE_NEW_REQUEST,
+                                                  ID_LEAGUE_RESUME_REQUEST,
+                                                  ID_LEAGUE_PAUSE_REQUEST,
+                                                  ID_LEAGUE_FORCE_DRAW,
+                                                  ID_ENGINE_LOG};
 
 constexpr std::array kToolBars{
-    ToolBarSpec{"ToolBar", 59391, 128, true, kMainButtons},
-    ToolBarSpec{"EditBoardBar", 59390, 190, false, kEditBoardButtons},
-    ToolBarSpec{"Connect", 59388, 218, true, kConnectButtons},
-    ToolBarSpec{"PicConnect", 59386, 311, true, kPicConnectButtons},
-    ToolBarSpec{"LanConnect", 59385, 312, false, kLanConnectButtons},
-    ToolBarSpec{"EngineBar", 59389, 185, true, kEngineButtons},
-    ToolBarSpec{"LeagueBar", 59387, 310, true, kLeagueButtons},
+    ToolBarSpec{"ToolBar", ID_BAR_MAIN, 128, true, kMainButtons},
+    ToolBarSpec{"EditBoardBar", ID_BAR_EDIT_BOARD, 190, false, kEditBoardButtons},
+    ToolBarSpec{"Connect", ID_BAR_CONNECT, 218, true, kConnectButtons},
+    ToolBarSpec{"PicConnect", ID_BAR_PIC_CONNECT, 311, true, kPicConnectButtons},
+    ToolBarSpec{"LanConnect", ID_BAR_LAN_CONNECT, 312, false, kLanConnectButtons},
+    ToolBarSpec{"EngineBar", ID_BAR_ENGINE, 185, true, kEngineButtons},
+    ToolBarSpec{"LeagueBar", ID_BAR_LEAGUE, 310, true, kLeagueButtons},
 };
 
 constexpr std::array<const char*, 0> kNoItems{};
@@ -78,41 +136,95 @@ constexpr std::array<const char*, 7> kResultFilterItems{
 constexpr std::array<const char*, 1> kFilterTextItems{""};
 
 constexpr std::array kCombos{
-    ComboSpec{33085, "已选开局库列表", false, 200, kNoItems},
-    ComboSpec{33131, "已选辅库列表", false, 200, kNoItems},
-    ComboSpec{32967, "ENGINE CMD", true, 50, kEngineCmdItems},
-    ComboSpec{33044, "ENGINE SHIFT", false, 97, kNoItems},
-    ComboSpec{33072, "ENGINE THREADS", false, 50, kNoItems},
-    ComboSpec{32957, "YT CMD", false, 80, kOnlineCmdItems},
-    ComboSpec{32994, "YT PLACE", false, 80, kOnlinePlaceItems},
-    ComboSpec{32961, "YT CMD INPUT", true, 50, kOnlineInputItems},
-    ComboSpec{32988, "LAN CMD", false, 80, kLanCmdItems},
-    ComboSpec{33035, "CONNECT PROJECT", false, 100, kNoItems},
-    ComboSpec{33036, "CONNECT CMD", false, 80, kLinkCmdItems},
-    ComboSpec{33005, "对局结果过滤", false, 100, kResultFilterItems},
-    ComboSpec{33006, "输入过滤字串", true, 100, kFilterTextItems},
-    ComboSpec{33079, "下一步棋统计", false, 250, kNoItems},
+    ComboSpec{ID_BOOK_LIST_COMBO, "已选开局库列表", false, 200, kNoItems},
+    ComboSpec{ID_AUX_BOOK_LIST_COMBO, "已选辅库列表", false, 200, kNoItems},
+    ComboSpec{ID_ENGINE_COMMAND_COMBO, "ENGINE CMD", true, 50, kEngineCmdItems},
+    ComboSpec{ID_ENGINE_SWITCH_COMBO, "ENGINE SHIFT", false, 97, kNoItems},
+    ComboSpec{ID_ENGINE_THREADS_COMBO, "ENGINE THREADS", false, 50, kNoItems},
+    ComboSpec{ID_YT_COMMAND_COMBO, "YT CMD", false, 80, kOnlineCmdItems},
+    ComboSpec{ID_YT_ROOM_COMBO, "YT PLACE", false, 80, kOnlinePlaceItems},
+    ComboSpec{ID_YT_INPUT_COMBO, "YT CMD INPUT", true, 50, kOnlineInputItems},
+    ComboSpec{ID_LAN_COMMAND, "LAN CMD", false, 80, kLanCmdItems},
+    ComboSpec{ID_LINK_SCHEME_COMBO, "CONNECT PROJECT", false, 100, kNoItems},
+    ComboSpec{ID_LINK_SIDE_COMBO, "CONNECT CMD", false, 80, kLinkCmdItems},
+    ComboSpec{ID_DJK_RESULT_COMBO, "对局结果过滤", false, 100, kResultFilterItems},
+    ComboSpec{ID_DJK_FILTER_COMBO, "输入过滤字串", true, 100, kFilterTextItems},
+    ComboSpec{ID_DJK_NEXT_MOVE_COMBO, "下一步棋统计", false, 250, kNoItems},
 };
 
-constexpr std::array<unsigned, 2> kBookPaneCombos{33085, 33131};
-constexpr std::array<unsigned, 3> kEngineBarCombos{32967, 33044, 33072};
-constexpr std::array<unsigned, 3> kConnectCombos{32957, 32994, 32961};
-constexpr std::array<unsigned, 1> kLanCombos{32988};
-constexpr std::array<unsigned, 2> kPicConnectCombos{33035, 33036};
-constexpr std::array<unsigned, 3> kGameDbCombos{33005, 33006, 33079};
+constexpr std::array<unsigned, 2> kBookPaneCombos{ID_BOOK_LIST_COMBO, ID_AUX_BOOK_LIST_COMBO};
+constexpr std::array<unsigned, 3> kEngineBarCombos{ID_ENGINE_COMMAND_COMBO, ID_ENGINE_SWITCH_COMBO,
+                                                   ID_ENGINE_THREADS_COMBO};
+constexpr std::array<unsigned, 3> kConnectCombos{ID_YT_COMMAND_COMBO, ID_YT_ROOM_COMBO, ID_YT_INPUT_COMBO};
+constexpr std::array<unsigned, 1> kLanCombos{ID_LAN_COMMAND};
+constexpr std::array<unsigned, 2> kPicConnectCombos{ID_LINK_SCHEME_COMBO, ID_LINK_SIDE_COMBO};
+constexpr std::array<unsigned, 3> kGameDbCombos{ID_DJK_RESULT_COMBO, ID_DJK_FILTER_COMBO, ID_DJK_NEXT_MOVE_COMBO};
 
 constexpr std::array<int, kStatusPaneCount> kStatusWidths{90, 55, 70, 65, 65, 65, 130, 5000};
 
-constexpr std::array<unsigned, 15> kPresetEngineBar{32797, 32798, 32799, 32808, 32807, 32809, S,    33072,
-                                                    33044, 33069, 32891, S,     32818, 32906, 32907};
-constexpr std::array<unsigned, 16> kPresetPicConnect{57600, 32772, 32773, 32774, 32775, S,     33035, 33036,
-                                                     33031, 33032, 33037, 33033, 33065, 33040, 33075, 33076};
-constexpr std::array<unsigned, 13> kPresetConnect{57600, 32772, 32773, 32774, 32775, S,    32958,
-                                                  32994, 33037, 33033, 32957, 32972, 32977};
-constexpr std::array<unsigned, 18> kPresetLanEngineBar{32797, 32798, 32799, 32808, 32807, 32809, S, 33072, 33044,
-                                                       33069, 32891, S,     32818, 32906, 32907, S, 32982, 32988};
-constexpr std::array<unsigned, 18> kPresetLeagueBar{57600, 32818, 32906, 32907, S,     32798, 32799, 32808, 32807,
-                                                    32809, 33069, S,     32891, 32890, 32894, 32900, 33038, 32823};
+constexpr std::array<unsigned, 15> kPresetEngineBar{ID_ENGINE_SETTINGS,
+                                                    ID_ENGINE_PLAYS_BLACK,
+                                                    ID_ENGINE_PLAYS_RED,
+                                                    ID_ENGINE_PONDER,
+                                                    ID_ENGINE_ANALYSIS,
+                                                    ID_ENGINE_MOVE_NOW,
+                                                    S,
+                                                    ID_ENGINE_THREADS_COMBO,
+                                                    ID_ENGINE_SWITCH_COMBO,
+                                                    ID_ENGINE_FORCE_VARIATION,
+                                                    ID_ENGINE_MANAGER,
+                                                    S,
+                                                    ID_VIEW_ROTATE,
+                                                    ID_BOARD_NEXT_BACKGROUND,
+                                                    ID_BOARD_NEXT_PICTURE};
+constexpr std::array<unsigned, 16> kPresetPicConnect{
+    ID_FILE_NEW,          ID_GAME_FIRST,        ID_GAME_PREVIOUS,
+    ID_GAME_NEXT,         ID_GAME_LAST,         S,
+    ID_LINK_SCHEME_COMBO, ID_LINK_SIDE_COMBO,   ID_LINK_GENERIC_REQUEST,
+    ID_LINK_STOP_REQUEST, ID_LINK_MANUAL_PLAY,  ID_LINK_RELAY_MOVES,
+    ID_LINK_ADJUST,       ID_LINK_BLOCK_OFFERS, ID_LINK_RED_REQUEST,
+    ID_LINK_BLACK_REQUEST};
+constexpr std::array<unsigned, 13> kPresetConnect{ID_FILE_NEW,           ID_GAME_FIRST,       ID_GAME_PREVIOUS,
+                                                  ID_GAME_NEXT,          ID_GAME_LAST,        S,
+                                                  ID_YT_LOGIN_REQUEST,   ID_YT_ROOM_COMBO,    ID_LINK_MANUAL_PLAY,
+                                                  ID_LINK_RELAY_MOVES,   ID_YT_COMMAND_COMBO, ID_YT_CHALLENGE_SETTINGS,
+                                                  ID_YT_DOWNLOAD_RECORDS};
+constexpr std::array<unsigned, 18> kPresetLanEngineBar{ID_ENGINE_SETTINGS,
+                                                       ID_ENGINE_PLAYS_BLACK,
+                                                       ID_ENGINE_PLAYS_RED,
+                                                       ID_ENGINE_PONDER,
+                                                       ID_ENGINE_ANALYSIS,
+                                                       ID_ENGINE_MOVE_NOW,
+                                                       S,
+                                                       ID_ENGINE_THREADS_COMBO,
+                                                       ID_ENGINE_SWITCH_COMBO,
+                                                       ID_ENGINE_FORCE_VARIATION,
+                                                       ID_ENGINE_MANAGER,
+                                                       S,
+                                                       ID_VIEW_ROTATE,
+                                                       ID_BOARD_NEXT_BACKGROUND,
+                                                       ID_BOARD_NEXT_PICTURE,
+                                                       S,
+                                                       ID_LAN_PLAY,
+                                                       ID_LAN_COMMAND};
+constexpr std::array<unsigned, 18> kPresetLeagueBar{ID_FILE_NEW,
+                                                    ID_VIEW_ROTATE,
+                                                    ID_BOARD_NEXT_BACKGROUND,
+                                                    ID_BOARD_NEXT_PICTURE,
+                                                    S,
+                                                    ID_ENGINE_PLAYS_BLACK,
+                                                    ID_ENGINE_PLAYS_RED,
+                                                    ID_ENGINE_PONDER,
+                                                    ID_ENGINE_ANALYSIS,
+                                                    ID_ENGINE_MOVE_NOW,
+                                                    ID_ENGINE_FORCE_VARIATION,
+                                                    S,
+                                                    ID_ENGINE_MANAGER,
+                                                    ID_LEAGUE_NEW_REQUEST,
+                                                    ID_LEAGUE_RESUME_REQUEST,
+                                                    ID_LEAGUE_PAUSE_REQUEST,
+                                                    ID_LEAGUE_FORCE_DRAW,
+                                                    ID_ENGINE_LOG};
 
 constexpr std::array kLinkBars{PresetBar{"EngineBar", kPresetEngineBar}, PresetBar{"PicConnect", kPresetPicConnect}};
 constexpr std::array kOnlineBars{PresetBar{"EngineBar", kPresetEngineBar}, PresetBar{"Connect", kPresetConnect}};
@@ -120,72 +232,72 @@ constexpr std::array kLanBars{PresetBar{"EngineBar", kPresetLanEngineBar}};
 constexpr std::array kLeagueBars{PresetBar{"LeagueBar", kPresetLeagueBar}};
 
 constexpr std::array kPresets{
-    PresetSpec{33051, "图形连线", kLinkBars},
-    PresetSpec{33052, "协议连线", kOnlineBars},
-    PresetSpec{33068, "双机互联", kLanBars},
-    PresetSpec{33053, "引擎联赛", kLeagueBars},
+    PresetSpec{ID_LAYOUT_SCREEN_LINK, "图形连线", kLinkBars},
+    PresetSpec{ID_LAYOUT_ONLINE, "协议连线", kOnlineBars},
+    PresetSpec{ID_LAYOUT_LAN, "双机互联", kLanBars},
+    PresetSpec{ID_LAYOUT_LEAGUE, "引擎联赛", kLeagueBars},
 };
 
 constexpr std::array<std::pair<unsigned, const char*>, 58> kCommandTexts{{
-    {32772, "回到开局"},
-    {32773, "后退一步"},
-    {32774, "前进一步"},
-    {32775, "回到结局"},
-    {32797, "引擎设置"},
-    {32798, "引擎执黑"},
-    {32799, "引擎执红"},
-    {32807, "分析模式"},
-    {32808, "后台思考"},
-    {32809, "立即出招"},
-    {32810, "编辑局面"},
-    {32811, "放弃编辑"},
-    {32813, "清空棋盘"},
-    {32814, "红先手"},
-    {32815, "黑先手"},
-    {32818,
+    {ID_GAME_FIRST, "回到开局"},
+    {ID_GAME_PREVIOUS, "后退一步"},
+    {ID_GAME_NEXT, "前进一步"},
+    {ID_GAME_LAST, "回到结局"},
+    {ID_ENGINE_SETTINGS, "引擎设置"},
+    {ID_ENGINE_PLAYS_BLACK, "引擎执黑"},
+    {ID_ENGINE_PLAYS_RED, "引擎执红"},
+    {ID_ENGINE_ANALYSIS, "分析模式"},
+    {ID_ENGINE_PONDER, "后台思考"},
+    {ID_ENGINE_MOVE_NOW, "立即出招"},
+    {ID_EDIT_BOARD, "编辑局面"},
+    {ID_VIEW_CANCEL_EDIT, "放弃编辑"},
+    {ID_EDIT_CLEAR_BOARD, "清空棋盘"},
+    {ID_EDIT_RED_FIRST, "红先手"},
+    {ID_EDIT_BLACK_FIRST, "黑先手"},
+    {ID_VIEW_ROTATE,
      "棋盘旋转180°"},
-    {32823, "引擎通讯日志"},
-    {32890, "多引擎联赛"},
-    {32891, "引擎管理器"},
-    {32894, "恢复联赛"},
-    {32895, "初始局面"},
-    {32900, "暂停联赛"},
-    {32906, "更换背景"},
-    {32907, "更换棋盘"},
-    {32957, "YT CMD"},
-    {32958, "登陆弈天"},
-    {32961, "YT CMD INPUT"},
-    {32967, "ENGINE CMD"},
-    {32972, "自动打擂设置"},
-    {32977, "弈天棋谱下载"},
-    {32982, "双机互联对弈"},
-    {32988, "LAN CMD"},
-    {32994, "YT PLACE"},
-    {33005, "对局结果过滤"},
-    {33006, "输入过滤字串"},
-    {33031, "通用图形连线"},
-    {33032, "断开图形连线"},
-    {33033, "实时发送棋步/棋盘同步"},
-    {33035, "CONNECT PROJECT"},
-    {33036, "CONNECT CMD"},
-    {33037, "人机模式"},
-    {33038, "强制议和"},
-    {33040, "屏蔽求和/悔棋"},
-    {33044, "ENGINE SHIFT"},
-    {33065, "实时调整"},
-    {33069, "强制变招"},
-    {33072, "ENGINE THREADS"},
-    {33075, "轮到红走"},
-    {33076, "轮到黑走"},
-    {33079, "下一步棋统计"},
-    {33085, "已选开局库列表"},
-    {33111, "红黑互换"},
-    {33131, "已选辅库列表"},
-    {57600, "新建"},
-    {57601, "打开"},
-    {57603, "保存"},
-    {57664, "关于"},
-    {33092, "检查更新"},
+    {ID_ENGINE_LOG, "引擎通讯日志"},
+    {ID_LEAGUE_NEW_REQUEST, "多引擎联赛"},
+    {ID_ENGINE_MANAGER, "引擎管理器"},
+    {ID_LEAGUE_RESUME_REQUEST, "恢复联赛"},
+    {ID_EDIT_INITIAL_BOARD, "初始局面"},
+    {ID_LEAGUE_PAUSE_REQUEST, "暂停联赛"},
+    {ID_BOARD_NEXT_BACKGROUND, "更换背景"},
+    {ID_BOARD_NEXT_PICTURE, "更换棋盘"},
+    {ID_YT_COMMAND_COMBO, "YT CMD"},
+    {ID_YT_LOGIN_REQUEST, "登陆弈天"},
+    {ID_YT_INPUT_COMBO, "YT CMD INPUT"},
+    {ID_ENGINE_COMMAND_COMBO, "ENGINE CMD"},
+    {ID_YT_CHALLENGE_SETTINGS, "自动打擂设置"},
+    {ID_YT_DOWNLOAD_RECORDS, "弈天棋谱下载"},
+    {ID_LAN_PLAY, "双机互联对弈"},
+    {ID_LAN_COMMAND, "LAN CMD"},
+    {ID_YT_ROOM_COMBO, "YT PLACE"},
+    {ID_DJK_RESULT_COMBO, "对局结果过滤"},
+    {ID_DJK_FILTER_COMBO, "输入过滤字串"},
+    {ID_LINK_GENERIC_REQUEST, "通用图形连线"},
+    {ID_LINK_STOP_REQUEST, "断开图形连线"},
+    {ID_LINK_RELAY_MOVES, "实时发送棋步/棋盘同步"},
+    {ID_LINK_SCHEME_COMBO, "CONNECT PROJECT"},
+    {ID_LINK_SIDE_COMBO, "CONNECT CMD"},
+    {ID_LINK_MANUAL_PLAY, "人机模式"},
+    {ID_LEAGUE_FORCE_DRAW, "强制议和"},
+    {ID_LINK_BLOCK_OFFERS, "屏蔽求和/悔棋"},
+    {ID_ENGINE_SWITCH_COMBO, "ENGINE SHIFT"},
+    {ID_LINK_ADJUST, "实时调整"},
+    {ID_ENGINE_FORCE_VARIATION, "强制变招"},
+    {ID_ENGINE_THREADS_COMBO, "ENGINE THREADS"},
+    {ID_LINK_RED_REQUEST, "轮到红走"},
+    {ID_LINK_BLACK_REQUEST, "轮到黑走"},
+    {ID_DJK_NEXT_MOVE_COMBO, "下一步棋统计"},
+    {ID_BOOK_LIST_COMBO, "已选开局库列表"},
+    {ID_EDIT_SWAP_COLOURS, "红黑互换"},
+    {ID_AUX_BOOK_LIST_COMBO, "已选辅库列表"},
+    {ID_FILE_NEW, "新建"},
+    {ID_FILE_OPEN, "打开"},
+    {ID_FILE_SAVE, "保存"},
+    {ID_APP_ABOUT, "关于"},
+    {ID_HELP_CHECK_UPDATE, "检查更新"},
 }};
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "platform/command_ids.h"
+
+using namespace platform::command_ids;
+
 namespace frame {
 namespace {
 
@@ -11,16 +15,16 @@ constexpr std::array kHotKeys{
                0},
     HotKeySpec{"RedKey", HotKeyAction::LinkRed, 26, false, 5538,
                "图形连线（红方）全局热键注册失败！",
-               33075},
+               ID_LINK_RED_REQUEST},
     HotKeySpec{"BlkKey", HotKeyAction::LinkBlack, 26, false, 5565,
                "图形连线（黑方）全局热键注册失败！",
-               33076},
+               ID_LINK_BLACK_REQUEST},
     HotKeySpec{"StopKey", HotKeyAction::LinkStop, 26, false, 5592,
                "图形连线（停止连线）全局热键注册失败！",
-               33032},
+               ID_LINK_STOP_REQUEST},
     HotKeySpec{"GoKey", HotKeyAction::MoveNow, 26, false, 5619,
                "图形连线（立即出步）全局热键注册失败！",
-               32809},
+               ID_ENGINE_MOVE_NOW},
     HotKeySpec{"EngineSet", HotKeyAction::EngineSettings, 12, true, 5646,
                "引擎设置（搜索方式）全局热键注册失败！",
                0},
