@@ -208,7 +208,7 @@ void ViewClipboardCommands::SaveAnimatedRecord() {
     const auto path = m_chooseSavePath({"qvxn.gif", kGifFilter, "gif"});
     if (!path) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder(), ExportUse::Animation);
+    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder());
     ::SaveAnimatedRecord(m_doc.Game(), set, *path);
     QApplication::restoreOverrideCursor();
 }
