@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,11 +37,14 @@ std::filesystem::path ScratchFolder() {
     return pattern;
 }
 
-// Random legal play from the start position.
+// Random legal play from the start position; QORVEL_BOOK_GAMES sets their number (10,000 by
+// default; fewer for a run under callgrind).
 const std::vector<RecordedLine>& GeneratedGames() {
     static const auto lines = [] {
+        const char* count = std::getenv("QORVEL_BOOK_GAMES");
+        const std::uint64_t games = count ? std::strtoull(count, nullptr, 10) : 10000;
         std::vector<RecordedLine> made;
-        for (std::uint64_t seed = 1; seed <= 10000; ++seed)
+        for (std::uint64_t seed = 1; seed <= games; ++seed)
             made.push_back(RecordedLine::Of(*PlayGame(RandomGameSpec(seed))));
         return made;
     }();

@@ -1,6 +1,17 @@
 #include "book/book_add_batch.h"
 
-#include "core/chess_game.h"
+namespace {
+
+// Whether the book's table may refuse a row or change rows behind the writer's back: a trigger,
+// a unique index, or a constraint in the table's definition. Books of our making have none.
+bool RowsMayBeRefused(SqliteDb& db) {
+    return db.execScalar(
+               "select count(*) from sqlite_master where tbl_name='qvvyn' and (type='trigger' or "
+               "(type='index' and (name like 'sqlite_autoindex%' or sql like 'create unique%')) or "
+               "(type='table' and (sql like '%check%' or sql like '%not null%' or sql like '%without rowid%')));") != 0;
+}
+
+}  // namespace
 
 BookAddBatch::~BookAddBatch() { Finish(); }
 
@@ -9,8 +20,10 @@ bool BookAddBatch::Begin() {
     if (!m_slot.Writable()) return false;
     try {
         m_transaction.emplace(m_slot.m_db);
+        if (!RowsMayBeRefused(m_slot.m_db)) m_rows.emplace(m_slot.m_db, m_slot.m_nType == CBookSlot::kFlippedBook);
         return true;
     } catch (const SqliteError&) {
+        m_transaction.reset();
         return false;
     }
 }
@@ -20,6 +33,7 @@ void BookAddBatch::AfterAdd(bool added) {
     // this one with it; a savepoint's own rollback leaves it open.
     if (!added && !m_slot.m_db.inTransaction()) {
         m_transaction.reset();
+        m_rows.reset();
         m_lost = true;
     }
     if (++m_adds % kAddsPerCommit == 0 && !Finish()) m_lost = true;
@@ -28,27 +42,36 @@ void BookAddBatch::AfterAdd(bool added) {
 bool BookAddBatch::AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
                            int result) {
     if (!Begin()) return false;
-    const bool added = m_slot.AddGame(game, red, startPly, endPly, options, result);
+    bool added = true;
+    if (m_rows) {
+        try {
+            m_rows->AddGame(game, red, startPly, endPly, options, result);
+        } catch (const SqliteError&) {
+            added = false;
+        }
+    } else {
+        added = m_slot.AddGame(game, red, startPly, endPly, options, result);
+    }
     AfterAdd(added);
     return added;
 }
 
 bool BookAddBatch::AddGame(const CChessGame& game, int red, int startPly, int endPly, const AddGameOptions& options,
                            int result) {
-    if (!Begin()) return false;
-    const bool added = m_slot.AddGame(game, red, startPly, endPly, options, result);
-    AfterAdd(added);
-    return added;
+    return AddGame(BookLine(game), red, startPly, endPly, options, result);
 }
 
 bool BookAddBatch::Finish() {
     if (m_transaction) {
         try {
+            if (m_rows) m_rows->Write();
             m_transaction->commit();
         } catch (const SqliteError&) {
+            // Rows written in part are rolled back with the transaction.
             m_lost = true;
         }
         m_transaction.reset();
+        m_rows.reset();
     }
     return !m_lost;
 }

@@ -7,7 +7,7 @@
 namespace {
 
 // Columns of "select *" on vyns.
-enum VynsColumn { kId, kIndex, kName, kPath, kType, kSide, kUse };
+enum VynsColumn { kVynsId, kVynsIndex, kName, kPath, kType, kSide, kUse };
 
 constexpr const char* kTypeNames[kBookTypeCount] = {
     "Qorvel\xBF\xE2",                            // Qorvel库

@@ -24,11 +24,6 @@ constexpr const char* kStoredValue = "select cast(?1 as real);";
 
 enum Column { kId = 0, kMove = 2, kScore, kWin, kDraw, kLost };
 
-constexpr BookKey kLargestInteger = static_cast<BookKey>(std::numeric_limits<std::int64_t>::max());
-// Keys of the upper half are stored as a REAL: 53 bits, so keys up to 2^11 apart can share a value.
-// Keys further apart than this never do, however SQLite rounds the last digits of their text.
-constexpr BookKey kNeighbourSpan = BookKey{1} << 16;
-
 struct Counts {
     int win = 0, draw = 0, lost = 0, delta = 0;
 };
@@ -43,10 +38,6 @@ std::string InsertMany() {
     std::string sql = "insert into qvvyn values";
     for (int row = 0; row < kNewRowsAtOnce; ++row) sql += (row == 0 ? "" : ",") + std::string(kNewRow);
     return sql + ";";
-}
-
-bool MayShareStoredValue(BookKey a, BookKey b) {
-    return a > kLargestInteger && b > kLargestInteger && (a > b ? a - b : b - a) < kNeighbourSpan;
 }
 
 }  // namespace
@@ -103,7 +94,7 @@ void BookMergeBatch::JoinKeysStoredAlike() {
     // value of every key of the upper half would cost a statement each.
     for (std::size_t begin = 0; begin + 1 < m_keys.size();) {
         std::size_t end = begin + 1;
-        while (end < m_keys.size() && MayShareStoredValue(m_keys[end - 1], m_keys[end])) ++end;
+        while (end < m_keys.size() && book_sql::MayShareStoredValue(m_keys[end - 1], m_keys[end])) ++end;
         if (end - begin > 1) {
             std::vector<double> values;
             for (std::size_t i = begin; i < end; ++i) values.push_back(StoredValue(m_keys[i]));
@@ -247,18 +238,8 @@ void BookMergeBatch::WriteChanged() {
 }
 
 std::int64_t BookMergeBatch::NextId() {
-    // What AUTOINCREMENT gives the next row: one more than the larger of the highest id ever
-    // given and the highest id present. A table of another program's making may have no
-    // AUTOINCREMENT: its next row then takes one more than the highest id present.
-    std::int64_t last = 0;
-    if (m_db.tableExists("sqlite_sequence")) {
-        const SqliteQuery sequence = m_db.query("select seq from sqlite_sequence where name='qvvyn';");
-        if (sequence.failed()) throw SqliteError(0, "reading the book's last id failed");
-        if (!sequence.eof()) last = sequence.getInt64Field(0);
-    }
-    const SqliteQuery highest = m_db.query("select max(id) from qvvyn;");
-    if (highest.failed()) throw SqliteError(0, "reading the book's last id failed");
-    last = std::max(last, highest.getInt64Field(0));
+    // What AUTOINCREMENT gives the next row.
+    const std::int64_t last = book_sql::LastRowId(m_db);
     const auto count = static_cast<std::int64_t>(m_rows.size() - m_storedRows);
     // AUTOINCREMENT fails the same way once the ids run out.
     if (last > std::numeric_limits<std::int64_t>::max() - count) throw SqliteError(13, "database or disk is full");

@@ -189,23 +189,6 @@ bool CBookSlot::HoldsMove(BookKey key, unsigned move, BookKey mirrorKey, unsigne
     }
 }
 
-std::vector<CBookSlot::PositionRow> CBookSlot::PositionRows(BookKey key, BookKey mirrorKey) {
-    std::vector<PositionRow> rows;
-    const bool symmetric = key == mirrorKey;
-    SqliteQuery found = symmetric ? RowsOf(key) : RowsOf(key, mirrorKey);
-    for (; !found.eof(); found.nextRow()) {
-        PositionRow& r = rows.emplace_back();
-        r.part = symmetric ? 0 : found.getIntField(kPart) != 0;
-        r.move = StoredMove(static_cast<unsigned>(found.getIntField(kMove)));
-        r.row = {
-            found.getIntField(kScore), found.getIntField(kWin), found.getIntField(kDraw), found.getIntField(kLost), {}};
-        r.commentUtf8 = found.getStringField(kMemo);
-    }
-    // Taking a failed read for "no rows" would store a second row for a move the book has.
-    if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
-    return rows;
-}
-
 void CBookSlot::WriteRow(const std::string& sql, BookKey key, unsigned move, std::initializer_list<int> values,
                          const std::string& gbkComment) {
     SqliteStatement& statement = m_db.cachedStatement(sql);

@@ -10,9 +10,6 @@
 #include "platform/sqlite_db.h"
 
 class CChessGame;
-namespace book_sql {
-enum class Outcome;
-}
 
 // How a game's moves are written into a book (the insert dialog's choices).
 struct AddGameOptions {
@@ -51,6 +48,8 @@ struct BookGameLine {
     const BookKey* keys = nullptr;
     const BookKey* mirrorKeys = nullptr;
 };
+// The line of a game read or played on the board; it points into the game.
+BookGameLine BookLine(const CChessGame& game);
 
 class CBookSlot {
 public:
@@ -107,27 +106,17 @@ public:
     int m_bInUse = 0;
 
 private:
-    friend class BookAddBatch;  // holds a transaction on m_db across games
+    friend class BookAddBatch;  // holds a transaction and the added rows on m_db across games
 
     // The columns of a stored row that updates start from.
     struct StoredRow {
         int score = 0, win = 0, draw = 0, lost = 0;
         std::string commentGbk;
     };
-    // A stored row of a position: under its key (part 0) or its mirror key (part 1), with the
-    // comment still as stored (UTF-8), converted only for the row a ply updates.
-    struct PositionRow {
-        int part;
-        unsigned move;
-        StoredRow row;
-        std::string commentUtf8;
-    };
     // The move as the file holds it, or as the board has it when given the stored move.
     unsigned StoredMove(unsigned move) const;
     bool FindRow(BookKey key, unsigned move, StoredRow* row = nullptr);
     bool FindMoveRow(BookKey key, unsigned move, BookKey mirrorKey, unsigned mirrorMove);
-    // Every row of the key and (when it differs) of the mirror key, in one statement.
-    std::vector<PositionRow> PositionRows(BookKey key, BookKey mirrorKey);
     void ReadRow(const SqliteQuery& found, BookKey key, BookMove& row) const;
     // The rows of the key, or of the key and then the mirror key (marked by a last column 0 or 1).
     SqliteQuery RowsOf(BookKey key, std::optional<BookKey> mirrorKey = std::nullopt) noexcept;
@@ -135,7 +124,6 @@ private:
     void WriteRow(const std::string& sql, BookKey key, unsigned move, std::initializer_list<int> values,
                   const std::string& gbkComment);
     void DeleteRow(BookKey key, unsigned move);
-    void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
 
     // Whether the book may be written: open, and its rows and indexes agree. A damaged index finds
     // no row that is there: an update would write nothing and an added game would add its rows

@@ -1,5 +1,6 @@
 #include "book/book_statements.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -22,6 +23,23 @@ void BindKey(SqliteStatement& statement, int parameter, BookKey key) {
         statement.bind(parameter, static_cast<std::int64_t>(key));
     else
         statement.bind(parameter, KeyLiteral(key));
+}
+
+bool MayShareStoredValue(BookKey a, BookKey b) {
+    constexpr BookKey kLargestInteger = static_cast<BookKey>(std::numeric_limits<std::int64_t>::max());
+    return a > kLargestInteger && b > kLargestInteger && (a > b ? a - b : b - a) < kNeighbourSpan;
+}
+
+std::int64_t LastRowId(SqliteDb& db) {
+    std::int64_t last = 0;
+    if (db.tableExists("sqlite_sequence")) {
+        const SqliteQuery sequence = db.query("select seq from sqlite_sequence where name='qvvyn';");
+        if (sequence.failed()) throw SqliteError(0, "reading the book's last id failed");
+        if (!sequence.eof()) last = sequence.getInt64Field(0);
+    }
+    const SqliteQuery highest = db.query("select max(id) from qvvyn;");
+    if (highest.failed()) throw SqliteError(0, "reading the book's last id failed");
+    return std::max(last, highest.getInt64Field(0));
 }
 
 NewRowCounts NewGameRow(Outcome outcome, bool forceValid) {

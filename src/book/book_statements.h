@@ -8,6 +8,7 @@
 // as well, so each statement is prepared once per connection and run again with new parameters.
 // Row matches write "+vmove": without statistics SQLite would pick the move index, whose entries
 // for a common move span the whole book; the unary plus leaves it the key index.
+#include <cstdint>
 #include <string>
 
 #include "book/book_move.h"
@@ -35,6 +36,17 @@ inline constexpr const char* kUpdateRow =
 // The key as books store it: its unsigned decimal text.
 std::string KeyLiteral(BookKey key);
 void BindKey(SqliteStatement& statement, int parameter, BookKey key);
+
+// Keys of the upper half are stored as a REAL: 53 bits, so keys up to 2^11 apart can share a
+// value. Keys further apart than this never do, however SQLite rounds the last digits of their text.
+inline constexpr BookKey kNeighbourSpan = BookKey{1} << 16;
+// Whether the two keys may be stored as one value, so that each finds the other's rows.
+bool MayShareStoredValue(BookKey a, BookKey b);
+
+// The id AUTOINCREMENT counts from: the larger of the highest id ever given and the highest id
+// present. A table of another program's making may have no AUTOINCREMENT: its next row then takes
+// one more than the highest id present. Raises SqliteError when it cannot be read.
+std::int64_t LastRowId(SqliteDb& db);
 
 // Adding a game: the counts and allowed flag of a new row (for kInsertRow).
 struct NewRowCounts {

@@ -1,5 +1,6 @@
 #include "book/djk_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/chess_game.h"
@@ -114,6 +115,7 @@ DjkGame DjkGameOf(const CChessGame& game, const CChessRecord& record, int moves)
 
 bool CDjkWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* error) {
     m_rows.reset();
+    m_heldPositions.clear();
     m_numberBase = 0;
     m_rowsWritten = m_positionRows = 0;
     m_indexesLater = false;
@@ -147,6 +149,13 @@ bool CDjkWriter::Prepare(const std::string& gbkTarget, bool merge, std::string* 
 // two alone a game of 88 moves still sent its last 24 rows one by one: the rows of 5,000 games
 // cost 1.27 G instructions that way and 1.10 G this way.
 constexpr int kPositionRowsAtOnce[] = {32, 16, 8, 4, 2, 1};
+
+// The builder holds this many position rows (20 MB) and writes them ordered by position. Written
+// game by game, the rows of a position lay one or two to a table page all over the file: the start
+// position of 100,000 games of random play had rows on nearly every one of the table's 65,000
+// pages, and its first query read them all (a quarter of a gigabyte) before it could answer. Held and ordered,
+// a position's rows of each run of games lie together, on one page for every 150 or so of them.
+constexpr size_t kSortedRunRows = size_t{1} << 20;
 constexpr int kPositionColumns = 5;
 
 std::string PositionRowsInsert(int rows) {
@@ -162,22 +171,28 @@ DjkRowWriter::DjkRowWriter(SqliteDb& db)
         m_positionInserts.push_back({static_cast<size_t>(rows), db.prepare(PositionRowsInsert(rows))});
 }
 
-void DjkRowWriter::WritePositions(int number, const DjkGame& game) {
-    const size_t count = game.moves.size();
+void AddDjkBkRows(int number, const DjkGame& game, std::vector<DjkBkRow>& rows) {
+    for (size_t i = 0; i < game.moves.size(); ++i) {
+        // The halves of the key as signed 32-bit numbers, as the pane asks for them.
+        const std::uint64_t key = game.keys[i];
+        rows.push_back({static_cast<std::int32_t>(key >> 32), static_cast<std::int32_t>(key & 0xFFFFFFFF), number,
+                        static_cast<std::int32_t>(i), game.moves[i]});
+    }
+}
+
+void DjkRowWriter::WritePositions(std::span<const DjkBkRow> rows) {
     size_t first = 0;
     for (PositionInsert& insert : m_positionInserts) {
         SqliteStatement& bk = insert.statement;
-        for (; count - first >= insert.rows; first += insert.rows) {
+        for (; rows.size() - first >= insert.rows; first += insert.rows) {
             bk.reset();
             int parameter = 1;
-            for (size_t i = first; i < first + insert.rows; ++i) {
-                // The halves of the key as signed 32-bit numbers, as the pane asks for them.
-                const std::uint64_t key = game.keys[i];
-                bk.bind(parameter, std::int64_t{static_cast<std::int32_t>(key >> 32)});
-                bk.bind(parameter + 1, std::int64_t{static_cast<std::int32_t>(key & 0xFFFFFFFF)});
-                bk.bind(parameter + 2, std::int64_t{number});
-                bk.bind(parameter + 3, static_cast<std::int64_t>(i));
-                bk.bind(parameter + 4, std::int64_t{game.moves[i]});
+            for (const DjkBkRow& row : rows.subspan(first, insert.rows)) {
+                bk.bind(parameter, std::int64_t{row.keyh});
+                bk.bind(parameter + 1, std::int64_t{row.keyl});
+                bk.bind(parameter + 2, std::int64_t{row.vno});
+                bk.bind(parameter + 3, std::int64_t{row.vstep});
+                bk.bind(parameter + 4, std::int64_t{row.vnextmove});
                 parameter += kPositionColumns;
             }
             bk.execDML();
@@ -185,7 +200,7 @@ void DjkRowWriter::WritePositions(int number, const DjkGame& game) {
     }
 }
 
-void DjkRowWriter::WriteGame(int number, const DjkGame& game, int result) {
+void DjkRowWriter::WriteGameRow(int number, const DjkGame& game, int result) {
     SqliteStatement& ii = m_djkii;
     ii.reset();
     ii.bind(1, std::int64_t{number});
@@ -199,9 +214,9 @@ void DjkRowWriter::WriteGame(int number, const DjkGame& game, int result) {
     ii.bind(9, std::int64_t{32});
     ii.bind(10, std::int64_t{0});
     ii.execDML();
+}
 
-    WritePositions(number, game);
-
+void DjkRowWriter::WriteMoveList(int number, const DjkGame& game) {
     SqliteStatement& is = m_djkis;
     is.reset();
     is.bind(1, std::int64_t{number});
@@ -210,13 +225,40 @@ void DjkRowWriter::WriteGame(int number, const DjkGame& game, int result) {
     is.execDML();
 }
 
+void DjkRowWriter::WriteGame(int number, const DjkGame& game, int result) {
+    WriteGameRow(number, game, result);
+    std::vector<DjkBkRow> rows;
+    rows.reserve(game.moves.size());
+    AddDjkBkRows(number, game, rows);
+    WritePositions(rows);
+    WriteMoveList(number, game);
+}
+
+void DjkRowWriter::WriteGameOnly(int number, const DjkGame& game, int result) {
+    WriteGameRow(number, game, result);
+    WriteMoveList(number, game);
+}
+
 void CDjkWriter::WriteGame(int number, const DjkGame& game, int result) {
-    m_rows->WriteGame(number, game, result);
+    m_rows->WriteGameOnly(number, game, result);
+    AddDjkBkRows(number, game, m_heldPositions);
+    if (m_heldPositions.size() >= kSortedRunRows) WriteHeldPositions();
     m_positionRows += static_cast<std::int64_t>(game.moves.size());
     m_rowsWritten += 2 + static_cast<std::int64_t>(game.moves.size());
 }
 
+void CDjkWriter::WriteHeldPositions() {
+    // Within a position its games stay in number order, its rows of one game in ply order: the
+    // pane lists a position's games by number, and takes rows that come so without sorting them.
+    std::stable_sort(m_heldPositions.begin(), m_heldPositions.end(), [](const DjkBkRow& a, const DjkBkRow& b) {
+        return a.keyh != b.keyh ? a.keyh < b.keyh : a.keyl < b.keyl;
+    });
+    m_rows->WritePositions(m_heldPositions);
+    m_heldPositions.clear();
+}
+
 void CDjkWriter::Commit() {
+    WriteHeldPositions();
     m_rows.reset();
     if (m_indexesLater) MakeIndexesOfRows(m_output.Db(), kNewFileIndexes);
     m_indexesLater = false;

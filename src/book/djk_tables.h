@@ -3,6 +3,7 @@
 // passes through with the move played there (djkbk). The builder's game-database run writes it.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ std::string DjkMoveBlob(const CChessGame& game, int moves);
 // What the tables hold of an accepted game standing at its start position.
 DjkGame DjkGameOf(const CChessGame& game, const CChessRecord& record, int moves);
 
+// One row of djkbk: the position before a move (its key halves), the game, the ply and the move.
+struct DjkBkRow {
+    std::int32_t keyh = 0, keyl = 0;
+    std::int32_t vno = 0, vstep = 0;
+    std::uint16_t vnextmove = 0;
+};
+
+// The djkbk rows of game `number`, one per move, added to `rows`.
+void AddDjkBkRows(int number, const DjkGame& game, std::vector<DjkBkRow>& rows);
+
 // The three inserts of one game, prepared once on a connection and run again for each game.
 class DjkRowWriter {
 public:
@@ -34,9 +45,15 @@ public:
     explicit DjkRowWriter(SqliteDb& db);
     // The rows of one game. Raises SqliteError.
     void WriteGame(int number, const DjkGame& game, int result);
+    // The game's djkii and djkis rows alone; its djkbk rows are written by WritePositions.
+    // Raises SqliteError.
+    void WriteGameOnly(int number, const DjkGame& game, int result);
+    // djkbk rows in the order given. Raises SqliteError.
+    void WritePositions(std::span<const DjkBkRow> rows);
 
 private:
-    void WritePositions(int number, const DjkGame& game);
+    void WriteGameRow(int number, const DjkGame& game, int result);
+    void WriteMoveList(int number, const DjkGame& game);
 
     struct PositionInsert {
         size_t rows;
@@ -56,7 +73,8 @@ public:
     // Added to the running game count to number a game: 0 for a new file, the largest number + 1
     // for a merge.
     int NumberBase() const { return m_numberBase; }
-    // The rows of one game. Raises SqliteError.
+    // The rows of one game; its position rows may go in later, with those of the games after it
+    // (by the commit at the latest). Raises SqliteError.
     void WriteGame(int number, const DjkGame& game, int result);
     void Commit();
     bool PutInPlace(const std::function<void()>& release, const std::function<void()>& reopen, std::string* error) {
@@ -66,8 +84,12 @@ public:
     std::int64_t PositionRows() const { return m_positionRows; }
 
 private:
+    // Writes the held position rows ordered by position (see kSortedRunRows).
+    void WriteHeldPositions();
+
     BuildOutput m_output;
     std::optional<DjkRowWriter> m_rows;
+    std::vector<DjkBkRow> m_heldPositions;
     int m_numberBase = 0;
     std::int64_t m_rowsWritten = 0;
     std::int64_t m_positionRows = 0;

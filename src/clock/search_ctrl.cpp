@@ -126,7 +126,9 @@ std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
                 m_nPeriodMoves = m_nPeriodMoves1;
                 m_nPeriodTime = m_nPeriodTime1;
             } else {
-                m_nLeft[0] = m_nLeft[1] = m_nPeriodTime1 + m_nPeriodTime2;
+                // The used times count from the running period's start, so its own time is what
+                // they are weighed against (not the first period's added to it).
+                m_nLeft[0] = m_nLeft[1] = m_nPeriodTime2;
                 m_nPeriodMoves = m_nPeriodMoves2;
                 m_nPeriodTime = m_nPeriodTime2;
             }
@@ -224,21 +226,32 @@ void CSearchCtrl::AppendBaseTimeLimits(std::string& out, const GoPosition& game,
 // Periods: the first of m_nPeriodMoves1 moves, then periods of m_nPeriodMoves2 moves each, every
 // period with fresh time for both sides. "movestogo" counts the moves left in the period, the
 // one to be made included, in both protocols.
-void CSearchCtrl::AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol) {
+int CSearchCtrl::MovesIntoPeriod(const GoPosition& game) {
     const int made = MovesMade(game);
     const bool first = made < m_nPeriodMoves1;
     m_nPeriodMoves = first ? m_nPeriodMoves1 : m_nPeriodMoves2;
     m_nPeriodTime = first ? m_nPeriodTime1 : m_nPeriodTime2;
-    // Moves made in the running period: the later periods count from the end of the first.
+    // The later periods count their moves from the end of the first.
     const int inPeriods = first ? made : made - m_nPeriodMoves1;
     const int k = m_nPeriodMoves > 0 ? inPeriods % m_nPeriodMoves : 0;
-    // A period begins at its first move pair, with its first go line there: red's or, when a
-    // person plays red, black's.
+    // A period begins at its first move pair, once: the clocks begin it as soon as the last move
+    // of the period before is charged, and the first go line there finds it begun.
     if (k == 0 && made != m_nPeriodStart) {
         m_nPeriodStart = made;
         m_nLeft[0] = m_nLeft[1] = m_nPeriodTime;
         m_nUsed[0] = m_nUsed[1] = 0;
+        m_bOverRed = m_bOverBlack = 0;
     }
+    return k;
+}
+
+void CSearchCtrl::BeginPeriodIfDue(const GoPosition& game) {
+    if (m_nTimeMode == TM_PERIODS) MovesIntoPeriod(game);
+}
+
+void CSearchCtrl::AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol) {
+    const int k = MovesIntoPeriod(game);
+    const int made = MovesMade(game);
     const int left[2] = {m_nLeft[0] - m_nUsed[0], m_nLeft[1] - m_nUsed[1]};
     const int toGo = m_nPeriodMoves - k;
     if (protocol == kUci) {

@@ -53,6 +53,11 @@ public:
     // The time-control text (GBK) for the status bar; in mode 32 it also moves both remaining
     // times and the running period to the period the game is in.
     std::string ShowTimeControl(const GoPosition& game);
+    // Mode 32: when the game stands at the first move of a period not begun yet, both sides get
+    // that period's time afresh (nothing used).
+    void BeginPeriodIfDue(const GoPosition& game);
+    // Mode 32: what is left of side index s's running period (its time less what it used there).
+    int PeriodLeft(int s) const { return m_nLeft[s] - m_nUsed[s]; }
 
     // The "go" line for the engine of sideIndex (0 black, 1 red) speaking protocol (1 UCI,
     // 2 UCCI, 3 the third protocol). Returns its length.
@@ -89,7 +94,7 @@ public:
     int m_nOnlineLeft[2] = {60000, 60000};  // online side index: 0 red, 1 black
     int m_bAutoYTMode = 0, m_bAutoTime = 0, m_nAutoTime = 0, m_bPreByoLimit = 0;
     int m_nPeriodMoves = 0, m_nPeriodTime = 0;
-    // Whole moves made when the last period was begun by a go line (-1: none yet).
+    // Whole moves made when the last period began (-1: none yet).
     int m_nPeriodStart = -1;
     int m_nUsed[2] = {0, 0};  // [0] black, [1] red
     int m_nLeft[2] = {0, 0};
@@ -107,5 +112,8 @@ protected:
 private:
     void AppendBaseTimeLimits(std::string& out, const GoPosition& game, int sideIndex, int protocol);
     void AppendPeriodLimits(std::string& out, const GoPosition& game, int s, int protocol);
+    // Takes the running period (moves and time) from the game, begins it when due, and returns
+    // the moves made in it.
+    int MovesIntoPeriod(const GoPosition& game);
     int Remaining(int s) const;
 };

@@ -117,6 +117,18 @@ void CTimeCtrl::EndEngineMove(int sideIndex) {
     m_nAnswerSide = sideIndex;
 }
 
+bool CTimeCtrl::Overstepped(int s, int ms) const {
+    // A period's used times start again at its beginning, while the spent totals run on over
+    // the whole game.
+    if (m_nTimeMode == TM_PERIODS) return m_nUsed[s] + ms > m_nLeft[s];
+    return Spent(s) + ms > m_nBase[s];
+}
+
+void CTimeCtrl::BeginPeriodAt(const GoPosition& game) {
+    std::lock_guard lock(m_counters);
+    BeginPeriodIfDue(game);
+}
+
 int CTimeCtrl::Charge(int s) {
     std::lock_guard lock(m_counters);
     std::uint32_t now = m_now();
@@ -135,8 +147,8 @@ int CTimeCtrl::Charge(int s) {
         }
     }
     if (!m_bOnlineClock) {
-        m_bOverRed = m_nSpentRed > m_nBase[1];
-        m_bOverBlack = m_nSpentBlack > m_nBase[0];
+        m_bOverRed = Overstepped(1, 0);
+        m_bOverBlack = Overstepped(0, 0);
     } else if (PlatformRuleApplies()) {
         m_nSpentRed = m_nBase[1] - m_nLeft[1];
         m_nSpentBlack = m_nBase[0] - m_nLeft[0];
@@ -195,7 +207,7 @@ int CTimeCtrl::ChargeMove(int sideIndex, int* elapsed) {
     if (elapsed) *elapsed = spentMs;
 
     if (!(m_bAskForTimeOut || g_bLeagueRunning) || !clockMode) return 0;
-    if (m_nTimeMode == TM_PERIODS) return m_nLeft[s] - m_nUsed[s] < 0 ? 1 : 0;
+    if (m_nTimeMode == TM_PERIODS) return Overstepped(s, 0) ? 1 : 0;
     bool baseExceeded = Spent(s) > m_nBase[s];
     int overstepped = 0;
     if (m_nStepTime > 0 && ((m_nByoTime <= 0 && baseExceeded) || spentMs > m_nStepTime)) overstepped = 1;
@@ -232,7 +244,7 @@ int CTimeCtrl::IsTimeUp(int sideIndex) {
         m_bOverBlack = g + t - m_nLeft[0] > g - 60000;
         over = Over(s);
     } else {
-        over = Spent(s) + t > m_nBase[s];
+        over = Overstepped(s, t);
         if (s == 1) {
             m_bOverRed = over;
         } else {

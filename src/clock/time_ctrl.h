@@ -69,6 +69,9 @@ public:
     void EndEngineMove(int sideIndex);
     // Whether the side to move has run out of time during its current move.
     int IsTimeUp(int sideIndex);
+    // Mode 32, after a move was charged: the game's next move may be the first of a new period,
+    // which then begins for both sides.
+    void BeginPeriodAt(const GoPosition& game);
     // After the time control was read again during a game (modes 32 and 64; others are left
     // alone): the running side's move so far is charged, both sides start the new period or
     // base time afresh and a running clock goes on for the same side. Outside online play a
@@ -112,6 +115,9 @@ public:
 
 private:
     void AddSpent(int s, int ms);
+    // Whether side index s has overstepped the time it is weighed against, with ms of a move
+    // under way: the running period's in mode 32, else its base.
+    bool Overstepped(int s, int ms) const;
     int Charge(int s);  // charges the running move to s and hands the clock over; the move's time
 
     TickSource m_now;

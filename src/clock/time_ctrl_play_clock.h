@@ -13,6 +13,7 @@ public:
 
     bool ChargeMove(int moverIndex, int& elapsed) override { return m_clock.ChargeMove(moverIndex, &elapsed) != 0; }
     void SwitchClock(int moverIndex, int& elapsed) override { m_clock.SwitchClock(moverIndex, &elapsed); }
+    void BeginPeriodAt(int lastPly) override { m_clock.BeginPeriodAt(GoPosition{lastPly, 0}); }
     void StopClock(int sideIndex) override { m_clock.StopClock(sideIndex); }
     void StartClock(int sideIndex) override { m_clock.StartClock(sideIndex); }
     bool Running() const override { return m_clock.IsClockRunning(); }

@@ -554,6 +554,9 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
 
     if (playingOn) GoOnAfterTheEnd(moverIndex);
     g_nGameResult = JudgeOrSwitchClock(moverIndex, captured, adjudicating, elapsed);
+    // The move that ended a period was weighed against that period's time; the next one counts
+    // against the next period's, whoever plays it (a person's move builds no go line).
+    m_p.clock.BeginPeriodAt(game.m_nPly);
     if (g_nGameResult == RESULT_NONE) TellClocksOut();
 
     RelayToPlatform(move16, moverIndex, relayedIn);

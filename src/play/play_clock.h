@@ -34,6 +34,9 @@ public:
     virtual bool ChargeMove(int moverIndex, int& elapsed) = 0;
     // The same charge and switch without any time-loss test.
     virtual void SwitchClock(int moverIndex, int& elapsed) = 0;
+    // After a move's charge, with the game at lastPly (recorded moves + 1): under periods the next
+    // move may open a new period, which then begins for both sides.
+    virtual void BeginPeriodAt(int lastPly) = 0;
     virtual void StopClock(int sideIndex) = 0;
     virtual void StartClock(int sideIndex) = 0;
     // Whether a side's clock runs (the one-second display timer is on).

@@ -136,6 +136,62 @@ TEST_F(BookAddBatchTest, CommitsEveryFewThousandGamesAndAtTheEnd) {
     EXPECT_EQ(RunSqlite3(m_bookPath, wins), std::to_string(BookAddBatch::kAddsPerCommit + 2) + "\n");
 }
 
+// A made-up line whose keys meet what a book of another program's making may hold: keys of the
+// upper half that SQLite stores as one value (2^63 and 2^63 + 1 are both stored as 2^63), and
+// positions stored beforehand with empty columns, two rows of one move, or rows under the
+// mirror key.
+struct OddLine {
+    OddLine() {
+        keys = {0x8000000000000000ull, 1001, 0x8000000000000001ull, 1003, 1004, 1005, 1006, 1007};
+        mirrors = {0x9000000000000000ull, 5001, 0x9000000000000000ull, 1003, 5004, 5005, 5006, 5007};
+        history.assign(keys.size() + 1, 0);
+        for (size_t ply = 1; ply < keys.size(); ++ply) history[ply] = 0x3300u + static_cast<unsigned>(ply);
+        history[3] = history[1];  // the same move again in the position stored as the same value
+        view = {32, static_cast<int>(keys.size()), history.data(), keys.data(), mirrors.data()};
+    }
+    std::vector<std::uint32_t> history;
+    std::vector<BookKey> keys, mirrors;
+    BookGameLine view;
+};
+
+constexpr const char* kOddStoredRows =
+    "insert into qvvyn values(NULL,1001,13058,NULL,4,NULL,1,1,NULL,7);"
+    "insert into qvvyn values(NULL,1003,13060,2,1,0,0,1,x'6f6c6400',0);"
+    "insert into qvvyn values(NULL,1003,13060,9,9,9,9,0,x'00',0);"
+    "insert into qvvyn values(NULL,5004,13056,1,1,1,1,1,x'00',0);"
+    "insert into qvvyn values(NULL,1005,4444,1,1,1,1,1,x'00',0);"
+    "insert into qvvyn values(NULL,5005,4444,1,1,1,1,1,x'00',0);";
+
+TEST_F(BookAddBatchTest, OddBooksTakeTheRowsOfAddingEachGameAlone) {
+    const OddLine line;
+    const std::filesystem::path otherPath = OtherBook();
+    for (const int type : {CBookSlot::kOwnBook, CBookSlot::kFlippedBook}) {
+        SCOPED_TRACE(type);
+        for (const std::filesystem::path& book : {m_bookPath, otherPath})
+            RunSqlite3(book, std::string("delete from qvvyn;") + kOddStoredRows);
+        slot.m_nType = other.m_nType = type;
+        {
+            BookAddBatch batch(slot);
+            for (int game = 0; game < 12; ++game) {
+                const int red = game % 2, result = game % 4;
+                const int startPly = 1 + game % 3;
+                // Stored scores stay: an empty score column is kept as it is.
+                AddGameOptions options = BatchOptions(game % 5 == 0 ? "m" + std::to_string(game) : "");
+                options.IgnoreScore = true;
+                ASSERT_TRUE(batch.AddGame(line.view, red, startPly, 7, options, result));
+                ASSERT_TRUE(other.AddGame(line.view, red, startPly, 7, options, result));
+            }
+            ASSERT_TRUE(batch.Finish());
+        }
+        const std::string rows = BatchBookRows(m_bookPath);
+        EXPECT_EQ(rows, BatchBookRows(otherPath));
+        // The empty score column stays empty.
+        EXPECT_NE(rows.find("|1001|13058||"), std::string::npos) << rows;
+        // The two keys stored as one value take one row of the move they share.
+        EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn where vkey=9223372036854775808;"), "1\n");
+    }
+}
+
 // A closed book takes nothing and opens no transaction.
 TEST_F(BookAddBatchTest, AClosedBookTakesNothing) {
     slot.Close();

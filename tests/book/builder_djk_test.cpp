@@ -1,4 +1,6 @@
 // The game-database run over the generated tree (see builder_tree_test.cpp for its files).
+#include <sstream>
+
 #include "book/djk_tables.h"
 #include "builder_fixture.h"
 #include "core/fen.h"
@@ -54,10 +56,10 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
     // 2016-07-10; 2016-02-30 is no day, so the month's first day is stored.
     EXPECT_EQ(DjkSql("select vdate from djkii where vno in (1,2) order by vno;"), "42561.0\n42401.0\n");
     EXPECT_EQ(DjkSql("select count(*) from djkbk group by vno order by vno;"), "40\n40\n24\n40\n40\n40\n");
-    // A game's position rows lie in the order of its moves, each with its ply and the move its
-    // game's move list holds at that ply (the rows are written several to a statement).
-    EXPECT_EQ(DjkSql("select count(*) from djkbk b where vstep <> "
-                     "(select count(*) from djkbk c where c.vno = b.vno and c.rowid < b.rowid);"),
+    // A game has a position row for each of its plies, with the move its game's move list holds
+    // at that ply (the rows are written several to a statement).
+    EXPECT_EQ(DjkSql("select count(*) from (select count(*) n, count(distinct vstep) plies, min(vstep) first, "
+                     "max(vstep) last from djkbk group by vno) where plies <> n or first <> 0 or last <> n - 1;"),
               "0\n");
     EXPECT_EQ(DjkSql("select count(*) from djkbk b join djkis s on s.vno = b.vno "
                      "where hex(substr(s.vstep, 2 * b.vstep + 3, 2)) = printf('%02X%02X', b.vnextmove & 255, "
@@ -85,6 +87,24 @@ TEST_F(DjkBuilderTest, FillsTheThreeTablesInWalkingOrder) {
     EXPECT_EQ(DjkSql("select count(*) from djkbk where vkeyh=" + std::to_string(high) +
                      " and vkeyl=" + std::to_string(low) + ";"),
               "6\n");
+    // Each row holds the position its game stood in before the row's move.
+    const std::string rows = DjkSql("select vkeyh, vkeyl, vnextmove from djkbk where vno=1 order by vstep;");
+    std::istringstream lines(rows);
+    int plies = 0;
+    for (std::string line; std::getline(lines, line); ++plies) {
+        const auto key = static_cast<std::uint64_t>(game->m_key);
+        ASSERT_EQ(line.substr(0, line.rfind('|')), std::to_string(static_cast<std::int32_t>(key >> 32)) + "|" +
+                                                       std::to_string(static_cast<std::int32_t>(key & 0xFFFFFFFF)))
+            << "ply " << plies;
+        game->MakeMove(static_cast<MOVE>(std::stoi(line.substr(line.rfind('|') + 1))));
+    }
+    EXPECT_EQ(plies, 40);
+    // A position's rows lie together, its games in number order: the start position's six rows
+    // follow one another, so that a query reads them from a page or two rather than a page a game.
+    EXPECT_EQ(DjkSql("select group_concat(vno, ' '), max(rowid) - min(rowid) from (select rowid, vno from djkbk "
+                     "where vkeyh=" +
+                     std::to_string(high) + " and vkeyl=" + std::to_string(low) + " order by rowid);"),
+              "1 2 3 4 5 6|5\n");
 
     const BuilderCounts& c = m_builder->Counts();
     EXPECT_EQ(c.gamesAccepted, 6);

@@ -294,11 +294,12 @@ TEST_F(SearchCtrlTest, TimeControlTexts) {
     ctrl.m_nTimeMode = 128;
     EXPECT_EQ(ctrl.ShowTimeControl({}), gbk("无"));
 
-    // Periods: the text and both remaining times follow the period the game is in.
+    // Periods: the text and both remaining times follow the period the game is in; the used
+    // times count from that period's start, so its own time is the remaining time.
     ctrl.LoadSearchMode(Mode(5));
     EXPECT_EQ(ctrl.ShowTimeControl({81, kRed}), gbk("5分钟30步"));
-    EXPECT_EQ(ctrl.m_nLeft[0], 900000);
-    EXPECT_EQ(ctrl.m_nLeft[1], 900000);
+    EXPECT_EQ(ctrl.m_nLeft[0], 300000);
+    EXPECT_EQ(ctrl.m_nLeft[1], 300000);
 }
 
 TEST_F(SearchCtrlTest, SearchLimitTimerSetsTimeUpExceptWhileWaitingForTheOpponent) {

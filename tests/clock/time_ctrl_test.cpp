@@ -215,6 +215,77 @@ TEST_F(ClockTest, PeriodsAndMoveTimeModes) {
     EXPECT_EQ(m->m_display[kRed].Text(), "00:00:04");
 }
 
+// Periods of 5 moves, then of 3 moves with another time: once a later period has begun, a side is
+// out of time exactly when that period's time is spent, not the first period's and not counting
+// what it used in the periods before. The clocks begin a period after the last move of the one
+// before is charged, whoever plays the next move (a person's move builds no go line).
+TEST_F(ClockTest, APeriodsSideIsOutOfTimeWhenTheRunningPeriodsTimeIsSpent) {
+    struct Case {
+        const char* name;
+        int firstMinutes, laterMinutes;
+    };
+    const Case cases[] = {{"later period shorter", 2, 1}, {"later period longer", 1, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SearchModeSettings periods;
+        periods.searchMode = 5;
+        periods.periodMoves1 = 5;
+        periods.periodMinutes1 = k.firstMinutes;
+        periods.periodMoves2 = 3;
+        periods.periodMinutes2 = k.laterMinutes;
+        auto c = Clock(periods);
+        c->m_nDelayTime = 0;
+        const int first = k.firstMinutes * 60000;
+        const int later = k.laterMinutes * 60000;
+        int ply = 1;
+        // Charges the move of side s that ran ms beyond the time already passed in it.
+        auto play = [&](int s, int ms) {
+            now += ms;
+            int elapsed = 0;
+            const int over = c->ChargeMove(s, &elapsed);
+            c->BeginPeriodAt(GoPosition{++ply, s == kRed ? 16 : 32});
+            return over;
+        };
+        c->StartClock(kRed);
+        // The first period nearly spent by both sides.
+        for (int move = 0; move < 5; ++move) {
+            EXPECT_EQ(play(kRed, first / 5 - 1000), 0);
+            EXPECT_EQ(play(kBlack, first / 5 - 1000), 0);
+        }
+        for (int s : {kBlack, kRed}) {
+            EXPECT_EQ(c->PeriodLeft(s), later) << "move 6 opens the second period for both";
+            EXPECT_EQ(c->Spent(s), first - 5000) << "the game's totals run on";
+        }
+        // Move 6: red thinks within the new period's time; black runs past it by a millisecond.
+        now += later - 2000;
+        EXPECT_EQ(c->IsTimeUp(kRed), 0);
+        EXPECT_EQ(c->Over(kRed), 0);
+        EXPECT_EQ(play(kRed, 0), 0);
+        now += later;
+        EXPECT_EQ(c->IsTimeUp(kBlack), 0) << "the period's time to the millisecond";
+        now += 1;
+        EXPECT_EQ(c->IsTimeUp(kBlack), 1);
+        EXPECT_EQ(c->Over(kBlack), 1);
+        EXPECT_EQ(play(kBlack, 0), 1) << "one millisecond over";
+        // Moves 7 and 8 end the second period: red spends it exactly; the status bar's refresh
+        // keeps the period's time.
+        EXPECT_EQ(play(kRed, 1000), 0);
+        EXPECT_EQ(play(kBlack, 1000), 1) << "black stays over in this period";
+        c->ShowTimeControl(GoPosition{ply, 32});
+        EXPECT_EQ(c->PeriodLeft(kRed), 1000);
+        EXPECT_EQ(play(kRed, 1000), 0) << "exactly the period's time";
+        EXPECT_EQ(play(kBlack, 1000), 1);
+        // Move 9 opens the third period: fresh time again, the flags of the second forgotten.
+        for (int s : {kBlack, kRed}) {
+            EXPECT_EQ(c->PeriodLeft(s), later);
+            EXPECT_EQ(c->Over(s), 0);
+        }
+        now += later - 1;
+        EXPECT_EQ(c->IsTimeUp(kRed), 0);
+        c->StopClock(-1);
+    }
+}
+
 // A game that ran out of time leaves nothing behind for the next one: every game of a league
 // starts with both sides' full time, whatever the game before used, spent or overstepped.
 TEST_F(ClockTest, ANewGameStartsWithBothSidesFullTime) {

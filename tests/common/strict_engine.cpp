@@ -267,35 +267,85 @@ private:
         if (m_search != Search::None) Violation("go during a search", line);
         if (m_readyPending) Violation("go before readyok", line);
         if (!m_game) return Violation("go without a position", line);
-        static const std::set<std::string> uciWords = {"wtime", "btime", "winc", "binc",    "movestogo",
-                                                       "depth", "nodes", "mate", "movetime"};
-        static const std::set<std::string> ucciWords = {"depth",     "nodes",   "time",         "movestogo",
-                                                        "increment", "opptime", "oppmovestogo", "oppincrement"};
-        const std::set<std::string>& valued = g_setup.ucci ? ucciWords : uciWords;
-        bool ponder = false, infinite = false;
         m_searchMoves.clear();
+        GoLimits limits = g_setup.ucci ? UcciGo(line, w) : UciGo(line, w);
+        m_search = limits.ponder ? Search::Ponder : limits.infinite ? Search::Infinite : Search::None;
+        if (m_search == Search::None) StartAnswer();
+    }
+
+    struct GoLimits {
+        bool ponder = false;
+        bool infinite = false;
+    };
+
+    // UCI takes its go words in any order.
+    GoLimits UciGo(const std::string& line, const std::vector<std::string>& w) {
+        static const std::set<std::string> valued = {"wtime", "btime", "winc",  "binc",    "movestogo",
+                                                     "depth", "nodes", "mate", "movetime"};
+        GoLimits limits;
         for (std::size_t i = 1; i < w.size(); ++i) {
             const std::string& word = w[i];
             if (word == "ponder") {
-                ponder = true;
-            } else if (word == "infinite" || (g_setup.ucci && word == "draw")) {
-                infinite = infinite || word == "infinite";
-            } else if (!g_setup.ucci && word == "searchmoves") {
+                limits.ponder = true;
+            } else if (word == "infinite") {
+                limits.infinite = true;
+            } else if (word == "searchmoves") {
                 while (i + 1 < w.size() && !FromEngineForm(w[i + 1]).empty()) m_searchMoves.push_back(w[++i]);
-            } else if (valued.count(word) && i + 1 < w.size() && (Number(w[i + 1]) || w[i + 1] == "infinite")) {
-                if (g_setup.ucci && !m_milliseconds &&
-                    (word == "time" || word == "opptime" || word == "increment" || word == "oppincrement") &&
-                    std::atol(w[i + 1].c_str()) > 36000) {
-                    Violation("milliseconds to an engine counting in seconds", line);
-                }
-                if (w[i + 1] == "infinite") infinite = true;
+            } else if (valued.count(word) && i + 1 < w.size() && Number(w[i + 1])) {
                 ++i;
             } else {
                 Violation("a go word outside the protocol: " + word, line);
             }
         }
-        m_search = ponder ? Search::Ponder : infinite ? Search::Infinite : Search::None;
-        if (m_search == Search::None) StartAnswer();
+        return limits;
+    }
+
+    // UCCI's go line has one order:
+    //   go [ponder | draw] depth N | depth infinite | infinite | nodes N
+    //   go [ponder | draw] time N [movestogo N | increment N] [opptime N [oppmovestogo N | oppincrement N]]
+    // Times are milliseconds only for an engine that was told "setoption usemillisec true".
+    GoLimits UcciGo(const std::string& line, const std::vector<std::string>& w) {
+        static const std::set<std::string> known = {"ponder",    "draw",    "depth",        "nodes",
+                                                    "infinite",  "time",    "movestogo",    "increment",
+                                                    "opptime",   "oppmovestogo", "oppincrement"};
+        GoLimits limits;
+        std::size_t i = 1;
+        auto at = [&](const char* word) { return i < w.size() && w[i] == word; };
+        // Takes "word N" when it stands next; false (and nothing taken) when another word does.
+        auto valued = [&](const char* word, bool isTime) {
+            if (!at(word)) return false;
+            if (i + 1 >= w.size() || !Number(w[i + 1])) {
+                Violation(std::string("no number after ") + word, line);
+            } else if (isTime && !m_milliseconds && std::atol(w[i + 1].c_str()) > 36000) {
+                Violation("milliseconds to an engine counting in seconds", line);
+            }
+            i += 2;
+            return true;
+        };
+        if (at("ponder") || at("draw")) limits.ponder = w[i++] == "ponder";
+        if (at("depth")) {
+            if (i + 1 < w.size() && w[i + 1] == "infinite") {
+                limits.infinite = true;
+                i += 2;
+            } else {
+                valued("depth", false);
+            }
+        } else if (at("infinite")) {
+            limits.infinite = true;
+            ++i;
+        } else if (!valued("nodes", false)) {
+            if (!valued("time", true)) {
+                Violation("go without depth, nodes or time", line);
+                return limits;
+            }
+            if (!valued("movestogo", false)) valued("increment", true);
+            if (valued("opptime", true) && !valued("oppmovestogo", false)) valued("oppincrement", true);
+        }
+        if (i < w.size()) {
+            Violation(known.count(w[i]) ? "a go word out of its place: " + w[i] : "a go word outside the protocol: " + w[i],
+                      line);
+        }
+        return limits;
     }
 
     void StartAnswer() {

@@ -104,6 +104,22 @@ TEST_F(DjkQueryAgainstSqlTest, RowsOutOfNumberOrderAreListedInOrder) {
     ExpectSameAsPlainSql(Database(), Positions(3, 4), variants);
 }
 
+// The builder writes a position's rows together; older builders, and the import still, wrote a
+// game's rows together, game after game. Such a file is answered the same.
+TEST_F(DjkQueryAgainstSqlTest, AFileWithItsRowsInGameOrderIsAnsweredAlike) {
+    m_djk.Close();
+    Sql("create table written as select * from djkbk order by vno, vstep; delete from djkbk; "
+        "insert into djkbk select * from written; drop table written;");
+    auto start = GameAfter({});
+    const std::string startKey = "vkeyh=" + std::to_string(static_cast<std::int32_t>(start->m_key >> 32)) +
+                                 " and vkeyl=" + std::to_string(static_cast<std::int32_t>(start->m_key & 0xFFFFFFFF));
+    // The start position's rows now lie a game's rows apart.
+    ASSERT_GT(std::stoi(Sql("select max(rowid) - min(rowid) from djkbk where " + startKey + ";")), 10'000);
+    ASSERT_EQ(m_djk.Open(Database()), 1);
+    const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {1, ""}, {5, ""}};
+    ExpectSameAsPlainSql(Database(), Positions(6, 8), variants);
+}
+
 TEST_F(DjkQueryAgainstSqlTest, AnotherFileOnTheHandleIsReadAfresh) {
     const std::string other = (m_folder / "other.db3").string();
     std::filesystem::copy_file(Database(), other);

@@ -7,10 +7,13 @@
 
 #include "clock/time_ctrl.h"
 #include "common/test_paths.h"
+#include "platform/format_text.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
@@ -52,6 +55,50 @@ protected:
     }
     void Click(MOVE move) { ClickMove(MoveToIccs(move).c_str()); }
 };
+
+// ---- The strict engine's own grammar ----
+
+// UCCI has one order for the words of a go line; the strict engine refuses any other, so the
+// games below prove the program's lines keep it.
+TEST_F(EngineProtocol, TheStrictUcciEngineRefusesGoWordsOutOfTheirPlace) {
+    struct Case {
+        const char* go;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"go depth 5", false},
+        {"go depth infinite", false},
+        {"go infinite", false},
+        {"go nodes 100000", false},
+        {"go time 5000", false},
+        {"go time 5000 opptime 4000", false},
+        {"go ponder time 60000 increment 2000 opptime 50000 oppincrement 2000", false},
+        {"go draw time 1000 movestogo 1 opptime 1000 oppmovestogo 1", false},
+        {"go movestogo 5 time 60000", true},
+        {"go time 60000 opptime 50000 movestogo 5", true},
+        {"go time 60000 increment 2000 movestogo 5", true},
+        {"go time 60000 movestogo 5 oppmovestogo 3 opptime 1000", true},
+        {"go time 1000 ponder", true},
+        {"go ponder draw time 1000", true},
+        {"go depth 5 time 1000", true},
+        {"go increment 1000", true},
+        {"go time", true},
+        {"go movetime 1000", true},
+        {"go", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        const std::string path = Strict("protocol ucci\noption usemillisec type check default false\n");
+        const std::string input = folder.file("input-" + std::to_string(fakes));
+        std::ofstream(input) << "ucci\nsetoption usemillisec true\nposition startpos\n" << c.go << "\nstop\n";
+        ASSERT_EQ(std::system(("'" + path + "' < '" + input + "' > /dev/null").c_str()), 0);
+        const std::string violations = Violations(path);
+        EXPECT_EQ(!violations.empty(), c.refused) << violations;
+        if (c.refused) {
+            EXPECT_NE(violations.find(c.go), std::string::npos) << "the go line is the one refused";
+        }
+    }
+}
 
 // ---- Pondering ----
 
@@ -207,6 +254,196 @@ TEST_P(MixedProtocols, FairyStockfishInUciModePlaysAWholeGameAgainstItsUcciMode)
 INSTANTIATE_TEST_SUITE_P(Engines, MixedProtocols,
                          ::testing::Values(MixedCase{"UciRed", PROTOCOL_UCI, PROTOCOL_UCCI},
                                            MixedCase{"UciBlack", PROTOCOL_UCCI, PROTOCOL_UCI}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The time modes, line by line ----
+
+// What a side's clock held when it was told to search: its own moves' charged times so far.
+struct SideMoves {
+    std::vector<int> times;  // the charged time of each move made, in order
+    int Spent() const { return std::accumulate(times.begin(), times.end(), 0); }
+};
+
+// The go lines the two engines must have been sent: red speaks UCCI (in milliseconds), black UCI.
+// n is the number of the move about to be made by the side to move (1 for its first).
+struct TimeModeCase {
+    const char* name;
+    void (*set)(CTimeCtrl&);
+    const char* answerDelay;  // the strict engines' thinking time, in milliseconds
+    std::string (*red)(int n, const SideMoves& red, const SideMoves& black);
+    std::string (*black)(int n, const SideMoves& black, const SideMoves& red);
+};
+
+void PrintTo(const TimeModeCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Text(const char* format, auto... values) { return platform::FormatText(format, values...); }
+
+// Periods of 5 moves in 10 s, then of 3 moves in 6 s each: a side's move n lies in the period
+// that counts it, its time is the period's less what the side used in that period's earlier moves.
+constexpr int kFirstMoves = 5, kFirstMs = 10000, kLaterMoves = 3, kLaterMs = 6000;
+int PeriodOf(int n) { return n <= kFirstMoves ? 0 : 1 + (n - kFirstMoves - 1) / kLaterMoves; }
+int FirstOfPeriod(int period) { return period == 0 ? 1 : kFirstMoves + 1 + (period - 1) * kLaterMoves; }
+int MovesToGo(int n) {
+    return n <= kFirstMoves ? kFirstMoves - n + 1 : kLaterMoves - (n - kFirstMoves - 1) % kLaterMoves;
+}
+// What is left of the period of move n to a side that has made the moves in `side`.
+int PeriodLeft(int n, const SideMoves& side) {
+    const int period = PeriodOf(n);
+    int used = 0;
+    for (int m = FirstOfPeriod(period); m < n && m <= static_cast<int>(side.times.size()); ++m)
+        used += side.times[static_cast<std::size_t>(m - 1)];
+    return (period == 0 ? kFirstMs : kLaterMs) - used;
+}
+
+// Base 20 s and 1 s a move.
+constexpr int kBaseMs = 20000, kIncrementMs = 1000;
+int IncrementLeft(const SideMoves& side) {
+    return kBaseMs + kIncrementMs * static_cast<int>(side.times.size()) - side.Spent();
+}
+
+// Base 100 ms, then byo-yomi of 1 s: while the base lasts a move gets a twentieth of it, and
+// once it is spent the byo-yomi.
+constexpr int kByoBaseMs = 100, kByoMs = 1000;
+int ByoMoveTime(const SideMoves& side) {
+    const int left = kByoBaseMs - side.Spent();
+    return left > kByoBaseMs / 20 ? kByoBaseMs / 20 : kByoMs;
+}
+
+void Exact(CTimeCtrl& c) {
+    c.m_nDelayTime = 0;
+    c.m_nMinTime = 1;
+    c.m_nOverTime = 0;
+    c.m_nStepTime = 0;
+    c.m_nByoTime = 0;
+    c.m_nIncrement = 0;
+    c.m_bPreByoLimit = 0;
+}
+
+const TimeModeCase kTimeModes[] = {
+    {"Depth",
+     [](CTimeCtrl& c) {
+         Exact(c);
+         c.m_nTimeMode = TM_DEPTH;
+         c.m_nDepth = 7;
+     },
+     "0", [](int, const SideMoves&, const SideMoves&) { return std::string("go depth 7"); },
+     [](int, const SideMoves&, const SideMoves&) { return std::string("go depth 7"); }},
+    {"TimePerMove",
+     [](CTimeCtrl& c) {
+         Exact(c);
+         c.m_nTimeMode = TM_MOVETIME;
+         c.m_nMoveTime = 3000;
+     },
+     "0",
+     [](int, const SideMoves&, const SideMoves&) {
+         return std::string("go time 3000 movestogo 1 opptime 3000 oppmovestogo 1");
+     },
+     [](int, const SideMoves&, const SideMoves&) { return std::string("go movetime 3000"); }},
+    {"PeriodsOfFiveThenThree",
+     [](CTimeCtrl& c) {
+         Exact(c);
+         c.m_nTimeMode = TM_PERIODS;
+         c.m_nPeriodMoves1 = kFirstMoves;
+         c.m_nPeriodTime1 = kFirstMs;
+         c.m_nPeriodMoves2 = kLaterMoves;
+         c.m_nPeriodTime2 = kLaterMs;
+     },
+     "0",
+     // Black's next move is its move n too.
+     [](int n, const SideMoves& red, const SideMoves& black) {
+         return Text("go time %d movestogo %d opptime %d oppmovestogo %d", PeriodLeft(n, red), MovesToGo(n),
+                     PeriodLeft(n, black), MovesToGo(n));
+     },
+     // Red has made its move n: its clock stands where that move left it.
+     [](int n, const SideMoves& black, const SideMoves& red) {
+         return Text("go movestogo %d btime %d wtime %d", MovesToGo(n), PeriodLeft(n, black),
+                     PeriodLeft(n, red) - red.times.back());
+     }},
+    {"Increment",
+     [](CTimeCtrl& c) {
+         Exact(c);
+         c.m_nTimeMode = TM_BASE;
+         c.m_nBaseTime = kBaseMs;
+         c.m_nIncrement = kIncrementMs;
+     },
+     "0",
+     [](int, const SideMoves& red, const SideMoves& black) {
+         return Text("go time %d increment %d opptime %d oppincrement %d", IncrementLeft(red), kIncrementMs,
+                     IncrementLeft(black), kIncrementMs);
+     },
+     [](int, const SideMoves& black, const SideMoves& red) {
+         return Text("go btime %d wtime %d binc %d winc %d", IncrementLeft(black), IncrementLeft(red), kIncrementMs,
+                     kIncrementMs);
+     }},
+    {"ByoYomi",
+     [](CTimeCtrl& c) {
+         Exact(c);
+         c.m_nTimeMode = TM_BASE;
+         c.m_nBaseTime = kByoBaseMs;
+         c.m_nByoTime = kByoMs;
+     },
+     "15",
+     [](int, const SideMoves& red, const SideMoves&) {
+         return Text("go time %d movestogo 1", ByoMoveTime(red));
+     },
+     [](int, const SideMoves& black, const SideMoves&) { return Text("go movetime %d", ByoMoveTime(black)); }},
+};
+
+class TimeModes : public EngineProtocol, public ::testing::WithParamInterface<TimeModeCase> {};
+
+// Two strict engines play a whole game from the start position (their first legal moves end it
+// by repetition after a dozen moves each) in each time mode. Every go line agrees with the clocks
+// as the moves before it were charged; after the end nothing but "quit" reaches the engines.
+TEST_P(TimeModes, EveryGoLineAgreesWithTheClocksToTheEndOfTheGame) {
+    const TimeModeCase& c = GetParam();
+    const std::string delay = std::string("answer-delay ") + c.answerDelay + "\n";
+    const std::string red = Strict("protocol ucci\noption usemillisec type check default false\n" + delay);
+    const std::string black = Strict("protocol uci\n" + delay);
+    Load(SIDE_RED, red, PROTOCOL_UCCI);
+    Load(SIDE_BLACK, black, PROTOCOL_UCI);
+    c.set(doc->Clocks());
+    doc->Clocks().ResetGameClocks();
+    doc->Control().ToggleEngineSide(SIDE_RED);
+    doc->Control().ToggleEngineSide(SIDE_BLACK);
+    doc->StartControlThread();
+    ASSERT_TRUE(PumpUntil([] { return g_nGameResult != 0; }, 60s));
+    ASSERT_TRUE(PumpUntil([&] { return doc->Ctrl().m_nEngineSides == 0 && g_bCtrlBusy == 1; }));
+    const CChessGame& game = doc->Game();
+    const int plies = game.m_nPly - 1;
+    ASSERT_GE(plies, 2 * (kFirstMoves + kLaterMoves) + 1) << "the game reaches the third period";
+
+    // The lines each engine should have had, built from the times the clocks charged.
+    SideMoves moves[2];
+    Lines expected[2];
+    for (int ply = 1; ply <= plies; ++ply) {
+        const int side = ply % 2;  // red (1) moves first
+        const int n = static_cast<int>(moves[side].times.size()) + 1;
+        expected[side].push_back(side == 1 ? c.red(n, moves[1], moves[0]) : c.black(n, moves[0], moves[1]));
+        moves[side].times.push_back(game.m_moveTime[ply]);
+    }
+    auto goLines = [](const std::string& path) {
+        Lines lines;
+        for (const std::string& line : TestFolder::received(path))
+            if (line.rfind("go", 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(goLines(red), expected[1]);
+    EXPECT_EQ(goLines(black), expected[0]);
+
+    // Past the end: nothing more to either engine until the program lets them go.
+    const std::size_t heard[2] = {TestFolder::received(black).size(), TestFolder::received(red).size()};
+    platform::PumpMessagesWait(300);
+    doc->StopAll();
+    for (int side : {0, 1}) {
+        const std::string& path = side ? red : black;
+        const Lines got = TestFolder::received(path);
+        ASSERT_GE(got.size(), heard[side]);
+        for (std::size_t i = heard[side]; i < got.size(); ++i) EXPECT_EQ(got[i], "quit") << path;
+        EXPECT_EQ(Violations(path), "") << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TimeModes, ::testing::ValuesIn(kTimeModes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A new game waits for "readyok" ----

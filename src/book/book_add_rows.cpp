@@ -1,0 +1,391 @@
+#include "book/book_add_rows.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "book/book_slot.h"
+#include "book/book_statements.h"
+#include "core/chess_types.h"
+#include "platform/codepage.h"
+
+namespace {
+
+using book_sql::Outcome;
+
+constexpr int kRed = 32;
+constexpr int kBlack = 16;
+
+// Columns of "select *" on qvvyn, in the table's order.
+enum Column {
+    kIdColumn,
+    kKeyColumn,
+    kMoveColumn,
+    kScoreColumn,
+    kWinColumn,
+    kDrawColumn,
+    kLostColumn,
+    kValidColumn,
+    kMemoColumn
+};
+
+// Parameters: ?1 id, then the columns the update writes; NULL keeps the stored value.
+const std::string kUpdateById =
+    "update qvvyn set vscore=ifnull(?2,vscore),vwin=ifnull(?3,vwin),vdraw=ifnull(?4,vdraw),vlost=ifnull(?5,vlost),"
+    "vvalid=ifnull(?6,vvalid),vmemo=ifnull(?7,vmemo) where id=?1;";
+// A new row: id, key, move, score, wins, draws, losses, allowed, comment.
+constexpr const char* kNewRow = "(?,?,?,?,?,?,?,?,?,0)";
+constexpr int kNewRowParameters = 9;
+// New rows go in this many at a time: a statement a row would pay its fixed cost (and the
+// AUTOINCREMENT bookkeeping) for each.
+constexpr int kNewRowsAtOnce = 64;
+// SQLite's stored value of a key of the upper half, from the same text the statements bind.
+const std::string kStoredValue = "select cast(?1 as real);";
+
+std::string InsertRows(int count) {
+    std::string sql = "insert or rollback into qvvyn values";
+    for (int row = 0; row < count; ++row) sql += (row == 0 ? "" : ",") + std::string(kNewRow);
+    return sql + ";";
+}
+
+int MoverOfPly(const BookGameLine& game, int ply) { return ply % 2 == 1 ? game.startSide : 48 - game.startSide; }
+
+// Result codes: 1 red won, 2 draw, 3 black won, anything else no result.
+Outcome OutcomeFor(int mover, int result) {
+    if (result == 2) return Outcome::Draw;
+    if (result == 1) return mover == kRed ? Outcome::Win : Outcome::Loss;
+    if (result == 3) return mover == kBlack ? Outcome::Win : Outcome::Loss;
+    return Outcome::None;
+}
+
+int ScoreDelta(Outcome outcome, const AddGameOptions& o) {
+    switch (outcome) {
+        case Outcome::Win:
+            return o.nWinWeight;
+        case Outcome::Draw:
+            return o.nDrawWeight;
+        case Outcome::Loss:
+            return -o.nLostWeight;
+        case Outcome::None:
+            return 0;
+    }
+    return 0;
+}
+
+int NewScore(int oldScore, Outcome outcome, const AddGameOptions& o) {
+    if (!o.Cumulate) return o.score;
+    int score = oldScore + ScoreDelta(outcome, o);
+    if (o.MScore && o.bMaxScore) {
+        // The fixed cap only pins a score that has already reached it; a step may still overshoot.
+        if (o.bFixScore) {
+            if (oldScore >= o.nMaxScore) score = o.nMaxScore;
+        } else {
+            score = std::min(score, o.nMaxScore);
+        }
+    }
+    return score;
+}
+
+// True when the position before the move of `ply` already stood before an earlier move of the range.
+bool RepeatsInRange(const BookGameLine& game, int startPly, int ply) {
+    for (int i = startPly; i <= ply - 2; ++i)
+        if (game.keys[i] == game.keys[ply - 1]) return true;
+    return false;
+}
+
+// The plies of the chosen side that the game writes, in order.
+std::vector<int> PliesToAdd(const BookGameLine& game, int side, int startPly, int endPly) {
+    std::vector<int> plies;
+    startPly = std::max(startPly, 1);
+    int ply = startPly;
+    if (MoverOfPly(game, ply) != side) ++ply;
+    for (; ply <= endPly && ply <= game.lastPly - 1 && (game.history[ply] & 0xFFFF) != 0; ply += 2)
+        if (!RepeatsInRange(game, startPly, ply)) plies.push_back(ply);
+    return plies;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A comment as stored: UTF-8 bytes and one terminating zero byte (an empty comment is that byte).
+std::string MemoOfComment(const std::string& gbk) {
+    // Most comments are empty or ASCII, the same bytes in both encodings.
+    std::string memo =
+        IsAscii(gbk) ? gbk : platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
+    memo.push_back('\0');
+    return memo;
+}
+
+// The stored comment in GBK, as CommentFromStored reads it.
+std::string CommentOfMemo(const std::string& memo) {
+    const std::string_view text(memo.data(), strnlen(memo.data(), memo.size()));
+    return IsAscii(text) ? std::string(text) : CommentFromStored(memo);
+}
+
+constexpr BookKey kLargestInteger = static_cast<BookKey>(std::numeric_limits<std::int64_t>::max());
+
+}  // namespace
+
+BookAddRows::BookAddRows(SqliteDb& db, bool flippedBook) : m_db(db), m_flipped(flippedBook) {}
+
+// A book of type 2 holds its moves with the board's rows reversed; the turn is its own inverse.
+unsigned BookAddRows::StoredMove(unsigned move) const { return m_flipped ? FlipBookMoveRows(move) : move; }
+
+void BookAddRows::AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
+                          int result) {
+    const int side = red ? kRed : kBlack;
+    const std::vector<int> plies = PliesToAdd(game, side, startPly, endPly);
+    // Every read and the ids first, so that a failure changes no row.
+    for (const int ply : plies) {
+        PositionOf(game.keys[ply - 1]);
+        PositionOf(game.mirrorKeys[ply - 1]);
+    }
+    if (m_nextId == 0 && !plies.empty()) m_nextId = book_sql::LastRowId(m_db) + 1;
+    // AUTOINCREMENT fails the same way once the ids run out.
+    if (std::numeric_limits<std::int64_t>::max() - m_nextId < static_cast<std::int64_t>(plies.size()))
+        throw SqliteError(13, "database or disk is full");
+    for (const int ply : plies) AddPly(game, ply, options, OutcomeFor(side, result));
+}
+
+std::uint32_t BookAddRows::PositionOf(BookKey key) {
+    const auto found = m_positionOfKey.find(key);
+    if (found != m_positionOfKey.end()) return found->second;
+    std::uint32_t position = key > kLargestInteger ? FindStoredAlike(key) : UINT32_MAX;
+    if (position == UINT32_MAX) position = ReadPosition(key);
+    m_positionOfKey.emplace(key, position);
+    if (key > kLargestInteger) m_upperKeys.emplace(key, position);
+    return position;
+}
+
+std::uint32_t BookAddRows::FindStoredAlike(BookKey key) {
+    // Only close neighbours can share a stored value, and they are rare: asking SQLite for the
+    // value of every key of the upper half would cost a statement each.
+    const auto near = m_upperKeys.lower_bound(key - std::min(key - kLargestInteger, book_sql::kNeighbourSpan));
+    for (auto other = near; other != m_upperKeys.end() && book_sql::MayShareStoredValue(other->first, key); ++other)
+        if (StoredValue(other->first) == StoredValue(key)) return other->second;
+    return UINT32_MAX;
+}
+
+double BookAddRows::StoredValue(BookKey key) {
+    SqliteStatement& statement = m_db.cachedStatement(kStoredValue);
+    book_sql::BindKey(statement, 1, key);
+    const SqliteQuery value = statement.query();
+    if (value.failed() || value.eof()) throw SqliteError(0, "reading the stored value of a key failed");
+    return value.getDoubleField(0);
+}
+
+std::uint32_t BookAddRows::ReadPosition(BookKey key) {
+    static const std::string kSelect = book_sql::kSelectRowsOfKey;
+    SqliteStatement& statement = m_db.cachedStatement(kSelect);
+    book_sql::BindKey(statement, 1, key);
+    Position rows;
+    const std::size_t before = m_rows.size();
+    SqliteQuery found = statement.query();
+    for (; !found.eof(); found.nextRow()) {
+        rows.push_back(static_cast<std::uint32_t>(m_rows.size()));
+        m_rows.push_back({found.getInt64Field(kIdColumn), key,
+                          StoredMove(static_cast<unsigned>(found.getIntField(kMoveColumn))),
+                          found.getIntField(kScoreColumn), found.getIntField(kWinColumn),
+                          found.getIntField(kDrawColumn), found.getIntField(kLostColumn),
+                          found.getIntField(kValidColumn), found.getStringField(kMemoColumn), 0, true});
+    }
+    // Taking a failed read for "no rows" would store a second row for a move the book has.
+    if (found.failed()) {
+        m_rows.resize(before);
+        throw SqliteError(0, "reading the rows of a position failed");
+    }
+    m_positions.push_back(std::move(rows));
+    return static_cast<std::uint32_t>(m_positions.size() - 1);
+}
+
+void BookAddRows::AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, Outcome outcome) {
+    const unsigned move = game.history[ply] & 0xFFFF;
+    const unsigned mirrorMove = MirrorBookMove(move);
+    const BookKey key = game.keys[ply - 1];
+    const BookKey mirrorKey = game.mirrorKeys[ply - 1];
+    auto find = [this](std::uint32_t position, unsigned m) -> std::int64_t {
+        for (const std::uint32_t r : m_positions[position])
+            if (m_rows[r].move == m) return r;
+        return -1;
+    };
+
+    // Which row the move goes to: the book may hold the position under its key or its mirror key.
+    const std::uint32_t position = PositionOf(key);
+    std::uint32_t targetPosition = position;
+    BookKey targetKey = key;
+    unsigned targetMove = move;
+    std::int64_t target;
+    if (key == mirrorKey) {
+        // A symmetric position: the mirror move is the mirror-image move of the same position.
+        const std::int64_t direct = find(position, move);
+        const std::int64_t mirrored = move != mirrorMove ? find(position, mirrorMove) : -1;
+        if (direct >= 0 && mirrored >= 0) return;
+        target = mirrored >= 0 ? mirrored : direct;
+        if (mirrored >= 0) targetMove = mirrorMove;
+    } else {
+        const std::uint32_t mirrorPosition = PositionOf(mirrorKey);
+        const bool underKey = !m_positions[position].empty();
+        const bool underMirror = !m_positions[mirrorPosition].empty();
+        if (underKey && underMirror) return;
+        if (underMirror) {
+            targetPosition = mirrorPosition;
+            targetKey = mirrorKey;
+            targetMove = mirrorMove;
+        }
+        target = find(targetPosition, targetMove);
+    }
+    if (target >= 0)
+        Update(targetPosition, targetMove, static_cast<std::uint32_t>(target), options, outcome);
+    else
+        Append(targetPosition, targetKey, targetMove, options, outcome);
+}
+
+void BookAddRows::Update(std::uint32_t position, unsigned move, std::uint32_t first, const AddGameOptions& options,
+                         Outcome outcome) {
+    const Row& stored = m_rows[first];
+    const int score = NewScore(stored.score, outcome, options);
+    std::string comment = options.memo;
+    if (options.memo.empty())
+        comment = CommentOfMemo(stored.memo);
+    else if (options.AppendMemo)
+        comment = CommentOfMemo(stored.memo) + ";" + options.memo;
+    const std::string memo = MemoOfComment(comment);
+    int count = 0;
+    if (outcome == Outcome::Win) count = stored.win;
+    if (outcome == Outcome::Draw) count = stored.draw;
+    if (outcome == Outcome::Loss) count = stored.lost;
+    if (!options.NCount) ++count;
+
+    // The columns the update of a game's row writes (and only those: a row of another program's
+    // making keeps its other columns as they are).
+    std::uint8_t columns = kMemo;
+    int valid = -1;
+    if (!options.IgnoreScore) columns |= kScore;
+    switch (outcome) {
+        case Outcome::Win:
+            columns |= kWin;
+            valid = 1;
+            break;
+        case Outcome::Draw:
+            columns |= kDraw;
+            valid = 1;
+            break;
+        case Outcome::Loss:
+            columns |= kLost;
+            if (options.ForceValid)
+                valid = 1;
+            else if (score < 0 && !options.IgnoreScore)
+                valid = 0;
+            break;
+        case Outcome::None:
+            if (options.ForceValid) valid = 1;
+            break;
+    }
+    if (valid >= 0) columns |= kValid;
+    // Every row of the move under the key takes the values of the first: a book may hold several.
+    for (const std::uint32_t r : m_positions[position]) {
+        Row& row = m_rows[r];
+        if (row.move != move) continue;
+        if (columns & kScore) row.score = score;
+        if (columns & kWin) row.win = count;
+        if (columns & kDraw) row.draw = count;
+        if (columns & kLost) row.lost = count;
+        if (columns & kValid) row.valid = valid;
+        row.memo = memo;
+        Touch(r, columns);
+    }
+}
+
+void BookAddRows::Append(std::uint32_t position, BookKey key, unsigned move, const AddGameOptions& options,
+                         Outcome outcome) {
+    const book_sql::NewRowCounts counts = book_sql::NewGameRow(outcome, options.ForceValid);
+    const auto index = static_cast<std::uint32_t>(m_rows.size());
+    m_rows.push_back({m_nextId++, key, move, NewScore(0, outcome, options), counts.win, counts.draw, counts.lost,
+                      counts.valid, MemoOfComment(options.memo), 0, false});
+    m_positions[position].push_back(index);
+    Touch(index, kAll);
+}
+
+void BookAddRows::Touch(std::uint32_t row, std::uint8_t columns) {
+    if (m_rows[row].columns == 0) m_changed.push_back(row);
+    m_rows[row].columns |= columns;
+}
+
+void BookAddRows::Write() {
+    WriteUpdates();
+    WriteNewRows();
+    for (const std::uint32_t r : m_changed) {
+        m_rows[r].columns = 0;
+        m_rows[r].stored = true;
+    }
+    m_changed.clear();
+}
+
+void BookAddRows::WriteUpdates() {
+    std::vector<std::uint32_t> updates;
+    for (const std::uint32_t r : m_changed)
+        if (m_rows[r].stored) updates.push_back(r);
+    // In id order the updates walk the table's pages from first to last.
+    std::sort(updates.begin(), updates.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return m_rows[a].id < m_rows[b].id; });
+    SqliteStatement& statement = m_db.cachedStatement(kUpdateById);
+    for (const std::uint32_t r : updates) {
+        const Row& row = m_rows[r];
+        statement.reset();
+        statement.bind(1, row.id);
+        int parameter = 2;
+        for (const auto& [column, value] :
+             {std::pair{kScore, row.score}, std::pair{kWin, row.win}, std::pair{kDraw, row.draw},
+              std::pair{kLost, row.lost}, std::pair{kValid, row.valid}}) {
+            if (row.columns & column)
+                statement.bind(parameter, std::int64_t{value});
+            else
+                statement.bindNull(parameter);
+            ++parameter;
+        }
+        statement.bindBlob(parameter, row.memo.data(), static_cast<int>(row.memo.size()));
+        statement.execDML();
+    }
+}
+
+void BookAddRows::WriteNewRows() {
+    std::vector<std::uint32_t> rows;
+    for (const std::uint32_t r : m_changed)
+        if (!m_rows[r].stored) rows.push_back(r);
+    // In key order the new rows walk the key index from first to last; they keep the ids given
+    // in the order they were made.
+    std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return m_rows[a].key != m_rows[b].key ? m_rows[a].key < m_rows[b].key : m_rows[a].id < m_rows[b].id;
+    });
+    static const std::string kInsertMany = InsertRows(kNewRowsAtOnce);
+    static const std::string kInsertOne = InsertRows(1);
+    auto bindRow = [&](SqliteStatement& statement, int parameter, const Row& row) {
+        statement.bind(parameter, row.id);
+        book_sql::BindKey(statement, parameter + 1, row.key);
+        int next = parameter + 2;
+        for (const int value :
+             {static_cast<int>(StoredMove(row.move)), row.score, row.win, row.draw, row.lost, row.valid})
+            statement.bind(next++, std::int64_t{value});
+        statement.bindBlob(next, row.memo.data(), static_cast<int>(row.memo.size()));
+    };
+    std::size_t next = 0;
+    for (; rows.size() - next >= kNewRowsAtOnce; next += kNewRowsAtOnce) {
+        SqliteStatement& statement = m_db.cachedStatement(kInsertMany);
+        for (int i = 0; i < kNewRowsAtOnce; ++i) bindRow(statement, i * kNewRowParameters + 1, m_rows[rows[next + i]]);
+        statement.execDML();
+    }
+    for (; next < rows.size(); ++next) {
+        SqliteStatement& statement = m_db.cachedStatement(kInsertOne);
+        bindRow(statement, 1, m_rows[rows[next]]);
+        statement.execDML();
+    }
+}
+
+void BookAddRows::Clear() {
+    m_rows.clear();
+    m_positions.clear();
+    m_positionOfKey.clear();
+    m_upperKeys.clear();
+    m_changed.clear();
+    m_nextId = 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The rows that adding games changes, kept in memory between the reading and the writing. Each
+// position a game reaches is read from the book once (not once a ply), the games' moves are
+// folded into the rows in memory, and the changed and new rows are written back at once: stored
+// rows updated by id in id order, new rows a few dozen to a statement in key order, so the key
+// index's pages are met one after the other. Adding a game ply by ply cost about 36 k
+// instructions a ply (a read of both keys' rows, then an insert or an update by key, each a
+// statement of its own) and held a collection to a few hundred games a second.
+// The rows come out as adding the games ply by ply, one after the other, writes them: the same
+// values and the same ids.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "book/book_move.h"
+#include "platform/sqlite_db.h"
+
+struct AddGameOptions;
+struct BookGameLine;
+namespace book_sql {
+enum class Outcome;
+}
+
+class BookAddRows {
+public:
+    // flippedBook: the book stores its moves with the board's rows reversed.
+    BookAddRows(SqliteDb& db, bool flippedBook);
+
+    // Folds the moves of one side (red 1, black 0) between two plies into the rows, counting the
+    // result (RESULT_* codes) for the mover, as CBookSlot::AddGame describes. The positions the
+    // game reaches are read first: a failed read raises SqliteError and leaves the rows as they
+    // were.
+    void AddGame(const BookGameLine& game, int red, int startPly, int endPly, const AddGameOptions& options,
+                 int result);
+    // Writes the changed and new rows and keeps them as written. Raises SqliteError, possibly
+    // after part of the rows: the caller rolls back.
+    void Write();
+    // Forgets every row (after a rollback, or to read afresh).
+    void Clear();
+    bool Changed() const { return !m_changed.empty(); }
+
+private:
+    // Columns an update writes; a stored row's other columns stay as the file has them.
+    enum : std::uint8_t { kScore = 1, kWin = 2, kDraw = 4, kLost = 8, kValid = 16, kMemo = 32, kAll = 63 };
+    struct Row {
+        std::int64_t id;
+        BookKey key;    // the key the row was read or written under
+        unsigned move;  // as the board has it
+        int score, win, draw, lost, valid;
+        std::string memo;      // as stored: UTF-8 and a terminating zero
+        std::uint8_t columns;  // written since the last Write; kAll for a new row
+        bool stored;
+    };
+    // The rows of one stored key value, in ascending id as the key index gives them.
+    using Position = std::vector<std::uint32_t>;
+
+    // The position of a key, read from the book when new. Keys of the upper half that SQLite
+    // stores as one value share a position.
+    std::uint32_t PositionOf(BookKey key);
+    std::uint32_t ReadPosition(BookKey key);
+    std::uint32_t FindStoredAlike(BookKey key);
+    double StoredValue(BookKey key);
+    void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
+    void Update(std::uint32_t position, unsigned move, std::uint32_t first, const AddGameOptions& options,
+                book_sql::Outcome outcome);
+    void Append(std::uint32_t position, BookKey key, unsigned move, const AddGameOptions& options,
+                book_sql::Outcome outcome);
+    void Touch(std::uint32_t row, std::uint8_t columns);
+    void WriteUpdates();
+    void WriteNewRows();
+    unsigned StoredMove(unsigned move) const;
+
+    SqliteDb& m_db;
+    bool m_flipped;
+    std::vector<Row> m_rows;
+    std::vector<Position> m_positions;
+    std::unordered_map<BookKey, std::uint32_t> m_positionOfKey;
+    std::map<BookKey, std::uint32_t> m_upperKeys;  // keys above 2^63 - 1, for their neighbours
+    std::vector<std::uint32_t> m_changed;          // rows with columns to write
+    std::int64_t m_nextId = 0;                     // 0 until the first new row asks
+};
