@@ -112,6 +112,11 @@ bool SqliteQuery::fieldIsInteger(int column) const {
     return hasColumn(column) && sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
 }
 
+std::optional<std::int64_t> SqliteQuery::integerField(int column) const {
+    if (!hasColumn(column) || sqlite3_column_type(m_statement, column) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_column_int64(m_statement, column);
+}
+
 std::vector<unsigned char> SqliteQuery::getBlobField(int column) const {
     if (fieldIsNull(column)) return {};
     auto data = static_cast<const unsigned char*>(sqlite3_column_blob(m_statement, column));

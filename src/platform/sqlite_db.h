@@ -54,6 +54,9 @@ public:
     std::int64_t getInt64Field(int column) const;
     double getDoubleField(int column) const;  // NULL reads as 0; a text as its leading number
     bool fieldIsInteger(int column) const;
+    // The value when it is stored as an integer, else nothing: for rows read by the hundred
+    // thousand, one look at the column where fieldIsInteger and getInt64Field take three each.
+    std::optional<std::int64_t> integerField(int column) const;
     std::vector<unsigned char> getBlobField(int column) const;
 
 private:
