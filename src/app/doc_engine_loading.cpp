@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kProtocolNames[] = {"UNKNOWN", "UCI", "UCCI", "WINBOARD"};
 
 constexpr const char* kDefaultEngineFailed =
     "默认引擎加载失败，请重试!";
@@ -25,8 +24,6 @@ const char* SideKey(int side, const char* what) {
 }
 
 }  // namespace
-
-const char* EngineProtocolName(int protocol) { return kProtocolNames[protocol >= 0 && protocol <= 3 ? protocol : 0]; }
 
 std::string ConfiguredEnginePath(const std::string& programFolder, const std::string& configured) {
     if (configured.empty()) return {};

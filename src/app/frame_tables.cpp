@@ -304,11 +304,6 @@ constexpr std::array<std::pair<unsigned, const char*>, 58> kCommandTexts{{
 
 std::span<const PaneSpec> Panes() { return kPanes; }
 
-const PaneSpec* FindPane(unsigned id) {
-    auto it = std::ranges::find(kPanes, id, &PaneSpec::id);
-    return it == kPanes.end() ? nullptr : &*it;
-}
-
 std::span<const ToolBarSpec> ToolBars() { return kToolBars; }
 
 const ToolBarSpec* FindToolBar(std::string_view name) {
@@ -320,8 +315,6 @@ const ToolBarSpec* FindToolBarByResource(unsigned resourceId) {
     auto it = std::ranges::find(kToolBars, resourceId, &ToolBarSpec::resourceId);
     return it == kToolBars.end() ? nullptr : &*it;
 }
-
-std::span<const ComboSpec> Combos() { return kCombos; }
 
 const ComboSpec* FindCombo(unsigned id) {
     auto it = std::ranges::find(kCombos, id, &ComboSpec::id);

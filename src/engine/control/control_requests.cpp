@@ -1,5 +1,6 @@
 // The control thread's request phase and the pending move with pondering.
 #include "engine/control/control_thread.h"
+#include "core/chess_types.h"
 #include "engine/control/link_words.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@
 #include "play/verdict_texts.h"
 
 namespace control {
-
-namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
-
-}  // namespace
 
 // ---- Request phase ----
 

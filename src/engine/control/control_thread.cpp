@@ -6,6 +6,7 @@
 #include "base/ctrl_states.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
+#include "core/chess_types.h"
 #include "core/engine_lines.h"
 #include "engine/control/ctrl_traces.h"
 #include "engine/control/engine_wait.h"
@@ -25,8 +26,6 @@
 namespace control {
 
 namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
 
 // "The play control stopped after an error: %s" (GBK).
 constexpr const char* kControlThreadFailed =
