@@ -29,7 +29,7 @@ namespace {
 
 // "The play control stopped after an error: %s" (GBK).
 constexpr const char* kControlThreadFailed =
-    "\xB6\xD4\xBE\xD6\xBF\xD8\xD6\xC6\xD2\xF2\xB4\xED\xCE\xF3\xD6\xD0\xD6\xB9: %s";
+    "对局控制因错误中止: %s";
 
 }  // namespace
 
