@@ -17,13 +17,11 @@ namespace {
 // literal's terminator) held in the table itself: the notation copies them from a computed
 // address, where a table of pointers cost a load more per character.
 // Piece names by kind: 将车炮马象士卒 / 帅车炮马相仕兵.
-const char kPieceNames[2][7][3] = {
-    {"将", "车", "炮", "马", "象", "士", "卒"},
-    {"帅", "车", "炮", "马", "相", "仕", "兵"}};
+const char kPieceNames[2][7][3] = {{"将", "车", "炮", "马", "象", "士", "卒"},
+                                   {"帅", "车", "炮", "马", "相", "仕", "兵"}};
 // Numbers 1..9: full-width digits for black, Chinese numerals 一..九 for red.
-const char kNumbers[2][10][3] = {
-    {"", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
-    {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"}};
+const char kNumbers[2][10][3] = {{"", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
+                                 {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"}};
 const char kNoNumber[] = "  ";  // a file or distance off the board
 // Directions by step towards the mover's front: 退 (back), 平 (across), 进 (forward).
 const char kDirections[3][3] = {"退", "平", "进"};

@@ -291,7 +291,8 @@ TEST_F(EngineSidesTest, TakingBackGivesTheUserTheirMoveAgainAndPlayGoesOnFromThe
     ASSERT_TRUE(app->Frame()->OnCommand(32853));
     ASSERT_TRUE(PumpUntil([&] {
         return g_nCtrlEvent == 0 && Doc().PlayedPly() == 3 && Doc().Game().m_nSide == SIDE_RED;
-    })) << "back at ply " << Doc().PlayedPly();
+    })) << "back at ply "
+        << Doc().PlayedPly();
     EXPECT_EQ(Doc().Game().m_key, beforeUsersMove);
     EXPECT_EQ(Doc().Game().m_nLastPly, 3) << "the record was cut there";
     EXPECT_EQ(Doc().Ctrl().m_nEngineSides, SIDE_BLACK) << "the engine still plays black";
