@@ -30,8 +30,6 @@
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 #include "view/piece_set_files.h"
-#include "view/piece_set_files.h"
-#include "view/piece_set_files.h"
 #include "view/ui/chess_view.h"
 
 using namespace platform::command_ids;
