@@ -310,8 +310,7 @@ bool CChessDoc::OpenRecord() {
 
 std::string CChessDoc::RecordTitle() const {
     if (m_nGamesInFile <= 1) return m_strRecordPath;
-    // "%s  （第 %d 局，共 %d 局）"
-    return platform::FormatText("%s  \xa3\xa8\xb5\xda %d \xbe\xd6\xa3\xac\xb9\xb2 %d \xbe\xd6\xa3\xa9",
+    return platform::FormatText("%s  （第 %d 局，共 %d 局）",
                                 m_strRecordPath.c_str(), m_nGameNumber, m_nGamesInFile);
 }
 

@@ -41,8 +41,6 @@ class CChessDoc;
 class SettingFile;
 extern CChessDoc* g_pDoc;
 
-// The name shown for an engine protocol number; unknown numbers show "UNKNOWN".
-const char* EngineProtocolName(int protocol);
 // An engine path from the settings: an absolute one as it is, else inside the program folder
 // (ending in "/"); empty stays empty.
 std::string ConfiguredEnginePath(const std::string& programFolder, const std::string& configured);

@@ -18,18 +18,18 @@ namespace {
 // address, where a table of pointers cost a load more per character.
 // Piece names by kind: 将车炮马象士卒 / 帅车炮马相仕兵.
 const char kPieceNames[2][7][3] = {
-    {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"},
-    {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"}};
+    {"将", "车", "炮", "马", "象", "士", "卒"},
+    {"帅", "车", "炮", "马", "相", "仕", "兵"}};
 // Numbers 1..9: full-width digits for black, Chinese numerals 一..九 for red.
 const char kNumbers[2][10][3] = {
-    {"", "\xA3\xB1", "\xA3\xB2", "\xA3\xB3", "\xA3\xB4", "\xA3\xB5", "\xA3\xB6", "\xA3\xB7", "\xA3\xB8", "\xA3\xB9"},
-    {"", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9", "\xC6\xDF", "\xB0\xCB", "\xBE\xC5"}};
+    {"", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
+    {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"}};
 const char kNoNumber[] = "  ";  // a file or distance off the board
 // Directions by step towards the mover's front: 退 (back), 平 (across), 进 (forward).
-const char kDirections[3][3] = {"\xCD\xCB", "\xC6\xBD", "\xBD\xF8"};
-const char kFront[] = "\xC7\xB0";   // 前
-const char kMiddle[] = "\xD6\xD0";  // 中
-const char kRear[] = "\xBA\xF3";    // 后
+const char kDirections[3][3] = {"退", "平", "进"};
+const char kFront[] = "前";
+const char kMiddle[] = "中";
+const char kRear[] = "后";
 
 struct CharCode {
     unsigned char lead, trail;

@@ -7,10 +7,7 @@
 class SqliteDb;
 
 // 棋谱文件 %s \r\n 棋谱类型、结果未知或回合数不满足对局库制作最低要求!\n
-inline constexpr const char* kDjkRefusedFile =
-    "\xC6\xE5\xC6\xD7\xCE\xC4\xBC\xFE %s \r\n \xC6\xE5\xC6\xD7\xC0\xE0\xD0\xCD\xA1\xA2\xBD\xE1\xB9\xFB\xCE\xB4\xD6\xAA"
-    "\xBB\xF2\xBB\xD8\xBA\xCF\xCA\xFD\xB2\xBB\xC2\xFA\xD7\xE3\xB6\xD4\xBE\xD6\xBF\xE2\xD6\xC6\xD7\xF7\xD7\xEE\xB5\xCD"
-    "\xD2\xAA\xC7\xF3!\n";
+extern const char* const kDjkRefusedFile;
 
 inline constexpr int kDjkMaxImportedGames = 65535;
 // [EngingSet] LeastMoveBount when the settings have none: a game needs at least 24 moves.

@@ -71,7 +71,6 @@ void SqliteQuery::nextRow() {
     }
 }
 
-int SqliteQuery::fieldCount() const { return m_statement ? sqlite3_column_count(m_statement) : 0; }
 
 bool SqliteQuery::hasColumn(int column) const {
     return m_statement && !m_eof && column >= 0 && column < sqlite3_column_count(m_statement);

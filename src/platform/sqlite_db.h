@@ -47,8 +47,6 @@ public:
     bool failed() const { return m_failed; }
     // Moves to the next row; at the end sets eof, on an error finalizes the statement (eof too).
     void nextRow();
-
-    int fieldCount() const;
     int fieldIndex(std::string_view name) const;  // -1 when absent
     bool fieldIsNull(int column) const;
     std::string getStringField(int column) const;  // NULL reads as ""

@@ -12,6 +12,12 @@
 #include "view/clipboard_texts.h"
 #include "view/view_copy.h"
 
+const char* const kPasteErrorText =
+    "粘贴数据有误,请重新复制并粘贴局面fen串!";
+
+const char* const kDhtmlXQStartBrokenText =
+    "网页棋谱的开局局面不完整！";
+
 namespace {
 
 constexpr std::string_view kBinitTag = "[DhtmlXQ_binit]";

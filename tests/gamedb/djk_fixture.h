@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/temp_folder.h"
+#include "common/gbk_text.h"
 #include "core/chess_game.h"
 
 class SqliteDb;
@@ -41,6 +42,5 @@ std::vector<std::string> RealGames();
 class DjkRowFill;
 bool ReaderEnds(const DjkRowFill& fill);
 
-// GBK text of UTF-8 source text, and back.
-std::string Gbk(const std::string& utf8);
+// UTF-8 text of GBK text (for failure messages).
 std::string Utf8(const std::string& gbk);

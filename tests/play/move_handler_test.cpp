@@ -24,7 +24,6 @@ namespace {
 
 using testing::FakeClock;
 using testing::GameFrom;
-using testing::Gbk;
 
 // The moves of the first master game of the collection.
 std::vector<MOVE> MasterGameMoves() {

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> Seeds() {
     return {
-        tool_test::Gbk("[DhtmlXQ_title]%D6%D0\\u4E2D[/DhtmlXQ_title][DhtmlXQ_event]e[/DhtmlXQ_event]"
+        Gbk("[DhtmlXQ_title]%D6%D0\\u4E2D[/DhtmlXQ_title][DhtmlXQ_event]e[/DhtmlXQ_event]"
                        "[DhtmlXQ_result]红胜[/DhtmlXQ_result]"
                        "'[DhtmlXQ_movelist]774770627967[/DhtmlXQ_movelist]'"),
         "[DhtmlXQ_event]e[/DhtmlXQ_event][DhtmlXQ_binit]"

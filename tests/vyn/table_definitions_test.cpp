@@ -1,4 +1,4 @@
-#include "vyn/engine/definitions/table_definitions.h"
+#include "table_definitions.h"
 
 #include <gtest/gtest.h>
 

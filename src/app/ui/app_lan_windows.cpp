@@ -22,10 +22,8 @@
 namespace {
 
 constexpr std::chrono::milliseconds kLookupTimeout{5000};
-// 未连接弈天服务器，请先用弈天黄金会员账号登陆！
 constexpr const char* kDownloadNeedsLogin =
-    "\xCE\xB4\xC1\xAC\xBD\xD3\xDE\xC4\xCC\xEC\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xC7\xEB\xCF\xC8\xD3\xC3"
-    "\xDE\xC4\xCC\xEC\xBB\xC6\xBD\xF0\xBB\xE1\xD4\xB1\xD5\xCB\xBA\xC5\xB5\xC7\xC2\xBD\xA3\xA1";
+    "未连接弈天服务器，请先用弈天黄金会员账号登陆！";
 
 // The page that tells this computer's public address between square brackets ([LanSet]
 // IpLookupUrl); without one, or without a network, the line shows no address.

@@ -33,8 +33,7 @@
 
 namespace {
 
-// 网络故障,请重试!
-constexpr const char* kNetworkFault = "\xCD\xF8\xC2\xE7\xB9\xCA\xD5\xCF,\xC7\xEB\xD6\xD8\xCA\xD4!";
+constexpr const char* kNetworkFault = "网络故障,请重试!";
 
 CYTConnDlg::Servers PlatformServers() {
     std::string error;

@@ -245,9 +245,8 @@ void CMainFrame::OnBestLine(platform::Message& message) {
 }
 
 void CMainFrame::OnOpenRequest(const std::string& gbkPath) {
-    // 确认打开棋谱文件： %s 吗？
     const std::string question = platform::FormatText(
-        "\xC8\xB7\xC8\xCF\xB4\xF2\xBF\xAA\xC6\xE5\xC6\xD7\xCE\xC4\xBC\xFE\xA3\xBA %s \xC2\xF0\xA3\xBF",
+        "确认打开棋谱文件： %s 吗？",
         gbkPath.c_str());
     if (platform::AskUser(question, {}, platform::Buttons::OkCancel, platform::Icon::Question) != platform::Answer::Ok)
         return;
@@ -304,9 +303,8 @@ bool CMainFrame::OnAltDigit(int digit) {
     const CPlayer player = m_document->Ctrl().EngineEntry(digit - 1);
     if (player.m_strPath.empty() || player.m_nProtocol == 0) return true;
     if (combo->count() < digit) {
-        // 引擎管理器中%d引擎不存在?
         platform::AskUser(platform::FormatText(
-            "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0%d\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?", digit));
+            "引擎管理器中%d引擎不存在?", digit));
         return true;
     }
     if (g_bEngineShift) return true;

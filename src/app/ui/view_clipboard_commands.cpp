@@ -24,13 +24,11 @@ using namespace platform::command_ids;
 
 namespace {
 
-// "当前局面拷贝到剪贴板出错，请稍候再试！"
 constexpr const char* kPictureCopyFailed =
-    "\xB5\xB1\xC7\xB0\xBE\xD6\xC3\xE6\xBF\xBD\xB1\xB4\xB5\xBD\xBC\xF4\xCC\xF9\xB0\xE5\xB3\xF6\xB4\xED\xA3\xAC\xC7\xEB"
-    "\xC9\xD4\xBA\xF2\xD4\xD9\xCA\xD4\xA3\xA1";
+    "当前局面拷贝到剪贴板出错，请稍候再试！";
 // "位图文件（*.bmp）" and "GIF文件（*.gif）"
-constexpr const char* kBitmapFilter = "\xCE\xBB\xCD\xBC\xCE\xC4\xBC\xFE\xA3\xA8*.bmp\xA3\xA9 (*.bmp)";
-constexpr const char* kGifFilter = "GIF\xCE\xC4\xBC\xFE\xA3\xA8*.gif\xA3\xA9 (*.gif)";
+constexpr const char* kBitmapFilter = "位图文件（*.bmp） (*.bmp)";
+constexpr const char* kGifFilter = "GIF文件（*.gif） (*.gif)";
 
 void TellNoMoveYet() { platform::AskUser(kNoMoveYetText, {}, platform::Buttons::Ok, platform::Icon::Error); }
 
@@ -195,7 +193,7 @@ void ViewClipboardCommands::SaveAnimatedRecord() {
     const auto path = m_chooseSavePath({"qvxn.gif", kGifFilter, "gif"});
     if (!path) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder(), ExportUse::Animation);
+    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder());
     ::SaveAnimatedRecord(m_doc.Game(), set, *path);
     QApplication::restoreOverrideCursor();
 }

@@ -35,12 +35,11 @@ namespace {
 constexpr int kMinimumRows = 101;
 constexpr const char* kGridName = "DjkGrid";
 
-// 全部 胜 和 负 非胜 非和 非负
 const char* const kFilterItems[kDjkFilterCount] = {
-    "\xC8\xAB\xB2\xBF", "\xCA\xA4", "\xBA\xCD", "\xB8\xBA", "\xB7\xC7\xCA\xA4", "\xB7\xC7\xBA\xCD", "\xB7\xC7\xB8\xBA"};
-const char* const kResultHeader = "\xBD\xE1\xB9\xFB";                          // 结果
-const char* const kLoadText = "\xD4\xD8\xC8\xEB\xD6\xF7\xC6\xE5\xC5\xCC(&L)";  // 载入主棋盘(&L)
-const char* const kDeleteText = "\xC9\xBE\xB3\xFD\xC6\xE5\xC6\xD7(&D)";        // 删除棋谱(&D)
+    "全部", "胜", "和", "负", "非胜", "非和", "非负"};
+const char* const kResultHeader = "结果";
+const char* const kLoadText = "载入主棋盘(&L)";
+const char* const kDeleteText = "删除棋谱(&D)";
 
 // Two names of one file: the same text, the same path once normalised, or one existing file.
 bool SameFile(const std::string& gbkA, const std::string& gbkB) {

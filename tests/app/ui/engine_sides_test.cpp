@@ -41,6 +41,8 @@ using namespace std::chrono_literals;
 const std::string kEngineName = "fairy-stockfish";
 const std::string kWaitingEngine = kEngineName + " (\xCE\xB4\xD6\xB4\xD7\xD3)";  // (未执子)
 
+using shell_test::PumpUntil;
+
 class EngineSidesTest : public ShellFixture {
 protected:
     // A program shut down before in this process told the event loop to end, which ends a modal
@@ -52,10 +54,6 @@ protected:
     CChessDoc& Doc() { return *app->Document(); }
     CChessView& View() { return *app->View(); }
 
-    // A machine busy with other work gives the engines' games two minutes a step.
-    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
-        return shell_test::PumpUntil(condition, limit);
-    }
     // The engine list holds fairy-stockfish, and the settings name it black's engine, as the
     // loading dialog leaves them; the next start loads it for black.
     void ChooseTheEngineForBlackAtTheNextStart() {

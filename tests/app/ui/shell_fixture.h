@@ -28,6 +28,7 @@
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
+#include "common/screenshots.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "engine/engine_timings.h"
@@ -135,13 +136,6 @@ protected:
         Doc().Clocks().m_nDepth = 3;
         std::lock_guard lock(g_csRequest);
         g_nEngineSideRequest = side;
-    }
-
-    // Saves a picture under the build tree for people to look at.
-    static void SaveShot(const QImage& image, const std::string& name) {
-        const std::filesystem::path folder = BuildFolder() + "/screenshots";
-        std::filesystem::create_directories(folder);
-        image.save(QString::fromStdString((folder / (name + ".png")).string()));
     }
 
     engine::EngineTimings savedEngineTimings;

@@ -85,7 +85,7 @@ TEST_F(BookManager, TheGridShowsTheListWithItsNamedTypesAndSides) {
     EXPECT_EQ(grid->item(0, CVynManageDlg::kUseColumn)->checkState(), Qt::Checked);
     EXPECT_EQ(grid->item(1, CVynManageDlg::kUseColumn)->checkState(), Qt::Unchecked);
     EXPECT_EQ(grid->item(63, CVynManageDlg::kIdColumn)->text().toStdString(), "64");
-    SaveShot(dialog, "vyn_manage_dialog.png");
+    SaveShot(dialog, "vyn_manage_dialog");
 }
 
 TEST_F(BookManager, AnAddedBookIsWrittenAtOnceAndListedUnused) {

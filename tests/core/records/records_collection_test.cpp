@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/records/pgn_text.h"
+#include "common/gbk_text.h"
 #include "core/records/record_games.h"
 #include "core/records/record_words.h"
 #include "platform/format_text.h"
@@ -23,8 +24,6 @@ using records_test::NewGame;
 using records_test::ReadBytes;
 using records_test::RecordedMoves;
 using records_test::ScratchDir;
-
-std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
 struct StreamedGames {
     std::vector<std::string> texts;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/records/record_words.h"
+#include "common/gbk_text.h"
 #include "records_test_support.h"
 
 namespace {
@@ -10,8 +11,6 @@ namespace records_mxq_cases {
 
 using records_test::NewGame;
 using records_test::RecordedMoves;
-
-std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
 std::string Field(const std::string& text) { return static_cast<char>(text.size()) + text; }
 

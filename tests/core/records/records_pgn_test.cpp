@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "core/records/pgn_text.h"
+#include "common/gbk_text.h"
 #include "core/records/record_words.h"
 #include "platform/codepage.h"
 #include "records_test_support.h"
@@ -21,8 +22,6 @@ using records_test::NewGame;
 using records_test::ReadBytes;
 using records_test::RecordedComments;
 using records_test::RecordedMoves;
-
-std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
 // The games of a PGN text, each read into a fresh game: its moves, whether it read, and the
 // warning of a game read only up to a bad move.

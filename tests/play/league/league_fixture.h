@@ -4,6 +4,7 @@
 // participants and the league settings in the program folder.
 #include "engine/control/control_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
@@ -19,8 +20,6 @@
 namespace league_test {
 
 using namespace control_test;
-
-inline std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 struct Entry {
     std::string name;
