@@ -23,9 +23,6 @@ set(QORVEL_UNITY_ALONE
   book_ui:book/ui/vyn_manage_dialog.cpp
   core:core/fen.cpp
   engine:engine/engine_custom_settings.cpp
-  engine_control:engine/control/control_thread.cpp
-  engine_control:engine/control/engine_side_toggle.cpp
-  engine_control:engine/control/whole_game_analysis.cpp
   engine_ui:engine/ui/engine_settings_sheet.cpp
   engine_ui:engine/ui/opening_book_page.cpp
   link:link/platform_identification.cpp

@@ -310,8 +310,7 @@ bool CChessDoc::OpenRecord() {
 
 std::string CChessDoc::RecordTitle() const {
     if (m_nGamesInFile <= 1) return m_strRecordPath;
-    return platform::FormatText("%s  （第 %d 局，共 %d 局）",
-                                m_strRecordPath.c_str(), m_nGameNumber, m_nGamesInFile);
+    return platform::FormatText("%s  （第 %d 局，共 %d 局）", m_strRecordPath.c_str(), m_nGameNumber, m_nGamesInFile);
 }
 
 bool CChessDoc::ReadOpenedRecord() {

@@ -275,8 +275,8 @@ private:
     SearchLimitTimer m_searchTimer;
     std::string m_positionCmd;
     play::PlayFlags m_flags;
-    bool m_bStoredGame = false;  // the main game came from the game database
-    std::string m_keptIn;        // the file a league writes the game on the board to
+    bool m_bStoredGame = false;                           // the main game came from the game database
+    std::string m_keptIn;                                 // the file a league writes the game on the board to
     std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<control::CtrlEngines> m_engines;

@@ -16,11 +16,9 @@ namespace {
 
 // "The thread settings are switched off; untick [switch off the settings] in the window of the
 // engine's own settings!"
-constexpr const char* kThreadsDisabled =
-    "线程设置已关闭，请在[引擎个性化设置]窗口中取消勾选[关闭设置]!";
+constexpr const char* kThreadsDisabled = "线程设置已关闭，请在[引擎个性化设置]窗口中取消勾选[关闭设置]!";
 // "Engine %d of the engine manager does not exist?"
-constexpr const char* kNoSuchEngine =
-    "引擎管理器中%d引擎不存在?";
+constexpr const char* kNoSuchEngine = "引擎管理器中%d引擎不存在?";
 
 }  // namespace
 

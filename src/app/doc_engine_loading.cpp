@@ -15,9 +15,7 @@
 
 namespace {
 
-
-constexpr const char* kDefaultEngineFailed =
-    "默认引擎加载失败，请重试!";
+constexpr const char* kDefaultEngineFailed = "默认引擎加载失败，请重试!";
 const char* SideKey(int side, const char* what) {
     static const std::string keys[2][2] = {{"BlkEnginePathName", "BlkProtocol"}, {"RedEnginePathName", "RedProtocol"}};
     return keys[side == SIDE_RED][std::string_view(what) == "Protocol"].c_str();

@@ -18,21 +18,14 @@
 
 namespace {
 
-constexpr const char* kOpenFormats =
-    "仅支持打开png/mxq/xqf/fen/che/chn/ccm格式棋谱！";
-constexpr const char* kOpenFailed =
-    "打开文件失败，可能文件不存在或格式有误！";
-constexpr const char* kSaveFormats =
-    "仅支持保存png/mxq/xqf/fen格式棋谱！";
-constexpr const char* kCollectionSave =
-    "此文件共有 %d 局棋谱，保存会只留下正显示的这一局。请另存为别的文件！";
-constexpr const char* kSaveFailed =
-    "保存文件失败，可能文件属性为只读！";
-constexpr const char* kLeaveOnlineGame =
-    "操作非法,如继续将强制关闭弈天连接,确定吗?";
+constexpr const char* kOpenFormats = "仅支持打开png/mxq/xqf/fen/che/chn/ccm格式棋谱！";
+constexpr const char* kOpenFailed = "打开文件失败，可能文件不存在或格式有误！";
+constexpr const char* kSaveFormats = "仅支持保存png/mxq/xqf/fen格式棋谱！";
+constexpr const char* kCollectionSave = "此文件共有 %d 局棋谱，保存会只留下正显示的这一局。请另存为别的文件！";
+constexpr const char* kSaveFailed = "保存文件失败，可能文件属性为只读！";
+constexpr const char* kLeaveOnlineGame = "操作非法,如继续将强制关闭弈天连接,确定吗?";
 
-constexpr const char* kSaveModified =
-    "当前棋局尚未保存，是否保存？";
+constexpr const char* kSaveModified = "当前棋局尚未保存，是否保存？";
 
 }  // namespace
 

@@ -21,14 +21,10 @@ constexpr std::array kPanes{
     PaneSpec{"CNetVynBar", "云库", ID_PANE_CLOUD, Tab, ID_PANE_HISTORY, 120, 150, 2, true},
     PaneSpec{"CDjkBar", "对局库", ID_PANE_GAMEDB, Tab, ID_PANE_HISTORY, 120, 150, 2, true},
     PaneSpec{"CChessMatchBar", "联赛", ID_PANE_LEAGUE, Tab, ID_PANE_HISTORY, 120, 150, 3, false},
-    PaneSpec{"CYTInfoBar", "弈天信息", ID_PANE_YT_INFO, Tab, ID_PANE_HISTORY, 120, 150, 4,
-             false},
-    PaneSpec{"CYTTableBar", "弈天对阵表", ID_PANE_YT_TABLES, Tab, ID_PANE_YT_INFO, 120,
-             150, 5, false},
-    PaneSpec{"CEngineBar", "引擎信息", ID_PANE_ENGINE_OUTPUT, Tab, ID_PANE_YT_TABLES, 120, 150,
-             6, false},
-    PaneSpec{"CLanInfoBar", "联网对弈信息", ID_PANE_LAN, Tab, ID_PANE_ENGINE_OUTPUT,
-             120, 150, 7, false},
+    PaneSpec{"CYTInfoBar", "弈天信息", ID_PANE_YT_INFO, Tab, ID_PANE_HISTORY, 120, 150, 4, false},
+    PaneSpec{"CYTTableBar", "弈天对阵表", ID_PANE_YT_TABLES, Tab, ID_PANE_YT_INFO, 120, 150, 5, false},
+    PaneSpec{"CEngineBar", "引擎信息", ID_PANE_ENGINE_OUTPUT, Tab, ID_PANE_YT_TABLES, 120, 150, 6, false},
+    PaneSpec{"CLanInfoBar", "联网对弈信息", ID_PANE_LAN, Tab, ID_PANE_ENGINE_OUTPUT, 120, 150, 7, false},
     PaneSpec{"CEngineInfoBar", "思考细节", ID_PANE_ANALYSIS, Bottom, 0, 480, 140, 8, true},
 };
 
@@ -109,30 +105,15 @@ constexpr std::array kToolBars{
 
 constexpr std::array<const char*, 0> kNoItems{};
 constexpr std::array<const char*, 1> kEngineCmdItems{"stop"};
-constexpr std::array<const char*, 11> kOnlineCmdItems{"加入",
-                                                      "离开",
-                                                      "同意对局",
-                                                      "求和",
-                                                      "仲裁",
-                                                      "换边",
-                                                      "申请加时",
-                                                      "红卫冕分",
-                                                      "黑卫冕分",
-                                                      "投降",
-                                                      "退出弈天"};
-constexpr std::array<const char*, 12> kOnlinePlaceItems{
-    "去休闲厅", "去聚义堂", "去岳阳楼",
-    "去大理国", "去星海湖", "去白驼山",
-    "去桃花岛", "去大京都", "去IXPA",
-    "去黑龙潭", "去碧桂园", "去华山"};
+constexpr std::array<const char*, 11> kOnlineCmdItems{"加入",     "离开",     "同意对局", "求和", "仲裁",    "换边",
+                                                      "申请加时", "红卫冕分", "黑卫冕分", "投降", "退出弈天"};
+constexpr std::array<const char*, 12> kOnlinePlaceItems{"去休闲厅", "去聚义堂", "去岳阳楼", "去大理国",
+                                                        "去星海湖", "去白驼山", "去桃花岛", "去大京都",
+                                                        "去IXPA",   "去黑龙潭", "去碧桂园", "去华山"};
 constexpr std::array<const char*, 1> kOnlineInputItems{"j"};
-constexpr std::array<const char*, 4> kLanCmdItems{"同意对局", "认输",
-                                                  "议和", "退出"};
-constexpr std::array<const char*, 4> kLinkCmdItems{
-    "轮到红走", "轮到黑走", "观战(红走)",
-    "观战(黑走)"};
-constexpr std::array<const char*, 7> kResultFilterItems{
-    "全部", "胜", "和", "负", "非胜", "非和", "非负"};
+constexpr std::array<const char*, 4> kLanCmdItems{"同意对局", "认输", "议和", "退出"};
+constexpr std::array<const char*, 4> kLinkCmdItems{"轮到红走", "轮到黑走", "观战(红走)", "观战(黑走)"};
+constexpr std::array<const char*, 7> kResultFilterItems{"全部", "胜", "和", "负", "非胜", "非和", "非负"};
 constexpr std::array<const char*, 1> kFilterTextItems{""};
 
 constexpr std::array kCombos{
@@ -254,8 +235,7 @@ constexpr std::array<std::pair<unsigned, const char*>, 58> kCommandTexts{{
     {ID_EDIT_CLEAR_BOARD, "清空棋盘"},
     {ID_EDIT_RED_FIRST, "红先手"},
     {ID_EDIT_BLACK_FIRST, "黑先手"},
-    {ID_VIEW_ROTATE,
-     "棋盘旋转180°"},
+    {ID_VIEW_ROTATE, "棋盘旋转180°"},
     {ID_ENGINE_LOG, "引擎通讯日志"},
     {ID_LEAGUE_NEW_REQUEST, "多引擎联赛"},
     {ID_ENGINE_MANAGER, "引擎管理器"},

@@ -12,10 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProgramNotice =
-    "Qorvel已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！";
-constexpr const char* kBookNotice =
-    "开局库已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！";
+constexpr const char* kProgramNotice = "Qorvel已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！";
+constexpr const char* kBookNotice = "开局库已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！";
 
 std::time_t FileTime(const fs::path& file) {
     const auto written = fs::last_write_time(file);

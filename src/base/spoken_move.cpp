@@ -5,14 +5,12 @@
 namespace {
 
 // The table's characters by word index (GBK).
-constexpr std::array<const char*, kSpokenWords> kRedWords = {
-    "帅", "仕", "相", "马", "车", "炮", "兵", "一",
-    "二", "三", "四", "五", "六", "七", "八", "九",
-    "前", "中", "后", "进", "退", "平"};
-constexpr std::array<const char*, kSpokenWords> kBlackWords = {
-    "将", "士", "象", "马", "车", "炮", "卒", "１",
-    "２", "３", "４", "５", "６", "７", "８", "９",
-    "前", "中", "后", "进", "退", "平"};
+constexpr std::array<const char*, kSpokenWords> kRedWords = {"帅", "仕", "相", "马", "车", "炮", "兵", "一",
+                                                             "二", "三", "四", "五", "六", "七", "八", "九",
+                                                             "前", "中", "后", "进", "退", "平"};
+constexpr std::array<const char*, kSpokenWords> kBlackWords = {"将", "士", "象", "马", "车", "炮", "卒", "１",
+                                                               "２", "３", "４", "５", "６", "７", "８", "９",
+                                                               "前", "中", "后", "进", "退", "平"};
 
 }  // namespace
 

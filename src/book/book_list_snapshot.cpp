@@ -35,16 +35,7 @@ BookListSnapshot TakeBookListSnapshot(const CChessGame& game, BookListKind kind,
 
 std::string BookListHeader(int column) {
     static const char* const kHeaders[kBookListColumns] = {
-        "No.",
-        "着法",
-        "分数",
-        "胜率",
-        "胜",
-        "和",
-        "负",
-        "允许",
-        "注释",
-        "坐标",
+        "No.", "着法", "分数", "胜率", "胜", "和", "负", "允许", "注释", "坐标",
     };
     return column >= 0 && column < kBookListColumns ? kHeaders[column] : "";
 }

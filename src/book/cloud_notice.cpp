@@ -10,12 +10,9 @@ constexpr const char* kDescription = "云库说明：";
 constexpr const char* kUnfinished = "云库尚在完善,欢迎反馈!";
 constexpr const char* kEndgames = "云库残局库由Gorse提供!";
 
-constexpr const char* kNoHost =
-    "未设置云库地址，请在开(对)局库设置的“其它云库”中填写！";
-constexpr const char* kNoAnswer =
-    "云库无应答（网络不通、超时或云库出错），请稍后重试！";
-constexpr const char* kNoPage =
-    "云库地址上没有云库页面，请检查云库地址！";
+constexpr const char* kNoHost = "未设置云库地址，请在开(对)局库设置的“其它云库”中填写！";
+constexpr const char* kNoAnswer = "云库无应答（网络不通、超时或云库出错），请稍后重试！";
+constexpr const char* kNoPage = "云库地址上没有云库页面，请检查云库地址！";
 constexpr const char* kReplied = "云库回复：";
 // The service's words are shown as far as one line holds them.
 constexpr std::size_t kMaxReplyShown = 64;
@@ -24,7 +21,8 @@ constexpr std::size_t kMaxReplyShown = 64;
 
 CloudNoticeContacts ReadCloudNoticeContacts() {
     const SettingFile file;
-    return {file.ReadSettingString("SetUIBook", "NetvynQQ", ""), file.ReadSettingString("SetUIBook", "NetvynHelpUrl", ""),
+    return {file.ReadSettingString("SetUIBook", "NetvynQQ", ""),
+            file.ReadSettingString("SetUIBook", "NetvynHelpUrl", ""),
             file.ReadSettingString("SetUIBook", "NetvynEgtbUrl", "")};
 }
 

@@ -136,8 +136,8 @@ std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
             break;
         case TM_BASE:
             if (m_nStepTime > 0 || m_nByoTime > 0) {
-                text = FormatText("弈天制 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000,
-                                  m_nByoTime / 1000, m_nIncrement / 1000);
+                text = FormatText("弈天制 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000, m_nByoTime / 1000,
+                                  m_nIncrement / 1000);
             } else {
                 text = FormatText("包干制 %d+%d", m_nBaseTime / 60000,
                                   m_nIncrement / 1000);  // "包干制 %d+%d"

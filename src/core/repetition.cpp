@@ -10,11 +10,7 @@
 #include "platform/format_text.h"
 
 const int g_loopMinPlies[4] = {4, 13, 13, 4};
-const char* const g_ruleSetNames[4] = {
-    "《中国棋规》",
-    "《亚洲棋规》",
-    "《云库亚洲棋规》",
-    "《自定义规则》"};
+const char* const g_ruleSetNames[4] = {"《中国棋规》", "《亚洲棋规》", "《云库亚洲棋规》", "《自定义规则》"};
 const char* const g_sideNames[2] = {"黑方", "红方"};
 
 namespace {
@@ -404,8 +400,7 @@ std::string CChessGame::GetLoopText() const {
                            g_ruleSetNames[rules]);  // 根据%s，双方不变作和。
     } else {
         const int loser = verdict == RESULT_REDWIN ? 0 : 1;
-        text += FormatText("根据%s，%s不变作负。\r\n",
-                           g_ruleSetNames[rules],
+        text += FormatText("根据%s，%s不变作负。\r\n", g_ruleSetNames[rules],
                            g_sideNames[loser]);  // 根据%s，%s不变作负。
     }
     return text;

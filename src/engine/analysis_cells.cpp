@@ -9,11 +9,7 @@
 namespace {
 
 constexpr const char* kHeaders[AC_COUNT] = {
-    "类型",
-    "深度",
-    "时间",
-    "红方分数",
-    "主要变例",
+    "类型", "深度", "时间", "红方分数", "主要变例",
 };
 
 constexpr const char* kAnalysing = "分析";

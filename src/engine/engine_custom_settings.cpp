@@ -8,12 +8,9 @@ namespace {
 constexpr const char* kSection = "EngingSet";
 constexpr const char* kDefaultLog = "EngineLog.htm";
 
-constexpr const char* kNoLogFile =
-    "引擎日志文件名为空，请检查！";
-constexpr const char* kNoOpeningBook =
-    "非法的开局库文件名，请检查！";
-constexpr const char* kNoEndgameBook =
-    "非法的残局库文件名，请检查！";
+constexpr const char* kNoLogFile = "引擎日志文件名为空，请检查！";
+constexpr const char* kNoOpeningBook = "非法的开局库文件名，请检查！";
+constexpr const char* kNoEndgameBook = "非法的残局库文件名，请检查！";
 
 }  // namespace
 

@@ -221,4 +221,3 @@ void CEngineCtrl::NewGame() {
     m_services.call(m_services.resetGameWords);
     m_services.call(m_services.loadSearchMode);
 }
-

@@ -84,8 +84,7 @@ bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t key
     return ReadRows(select, rows, stop);
 }
 
-std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsOfRuns(SqliteDb& db, std::int32_t keyh,
-                                                                     std::int32_t keyl,
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsOfRuns(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                                      const std::vector<std::int64_t>& rowids,
                                                                      const std::atomic<bool>& stop) {
     SqliteStatement& select = db.cachedStatement(kRowsOfRun);

@@ -28,9 +28,11 @@ extern const char* const kDjkAddFailed;
 // 对局库写入失败（文件只读或正被其他程序写入？），所选棋谱未能删除！
 extern const char* const kDjkDeleteFailed;
 // Why the pane lists nothing, and what to tick (shown in the pane above the grid).
-// 对局库未加载：在“引擎 > 引擎设置 > 开(对)局库设置”中勾选“加载对局库”并选好文件，再勾选“自动同步当前局面”，这里就列出经过棋盘局面的对局。
+// 对局库未加载：在“引擎 > 引擎设置 >
+// 开(对)局库设置”中勾选“加载对局库”并选好文件，再勾选“自动同步当前局面”，这里就列出经过棋盘局面的对局。
 extern const char* const kDjkNoticeOff;
-// “自动同步当前局面”未勾选，对局列表不随棋盘更新：在“引擎 > 引擎设置 > 开(对)局库设置”中勾选它，这里就列出经过棋盘局面的对局。
+// “自动同步当前局面”未勾选，对局列表不随棋盘更新：在“引擎 > 引擎设置 >
+// 开(对)局库设置”中勾选它，这里就列出经过棋盘局面的对局。
 extern const char* const kDjkNoticeNoSync;
 // 对局库文件无法打开：%s
 extern const char* const kDjkNoticeUnreadable;

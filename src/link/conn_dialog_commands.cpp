@@ -18,14 +18,11 @@
 namespace {
 
 constexpr const char* kAskAdd = "新方案名,添加此方案吗?";
-constexpr const char* kAskUpdate =
-    "方案已修改,更新此方案吗?";
-constexpr const char* kNameUsed =
-    "方案已存在,请修改方案名并重试!";
+constexpr const char* kAskUpdate = "方案已修改,更新此方案吗?";
+constexpr const char* kNameUsed = "方案已存在,请修改方案名并重试!";
 constexpr const char* kNotStart = "棋盘识别错误,请重试!";
 constexpr const char* kAskDelete = "确定删除方案 [ %s ] 吗?";
-constexpr const char* kNoHookLibrary =
-    "未成功加载fkwin.dll文件，不能反屏蔽!";
+constexpr const char* kNoHookLibrary = "未成功加载fkwin.dll文件，不能反屏蔽!";
 
 constexpr const char* kAskDeepRecognition =
     "尝试深度识别，需鼠标左键点击被连线客户端（初始局面，黑上红下）\r\n【棋盘左上角黑车】中心，继续吗？";

@@ -19,10 +19,7 @@ bool Has(const std::string& text, const char* part) { return text.find(part) != 
 
 // Notices, game results, the client's own caption and save prompts.
 bool IsClientNotice(const std::string& title) {
-    for (const char* word : {"提示信息",
-                             "对局结果",
-                             "中国象棋",
-                             "保存棋局"}) {
+    for (const char* word : {"提示信息", "对局结果", "中国象棋", "保存棋局"}) {
         if (Has(title, word)) return true;
     }
     return false;

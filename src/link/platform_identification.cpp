@@ -71,10 +71,8 @@ const std::vector<TopRule>& TopRules() {
          [](const TopLevelTexts& t) -> std::optional<LinkCodes> {
              if (Has(t.title, kClubHost) && Has(t.schemeName, kClubName)) return LinkCodes{13, 13};
              if (Has(t.title, "CXQ - ") && Has(t.schemeName, "CXQ")) return LinkCodes{13, 13};
-             if (Has(t.title,
-                     "联众游戏中象比赛" /*联众游戏中象比赛*/) &&
-                 Has(t.schemeName,
-                     "联众游戏中象比赛" /*联众游戏中象比赛*/)) {
+             if (Has(t.title, "联众游戏中象比赛" /*联众游戏中象比赛*/) &&
+                 Has(t.schemeName, "联众游戏中象比赛" /*联众游戏中象比赛*/)) {
                  return LinkCodes{8011, 8011};
              }
              return std::nullopt;
@@ -82,63 +80,38 @@ const std::vector<TopRule>& TopRules() {
         {"T3", ClassAndName("Afx:", "Qorvel"), TitleHasAny({"QORVEL("}), Same(kPlatformQorvel)},
         // Another copy of this program on X11: its windows are Qt's, of the application's class.
         {"T3q", ClassAndName("Qorvel", "Qorvel"), TitleHasAny({"QORVEL("}), Same(kPlatformQorvel)},
-        {"T4", ClassAndName("Afx:00400000:0:00000000:00000000:", "星空棋牌" /*星空棋牌*/),
-         TitleHasAny({kXiangqi}), Same(9)},
-        {"T5", ClassAndName("DirectUIContainer", "边锋游戏" /*边锋游戏*/),
-         TitleHasAny({kChess}), Same(9)},
+        {"T4", ClassAndName("Afx:00400000:0:00000000:00000000:", "星空棋牌" /*星空棋牌*/), TitleHasAny({kXiangqi}),
+         Same(9)},
+        {"T5", ClassAndName("DirectUIContainer", "边锋游戏" /*边锋游戏*/), TitleHasAny({kChess}), Same(9)},
         {"T6", ClassAndName("Afx:00400000:400b:", "元游" /*元游*/), TitleHasAny({kChess}), Fixed(5, 9)},
         {"T7", ClassAndName("GameFrame", "同城" /*同城*/), TitleHasAny({kChess}), Same(8)},
         {"T8",
          [](const TopLevelTexts& t) {
-             return Has(t.windowClass, "Afx:400000:b") && Has(t.schemeName, "同城" /*同城*/) &&
-                    t.title == kXiangqi;
+             return Has(t.windowClass, "Afx:400000:b") && Has(t.schemeName, "同城" /*同城*/) && t.title == kXiangqi;
          },
          nullptr, Same(8)},
-        {"T9", ClassAndName("MainWindow", "波克" /*波克*/),
-         TitleHasAny({"中国象棋 v" /*中国象棋 v*/}), Same(4)},
+        {"T9", ClassAndName("MainWindow", "波克" /*波克*/), TitleHasAny({"中国象棋 v" /*中国象棋 v*/}), Same(4)},
         {"T10", ClassAndName("XLUT Skin", "迅雷" /*迅雷*/), TitleHasAny({kChess}), Same(4)},
         {"T11", ClassAndName("GameFrameDlg", "迅雷" /*迅雷*/), TitleHasAny({kChess}), Same(15)},
         {"T12", ClassAndName("ClientFrame_CMainFrame", "迅雷" /*迅雷*/),
-         TitleHasAny({"暗渡陈仓" /*暗渡陈仓*/, "兵不厌诈" /*兵不厌诈*/,
-                      "大风歌" /*大风歌*/}),
-         Same(15)},
+         TitleHasAny({"暗渡陈仓" /*暗渡陈仓*/, "兵不厌诈" /*兵不厌诈*/, "大风歌" /*大风歌*/}), Same(15)},
         {"T13", ClassAndName("SunAwtFrame", "阿波罗" /*阿波罗*/), TitleHasAny({" P.K "}), Same(10)},
         {"T14", ClassAndName("WSGAME", "泡泡" /*泡泡*/), TitleHasAny({kChess}), Same(11)},
         {"T15", ClassAndName("HGE__WNDCLASS", "移动" /*移动*/), TitleHasAny({kXiangqi}), Same(12)},
-        {"T16", ClassAndName("#32770", "港澳" /*港澳*/),
-         TitleHasAny({"中国象棋 ［" /*中国象棋 ［*/}), Same(16)},
-        {"T17",
-         Emulator("4399模拟器" /*4399模拟器*/, kForms, "4399模拟器" /*4399模拟器*/),
-         nullptr, Same(4181)},
+        {"T16", ClassAndName("#32770", "港澳" /*港澳*/), TitleHasAny({"中国象棋 ［" /*中国象棋 ［*/}), Same(16)},
+        {"T17", Emulator("4399模拟器" /*4399模拟器*/, kForms, "4399模拟器" /*4399模拟器*/), nullptr, Same(4181)},
         {"T18", Emulator("Bluestacks", kForms, "Bluestacks"), nullptr, Same(4182)},
-        {"T19",
-         Emulator("天天模拟器" /*天天模拟器*/, "Qt5QWindowIcon",
-                  "天天模拟器" /*天天模拟器*/),
-         nullptr, Same(4191)},
-        {"T20",
-         Emulator("逍遥安卓" /*逍遥安卓*/, "Qt5QWindowIcon",
-                  "逍遥安卓" /*逍遥安卓*/),
-         nullptr, Same(4191)},
-        {"T21",
-         Emulator("夜神安卓" /*夜神安卓*/, "Qt5QWindowIcon",
-                  "夜神安卓" /*夜神安卓*/),
-         nullptr, Same(4191)},
-        {"T22",
-         Emulator("猩猩助手游戏" /*猩猩助手游戏*/, kForms,
-                  "猩猩助手游戏" /*猩猩助手游戏*/),
-         nullptr, Same(4181)},
-        {"T23",
-         Emulator("猩猩安卓模拟器" /*猩猩安卓模拟器*/, "XXEmulatorWnd",
-                  "猩猩安卓模拟器" /*猩猩安卓模拟器*/),
+        {"T19", Emulator("天天模拟器" /*天天模拟器*/, "Qt5QWindowIcon", "天天模拟器" /*天天模拟器*/), nullptr,
+         Same(4191)},
+        {"T20", Emulator("逍遥安卓" /*逍遥安卓*/, "Qt5QWindowIcon", "逍遥安卓" /*逍遥安卓*/), nullptr, Same(4191)},
+        {"T21", Emulator("夜神安卓" /*夜神安卓*/, "Qt5QWindowIcon", "夜神安卓" /*夜神安卓*/), nullptr, Same(4191)},
+        {"T22", Emulator("猩猩助手游戏" /*猩猩助手游戏*/, kForms, "猩猩助手游戏" /*猩猩助手游戏*/), nullptr,
+         Same(4181)},
+        {"T23", Emulator("猩猩安卓模拟器" /*猩猩安卓模拟器*/, "XXEmulatorWnd", "猩猩安卓模拟器" /*猩猩安卓模拟器*/),
          nullptr, Same(4182)},
-        {"T24",
-         Emulator("猩猩模拟器" /*猩猩模拟器*/, "XXEmulatorWnd",
-                  "猩猩模拟器" /*猩猩模拟器*/),
-         nullptr, Same(4181)},
-        {"T25",
-         Emulator(kChess, "GameMainWnd",
-                  "面对面同城游戏中心" /*面对面同城游戏中心*/),
-         nullptr, Same(9011)},
+        {"T24", Emulator("猩猩模拟器" /*猩猩模拟器*/, "XXEmulatorWnd", "猩猩模拟器" /*猩猩模拟器*/), nullptr,
+         Same(4181)},
+        {"T25", Emulator(kChess, "GameMainWnd", "面对面同城游戏中心" /*面对面同城游戏中心*/), nullptr, Same(9011)},
         {"T26", Emulator(kChess, "GameMainWnd", "元游" /*元游*/), nullptr,
          [](const TopLevelTexts& t) -> std::optional<LinkCodes> {
              return LinkCodes{Has(t.schemeName, "元游(老版)" /*元游(老版)*/) ? 9011 : 5, 9011};
@@ -148,28 +121,21 @@ const std::vector<TopRule>& TopRules() {
         {"T29",
          [](const TopLevelTexts& t) {
              const bool qq = Has(t.title, "QQ") && Has(t.schemeName, "QQ");
-             const bool role =
-                 Has(t.title, "中国象棋角色版" /*中国象棋角色版*/) &&
-                 Has(t.schemeName, "中国象棋角色版" /*中国象棋角色版*/);
-             return (qq || role) && !Has(t.title, "[版" /*[版*/) &&
-                    !Has(t.title, "- 打谱" /*- 打谱*/);
+             const bool role = Has(t.title, "中国象棋角色版" /*中国象棋角色版*/) &&
+                               Has(t.schemeName, "中国象棋角色版" /*中国象棋角色版*/);
+             return (qq || role) && !Has(t.title, "[版" /*[版*/) && !Has(t.title, "- 打谱" /*- 打谱*/);
          },
          nullptr, Same(2)},
         {"T30",
          [](const TopLevelTexts& t) {
-             return Has(t.title, "中国象棋 （" /*中国象棋 （*/) &&
-                    Has(t.schemeName, "联众" /*联众*/);
+             return Has(t.title, "中国象棋 （" /*中国象棋 （*/) && Has(t.schemeName, "联众" /*联众*/);
          },
          nullptr, Same(3)},
         {"T31",
-         [](const TopLevelTexts& t) {
-             return Has(t.title, "房间:" /*房间:*/) && Has(t.schemeName, "中游" /*中游*/);
-         },
+         [](const TopLevelTexts& t) { return Has(t.title, "房间:" /*房间:*/) && Has(t.schemeName, "中游" /*中游*/); },
          nullptr, Same(14)},
         {"T32",
-         [](const TopLevelTexts& t) {
-             return Has(t.title, "[提示:" /*[提示:*/) && Has(t.schemeName, "弈天" /*弈天*/);
-         },
+         [](const TopLevelTexts& t) { return Has(t.title, "[提示:" /*[提示:*/) && Has(t.schemeName, "弈天" /*弈天*/); },
          nullptr, Same(1)},
         {"T33",
          [](const TopLevelTexts& t) {
@@ -180,8 +146,7 @@ const std::vector<TopRule>& TopRules() {
          Same(3)},
         {"T34",
          [](const TopLevelTexts& t) {
-             return Has(t.title, "JJ中国象棋" /*JJ中国象棋*/) &&
-                    Has(t.schemeName, "JJ中国象棋" /*JJ中国象棋*/);
+             return Has(t.title, "JJ中国象棋" /*JJ中国象棋*/) && Has(t.schemeName, "JJ中国象棋" /*JJ中国象棋*/);
          },
          nullptr, Same(6)},
     };
@@ -207,16 +172,12 @@ ChildResult Ignore() { return {}; }
 bool Both(const ChildTexts& t, const char* word) { return Has(t.topTitle, word) && Has(t.schemeName, word); }
 
 ChildResult DialogChild(const ChildTexts& t) {
-    if (Has(t.topTitle, "中国象棋 （" /*中国象棋 （*/) &&
-        Has(t.schemeName, "联众" /*联众*/))
-        return Take(3);
-    if (Has(t.topTitle, kChess) && !HasAny(t.topTitle, {"QQ", "[提示:" /*[提示:*/,
-                                                        "中国象棋 （" /*中国象棋 （*/})) {
+    if (Has(t.topTitle, "中国象棋 （" /*中国象棋 （*/) && Has(t.schemeName, "联众" /*联众*/)) return Take(3);
+    if (Has(t.topTitle, kChess) && !HasAny(t.topTitle, {"QQ", "[提示:" /*[提示:*/, "中国象棋 （" /*中国象棋 （*/})) {
         if (t.topClass.empty()) return Ignore();
         const std::string& c = t.topClass;
         if (Has(c, "#32770") && HasAny(t.schemeName, {"面对面" /*面对面*/, "MDM"})) return Take(5);
-        if (HasAny(c, {"ATL:004411D8", "ATL:00491860"}) && Has(t.schemeName, "边锋" /*边锋*/))
-            return Clear(7);
+        if (HasAny(c, {"ATL:004411D8", "ATL:00491860"}) && Has(t.schemeName, "边锋" /*边锋*/)) return Clear(7);
         if (Has(c, "Afx:00400000:400b:") && Has(t.schemeName, "元游" /*元游*/)) return Take(5);
         if (Has(c, "GameFrame") && Has(t.schemeName, "同城" /*同城*/)) return Take(8);
         if (Has(c, "Afx:400000:b") && Has(t.schemeName, "同城" /*同城*/)) return Take(8);
@@ -240,10 +201,8 @@ const std::vector<ChildGroup>& ChildGroups() {
         {"C1", [](const std::string& c) { return Has(c, "Afx:00400000:b:00010011:00000006:00000000"); },
          [](const ChildTexts& t) {
              if (Has(t.topTitle, "QORVEL(") && Has(t.schemeName, "Qorvel")) return Take(kPlatformQorvel);
-             if (Has(t.topTitle, kXiangqi) && Has(t.schemeName, "星空棋牌" /*星空棋牌*/))
-                 return Take(9);
-             if (Has(t.topTitle, kChess) && Has(t.schemeName, "边锋游戏" /*边锋游戏*/))
-                 return Take(9);
+             if (Has(t.topTitle, kXiangqi) && Has(t.schemeName, "星空棋牌" /*星空棋牌*/)) return Take(9);
+             if (Has(t.topTitle, kChess) && Has(t.schemeName, "边锋游戏" /*边锋游戏*/)) return Take(9);
              return Ignore();
          }},
         {"C2", [](const std::string& c) { return Has(c, "ThunderRT6PictureBoxDC"); },
@@ -259,22 +218,15 @@ const std::vector<ChildGroup>& ChildGroups() {
          }},
         {"C4", [](const std::string& c) { return c == "AfxWnd70"; },
          [](const ChildTexts& t) {
-             if (Has(t.topTitle, "中国象棋 ［" /*中国象棋 ［*/) &&
-                 Has(t.schemeName, "港澳" /*港澳*/))
-                 return Take(16);
+             if (Has(t.topTitle, "中国象棋 ［" /*中国象棋 ［*/) && Has(t.schemeName, "港澳" /*港澳*/)) return Take(16);
              if (Has(t.topTitle, kChess) && Has(t.schemeName, "迅雷" /*迅雷*/)) return Take(15);
              return Ignore();
          }},
         {"C5", [](const std::string& c) { return Has(c, "Afx:00400000:0:"); },
-         [](const ChildTexts& t) {
-             return Both(t, "JJ中国象棋" /*JJ中国象棋*/) ? Take(6) : Ignore();
-         }},
+         [](const ChildTexts& t) { return Both(t, "JJ中国象棋" /*JJ中国象棋*/) ? Take(6) : Ignore(); }},
         {"C6", [](const std::string& c) { return Has(c, "Afx:400000:0"); },
          [](const ChildTexts& t) {
-             return (Both(t, "QQ") ||
-                     Both(t, "中国象棋角色版" /*中国象棋角色版*/))
-                        ? Take(2)
-                        : Ignore();
+             return (Both(t, "QQ") || Both(t, "中国象棋角色版" /*中国象棋角色版*/)) ? Take(2) : Ignore();
          }},
         {"C7", [](const std::string& c) { return Has(c, "AfxFrameOrView42"); },
          [](const ChildTexts& t) {
@@ -286,11 +238,8 @@ const std::vector<ChildGroup>& ChildGroups() {
          }},
         {"C8", [](const std::string& c) { return Has(c, "Edit"); },
          [](const ChildTexts& t) {
-             if (Has(t.topTitle, "房间:" /*房间:*/) && Has(t.schemeName, "中游" /*中游*/))
-                 return Take(14);
-             if (HasAny(t.topTitle,
-                        {"暗渡陈仓" /*暗渡陈仓*/,
-                         "兵不厌诈" /*兵不厌诈*/, "大风歌" /*大风歌*/}) &&
+             if (Has(t.topTitle, "房间:" /*房间:*/) && Has(t.schemeName, "中游" /*中游*/)) return Take(14);
+             if (HasAny(t.topTitle, {"暗渡陈仓" /*暗渡陈仓*/, "兵不厌诈" /*兵不厌诈*/, "大风歌" /*大风歌*/}) &&
                  Has(t.schemeName, "迅雷" /*迅雷*/)) {
                  return Take(15);
              }
@@ -299,9 +248,7 @@ const std::vector<ChildGroup>& ChildGroups() {
         {"C9", [](const std::string& c) { return Has(c, "#32770"); }, DialogChild},
         {"C10", [](const std::string& c) { return Has(c, "Static"); },
          [](const ChildTexts& t) {
-             if (Has(t.topTitle, "中国象棋 （" /*中国象棋 （*/) &&
-                 Has(t.schemeName, "联众" /*联众*/))
-                 return Take(3);
+             if (Has(t.topTitle, "中国象棋 （" /*中国象棋 （*/) && Has(t.schemeName, "联众" /*联众*/)) return Take(3);
              if (Has(t.topTitle, kChess) && Has(t.schemeName, "边锋" /*边锋*/)) return Take(7);
              return Ignore();
          }},
@@ -309,8 +256,7 @@ const std::vector<ChildGroup>& ChildGroups() {
          [](const ChildTexts& t) { return Both(t, "象棋Gorse" /*象棋Gorse*/) ? Take(3) : Ignore(); }},
         {"C12", [](const std::string& c) { return Has(c, kForms); },
          [](const ChildTexts& t) {
-             if (Both(t, "猩猩助手游戏" /*猩猩助手游戏*/))
-                 return WithText(t, {"xxzs_"}, 4181);
+             if (Both(t, "猩猩助手游戏" /*猩猩助手游戏*/)) return WithText(t, {"xxzs_"}, 4181);
              if (Both(t, "Bluestacks")) return WithText(t, {"BlueStacks"}, 4181);
              if (Has(t.topTitle, "emuctrl") && Has(t.schemeName, "新浪手游" /*新浪手游*/)) {
                  return WithText(t, {"SinaBSEmulatorX3"}, 4181);
@@ -319,8 +265,7 @@ const std::vector<ChildGroup>& ChildGroups() {
          }},
         {"C13", [](const std::string& c) { return Has(c, "Qt5QWindowIcon"); },
          [](const ChildTexts& t) {
-             if (Both(t, "逍遥安卓" /*逍遥安卓*/))
-                 return WithText(t, {"RenderWindowWindow"}, 4191);
+             if (Both(t, "逍遥安卓" /*逍遥安卓*/)) return WithText(t, {"RenderWindowWindow"}, 4191);
              if (Both(t, "天天模拟器" /*天天模拟器*/))
                  return WithText(t, {"m_pShowWidgetWindow", "_tiantianplayer"}, 4191);
              if (Both(t, "夜神安卓" /*夜神安卓*/)) {
@@ -330,15 +275,12 @@ const std::vector<ChildGroup>& ChildGroups() {
          }},
         {"C14", [](const std::string& c) { return Has(c, "XXEmulatorCore"); },
          [](const ChildTexts& t) {
-             return Both(t, "猩猩安卓模拟器" /*猩猩安卓模拟器*/)
-                        ? WithText(t, {"_xxzs"}, 4181)
-                        : Ignore();
+             return Both(t, "猩猩安卓模拟器" /*猩猩安卓模拟器*/) ? WithText(t, {"_xxzs"}, 4181) : Ignore();
          }},
         {"C15", [](const std::string& c) { return Has(c, "DirectUIContainer"); },
          [](const ChildTexts& t) {
              if (Has(t.topTitle, kChess) &&
-                 HasAny(t.schemeName, {"游戏茶苑" /*游戏茶苑*/,
-                                       "DirectUI中国象棋" /*DirectUI中国象棋*/})) {
+                 HasAny(t.schemeName, {"游戏茶苑" /*游戏茶苑*/, "DirectUI中国象棋" /*DirectUI中国象棋*/})) {
                  return WithText(t, {"游戏外框" /*游戏外框*/}, 7011);
              }
              return Ignore();

@@ -20,21 +20,12 @@ RecognizerKind RecognizerForScheme(const std::string& name) {
     if (HoldsAny(name, {"联众游戏中象比赛"})) {
         return RecognizerKind::Classifier;
     }
-    if (HoldsAny(name, {"新面对面",
-                        "56同城游",
-                        "同城游戏中心"})) {
+    if (HoldsAny(name, {"新面对面", "56同城游", "同城游戏中心"})) {
         return RecognizerKind::Templates;
     }
     if (HoldsAny(name, {"元游"})) return RecognizerKind::TemplatesUnlessLarge;
-    if (HoldsAny(name, {"4399模拟器",
-                        "猩猩模拟器",
-                        "猩猩安卓模拟器",
-                        "Bluestacks",
-                        "新浪手游",
-                        "逍遥安卓",
-                        "天天模拟器",
-                        "夜神安卓",
-                        "猩猩助手游戏"})) {
+    if (HoldsAny(name, {"4399模拟器", "猩猩模拟器", "猩猩安卓模拟器", "Bluestacks", "新浪手游", "逍遥安卓",
+                        "天天模拟器", "夜神安卓", "猩猩助手游戏"})) {
         return RecognizerKind::None;
     }
     if (HoldsAny(name, {"画图"})) return RecognizerKind::Templates;

@@ -66,17 +66,14 @@ std::optional<BoardLayoutCode> LayoutForScheme(const std::string& name, const st
                                                const std::string& windowClass) {
     const auto titled = [&](const char* part, BoardLayoutCode yes) { return Holds(title, part) ? yes : 0; };
     constexpr const char* kChineseChess = "中国象棋";
-    if (Holds(name, "象棋Gorse(非标准)") ||
-        Holds(name, "Marlow(非标准)")) {
+    if (Holds(name, "象棋Gorse(非标准)") || Holds(name, "Marlow(非标准)")) {
         return 1;
     }
     if (Holds(name, "星空棋牌")) return 201;
-    if (Holds(name, "边锋游戏") ||
-        Holds(name, "游戏茶苑")) {
+    if (Holds(name, "边锋游戏") || Holds(name, "游戏茶苑")) {
         return 701;
     }
-    if (Holds(title, "号桌") || Holds(title, "分钟擂台"))
-        return 2;                                                                 // 号桌, 分钟擂台
+    if (Holds(title, "号桌") || Holds(title, "分钟擂台")) return 2;  // 号桌, 分钟擂台
     if (Holds(title, "JJ中国象棋")) return std::nullopt;
     if (Holds(name, "元游")) return 0;
     if (windowClass.empty()) return 0;

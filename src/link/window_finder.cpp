@@ -21,11 +21,9 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> parts) {
 
 // A title that names one of the lobbies whose games the finder's rules know.
 bool LobbyTitle(const std::string& title) {
-    return HasAny(title,
-                  {"面对面视频游戏世界" /*面对面视频游戏世界*/,
-                   "同城游戏中心" /*同城游戏中心*/, "元游" /*元游*/,
-                   "新面对面" /*新面对面*/, "56同城游" /*56同城游*/,
-                   "星空棋牌-" /*星空棋牌-*/, "边锋游戏" /*边锋游戏*/});
+    return HasAny(
+        title, {"面对面视频游戏世界" /*面对面视频游戏世界*/, "同城游戏中心" /*同城游戏中心*/, "元游" /*元游*/,
+                "新面对面" /*新面对面*/, "56同城游" /*56同城游*/, "星空棋牌-" /*星空棋牌-*/, "边锋游戏" /*边锋游戏*/});
 }
 
 }  // namespace

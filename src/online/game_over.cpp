@@ -16,8 +16,7 @@
 namespace online {
 namespace {
 
-constexpr const char* kShutdownComment =
-    "取消关机提示：\n开始-运行 输入shutdown -a";
+constexpr const char* kShutdownComment = "取消关机提示：\n开始-运行 输入shutdown -a";
 
 void ResetClocks(const OnlineContext& context) {
     YTSession& s = g_ytSession;

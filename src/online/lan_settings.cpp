@@ -6,8 +6,7 @@
 
 namespace online {
 
-const char* const kLanNeedServerAddress =
-    "客户端必须输入服务器有效IP地址！\n";
+const char* const kLanNeedServerAddress = "客户端必须输入服务器有效IP地址！\n";
 namespace {
 
 constexpr const char* kSection = "LanSet";

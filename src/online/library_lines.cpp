@@ -15,8 +15,7 @@ namespace online {
 
 const char* const kLibraryTitle = "~ 大赛对局库";
 
-const char* const kLibraryHeader =
-    "[ 号  日期           页    红方               结果  黑方               原因      ]";
+const char* const kLibraryHeader = "[ 号  日期           页    红方               结果  黑方               原因      ]";
 namespace {
 
 constexpr std::size_t kDateBytes = 10;
@@ -226,8 +225,8 @@ bool ReadQipuAnswer(std::string_view line, RecordReply& out) {
                                  "(" + Word(words, 8) + ")";
     std::string bytes;
     for (const std::string& text :
-         {std::string("云天华山"), Word(words, 10), subtitle, Word(words, 5), Word(words, 9),
-          std::string("0"), std::string("0"), std::string("0"), std::string("0"), std::string("0"), Word(words, 11)}) {
+         {std::string("云天华山"), Word(words, 10), subtitle, Word(words, 5), Word(words, 9), std::string("0"),
+          std::string("0"), std::string("0"), std::string("0"), std::string("0"), Word(words, 11)}) {
         AppendText(bytes, text);
     }
     AppendText(bytes, "Moves");

@@ -20,14 +20,12 @@ namespace {
 
 constexpr const char* kNoEngine = "请先加载引擎！\n";
 constexpr const char* kLinkRuns = "请先断开图形连线！\n";
-constexpr const char* kReconnectQuestion =
-    "已创建弈天连接，仍强制重连？";
+constexpr const char* kReconnectQuestion = "已创建弈天连接，仍强制重连？";
 constexpr const char* kNameTooLong = "用户名过长!";
 constexpr const char* kPasswordMissing = "请输入密码!";
 
 // 请把弈天客户端数据文件 ytclient.dat 放在程序文件夹中：
-constexpr const char* kPutClientDataFile =
-    "请把弈天客户端数据文件 %s 放在程序文件夹中：";
+constexpr const char* kPutClientDataFile = "请把弈天客户端数据文件 %s 放在程序文件夹中：";
 
 void ShowError(const char* text) { platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Error); }
 

@@ -34,9 +34,7 @@ std::optional<std::string> JuyiTitle(int firstTable) {
 
 }  // namespace
 
-std::string InfoPaneTitle(int serverId) {
-    return serverId == kSecondServer ? "云天信息" : "弈天信息";
-}
+std::string InfoPaneTitle(int serverId) { return serverId == kSecondServer ? "云天信息" : "弈天信息"; }
 
 std::optional<std::string> MatchTableTitle(std::string_view room, int firstTable, int serverId, int stage) {
     const std::string_view head = serverId == kSecondServer ? kSecondServerTable : kPlatformTable;

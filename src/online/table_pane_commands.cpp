@@ -16,10 +16,8 @@ namespace {
 constexpr int kStagePlaces = 50;
 constexpr int kLastStage = 10;
 
-constexpr const char* kSeatedObserve =
-    "您已就座，提醒您先离座再观战本桌！\n还要继续旁观吗？";
-constexpr const char* kSeatedJoin =
-    "您已就座，提醒您先离座再加入本桌！\n还要继续加入吗？";
+constexpr const char* kSeatedObserve = "您已就座，提醒您先离座再观战本桌！\n还要继续旁观吗？";
+constexpr const char* kSeatedJoin = "您已就座，提醒您先离座再加入本桌！\n还要继续加入吗？";
 
 int RoomTable(const TableRoom& where, int table) {
     return IsArenaRoom(where.room) ? table + where.stage * kStagePlaces - kStagePlaces : table;

@@ -28,10 +28,8 @@ constexpr const char* kNetworkFault = "网络故障,请重试!";
 constexpr const char* kLeaveGameFirst = "请先退出对弈!";
 constexpr const char* kLeaveWatchFirst = "请先离开观战!";
 constexpr const char* kStatusQuit = "退出弈天!";
-constexpr const char* kExtraTimeTooEarly =
-    "局时少于5分钟时才能申请!";
-constexpr const char* kNotConnected =
-    "未连接弈天服务器，请先登陆！";
+constexpr const char* kExtraTimeTooEarly = "局时少于5分钟时才能申请!";
+constexpr const char* kNotConnected = "未连接弈天服务器，请先登陆！";
 
 enum class Special { None, Join, Leave, Judge, DefendRed, DefendBlack, ExtraTime, Quit };
 
@@ -60,8 +58,8 @@ constexpr std::array<CommandEntry, 11> kCommandEntries{{
 
 // The rooms of the room list; each entry is the room's name after "去".
 const std::array<const char*, 12> kRooms{kRoomLeisure, kRoomJuyi,        kRoomYueyang,   kRoomDali,
-                                             kRoomStarSea, kRoomCamel,       kRoomPeach,     kRoomKyoto,
-                                             kRoomIxpa,    kRoomBlackDragon, kRoomBiguiyuan, kRoomHuashan};
+                                         kRoomStarSea, kRoomCamel,       kRoomPeach,     kRoomKyoto,
+                                         kRoomIxpa,    kRoomBlackDragon, kRoomBiguiyuan, kRoomHuashan};
 constexpr const char* kGoTo = "去";
 
 void ShowError(const char* text) { platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Error); }

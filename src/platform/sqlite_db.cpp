@@ -71,7 +71,6 @@ void SqliteQuery::nextRow() {
     }
 }
 
-
 bool SqliteQuery::hasColumn(int column) const {
     return m_statement && !m_eof && column >= 0 && column < sqlite3_column_count(m_statement);
 }

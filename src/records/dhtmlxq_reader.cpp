@@ -25,13 +25,10 @@ namespace {
 constexpr char kRedWins[] = "红胜";
 constexpr char kBlackWins[] = "黑胜";
 constexpr char kDraw[] = "和";
-constexpr char kStartCut[] =
-    "网页棋谱的开局局面不完整！";
+constexpr char kStartCut[] = "网页棋谱的开局局面不完整！";
 constexpr char kMovesCut[] = "网页棋谱的着法不完整！";
-constexpr char kMoveOffBoard[] =
-    "网页棋谱的着法超出棋盘！";
-constexpr char kNotDigits[] =
-    "网页棋谱的开局局面或着法含有非数字字符！";
+constexpr char kMoveOffBoard[] = "网页棋谱的着法超出棋盘！";
+constexpr char kNotDigits[] = "网页棋谱的开局局面或着法含有非数字字符！";
 constexpr char kPageUnreadable[] = "无法读取网页文件！";
 
 struct HeaderTag {

@@ -13,29 +13,19 @@
 
 namespace {
 
-constexpr const char* kBookMoveOnly =
-    "已设置'库招模式',请走本地主库有效着法！";
-constexpr const char* kBannedMove =
-    "这步棋将违反棋规禁例，给对手创造机会！\n是否更换别的着法？";
-constexpr const char* kSuicideMove =
-    "这步棋是自杀性着法！\n是否更换别的着法？";
-constexpr const char* kManualPlayedMoves =
-    "人机模式下不允许修改已走棋步!";
-constexpr const char* kRecordMode =
-    "打谱模式下不能改步!\r\n\r\n可同时按下SHIFT键分析该着法!";
-constexpr const char* kCutLaterMoves =
-    "走棋后，将会清除后续着法和注释。\n是否继续？";
-constexpr const char* kInBookWithoutExtension =
-    "开局库 {%s} 中已有此着法！\r\n走这步棋吗？";
-constexpr const char* kInBook =
-    "开局库{%s}中已有此着法！\r\n走这步棋吗？";
+constexpr const char* kBookMoveOnly = "已设置'库招模式',请走本地主库有效着法！";
+constexpr const char* kBannedMove = "这步棋将违反棋规禁例，给对手创造机会！\n是否更换别的着法？";
+constexpr const char* kSuicideMove = "这步棋是自杀性着法！\n是否更换别的着法？";
+constexpr const char* kManualPlayedMoves = "人机模式下不允许修改已走棋步!";
+constexpr const char* kRecordMode = "打谱模式下不能改步!\r\n\r\n可同时按下SHIFT键分析该着法!";
+constexpr const char* kCutLaterMoves = "走棋后，将会清除后续着法和注释。\n是否继续？";
+constexpr const char* kInBookWithoutExtension = "开局库 {%s} 中已有此着法！\r\n走这步棋吗？";
+constexpr const char* kInBook = "开局库{%s}中已有此着法！\r\n走这步棋吗？";
 constexpr const char* kInsertCaption = "插入着法： %.8s";
 // 写入开局库失败，开局库保持原样！ (the book panes' words for a failed write)
-constexpr const char* kBookWriteFailed =
-    "写入开局库失败，开局库保持原样！";
+constexpr const char* kBookWriteFailed = "写入开局库失败，开局库保持原样！";
 // 开局库中已经存在此记录，无需插入！ (the book panes' words for a move the book holds)
-constexpr const char* kAlreadyInChosenBook =
-    "开局库中已经存在此记录，无需插入！";
+constexpr const char* kAlreadyInChosenBook = "开局库中已经存在此记录，无需插入！";
 
 platform::Answer Ask(const char* text, platform::Buttons buttons) {
     return platform::AskUser(text, {}, buttons, platform::Icon::Question);

@@ -9,18 +9,12 @@
 namespace {
 
 constexpr HistoryColumn kColumns[kHistoryColumns] = {
-    {"No.", 32},
-    {"着法", 72},
-    {"属性", 48},
-    {"时间", 72},
-    {"估值", 72},
-    {"局面", 128},
+    {"No.", 32}, {"着法", 72}, {"属性", 48}, {"时间", 72}, {"估值", 72}, {"局面", 128},
 };
 
 // 将车炮马象士卒 / 帅车炮马相仕兵, in the order of the piece pictures.
-const char* const kPieceNames[2][7] = {
-    {"将", "车", "炮", "马", "象", "士", "卒"},
-    {"帅", "车", "炮", "马", "相", "仕", "兵"}};
+const char* const kPieceNames[2][7] = {{"将", "车", "炮", "马", "象", "士", "卒"},
+                                       {"帅", "车", "炮", "马", "相", "仕", "兵"}};
 
 constexpr const char* kStartRow = "==开始==";
 

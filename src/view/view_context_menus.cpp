@@ -30,12 +30,9 @@ struct OwnText {
 };
 
 constexpr OwnText kBoardSizeTexts[] = {
-    {ID_PIECES_SMALL,
-     "小棋盘(24×24)"},
-    {ID_PIECES_MIDDLE,
-     "中棋盘(42×42)"},
-    {ID_PIECES_LARGE,
-     "大棋盘(64×64)"},
+    {ID_PIECES_SMALL, "小棋盘(24×24)"},
+    {ID_PIECES_MIDDLE, "中棋盘(42×42)"},
+    {ID_PIECES_LARGE, "大棋盘(64×64)"},
 };
 constexpr OwnText kBoardTexts[] = {
     {ID_EDIT_COPY, "复制局面(&C) Ctrl+C"},

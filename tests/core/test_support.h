@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "common/test_paths.h"
 #include "common/gbk_text.h"
+#include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "platform/child_process.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/temp_folder.h"
 #include "common/gbk_text.h"
+#include "common/temp_folder.h"
 #include "core/chess_game.h"
 
 class SqliteDb;

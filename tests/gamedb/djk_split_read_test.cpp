@@ -120,22 +120,23 @@ TEST_F(DjkSplitReadTest, TheCallersWorkRunsBesideTheReaders) {
     int runs = 0;
     std::thread::id ranOn;
     std::string games;
-    const std::optional<std::vector<DjkPositionRow>> rows = split.Rows(m_db, keyh, keyl, kNoStop, [&](SqliteDb& reader) {
-        ++runs;
-        ranOn = std::this_thread::get_id();
-        EXPECT_NE(&reader, &m_db);
-        EXPECT_THROW(reader.exec("delete from djkii;"), SqliteError);
-        games = std::to_string(reader.execScalar("select count(*) from djkii;"));
-    });
+    const std::optional<std::vector<DjkPositionRow>> rows =
+        split.Rows(m_db, keyh, keyl, kNoStop, [&](SqliteDb& reader) {
+            ++runs;
+            ranOn = std::this_thread::get_id();
+            EXPECT_NE(&reader, &m_db);
+            EXPECT_THROW(reader.exec("delete from djkii;"), SqliteError);
+            games = std::to_string(reader.execScalar("select count(*) from djkii;"));
+        });
     ASSERT_TRUE(rows);
     EXPECT_EQ(Text(*rows), OneReader(*start));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(games, std::to_string(m_db.execScalar("select count(*) from djkii;")));
 
-    EXPECT_THROW(split.Rows(m_db, keyh, keyl, kNoStop,
-                            [](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }),
-                 SqliteError);
+    EXPECT_THROW(
+        split.Rows(m_db, keyh, keyl, kNoStop, [](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }),
+        SqliteError);
     EXPECT_EQ(Split(split, *start), OneReader(*start));
 }
 

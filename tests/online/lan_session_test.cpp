@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "common/refusing_port.h"
 #include "common/pump_messages.h"
+#include "common/refusing_port.h"
 #include "core/notation.h"
 #include "online/lan_message.h"
 #include "online/lan_session.h"
@@ -88,11 +88,12 @@ TEST(LanMessageTest, ALongChatGoesOutInLinesThePeerReadsWhole) {
         std::string(44, 'a'),
         std::string(45, 'a'),
         std::string(120, 'x'),
-        "a" + [&] {
-            std::string text;
-            for (int i = 0; i < 40; ++i) text += chinese;
-            return text;
-        }(),
+        "a" +
+            [&] {
+                std::string text;
+                for (int i = 0; i < 40; ++i) text += chinese;
+                return text;
+            }(),
         std::string(41, 'b') + "\r\n" + std::string(20, 'c'),
         std::string(42, 'b') + "\r\n\r\n" + std::string(50, 'c'),
     };

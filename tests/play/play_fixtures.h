@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chess_game.h"
 #include "common/gbk_text.h"
+#include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "platform/codepage.h"

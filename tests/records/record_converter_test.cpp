@@ -115,8 +115,12 @@ TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
         for (const char* copied : {"d-dash.pgn", "e-cut.pgn", "f-badfen.PGN"})
             EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换" / copied), ReadBytes(in() / copied)) << copied;
         const std::string written = ReadBytes(out() / ("华山棋谱/已转换/c-arena." + ext));
-        if (c.output == ConverterOutput::IccsPgn) { EXPECT_NE(written.find("H2-E2"), std::string::npos); }
-        if (c.output == ConverterOutput::Pgn) { EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos); }
+        if (c.output == ConverterOutput::IccsPgn) {
+            EXPECT_NE(written.find("H2-E2"), std::string::npos);
+        }
+        if (c.output == ConverterOutput::Pgn) {
+            EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos);
+        }
     }
 }
 

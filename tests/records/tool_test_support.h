@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chess_game.h"
 #include "common/gbk_text.h"
+#include "core/chess_game.h"
 #include "core/records/record_play.h"
 #include "platform/codepage.h"
 

@@ -22,8 +22,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds kLookupTimeout{5000};
-constexpr const char* kDownloadNeedsLogin =
-    "未连接弈天服务器，请先用弈天黄金会员账号登陆！";
+constexpr const char* kDownloadNeedsLogin = "未连接弈天服务器，请先用弈天黄金会员账号登陆！";
 
 // The page that tells this computer's public address between square brackets ([LanSet]
 // IpLookupUrl); without one, or without a network, the line shows no address.

@@ -14,9 +14,7 @@
 #include "view/record_cut.h"
 #include "view/ui/chess_view.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 BoardPlay::BoardPlay(CChessView& view, const play::PlayWindows& windows, platform::MessageTarget* analysisPane,
                      std::function<void(int pane, const std::string& text)> setStatusText)

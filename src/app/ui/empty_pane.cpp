@@ -7,8 +7,7 @@
 EmptyPane::EmptyPane(unsigned id, const char* caption, QWidget* parent) : QDockWidget(parent), m_id(id) {
     setObjectName(QStringLiteral("pane%1").arg(id));
     setWindowTitle(platform::GbkToQString(caption));
-    auto* label = new QLabel(platform::GbkToQString("本窗口的内容将在后续版本中提供。"),
-                             this);
+    auto* label = new QLabel(platform::GbkToQString("本窗口的内容将在后续版本中提供。"), this);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setEnabled(false);

@@ -246,9 +246,7 @@ void CMainFrame::OnBestLine(platform::Message& message) {
 }
 
 void CMainFrame::OnOpenRequest(const std::string& gbkPath) {
-    const std::string question = platform::FormatText(
-        "确认打开棋谱文件： %s 吗？",
-        gbkPath.c_str());
+    const std::string question = platform::FormatText("确认打开棋谱文件： %s 吗？", gbkPath.c_str());
     if (platform::AskUser(question, {}, platform::Buttons::OkCancel, platform::Icon::Question) != platform::Answer::Ok)
         return;
     if (m_document && m_document->SaveModified(false) && m_document->OnOpenDocument(gbkPath)) SetDocumentTitle(gbkPath);
@@ -304,8 +302,7 @@ bool CMainFrame::OnAltDigit(int digit) {
     const CPlayer player = m_document->Ctrl().EngineEntry(digit - 1);
     if (player.m_strPath.empty() || player.m_nProtocol == 0) return true;
     if (combo->count() < digit) {
-        platform::AskUser(platform::FormatText(
-            "引擎管理器中%d引擎不存在?", digit));
+        platform::AskUser(platform::FormatText("引擎管理器中%d引擎不存在?", digit));
         return true;
     }
     if (g_bEngineShift) return true;

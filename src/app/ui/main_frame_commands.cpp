@@ -6,10 +6,10 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QMenu>
-#include <QTimer>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>

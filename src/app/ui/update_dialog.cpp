@@ -27,12 +27,9 @@ constexpr const char* kNoNewVersion = "未发现新版！";
 constexpr const char* kNoUpdateHost =
     "未设置更新地址！\n"
     "请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。";
-constexpr const char* kAskProgram =
-    "发现新版，下载文件吗？";
-constexpr const char* kAskBook =
-    "发现更新文件，现在下载吗？";
-constexpr const char* kConnecting =
-    "正在连接服务器，请勿退出...";
+constexpr const char* kAskProgram = "发现新版，下载文件吗？";
+constexpr const char* kAskBook = "发现更新文件，现在下载吗？";
+constexpr const char* kConnecting = "正在连接服务器，请勿退出...";
 constexpr const char* kUpdating = "正在更新文件，请稍候...";
 constexpr const char* kDone = "更新完成!";
 constexpr const char* kNotFound = "更新失败(文件不存在)!";
@@ -59,8 +56,7 @@ CQVUpdateDlg::CQVUpdateDlg(std::time_t programTime, QWidget* parent)
     m_progress->setObjectName("progress");
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
-    m_autoCheck->setText(
-        GbkToQString("程序启动时自动检查更新"));
+    m_autoCheck->setText(GbkToQString("程序启动时自动检查更新"));
     m_autoCheck->setObjectName("autoCheck");
     m_autoCheck->setChecked(SettingFile().ReadSettingInt("Update", "CheckAutoUpdate", 0) != 0);
     layout->addWidget(m_autoCheck, 1, 0, 1, 4);

@@ -24,8 +24,7 @@ using namespace platform::command_ids;
 
 namespace {
 
-constexpr const char* kPictureCopyFailed =
-    "当前局面拷贝到剪贴板出错，请稍候再试！";
+constexpr const char* kPictureCopyFailed = "当前局面拷贝到剪贴板出错，请稍候再试！";
 // "位图文件（*.bmp）" and "GIF文件（*.gif）"
 constexpr const char* kBitmapFilter = "位图文件（*.bmp） (*.bmp)";
 constexpr const char* kGifFilter = "GIF文件（*.gif） (*.gif)";

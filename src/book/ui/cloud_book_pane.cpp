@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
-#include <QScrollBar>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -57,8 +57,10 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     m_toolBar = new QToolBar(this);
-    m_toolBar->addAction(QStringLiteral("\u25B6"), this, &CNetVynBar::OnQueue)->setToolTip(QString::fromUtf8(kQueueTip));
-    m_toolBar->addAction(QStringLiteral("\u21BB"), this, &CNetVynBar::OnRequery)->setToolTip(QString::fromUtf8(kRequeryTip));
+    m_toolBar->addAction(QStringLiteral("\u25B6"), this, &CNetVynBar::OnQueue)
+        ->setToolTip(QString::fromUtf8(kQueueTip));
+    m_toolBar->addAction(QStringLiteral("\u21BB"), this, &CNetVynBar::OnRequery)
+        ->setToolTip(QString::fromUtf8(kRequeryTip));
     m_toolBar->addAction(QStringLiteral("\u223F"), this, &CNetVynBar::OnQueryScore)
         ->setToolTip(QString::fromUtf8(kCurveTip));
     layout->addWidget(m_toolBar);
@@ -81,7 +83,8 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; color: black; }"));
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; color: black; }"));
     connect(m_grid, &QTableWidget::currentCellChanged, this, &CNetVynBar::OnSelectionChanged);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         m_grid->selectRow(row);
@@ -159,8 +162,7 @@ bool CNetVynBar::Ask(CloudAction action) {
     return m_client->Ask(MakeCloudQuery(action, *m_services.game, settings.options),
                          [this, generation](const CloudAnswer& answer) {
                              QMetaObject::invokeMethod(
-                                 this, [this, answer, generation] { Apply(answer, generation); },
-                                 Qt::QueuedConnection);
+                                 this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
                          });
 }
 

@@ -26,7 +26,6 @@ QSpinBox* NumberBox(QWidget* parent, const char* name, int minimum) {
     return box;
 }
 
-
 }  // namespace
 
 CEditBookDlg::CEditBookDlg(std::span<const CBookSlot> books, QWidget* parent)

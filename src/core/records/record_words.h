@@ -4,20 +4,20 @@
 
 namespace records::words {
 
-extern const char kWin[];                          // 胜
-extern const char kDraw[];                         // 和
-extern const char kLoss[];                         // 负
-extern const char kFirst[];                        // 先
-extern const char kVersus[];                       // 对
-extern const char kStageMark[];            // 第关
-extern const char kYear[];                         // 年
-extern const char kMonth[];                        // 月
-extern const char kDay[];                          // 日
-extern const char kHour[];                         // 点
-extern const char kMinute[];                       // 分
-extern const char kRedWins[];              // 红胜
-extern const char kRedSideWins[];  // 红方胜
-extern const char kMxqGameName[];                                              // 弈天MXQ文件
+extern const char kWin[];             // 胜
+extern const char kDraw[];            // 和
+extern const char kLoss[];            // 负
+extern const char kFirst[];           // 先
+extern const char kVersus[];          // 对
+extern const char kStageMark[];       // 第关
+extern const char kYear[];            // 年
+extern const char kMonth[];           // 月
+extern const char kDay[];             // 日
+extern const char kHour[];            // 点
+extern const char kMinute[];          // 分
+extern const char kRedWins[];         // 红胜
+extern const char kRedSideWins[];     // 红方胜
+extern const char kMxqGameName[];     // 弈天MXQ文件
 extern const char kMxqDefaultSite[];  // 弈天
 
 // 此文件不是弈天mxq格式?

@@ -1,6 +1,6 @@
 // The control thread's request phase and the pending move with pondering.
-#include "engine/control/control_thread.h"
 #include "core/chess_types.h"
+#include "engine/control/control_thread.h"
 #include "engine/control/link_words.h"
 
 #include <algorithm>

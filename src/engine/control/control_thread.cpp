@@ -28,8 +28,7 @@ namespace control {
 namespace {
 
 // "The play control stopped after an error: %s" (GBK).
-constexpr const char* kControlThreadFailed =
-    "对局控制因错误中止: %s";
+constexpr const char* kControlThreadFailed = "对局控制因错误中止: %s";
 
 }  // namespace
 

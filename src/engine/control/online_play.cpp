@@ -118,8 +118,7 @@ void ControlThread::ReloadChosenEngine() {
     const bool loaded = ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) > 0;
     ShowBusyWindow(false);
     m_tacticsChoice = {index, false, -1};
-    if (!loaded && m_p.services.setCaption)
-        m_p.services.setCaption("红方引擎重载失败!");
+    if (!loaded && m_p.services.setCaption) m_p.services.setCaption("红方引擎重载失败!");
 }
 
 // Every move of the online record, as far as it fits the position, into the main game.

@@ -14,8 +14,7 @@
 namespace control {
 namespace {
 
-constexpr const char* kTimeControlRestarted =
-    "时间设置已改变：双方时钟按新的时间设置重新计时。";
+constexpr const char* kTimeControlRestarted = "时间设置已改变：双方时钟按新的时间设置重新计时。";
 
 }  // namespace
 

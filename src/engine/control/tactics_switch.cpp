@@ -48,8 +48,7 @@ void ControlThread::TacticsCheck(bool turnStart) {
     ctrl.QuitEngines({SIDE_BLACK, SIDE_RED});
     const CPlayer entry = ctrl.EngineEntry(ctrl.m_tactics.engine[row]);
     if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0 && m_p.services.setCaption)
-        m_p.services.setCaption(
-            "引擎自动切换中重载失败!");
+        m_p.services.setCaption("引擎自动切换中重载失败!");
     g_nCtrlState = state;
     ctrl.m_bPonder = ponder;
     ctrl.m_nEngineSides = sides;

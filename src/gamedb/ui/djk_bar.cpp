@@ -5,8 +5,8 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -35,8 +35,7 @@ namespace {
 constexpr int kMinimumRows = 101;
 constexpr const char* kGridName = "DjkGrid";
 
-const char* const kFilterItems[kDjkFilterCount] = {
-    "全部", "胜", "和", "负", "非胜", "非和", "非负"};
+const char* const kFilterItems[kDjkFilterCount] = {"全部", "胜", "和", "负", "非胜", "非和", "非负"};
 const char* const kResultHeader = "结果";
 const char* const kLoadText = "载入主棋盘(&L)";
 const char* const kDeleteText = "删除棋谱(&D)";
@@ -384,8 +383,7 @@ void CDjkBar::OnDeleteGames() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty() || !FileStillThere()) return;
     const int marked = DeleteListedGames(m_djk.DbToWrite(), m_query, rows);
-    if (marked < 0)
-        platform::AskUser(kDjkDeleteFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
+    if (marked < 0) platform::AskUser(kDjkDeleteFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
     if (marked <= 0) return;
     QueryAgain();
 }

@@ -21,20 +21,13 @@ constexpr const char* kTimeGroup = "时间调整";
 constexpr const char* kInputGroup = "走子模式";
 constexpr const char* kSeconds = "秒";
 constexpr const char* kInputOn = "启  用";
-constexpr const char* kTimeLabels[] = {"红方剩时", "黑方剩时",
-                                       "防超时"};
+constexpr const char* kTimeLabels[] = {"红方剩时", "黑方剩时", "防超时"};
 // In style order.
 constexpr const char* kInputStyles[] = {
-    "Qorvel自动判断",
-    "消息模式SEND",
-    "消息模式POST",
-    "模拟点击（快）",
-    "模拟点击（慢）",
-    "模拟拖拽（快）",
-    "模拟拖拽（慢）",
+    "Qorvel自动判断", "消息模式SEND",   "消息模式POST",   "模拟点击（快）",
+    "模拟点击（慢）", "模拟拖拽（快）", "模拟拖拽（慢）",
 };
-constexpr const char* kRangeMessage =
-    "请输入一个介于0和100000之间的整数。";
+constexpr const char* kRangeMessage = "请输入一个介于0和100000之间的整数。";
 
 constexpr int LinkTimingValues::*kSecondMembers[] = {&LinkTimingValues::redSeconds, &LinkTimingValues::blackSeconds,
                                                      &LinkTimingValues::marginSeconds};

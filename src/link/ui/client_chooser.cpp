@@ -12,8 +12,7 @@
 namespace {
 
 constexpr const char* kTitle = "请选择被连线窗口";
-constexpr const char* kHeaders[] = {"窗口标题", "窗口位置",
-                                    "窗口类名"};
+constexpr const char* kHeaders[] = {"窗口标题", "窗口位置", "窗口类名"};
 constexpr int kWidths[] = {100, 100, 200};
 // (%d，%d) with the full-width comma
 constexpr const char* kPosition = "(%d，%d)";

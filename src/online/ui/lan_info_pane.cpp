@@ -16,8 +16,7 @@
 
 namespace {
 
-constexpr const char* kInputHint =
-    "快捷键CTRL+ENTER发送文本!";
+constexpr const char* kInputHint = "快捷键CTRL+ENTER发送文本!";
 constexpr int kLogHeight = 230;
 constexpr const char* kSplitName = "LanInfoSplit";
 constexpr std::size_t kInputBytes = 256;

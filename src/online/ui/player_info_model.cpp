@@ -9,9 +9,7 @@
 const int PlayerInfoModel::kWidths[kColumns] = {35, 100, 60, 60, 60, 60};
 
 namespace {
-const char* const kHeaders[PlayerInfoModel::kColumns] = {"桌号",         "名称",
-                                                         "等级分", "卫冕分",
-                                                         "剩时(s)",      "局时(s)"};
+const char* const kHeaders[PlayerInfoModel::kColumns] = {"桌号", "名称", "等级分", "卫冕分", "剩时(s)", "局时(s)"};
 const QColor kCellBackground(228, 243, 254);
 }  // namespace
 

@@ -9,9 +9,7 @@
 const int TableListModel::kWidths[kColumns] = {40, 100, 40, 100, 40, 150, 40};
 
 namespace {
-const char* const kHeaders[TableListModel::kColumns] = {
-    "桌号",  "红方名", "级/血", "黑方名",
-    "级/血", "类型",         "观"};
+const char* const kHeaders[TableListModel::kColumns] = {"桌号", "红方名", "级/血", "黑方名", "级/血", "类型", "观"};
 }  // namespace
 
 void TableListModel::Reload(const std::array<online::YTTableInfo, online::kTableCount>& tables,

@@ -14,8 +14,8 @@ CYTConnDlg::CYTConnDlg(const SettingFile& settings, SqliteDb& accounts, Servers 
       m_settings(online::LoginSettings::Load(settings, servers.game)) {
     m_ui->setupUi(this);
     // 自定义: the host typed beside the list.
-    m_ui->combo1349->addItems({QString::fromUtf8("自定义"), QString::fromStdString(servers.game),
-                               QString::fromStdString(servers.match)});
+    m_ui->combo1349->addItems(
+        {QString::fromUtf8("自定义"), QString::fromStdString(servers.game), QString::fromStdString(servers.match)});
     FillControls();
     connect(m_ui->combo1335, &QComboBox::activated, this, [this](int index) { OnUserChosen(index); });
     connect(m_ui->combo1349, &QComboBox::activated, this, [this](int index) {

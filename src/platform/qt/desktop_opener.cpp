@@ -10,8 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kCannotOpen =
-    "桌面无法打开这个文件（找不到能打开它的程序，例如网页浏览器）：";
+constexpr const char* kCannotOpen = "桌面无法打开这个文件（找不到能打开它的程序，例如网页浏览器）：";
 
 void SayCannotOpen(const std::string& gbkPath) {
     AskUser(DesktopCannotOpenText(gbkPath), {}, Buttons::Ok, Icon::Error);

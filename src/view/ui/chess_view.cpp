@@ -360,8 +360,7 @@ QImage CChessView::BoardPicture(const CChessGame& game) const {
     // window (its picture may be drawn translucent), then the board's part of it.
     DrawOptions options = m_options;
     options.turned = false;
-    const QImage layer =
-        BuildBoardCache(QSize(board.right, board.bottom), m_pictures, m_geometry, options, 1.0);
+    const QImage layer = BuildBoardCache(QSize(board.right, board.bottom), m_pictures, m_geometry, options, 1.0);
     QImage picture = layer.copy(board.left, board.top, board.right - board.left, board.bottom - board.top);
     ViewCopy copy;
     copy.Load(game, false);

@@ -20,8 +20,8 @@
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
-#include "view/ui/mini_board_book.h"
 #include "view/ui/message_texts.h"
+#include "view/ui/mini_board_book.h"
 #include "view/ui/mini_board_images.h"
 #include "view/ui/my_list_ctrl.h"
 
@@ -30,7 +30,6 @@ namespace {
 constexpr int kFirstButton = 1157, kPrevButton = 1158, kNextButton = 1159, kLastButton = 1160;
 constexpr int kAutoPlayButton = 1166, kFlipButton = 1343, kSaveButton = 1376;
 constexpr int kAutoPlayInterval = 1000;
-
 
 class QtMiniBoardClock : public MiniBoardClock {
 public:

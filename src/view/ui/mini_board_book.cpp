@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr const char* kWriteFailed =
-    "写入开局库失败，开局库保持原样！";
+constexpr const char* kWriteFailed = "写入开局库失败，开局库保持原样！";
 
 // The 1-based book the line goes to: the main pane's choice, the book that supplied its list, or
 // the chooser's answer; nothing when the user cancels.

@@ -15,10 +15,10 @@ namespace vyn {
 
 // The form's caption: the converter's only status display.
 namespace captions {
-extern const char* const kTitle;              // 开局库转换
-extern const char* const kConverting;              // 正在转换...
-extern const char* const kFinished;                   // 转换完成
-extern const char* const kOpenError;  // 打开文件错误
+extern const char* const kTitle;       // 开局库转换
+extern const char* const kConverting;  // 正在转换...
+extern const char* const kFinished;    // 转换完成
+extern const char* const kOpenError;   // 打开文件错误
 }  // namespace captions
 
 // The error a target that cannot take the whole book raises, followed by the file's name.

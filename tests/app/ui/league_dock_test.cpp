@@ -17,8 +17,8 @@
 #include "common/temp_folder.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
-#include "view/player_names.h"
 #include "shell_fixture.h"
+#include "view/player_names.h"
 
 namespace {
 
@@ -130,7 +130,8 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
     });
     ASSERT_TRUE(app->Frame()->OnCommand(32894));
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }, kLeagueGameLimit));
-    ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); }, kLeagueGameLimit)) << "the first game ends with its verdict";
+    ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); }, kLeagueGameLimit))
+        << "the first game ends with its verdict";
     ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }, kLeagueGameLimit));
     ASSERT_TRUE(atSecondStart) << "the second game's title was seen";
     EXPECT_EQ(*atSecondStart, "") << "no verdict when the second game began";
@@ -156,14 +157,19 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
         SCOPED_TRACE(red + " has red");
         const QString pairing = QString::fromStdString(red + "(-vs-)" + black);
         // The game is under way: both engines play, and the board names them.
-        ASSERT_TRUE(PumpUntil([&] {
-            return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == 48 &&
-                   g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
-        }, kLeagueGameLimit));
-        ASSERT_TRUE(PumpUntil([&] {
-            View().RefreshPlayerNames();
-            return View().ShownNames() == PlayerNames{black, red};
-        }, kLeagueGameLimit)) << View().ShownNames().black << " / " << View().ShownNames().red;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == 48 &&
+                       g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
+            },
+            kLeagueGameLimit));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                View().RefreshPlayerNames();
+                return View().ShownNames() == PlayerNames{black, red};
+            },
+            kLeagueGameLimit))
+            << View().ShownNames().black << " / " << View().ShownNames().red;
         EXPECT_EQ(Doc().Flags().gameFromFile, 0);
         {
             // Both sides have all but a tenth of a second of their minute behind them: the next

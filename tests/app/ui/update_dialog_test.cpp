@@ -119,8 +119,9 @@ TEST_F(UpdateDialogTest, WithoutAnUpdateAddressTheUserIsToldWhereToSetIt) {
     EXPECT_FALSE(dialog.Busy());
     ASSERT_FALSE(prompter.Asked().empty());
     const platform::Question asked = prompter.Asked().back();
-    EXPECT_EQ(platform::GbkToQString(asked.text),
-              QString::fromUtf8("未设置更新地址！\n请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。"));
+    EXPECT_EQ(
+        platform::GbkToQString(asked.text),
+        QString::fromUtf8("未设置更新地址！\n请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。"));
     EXPECT_EQ(asked.icon, platform::Icon::Information);
     EXPECT_TRUE(server.requests().empty());
 }

@@ -301,7 +301,8 @@ TEST_F(BookPanes, ABookFileReplacedWhileOpenIsNotWrittenAndTheUserIsTold) {
     std::filesystem::rename(Path("fresh.vyn"), Path("main.vyn"));
     Choose(mainPane, RowOf(mainPane, "h2e2"));
     Key(mainPane, Qt::Key_N);
-    EXPECT_EQ(Asked(), (std::vector<std::string>{"开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。"}));
+    EXPECT_EQ(Asked(),
+              (std::vector<std::string>{"开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。"}));
     EXPECT_EQ(StoredRow("main.vyn", "h2e2"), "10|3|2|5|1\n");
 }
 

@@ -1,8 +1,8 @@
 // MXQ records: writing and reading back, the fixed tail, defaults, the title line and bad files.
 #include <gtest/gtest.h>
 
-#include "core/records/record_words.h"
 #include "common/gbk_text.h"
+#include "core/records/record_words.h"
 #include "records_test_support.h"
 
 namespace {

@@ -169,7 +169,9 @@ TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
     }
     // The game is read once the thread, which tries moves in it, has ended.
     doc->StopAll();
-    if (c.hit) { EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search"; }
+    if (c.hit) {
+        EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search";
+    }
     EXPECT_EQ(PlayedAt(3), IccsToMove(c.userMove));
     EXPECT_EQ(Received(path, "ponderhit"), c.hit);
     EXPECT_EQ(Received(path, "stop"), !c.hit);

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "common/test_paths.h"
 #include "common/screenshots.h"
+#include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 
 template <typename Widget>

@@ -342,7 +342,8 @@ TEST_F(DjkBarTest, TheEmptyPaneSaysWhyAndWhatToTick) {
     }
     SaveShot("djk_bar_notice_off");
     // The words to tick are the settings page's own.
-    EXPECT_NE(Utf8(kDjkNoticeOff).find("\u201C\u52A0\u8F7D\u5BF9\u5C40\u5E93\u201D"), std::string::npos);  // “加载对局库”
+    EXPECT_NE(Utf8(kDjkNoticeOff).find("\u201C\u52A0\u8F7D\u5BF9\u5C40\u5E93\u201D"),
+              std::string::npos);  // “加载对局库”
     EXPECT_NE(Utf8(kDjkNoticeNoSync).find("\u81EA\u52A8\u540C\u6B65\u5F53\u524D\u5C40\u9762"), std::string::npos);
 }
 

@@ -8,9 +8,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QStatusBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/chess_doc.h"

@@ -110,11 +110,12 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     // the one at byte 255 goes whole or not at all.
     pane.Input()->setPlainText("a" + QString(200, QChar(0x4E00)));
     CtrlEnter(pane.Input());
-    EXPECT_EQ(sent.back(), "a" + [] {
-        std::string text;
-        for (int i = 0; i < 127; ++i) text += "\xD2\xBB";
-        return text;
-    }());
+    EXPECT_EQ(
+        sent.back(), "a" + [] {
+            std::string text;
+            for (int i = 0; i < 127; ++i) text += "\xD2\xBB";
+            return text;
+        }());
     const QString shown = pane.Log()->toPlainText();
     pane.hide();
     EXPECT_EQ(platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("hidden\r\n")), 0);

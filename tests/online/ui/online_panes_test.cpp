@@ -13,8 +13,8 @@
 #include <map>
 #include <thread>
 
-#include "common/test_paths.h"
 #include "common/screenshots.h"
+#include "common/test_paths.h"
 #include "online/platform_panes.h"
 #include "online/platform_send.h"
 #include "online/ui/yt_info_bar.h"

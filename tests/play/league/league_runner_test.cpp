@@ -13,8 +13,8 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "common/gbk_text.h"
-#include "common/test_folder.h"
 #include "common/temp_folder.h"
+#include "common/test_folder.h"
 #include "platform/codepage.h"
 #include "platform/scripted_prompter.h"
 

@@ -79,8 +79,7 @@ TEST(WaitWindow, AMaintenanceWithoutHandlersShowsItAndItsCancelStopsTheCopy) {
     // Not cancelled, the copy runs to its end and the window goes again.
     database.CompactDatabase(copy);
     EXPECT_EQ(vyn::testing::ReadItems(copy), vyn::testing::SomeItems(40));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_EQ(dynamic_cast<TVDBWaitDialog*>(widget), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TVDBWaitDialog*>(widget), nullptr);
     vyn::SetWaitWindowMaker({});
     database.Close();
     vyn::Session().Close();
