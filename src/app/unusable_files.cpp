@@ -13,19 +13,17 @@
 
 namespace {
 
-constexpr const char* kSettingsKind = "\xC9\xE8\xD6\xC3\xCE\xC4\xBC\xFE ";                    // 设置文件
-constexpr const char* kLayoutKind = "\xB4\xB0\xBF\xDA\xB2\xBC\xBE\xD6\xCE\xC4\xBC\xFE ";       // 窗口布局文件
-constexpr const char* kNotRegular = "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE";         // 不是普通文件
-constexpr const char* kDamaged = "\xC4\xDA\xC8\xDD\xD2\xD1\xCB\xF0\xBB\xB5";                    // 内容已损坏
-constexpr const char* kSettingsDefaults =                                                      // ，程序按默认设置启动。
-    "\xA3\xAC\xB3\xCC\xD0\xF2\xB0\xB4\xC4\xAC\xC8\xCF\xC9\xE8\xD6\xC3\xC6\xF4\xB6\xAF\xA1\xA3";
-constexpr const char* kLayoutDefaults = "\xA3\xAC\xB4\xB0\xBF\xDA\xB0\xB4\xB3\xF5\xCA\xBC\xB2\xBC\xBE\xD6"
-                                        "\xB4\xF2\xBF\xAA\xA1\xA3";  // ，窗口按初始布局打开。
-constexpr const char* kLayoutPartly = "\xA3\xAC\xC4\xDC\xB6\xC1\xB3\xF6\xB5\xC4\xB2\xBF\xB7\xD6\xD2\xD1"
-                                      "\xD3\xC3\xC9\xCF\xA1\xA3";  // ，能读出的部分已用上。
+constexpr const char* kSettingsKind = "设置文件 ";
+constexpr const char* kLayoutKind = "窗口布局文件 ";
+constexpr const char* kNotRegular = "不是普通文件";
+constexpr const char* kDamaged = "内容已损坏";
+constexpr const char* kSettingsDefaults =  // ，程序按默认设置启动。
+    "，程序按默认设置启动。";
+constexpr const char* kLayoutDefaults = "，窗口按初始布局打开。";
+constexpr const char* kLayoutPartly = "，能读出的部分已用上。";
 
 std::string TooLarge(std::size_t limit) {
-    return "\xB4\xF3\xD3\xDA " + std::to_string(limit / (1024 * 1024)) + " MB";  // 大于 N MB
+    return "大于 " + std::to_string(limit / (1024 * 1024)) + " MB";  // 大于 N MB
 }
 
 std::string OsText(const std::filesystem::path& path) {
@@ -41,11 +39,11 @@ std::string SetAside(const char* kind, const std::string& name, const std::strin
     std::error_code error;
     std::filesystem::remove(*aside, error);
     std::filesystem::rename(*file, *aside, error);
-    std::string notice = kind + ProgramFolder() + name + " \xCE\xDE\xB7\xA8\xCA\xB9\xD3\xC3\xA3\xA8" + why;  // 无法使用（
+    std::string notice = kind + ProgramFolder() + name + " 无法使用（" + why;
     if (error)  // ），也无法改名（…）
-        notice += "\xA3\xA9\xA3\xAC\xD2\xB2\xCE\xDE\xB7\xA8\xB8\xC4\xC3\xFB\xA3\xA8" + OsText(error.message()) + "\xA3\xA9";
+        notice += "），也无法改名（" + OsText(error.message()) + "）";
     else  // ），已改名为
-        notice += "\xA3\xA9\xA3\xAC\xD2\xD1\xB8\xC4\xC3\xFB\xCE\xAA " + ProgramFolder() + asideName;
+        notice += "），已改名为 " + ProgramFolder() + asideName;
     return notice + consequence;
 }
 
@@ -54,9 +52,12 @@ std::string Unusable(const std::string& name, std::size_t limit) {
     const std::optional<std::filesystem::path> file = platform::ToOsPath(ProgramFolder() + name);
     if (!file) return {};
     switch (platform::ReadOwnFile(*file, limit).state) {
-    case platform::OwnFileState::NotRegular: return kNotRegular;
-    case platform::OwnFileState::TooLarge: return TooLarge(limit);
-    default: return {};
+        case platform::OwnFileState::NotRegular:
+            return kNotRegular;
+        case platform::OwnFileState::TooLarge:
+            return TooLarge(limit);
+        default:
+            return {};
     }
 }
 

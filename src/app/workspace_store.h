@@ -21,8 +21,8 @@ public:
     bool FileExists() const;
 
     // Reads the whole file; a missing or unreadable file (also one that is no regular file or is
-    // larger than kLayoutFileLimit) leaves the store empty (the layout then starts from its defaults). False when the file was there but could not be read whole: the
-    // entries read whole are kept.
+    // larger than kLayoutFileLimit) leaves the store empty (the layout then starts from its defaults). False when the
+    // file was there but could not be read whole: the entries read whole are kept.
     bool Load();
     // Writes every value through a temporary file and a rename. False when it could not.
     bool Save() const;

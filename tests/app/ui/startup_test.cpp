@@ -289,10 +289,18 @@ TEST_F(StartupTest, UnusableProgramFilesAreSetAsideAndTheProgramStartsFromItsDef
         std::filesystem::remove(file);
         std::filesystem::remove(aside);
         switch (c.plant) {
-        case Fifo: ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); break;
-        case ZeroLink: std::filesystem::create_symlink("/dev/zero", file); break;
-        case Garbage: folder.write(c.name, garbage); break;
-        case CutShort: folder.write(c.name, layout.substr(0, layout.size() / 2)); break;
+            case Fifo:
+                ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                break;
+            case ZeroLink:
+                std::filesystem::create_symlink("/dev/zero", file);
+                break;
+            case Garbage:
+                folder.write(c.name, garbage);
+                break;
+            case CutShort:
+                folder.write(c.name, layout.substr(0, layout.size() / 2));
+                break;
         }
         const std::size_t asked = prompter.Asked().size();
         Start();
@@ -308,10 +316,18 @@ TEST_F(StartupTest, UnusableProgramFilesAreSetAsideAndTheProgramStartsFromItsDef
         EXPECT_EQ(SettingFile().ReadSettingInt("OTHER", "Ver", 0), kSettingsVersion);
         Stop();
         switch (c.plant) {
-        case Fifo: EXPECT_TRUE(std::filesystem::is_fifo(aside)); break;
-        case ZeroLink: EXPECT_EQ(std::filesystem::read_symlink(aside), "/dev/zero"); break;
-        case Garbage: EXPECT_EQ(folder.read(c.aside), garbage); break;
-        case CutShort: EXPECT_EQ(folder.read(c.aside), layout.substr(0, layout.size() / 2)); break;
+            case Fifo:
+                EXPECT_TRUE(std::filesystem::is_fifo(aside));
+                break;
+            case ZeroLink:
+                EXPECT_EQ(std::filesystem::read_symlink(aside), "/dev/zero");
+                break;
+            case Garbage:
+                EXPECT_EQ(folder.read(c.aside), garbage);
+                break;
+            case CutShort:
+                EXPECT_EQ(folder.read(c.aside), layout.substr(0, layout.size() / 2));
+                break;
         }
         // The program wrote its files afresh, and the next start finds nothing wrong.
         EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("setting.ini")));
