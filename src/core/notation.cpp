@@ -341,8 +341,7 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownFor
         static constexpr int kFirstId[7] = {0, 1, 3, 5, 7, 9, 11};
         const int* const squares = m_pieceSquare + side + kFirstId[kind];
         const int column = FileColumn(colour, n);
-        const TopOfFile found =
-            kind == KIND_PAWN ? PiecesOnFile<5>(squares, column) : PiecesOnFile<2>(squares, column);
+        const TopOfFile found = kind == KIND_PAWN ? PiecesOnFile<5>(squares, column) : PiecesOnFile<2>(squares, column);
         candidateA = found.first;
         candidateB = found.second;
     } else {
