@@ -17,14 +17,11 @@ constexpr const char* kSettingsKind = "设置文件 ";
 constexpr const char* kLayoutKind = "窗口布局文件 ";
 constexpr const char* kNotRegular = "不是普通文件";
 constexpr const char* kDamaged = "内容已损坏";
-constexpr const char* kSettingsDefaults =  // ，程序按默认设置启动。
-    "，程序按默认设置启动。";
+constexpr const char* kSettingsDefaults = "，程序按默认设置启动。";
 constexpr const char* kLayoutDefaults = "，窗口按初始布局打开。";
 constexpr const char* kLayoutPartly = "，能读出的部分已用上。";
 
-std::string TooLarge(std::size_t limit) {
-    return "大于 " + std::to_string(limit / (1024 * 1024)) + " MB";  // 大于 N MB
-}
+std::string TooLarge(std::size_t limit) { return "大于 " + std::to_string(limit / (1024 * 1024)) + " MB"; }
 
 std::string OsText(const std::filesystem::path& path) {
     return platform::Utf8ToGbk(path.string()).value_or(path.string());
