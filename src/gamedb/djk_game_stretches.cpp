@@ -28,7 +28,8 @@ std::vector<DjkSideRead> DjkGameStretches::Reads() {
             std::vector<DjkGameResult> games;
             const auto [first, last] = m_stretches[i];
             try {
-                if (AddDjkGamesBetween(db, m_namePattern, first, last, kNeverStop, games)) m_games[i] = std::move(games);
+                if (AddDjkGamesBetween(db, m_namePattern, first, last, kNeverStop, games))
+                    m_games[i] = std::move(games);
             } catch (const SqliteError&) {
                 // Left unread: the caller reads the games itself.
             }
