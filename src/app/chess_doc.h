@@ -130,9 +130,9 @@ public:
     // Writes the main game to path in the format its name says, with the header (the game's own
     // when path is its record, else the running game's); a refusal or failure is reported.
     bool OnSaveDocument(const std::string& path);
-    // 57603: saves to the game's record, or asks for a path as save-as does.
+    // ID_FILE_SAVE: saves to the game's record, or asks for a path as save-as does.
     bool OnFileSave();
-    // 57604: asks for a path and a format, then saves.
+    // ID_FILE_SAVE_AS: asks for a path and a format, then saves.
     bool OnFileSaveAs();
 
     // ---- Engine and option commands ----
@@ -140,12 +140,12 @@ public:
     void OnThreadsHashChanged();
     // 1804: the engine pane from the controller's settings; the loaded engines hear them again.
     void OnEngineOptionsRefresh();
-    // 33072: the toolbar's threads combo chose a thread count (its entry index).
+    // ID_ENGINE_THREADS_COMBO: the toolbar's threads combo chose a thread count (its entry index).
     void OnThreadsCombo(int selection);
-    // 32967: the toolbar's "ENGINE CMD" text goes to the engine; with one engine loaded its
+    // ID_ENGINE_COMMAND_COMBO: the toolbar's "ENGINE CMD" text goes to the engine; with one engine loaded its
     // answer is read on, into the engine output pane and the log.
     void OnEngineCommandCombo(const std::string& text);
-    // 33044 (and Alt+1..5): the engine-switch combo chose an engine-list entry.
+    // ID_ENGINE_SWITCH_COMBO (and Alt+1..5): the engine-switch combo chose an engine-list entry.
     void OnEngineSwitchCombo(int selection);
 
     // 1044: the engines the settings name for each side, else the default engine for red; then
@@ -163,7 +163,7 @@ public:
     bool OnOptionCommand(unsigned id);
     // The menu state of an option command; nothing for another command.
     std::optional<CommandState> OptionState(unsigned id) const;
-    // 32823: the engine communication log to open: a league's own log, else the log beside the
+    // ID_ENGINE_LOG: the engine communication log to open: a league's own log, else the log beside the
     // game's record when there is one, else the engine settings' log file. Empty for none.
     std::string CommunicationLogPath() const;
 
@@ -195,7 +195,7 @@ public:
     void OnYTGameOver();
     // 1555: the countdown overlay shows (the opponent offers a draw) or hides again.
     void OnToggleCountdownOverlay();
-    // 32958: the log-in is asked of the control thread, which sends ID_YT_LOGIN back.
+    // ID_YT_LOGIN_REQUEST: the log-in is asked of the control thread, which sends ID_YT_LOGIN back.
     void OnYTLoginMenu();
     // 1734: the platform log-in with the dialog and the panes the windows give; true when the
     // session was asked to connect.
@@ -207,10 +207,10 @@ public:
     std::string SaveOnlineGame(int outcome);
 
     // ---- LAN play ----
-    // 32982: with an engine loaded and the settings confirmed, a LAN session starts (listening
+    // ID_LAN_PLAY: with an engine loaded and the settings confirmed, a LAN session starts (listening
     // or connecting) on a new game.
     void OnLanPlay();
-    // 32988: the LAN command combo's text (agree, resign, draw, quit) goes to the peer.
+    // ID_LAN_COMMAND: the LAN command combo's text (agree, resign, draw, quit) goes to the peer.
     void OnLanCommandCombo(const std::string& text);
     online::LanSession& Lan() { return *m_lan; }
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/command_ids.h"
+
 namespace frame {
 
 // Where a pane goes on a first start (later starts restore what the user made of it).
@@ -72,12 +74,14 @@ struct PresetSpec {
     const char* text;
     std::span<const PresetBar> bars;  // the toolbars shown, each rebuilt with its commands
 };
-std::span<const PresetSpec> Presets();  // 33051, 33052, 33068, 33053
+std::span<const PresetSpec> Presets();  // ID_LAYOUT_SCREEN_LINK, ID_LAYOUT_ONLINE, ID_LAYOUT_LAN, ID_LAYOUT_LEAGUE
 const PresetSpec* FindPreset(unsigned id);
-inline constexpr unsigned kDefaultPreset = 33050;
+inline constexpr unsigned kDefaultPreset = platform::ID_LAYOUT_DEFAULT;
 // Panes hidden at every start and by every layout preset: league, online information, online
 // tables, LAN game, engine output.
-inline constexpr unsigned kPanesHiddenAtStart[] = {32804, 32962, 32998, 32990, 32979};
+inline constexpr unsigned kPanesHiddenAtStart[] = {platform::ID_PANE_LEAGUE, platform::ID_PANE_YT_INFO,
+                                                   platform::ID_PANE_YT_TABLES, platform::ID_PANE_LAN,
+                                                   platform::ID_PANE_ENGINE_OUTPUT};
 
 // The tooltip text of a command (GBK); empty when it has none.
 std::string_view CommandText(unsigned id);

@@ -2,6 +2,8 @@
 // The main menu: popups and items in order, with their texts (GBK) and command ids.
 #include <span>
 
+#include "platform/command_ids.h"
+
 namespace frame {
 
 // One line of the menu: a popup (id 0, with a text), an item, or a separator (id 0, no text).
@@ -25,6 +27,6 @@ struct MenuKey {
 std::span<const MenuKey> MenuKeys();
 
 // The piece-set submenu's placeholder, replaced by the user's piece sets when it opens.
-inline constexpr unsigned kPieceSetPlaceholder = 33060;
+inline constexpr unsigned kPieceSetPlaceholder = platform::ID_PIECES_PLACEHOLDER;
 
 }  // namespace frame

@@ -45,7 +45,7 @@ extern std::atomic<int> g_bPonderGoSent;    // the last "go" line was the ponder
 extern std::atomic<int> g_bEngineThinking;  // the engine wait has started reading answers
 extern std::atomic<int> g_nEngineScore;     // score of the last engine answer, red's side
 extern std::atomic<int> g_nClickResult;     // result of the last board click handled
-// Human-machine mode of linked and online games ("ManualPlay", command 33037): the engine only
+// Human-machine mode of linked and online games ("ManualPlay", command ID_LINK_MANUAL_PLAY): the engine only
 // analyses and takes no side, the user enters the moves. (g_bHumanMachine is the request the
 // command leaves for the control thread.)
 extern std::atomic<int> g_bManualPlay;

@@ -63,6 +63,9 @@ public:
     // bytes: direction and target) in Chinese notation (GBK, Big5 or traditional forms), for the
     // side to move; 0 when it cannot be resolved. Callers check the answer with GetMoveFlags.
     MOVE ChineseToMove(const char* first, const char* last) const;
+    // Same; `ownForm` tells whether the eight bytes are exactly those WriteMoveToChinese gives
+    // the move, so that a reader may keep them.
+    MOVE ChineseToMove(const char* first, const char* last, bool& ownForm) const;
     // Same, from an eight-byte notation text (shorter text gives 0).
     MOVE ChineseToMove(std::string_view notation) const;
     // Notation of move k as text (the eight stored bytes, empty when none stored).

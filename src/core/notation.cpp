@@ -1,5 +1,6 @@
 #include "core/notation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -74,12 +75,28 @@ constexpr std::array<std::int8_t, 65536> CodeTable(const CharCode (&codes)[N], s
     return table;
 }
 
-constexpr std::array<std::int8_t, 65536> kPieceKinds = CodeTable(kPieceChars, -1);
-constexpr std::array<std::int8_t, 65536> kDigitValues = CodeTable(kDigitChars, 0);
-
-int Lookup(const std::array<std::int8_t, 65536>& table, const char* twoBytes) {
-    return table[static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1])];
+// The numerals' table with the digits of every width: an ASCII digit at the end of a text or a
+// line ("1" and a NUL or CR), the GBK full-width digits １..９ and the Big5 ones. None of their
+// codes is in the list, so one look-up answers what took a test of each form first.
+constexpr std::array<std::int8_t, 65536> DigitTable() {
+    std::array<std::int8_t, 65536> table = CodeTable(kDigitChars, 0);
+    for (int digit = 1; digit <= 9; ++digit) {
+        const auto value = static_cast<std::int8_t>(digit);
+        table[('0' + digit) << 8] = table[('0' + digit) << 8 | '\r'] = value;
+        table[0xA3 << 8 | (0xB0 + digit)] = value;
+        table[0xA2 << 8 | (0xAF + digit)] = value;
+    }
+    return table;
 }
+
+constexpr std::array<std::int8_t, 65536> kPieceKinds = CodeTable(kPieceChars, -1);
+constexpr std::array<std::int8_t, 65536> kDigitValues = DigitTable();
+
+int CodeOf(const char* twoBytes) {
+    return static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1]);
+}
+
+int Lookup(const std::array<std::int8_t, 65536>& table, const char* twoBytes) { return table[CodeOf(twoBytes)]; }
 
 // File number (1..9) of a column for a colour, and back.
 int FileNumber(int colour, int column) { return colour == 0 ? column - 2 : 12 - column; }
@@ -248,14 +265,52 @@ void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
 
 int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceKinds, twoBytes); }
 
-int ChineseDigit(const char* twoBytes) {
-    char c = twoBytes[0];
-    if (c >= '1' && c <= '9' && (twoBytes[1] == '\0' || twoBytes[1] == '\r')) return c - '0';
-    auto lead = static_cast<unsigned char>(c), trail = static_cast<unsigned char>(twoBytes[1]);
-    if (lead == 0xA3 && trail >= 0xB1 && trail <= 0xB9) return trail - 0xB0;  // GBK １..９
-    if (lead == 0xA2 && trail >= 0xB0 && trail <= 0xB8) return trail - 0xAF;  // Big5 １..９
-    return Lookup(kDigitValues, twoBytes);
+int ChineseDigit(const char* twoBytes) { return Lookup(kDigitValues, twoBytes); }
+
+namespace {
+
+// The two pieces nearest the top of a file among `count` piece ids from `firstId` (0 for none),
+// taken from the piece list without a branch on what stands where: a walk down the file's ten
+// squares was mispredicted on most moves of a record.
+struct TopOfFile {
+    int first = 0, second = 0;
+};
+
+TopOfFile PiecesOnFile(const int pieceSquare[48], int firstId, int count, int column) {
+    constexpr int kNone = 0x100;
+    int first = kNone, second = kNone;
+    for (int i = 0; i < count; ++i) {
+        const int square = pieceSquare[firstId + i];
+        const int key = (square & 15) == column ? square : kNone;  // off the board: square 0, no file
+        second = std::min(second, std::max(first, key));
+        first = std::min(first, key);
+    }
+    return {first & (kNone - 1), second & (kNone - 1)};
 }
+
+// The two-byte codes of the writer's own characters, to compare a move text with.
+constexpr int Code(const char* twoBytes) {
+    return static_cast<unsigned char>(twoBytes[0]) << 8 | static_cast<unsigned char>(twoBytes[1]);
+}
+
+// True when the four characters of a move read as a piece and its file are exactly those the
+// writer gives the move played from `from` (see WriteChinese): the piece's name and the file's
+// number in its colour's own forms, and a direction and a target in the writer's forms. The target
+// and direction read are then the writer's as well: a move is resolved from them by the same rules
+// the writer names it by. Pieces that share the file with one of their kind are named otherwise.
+bool IsOwnForm(const char* text, int colour, int kind, int from, int direction, int target, bool fileShared) {
+    static constexpr bool kNamedByPlace[7] = {false, true, true, true, false, false, true};
+    static constexpr int kDirectionIndex[4] = {0, 2, 1, 0};  // 进 平 退 by the value read
+    // Numerals are read as directions too (四 goes back as 退 does); the writer writes none.
+    if (direction > 3 || (fileShared && kNamedByPlace[kind])) return false;
+    const int fromFile = FileNumber(colour, from & 15);
+    return CodeOf(text) == Code(kPieceNames[colour][kind]) && fromFile >= 1 && fromFile <= 9 &&
+           CodeOf(text + 2) == Code(kNumbers[colour][fromFile]) &&
+           CodeOf(text + 4) == Code(kDirections[kDirectionIndex[direction]]) &&
+           CodeOf(text + 6) == Code(kNumbers[colour][target]);
+}
+
+}  // namespace
 
 MOVE CChessGame::ChineseToMove(std::string_view notation) const {
     if (notation.size() < 8) return 0;
@@ -263,20 +318,28 @@ MOVE CChessGame::ChineseToMove(std::string_view notation) const {
 }
 
 MOVE CChessGame::ChineseToMove(const char* first, const char* last) const {
+    bool ownForm = false;
+    return ChineseToMove(first, last, ownForm);
+}
+
+MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownForm) const {
+    ownForm = false;
     const int side = m_nSide, colour = side >> 5;
     const int forward = side == SIDE_BLACK ? 1 : -1;  // row step of an advance
     int candidateA = 0, candidateB = 0, kind = ChinesePieceKind(first);
+    const bool namedByFile = kind >= 0;
 
     if (kind == KIND_KING) {
         candidateA = m_pieceSquare[side];
     } else if (kind >= 0) {
         int n = ChineseDigit(first + 2);
         if (n == 0) return 0;
-        int col = FileColumn(colour, n);
-        for (int row = 3; row <= 12 && !candidateB; ++row) {
-            int piece = m_board[row << 4 | col];
-            if ((piece & side) && g_pieceKind[piece] == kind) (candidateA ? candidateB : candidateA) = row << 4 | col;
-        }
+        // Ids of a kind: rooks 1-2, cannons 3-4, knights 5-6, bishops 7-8, advisors 9-10, pawns 11-15.
+        static constexpr int kFirstId[7] = {0, 1, 3, 5, 7, 9, 11};
+        const TopOfFile found =
+            PiecesOnFile(m_pieceSquare, side + kFirstId[kind], kind == KIND_PAWN ? 5 : 2, FileColumn(colour, n));
+        candidateA = found.first;
+        candidateB = found.second;
     } else {
         int n = ChineseDigit(first);
         if (n == 0) return 0;
@@ -344,5 +407,6 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last) const {
         toRow = (from >> 4) + t * rowStep;
     }
     if (toRow < 3 || toRow > 12 || toCol < 3 || toCol > 11) return 0;
+    ownForm = namedByFile && IsOwnForm(first, colour, kind, from, dir, t, twoCandidates);
     return MakeMoveCode(from, toRow << 4 | toCol);
 }

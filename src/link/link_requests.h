@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "base/request_codes.h"
+#include "platform/command_ids.h"
 
 // Commands that store a link request.
-inline constexpr unsigned ID_LINK_RED_REQUEST = 33075;      // "轮到红走", also a hot key
-inline constexpr unsigned ID_LINK_BLACK_REQUEST = 33076;    // "轮到黑走", also a hot key
-inline constexpr unsigned ID_LINK_SIDE_COMBO = 33036;       // the link-side combo
-inline constexpr unsigned ID_LINK_GENERIC_REQUEST = 33031;  // "通用图形连线"
-inline constexpr unsigned ID_LINK_STOP_REQUEST = 33032;  // "断开图形连线", also posted by the poll and a hot key
+using platform::ID_LINK_BLACK_REQUEST;    // "轮到黑走", also a hot key
+using platform::ID_LINK_GENERIC_REQUEST;  // "通用图形连线"
+using platform::ID_LINK_RED_REQUEST;      // "轮到红走", also a hot key
+using platform::ID_LINK_SIDE_COMBO;       // the link-side combo
+using platform::ID_LINK_STOP_REQUEST;     // "断开图形连线", also posted by the poll and a hot key
 inline constexpr unsigned ID_LINK_NEWGAME_REQUEST = 1550;  // posted by the poll
 // Posted by the poll with its stop request when the linked window is gone: the user is told why
 // the link ended.

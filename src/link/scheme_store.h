@@ -52,7 +52,7 @@ struct SchemeChoice {
 };
 SchemeChoice ChooseScheme(const SqliteDb& db, int index);
 
-// The scheme combo's choice (command 33035): opens "connect.db" when it is not open, makes the
+// The scheme combo's choice (command ID_LINK_SCHEME_COMBO): opens "connect.db" when it is not open, makes the
 // scheme at list index `index` the current one and remembers the index ([MyConnect] ChooseIndex),
 // and counts the listed schemes into g_nSchemeCount. An index that matches no scheme changes
 // only the count.

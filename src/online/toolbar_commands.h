@@ -10,11 +10,11 @@
 
 namespace online {
 
-// 32957: an entry of the command list (GBK) chosen.
+// ID_YT_COMMAND_COMBO: an entry of the command list (GBK) chosen.
 void OnYTCommandCombo(const OnlineContext& context, std::string_view entry);
-// 32994: an entry of the room list chosen; the platform's answer confirms the room.
+// ID_YT_ROOM_COMBO: an entry of the room list chosen; the platform's answer confirms the room.
 void OnYTRoomCombo(std::string_view entry);
-// 32961: the typed text goes out as one platform line (at most 49 bytes of it).
+// ID_YT_INPUT_COMBO: the typed text goes out as one platform line (at most 49 bytes of it).
 void OnYTCommandInput(std::string_view typed);
 
 }  // namespace online

@@ -2,7 +2,9 @@
 // The program's own window-message and command numbers. Threads and windows tell each other about
 // new positions, engine output, online events and worker progress with these messages, and ask the
 // windows of the GUI thread to carry out commands with WM_COMMAND and an id that no menu holds.
-// Every message here is handled on the GUI thread (see messages.h for post and send).
+// Every message here is handled on the GUI thread (see messages.h for post and send). The commands
+// of the menus, toolbars and panes, which code sends as well, are in command_ids.h.
+#include "platform/command_ids.h"
 
 namespace platform {
 
@@ -60,6 +62,7 @@ inline constexpr unsigned UM_HISMOVE_ADD = WM_USER + 705;     // 1729
 inline constexpr unsigned UM_SPEAKMOVE = WM_USER + 1525;      // 2549
 
 // Command ids used only by code: WM_COMMAND with wparam = id (lparam 0 unless said).
+inline namespace command_ids {
 inline constexpr unsigned ID_YT_MATCHTABLE = 1038;
 inline constexpr unsigned ID_LOAD_VYNLIST = 1042;
 inline constexpr unsigned ID_LOAD_DEFAULT_ENGINES = 1044;
@@ -94,9 +97,6 @@ inline constexpr unsigned ID_LINK_GENERIC = 1776;
 inline constexpr unsigned ID_VIEW_TAKEBACK = 1785;
 inline constexpr unsigned ID_ANALYZE_GAME = 1794;
 inline constexpr unsigned ID_ENGINE_OPTIONS_REFRESH = 1804;
-
-// Menu commands that code sends as well.
-inline constexpr unsigned ID_VIEW_CANCEL_EDIT = 32811;  // the view abandons board editing
-inline constexpr unsigned ID_VIEW_ROTATE = 32818;       // the view turns the board by 180 degrees
+}  // namespace command_ids
 
 }  // namespace platform

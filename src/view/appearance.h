@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_ids.h"
+
 class SettingFile;
 
 // The files a picture folder offers, in name order: regular files that are not hidden. The
@@ -33,9 +35,12 @@ struct AppearanceToggle {
 };
 
 inline constexpr AppearanceToggle kAppearanceToggles[] = {
-    {33064, "DrawArrow", true, ToggleEffect::ClearArrows}, {33067, "BottomTimeCtrl", false, ToggleEffect::Relayout},
-    {33089, "FixedBoard", true, ToggleEffect::Relayout},   {33102, "AutoLevel", true, ToggleEffect::Nothing},
-    {33094, "DrawCoord", true, ToggleEffect::RedrawBoard}, {33120, "DrawDigit", true, ToggleEffect::RedrawBoard},
+    {platform::ID_BOARD_DRAW_ARROWS, "DrawArrow", true, ToggleEffect::ClearArrows},
+    {platform::ID_BOARD_BOTTOM_CLOCK, "BottomTimeCtrl", false, ToggleEffect::Relayout},
+    {platform::ID_BOARD_FIXED, "FixedBoard", true, ToggleEffect::Relayout},
+    {platform::ID_ENGINE_AUTO_PRIORITY, "AutoLevel", true, ToggleEffect::Nothing},
+    {platform::ID_BOARD_DRAW_GRID, "DrawCoord", true, ToggleEffect::RedrawBoard},
+    {platform::ID_BOARD_DRAW_DIGITS, "DrawDigit", true, ToggleEffect::RedrawBoard},
 };
 
 // The toggles' values and the background mode and transparency, read from and written to the

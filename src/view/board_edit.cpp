@@ -6,7 +6,10 @@
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "platform/command_ids.h"
 #include "view/view_copy.h"
+
+using namespace platform::command_ids;
 
 namespace board_edit {
 
@@ -159,32 +162,32 @@ namespace board_edit {
 
 std::optional<CommandLook> LookOf(unsigned commandId, const CommandState& s) {
     switch (commandId) {
-        case 32810:  // 结束编辑(&E) / 编辑棋局(&E)
+        case ID_EDIT_BOARD:  // 结束编辑(&E) / 编辑棋局(&E)
             return CommandLook{
                 !s.engineThinking, s.editing,
                 s.editing ? "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)" : "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)"};
-        case 32811:
-        case 32813:
-        case 32895:
-        case 33111:
+        case ID_VIEW_CANCEL_EDIT:
+        case ID_EDIT_CLEAR_BOARD:
+        case ID_EDIT_INITIAL_BOARD:
+        case ID_EDIT_SWAP_COLOURS:
             return CommandLook{s.editing, std::nullopt, nullptr};
-        case 32815:
+        case ID_EDIT_BLACK_FIRST:
             return CommandLook{SideCommandsEnabled(s.editing, s.lastPly), s.side == SIDE_BLACK, nullptr};
-        case 32814:
+        case ID_EDIT_RED_FIRST:
             return CommandLook{SideCommandsEnabled(s.editing, s.lastPly), s.side == SIDE_RED, nullptr};
-        case 32817:
+        case ID_EDIT_FLIP_HORIZONTAL:
             return CommandLook{!s.engineThinking, s.flip == 1, nullptr};
-        case 32816:
+        case ID_EDIT_FLIP_VERTICAL:
             return CommandLook{!s.engineThinking, s.flip == 2, nullptr};
-        case 32818:
+        case ID_VIEW_ROTATE:
             return CommandLook{true, s.flip == 3, nullptr};
-        case 32822:
+        case ID_GAME_AUTOPLAY:
             return CommandLook{AutoReplayEnabled(s.lastPly, s.engineThinking), s.replaying, nullptr};
-        case 32853:
+        case ID_GAME_TAKEBACK:
             return CommandLook{TakeBackEnabled(s.shownPly), std::nullopt, nullptr};
-        case 32809:
+        case ID_ENGINE_MOVE_NOW:
             return CommandLook{s.moveNowAllowed, std::nullopt, nullptr};
-        case 32931:
+        case ID_ENGINE_ANALYSE_PIECE:
             return CommandLook{s.pieceSelected && !s.leagueRunning && !s.engineThinking && s.idle, std::nullopt,
                                nullptr};
         default:

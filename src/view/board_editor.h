@@ -41,7 +41,7 @@ public:
         std::function<void(int ply)> gotoPlyNow;    // the view steps the game at once (take-back)
         std::function<void(const char* gbk)> tell;  // a message box
         std::function<int()> linkPly;               // the ply the screen link last synchronised
-        std::function<void()> analysisMode;         // command 32807 posted to the main frame
+        std::function<void()> analysisMode;         // command ID_ENGINE_ANALYSIS posted to the main frame
         platform::MessageTarget* verdict = nullptr;  // shows how the game ended: told that it goes on
     };
 
@@ -75,7 +75,7 @@ public:
     void ReplayTick();
     // Command 1785 (the control thread's answer to request 19).
     void TakeBack();
-    // 32931: the engine analyses only the moves of the selected piece (a piece id of the view).
+    // ID_ENGINE_ANALYSE_PIECE: the engine analyses only the moves of the selected piece (a piece id of the view).
     void AnalysePiece(int selectedPiece);
     // Cuts the record after the game's current ply; bRecountClocks recounts both clocks.
     void TruncateGame(bool bRecountClocks);

@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/command_ids.h"
 #include "platform/file_names.h"
 
 constexpr int kPieceSlots = 15;  // 14 pieces in the view's slot order, then the selection mark
 constexpr int kMarkSlot = 14;
 
 constexpr int kFirstBuiltinSetId = 32880, kLastBuiltinSetId = 32886;
-constexpr int kMiddleSetId = 32884, kLargeSetId = 32885, kSmallSetId = 32886;
+constexpr int kMiddleSetId = platform::ID_PIECES_MIDDLE, kLargeSetId = platform::ID_PIECES_LARGE,
+              kSmallSetId = platform::ID_PIECES_SMALL;
 constexpr int kFirstUserSetId = 45000, kLastUserSetId = 45100;
 constexpr int kDefaultPieceSetId = kSmallSetId;
 

@@ -1,17 +1,28 @@
 #include "view/view_context_menus.h"
 
+#include "platform/command_ids.h"
+
+using namespace platform::command_ids;
+
 namespace {
 
 // Edit, copy and paste the position and the moves, the piece sizes, engine settings, spoken
 // moves, arrows, move now, analysis, take back, background thinking, analyse one piece.
-constexpr unsigned kBoardCommands[] = {32810, 57634, 57637, 32851, 32852, 32886, 32884, 32885,
-                                       32797, 33133, 33064, 32809, 32807, 32853, 32808, 32931};
+constexpr unsigned kBoardCommands[] = {
+    ID_EDIT_BOARD,       ID_EDIT_COPY,       ID_EDIT_PASTE,        ID_EDIT_COPY_MOVES,
+    ID_EDIT_PASTE_MOVES, ID_PIECES_SMALL,    ID_PIECES_MIDDLE,     ID_PIECES_LARGE,
+    ID_ENGINE_SETTINGS,  ID_VIEW_MOVE_VOICE, ID_BOARD_DRAW_ARROWS, ID_ENGINE_MOVE_NOW,
+    ID_ENGINE_ANALYSIS,  ID_GAME_TAKEBACK,   ID_ENGINE_PONDER,     ID_ENGINE_ANALYSE_PIECE};
 // The next background, tiled or stretched, the next board picture, transparency, board sizes.
-constexpr unsigned kOutsideCommands[] = {32906, 32855, 32856, 32907, 32905, 32886, 32884, 32885};
+constexpr unsigned kOutsideCommands[] = {ID_BOARD_NEXT_BACKGROUND, ID_BOARD_TILE,         ID_BOARD_STRETCH,
+                                         ID_BOARD_NEXT_PICTURE,    ID_BOARD_TRANSPARENCY, ID_PIECES_SMALL,
+                                         ID_PIECES_MIDDLE,         ID_PIECES_LARGE};
 // End or cancel editing, clear, start position, swap colours, side to move, the three turns,
 // copy and paste.
-constexpr unsigned kEditCommands[] = {32810, 32811, 32813, 32895, 33111, 32815,
-                                      32814, 32817, 32816, 32818, 57634, 57637};
+constexpr unsigned kEditCommands[] = {
+    ID_EDIT_BOARD,         ID_VIEW_CANCEL_EDIT, ID_EDIT_CLEAR_BOARD, ID_EDIT_INITIAL_BOARD,
+    ID_EDIT_SWAP_COLOURS,  ID_EDIT_BLACK_FIRST, ID_EDIT_RED_FIRST,   ID_EDIT_FLIP_HORIZONTAL,
+    ID_EDIT_FLIP_VERTICAL, ID_VIEW_ROTATE,      ID_EDIT_COPY,        ID_EDIT_PASTE};
 
 struct OwnText {
     unsigned id;
@@ -19,13 +30,19 @@ struct OwnText {
 };
 
 constexpr OwnText kBoardSizeTexts[] = {
-    {32886, "\xD0\xA1\xC6\xE5\xC5\xCC(24\xA1\xC1" "24)"},  // 小棋盘(24×24)
-    {32884, "\xD6\xD0\xC6\xE5\xC5\xCC(42\xA1\xC1" "42)"},  // 中棋盘(42×42)
-    {32885, "\xB4\xF3\xC6\xE5\xC5\xCC(64\xA1\xC1" "64)"},  // 大棋盘(64×64)
+    {ID_PIECES_SMALL,
+     "\xD0\xA1\xC6\xE5\xC5\xCC(24\xA1\xC1"
+     "24)"},  // 小棋盘(24×24)
+    {ID_PIECES_MIDDLE,
+     "\xD6\xD0\xC6\xE5\xC5\xCC(42\xA1\xC1"
+     "42)"},  // 中棋盘(42×42)
+    {ID_PIECES_LARGE,
+     "\xB4\xF3\xC6\xE5\xC5\xCC(64\xA1\xC1"
+     "64)"},  // 大棋盘(64×64)
 };
 constexpr OwnText kBoardTexts[] = {
-    {57634, "\xB8\xB4\xD6\xC6\xBE\xD6\xC3\xE6(&C) Ctrl+C"},  // 复制局面(&C) Ctrl+C
-    {57637, "\xD5\xB3\xCC\xF9\xBE\xD6\xC3\xE6(&P) Ctrl+V"},  // 粘贴局面(&P) Ctrl+V
+    {ID_EDIT_COPY, "\xB8\xB4\xD6\xC6\xBE\xD6\xC3\xE6(&C) Ctrl+C"},   // 复制局面(&C) Ctrl+C
+    {ID_EDIT_PASTE, "\xD5\xB3\xCC\xF9\xBE\xD6\xC3\xE6(&P) Ctrl+V"},  // 粘贴局面(&P) Ctrl+V
 };
 
 const char* Find(std::span<const OwnText> texts, unsigned id) {

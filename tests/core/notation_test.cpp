@@ -22,8 +22,13 @@ void ExpectRoundTripOfAllMoves(CChessGame& game, const std::string& where) {
     for (int i = 0; i < game.m_nMoves; ++i) {
         MOVE m = static_cast<MOVE>(game.m_moves[i]);
         std::string chinese = MoveToChinese(m, game.m_board);
-        EXPECT_EQ(game.ChineseToMove(chinese), m) << where << " " << MoveToIccs(m) << " " << Utf8(chinese);
+        bool ownForm = false;
+        EXPECT_EQ(game.ChineseToMove(chinese.data(), chinese.data() + 4, ownForm), m)
+            << where << " " << MoveToIccs(m) << " " << Utf8(chinese);
         EXPECT_EQ(NotationInPosition(game, m), chinese) << where << " " << MoveToIccs(m);
+        // The readers keep the text of a move named by its piece and file as it stands; a move
+        // named by its place among pieces of its kind on the file is written again.
+        EXPECT_EQ(ownForm, ChinesePieceKind(chinese.c_str()) >= 0) << where << " " << Utf8(chinese);
     }
 }
 

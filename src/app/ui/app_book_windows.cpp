@@ -21,18 +21,19 @@
 #include "book/ui/cloud_book_pane.h"
 #include "book/ui/make_book_dialog.h"
 #include "book/ui/vyn_manage_dialog.h"
+#include "platform/command_ids.h"
 #include "platform/window_messages.h"
 #include "play/ui/chess_curve_bar.h"
 #include "view/mini_board_line.h"
 #include "view/ui/chess_view.h"
 
 namespace {
-constexpr unsigned kBookMovesPane = 32800;
-constexpr unsigned kAuxBookPane = 33118;
-constexpr unsigned kHistoryPane = 32801;
-constexpr unsigned kAnalysisModeCommand = 32807;
-constexpr unsigned kCloudPane = 33083;
-constexpr unsigned kGameDbPane = 33004;
+constexpr unsigned kBookMovesPane = platform::ID_PANE_BOOK;
+constexpr unsigned kAuxBookPane = platform::ID_PANE_AUX_BOOK;
+constexpr unsigned kHistoryPane = platform::ID_PANE_HISTORY;
+constexpr unsigned kAnalysisModeCommand = platform::ID_ENGINE_ANALYSIS;
+constexpr unsigned kCloudPane = platform::ID_PANE_CLOUD;
+constexpr unsigned kGameDbPane = platform::ID_PANE_GAMEDB;
 
 CloudPaneSettings ReadCloudPaneSettings(const CEngineCtrl& ctrl, const CChessGame& game) {
     const SettingFile file;
@@ -135,7 +136,7 @@ void CChessApp::ShowBooksAsTheyAreNow() {
 
 bool CChessApp::RouteBookCommand(unsigned id) {
     switch (id) {
-        case 33074: {
+        case platform::ID_FILE_BOOK_MANAGER: {
             BookManagerServices services;
             services.db = &g_dbVyns;
             services.game = &m_doc->Game();
@@ -148,7 +149,7 @@ bool CChessApp::RouteBookCommand(unsigned id) {
             manager.exec();
             return true;
         }
-        case 32943: {
+        case platform::ID_FILE_BUILD_BOOK: {
             // The game-database pane lets the file go while a run replaces it: the worker waits
             // until the pane has closed it, and the pane looks the position up in the new file.
             BuilderFileHolder gameDb;
@@ -163,7 +164,7 @@ bool CChessApp::RouteBookCommand(unsigned id) {
             ShowBooksAsTheyAreNow();
             return true;
         }
-        case 33095: {
+        case platform::ID_FILE_ADD_TO_BOOK: {
             AddGameServices services;
             services.busy = [this](bool on) { ShowBusy(on); };
             if (AddGameToBookCommand(m_frame.get(), m_doc->Game(), m_doc->Books(), g_nGameResult, services))

@@ -12,6 +12,7 @@
 #include "gamedb/djk_import.h"
 #include "gamedb/ui/djk_bar.h"
 #include "gamedb/ui/djk_export_dialog.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr unsigned kGameDbDock = 33004;
+constexpr unsigned kGameDbDock = platform::ID_PANE_GAMEDB;
 
 std::vector<std::string> ChooseRecordFiles(QWidget* parent) {
     QFileDialog dialog(parent);

@@ -13,6 +13,7 @@
 #include "online/ui/download_dialog.h"
 #include "online/ui/lan_info_pane.h"
 #include "online/ui/lan_settings_dialog.h"
+#include "platform/command_ids.h"
 #include "platform/host_address.h"
 #include "platform/http_get.h"
 #include "platform/prompter.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-constexpr unsigned kLanPane = 32990;
-constexpr unsigned kLanPlay = 32982;
-constexpr unsigned kLanCommand = 32988;
-constexpr unsigned kDownload = 32977;
+constexpr unsigned kLanPane = platform::ID_PANE_LAN;
+constexpr unsigned kLanPlay = platform::ID_LAN_PLAY;
+constexpr unsigned kLanCommand = platform::ID_LAN_COMMAND;
+constexpr unsigned kDownload = platform::ID_YT_DOWNLOAD_RECORDS;
 constexpr std::chrono::milliseconds kLookupTimeout{5000};
 // 未连接弈天服务器，请先用弈天黄金会员账号登陆！
 constexpr const char* kDownloadNeedsLogin =

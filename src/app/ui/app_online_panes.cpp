@@ -25,21 +25,22 @@
 #include "online/ui/yt_set_dialog.h"
 #include "online/ui/yt_table_bar.h"
 #include "online/yt_session.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
 
 namespace {
-constexpr unsigned kInfoPane = 32962;
-constexpr unsigned kTablePane = 32998;
+constexpr unsigned kInfoPane = platform::ID_PANE_YT_INFO;
+constexpr unsigned kTablePane = platform::ID_PANE_YT_TABLES;
 
 enum OnlineCommand : unsigned {
-    kLoginMenu = 32958,
-    kCommandList = 32957,
-    kRoomList = 32994,
-    kCommandInput = 32961,
-    kAutoPlaySettings = 32972,
+    kLoginMenu = platform::ID_YT_LOGIN_REQUEST,
+    kCommandList = platform::ID_YT_COMMAND_COMBO,
+    kRoomList = platform::ID_YT_ROOM_COMBO,
+    kCommandInput = platform::ID_YT_INPUT_COMBO,
+    kAutoPlaySettings = platform::ID_YT_CHALLENGE_SETTINGS,
 };
 
 // 网络故障,请重试!

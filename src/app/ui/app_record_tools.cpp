@@ -10,6 +10,7 @@
 #include "base/shared_words.h"
 #include "core/chess_game.h"
 #include "core/records/record.h"
+#include "platform/command_ids.h"
 #include "platform/file_names.h"
 #include "platform/prompter.h"
 #include "records/file_association.h"
@@ -21,10 +22,10 @@
 #include "view/ui/chess_view.h"
 
 namespace {
-constexpr unsigned kAssociationCommand = 32954;
-constexpr unsigned kConverterCommand = 32956;
-constexpr unsigned kHeaderEditorCommand = 32965;
-constexpr unsigned kSorterCommand = 32987;
+constexpr unsigned kAssociationCommand = platform::ID_FILE_ASSOCIATIONS;
+constexpr unsigned kConverterCommand = platform::ID_FILE_CONVERT_RECORDS;
+constexpr unsigned kHeaderEditorCommand = platform::ID_FILE_EDIT_HEADER;
+constexpr unsigned kSorterCommand = platform::ID_FILE_SORT_RECORDS;
 }  // namespace
 
 bool CChessApp::RouteRecordToolCommand(unsigned id) {

@@ -8,6 +8,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "book/book_lookup.h"
+#include "platform/command_ids.h"
 #include "platform/window_messages.h"
 #include "view/piece_set_files.h"
 #include "view/record_cut.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
-constexpr unsigned kFirstPly = 32772;
-constexpr unsigned kPreviousPly = 32773;
-constexpr unsigned kNextPly = 32774;
-constexpr unsigned kLastPly = 32775;
+constexpr unsigned kFirstPly = platform::ID_GAME_FIRST;
+constexpr unsigned kPreviousPly = platform::ID_GAME_PREVIOUS;
+constexpr unsigned kNextPly = platform::ID_GAME_NEXT;
+constexpr unsigned kLastPly = platform::ID_GAME_LAST;
 
 }  // namespace
 

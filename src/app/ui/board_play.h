@@ -31,10 +31,10 @@ public:
     // showBusy: the busy window over the board (GUI thread), shown while a CTRL click writes a book.
     void Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy);
 
-    // The view's commands: the first, previous, next and last ply (32772 to 32775), the piece
+    // The view's commands: the first, previous, next and last ply (ID_GAME_FIRST to ID_GAME_LAST), the piece
     // sets (32880 to 32886, 45000 to 45100) and the new position (1730); false for others.
     bool OnViewCommand(unsigned id);
-    // Whether a navigation command (32772 to 32775) can be used now; none for other commands.
+    // Whether a navigation command (ID_GAME_FIRST to ID_GAME_LAST) can be used now; none for other commands.
     std::optional<bool> NavigationState(unsigned id) const;
 
 private:

@@ -9,34 +9,37 @@
 #include <utility>
 
 #include "base/program_folder.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
 constexpr std::pair<unsigned, const char*> kThemeNames[] = {
-    {57600, "document-new"},
-    {57601, "document-open"},
-    {57603, "document-save"},
-    {57604, "document-save-as"},
-    {32965, "document-properties"},
-    {57665, "application-exit"},
-    {57634, "edit-copy"},
-    {57637, "edit-paste"},
-    {32853, "edit-undo"},
-    {32816, "object-flip-vertical"},
-    {32817, "object-flip-horizontal"},
-    {32772, "go-first"},
-    {32773, "go-previous"},
-    {32774, "go-next"},
-    {32775, "go-last"},
-    {32822, "media-playback-start"},
-    {32797, "configure"},
-    {32832, "configure-toolbars"},
-    {33078, "configure-shortcuts"},
-    {32953, "window-keep-above"},
-    {33034, "audio-volume-high"},
-    {33043, "help-contents"},
-    {57664, "help-about"},
+    {ID_FILE_NEW, "document-new"},
+    {ID_FILE_OPEN, "document-open"},
+    {ID_FILE_SAVE, "document-save"},
+    {ID_FILE_SAVE_AS, "document-save-as"},
+    {ID_FILE_EDIT_HEADER, "document-properties"},
+    {ID_APP_EXIT, "application-exit"},
+    {ID_EDIT_COPY, "edit-copy"},
+    {ID_EDIT_PASTE, "edit-paste"},
+    {ID_GAME_TAKEBACK, "edit-undo"},
+    {ID_EDIT_FLIP_VERTICAL, "object-flip-vertical"},
+    {ID_EDIT_FLIP_HORIZONTAL, "object-flip-horizontal"},
+    {ID_GAME_FIRST, "go-first"},
+    {ID_GAME_PREVIOUS, "go-previous"},
+    {ID_GAME_NEXT, "go-next"},
+    {ID_GAME_LAST, "go-last"},
+    {ID_GAME_AUTOPLAY, "media-playback-start"},
+    {ID_ENGINE_SETTINGS, "configure"},
+    {ID_VIEW_CUSTOMIZE, "configure-toolbars"},
+    {ID_VIEW_HOT_KEYS, "configure-shortcuts"},
+    {ID_VIEW_TOPMOST, "window-keep-above"},
+    {ID_VIEW_SOUND, "audio-volume-high"},
+    {ID_HELP_TOPICS, "help-contents"},
+    {ID_APP_ABOUT, "help-about"},
 };
 
 // The desktop's theme stays when it has the standard actions in colour; else breeze, which Debian

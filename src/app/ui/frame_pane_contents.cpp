@@ -3,9 +3,10 @@
 #include "app/ui/engine_bar.h"
 #include "app/ui/main_frame.h"
 #include "engine/ui/engine_info_bar.h"
+#include "platform/command_ids.h"
 
 void CMainFrame::FillPanes() {
     auto put = [this](unsigned id, auto* contents) { m_panes.at(id)->SetContents(contents, contents); };
-    put(32802, new CEngineInfoBar);
-    put(32979, new CEngineBar);
+    put(platform::ID_PANE_ANALYSIS, new CEngineInfoBar);
+    put(platform::ID_PANE_ENGINE_OUTPUT, new CEngineBar);
 }

@@ -9,6 +9,7 @@
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
+#include "platform/command_ids.h"
 #include "platform/window_messages.h"
 #include "play/league/league_runner.h"
 #include "play/league/ui/league_pane.h"
@@ -18,11 +19,11 @@
 
 namespace {
 
-constexpr unsigned kLeaguePane = 32804;
-constexpr unsigned kEngineManager = 32891;
-constexpr unsigned kNewLeague = 32890;
-constexpr unsigned kResumeLeague = 32894;
-constexpr unsigned kPauseLeague = 32900;
+constexpr unsigned kLeaguePane = platform::ID_PANE_LEAGUE;
+constexpr unsigned kEngineManager = platform::ID_ENGINE_MANAGER;
+constexpr unsigned kNewLeague = platform::ID_LEAGUE_NEW_REQUEST;
+constexpr unsigned kResumeLeague = platform::ID_LEAGUE_RESUME_REQUEST;
+constexpr unsigned kPauseLeague = platform::ID_LEAGUE_PAUSE_REQUEST;
 
 void LeaveRequest(int request) {
     std::lock_guard lock(g_csRequest);

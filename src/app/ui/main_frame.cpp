@@ -27,6 +27,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "engine/engine_output.h"
+#include "platform/command_ids.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
@@ -136,7 +137,7 @@ void CMainFrame::OnHotKey(int identifier) {
                     ShowAfterBossKey();
                 return;
             case frame::HotKeyAction::EngineSettings:
-                OnCommand(32797);
+                OnCommand(platform::ID_ENGINE_SETTINGS);
                 return;
             default:
                 platform::MainBus().PostCommand(this, spec.command);
@@ -267,7 +268,8 @@ void CMainFrame::OnRemoteClick(int x, int y) {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (!g_bAppReady || g_bQuit || g_nCtrlState == kStateQuit) return QMainWindow::eventFilter(watched, event);
-    if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) && watched == m_panes.at(33118)) {
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) &&
+        watched == m_panes.at(platform::ID_PANE_AUX_BOOK)) {
         FollowAuxBookPane();
     } else if (event->type() == QEvent::Wheel) {
         // Turning the wheel never changes a toolbar's combo box.
@@ -283,7 +285,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const bool ctrl = key->modifiers() & Qt::ControlModifier;
             const bool enterMoves = SettingFile().ReadSettingInt("LHotKey", "ChessMove", 1) != 0;
-            if (enterMoves != ctrl) platform::MainBus().PostCommand(this, 32809);
+            if (enterMoves != ctrl) platform::MainBus().PostCommand(this, platform::ID_ENGINE_MOVE_NOW);
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -297,7 +299,7 @@ QObject* CMainFrame::KeyTarget() const {
 }
 
 bool CMainFrame::OnAltDigit(int digit) {
-    QComboBox* combo = Combo(33044);
+    QComboBox* combo = Combo(platform::ID_ENGINE_SWITCH_COMBO);
     if (!m_document || !combo) return true;
     const CPlayer player = m_document->Ctrl().EngineEntry(digit - 1);
     if (player.m_strPath.empty() || player.m_nProtocol == 0) return true;
@@ -311,7 +313,7 @@ bool CMainFrame::OnAltDigit(int digit) {
     g_nEngineShiftIndex = digit - 1;
     g_bEngineShift = 1;
     combo->setCurrentIndex(digit - 1);
-    OnCommand(33044);
+    OnCommand(platform::ID_ENGINE_SWITCH_COMBO);
     SettingFile().WriteSettingInt("Engines", "ChooseIndex", digit - 1);
     return true;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/dock_sizes.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 
 class QAction;
@@ -80,7 +81,7 @@ public:
     void SetCloseHandler(std::function<bool()> onClose) { m_onClose = std::move(onClose); }
     // Stores the layout, the toolbars' contents and the look in the store.
     void SaveLayout();
-    // 32832: the toolbar customisation dialog; what it changes is applied and stored.
+    // ID_VIEW_CUSTOMIZE: the toolbar customisation dialog; what it changes is applied and stored.
     void CustomizeToolBars();
     // A toolbar's commands in order, kSeparator between groups (combo boxes by their ids).
     std::vector<unsigned> ToolBarCommands(const QToolBar* bar) const;
@@ -249,7 +250,7 @@ private:
     std::function<void()> m_stateRefresh;
     std::function<void(QComboBox&)> m_schemeFill;
     QTimer m_stateTimer;
-    int m_look = 32841;
+    int m_look = platform::ID_LOOK_BLUE;
     bool m_soundOn = false;
     bool m_moveVoiceOn = false;
     int m_countdownTimer = 0;

@@ -25,10 +25,16 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "book/book_lookup.h"
+#include "platform/command_ids.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
+#include "view/piece_set_files.h"
+#include "view/piece_set_files.h"
+#include "view/piece_set_files.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -38,9 +44,10 @@ using platform::GbkToQString;
 constexpr int kStateRefreshMs = 200;
 
 // The toolbars' toggle commands.
-constexpr std::pair<unsigned, const char*> kToolBarToggles[] = {
-    {59392, "ToolBar"}, {32830, "EditBoardBar"}, {32831, "EngineBar"}, {33042, "LanConnect"}};
-
+constexpr std::pair<unsigned, const char*> kToolBarToggles[] = {{ID_VIEW_TOOLBAR, "ToolBar"},
+                                                                {ID_VIEW_EDIT_BOARD_BAR, "EditBoardBar"},
+                                                                {ID_VIEW_ENGINE_BAR, "EngineBar"},
+                                                                {ID_VIEW_LAN_BAR, "LanConnect"}};
 
 // A popup's choices make one exclusive group. The style draws a choice's mark where the item's
 // picture goes and the picture covered it: the choice's picture is shown on toolbars only.
@@ -138,95 +145,95 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         }
     switch (id) {
-        case 59393:
+        case ID_VIEW_STATUS_BAR:
             ToggleWidget(statusBar());
             return true;
-        case 32800:
-        case 32801:
-        case 32802:
-        case 32803:
-        case 32804:
-        case 32962:
-        case 32979:
-        case 32990:
-        case 32998:
-        case 33004:
+        case ID_PANE_BOOK:
+        case ID_PANE_HISTORY:
+        case ID_PANE_ANALYSIS:
+        case ID_PANE_CURVE:
+        case ID_PANE_LEAGUE:
+        case ID_PANE_YT_INFO:
+        case ID_PANE_ENGINE_OUTPUT:
+        case ID_PANE_LAN:
+        case ID_PANE_YT_TABLES:
+        case ID_PANE_GAMEDB:
             ToggleWidget(m_panes.at(id));
             return true;
-        case 33083:
+        case ID_PANE_CLOUD:
             ToggleCloudPane();
             return true;
-        case 33118:
+        case ID_PANE_AUX_BOOK:
             ToggleAuxBookPane();
             return true;
-        case 33082:
-            if (m_panes.at(33083)->isHidden()) ToggleWidget(m_panes.at(33083));
-            if (m_document) platform::MainBus().Post(m_panes.at(33083), platform::UM_CLOUD_QUERY, 0, 10);
+        case ID_ENGINE_CLOUD_MOVES:
+            if (m_panes.at(ID_PANE_CLOUD)->isHidden()) ToggleWidget(m_panes.at(ID_PANE_CLOUD));
+            if (m_document) platform::MainBus().Post(m_panes.at(ID_PANE_CLOUD), platform::UM_CLOUD_QUERY, 0, 10);
             return true;
-        case 32841:
-        case 32842:
-        case 32843:
-        case 32844:
+        case ID_LOOK_BLUE:
+        case ID_LOOK_BLACK:
+        case ID_LOOK_SILVER:
+        case ID_LOOK_WIN7:
             ApplyLook(static_cast<int>(id));
             return true;
-        case 32953:
+        case ID_VIEW_TOPMOST:
             g_bTopMost = !g_bTopMost;
             ApplyTopMost();
             SettingFile().WriteSettingInt("Image", "SetForeground", g_bTopMost);
             return true;
-        case 33106:
+        case ID_ENGINE_BOOK_ONLY:
             g_bOnlyVynMove = !g_bOnlyVynMove;
             SettingFile().WriteSettingInt("Engines", "OnlyVynMove", g_bOnlyVynMove);
             return true;
-        case 33034:
+        case ID_VIEW_SOUND:
             m_soundOn = !m_soundOn;
             if (m_document) m_document->Sounds().SetOptions(m_soundOn, m_moveVoiceOn);
             return true;
-        case 33133:
+        case ID_VIEW_MOVE_VOICE:
             m_moveVoiceOn = !m_moveVoiceOn;
             if (m_document) m_document->Sounds().SetOptions(m_soundOn, m_moveVoiceOn);
             return true;
-        case 33071:
+        case ID_FILE_AUTOSAVE:
             g_bAutoSave = !g_bAutoSave;
             if (m_document) m_document->Controller().autoSave = g_bAutoSave != 0;
             return true;
-        case 33088:
+        case ID_FILE_AUTORESTORE:
             g_bAutoRestore = !g_bAutoRestore;
             return true;
-        case 33141:
+        case ID_FILE_OPEN_AT_START:
             g_bOpenAtStart = !g_bOpenAtStart;
             return true;
-        case 32976:
+        case ID_VIEW_PAUSE_YT_TEXT:
             g_bPauseOnlineText = !g_bPauseOnlineText;
             return true;
-        case 32981:
+        case ID_VIEW_PAUSE_ENGINE_TEXT:
             g_bPauseEngineText = !g_bPauseEngineText;
             return true;
-        case 32992:
+        case ID_VIEW_PAUSE_LAN_TEXT:
             g_bPauseLanText = !g_bPauseLanText;
             return true;
-        case 33043:
+        case ID_HELP_TOPICS:
             OpenHelpTopics();
             return true;
-        case platform::ID_SHOW_COUNTDOWN:
+        case ID_SHOW_COUNTDOWN:
             ShowCountdown();
             return true;
-        case platform::ID_HIDE_COUNTDOWN:
+        case ID_HIDE_COUNTDOWN:
             HideCountdown();
             return true;
         case frame::kDefaultPreset:
             ApplyDefaultPreset();
             return true;
-        case 33051:
-        case 33052:
-        case 33053:
-        case 33068:
+        case ID_LAYOUT_SCREEN_LINK:
+        case ID_LAYOUT_ONLINE:
+        case ID_LAYOUT_LEAGUE:
+        case ID_LAYOUT_LAN:
             ApplyPreset(id);
             return true;
-        case 57665:
+        case ID_APP_EXIT:
             close();
             return true;
-        case 32832:
+        case ID_VIEW_CUSTOMIZE:
             CustomizeToolBars();
             return true;
         default:
@@ -238,35 +245,37 @@ bool CMainFrame::IsChecked(unsigned id) const {
     for (auto [command, name] : kToolBarToggles)
         if (id == command) return m_toolBars.at(name)->isVisible();
     if (auto it = m_panes.find(id); it != m_panes.end()) return it->second->isVisible();
-    if (m_view && ((id >= 32880 && id <= 32886) || (id >= 45000 && id <= 45100)))
-        return m_view->PieceSetId() == static_cast<int>(id);
+    const int set = static_cast<int>(id);
+    if (m_view &&
+        ((set >= kFirstBuiltinSetId && set <= kLastBuiltinSetId) || (set >= kFirstUserSetId && set <= kLastUserSetId)))
+        return m_view->PieceSetId() == set;
     switch (id) {
-        case 59393:
+        case ID_VIEW_STATUS_BAR:
             return statusBar()->isVisible();
-        case 32841:
-        case 32842:
-        case 32843:
-        case 32844:
+        case ID_LOOK_BLUE:
+        case ID_LOOK_BLACK:
+        case ID_LOOK_SILVER:
+        case ID_LOOK_WIN7:
             return m_look == static_cast<int>(id);
-        case 32953:
+        case ID_VIEW_TOPMOST:
             return g_bTopMost;
-        case 33106:
+        case ID_ENGINE_BOOK_ONLY:
             return g_bOnlyVynMove;
-        case 33034:
+        case ID_VIEW_SOUND:
             return m_soundOn;
-        case 33133:
+        case ID_VIEW_MOVE_VOICE:
             return m_moveVoiceOn;
-        case 33071:
+        case ID_FILE_AUTOSAVE:
             return g_bAutoSave;
-        case 33088:
+        case ID_FILE_AUTORESTORE:
             return g_bAutoRestore;
-        case 33141:
+        case ID_FILE_OPEN_AT_START:
             return g_bOpenAtStart;
-        case 32976:
+        case ID_VIEW_PAUSE_YT_TEXT:
             return g_bPauseOnlineText;
-        case 32981:
+        case ID_VIEW_PAUSE_ENGINE_TEXT:
             return g_bPauseEngineText;
-        case 32992:
+        case ID_VIEW_PAUSE_LAN_TEXT:
             return g_bPauseLanText;
         default:
             return false;
@@ -342,7 +351,7 @@ void CMainFrame::ToggleWidget(QWidget* widget) {
 }
 
 void CMainFrame::ToggleCloudPane() {
-    EmptyPane* cloud = m_panes.at(33083);
+    EmptyPane* cloud = m_panes.at(ID_PANE_CLOUD);
     ToggleWidget(cloud);
     if (cloud->isHidden() || !m_document) return;
     const CEngineCtrl& ctrl = m_document->Ctrl();
@@ -351,12 +360,12 @@ void CMainFrame::ToggleCloudPane() {
 }
 
 void CMainFrame::ToggleAuxBookPane() {
-    ToggleWidget(m_panes.at(33118));
+    ToggleWidget(m_panes.at(ID_PANE_AUX_BOOK));
     FollowAuxBookPane();
 }
 
 void CMainFrame::FollowAuxBookPane() {
-    EmptyPane* aux = m_panes.at(33118);
+    EmptyPane* aux = m_panes.at(ID_PANE_AUX_BOOK);
     const int paused = aux->isHidden() ? 1 : 0;
     if (paused == g_bPauseAuxBook) return;
     g_bPauseAuxBook = paused;

@@ -28,8 +28,11 @@
 #include "app/window_place.h"
 #include "app/workspace_store.h"
 #include "book/book_slots.h"
+#include "platform/command_ids.h"
 #include "view/piece_set_files.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
@@ -61,9 +64,9 @@ struct PresetPanes {
     unsigned panes[2];  // 0: none
 };
 const PresetPanes kPresetPanes[] = {
-    {33052, {32962, 32998}},  // online platform: its information and its tables
-    {33053, {32804, 0}},      // league
-    {33068, {32990, 0}},      // LAN game
+    {ID_LAYOUT_ONLINE, {ID_PANE_YT_INFO, ID_PANE_YT_TABLES}},  // online platform: its information and its tables
+    {ID_LAYOUT_LEAGUE, {ID_PANE_LEAGUE, 0}},                   // league
+    {ID_LAYOUT_LAN, {ID_PANE_LAN, 0}},                         // LAN game
 };
 
 // The longest text each status pane but the last shows in use: the searched move with its count,
@@ -121,15 +124,15 @@ void CMainFrame::DockPanesAtFirst() {
         }
     }
     for (const frame::PaneSpec& spec : frame::Panes()) m_panes.at(spec.id)->setVisible(spec.visible);
-    if (EmptyPane* aux = m_panes.at(33118); g_bPauseAuxBook) aux->hide();
-    m_panes.at(32800)->raise();
+    if (EmptyPane* aux = m_panes.at(ID_PANE_AUX_BOOK); g_bPauseAuxBook) aux->hide();
+    m_panes.at(ID_PANE_BOOK)->raise();
     SizeDocksAtFirst();
 }
 
 // The side panes are as wide as the book pane's main columns: number, move, score, rate and the
 // win, draw and loss counts.
 int CMainFrame::SideDockWidthAtFirst() const {
-    const auto* grid = m_panes.at(32800)->findChild<QTableView*>(QStringLiteral("CurMoveGrid"));
+    const auto* grid = m_panes.at(ID_PANE_BOOK)->findChild<QTableView*>(QStringLiteral("CurMoveGrid"));
     if (!grid) return kSideDockWidth;
     int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + kDockSideMargins;
     for (int column = 0; column < kBookMainColumns; ++column) width += grid->columnWidth(column);
@@ -137,9 +140,9 @@ int CMainFrame::SideDockWidthAtFirst() const {
 }
 
 void CMainFrame::SizeDocksAtFirst() {
-    resizeDocks({m_panes.at(32803), m_panes.at(32800)}, {50, 150}, Qt::Vertical);
-    resizeDocks({m_panes.at(32803)}, {SideDockWidthAtFirst()}, Qt::Horizontal);
-    resizeDocks({m_panes.at(32802)}, {kBottomDockHeight}, Qt::Vertical);
+    resizeDocks({m_panes.at(ID_PANE_CURVE), m_panes.at(ID_PANE_BOOK)}, {50, 150}, Qt::Vertical);
+    resizeDocks({m_panes.at(ID_PANE_CURVE)}, {SideDockWidthAtFirst()}, Qt::Horizontal);
+    resizeDocks({m_panes.at(ID_PANE_ANALYSIS)}, {kBottomDockHeight}, Qt::Vertical);
 }
 
 // Every pane back at its first place and size; the panes of other work hidden, the preset's own
@@ -160,12 +163,12 @@ void CMainFrame::PutPanesAsPreset(unsigned preset) {
     }();
     DockPanesAtFirst();
     for (const auto& [id, visible] : shown) m_panes.at(id)->setVisible(visible);
-    m_panes.at(33118)->setVisible(!g_bPauseAuxBook);
+    m_panes.at(ID_PANE_AUX_BOOK)->setVisible(!g_bPauseAuxBook);
     for (const PresetPanes& entry : kPresetPanes)
         if (entry.preset == preset)
             for (unsigned id : entry.panes)
                 if (id) m_panes.at(id)->show();
-    m_panes.at(32800)->raise();
+    m_panes.at(ID_PANE_BOOK)->raise();
     SizeDocksAtFirst();
     GiveBoardItsRoom();
 }
@@ -207,8 +210,8 @@ void CMainFrame::ApplyDefaultPreset() {
     for (const char* name : {"EditBoardBar", "LanConnect"}) m_toolBars.at(name)->hide();
     QToolBar* connect = m_toolBars.at("Connect");
     const QList<QAction*> buttons = connect->actions();
-    connect->insertAction(buttons.value(3), MakeAction(33037, nullptr, false));
-    connect->insertAction(connect->actions().value(4), MakeAction(33033, nullptr, false));
+    connect->insertAction(buttons.value(3), MakeAction(ID_LINK_MANUAL_PLAY, nullptr, false));
+    connect->insertAction(connect->actions().value(4), MakeAction(ID_LINK_RELAY_MOVES, nullptr, false));
     RefillCombos();
     const char* const rows[3][2] = {{"ToolBar", nullptr}, {"EngineBar", "LeagueBar"}, {"PicConnect", "Connect"}};
     for (const auto& row : rows) {

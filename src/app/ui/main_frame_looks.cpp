@@ -11,6 +11,7 @@
 #include "app/ui/command_icons.h"
 #include "app/ui/look_style.h"
 #include "app/workspace_store.h"
+#include "platform/command_ids.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ QPalette LookPalette(int id) {
             palette.setColor(role, text);
     };
     switch (id) {
-        case 32841:
+        case platform::ID_LOOK_BLUE:
             tint(QColor(214, 227, 242), QColor(255, 255, 255), QColor(20, 30, 60), QColor(200, 218, 240));
             break;
-        case 32842:
+        case platform::ID_LOOK_BLACK:
             tint(QColor(60, 60, 64), QColor(40, 40, 44), QColor(235, 235, 235), QColor(72, 72, 78));
             break;
-        case 32843:
+        case platform::ID_LOOK_SILVER:
             tint(QColor(225, 228, 232), QColor(255, 255, 255), QColor(30, 30, 30), QColor(210, 214, 220));
             break;
         default:
@@ -61,12 +62,13 @@ QPalette LookPalette(int id) {
 }  // namespace
 
 void CMainFrame::ApplyLook(int id) {
-    if (id < 32841 || id > 32844) id = 32841;
+    constexpr int kFirstLook = platform::ID_LOOK_BLUE, kLastLook = platform::ID_LOOK_WIN7;
+    if (id < kFirstLook || id > kLastLook) id = kFirstLook;
     m_look = id;
     qApp->setStyle(new LookStyle);
     qApp->setPalette(LookPalette(id));
-    UseDarkIconTheme(id == 32842);
+    UseDarkIconTheme(id == platform::ID_LOOK_BLACK);
     m_store.SetInt(kLookKey, id);
 }
 
-int CMainFrame::StoredLook() const { return m_store.GetInt(kLookKey, 32841); }
+int CMainFrame::StoredLook() const { return m_store.GetInt(kLookKey, platform::ID_LOOK_BLUE); }

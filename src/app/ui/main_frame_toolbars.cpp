@@ -21,6 +21,7 @@
 #include "app/workspace_store.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "platform/command_ids.h"
 #include "platform/qt/gbk_qstring.h"
 
 namespace {
@@ -219,7 +220,7 @@ QMenu* CMainFrame::createPopupMenu() {
     QMenu* menu = QMainWindow::createPopupMenu();
     if (!menu) menu = new QMenu(this);
     menu->addSeparator();
-    menu->addAction(MakeAction(32832, nullptr, false));
+    menu->addAction(MakeAction(platform::ID_VIEW_CUSTOMIZE, nullptr, false));
     return menu;
 }
 
@@ -231,7 +232,7 @@ void CMainFrame::ListEngineNames(QComboBox& combo) const {
 }
 
 void CMainFrame::FillEngineCombo() {
-    QComboBox* combo = Combo(33044);
+    QComboBox* combo = Combo(platform::ID_ENGINE_SWITCH_COMBO);
     if (!combo || !m_document) return;
     ListEngineNames(*combo);
     const int index = SettingFile().ReadSettingInt("Engines", "ChooseIndex", 0);
@@ -241,26 +242,26 @@ void CMainFrame::FillEngineCombo() {
         // and loads the entry for red. Only with no engine loaded is there nothing to lose: an
         // engine the user loaded for a side (black's alone, say) keeps that side and its setting.
         const CEngineCtrl& ctrl = m_document->Ctrl();
-        if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) OnCommand(33044);
+        if (!ctrl.IsEngineLoaded(0) && !ctrl.IsEngineLoaded(1)) OnCommand(platform::ID_ENGINE_SWITCH_COMBO);
     }
     combo->view()->setMinimumWidth(300);
 }
 
 void CMainFrame::FillThreadsCombo() {
-    QComboBox* combo = Combo(33072);
+    QComboBox* combo = Combo(platform::ID_ENGINE_THREADS_COMBO);
     if (!combo) return;
     combo->clear();
     for (int threads = 1; threads <= 128; ++threads) combo->addItem(QString::number(threads), 0);
     const int index = SettingFile().ReadSettingInt("EngingSet", "MultiThreads", 0);
     if (index >= 0 && index < combo->count()) {
         combo->setCurrentIndex(index);
-        if (m_document && g_bAppReady) OnCommand(33072);
+        if (m_document && g_bAppReady) OnCommand(platform::ID_ENGINE_THREADS_COMBO);
     }
 }
 
 void CMainFrame::FillSchemeCombo() {
     // The link schemes live in the screen link's database, which the link reads.
-    QComboBox* combo = Combo(33035);
+    QComboBox* combo = Combo(platform::ID_LINK_SCHEME_COMBO);
     if (!combo) return;
     combo->clear();
     if (m_schemeFill) m_schemeFill(*combo);

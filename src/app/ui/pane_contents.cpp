@@ -7,6 +7,7 @@
 #include "app/workspace_store.h"
 #include "book/book_lookup.h"
 #include "engine/engine_ctrl.h"
+#include "platform/command_ids.h"
 #include "platform/window_messages.h"
 #include "play/ui/chess_curve_bar.h"
 #include "view/splitter_state.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
-constexpr unsigned kCurvePane = 32803, kBookMovesPane = 32800, kAuxBookPane = 33118, kHistoryPane = 32801,
-                   kCloudPane = 33083, kGameDbPane = 33004;
+constexpr unsigned kCurvePane = platform::ID_PANE_CURVE, kBookMovesPane = platform::ID_PANE_BOOK,
+                   kAuxBookPane = platform::ID_PANE_AUX_BOOK, kHistoryPane = platform::ID_PANE_HISTORY,
+                   kCloudPane = platform::ID_PANE_CLOUD, kGameDbPane = platform::ID_PANE_GAMEDB;
 constexpr int kCurveStatusPane = 7;
-constexpr unsigned kAnalysisModeCommand = 32807;  // "分析模式": analysis on or off
+constexpr unsigned kAnalysisModeCommand = platform::ID_ENGINE_ANALYSIS;  // "分析模式": analysis on or off
 
 class StoreLayoutValues : public LayoutValues {
 public:

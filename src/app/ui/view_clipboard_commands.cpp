@@ -11,6 +11,7 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/fen.h"
+#include "platform/command_ids.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -19,22 +20,24 @@
 #include "view/ui/chess_view.h"
 #include "view/ui/export_pictures.h"
 
+using namespace platform::command_ids;
+
 namespace {
 
 enum : unsigned {
-    kCopyFen = 57634,
-    kPastePosition = 57637,
-    kCopyMoves = 32851,
-    kPasteMoves = 32852,
-    kCopyMovesFormat = 33139,
-    kCopyDhtmlXQ = 32788,
-    kSaveBoardPicture = 32789,
-    kCopyBoardPicture = 33125,
-    kSaveAnimatedRecord = 33127,
-    kNextBackground = 32906,
-    kNextBoardPicture = 32907,
-    kBackgroundTileCommand = 32855,
-    kBackgroundStretchCommand = 32856,
+    kCopyFen = ID_EDIT_COPY,
+    kPastePosition = ID_EDIT_PASTE,
+    kCopyMoves = ID_EDIT_COPY_MOVES,
+    kPasteMoves = ID_EDIT_PASTE_MOVES,
+    kCopyMovesFormat = ID_EDIT_COPY_MOVES_FORMAT,
+    kCopyDhtmlXQ = ID_EDIT_COPY_DHTMLXQ,
+    kSaveBoardPicture = ID_EDIT_SAVE_BOARD_PICTURE,
+    kCopyBoardPicture = ID_EDIT_COPY_BOARD_PICTURE,
+    kSaveAnimatedRecord = ID_EDIT_SAVE_ANIMATED_RECORD,
+    kNextBackground = ID_BOARD_NEXT_BACKGROUND,
+    kNextBoardPicture = ID_BOARD_NEXT_PICTURE,
+    kBackgroundTileCommand = ID_BOARD_TILE,
+    kBackgroundStretchCommand = ID_BOARD_STRETCH,
 };
 
 // "当前局面拷贝到剪贴板出错，请稍候再试！"
@@ -165,7 +168,7 @@ void ViewClipboardCommands::StartNewGame() {
 }
 
 void ViewClipboardCommands::ShowNewPosition() {
-    platform::MainBus().SendCommand(&m_view, platform::ID_VIEW_NEWPOSITION);
+    platform::MainBus().SendCommand(&m_view, ID_VIEW_NEWPOSITION);
     m_view.repaint();
 }
 

@@ -13,6 +13,7 @@
 #include "book/book_list_snapshot.h"
 #include "book/book_pane_edits.h"
 #include "core/game_snapshot.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 
 class QAction;
@@ -33,7 +34,7 @@ struct BookPaneServices {
     std::function<void(MOVE)> selectMoveSource;         // the board selects the move's piece
     std::function<void(MOVE)> playMove;                 // hands the move to the control thread
     std::function<void(bool on)> busy;                  // the busy window over the main window
-    std::function<void()> toggleAnalysis;               // WM_COMMAND 32807 to the frame
+    std::function<void()> toggleAnalysis;               // WM_COMMAND ID_ENGINE_ANALYSIS to the frame
     std::function<std::optional<int>()> chooseBook;     // the book chooser: a slot index, none on Cancel
     std::function<bool(CEditBookDlg&)> runEntryDialog;  // true on OK
     // The grid's column layout kept in the layout store under the pane's name.
@@ -45,16 +46,16 @@ class CCurMoveBar : public QWidget, public platform::MessageTarget {
 public:
     // Command ids of the pane.
     enum Command : unsigned {
-        kCopy = 57634,
-        kSelectAll = 57642,
-        kPlay = 32910,
-        kAnalyseMarked = 32911,
-        kAnalyseReverse = 32918,
-        kClearMarks = 32919,
-        kEditRow = 32948,
-        kAddRow = 32949,
-        kDeleteRow = 32950,
-        kPurge = 33104,
+        kCopy = platform::ID_EDIT_COPY,
+        kSelectAll = platform::ID_EDIT_SELECT_ALL,
+        kPlay = platform::ID_BOOK_PLAY,
+        kAnalyseMarked = platform::ID_BOOK_ANALYSE_MARKED,
+        kAnalyseReverse = platform::ID_BOOK_ANALYSE_REVERSE,
+        kClearMarks = platform::ID_BOOK_CLEAR_MARKS,
+        kEditRow = platform::ID_BOOK_EDIT_ROW,
+        kAddRow = platform::ID_BOOK_ADD_ROW,
+        kDeleteRow = platform::ID_BOOK_DELETE_ROW,
+        kPurge = platform::ID_BOOK_PURGE,
     };
 
     CCurMoveBar(BookListKind kind, BookPaneServices services, QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 #include "book/cloud_notice.h"
 #include "book/cloud_reply.h"
 #include "core/game_snapshot.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 
 class QLabel;
@@ -62,8 +63,9 @@ class CNetVynBar : public QWidget, public platform::MessageTarget {
 public:
     // lparam of UM_CLOUD_QUERY that asks even when the pane is hidden or the cloud book is off.
     static constexpr platform::LParam kForcedQuery = 10;
-    static constexpr unsigned kQueueCommand = 33084, kRequeryCommand = 33086, kQueryScoreCommand = 33121,
-                              kQueryPvCommand = 33130;
+    static constexpr unsigned kQueueCommand = platform::ID_CLOUD_QUEUE, kRequeryCommand = platform::ID_CLOUD_REQUERY,
+                              kQueryScoreCommand = platform::ID_ENGINE_CLOUD_CURVE,
+                              kQueryPvCommand = platform::ID_CLOUD_QUERY_PV;
 
     explicit CNetVynBar(CloudPaneServices services, QWidget* parent = nullptr);
     ~CNetVynBar() override;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using records::pgn::LineCursor;
+using records::pgn::GameLineCursor;
 
 enum class MoveForm { UNKNOWN, COORDINATE, FOUR_LETTER, CHINESE };
 
@@ -68,8 +68,8 @@ int Negated(int score) { return score == INT_MIN ? INT_MAX : -score; }
 // One pass over the text of one game.
 class PgnParser {
 public:
-    PgnParser(CChessRecord& record, CChessGame& game, std::string_view text, bool converted)
-        : m_record(record), m_game(game), m_lines(text), m_converted(converted) {}
+    PgnParser(CChessRecord& record, CChessGame& game, GameLineCursor& lines, bool converted)
+        : m_record(record), m_game(game), m_lines(lines), m_converted(converted) {}
 
     enum class Outcome { READ, NO_MOVES, NEEDS_BIG5, NEEDS_UTF8, BAD_FEN };
     Outcome Run();
@@ -93,7 +93,7 @@ private:
 
     CChessRecord& m_record;
     CChessGame& m_game;
-    LineCursor m_lines;
+    GameLineCursor& m_lines;
     bool m_converted;
     unsigned m_tagsRead = 0;
     bool m_fenRead = false;
@@ -212,10 +212,17 @@ bool PgnParser::HeaderLine(std::string_view line) {
         case TAG_FEN:
         case TAG_FEN_LOWER:
             m_tagsRead |= 1u << TAG_FEN | 1u << TAG_FEN_LOWER;
+            m_fenRead = true;
+            // Every game this program saves names the start position in its FEN tag: that board
+            // is copied, as for a game without the tag, where reading the FEN again took a
+            // twentieth of the instructions of reading a Chinese-notation game.
+            if (value == records::kStandardStartFen) {
+                records::SetStandardStart(m_game);
+                break;
+            }
             m_game.Clear();
             // A FEN that cannot be read leaves the game half set: the record is refused.
             if (!SetPosition(std::string(value).c_str(), &m_game)) return false;
-            m_fenRead = true;
             break;
         case TAG_COUNT:
             break;
@@ -335,8 +342,12 @@ size_t PgnParser::ChineseMove(std::string_view rest) {
 }
 
 bool PgnParser::PlayChineseMove(const char* notation) {
-    const MOVE m = m_game.ChineseToMove(notation, notation + 4);
-    return m != 0 && records::PlayRecordMove(m_game, m);
+    // Most records write each move as the program does: the text is kept, where writing the
+    // notation again took a tenth of the instructions of reading such a game.
+    bool ownForm = false;
+    const MOVE m = m_game.ChineseToMove(notation, notation + 4, ownForm);
+    if (m == 0) return false;
+    return ownForm ? records::PlayRecordMoveWritten(m_game, m, notation) : records::PlayRecordMove(m_game, m);
 }
 
 void PgnParser::Comment(std::string_view& line, size_t& i) {
@@ -381,10 +392,13 @@ void PgnParser::CommentData(std::string_view text) {
 }  // namespace
 
 RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, size_t* consumed) {
-    text = text.substr(0, records::pgn::FirstGameLength(text));
-    if (consumed != nullptr) *consumed = text.size();
-    PgnParser parser(*this, game, text, false);
+    // The game is cut from the text as its lines are read; the lines after the point where
+    // reading stopped are passed over to find its end.
+    GameLineCursor lines(text);
+    PgnParser parser(*this, game, lines, false);
     PgnParser::Outcome outcome = parser.Run();
+    text = text.substr(0, lines.GameLength());
+    if (consumed != nullptr) *consumed = text.size();
     bool stoppedAtBadMove = parser.StoppedAtBadMove();
     if (outcome == PgnParser::Outcome::NEEDS_BIG5 || outcome == PgnParser::Outcome::NEEDS_UTF8) {
         std::string gbk(text);
@@ -395,7 +409,8 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
         const std::string keepName = m_strFileName;
         Clear();
         m_strFileName = keepName;
-        PgnParser converted(*this, game, gbk, true);
+        GameLineCursor convertedLines(gbk, false);
+        PgnParser converted(*this, game, convertedLines, true);
         outcome = converted.Run();
         stoppedAtBadMove = converted.StoppedAtBadMove();
     }

@@ -4,21 +4,10 @@
 
 namespace records::pgn {
 
-bool LineCursor::Next(std::string_view& line) {
-    if (m_pos >= m_text.size()) return false;
-    size_t end = m_text.find('\n', m_pos);
-    size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
-    if (end == std::string_view::npos) end = m_text.size();
-    line = m_text.substr(m_pos, end - m_pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    m_pos = next;
-    return true;
-}
-
 namespace {
 
-// Every line of every game is asked, twice a move in Chinese games (a move a line): a loop
-// over the line's first bytes, where searching the set of blanks called the library for each.
+// Every line of every game is asked, a move a line in Chinese games: a loop over the line's
+// first bytes, where searching the set of blanks called the library for each.
 bool IsBlankLine(std::string_view line) {
     for (char c : line)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') return false;
@@ -27,23 +16,34 @@ bool IsBlankLine(std::string_view line) {
 
 }  // namespace
 
-size_t FirstGameLength(std::string_view text) {
-    LineCursor lines(text);
-    std::string_view line;
-    bool movesSeen = false;
-    size_t lineStart = 0;
-    while (lines.Next(line)) {
-        if (!IsBlankLine(line)) {
-            if (line[0] == '[') {
-                if (movesSeen) return lineStart;
-            } else {
-                movesSeen = true;
-            }
-        }
-        lineStart = lines.Offset();
+bool GameLineCursor::Next(std::string_view& line) {
+    if (m_ended) return false;
+    const size_t start = m_lines.Offset();
+    if (!m_lines.Next(line)) {
+        m_ended = true;
+        m_end = start;
+        return false;
     }
-    return text.size();
+    if (m_cut && !IsBlankLine(line)) {
+        if (line[0] != '[') {
+            m_movesSeen = true;
+        } else if (m_movesSeen) {
+            m_ended = true;
+            m_end = start;
+            return false;
+        }
+    }
+    return true;
 }
+
+size_t GameLineCursor::GameLength() {
+    std::string_view line;
+    while (Next(line)) {
+    }
+    return m_end;
+}
+
+size_t FirstGameLength(std::string_view text) { return GameLineCursor(text).GameLength(); }
 
 namespace {
 

@@ -10,12 +10,41 @@ namespace records::pgn {
 class LineCursor {
 public:
     explicit LineCursor(std::string_view text) : m_text(text) {}
-    bool Next(std::string_view& line);
+    // Inline: a Chinese-notation game has a line a move.
+    bool Next(std::string_view& line) {
+        if (m_pos >= m_text.size()) return false;
+        size_t end = m_text.find('\n', m_pos);
+        const size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
+        if (end == std::string_view::npos) end = m_text.size();
+        line = m_text.substr(m_pos, end - m_pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        m_pos = next;
+        return true;
+    }
     size_t Offset() const { return m_pos; }  // start of the next line
 
 private:
     std::string_view m_text;
     size_t m_pos = 0;
+};
+
+// The lines of the first game of a text: they end before the first tag line that follows a move
+// line (or with the text). The reader cuts the game as it takes its lines, where cutting it
+// first went over every line twice.
+class GameLineCursor {
+public:
+    // `cut` false: every line of the text, for a text already cut to one game.
+    explicit GameLineCursor(std::string_view text, bool cut = true) : m_lines(text), m_cut(cut) {}
+    bool Next(std::string_view& line);
+    // The game's length in bytes: its lines not yet taken are passed over.
+    size_t GameLength();
+
+private:
+    LineCursor m_lines;
+    bool m_cut;
+    bool m_movesSeen = false;
+    bool m_ended = false;
+    size_t m_end = 0;
 };
 
 // Length of the first game of `text`: up to the first tag line that follows a move line (or

@@ -1,6 +1,7 @@
 #include "core/records/record_dates.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "core/records/record_words.h"
 
@@ -41,7 +42,26 @@ void ReplaceDots(std::string& value) {
 
 }  // namespace
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "2016-07-10": the form dates are kept in, and the one every record this program writes holds.
+// Read and written again it stays the same, unless the year is below 100 (a two-digit year
+// written with zeros before it, "0016", is taken for 2016).
+bool IsKeptDate(std::string_view value) {
+    if (value.size() != 10 || value[4] != '-' || value[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!IsDigit(value[i])) return false;
+    return value[0] != '0' || value[1] != '0';
+}
+
+}  // namespace
+
 std::string NormalizePgnDate(std::string value) {
+    // Taken as it stands: reading the numbers and printing them again cost a tenth of the
+    // instructions of reading a record's tags.
+    if (IsKeptDate(value)) return value;
     if (value.size() > 8 && value[8] == '-') value.resize(8);
     if (value.size() == 8 && value.find('-') == std::string::npos) {
         value.insert(4, "-");

@@ -102,4 +102,12 @@ bool PlayRecordMove(CChessGame& game, MOVE m) {
     return true;
 }
 
+bool PlayRecordMoveWritten(CChessGame& game, MOVE m, const char notation[8]) {
+    if (!HasRoomForMove(game) || !game.IsPseudoLegal(m)) return false;
+    std::memcpy(game.m_notation[game.m_nPly], notation, 8);
+    game.MakeMove(m);
+    game.m_nLastPly = game.m_nPly;
+    return true;
+}
+
 }  // namespace records

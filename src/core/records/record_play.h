@@ -38,5 +38,8 @@ inline bool HasRoomForMove(const CChessGame& game) { return game.m_nPly < kMaxPl
 // Plays a move read from a file: it must obey the movement rules for the side to move. Stores
 // its Chinese notation, plays it and makes it the end of the recorded line.
 bool PlayRecordMove(CChessGame& game, MOVE m);
+// The same for a move read from Chinese notation that is the notation's own form: its eight bytes
+// are stored as they stand.
+bool PlayRecordMoveWritten(CChessGame& game, MOVE m, const char notation[8]);
 
 }  // namespace records

@@ -15,6 +15,7 @@
 #include "gamedb/djk_export.h"
 #include "gamedb/djk_position_query.h"
 #include "gamedb/djk_stored_game.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 
 class QComboBox;
@@ -59,13 +60,13 @@ struct DjkPaneServices {
 class CDjkBar : public QWidget, public platform::MessageTarget {
 public:
     enum Command : unsigned {
-        kResultFilter = 33005,
-        kPlayerName = 33006,
-        kNextMove = 33079,
-        kLoadGame = 33024,
-        kAddGames = 33025,
-        kDeleteGames = 33027,
-        kExportGames = 33028,
+        kResultFilter = platform::ID_DJK_RESULT_COMBO,
+        kPlayerName = platform::ID_DJK_FILTER_COMBO,
+        kNextMove = platform::ID_DJK_NEXT_MOVE_COMBO,
+        kLoadGame = platform::ID_DJK_LOAD_GAME,
+        kAddGames = platform::ID_DJK_ADD_GAMES,
+        kDeleteGames = platform::ID_DJK_DELETE_GAMES,
+        kExportGames = platform::ID_DJK_EXPORT_GAMES,
     };
 
     CDjkBar(DjkPaneServices services, QWidget* parent = nullptr);

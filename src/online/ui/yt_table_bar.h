@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 
 class QAction;
@@ -19,12 +20,12 @@ class TableListModel;
 class CYTTableBar : public QWidget, public platform::MessageTarget {
 public:
     enum Command : unsigned {
-        kPreviousList = 33001,
-        kNextList = 33002,
-        kObserve = 32999,
-        kJoin = 33000,
-        kLeave = 33030,
-        kCopy = 33090,
+        kPreviousList = platform::ID_YT_PREVIOUS_LIST,
+        kNextList = platform::ID_YT_NEXT_LIST,
+        kObserve = platform::ID_YT_OBSERVE,
+        kJoin = platform::ID_YT_JOIN,
+        kLeave = platform::ID_YT_LEAVE,
+        kCopy = platform::ID_YT_COPY_TABLE,
     };
     // The grid's columns, kept in the layout store by name.
     struct Layout {

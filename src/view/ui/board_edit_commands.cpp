@@ -9,26 +9,29 @@
 #include "base/setting_file.h"
 #include "base/shared_words.h"
 #include "core/chess_game.h"
+#include "platform/command_ids.h"
 #include "platform/window_messages.h"
 #include "view/ui/chess_view.h"
+
+using namespace platform::command_ids;
 
 namespace {
 
 enum : unsigned {
-    kEditBoard = 32810,
-    kCancelEdit = 32811,
-    kClearBoard = 32813,
-    kInitialBoard = 32895,
-    kSwapColours = 33111,
-    kBlackToMove = 32815,
-    kRedToMove = 32814,
-    kMirror = 32817,
-    kFlip = 32816,
-    kRotate = 32818,
-    kAutoReplay = 32822,
-    kTakeBackRequest = 32853,
-    kMoveNow = 32809,
-    kAnalysePiece = 32931,
+    kEditBoard = ID_EDIT_BOARD,
+    kCancelEdit = ID_VIEW_CANCEL_EDIT,
+    kClearBoard = ID_EDIT_CLEAR_BOARD,
+    kInitialBoard = ID_EDIT_INITIAL_BOARD,
+    kSwapColours = ID_EDIT_SWAP_COLOURS,
+    kBlackToMove = ID_EDIT_BLACK_FIRST,
+    kRedToMove = ID_EDIT_RED_FIRST,
+    kMirror = ID_EDIT_FLIP_HORIZONTAL,
+    kFlip = ID_EDIT_FLIP_VERTICAL,
+    kRotate = ID_VIEW_ROTATE,
+    kAutoReplay = ID_GAME_AUTOPLAY,
+    kTakeBackRequest = ID_GAME_TAKEBACK,
+    kMoveNow = ID_ENGINE_MOVE_NOW,
+    kAnalysePiece = ID_ENGINE_ANALYSE_PIECE,
 };
 
 void RequestControl(int code) {
@@ -93,12 +96,12 @@ std::optional<board_edit::CommandLook> BoardEditCommands::LookOf(unsigned id) co
 }
 
 bool BoardEditCommands::OnViewCommand(unsigned id) {
-    if (id == platform::ID_VIEW_NEWPOSITION) {
+    if (id == ID_VIEW_NEWPOSITION) {
         m_editor.ResetOrientation();
         m_view.SetOrientation(0);
         return false;
     }
-    return id == platform::ID_VIEW_TAKEBACK && OnCommand(id);
+    return id == ID_VIEW_TAKEBACK && OnCommand(id);
 }
 
 platform::LResult BoardEditCommands::OnMessage(platform::Message& message) {
@@ -155,7 +158,7 @@ bool BoardEditCommands::OnCommand(unsigned id) {
             g_bMoveNow = 1;
             return true;
         }
-        case platform::ID_VIEW_TAKEBACK:
+        case ID_VIEW_TAKEBACK:
             m_editor.TakeBack();
             return true;
         case kAnalysePiece: {

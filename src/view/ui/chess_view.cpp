@@ -16,6 +16,7 @@
 #include "clock/time_ctrl.h"
 #include "core/chess_game.h"
 #include "core/move_tables.h"
+#include "platform/command_ids.h"
 #include "platform/file_names.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
@@ -27,11 +28,11 @@
 
 namespace {
 
-constexpr unsigned kDrawArrowToggle = 33064;
-constexpr unsigned kBottomClockToggle = 33067;
-constexpr unsigned kFixedBoardToggle = 33089;
-constexpr unsigned kDrawCoordToggle = 33094;
-constexpr unsigned kDrawDigitToggle = 33120;
+constexpr unsigned kDrawArrowToggle = platform::ID_BOARD_DRAW_ARROWS;
+constexpr unsigned kBottomClockToggle = platform::ID_BOARD_BOTTOM_CLOCK;
+constexpr unsigned kFixedBoardToggle = platform::ID_BOARD_FIXED;
+constexpr unsigned kDrawCoordToggle = platform::ID_BOARD_DRAW_GRID;
+constexpr unsigned kDrawDigitToggle = platform::ID_BOARD_DRAW_DIGITS;
 
 // A picture path as the settings keep it: a path in the program folder without the folder.
 std::string StoredPicturePath(const std::string& path) {

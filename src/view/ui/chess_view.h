@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/chess_types.h"
+#include "platform/command_ids.h"
 #include "platform/messages.h"
 #include "view/appearance.h"
 #include "view/clock_layout.h"
@@ -160,7 +161,7 @@ private:
     bool m_bCacheDirty = true;
     ViewSharedState m_shared;
     int m_nBoardFlip = 0;
-    int m_nPieceSetId = 32886;
+    int m_nPieceSetId = platform::ID_PIECES_SMALL;
     AppearanceSettings m_appearance;
     std::string m_strBackgroundPath, m_strBoardPath;  // GBK; empty: the built-in picture
     MOVE m_arrows[2] = {};

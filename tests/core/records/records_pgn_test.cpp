@@ -4,6 +4,7 @@
 #include <opencc/opencc.h>
 
 #include <climits>
+#include <cstdint>
 #include <regex>
 
 #include "core/records/pgn_text.h"
@@ -188,6 +189,110 @@ TEST(PgnBig5, AHugeTagOfBadBytesIsConvertedInOnePass) {
     EXPECT_EQ(record.m_strEvent.substr(0, 8), "????????");
 }
 
+// What a reading of one game gives: every field a reader fills.
+struct GameReading {
+    size_t consumed = 0;
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> header;
+    int result = 0;
+    int engineSide = 0;
+    bool hasTimes = false;
+    std::string startFen;
+    std::vector<std::uint32_t> history;  // moves with their captures and checkers
+    std::vector<std::string> notation, comments;
+    std::vector<int> scores, times;
+};
+
+GameReading ReadingOf(const CChessRecord& record, const CChessGame& game, const RecordReadResult& read,
+                      size_t consumed) {
+    GameReading reading;
+    reading.consumed = consumed;
+    reading.ok = read.ok;
+    reading.error = read.error;
+    for (const std::string* field : {&record.m_strEvent, &record.m_strRed, &record.m_strBlack, &record.m_strDate,
+                                     &record.m_strSite, &record.m_strTitle, &record.m_strSubtitle})
+        reading.header.push_back(*field);
+    reading.result = record.m_nResult;
+    reading.engineSide = record.m_nEngineSide;
+    reading.hasTimes = record.m_bHasTimes != 0;
+    reading.startFen = game.m_szStartFen;
+    for (int ply = 0; ply < game.m_nLastPly; ++ply) {
+        reading.history.push_back(game.m_history[ply]);
+        reading.notation.emplace_back(game.m_notation[ply], 8);
+        reading.comments.push_back(game.m_comments[ply]);
+        reading.scores.push_back(game.m_score[ply]);
+        reading.times.push_back(game.m_moveTime[ply]);
+    }
+    return reading;
+}
+
+bool operator==(const GameReading& a, const GameReading& b) {
+    return a.consumed == b.consumed && a.ok == b.ok && a.error == b.error && a.header == b.header &&
+           a.result == b.result && a.engineSide == b.engineSide && a.hasTimes == b.hasTimes &&
+           a.startFen == b.startFen && a.history == b.history && a.notation == b.notation &&
+           a.comments == b.comments && a.scores == b.scores && a.times == b.times;
+}
+
+// The 1,125 master games read from their coordinate moves, given a result, a date, scores and
+// times in comments (some of two lines), and written by the program in Chinese notation: read back
+// from one collection, in GBK and in UTF-8, every game gives what its first reading gave, up to
+// the notation of each move, and ends where its writing ended.
+TEST(PgnRealFiles, MasterGamesWrittenInChineseReadBackAsTheyWereRead) {
+    const std::string coordinate = ReadBytes(DataPath("pgn/iccs-1125-games.pgn"));
+    std::string collection;
+    std::vector<GameReading> expected;
+    auto game = NewGame();
+    std::string_view rest = coordinate;
+    for (int number = 0; !rest.empty(); ++number) {
+        CChessRecord record;
+        size_t consumed = 0;
+        ASSERT_TRUE(record.ReadPgn(*game, rest, &consumed).ok) << "game " << number;
+        rest.remove_prefix(consumed);
+        // The file's few Chinese names and events are UTF-8: the program keeps GBK.
+        for (std::string* tag : {&record.m_strEvent, &record.m_strRed, &record.m_strBlack}) *tag = Gbk(*tag);
+        record.m_nResult = number % 4;
+        record.m_strDate = number % 3 == 0 ? "1997-05-0" + std::to_string(number % 9 + 1) : "";
+        for (int ply = number % 5 + 1; ply < game->m_nLastPly; ply += 7) {
+            game->m_comments[ply] = "score:" + std::to_string(ply * 37 % 500 - 250) + " time:" + std::to_string(ply);
+            if (ply % 3 == 0) game->m_comments[ply] += "\r\n" + Gbk("好棋");
+        }
+        std::string bytes;
+        ASSERT_TRUE(record.WriteRecord(*game, bytes, "game.pgn", false, true));
+        // The expected reading: the written game read back on its own.
+        auto alone = NewGame();
+        CChessRecord again;
+        const RecordReadResult read = again.ReadPgn(*alone, bytes);
+        ASSERT_TRUE(read.ok) << "game " << number;
+        EXPECT_EQ(RecordedMoves(*alone), RecordedMoves(*game)) << "game " << number;
+        EXPECT_EQ(RecordedComments(*alone), RecordedComments(*game)) << "game " << number;
+        for (int ply = 1; ply < game->m_nLastPly; ++ply)
+            ASSERT_EQ(std::string(alone->m_notation[ply], 8), std::string(game->m_notation[ply], 8))
+                << "game " << number << " ply " << ply;
+        expected.push_back(ReadingOf(again, *alone, read, bytes.size()));
+        collection += bytes;
+    }
+    ASSERT_EQ(expected.size(), 1125u);
+    for (const bool utf8 : {false, true}) {
+        const std::string text = utf8 ? records::GbkToUtf8(collection) : collection;
+        std::string_view left = text;
+        size_t games = 0;
+        while (!left.empty() && games < expected.size()) {
+            CChessRecord record;
+            size_t consumed = 0;
+            const RecordReadResult read = record.ReadPgn(*game, left, &consumed);
+            GameReading reading = ReadingOf(record, *game, read, consumed);
+            // UTF-8 text is longer: its length is checked by what is left at the end.
+            if (utf8) reading.consumed = expected[games].consumed;
+            ASSERT_TRUE(reading == expected[games]) << (utf8 ? "UTF-8" : "GBK") << " game " << games;
+            left.remove_prefix(consumed);
+            ++games;
+        }
+        EXPECT_EQ(games, expected.size());
+        EXPECT_TRUE(left.empty()) << left.size() << " bytes left";
+    }
+}
+
 std::unique_ptr<CChessGame> BlackFirstGameWithComments() {
     auto game = NewGame();
     EXPECT_EQ(SetPosition("3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1", game.get()), 1);
@@ -290,6 +395,50 @@ TEST(PgnWriting, CoordinateFormLayout) {
 
 RecordReadResult ReadText(CChessRecord& record, CChessGame& game, const std::string& text) {
     return record.ReadRecord(game, text, "t.pgn");
+}
+
+// A move is kept in the program's own notation, however the file wrote it: the readers keep a
+// move's text only when it is exactly that notation.
+TEST(PgnReading, MovesWrittenInOtherFormsGetTheProgramsNotation) {
+    struct Case {
+        const char* name;
+        const char* fen;     // "" for the start position
+        const char* moves;   // UTF-8, made GBK
+        const char* stored;  // the notation kept of the last move, UTF-8
+    };
+    const Case cases[] = {
+        {"own form", "", "炮二平五 马８进７", "马８进７"},
+        {"ascii digits", "", "炮2平5", "炮二平五"},
+        {"black's digits for red", "", "炮二平５", "炮二平五"},
+        {"red's numerals for black", "", "炮二平五 马八进七", "马８进７"},
+        {"traditional piece", "", "砲二平五", "炮二平五"},
+        {"traditional direction", "", "炮二平五 馬８進７", "马８进７"},
+        {"black's bishop name for red", "", "象三进五", "相三进五"},
+        {"red's advisor name for black", "", "炮二平五 仕４进５", "士４进５"},
+        {"a numeral for a direction", "", "车一进一 车１进１ 车一四一", "车一退一"},
+        {"the front of two rooks named by its file",
+         "4k4/9/9/9/9/9/4R4/9/4R4/3K5 w - - 0 1", "车五进一", "后车进一"},
+        {"two bishops on a file", "3k5/9/9/9/9/9/9/4B4/9/4B1K2 w - - 0 1", "相五进三", "相五进三"},
+        {"a king named on the wrong file", "", "帅四进一", "帅五进一"},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("[Event \"e\"]\n");
+        if (c.fen[0] != '\0') text += std::string("[FEN \"") + c.fen + "\"]\n";
+        text += Gbk(std::string("1. ") + c.moves + "\n");
+        auto game = NewGame();
+        CChessRecord record;
+        const RecordReadResult result = ReadText(record, *game, text);
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.error;
+        ASSERT_EQ(result.error, "") << c.name;
+        ASSERT_GT(game->m_nLastPly, 1) << c.name;
+        const int last = game->m_nLastPly - 1;
+        EXPECT_EQ(std::string(game->m_notation[last], 8), Gbk(c.stored)) << c.name;
+        // The same as the notation written from the position before the move.
+        game->UndoMove();
+        char written[8];
+        WriteMoveToChinese(static_cast<MOVE>(game->m_history[last] & 0xFFFF), *game, written);
+        EXPECT_EQ(std::string(written, 8), Gbk(c.stored)) << c.name;
+    }
 }
 
 TEST(PgnReading, EdgeCasesOfTheMoveText) {
