@@ -187,7 +187,8 @@ void Build(benchmark::State& state, const fs::path& records, Mode mode, bool unk
     const BookBuildSettings settings = SettingsFor(mode, records, unknownAsDraw);
     Figures f;
     for (auto _ : state) {
-        if (mode == Mode::Merge) fs::copy_file(MergeTarget(), settings.m_strOutput, fs::copy_options::overwrite_existing);
+        if (mode == Mode::Merge)
+            fs::copy_file(MergeTarget(), settings.m_strOutput, fs::copy_options::overwrite_existing);
         f = BuildInChild(settings);
         if (!f.ok) state.SkipWithError("the build failed");
         state.SetIterationTime(f.seconds);

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -253,13 +253,15 @@ void BM_QueryStartRightAfterOpening(benchmark::State& state) {
         CDjkPositionQuery query;
         query.Rebuild(djk->Db(), *game, 0, "", &djk->Fill());
         benchmark::DoNotOptimize(query.Counts().total);
-        slowest = std::max<std::chrono::duration<double, std::milli>>(slowest, std::chrono::steady_clock::now() - start);
+        slowest =
+            std::max<std::chrono::duration<double, std::milli>>(slowest, std::chrono::steady_clock::now() - start);
         state.PauseTiming();
         djk.reset();
         state.ResumeTiming();
     }
     state.counters["slowest_ms"] = slowest.count();
-    state.SetLabel(saved ? "goal: under 100 ms" : "goal: under 100 ms, no saved rows (the first opening ever or after a write)");
+    state.SetLabel(saved ? "goal: under 100 ms"
+                         : "goal: under 100 ms, no saved rows (the first opening ever or after a write)");
 }
 
 // A second query object of the handle at the start position, once the first has listed it (two

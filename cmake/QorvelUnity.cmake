@@ -14,6 +14,7 @@ set(QORVEL_UNITY_LIBRARIES
 # name as another file of their library, or give such a type to a class of a header, compile on
 # their own: <library>:<file below src/>. A new file whose helper clashes in a batch is added here.
 set(QORVEL_UNITY_ALONE
+  app_ui:app/ui/busy_relay.cpp
   book:book/book_merge_batch.cpp
   book:book/book_writer.cpp
   book:book/builder_settings.cpp
@@ -22,9 +23,6 @@ set(QORVEL_UNITY_ALONE
   book_ui:book/ui/vyn_manage_dialog.cpp
   core:core/fen.cpp
   engine:engine/engine_custom_settings.cpp
-  engine_control:engine/control/control_thread.cpp
-  engine_control:engine/control/engine_side_toggle.cpp
-  engine_control:engine/control/whole_game_analysis.cpp
   engine_ui:engine/ui/engine_settings_sheet.cpp
   engine_ui:engine/ui/opening_book_page.cpp
   link:link/platform_identification.cpp
@@ -40,6 +38,7 @@ set(QORVEL_UNITY_ALONE
   online:online/platform_panes.cpp
   online:online/player_lines.cpp
   online:online/room_events_english.cpp
+  online:online/seat_change_lines.cpp
   online:online/seat_lines.cpp
   online:online/table_arrivals.cpp
   online:online/toolbar_commands.cpp

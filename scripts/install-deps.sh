@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang lld cmake ninja-build pkg-config ccache git
+  g++ clang lld cmake ninja-build pkg-config ccache git clang-format-14
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   qt6-translations-l10n breeze-icon-theme
   libsqlite3-dev sqlite3

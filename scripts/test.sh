@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the normal build with every test, a sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer) that runs the tests labelled "sanitize" (fuzz
-# runs and the tests of the program's threads), and the thread tests under ThreadSanitizer (label
-# "tsan"; scripts/test-threads.sh does that tree alone). The sanitizer trees build only their test
+# Checks the C++ files' layout (scripts/check-format.sh), then builds and runs the whole test suite:
+# the normal build with every test, a sanitizer build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) that runs the tests labelled "sanitize" (fuzz runs and the tests of
+# the program's threads), and the thread tests under ThreadSanitizer (label "tsan";
+# scripts/test-threads.sh does that tree alone). The sanitizer trees build only their test
 # executables.
 #
 # Much of a test run waits on engines, timers and sockets, leaving cores idle, so the steps
@@ -25,6 +26,11 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 source scripts/sanitizer-trees.sh
 
 failed=()
+
+# The layout check takes seconds; a file out of layout fails the command at the end, after the
+# tests have run, so one run tells both.
+echo "==== $(date +%T) layout of the C++ files: checking ===="
+scripts/check-format.sh || failed+=("layout check")
 
 # ctest keeps the names of a run's failed tests in its tree; the ones of an earlier run in a reused
 # tree must not be reported again.

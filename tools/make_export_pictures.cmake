@@ -1,6 +1,5 @@
-# make_export_pictures FOLDER: draws the two built-in picture sets of the board picture and the
-# animated record (a board with its lines and fourteen keyed pieces each) into FOLDER/export; the
-# output is committed under res/.
+# make_export_pictures FOLDER: draws the animated record's built-in picture set (a board with its
+# lines and fourteen keyed pieces) into FOLDER/export; the output is committed under res/.
 if(QORVEL_WITH_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Gui)
   add_executable(make_export_pictures ${CMAKE_CURRENT_LIST_DIR}/make_export_pictures/make_export_pictures.cpp)

@@ -123,9 +123,7 @@ void ReadCollection(benchmark::State& state, const std::string& text) {
     state.SetLabel("goal: games/s >= 100k");
 }
 
-void BM_RealGames(benchmark::State& state, Notation notation) {
-    ReadCollection(state, Collection(false, notation));
-}
+void BM_RealGames(benchmark::State& state, Notation notation) { ReadCollection(state, Collection(false, notation)); }
 void BM_GeneratedGames(benchmark::State& state, Notation notation) {
     ReadCollection(state, Collection(true, notation));
 }

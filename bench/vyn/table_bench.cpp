@@ -56,8 +56,7 @@ public:
         TVDBDiskDatabaseData creator(path, platform::systemRetryClock(), m_random);
         creator.MaxConnections = 1;
         creator.CreateDatabase();
-        m_database =
-            std::make_unique<TVDBDiskDatabaseData>(path, platform::systemRetryClock(), m_random, 512ull << 20);
+        m_database = std::make_unique<TVDBDiskDatabaseData>(path, platform::systemRetryClock(), m_random, 512ull << 20);
         m_database->ConnectSession(m_session);
         m_cursor.Session = &m_session;
         m_cursor.TableName = "vyn";

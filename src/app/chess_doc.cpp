@@ -312,27 +312,27 @@ bool CChessDoc::OpenRecord() {
 
 std::string CChessDoc::RecordTitle() const {
     if (m_nGamesInFile <= 1) return m_strRecordPath;
-    // "%s  （第 %d 局，共 %d 局）"
-    return platform::FormatText("%s  \xa3\xa8\xb5\xda %d \xbe\xd6\xa3\xac\xb9\xb2 %d \xbe\xd6\xa3\xa9",
-                                m_strRecordPath.c_str(), m_nGameNumber, m_nGamesInFile);
+    return platform::FormatText("%s  （第 %d 局，共 %d 局）", m_strRecordPath.c_str(), m_nGameNumber, m_nGamesInFile);
 }
 
 bool CChessDoc::ReadOpenedRecord() {
+    std::unique_ptr<OpenedRecord> opened;
+    {
+        std::lock_guard lock(g_csRequest);
+        opened = std::move(m_openedRecord);
+    }
+    if (!opened) return false;
     EngineAccess::Hold hold(m_ctrl->m_access);
     const std::string path = m_strRecordPath;
     const int number = m_nGameNumber;
     NewGame();
-    auto read = std::make_unique<CChessGame>();
-    CChessRecord record;
-    const RecordReadResult result = record.ReadRecordFile(*read, path, number);
-    if (!result.ok) {
-        platform::AskUser(result.error, {}, platform::Buttons::Ok, result.icon);
-        return false;
-    }
+    CChessGame& read = *opened->game;
+    const CChessRecord& record = opened->record;
+    const RecordReadResult& result = opened->result;
     // The game is replaced only by a record read whole; its header and result come with it.
     CChessGame& game = *m_game;
-    CopyPlaySettings(game, *read);
-    game = *read;
+    CopyPlaySettings(game, read);
+    game = read;
     m_header = record;
     m_flags.players.SetGivenNames(record.m_strRed, record.m_strBlack);
     g_nGameResult = record.m_nResult;

@@ -41,8 +41,6 @@ class CChessDoc;
 class SettingFile;
 extern CChessDoc* g_pDoc;
 
-// The name shown for an engine protocol number; unknown numbers show "UNKNOWN".
-const char* EngineProtocolName(int protocol);
 // An engine path from the settings: an absolute one as it is, else inside the program folder
 // (ending in "/"); empty stays empty.
 std::string ConfiguredEnginePath(const std::string& programFolder, const std::string& configured);
@@ -100,9 +98,8 @@ public:
     void StartControlThread();
     // Puts the play side back to the start of a game. Returns 1.
     int NewGame();
-    // Reads the record file m_strRecordPath names into a new game (the control thread does this
-    // for the open command); a file that cannot be read is reported and leaves the start
-    // position. True when the game was read.
+    // Puts the record OnOpenDocument read in place of the game (the control thread does this for
+    // the open command). True when there was one.
     bool OpenRecord();
     // The game the last-position log kept, in place of the new game: its moves and notes, who
     // played it and how it ended, shown at the ply the user left it at.
@@ -252,8 +249,17 @@ public:
 private:
     void WriteLastPositionLog() const;
     void ChooseFileOfLastGame(SettingFile& settings) const;
-    // OpenRecord's reading: the game, its header, its players and the ply it is shown at.
+    // OpenRecord's taking over: the game, its header, its players and the ply it is shown at.
     bool ReadOpenedRecord();
+    // The record OnOpenDocument read on the window thread, until the control thread takes it
+    // (under g_csRequest). The file is read once: the game shown is the game that was checked,
+    // even when the file changes meanwhile.
+    struct OpenedRecord {
+        std::unique_ptr<CChessGame> game = std::make_unique<CChessGame>();
+        CChessRecord record;
+        RecordReadResult result;
+    };
+    std::unique_ptr<OpenedRecord> m_openedRecord;
     // What the online session reaches of the document.
     online::OnlineContext MakeOnlineContext();
     // The search-limit timer and the running clock stop; the displays show the stopped times.
@@ -269,8 +275,8 @@ private:
     SearchLimitTimer m_searchTimer;
     std::string m_positionCmd;
     play::PlayFlags m_flags;
-    bool m_bStoredGame = false;  // the main game came from the game database
-    std::string m_keptIn;        // the file a league writes the game on the board to
+    bool m_bStoredGame = false;                           // the main game came from the game database
+    std::string m_keptIn;                                 // the file a league writes the game on the board to
     std::unique_ptr<play::ControllerState> m_controller;  // refers to m_ctrl's words
     TimeCtrlPlayClock m_clock{m_clocks};
     std::unique_ptr<control::CtrlEngines> m_engines;

@@ -16,13 +16,9 @@ namespace {
 
 // "The thread settings are switched off; untick [switch off the settings] in the window of the
 // engine's own settings!"
-constexpr const char* kThreadsDisabled =
-    "\xCF\xDF\xB3\xCC\xC9\xE8\xD6\xC3\xD2\xD1\xB9\xD8\xB1\xD5\xA3\xAC\xC7\xEB\xD4\xDA[\xD2\xFD\xC7\xE6\xB8\xF6\xD0\xD4"
-    "\xBB\xAF\xC9\xE8\xD6\xC3]\xB4\xB0\xBF\xDA\xD6\xD0\xC8\xA1\xCF\xFB\xB9\xB4\xD1\xA1["
-    "\xB9\xD8\xB1\xD5\xC9\xE8\xD6\xC3]!";
+constexpr const char* kThreadsDisabled = "线程设置已关闭，请在[引擎个性化设置]窗口中取消勾选[关闭设置]!";
 // "Engine %d of the engine manager does not exist?"
-constexpr const char* kNoSuchEngine =
-    "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0%d\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?";
+constexpr const char* kNoSuchEngine = "引擎管理器中%d引擎不存在?";
 
 }  // namespace
 

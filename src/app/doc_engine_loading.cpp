@@ -15,19 +15,13 @@
 
 namespace {
 
-constexpr const char* kProtocolNames[] = {"UNKNOWN", "UCI", "UCCI", "WINBOARD"};
-
-// 默认引擎加载失败，请重试!
-constexpr const char* kDefaultEngineFailed =
-    "\xC4\xAC\xC8\xCF\xD2\xFD\xC7\xE6\xBC\xD3\xD4\xD8\xCA\xA7\xB0\xDC\xA3\xAC\xC7\xEB\xD6\xD8\xCA\xD4!";
+constexpr const char* kDefaultEngineFailed = "默认引擎加载失败，请重试!";
 const char* SideKey(int side, const char* what) {
     static const std::string keys[2][2] = {{"BlkEnginePathName", "BlkProtocol"}, {"RedEnginePathName", "RedProtocol"}};
     return keys[side == SIDE_RED][std::string_view(what) == "Protocol"].c_str();
 }
 
 }  // namespace
-
-const char* EngineProtocolName(int protocol) { return kProtocolNames[protocol >= 0 && protocol <= 3 ? protocol : 0]; }
 
 std::string ConfiguredEnginePath(const std::string& programFolder, const std::string& configured) {
     if (configured.empty()) return {};

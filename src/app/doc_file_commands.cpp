@@ -18,33 +18,14 @@
 
 namespace {
 
-// 仅支持打开png/mxq/xqf/fen/che/chn/ccm格式棋谱！
-constexpr const char* kOpenFormats =
-    "\xBD\xF6\xD6\xA7\xB3\xD6\xB4\xF2\xBF\xAApng/mxq/xqf/fen/che/chn/ccm\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1";
-// 打开文件失败，可能文件不存在或格式有误！
-constexpr const char* kOpenFailed =
-    "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6"
-    "\xD4\xDA\xBB\xF2\xB8\xF1\xCA\xBD\xD3\xD0\xCE\xF3\xA3\xA1";
-// 仅支持保存png/mxq/xqf/fen格式棋谱！
-constexpr const char* kSaveFormats =
-    "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6png/mxq/xqf/fen\xB8\xF1\xCA\xBD\xC6\xE5\xC6\xD7\xA3\xA1";
-// 此文件共有 %d 局棋谱，保存会只留下正显示的这一局。请另存为别的文件！
-constexpr const char* kCollectionSave =
-    "\xb4\xcb\xce\xc4\xbc\xfe\xb9\xb2\xd3\xd0 %d \xbe\xd6\xc6\xe5\xc6\xd7\xa3\xac\xb1\xa3\xb4\xe6\xbb\xe1\xd6\xbb"
-    "\xc1\xf4\xcf\xc2\xd5\xfd\xcf\xd4\xca\xbe\xb5\xc4\xd5\xe2\xd2\xbb\xbe\xd6\xa1\xa3\xc7\xeb\xc1\xed\xb4\xe6"
-    "\xce\xaa\xb1\xf0\xb5\xc4\xce\xc4\xbc\xfe\xa3\xa1";
-// 保存文件失败，可能文件属性为只读！
-constexpr const char* kSaveFailed =
-    "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xC9\xC4\xDC\xCE\xC4\xBC\xFE\xCA\xF4\xD0\xD4\xCE"
-    "\xAA\xD6\xBB\xB6\xC1\xA3\xA1";
-// 操作非法,如继续将强制关闭弈天连接,确定吗?
-constexpr const char* kLeaveOnlineGame =
-    "\xB2\xD9\xD7\xF7\xB7\xC7\xB7\xA8,\xC8\xE7\xBC\xCC\xD0\xF8\xBD\xAB\xC7\xBF\xD6\xC6\xB9\xD8\xB1\xD5\xDE\xC4\xCC"
-    "\xEC\xC1\xAC\xBD\xD3,\xC8\xB7\xB6\xA8\xC2\xF0?";
+constexpr const char* kOpenFormats = "仅支持打开png/mxq/xqf/fen/che/chn/ccm格式棋谱！";
+constexpr const char* kOpenFailed = "打开文件失败，可能文件不存在或格式有误！";
+constexpr const char* kSaveFormats = "仅支持保存png/mxq/xqf/fen格式棋谱！";
+constexpr const char* kCollectionSave = "此文件共有 %d 局棋谱，保存会只留下正显示的这一局。请另存为别的文件！";
+constexpr const char* kSaveFailed = "保存文件失败，可能文件属性为只读！";
+constexpr const char* kLeaveOnlineGame = "操作非法,如继续将强制关闭弈天连接,确定吗?";
 
-// 当前棋局尚未保存，是否保存？
-constexpr const char* kSaveModified =
-    "\xB5\xB1\xC7\xB0\xC6\xE5\xBE\xD6\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6\xA3\xAC\xCA\xC7\xB7\xF1\xB1\xA3\xB4\xE6\xA3\xBF";
+constexpr const char* kSaveModified = "当前棋局尚未保存，是否保存？";
 
 }  // namespace
 
@@ -91,28 +72,36 @@ bool CChessDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     std::error_code error;
-    auto scratch = std::make_unique<CChessGame>();
-    CChessRecord record;
     const auto file = platform::ToOsPath(path);
     if (path.size() < 2 || !file || !std::filesystem::is_regular_file(*file, error)) {
         platform::AskUser(kOpenFailed);
         return false;
     }
-    const RecordReadResult read = record.ReadRecordFile(*scratch, path);
-    if (!read.ok) {
+    auto opened = std::make_unique<OpenedRecord>();
+    opened->result = opened->record.ReadRecordFile(*opened->game, path);
+    if (!opened->result.ok) {
         // A file that cannot be read or a game too large is said so; a record the format's reader
         // refuses gets the message of a broken record.
-        platform::AskUser(read.fileFault ? read.error : std::string(kOpenFailed));
+        platform::AskUser(opened->result.fileFault ? opened->result.error : std::string(kOpenFailed));
         return false;
     }
     int number = 1;
-    if (record.m_nGamesInFile > 1 && m_windows.chooseGameNumber) {
-        number = m_windows.chooseGameNumber(path, record.m_nGamesInFile);
+    if (opened->record.m_nGamesInFile > 1 && m_windows.chooseGameNumber) {
+        number = m_windows.chooseGameNumber(path, opened->record.m_nGamesInFile);
         if (number < 1) return false;
+    }
+    if (number != 1) {
+        opened = std::make_unique<OpenedRecord>();
+        opened->result = opened->record.ReadRecordFile(*opened->game, path, number);
+        if (!opened->result.ok) {
+            platform::AskUser(opened->result.fileFault ? opened->result.error : std::string(kOpenFailed));
+            return false;
+        }
     }
     m_strRecordPath = path;
     m_nGameNumber = number;
     std::lock_guard lock(g_csRequest);
+    m_openedRecord = std::move(opened);
     g_bDocOpened = 1;
     return true;
 }

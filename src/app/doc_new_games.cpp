@@ -13,7 +13,7 @@
 namespace {
 
 // "Continue with a new game?"
-constexpr const char* kContinueAsk = "\xBC\xCC\xD0\xF8\xD0\xC2\xC6\xE5\xBE\xD6\xC2\xF0\xA3\xBF";
+constexpr const char* kContinueAsk = "继续新棋局吗？";
 constexpr int kAnalyseMode = 0x80;
 // The other program sets its board up meanwhile.
 constexpr unsigned kLinkSettleMs = 150;

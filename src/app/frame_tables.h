@@ -27,7 +27,6 @@ struct PaneSpec {
 // In creation order: curve, book moves, auxiliary book, history, cloud, game database, league,
 // online information, online tables, engine output, LAN game, analysis.
 std::span<const PaneSpec> Panes();
-const PaneSpec* FindPane(unsigned id);
 
 inline constexpr unsigned kSeparator = 0;
 
@@ -54,7 +53,6 @@ struct ComboSpec {
     std::span<const char* const> items;  // the thread counts are filled by the frame ("1" to "128")
 };
 
-std::span<const ComboSpec> Combos();
 const ComboSpec* FindCombo(unsigned id);
 // The combo boxes a toolbar reset puts back, by the toolbar's resource id (empty for others).
 // The book moves pane's toolbar (179) brings back the auxiliary pane's combo box (370) too.

@@ -7,7 +7,7 @@
 
 #include "app/ui/chess_app.h"
 #include "app/ui/qt_translation.h"
-#include "platform/codepage.h"
+#include "platform/file_names.h"
 #include "platform/messages.h"
 #include "platform/qt/qt_message_loop.h"
 #include "platform/qt/qt_prompter.h"
@@ -15,13 +15,14 @@
 
 namespace {
 
-// The record file named on the command line, as a full path in the program's text.
+// The record file named on the command line (a file manager's too), as a full path in the
+// program's text. A name is bytes: one that is no UTF-8 (a GBK name from a Windows collection)
+// keeps its bytes, so that exactly that file is opened.
 std::string RecordFileArgument(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '\0') return {};
     std::error_code error;
     const std::filesystem::path path = std::filesystem::absolute(argv[1], error);
-    const std::string text = error ? std::string(argv[1]) : path.string();
-    return platform::Utf8ToGbk(text).value_or(text);
+    return platform::OsPathText(error ? std::filesystem::path(argv[1]) : path);
 }
 
 }  // namespace

@@ -19,12 +19,12 @@ struct SaveFilter {
 };
 
 constexpr SaveFilter kSaveFilters[kSaveFilterCount] = {
-    {"Forsyth-Edwards Notation \xCE\xC4\xBC\xFE (*.fen)", "fen"},
-    {"Portable Game Notation \xCE\xC4\xBC\xFE (*.pgn)", "pgn"},
-    {"ICCS PGN \xCE\xC4\xBC\xFE (*.pgn)", "pgn"},
-    {"\xDE\xC4\xCC\xEC\xC6\xE5\xD4\xB5 (*.mxq)", "mxq"},
-    {"\xCF\xF3\xC6\xE5\xD1\xDD\xB2\xA5\xCA\xD2 (*.xqf)", "xqf"},
-    {"\xCB\xF9\xD3\xD0\xCE\xC4\xBC\xFE (*.*)", nullptr},
+    {"Forsyth-Edwards Notation 文件 (*.fen)", "fen"},
+    {"Portable Game Notation 文件 (*.pgn)", "pgn"},
+    {"ICCS PGN 文件 (*.pgn)", "pgn"},
+    {"弈天棋缘 (*.mxq)", "mxq"},
+    {"象棋演播室 (*.xqf)", "xqf"},
+    {"所有文件 (*.*)", nullptr},
 };
 
 const SaveFilter& FilterOf(int entry) { return kSaveFilters[std::clamp(entry, 1, kSaveFilterCount) - 1]; }

@@ -10,7 +10,7 @@ namespace frame {
 
 namespace {
 
-constexpr const char* kOtherCategory = "\xC6\xE4\xCB\xFB";  // 其他
+constexpr const char* kOtherCategory = "其他";
 
 bool InMenu(unsigned id) {
     return std::ranges::any_of(MainMenu(), [id](const MenuLine& line) { return line.id == id; });

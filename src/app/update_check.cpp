@@ -12,14 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Qorvel已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！
-constexpr const char* kProgramNotice =
-    "Qorvel\xD2\xD1\xB8\xFC\xD0\xC2\xA3\xAC\xBF\xC9\xD4\xDAQorvel[\xB0\xEF\xD6\xFA]\xB2\xCB\xB5\xA5\xB5\xE3\xBB\xF7["
-    "\xBC\xEC\xB2\xE9\xB8\xFC\xD0\xC2]\xCF\xC2\xD4\xD8\xD0\xC2\xB0\xE6\xA3\xA1";
-// 开局库已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！
-constexpr const char* kBookNotice =
-    "\xBF\xAA\xBE\xD6\xBF\xE2\xD2\xD1\xB8\xFC\xD0\xC2\xA3\xAC\xBF\xC9\xD4\xDAQorvel[\xB0\xEF\xD6\xFA]"
-    "\xB2\xCB\xB5\xA5\xB5\xE3\xBB\xF7[\xBC\xEC\xB2\xE9\xB8\xFC\xD0\xC2]\xCF\xC2\xD4\xD8\xD0\xC2\xB0\xE6\xA3\xA1";
+constexpr const char* kProgramNotice = "Qorvel已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！";
+constexpr const char* kBookNotice = "开局库已更新，可在Qorvel[帮助]菜单点击[检查更新]下载新版！";
 
 std::time_t FileTime(const fs::path& file) {
     const auto written = fs::last_write_time(file);

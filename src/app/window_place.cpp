@@ -5,8 +5,9 @@
 
 std::string WindowPlaceText(const WindowPlace& place) {
     char text[160];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d", place.frameX, place.frameY, place.width, place.height,
-                  place.borderLeft, place.borderTop, place.borderRight, place.borderBottom, place.maximized ? 1 : 0);
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d", place.frameX, place.frameY, place.width,
+                  place.height, place.borderLeft, place.borderTop, place.borderRight, place.borderBottom,
+                  place.maximized ? 1 : 0);
     return text;
 }
 

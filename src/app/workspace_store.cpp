@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/markup_escape.h"
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "platform/file_names.h"
+#include "platform/own_file_reader.h"
 #include "platform/safe_file_writer.h"
 
 namespace {
@@ -52,11 +51,9 @@ bool WorkspaceStore::FileExists() const {
 
 bool WorkspaceStore::Load() {
     m_values.clear();
-    std::ifstream in(OsFile(m_path), std::ios::binary);
-    if (!in) return !FileExists();
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    const platform::OwnFileContents file = platform::ReadOwnFile(OsFile(m_path), kLayoutFileLimit);
+    if (file.state != platform::OwnFileState::Read) return file.state == platform::OwnFileState::Missing;
+    const std::string& text = file.bytes;
     // Every whole entry counts: a file cut short, or with one entry spoilt, still gives back the
     // window, the panes and the toolbars it holds whole.
     bool whole = text.find("</QorvelWorkspace>") != std::string::npos;

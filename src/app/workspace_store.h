@@ -2,9 +2,13 @@
 // The layout store "bcg.xml" in the program folder: the window layout (toolbars, panes, the
 // main window's place) and the frame's look, as named text values. A first start is a start
 // without this file; a settings-version change moves it aside as "bcg_old.xml".
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+
+// The largest layout file read; a real one is a few kilobytes.
+constexpr std::size_t kLayoutFileLimit = 4 * 1024 * 1024;
 
 class WorkspaceStore {
 public:
@@ -16,9 +20,9 @@ public:
     const std::string& Path() const { return m_path; }
     bool FileExists() const;
 
-    // Reads the whole file; a missing or unreadable file leaves the store empty (the layout then
-    // starts from its defaults). False when the file was there but could not be read whole: the
-    // entries read whole are kept.
+    // Reads the whole file; a missing or unreadable file (also one that is no regular file or is
+    // larger than kLayoutFileLimit) leaves the store empty (the layout then starts from its defaults). False when the
+    // file was there but could not be read whole: the entries read whole are kept.
     bool Load();
     // Writes every value through a temporary file and a rename. False when it could not.
     bool Save() const;

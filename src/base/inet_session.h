@@ -1,7 +1,7 @@
 #pragma once
 // CInetSession: one HTTP GET, run to its end inside the constructor. The body is kept as text
-// (at most kMaxTextBytes), or written to a file while progress is reported to a window. Used by the update check and its
-// downloads, the cloud book pane and the cloud book submissions.
+// (at most kMaxTextBytes), or written to a file while progress is reported to a window. Used by the update check and
+// its downloads, the cloud book pane and the cloud book submissions.
 //
 // Every session keeps its own handles and counters, so sessions on different threads never
 // share state. A status other than 200, a broken connection or a time-out is a failure: the

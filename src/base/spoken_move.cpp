@@ -5,14 +5,12 @@
 namespace {
 
 // The table's characters by word index (GBK).
-constexpr std::array<const char*, kSpokenWords> kRedWords = {
-    "\xCB\xA7", "\xCA\xCB", "\xCF\xE0", "\xC2\xED", "\xB3\xB5", "\xC5\xDA", "\xB1\xF8", "\xD2\xBB",
-    "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9", "\xC6\xDF", "\xB0\xCB", "\xBE\xC5",
-    "\xC7\xB0", "\xD6\xD0", "\xBA\xF3", "\xBD\xF8", "\xCD\xCB", "\xC6\xBD"};
-constexpr std::array<const char*, kSpokenWords> kBlackWords = {
-    "\xBD\xAB", "\xCA\xBF", "\xCF\xF3", "\xC2\xED", "\xB3\xB5", "\xC5\xDA", "\xD7\xE4", "\xA3\xB1",
-    "\xA3\xB2", "\xA3\xB3", "\xA3\xB4", "\xA3\xB5", "\xA3\xB6", "\xA3\xB7", "\xA3\xB8", "\xA3\xB9",
-    "\xC7\xB0", "\xD6\xD0", "\xBA\xF3", "\xBD\xF8", "\xCD\xCB", "\xC6\xBD"};
+constexpr std::array<const char*, kSpokenWords> kRedWords = {"帅", "仕", "相", "马", "车", "炮", "兵", "一",
+                                                             "二", "三", "四", "五", "六", "七", "八", "九",
+                                                             "前", "中", "后", "进", "退", "平"};
+constexpr std::array<const char*, kSpokenWords> kBlackWords = {"将", "士", "象", "马", "车", "炮", "卒", "１",
+                                                               "２", "３", "４", "５", "６", "７", "８", "９",
+                                                               "前", "中", "后", "进", "退", "平"};
 
 }  // namespace
 

@@ -96,7 +96,8 @@ std::size_t GetWaveLength(std::span<const std::uint8_t> image) {
     const auto at = DataChunkAt(image, &strangeId);
     if (at) return *at + 8 + Read32(image, *at + 4);
     // A chunk the joiner does not know goes to the log: the word's file is not a plain PCM wave.
-    if (strangeId) std::fprintf(stderr, "\u9519\u8BEF\u6807\u7B7E %08X\n", *strangeId);  // 错误标签
+    // The terminal reads UTF-8, so this line keeps UTF-8 in a library whose texts are GBK.
+    if (strangeId) std::fprintf(stderr, reinterpret_cast<const char*>(u8"错误标签 %08X\n"), *strangeId);
     return 0;
 }
 

@@ -15,18 +15,29 @@ using book_sql::Outcome;
 constexpr int kRed = 32;
 constexpr int kBlack = 16;
 
-// Columns of "select *" on qvvyn, in the table's order.
-enum Column {
-    kIdColumn,
-    kKeyColumn,
-    kMoveColumn,
-    kScoreColumn,
-    kWinColumn,
-    kDrawColumn,
-    kLostColumn,
-    kValidColumn,
-    kMemoColumn
-};
+// The rows of several keys in one statement: a statement a key cost more than its look-up. Each
+// row says which key (0 for ?1, 1 for ?2 ...) it belongs to; a key without rows gives one row of
+// NULLs. The key is matched with the column's affinity, as "vkey=?" matches it; within a key the
+// index gives the rows in ascending id.
+constexpr int kKeysAtOnce[] = {64, 16, 4, 1};
+enum ReadColumn { kReadKey, kReadId, kReadMove, kReadScore, kReadWin, kReadDraw, kReadLost, kReadValid, kReadMemo };
+
+const std::string& ReadRowsOfKeys(int count) {
+    static const auto statements = [] {
+        std::vector<std::string> made;
+        for (const int keys : kKeysAtOnce) {
+            std::string sql = "with k(n,v) as (values";
+            for (int i = 0; i < keys; ++i)
+                sql += (i == 0 ? "(" : ",(") + std::to_string(i) + ",?" + std::to_string(i + 1) + ")";
+            made.push_back(sql +
+                           ") select k.n,q.id,q.vmove,q.vscore,q.vwin,q.vdraw,q.vlost,q.vvalid,q.vmemo from k "
+                           "left join qvvyn q on q.vkey=k.v;");
+        }
+        return made;
+    }();
+    return statements[static_cast<std::size_t>(std::find(std::begin(kKeysAtOnce), std::end(kKeysAtOnce), count) -
+                                               std::begin(kKeysAtOnce))];
+}
 
 // Parameters: ?1 id, then the columns the update writes; NULL keeps the stored value.
 const std::string kUpdateById =
@@ -41,6 +52,9 @@ constexpr int kNewRowsAtOnce = 64;
 // SQLite's stored value of a key of the upper half, from the same text the statements bind.
 const std::string kStoredValue = "select cast(?1 as real);";
 
+// "or rollback": a statement of many rows that may stop part-way with the default "abort" keeps a
+// statement journal of every page it changes, to undo its own rows alone (a fifth of the
+// instructions of the insert); a failed write loses the batch's transaction anyway.
 std::string InsertRows(int count) {
     std::string sql = "insert or rollback into qvvyn values";
     for (int row = 0; row < count; ++row) sql += (row == 0 ? "" : ",") + std::string(kNewRow);
@@ -136,10 +150,12 @@ void BookAddRows::AddGame(const BookGameLine& game, int red, int startPly, int e
     const int side = red ? kRed : kBlack;
     const std::vector<int> plies = PliesToAdd(game, side, startPly, endPly);
     // Every read and the ids first, so that a failure changes no row.
+    std::vector<BookKey> keys;
     for (const int ply : plies) {
-        PositionOf(game.keys[ply - 1]);
-        PositionOf(game.mirrorKeys[ply - 1]);
+        keys.push_back(game.keys[ply - 1]);
+        keys.push_back(game.mirrorKeys[ply - 1]);
     }
+    ReadPositions(keys);
     if (m_nextId == 0 && !plies.empty()) m_nextId = book_sql::LastRowId(m_db) + 1;
     // AUTOINCREMENT fails the same way once the ids run out.
     if (std::numeric_limits<std::int64_t>::max() - m_nextId < static_cast<std::int64_t>(plies.size()))
@@ -147,14 +163,40 @@ void BookAddRows::AddGame(const BookGameLine& game, int red, int startPly, int e
     for (const int ply : plies) AddPly(game, ply, options, OutcomeFor(side, result));
 }
 
-std::uint32_t BookAddRows::PositionOf(BookKey key) {
-    const auto found = m_positionOfKey.find(key);
-    if (found != m_positionOfKey.end()) return found->second;
-    std::uint32_t position = key > kLargestInteger ? FindStoredAlike(key) : UINT32_MAX;
-    if (position == UINT32_MAX) position = ReadPosition(key);
-    m_positionOfKey.emplace(key, position);
-    if (key > kLargestInteger) m_upperKeys.emplace(key, position);
-    return position;
+std::uint32_t BookAddRows::PositionOf(BookKey key) const { return m_positionOfKey.find(key)->second; }
+
+void BookAddRows::ReadPositions(const std::vector<BookKey>& keys) {
+    const std::size_t positionsBefore = m_positions.size(), rowsBefore = m_rows.size();
+    std::vector<BookKey> added;
+    std::vector<std::pair<BookKey, std::uint32_t>> unread;
+    try {
+        for (const BookKey key : keys) {
+            if (m_positionOfKey.count(key)) continue;
+            std::uint32_t position = key > kLargestInteger ? FindStoredAlike(key) : UINT32_MAX;
+            if (position == UINT32_MAX) {
+                position = static_cast<std::uint32_t>(m_positions.size());
+                m_positions.emplace_back();
+                unread.emplace_back(key, position);
+            }
+            m_positionOfKey.emplace(key, position);
+            if (key > kLargestInteger) m_upperKeys.emplace(key, position);
+            added.push_back(key);
+        }
+        for (std::size_t next = 0; next < unread.size();) {
+            const int count = *std::find_if(std::begin(kKeysAtOnce), std::end(kKeysAtOnce),
+                                            [&](int n) { return static_cast<std::size_t>(n) <= unread.size() - next; });
+            ReadRows(unread.data() + next, count);
+            next += static_cast<std::size_t>(count);
+        }
+    } catch (const SqliteError&) {
+        for (const BookKey key : added) {
+            m_positionOfKey.erase(key);
+            m_upperKeys.erase(key);
+        }
+        m_positions.resize(positionsBefore);
+        m_rows.resize(rowsBefore);
+        throw;
+    }
 }
 
 std::uint32_t BookAddRows::FindStoredAlike(BookKey key) {
@@ -174,28 +216,21 @@ double BookAddRows::StoredValue(BookKey key) {
     return value.getDoubleField(0);
 }
 
-std::uint32_t BookAddRows::ReadPosition(BookKey key) {
-    static const std::string kSelect = book_sql::kSelectRowsOfKey;
-    SqliteStatement& statement = m_db.cachedStatement(kSelect);
-    book_sql::BindKey(statement, 1, key);
-    Position rows;
-    const std::size_t before = m_rows.size();
+void BookAddRows::ReadRows(const std::pair<BookKey, std::uint32_t>* keys, int count) {
+    SqliteStatement& statement = m_db.cachedStatement(ReadRowsOfKeys(count));
+    for (int i = 0; i < count; ++i) book_sql::BindKey(statement, i + 1, keys[i].first);
     SqliteQuery found = statement.query();
     for (; !found.eof(); found.nextRow()) {
-        rows.push_back(static_cast<std::uint32_t>(m_rows.size()));
-        m_rows.push_back({found.getInt64Field(kIdColumn), key,
-                          StoredMove(static_cast<unsigned>(found.getIntField(kMoveColumn))),
-                          found.getIntField(kScoreColumn), found.getIntField(kWinColumn),
-                          found.getIntField(kDrawColumn), found.getIntField(kLostColumn),
-                          found.getIntField(kValidColumn), found.getStringField(kMemoColumn), 0, true});
+        if (found.fieldIsNull(kReadId)) continue;  // a key without rows
+        const auto& [key, position] = keys[found.getIntField(kReadKey)];
+        m_positions[position].push_back(static_cast<std::uint32_t>(m_rows.size()));
+        m_rows.push_back(
+            {found.getInt64Field(kReadId), key, StoredMove(static_cast<unsigned>(found.getIntField(kReadMove))),
+             found.getIntField(kReadScore), found.getIntField(kReadWin), found.getIntField(kReadDraw),
+             found.getIntField(kReadLost), found.getIntField(kReadValid), found.getStringField(kReadMemo), 0, true});
     }
     // Taking a failed read for "no rows" would store a second row for a move the book has.
-    if (found.failed()) {
-        m_rows.resize(before);
-        throw SqliteError(0, "reading the rows of a position failed");
-    }
-    m_positions.push_back(std::move(rows));
-    return static_cast<std::uint32_t>(m_positions.size() - 1);
+    if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
 }
 
 void BookAddRows::AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, Outcome outcome) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "book/book_move.h"
@@ -56,10 +57,13 @@ private:
     // The rows of one stored key value, in ascending id as the key index gives them.
     using Position = std::vector<std::uint32_t>;
 
-    // The position of a key, read from the book when new. Keys of the upper half that SQLite
-    // stores as one value share a position.
-    std::uint32_t PositionOf(BookKey key);
-    std::uint32_t ReadPosition(BookKey key);
+    // Enters the keys' positions, reading the rows of those not yet read. Keys of the upper half
+    // that SQLite stores as one value share a position. A failed read raises SqliteError and
+    // leaves the positions as they were.
+    void ReadPositions(const std::vector<BookKey>& keys);
+    void ReadRows(const std::pair<BookKey, std::uint32_t>* keys, int count);
+    // The position of a key ReadPositions entered.
+    std::uint32_t PositionOf(BookKey key) const;
     std::uint32_t FindStoredAlike(BookKey key);
     double StoredValue(BookKey key);
     void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);

@@ -52,7 +52,8 @@ int CBookBuilder::Run() {
     int result = 0;
     if (!builder::FolderExists(m_settings.m_strFolder)) {
         // A mistyped folder would otherwise give an empty book, after the old one was replaced.
-        Fail(platform::FormatText(builder_texts::kNoRecordsFolder, m_settings.m_strFolder.c_str()), "no records folder");
+        Fail(platform::FormatText(builder_texts::kNoRecordsFolder, m_settings.m_strFolder.c_str()),
+             "no records folder");
     } else if (m_settings.m_nType >= 1 && m_settings.m_nType <= kGameDatabaseType) {
         if (m_settings.m_bUpload)
             RunUpload();
@@ -151,7 +152,8 @@ std::string CBookBuilder::FolderFile(const std::string& name) const {
 std::string CBookBuilder::ReportFile(const std::string& name) const {
     // Beside the file the run writes: the records folder is the user's collection, and a folder
     // of records from elsewhere may not be the user's to write in.
-    const std::string& output = m_settings.m_nType == kGameDatabaseType ? m_settings.m_strDjkFile : m_settings.m_strOutput;
+    const std::string& output =
+        m_settings.m_nType == kGameDatabaseType ? m_settings.m_strDjkFile : m_settings.m_strOutput;
     const size_t slash = output.rfind('/');
     return (slash == std::string::npos ? ProgramFolder() : output.substr(0, slash + 1)) + name;
 }

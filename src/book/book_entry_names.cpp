@@ -4,8 +4,7 @@
 
 namespace {
 
-// "自动依次查询"
-constexpr const char* kAllBooksInOrder = "\xD7\xD4\xB6\xAF\xD2\xC0\xB4\xCE\xB2\xE9\xD1\xAF";
+constexpr const char* kAllBooksInOrder = "自动依次查询";
 
 std::string Numbered(const CBookSlot& slot, const char* tag, int number) {
     return BookTitle(slot.m_szPath) + platform::FormatText("%s%02d", tag, number);

@@ -35,16 +35,7 @@ BookListSnapshot TakeBookListSnapshot(const CChessGame& game, BookListKind kind,
 
 std::string BookListHeader(int column) {
     static const char* const kHeaders[kBookListColumns] = {
-        "No.",
-        "\xD7\xC5\xB7\xA8",  // 着法
-        "\xB7\xD6\xCA\xFD",  // 分数
-        "\xCA\xA4\xC2\xCA",  // 胜率
-        "\xCA\xA4",          // 胜
-        "\xBA\xCD",          // 和
-        "\xB8\xBA",          // 负
-        "\xD4\xCA\xD0\xED",  // 允许
-        "\xD7\xA2\xCA\xCD",  // 注释
-        "\xD7\xF8\xB1\xEA",  // 坐标
+        "No.", "着法", "分数", "胜率", "胜", "和", "负", "允许", "注释", "坐标",
     };
     return column >= 0 && column < kBookListColumns ? kHeaders[column] : "";
 }
@@ -73,7 +64,7 @@ std::string BookListCell(const BookListSnapshot& snapshot, int row, int column) 
         case 6:
             return FormatText("%d", b.nLost);
         case 7:
-            return b.sValid ? "\xA1\xCC" : "\xA1\xC1";  // √ ×
+            return b.sValid ? "√" : "×";
         case 8:
             return std::string(MemoOf(b));
         case 9:

@@ -10,15 +10,15 @@ namespace {
 enum VynsColumn { kVynsId, kVynsIndex, kName, kPath, kType, kSide, kUse };
 
 constexpr const char* kTypeNames[kBookTypeCount] = {
-    "Qorvel\xBF\xE2",                            // Qorvel库
-    "Gorse\xBF\xE2\xD7\xAA\xBB\xBB",             // Gorse库转换
-    "\xD2\xD0\xCC\xEC\xBF\xE2\xD7\xAA\xBB\xBB",  // 倚天库转换
+    "Qorvel库",
+    "Gorse库转换",
+    "倚天库转换",
 };
 constexpr const char* kSideNames[kBookSideCount] = {
-    "\xCE\xDE",          // 无
-    "\xBD\xF6\xBA\xEC",  // 仅红
-    "\xBD\xF6\xBA\xDA",  // 仅黑
-    "\xBA\xEC\xBA\xDA",  // 红黑
+    "无",
+    "仅红",
+    "仅黑",
+    "红黑",
 };
 
 void InsertRow(SqliteDb& db, int vidx, const BookListEntry& entry) {

@@ -34,8 +34,11 @@ Counts CountsOf(int outcome, const StatWeights& w) {
     return {0, 0, 1, -w.loss};
 }
 
+// "or rollback": a statement of many rows that may stop part-way with the default "abort" keeps a
+// statement journal of every page it changes, to undo its own rows alone; a failed merge ends the
+// run and its transaction anyway. The journal took a fifth of the instructions of such an insert.
 std::string InsertMany() {
-    std::string sql = "insert into qvvyn values";
+    std::string sql = "insert or rollback into qvvyn values";
     for (int row = 0; row < kNewRowsAtOnce; ++row) sql += (row == 0 ? "" : ",") + std::string(kNewRow);
     return sql + ";";
 }

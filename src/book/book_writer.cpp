@@ -14,8 +14,11 @@ constexpr const char* kInsertRow = "insert into qvvyn values(NULL,?1,?2,?3,?4,?5
 constexpr int kBatchRows = 64;
 constexpr int kRowParameters = 8;
 
+// "or rollback": a statement of many rows that may stop part-way with the default "abort" keeps a
+// statement journal of every page it changes, to undo its own rows alone; a failed write ends
+// the run and its transaction anyway.
 std::string BatchInsert() {
-    std::string sql = "insert into qvvyn values";
+    std::string sql = "insert or rollback into qvvyn values";
     for (int row = 0; row < kBatchRows; ++row)
         sql += row == 0 ? "(NULL,?,?,?,?,?,?,?,NULL,?)" : ",(NULL,?,?,?,?,?,?,?,NULL,?)";
     return sql + ";";

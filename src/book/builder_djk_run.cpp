@@ -55,18 +55,16 @@ void CBookBuilder::RunGameDatabase() {
     try {
         // A new file numbers its games 1, 2, 3 ...; a merge continues after the largest number.
         int running = 1;
-        ReadingPass(
-            [](CChessGame& game, const CChessRecord& record, GameReading& reading) {
-                reading.djk = DjkGameOf(game, record, reading.moves);
-            },
-            [&](GameReading& reading) {
-                if (reading.result == 0) return true;
-                writer.WriteGame(writer.NumberBase() + running, reading.djk, reading.result);
-                ++running;
-                if (reading.kept) ++m_counts.linesKept;
-                CountResult(reading.result);
-                return true;
-            });
+        ReadingPass([](CChessGame& game, const CChessRecord& record,
+                       GameReading& reading) { reading.djk = DjkGameOf(game, record, reading.moves); },
+                    [&](GameReading& reading) {
+                        if (reading.result == 0) return true;
+                        writer.WriteGame(writer.NumberBase() + running, reading.djk, reading.result);
+                        ++running;
+                        if (reading.kept) ++m_counts.linesKept;
+                        CountResult(reading.result);
+                        return true;
+                    });
         writer.Commit();
     } catch (const SqliteError& failure) {
         Fail(FormatText(texts::kOutputFailed, target.c_str(), failure.what()), failure.what());
@@ -80,8 +78,8 @@ void CBookBuilder::RunGameDatabase() {
     }
     AppendLog(ElapsedText());
     const int games = m_counts.redWins + m_counts.draws + m_counts.blackWins;
-    AppendLog(FormatText(texts::kStatsCombined, m_counts.redWins, m_counts.draws, m_counts.blackWins,
-                         m_counts.rejected, games));
+    AppendLog(FormatText(texts::kStatsCombined, m_counts.redWins, m_counts.draws, m_counts.blackWins, m_counts.rejected,
+                         games));
     AppendLog(DroppedText());
     AppendLog(FormatText(texts::kDjkDone, target.c_str()));
 }

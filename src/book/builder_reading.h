@@ -49,7 +49,7 @@ struct GameReading {
     std::string md5;          // of the game's bytes, empty when unreadable
     bool readFailed = false;  // the reader refused the game (it goes to "err.txt")
     GameDrop drop = GameDrop::NONE;
-    int result = 0;           // 1 red won, 2 draw, 3 black won: accepted; 0 rejected
+    int result = 0;  // 1 red won, 2 draw, 3 black won: accepted; 0 rejected
     int moves = 0;
     bool kept = false;  // an accepted game that the run's line test and type keep
     std::vector<BookOccurrence> occurrences;

@@ -38,20 +38,18 @@ void CBookBuilder::RunUpload() {
     AppendLog(FormatText(texts::kUploadFilesFound, m_settings.m_strFolder.c_str(), m_counts.filesFound));
     StartClock();
     const std::string list = FolderFile("senddata.txt");
-    ReadingPass(
-        [](CChessGame& game, const CChessRecord&, GameReading& reading) {
-            reading.uploadLines = UploadLines(game, reading.moves);
-        },
-        [&](GameReading& reading) {
-            if (reading.result == 0) return true;
-            if (reading.kept) ++m_counts.linesKept;
-            CountResult(reading.result);
-            std::string bytes;
-            for (const std::string& line : reading.uploadLines) bytes += line;
-            builder::AppendToFile(list, bytes);
-            m_counts.rowsWritten += static_cast<std::int64_t>(reading.uploadLines.size());
-            return true;
-        });
+    ReadingPass([](CChessGame& game, const CChessRecord&,
+                   GameReading& reading) { reading.uploadLines = UploadLines(game, reading.moves); },
+                [&](GameReading& reading) {
+                    if (reading.result == 0) return true;
+                    if (reading.kept) ++m_counts.linesKept;
+                    CountResult(reading.result);
+                    std::string bytes;
+                    for (const std::string& line : reading.uploadLines) bytes += line;
+                    builder::AppendToFile(list, bytes);
+                    m_counts.rowsWritten += static_cast<std::int64_t>(reading.uploadLines.size());
+                    return true;
+                });
     AppendLog(texts::kUploadDone);
     m_events.Progress(0, m_counts.filesFound);
 }

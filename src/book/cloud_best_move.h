@@ -32,7 +32,8 @@ public:
     // Waits while the position's answer is due, until the bound has passed (a bound of zero or
     // less waits without one) or stop() holds; stop is asked every few milliseconds. Returns the
     // answer kept for the position then.
-    CloudReply WaitFor(std::uint64_t position, std::chrono::milliseconds bound, const std::function<bool()>& stop) const;
+    CloudReply WaitFor(std::uint64_t position, std::chrono::milliseconds bound,
+                       const std::function<bool()>& stop) const;
 
 private:
     static constexpr std::chrono::milliseconds kStopPoll{10};

@@ -19,10 +19,10 @@
 
 struct CloudAnswer {
     CloudQuery query;
-    bool answered = false;  // a 200 reply arrived
-    bool notFound = false;  // the host answered 404: it has no cloud book page
+    bool answered = false;    // a 200 reply arrived
+    bool notFound = false;    // the host answered 404: it has no cloud book page
     std::string unreadReply;  // an all-moves reply that named no move: the service's own words
-    NetBookTable rows{};    // all moves or best move
+    NetBookTable rows{};      // all moves or best move
     std::optional<int> score;
     std::vector<MOVE> line;
 };

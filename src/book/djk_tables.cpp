@@ -31,10 +31,10 @@ constexpr const char* kNewFileStatements[] = {
 // indexes of random keys up to date row by row cost 8.0 s of CPU for 10,000 games, against 6.0 s
 // for writing the rows and then making the indexes.
 constexpr const char* kNewFileIndexes[] = {
-    "create index idxii1 on djkii(vno);",      "create index idxii2 on djkii(vdelete);",
-    "create index idxii3 on djkii(vresult);",  "create index idxis on djkis(vno);",
-    "create index idxbk1 on djkbk(vkeyh);",    "create index idxbk2 on djkbk(vkeyl);",
-    "create index idxbk3 on djkbk(vno);",      "create index idxbk4 on djkbk(vnextmove);",
+    "create index idxii1 on djkii(vno);",     "create index idxii2 on djkii(vdelete);",
+    "create index idxii3 on djkii(vresult);", "create index idxis on djkis(vno);",
+    "create index idxbk1 on djkbk(vkeyh);",   "create index idxbk2 on djkbk(vkeyl);",
+    "create index idxbk3 on djkbk(vno);",     "create index idxbk4 on djkbk(vnextmove);",
 };
 
 // Days from 1970-01-01 of a proleptic Gregorian date.

@@ -14,7 +14,8 @@ namespace {
 // removes its lock file before it drops the lock, so a run that waited on the old file would
 // otherwise hold a lock nobody else can find.
 bool StillNamed(int fd, const std::filesystem::path& file) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::stat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }

@@ -106,19 +106,19 @@ std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
     std::string text;
     switch (m_nTimeMode) {
         case TM_DEPTH:
-            text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3", m_nDepth);  // "每步%d层"
+            text = FormatText("每步%d层", m_nDepth);  // "每步%d层"
             break;
         case TM_MOVETIME:
-            text = FormatText("\xC3\xBF\xB2\xBD%d\xC3\xEB", m_nMoveTime / 1000);  // "每步%d秒"
+            text = FormatText("每步%d秒", m_nMoveTime / 1000);  // "每步%d秒"
             break;
         case TM_DEPTH_TIME:
-            text = FormatText("\xC3\xBF\xB2\xBD%d\xB2\xE3%d\xC3\xEB", m_nDepth, m_nMoveTime / 1000);  // "每步%d层%d秒"
+            text = FormatText("每步%d层%d秒", m_nDepth, m_nMoveTime / 1000);  // "每步%d层%d秒"
             break;
         case TM_MATE:
-            text = FormatText("\xC1\xAC\xBD\xAB%d\xB2\xBD", m_nMateDepth);  // "连将%d步"
+            text = FormatText("连将%d步", m_nMateDepth);  // "连将%d步"
             break;
         case TM_NODES:
-            text = FormatText("\xC3\xBF\xB2\xBD%d\xBD\xDA\xB5\xE3", m_nNodes);  // "每步%d节点"
+            text = FormatText("每步%d节点", m_nNodes);  // "每步%d节点"
             break;
         case TM_PERIODS:
             if (MovesMade(game) < m_nPeriodMoves1) {
@@ -132,20 +132,19 @@ std::string CSearchCtrl::ShowTimeControl(const GoPosition& game) {
                 m_nPeriodMoves = m_nPeriodMoves2;
                 m_nPeriodTime = m_nPeriodTime2;
             }
-            text = FormatText("%d\xB7\xD6\xD6\xD3%d\xB2\xBD", m_nPeriodTime / 60000, m_nPeriodMoves);  // "%d分钟%d步"
+            text = FormatText("%d分钟%d步", m_nPeriodTime / 60000, m_nPeriodMoves);  // "%d分钟%d步"
             break;
         case TM_BASE:
             if (m_nStepTime > 0 || m_nByoTime > 0) {
-                // "弈天制 %d+%d+%d %d"
-                text = FormatText("\xDE\xC4\xCC\xEC\xD6\xC6 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000,
-                                  m_nByoTime / 1000, m_nIncrement / 1000);
+                text = FormatText("弈天制 %d+%d+%d %d", m_nBaseTime / 60000, m_nStepTime / 1000, m_nByoTime / 1000,
+                                  m_nIncrement / 1000);
             } else {
-                text = FormatText("\xB0\xFC\xB8\xC9\xD6\xC6 %d+%d", m_nBaseTime / 60000,
+                text = FormatText("包干制 %d+%d", m_nBaseTime / 60000,
                                   m_nIncrement / 1000);  // "包干制 %d+%d"
             }
             break;
         default:
-            text = "\xCE\xDE";  // "无"
+            text = "无";  // "无"
             break;
     }
     if (m_nOverTime > 0) text += FormatText(" [%d]", m_nOverTime / 1000);

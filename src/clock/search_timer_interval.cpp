@@ -1,11 +1,10 @@
 #include "clock/search_timer_interval.h"
 
 #include "clock/time_ctrl_play_clock.h"
+#include "core/chess_types.h"
 #include "play/move_times.h"
 
 namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
 
 enum class Limited { None, Link, Local, Online };
 

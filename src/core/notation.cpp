@@ -17,19 +17,17 @@ namespace {
 // literal's terminator) held in the table itself: the notation copies them from a computed
 // address, where a table of pointers cost a load more per character.
 // Piece names by kind: 将车炮马象士卒 / 帅车炮马相仕兵.
-const char kPieceNames[2][7][3] = {
-    {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"},
-    {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"}};
+const char kPieceNames[2][7][3] = {{"将", "车", "炮", "马", "象", "士", "卒"},
+                                   {"帅", "车", "炮", "马", "相", "仕", "兵"}};
 // Numbers 1..9: full-width digits for black, Chinese numerals 一..九 for red.
-const char kNumbers[2][10][3] = {
-    {"", "\xA3\xB1", "\xA3\xB2", "\xA3\xB3", "\xA3\xB4", "\xA3\xB5", "\xA3\xB6", "\xA3\xB7", "\xA3\xB8", "\xA3\xB9"},
-    {"", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4", "\xCE\xE5", "\xC1\xF9", "\xC6\xDF", "\xB0\xCB", "\xBE\xC5"}};
+const char kNumbers[2][10][3] = {{"", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
+                                 {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"}};
 const char kNoNumber[] = "  ";  // a file or distance off the board
 // Directions by step towards the mover's front: 退 (back), 平 (across), 进 (forward).
-const char kDirections[3][3] = {"\xCD\xCB", "\xC6\xBD", "\xBD\xF8"};
-const char kFront[] = "\xC7\xB0";   // 前
-const char kMiddle[] = "\xD6\xD0";  // 中
-const char kRear[] = "\xBA\xF3";    // 后
+const char kDirections[3][3] = {"退", "平", "进"};
+const char kFront[] = "前";
+const char kMiddle[] = "中";
+const char kRear[] = "后";
 
 struct CharCode {
     unsigned char lead, trail;
@@ -263,24 +261,25 @@ void WriteMoveToChinese(MOVE m, const ChessPosition& position, char out[8]) {
     WriteChinese(m, position.m_board, mates, out);
 }
 
-int ChinesePieceKind(const char* twoBytes) { return Lookup(kPieceKinds, twoBytes); }
-
-int ChineseDigit(const char* twoBytes) { return Lookup(kDigitValues, twoBytes); }
-
 namespace {
 
-// The two pieces nearest the top of a file among `count` piece ids from `firstId` (0 for none),
+// The look-ups of the reading of a move, inside it (a call apiece was a tenth of its instructions).
+int PieceKindOf(const char* twoBytes) { return Lookup(kPieceKinds, twoBytes); }
+int DigitOf(const char* twoBytes) { return Lookup(kDigitValues, twoBytes); }
+
+// The two pieces nearest the top of a file among `Count` pieces at `squares` (0 for none),
 // taken from the piece list without a branch on what stands where: a walk down the file's ten
 // squares was mispredicted on most moves of a record.
 struct TopOfFile {
     int first = 0, second = 0;
 };
 
-TopOfFile PiecesOnFile(const int pieceSquare[48], int firstId, int count, int column) {
+template <int Count>
+TopOfFile PiecesOnFile(const int* squares, int column) {
     constexpr int kNone = 0x100;
     int first = kNone, second = kNone;
-    for (int i = 0; i < count; ++i) {
-        const int square = pieceSquare[firstId + i];
+    for (int i = 0; i < Count; ++i) {
+        const int square = squares[i];
         const int key = (square & 15) == column ? square : kNone;  // off the board: square 0, no file
         second = std::min(second, std::max(first, key));
         first = std::min(first, key);
@@ -312,6 +311,10 @@ bool IsOwnForm(const char* text, int colour, int kind, int from, int direction, 
 
 }  // namespace
 
+int ChinesePieceKind(const char* twoBytes) { return PieceKindOf(twoBytes); }
+
+int ChineseDigit(const char* twoBytes) { return DigitOf(twoBytes); }
+
 MOVE CChessGame::ChineseToMove(std::string_view notation) const {
     if (notation.size() < 8) return 0;
     return ChineseToMove(notation.data(), notation.data() + 4);
@@ -326,30 +329,31 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownFor
     ownForm = false;
     const int side = m_nSide, colour = side >> 5;
     const int forward = side == SIDE_BLACK ? 1 : -1;  // row step of an advance
-    int candidateA = 0, candidateB = 0, kind = ChinesePieceKind(first);
+    int candidateA = 0, candidateB = 0, kind = PieceKindOf(first);
     const bool namedByFile = kind >= 0;
 
     if (kind == KIND_KING) {
         candidateA = m_pieceSquare[side];
     } else if (kind >= 0) {
-        int n = ChineseDigit(first + 2);
+        int n = DigitOf(first + 2);
         if (n == 0) return 0;
         // Ids of a kind: rooks 1-2, cannons 3-4, knights 5-6, bishops 7-8, advisors 9-10, pawns 11-15.
         static constexpr int kFirstId[7] = {0, 1, 3, 5, 7, 9, 11};
-        const TopOfFile found =
-            PiecesOnFile(m_pieceSquare, side + kFirstId[kind], kind == KIND_PAWN ? 5 : 2, FileColumn(colour, n));
+        const int* const squares = m_pieceSquare + side + kFirstId[kind];
+        const int column = FileColumn(colour, n);
+        const TopOfFile found = kind == KIND_PAWN ? PiecesOnFile<5>(squares, column) : PiecesOnFile<2>(squares, column);
         candidateA = found.first;
         candidateB = found.second;
     } else {
-        int n = ChineseDigit(first);
+        int n = DigitOf(first);
         if (n == 0) return 0;
-        kind = ChinesePieceKind(first + 2);
+        kind = PieceKindOf(first + 2);
         if (kind < 0) kind = KIND_PAWN;
         if (kind == KIND_PAWN) {
             int files = FindDoubledPawnFiles(colour, m_board);
             int col = files & 15;
             if (files >> 4) {
-                int named = ChineseDigit(first + 2);
+                int named = DigitOf(first + 2);
                 col = named ? FileColumn(colour, named) : 0;
             }
             if (col == 0) return 0;
@@ -375,7 +379,7 @@ MOVE CChessGame::ChineseToMove(const char* first, const char* last, bool& ownFor
     }
     if (candidateA == 0) return 0;
 
-    const int dir = ChineseDigit(last), t = ChineseDigit(last + 2);
+    const int dir = DigitOf(last), t = DigitOf(last + 2);
     if (dir == 0 || t == 0) return 0;
     const bool twoCandidates = candidateB != 0;
     int from = candidateA, toRow = 0, toCol = 0;

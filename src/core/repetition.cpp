@@ -10,12 +10,8 @@
 #include "platform/format_text.h"
 
 const int g_loopMinPlies[4] = {4, 13, 13, 4};
-const char* const g_ruleSetNames[4] = {
-    "\xA1\xB6\xD6\xD0\xB9\xFA\xC6\xE5\xB9\xE6\xA1\xB7",                       // 《中国棋规》
-    "\xA1\xB6\xD1\xC7\xD6\xDE\xC6\xE5\xB9\xE6\xA1\xB7",                       // 《亚洲棋规》
-    "\xA1\xB6\xD4\xC6\xBF\xE2\xD1\xC7\xD6\xDE\xC6\xE5\xB9\xE6\xA1\xB7",       // 《云库亚洲棋规》
-    "\xA1\xB6\xD7\xD4\xB6\xA8\xD2\xE5\xB9\xE6\xD4\xF2\xA1\xB7"};              // 《自定义规则》
-const char* const g_sideNames[2] = {"\xBA\xDA\xB7\xBD", "\xBA\xEC\xB7\xBD"};  // 黑方, 红方
+const char* const g_ruleSetNames[4] = {"《中国棋规》", "《亚洲棋规》", "《云库亚洲棋规》", "《自定义规则》"};
+const char* const g_sideNames[2] = {"黑方", "红方"};
 
 namespace {
 
@@ -370,16 +366,14 @@ std::string CChessGame::GetLoopText() const {
 
     std::string text;
     if (verdict == RESULT_DRAW) {
-        // 双方和棋！比赛结束。双方构成循环(%s)：
         text = FormatText(
-            "\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
-            "\xCB\xAB\xB7\xBD\xB9\xB9\xB3\xC9\xD1\xAD\xBB\xB7(%s)\xA3\xBA",
+            "双方和棋！比赛结束。\r\n"
+            "双方构成循环(%s)：",
             classes.c_str());
     } else {
-        // %s胜利！比赛结束。双方构成循环(%s)：
         text = FormatText(
-            "%s\xCA\xA4\xC0\xFB\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n"
-            "\xCB\xAB\xB7\xBD\xB9\xB9\xB3\xC9\xD1\xAD\xBB\xB7(%s)\xA3\xBA",
+            "%s胜利！比赛结束。\r\n"
+            "双方构成循环(%s)：",
             g_sideNames[verdict == RESULT_REDWIN ? 1 : 0], classes.c_str());
     }
     const int each = plies / 2;
@@ -387,27 +381,26 @@ std::string CChessGame::GetLoopText() const {
         const int checks = m_loop.checks[index], chases = m_loop.chases[index];
         const char* name = g_sideNames[index];
         if (checks == each) {
-            text += FormatText("%s\xB3\xA4\xBD\xAB", name);  // 长将
+            text += FormatText("%s长将", name);
         } else if (chases == each) {
-            text += FormatText("%s\xB3\xA4\xD7\xBD", name);  // 长捉
+            text += FormatText("%s长捉", name);
         } else if (checks && chases) {
-            text += FormatText("%s%d\xBD\xAB%d\xD7\xBD", name, checks, chases);  // %d将%d捉
+            text += FormatText("%s%d将%d捉", name, checks, chases);
         } else if (checks) {
-            text += FormatText("%s%d\xBD\xAB%d\xCF\xD0", name, checks, each - checks);  // %d将%d闲
+            text += FormatText("%s%d将%d闲", name, checks, each - checks);
         } else if (chases) {
-            text += FormatText("%s%d\xD7\xBD%d\xCF\xD0", name, chases, each - chases);  // %d捉%d闲
+            text += FormatText("%s%d捉%d闲", name, chases, each - chases);
         } else {
-            text += FormatText("%s\xB3\xA4\xCF\xD0", name);  // 长闲
+            text += FormatText("%s长闲", name);
         }
-        text += index == 0 ? "\xA3\xAC" : "\xA1\xA3\r\n";  // ， / 。
+        text += index == 0 ? "，" : "。\r\n";  // ， / 。
     }
     if (verdict == RESULT_DRAW) {
-        text += FormatText("\xB8\xF9\xBE\xDD%s\xA3\xAC\xCB\xAB\xB7\xBD\xB2\xBB\xB1\xE4\xD7\xF7\xBA\xCD\xA1\xA3\r\n",
+        text += FormatText("根据%s，双方不变作和。\r\n",
                            g_ruleSetNames[rules]);  // 根据%s，双方不变作和。
     } else {
         const int loser = verdict == RESULT_REDWIN ? 0 : 1;
-        text += FormatText("\xB8\xF9\xBE\xDD%s\xA3\xAC%s\xB2\xBB\xB1\xE4\xD7\xF7\xB8\xBA\xA1\xA3\r\n",
-                           g_ruleSetNames[rules],
+        text += FormatText("根据%s，%s不变作负。\r\n", g_ruleSetNames[rules],
                            g_sideNames[loser]);  // 根据%s，%s不变作负。
     }
     return text;

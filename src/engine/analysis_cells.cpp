@@ -9,16 +9,12 @@
 namespace {
 
 constexpr const char* kHeaders[AC_COUNT] = {
-    "\xC0\xE0\xD0\xCD",                  // 类型
-    "\xC9\xEE\xB6\xC8",                  // 深度
-    "\xCA\xB1\xBC\xE4",                  // 时间
-    "\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD",  // 红方分数
-    "\xD6\xF7\xD2\xAA\xB1\xE4\xC0\xFD",  // 主要变例
+    "类型", "深度", "时间", "红方分数", "主要变例",
 };
 
-constexpr const char* kAnalysing = "\xB7\xD6\xCE\xF6";  // 分析
-constexpr const char* kPondering = "\xBA\xF3\xCC\xA8";  // 后台
-constexpr const char* kSearching = "\xC7\xB0\xCC\xA8";  // 前台
+constexpr const char* kAnalysing = "分析";
+constexpr const char* kPondering = "后台";
+constexpr const char* kSearching = "前台";
 
 }  // namespace
 

@@ -118,8 +118,6 @@ public:
     // index (0 black, 1 red) when it is loaded. The caller has set m_nCmdSide to that side.
     void SendBookOptions(int sideIndex);
     void NewGame();
-    // A line the user typed into the toolbar's engine command box, for the engines in play.
-    void SendTypedCommand(const std::string& text);
 
     // ---- State ----
     // Windows that hear from the engine side, filled once by the board view's first update.
@@ -172,7 +170,7 @@ public:
     TacticsTable m_tactics;
 
     // The control thread owns the engines while it runs; LoadEngine, QuitEngine, NewGame,
-    // SendEngineOptions and SendTypedCommand take a hold themselves, and a window that does more
+    // and SendEngineOptions take a hold themselves, and a window that does more
     // with the engines or with the game being played takes one around all of it.
     EngineAccess m_access;
 

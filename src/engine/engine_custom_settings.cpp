@@ -8,15 +8,9 @@ namespace {
 constexpr const char* kSection = "EngingSet";
 constexpr const char* kDefaultLog = "EngineLog.htm";
 
-// 引擎日志文件名为空，请检查！
-constexpr const char* kNoLogFile =
-    "\xD2\xFD\xC7\xE6\xC8\xD5\xD6\xBE\xCE\xC4\xBC\xFE\xC3\xFB\xCE\xAA\xBF\xD5\xA3\xAC\xC7\xEB\xBC\xEC\xB2\xE9\xA3\xA1";
-// 非法的开局库文件名，请检查！
-constexpr const char* kNoOpeningBook =
-    "\xB7\xC7\xB7\xA8\xB5\xC4\xBF\xAA\xBE\xD6\xBF\xE2\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xAC\xC7\xEB\xBC\xEC\xB2\xE9\xA3\xA1";
-// 非法的残局库文件名，请检查！
-constexpr const char* kNoEndgameBook =
-    "\xB7\xC7\xB7\xA8\xB5\xC4\xB2\xD0\xBE\xD6\xBF\xE2\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xAC\xC7\xEB\xBC\xEC\xB2\xE9\xA3\xA1";
+constexpr const char* kNoLogFile = "引擎日志文件名为空，请检查！";
+constexpr const char* kNoOpeningBook = "非法的开局库文件名，请检查！";
+constexpr const char* kNoEndgameBook = "非法的残局库文件名，请检查！";
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kGorseAuthor = "Gorse authors";
 constexpr const char* kGgChessAuthor = "ggChess authors";
 // "佳佳" in GBK: engines of the ggChess family give this in their name.
-constexpr const char* kJiaJia = "\xBC\xD1\xBC\xD1";
+constexpr const char* kJiaJia = "佳佳";
 
 bool StartsWithNoCase(const std::string& line, const char* prefix) {
     std::string head = line.substr(0, std::char_traits<char>::length(prefix));

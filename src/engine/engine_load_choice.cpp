@@ -4,15 +4,8 @@
 #include "base/shared_words.h"
 #include "engine/engine_ctrl.h"
 #include "engine/engine_grid_rows.h"
-#include "platform/codepage.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
-
-namespace {
-
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value_or(""); }
-
-}  // namespace
 
 EngineChoice CurrentEngines(const CEngineCtrl& ctrl) {
     EngineChoice choice;
@@ -42,8 +35,8 @@ bool LoadChosenEngines(CEngineCtrl& ctrl, const EngineChoice& choice, const Engi
         g_nCtrlState = state;
         if (!used) {
             platform::AskUser(
-                platform::FormatText(
-                    Gbk("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。").c_str(), path.c_str()),
+                platform::FormatText("文件：%s\n 加载失败，可能不是引擎文件。\n若引擎协议不符，请重新尝试。",
+                                     path.c_str()),
                 {}, platform::Buttons::Ok, platform::Icon::Question);
             continue;
         }
@@ -52,10 +45,9 @@ bool LoadChosenEngines(CEngineCtrl& ctrl, const EngineChoice& choice, const Engi
         settings.WriteSettingInt("Engines", protocolKey, used);
         if (report.loaded) report.loaded(p.m_strName);
         platform::AskUser(
-            platform::FormatText(
-                Gbk("成功加载了引擎： \n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s").c_str(),
-                p.m_strPath.c_str(), ProtocolName(used).c_str(), p.m_strName.c_str(), p.m_strAuthor.c_str(),
-                p.m_strCopyright.c_str(), p.m_strUser.c_str()),
+            platform::FormatText("成功加载了引擎： \n\n路径：%s \n协议：%s \n名称：%s \n作者：%s \n版权：%s \n授权：%s",
+                                 p.m_strPath.c_str(), ProtocolName(used).c_str(), p.m_strName.c_str(),
+                                 p.m_strAuthor.c_str(), p.m_strCopyright.c_str(), p.m_strUser.c_str()),
             {}, platform::Buttons::Ok, platform::Icon::Information);
     }
     return ctrl.IsEngineLoaded(0) || ctrl.IsEngineLoaded(1);

@@ -21,8 +21,8 @@ bool EngineLog::Open(const std::string& path, bool reopen) {
     // The header is markup of our own and goes in unescaped. Its texts are GBK bytes:
     // the font name and the title "engine communication log".
     WriteRaw("<pre>", LOG_SECTION);
-    WriteRaw("<table width=100% bgcolor=#CFCFE5><tr> <td> <font face=\xCB\xCE\xCC\xE5 size=+8>", LOG_SECTION);
-    WriteRaw("\xD2\xFD\xC7\xE6\xCD\xA8\xD1\xB6\xC8\xD5\xD6\xBE", LOG_SECTION);
+    WriteRaw("<table width=100% bgcolor=#CFCFE5><tr> <td> <font face=宋体 size=+8>", LOG_SECTION);
+    WriteRaw("引擎通讯日志", LOG_SECTION);
     WriteRaw("</font></table><table width=* cellspacing=0 cellpadding=0><tr><td width=*><pre>", LOG_SECTION);
     return true;
 }

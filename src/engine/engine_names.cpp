@@ -72,5 +72,5 @@ std::string EngineNameCandidate(const std::string& full) {
 
 std::string EngineStatusName(const std::string& name, bool working) {
     if (working || name.empty()) return name;
-    return name + " (\xCE\xB4\xD6\xB4\xD7\xD3)";  // " (未执子)"
+    return name + " (未执子)";  // " (未执子)"
 }

@@ -29,8 +29,6 @@ void CEnginePipe::Close() {
     if (m_process) m_process->Terminate();
 }
 
-bool CEnginePipe::IsStarted() const { return m_process != nullptr && m_bRunning; }
-
 int CEnginePipe::ReadLines() {
     if (!m_process) return static_cast<int>(m_lines.size());
     // Looked at before the read: an engine that has ended has by then put all its lines in the

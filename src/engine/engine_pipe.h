@@ -32,7 +32,6 @@ public:
     int ReadLines();
     // Writes one line (the LF is added); false when the engine can no longer be written to.
     bool WriteLine(const std::string& line);
-    bool IsStarted() const;
 
     bool m_bRunning = false;
     std::deque<std::string> m_lines;  // complete lines, never empty, oldest first

@@ -221,23 +221,3 @@ void CEngineCtrl::NewGame() {
     m_services.call(m_services.resetGameWords);
     m_services.call(m_services.loadSearchMode);
 }
-
-void CEngineCtrl::SendTypedCommand(const std::string& text) {
-    EngineAccess::Hold hold(m_access);
-    bool black = IsEngineLoaded(0), red = IsEngineLoaded(1);
-    if (g_bOnlineGame) {
-        // During an online game "info" follows, so that the engine's state shows in the pane.
-        if (black || red) {
-            WriteCommand(text);
-            WriteCommand("info");
-        }
-        return;
-    }
-    if (black && red) {
-        WriteCommand(text);
-    } else if (black || red) {
-        // Read the answer now, so that it reaches the output pane and the log.
-        WriteCommand(text);
-        DropLeftoverLines();
-    }
-}

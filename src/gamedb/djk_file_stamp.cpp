@@ -41,7 +41,7 @@ std::optional<DjkFileStamp> DjkFileStamp::Read(SqliteDb& db, const std::string& 
 }
 
 bool DjkFileStamp::SettledAt(std::chrono::system_clock::time_point now) const {
-    const std::chrono::system_clock::time_point modified{std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::nanoseconds(modifiedNs))};
+    const std::chrono::system_clock::time_point modified{
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(modifiedNs))};
     return now - modified > kSettlingTime;
 }

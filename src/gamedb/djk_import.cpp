@@ -9,6 +9,8 @@
 #include "platform/format_text.h"
 #include "platform/sqlite_db.h"
 
+const char* const kDjkRefusedFile = "棋谱文件 %s \r\n 棋谱类型、结果未知或回合数不满足对局库制作最低要求!\n";
+
 namespace {
 
 // The game of a record file's game standing at its start position, or nothing when it is
@@ -30,11 +32,9 @@ std::optional<DjkGame> ReadGame(const std::string& gbkPath, std::string_view byt
 std::string DjkRefusedFilesText(const std::vector<std::string>& gbkPaths) {
     if (gbkPaths.empty()) return {};
     std::string names;
-    for (size_t i = 0; i < gbkPaths.size() && i < kDjkRefusedFilesNamed; ++i)
-        names += (i ? "\r\n" : "") + gbkPaths[i];
-    // "\r\n… 共 %d 个文件"
+    for (size_t i = 0; i < gbkPaths.size() && i < kDjkRefusedFilesNamed; ++i) names += (i ? "\r\n" : "") + gbkPaths[i];
     if (gbkPaths.size() > kDjkRefusedFilesNamed)
-        names += platform::FormatText("\r\n\xA1\xAD \xB9\xB2 %d \xB8\xF6\xCE\xC4\xBC\xFE", static_cast<int>(gbkPaths.size()));
+        names += platform::FormatText("\r\n… 共 %d 个文件", static_cast<int>(gbkPaths.size()));
     return platform::FormatText(kDjkRefusedFile, names.c_str());
 }
 

@@ -105,7 +105,7 @@ std::optional<std::vector<std::int64_t>> DjkPageBatches::Rowids(SqliteDb& reader
         return std::nullopt;  // a table without the builder's index
     }
     std::vector<std::int64_t> rowids;
-    for (; !read.eof(); read.nextRow()) rowids.push_back(read.getInt64Field(0));
+    for (; !read.eof(); read.nextRow()) rowids.push_back(read.integerField(0).value_or(0));
     if (read.failed()) return std::nullopt;
     return rowids;
 }

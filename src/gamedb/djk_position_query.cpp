@@ -74,7 +74,8 @@ std::vector<DjkGameResult>::const_iterator FirstGameFrom(const std::vector<DjkGa
         step *= 2;
     }
     const auto high = games.end() - low > step ? low + step + 1 : games.end();
-    return std::lower_bound(low, high, vno, [](const DjkGameResult& game, std::int64_t number) { return game.vno < number; });
+    return std::lower_bound(low, high, vno,
+                            [](const DjkGameResult& game, std::int64_t number) { return game.vno < number; });
 }
 
 double Percent(int part, int whole) {
@@ -138,10 +139,9 @@ std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& 
     const std::string namePattern = gbkName.empty() ? "" : DjkNamePattern(gbkName);
     // The games are read while other readers read a much-played position's rows: on one thread
     // after them they were a third of the first start query's wait.
-    const std::vector<DjkPositionRow>& rows =
-        m_tables.PositionRows(db, static_cast<std::int32_t>(game.m_key >> 32),
-                              static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF), fill,
-                              [&](SqliteDb& reader) { m_tables.Games(reader, namePattern, fill); });
+    const std::vector<DjkPositionRow>& rows = m_tables.PositionRows(
+        db, static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF), fill,
+        [&](SqliteDb& reader) { m_tables.Games(reader, namePattern, fill); });
     const std::vector<DjkGameResult>& games = m_tables.Games(db, namePattern, fill);
     return OrderedListing(rows, games, filter);
 }

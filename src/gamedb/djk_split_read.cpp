@@ -71,6 +71,18 @@ std::vector<DjkPositionRow> Joined(std::vector<DjkPositionRow> room,
     return room;
 }
 
+// Rows that lie together (as the builder writes a position's rows), in runs of this many
+// rowids on the average or more, are read from the table run by run: the index's look-up into the
+// table for each row, and the index read a second time, took most of the start position's read
+// at 100,000 games. Rows a game apart (files of older builders) are read in page batches.
+constexpr size_t kMinRunRows = 8;
+
+bool LieTogether(const std::vector<std::int64_t>& rowids) {
+    size_t runs = 0;
+    for (size_t i = 0; i < rowids.size(); ++i) runs += i == 0 || rowids[i] != rowids[i - 1] + 1;
+    return runs > 0 && runs * kMinRunRows <= rowids.size();
+}
+
 }  // namespace
 
 void SetUpDjkReader(SqliteDb& reader) {
@@ -182,6 +194,7 @@ std::optional<std::vector<DjkPositionRow>> DjkSplitRead::ReadStretch(size_t read
     const auto [first, last] = stretch;
     // The rowids are read while the caller makes the batches ready.
     const std::optional<std::vector<std::int64_t>> rowids = DjkPageBatches::Rowids(db, keyl, first, last);
+    if (rowids && LieTogether(*rowids)) return ReadDjkPositionRowsOfRuns(db, keyh, keyl, *rowids, stop);
     if (batched.get() && rowids)
         if (auto rows = m_batches.Rows(db, reader, *rowids, keyh, keyl, first, last, stop)) return rows;
     return ReadDjkPositionRowsBetween(db, keyh, keyl, first, last, stop);

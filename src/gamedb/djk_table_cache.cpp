@@ -20,6 +20,10 @@ constexpr const char* kPositionRows = "select vno, vnextmove from djkbk where vk
 // too, and the ordering costs no sort.
 constexpr const char* kPositionRowsBetween =
     "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid between ? and ? order by rowid;";
+// A run of rows that the key half's index lists one after another: the table alone is walked
+// over it, row after row, instead of a look-up into the table from each index entry.
+constexpr const char* kRowsOfRun =
+    "select vno, vnextmove from djkbk not indexed where rowid between ?3 and ?4 and vkeyh=?1 and vkeyl=?2;";
 // The rows added since the given last row (rows are added at the end of the table).
 constexpr const char* kAddedPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid>?;";
 // The unary plus keeps SQLite from taking the index on vdelete (the comparison stays the same: the
@@ -43,7 +47,7 @@ bool ReadRows(SqliteStatement& select, std::vector<DjkPositionRow>& rows, const 
     // A vno that is no integer (NULL, a damaged row) joins no game.
     for (; !read.eof(); read.nextRow()) {
         if (stop.load(std::memory_order_relaxed)) return false;
-        if (read.fieldIsInteger(0)) rows.push_back({read.getInt64Field(0), read.getIntField(1)});
+        if (const std::optional<std::int64_t> vno = read.integerField(0)) rows.push_back({*vno, read.getIntField(1)});
     }
     return !read.failed();
 }
@@ -78,6 +82,25 @@ bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t key
     select.bind(3, firstRowid);
     select.bind(4, lastRowid);
     return ReadRows(select, rows, stop);
+}
+
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsOfRuns(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                                     const std::vector<std::int64_t>& rowids,
+                                                                     const std::atomic<bool>& stop) {
+    SqliteStatement& select = db.cachedStatement(kRowsOfRun);
+    select.bind(1, std::int64_t{keyh});
+    select.bind(2, std::int64_t{keyl});
+    std::vector<DjkPositionRow> rows;
+    rows.reserve(rowids.size());
+    for (size_t first = 0; first < rowids.size();) {
+        size_t last = first;
+        while (last + 1 < rowids.size() && rowids[last + 1] == rowids[last] + 1) ++last;
+        select.bind(3, rowids[first]);
+        select.bind(4, rowids[last]);
+        if (!ReadRows(select, rows, stop)) return std::nullopt;
+        first = last + 1;
+    }
+    return rows;
 }
 
 bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
@@ -209,8 +232,8 @@ std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::
     SqliteQuery read = select.query();
     for (; !read.eof(); read.nextRow()) {
         if (stop.load(std::memory_order_relaxed)) return std::nullopt;
-        if (read.fieldIsInteger(0))
-            games.push_back({read.getInt64Field(0), read.fieldIsInteger(1) ? read.getIntField(1) : 0});
+        if (const std::optional<std::int64_t> vno = read.integerField(0))
+            games.push_back({*vno, static_cast<int>(read.integerField(1).value_or(0))});
     }
     if (read.failed()) return std::nullopt;
     std::stable_sort(games.begin(), games.end(),

@@ -64,6 +64,14 @@ bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t key
                                std::int64_t lastRowid, const std::atomic<bool>& stop,
                                std::vector<DjkPositionRow>& rows);
 
+// The same rows as ReadDjkPositionRowsBetween when `rowids` are the rowids of the key half's
+// index entries in the stretch (in rising order): each run of consecutive rowids is read from the
+// table alone, its rows of other key halves left out. For rows that lie together, as the builder
+// writes a position's rows; nothing when the read failed or `stop` was set meanwhile.
+std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsOfRuns(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
+                                                                     const std::vector<std::int64_t>& rowids,
+                                                                     const std::atomic<bool>& stop);
+
 // The games that DjkTableCache::Games gives, read through `db`; nothing when the read failed or
 // `stop` was set meanwhile.
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,

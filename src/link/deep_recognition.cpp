@@ -11,8 +11,8 @@ namespace {
 
 constexpr int kPatch = 20;
 constexpr char kEmulatorClass[] = "WindowsForms10.Window.8.app";
-constexpr char kEmulatorTitle[] = "4399\xc4\xa3\xc4\xe2\xc6\xf7";                                // 4399模拟器
-constexpr char kSchemeName[] = "4399\xc4\xa3\xc4\xe2\xc6\xf7-\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";  // 4399模拟器-中国象棋
+constexpr char kEmulatorTitle[] = "4399模拟器";
+constexpr char kSchemeName[] = "4399模拟器-中国象棋";
 
 bool Alike(const cv::Mat& a, const cv::Mat& b, double psnr) {
     return PatchPsnr(a, b) > psnr && 100 * PatchMssim(a, b)[0] > 90;

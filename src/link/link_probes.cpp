@@ -48,9 +48,9 @@ private:
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-const char* const kBoke = "\xb2\xa8\xbf\xcb";                  // 波克
-const char* const kMobile = "\xd2\xc6\xb6\xaf";                // 移动
-const char* const kSina = "\xd0\xc2\xc0\xcb\xca\xd6\xd3\xce";  // 新浪手游
+const char* const kBoke = "波克";
+const char* const kMobile = "移动";
+const char* const kSina = "新浪手游";
 
 // The row and column where the other program draws a square (turned when black is at the bottom).
 ScreenPoint DrawnCell(int square, int bottomSide) {

@@ -29,10 +29,10 @@ bool LowerPalaceHoldsKing(const LinkBoard& board) {
 
 LinkStartRequest LinkRequestOfComboText(const std::string& text) {
     // 轮到红走, 轮到黑走, 观战(红走), 观战(黑走)
-    if (text.find("\xC2\xD6\xB5\xBD\xBA\xEC\xD7\xDF") != std::string::npos) return {false, 1};
-    if (text.find("\xC2\xD6\xB5\xBD\xBA\xDA\xD7\xDF") != std::string::npos) return {false, 0};
-    if (text.find("\xB9\xDB\xD5\xBD(\xBA\xEC\xD7\xDF)") != std::string::npos) return {true, 1};
-    if (text.find("\xB9\xDB\xD5\xBD(\xBA\xDA\xD7\xDF)") != std::string::npos) return {true, 0};
+    if (text.find("轮到红走") != std::string::npos) return {false, 1};
+    if (text.find("轮到黑走") != std::string::npos) return {false, 0};
+    if (text.find("观战(红走)") != std::string::npos) return {true, 1};
+    if (text.find("观战(黑走)") != std::string::npos) return {true, 0};
     return {false, 1};
 }
 

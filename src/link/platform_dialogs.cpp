@@ -9,20 +9,17 @@ namespace {
 using platform::MouseAction;
 using platform::WindowHandle;
 
-const char* const kLianzhong = "\xc1\xaa\xd6\xda";  // 联众
-const char* const kStart = "\xbf\xaa\xca\xbc";      // 开始
-const char* const kGiveUp = "\xb7\xc5\xc6\xfa";     // 放弃
-const char* const kNo = "\xb7\xf1";                 // 否
+const char* const kLianzhong = "联众";
+const char* const kStart = "开始";
+const char* const kGiveUp = "放弃";
+const char* const kNo = "否";
 const char* const kDialogClass = "#32770";
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // Notices, game results, the client's own caption and save prompts.
 bool IsClientNotice(const std::string& title) {
-    for (const char* word : {"\xcc\xe1\xca\xbe\xd0\xc5\xcf\xa2",     // 提示信息
-                             "\xb6\xd4\xbe\xd6\xbd\xe1\xb9\xfb",     // 对局结果
-                             "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5",     // 中国象棋
-                             "\xb1\xa3\xb4\xe6\xc6\xe5\xbe\xd6"}) {  // 保存棋局
+    for (const char* word : {"提示信息", "对局结果", "中国象棋", "保存棋局"}) {
         if (Has(title, word)) return true;
     }
     return false;

@@ -16,7 +16,7 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> parts) {
 
 // A browser page of a xiangqi club site: any host and site name pair that tells its pages apart.
 constexpr const char* kClubHost = "xiangqiclub.";
-constexpr const char* kClubName = "\xcf\xf3\xc6\xe5\xbe\xe3\xc0\xd6\xb2\xbf" /*象棋俱乐部*/;
+constexpr const char* kClubName = "象棋俱乐部" /*象棋俱乐部*/;
 
 // ---- Top-level rules ----
 
@@ -54,8 +54,8 @@ std::function<bool(const TopLevelTexts&)> Emulator(const char* title, const char
     };
 }
 
-const char* const kChess = "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5" /*中国象棋*/;
-const char* const kXiangqi = "\xcf\xf3\xc6\xe5" /*象棋*/;
+const char* const kChess = "中国象棋" /*中国象棋*/;
+const char* const kXiangqi = "象棋" /*象棋*/;
 const char* const kForms = "WindowsForms10.Window.8.app";
 
 const std::vector<TopRule>& TopRules() {
@@ -71,10 +71,8 @@ const std::vector<TopRule>& TopRules() {
          [](const TopLevelTexts& t) -> std::optional<LinkCodes> {
              if (Has(t.title, kClubHost) && Has(t.schemeName, kClubName)) return LinkCodes{13, 13};
              if (Has(t.title, "CXQ - ") && Has(t.schemeName, "CXQ")) return LinkCodes{13, 13};
-             if (Has(t.title,
-                     "\xc1\xaa\xd6\xda\xd3\xce\xcf\xb7\xd6\xd0\xcf\xf3\xb1\xc8\xc8\xfc" /*联众游戏中象比赛*/) &&
-                 Has(t.schemeName,
-                     "\xc1\xaa\xd6\xda\xd3\xce\xcf\xb7\xd6\xd0\xcf\xf3\xb1\xc8\xc8\xfc" /*联众游戏中象比赛*/)) {
+             if (Has(t.title, "联众游戏中象比赛" /*联众游戏中象比赛*/) &&
+                 Has(t.schemeName, "联众游戏中象比赛" /*联众游戏中象比赛*/)) {
                  return LinkCodes{8011, 8011};
              }
              return std::nullopt;
@@ -82,106 +80,73 @@ const std::vector<TopRule>& TopRules() {
         {"T3", ClassAndName("Afx:", "Qorvel"), TitleHasAny({"QORVEL("}), Same(kPlatformQorvel)},
         // Another copy of this program on X11: its windows are Qt's, of the application's class.
         {"T3q", ClassAndName("Qorvel", "Qorvel"), TitleHasAny({"QORVEL("}), Same(kPlatformQorvel)},
-        {"T4", ClassAndName("Afx:00400000:0:00000000:00000000:", "\xd0\xc7\xbf\xd5\xc6\xe5\xc5\xc6" /*星空棋牌*/),
-         TitleHasAny({kXiangqi}), Same(9)},
-        {"T5", ClassAndName("DirectUIContainer", "\xb1\xdf\xb7\xe6\xd3\xce\xcf\xb7" /*边锋游戏*/),
-         TitleHasAny({kChess}), Same(9)},
-        {"T6", ClassAndName("Afx:00400000:400b:", "\xd4\xaa\xd3\xce" /*元游*/), TitleHasAny({kChess}), Fixed(5, 9)},
-        {"T7", ClassAndName("GameFrame", "\xcd\xac\xb3\xc7" /*同城*/), TitleHasAny({kChess}), Same(8)},
+        {"T4", ClassAndName("Afx:00400000:0:00000000:00000000:", "星空棋牌" /*星空棋牌*/), TitleHasAny({kXiangqi}),
+         Same(9)},
+        {"T5", ClassAndName("DirectUIContainer", "边锋游戏" /*边锋游戏*/), TitleHasAny({kChess}), Same(9)},
+        {"T6", ClassAndName("Afx:00400000:400b:", "元游" /*元游*/), TitleHasAny({kChess}), Fixed(5, 9)},
+        {"T7", ClassAndName("GameFrame", "同城" /*同城*/), TitleHasAny({kChess}), Same(8)},
         {"T8",
          [](const TopLevelTexts& t) {
-             return Has(t.windowClass, "Afx:400000:b") && Has(t.schemeName, "\xcd\xac\xb3\xc7" /*同城*/) &&
-                    t.title == kXiangqi;
+             return Has(t.windowClass, "Afx:400000:b") && Has(t.schemeName, "同城" /*同城*/) && t.title == kXiangqi;
          },
          nullptr, Same(8)},
-        {"T9", ClassAndName("MainWindow", "\xb2\xa8\xbf\xcb" /*波克*/),
-         TitleHasAny({"\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 v" /*中国象棋 v*/}), Same(4)},
-        {"T10", ClassAndName("XLUT Skin", "\xd1\xb8\xc0\xd7" /*迅雷*/), TitleHasAny({kChess}), Same(4)},
-        {"T11", ClassAndName("GameFrameDlg", "\xd1\xb8\xc0\xd7" /*迅雷*/), TitleHasAny({kChess}), Same(15)},
-        {"T12", ClassAndName("ClientFrame_CMainFrame", "\xd1\xb8\xc0\xd7" /*迅雷*/),
-         TitleHasAny({"\xb0\xb5\xb6\xc9\xb3\xc2\xb2\xd6" /*暗渡陈仓*/, "\xb1\xf8\xb2\xbb\xd1\xe1\xd5\xa9" /*兵不厌诈*/,
-                      "\xb4\xf3\xb7\xe7\xb8\xe8" /*大风歌*/}),
-         Same(15)},
-        {"T13", ClassAndName("SunAwtFrame", "\xb0\xa2\xb2\xa8\xc2\xde" /*阿波罗*/), TitleHasAny({" P.K "}), Same(10)},
-        {"T14", ClassAndName("WSGAME", "\xc5\xdd\xc5\xdd" /*泡泡*/), TitleHasAny({kChess}), Same(11)},
-        {"T15", ClassAndName("HGE__WNDCLASS", "\xd2\xc6\xb6\xaf" /*移动*/), TitleHasAny({kXiangqi}), Same(12)},
-        {"T16", ClassAndName("#32770", "\xb8\xdb\xb0\xc4" /*港澳*/),
-         TitleHasAny({"\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xdb" /*中国象棋 ［*/}), Same(16)},
-        {"T17",
-         Emulator("4399\xc4\xa3\xc4\xe2\xc6\xf7" /*4399模拟器*/, kForms, "4399\xc4\xa3\xc4\xe2\xc6\xf7" /*4399模拟器*/),
-         nullptr, Same(4181)},
+        {"T9", ClassAndName("MainWindow", "波克" /*波克*/), TitleHasAny({"中国象棋 v" /*中国象棋 v*/}), Same(4)},
+        {"T10", ClassAndName("XLUT Skin", "迅雷" /*迅雷*/), TitleHasAny({kChess}), Same(4)},
+        {"T11", ClassAndName("GameFrameDlg", "迅雷" /*迅雷*/), TitleHasAny({kChess}), Same(15)},
+        {"T12", ClassAndName("ClientFrame_CMainFrame", "迅雷" /*迅雷*/),
+         TitleHasAny({"暗渡陈仓" /*暗渡陈仓*/, "兵不厌诈" /*兵不厌诈*/, "大风歌" /*大风歌*/}), Same(15)},
+        {"T13", ClassAndName("SunAwtFrame", "阿波罗" /*阿波罗*/), TitleHasAny({" P.K "}), Same(10)},
+        {"T14", ClassAndName("WSGAME", "泡泡" /*泡泡*/), TitleHasAny({kChess}), Same(11)},
+        {"T15", ClassAndName("HGE__WNDCLASS", "移动" /*移动*/), TitleHasAny({kXiangqi}), Same(12)},
+        {"T16", ClassAndName("#32770", "港澳" /*港澳*/), TitleHasAny({"中国象棋 ［" /*中国象棋 ［*/}), Same(16)},
+        {"T17", Emulator("4399模拟器" /*4399模拟器*/, kForms, "4399模拟器" /*4399模拟器*/), nullptr, Same(4181)},
         {"T18", Emulator("Bluestacks", kForms, "Bluestacks"), nullptr, Same(4182)},
-        {"T19",
-         Emulator("\xcc\xec\xcc\xec\xc4\xa3\xc4\xe2\xc6\xf7" /*天天模拟器*/, "Qt5QWindowIcon",
-                  "\xcc\xec\xcc\xec\xc4\xa3\xc4\xe2\xc6\xf7" /*天天模拟器*/),
-         nullptr, Same(4191)},
-        {"T20",
-         Emulator("\xe5\xd0\xd2\xa3\xb0\xb2\xd7\xbf" /*逍遥安卓*/, "Qt5QWindowIcon",
-                  "\xe5\xd0\xd2\xa3\xb0\xb2\xd7\xbf" /*逍遥安卓*/),
-         nullptr, Same(4191)},
-        {"T21",
-         Emulator("\xd2\xb9\xc9\xf1\xb0\xb2\xd7\xbf" /*夜神安卓*/, "Qt5QWindowIcon",
-                  "\xd2\xb9\xc9\xf1\xb0\xb2\xd7\xbf" /*夜神安卓*/),
-         nullptr, Same(4191)},
-        {"T22",
-         Emulator("\xd0\xc9\xd0\xc9\xd6\xfa\xca\xd6\xd3\xce\xcf\xb7" /*猩猩助手游戏*/, kForms,
-                  "\xd0\xc9\xd0\xc9\xd6\xfa\xca\xd6\xd3\xce\xcf\xb7" /*猩猩助手游戏*/),
-         nullptr, Same(4181)},
-        {"T23",
-         Emulator("\xd0\xc9\xd0\xc9\xb0\xb2\xd7\xbf\xc4\xa3\xc4\xe2\xc6\xf7" /*猩猩安卓模拟器*/, "XXEmulatorWnd",
-                  "\xd0\xc9\xd0\xc9\xb0\xb2\xd7\xbf\xc4\xa3\xc4\xe2\xc6\xf7" /*猩猩安卓模拟器*/),
+        {"T19", Emulator("天天模拟器" /*天天模拟器*/, "Qt5QWindowIcon", "天天模拟器" /*天天模拟器*/), nullptr,
+         Same(4191)},
+        {"T20", Emulator("逍遥安卓" /*逍遥安卓*/, "Qt5QWindowIcon", "逍遥安卓" /*逍遥安卓*/), nullptr, Same(4191)},
+        {"T21", Emulator("夜神安卓" /*夜神安卓*/, "Qt5QWindowIcon", "夜神安卓" /*夜神安卓*/), nullptr, Same(4191)},
+        {"T22", Emulator("猩猩助手游戏" /*猩猩助手游戏*/, kForms, "猩猩助手游戏" /*猩猩助手游戏*/), nullptr,
+         Same(4181)},
+        {"T23", Emulator("猩猩安卓模拟器" /*猩猩安卓模拟器*/, "XXEmulatorWnd", "猩猩安卓模拟器" /*猩猩安卓模拟器*/),
          nullptr, Same(4182)},
-        {"T24",
-         Emulator("\xd0\xc9\xd0\xc9\xc4\xa3\xc4\xe2\xc6\xf7" /*猩猩模拟器*/, "XXEmulatorWnd",
-                  "\xd0\xc9\xd0\xc9\xc4\xa3\xc4\xe2\xc6\xf7" /*猩猩模拟器*/),
-         nullptr, Same(4181)},
-        {"T25",
-         Emulator(kChess, "GameMainWnd",
-                  "\xc3\xe6\xb6\xd4\xc3\xe6\xcd\xac\xb3\xc7\xd3\xce\xcf\xb7\xd6\xd0\xd0\xc4" /*面对面同城游戏中心*/),
-         nullptr, Same(9011)},
-        {"T26", Emulator(kChess, "GameMainWnd", "\xd4\xaa\xd3\xce" /*元游*/), nullptr,
+        {"T24", Emulator("猩猩模拟器" /*猩猩模拟器*/, "XXEmulatorWnd", "猩猩模拟器" /*猩猩模拟器*/), nullptr,
+         Same(4181)},
+        {"T25", Emulator(kChess, "GameMainWnd", "面对面同城游戏中心" /*面对面同城游戏中心*/), nullptr, Same(9011)},
+        {"T26", Emulator(kChess, "GameMainWnd", "元游" /*元游*/), nullptr,
          [](const TopLevelTexts& t) -> std::optional<LinkCodes> {
-             return LinkCodes{Has(t.schemeName, "\xd4\xaa\xd3\xce(\xc0\xcf\xb0\xe6)" /*元游(老版)*/) ? 9011 : 5, 9011};
+             return LinkCodes{Has(t.schemeName, "元游(老版)" /*元游(老版)*/) ? 9011 : 5, 9011};
          }},
-        {"T27", Emulator(kChess, "GameMainWnd", "56\xcd\xac\xb3\xc7\xd3\xce" /*56同城游*/), nullptr, Same(9011)},
-        {"T28", Emulator(kChess, "GameMainWnd", "\xd0\xc2\xc3\xe6\xb6\xd4\xc3\xe6" /*新面对面*/), nullptr, Same(9011)},
+        {"T27", Emulator(kChess, "GameMainWnd", "56同城游" /*56同城游*/), nullptr, Same(9011)},
+        {"T28", Emulator(kChess, "GameMainWnd", "新面对面" /*新面对面*/), nullptr, Same(9011)},
         {"T29",
          [](const TopLevelTexts& t) {
              const bool qq = Has(t.title, "QQ") && Has(t.schemeName, "QQ");
-             const bool role =
-                 Has(t.title, "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5\xbd\xc7\xc9\xab\xb0\xe6" /*中国象棋角色版*/) &&
-                 Has(t.schemeName, "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5\xbd\xc7\xc9\xab\xb0\xe6" /*中国象棋角色版*/);
-             return (qq || role) && !Has(t.title, "[\xb0\xe6" /*[版*/) &&
-                    !Has(t.title, "- \xb4\xf2\xc6\xd7" /*- 打谱*/);
+             const bool role = Has(t.title, "中国象棋角色版" /*中国象棋角色版*/) &&
+                               Has(t.schemeName, "中国象棋角色版" /*中国象棋角色版*/);
+             return (qq || role) && !Has(t.title, "[版" /*[版*/) && !Has(t.title, "- 打谱" /*- 打谱*/);
          },
          nullptr, Same(2)},
         {"T30",
          [](const TopLevelTexts& t) {
-             return Has(t.title, "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xa8" /*中国象棋 （*/) &&
-                    Has(t.schemeName, "\xc1\xaa\xd6\xda" /*联众*/);
+             return Has(t.title, "中国象棋 （" /*中国象棋 （*/) && Has(t.schemeName, "联众" /*联众*/);
          },
          nullptr, Same(3)},
         {"T31",
-         [](const TopLevelTexts& t) {
-             return Has(t.title, "\xb7\xbf\xbc\xe4:" /*房间:*/) && Has(t.schemeName, "\xd6\xd0\xd3\xce" /*中游*/);
-         },
+         [](const TopLevelTexts& t) { return Has(t.title, "房间:" /*房间:*/) && Has(t.schemeName, "中游" /*中游*/); },
          nullptr, Same(14)},
         {"T32",
-         [](const TopLevelTexts& t) {
-             return Has(t.title, "[\xcc\xe1\xca\xbe:" /*[提示:*/) && Has(t.schemeName, "\xde\xc4\xcc\xec" /*弈天*/);
-         },
+         [](const TopLevelTexts& t) { return Has(t.title, "[提示:" /*[提示:*/) && Has(t.schemeName, "弈天" /*弈天*/); },
          nullptr, Same(1)},
         {"T33",
          [](const TopLevelTexts& t) {
-             return (Has(t.title, "\xcf\xf3\xc6\xe5Gorse" /*象棋Gorse*/) || Has(t.title, "Marlow")) &&
-                    Has(t.schemeName, "\xcf\xf3\xc6\xe5Gorse" /*象棋Gorse*/);
+             return (Has(t.title, "象棋Gorse" /*象棋Gorse*/) || Has(t.title, "Marlow")) &&
+                    Has(t.schemeName, "象棋Gorse" /*象棋Gorse*/);
          },
          [](const TopLevelTexts& t) { return t.untrimmedClass.size() >= 2 && Has(t.untrimmedClass, "TfrmMain"); },
          Same(3)},
         {"T34",
          [](const TopLevelTexts& t) {
-             return Has(t.title, "JJ\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5" /*JJ中国象棋*/) &&
-                    Has(t.schemeName, "JJ\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5" /*JJ中国象棋*/);
+             return Has(t.title, "JJ中国象棋" /*JJ中国象棋*/) && Has(t.schemeName, "JJ中国象棋" /*JJ中国象棋*/);
          },
          nullptr, Same(6)},
     };
@@ -207,24 +172,20 @@ ChildResult Ignore() { return {}; }
 bool Both(const ChildTexts& t, const char* word) { return Has(t.topTitle, word) && Has(t.schemeName, word); }
 
 ChildResult DialogChild(const ChildTexts& t) {
-    if (Has(t.topTitle, "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xa8" /*中国象棋 （*/) &&
-        Has(t.schemeName, "\xc1\xaa\xd6\xda" /*联众*/))
-        return Take(3);
-    if (Has(t.topTitle, kChess) && !HasAny(t.topTitle, {"QQ", "[\xcc\xe1\xca\xbe:" /*[提示:*/,
-                                                        "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xa8" /*中国象棋 （*/})) {
+    if (Has(t.topTitle, "中国象棋 （" /*中国象棋 （*/) && Has(t.schemeName, "联众" /*联众*/)) return Take(3);
+    if (Has(t.topTitle, kChess) && !HasAny(t.topTitle, {"QQ", "[提示:" /*[提示:*/, "中国象棋 （" /*中国象棋 （*/})) {
         if (t.topClass.empty()) return Ignore();
         const std::string& c = t.topClass;
-        if (Has(c, "#32770") && HasAny(t.schemeName, {"\xc3\xe6\xb6\xd4\xc3\xe6" /*面对面*/, "MDM"})) return Take(5);
-        if (HasAny(c, {"ATL:004411D8", "ATL:00491860"}) && Has(t.schemeName, "\xb1\xdf\xb7\xe6" /*边锋*/))
-            return Clear(7);
-        if (Has(c, "Afx:00400000:400b:") && Has(t.schemeName, "\xd4\xaa\xd3\xce" /*元游*/)) return Take(5);
-        if (Has(c, "GameFrame") && Has(t.schemeName, "\xcd\xac\xb3\xc7" /*同城*/)) return Take(8);
-        if (Has(c, "Afx:400000:b") && Has(t.schemeName, "\xcd\xac\xb3\xc7" /*同城*/)) return Take(8);
+        if (Has(c, "#32770") && HasAny(t.schemeName, {"面对面" /*面对面*/, "MDM"})) return Take(5);
+        if (HasAny(c, {"ATL:004411D8", "ATL:00491860"}) && Has(t.schemeName, "边锋" /*边锋*/)) return Clear(7);
+        if (Has(c, "Afx:00400000:400b:") && Has(t.schemeName, "元游" /*元游*/)) return Take(5);
+        if (Has(c, "GameFrame") && Has(t.schemeName, "同城" /*同城*/)) return Take(8);
+        if (Has(c, "Afx:400000:b") && Has(t.schemeName, "同城" /*同城*/)) return Take(8);
         return Ignore();
     }
     if (t.topTitle == kXiangqi) {
         if (t.topClass.empty()) return Ignore();
-        if (Has(t.topClass, "Afx:400000:b") && Has(t.schemeName, "\xcd\xac\xb3\xc7" /*同城*/)) return Take(8);
+        if (Has(t.topClass, "Afx:400000:b") && Has(t.schemeName, "同城" /*同城*/)) return Take(8);
     }
     return Ignore();
 }
@@ -240,45 +201,36 @@ const std::vector<ChildGroup>& ChildGroups() {
         {"C1", [](const std::string& c) { return Has(c, "Afx:00400000:b:00010011:00000006:00000000"); },
          [](const ChildTexts& t) {
              if (Has(t.topTitle, "QORVEL(") && Has(t.schemeName, "Qorvel")) return Take(kPlatformQorvel);
-             if (Has(t.topTitle, kXiangqi) && Has(t.schemeName, "\xd0\xc7\xbf\xd5\xc6\xe5\xc5\xc6" /*星空棋牌*/))
-                 return Take(9);
-             if (Has(t.topTitle, kChess) && Has(t.schemeName, "\xb1\xdf\xb7\xe6\xd3\xce\xcf\xb7" /*边锋游戏*/))
-                 return Take(9);
+             if (Has(t.topTitle, kXiangqi) && Has(t.schemeName, "星空棋牌" /*星空棋牌*/)) return Take(9);
+             if (Has(t.topTitle, kChess) && Has(t.schemeName, "边锋游戏" /*边锋游戏*/)) return Take(9);
              return Ignore();
          }},
         {"C2", [](const std::string& c) { return Has(c, "ThunderRT6PictureBoxDC"); },
          [](const ChildTexts& t) {
-             if (HasAny(t.topTitle, {"\xba\xc5\xd7\xc0" /*号桌*/, "\xb7\xd6\xd6\xd3\xc0\xde\xcc\xa8" /*分钟擂台*/}) &&
-                 Has(t.schemeName, "\xcf\xf3\xc6\xe5\xb4\xf3\xca\xa6\xcd\xf8" /*象棋大师网*/))
+             if (HasAny(t.topTitle, {"号桌" /*号桌*/, "分钟擂台" /*分钟擂台*/}) &&
+                 Has(t.schemeName, "象棋大师网" /*象棋大师网*/))
                  return Clear(9);
              return Ignore();
          }},
         {"C3", [](const std::string& c) { return Has(c, "AfxWnd70u"); },
          [](const ChildTexts& t) {
-             return Has(t.topTitle, kChess) && Has(t.schemeName, "\xbd\xf0\xd3\xce" /*金游*/) ? Take(3) : Ignore();
+             return Has(t.topTitle, kChess) && Has(t.schemeName, "金游" /*金游*/) ? Take(3) : Ignore();
          }},
         {"C4", [](const std::string& c) { return c == "AfxWnd70"; },
          [](const ChildTexts& t) {
-             if (Has(t.topTitle, "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xdb" /*中国象棋 ［*/) &&
-                 Has(t.schemeName, "\xb8\xdb\xb0\xc4" /*港澳*/))
-                 return Take(16);
-             if (Has(t.topTitle, kChess) && Has(t.schemeName, "\xd1\xb8\xc0\xd7" /*迅雷*/)) return Take(15);
+             if (Has(t.topTitle, "中国象棋 ［" /*中国象棋 ［*/) && Has(t.schemeName, "港澳" /*港澳*/)) return Take(16);
+             if (Has(t.topTitle, kChess) && Has(t.schemeName, "迅雷" /*迅雷*/)) return Take(15);
              return Ignore();
          }},
         {"C5", [](const std::string& c) { return Has(c, "Afx:00400000:0:"); },
-         [](const ChildTexts& t) {
-             return Both(t, "JJ\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5" /*JJ中国象棋*/) ? Take(6) : Ignore();
-         }},
+         [](const ChildTexts& t) { return Both(t, "JJ中国象棋" /*JJ中国象棋*/) ? Take(6) : Ignore(); }},
         {"C6", [](const std::string& c) { return Has(c, "Afx:400000:0"); },
          [](const ChildTexts& t) {
-             return (Both(t, "QQ") ||
-                     Both(t, "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5\xbd\xc7\xc9\xab\xb0\xe6" /*中国象棋角色版*/))
-                        ? Take(2)
-                        : Ignore();
+             return (Both(t, "QQ") || Both(t, "中国象棋角色版" /*中国象棋角色版*/)) ? Take(2) : Ignore();
          }},
         {"C7", [](const std::string& c) { return Has(c, "AfxFrameOrView42"); },
          [](const ChildTexts& t) {
-             if ((Has(t.topTitle, "[\xcc\xe1\xca\xbe:" /*[提示:*/) && Has(t.schemeName, "\xde\xc4\xcc\xec" /*弈天*/)) ||
+             if ((Has(t.topTitle, "[提示:" /*[提示:*/) && Has(t.schemeName, "弈天" /*弈天*/)) ||
                  Both(t, "Marlow Chess")) {
                  return Take(Has(t.windowClass, "AfxFrameOrView42s") ? 3 : 1);
              }
@@ -286,12 +238,9 @@ const std::vector<ChildGroup>& ChildGroups() {
          }},
         {"C8", [](const std::string& c) { return Has(c, "Edit"); },
          [](const ChildTexts& t) {
-             if (Has(t.topTitle, "\xb7\xbf\xbc\xe4:" /*房间:*/) && Has(t.schemeName, "\xd6\xd0\xd3\xce" /*中游*/))
-                 return Take(14);
-             if (HasAny(t.topTitle,
-                        {"\xb0\xb5\xb6\xc9\xb3\xc2\xb2\xd6" /*暗渡陈仓*/,
-                         "\xb1\xf8\xb2\xbb\xd1\xe1\xd5\xa9" /*兵不厌诈*/, "\xb4\xf3\xb7\xe7\xb8\xe8" /*大风歌*/}) &&
-                 Has(t.schemeName, "\xd1\xb8\xc0\xd7" /*迅雷*/)) {
+             if (Has(t.topTitle, "房间:" /*房间:*/) && Has(t.schemeName, "中游" /*中游*/)) return Take(14);
+             if (HasAny(t.topTitle, {"暗渡陈仓" /*暗渡陈仓*/, "兵不厌诈" /*兵不厌诈*/, "大风歌" /*大风歌*/}) &&
+                 Has(t.schemeName, "迅雷" /*迅雷*/)) {
                  return Take(15);
              }
              return Ignore();
@@ -299,47 +248,40 @@ const std::vector<ChildGroup>& ChildGroups() {
         {"C9", [](const std::string& c) { return Has(c, "#32770"); }, DialogChild},
         {"C10", [](const std::string& c) { return Has(c, "Static"); },
          [](const ChildTexts& t) {
-             if (Has(t.topTitle, "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xa8" /*中国象棋 （*/) &&
-                 Has(t.schemeName, "\xc1\xaa\xd6\xda" /*联众*/))
-                 return Take(3);
-             if (Has(t.topTitle, kChess) && Has(t.schemeName, "\xb1\xdf\xb7\xe6" /*边锋*/)) return Take(7);
+             if (Has(t.topTitle, "中国象棋 （" /*中国象棋 （*/) && Has(t.schemeName, "联众" /*联众*/)) return Take(3);
+             if (Has(t.topTitle, kChess) && Has(t.schemeName, "边锋" /*边锋*/)) return Take(7);
              return Ignore();
          }},
         {"C11", [](const std::string& c) { return Has(c, "TccBoard"); },
-         [](const ChildTexts& t) { return Both(t, "\xcf\xf3\xc6\xe5Gorse" /*象棋Gorse*/) ? Take(3) : Ignore(); }},
+         [](const ChildTexts& t) { return Both(t, "象棋Gorse" /*象棋Gorse*/) ? Take(3) : Ignore(); }},
         {"C12", [](const std::string& c) { return Has(c, kForms); },
          [](const ChildTexts& t) {
-             if (Both(t, "\xd0\xc9\xd0\xc9\xd6\xfa\xca\xd6\xd3\xce\xcf\xb7" /*猩猩助手游戏*/))
-                 return WithText(t, {"xxzs_"}, 4181);
+             if (Both(t, "猩猩助手游戏" /*猩猩助手游戏*/)) return WithText(t, {"xxzs_"}, 4181);
              if (Both(t, "Bluestacks")) return WithText(t, {"BlueStacks"}, 4181);
-             if (Has(t.topTitle, "emuctrl") && Has(t.schemeName, "\xd0\xc2\xc0\xcb\xca\xd6\xd3\xce" /*新浪手游*/)) {
+             if (Has(t.topTitle, "emuctrl") && Has(t.schemeName, "新浪手游" /*新浪手游*/)) {
                  return WithText(t, {"SinaBSEmulatorX3"}, 4181);
              }
              return Ignore();
          }},
         {"C13", [](const std::string& c) { return Has(c, "Qt5QWindowIcon"); },
          [](const ChildTexts& t) {
-             if (Both(t, "\xe5\xd0\xd2\xa3\xb0\xb2\xd7\xbf" /*逍遥安卓*/))
-                 return WithText(t, {"RenderWindowWindow"}, 4191);
-             if (Both(t, "\xcc\xec\xcc\xec\xc4\xa3\xc4\xe2\xc6\xf7" /*天天模拟器*/))
+             if (Both(t, "逍遥安卓" /*逍遥安卓*/)) return WithText(t, {"RenderWindowWindow"}, 4191);
+             if (Both(t, "天天模拟器" /*天天模拟器*/))
                  return WithText(t, {"m_pShowWidgetWindow", "_tiantianplayer"}, 4191);
-             if (Both(t, "\xd2\xb9\xc9\xf1\xb0\xb2\xd7\xbf" /*夜神安卓*/)) {
+             if (Both(t, "夜神安卓" /*夜神安卓*/)) {
                  return WithText(t, {"m_pShowWidgetWindow", "_tiantianplayer", "QWidgetClassWindow"}, 4191);
              }
              return Ignore();
          }},
         {"C14", [](const std::string& c) { return Has(c, "XXEmulatorCore"); },
          [](const ChildTexts& t) {
-             return Both(t, "\xd0\xc9\xd0\xc9\xb0\xb2\xd7\xbf\xc4\xa3\xc4\xe2\xc6\xf7" /*猩猩安卓模拟器*/)
-                        ? WithText(t, {"_xxzs"}, 4181)
-                        : Ignore();
+             return Both(t, "猩猩安卓模拟器" /*猩猩安卓模拟器*/) ? WithText(t, {"_xxzs"}, 4181) : Ignore();
          }},
         {"C15", [](const std::string& c) { return Has(c, "DirectUIContainer"); },
          [](const ChildTexts& t) {
              if (Has(t.topTitle, kChess) &&
-                 HasAny(t.schemeName, {"\xd3\xce\xcf\xb7\xb2\xe8\xd4\xb7" /*游戏茶苑*/,
-                                       "DirectUI\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5" /*DirectUI中国象棋*/})) {
-                 return WithText(t, {"\xd3\xce\xcf\xb7\xcd\xe2\xbf\xf2" /*游戏外框*/}, 7011);
+                 HasAny(t.schemeName, {"游戏茶苑" /*游戏茶苑*/, "DirectUI中国象棋" /*DirectUI中国象棋*/})) {
+                 return WithText(t, {"游戏外框" /*游戏外框*/}, 7011);
              }
              return Ignore();
          }},

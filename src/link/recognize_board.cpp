@@ -17,27 +17,18 @@ bool HoldsAny(const std::string& text, std::initializer_list<const char*> parts)
 }  // namespace
 
 RecognizerKind RecognizerForScheme(const std::string& name) {
-    if (HoldsAny(name, {"\xc1\xaa\xd6\xda\xd3\xce\xcf\xb7\xd6\xd0\xcf\xf3\xb1\xc8\xc8\xfc"})) {  // 联众游戏中象比赛
+    if (HoldsAny(name, {"联众游戏中象比赛"})) {
         return RecognizerKind::Classifier;
     }
-    if (HoldsAny(name, {"\xd0\xc2\xc3\xe6\xb6\xd4\xc3\xe6",                      // 新面对面
-                        "56\xcd\xac\xb3\xc7\xd3\xce",                            // 56同城游
-                        "\xcd\xac\xb3\xc7\xd3\xce\xcf\xb7\xd6\xd0\xd0\xc4"})) {  // 同城游戏中心
+    if (HoldsAny(name, {"新面对面", "56同城游", "同城游戏中心"})) {
         return RecognizerKind::Templates;
     }
-    if (HoldsAny(name, {"\xd4\xaa\xd3\xce"})) return RecognizerKind::TemplatesUnlessLarge;  // 元游
-    if (HoldsAny(name, {"4399\xc4\xa3\xc4\xe2\xc6\xf7",                                     // 4399模拟器
-                        "\xd0\xc9\xd0\xc9\xc4\xa3\xc4\xe2\xc6\xf7",                         // 猩猩模拟器
-                        "\xd0\xc9\xd0\xc9\xb0\xb2\xd7\xbf\xc4\xa3\xc4\xe2\xc6\xf7",         // 猩猩安卓模拟器
-                        "Bluestacks",
-                        "\xd0\xc2\xc0\xcb\xca\xd6\xd3\xce",                      // 新浪手游
-                        "\xe5\xd0\xd2\xa3\xb0\xb2\xd7\xbf",                      // 逍遥安卓
-                        "\xcc\xec\xcc\xec\xc4\xa3\xc4\xe2\xc6\xf7",              // 天天模拟器
-                        "\xd2\xb9\xc9\xf1\xb0\xb2\xd7\xbf",                      // 夜神安卓
-                        "\xd0\xc9\xd0\xc9\xd6\xfa\xca\xd6\xd3\xce\xcf\xb7"})) {  // 猩猩助手游戏
+    if (HoldsAny(name, {"元游"})) return RecognizerKind::TemplatesUnlessLarge;
+    if (HoldsAny(name, {"4399模拟器", "猩猩模拟器", "猩猩安卓模拟器", "Bluestacks", "新浪手游", "逍遥安卓",
+                        "天天模拟器", "夜神安卓", "猩猩助手游戏"})) {
         return RecognizerKind::None;
     }
-    if (HoldsAny(name, {"\xbb\xad\xcd\xbc"})) return RecognizerKind::Templates;  // 画图
+    if (HoldsAny(name, {"画图"})) return RecognizerKind::Templates;
     return RecognizerKind::SquareCodes;
 }
 

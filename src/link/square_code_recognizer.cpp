@@ -65,36 +65,33 @@ int TemplateIndexToPiece(const SquareCodeTable& table, SquareCode code) {
 std::optional<BoardLayoutCode> LayoutForScheme(const std::string& name, const std::string& title,
                                                const std::string& windowClass) {
     const auto titled = [&](const char* part, BoardLayoutCode yes) { return Holds(title, part) ? yes : 0; };
-    constexpr const char* kChineseChess = "\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";  // 中国象棋
-    if (Holds(name, "\xcf\xf3\xc6\xe5Gorse(\xb7\xc7\xb1\xea\xd7\xbc)") ||      // 象棋Gorse(非标准)
-        Holds(name, "Marlow(\xb7\xc7\xb1\xea\xd7\xbc)")) {                     // Marlow(非标准)
+    constexpr const char* kChineseChess = "中国象棋";
+    if (Holds(name, "象棋Gorse(非标准)") || Holds(name, "Marlow(非标准)")) {
         return 1;
     }
-    if (Holds(name, "\xd0\xc7\xbf\xd5\xc6\xe5\xc5\xc6")) return 201;  // 星空棋牌
-    if (Holds(name, "\xb1\xdf\xb7\xe6\xd3\xce\xcf\xb7") ||            // 边锋游戏
-        Holds(name, "\xd3\xce\xcf\xb7\xb2\xe8\xd4\xb7")) {            // 游戏茶苑
+    if (Holds(name, "星空棋牌")) return 201;
+    if (Holds(name, "边锋游戏") || Holds(name, "游戏茶苑")) {
         return 701;
     }
-    if (Holds(title, "\xba\xc5\xd7\xc0") || Holds(title, "\xb7\xd6\xd6\xd3\xc0\xde\xcc\xa8"))
-        return 2;                                                                 // 号桌, 分钟擂台
-    if (Holds(title, "JJ\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5")) return std::nullopt;  // JJ中国象棋
-    if (Holds(name, "\xd4\xaa\xd3\xce")) return 0;                                // 元游
+    if (Holds(title, "号桌") || Holds(title, "分钟擂台")) return 2;  // 号桌, 分钟擂台
+    if (Holds(title, "JJ中国象棋")) return std::nullopt;
+    if (Holds(name, "元游")) return 0;
     if (windowClass.empty()) return 0;
     if (Holds(windowClass, "Afx:00400000:0:") && Holds(windowClass, ":01900012:00000000")) return 0;
     if (Holds(windowClass, "Afx:00400000:400b:")) return titled(kChineseChess, 3);
     if (Holds(windowClass, "GameFrame") && !Holds(windowClass, "GameFrameDlg")) return titled(kChineseChess, 5);
-    if (Holds(windowClass, "Afx:400000:b") && title == "\xcf\xf3\xc6\xe5") return 51;  // 象棋
-    if (Holds(windowClass, "MainWindow")) return titled("\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 v", 9);
+    if (Holds(windowClass, "Afx:400000:b") && title == "象棋") return 51;  // 象棋
+    if (Holds(windowClass, "MainWindow")) return titled("中国象棋 v", 9);
     if (Holds(windowClass, "SunAwtFrame")) {
         if (!Holds(title, " P.K ") && !Holds(title, " with ") && !Holds(title, " & ")) return 0;
-        constexpr const char* kApollo = "\xb0\xa2\xb2\xa8\xc2\xde\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5";  // 阿波罗中国象棋
+        constexpr const char* kApollo = "阿波罗中国象棋";
         if (Holds(name, (std::string(kApollo) + "1").c_str())) return 10;
         if (Holds(name, (std::string(kApollo) + "2").c_str())) return 101;
         if (Holds(name, (std::string(kApollo) + "3").c_str())) return 102;
         return std::nullopt;
     }
     if (Holds(windowClass, "WSGAME")) return titled(kChineseChess, 11);
-    if (Holds(windowClass, "#32770")) return titled("\xd6\xd0\xb9\xfa\xcf\xf3\xc6\xe5 \xa3\xdb", 12);  // 中国象棋 ［
+    if (Holds(windowClass, "#32770")) return titled("中国象棋 ［", 12);  // 中国象棋 ［
     if (Holds(windowClass, "GameFrameDlg")) return titled(kChineseChess, 13);
     return 0;
 }

@@ -57,8 +57,8 @@ std::vector<LinkCandidate> FindCandidateWindows(platform::WindowSystem& windows,
         if (window == mainFrame || windows.ProcessId(window) == ownProcessId) continue;
         TopLevelTexts texts;
         texts.title = windows.Title(window);
-        if (texts.title.size() < 2 || texts.title.find("\xb1\xdf\xb7\xe6") != std::string::npos  // 边锋
-            || texts.title.find(scheme.vtitle) == std::string::npos) {
+        if (texts.title.size() < 2 || texts.title.find("边锋") != std::string::npos ||
+            texts.title.find(scheme.vtitle) == std::string::npos) {
             continue;
         }
         texts.untrimmedClass = windows.Class(window).name;

@@ -21,11 +21,9 @@ bool HasAny(const std::string& text, std::initializer_list<const char*> parts) {
 
 // A title that names one of the lobbies whose games the finder's rules know.
 bool LobbyTitle(const std::string& title) {
-    return HasAny(title,
-                  {"\xc3\xe6\xb6\xd4\xc3\xe6\xca\xd3\xc6\xb5\xd3\xce\xcf\xb7\xca\xc0\xbd\xe7" /*面对面视频游戏世界*/,
-                   "\xcd\xac\xb3\xc7\xd3\xce\xcf\xb7\xd6\xd0\xd0\xc4" /*同城游戏中心*/, "\xd4\xaa\xd3\xce" /*元游*/,
-                   "\xd0\xc2\xc3\xe6\xb6\xd4\xc3\xe6" /*新面对面*/, "56\xcd\xac\xb3\xc7\xd3\xce" /*56同城游*/,
-                   "\xd0\xc7\xbf\xd5\xc6\xe5\xc5\xc6-" /*星空棋牌-*/, "\xb1\xdf\xb7\xe6\xd3\xce\xcf\xb7" /*边锋游戏*/});
+    return HasAny(
+        title, {"面对面视频游戏世界" /*面对面视频游戏世界*/, "同城游戏中心" /*同城游戏中心*/, "元游" /*元游*/,
+                "新面对面" /*新面对面*/, "56同城游" /*56同城游*/, "星空棋牌-" /*星空棋牌-*/, "边锋游戏" /*边锋游戏*/});
 }
 
 }  // namespace

@@ -15,8 +15,7 @@
 namespace online {
 namespace {
 
-// 等待对局中
-constexpr const char* kWaitingForGame = "\xB5\xC8\xB4\xFD\xB6\xD4\xBE\xD6\xD6\xD0";
+constexpr const char* kWaitingForGame = "等待对局中";
 constexpr const char* kJoinAny = "j";
 constexpr const char* kJoinTableForm = "j %d";
 

@@ -4,40 +4,30 @@
 namespace online {
 
 // 下载准备中,请稍候...
-inline constexpr const char* kDownloadPreparing =
-    "\xCF\xC2\xD4\xD8\xD7\xBC\xB1\xB8\xD6\xD0,\xC7\xEB\xC9\xD4\xBA\xF2...";
+extern const char* const kDownloadPreparing;
 // 批量下载华山棋谱 - 棋谱：%06d
-inline constexpr const char* kDownloadHuashanGame =
-    "\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xBB\xAA\xC9\xBD\xC6\xE5\xC6\xD7 - \xC6\xE5\xC6\xD7\xA3\xBA%06d";
+extern const char* const kDownloadHuashanGame;
 // 批量下载云天华山棋谱 - 棋谱：%06d
-inline constexpr const char* kDownloadYunHuashanGame =
-    "\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xD4\xC6\xCC\xEC\xBB\xAA\xC9\xBD\xC6\xE5\xC6\xD7 - \xC6\xE5\xC6\xD7\xA3\xBA%06d";
+extern const char* const kDownloadYunHuashanGame;
 // 批量下载黑龙潭棋谱 - 棋谱：%06d
-inline constexpr const char* kDownloadHeilongtanGame =
-    "\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xBA\xDA\xC1\xFA\xCC\xB6\xC6\xE5\xC6\xD7 - \xC6\xE5\xC6\xD7\xA3\xBA%06d";
+extern const char* const kDownloadHeilongtanGame;
 // 批量下载碧桂园棋谱 - 棋谱：%06d
-inline constexpr const char* kDownloadBiguiyuanGame =
-    "\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xB1\xCC\xB9\xF0\xD4\xB0\xC6\xE5\xC6\xD7 - \xC6\xE5\xC6\xD7\xA3\xBA%06d";
+extern const char* const kDownloadBiguiyuanGame;
 // 批量下载华山棋谱 - 页码：%05d
-inline constexpr const char* kDownloadHuashanPage =
-    "\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xBB\xAA\xC9\xBD\xC6\xE5\xC6\xD7 - \xD2\xB3\xC2\xEB\xA3\xBA%05d";
+extern const char* const kDownloadHuashanPage;
 // 批量下载华山棋谱 - 页码：%05d 棋谱：%06d
-inline constexpr const char* kDownloadHuashanPageGame =
-    "\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xBB\xAA\xC9\xBD\xC6\xE5\xC6\xD7 - \xD2\xB3\xC2\xEB\xA3\xBA%05d "
-    "\xC6\xE5\xC6\xD7\xA3\xBA%06d";
+extern const char* const kDownloadHuashanPageGame;
 // 批量下载弈天棋谱 - 下载完毕!
-inline constexpr const char* kDownloadDone =
-    "\xC5\xFA\xC1\xBF\xCF\xC2\xD4\xD8\xDE\xC4\xCC\xEC\xC6\xE5\xC6\xD7 - \xCF\xC2\xD4\xD8\xCD\xEA\xB1\xCF!";
+extern const char* const kDownloadDone;
 // 网络故障，请重新登录下载!
-inline constexpr const char* kDownloadNoConnection =
-    "\xCD\xF8\xC2\xE7\xB9\xCA\xD5\xCF\xA3\xAC\xC7\xEB\xD6\xD8\xD0\xC2\xB5\xC7\xC2\xBC\xCF\xC2\xD4\xD8!";
+extern const char* const kDownloadNoConnection;
 // 下载出错,请重试!
-inline constexpr const char* kDownloadFailed = "\xCF\xC2\xD4\xD8\xB3\xF6\xB4\xED,\xC7\xEB\xD6\xD8\xCA\xD4!";
+extern const char* const kDownloadFailed;
 // 网络故障,请检查!
-inline constexpr const char* kDownloadNetworkFault = "\xCD\xF8\xC2\xE7\xB9\xCA\xD5\xCF,\xC7\xEB\xBC\xEC\xB2\xE9!";
+extern const char* const kDownloadNetworkFault;
 
 // The rooms the session flies to besides FinalCliff (server_texts.h): 黑龙潭 and 碧桂园.
-inline constexpr const char* kFlytoHeilongtan = "flyto \xBA\xDA\xC1\xFA\xCC\xB6";
-inline constexpr const char* kFlytoBiguiyuan = "flyto \xB1\xCC\xB9\xF0\xD4\xB0";
+extern const char* const kFlytoHeilongtan;
+extern const char* const kFlytoBiguiyuan;
 
 }  // namespace online

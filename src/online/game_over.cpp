@@ -16,10 +16,7 @@
 namespace online {
 namespace {
 
-// 取消关机提示：\n开始-运行 输入shutdown -a
-constexpr const char* kShutdownComment =
-    "\xC8\xA1\xCF\xFB\xB9\xD8\xBB\xFA\xCC\xE1\xCA\xBE\xA3\xBA\n\xBF\xAA\xCA\xBC-\xD4\xCB\xD0\xD0 "
-    "\xCA\xE4\xC8\xEBshutdown -a";
+constexpr const char* kShutdownComment = "取消关机提示：\n开始-运行 输入shutdown -a";
 
 void ResetClocks(const OnlineContext& context) {
     YTSession& s = g_ytSession;

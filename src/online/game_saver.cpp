@@ -26,11 +26,11 @@ constexpr int kMaxClashSuffix = 999;
 const char* OutcomeWord(int outcome) {
     switch (outcome) {
         case 2:
-            return "\xCA\xA4";
+            return "胜";
         case 1:
-            return "\xBA\xCD";
+            return "和";
         case 0:
-            return "\xB8\xBA";
+            return "负";
         default:
             return "x";
     }
@@ -167,8 +167,7 @@ SavedGameInfo CurrentGameInfo() {
 }
 
 std::string OnlineGamePgn(const CChessGame& game, int outcome, const SavedGameInfo& info, const std::tm& when) {
-    // 云天 / 弈天
-    const char* event = info.serverId == kSecondServer ? "\xD4\xC6\xCC\xEC" : "\xDE\xC4\xCC\xEC";
+    const char* event = info.serverId == kSecondServer ? "云天" : "弈天";
     std::string out = "[Game \"Chinese Chess\"]\n";
     out += platform::FormatText("[Event \"%s\"]\n", event);
     out += "[Site \"" + TagValue(info.room) + "\"]\n";

@@ -123,7 +123,8 @@ std::vector<std::string> LanChatLines(std::string_view text) {
     std::string_view rest = said;
     do {
         std::size_t length = platform::GbkPrefixLength(rest, room);
-        const std::size_t lastBreak = rest.find(kLineBreak, length > kLineBreak.size() ? length - kLineBreak.size() : 0);
+        const std::size_t lastBreak =
+            rest.find(kLineBreak, length > kLineBreak.size() ? length - kLineBreak.size() : 0);
         if (lastBreak < length && lastBreak + kLineBreak.size() > length) length = lastBreak;
         lines.push_back(std::string(kChatHead).append(rest.substr(0, length)).append("\r\n"));
         rest.remove_prefix(length);

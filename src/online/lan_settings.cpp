@@ -5,13 +5,15 @@
 #include "platform/format_text.h"
 
 namespace online {
+
+const char* const kLanNeedServerAddress = "客户端必须输入服务器有效IP地址！\n";
 namespace {
 
 constexpr const char* kSection = "LanSet";
 constexpr int kPageLines = 20;
 // 外网IP：  and 内网IP： %s
-constexpr const char* kPublicAddress = "\xCD\xE2\xCD\xF8IP\xA3\xBA ";
-constexpr const char* kLocalAddress = "\xC4\xDA\xCD\xF8IP\xA3\xBA %s";
+constexpr const char* kPublicAddress = "外网IP： ";
+constexpr const char* kLocalAddress = "内网IP： %s";
 
 }  // namespace
 

@@ -30,8 +30,6 @@ std::string PublicAddressLine(std::string_view page);
 std::string LocalAddressLine(const std::string& address);
 
 // 客户端必须输入服务器有效IP地址！
-inline constexpr const char* kLanNeedServerAddress =
-    "\xBF\xCD\xBB\xA7\xB6\xCB\xB1\xD8\xD0\xEB\xCA\xE4\xC8\xEB\xB7\xFE\xCE\xF1\xC6\xF7\xD3\xD0\xD0\xA7IP\xB5\xD8\xD6\xB7"
-    "\xA3\xA1\n";
+extern const char* const kLanNeedServerAddress;
 
 }  // namespace online

@@ -5,60 +5,48 @@
 namespace online {
 
 // {* %s 等待对局中... *}
-inline constexpr const char* kLanWaiting = "{* %s \xB5\xC8\xB4\xFD\xB6\xD4\xBE\xD6\xD6\xD0... *}";
+extern const char* const kLanWaiting;
 // {* %s vs %s 对局开始 *}
-inline constexpr const char* kLanGameStarts = "{* %s vs %s \xB6\xD4\xBE\xD6\xBF\xAA\xCA\xBC *}";
+extern const char* const kLanGameStarts;
 // 对方断开连接，结束联网对弈！
-inline constexpr const char* kLanPeerLeft =
-    "\xB6\xD4\xB7\xBD\xB6\xCF\xBF\xAA\xC1\xAC\xBD\xD3\xA3\xAC\xBD\xE1\xCA\xF8\xC1\xAA\xCD\xF8\xB6\xD4\xDE\xC4\xA3\xA1";
+extern const char* const kLanPeerLeft;
 // 我方断开连接，结束联网对弈！
-inline constexpr const char* kLanWeLeft =
-    "\xCE\xD2\xB7\xBD\xB6\xCF\xBF\xAA\xC1\xAC\xBD\xD3\xA3\xAC\xBD\xE1\xCA\xF8\xC1\xAA\xCD\xF8\xB6\xD4\xDE\xC4\xA3\xA1";
+extern const char* const kLanWeLeft;
 // 连接服务器失败，结束联网对弈！
-inline constexpr const char* kLanNoServer =
-    "\xC1\xAC\xBD\xD3\xB7\xFE\xCE\xF1\xC6\xF7\xCA\xA7\xB0\xDC\xA3\xAC\xBD\xE1\xCA\xF8\xC1\xAA\xCD\xF8\xB6\xD4\xDE\xC4\xA3\xA1";
+extern const char* const kLanNoServer;
 // 无法监听端口%d，结束联网对弈！
-inline constexpr const char* kLanCannotListen =
-    "\xCE\xDE\xB7\xA8\xBC\xE0\xCC\xFD\xB6\xCB\xBF\xDA%d\xA3\xAC\xBD\xE1\xCA\xF8\xC1\xAA\xCD\xF8\xB6\xD4\xDE\xC4\xA3\xA1";
+extern const char* const kLanCannotListen;
 // 对局结束，红方胜！
-inline constexpr const char* kLanRedWon = "\xB6\xD4\xBE\xD6\xBD\xE1\xCA\xF8\xA3\xAC\xBA\xEC\xB7\xBD\xCA\xA4\xA3\xA1";
+extern const char* const kLanRedWon;
 // 对局结束，红方负！
-inline constexpr const char* kLanRedLost = "\xB6\xD4\xBE\xD6\xBD\xE1\xCA\xF8\xA3\xAC\xBA\xEC\xB7\xBD\xB8\xBA\xA3\xA1";
+extern const char* const kLanRedLost;
 // 对局结束，和棋！
-inline constexpr const char* kLanDrawn = "\xB6\xD4\xBE\xD6\xBD\xE1\xCA\xF8\xA3\xAC\xBA\xCD\xC6\xE5\xA3\xA1";
+extern const char* const kLanDrawn;
 // 对局结束，结果未知：（
-inline constexpr const char* kLanUnknownResult =
-    "\xB6\xD4\xBE\xD6\xBD\xE1\xCA\xF8\xA3\xAC\xBD\xE1\xB9\xFB\xCE\xB4\xD6\xAA\xA3\xBA\xA3\xA8";
+extern const char* const kLanUnknownResult;
 // 对方称：%s本方规则未见此结果，对局继续。 (a result the peer announced that our rules do not find)
-inline constexpr const char* kLanPeerClaims =
-    "\xB6\xD4\xB7\xBD\xB3\xC6\xA3\xBA%s\xB1\xBE\xB7\xBD\xB9\xE6\xD4\xF2\xCE\xB4\xBC\xFB\xB4\xCB\xBD\xE1\xB9"
-    "\xFB\xA3\xAC\xB6\xD4\xBE\xD6\xBC\xCC\xD0\xF8\xA1\xA3";
+extern const char* const kLanPeerClaims;
 
 // Questions.
 // [%s]\r\n\r\n已连接，是否开始对弈(是则需等待对方回应)？
-inline constexpr const char* kLanConnectedAsk =
-    "[%s]\r\n\r\n\xD2\xD1\xC1\xAC\xBD\xD3\xA3\xAC\xCA\xC7\xB7\xF1\xBF\xAA\xCA\xBC\xB6\xD4\xDE\xC4("
-    "\xCA\xC7\xD4\xF2\xD0\xE8"
-    "\xB5\xC8\xB4\xFD\xB6\xD4\xB7\xBD\xBB\xD8\xD3\xA6)\xA3\xBF";
+extern const char* const kLanConnectedAsk;
 // 对方已同意对局，开始对局吗？
-inline constexpr const char* kLanPeerAgreedAsk =
-    "\xB6\xD4\xB7\xBD\xD2\xD1\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6\xA3\xAC\xBF\xAA\xCA\xBC\xB6\xD4\xBE\xD6\xC2\xF0\xA3\xBF";
+extern const char* const kLanPeerAgreedAsk;
 // 对方议和，同意和棋吗？
-inline constexpr const char* kLanDrawOfferAsk =
-    "\xB6\xD4\xB7\xBD\xD2\xE9\xBA\xCD\xA3\xAC\xCD\xAC\xD2\xE2\xBA\xCD\xC6\xE5\xC2\xF0\xA3\xBF";
+extern const char* const kLanDrawOfferAsk;
 // 请先加载引擎！
-inline constexpr const char* kLanLoadEngineFirst = "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n";
+extern const char* const kLanLoadEngineFirst;
 
 // Chat, as the log shows it.
 // 他说：
-inline constexpr const char* kLanPeerSays = "\xCB\xFB\xCB\xB5\xA3\xBA \r\n%s\r\n";
+extern const char* const kLanPeerSays;
 // 你说：
-inline constexpr const char* kLanYouSay = "\xC4\xE3\xCB\xB5\xA3\xBA \r\n%s\r\n";
+extern const char* const kLanYouSay;
 
 // The LAN command combo's entries, found inside its text: 同意对局, 认输, 议和, 退出.
-inline constexpr const char* kLanComboAgree = "\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6";
-inline constexpr const char* kLanComboResign = "\xC8\xCF\xCA\xE4";
-inline constexpr const char* kLanComboDraw = "\xD2\xE9\xBA\xCD";
-inline constexpr const char* kLanComboQuit = "\xCD\xCB\xB3\xF6";
+extern const char* const kLanComboAgree;
+extern const char* const kLanComboResign;
+extern const char* const kLanComboDraw;
+extern const char* const kLanComboQuit;
 
 }  // namespace online

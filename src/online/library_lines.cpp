@@ -12,6 +12,10 @@
 #include "platform/safe_file_writer.h"
 
 namespace online {
+
+const char* const kLibraryTitle = "~ 大赛对局库";
+
+const char* const kLibraryHeader = "[ 号  日期           页    红方               结果  黑方               原因      ]";
 namespace {
 
 constexpr std::size_t kDateBytes = 10;
@@ -106,9 +110,9 @@ GameWords SplitGameWords(std::string_view text) {
 
 const char* ResultMark(std::string_view word) {
     // 红胜, 黑胜, 和 and their English forms; -胜-, -负-, -和-.
-    if (word == "\xBA\xEC\xCA\xA4" || word == "Red_win" || word == "red_win") return "-\xCA\xA4-";
-    if (word == "\xBA\xDA\xCA\xA4" || word == "Black_win" || word == "black_win") return "-\xB8\xBA-";
-    if (word == "\xBA\xCD" || word == "draw" || word == "Draw") return "-\xBA\xCD-";
+    if (word == "红胜" || word == "Red_win" || word == "red_win") return "-胜-";
+    if (word == "黑胜" || word == "Black_win" || word == "black_win") return "-负-";
+    if (word == "和" || word == "draw" || word == "Draw") return "-和-";
     return "-x-";
 }
 
@@ -221,8 +225,8 @@ bool ReadQipuAnswer(std::string_view line, RecordReply& out) {
                                  "(" + Word(words, 8) + ")";
     std::string bytes;
     for (const std::string& text :
-         {std::string("\xD4\xC6\xCC\xEC\xBB\xAA\xC9\xBD"), Word(words, 10), subtitle, Word(words, 5), Word(words, 9),
-          std::string("0"), std::string("0"), std::string("0"), std::string("0"), std::string("0"), Word(words, 11)}) {
+         {std::string("云天华山"), Word(words, 10), subtitle, Word(words, 5), Word(words, 9), std::string("0"),
+          std::string("0"), std::string("0"), std::string("0"), std::string("0"), Word(words, 11)}) {
         AppendText(bytes, text);
     }
     AppendText(bytes, "Moves");

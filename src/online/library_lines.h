@@ -12,11 +12,9 @@
 namespace online {
 
 // ~ 大赛对局库 (the listing's title)
-inline constexpr const char* kLibraryTitle = "~ \xB4\xF3\xC8\xFC\xB6\xD4\xBE\xD6\xBF\xE2";
+extern const char* const kLibraryTitle;
 // [ 号  日期           页    红方               结果  黑方               原因      ] (blanks exact)
-inline constexpr const char* kLibraryHeader =
-    "[ \xBA\xC5  \xC8\xD5\xC6\xDA           \xD2\xB3    \xBA\xEC\xB7\xBD               \xBD\xE1\xB9\xFB  "
-    "\xBA\xDA\xB7\xBD               \xD4\xAD\xD2\xF2      ]";
+extern const char* const kLibraryHeader;
 inline constexpr const char* kLibraryEnd = "| Related: viewtop";
 
 // One row of a listing page, read as "%d %s %d %s %s %s %s" with the fields' sizes: the scan

@@ -18,22 +18,14 @@
 namespace online {
 namespace {
 
-// 请先加载引擎！
-constexpr const char* kNoEngine = "\xC7\xEB\xCF\xC8\xBC\xD3\xD4\xD8\xD2\xFD\xC7\xE6\xA3\xA1\n";
-// 请先断开图形连线！
-constexpr const char* kLinkRuns = "\xC7\xEB\xCF\xC8\xB6\xCF\xBF\xAA\xCD\xBC\xD0\xCE\xC1\xAC\xCF\xDF\xA3\xA1\n";
-// 已创建弈天连接，仍强制重连？
-constexpr const char* kReconnectQuestion =
-    "\xD2\xD1\xB4\xB4\xBD\xA8\xDE\xC4\xCC\xEC\xC1\xAC\xBD\xD3\xA3\xAC\xC8\xD4\xC7\xBF\xD6\xC6\xD6\xD8\xC1\xAC\xA3\xBF";
-// 用户名过长!
-constexpr const char* kNameTooLong = "\xD3\xC3\xBB\xA7\xC3\xFB\xB9\xFD\xB3\xA4!";
-// 请输入密码!
-constexpr const char* kPasswordMissing = "\xC7\xEB\xCA\xE4\xC8\xEB\xC3\xDC\xC2\xEB!";
+constexpr const char* kNoEngine = "请先加载引擎！\n";
+constexpr const char* kLinkRuns = "请先断开图形连线！\n";
+constexpr const char* kReconnectQuestion = "已创建弈天连接，仍强制重连？";
+constexpr const char* kNameTooLong = "用户名过长!";
+constexpr const char* kPasswordMissing = "请输入密码!";
 
 // 请把弈天客户端数据文件 ytclient.dat 放在程序文件夹中：
-constexpr const char* kPutClientDataFile =
-    "\xC7\xEB\xB0\xD1\xDE\xC4\xCC\xEC\xBF\xCD\xBB\xA7\xB6\xCB\xCA\xFD\xBE\xDD\xCE\xC4\xBC\xFE %s "
-    "\xB7\xC5\xD4\xDA\xB3\xCC\xD0\xF2\xCE\xC4\xBC\xFE\xBC\xD0\xD6\xD0\xA3\xBA";
+constexpr const char* kPutClientDataFile = "请把弈天客户端数据文件 %s 放在程序文件夹中：";
 
 void ShowError(const char* text) { platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Error); }
 

@@ -135,9 +135,9 @@ struct ClockSeconds {
 std::optional<ClockSeconds> ReadClockSeconds(std::string_view clocks) {
     const auto red = ReadDecimalIn(clocks, INT_MIN, kMostLineSeconds);
     const std::size_t blank = clocks.find(' ', clocks.find_first_not_of(' '));
-    const auto black =
-        blank == std::string_view::npos ? std::optional(0) : ReadDecimalIn(clocks.substr(blank + 1), INT_MIN,
-                                                                            kMostLineSeconds);
+    const auto black = blank == std::string_view::npos
+                           ? std::optional(0)
+                           : ReadDecimalIn(clocks.substr(blank + 1), INT_MIN, kMostLineSeconds);
     if (!red || !black) return std::nullopt;
     return ClockSeconds{*red, *black};
 }

@@ -45,12 +45,6 @@ std::optional<std::string> NetGame::Play(std::string_view moveText) {
     return notation;
 }
 
-std::string NetGame::NotationOf(int ply) const {
-    std::lock_guard guard(m_mutex);
-    if (ply < 1 || ply >= m_game->m_nPly) return {};
-    return std::string(m_game->m_notation[ply], 8);
-}
-
 MOVE NetGame::MoveAt(int ply) const {
     std::lock_guard guard(m_mutex);
     if (ply < 1 || ply >= m_game->m_nPly) return 0;

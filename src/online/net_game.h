@@ -27,8 +27,6 @@ public:
     // notation is recorded with it and the record ends after it. The notation (8 bytes), or
     // nothing for a text that is no move or does not fit.
     std::optional<std::string> Play(std::string_view moveText);
-    // The 8-byte notation of ply (1 is the first move), empty when there is none.
-    std::string NotationOf(int ply) const;
     // The move that was played at ply (1 is the first move); 0 when the record is not that long.
     MOVE MoveAt(int ply) const;
     int Ply() const;

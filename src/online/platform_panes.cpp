@@ -9,16 +9,13 @@ namespace {
 
 constexpr int kSecondServer = 2;
 
-// 弈天对阵表 =>
-constexpr std::string_view kPlatformTable = "\xDE\xC4\xCC\xEC\xB6\xD4\xD5\xF3\xB1\xED =>";
-// 云天对阵表 =>
-constexpr std::string_view kSecondServerTable = "\xD4\xC6\xCC\xEC\xB6\xD4\xD5\xF3\xB1\xED =>";
-// 弈天对阵表 =>%s 第 %d 关
-constexpr const char* kStageTitleForm = "\xDE\xC4\xCC\xEC\xB6\xD4\xD5\xF3\xB1\xED =>%s \xB5\xDA %d \xB9\xD8";
+constexpr std::string_view kPlatformTable = "弈天对阵表 =>";
+constexpr std::string_view kSecondServerTable = "云天对阵表 =>";
+constexpr const char* kStageTitleForm = "弈天对阵表 =>%s 第 %d 关";
 // 聚义堂 慢棋, 快棋, 超快: the three lists of the room, by their first table.
-constexpr std::string_view kJuyiSlow = "\xBE\xDB\xD2\xE5\xCC\xC3 \xC2\xFD\xC6\xE5";
-constexpr std::string_view kJuyiFast = "\xBE\xDB\xD2\xE5\xCC\xC3 \xBF\xEC\xC6\xE5";
-constexpr std::string_view kJuyiBlitz = "\xBE\xDB\xD2\xE5\xCC\xC3 \xB3\xAC\xBF\xEC";
+constexpr std::string_view kJuyiSlow = "聚义堂 慢棋";
+constexpr std::string_view kJuyiFast = "聚义堂 快棋";
+constexpr std::string_view kJuyiBlitz = "聚义堂 超快";
 
 std::string Title(std::string_view head, std::string_view room) { return std::string(head) + std::string(room); }
 
@@ -37,10 +34,7 @@ std::optional<std::string> JuyiTitle(int firstTable) {
 
 }  // namespace
 
-std::string InfoPaneTitle(int serverId) {
-    // 云天信息 / 弈天信息
-    return serverId == kSecondServer ? "\xD4\xC6\xCC\xEC\xD0\xC5\xCF\xA2" : "\xDE\xC4\xCC\xEC\xD0\xC5\xCF\xA2";
-}
+std::string InfoPaneTitle(int serverId) { return serverId == kSecondServer ? "云天信息" : "弈天信息"; }
 
 std::optional<std::string> MatchTableTitle(std::string_view room, int firstTable, int serverId, int stage) {
     const std::string_view head = serverId == kSecondServer ? kSecondServerTable : kPlatformTable;

@@ -24,21 +24,12 @@ namespace {
 // Asked for when there was no connection to end; the session thread does not act on it.
 constexpr int kNoConnectionRequest = 23;
 
-// 网络故障,请重试!
-constexpr const char* kNetworkFault = "\xCD\xF8\xC2\xE7\xB9\xCA\xD5\xCF,\xC7\xEB\xD6\xD8\xCA\xD4!";
-// 请先退出对弈!
-constexpr const char* kLeaveGameFirst = "\xC7\xEB\xCF\xC8\xCD\xCB\xB3\xF6\xB6\xD4\xDE\xC4!";
-// 请先离开观战!
-constexpr const char* kLeaveWatchFirst = "\xC7\xEB\xCF\xC8\xC0\xEB\xBF\xAA\xB9\xDB\xD5\xBD!";
-// 退出弈天!
-constexpr const char* kStatusQuit = "\xCD\xCB\xB3\xF6\xDE\xC4\xCC\xEC!";
-// 局时少于5分钟时才能申请!
-constexpr const char* kExtraTimeTooEarly =
-    "\xBE\xD6\xCA\xB1\xC9\xD9\xD3\xDA"
-    "5\xB7\xD6\xD6\xD3\xCA\xB1\xB2\xC5\xC4\xDC\xC9\xEA\xC7\xEB!";
-// 未连接弈天服务器，请先登陆！
-constexpr const char* kNotConnected =
-    "\xCE\xB4\xC1\xAC\xBD\xD3\xDE\xC4\xCC\xEC\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xC7\xEB\xCF\xC8\xB5\xC7\xC2\xBD\xA3\xA1";
+constexpr const char* kNetworkFault = "网络故障,请重试!";
+constexpr const char* kLeaveGameFirst = "请先退出对弈!";
+constexpr const char* kLeaveWatchFirst = "请先离开观战!";
+constexpr const char* kStatusQuit = "退出弈天!";
+constexpr const char* kExtraTimeTooEarly = "局时少于5分钟时才能申请!";
+constexpr const char* kNotConnected = "未连接弈天服务器，请先登陆！";
 
 enum class Special { None, Join, Leave, Judge, DefendRed, DefendBlack, ExtraTime, Quit };
 
@@ -52,24 +43,24 @@ struct CommandEntry {
 // Tested in this order; the first entry the chosen text contains decides: 加入, 离开, 同意对局,
 // 求和, 仲裁, 换边, 申请加时, 红卫冕分, 黑卫冕分, 投降, 退出 (questions 确定加入吗？ and so on).
 constexpr std::array<CommandEntry, 11> kCommandEntries{{
-    {"\xBC\xD3\xC8\xEB", "j", "\xC8\xB7\xB6\xA8\xBC\xD3\xC8\xEB\xC2\xF0\xA3\xBF", Special::Join},
-    {"\xC0\xEB\xBF\xAA", kLeaveForm, "\xC8\xB7\xB6\xA8\xC0\xEB\xBF\xAA\xC2\xF0\xA3\xBF", Special::Leave},
-    {"\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6", "a", "\xCD\xAC\xD2\xE2\xB6\xD4\xBE\xD6\xC2\xF0\xA3\xBF", Special::None},
-    {"\xC7\xF3\xBA\xCD", "pass", "\xC8\xB7\xB6\xA8\xC7\xF3\xBA\xCD\xC2\xF0\xA3\xBF", Special::None},
-    {"\xD6\xD9\xB2\xC3", "judge", "\xC8\xB7\xB6\xA8\xD6\xD9\xB2\xC3\xC2\xF0\xA3\xBF", Special::Judge},
-    {"\xBB\xBB\xB1\xDF", "side", "\xC8\xB7\xB6\xA8\xBB\xBB\xB1\xDF\xC2\xF0\xA3\xBF", Special::None},
-    {"\xC9\xEA\xC7\xEB\xBC\xD3\xCA\xB1", "", nullptr, Special::ExtraTime},
-    {"\xBA\xEC\xCE\xC0\xC3\xE1\xB7\xD6", "fg r", nullptr, Special::DefendRed},
-    {"\xBA\xDA\xCE\xC0\xC3\xE1\xB7\xD6", "fg b", nullptr, Special::DefendBlack},
-    {"\xCD\xB6\xBD\xB5", "res", "\xC8\xB7\xB6\xA8\xCD\xB6\xBD\xB5\xC2\xF0\xA3\xBF", Special::None},
-    {"\xCD\xCB\xB3\xF6", kQuitLine, nullptr, Special::Quit},
+    {"加入", "j", "确定加入吗？", Special::Join},
+    {"离开", kLeaveForm, "确定离开吗？", Special::Leave},
+    {"同意对局", "a", "同意对局吗？", Special::None},
+    {"求和", "pass", "确定求和吗？", Special::None},
+    {"仲裁", "judge", "确定仲裁吗？", Special::Judge},
+    {"换边", "side", "确定换边吗？", Special::None},
+    {"申请加时", "", nullptr, Special::ExtraTime},
+    {"红卫冕分", "fg r", nullptr, Special::DefendRed},
+    {"黑卫冕分", "fg b", nullptr, Special::DefendBlack},
+    {"投降", "res", "确定投降吗？", Special::None},
+    {"退出", kQuitLine, nullptr, Special::Quit},
 }};
 
 // The rooms of the room list; each entry is the room's name after "去".
-constexpr std::array<const char*, 12> kRooms{kRoomLeisure, kRoomJuyi,        kRoomYueyang,   kRoomDali,
-                                             kRoomStarSea, kRoomCamel,       kRoomPeach,     kRoomKyoto,
-                                             kRoomIxpa,    kRoomBlackDragon, kRoomBiguiyuan, kRoomHuashan};
-constexpr const char* kGoTo = "\xC8\xA5";
+const std::array<const char*, 12> kRooms{kRoomLeisure, kRoomJuyi,        kRoomYueyang,   kRoomDali,
+                                         kRoomStarSea, kRoomCamel,       kRoomPeach,     kRoomKyoto,
+                                         kRoomIxpa,    kRoomBlackDragon, kRoomBiguiyuan, kRoomHuashan};
+constexpr const char* kGoTo = "去";
 
 void ShowError(const char* text) { platform::AskUser(text, {}, platform::Buttons::Ok, platform::Icon::Error); }
 

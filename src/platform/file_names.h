@@ -11,7 +11,18 @@ namespace platform {
 
 // The path the operating system knows; nothing when the GBK text holds a byte sequence that is
 // no character or a zero byte (such a name must open no file at all, not some other one).
+// A byte kept by OsPathText (0xFF and two hex digits) becomes that very byte again.
 std::optional<std::filesystem::path> ToOsPath(std::string_view gbkPath);
+
+// The program's GBK text for any name the system gives, such as a command line's: its UTF-8 is
+// turned to GBK, and each byte that is no UTF-8 (a GBK name copied from a Windows collection) is
+// kept as 0xFF and two hex digits, which no GBK text holds, so ToOsPath opens exactly the file
+// named and never the one whose UTF-8 name has the same characters.
+std::string OsPathText(const std::filesystem::path& path);
+
+// A path's text for showing: kept bytes are put back as they were, which shows a Windows
+// collection's GBK name as its characters.
+std::string ShownPath(std::string_view gbkPath);
 
 // The program's GBK text for a path; nothing when the name is not valid UTF-8 (Linux allows any
 // bytes in a file name).

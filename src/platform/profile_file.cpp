@@ -1,12 +1,8 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 
+#include "platform/own_file_reader.h"
 #include "platform/safe_file_writer.h"
 
 namespace platform {
@@ -20,43 +16,11 @@ std::mutex& ProfileMutex() {
     return mutex;
 }
 
-std::string Describe(const std::filesystem::path& file, const char* what, int error) {
-    return std::string(what) + " " + file.string() + ": " + std::strerror(error);
-}
-
-// Owns a file descriptor and closes it.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 ProfileFileContents ReadUnlocked(const std::filesystem::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) return {};
-        return {ProfileText(), true, Describe(file, "cannot open", errno)};
-    }
-    std::string bytes;
-    char block[8192];
-    while (true) {
-        const ssize_t count = ::read(fd.get(), block, sizeof block);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return {ProfileText(), true, Describe(file, "cannot read", errno)};
-        }
-        bytes.append(block, static_cast<std::size_t>(count));
-    }
-    return {ProfileText(std::move(bytes)), true, {}};
+    OwnFileContents own = ReadOwnFile(file, kProfileFileLimit);
+    if (own.state == OwnFileState::Missing) return {};
+    if (own.state != OwnFileState::Read) return {ProfileText(), true, std::move(own.error), own.state};
+    return {ProfileText(std::move(own.bytes)), true, {}, own.state};
 }
 
 bool BreaksLines(std::string_view text) {

@@ -3,19 +3,26 @@
 // read-change-write, of the file, and calls from different threads do not interleave.
 // Nothing is cached, so a value written anywhere is seen by the next read everywhere.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/own_file_reader.h"
 #include "platform/profile_text.h"
 
 namespace platform {
+
+// No settings file the program writes comes near this; a larger one is not read (every read
+// parses the whole file, and start-up reads it hundreds of times).
+constexpr std::size_t kProfileFileLimit = 1024 * 1024;
 
 struct ProfileFileContents {
     ProfileText text;     // empty when the file does not exist (every key then reads as absent)
     bool exists = false;  // false for a missing file, which is no error: the first write creates it
     std::string error;    // why an existing file could not be read; empty when it was read
+    OwnFileState state = OwnFileState::Missing;
 };
 
 ProfileFileContents ReadProfileFile(const std::filesystem::path& file);

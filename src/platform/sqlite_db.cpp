@@ -71,8 +71,6 @@ void SqliteQuery::nextRow() {
     }
 }
 
-int SqliteQuery::fieldCount() const { return m_statement ? sqlite3_column_count(m_statement) : 0; }
-
 bool SqliteQuery::hasColumn(int column) const {
     return m_statement && !m_eof && column >= 0 && column < sqlite3_column_count(m_statement);
 }
@@ -111,6 +109,11 @@ double SqliteQuery::getDoubleField(int column) const {
 
 bool SqliteQuery::fieldIsInteger(int column) const {
     return hasColumn(column) && sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
+}
+
+std::optional<std::int64_t> SqliteQuery::integerField(int column) const {
+    if (!hasColumn(column) || sqlite3_column_type(m_statement, column) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_column_int64(m_statement, column);
 }
 
 std::vector<unsigned char> SqliteQuery::getBlobField(int column) const {

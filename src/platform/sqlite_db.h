@@ -47,8 +47,6 @@ public:
     bool failed() const { return m_failed; }
     // Moves to the next row; at the end sets eof, on an error finalizes the statement (eof too).
     void nextRow();
-
-    int fieldCount() const;
     int fieldIndex(std::string_view name) const;  // -1 when absent
     bool fieldIsNull(int column) const;
     std::string getStringField(int column) const;  // NULL reads as ""
@@ -56,6 +54,9 @@ public:
     std::int64_t getInt64Field(int column) const;
     double getDoubleField(int column) const;  // NULL reads as 0; a text as its leading number
     bool fieldIsInteger(int column) const;
+    // The value when it is stored as an integer, else nothing: for rows read by the hundred
+    // thousand, one look at the column where fieldIsInteger and getInt64Field take three each.
+    std::optional<std::int64_t> integerField(int column) const;
     std::vector<unsigned char> getBlobField(int column) const;
 
 private:

@@ -93,8 +93,7 @@ void MoveHandler::NameEnginesWithoutMoves() {
         if (!(sides & (index ? SIDE_RED : SIDE_BLACK)) || !m_p.flags.players.PlayedBy(index).empty()) continue;
         // One engine loaded plays whichever sides engines have.
         const int engine = m_p.engines.IsEngineLoaded(index) ? index : 1 - index;
-        if (m_p.engines.IsEngineLoaded(engine))
-            m_p.flags.players.EnginePlayed(index, m_p.engines.PlayerName(engine));
+        if (m_p.engines.IsEngineLoaded(engine)) m_p.flags.players.EnginePlayed(index, m_p.engines.PlayerName(engine));
     }
 }
 

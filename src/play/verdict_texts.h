@@ -4,65 +4,50 @@
 
 namespace play {
 
-inline constexpr const char* kSideNames[2] = {"\xBA\xDA\xB7\xBD", "\xBA\xEC\xB7\xBD"};  // 黑方, 红方
+extern const char* const kSideNames[2];  // 黑方, 红方
 
 // Adjudication after a move.
 // %s胜利！%s超时判负！
-inline constexpr const char* kLostOnTime = "%s\xCA\xA4\xC0\xFB\xA3\xA1%s\xB3\xAC\xCA\xB1\xC5\xD0\xB8\xBA\xA3\xA1\r\n";
+extern const char* const kLostOnTime;
 // %s胜利！比赛结束！
-inline constexpr const char* kKingTaken = "%s\xCA\xA4\xC0\xFB\xA3\xA1\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA3\xA1\r\n";
+extern const char* const kKingTaken;
 // %s胜利！%s未能解将！
-inline constexpr const char* kCheckNotParried =
-    "%s\xCA\xA4\xC0\xFB\xA3\xA1%s\xCE\xB4\xC4\xDC\xBD\xE2\xBD\xAB\xA3\xA1\r\n";
+extern const char* const kCheckNotParried;
 // 双方时间均已用完，超时判负未启用，对局继续。
-inline constexpr const char* kBothClocksOut =
-    "\xCB\xAB\xB7\xBD\xCA\xB1\xBC\xE4\xBE\xF9\xD2\xD1\xD3\xC3\xCD\xEA\xA3\xAC\xB3\xAC\xCA\xB1\xC5\xD0\xB8"
-    "\xBA\xCE\xB4\xC6\xF4\xD3\xC3\xA3\xAC\xB6\xD4\xBE\xD6\xBC\xCC\xD0\xF8\xA1\xA3\r\n";
+extern const char* const kBothClocksOut;
 // %s请求和棋，是否同意？
-inline constexpr const char* kDrawOfferQuestion =
-    "%s\xC7\xEB\xC7\xF3\xBA\xCD\xC6\xE5\xA3\xAC\xCA\xC7\xB7\xF1\xCD\xAC\xD2\xE2\xA3\xBF";
+extern const char* const kDrawOfferQuestion;
 // 双方同意和棋，比赛结束。
-inline constexpr const char* kDrawAgreed =
-    "\xCB\xAB\xB7\xBD\xCD\xAC\xD2\xE2\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n";
+extern const char* const kDrawAgreed;
 // %s胜利！%s引擎提前认输。
-inline constexpr const char* kEngineResigned =
-    "%s\xCA\xA4\xC0\xFB\xA3\xA1%s\xD2\xFD\xC7\xE6\xCC\xE1\xC7\xB0\xC8\xCF\xCA\xE4\xA1\xA3\r\n";
+extern const char* const kEngineResigned;
 // 超过自然限着%d个回合，和棋，比赛结束。
-inline constexpr const char* kNaturalLimit =
-    "\xB3\xAC\xB9\xFD\xD7\xD4\xC8\xBB\xCF\xDE\xD7\xC5%"
-    "d\xB8\xF6\xBB\xD8\xBA\xCF\xA3\xAC\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n";
+extern const char* const kNaturalLimit;
 // 着法数目接近程序设定的极限。双方和棋，比赛结束。
-inline constexpr const char* kRecordLimit =
-    "\xD7\xC5\xB7\xA8\xCA\xFD\xC4\xBF\xBD\xD3\xBD\xFC\xB3\xCC\xD0\xF2\xC9\xE8\xB6\xA8\xB5\xC4\xBC\xAB\xCF\xDE\xA1\xA3"
-    "\xCB\xAB\xB7\xBD\xBA\xCD\xC6\xE5\xA3\xAC\xB1\xC8\xC8\xFC\xBD\xE1\xCA\xF8\xA1\xA3\r\n";
+extern const char* const kRecordLimit;
 
 // A side that should have moved and did not.
 // %s认输,%s胜！
-inline constexpr const char* kResigns = "%s\xC8\xCF\xCA\xE4,%s\xCA\xA4\xA3\xA1\r\n";
+extern const char* const kResigns;
 // %s被将死,%s胜！
-inline constexpr const char* kMated = "%s\xB1\xBB\xBD\xAB\xCB\xC0,%s\xCA\xA4\xA3\xA1\r\n";
+extern const char* const kMated;
 // %s困毙,%s胜！
-inline constexpr const char* kStalemated = "%s\xC0\xA7\xB1\xD0,%s\xCA\xA4\xA3\xA1\r\n";
+extern const char* const kStalemated;
 // %s输出非法棋步,%s胜！
-inline constexpr const char* kIllegalMove = "%s\xCA\xE4\xB3\xF6\xB7\xC7\xB7\xA8\xC6\xE5\xB2\xBD,%s\xCA\xA4\xA3\xA1\r\n";
+extern const char* const kIllegalMove;
 // %s超时,%s胜！
-inline constexpr const char* kNoMoveInTime = "%s\xB3\xAC\xCA\xB1,%s\xCA\xA4\xA3\xA1\r\n";
+extern const char* const kNoMoveInTime;
 // A league game whose engine process died: it is lost by that engine, and the record and the
 // report say so.
 // %s引擎异常退出,%s胜！
-inline constexpr const char* kEngineDied =
-    "%s\xD2\xFD\xC7\xE6\xD2\xEC\xB3\xA3\xCD\xCB\xB3\xF6,%s\xCA\xA4\xA3\xA1\r\n";
+extern const char* const kEngineDied;
 // 双方引擎异常退出,和棋！
-inline constexpr const char* kBothEnginesDied =
-    "\xCB\xAB\xB7\xBD\xD2\xFD\xC7\xE6\xD2\xEC\xB3\xA3\xCD\xCB\xB3\xF6,\xBA\xCD\xC6\xE5\xA3\xA1\r\n";
+extern const char* const kBothEnginesDied;
 
 // Game end.
 // \r\n红方分数：%d\r\n黑方用时：%10.3f秒\r\n红方用时：%10.3f秒\r\n双方实际花费时间：%10.3f秒
-inline constexpr const char* kSummary =
-    "\r\n\xBA\xEC\xB7\xBD\xB7\xD6\xCA\xFD\xA3\xBA%d\r\n\xBA\xDA\xB7\xBD\xD3\xC3\xCA\xB1\xA3\xBA%10."
-    "3f\xC3\xEB\r\n\xBA\xEC\xB7\xBD\xD3\xC3\xCA\xB1\xA3\xBA%10."
-    "3f\xC3\xEB\r\n\xCB\xAB\xB7\xBD\xCA\xB5\xBC\xCA\xBB\xA8\xB7\xD1\xCA\xB1\xBC\xE4\xA3\xBA%10.3f\xC3\xEB";
+extern const char* const kSummary;
 // 超时判负！ (marks a loss on time inside a verdict)
-inline constexpr const char* kTimeLossMark = "\xB3\xAC\xCA\xB1\xC5\xD0\xB8\xBA\xA3\xA1";
+extern const char* const kTimeLossMark;
 
 }  // namespace play

@@ -22,23 +22,14 @@ namespace records {
 
 namespace {
 
-constexpr char kRedWins[] = "\xba\xec\xca\xa4";    // 红胜
-constexpr char kBlackWins[] = "\xba\xda\xca\xa4";  // 黑胜
-constexpr char kDraw[] = "\xba\xcd";               // 和
-// 网页棋谱的开局局面不完整！
-constexpr char kStartCut[] =
-    "\xcd\xf8\xd2\xb3\xc6\xe5\xc6\xd7\xb5\xc4\xbf\xaa\xbe\xd6\xbe\xd6\xc3\xe6\xb2\xbb\xcd\xea\xd5\xfb\xa3\xa1";
-// 网页棋谱的着法不完整！
-constexpr char kMovesCut[] = "\xcd\xf8\xd2\xb3\xc6\xe5\xc6\xd7\xb5\xc4\xd7\xc5\xb7\xa8\xb2\xbb\xcd\xea\xd5\xfb\xa3\xa1";
-// 网页棋谱的着法超出棋盘！
-constexpr char kMoveOffBoard[] =
-    "\xcd\xf8\xd2\xb3\xc6\xe5\xc6\xd7\xb5\xc4\xd7\xc5\xb7\xa8\xb3\xac\xb3\xf6\xc6\xe5\xc5\xcc\xa3\xa1";
-// 网页棋谱的开局局面或着法含有非数字字符！
-constexpr char kNotDigits[] =
-    "\xcd\xf8\xd2\xb3\xc6\xe5\xc6\xd7\xb5\xc4\xbf\xaa\xbe\xd6\xbe\xd6\xc3\xe6\xbb\xf2\xd7\xc5\xb7\xa8\xba\xac\xd3\xd0"
-    "\xb7\xc7\xca\xfd\xd7\xd6\xd7\xd6\xb7\xfb\xa3\xa1";
-// 无法读取网页文件！
-constexpr char kPageUnreadable[] = "\xce\xde\xb7\xa8\xb6\xc1\xc8\xa1\xcd\xf8\xd2\xb3\xce\xc4\xbc\xfe\xa3\xa1";
+constexpr char kRedWins[] = "红胜";
+constexpr char kBlackWins[] = "黑胜";
+constexpr char kDraw[] = "和";
+constexpr char kStartCut[] = "网页棋谱的开局局面不完整！";
+constexpr char kMovesCut[] = "网页棋谱的着法不完整！";
+constexpr char kMoveOffBoard[] = "网页棋谱的着法超出棋盘！";
+constexpr char kNotDigits[] = "网页棋谱的开局局面或着法含有非数字字符！";
+constexpr char kPageUnreadable[] = "无法读取网页文件！";
 
 struct HeaderTag {
     const char* name;  // DhtmlXQ tag name, without "DhtmlXQ_"

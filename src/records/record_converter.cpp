@@ -221,8 +221,8 @@ void ConverterRun::ConvertGame(const fs::path& listed, const fs::path& source, c
     const fs::path doneFolder =
         webPages ? Folder({words::kWebFolder})
                  : Folder({arena ? words::kArenaFolder : words::kOtherFolder, words::kConvertedFolder});
-    const fs::path wanted =
-        writeFolder / WithExtension(NumberedName(source.filename(), number), (std::string(".") + outputExtension).c_str());
+    const fs::path wanted = writeFolder / WithExtension(NumberedName(source.filename(), number),
+                                                        (std::string(".") + outputExtension).c_str());
 
     std::string out;
     record.WriteRecord(*game, out, wanted.string(), settings.output == ConverterOutput::IccsPgn, false);

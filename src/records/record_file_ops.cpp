@@ -86,7 +86,6 @@ bool MakeFolders(const fs::path& folder) {
     return fs::is_directory(folder, error);
 }
 
-
 std::optional<fs::path> CopyToFreeName(const fs::path& from, const fs::path& wanted) {
     const fs::path partial = PartialName(wanted);
     std::error_code error;

@@ -16,7 +16,6 @@ std::string TextOfPath(const std::filesystem::path& path);
 // Makes the folder with every missing parent; true when it exists afterwards.
 bool MakeFolders(const std::filesystem::path& folder);
 
-
 // The first of `wanted`, "stem (2).ext", "stem (3).ext", ... that names no file yet.
 // Each operation below takes its name this way and claims it atomically, so a file that
 // appears meanwhile is never replaced. Nothing when the file cannot be made.

@@ -6,236 +6,209 @@ namespace records::tool_words {
 
 // Folders of the output trees.
 // 华山棋谱
-inline constexpr char kArenaFolder[] = "\xbb\xaa\xc9\xbd\xc6\xe5\xc6\xd7";
+extern const char kArenaFolder[];
 // 其它棋谱
-inline constexpr char kOtherFolder[] = "\xc6\xe4\xcb\xfc\xc6\xe5\xc6\xd7";
+extern const char kOtherFolder[];
 // 东萍棋谱
-inline constexpr char kWebFolder[] = "\xb6\xab\xc6\xbc\xc6\xe5\xc6\xd7";
+extern const char kWebFolder[];
 // 已转换
-inline constexpr char kConvertedFolder[] = "\xd2\xd1\xd7\xaa\xbb\xbb";
+extern const char kConvertedFolder[];
 // 未转换
-inline constexpr char kUnconvertedFolder[] = "\xce\xb4\xd7\xaa\xbb\xbb";
+extern const char kUnconvertedFolder[];
 // 先手
-inline constexpr char kFirstMoverFolder[] = "\xcf\xc8\xca\xd6";
+extern const char kFirstMoverFolder[];
 // 后手
-inline constexpr char kSecondMoverFolder[] = "\xba\xf3\xca\xd6";
+extern const char kSecondMoverFolder[];
 // 胜
-inline constexpr char kWinFolder[] = "\xca\xa4";
+extern const char kWinFolder[];
 // 和
-inline constexpr char kDrawFolder[] = "\xba\xcd";
+extern const char kDrawFolder[];
 // 负
-inline constexpr char kLossFolder[] = "\xb8\xba";
+extern const char kLossFolder[];
 // 断线棋谱
-inline constexpr char kDisconnectFolder[] = "\xb6\xcf\xcf\xdf\xc6\xe5\xc6\xd7";
+extern const char kDisconnectFolder[];
 // 超时棋谱
-inline constexpr char kTimeoutFolder[] = "\xb3\xac\xca\xb1\xc6\xe5\xc6\xd7";
+extern const char kTimeoutFolder[];
 // 议和棋谱
-inline constexpr char kAgreedDrawFolder[] = "\xd2\xe9\xba\xcd\xc6\xe5\xc6\xd7";
+extern const char kAgreedDrawFolder[];
 // 认负棋谱
-inline constexpr char kResignFolder[] = "\xc8\xcf\xb8\xba\xc6\xe5\xc6\xd7";
+extern const char kResignFolder[];
 
 // The platform's arena.
 // 华山
-inline constexpr char kArenaSite[] = "\xbb\xaa\xc9\xbd";
+extern const char kArenaSite[];
 
 // Words of a game's end.
 // 断线
-inline constexpr char kDisconnectWord[] = "\xb6\xcf\xcf\xdf";
+extern const char kDisconnectWord[];
 // 局时
-inline constexpr char kGameTimeWord[] = "\xbe\xd6\xca\xb1";
+extern const char kGameTimeWord[];
 // 步时
-inline constexpr char kMoveTimeWord[] = "\xb2\xbd\xca\xb1";
+extern const char kMoveTimeWord[];
 // 读秒
-inline constexpr char kByoYomiWord[] = "\xb6\xc1\xc3\xeb";
+extern const char kByoYomiWord[];
 // 议和
-inline constexpr char kAgreedDrawWord[] = "\xd2\xe9\xba\xcd";
+extern const char kAgreedDrawWord[];
 // 认负
-inline constexpr char kResignWord[] = "\xc8\xcf\xb8\xba";
+extern const char kResignWord[];
 
 // Rank words of the fast and slow ladders, lowest level first.
 // 9星
-inline constexpr char kFastRank1[] = "9\xd0\xc7";
+extern const char kFastRank1[];
 // 风魔
-inline constexpr char kFastRank2[] = "\xb7\xe7\xc4\xa7";
+extern const char kFastRank2[];
 // 电神
-inline constexpr char kFastRank3[] = "\xb5\xe7\xc9\xf1";
+extern const char kFastRank3[];
 // 地煞
-inline constexpr char kFastRank4[] = "\xb5\xd8\xc9\xb7";
+extern const char kFastRank4[];
 // 天罡
-inline constexpr char kFastRank5[] = "\xcc\xec\xee\xb8";
+extern const char kFastRank5[];
 // 无极
-inline constexpr char kFastRank6[] = "\xce\xde\xbc\xab";
+extern const char kFastRank6[];
 // 北斗
-inline constexpr char kFastRank7[] = "\xb1\xb1\xb6\xb7";
+extern const char kFastRank7[];
 // 9段
-inline constexpr char kSlowRank1[] = "9\xb6\xce";
+extern const char kSlowRank1[];
 // 月将
-inline constexpr char kSlowRank2[] = "\xd4\xc2\xbd\xab";
+extern const char kSlowRank2[];
 // 日帅
-inline constexpr char kSlowRank3[] = "\xc8\xd5\xcb\xa7";
+extern const char kSlowRank3[];
 // 人王
-inline constexpr char kSlowRank4[] = "\xc8\xcb\xcd\xf5";
+extern const char kSlowRank4[];
 // 天帝
-inline constexpr char kSlowRank5[] = "\xcc\xec\xb5\xdb";
+extern const char kSlowRank5[];
 // 至尊
-inline constexpr char kSlowRank6[] = "\xd6\xc1\xd7\xf0";
+extern const char kSlowRank6[];
 // 无上
-inline constexpr char kSlowRank7[] = "\xce\xde\xc9\xcf";
+extern const char kSlowRank7[];
 // 九星及以上棋谱
-inline constexpr char kFastRankFolder1[] = "\xbe\xc5\xd0\xc7\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kFastRankFolder1[];
 // 风魔及以上棋谱
-inline constexpr char kFastRankFolder2[] = "\xb7\xe7\xc4\xa7\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kFastRankFolder2[];
 // 电神及以上棋谱
-inline constexpr char kFastRankFolder3[] = "\xb5\xe7\xc9\xf1\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kFastRankFolder3[];
 // 地煞及以上棋谱
-inline constexpr char kFastRankFolder4[] = "\xb5\xd8\xc9\xb7\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kFastRankFolder4[];
 // 天罡及以上棋谱
-inline constexpr char kFastRankFolder5[] = "\xcc\xec\xee\xb8\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kFastRankFolder5[];
 // 无极及以上棋谱
-inline constexpr char kFastRankFolder6[] = "\xce\xde\xbc\xab\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kFastRankFolder6[];
 // 北斗棋谱
-inline constexpr char kFastRankFolder7[] = "\xb1\xb1\xb6\xb7\xc6\xe5\xc6\xd7";
+extern const char kFastRankFolder7[];
 // 九段及以上棋谱
-inline constexpr char kSlowRankFolder1[] = "\xbe\xc5\xb6\xce\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kSlowRankFolder1[];
 // 月将及以上棋谱
-inline constexpr char kSlowRankFolder2[] = "\xd4\xc2\xbd\xab\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kSlowRankFolder2[];
 // 日帅及以上棋谱
-inline constexpr char kSlowRankFolder3[] = "\xc8\xd5\xcb\xa7\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kSlowRankFolder3[];
 // 人王及以上棋谱
-inline constexpr char kSlowRankFolder4[] = "\xc8\xcb\xcd\xf5\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kSlowRankFolder4[];
 // 天帝及以上棋谱
-inline constexpr char kSlowRankFolder5[] = "\xcc\xec\xb5\xdb\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kSlowRankFolder5[];
 // 至尊及以上棋谱
-inline constexpr char kSlowRankFolder6[] = "\xd6\xc1\xd7\xf0\xbc\xb0\xd2\xd4\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kSlowRankFolder6[];
 // 无上棋谱
-inline constexpr char kSlowRankFolder7[] = "\xce\xde\xc9\xcf\xc6\xe5\xc6\xd7";
+extern const char kSlowRankFolder7[];
 // 弦
-inline constexpr char kString[] = "\xcf\xd2";
+extern const char kString[];
 // 星
-inline constexpr char kStar[] = "\xd0\xc7";
+extern const char kStar[];
 // 级
-inline constexpr char kGrade[] = "\xbc\xb6";
+extern const char kGrade[];
 // 段
-inline constexpr char kDan[] = "\xb6\xce";
+extern const char kDan[];
 
 // Result words of a display line, from red's view.
 // -胜-
-inline constexpr char kWinDashes[] = "-\xca\xa4-";
+extern const char kWinDashes[];
 //  胜
-inline constexpr char kWinBlanks[] = " \xca\xa4 ";
+extern const char kWinBlanks[];
 // -和-
-inline constexpr char kDrawDashes[] = "-\xba\xcd-";
+extern const char kDrawDashes[];
 //  和
-inline constexpr char kDrawBlanks[] = " \xba\xcd ";
+extern const char kDrawBlanks[];
 // -负-
-inline constexpr char kLossDashes[] = "-\xb8\xba-";
+extern const char kLossDashes[];
 //  负
-inline constexpr char kLossBlanks[] = " \xb8\xba ";
+extern const char kLossBlanks[];
 
 // Progress log of the sorter and the converter.
 // ----------------------棋谱统计中,请稍候!-----------------------\r\n
-inline constexpr char kCountingLine[] =
-    "----------------------\xc6\xe5\xc6\xd7\xcd\xb3\xbc\xc6\xd6\xd0,\xc7\xeb\xc9\xd4\xba\xf2!-----------------------"
-    "\r\n";
+extern const char kCountingLine[];
 // 导入
-inline constexpr char kImport[] = "\xb5\xbc\xc8\xeb";
+extern const char kImport[];
 // 导出
-inline constexpr char kExport[] = "\xb5\xbc\xb3\xf6";
+extern const char kExport[];
 //  目录中
-inline constexpr char kInFolder[] = " \xc4\xbf\xc2\xbc\xd6\xd0";
+extern const char kInFolder[];
 //  目录中mxq/pgn类型棋谱
-inline constexpr char kSorterInputKinds[] = " \xc4\xbf\xc2\xbc\xd6\xd0mxq/pgn\xc0\xe0\xd0\xcd\xc6\xe5\xc6\xd7";
+extern const char kSorterInputKinds[];
 // \r\n棋谱文件总数目：%5d 个\r\n\r\n----------------------棋谱分离中,请稍候!-----------------------\r\n
-inline constexpr char kSorterTotal[] =
-    "\r\n\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xd7\xdc\xca\xfd\xc4\xbf\xa3\xba%5d "
-    "\xb8\xf6\r\n\r\n----------------------\xc6\xe5\xc6\xd7\xb7\xd6\xc0\xeb\xd6\xd0,\xc7\xeb\xc9\xd4\xba\xf2!----------"
-    "-------------\r\n";
+extern const char kSorterTotal[];
 //  目录中mxq/pgn
-inline constexpr char kSorterOutputKinds[] = " \xc4\xbf\xc2\xbc\xd6\xd0mxq/pgn";
+extern const char kSorterOutputKinds[];
 // 类型棋谱文件数目：%5d 个\r\n
-inline constexpr char kFileCount[] =
-    "\xc0\xe0\xd0\xcd\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xca\xfd\xc4\xbf\xa3\xba%5d \xb8\xf6\r\n";
+extern const char kFileCount[];
 // 类型棋谱文件数目：%5d 个\r\n棋谱分离完成！！\r\n
-inline constexpr char kSorterDone[] =
-    "\xc0\xe0\xd0\xcd\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xca\xfd\xc4\xbf\xa3\xba%5d "
-    "\xb8\xf6\r\n\xc6\xe5\xc6\xd7\xb7\xd6\xc0\xeb\xcd\xea\xb3\xc9\xa3\xa1\xa3\xa1\r\n";
+extern const char kSorterDone[];
 // 类型棋谱文件数目：%5d 个 (胜:%5d 和:%5d 负:%5d) \r\n棋谱分离完成！！\r\n
-inline constexpr char kSorterPlayerDone[] =
-    "\xc0\xe0\xd0\xcd\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xca\xfd\xc4\xbf\xa3\xba%5d \xb8\xf6 (\xca\xa4:%5d \xba\xcd:%5d "
-    "\xb8\xba:%5d) \r\n\xc6\xe5\xc6\xd7\xb7\xd6\xc0\xeb\xcd\xea\xb3\xc9\xa3\xa1\xa3\xa1\r\n";
+extern const char kSorterPlayerDone[];
 // /html/txt
 inline constexpr char kConverterInputKinds[] = "/html/txt";
 // 类型棋谱文件数目：%5d 个\r\n\r\n----------------------棋谱转换中,请稍候!-----------------------\r\n
-inline constexpr char kConverterTotal[] =
-    "\xc0\xe0\xd0\xcd\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xca\xfd\xc4\xbf\xa3\xba%5d "
-    "\xb8\xf6\r\n\r\n----------------------\xc6\xe5\xc6\xd7\xd7\xaa\xbb\xbb\xd6\xd0,\xc7\xeb\xc9\xd4\xba\xf2!----------"
-    "-------------\r\n";
+extern const char kConverterTotal[];
 // 类型棋谱文件数目：%5d 个\r\n棋谱转换完成！！\r\n
-inline constexpr char kConverterDone[] =
-    "\xc0\xe0\xd0\xcd\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xca\xfd\xc4\xbf\xa3\xba%5d "
-    "\xb8\xf6\r\n\xc6\xe5\xc6\xd7\xd7\xaa\xbb\xbb\xcd\xea\xb3\xc9\xa3\xa1\xa3\xa1\r\n";
+extern const char kConverterDone[];
 // 操作失败的棋谱文件数目：%5d 个\r\n
-inline constexpr char kFailedCount[] =
-    "\xb2\xd9\xd7\xf7\xca\xa7\xb0\xdc\xb5\xc4\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xca\xfd\xc4\xbf\xa3\xba%5d \xb8\xf6\r\n";
+extern const char kFailedCount[];
 // 复制失败：
-inline constexpr char kCopyFailed[] = "\xb8\xb4\xd6\xc6\xca\xa7\xb0\xdc\xa3\xba";
+extern const char kCopyFailed[];
 // 写入失败：
-inline constexpr char kWriteFailed[] = "\xd0\xb4\xc8\xeb\xca\xa7\xb0\xdc\xa3\xba";
+extern const char kWriteFailed[];
 // 移动失败：
-inline constexpr char kMoveFailed[] = "\xd2\xc6\xb6\xaf\xca\xa7\xb0\xdc\xa3\xba";
+extern const char kMoveFailed[];
 // 无法创建目录：
-inline constexpr char kFolderFailed[] = "\xce\xde\xb7\xa8\xb4\xb4\xbd\xa8\xc4\xbf\xc2\xbc\xa3\xba";
+extern const char kFolderFailed[];
 // 无法读取：
-inline constexpr char kNotRead[] = "\xce\xde\xb7\xa8\xb6\xc1\xc8\xa1\xa3\xba";
+extern const char kNotRead[];
 // 无法列出目录：
-inline constexpr char kListFailed[] = "\xce\xde\xb7\xa8\xc1\xd0\xb3\xf6\xc4\xbf\xc2\xbc\xa3\xba";
+extern const char kListFailed[];
 
 // Messages of a start that cannot go ahead.
 // 请输入弈手名！\n
-inline constexpr char kNoPlayerName[] = "\xc7\xeb\xca\xe4\xc8\xeb\xde\xc4\xca\xd6\xc3\xfb\xa3\xa1\n";
+extern const char kNoPlayerName[];
 // 弈手名不能含有“/”、“\”或“..”！
-inline constexpr char kBadPlayerName[] =
-    "\xde\xc4\xca\xd6\xc3\xfb\xb2\xbb\xc4\xdc\xba\xac\xd3\xd0\xa1\xb0/"
-    "\xa1\xb1\xa1\xa2\xa1\xb0\\\xa1\xb1\xbb\xf2\xa1\xb0..\xa1\xb1\xa3\xa1";
+extern const char kBadPlayerName[];
 // 请输入导入目录和导出目录！
-inline constexpr char kNoFolder[] =
-    "\xc7\xeb\xca\xe4\xc8\xeb\xb5\xbc\xc8\xeb\xc4\xbf\xc2\xbc\xba\xcd\xb5\xbc\xb3\xf6\xc4\xbf\xc2\xbc\xa3\xa1";
+extern const char kNoFolder[];
 // 目录名含有无法转换的字符！
-inline constexpr char kBadFolder[] =
-    "\xc4\xbf\xc2\xbc\xc3\xfb\xba\xac\xd3\xd0\xce\xde\xb7\xa8\xd7\xaa\xbb\xbb\xb5\xc4\xd7\xd6\xb7\xfb\xa3\xa1";
+extern const char kBadFolder[];
 
 // The header editor's confirmation and its failed save.
 // 比赛名称： %s\r\n比赛地点： %s\r\n比赛日期： %s\r\n比赛轮次： %s\r\n红方队名： %s\r\n红方棋手： %s\r\n黑方队名：
 // %s\r\n黑方棋手： %s
-inline constexpr char kHeaderConfirmation[] =
-    "\xb1\xc8\xc8\xfc\xc3\xfb\xb3\xc6\xa3\xba %s\r\n\xb1\xc8\xc8\xfc\xb5\xd8\xb5\xe3\xa3\xba "
-    "%s\r\n\xb1\xc8\xc8\xfc\xc8\xd5\xc6\xda\xa3\xba %s\r\n\xb1\xc8\xc8\xfc\xc2\xd6\xb4\xce\xa3\xba "
-    "%s\r\n\xba\xec\xb7\xbd\xb6\xd3\xc3\xfb\xa3\xba %s\r\n\xba\xec\xb7\xbd\xc6\xe5\xca\xd6\xa3\xba "
-    "%s\r\n\xba\xda\xb7\xbd\xb6\xd3\xc3\xfb\xa3\xba %s\r\n\xba\xda\xb7\xbd\xc6\xe5\xca\xd6\xa3\xba %s";
+extern const char kHeaderConfirmation[];
 // 棋谱文件保存失败：
-inline constexpr char kSaveFailed[] = "\xc6\xe5\xc6\xd7\xce\xc4\xbc\xfe\xb1\xa3\xb4\xe6\xca\xa7\xb0\xdc\xa3\xba";
+extern const char kSaveFailed[];
 
 // The record file types of the desktop association and the association's messages.
 // fen 格式棋谱
-inline constexpr char kFenDescription[] = "fen \xb8\xf1\xca\xbd\xc6\xe5\xc6\xd7";
+extern const char kFenDescription[];
 // pgn 格式棋谱
-inline constexpr char kPgnDescription[] = "pgn \xb8\xf1\xca\xbd\xc6\xe5\xc6\xd7";
+extern const char kPgnDescription[];
 // xqf 格式棋谱
-inline constexpr char kXqfDescription[] = "xqf \xb8\xf1\xca\xbd\xc6\xe5\xc6\xd7";
+extern const char kXqfDescription[];
 // mxq 格式棋谱
-inline constexpr char kMxqDescription[] = "mxq \xb8\xf1\xca\xbd\xc6\xe5\xc6\xd7";
+extern const char kMxqDescription[];
 // che 格式棋谱
-inline constexpr char kCheDescription[] = "che \xb8\xf1\xca\xbd\xc6\xe5\xc6\xd7";
+extern const char kCheDescription[];
 // chn 格式棋谱
-inline constexpr char kChnDescription[] = "chn \xb8\xf1\xca\xbd\xc6\xe5\xc6\xd7";
+extern const char kChnDescription[];
 // ccm 格式棋谱
-inline constexpr char kCcmDescription[] = "ccm \xb8\xf1\xca\xbd\xc6\xe5\xc6\xd7";
+extern const char kCcmDescription[];
 // 程序路径含有无法写入桌面文件的字符！
-inline constexpr char kProgramPathNotUtf8[] =
-    "\xb3\xcc\xd0\xf2\xc2\xb7\xbe\xb6\xba\xac\xd3\xd0\xce\xde\xb7\xa8\xd0\xb4\xc8\xeb\xd7\xc0\xc3\xe6\xce\xc4\xbc\xfe"
-    "\xb5\xc4\xd7\xd6\xb7\xfb\xa3\xa1";
+extern const char kProgramPathNotUtf8[];
 // 无法写入文件关联：
-inline constexpr char kAssociationWriteFailed[] =
-    "\xce\xde\xb7\xa8\xd0\xb4\xc8\xeb\xce\xc4\xbc\xfe\xb9\xd8\xc1\xaa\xa3\xba";
+extern const char kAssociationWriteFailed[];
 
 }  // namespace records::tool_words

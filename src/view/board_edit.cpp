@@ -163,9 +163,7 @@ namespace board_edit {
 std::optional<CommandLook> LookOf(unsigned commandId, const CommandState& s) {
     switch (commandId) {
         case ID_EDIT_BOARD:  // 结束编辑(&E) / 编辑棋局(&E)
-            return CommandLook{
-                !s.engineThinking, s.editing,
-                s.editing ? "\xBD\xE1\xCA\xF8\xB1\xE0\xBC\xAD(&E)" : "\xB1\xE0\xBC\xAD\xC6\xE5\xBE\xD6(&E)"};
+            return CommandLook{!s.engineThinking, s.editing, s.editing ? "结束编辑(&E)" : "编辑棋局(&E)"};
         case ID_VIEW_CANCEL_EDIT:
         case ID_EDIT_CLEAR_BOARD:
         case ID_EDIT_INITIAL_BOARD:

@@ -38,10 +38,10 @@ public:
         std::function<void(int interval)> startReplayTimer;
         std::function<void()> stopReplayTimer;
         std::function<void()> stopSearchTimer;
-        std::function<void(int ply)> gotoPlyNow;    // the view steps the game at once (take-back)
-        std::function<void(const char* gbk)> tell;  // a message box
-        std::function<int()> linkPly;               // the ply the screen link last synchronised
-        std::function<void()> analysisMode;         // command ID_ENGINE_ANALYSIS posted to the main frame
+        std::function<void(int ply)> gotoPlyNow;     // the view steps the game at once (take-back)
+        std::function<void(const char* gbk)> tell;   // a message box
+        std::function<int()> linkPly;                // the ply the screen link last synchronised
+        std::function<void()> analysisMode;          // command ID_ENGINE_ANALYSIS posted to the main frame
         platform::MessageTarget* verdict = nullptr;  // shows how the game ended: told that it goes on
     };
 

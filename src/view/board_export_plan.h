@@ -1,5 +1,5 @@
 #pragma once
-// What the board picture and the animated record show, apart from drawing: which picture files
+// What the animated record shows, apart from drawing: which picture files
 // make the export set, where each piece of a position goes, and for every ply of a game the
 // position and the part of the picture that changed.
 #include <optional>
@@ -22,10 +22,8 @@ struct ExportPlacement {
     int originY = 3;
     int pitch = 24;
 };
-// The user's mini-board set in the program folder; the two built-in sets of the board picture
-// and of the animated record.
+// The user's mini-board set in the program folder, and the animated record's built-in set.
 inline constexpr ExportPlacement kFolderSetPlacement{3, 3, 24};
-inline constexpr ExportPlacement kBoardPictureBuiltinPlacement{14, 20, 28};
 inline constexpr ExportPlacement kAnimationBuiltinPlacement{1, 1, 24};
 
 // The 15 files "Piece/MiniBoard/<name>.bmp" of the program folder when every one exists.

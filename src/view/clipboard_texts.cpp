@@ -7,6 +7,8 @@
 #include "core/notation.h"
 #include "core/records/record_play.h"
 
+const char* const kNoMoveYetText = "还没走棋?";
+
 namespace {
 
 // The copy commands build in fixed buffers: whatever does not fit is cut.
@@ -22,13 +24,13 @@ void AppendSquareDigits(std::string& text, int square) {
 std::string ResultLine(int result) {
     switch (result) {
         case RESULT_REDWIN:
-            return "[DhtmlXQ_result]\xBA\xEC\xCA\xA4[/DhtmlXQ_result]";  // 红胜
+            return "[DhtmlXQ_result]红胜[/DhtmlXQ_result]";  // 红胜
         case RESULT_DRAW:
-            return "[DhtmlXQ_result]\xBA\xCD[/DhtmlXQ_result]";  // 和
+            return "[DhtmlXQ_result]和[/DhtmlXQ_result]";  // 和
         case RESULT_BLACKWIN:
-            return "[DhtmlXQ_result]\xBA\xDA\xCA\xA4[/DhtmlXQ_result]";  // 黑胜
+            return "[DhtmlXQ_result]黑胜[/DhtmlXQ_result]";  // 黑胜
         default:
-            return "[DhtmlXQ_result]\xCE\xB4\xD6\xAA[/DhtmlXQ_result]";  // 未知
+            return "[DhtmlXQ_result]未知[/DhtmlXQ_result]";  // 未知
     }
 }
 

@@ -8,7 +8,7 @@
 class CChessGame;
 
 // Shown instead of a copy when no move has been played yet: "还没走棋?".
-inline constexpr const char* kNoMoveYetText = "\xBB\xB9\xC3\xBB\xD7\xDF\xC6\xE5?";
+extern const char* const kNoMoveYetText;
 
 // The 32 piece ids in the order of the DhtmlXQ start field: red rook, knight, bishop, advisor,
 // king, advisor, bishop, knight, rook, two cannons, five pawns; then black in the same order.

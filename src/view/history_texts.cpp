@@ -9,20 +9,14 @@
 namespace {
 
 constexpr HistoryColumn kColumns[kHistoryColumns] = {
-    {"No.", 32},
-    {"\xD7\xC5\xB7\xA8", 72},   // 着法
-    {"\xCA\xF4\xD0\xD4", 48},   // 属性
-    {"\xCA\xB1\xBC\xE4", 72},   // 时间
-    {"\xB9\xC0\xD6\xB5", 72},   // 估值
-    {"\xBE\xD6\xC3\xE6", 128},  // 局面
+    {"No.", 32}, {"着法", 72}, {"属性", 48}, {"时间", 72}, {"估值", 72}, {"局面", 128},
 };
 
 // 将车炮马象士卒 / 帅车炮马相仕兵, in the order of the piece pictures.
-const char* const kPieceNames[2][7] = {
-    {"\xBD\xAB", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xF3", "\xCA\xBF", "\xD7\xE4"},
-    {"\xCB\xA7", "\xB3\xB5", "\xC5\xDA", "\xC2\xED", "\xCF\xE0", "\xCA\xCB", "\xB1\xF8"}};
+const char* const kPieceNames[2][7] = {{"将", "车", "炮", "马", "象", "士", "卒"},
+                                       {"帅", "车", "炮", "马", "相", "仕", "兵"}};
 
-constexpr const char* kStartRow = "==\xBF\xAA\xCA\xBC==";  // ==开始==
+constexpr const char* kStartRow = "==开始==";
 
 // The game text is built in a buffer of 102400 bytes: the comment fits up to 102376 bytes, and a
 // move line is added while the text is at most 102380 bytes long.

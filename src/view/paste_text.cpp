@@ -12,6 +12,10 @@
 #include "view/clipboard_texts.h"
 #include "view/view_copy.h"
 
+const char* const kPasteErrorText = "粘贴数据有误,请重新复制并粘贴局面fen串!";
+
+const char* const kDhtmlXQStartBrokenText = "网页棋谱的开局局面不完整！";
+
 namespace {
 
 constexpr std::string_view kBinitTag = "[DhtmlXQ_binit]";
@@ -190,7 +194,8 @@ std::size_t SetGameFromFenText(std::string_view text, CChessGame& game) {
     if (!part.fen) return part.scanStart;
     SetPosition(part.fen->c_str(), &game);
     // The position paste keeps an engine line's moves; the move paste plays them itself.
-    if (part.listedMoves) ScanMoves(text, part.scanStart, 4, game, [&](std::size_t at) { return CoordinateMoveAt(text, at); });
+    if (part.listedMoves)
+        ScanMoves(text, part.scanStart, 4, game, [&](std::size_t at) { return CoordinateMoveAt(text, at); });
     return part.scanStart;
 }
 

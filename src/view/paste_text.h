@@ -15,14 +15,10 @@ class CChessGame;
 struct ViewCopy;
 
 // "粘贴数据有误,请重新复制并粘贴局面fen串!"
-inline constexpr const char* kPasteErrorText =
-    "\xD5\xB3\xCC\xF9\xCA\xFD\xBE\xDD\xD3\xD0\xCE\xF3,\xC7\xEB\xD6\xD8\xD0\xC2\xB8\xB4\xD6\xC6\xB2\xA2\xD5\xB3\xCC\xF9"
-    "\xBE\xD6\xC3\xE6"
-    "fen\xB4\xAE!";
+extern const char* const kPasteErrorText;
 
 // "网页棋谱的开局局面不完整！": a DhtmlXQ text whose start field cannot be read.
-inline constexpr const char* kDhtmlXQStartBrokenText =
-    "\xCD\xF8\xD2\xB3\xC6\xE5\xC6\xD7\xB5\xC4\xBF\xAA\xBE\xD6\xBE\xD6\xC3\xE6\xB2\xBB\xCD\xEA\xD5\xFB\xA3\xA1";
+extern const char* const kDhtmlXQStartBrokenText;
 
 // What a paste made of its text: taken, or refused with the message the user is shown.
 struct PasteOutcome {

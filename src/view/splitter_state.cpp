@@ -6,8 +6,7 @@ std::string SplitterPosKey(const std::string& name) {
     return "Workspace/BCGPSplitterEx/" + name + "BCGPSplitterEx-0/SplitterPos";
 }
 
-SplitterRestore LoadSplitterState(const LayoutValues* store, const std::string& name, int defaultSize,
-                                  int leastRow) {
+SplitterRestore LoadSplitterState(const LayoutValues* store, const std::string& name, int defaultSize, int leastRow) {
     const std::string key = SplitterPosKey(name);
     if (!store || !store->Has(key)) return {false, std::max(defaultSize, leastRow), leastRow};
     const std::optional<int> stored = store->ReadInt(key);

@@ -95,20 +95,13 @@ std::string AddSetMessage(AddSetOutcome outcome) {
         case AddSetOutcome::Added:
             return {};
         case AddSetOutcome::BadFileNames:
-            // 出错了,请检查棋子文件名是否标准!
-            return "\xB3\xF6\xB4\xED\xC1\xCB,\xC7\xEB\xBC\xEC\xB2\xE9\xC6\xE5\xD7\xD3\xCE\xC4\xBC\xFE\xC3\xFB\xCA\xC7"
-                   "\xB7\xF1\xB1\xEA\xD7\xBC!";
+            return "出错了,请检查棋子文件名是否标准!";
         case AddSetOutcome::NotSquare:
-            // 出错了,请检查棋子尺寸(宽度和高度)是否相同!
-            return "\xB3\xF6\xB4\xED\xC1\xCB,\xC7\xEB\xBC\xEC\xB2\xE9\xC6\xE5\xD7\xD3\xB3\xDF\xB4\xE7(\xBF\xED\xB6\xC8"
-                   "\xBA\xCD\xB8\xDF\xB6\xC8)\xCA\xC7\xB7\xF1\xCF\xE0\xCD\xAC!";
+            return "出错了,请检查棋子尺寸(宽度和高度)是否相同!";
         case AddSetOutcome::Unreadable:
-            // 出错了,无法读取棋子图片!
-            return "\xB3\xF6\xB4\xED\xC1\xCB,\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xC6\xE5\xD7\xD3\xCD\xBC\xC6\xAC!";
+            return "出错了,无法读取棋子图片!";
         case AddSetOutcome::Full:
-            // 超出最大设置数目,请先移除其它不常用棋子类型!
-            return "\xB3\xAC\xB3\xF6\xD7\xEE\xB4\xF3\xC9\xE8\xD6\xC3\xCA\xFD\xC4\xBF,\xC7\xEB\xCF\xC8\xD2\xC6\xB3\xFD"
-                   "\xC6\xE4\xCB\xFC\xB2\xBB\xB3\xA3\xD3\xC3\xC6\xE5\xD7\xD3\xC0\xE0\xD0\xCD!";
+            return "超出最大设置数目,请先移除其它不常用棋子类型!";
     }
     return {};
 }

@@ -30,19 +30,13 @@ struct OwnText {
 };
 
 constexpr OwnText kBoardSizeTexts[] = {
-    {ID_PIECES_SMALL,
-     "\xD0\xA1\xC6\xE5\xC5\xCC(24\xA1\xC1"
-     "24)"},  // 小棋盘(24×24)
-    {ID_PIECES_MIDDLE,
-     "\xD6\xD0\xC6\xE5\xC5\xCC(42\xA1\xC1"
-     "42)"},  // 中棋盘(42×42)
-    {ID_PIECES_LARGE,
-     "\xB4\xF3\xC6\xE5\xC5\xCC(64\xA1\xC1"
-     "64)"},  // 大棋盘(64×64)
+    {ID_PIECES_SMALL, "小棋盘(24×24)"},
+    {ID_PIECES_MIDDLE, "中棋盘(42×42)"},
+    {ID_PIECES_LARGE, "大棋盘(64×64)"},
 };
 constexpr OwnText kBoardTexts[] = {
-    {ID_EDIT_COPY, "\xB8\xB4\xD6\xC6\xBE\xD6\xC3\xE6(&C) Ctrl+C"},   // 复制局面(&C) Ctrl+C
-    {ID_EDIT_PASTE, "\xD5\xB3\xCC\xF9\xBE\xD6\xC3\xE6(&P) Ctrl+V"},  // 粘贴局面(&P) Ctrl+V
+    {ID_EDIT_COPY, "复制局面(&C) Ctrl+C"},
+    {ID_EDIT_PASTE, "粘贴局面(&P) Ctrl+V"},
 };
 
 const char* Find(std::span<const OwnText> texts, unsigned id) {

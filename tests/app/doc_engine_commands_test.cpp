@@ -232,6 +232,25 @@ TEST_F(DocEngineCommandsTest, TheEngineCommandTextReachesTheEngineAndItsAnswerIs
     EXPECT_NE(written.find("readyok"), std::string::npos) << written;
 }
 
+// During an online game "info" follows the typed line, so that the engine's state shows in its pane;
+// once the engine has quit, nothing more is written for it.
+TEST_F(DocEngineCommandsTest, TypedCommandsGoToTheEngineInPlayAndNoWhereOnceItQuit) {
+    MakeDoc();
+    const std::string engine = folder.addFakeEngine("typed", kUciScript);
+    CEngineCtrl& ctrl = doc->Ctrl();
+    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
+    doc->OnEngineCommandCombo("d");
+    g_bOnlineGame = 1;
+    doc->OnEngineCommandCombo("eval");
+    g_bOnlineGame = 0;
+    ctrl.QuitEngine(SIDE_RED);
+    doc->OnEngineCommandCombo("nobody hears this");
+    const std::vector<std::string> got = TestFolder::received(engine);
+    ASSERT_GE(got.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(got.end() - 5, got.end()),
+              (std::vector<std::string>{"d", "eval", "info", "quit", "quit"}));
+}
+
 // A new game gives each engine its threads and hash; the family forms follow the engine's own
 // (unique) name, not the name the user shows for it.
 TEST_F(DocEngineCommandsTest, ANewGamesThreadAndHashLinesFollowTheEnginesUniqueName) {

@@ -11,8 +11,9 @@ TEST(WindowPlace, TextGoesBothWaysAndForeignTextIsRefused) {
     EXPECT_EQ(ParseWindowPlace(WindowPlaceText(place)), place);
     const WindowPlace offLeft{-30, -5, 800, 600, 0, 0, 0, 0, false};
     EXPECT_EQ(ParseWindowPlace(WindowPlaceText(offLeft)), offLeft);
-    for (const char* foreign : {"", "AdnQywADAAAAAAFAAAAAHgAABJ8AAAN0", "40 22 1100 780 1 27 1 1", "40 22 0 780 0 0 0 0 0",
-                                "40 22 1100 780 0 0 0 0 2", "40 22 1100 780 0 0 0 0 1 9", "40 22 1100 780 -3 0 0 0 0"})
+    for (const char* foreign :
+         {"", "AdnQywADAAAAAAFAAAAAHgAABJ8AAAN0", "40 22 1100 780 1 27 1 1", "40 22 0 780 0 0 0 0 0",
+          "40 22 1100 780 0 0 0 0 2", "40 22 1100 780 0 0 0 0 1 9", "40 22 1100 780 -3 0 0 0 0"})
         EXPECT_FALSE(ParseWindowPlace(foreign).has_value()) << foreign;
 }
 
@@ -28,7 +29,9 @@ TEST(WindowPlace, TheWholeFrameIsFittedIntoTheFreeArea) {
         {"below the screen: moved up so its status bar shows",
          {100, 400, 900, 700, 2, 28, 2, 2, false},
          {100, 264, 900, 700, 2, 28, 2, 2, false}},
-        {"off the left and top: moved in", {-50, -20, 900, 700, 0, 0, 0, 0, false}, {0, 0, 900, 700, 0, 0, 0, 0, false}},
+        {"off the left and top: moved in",
+         {-50, -20, 900, 700, 0, 0, 0, 0, false},
+         {0, 0, 900, 700, 0, 0, 0, 0, false}},
         {"larger than the screen: shrunk and put at its corner",
          {300, 200, 1900, 1200, 2, 28, 2, 2, true},
          {0, 0, 1276, 964, 2, 28, 2, 2, true}},

@@ -54,7 +54,9 @@ TEST(TextFuzz, ConversionsSurviveAnyBytes) {
             }
         }
         // A name that reaches the system comes back as the same GBK text.
-        if (const auto path = platform::ToOsPath(bytes)) { ASSERT_EQ(platform::FromOsPath(*path), bytes); }
+        if (const auto path = platform::ToOsPath(bytes)) {
+            ASSERT_EQ(platform::FromOsPath(*path), bytes);
+        }
         std::string big5 = bytes;
         Big5ToGbk(big5);
         ASSERT_LE(platform::GbkPrefixLength(bytes, 100), 100u);

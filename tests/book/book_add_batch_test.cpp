@@ -20,7 +20,8 @@ const std::vector<RecordedLine>& BatchRealGames() {
 
 // Every column of every row, in the order they were written.
 std::string BatchBookRows(const std::filesystem::path& book) {
-    return RunSqlite3(book, "select id,vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,hex(vmemo),vindex from qvvyn order by id;");
+    return RunSqlite3(book,
+                      "select id,vkey,vmove,vscore,vwin,vdraw,vlost,vvalid,hex(vmemo),vindex from qvvyn order by id;");
 }
 
 AddGameOptions BatchOptions(const std::string& memo = "") {
@@ -46,9 +47,10 @@ protected:
     // Refuses a new row with the comment "refuse": the statement (abort) or the whole
     // transaction (rollback).
     void RefuseNewRows(const char* how) {
-        RunSqlite3(m_bookPath, "create trigger refuse before insert on qvvyn when hex(new.vmemo) like "
-                               "'%'||hex('refuse')||'%' begin select raise(" +
-                                   std::string(how) + ", 'refused'); end;");
+        RunSqlite3(m_bookPath,
+                   "create trigger refuse before insert on qvvyn when hex(new.vmemo) like "
+                   "'%'||hex('refuse')||'%' begin select raise(" +
+                       std::string(how) + ", 'refused'); end;");
         slot.Close();
         slot.Open(m_bookPath.string());
         ASSERT_TRUE(slot.IsOpen());

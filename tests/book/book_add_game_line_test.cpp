@@ -321,6 +321,7 @@ TEST_F(AddGameLineTest, ABookWithADamagedIndexRefusesEveryWriteAndWritesNothing)
     EXPECT_FALSE(slot.UpdateMove(1000, BookRow(0x3301, 77), 5000, MirrorBookMove(0x3301))) << "known for this opening";
     slot.Open(m_bookPath.string());
     EXPECT_TRUE(slot.UpdateMove(1000, BookRow(0x3301, 77), 5000, MirrorBookMove(0x3301)));
-    EXPECT_EQ(RunSqlite3(m_bookPath, "select vscore from qvvyn where vkey=1000 and vmove=" + std::to_string(0x3301) + ";"),
-              "77\n");
+    EXPECT_EQ(
+        RunSqlite3(m_bookPath, "select vscore from qvvyn where vkey=1000 and vmove=" + std::to_string(0x3301) + ";"),
+        "77\n");
 }

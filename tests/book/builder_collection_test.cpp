@@ -60,8 +60,7 @@ TEST_F(BuilderCollectionTest, EveryGameOfACollectionGoesIntoTheBookAndTheGameDat
     EXPECT_EQ(c.draws, bookLines);
     EXPECT_EQ(c.droppedFiltered, 1125 - bookLines);
     // Every kept game starts from the start position with a first move stored there, a draw each.
-    EXPECT_EQ(Sql("select sum(vdraw) from qvvyn where vkey = " + KeyAfter({}) + ";"),
-              std::to_string(bookLines) + "\n");
+    EXPECT_EQ(Sql("select sum(vdraw) from qvvyn where vkey = " + KeyAfter({}) + ";"), std::to_string(bookLines) + "\n");
     // The reading's bar counts the one file, to its end and never past it.
     const auto& progress = m_events.progress;
     EXPECT_NE(std::find(progress.begin(), progress.end(), std::make_pair(1, 1)), progress.end());
@@ -87,7 +86,8 @@ TEST_F(BuilderCollectionTest, ABookOfNoGameFailsSaysWhyAndKeepsTheOldBook) {
     EXPECT_EQ(c.gamesRead, 1125);
     EXPECT_EQ(c.droppedNoResult, 1125);
     EXPECT_EQ(c.linesKept, 0);
-    const std::string dropped = "未收入的棋谱：1125 局（无结果：1125 局  被过滤：0 局  无法读取或着法不合法：0 局）\r\n";
+    const std::string dropped =
+        "未收入的棋谱：1125 局（无结果：1125 局  被过滤：0 局  无法读取或着法不合法：0 局）\r\n";
     const std::string failed = "制作失败：没有一局棋谱可收入开局库，开局库未生成，原有文件未改动！";
     const std::string log = Utf8(m_builder->Log());
     EXPECT_NE(log.find(dropped), std::string::npos) << log;

@@ -143,7 +143,8 @@ TEST_F(DjkBuilderTest, MergeNumbersAfterTheLargestGamePlusOne) {
 TEST_F(DjkBuilderTest, ReadsFilesNamedInChinese) {
     const std::filesystem::path folder = m_folder / "records" / "全国赛";
     std::filesystem::create_directories(folder);
-    WriteGameFile(folder / "王天一 胜 郑惟桐.pgn", {{"h2e2", "h9g7"}, 40, 11, 1, Gbk("王天一"), Gbk("郑惟桐"), "2016-07-10"});
+    WriteGameFile(folder / "王天一 胜 郑惟桐.pgn",
+                  {{"h2e2", "h9g7"}, 40, 11, 1, Gbk("王天一"), Gbk("郑惟桐"), "2016-07-10"});
     WriteGameFile(folder / "许银川 和 吕钦.xqf", {{"b2e2", "b9c7"}, 40, 17, 2, "R", "B", "2016-07-10"});
     EXPECT_EQ(Run(), 0) << m_builder->Error();
     EXPECT_EQ(DjkSql("select group_concat(vresult) from (select vresult from djkii order by vno);"), "1,2\n");

@@ -29,8 +29,6 @@ void RecordedEvents::ReopenFile(const std::string& path) {
     if (onReopen) onReopen(path);
 }
 
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value_or("?"); }
-
 std::string Utf8(const std::string& gbk) {
     return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/book_builder.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "generated_games.h"
 
@@ -27,8 +28,6 @@ public:
     std::function<void(const std::string&)> onRelease, onReopen;
 };
 
-// GBK text of UTF-8 source text.
-std::string Gbk(const std::string& utf8);
 // UTF-8 text of GBK text (for failure messages).
 std::string Utf8(const std::string& gbk);
 

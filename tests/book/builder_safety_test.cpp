@@ -214,8 +214,8 @@ TEST_F(BuilderTest, ASecondRunOnAnOutputBeingBuiltIsRefused) {
         std::string output;
         const char* count;
     };
-    for (const Case& c : {Case{"memory", Book(), "select count(*) from qvvyn;"},
-                          Case{"djk", Djk(), "select count(*) from djkii;"}}) {
+    for (const Case& c :
+         {Case{"memory", Book(), "select count(*) from qvvyn;"}, Case{"djk", Djk(), "select count(*) from djkii;"}}) {
         SCOPED_TRACE(c.mode);
         int firstFd = -1;
         const pid_t first =

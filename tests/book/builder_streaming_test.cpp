@@ -127,9 +127,9 @@ TEST(FileDigestsTest, DuplicatesGroupedByDigestInWalkingOrder) {
     FileDigests digests;
     EXPECT_EQ(digests.Duplicates(stop)->size(), 0u);
     // Paths are GBK bytes ("\xC6\xE5" is a Chinese character), kept as they are.
-    const std::vector<FileDigest> met = {{"r/b.pgn", "BB"},         {"r/\xC6\xE5.pgn", "AA"}, {"r/unread1.pgn", ""},
-                                         {"r/c.pgn", "BB"},         {"r/a.pgn", "AA"},        {"r/unread2.pgn", ""},
-                                         {"r/b.pgn", "BB"},         {"r/only.pgn", "CC"},     {"r/d.pgn", "BB"}};
+    const std::vector<FileDigest> met = {{"r/b.pgn", "BB"}, {"r/\xC6\xE5.pgn", "AA"}, {"r/unread1.pgn", ""},
+                                         {"r/c.pgn", "BB"}, {"r/a.pgn", "AA"},        {"r/unread2.pgn", ""},
+                                         {"r/b.pgn", "BB"}, {"r/only.pgn", "CC"},     {"r/d.pgn", "BB"}};
     for (const FileDigest& file : met) digests.Add(file.path, file.md5);
 
     const std::optional<std::vector<FileDigest>> duplicates = digests.Duplicates(stop);

@@ -23,11 +23,11 @@ public:
     struct Reply {
         int status = 200;
         std::string body;
-        int delayBeforeMs = 0;    // pause before the status line
-        int chunkSize = 0;        // > 0: the body goes out in pieces of this size ...
-        int delayBetweenMs = 0;   // ... with this pause between them
-        bool sendLength = true;   // Content-Length header
-        bool closeEarly = false;  // send half the body, then close (a broken connection)
+        int delayBeforeMs = 0;     // pause before the status line
+        int chunkSize = 0;         // > 0: the body goes out in pieces of this size ...
+        int delayBetweenMs = 0;    // ... with this pause between them
+        bool sendLength = true;    // Content-Length header
+        bool closeEarly = false;   // send half the body, then close (a broken connection)
         std::string lengthText{};  // when set, sent as the Content-Length value instead of the body's size
     };
 
@@ -136,8 +136,9 @@ private:
         if (!Sleep(reply.delayBeforeMs)) return;
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nConnection: close\r\n";
         if (reply.sendLength)
-            head += "Content-Length: " +
-                    (reply.lengthText.empty() ? std::to_string(reply.body.size()) : reply.lengthText) + "\r\n";
+            head +=
+                "Content-Length: " + (reply.lengthText.empty() ? std::to_string(reply.body.size()) : reply.lengthText) +
+                "\r\n";
         head += "\r\n";
         if (!SendAll(fd, head)) return;
         ++m_answered;

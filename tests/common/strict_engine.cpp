@@ -280,7 +280,7 @@ private:
 
     // UCI takes its go words in any order.
     GoLimits UciGo(const std::string& line, const std::vector<std::string>& w) {
-        static const std::set<std::string> valued = {"wtime", "btime", "winc",  "binc",    "movestogo",
+        static const std::set<std::string> valued = {"wtime", "btime", "winc", "binc",    "movestogo",
                                                      "depth", "nodes", "mate", "movetime"};
         GoLimits limits;
         for (std::size_t i = 1; i < w.size(); ++i) {
@@ -305,9 +305,9 @@ private:
     //   go [ponder | draw] time N [movestogo N | increment N] [opptime N [oppmovestogo N | oppincrement N]]
     // Times are milliseconds only for an engine that was told "setoption usemillisec true".
     GoLimits UcciGo(const std::string& line, const std::vector<std::string>& w) {
-        static const std::set<std::string> known = {"ponder",    "draw",    "depth",        "nodes",
-                                                    "infinite",  "time",    "movestogo",    "increment",
-                                                    "opptime",   "oppmovestogo", "oppincrement"};
+        static const std::set<std::string> known = {"ponder",   "draw",         "depth",       "nodes",
+                                                    "infinite", "time",         "movestogo",   "increment",
+                                                    "opptime",  "oppmovestogo", "oppincrement"};
         GoLimits limits;
         std::size_t i = 1;
         auto at = [&](const char* word) { return i < w.size() && w[i] == word; };
@@ -342,8 +342,9 @@ private:
             if (valued("opptime", true) && !valued("oppmovestogo", false)) valued("oppincrement", true);
         }
         if (i < w.size()) {
-            Violation(known.count(w[i]) ? "a go word out of its place: " + w[i] : "a go word outside the protocol: " + w[i],
-                      line);
+            Violation(
+                known.count(w[i]) ? "a go word out of its place: " + w[i] : "a go word outside the protocol: " + w[i],
+                line);
         }
         return limits;
     }

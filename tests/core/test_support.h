@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -59,9 +60,6 @@ inline std::vector<RecordedGame> ReadPgnGames(const std::string& text) {
 
 inline std::vector<RecordedGame> IccsGames() { return ReadPgnGames(ReadFile(DataPath("pgn/iccs-1125-games.pgn"))); }
 
-inline std::string Gbk(const std::string& utf8) {
-    return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Gbk, utf8).value_or("");
-}
 inline std::string Big5(const std::string& utf8) {
     return platform::ConvertExact(platform::Encoding::Utf8, platform::Encoding::Big5, utf8).value_or("");
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/pump_messages.h"
 #include "platform/messages.h"
 #include "platform/recording_target.h"
 #include "platform/ticks.h"
@@ -17,8 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kHang = 20s;  // far beyond any real wait: only a hang reaches it
 
 class EngineAccessTest : public ::testing::Test {
 protected:
@@ -50,15 +49,6 @@ protected:
         });
         while (!owning) platform::SleepMs(1);
     }
-    // Pumps the GUI thread's messages until the condition holds or the time runs out.
-    static bool PumpUntil(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + kHang;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            platform::PumpMessagesWait(1);
-        }
-        return true;
-    }
 
     EngineAccess access;
     std::thread owner;
@@ -71,7 +61,7 @@ protected:
 TEST_F(EngineAccessTest, AHoldKeepsTheOwnerParkedUntilItEnds) {
     std::atomic<int> passes{0};
     StartOwner([&] { ++passes; });
-    ASSERT_TRUE(PumpUntil([&] { return passes > 3; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return passes > 3; }));
     int during = 0;
     int passesAtHold = 0;
     {
@@ -82,7 +72,7 @@ TEST_F(EngineAccessTest, AHoldKeepsTheOwnerParkedUntilItEnds) {
         work += 1000;  // the holder's own engine work
         EXPECT_EQ(passes, passesAtHold) << "the owner passed while held";
     }
-    EXPECT_TRUE(PumpUntil([&] { return passes > passesAtHold; }));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return passes > passesAtHold; }));
     quit = true;
     owner.join();
     EXPECT_GT(work, during + 1000) << "the owner worked on after the hold";
@@ -115,7 +105,7 @@ TEST_F(EngineAccessTest, AHandlerOfTheOwnersSendHoldsAtOnce) {
         if (sent.exchange(true)) return;
         result = platform::MainBus().Send(&window, platform::WM_COMMAND);
     });
-    ASSERT_TRUE(PumpUntil([&] { return result == 7; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return result == 7; }));
 }
 
 TEST_F(EngineAccessTest, TheOwnersSendsAreServedWhileAHoldWaits) {
@@ -149,7 +139,7 @@ TEST_F(EngineAccessTest, HoldsOnTheOwnerAndWithoutOwnerCostNothing) {
         EngineAccess::Hold own(access);  // the owner's own hold: no park, no deadlock
         nested = !access.ParkRequested();
     });
-    EXPECT_TRUE(PumpUntil([&] { return nested.load(); }));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return nested.load(); }));
 }
 
 }  // namespace

@@ -437,21 +437,6 @@ TEST_F(LoadEngineTest, FloodsAndSplitLinesLoseNothing) {
     ctrl.QuitEngine(SIDE_BLACK);
 }
 
-TEST_F(LoadEngineTest, TypedCommandsGoToTheEngineInPlay) {
-    std::string engine = folder.addFakeEngine("typed", kUciScript);
-    CEngineCtrl ctrl(services());
-    ASSERT_EQ(ctrl.LoadEngine(SIDE_RED, 1, engine, nullptr), 1);
-    ctrl.SendTypedCommand("d");
-    g_bOnlineGame = 1;
-    ctrl.SendTypedCommand("eval");
-    g_bOnlineGame = 0;
-    ctrl.QuitEngine(SIDE_RED);
-    ctrl.SendTypedCommand("nobody hears this");
-    Lines got = TestFolder::received(engine);
-    ASSERT_GE(got.size(), 5u);
-    EXPECT_EQ(Lines(got.end() - 5, got.end()), (Lines{"d", "eval", "info", "quit", "quit"}));
-}
-
 TEST_F(LoadEngineTest, BlackEnginesLinesAreLoggedInTheirOwnColour) {
     settings["EngingSet/SaveEngineLog"] = "1";
     settings["EngingSet/EngineLogFile"] = folder.file("black.htm");

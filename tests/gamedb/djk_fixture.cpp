@@ -109,8 +109,6 @@ void DjkTest::ImportTwoGames(SqliteDb& db) const {
     ASSERT_EQ(ImportRecordFiles(db, paths, kDjkLeastMoves).added, 2);
 }
 
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value_or("?"); }
-
 std::string Utf8(const std::string& gbk) {
     return platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 
@@ -41,6 +42,5 @@ std::vector<std::string> RealGames();
 class DjkRowFill;
 bool ReaderEnds(const DjkRowFill& fill);
 
-// GBK text of UTF-8 source text, and back.
-std::string Gbk(const std::string& utf8);
+// UTF-8 text of GBK text (for failure messages).
 std::string Utf8(const std::string& gbk);

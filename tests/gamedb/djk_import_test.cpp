@@ -59,7 +59,8 @@ TEST_F(DjkImportTest, EveryGameOfACollectionIsAddedOrRefusedByItsNumber) {
     std::string collection;
     for (int i = 0; i < 3; ++i) collection += games[i] + "\r\n";
     std::string noResult = games[4];
-    noResult.erase(noResult.find("[Result"), noResult.find('\n', noResult.find("[Result")) + 1 - noResult.find("[Result"));
+    noResult.erase(noResult.find("[Result"),
+                   noResult.find('\n', noResult.find("[Result")) + 1 - noResult.find("[Result"));
     collection += noResult + "\r\n" + games[3];
     const std::string path = Write("collection.pgn", collection);
     const DjkImportResult result = ImportRecordFiles(m_djk.Db(), {path, m_paths[0]}, 25);

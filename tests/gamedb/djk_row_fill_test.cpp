@@ -174,8 +174,7 @@ TEST_F(DjkRowFillTest, AWriteWhileReadingAheadStopsTheReaderAndIsCounted) {
 // as the plain join says.
 TEST_F(DjkRowFillTest, MuchPlayedPositionsAreReadByTheReadersOpenedOnce) {
     Enlarge();
-    std::filesystem::last_write_time(Database(),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(Database(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(m_djk.Open(Database()), 1);
     m_djk.Fill().Stop();
     std::vector<std::unique_ptr<CChessGame>> positions;
@@ -203,8 +202,7 @@ TEST_F(DjkRowFillTest, MuchPlayedPositionsAreReadByTheReadersOpenedOnce) {
 // once (the file unchanged for a while), and counts as the plain join says.
 TEST_F(DjkRowFillTest, AQueryReadingWithSeveralReadersCountsAsTheJoin) {
     Enlarge();
-    std::filesystem::last_write_time(Database(),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(Database(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(m_djk.Open(Database()), 1);
     m_djk.Fill().Stop();
     const auto positions = Positions();

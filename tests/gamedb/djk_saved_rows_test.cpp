@@ -8,9 +8,9 @@
 #include <functional>
 #include <limits>
 
+#include "base/program_folder.h"
 #include "djk_fixture.h"
 #include "djk_plain_sql.h"
-#include "base/program_folder.h"
 #include "gamedb/djk_database.h"
 #include "gamedb/djk_delete.h"
 #include "gamedb/djk_saved_rows.h"
@@ -138,10 +138,8 @@ TEST_F(DjkSavedRowsTest, AnyWriteToTheFileMakesTheSavedRowsBePassedOver) {
         std::function<void()> write;
     };
     const std::vector<Write> writes = {
-        {"another program changes a result",
-         [&] { Sql("update djkii set vresult=2 where vno=10;"); }},
-        {"another program removes a position row",
-         [&] { Sql("delete from djkbk where vno=20;"); }},
+        {"another program changes a result", [&] { Sql("update djkii set vresult=2 where vno=10;"); }},
+        {"another program removes a position row", [&] { Sql("delete from djkbk where vno=20;"); }},
         {"this program imports two games",
          [&] {
              ASSERT_EQ(m_djk.Open(Database()), 1);
@@ -298,9 +296,9 @@ TEST(DjkSavedRowsFileTest, RowsComeBackAsSavedForTheirStampOnly) {
     EXPECT_FALSE(saved->Rows({0, 1}));
 
     const std::vector<std::function<void(DjkFileStamp&)>> otherStates = {
-        [](DjkFileStamp& s) { s.path += "x"; },     [](DjkFileStamp& s) { s.header[24] = 2; },
-        [](DjkFileStamp& s) { s.size += 4096; },    [](DjkFileStamp& s) { s.modifiedNs += 1; },
-        [](DjkFileStamp& s) { s.device += 1; },     [](DjkFileStamp& s) { s.inode += 1; },
+        [](DjkFileStamp& s) { s.path += "x"; },  [](DjkFileStamp& s) { s.header[24] = 2; },
+        [](DjkFileStamp& s) { s.size += 4096; }, [](DjkFileStamp& s) { s.modifiedNs += 1; },
+        [](DjkFileStamp& s) { s.device += 1; },  [](DjkFileStamp& s) { s.inode += 1; },
     };
     for (size_t i = 0; i < otherStates.size(); ++i) {
         DjkFileStamp other = stamp;

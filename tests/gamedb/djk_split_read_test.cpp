@@ -87,6 +87,28 @@ TEST_F(DjkSplitReadTest, SeveralReadersGiveTheRowsOfOne) {
     EXPECT_GT(*sizes.rbegin(), 1000 * std::string("1|2\n").size());
 }
 
+// The builder writes a position's rows together, and runs of them are read from the table alone:
+// rows among them of another position with the same low half of the key (an integer or not), a
+// game number that is no integer and a move that is none are taken or left as one connection does.
+TEST_F(DjkSplitReadTest, RowsThatLieTogetherAreReadAsOneConnectionReadsThem) {
+    const auto start = GameAfter({});
+    const auto [keyh, keyl] = KeyHalves(*start);
+    Sql("insert into djkbk select case when rowid % 11 = 0 then vkeyh + 0.5 when rowid % 3 = 0 then vkeyh + 1 "
+        "else vkeyh end, vkeyl, case when rowid % 5 = 0 then 'x' || vno else vno end, vstep, "
+        "case when rowid % 7 = 0 then null else vnextmove end from djkbk where vkeyh=" +
+        std::to_string(keyh) + " and vkeyl=" + std::to_string(keyl) + ";");
+    LeaveTheFileSettled();
+    m_db.open(Database(), false);
+    const std::string one = OneReader(*start);
+    // The added rows are there to be read: more rows than the games, some of them without a move.
+    ASSERT_GT(one.size(), 1500 * std::string("1|2\n").size());
+    ASSERT_NE(one.find("|0\n"), std::string::npos);
+    for (const int readers : {2, 4}) {
+        DjkSplitRead split(m_db, readers);
+        EXPECT_EQ(Split(split, *start), one) << readers << " readers";
+    }
+}
+
 // The caller's own work runs on its thread while the readers read, once, on a reader of its own
 // that reads the same file; what it raises comes out once they are done, and the readers read
 // again afterwards.
@@ -98,22 +120,23 @@ TEST_F(DjkSplitReadTest, TheCallersWorkRunsBesideTheReaders) {
     int runs = 0;
     std::thread::id ranOn;
     std::string games;
-    const std::optional<std::vector<DjkPositionRow>> rows = split.Rows(m_db, keyh, keyl, kNoStop, [&](SqliteDb& reader) {
-        ++runs;
-        ranOn = std::this_thread::get_id();
-        EXPECT_NE(&reader, &m_db);
-        EXPECT_THROW(reader.exec("delete from djkii;"), SqliteError);
-        games = std::to_string(reader.execScalar("select count(*) from djkii;"));
-    });
+    const std::optional<std::vector<DjkPositionRow>> rows =
+        split.Rows(m_db, keyh, keyl, kNoStop, [&](SqliteDb& reader) {
+            ++runs;
+            ranOn = std::this_thread::get_id();
+            EXPECT_NE(&reader, &m_db);
+            EXPECT_THROW(reader.exec("delete from djkii;"), SqliteError);
+            games = std::to_string(reader.execScalar("select count(*) from djkii;"));
+        });
     ASSERT_TRUE(rows);
     EXPECT_EQ(Text(*rows), OneReader(*start));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(games, std::to_string(m_db.execScalar("select count(*) from djkii;")));
 
-    EXPECT_THROW(split.Rows(m_db, keyh, keyl, kNoStop,
-                            [](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }),
-                 SqliteError);
+    EXPECT_THROW(
+        split.Rows(m_db, keyh, keyl, kNoStop, [](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }),
+        SqliteError);
     EXPECT_EQ(Split(split, *start), OneReader(*start));
 }
 

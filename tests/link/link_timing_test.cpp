@@ -83,7 +83,9 @@ TEST_F(LinkTiming, TickedSidesStartFromTheirRemainingTimesAndTheSideToMoveIsChar
         EXPECT_EQ(clocks.IsClockRunning(), c.runsAfter);
         if (c.runsAfter) {
             EXPECT_EQ(clocks.m_nRunningSide, c.sideToMove >> 5 & 1);
-            if (c.setRed || c.setBlack) { EXPECT_EQ(clocks.m_dwMoveStart, now) << "the move's time starts again"; }
+            if (c.setRed || c.setBlack) {
+                EXPECT_EQ(clocks.m_dwMoveStart, now) << "the move's time starts again";
+            }
         }
         clocks.StopClock(-1);
     }

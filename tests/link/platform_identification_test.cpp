@@ -303,7 +303,9 @@ TEST_P(BoardChildRules, TakeOrClearTheBoardChild) {
     const ChildResult result =
         IdentifyBoardChild(ChildTexts{c.windowClass, c.text, c.topTitle, c.topClass, c.name, c.largeEnough});
     EXPECT_EQ(result.verdict, c.verdict);
-    if (c.verdict != ChildVerdict::Ignore) { EXPECT_EQ(result.codes, (LinkCodes{c.code, c.code})); }
+    if (c.verdict != ChildVerdict::Ignore) {
+        EXPECT_EQ(result.codes, (LinkCodes{c.code, c.code}));
+    }
     EXPECT_EQ(result.group, c.group);
 }
 

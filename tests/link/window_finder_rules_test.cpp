@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "platform/codepage.h"
 
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace window_finder_rules_cases {
-
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 using A = FinderAction;
 

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "link/conn_dialog_members.h"
 #include "platform/codepage.h"
@@ -19,8 +20,6 @@ namespace window_finder_cases {
 using platform::FakeWindows;
 using platform::ScreenPoint;
 using platform::WindowHandle;
-
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 class RecordingDialog : public LinkFinderDialog {
 public:

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/pump_messages.h"
 #include "common/refusing_port.h"
 #include "core/notation.h"
 #include "online/lan_message.h"
@@ -87,11 +88,12 @@ TEST(LanMessageTest, ALongChatGoesOutInLinesThePeerReadsWhole) {
         std::string(44, 'a'),
         std::string(45, 'a'),
         std::string(120, 'x'),
-        "a" + [&] {
-            std::string text;
-            for (int i = 0; i < 40; ++i) text += chinese;
-            return text;
-        }(),
+        "a" +
+            [&] {
+                std::string text;
+                for (int i = 0; i < 40; ++i) text += chinese;
+                return text;
+            }(),
         std::string(41, 'b') + "\r\n" + std::string(20, 'c'),
         std::string(42, 'b') + "\r\n\r\n" + std::string(50, 'c'),
     };
@@ -232,15 +234,6 @@ protected:
         OnlineFixture::TearDown();
     }
 
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            platform::PumpMessagesWait(1);
-        }
-        return true;
-    }
-
     // The server listens on a port of its own; the client connects to it.
     void StartBoth(int serverSide, int clientSide) {
         server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
@@ -253,7 +246,7 @@ protected:
     // Both copies agreed and started their game.
     void StartGame(int serverSide = 1, int clientSide = 1) {
         StartBoth(serverSide, clientSide);
-        ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+        ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
     }
     std::string Questions() const {
         std::string text;
@@ -264,7 +257,7 @@ protected:
     void Barrier(online::LanSession& from, PaneRecorder& to) {
         const std::size_t before = to.Texts().size();
         ASSERT_TRUE(from.SendChat("barrier"));
-        ASSERT_TRUE(PumpUntil([&] { return to.Texts().size() > before; }));
+        ASSERT_TRUE(PumpMessagesUntil([&] { return to.Texts().size() > before; }));
     }
 
     platform::SocketTimings savedSockets;
@@ -299,7 +292,7 @@ TEST_F(LanSessionTest, TheClientsSideDecidesAndTheGameStartsAfterBothAgree) {
     EXPECT_EQ(asked[1].text, online::kLanPeerAgreedAsk);
 
     // Each end: a new game at the session's start and at the game's, then its engine takes its side.
-    EXPECT_TRUE(PumpUntil([&] { return serverEnd.engineSide != 0 && clientEnd.engineSide != 0; }));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return serverEnd.engineSide != 0 && clientEnd.engineSide != 0; }));
     EXPECT_EQ(serverEnd.newGames, 2);
     EXPECT_EQ(clientEnd.newGames, 2);
     EXPECT_EQ(serverEnd.engineSide, 16);
@@ -314,7 +307,7 @@ TEST_F(LanSessionTest, TheServerTurnsItsBoardForBlackAndAnsweringNoStartsNothing
     prompter.Expect(platform::Answer::No);  // the server's user declines the invitation
     StartBoth(0, 0);
     EXPECT_EQ(serverEnd.turns, 1);
-    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() == 1; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return prompter.Asked().size() == 1; }));
     Barrier(*server, clientPane);
     Barrier(*client, serverPane);
     EXPECT_EQ(server->Side(), 1);
@@ -325,16 +318,16 @@ TEST_F(LanSessionTest, TheServerTurnsItsBoardForBlackAndAnsweringNoStartsNothing
     // The combo's agreement starts the game once the peer's user says yes. The client plays
     // black: its game shows black at the bottom, the server's (red now) red.
     ASSERT_TRUE(client->Command(online::kLanComboAgree));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
     EXPECT_EQ(prompter.Asked().back().text, online::kLanPeerAgreedAsk);
     EXPECT_FALSE(serverEnd.turned);
     EXPECT_TRUE(clientEnd.turned);
 
     // The game ends and the next one is agreed: each board is shown from its own side again.
     ASSERT_TRUE(client->Command(online::kLanComboResign));
-    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
     EXPECT_EQ(serverEnd.newGames, 3);
     EXPECT_FALSE(serverEnd.turned);
     EXPECT_TRUE(clientEnd.turned);
@@ -343,7 +336,7 @@ TEST_F(LanSessionTest, TheServerTurnsItsBoardForBlackAndAnsweringNoStartsNothing
 TEST_F(LanSessionTest, AnAgreementNobodyAskedForStartsNoGame) {
     prompter.Expect(platform::Answer::No);  // the server's user declines the invitation
     StartBoth(1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() == 1; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return prompter.Asked().size() == 1; }));
     Barrier(*client, serverPane);
 
     // A peer that answers an agreement nobody made would start the server's engine unasked.
@@ -355,13 +348,13 @@ TEST_F(LanSessionTest, AnAgreementNobodyAskedForStartsNoGame) {
 
     // The server's own agreement is answered and starts the game on both ends.
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
-    ASSERT_TRUE(PumpUntil([&] { return serverEnd.engineSide == 16 && clientEnd.engineSide == 32; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return serverEnd.engineSide == 16 && clientEnd.engineSide == 32; }));
 
     // During the game a late copy of the answer changes nothing; after it, one still starts none.
     client->Connection().Send("11 1 agree\r\n", 5);
     ASSERT_TRUE(client->Command(online::kLanComboResign));
-    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
     client->Connection().Send("11 1 agree\r\n", 5);
     Barrier(*client, serverPane);
     EXPECT_TRUE(server->Idle());
@@ -370,10 +363,10 @@ TEST_F(LanSessionTest, AnAgreementNobodyAskedForStartsNoGame) {
 
 TEST_F(LanSessionTest, PeerMovesGoToTheControlThreadOnlyDuringAGame) {
     StartBoth(1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return client->Connected() && server->Connected(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return client->Connected() && server->Connected(); }));
     // Before the game: ignored.
     ASSERT_GT(client->Connection().Send("4 a0a1\r\n", 5), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
     ASSERT_GT(client->Connection().Send("4 h2e2\r\n", 5), 0);
     ASSERT_GT(client->Connection().Send("4 z9z9\r\n", 5), 0);  // not a square: dropped
     Barrier(*client, serverPane);
@@ -403,7 +396,7 @@ TEST_F(LanSessionTest, AnAnnouncedResultStandsOnlyWhereOurRulesFindItAndIsIgnore
     // Our rules do not find it: the peer's claim is shown, the game goes on, nothing is answered.
     ASSERT_GT(server->Connection().Send("gameover 0 1\r\n", 5), 0);
     const std::string claim = platform::FormatText(online::kLanPeerClaims, online::kLanRedWon);
-    ASSERT_TRUE(PumpUntil([&] { return clientEnd.LastNotice() == claim; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return clientEnd.LastNotice() == claim; }));
     EXPECT_NE(clientEnd.LastStatus(), claim) << "a claim is no status of the session";
     EXPECT_EQ(Judged(), std::vector<int>{1});
     EXPECT_FALSE(client->Idle());
@@ -418,7 +411,7 @@ TEST_F(LanSessionTest, AnAnnouncedResultStandsOnlyWhereOurRulesFindItAndIsIgnore
     upheld = true;
     const std::size_t serverStatuses = serverEnd.Statuses().size() + serverEnd.Notices().size();
     ASSERT_GT(server->Connection().Send("gameover 0 2\r\n", 5), 0);
-    ASSERT_TRUE(PumpUntil([&] { return client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return client->Idle(); }));
     EXPECT_EQ(Judged(), (std::vector<int>{1, 2}));
     EXPECT_EQ(clientEnd.LastNotice(), online::kLanDrawn);
     Barrier(*client, serverPane);
@@ -443,7 +436,7 @@ TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
     prompter.Expect(platform::Answer::No);
     const std::size_t asked = prompter.Asked().size();
     ASSERT_TRUE(client->Command(online::kLanComboDraw));
-    ASSERT_TRUE(PumpUntil([&] { return prompter.Asked().size() == asked + 1; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return prompter.Asked().size() == asked + 1; }));
     EXPECT_EQ(prompter.Asked().back().text, online::kLanDrawOfferAsk);
     Barrier(*server, clientPane);
     EXPECT_FALSE(server->Idle());
@@ -455,44 +448,44 @@ TEST_F(LanSessionTest, ResultsOfResignationAndDrawOffers) {
     EXPECT_TRUE(client->Idle());
     EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedLost);
     EXPECT_EQ(clientEnd.Endings().size(), 1u);
-    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
     EXPECT_EQ(serverEnd.LastNotice(), online::kLanRedLost);
     EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedLost);
 
     // A new game, then the black server resigns: red won.
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
     ASSERT_TRUE(server->Command(online::kLanComboResign));
-    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
     EXPECT_EQ(serverEnd.LastNotice(), online::kLanRedWon);
     EXPECT_EQ(clientEnd.LastNotice(), online::kLanRedWon);
 
     // An accepted draw.
     ASSERT_TRUE(server->Command(online::kLanComboAgree));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); }));
     ASSERT_TRUE(server->Command(online::kLanComboDraw));
-    ASSERT_TRUE(PumpUntil([&] { return server->Idle() && client->Idle(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return server->Idle() && client->Idle(); }));
     EXPECT_EQ(serverEnd.LastNotice(), online::kLanDrawn);
     EXPECT_EQ(clientEnd.LastNotice(), online::kLanDrawn);
     // Each end stopped its game with the result.
     const std::vector<int> results{RESULT_BLACKWIN, RESULT_REDWIN, RESULT_DRAW};
-    ASSERT_TRUE(PumpUntil([&] { return serverEnd.Endings().size() == 3 && clientEnd.Endings().size() == 3; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return serverEnd.Endings().size() == 3 && clientEnd.Endings().size() == 3; }));
     EXPECT_EQ(serverEnd.Endings(), results);
     EXPECT_EQ(clientEnd.Endings(), results);
 }
 
 TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
     StartBoth(1, 0);
-    ASSERT_TRUE(PumpUntil([&] { return client->Connected() && server->Connected(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return client->Connected() && server->Connected(); }));
     ASSERT_TRUE(client->SendChat("hello\r\nworld"));
-    ASSERT_TRUE(PumpUntil([&] { return !serverPane.Texts().empty(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !serverPane.Texts().empty(); }));
     EXPECT_EQ(serverPane.Texts()[0], platform::FormatText(online::kLanPeerSays, "hello\r\nworld"));
 
     // A text longer than a line arrives whole, in parts; the next short one in one piece.
     const std::string longText = "The quick brown fox jumps over the lazy dog and then some more words to exceed";
     ASSERT_TRUE(client->SendChat(longText));
     ASSERT_TRUE(client->SendChat("short"));
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpMessagesUntil([&] {
         const auto texts = serverPane.Texts();
         return texts.back() == platform::FormatText(online::kLanPeerSays, "short");
     }));
@@ -508,9 +501,9 @@ TEST_F(LanSessionTest, ChatKeepsItsLineBreaksAndQuitEndsBothThreads) {
 
     // The client's handshake takes whatever line comes next as the answer it waits for, so the quit
     // goes once both copies have agreed; sent earlier, the server's answer would be read as a name.
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
     ASSERT_TRUE(client->Command(online::kLanComboQuit));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Running() && !client->Running(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Running() && !client->Running(); }));
     EXPECT_EQ(serverEnd.LastStatus(), online::kLanPeerLeft);
     EXPECT_EQ(clientEnd.LastStatus(), online::kLanWeLeft);
     EXPECT_FALSE(server->Connected());
@@ -528,7 +521,7 @@ TEST_F(LanSessionTest, APeerThatVanishesHasLeftAsOneThatQuits) {
     server = std::make_unique<online::LanSession>(context);
     ASSERT_TRUE(server->Start({1, 1, 0, 0}));
     // The thread shows its status before it accepts; the test thread must be there to take it.
-    ASSERT_TRUE(PumpUntil([&] { return m_frame.Statuses().size() == 1; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return m_frame.Statuses().size() == 1; }));
     platform::BlockingSocket peer;
     peer.Create();
     peer.Connect(platform::Ipv4Endpoint::Parse("127.0.0.1", server->ListeningPort()));
@@ -536,9 +529,9 @@ TEST_F(LanSessionTest, APeerThatVanishesHasLeftAsOneThatQuits) {
     char answer[16] = {};
     ASSERT_GT(peer.Receive(answer, sizeof answer - 1), 0);
     EXPECT_STREQ(answer, "1 1 1\r\n");
-    EXPECT_TRUE(PumpUntil([&] { return server->Connected(); }));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return server->Connected(); }));
     peer.Close();
-    ASSERT_TRUE(PumpUntil([&] { return !server->Running(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Running(); }));
     EXPECT_FALSE(server->Connected());
     EXPECT_EQ(m_frame.Statuses(), (std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ServerEngine"),
                                                             online::kLanPeerLeft}));
@@ -562,7 +555,7 @@ TEST_F(LanSessionTest, AServerWhosePortIsTakenDoesNotStart) {
     // Past the end: the port is free again and the same session serves.
     taken.Close();
     EXPECT_TRUE(server->Start({1, 1, 0, static_cast<std::uint16_t>(port)}));
-    ASSERT_TRUE(PumpUntil([&] { return serverEnd.Statuses().size() == 2; }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return serverEnd.Statuses().size() == 2; }));
     EXPECT_EQ(serverEnd.LastStatus(), platform::FormatText(online::kLanWaiting, "ServerEngine"));
 }
 
@@ -570,7 +563,7 @@ TEST_F(LanSessionTest, AServerTakesOnePeerAndKeepsNoOtherWaiting) {
     StartBoth(1, 1);
     const std::uint16_t port = serverPort;
     // The client's handshake reads whatever comes next as its answer: the quit waits for the game.
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
     // A third copy that calls now is refused at once, during the session and after it.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -579,20 +572,20 @@ TEST_F(LanSessionTest, AServerTakesOnePeerAndKeepsNoOtherWaiting) {
         EXPECT_THROW(third.Connect({0x7F000001u, port}), platform::BlockingSocketException);
         if (round == 0) {
             ASSERT_TRUE(client->Command(online::kLanComboQuit));
-            ASSERT_TRUE(PumpUntil([&] { return !server->Running() && !client->Running(); }));
+            ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Running() && !client->Running(); }));
         }
     }
     // The server's next session listens again and takes the next peer.
     ASSERT_TRUE(server->Start({1, 1, 0, port}));
     ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, port}));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
 }
 
 TEST_F(LanSessionTest, AClientThatFindsNoServerSaysSoAndGetsThroughOnceOneListens) {
     const RefusingPort closed;
     client = std::make_unique<online::LanSession>(clientEnd.Context(&clientPane));
     ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, closed.Port()}));
-    ASSERT_TRUE(PumpUntil([&] { return !client->Running(); }));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !client->Running(); }));
     EXPECT_FALSE(client->Connected());
     EXPECT_EQ(clientEnd.Statuses(), (std::vector<std::string>{platform::FormatText(online::kLanWaiting, "ClientEngine"),
                                                               online::kLanNoServer}));
@@ -602,7 +595,7 @@ TEST_F(LanSessionTest, AClientThatFindsNoServerSaysSoAndGetsThroughOnceOneListen
     server = std::make_unique<online::LanSession>(serverEnd.Context(&serverPane));
     ASSERT_TRUE(server->Start({1, 0, 0, 0}));
     ASSERT_TRUE(client->Start({0, 1, 0x7F000001u, server->ListeningPort()}));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !server->Idle() && !client->Idle(); })) << Questions();
     EXPECT_EQ(clientEnd.LastStatus(), platform::FormatText(online::kLanGameStarts, "ClientEngine", "ServerEngine"));
 }
 

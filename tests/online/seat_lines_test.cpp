@@ -177,8 +177,8 @@ TEST_F(SeatLineTest, ShortOrMalformedPlayerListsKeepTheTimeControl) {
 TEST_F(SeatLineTest, ATimeControlTooLargeForTheClocksRefusesTheList) {
     Parse("< 12 You Join As Red >");
     Parse(PlayerList("< 12 1 12 List ", "alice", "5D", "bob", "3D", "20-3-60"));
-    for (const char* control : {"35791395-3-60", "35792-3-60", "20-35792-60", "20-3-2147484", "20-3-99999999999",
-                                "-5-3-60", "20--3-60"}) {
+    for (const char* control :
+         {"35791395-3-60", "35792-3-60", "20-35792-60", "20-3-2147484", "20-3-99999999999", "-5-3-60", "20--3-60"}) {
         SCOPED_TRACE(control);
         Parse(PlayerList("< 12 1 12 List ", "carol", "1D", "dave", "2D", control));
         EXPECT_EQ(Texts().m_szRedName, "alice(5D)");

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/pump_messages.h"
 #include "fake_platform_server.h"
 #include "online/server_dispatcher.h"
 #include "online/server_texts.h"
@@ -55,15 +56,11 @@ protected:
         return m_server.Finish();
     }
 
+    // Also delivers what the last step posted after the condition came true.
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            platform::MainBus().DispatchPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        const bool met = PumpMessagesUntil(done, timeout);
         platform::MainBus().DispatchPending();
-        return true;
+        return met;
     }
 
     // Ends the thread as the program's stop routine does: quit flag, then the socket closed.

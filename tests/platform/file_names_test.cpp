@@ -27,6 +27,73 @@ TEST(FileNames, NamesThatDoNotConvertAreRefused) {
     EXPECT_FALSE(FromOsPath(std::filesystem::path("/tmp/\xFF\xFE")));
 }
 
+// A name is bytes: the command line may name a file whose name is GBK, not UTF-8 (copied from a
+// Windows collection). Its text keeps those bytes, so the very file opens, not the one whose UTF-8
+// name has the same characters, and its title shows the characters.
+TEST(FileNames, NamesThatAreNoUtf8KeepTheirBytes) {
+    const struct {
+        std::string os;
+        std::string text;
+    } cases[] = {
+        {"/d/\xC6\xE5\xC6\xD7.xqf",
+         "/d/\xFF"
+         "C6\xFF"
+         "E5\xFF"
+         "C6\xFF"
+         "D7.xqf"},  // 棋谱 in GBK
+        {"/\xE4\xB8\xAD/\xD6\xD0.pgn",
+         "/\xD6\xD0/\xFF"
+         "D6\xFF"
+         "D0.pgn"},  // 中 in UTF-8, then in GBK
+        {"/a\xE9\xC3",
+         "/a\xFF"
+         "E9\xFF"
+         "C3"},  // Latin-1, a cut UTF-8 lead
+        {"/\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80",
+         "/\xFF"
+         "C0\xFF"
+         "AF\xFF"
+         "ED\xFF"
+         "A0\xFF"
+         "80\xFF"
+         "F4\xFF"
+         "90\xFF"
+         "80\xFF"
+         "80"},                                  // overlong, surrogate, > U+10FFFF
+        {"/\xE7\xBA\xA2.pgn", "/\xBA\xEC.pgn"},  // plain UTF-8: plain GBK
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.os));
+        EXPECT_EQ(OsPathText(c.os), c.text);
+        EXPECT_EQ(ToOsPath(c.text).value().native(), c.os);
+    }
+    EXPECT_EQ(ShownPath("/d/\xFF"
+                        "C6\xFF"
+                        "E5.xqf"),
+              "/d/\xC6\xE5.xqf");
+    EXPECT_EQ(ShownPath("\xBA\xEC.pgn"), "\xBA\xEC.pgn");
+
+    TempFolder folder;
+    WriteBytes(folder / "\xC6\xE5.xqf", "gbk");
+    WriteBytes(folder / "\xE6\xA3\x8B.xqf", "utf8");
+    EXPECT_EQ(ReadBytes(ToOsPath(OsPathText(folder / "\xC6\xE5.xqf")).value()), "gbk");
+    EXPECT_EQ(ReadBytes(ToOsPath(OsPathText(folder / "\xE6\xA3\x8B.xqf")).value()), "utf8");
+
+    // Only what OsPathText writes reads as a kept byte: ASCII (or a zero byte) is never one.
+    for (const char* refused : {"/a\xFF",
+                                "/a\xFF"
+                                "C",
+                                "/a\xFF"
+                                "c6",
+                                "/a\xFF"
+                                "41",
+                                "/a\xFF"
+                                "00",
+                                "/a\xFF\xFF"
+                                "C6"})
+        EXPECT_FALSE(ToOsPath(refused)) << testing::PrintToString(std::string(refused));
+}
+
 TEST(FileNames, LongAndUnusualNamesConvertWhole) {
     // The GBK middle dot is U+00B7; 100 Chinese characters are 300 bytes in UTF-8, all kept.
     EXPECT_EQ(ToOsPath("\xA1\xA4").value(), "\xC2\xB7");

@@ -17,10 +17,12 @@ TEST(LocaleCollation, StringSortWithOptionalCaseFolding) {
         int expected;
     };
     const std::vector<Row> rows = {
-        {u"a", u"A", false, -1},       {u"a", u"A", true, 0},        {u"a", u"B", false, -1},
-        {u"9", u"a", false, -1},       {u"-", u"1", false, -1},      {u"co-op", u"coat", false, -1},
-        {u"it's", u"its", false, -1},  {u"abc", u"abc", false, 0},   {u"a\u0001", u"a", false, 1},
-        {u"A\u0001", u"a", true, 1},   {u"\u4E2D", u"\u4E2E", false, -1},
+        {u"a", u"A", false, -1},           {u"a", u"A", true, 0},
+        {u"a", u"B", false, -1},           {u"9", u"a", false, -1},
+        {u"-", u"1", false, -1},           {u"co-op", u"coat", false, -1},
+        {u"it's", u"its", false, -1},      {u"abc", u"abc", false, 0},
+        {u"a\u0001", u"a", false, 1},      {u"A\u0001", u"a", true, 1},
+        {u"\u4E2D", u"\u4E2E", false, -1},
     };
     for (const auto& r : rows) EXPECT_EQ(CompareLocaleText(r.a, r.b, r.ignoreCase), r.expected);
     EXPECT_EQ(CompareLocaleGbkText("\xD6\xD0", "\xD6\xD0", false), 0);

@@ -75,6 +75,46 @@ TEST(ProfileFile, UnreadableFileGivesAClearErrorAndIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
+// What may stand under the settings file's name instead of a settings file: none of them may
+// hold a read (a FIFO with no writer, /dev/zero without end) or cost a parse of megabytes; each
+// reads as absent with an error naming the file, and a write leaves it where it is.
+TEST(ProfileFile, SpecialAndOversizedFilesAreNotRead) {
+    TempFolder folder;
+    const std::filesystem::path fifo = folder / "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path zero = folder / "zero.ini";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::filesystem::path large = folder / "large.ini";
+    WriteBytes(large, "[OTHER]\r\nVer=5\r\n" + std::string(kProfileFileLimit, 'x'));
+    const struct {
+        std::filesystem::path file;
+        OwnFileState state;
+        const char* why;
+    } cases[] = {{fifo, OwnFileState::NotRegular, "not a regular file"},
+                 {zero, OwnFileState::NotRegular, "not a regular file"},
+                 {large, OwnFileState::TooLarge, "larger than 1048576 bytes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const ProfileFileContents contents = ReadProfileFile(c.file);
+        EXPECT_TRUE(contents.exists);
+        EXPECT_EQ(contents.state, c.state);
+        EXPECT_NE(contents.error.find(c.why), std::string::npos) << contents.error;
+        EXPECT_NE(contents.error.find(c.file.filename().string()), std::string::npos) << contents.error;
+        EXPECT_EQ(ReadProfileInt(c.file, "OTHER", "Ver", 4), 4);
+        std::string error;
+        EXPECT_FALSE(WriteProfileString(c.file, "OTHER", "Ver", "1", &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(zero));
+    EXPECT_EQ(std::filesystem::file_size(large), kProfileFileLimit + 16);
+
+    // A file of exactly the bound is still a settings file.
+    std::filesystem::resize_file(large, kProfileFileLimit);
+    EXPECT_EQ(ReadProfileFile(large).state, OwnFileState::Read);
+    EXPECT_EQ(ReadProfileInt(large, "OTHER", "Ver", 4), 5);
+}
+
 TEST(ProfileFile, WriteIntoAMissingFolderFails) {
     TempFolder folder;
     std::string error;

@@ -126,6 +126,7 @@ TEST_F(SqliteDbTest, NullColumnsReadAsEmptyTextAndZero) {
     EXPECT_TRUE(rows.getBlobField(2).empty());
     EXPECT_EQ(rows.getDoubleField(1), 0.0);
     EXPECT_FALSE(rows.fieldIsInteger(1));
+    EXPECT_FALSE(rows.integerField(1));
     EXPECT_EQ(rows.fieldIndex("n"), 1);
     EXPECT_EQ(rows.fieldIndex("missing"), -1);
     rows.nextRow();
@@ -135,17 +136,24 @@ TEST_F(SqliteDbTest, NullColumnsReadAsEmptyTextAndZero) {
 // Numbers read as stored; a text that is no number reads as 0 instead of raising.
 TEST_F(SqliteDbTest, TypedReads) {
     m_db.exec("insert into t values (NULL, 'x', 7, NULL); insert into t values (NULL, '2.5', 1.5, NULL);");
-    SqliteQuery rows = m_db.query("select name, n from t order by id;");
+    SqliteQuery rows = m_db.query("select name, n, 1 << 40 from t order by id;");
     EXPECT_TRUE(rows.fieldIsInteger(1));
     EXPECT_FALSE(rows.fieldIsInteger(0));
+    EXPECT_EQ(rows.integerField(1), 7);
+    EXPECT_EQ(rows.integerField(2), std::int64_t{1} << 40);
+    EXPECT_FALSE(rows.integerField(0));
+    EXPECT_FALSE(rows.integerField(3));
     EXPECT_EQ(rows.getDoubleField(0), 0.0);
     EXPECT_EQ(rows.getDoubleField(1), 7.0);
     rows.nextRow();
     EXPECT_FALSE(rows.fieldIsInteger(1));
+    EXPECT_FALSE(rows.integerField(1));  // 1.5
+    EXPECT_FALSE(rows.integerField(0));  // '2.5'
     EXPECT_EQ(rows.getDoubleField(0), 2.5);
     EXPECT_EQ(rows.getDoubleField(1), 1.5);
     rows.nextRow();
     EXPECT_FALSE(rows.fieldIsInteger(1));
+    EXPECT_FALSE(rows.integerField(1));
 }
 
 // What a keeper of rows read through a connection relies on: every change through the

@@ -17,7 +17,6 @@ namespace {
 
 using testing::FakeClock;
 using testing::GameFrom;
-using testing::Gbk;
 using testing::Play;
 
 // Red rook e1 faces the black king on an open file; red king d0.

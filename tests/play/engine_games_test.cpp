@@ -135,8 +135,7 @@ TEST_P(EngineGamesTest, PlaysToAVerdictAndTheSavedRecordReplays) {
     EXPECT_NE(std::find(c.results.begin(), c.results.end(), result), c.results.end())
         << c.name << " ended " << result << ": " << *platform::GbkToUtf8(bench.handler->Text());
     if (!c.textStart.empty()) {
-        EXPECT_EQ(bench.handler->Text().rfind(testing::Gbk(c.textStart), 0), 0u)
-            << *platform::GbkToUtf8(bench.handler->Text());
+        EXPECT_EQ(bench.handler->Text().rfind(Gbk(c.textStart), 0), 0u) << *platform::GbkToUtf8(bench.handler->Text());
     }
 
     // The saved record: one file, the same moves, position and result.

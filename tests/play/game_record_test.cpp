@@ -15,7 +15,6 @@ namespace play {
 namespace {
 
 using testing::GameFrom;
-using testing::Gbk;
 using testing::Play;
 
 std::unique_ptr<CChessGame> OpeningWithScores() {

@@ -24,7 +24,6 @@ namespace {
 
 using testing::FakeClock;
 using testing::GameFrom;
-using testing::Gbk;
 
 // The moves of the first master game of the collection.
 std::vector<MOVE> MasterGameMoves() {
@@ -107,10 +106,10 @@ TEST_F(MoveHandlerTest, NotationScoresCommentsAndRecordLength) {
 TEST_F(MoveHandlerTest, BothClocksOutInAGameNoTimeLossEndsSaysSoOnce) {
     platform::RecordingTarget verdict;
     bus.Attach(verdict);
-    handler = std::make_unique<MoveHandler>(MoveHandlerParts{
-        *game, flags, controller, clock, engines, neighbours, bus,
-        PlayWindows{&frame, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &view, &history, &verdict}, requestLock,
-        saver, lanSocket, [] { return std::time_t{1765650000}; }});
+    handler = std::make_unique<MoveHandler>(
+        MoveHandlerParts{*game, flags, controller, clock, engines, neighbours, bus,
+                         PlayWindows{&frame, &curve, &gameDb, &bookMoves, &auxBook, &cloud, &view, &history, &verdict},
+                         requestLock, saver, lanSocket, [] { return std::time_t{1765650000}; }});
     const auto notes = [&] {
         bus.DispatchPending();
         int n = 0;

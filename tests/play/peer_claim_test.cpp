@@ -13,7 +13,6 @@ namespace {
 namespace peer_claim_cases {
 
 using testing::GameFrom;
-using testing::Gbk;
 using testing::Play;
 
 // Black to move: king d9 has no move (d8 covered by the rook, e9 faces the red king).

@@ -23,7 +23,6 @@ namespace play {
 
 using testing::FakeClock;
 using testing::GameFrom;
-using testing::Gbk;
 
 // A window that writes every message it handles into one log shared by all windows, so the
 // order across windows shows.

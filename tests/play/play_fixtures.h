@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
 #include "core/notation.h"
@@ -15,8 +16,6 @@
 #include "play/play_clock.h"
 
 namespace play::testing {
-
-inline std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 inline std::unique_ptr<CChessGame> GameFrom(const std::string& fen) {
     auto game = std::make_unique<CChessGame>();

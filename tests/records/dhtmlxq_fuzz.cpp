@@ -12,9 +12,9 @@ namespace {
 
 std::vector<std::string> Seeds() {
     return {
-        tool_test::Gbk("[DhtmlXQ_title]%D6%D0\\u4E2D[/DhtmlXQ_title][DhtmlXQ_event]e[/DhtmlXQ_event]"
-                       "[DhtmlXQ_result]红胜[/DhtmlXQ_result]"
-                       "'[DhtmlXQ_movelist]774770627967[/DhtmlXQ_movelist]'"),
+        Gbk("[DhtmlXQ_title]%D6%D0\\u4E2D[/DhtmlXQ_title][DhtmlXQ_event]e[/DhtmlXQ_event]"
+            "[DhtmlXQ_result]红胜[/DhtmlXQ_result]"
+            "'[DhtmlXQ_movelist]774770627967[/DhtmlXQ_movelist]'"),
         "[DhtmlXQ_event]e[/DhtmlXQ_event][DhtmlXQ_binit]"
         "0919293949596979891777062646668600102030405060708012720323436383[/DhtmlXQ_binit]"
         "[DhtmlXQ_move'+'list]77477062[/DhtmlXQ_move'+'list]",

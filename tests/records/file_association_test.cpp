@@ -157,7 +157,9 @@ TEST_F(FileAssociation, RegisteringWritesValidFilesForTheCheckedTypes) {
     EXPECT_EQ(package.find(".chn"), std::string::npos);
 
     const ToolRun validate = RunTool({"desktop-file-validate", desktopFile.string()});
-    if (validate.found) { EXPECT_TRUE(validate.lines.empty()) << validate.lines.front(); }
+    if (validate.found) {
+        EXPECT_TRUE(validate.lines.empty()) << validate.lines.front();
+    }
     if (RunTool({"update-mime-database", "-v"}).found) {
         // The desktop's MIME cache knows the globs now.
         const std::string globs = ReadBytes(m_places.dataHome / "mime/globs2");
@@ -179,14 +181,18 @@ TEST_F(FileAssociation, AProgramPathWithBlanksIsOneQuotedArgument) {
     const fs::path desktopFile = m_places.dataHome / "applications/qorvel.desktop";
     EXPECT_NE(ReadBytes(desktopFile).find("Exec=\"" + spaced.string() + "\" %f\n"), std::string::npos);
     const ToolRun validate = RunTool({"desktop-file-validate", desktopFile.string()});
-    if (validate.found) { EXPECT_TRUE(validate.lines.empty()) << validate.lines.front(); }
+    if (validate.found) {
+        EXPECT_TRUE(validate.lines.empty()) << validate.lines.front();
+    }
 }
 
 TEST_F(FileAssociation, UnregisteringRemovesOnlyTheProgramsEntries) {
     AddOtherProgram();
     ASSERT_TRUE(records::ApplyFileAssociations(kAll, m_program, m_places).ok);
     const bool xdgMime = RunTool({"xdg-mime", "--version"}).found;
-    if (xdgMime) { EXPECT_EQ(DefaultOf("application/x-xiangqi-xqf"), "qorvel.desktop"); }
+    if (xdgMime) {
+        EXPECT_EQ(DefaultOf("application/x-xiangqi-xqf"), "qorvel.desktop");
+    }
 
     AssociationChoices onlyFen = kNone;
     onlyFen[0] = true;

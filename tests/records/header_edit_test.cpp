@@ -11,7 +11,6 @@ namespace {
 namespace fs = std::filesystem;
 using records::HeaderFields;
 using records::HeaderSave;
-using tool_test::Gbk;
 using tool_test::Utf8;
 
 HeaderFields EditedFields() {

@@ -16,7 +16,6 @@ using records::ConverterInput;
 using records::ConverterOutcome;
 using records::ConverterOutput;
 using records::ConverterSettings;
-using tool_test::Gbk;
 using tool_test::Utf8;
 
 // The same game as iccs-1125-games.pgn's first, with a cut header: no moves section.
@@ -116,8 +115,12 @@ TEST_F(RecordConverter, EachOutputFormatGivesTheExactTreeAndGamesThatReadBack) {
         for (const char* copied : {"d-dash.pgn", "e-cut.pgn", "f-badfen.PGN"})
             EXPECT_EQ(ReadBytes(out() / "其它棋谱/未转换" / copied), ReadBytes(in() / copied)) << copied;
         const std::string written = ReadBytes(out() / ("华山棋谱/已转换/c-arena." + ext));
-        if (c.output == ConverterOutput::IccsPgn) { EXPECT_NE(written.find("H2-E2"), std::string::npos); }
-        if (c.output == ConverterOutput::Pgn) { EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos); }
+        if (c.output == ConverterOutput::IccsPgn) {
+            EXPECT_NE(written.find("H2-E2"), std::string::npos);
+        }
+        if (c.output == ConverterOutput::Pgn) {
+            EXPECT_NE(Utf8(written).find("炮二平五"), std::string::npos);
+        }
     }
 }
 

@@ -27,7 +27,7 @@ TEST_F(ToolSettings, DefaultsAndRoundTrips) {
     EXPECT_EQ(converter.input, records::ConverterInput::Pgn);
     EXPECT_EQ(converter.output, records::ConverterOutput::Pgn);
 
-    converter.inputFolder = tool_test::Gbk("/data/棋谱");
+    converter.inputFolder = Gbk("/data/棋谱");
     converter.outputFolder = "/data/out";
     converter.nameByTitle = false;
     converter.withSubFolders = true;

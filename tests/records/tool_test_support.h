@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "core/chess_game.h"
 #include "core/records/record_play.h"
 #include "platform/codepage.h"
 
 namespace tool_test {
 
-inline std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 inline std::string Utf8(const std::string& gbk) { return platform::GbkToUtf8(gbk).value_or("<not GBK>"); }
 
 inline std::unique_ptr<CChessGame> NewGame() { return std::make_unique<CChessGame>(); }

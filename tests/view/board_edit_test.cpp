@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -21,8 +22,6 @@ namespace {
 namespace board_edit_cases {
 
 using namespace board_edit;
-
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 void ReadGame(CChessGame& game) {
     CChessRecord record;

@@ -29,9 +29,9 @@ TEST(ExportPlan, PiecesOfAFenAtTheirCells) {
     EXPECT_EQ(at(3 + 24 * 1, 3 + 24 * 2), 13);  // black cannon
     EXPECT_EQ(at(3 + 24 * 4, 3 + 24 * 9), 1);   // red king
     EXPECT_EQ(at(3 + 24 * 8, 3 + 24 * 6), 7);   // red pawn
-    // Other letters for the same pieces, and the built-in set's cells.
-    const std::vector<PlacedPiece> other =
-        PlacePieces("4k4/4q4/4e4/9/9/9/9/4N4/4Q4/4K4 w - - 0 1", kBoardPictureBuiltinPlacement);
+    // Other letters for the same pieces, and the cells of a set with another origin and pitch.
+    constexpr ExportPlacement kWideCells{14, 20, 28};
+    const std::vector<PlacedPiece> other = PlacePieces("4k4/4q4/4e4/9/9/9/9/4N4/4Q4/4K4 w - - 0 1", kWideCells);
     ASSERT_EQ(other.size(), 6u);
     EXPECT_EQ(other[0].picture, 8);
     EXPECT_EQ(other[1].picture, 9);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/gbk_text.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
 #include "core/fen.h"
@@ -17,8 +18,6 @@
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace history_texts_cases {
-
-std::string Gbk(const char* utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 struct GoldenRow {
     int row;

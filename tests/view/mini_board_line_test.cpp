@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/gbk_text.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
@@ -21,8 +22,6 @@
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace mini_board_line_cases {
-
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 std::vector<MOVE> Moves(std::initializer_list<const char*> iccs) {
     std::vector<MOVE> moves;

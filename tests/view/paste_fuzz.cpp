@@ -41,7 +41,9 @@ void ExpectConsistent(const CChessGame& game) {
     ASSERT_GE(game.m_nPly, 1);
     ASSERT_LT(game.m_nLastPly, MAX_PLIES);
     for (int id = 16; id < 48; ++id)
-        if (const int square = game.m_pieceSquare[id]; square != 0) { ASSERT_EQ(game.m_board[square], id); }
+        if (const int square = game.m_pieceSquare[id]; square != 0) {
+            ASSERT_EQ(game.m_board[square], id);
+        }
 }
 
 TEST(PasteFuzz, MutatedTextsNeverBreakTheGame) {
@@ -72,7 +74,9 @@ TEST(PasteFuzz, MutatedTextsNeverBreakTheGame) {
         ViewCopy edit;
         PastePositionIntoEditBoard(text, edit);
         for (int id = 16; id < 48; ++id)
-            if (edit.pieceSquare[id] != 0) { ASSERT_EQ(edit.board[edit.pieceSquare[id]], id); }
+            if (edit.pieceSquare[id] != 0) {
+                ASSERT_EQ(edit.board[edit.pieceSquare[id]], id);
+            }
     }
 }
 

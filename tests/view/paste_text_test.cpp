@@ -98,8 +98,11 @@ std::vector<PasteCase> Cases() {
          true,
          "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C1N2/9/RNBAKAB1R b",
          {"h2e2", "h9g7", "h0g2"}},
-        {"dashed coordinates, the last at the text's end", "H2-E2 H9-G7", true,
-         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w", {"h2e2", "h9g7"}},
+        {"dashed coordinates, the last at the text's end",
+         "H2-E2 H9-G7",
+         true,
+         "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w",
+         {"h2e2", "h9g7"}},
         {"engine line: its listed moves once",
          std::string("position fen ") + START_FEN + " moves h2e2 h9g7",
          true,
@@ -184,7 +187,8 @@ TEST(PasteRoundTrips, EngineLinesOfARealGamePlayEachMoveOnce) {
     for (int ply : {1, 2, 11, last - 1}) {
         SCOPED_TRACE(ply);
         while (original->m_nPly > ply) original->UndoMove();
-        while (original->m_nPly < ply) original->MakeMove(static_cast<MOVE>(original->m_history[original->m_nPly] & 0xFFFF));
+        while (original->m_nPly < ply)
+            original->MakeMove(static_cast<MOVE>(original->m_history[original->m_nPly] & 0xFFFF));
         const std::string line = EnginePositionLineText(*original);
         const std::vector<std::string> rest(all.begin() + (ply - 1), all.end());
         for (const std::string& text : {line, line.substr(0, line.find_last_not_of(' ') + 1)}) {

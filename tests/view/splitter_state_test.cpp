@@ -30,7 +30,7 @@ TEST(SplitterState, StoredValuesComeBackAsTheFirstRowsIdealHeight) {
     const Case cases[] = {
         {180, false, true, 180},
         {-5, false, true, 230},
-        {10, false, true, 30},  // never below the least row
+        {10, false, true, 30},                      // never below the least row
         {std::nullopt, false, false, 230},          // never stored: the default
         {std::nullopt, true, false, std::nullopt},  // stored but unreadable: left alone
     };

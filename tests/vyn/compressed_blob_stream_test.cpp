@@ -57,7 +57,9 @@ TEST_P(CompressedStreamTest, ValuesWrittenInPiecesReadBackWhole) {
         EXPECT_EQ(writer.Size(), size);
         const TVDBBLOBDescriptor written = writer.Descriptor();
         EXPECT_EQ(written.UncompressedSize, size);
-        if (GetParam() != acaNone) { EXPECT_EQ(written.BlockCount, (size + 999) / 1000); }
+        if (GetParam() != acaNone) {
+            EXPECT_EQ(written.BlockCount, (size + 999) / 1000);
+        }
         TVDBCompressedBLOBStream reader(stored, written, false, false);
         EXPECT_EQ(ReadAll(reader), value);
         // A read from the middle across a block edge.
@@ -88,7 +90,9 @@ TEST_P(CompressedStreamTest, GrowingAndShrinkingKeepTheValue) {
     EXPECT_EQ(ReadAll(again), value);
     blob.SetSize(0);
     EXPECT_EQ(blob.Size(), 0);
-    if (GetParam() != acaNone) { EXPECT_EQ(blob.Descriptor().BlockCount, 0); }
+    if (GetParam() != acaNone) {
+        EXPECT_EQ(blob.Descriptor().BlockCount, 0);
+    }
     EXPECT_EQ(stored.Size(), 0);
 }
 

@@ -121,12 +121,12 @@ TEST(PageCache, CopiesGiveWhatGetPageGivesAndCacheNothing) {
     cache.CopyPage(2, 3, copy);
     EXPECT_EQ(copy.GetPageData()[0], 33);
     EXPECT_EQ(cache.reads, reads);
-    ExpectErrors({{"held by another session", [&] { cache.CopyPage(1, 3, copy); }, 20090,
-                   "Page is used by other session - Native error: 20090"},
-                  {"unreadable", [&] { cache.CopyPage(1, 9, copy); }, 10468,
-                   "Cannot read page 9 from the database file - Native error: 10468"},
-                  {"invalid session", [&] { cache.CopyPage(-1, 3, copy); }, 20186,
-                   "Invalid Session ID - Native error: 20186"}});
+    ExpectErrors(
+        {{"held by another session", [&] { cache.CopyPage(1, 3, copy); }, 20090,
+          "Page is used by other session - Native error: 20090"},
+         {"unreadable", [&] { cache.CopyPage(1, 9, copy); }, 10468,
+          "Cannot read page 9 from the database file - Native error: 10468"},
+         {"invalid session", [&] { cache.CopyPage(-1, 3, copy); }, 20186, "Invalid Session ID - Native error: 20186"}});
     cache.PutPage(held);
     EXPECT_EQ(cache.SharedPages().Count(), 1);
     EXPECT_EQ(held->UseCount, 0);

@@ -1,4 +1,4 @@
-#include "vyn/engine/definitions/table_definitions.h"
+#include "table_definitions.h"
 
 #include <gtest/gtest.h>
 
@@ -333,7 +333,9 @@ TEST(FieldDefinitions, OffsetsFollowTheNullBitmap) {
         for (int i = 0; i < count; ++i) defs.AddCreated().SetFieldDefDataType(aftByte, 0);
         defs.RecalcFieldOffsets();
         EXPECT_EQ(defs.NullBitmapSize(), first) << count;
-        if (count) { EXPECT_EQ(defs.GetDef(0).MemoryOffset, first); }
+        if (count) {
+            EXPECT_EQ(defs.GetDef(0).MemoryOffset, first);
+        }
         EXPECT_EQ(defs.GetMemoryRecordBufferSize(), first + count);
     }
     TVDBFieldDefs huge;

@@ -73,7 +73,9 @@ void RunRows(const std::vector<Row>& rows) {
     for (const auto& r : rows) {
         Outcome o = Cast(r.source, r.from, r.to, r.sourceSize);
         EXPECT_EQ(o.code, r.code) << r.name;
-        if (r.code == 0) { EXPECT_EQ(o.bytes, r.expected) << r.name; }
+        if (r.code == 0) {
+            EXPECT_EQ(o.bytes, r.expected) << r.name;
+        }
     }
 }
 

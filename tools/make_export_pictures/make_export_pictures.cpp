@@ -1,7 +1,6 @@
-// Draws the built-in sets of the board picture export (cells of 28 pixels from (14, 20), pieces
-// of 26) and of the animated record (cells of 24 from (1, 1), pieces of 18): a board picture that
-// carries the grid, the river and the palaces, and fourteen BMP pieces keyed by the colour of
-// their pixel (2, 2). Run it with the res/ folder as its argument; it needs the WenQuanYi Zen Hei
+// Draws the built-in set of the animated record (cells of 24 pixels from (1, 1), pieces of 18): a
+// board picture that carries the grid, the river and the palaces, and fourteen BMP pieces keyed by
+// the colour of their pixel (2, 2). Run it with the res/ folder as its argument; it needs the WenQuanYi Zen Hei
 // font, the files it writes do not.
 #include <QDir>
 #include <QFont>
@@ -87,7 +86,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString res = QString::fromLocal8Bit(argv[1]) + "/export";
-    bool ok = WriteSet(res + "/board", {14, 20, 28, 26, 14 + 28 * 8 + 26 + 14, 20 + 28 * 9 + 26 + 20});
-    ok &= WriteSet(res + "/animation", {1, 1, 24, 18, 1 + 24 * 8 + 18 + 1, 1 + 24 * 9 + 18 + 1});
-    return ok ? 0 : 1;
+    return WriteSet(res + "/animation", {1, 1, 24, 18, 1 + 24 * 8 + 18 + 1, 1 + 24 * 9 + 18 + 1}) ? 0 : 1;
 }

@@ -28,12 +28,6 @@
 #include "view/ui/chess_view.h"
 
 namespace {
-constexpr unsigned kBookMovesPane = platform::ID_PANE_BOOK;
-constexpr unsigned kAuxBookPane = platform::ID_PANE_AUX_BOOK;
-constexpr unsigned kHistoryPane = platform::ID_PANE_HISTORY;
-constexpr unsigned kAnalysisModeCommand = platform::ID_ENGINE_ANALYSIS;
-constexpr unsigned kCloudPane = platform::ID_PANE_CLOUD;
-constexpr unsigned kGameDbPane = platform::ID_PANE_GAMEDB;
 
 CloudPaneSettings ReadCloudPaneSettings(const CEngineCtrl& ctrl, const CChessGame& game) {
     const SettingFile file;
@@ -77,11 +71,11 @@ void CChessApp::InstallBookPanes() {
     services.playMove = [doc](MOVE move) { doc->Control().SetPendingMove(move, 0); };
     services.busy = [this](bool on) { ShowBusy(on); };
     services.selectMoveSource = [this](MOVE move) { m_view->SelectMoveSource(move); };
-    services.toggleAnalysis = [] { platform::MainBus().PostCommand(g_pMainFrame, kAnalysisModeCommand); };
+    services.toggleAnalysis = [] { platform::MainBus().PostCommand(g_pMainFrame, platform::ID_ENGINE_ANALYSIS); };
     services.loadGridLayout = [this](const std::string& name) { return m_store.Get(name); };
     services.saveGridLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
-    EmptyPane* mainDock = m_frame->Pane(kBookMovesPane);
-    EmptyPane* auxDock = m_frame->Pane(kAuxBookPane);
+    EmptyPane* mainDock = m_frame->Pane(platform::ID_PANE_BOOK);
+    EmptyPane* auxDock = m_frame->Pane(platform::ID_PANE_AUX_BOOK);
     auto* mainPane = new CCurMoveBar(BookListKind::Main, services, mainDock);
     auto* auxPane = new CCurMoveBar(BookListKind::Aux, services, auxDock);
     mainPane->SetOtherPane(auxPane);
@@ -113,7 +107,7 @@ void CChessApp::InstallCloudPane() {
         m_contents->Curve()->SetCloudCurve(words);
         m_view->update();
     };
-    EmptyPane* dock = m_frame->Pane(kCloudPane);
+    EmptyPane* dock = m_frame->Pane(platform::ID_PANE_CLOUD);
     auto* pane = new CNetVynBar(std::move(services), dock);
     dock->SetContents(pane, pane);
 }
@@ -128,10 +122,11 @@ void CChessApp::ShowBooksAsTheyAreNow() {
         RefreshBookLists(game, m_doc->Books());
     }
     const auto gameParam = reinterpret_cast<platform::WParam>(&game);
-    for (unsigned pane : {kBookMovesPane, kAuxBookPane, kHistoryPane})
-        platform::MainBus().Send(m_frame->Pane(pane), pane == kHistoryPane ? platform::UM_HISMOVE_SHOW
-                                                                           : platform::UM_VYNMOVES_UPDATE,
-                                 gameParam, game.m_nPly);
+    for (unsigned pane : {platform::ID_PANE_BOOK, platform::ID_PANE_AUX_BOOK, platform::ID_PANE_HISTORY})
+        platform::MainBus().Send(
+            m_frame->Pane(pane),
+            pane == platform::ID_PANE_HISTORY ? platform::UM_HISMOVE_SHOW : platform::UM_VYNMOVES_UPDATE, gameParam,
+            game.m_nPly);
 }
 
 bool CChessApp::RouteBookCommand(unsigned id) {
@@ -141,9 +136,9 @@ bool CChessApp::RouteBookCommand(unsigned id) {
             services.db = &g_dbVyns;
             services.game = &m_doc->Game();
             services.books = m_doc->Books();
-            services.bookPanes[0] = m_frame->Pane(kBookMovesPane);
-            services.bookPanes[1] = m_frame->Pane(kAuxBookPane);
-            services.historyPane = m_frame->Pane(kHistoryPane);
+            services.bookPanes[0] = m_frame->Pane(platform::ID_PANE_BOOK);
+            services.bookPanes[1] = m_frame->Pane(platform::ID_PANE_AUX_BOOK);
+            services.historyPane = m_frame->Pane(platform::ID_PANE_HISTORY);
             services.busy = [this](bool on) { ShowBusy(on); };
             CVynManageDlg manager(services, m_frame.get());
             manager.exec();
@@ -153,10 +148,10 @@ bool CChessApp::RouteBookCommand(unsigned id) {
             // The game-database pane lets the file go while a run replaces it: the worker waits
             // until the pane has closed it, and the pane looks the position up in the new file.
             BuilderFileHolder gameDb;
-            gameDb.release = [pane = m_frame->Pane(kGameDbPane)](const std::string& path) {
+            gameDb.release = [pane = m_frame->Pane(platform::ID_PANE_GAMEDB)](const std::string& path) {
                 platform::MainBus().Send(pane, platform::WM_COMMAND, platform::ID_DJK_RELEASE_FILE, 0, path);
             };
-            gameDb.reopen = [pane = m_frame->Pane(kGameDbPane)](const std::string&) {
+            gameDb.reopen = [pane = m_frame->Pane(platform::ID_PANE_GAMEDB)](const std::string&) {
                 platform::MainBus().Post(pane, platform::WM_COMMAND, platform::ID_DJK_REOPEN_FILE);
             };
             CMakeBookDlg builder(m_doc->Books(), std::time(nullptr), m_frame.get(), std::move(gameDb));

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr unsigned kGameDbDock = platform::ID_PANE_GAMEDB;
-
 std::vector<std::string> ChooseRecordFiles(QWidget* parent) {
     QFileDialog dialog(parent);
     dialog.setObjectName("AddDjkGamesDialog");
@@ -72,7 +70,7 @@ void CChessApp::InstallGameDbPane() {
     };
     services.loadLayout = [this](const std::string& name) { return m_store.Get(name); };
     services.saveLayout = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
-    EmptyPane* dock = m_frame->Pane(kGameDbDock);
+    EmptyPane* dock = m_frame->Pane(platform::ID_PANE_GAMEDB);
     auto* pane = new CDjkBar(std::move(services), dock);
     dock->SetContents(pane, pane);
 }

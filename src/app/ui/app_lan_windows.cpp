@@ -21,15 +21,8 @@
 
 namespace {
 
-constexpr unsigned kLanPane = platform::ID_PANE_LAN;
-constexpr unsigned kLanPlay = platform::ID_LAN_PLAY;
-constexpr unsigned kLanCommand = platform::ID_LAN_COMMAND;
-constexpr unsigned kDownload = platform::ID_YT_DOWNLOAD_RECORDS;
 constexpr std::chrono::milliseconds kLookupTimeout{5000};
-// 未连接弈天服务器，请先用弈天黄金会员账号登陆！
-constexpr const char* kDownloadNeedsLogin =
-    "\xCE\xB4\xC1\xAC\xBD\xD3\xDE\xC4\xCC\xEC\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xC7\xEB\xCF\xC8\xD3\xC3"
-    "\xDE\xC4\xCC\xEC\xBB\xC6\xBD\xF0\xBB\xE1\xD4\xB1\xD5\xCB\xBA\xC5\xB5\xC7\xC2\xBD\xA3\xA1";
+constexpr const char* kDownloadNeedsLogin = "未连接弈天服务器，请先用弈天黄金会员账号登陆！";
 
 // The page that tells this computer's public address between square brackets ([LanSet]
 // IpLookupUrl); without one, or without a network, the line shows no address.
@@ -50,13 +43,13 @@ std::string PublicAddressPage() {
 
 void CChessApp::AddLanWindows(CChessDoc::Windows& windows) {
     CMainFrame* frame = m_frame.get();
-    windows.document.lanPane = frame->Pane(kLanPane);
+    windows.document.lanPane = frame->Pane(platform::ID_PANE_LAN);
     windows.document.runLanSettings = [frame] {
         CLanSetDlg dialog({PublicAddressPage, platform::LocalHostAddress}, frame);
         return dialog.exec() == QDialog::Accepted;
     };
     windows.document.showLanPane = [frame] {
-        EmptyPane* pane = frame->Pane(kLanPane);
+        EmptyPane* pane = frame->Pane(platform::ID_PANE_LAN);
         pane->show();
         pane->raise();
         pane->activateWindow();
@@ -64,7 +57,7 @@ void CChessApp::AddLanWindows(CChessDoc::Windows& windows) {
 }
 
 void CChessApp::InstallLanPane() {
-    EmptyPane* dock = m_frame->Pane(kLanPane);
+    EmptyPane* dock = m_frame->Pane(platform::ID_PANE_LAN);
     CChessDoc* doc = m_doc.get();
     CLanInfoBar::Services services;
     services.connected = [doc] { return doc->Lan().Connected(); };
@@ -78,14 +71,14 @@ void CChessApp::InstallLanPane() {
 
 bool CChessApp::RouteLanCommand(unsigned id) {
     switch (id) {
-        case kLanPlay:
+        case platform::ID_LAN_PLAY:
             m_doc->OnLanPlay();
             return true;
-        case kLanCommand:
-            if (QComboBox* combo = m_frame->Combo(kLanCommand))
+        case platform::ID_LAN_COMMAND:
+            if (QComboBox* combo = m_frame->Combo(platform::ID_LAN_COMMAND))
                 m_doc->OnLanCommandCombo(platform::QStringToGbk(combo->currentText()));
             return true;
-        case kDownload:
+        case platform::ID_YT_DOWNLOAD_RECORDS:
             // Only a connected session can fetch games.
             if (!online::g_ytSocket.IsOpen()) {
                 platform::AskUser(kDownloadNeedsLogin, {}, platform::Buttons::Ok, platform::Icon::Error);

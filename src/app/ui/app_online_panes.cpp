@@ -32,19 +32,8 @@
 #include "platform/window_messages.h"
 
 namespace {
-constexpr unsigned kInfoPane = platform::ID_PANE_YT_INFO;
-constexpr unsigned kTablePane = platform::ID_PANE_YT_TABLES;
 
-enum OnlineCommand : unsigned {
-    kLoginMenu = platform::ID_YT_LOGIN_REQUEST,
-    kCommandList = platform::ID_YT_COMMAND_COMBO,
-    kRoomList = platform::ID_YT_ROOM_COMBO,
-    kCommandInput = platform::ID_YT_INPUT_COMBO,
-    kAutoPlaySettings = platform::ID_YT_CHALLENGE_SETTINGS,
-};
-
-// 网络故障,请重试!
-constexpr const char* kNetworkFault = "\xCD\xF8\xC2\xE7\xB9\xCA\xD5\xCF,\xC7\xEB\xD6\xD8\xCA\xD4!";
+constexpr const char* kNetworkFault = "网络故障,请重试!";
 
 CYTConnDlg::Servers PlatformServers() {
     std::string error;
@@ -62,10 +51,10 @@ void ShowPane(QDockWidget* pane) {
 void CChessApp::InstallOnlinePanes() {
     auto load = [this](const std::string& name) { return m_store.Get(name); };
     auto save = [this](const std::string& name, const std::string& layout) { m_store.Set(name, layout); };
-    EmptyPane* tableDock = m_frame->Pane(kTablePane);
+    EmptyPane* tableDock = m_frame->Pane(platform::ID_PANE_YT_TABLES);
     auto* table = new CYTTableBar(CYTTableBar::Layout{load, save}, tableDock);
     tableDock->SetContents(table, table);
-    EmptyPane* infoDock = m_frame->Pane(kInfoPane);
+    EmptyPane* infoDock = m_frame->Pane(platform::ID_PANE_YT_INFO);
     auto* info = new CYTInfoBar(CYTInfoBar::Services{[] { return g_bPauseOnlineText != 0; }, load, save}, infoDock);
     infoDock->SetContents(info, info);
 }
@@ -80,8 +69,8 @@ void CChessApp::OnOnlineLogin() {
         return online::LoginChoice{dialog.m_strUser, dialog.m_strPassword, dialog.m_nSavedStyle};
     };
     services.showPanes = [this] {
-        ShowPane(m_frame->Pane(kTablePane));
-        ShowPane(m_frame->Pane(kInfoPane));
+        ShowPane(m_frame->Pane(platform::ID_PANE_YT_TABLES));
+        ShowPane(m_frame->Pane(platform::ID_PANE_YT_INFO));
     };
     m_doc->OnYTLogin(std::move(services));
 }
@@ -114,10 +103,10 @@ bool CChessApp::OnOnlineToolbarCommand(unsigned id) {
     QComboBox* combo = m_frame->Combo(id);
     if (!combo) return true;
     const std::string text = platform::QStringToGbk(combo->currentText());
-    if (id == kCommandList) {
+    if (id == platform::ID_YT_COMMAND_COMBO) {
         m_frame->setFocus();
         online::OnYTCommandCombo(m_doc->OnlineSession(), text);
-    } else if (id == kRoomList) {
+    } else if (id == platform::ID_YT_ROOM_COMBO) {
         online::OnYTRoomCombo(text);
     } else {
         online::OnYTCommandInput(text);
@@ -142,18 +131,18 @@ bool CChessApp::RouteOnlineCommand(unsigned id) {
         case platform::ID_TOGGLE_COUNTDOWN:
             m_doc->OnToggleCountdownOverlay();
             return true;
-        case kLoginMenu:
+        case platform::ID_YT_LOGIN_REQUEST:
             m_doc->OnYTLoginMenu();
             return true;
         case platform::ID_YT_LOGIN:
             OnOnlineLogin();
             return true;
-        case kAutoPlaySettings:
+        case platform::ID_YT_CHALLENGE_SETTINGS:
             OnOnlineSettings();
             return true;
-        case kCommandList:
-        case kRoomList:
-        case kCommandInput:
+        case platform::ID_YT_COMMAND_COMBO:
+        case platform::ID_YT_ROOM_COMBO:
+        case platform::ID_YT_INPUT_COMBO:
             return OnOnlineToolbarCommand(id);
         default:
             return false;
@@ -168,7 +157,7 @@ void CChessApp::OnOnlineStatus() {
     if (const std::any* payload = m_frame->CommandPayload())
         if (const auto* line = std::any_cast<std::string>(payload)) update.text = *line;
     update.rows = texts.m_playerInfo;
-    EmptyPane* info = m_frame->Pane(kInfoPane);
+    EmptyPane* info = m_frame->Pane(platform::ID_PANE_YT_INFO);
     platform::MainBus().Post(info, platform::UM_INFOTEXT, 0, 0, std::move(update));
     info->setWindowTitle(platform::GbkToQString(online::InfoPaneTitle(online::g_ytSession.m_nServerId)));
     m_doc->OnYTStatus();
@@ -176,7 +165,7 @@ void CChessApp::OnOnlineStatus() {
 }
 
 void CChessApp::OnOnlineTableList() {
-    EmptyPane* table = m_frame->Pane(kTablePane);
+    EmptyPane* table = m_frame->Pane(platform::ID_PANE_YT_TABLES);
     platform::MainBus().Post(table, platform::UM_TABLELIST);
     const online::YTSession& s = online::g_ytSession;
     const online::SessionTexts texts = s.Snapshot();

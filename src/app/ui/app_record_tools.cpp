@@ -21,34 +21,29 @@
 #include "records/ui/sorter_dialog.h"
 #include "view/ui/chess_view.h"
 
-namespace {
-constexpr unsigned kAssociationCommand = platform::ID_FILE_ASSOCIATIONS;
-constexpr unsigned kConverterCommand = platform::ID_FILE_CONVERT_RECORDS;
-constexpr unsigned kHeaderEditorCommand = platform::ID_FILE_EDIT_HEADER;
-constexpr unsigned kSorterCommand = platform::ID_FILE_SORT_RECORDS;
-}  // namespace
+namespace {}  // namespace
 
 bool CChessApp::RouteRecordToolCommand(unsigned id) {
     const SettingFile settings;
     switch (id) {
-        case kAssociationCommand: {
+        case platform::ID_FILE_ASSOCIATIONS: {
             records::AssociationPlaces places = records::UserAssociationPlaces();
             places.typeIcons = platform::ToOsPath(ProgramFolder() + "res/filetypes").value_or(std::filesystem::path());
             CRegisterDlg dialog(settings, platform::ExecutablePath(), places, m_frame.get());
             dialog.exec();
             return true;
         }
-        case kConverterCommand: {
+        case platform::ID_FILE_CONVERT_RECORDS: {
             CFileConvertDlg dialog(settings, m_frame.get());
             dialog.exec();
             return true;
         }
-        case kSorterCommand: {
+        case platform::ID_FILE_SORT_RECORDS: {
             CFileClassifyDlg dialog(settings, m_frame.get());
             dialog.exec();
             return true;
         }
-        case kHeaderEditorCommand:
+        case platform::ID_FILE_EDIT_HEADER:
             EditGameHeader();
             return true;
         default:

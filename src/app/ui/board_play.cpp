@@ -14,14 +14,7 @@
 #include "view/record_cut.h"
 #include "view/ui/chess_view.h"
 
-namespace {
-
-constexpr unsigned kFirstPly = platform::ID_GAME_FIRST;
-constexpr unsigned kPreviousPly = platform::ID_GAME_PREVIOUS;
-constexpr unsigned kNextPly = platform::ID_GAME_NEXT;
-constexpr unsigned kLastPly = platform::ID_GAME_LAST;
-
-}  // namespace
+namespace {}  // namespace
 
 BoardPlay::BoardPlay(CChessView& view, const play::PlayWindows& windows, platform::MessageTarget* analysisPane,
                      std::function<void(int pane, const std::string& text)> setStatusText)
@@ -98,14 +91,14 @@ void BoardPlay::Attach(CChessDoc& doc, std::function<void(bool shown)> showBusy)
 }
 
 std::optional<bool> BoardPlay::NavigationState(unsigned id) const {
-    if (id < kFirstPly || id > kLastPly) return std::nullopt;
+    if (id < platform::ID_GAME_FIRST || id > platform::ID_GAME_LAST) return std::nullopt;
     if (!m_doc) return false;
     const CEngineCtrl& ctrl = const_cast<CChessDoc*>(m_doc)->Ctrl();
     const int sides = ctrl.m_nEngineSides;
     if (sides == 48 || g_nCtrlState == kStateEditing) return false;
     if (!ctrl.m_bAnalysis && !g_bManualPlay && sides != 0) return false;
     const ViewCopy& copy = m_view.Copy();
-    if (id == kFirstPly || id == kPreviousPly) return copy.ply > 1;
+    if (id == platform::ID_GAME_FIRST || id == platform::ID_GAME_PREVIOUS) return copy.ply > 1;
     return copy.ply < copy.lastPly;
 }
 
@@ -164,16 +157,16 @@ bool BoardPlay::OnNavigationCommand(unsigned id) {
     ViewSharedState& shared = m_view.Shared();
     const ViewCopy& copy = m_view.Copy();
     switch (id) {
-        case kFirstPly:
+        case platform::ID_GAME_FIRST:
             RequestPly(shared, 1);
             return true;
-        case kPreviousPly:
+        case platform::ID_GAME_PREVIOUS:
             RequestPly(shared, copy.ply - 1);
             return true;
-        case kNextPly:
+        case platform::ID_GAME_NEXT:
             RequestPly(shared, copy.ply + 1);
             return true;
-        case kLastPly:
+        case platform::ID_GAME_LAST:
             RequestPly(shared, copy.lastPly);
             return true;
         default:

@@ -2,26 +2,18 @@
 
 #include <QPushButton>
 
+#include "app/ui/message_texts.h"
 #include "app/ui/ui_boss_key_dialog.h"
 #include "base/setting_file.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 
-namespace {
-
-// 该全局热键注册失败，请更换设置！
-constexpr const char* kRefused =
-    "\xB8\xC3\xC8\xAB\xBE\xD6\xC8\xC8\xBC\xFC\xD7\xA2\xB2\xE1\xCA\xA7\xB0\xDC\xA3\xAC\xC7\xEB\xB8\xFC\xBB\xBB\xC9\xE8"
-    "\xD6\xC3\xA3\xA1";
-
-}  // namespace
-
 CBossKey::CBossKey(Registrar registrar, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::BossKeyDialog>()), m_registrar(std::move(registrar)) {
     m_ui->setupUi(this);
     setObjectName("BossKeyDialog");
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(platform::GbkToQString("\xC8\xB7\xB6\xA8"));      // 确定
-    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(platform::GbkToQString("\xC8\xA1\xCF\xFB"));  // 取消
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
     connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &CBossKey::accept);
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &CBossKey::reject);
 
@@ -54,7 +46,7 @@ void CBossKey::OnSelectionChanged(int row, int index) {
     if (const auto binding = frame::BindingFor(spec, index)) {
         if (m_registrar.unregisterKey) m_registrar.unregisterKey(binding->identifier);
         if (!m_registrar.registerKey || !m_registrar.registerKey(*binding)) {
-            platform::AskUser(kRefused, {}, platform::Buttons::Ok, platform::Icon::Information);
+            platform::AskUser(kBossKeyRefused, {}, platform::Buttons::Ok, platform::Icon::Information);
             // The stored key stays, and so does its registration.
             if (previous && m_registrar.registerKey) m_registrar.registerKey(*previous);
             m_boxes[row]->setCurrentIndex(m_chosen[row]);

@@ -111,7 +111,7 @@ private:
     // The cloud pane's best-move answer on its way to the control thread.
     std::shared_ptr<CloudBestMove> m_cloudBest = std::make_shared<CloudBestMove>();
     std::unique_ptr<CMainFrame> m_frame;
-    GameVerdictDisplay* m_verdict = nullptr;  // owned by the frame
+    GameVerdictDisplay* m_verdict = nullptr;         // owned by the frame
     CChessView* m_view = nullptr;                    // owned by the frame
     std::unique_ptr<BoardPlay> m_boardPlay;          // outlives the document's control thread
     std::unique_ptr<BusyWindowRelay> m_controlBusy;  // the control thread's busy window; outlives it too

@@ -53,7 +53,7 @@ QImage CountdownOverlay::Picture() const {
         font.setWeight(QFont::Normal);
         p.setFont(font);
         p.setPen(QColor(255, 0, 0));
-        p.drawText(QRect(1, 20, 79, 40), Qt::AlignCenter, platform::GbkToQString("\xB6\xD4\xB7\xBD\xC7\xF3\xBA\xCD"));
+        p.drawText(QRect(1, 20, 79, 40), Qt::AlignCenter, platform::GbkToQString("对方求和"));
     }
     return picture;
 }

@@ -10,8 +10,7 @@
 namespace {
 
 constexpr const char* kHelpPage = "res/help/index.html";
-// 找不到帮助文件：
-constexpr const char* kHelpMissing = "\xD5\xD2\xB2\xBB\xB5\xBD\xB0\xEF\xD6\xFA\xCE\xC4\xBC\xFE\xA3\xBA";
+constexpr const char* kHelpMissing = "找不到帮助文件：";
 
 }  // namespace
 

@@ -19,12 +19,6 @@
 
 namespace {
 
-constexpr unsigned kLeaguePane = platform::ID_PANE_LEAGUE;
-constexpr unsigned kEngineManager = platform::ID_ENGINE_MANAGER;
-constexpr unsigned kNewLeague = platform::ID_LEAGUE_NEW_REQUEST;
-constexpr unsigned kResumeLeague = platform::ID_LEAGUE_RESUME_REQUEST;
-constexpr unsigned kPauseLeague = platform::ID_LEAGUE_PAUSE_REQUEST;
-
 void LeaveRequest(int request) {
     std::lock_guard lock(g_csRequest);
     g_nCtrlEvent = request;
@@ -70,7 +64,7 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     services.openDocument = openDocument;
     services.showResult = [&frame](const league::ResultNotice& notice) { CResultDlg::ShowFor(notice, &frame); };
     services.showPane = [&frame] {
-        if (EmptyPane* pane = frame.Pane(kLeaguePane)) {
+        if (EmptyPane* pane = frame.Pane(platform::ID_PANE_LEAGUE)) {
             pane->show();
             pane->raise();
         }
@@ -87,13 +81,13 @@ LeagueDock::LeagueDock(CMainFrame& frame, CChessView& view, CChessDoc& doc, std:
     // The flow posts its next game to itself.
     platform::MainBus().Attach(*m_runner);
     m_bar = new CChessMatchBar(*m_runner, openDocument);
-    frame.Pane(kLeaguePane)->SetContents(m_bar, m_runner.get());
+    frame.Pane(platform::ID_PANE_LEAGUE)->SetContents(m_bar, m_runner.get());
 }
 
 // Gone with the program, once the document has ended its threads and engines.
 LeagueDock::~LeagueDock() {
     m_runner->KeepForNextSession();
-    if (EmptyPane* pane = m_frame.Pane(kLeaguePane)) pane->SetContents(nullptr, nullptr);
+    if (EmptyPane* pane = m_frame.Pane(platform::ID_PANE_LEAGUE)) pane->SetContents(nullptr, nullptr);
     delete m_bar;
     platform::MainBus().Detach(*m_runner);
 }
@@ -101,13 +95,13 @@ LeagueDock::~LeagueDock() {
 std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
     const bool running = g_bLeagueRunning != 0;
     switch (id) {
-        case kEngineManager:
+        case platform::ID_ENGINE_MANAGER:
             return !running;
-        case kNewLeague:
-        case kResumeLeague:
+        case platform::ID_LEAGUE_NEW_REQUEST:
+        case platform::ID_LEAGUE_RESUME_REQUEST:
             return !running && g_bEngineThinking == 0 && g_nCtrlState == kStateIdle &&
                    m_doc.Ctrl().LeaguePlayerCount() >= 2;
-        case kPauseLeague:
+        case platform::ID_LEAGUE_PAUSE_REQUEST:
             return running;
         default:
             return std::nullopt;
@@ -117,16 +111,16 @@ std::optional<bool> LeagueDock::IsEnabled(unsigned id) const {
 bool LeagueDock::OnCommand(unsigned id) {
     int request = kRequestNone;
     switch (id) {
-        case kEngineManager:
+        case platform::ID_ENGINE_MANAGER:
             request = kRequestLeagueEngines;
             break;
-        case kNewLeague:
+        case platform::ID_LEAGUE_NEW_REQUEST:
             request = kRequestLeagueNew;
             break;
-        case kResumeLeague:
+        case platform::ID_LEAGUE_RESUME_REQUEST:
             request = kRequestLeagueOpen;
             break;
-        case kPauseLeague:
+        case platform::ID_LEAGUE_PAUSE_REQUEST:
             request = kRequestLeaguePause;
             break;
         default:

@@ -28,6 +28,7 @@
 #include "base/shared_words.h"
 #include "engine/engine_output.h"
 #include "platform/command_ids.h"
+#include "platform/file_names.h"
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
@@ -245,10 +246,7 @@ void CMainFrame::OnBestLine(platform::Message& message) {
 }
 
 void CMainFrame::OnOpenRequest(const std::string& gbkPath) {
-    // 确认打开棋谱文件： %s 吗？
-    const std::string question = platform::FormatText(
-        "\xC8\xB7\xC8\xCF\xB4\xF2\xBF\xAA\xC6\xE5\xC6\xD7\xCE\xC4\xBC\xFE\xA3\xBA %s \xC2\xF0\xA3\xBF",
-        gbkPath.c_str());
+    const std::string question = platform::FormatText("确认打开棋谱文件： %s 吗？", gbkPath.c_str());
     if (platform::AskUser(question, {}, platform::Buttons::OkCancel, platform::Icon::Question) != platform::Answer::Ok)
         return;
     if (m_document && m_document->SaveModified(false) && m_document->OnOpenDocument(gbkPath)) SetDocumentTitle(gbkPath);
@@ -304,9 +302,7 @@ bool CMainFrame::OnAltDigit(int digit) {
     const CPlayer player = m_document->Ctrl().EngineEntry(digit - 1);
     if (player.m_strPath.empty() || player.m_nProtocol == 0) return true;
     if (combo->count() < digit) {
-        // 引擎管理器中%d引擎不存在?
-        platform::AskUser(platform::FormatText(
-            "\xD2\xFD\xC7\xE6\xB9\xDC\xC0\xED\xC6\xF7\xD6\xD0%d\xD2\xFD\xC7\xE6\xB2\xBB\xB4\xE6\xD4\xDA?", digit));
+        platform::AskUser(platform::FormatText("引擎管理器中%d引擎不存在?", digit));
         return true;
     }
     if (g_bEngineShift) return true;
@@ -421,7 +417,7 @@ void CMainFrame::SetStatusText(int pane, const std::string& gbk) {
 }
 
 void CMainFrame::SetDocumentTitle(const std::string& gbk) {
-    setWindowTitle(GbkToQString(gbk) + QStringLiteral(" - ") + property("frameTitle").toString());
+    setWindowTitle(GbkToQString(platform::ShownPath(gbk)) + QStringLiteral(" - ") + property("frameTitle").toString());
 }
 
 void CMainFrame::SetCaption(const std::string& gbk) { setWindowTitle(GbkToQString(gbk)); }

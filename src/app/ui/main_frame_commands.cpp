@@ -6,10 +6,10 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QMenu>
-#include <QTimer>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -29,8 +29,6 @@
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "platform/window_messages.h"
-#include "view/piece_set_files.h"
-#include "view/piece_set_files.h"
 #include "view/piece_set_files.h"
 #include "view/ui/chess_view.h"
 

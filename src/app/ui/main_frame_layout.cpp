@@ -71,8 +71,8 @@ const PresetPanes kPresetPanes[] = {
 
 // The longest text each status pane but the last shows in use: the searched move with its count,
 // depth, score, speed, time, threads and hash, the time control.
-constexpr const char* kWidestStatusTexts[] = {"炮二平七(999)", "depth 99",      "score -9999",       "nps 99999K",
-                                              "time 9999s",   "T:64 H:65536", "弈天制 60+60+30 99"};
+constexpr const char* kWidestStatusTexts[] = {"炮二平七(999)", "depth 99",     "score -9999",       "nps 99999K",
+                                              "time 9999s",    "T:64 H:65536", "弈天制 60+60+30 99"};
 static_assert(std::size(kWidestStatusTexts) == frame::kStatusPaneCount - 1);
 
 }  // namespace
@@ -86,7 +86,7 @@ void CMainFrame::CreateStatusBar() {
         // The last pane takes the rest of the bar.
         const bool rest = widths[pane] >= 1000;
         auto* label = new StatusBarPane(rest ? 5 : widths[pane],
-                                     rest ? QString() : QString::fromUtf8(kWidestStatusTexts[pane]), bar);
+                                        rest ? QString() : QString::fromUtf8(kWidestStatusTexts[pane]), bar);
         label->setObjectName(QStringLiteral("statusPane%1").arg(pane));
         if (rest) label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         bar->addWidget(label, rest ? 1 : 0);

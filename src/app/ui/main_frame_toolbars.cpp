@@ -36,7 +36,6 @@ std::string MenuTextOf(unsigned id) {
     return std::string(frame::CommandText(id));
 }
 
-
 // What a combo box shows, kept while its toolbar is rebuilt.
 struct ComboState {
     QStringList items;
@@ -65,7 +64,6 @@ void RestoreComboState(QComboBox& combo, const ComboState& state) {
     combo.setToolTip(state.toolTip);
     combo.view()->setMinimumWidth(state.listWidth);
 }
-
 
 }  // namespace
 

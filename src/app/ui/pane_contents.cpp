@@ -18,11 +18,7 @@
 
 namespace {
 
-constexpr unsigned kCurvePane = platform::ID_PANE_CURVE, kBookMovesPane = platform::ID_PANE_BOOK,
-                   kAuxBookPane = platform::ID_PANE_AUX_BOOK, kHistoryPane = platform::ID_PANE_HISTORY,
-                   kCloudPane = platform::ID_PANE_CLOUD, kGameDbPane = platform::ID_PANE_GAMEDB;
 constexpr int kCurveStatusPane = 7;
-constexpr unsigned kAnalysisModeCommand = platform::ID_ENGINE_ANALYSIS;  // "分析模式": analysis on or off
 
 class StoreLayoutValues : public LayoutValues {
 public:
@@ -50,8 +46,8 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
     : m_layout(std::make_unique<StoreLayoutValues>(store)) {
     auto engineSides = [&document] { return document.Ctrl().m_nEngineSides.load(); };
     auto minimised = [&frame] { return frame.isMinimized(); };
-    EmptyPane* historyPane = frame.Pane(kHistoryPane);
-    EmptyPane* curvePane = frame.Pane(kCurvePane);
+    EmptyPane* historyPane = frame.Pane(platform::ID_PANE_HISTORY);
+    EmptyPane* curvePane = frame.Pane(platform::ID_PANE_CURVE);
 
     m_curve = new CChessCurveBar(
         {engineSides, [&frame](const std::string& text) { frame.SetStatusText(kCurveStatusPane, text); },
@@ -71,15 +67,15 @@ PaneContents::PaneContents(CMainFrame& frame, CChessDoc& document, CChessView& v
 
     BoardEditor::Hooks hooks;
     hooks.history = historyPane;
-    hooks.bookMoves = frame.Pane(kBookMovesPane);
-    hooks.auxBook = frame.Pane(kAuxBookPane);
-    hooks.gameDb = frame.Pane(kGameDbPane);
-    hooks.cloud = frame.Pane(kCloudPane);
+    hooks.bookMoves = frame.Pane(platform::ID_PANE_BOOK);
+    hooks.auxBook = frame.Pane(platform::ID_PANE_AUX_BOOK);
+    hooks.gameDb = frame.Pane(platform::ID_PANE_GAMEDB);
+    hooks.cloud = frame.Pane(platform::ID_PANE_CLOUD);
     hooks.verdict = verdict;
     hooks.newGame = [&document] { document.NewGame(); };
     hooks.newPosition = [&view] { platform::MainBus().SendCommand(&view, platform::ID_VIEW_NEWPOSITION); };
     hooks.rebuildBookLists = [&document] { RefreshBookLists(document.Game(), document.Books()); };
-    hooks.analysisMode = [&frame] { platform::MainBus().PostCommand(&frame, kAnalysisModeCommand); };
+    hooks.analysisMode = [&frame] { platform::MainBus().PostCommand(&frame, platform::ID_ENGINE_ANALYSIS); };
     hooks.stopSearchTimer = [&document] { document.SearchTimer().Stop(); };
     hooks.recountClocks = [&document, &view] {
         const CChessGame& game = document.Game();

@@ -29,17 +29,17 @@ QMenu* CRichEditCtrlExt::BuildContextMenu() {
         bool enabled;
     };
     const Entry entries[] = {
-        {kUndo, "\xB3\xB7\xCF\xFA(&U)", document()->isUndoAvailable()},
-        {kRedo, "\xD6\xD8\xB8\xB4(&R)", document()->isRedoAvailable()},
+        {kUndo, "撤销(&U)", document()->isUndoAvailable()},
+        {kRedo, "重复(&R)", document()->isRedoAvailable()},
         {0, nullptr, false},
-        {kCut, "\xBC\xF4\xC7\xD0(&T)", selected},
-        {kCopy, "\xB8\xB4\xD6\xC6(&C)", selected},
-        {kPaste, "\xD5\xB3\xCC\xF9(&P)", clipboard && canInsertFromMimeData(clipboard)},
-        {kDelete, "\xC9\xBE\xB3\xFD(&D)", selected},
+        {kCut, "剪切(&T)", selected},
+        {kCopy, "复制(&C)", selected},
+        {kPaste, "粘贴(&P)", clipboard && canInsertFromMimeData(clipboard)},
+        {kDelete, "删除(&D)", selected},
         {0, nullptr, false},
-        {kSelectAll, "\xC8\xAB\xD1\xA1(&A)", true},
+        {kSelectAll, "全选(&A)", true},
         {0, nullptr, false},
-        {kFont, "\xCB\xCE\xCC\xE5(&F)...", true},
+        {kFont, "宋体(&F)...", true},
     };
     for (const Entry& entry : entries) {
         if (!entry.text) {

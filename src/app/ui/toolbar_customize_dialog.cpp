@@ -22,8 +22,8 @@ CToolBarCustomizeDlg::CToolBarCustomizeDlg(frame::ToolBarCustomization bars, Com
       m_looks(std::move(looks)) {
     m_ui->setupUi(this);
     setObjectName("ToolBarCustomizeDialog");
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(GbkToQString("\xC8\xB7\xB6\xA8"));      // 确定
-    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(GbkToQString("\xC8\xA1\xCF\xFB"));  // 取消
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
     connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_ui->barList, &QListWidget::currentRowChanged, this, [this](int) { FillButtons(0); });

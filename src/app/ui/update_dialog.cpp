@@ -23,38 +23,22 @@ using platform::GbkToQString;
 constexpr std::uint32_t kProgramSaved = 10;
 constexpr std::uint32_t kBookSaved = 11;
 
-constexpr const char* kNoNewVersion = "\xCE\xB4\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xA1";  // 未发现新版！
-// 未设置更新地址！\n请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。
+constexpr const char* kNoNewVersion = "未发现新版！";
 constexpr const char* kNoUpdateHost =
-    "\xCE\xB4\xC9\xE8\xD6\xC3\xB8\xFC\xD0\xC2\xB5\xD8\xD6\xB7\xA3\xA1\n"
-    "\xC7\xEB\xD4\xDA\xB3\xCC\xD0\xF2\xCE\xC4\xBC\xFE\xBC\xD0\xB5\xC4 setting.ini \xD6\xD0 [Update] "
-    "\xBD\xDA\xC9\xE8\xD6\xC3 Host1\xA1\xA2Host2 \xBB\xF2 Host3\xA1\xA3";
-// 发现新版，下载文件吗？
-constexpr const char* kAskProgram =
-    "\xB7\xA2\xCF\xD6\xD0\xC2\xB0\xE6\xA3\xAC\xCF\xC2\xD4\xD8\xCE\xC4\xBC\xFE\xC2\xF0\xA3\xBF";
-// 发现更新文件，现在下载吗？
-constexpr const char* kAskBook =
-    "\xB7\xA2\xCF\xD6\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE\xA3\xAC\xCF\xD6\xD4\xDA\xCF\xC2\xD4\xD8\xC2\xF0\xA3\xBF";
-// 正在连接服务器，请勿退出...
-constexpr const char* kConnecting =
-    "\xD5\xFD\xD4\xDA\xC1\xAC\xBD\xD3\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xC7\xEB\xCE\xF0\xCD\xCB\xB3\xF6...";
-// 正在更新文件，请稍候...
-constexpr const char* kUpdating = "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF2...";
-constexpr const char* kDone = "\xB8\xFC\xD0\xC2\xCD\xEA\xB3\xC9!";  // 更新完成!
-// 更新失败(文件不存在)!
-constexpr const char* kNotFound = "\xB8\xFC\xD0\xC2\xCA\xA7\xB0\xDC(\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4\xDA)!";
-// Qorvel更新文件已下载，请解压后测试(先关闭Qorvel并删除bcg.xml)！ 文件路径：%s
+    "未设置更新地址！\n"
+    "请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。";
+constexpr const char* kAskProgram = "发现新版，下载文件吗？";
+constexpr const char* kAskBook = "发现更新文件，现在下载吗？";
+constexpr const char* kConnecting = "正在连接服务器，请勿退出...";
+constexpr const char* kUpdating = "正在更新文件，请稍候...";
+constexpr const char* kDone = "更新完成!";
+constexpr const char* kNotFound = "更新失败(文件不存在)!";
 constexpr const char* kProgramSavedText =
-    "Qorvel\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE\xD2\xD1\xCF\xC2\xD4\xD8\xA3\xAC\xC7\xEB\xBD\xE2\xD1\xB9\xBA\xF3\xB2\xE2"
-    "\xCA\xD4(\xCF\xC8\xB9\xD8\xB1\xD5Qorvel\xB2\xA2\xC9\xBE\xB3\xFD"
-    "bcg.xml)\xA3\xA1\r\n\r\n\xCE\xC4\xBC\xFE\xC2\xB7\xBE\xB6\xA3\xBA%s";
-// 开局库已下载，请解压后加载测试！ 文件路径：%s 解压后请将后缀名为vyn的文件放到QorvelVYN目录覆盖旧版开局库！
+    "Qorvel更新文件已下载，请解压后测试(先关闭Qorvel并删除bcg.xml)！\r\n\r\n文件路径：%s";
 constexpr const char* kBookSavedText =
-    "\xBF\xAA\xBE\xD6\xBF\xE2\xD2\xD1\xCF\xC2\xD4\xD8\xA3\xAC\xC7\xEB\xBD\xE2\xD1\xB9\xBA\xF3\xBC\xD3\xD4\xD8\xB2\xE2"
-    "\xCA\xD4\xA3\xA1\r\n\r\n\xCE\xC4\xBC\xFE\xC2\xB7\xBE\xB6\xA3\xBA%s\r\n\r\n\xBD\xE2\xD1\xB9\xBA\xF3\xC7\xEB\xBD"
-    "\xAB\xBA\xF3\xD7\xBA\xC3\xFB\xCE\xAAvyn\xB5\xC4\xCE\xC4\xBC\xFE\xB7\xC5\xB5\xBDQorvelVYN\xC4\xBF\xC2\xBC\xB8"
-    "\xB2\xB8\xC7\xBE\xC9\xB0\xE6\xBF\xAA\xBE\xD6\xBF\xE2\xA3\xA1";
-constexpr const char* kCaption = "Qorvel\xD4\xDA\xCF\xDF\xB8\xFC\xD0\xC2";  // Qorvel在线更新
+    "开局库已下载，请解压后加载测试！\r\n\r\n文件路径：%s\r\n\r\n解压后请将后缀名为vyn的文件放到QorvelVYN目录覆"
+    "盖旧版开局库！";
+constexpr const char* kCaption = "Qorvel在线更新";
 
 }  // namespace
 
@@ -67,20 +51,18 @@ CQVUpdateDlg::CQVUpdateDlg(std::time_t programTime, QWidget* parent)
     setWindowTitle(GbkToQString(kCaption));
     g_bInetCancel = 0;
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(GbkToQString("\xCF\xC2\xD4\xD8\xBD\xF8\xB6\xC8"), this), 0, 0);  // 下载进度
+    layout->addWidget(new QLabel(GbkToQString("下载进度"), this), 0, 0);
     layout->addWidget(m_progress, 0, 1, 1, 3);
     m_progress->setObjectName("progress");
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
-    // 程序启动时自动检查更新
-    m_autoCheck->setText(
-        GbkToQString("\xB3\xCC\xD0\xF2\xC6\xF4\xB6\xAF\xCA\xB1\xD7\xD4\xB6\xAF\xBC\xEC\xB2\xE9\xB8\xFC\xD0\xC2"));
+    m_autoCheck->setText(GbkToQString("程序启动时自动检查更新"));
     m_autoCheck->setObjectName("autoCheck");
     m_autoCheck->setChecked(SettingFile().ReadSettingInt("Update", "CheckAutoUpdate", 0) != 0);
     layout->addWidget(m_autoCheck, 1, 0, 1, 4);
-    auto* program = new QPushButton(GbkToQString("\xB8\xFC\xD0\xC2Qorvel"), this);                 // 更新Qorvel
-    auto* book = new QPushButton(GbkToQString("\xCF\xC2\xD4\xD8\xBF\xAA\xBE\xD6\xBF\xE2"), this);  // 下载开局库
-    auto* quit = new QPushButton(GbkToQString("\xCD\xCB\xB3\xF6"), this);                          // 退出
+    auto* program = new QPushButton(GbkToQString("更新Qorvel"), this);
+    auto* book = new QPushButton(GbkToQString("下载开局库"), this);
+    auto* quit = new QPushButton(GbkToQString("退出"), this);
     program->setObjectName("checkProgram");
     book->setObjectName("checkBook");
     quit->setObjectName("quit");

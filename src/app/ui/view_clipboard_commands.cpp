@@ -24,29 +24,10 @@ using namespace platform::command_ids;
 
 namespace {
 
-enum : unsigned {
-    kCopyFen = ID_EDIT_COPY,
-    kPastePosition = ID_EDIT_PASTE,
-    kCopyMoves = ID_EDIT_COPY_MOVES,
-    kPasteMoves = ID_EDIT_PASTE_MOVES,
-    kCopyMovesFormat = ID_EDIT_COPY_MOVES_FORMAT,
-    kCopyDhtmlXQ = ID_EDIT_COPY_DHTMLXQ,
-    kSaveBoardPicture = ID_EDIT_SAVE_BOARD_PICTURE,
-    kCopyBoardPicture = ID_EDIT_COPY_BOARD_PICTURE,
-    kSaveAnimatedRecord = ID_EDIT_SAVE_ANIMATED_RECORD,
-    kNextBackground = ID_BOARD_NEXT_BACKGROUND,
-    kNextBoardPicture = ID_BOARD_NEXT_PICTURE,
-    kBackgroundTileCommand = ID_BOARD_TILE,
-    kBackgroundStretchCommand = ID_BOARD_STRETCH,
-};
-
-// "当前局面拷贝到剪贴板出错，请稍候再试！"
-constexpr const char* kPictureCopyFailed =
-    "\xB5\xB1\xC7\xB0\xBE\xD6\xC3\xE6\xBF\xBD\xB1\xB4\xB5\xBD\xBC\xF4\xCC\xF9\xB0\xE5\xB3\xF6\xB4\xED\xA3\xAC\xC7\xEB"
-    "\xC9\xD4\xBA\xF2\xD4\xD9\xCA\xD4\xA3\xA1";
+constexpr const char* kPictureCopyFailed = "当前局面拷贝到剪贴板出错，请稍候再试！";
 // "位图文件（*.bmp）" and "GIF文件（*.gif）"
-constexpr const char* kBitmapFilter = "\xCE\xBB\xCD\xBC\xCE\xC4\xBC\xFE\xA3\xA8*.bmp\xA3\xA9 (*.bmp)";
-constexpr const char* kGifFilter = "GIF\xCE\xC4\xBC\xFE\xA3\xA8*.gif\xA3\xA9 (*.gif)";
+constexpr const char* kBitmapFilter = "位图文件（*.bmp） (*.bmp)";
+constexpr const char* kGifFilter = "GIF文件（*.gif） (*.gif)";
 
 void TellNoMoveYet() { platform::AskUser(kNoMoveYetText, {}, platform::Buttons::Ok, platform::Icon::Error); }
 
@@ -76,9 +57,9 @@ ViewClipboardCommands::ViewClipboardCommands(CChessDoc& doc, CChessView& view, Q
 bool ViewClipboardCommands::Editing() const { return g_nCtrlState == kStateEditing; }
 
 std::optional<CMainFrame::CommandLook> ViewClipboardCommands::LookOf(unsigned id) const {
-    if (id == kPastePosition) return CMainFrame::CommandLook{ClipboardHoldsText() && !g_bEngineThinking, {}, {}};
-    if (id == kBackgroundTileCommand || id == kBackgroundStretchCommand) {
-        const int mode = id == kBackgroundTileCommand ? kBackgroundTile : kBackgroundStretch;
+    if (id == ID_EDIT_PASTE) return CMainFrame::CommandLook{ClipboardHoldsText() && !g_bEngineThinking, {}, {}};
+    if (id == ID_BOARD_TILE || id == ID_BOARD_STRETCH) {
+        const int mode = id == ID_BOARD_TILE ? kBackgroundTile : kBackgroundStretch;
         return CMainFrame::CommandLook{true, m_view.Appearance().BackgroundMode() == mode, {}};
     }
     if (AppearanceSettings::ToggleOf(id)) return CMainFrame::CommandLook{true, m_view.Appearance().IsOn(id), {}};
@@ -91,43 +72,43 @@ bool ViewClipboardCommands::OnCommand(unsigned id) {
         return true;
     }
     switch (id) {
-        case kCopyFen:
+        case ID_EDIT_COPY:
             CopyFen();
             return true;
-        case kPastePosition:
+        case ID_EDIT_PASTE:
             // Greyed while an engine thinks; a hot key that still arrives changes nothing.
             if (!g_bEngineThinking) PastePosition();
             return true;
-        case kCopyMoves:
+        case ID_EDIT_COPY_MOVES:
             CopyMoves();
             return true;
-        case kPasteMoves:
+        case ID_EDIT_PASTE_MOVES:
             PasteMoves();
             return true;
-        case kCopyMovesFormat:
+        case ID_EDIT_COPY_MOVES_FORMAT:
             CopyText(EnginePositionLineText(m_doc.Game()));
             return true;
-        case kCopyDhtmlXQ:
+        case ID_EDIT_COPY_DHTMLXQ:
             CopyDhtmlXQ();
             return true;
-        case kSaveBoardPicture:
+        case ID_EDIT_SAVE_BOARD_PICTURE:
             SaveBoardPicture();
             return true;
-        case kCopyBoardPicture:
+        case ID_EDIT_COPY_BOARD_PICTURE:
             CopyBoardPicture();
             return true;
-        case kSaveAnimatedRecord:
+        case ID_EDIT_SAVE_ANIMATED_RECORD:
             SaveAnimatedRecord();
             return true;
-        case kNextBackground:
+        case ID_BOARD_NEXT_BACKGROUND:
             m_view.NextBackground();
             return true;
-        case kNextBoardPicture:
+        case ID_BOARD_NEXT_PICTURE:
             m_view.NextBoardPicture();
             return true;
-        case kBackgroundTileCommand:
-        case kBackgroundStretchCommand:
-            m_view.SetBackgroundMode(id == kBackgroundTileCommand ? kBackgroundTile : kBackgroundStretch);
+        case ID_BOARD_TILE:
+        case ID_BOARD_STRETCH:
+            m_view.SetBackgroundMode(id == ID_BOARD_TILE ? kBackgroundTile : kBackgroundStretch);
             return true;
         default:
             return false;
@@ -211,7 +192,7 @@ void ViewClipboardCommands::SaveAnimatedRecord() {
     const auto path = m_chooseSavePath({"qvxn.gif", kGifFilter, "gif"});
     if (!path) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder(), ExportUse::Animation);
+    const ExportPictureSet set = LoadExportPictureSet(ProgramFolder());
     ::SaveAnimatedRecord(m_doc.Game(), set, *path);
     QApplication::restoreOverrideCursor();
 }

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
-#include <QScrollBar>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -29,13 +29,13 @@ namespace {
 
 using platform::GbkToQString;
 
-constexpr const char* kHeaders[4] = {"\xD7\xC5\xB7\xA8", "\xC5\xC5\xD0\xF2", "\xB7\xD6\xCA\xFD", "\xB1\xB8\xD7\xA2"};
+constexpr const char* kHeaders[4] = {"着法", "排序", "分数", "备注"};
 constexpr int kWidths[4] = {55, 45, 45, 100};
-constexpr const char* kQueueTip = "\xCC\xE1\xC7\xEB\xD4\xC6\xBF\xE2\xD6\xD8\xD0\xC2\xB7\xD6\xCE\xF6";
-constexpr const char* kRequeryTip = "\xD6\xD8\xD0\xC2\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xBD\xE1\xB9\xFB";
-constexpr const char* kCurveTip = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF";           // 获取云库曲线
-constexpr const char* kCurveMenuText = "\xBB\xF1\xC8\xA1\xD4\xC6\xBF\xE2\xC7\xFA\xCF\xDF(&C)";  // 获取云库曲线(&C)
-constexpr const char* kLineMenuText = "\xBB\xF1\xC8\xA1\xCB\xBC\xBF\xBC\xCF\xB8\xBD\xDA(&A)";  // 获取思考细节(&A)
+constexpr const char* kQueueTip = "提请云库重新分析";
+constexpr const char* kRequeryTip = "重新获取云库结果";
+constexpr const char* kCurveTip = "获取云库曲线";
+constexpr const char* kCurveMenuText = "获取云库曲线(&C)";
+constexpr const char* kLineMenuText = "获取思考细节(&A)";
 constexpr int kFirstRowHeight = 160;
 constexpr const char* kGridName = "NetVynGrid";
 constexpr const char* kSplitterName = "NetVynSplit";
@@ -58,10 +58,12 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     m_toolBar = new QToolBar(this);
-    m_toolBar->addAction(QStringLiteral("\u25B6"), this, &CNetVynBar::OnQueue)->setToolTip(GbkToQString(kQueueTip));
-    m_toolBar->addAction(QStringLiteral("\u21BB"), this, &CNetVynBar::OnRequery)->setToolTip(GbkToQString(kRequeryTip));
+    m_toolBar->addAction(QStringLiteral("\u25B6"), this, &CNetVynBar::OnQueue)
+        ->setToolTip(QString::fromUtf8(kQueueTip));
+    m_toolBar->addAction(QStringLiteral("\u21BB"), this, &CNetVynBar::OnRequery)
+        ->setToolTip(QString::fromUtf8(kRequeryTip));
     m_toolBar->addAction(QStringLiteral("\u223F"), this, &CNetVynBar::OnQueryScore)
-        ->setToolTip(GbkToQString(kCurveTip));
+        ->setToolTip(QString::fromUtf8(kCurveTip));
     layout->addWidget(m_toolBar);
     m_failure = new QLabel(this);
     m_failure->setWordWrap(true);
@@ -74,7 +76,7 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_grid = new QTableWidget(kNetBookRows, 4, splitter);
     m_grid->setObjectName(kGridName);
     for (int c = 0; c < 4; ++c) {
-        m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(GbkToQString(kHeaders[c])));
+        m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kHeaders[c])));
         m_grid->setColumnWidth(c, kWidths[c]);
     }
     m_grid->verticalHeader()->setFixedWidth(25);
@@ -82,7 +84,8 @@ CNetVynBar::CNetVynBar(CloudPaneServices services, QWidget* parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setAlternatingRowColors(true);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; color: black; }"));
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableWidget { alternate-background-color: #E4F3FE; background: #E4F3FE; color: black; }"));
     connect(m_grid, &QTableWidget::currentCellChanged, this, &CNetVynBar::OnSelectionChanged);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         m_grid->selectRow(row);
@@ -168,8 +171,7 @@ bool CNetVynBar::Ask(CloudAction action, const CChessGame& game) {
     return m_client->Ask(MakeCloudQuery(action, game, settings.options),
                          [this, generation](const CloudAnswer& answer) {
                              QMetaObject::invokeMethod(
-                                 this, [this, answer, generation] { Apply(answer, generation); },
-                                 Qt::QueuedConnection);
+                                 this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
                          });
 }
 
@@ -319,9 +321,9 @@ void CNetVynBar::EndScoreQuery(bool complete) {
 
 std::unique_ptr<QMenu> CNetVynBar::ContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    QAction* curve = menu->addAction(GbkToQString(kCurveMenuText), this, &CNetVynBar::OnQueryScore);
+    QAction* curve = menu->addAction(QString::fromUtf8(kCurveMenuText), this, &CNetVynBar::OnQueryScore);
     curve->setData(kQueryScoreCommand);
-    QAction* line = menu->addAction(GbkToQString(kLineMenuText), this, &CNetVynBar::OnQueryPv);
+    QAction* line = menu->addAction(QString::fromUtf8(kLineMenuText), this, &CNetVynBar::OnQueryPv);
     line->setData(kQueryPvCommand);
     line->setEnabled(m_nSelMove != 0);
     return menu;

@@ -26,9 +26,6 @@ QSpinBox* NumberBox(QWidget* parent, const char* name, int minimum) {
     return box;
 }
 
-// "插入着法"
-constexpr const char* kInsertWord = "\xB2\xE5\xC8\xEB\xD7\xC5\xB7\xA8";
-
 }  // namespace
 
 CEditBookDlg::CEditBookDlg(std::span<const CBookSlot> books, QWidget* parent)
@@ -115,7 +112,7 @@ void CEditBookDlg::FillBooks() {
     }
     if (preselected > 0 && preselected - 1 < m_book->count()) m_book->setCurrentIndex(preselected - 1);
     // Only an insert may go to another book; an edit or a delete acts on the row's own book.
-    m_book->setEnabled(m_strMove.find(kInsertWord) != std::string::npos);
+    m_book->setEnabled(m_strMove.find(kBookInsertWord) != std::string::npos);
 }
 
 void CEditBookDlg::accept() {

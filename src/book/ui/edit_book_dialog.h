@@ -7,6 +7,7 @@
 #include <string>
 
 #include "book/book_slot.h"
+#include "book/ui/message_texts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +20,7 @@ public:
     CEditBookDlg(std::span<const CBookSlot> books, QWidget* parent = nullptr);
 
     // Set by the caller before the dialog shows; read back after OK. Texts are GBK.
-    std::string m_strMove = "\xD7\xC5\xB7\xA8\xA3\xBA ";  // "着法： "
+    std::string m_strMove = kBookMoveWord;
     int m_nWin = 0;
     int m_nDraw = 0;
     int m_nLost = 0;

@@ -15,6 +15,7 @@
 #include <climits>
 
 #include "book/book_entry_names.h"
+#include "book/ui/message_texts.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 
@@ -131,9 +132,7 @@ void CInsertDlg::ReadControls() {
 void CInsertDlg::accept() {
     ReadControls();
     if (m_values.endPly < m_values.startPly) {
-        // "开始棋步超出范围!"
-        platform::AskUser("\xBF\xAA\xCA\xBC\xC6\xE5\xB2\xBD\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7!", {},
-                          platform::Buttons::Ok, platform::Icon::None);
+        platform::AskUser(kBookPliesOutOfRange, {}, platform::Buttons::Ok, platform::Icon::None);
         return;
     }
     QDialog::accept();

@@ -260,6 +260,13 @@ constexpr std::array<Lead, 256> LeadTable() {
 // move text took a tenth of the instructions of reading coordinate games.
 constexpr std::array<Lead, 256> kLeads = LeadTable();
 
+// True when none of the eight bytes at `text` is ASCII.
+bool AllHigh(const char* text) {
+    std::uint64_t eight;
+    std::memcpy(&eight, text, 8);
+    return (eight & 0x8080808080808080u) == 0x8080808080808080u;
+}
+
 bool PgnParser::MoveLine(std::string_view line) {
     size_t i = 0;
     while (i < line.size()) {
@@ -320,6 +327,20 @@ size_t PgnParser::CoordinateMove(std::string_view rest) {
 }
 
 size_t PgnParser::ChineseMove(std::string_view rest) {
+    // Eight bytes of Chinese characters, as nearly every move: the token is at least a move long,
+    // and only its first eight bytes are read. The tests of other encodings look at its first
+    // twelve bytes at most, none of which can end a move if they pass.
+    if (rest.size() >= 8 && AllHigh(rest.data())) {
+        if (!m_converted && records::pgn::StartsWithBig5PieceName(rest)) {
+            m_needsBig5 = true;
+            return 0;
+        }
+        if (!m_converted && records::pgn::IsUtf8MoveToken(rest)) {
+            m_needsUtf8 = true;
+            return 0;
+        }
+        return PlayChineseMove(rest.data()) ? 8 : 0;
+    }
     size_t length = 0;
     auto endsMove = [](char c) {
         const Lead lead = kLeads[static_cast<unsigned char>(c)];

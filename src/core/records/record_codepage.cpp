@@ -67,10 +67,15 @@ std::string Utf8ToGbk(std::string_view text) {
     while (i < size) {
         if (bytes[i] < 0x80) {
             if (runStart != std::string_view::npos) endRun(i);
-            const size_t first = i;
-            while (i < size && bytes[i] < 0x80) ++i;
-            std::memcpy(to + written, bytes + first, i - first);
-            written += i - first;
+            // Eight bytes at a time while all are ASCII (the room is there: `to` keeps the
+            // input's size). Move text changes between ASCII and Chinese every few bytes, and a
+            // library copy for each stretch cost more than the copying.
+            for (std::uint64_t eight; i + 8 <= size; i += 8, written += 8) {
+                std::memcpy(&eight, bytes + i, 8);
+                if ((eight & 0x8080808080808080u) != 0) break;
+                std::memcpy(to + written, &eight, 8);
+            }
+            while (i < size && bytes[i] < 0x80) to[written++] = static_cast<char>(bytes[i++]);
             continue;
         }
         const unsigned lead = bytes[i];

@@ -6,8 +6,8 @@
 #include "core/records/record.h"
 #include "core/records/record_file.h"
 #include "core/records/record_games.h"
-#include "core/records/record_words.h"
 #include "core/records/record_play.h"
+#include "core/records/record_words.h"
 #include "platform/format_text.h"
 #include "platform/safe_file_writer.h"
 

@@ -12,9 +12,7 @@ namespace {
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
 // A line of only blanks, end-of-file marks and its line end separates nothing.
-bool IsBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos;
-}
+bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos; }
 
 }  // namespace
 

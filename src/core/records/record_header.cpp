@@ -50,10 +50,10 @@ void CChessRecord::Clear() {
 void CChessRecord::BoundTagTexts() {
     // The FEN and format tags are left alone: a cut would change what they say, and their readers
     // refuse a value that long anyway.
-    for (std::string* text : {&m_strGame,      &m_strEvent,     &m_strSite,      &m_strDate,    &m_strRound,
-                              &m_strBlackTeam, &m_strRedTeam,   &m_strRed,       &m_strBlack,   &m_strEcco,
-                              &m_strOpening,   &m_strVariation, &m_strCommenter, &m_strAuthor,  &m_strRedTitle,
-                              &m_strBlackTitle, &m_strTimeControl, &m_strRedTime, &m_strBlackTime})
+    for (std::string* text :
+         {&m_strGame, &m_strEvent, &m_strSite, &m_strDate, &m_strRound, &m_strBlackTeam, &m_strRedTeam, &m_strRed,
+          &m_strBlack, &m_strEcco, &m_strOpening, &m_strVariation, &m_strCommenter, &m_strAuthor, &m_strRedTitle,
+          &m_strBlackTitle, &m_strTimeControl, &m_strRedTime, &m_strBlackTime})
         CutAtWholeCharacter(*text, kMaxTagBytes);
 }
 

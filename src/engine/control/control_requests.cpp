@@ -1,4 +1,5 @@
 // The control thread's request phase and the pending move with pondering.
+#include "core/chess_types.h"
 #include "engine/control/control_thread.h"
 #include "engine/control/link_words.h"
 
@@ -16,12 +17,6 @@
 #include "play/verdict_texts.h"
 
 namespace control {
-
-namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
-
-}  // namespace
 
 // ---- Request phase ----
 
@@ -278,8 +273,8 @@ void ControlThread::ReloadLostEngines(int& resumeState) {
         const char* failure;  // GBK
     };
     const Lost lost[] = {
-        {g_bRedEngineLost, SIDE_RED, "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!"},
-        {g_bBlackEngineLost, SIDE_BLACK, "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!"},
+        {g_bRedEngineLost, SIDE_RED, "红方引擎重载失败!"},
+        {g_bBlackEngineLost, SIDE_BLACK, "黑方引擎重载失败!"},
     };
     for (const Lost& l : lost) {
         if (!l.flag) continue;

@@ -6,6 +6,7 @@
 #include "base/ctrl_states.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
+#include "core/chess_types.h"
 #include "core/engine_lines.h"
 #include "engine/control/ctrl_traces.h"
 #include "engine/control/engine_wait.h"
@@ -26,11 +27,8 @@ namespace control {
 
 namespace {
 
-int SideIndex(int side) { return side >> 5 & 1; }
-
 // "The play control stopped after an error: %s" (GBK).
-constexpr const char* kControlThreadFailed =
-    "\xB6\xD4\xBE\xD6\xBF\xD8\xD6\xC6\xD2\xF2\xB4\xED\xCE\xF3\xD6\xD0\xD6\xB9: %s";
+constexpr const char* kControlThreadFailed = "对局控制因错误中止: %s";
 
 }  // namespace
 

@@ -28,7 +28,7 @@ std::string PositionTraceText(const std::string& now, int state, const std::stri
 }
 
 // The colon is the full-width one (GBK A3 BA), as the log has always shown it.
-std::string ClockStartTraceText() { return "\r\nStartTimer\xA3\xBA\r\n"; }
+std::string ClockStartTraceText() { return "\r\nStartTimer：\r\n"; }
 
 void WriteTrace(CEngineCtrl& ctrl, const std::string& text) {
     if (ctrl.m_bLog) ctrl.WriteLog(text, LOG_TRACE);

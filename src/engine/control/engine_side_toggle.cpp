@@ -5,12 +5,11 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "clock/search_timer_interval.h"
+#include "core/chess_types.h"
 
 namespace control {
 
 namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
 
 bool OneSide(int sides) { return sides == SIDE_BLACK || sides == SIDE_RED; }
 

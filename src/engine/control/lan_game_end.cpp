@@ -51,8 +51,8 @@ void ControlThread::CheckLanClaims() {
     const int state = g_nCtrlState;
     // The peer's move sent before its claim is played first.
     const bool moveInHand = PseudoLegal(m_p.ctrl.m_nPendingMove) || state == kStateUserMove ||
-                            state == kStatePonderHit || state == kStatePonderMiss ||
-                            state == kStateFlaggedInSearch || state == kStateFlaggedInThought;
+                            state == kStatePonderHit || state == kStatePonderMiss || state == kStateFlaggedInSearch ||
+                            state == kStateFlaggedInThought;
     std::deque<LanGameEnd> claims;
     {
         std::lock_guard lock(m_lanEndLock);

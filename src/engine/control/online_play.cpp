@@ -62,7 +62,7 @@ void ControlThread::TakeOverOnlineGame() {
     auto behind = [&] { return online::g_netGame.Ply() - received >= 3 || m_p.clocks.IsClockRunning(); };
     if (behind()) {
         if (ctrl.m_bLog)
-            ctrl.WriteLog(platform::FormatText("!!g_bYt\xA3\xBA nCurPly-%d, iMove-%d, %d\n", online::g_netGame.Ply(),
+            ctrl.WriteLog(platform::FormatText("!!g_bYt： nCurPly-%d, iMove-%d, %d\n", online::g_netGame.Ply(),
                                                received, m_p.clocks.IsClockRunning() ? 1 : 0),
                           LOG_SECTION);
         m_p.clocks.StopClock(-1);
@@ -118,9 +118,7 @@ void ControlThread::ReloadChosenEngine() {
     const bool loaded = ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) > 0;
     ShowBusyWindow(false);
     m_tacticsChoice = {index, false, -1};
-    // 红方引擎重载失败!
-    if (!loaded && m_p.services.setCaption)
-        m_p.services.setCaption("\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
+    if (!loaded && m_p.services.setCaption) m_p.services.setCaption("红方引擎重载失败!");
 }
 
 // Every move of the online record, as far as it fits the position, into the main game.

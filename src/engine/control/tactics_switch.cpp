@@ -48,8 +48,7 @@ void ControlThread::TacticsCheck(bool turnStart) {
     ctrl.QuitEngines({SIDE_BLACK, SIDE_RED});
     const CPlayer entry = ctrl.EngineEntry(ctrl.m_tactics.engine[row]);
     if (ctrl.LoadEngine(SIDE_RED, entry.m_nProtocol, entry.m_strPath, nullptr) <= 0 && m_p.services.setCaption)
-        m_p.services.setCaption(
-            "\xD2\xFD\xC7\xE6\xD7\xD4\xB6\xAF\xC7\xD0\xBB\xBB\xD6\xD0\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!");
+        m_p.services.setCaption("引擎自动切换中重载失败!");
     g_nCtrlState = state;
     ctrl.m_bPonder = ponder;
     ctrl.m_nEngineSides = sides;

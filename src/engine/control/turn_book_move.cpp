@@ -50,8 +50,8 @@ bool ControlThread::CloudWaitEnds() const {
     // A board click the view has handled itself asks nothing of this thread.
     const int event = g_nCtrlEvent;
     if (event && !(event == kRequestBoardClick && ClickHandled(g_nClickResult))) return true;
-    return g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest ||
-           g_nEngineSideRequest || g_bDocOpened || g_bUserNavigate;
+    return g_nOnlineRequest || g_nLinkRequest || g_bNewDocument || g_nAnalysisRequest || g_nEngineSideRequest ||
+           g_bDocOpened || g_bUserNavigate;
 }
 
 int ControlThread::FindBookOrCloudMove(bool endgameTest) {

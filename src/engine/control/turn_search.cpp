@@ -7,6 +7,7 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "book/book_lookup.h"
+#include "core/chess_types.h"
 #include "core/engine_lines.h"
 #include "core/notation.h"
 #include "engine/option_command.h"
@@ -14,8 +15,6 @@
 namespace control {
 
 namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
 
 std::string Coordinates(std::uint32_t entry) { return " " + MoveToIccs(static_cast<MOVE>(entry & 0xFFFF)); }
 

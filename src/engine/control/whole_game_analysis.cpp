@@ -4,6 +4,7 @@
 
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
+#include "core/chess_types.h"
 #include "engine/engine_output.h"
 #include "engine/option_command.h"
 #include "platform/window_messages.h"
@@ -13,8 +14,6 @@
 namespace control {
 
 namespace {
-
-int SideIndex(int side) { return side >> 5 & 1; }
 
 // The score of an "info" line from the side to move's view, as the engine wait reads it:
 // "score mate N" is a mate for the side to move when N > 0, "score cp N" or "score N" centipawns.

@@ -15,8 +15,8 @@
 
 namespace {
 // The menu's texts: "复制(&C)", "全选(&A) Ctrl+A".
-constexpr const char* kCopyText = "\xB8\xB4\xD6\xC6(&C)";
-constexpr const char* kSelectAllText = "\xC8\xAB\xD1\xA1(&A)";
+constexpr const char* kCopyText = "复制(&C)";
+constexpr const char* kSelectAllText = "全选(&A)";
 // Engines send many lines a second; fitting every row's height to its text on each of them kept
 // the window thread from the board while the engine's clock ran. A few fits a second suffice.
 constexpr int kFitIntervalMs = 250;

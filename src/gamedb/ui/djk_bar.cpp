@@ -5,8 +5,8 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -35,12 +35,10 @@ namespace {
 constexpr int kMinimumRows = 101;
 constexpr const char* kGridName = "DjkGrid";
 
-// 全部 胜 和 负 非胜 非和 非负
-const char* const kFilterItems[kDjkFilterCount] = {
-    "\xC8\xAB\xB2\xBF", "\xCA\xA4", "\xBA\xCD", "\xB8\xBA", "\xB7\xC7\xCA\xA4", "\xB7\xC7\xBA\xCD", "\xB7\xC7\xB8\xBA"};
-const char* const kResultHeader = "\xBD\xE1\xB9\xFB";                          // 结果
-const char* const kLoadText = "\xD4\xD8\xC8\xEB\xD6\xF7\xC6\xE5\xC5\xCC(&L)";  // 载入主棋盘(&L)
-const char* const kDeleteText = "\xC9\xBE\xB3\xFD\xC6\xE5\xC6\xD7(&D)";        // 删除棋谱(&D)
+const char* const kFilterItems[kDjkFilterCount] = {"全部", "胜", "和", "负", "非胜", "非和", "非负"};
+const char* const kResultHeader = "结果";
+const char* const kLoadText = "载入主棋盘(&L)";
+const char* const kDeleteText = "删除棋谱(&D)";
 
 // Two names of one file: the same text, the same path once normalised, or one existing file.
 bool SameFile(const std::string& gbkA, const std::string& gbkB) {
@@ -386,8 +384,7 @@ void CDjkBar::OnDeleteGames() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty() || !FileStillThere()) return;
     const int marked = DeleteListedGames(m_djk.DbToWrite(), m_query, rows);
-    if (marked < 0)
-        platform::AskUser(kDjkDeleteFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
+    if (marked < 0) platform::AskUser(kDjkDeleteFailed, {}, platform::Buttons::Ok, platform::Icon::Error);
     if (marked <= 0) return;
     QueryAgain();
 }

@@ -16,34 +16,18 @@
 
 namespace {
 
-// 图形连线实时调整
-constexpr const char* kTitle = "\xCD\xBC\xD0\xCE\xC1\xAC\xCF\xDF\xCA\xB5\xCA\xB1\xB5\xF7\xD5\xFB";
-constexpr const char* kTimeGroup = "\xCA\xB1\xBC\xE4\xB5\xF7\xD5\xFB";   // 时间调整
-constexpr const char* kInputGroup = "\xD7\xDF\xD7\xD3\xC4\xA3\xCA\xBD";  // 走子模式
-constexpr const char* kSeconds = "\xC3\xEB";                             // 秒
-constexpr const char* kInputOn = "\xC6\xF4  \xD3\xC3";                   // 启  用
-// 红方剩时, 黑方剩时, 防超时
-constexpr const char* kTimeLabels[] = {"\xBA\xEC\xB7\xBD\xCA\xA3\xCA\xB1", "\xBA\xDA\xB7\xBD\xCA\xA3\xCA\xB1",
-                                       "\xB7\xC0\xB3\xAC\xCA\xB1"};
+constexpr const char* kTitle = "图形连线实时调整";
+constexpr const char* kTimeGroup = "时间调整";
+constexpr const char* kInputGroup = "走子模式";
+constexpr const char* kSeconds = "秒";
+constexpr const char* kInputOn = "启  用";
+constexpr const char* kTimeLabels[] = {"红方剩时", "黑方剩时", "防超时"};
 // In style order.
 constexpr const char* kInputStyles[] = {
-    "Qorvel\xD7\xD4\xB6\xAF\xC5\xD0\xB6\xCF",  // Qorvel自动判断
-    "\xCF\xFB\xCF\xA2\xC4\xA3\xCA\xBD"
-    "SEND",  // 消息模式SEND
-    "\xCF\xFB\xCF\xA2\xC4\xA3\xCA\xBD"
-    "POST",                                                      // 消息模式POST
-    "\xC4\xA3\xC4\xE2\xB5\xE3\xBB\xF7\xA3\xA8\xBF\xEC\xA3\xA9",  // 模拟点击（快）
-    "\xC4\xA3\xC4\xE2\xB5\xE3\xBB\xF7\xA3\xA8\xC2\xFD\xA3\xA9",  // 模拟点击（慢）
-    "\xC4\xA3\xC4\xE2\xCD\xCF\xD7\xA7\xA3\xA8\xBF\xEC\xA3\xA9",  // 模拟拖拽（快）
-    "\xC4\xA3\xC4\xE2\xCD\xCF\xD7\xA7\xA3\xA8\xC2\xFD\xA3\xA9",  // 模拟拖拽（慢）
+    "Qorvel自动判断", "消息模式SEND",   "消息模式POST",   "模拟点击（快）",
+    "模拟点击（慢）", "模拟拖拽（快）", "模拟拖拽（慢）",
 };
-// 请输入一个介于0和100000之间的整数。
-constexpr const char* kRangeMessage =
-    "\xC7\xEB\xCA\xE4\xC8\xEB\xD2\xBB\xB8\xF6\xBD\xE9\xD3\xDA"
-    "0"
-    "\xBA\xCD"
-    "100000"
-    "\xD6\xAE\xBC\xE4\xB5\xC4\xD5\xFB\xCA\xFD\xA1\xA3";
+constexpr const char* kRangeMessage = "请输入一个介于0和100000之间的整数。";
 
 constexpr int LinkTimingValues::*kSecondMembers[] = {&LinkTimingValues::redSeconds, &LinkTimingValues::blackSeconds,
                                                      &LinkTimingValues::marginSeconds};
@@ -80,8 +64,8 @@ CAdjustTimerDlg::CAdjustTimerDlg(const SettingFile& settings, QWidget* parent)
     inputRow->addWidget(m_inputStyle, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(platform::GbkToQString("\xC8\xB7\xB6\xA8"), QDialogButtonBox::AcceptRole);  // 确定
-    buttons->addButton(platform::GbkToQString("\xC8\xA1\xCF\xFB"), QDialogButtonBox::RejectRole);  // 取消
+    buttons->addButton(platform::GbkToQString("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(platform::GbkToQString("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CAdjustTimerDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

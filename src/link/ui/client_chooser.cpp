@@ -11,14 +11,11 @@
 
 namespace {
 
-// 请选择被连线窗口
-constexpr const char* kTitle = "\xC7\xEB\xD1\xA1\xD4\xF1\xB1\xBB\xC1\xAC\xCF\xDF\xB4\xB0\xBF\xDA";
-// 窗口标题, 窗口位置, 窗口类名
-constexpr const char* kHeaders[] = {"\xB4\xB0\xBF\xDA\xB1\xEA\xCC\xE2", "\xB4\xB0\xBF\xDA\xCE\xBB\xD6\xC3",
-                                    "\xB4\xB0\xBF\xDA\xC0\xE0\xC3\xFB"};
+constexpr const char* kTitle = "请选择被连线窗口";
+constexpr const char* kHeaders[] = {"窗口标题", "窗口位置", "窗口类名"};
 constexpr int kWidths[] = {100, 100, 200};
 // (%d，%d) with the full-width comma
-constexpr const char* kPosition = "(%d\xA3\xAC%d)";
+constexpr const char* kPosition = "(%d，%d)";
 
 }  // namespace
 
@@ -55,8 +52,8 @@ CClientWin::CClientWin(platform::WindowSystem& windows, std::vector<platform::Wi
         for (int column = 0; column < 3; ++column)
             m_grid->setItem(row, column, new QTableWidgetItem(CellText(windows, m_candidates[row], column)));
     auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(platform::GbkToQString("\xC8\xB7\xB6\xA8"), QDialogButtonBox::AcceptRole);  // 确定
-    buttons->addButton(platform::GbkToQString("\xC8\xA1\xCF\xFB"), QDialogButtonBox::RejectRole);         // 取消
+    m_ok = buttons->addButton(platform::GbkToQString("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(platform::GbkToQString("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -16,10 +16,7 @@
 
 namespace {
 
-// 快捷键CTRL+ENTER发送文本!
-constexpr const char* kInputHint =
-    "\xBF\xEC\xBD\xDD\xBC\xFC"
-    "CTRL+ENTER\xB7\xA2\xCB\xCD\xCE\xC4\xB1\xBE!";
+constexpr const char* kInputHint = "快捷键CTRL+ENTER发送文本!";
 constexpr int kLogHeight = 230;
 constexpr const char* kSplitName = "LanInfoSplit";
 constexpr std::size_t kInputBytes = 256;

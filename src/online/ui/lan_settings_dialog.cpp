@@ -11,8 +11,8 @@
 CLanSetDlg::CLanSetDlg(Lookups lookups, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::LanSettingsDialog>()) {
     m_ui->setupUi(this);
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(platform::GbkToQString("\xC8\xB7\xB6\xA8"));      // 确定
-    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(platform::GbkToQString("\xC8\xA1\xCF\xFB"));  // 取消
+    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    m_ui->buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
     connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &CLanSetDlg::accept);
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &CLanSetDlg::reject);
 

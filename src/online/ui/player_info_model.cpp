@@ -9,10 +9,7 @@
 const int PlayerInfoModel::kWidths[kColumns] = {35, 100, 60, 60, 60, 60};
 
 namespace {
-// 桌号, 名称, 等级分, 卫冕分, 剩时(s), 局时(s)
-const char* const kHeaders[PlayerInfoModel::kColumns] = {"\xD7\xC0\xBA\xC5",         "\xC3\xFB\xB3\xC6",
-                                                         "\xB5\xC8\xBC\xB6\xB7\xD6", "\xCE\xC0\xC3\xE1\xB7\xD6",
-                                                         "\xCA\xA3\xCA\xB1(s)",      "\xBE\xD6\xCA\xB1(s)"};
+const char* const kHeaders[PlayerInfoModel::kColumns] = {"桌号", "名称", "等级分", "卫冕分", "剩时(s)", "局时(s)"};
 const QColor kCellBackground(228, 243, 254);
 }  // namespace
 

@@ -9,10 +9,7 @@
 const int TableListModel::kWidths[kColumns] = {40, 100, 40, 100, 40, 150, 40};
 
 namespace {
-// 桌号, 红方名, 级/血, 黑方名, 级/血, 类型, 观
-const char* const kHeaders[TableListModel::kColumns] = {
-    "\xD7\xC0\xBA\xC5",  "\xBA\xEC\xB7\xBD\xC3\xFB", "\xBC\xB6/\xD1\xAA", "\xBA\xDA\xB7\xBD\xC3\xFB",
-    "\xBC\xB6/\xD1\xAA", "\xC0\xE0\xD0\xCD",         "\xB9\xDB"};
+const char* const kHeaders[TableListModel::kColumns] = {"桌号", "红方名", "级/血", "黑方名", "级/血", "类型", "观"};
 }  // namespace
 
 void TableListModel::Reload(const std::array<online::YTTableInfo, online::kTableCount>& tables,

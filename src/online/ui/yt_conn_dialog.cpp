@@ -2,17 +2,10 @@
 
 #include "base/setting_file.h"
 #include "online/account_table.h"
+#include "online/ui/message_texts.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
 #include "ui_yt_conn_dialog.h"
-
-namespace {
-// 请输入用户名!
-constexpr const char* kNameMissing = "\xC7\xEB\xCA\xE4\xC8\xEB\xD3\xC3\xBB\xA7\xC3\xFB!";
-// 确定清除所有账号吗？
-constexpr const char* kClearQuestion =
-    "\xC8\xB7\xB6\xA8\xC7\xE5\xB3\xFD\xCB\xF9\xD3\xD0\xD5\xCB\xBA\xC5\xC2\xF0\xA3\xBF";
-}  // namespace
 
 CYTConnDlg::CYTConnDlg(const SettingFile& settings, SqliteDb& accounts, Servers servers, QWidget* parent)
     : QDialog(parent),
@@ -21,8 +14,8 @@ CYTConnDlg::CYTConnDlg(const SettingFile& settings, SqliteDb& accounts, Servers 
       m_settings(online::LoginSettings::Load(settings, servers.game)) {
     m_ui->setupUi(this);
     // 自定义: the host typed beside the list.
-    m_ui->combo1349->addItems({platform::GbkToQString("\xD7\xD4\xB6\xA8\xD2\xE5"), QString::fromStdString(servers.game),
-                               QString::fromStdString(servers.match)});
+    m_ui->combo1349->addItems(
+        {QString::fromUtf8("自定义"), QString::fromStdString(servers.game), QString::fromStdString(servers.match)});
     FillControls();
     connect(m_ui->combo1335, &QComboBox::activated, this, [this](int index) { OnUserChosen(index); });
     connect(m_ui->combo1349, &QComboBox::activated, this, [this](int index) {
@@ -77,14 +70,14 @@ void CYTConnDlg::SaveSettings(const SettingFile& settings) const { m_settings.Sa
 void CYTConnDlg::OnLogin() {
     TakeValues();
     if (m_strUser.empty() && !m_settings.guest) {
-        platform::AskUser(kNameMissing);
+        platform::AskUser(kYtNameMissing);
         return;
     }
     accept();
 }
 
 void CYTConnDlg::OnClearAccounts() {
-    if (platform::AskUser(kClearQuestion, {}, platform::Buttons::OkCancel, platform::Icon::Question) !=
+    if (platform::AskUser(kYtClearQuestion, {}, platform::Buttons::OkCancel, platform::Icon::Question) !=
         platform::Answer::Ok)
         return;
     online::ClearSavedAccounts(m_accounts);

@@ -1,14 +1,8 @@
 #include "online/ui/yt_set_dialog.h"
 
+#include "online/ui/message_texts.h"
 #include "platform/prompter.h"
 #include "ui_yt_set_dialog.h"
-
-namespace {
-// 请输入一个介于 0 和 9999999 之间的整数。
-constexpr const char* kCountRange =
-    "\xC7\xEB\xCA\xE4\xC8\xEB\xD2\xBB\xB8\xF6\xBD\xE9\xD3\xDA 0 \xBA\xCD 9999999 "
-    "\xD6\xAE\xBC\xE4\xB5\xC4\xD5\xFB\xCA\xFD\xA1\xA3";
-}  // namespace
 
 CYTSetDlg::CYTSetDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::YTSetDialog>()) {
     m_ui->setupUi(this);
@@ -37,7 +31,7 @@ void CYTSetDlg::accept() {
     bool number = false;
     const qlonglong count = m_ui->edit1419->text().trimmed().toLongLong(&number);
     if (!number || count < 0 || count > online::AutoPlaySettings::kMaxGameCount) {
-        platform::AskUser(kCountRange, {}, platform::Buttons::Ok, platform::Icon::Warning);
+        platform::AskUser(kYtCountRange, {}, platform::Buttons::Ok, platform::Icon::Warning);
         m_ui->edit1419->setFocus();
         m_ui->edit1419->selectAll();
         return;

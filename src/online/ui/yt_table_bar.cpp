@@ -29,9 +29,9 @@ CYTTableBar::CYTTableBar(Layout layout, QWidget* parent)
     box->setSpacing(0);
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName("YTTableTools");
-    AddAction(m_toolBar, kPreviousList, "\xC9\xCF\xD2\xBB\xD2\xB3");  // 上一页
+    AddAction(m_toolBar, kPreviousList, "上一页");
     m_toolBar->addSeparator();
-    AddAction(m_toolBar, kNextList, "\xCF\xC2\xD2\xBB\xD2\xB3");  // 下一页
+    AddAction(m_toolBar, kNextList, "下一页");
     box->addWidget(m_toolBar);
     m_grid = new QTableView(this);
     m_grid->setObjectName("grid119");
@@ -49,10 +49,10 @@ CYTTableBar::CYTTableBar(Layout layout, QWidget* parent)
     setFocusProxy(m_grid);
 
     m_menu = new QMenu(this);
-    AddAction(m_menu, kObserve, "\xBD\xF8\xD7\xC0\xB9\xDB\xD5\xBD(&O)");  // 进桌观战
-    AddAction(m_menu, kJoin, "\xBC\xD3\xC8\xEB\xB6\xD4\xDE\xC4(&J)");     // 加入对弈
-    AddAction(m_menu, kLeave, "\xC0\xEB\xBF\xAA\xB4\xCB\xD7\xC0(&L)");    // 离开此桌
-    AddAction(m_menu, kCopy, "\xB8\xB4\xD6\xC6(&C)");                     // 复制
+    AddAction(m_menu, kObserve, "进桌观战(&O)");
+    AddAction(m_menu, kJoin, "加入对弈(&J)");
+    AddAction(m_menu, kLeave, "离开此桌(&L)");
+    AddAction(m_menu, kCopy, "复制(&C)");
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &CYTTableBar::ShowContextMenu);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -42,8 +42,6 @@ std::string CTreeFileForderCtrl::GetItemPath(const QTreeWidgetItem* item) const 
     return platform::QStringToGbk(path);
 }
 
-std::string CTreeFileForderCtrl::GetSelectedPath() const { return GetItemPath(currentItem()); }
-
 void CTreeFileForderCtrl::AddSubFolders(const QString& path, QTreeWidgetItem* parent) {
     const QString folder = path.isEmpty() ? platform::GbkToQString(GetItemPath(parent)) : path;
     const QDir dir(folder);

@@ -17,7 +17,6 @@ public:
     QTreeWidgetItem* AddItem(const QString& text, const QString& path, QTreeWidgetItem* parent);
     // The item's path (GBK), "/" between the texts unless a text ends with one.
     std::string GetItemPath(const QTreeWidgetItem* item) const;
-    std::string GetSelectedPath() const;
     // Adds the folder's subfolders under parent: directories that are not hidden. An empty path
     // means the parent's own.
     void AddSubFolders(const QString& path, QTreeWidgetItem* parent);

@@ -7,6 +7,7 @@
 #include "base/ctrl_states.h"
 #include "base/shared_words.h"
 #include "clock/search_timer_interval.h"
+#include "core/chess_types.h"
 #include "core/fen.h"
 #include "core/repetition.h"
 #include "platform/file_names.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int kAbnormalEnd = 50;
 constexpr int kPauseLeagueRequest = 10;  // the request word's "pause league"
-
-int SideIndex(int side) { return side >> 5 & 1; }
 
 // The program is closing: a game set up now would be taken down at once.
 bool Quitting() { return g_bQuit != 0 || g_nCtrlState == kStateQuit; }

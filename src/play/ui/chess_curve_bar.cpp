@@ -17,8 +17,8 @@ namespace {
 const QColor kSideColours[2] = {QColor(0, 0, 255), QColor(255, 0, 0)};
 
 // ＋ and － before the scale, as the pane has always labelled it.
-QString UpperLabelText(int scale) { return platform::GbkToQString("\xA3\xAB") + QString::number(scale); }
-QString LowerLabelText(int scale) { return platform::GbkToQString("\xA3\xAD") + QString::number(scale); }
+QString UpperLabelText(int scale) { return platform::GbkToQString("＋") + QString::number(scale); }
+QString LowerLabelText(int scale) { return platform::GbkToQString("－") + QString::number(scale); }
 
 // The labels' font: a quarter of the pane's height, at most 20 pixels.
 QFont LabelFont(int paneHeight) {

@@ -17,23 +17,6 @@ using namespace platform::command_ids;
 
 namespace {
 
-enum : unsigned {
-    kEditBoard = ID_EDIT_BOARD,
-    kCancelEdit = ID_VIEW_CANCEL_EDIT,
-    kClearBoard = ID_EDIT_CLEAR_BOARD,
-    kInitialBoard = ID_EDIT_INITIAL_BOARD,
-    kSwapColours = ID_EDIT_SWAP_COLOURS,
-    kBlackToMove = ID_EDIT_BLACK_FIRST,
-    kRedToMove = ID_EDIT_RED_FIRST,
-    kMirror = ID_EDIT_FLIP_HORIZONTAL,
-    kFlip = ID_EDIT_FLIP_VERTICAL,
-    kRotate = ID_VIEW_ROTATE,
-    kAutoReplay = ID_GAME_AUTOPLAY,
-    kTakeBackRequest = ID_GAME_TAKEBACK,
-    kMoveNow = ID_ENGINE_MOVE_NOW,
-    kAnalysePiece = ID_ENGINE_ANALYSE_PIECE,
-};
-
 void RequestControl(int code) {
     std::lock_guard lock(g_csRequest);
     g_nCtrlEvent = code;
@@ -115,44 +98,44 @@ bool BoardEditCommands::OnCommand(unsigned id) {
     const bool thinking = g_bEngineThinking != 0;
     const ViewCopy& shown = m_view.Copy();
     switch (id) {
-        case kEditBoard:
+        case ID_EDIT_BOARD:
             if (thinking) return false;
             RequestControl(kRequestBoardEdit);
             return true;
-        case kCancelEdit:
-        case kClearBoard:
-        case kInitialBoard:
-        case kSwapColours:
+        case ID_VIEW_CANCEL_EDIT:
+        case ID_EDIT_CLEAR_BOARD:
+        case ID_EDIT_INITIAL_BOARD:
+        case ID_EDIT_SWAP_COLOURS:
             if (!editing) return false;
-            if (id == kCancelEdit) m_editor.CancelEdit();
-            if (id == kClearBoard) m_editor.ClearBoard();
-            if (id == kInitialBoard) m_editor.InitialBoard();
-            if (id == kSwapColours) m_editor.SwapColours();
+            if (id == ID_VIEW_CANCEL_EDIT) m_editor.CancelEdit();
+            if (id == ID_EDIT_CLEAR_BOARD) m_editor.ClearBoard();
+            if (id == ID_EDIT_INITIAL_BOARD) m_editor.InitialBoard();
+            if (id == ID_EDIT_SWAP_COLOURS) m_editor.SwapColours();
             return true;
-        case kBlackToMove:
-        case kRedToMove:
+        case ID_EDIT_BLACK_FIRST:
+        case ID_EDIT_RED_FIRST:
             if (!board_edit::SideCommandsEnabled(editing, shown.lastPly)) return false;
-            m_editor.SetSideToMove(id == kBlackToMove ? SIDE_BLACK : SIDE_RED);
+            m_editor.SetSideToMove(id == ID_EDIT_BLACK_FIRST ? SIDE_BLACK : SIDE_RED);
             return true;
-        case kMirror:
-        case kFlip:
+        case ID_EDIT_FLIP_HORIZONTAL:
+        case ID_EDIT_FLIP_VERTICAL:
             if (thinking) return false;
             m_view.DropSelection();
-            id == kMirror ? m_editor.MirrorBoard() : m_editor.FlipBoard();
+            id == ID_EDIT_FLIP_HORIZONTAL ? m_editor.MirrorBoard() : m_editor.FlipBoard();
             return true;
-        case kRotate:
+        case ID_VIEW_ROTATE:
             m_view.DropSelection();
             m_editor.RotateBoard();
             return true;
-        case kAutoReplay:
+        case ID_GAME_AUTOPLAY:
             if (!m_editor.Replaying() && !board_edit::AutoReplayEnabled(shown.lastPly, thinking)) return false;
             m_editor.AutoReplay(SettingFile().ReadSettingInt("OTHER", "TimeAutoPlay", 1000));
             return true;
-        case kTakeBackRequest:
+        case ID_GAME_TAKEBACK:
             if (!board_edit::TakeBackEnabled(shown.ply)) return false;
             RequestControl(kRequestTakeBack);
             return true;
-        case kMoveNow: {
+        case ID_ENGINE_MOVE_NOW: {
             if (!m_moveNowAllowed || !m_moveNowAllowed()) return false;
             std::lock_guard lock(g_csMoveNow);
             g_bMoveNow = 1;
@@ -161,7 +144,7 @@ bool BoardEditCommands::OnCommand(unsigned id) {
         case ID_VIEW_TAKEBACK:
             m_editor.TakeBack();
             return true;
-        case kAnalysePiece: {
+        case ID_ENGINE_ANALYSE_PIECE: {
             const auto look = LookOf(id);
             if (!look || !look->enabled) return false;
             m_editor.AnalysePiece(m_view.Shared().m_nSelPiece);

@@ -28,12 +28,6 @@
 
 namespace {
 
-constexpr unsigned kDrawArrowToggle = platform::ID_BOARD_DRAW_ARROWS;
-constexpr unsigned kBottomClockToggle = platform::ID_BOARD_BOTTOM_CLOCK;
-constexpr unsigned kFixedBoardToggle = platform::ID_BOARD_FIXED;
-constexpr unsigned kDrawCoordToggle = platform::ID_BOARD_DRAW_GRID;
-constexpr unsigned kDrawDigitToggle = platform::ID_BOARD_DRAW_DIGITS;
-
 // A picture path as the settings keep it: a path in the program folder without the folder.
 std::string StoredPicturePath(const std::string& path) {
     const std::string program = ProgramFolder();
@@ -89,9 +83,9 @@ void CChessView::ReadOptions() {
 void CChessView::SyncOptions() {
     // The control thread sends the engine's line only while this word is set: the option lives
     // there, read at start-up and flipped by the toggle.
-    g_bDrawArrow = m_appearance.IsOn(kDrawArrowToggle) ? 1 : 0;
-    m_options.drawCoord = m_appearance.IsOn(kDrawCoordToggle);
-    m_options.drawDigit = m_appearance.IsOn(kDrawDigitToggle);
+    g_bDrawArrow = m_appearance.IsOn(platform::ID_BOARD_DRAW_ARROWS) ? 1 : 0;
+    m_options.drawCoord = m_appearance.IsOn(platform::ID_BOARD_DRAW_GRID);
+    m_options.drawDigit = m_appearance.IsOn(platform::ID_BOARD_DRAW_DIGITS);
     m_options.stretchBackground = m_appearance.BackgroundMode() == kBackgroundStretch;
     m_options.boardAlpha = m_appearance.Transparency();
 }
@@ -114,7 +108,7 @@ void CChessView::RedrawBoardLayer() {
 
 void CChessView::OnAppearanceToggle(unsigned command) {
     const ToggleEffect effect = m_appearance.Toggle(command, SettingFile());
-    g_bDrawArrow = m_appearance.IsOn(kDrawArrowToggle) ? 1 : 0;
+    g_bDrawArrow = m_appearance.IsOn(platform::ID_BOARD_DRAW_ARROWS) ? 1 : 0;
     switch (effect) {
         case ToggleEffect::ClearArrows:
             m_arrows[0] = m_arrows[1] = 0;
@@ -189,7 +183,7 @@ bool CChessView::FitToClient() {
         m_edit = {};
         m_bLaidOutForEditing = editing;
     }
-    const bool fixed = m_appearance.IsOn(kFixedBoardToggle), bottom = BottomClocks();
+    const bool fixed = m_appearance.IsOn(platform::ID_BOARD_FIXED), bottom = BottomClocks();
     m_geometry.Layout(height(), fixed, bottom);
     m_scale = FitScale(ContentNow(), width(), height());
     if (m_scale < 1.0) {
@@ -217,7 +211,7 @@ ViewPoint CChessView::LayoutPoint(QPointF at) const {
     return {static_cast<int>(std::floor(at.x() / m_scale)), static_cast<int>(std::floor(at.y() / m_scale))};
 }
 
-bool CChessView::BottomClocks() const { return m_appearance.IsOn(kBottomClockToggle); }
+bool CChessView::BottomClocks() const { return m_appearance.IsOn(platform::ID_BOARD_BOTTOM_CLOCK); }
 
 ClockPlaces CChessView::ClockRects() const {
     return PlaceClocks(m_geometry, m_nClockW, m_nClockH, BottomClocks(), IsViewTurned(m_nBoardFlip));
@@ -366,8 +360,7 @@ QImage CChessView::BoardPicture(const CChessGame& game) const {
     // window (its picture may be drawn translucent), then the board's part of it.
     DrawOptions options = m_options;
     options.turned = false;
-    const QImage layer =
-        BuildBoardCache(QSize(board.right, board.bottom), m_pictures, m_geometry, options, 1.0);
+    const QImage layer = BuildBoardCache(QSize(board.right, board.bottom), m_pictures, m_geometry, options, 1.0);
     QImage picture = layer.copy(board.left, board.top, board.right - board.left, board.bottom - board.top);
     ViewCopy copy;
     copy.Load(game, false);

@@ -34,18 +34,17 @@ GifFrame FrameOf(const QImage& picture, const std::optional<ExportRect>& crop) {
 
 }  // namespace
 
-ExportPictureSet LoadExportPictureSet(const std::string& programFolder, ExportUse use) {
+ExportPictureSet LoadExportPictureSet(const std::string& programFolder) {
     ExportPictureSet set;
     std::vector<std::string> paths;
     if (auto folder = FolderExportSet(programFolder)) {
         paths = std::move(*folder);
         set.placement = kFolderSetPlacement;
     } else {
-        const std::string builtin =
-            programFolder + (use == ExportUse::BoardPicture ? "res/export/board/" : "res/export/animation/");
+        const std::string builtin = programFolder + "res/export/animation/";
         paths.push_back(builtin + "board.bmp");
         for (int i = 1; i < kExportPictures; ++i) paths.push_back(builtin + kExportPictureNames[i] + ".bmp");
-        set.placement = use == ExportUse::BoardPicture ? kBoardPictureBuiltinPlacement : kAnimationBuiltinPlacement;
+        set.placement = kAnimationBuiltinPlacement;
     }
     for (int i = 0; i < kExportPictures; ++i) set.pictures[i] = LoadPicture(paths[i], i > 0);
     return set;

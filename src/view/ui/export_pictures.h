@@ -1,7 +1,6 @@
 #pragma once
-// The board picture and the animated record drawn: the export set's pictures (the user's
-// mini-board set, or a built-in set), the position at its cells, the BMP file and the GIF of the
-// whole game.
+// The animated record drawn: the export set's pictures (the user's mini-board set, or the built-in
+// set), the position at its cells and the GIF of the whole game; and the board picture's BMP file.
 #include <QImage>
 
 #include <array>
@@ -11,16 +10,13 @@
 
 class CChessGame;
 
-enum class ExportUse { BoardPicture, Animation };
-
 struct ExportPictureSet {
     std::array<QImage, kExportPictures> pictures;  // the board, then the keyed pieces
     ExportPlacement placement;
 };
 
-// The mini-board set of the program folder when all its files are there, else the built-in set of
-// the use.
-ExportPictureSet LoadExportPictureSet(const std::string& programFolder, ExportUse use);
+// The mini-board set of the program folder when all its files are there, else the built-in set.
+ExportPictureSet LoadExportPictureSet(const std::string& programFolder);
 // The set's board with the pieces of the FEN's placement.
 QImage DrawExportPosition(const ExportPictureSet& set, const std::string& fen);
 // The picture as a BMP file at the GBK path.

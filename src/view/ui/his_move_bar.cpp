@@ -250,8 +250,8 @@ bool CHisMoveBar::eventFilter(QObject* watched, QEvent* event) {
 void CHisMoveBar::contextMenuEvent(QContextMenuEvent* event) {
     m_grid->setFocus();
     QMenu menu(this);
-    menu.addAction(platform::GbkToQString("\xB8\xB4\xD6\xC6(&C)"), this, [this] { CopySelection(); });
-    menu.addAction(platform::GbkToQString("\xC8\xAB\xD1\xA1(&A)\tCtrl+A"), this, [this] { SelectAll(); });
+    menu.addAction(platform::GbkToQString("复制(&C)"), this, [this] { CopySelection(); });
+    menu.addAction(platform::GbkToQString("全选(&A)\tCtrl+A"), this, [this] { SelectAll(); });
     menu.exec(event->globalPos());
 }
 

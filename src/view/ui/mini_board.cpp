@@ -20,6 +20,7 @@
 #include "platform/format_text.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
+#include "view/ui/message_texts.h"
 #include "view/ui/mini_board_book.h"
 #include "view/ui/mini_board_images.h"
 #include "view/ui/my_list_ctrl.h"
@@ -29,13 +30,6 @@ namespace {
 constexpr int kFirstButton = 1157, kPrevButton = 1158, kNextButton = 1159, kLastButton = 1160;
 constexpr int kAutoPlayButton = 1166, kFlipButton = 1343, kSaveButton = 1376;
 constexpr int kAutoPlayInterval = 1000;
-
-// 保存为棋谱吗（选择“否”保存到开局库）?
-constexpr const char* kSaveQuestion =
-    "\xB1\xA3\xB4\xE6\xCE\xAA\xC6\xE5\xC6\xD7\xC2\xF0\xA3\xA8\xD1\xA1\xD4\xF1\xA1\xB0\xB7\xF1\xA1\xB1\xB1\xA3\xB4\xE6"
-    "\xB5\xBD\xBF\xAA\xBE\xD6\xBF\xE2\xA3\xA9?";
-// 不能创建文件：\n%s
-constexpr const char* kCannotCreate = "\xB2\xBB\xC4\xDC\xB4\xB4\xBD\xA8\xCE\xC4\xBC\xFE\xA3\xBA\n%s";
 
 class QtMiniBoardClock : public MiniBoardClock {
 public:
@@ -230,7 +224,7 @@ void CMiniBoard::OnCopyFen() { QApplication::clipboard()->setText(platform::GbkT
 void CMiniBoard::OnCopyMoves() { QApplication::clipboard()->setText(platform::GbkToQString(m_line.LineText())); }
 
 void CMiniBoard::OnSave() {
-    switch (platform::AskUser(kSaveQuestion, {}, platform::Buttons::YesNoCancel, platform::Icon::Question)) {
+    switch (platform::AskUser(kMiniBoardSaveQuestion, {}, platform::Buttons::YesNoCancel, platform::Icon::Question)) {
         case platform::Answer::Yes:
             SaveAsPgn();
             return;
@@ -247,7 +241,7 @@ void CMiniBoard::SaveAsPgn() {
     if (!chosen || chosen->empty()) return;
     const std::string path = MiniBoardPgnPath(*chosen);
     if (!WriteMiniBoardPgn(path, m_line.PgnText(m_services.today())))
-        platform::AskUser(platform::FormatText(kCannotCreate, path.c_str()), {}, platform::Buttons::Ok,
+        platform::AskUser(platform::FormatText(kMiniBoardCannotCreate, path.c_str()), {}, platform::Buttons::Ok,
                           platform::Icon::Warning);
 }
 

@@ -13,10 +13,7 @@
 
 namespace {
 
-// 写入开局库失败，开局库保持原样！
-constexpr const char* kWriteFailed =
-    "\xD0\xB4\xC8\xEB\xBF\xAA\xBE\xD6\xBF\xE2\xCA\xA7\xB0\xDC\xA3\xAC\xBF\xAA\xBE\xD6\xBF\xE2\xB1\xA3\xB3\xD6\xD4\xAD"
-    "\xD1\xF9\xA3\xA1";
+constexpr const char* kWriteFailed = "写入开局库失败，开局库保持原样！";
 
 // The 1-based book the line goes to: the main pane's choice, the book that supplied its list, or
 // the chooser's answer; nothing when the user cancels.

@@ -57,5 +57,3 @@ void LoadMiniBoardImages(const std::string& programFolder) {
     g_miniBoardImages.Free();
     g_miniBoardImages.Load(programFolder);
 }
-
-void FreeMiniBoardImages() { g_miniBoardImages.Free(); }

@@ -40,4 +40,3 @@ private:
 // The pictures all mini boards share.
 extern MiniBoardImages g_miniBoardImages;
 void LoadMiniBoardImages(const std::string& programFolder);
-void FreeMiniBoardImages();

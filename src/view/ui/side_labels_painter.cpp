@@ -56,7 +56,7 @@ int NameLineCount(const SideLabel& label, const std::string& name) {
 
 void DrawNonCaptureCounter(QPainter& painter, const ViewRect& grid, int plies) {
     // 未吃子: %d
-    const QString text = platform::GbkToQString("\xCE\xB4\xB3\xD4\xD7\xD3: ") + QString::number(plies);
+    const QString text = platform::GbkToQString("未吃子: ") + QString::number(plies);
     const QFontMetrics extent(PlayerNameFont());
     const int x = (grid.left + grid.right) / 2 - extent.horizontalAdvance(text) / 2 - 4;
     const int y = (grid.top + grid.bottom) / 2 - extent.height() / 2;

@@ -12,6 +12,8 @@
 
 namespace vyn {
 
+const char* const kWriteError = "写入文件错误";
+
 namespace {
 
 constexpr int kProgressStep = 500;
@@ -152,3 +154,15 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 }  // namespace vyn
+
+namespace vyn::captions {
+
+const char* const kTitle = "开局库转换";
+
+const char* const kConverting = "正在转换...";
+
+const char* const kFinished = "转换完成";
+
+const char* const kOpenError = "打开文件错误";
+
+}  // namespace vyn::captions

@@ -15,14 +15,14 @@ namespace vyn {
 
 // The form's caption: the converter's only status display.
 namespace captions {
-inline constexpr const char* kTitle = "\xBF\xAA\xBE\xD6\xBF\xE2\xD7\xAA\xBB\xBB";              // 开局库转换
-inline constexpr const char* kConverting = "\xD5\xFD\xD4\xDA\xD7\xAA\xBB\xBB...";              // 正在转换...
-inline constexpr const char* kFinished = "\xD7\xAA\xBB\xBB\xCD\xEA\xB3\xC9";                   // 转换完成
-inline constexpr const char* kOpenError = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3";  // 打开文件错误
+extern const char* const kTitle;       // 开局库转换
+extern const char* const kConverting;  // 正在转换...
+extern const char* const kFinished;    // 转换完成
+extern const char* const kOpenError;   // 打开文件错误
 }  // namespace captions
 
 // The error a target that cannot take the whole book raises, followed by the file's name.
-inline constexpr const char* kWriteError = "\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE\xB4\xED\xCE\xF3";  // 写入文件错误
+extern const char* const kWriteError;  // 写入文件错误
 
 // What the conversion shows while it runs.
 class ConversionView {

@@ -104,7 +104,9 @@ public:
         DispatchProgress(OnExportProgress, sender, percent, continueFlag);
     }
     void InternalAfterExport(TComponent& sender) { DispatchAfter(AfterExport, sender); }
-    void InternalBeforeRestructure(TComponent& sender) { DispatchBefore(BeforeRestructure, sender, "Restructure Table..."); }
+    void InternalBeforeRestructure(TComponent& sender) {
+        DispatchBefore(BeforeRestructure, sender, "Restructure Table...");
+    }
     void InternalOnRestructureProgress(TComponent& sender, int percent, bool& continueFlag) {
         DispatchProgress(OnRestructureProgress, sender, percent, continueFlag);
     }

@@ -36,14 +36,12 @@ const std::string kEngineScript =
     "say info depth 1 score 5 pv b9c7\n"
     "say bestmove b9c7\n";
 
+using shell_test::PumpUntil;
+
 class CloudMovesTest : public ShellFixture {
 protected:
     CChessDoc& Doc() { return *app->Document(); }
 
-    // A machine busy with other work gives the engines' games two minutes a step.
-    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
-        return shell_test::PumpUntil(condition, limit);
-    }
     // The program asks the stand-in for its moves, automatic cloud moves on, with the bound.
     void StartWithTheCloud(int netMoveTimeMs, const std::string& script = kEngineScript) {
         SettingFile settings;

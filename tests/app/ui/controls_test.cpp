@@ -1,4 +1,4 @@
-// The folder tree, the fixed-font tree and the rich text box's menu.
+// The folder tree and the rich text box's menu.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "app/ui/fixed_font_tree.h"
 #include "app/ui/rich_edit_ext.h"
 #include "common/temp_folder.h"
 #include "platform/qt/folder_tree.h"
@@ -62,19 +61,6 @@ TEST_F(ControlsTest, FolderTreeRootsAreTheHomeFolderAndTheRoot) {
     EXPECT_TRUE(tree.topLevelItem(0)->text(0).endsWith('/'));
     EXPECT_EQ(tree.topLevelItem(1)->text(0), "/");
     EXPECT_EQ(tree.GetItemPath(tree.topLevelItem(1)), "/");
-}
-
-TEST_F(ControlsTest, FixedFontTreeKeepsItemLooks) {
-    CMyTreeCtrl tree;
-    EXPECT_EQ(tree.font().pixelSize(), 14);
-    EXPECT_TRUE(tree.font().fixedPitch());
-    auto* item = new QTreeWidgetItem(&tree, QStringList{"A"});
-    QFont bold = CMyTreeCtrl::TreeFont();
-    bold.setBold(true);
-    tree.SetItemColorFont(item, {QColor(200, 0, 0), bold});
-    EXPECT_EQ(item->foreground(0).color(), QColor(200, 0, 0));
-    EXPECT_TRUE(item->font(0).bold());
-    EXPECT_EQ(tree.ItemLooks().size(), 1);
 }
 
 TEST_F(ControlsTest, RichEditMenuEnablesWhatTheBoxCanDo) {

@@ -66,7 +66,8 @@ TEST_F(EngineBookGameTest, TheEnginePlaysFromTheBookThenSearchesToTheEndAndANewG
         ++userMoves;
         ASSERT_TRUE(PumpUntil([&] {
             return g_nGameResult != 0 || (doc.PlayedPly() == ply + 2 && g_bEngineThinking == 0);
-        })) << "the engine answered move " << userMoves;
+        })) << "the engine answered move "
+            << userMoves;
         ASSERT_EQ(PlayedAt(ply), move);
     }
     SaveShot(app->Frame()->grab().toImage(), "engine_book_game_end");
@@ -84,7 +85,8 @@ TEST_F(EngineBookGameTest, TheEnginePlaysFromTheBookThenSearchesToTheEndAndANewG
     ASSERT_TRUE(PumpUntil([&] { return BookPaneCell(0, 1) == "帅五进一"; })) << BookPaneCell(0, 1);
     EXPECT_EQ(BookPaneCell(0, 2), "50");
     LetTheEnginePlayRed();
-    ASSERT_TRUE(PumpUntil([&] { return doc.PlayedPly() == 2 && g_bEngineThinking == 0; })) << "the new game's first move";
+    ASSERT_TRUE(PumpUntil([&] { return doc.PlayedPly() == 2 && g_bEngineThinking == 0; }))
+        << "the new game's first move";
     EXPECT_EQ(PlayedAt(1), IccsToMove(kBookMove));
     EXPECT_TRUE(EnginePlaysRed());
     SaveShot(app->Frame()->grab().toImage(), "engine_book_new_game");

@@ -31,8 +31,10 @@ const char* const kDiesAtGo =
     "on ucci\nsay id name Dier\nsay ucciok\n"
     "on isready\nsay readyok\n"
     "on-prefix go\ncrash\n";
-const std::string kBlackReloadFailed = "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 黑方引擎重载失败!
-const std::string kRedReloadFailed = "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 红方引擎重载失败!
+const std::string kBlackReloadFailed =
+    "\xBA\xDA\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 黑方引擎重载失败!
+const std::string kRedReloadFailed =
+    "\xBA\xEC\xB7\xBD\xD2\xFD\xC7\xE6\xD6\xD8\xD4\xD8\xCA\xA7\xB0\xDC!";  // 红方引擎重载失败!
 
 class EngineFaultsTest : public ShellFixture {
 protected:
@@ -64,8 +66,8 @@ TEST_F(EngineFaultsTest, AnEngineThatDiesAtEverySearchIsLoadedAgainOnceThenLeftO
     ASSERT_TRUE(PumpUntil([&] { return Caption() == kBlackReloadFailed; }, 120s)) << Caption();
     ASSERT_TRUE(PumpUntil([&] { return app->Frame()->isEnabled() && Doc().Ctrl().IsEngineLoaded(0) == 0; }));
     const auto received = TestFolder::received(dier);
-    EXPECT_EQ(std::count_if(received.begin(), received.end(), [](const std::string& l) { return l.rfind("go", 0) == 0; }),
-              2)
+    EXPECT_EQ(
+        std::count_if(received.begin(), received.end(), [](const std::string& l) { return l.rfind("go", 0) == 0; }), 2)
         << "one search before the reload and one after it";
     EXPECT_EQ(Doc().PlayedPly(), 2) << "nothing was played for black";
 

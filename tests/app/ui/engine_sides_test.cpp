@@ -41,6 +41,8 @@ using namespace std::chrono_literals;
 const std::string kEngineName = "fairy-stockfish";
 const std::string kWaitingEngine = kEngineName + " (\xCE\xB4\xD6\xB4\xD7\xD3)";  // (未执子)
 
+using shell_test::PumpUntil;
+
 class EngineSidesTest : public ShellFixture {
 protected:
     // A program shut down before in this process told the event loop to end, which ends a modal
@@ -52,10 +54,6 @@ protected:
     CChessDoc& Doc() { return *app->Document(); }
     CChessView& View() { return *app->View(); }
 
-    // A machine busy with other work gives the engines' games two minutes a step.
-    static bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 120s) {
-        return shell_test::PumpUntil(condition, limit);
-    }
     // The engine list holds fairy-stockfish, and the settings name it black's engine, as the
     // loading dialog leaves them; the next start loads it for black.
     void ChooseTheEngineForBlackAtTheNextStart() {
@@ -247,12 +245,15 @@ TEST_F(EngineSidesTest, OpeningARecordStopsEnginePlaySoTheRecordIsReadNotExtende
     EXPECT_EQ(g_bEngineThinking, 0);
 }
 
-// With the search settings a fresh program has, the engine thinks for minutes per move; the
+// With the search settings a fresh program has, an engine may think for minutes per move; the
 // user's "立即出招" on the toolbar ends the search and the engine's best move so far is played at
-// once. The engine menu was open before the engine had a side, as when the user loads one.
+// once. The engine menu was open before the engine had a side, as when the user loads one. The
+// engine answers only when stopped: fairy-stockfish reads a UCCI "go time" as milliseconds, so
+// it would answer by itself within a fraction of a second in some positions.
 TEST_F(EngineSidesTest, MoveNowEndsALongSearchAtOnce) {
     Start();
-    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, FairyStockfishPath(), nullptr), 0);
+    const std::string engine = folder.addStrictEngine("thinker", "protocol ucci\nanswer-delay 600000\n");
+    ASSERT_GT(Doc().Ctrl().LoadEngine(SIDE_BLACK, PROTOCOL_UCCI, engine, nullptr), 0);
     QMenu* menu = app->Frame()->MenuOf(32809);
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
@@ -272,6 +273,7 @@ TEST_F(EngineSidesTest, MoveNowEndsALongSearchAtOnce) {
         const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - asked);
         EXPECT_LT(took.count(), stepSeconds / 4) << "well before its step time";
     }
+    EXPECT_EQ(TestFolder::violations(engine), std::vector<std::string>{});
 }
 
 // "悔棋" against the engine takes back the engine's answer and the user's move before it: the
@@ -293,7 +295,8 @@ TEST_F(EngineSidesTest, TakingBackGivesTheUserTheirMoveAgainAndPlayGoesOnFromThe
     ASSERT_TRUE(app->Frame()->OnCommand(32853));
     ASSERT_TRUE(PumpUntil([&] {
         return g_nCtrlEvent == 0 && Doc().PlayedPly() == 3 && Doc().Game().m_nSide == SIDE_RED;
-    })) << "back at ply " << Doc().PlayedPly();
+    })) << "back at ply "
+        << Doc().PlayedPly();
     EXPECT_EQ(Doc().Game().m_key, beforeUsersMove);
     EXPECT_EQ(Doc().Game().m_nLastPly, 3) << "the record was cut there";
     EXPECT_EQ(Doc().Ctrl().m_nEngineSides, SIDE_BLACK) << "the engine still plays black";

@@ -14,8 +14,8 @@
 
 #include "app/chess_doc.h"
 #include "app/save_paths.h"
-#include "base/setting_file.h"
 #include "app/ui/main_frame.h"
+#include "base/setting_file.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
 #include "platform/qt/gbk_qstring.h"
@@ -25,15 +25,7 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace file_commands_cases {
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
 
 bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbkWords) {
     for (const platform::Question& question : prompter.Asked())
@@ -43,9 +35,9 @@ bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbk
 
 constexpr std::string_view kOpenFailed = "\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 打开文件失败
 constexpr std::string_view kSaveFailed = "\xB1\xA3\xB4\xE6\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC";  // 保存文件失败
-constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";         // 程序读取
+constexpr std::string_view kBadMoveStop = "\xB3\xCC\xD0\xF2\xB6\xC1\xC8\xA1";                 // 程序读取
 constexpr std::string_view kSaveFormats = "\xBD\xF6\xD6\xA7\xB3\xD6\xB1\xA3\xB4\xE6";         // 仅支持保存
-constexpr std::string_view kSaveModified = "\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6";  // 尚未保存
+constexpr std::string_view kSaveModified = "\xC9\xD0\xCE\xB4\xB1\xA3\xB4\xE6";                // 尚未保存
 
 std::string ReadBytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -319,12 +311,14 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
     EXPECT_EQ(Doc().m_nGameNumber, 562);
     EXPECT_EQ(Moves(Doc().Game()), Moves(*expected));
     EXPECT_EQ(Doc().m_header.m_strRed, header.m_strRed);
-    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains(QString::fromUtf8("第 562 局，共 1125 局")); }))
-        << app->Frame()->windowTitle().toStdString();
+    ASSERT_TRUE(PumpUntil([&] {
+        return app->Frame()->windowTitle().contains(QString::fromUtf8("第 562 局，共 1125 局"));
+    })) << app->Frame()->windowTitle().toStdString();
 
     // Save asks for a name of its own; a save under the file's name is refused and says why.
     auto saveAsked = std::make_shared<bool>(false);
-    shell_test::OnModal("SaveRecordDialog", [](QDialog& dialog) { dialog.reject(); }, saveAsked);
+    shell_test::OnModal(
+        "SaveRecordDialog", [](QDialog& dialog) { dialog.reject(); }, saveAsked);
     app->Frame()->OnCommand(57603);
     ASSERT_TRUE(PumpUntil([&] { return *saveAsked; }));
     EXPECT_FALSE(Doc().OnSaveDocument(collection));
@@ -340,7 +334,8 @@ TEST_F(FileCommandsTest, AGameOfACollectionIsChosenNamedInTheTitleAndNeverSavedO
 
     // A cancelled choice opens nothing.
     auto cancelled = std::make_shared<bool>(false);
-    shell_test::OnModal("GameNumberDialog", [](QDialog& dialog) { dialog.reject(); }, cancelled);
+    shell_test::OnModal(
+        "GameNumberDialog", [](QDialog& dialog) { dialog.reject(); }, cancelled);
     EXPECT_FALSE(Doc().OnOpenDocument(collection));
     EXPECT_TRUE(*cancelled);
     EXPECT_EQ(g_bDocOpened, 0);

@@ -62,8 +62,9 @@ TEST_P(FirstRunX11Test, TheWindowHasRoomForItsToolBarsBoardAndPanes) {
         << ReadBytes(folder / "setting.ini");
 }
 
-INSTANTIATE_TEST_SUITE_P(CommonScreens, FirstRunX11Test, ::testing::Values(Screen{1366, 768, 32886}, Screen{1600, 1000, 32884},
-                                                           Screen{1920, 1080, 32884}),
+INSTANTIATE_TEST_SUITE_P(CommonScreens, FirstRunX11Test,
+                         ::testing::Values(Screen{1366, 768, 32886}, Screen{1600, 1000, 32884},
+                                           Screen{1920, 1080, 32884}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -274,7 +274,8 @@ TEST_F(FrameLayoutTest, EveryLookKeepsThePanesTextsReadable) {
                 if (!log->isVisible() || log->toPlainText().isEmpty()) continue;
                 const QImage picture = log->viewport()->grab().toImage();
                 const QRect firstLine(0, 0, picture.width(), log->fontMetrics().height() + 6);
-                EXPECT_GT(frame_layout_test::LightnessSpread(picture, firstLine), 100) << log->objectName().toStdString();
+                EXPECT_GT(frame_layout_test::LightnessSpread(picture, firstLine), 100)
+                    << log->objectName().toStdString();
                 seen.push_back(log->objectName().toStdString());
             }
         }
@@ -347,7 +348,6 @@ TEST_F(FrameLayoutTest, AMaximisedSessionComesBackAsLeftAtEveryStart) {
         Stop();
     }
 }
-
 
 // The panes' sizes a user drags in a window that is not maximised come back at the next starts,
 // also when the move list was in front of its tab group, and a later change is kept in its turn.

@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,8 +111,8 @@ TEST_F(HelpAndLogTest, TheHelpPageNamesTheProgramsOwnMenus) {
             EXPECT_TRUE(leaves.contains(written)) << written.toStdString();
     }
     EXPECT_GT(named, 30);
-    for (const char* told : {"界面 &gt; 棋盘 &gt; 棋步提示", "引擎对引擎", "自动同步当前局面", "加载对局库",
-                             "打开联赛文件"})
+    for (const char* told :
+         {"界面 &gt; 棋盘 &gt; 棋步提示", "引擎对引擎", "自动同步当前局面", "加载对局库", "打开联赛文件"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(told))) << told;
 }
 
@@ -170,4 +170,3 @@ TEST_F(HelpAndLogTest, TheCommunicationLogWithNothingWrittenSaysWhereToTurnItOn)
 }
 
 }  // namespace
-

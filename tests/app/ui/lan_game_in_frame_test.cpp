@@ -59,7 +59,8 @@ public:
     }
     bool HeardStart(const std::string& start) {
         std::lock_guard lock(m_mutex);
-        return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     }
     int Plies() {
         std::lock_guard lock(m_mutex);
@@ -231,8 +232,7 @@ TEST_F(LanGameInFrameTest, ARefusedClaimIsANoteAndOurResignationEndsOurGameAtOnc
     ASSERT_NE(note, nullptr);
 
     peer->Send("gameover 0 1");  // "red won": nothing on the board says so
-    const QString claim =
-        platform::GbkToQString(platform::FormatText(online::kLanPeerClaims, online::kLanRedWon));
+    const QString claim = platform::GbkToQString(platform::FormatText(online::kLanPeerClaims, online::kLanRedWon));
     ASSERT_TRUE(PumpUntil([&] { return note->text() == claim; })) << note->text().toStdString();
     EXPECT_FALSE(Title().contains(claim)) << Title().toStdString();
     EXPECT_FALSE(Doc().Lan().Idle());
@@ -242,9 +242,9 @@ TEST_F(LanGameInFrameTest, ARefusedClaimIsANoteAndOurResignationEndsOurGameAtOnc
     Doc().OnLanCommandCombo(online::kLanComboResign);
     EXPECT_TRUE(Doc().Lan().Idle()) << "over without waiting for the peer";
     ASSERT_TRUE(PumpUntil([&] { return peer->HeardStart("12 0 res"); }));
-    const QString verdict = platform::GbkToQString(platform::FormatText(play::kResigns, play::kSideNames[0],
-                                                                        play::kSideNames[1]))
-                                .trimmed();
+    const QString verdict =
+        platform::GbkToQString(platform::FormatText(play::kResigns, play::kSideNames[0], play::kSideNames[1]))
+            .trimmed();
     ASSERT_TRUE(PumpUntil([&] { return app->Verdict()->Shown() == verdict; })) << app->Verdict()->Shown().toStdString();
     ASSERT_TRUE(PumpUntil([&] { return Doc().Ctrl().m_nEngineSides == 0 && g_bEngineThinking == 0; }));
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);

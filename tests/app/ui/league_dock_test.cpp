@@ -17,20 +17,15 @@
 #include "common/temp_folder.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
-#include "view/player_names.h"
 #include "shell_fixture.h"
+#include "view/player_names.h"
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(240)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
+
+// A league game of two engines on a loaded machine takes longer than one step of a game.
+constexpr std::chrono::seconds kLeagueGameLimit(240);
 
 class LeagueDockTest : public ShellFixture {
 protected:
@@ -91,10 +86,10 @@ TEST_F(LeagueDockTest, ALeagueResumedFromTheMenuRunsInThePaneToItsReport) {
     EXPECT_TRUE(Enabled(32894));
 
     ASSERT_TRUE(app->Frame()->OnCommand(32894));
-    ASSERT_TRUE(PumpUntil([] { return g_bLeagueRunning != 0; }));
+    ASSERT_TRUE(PumpUntil([] { return g_bLeagueRunning != 0; }, kLeagueGameLimit));
     EXPECT_TRUE(Enabled(32900));
     EXPECT_FALSE(Enabled(32894));
-    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }, kLeagueGameLimit));
 
     // The report went to the desktop's opener and tells the final result; the tree shows it.
     const std::string report = browser.Opened().front();
@@ -134,9 +129,10 @@ TEST_F(LeagueDockTest, TheNextLeagueGameStartsWithoutTheLastGamesVerdict) {
                             : verdict->text().toStdString() + " | " + title.toStdString();
     });
     ASSERT_TRUE(app->Frame()->OnCommand(32894));
-    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }));
-    ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); })) << "the first game ends with its verdict";
-    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return app->Frame()->windowTitle().contains("fsf-a(-vs-)fsf-b"); }, kLeagueGameLimit));
+    ASSERT_TRUE(PumpUntil([&] { return !first.isEmpty(); }, kLeagueGameLimit))
+        << "the first game ends with its verdict";
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }, kLeagueGameLimit));
     ASSERT_TRUE(atSecondStart) << "the second game's title was seen";
     EXPECT_EQ(*atSecondStart, "") << "no verdict when the second game began";
 }
@@ -152,7 +148,7 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
     folder.write("fens.txt", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\r\n");
     const std::string record = DataFolder() + "/pgn/chinese-notation-gbk.pgn";
     ASSERT_TRUE(Doc().OnOpenDocument(record));
-    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == record; }));
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().m_strRecordPath == record; }, kLeagueGameLimit));
     const PlayerNames recordNames{Doc().m_header.m_strBlack, Doc().m_header.m_strRed};
     ASSERT_FALSE(recordNames.red.empty());
 
@@ -161,14 +157,19 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
         SCOPED_TRACE(red + " has red");
         const QString pairing = QString::fromStdString(red + "(-vs-)" + black);
         // The game is under way: both engines play, and the board names them.
-        ASSERT_TRUE(PumpUntil([&] {
-            return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == 48 &&
-                   g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
-        }));
-        ASSERT_TRUE(PumpUntil([&] {
-            View().RefreshPlayerNames();
-            return View().ShownNames() == PlayerNames{black, red};
-        })) << View().ShownNames().black << " / " << View().ShownNames().red;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return app->Frame()->windowTitle().contains(pairing) && Doc().Ctrl().m_nEngineSides == 48 &&
+                       g_nGameResult == RESULT_NONE && Doc().PlayedPly() > 2;
+            },
+            kLeagueGameLimit));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                View().RefreshPlayerNames();
+                return View().ShownNames() == PlayerNames{black, red};
+            },
+            kLeagueGameLimit))
+            << View().ShownNames().black << " / " << View().ShownNames().red;
         EXPECT_EQ(Doc().Flags().gameFromFile, 0);
         {
             // Both sides have all but a tenth of a second of their minute behind them: the next
@@ -178,9 +179,9 @@ TEST_F(LeagueDockTest, ALeagueAfterAnOpenedRecordJudgesItsClockAndNamesItsEngine
             Doc().Clocks().m_nSpentRed = Doc().Clocks().m_nBase[1] - 100;
             Doc().Clocks().m_nSpentBlack = Doc().Clocks().m_nBase[0] - 100;
         }
-        ASSERT_TRUE(PumpUntil([&] { return g_nGameResult != RESULT_NONE || !g_bLeagueRunning; }));
+        ASSERT_TRUE(PumpUntil([&] { return g_nGameResult != RESULT_NONE || !g_bLeagueRunning; }, kLeagueGameLimit));
     }
-    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return g_bLeagueRunning == 0 && !browser.Opened().empty(); }, kLeagueGameLimit));
     // Both games were lost on time; the records the league wrote say so.
     int lostOnTime = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {

@@ -218,13 +218,19 @@ using Step = online_test::FakePlatformServer::Step;
 std::vector<Step> SeatedAsRed(std::vector<Step> then) {
     using S = online_test::FakePlatformServer;
     const online::ScrambleKey key = {'K', 'e', 'y', '7'};
-    std::vector<Step> steps{S::AcceptClient(), S::SendGreeting(60, key, true), S::ExpectId(),
-                            S::SendText(online::kNewcomerQuestion), S::Expect("yesihave"),
-                            S::SendText(online::kNamePrompt), S::Expect("tester"),
+    std::vector<Step> steps{S::AcceptClient(),
+                            S::SendGreeting(60, key, true),
+                            S::ExpectId(),
+                            S::SendText(online::kNewcomerQuestion),
+                            S::Expect("yesihave"),
+                            S::SendText(online::kNamePrompt),
+                            S::Expect("tester"),
                             S::SendText(online::kPasswordPrompt),
                             S::Expect("5ebe2294ecd0e0f08eab7690d2a6ee69"),  // md5 of "secret", in lower case
-                            S::SendText("\r\nHello tester\r\n" + kHuashan + "%"), S::Expect("myver 193"),
-                            S::SendText(HuashanList()), S::Expect("j 12"),
+                            S::SendText("\r\nHello tester\r\n" + kHuashan + "%"),
+                            S::Expect("myver 193"),
+                            S::SendText(HuashanList()),
+                            S::Expect("j 12"),
                             S::SendText("< 12 You Join As Red >\r\n"),
                             S::SendText("< 12 1 12 List 1 tester 2D 1500 0 rival 4D 1400 0 1-0-5 3\r\n"),
                             S::WaitUntil([] { return online::g_ytSession.m_nLimitTime == 1; }),

@@ -30,15 +30,7 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace pane_contents_cases {
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
 
 class PaneContentsTest : public ShellFixture {
 protected:

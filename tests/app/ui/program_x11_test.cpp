@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
+#include "platform/codepage.h"
 #include "running_copy.h"
 #include "xvfb_display.h"
 
@@ -153,6 +155,66 @@ TEST_F(ProgramX11Test, TheWindowAsLeftComesBackAtTheNextStart) {
     EXPECT_EQ(x.PlaceOf(*main), screen);
     x.Close(*main);
     EXPECT_EQ(again.WaitForExit(), 0);
+}
+
+// The moves a last-position log holds, one Chinese move a line (GBK in the log, UTF-8 here).
+std::vector<std::string> LoggedMoves(const std::string& log) {
+    std::vector<std::string> moves;
+    std::istringstream lines(log);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number <= 2) continue;  // the ply shown, the start position
+        if (line.empty() || line.front() == '[') break;
+        moves.push_back(platform::GbkToUtf8(line).value_or("?"));
+    }
+    return moves;
+}
+
+std::vector<std::string> ListedMoves(const std::string& file) {
+    std::vector<std::string> moves;
+    std::istringstream lines(ReadBytes(DataFolder() + "/xqf/" + file));
+    std::string line;
+    std::getline(lines, line);  // the start position
+    while (std::getline(lines, line)) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
+            line.pop_back();                           // the list pads its columns
+        if (line.size() == 12) moves.push_back(line);  // four characters; the list ends with the result (黑胜)
+    }
+    return moves;
+}
+
+// A name is bytes. A record whose name is GBK (copied from a Windows collection) opens from the
+// command line, as a file manager starts the program, as that very file, not the file whose UTF-8
+// name has the same characters; the title shows its characters. The UTF-8 one opens by its own name.
+TEST_F(ProgramX11Test, ARecordNamedOnTheCommandLineOpensExactlyThatFile) {
+    WriteBytes(folder / "setting.ini", "[OTHER]\r\nVer=20160710\r\n[Engines]\r\nAutoRestore=1\r\n");
+    WriteBytes(folder / "bcg.xml", "<QorvelWorkspace>\n</QorvelWorkspace>\n");  // not a first run
+    const fs::path gbkNamed = folder / "\xC6\xE5\xC6\xD7.xqf";                  // 棋谱 in GBK
+    const fs::path utf8Named = folder / "\xE6\xA3\x8B\xE8\xB0\xB1.xqf";         // 棋谱 in UTF-8
+    fs::copy_file(DataFolder() + "/xqf/test1.xqf", gbkNamed);
+    fs::copy_file(DataFolder() + "/xqf/ucci_test1.xqf", utf8Named);
+    const struct {
+        fs::path file;
+        const char* moves;
+    } cases[] = {{gbkNamed, "test1.moves.txt"}, {utf8Named, "ucci_test1.moves.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moves);
+        fs::remove(folder / "lastpos.log");
+        RunningCopy copy(folder.path(), x.Name(), {c.file.string()});
+        const auto main = x.MainWindowOf(copy.Pid());
+        ASSERT_TRUE(main) << ReadBytes(folder / "output.txt");
+        EXPECT_TRUE(x.Title(*main).starts_with(folder.path().string() + "/棋谱.xqf - ")) << x.Title(*main);
+        x.SettledPicture(*main);
+        x.Close(*main);
+        ASSERT_EQ(copy.WaitForExit(), 0) << ReadBytes(folder / "output.txt");
+        // The game left at exit is the named file's.
+        const std::vector<std::string> logged = LoggedMoves(ReadBytes(folder / "lastpos.log"));
+        const std::vector<std::string> listed = ListedMoves(c.moves);
+        EXPECT_EQ(logged.size(), listed.size());
+        for (std::size_t i = 0; i < std::min(logged.size(), listed.size()); ++i)
+            ASSERT_EQ(logged[i], listed[i]) << "move " << i + 1;
+    }
 }
 
 // Xvfb has no window manager: the test maximises the window as one does, setting the window's

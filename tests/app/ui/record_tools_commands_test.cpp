@@ -27,15 +27,7 @@ namespace record_tools_commands_cases {
 
 using shell_test::OnModal;
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
 
 class RecordToolCommands : public ShellFixture {};
 

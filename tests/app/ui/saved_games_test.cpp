@@ -46,8 +46,9 @@ struct Kept {
 };
 
 Kept KeptOf(const CChessGame& game, const CChessRecord& header, int result) {
-    Kept kept{{}, {game.m_comments[0]}, header.m_strRed, header.m_strBlack, header.m_strRedTime, header.m_strBlackTime,
-              result};
+    Kept kept{
+        {},    {game.m_comments[0]}, header.m_strRed, header.m_strBlack, header.m_strRedTime, header.m_strBlackTime,
+        result};
     for (int ply = 1; ply < game.m_nLastPly; ++ply) {
         kept.moves.push_back(static_cast<MOVE>(game.m_history[ply] & 0xFFFF));
         kept.comments.push_back(game.m_comments[ply]);

@@ -28,6 +28,7 @@
 #include "base/program_folder.h"
 #include "base/request_codes.h"
 #include "base/shared_words.h"
+#include "common/screenshots.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "engine/engine_timings.h"
@@ -79,7 +80,7 @@ protected:
         engine::engineTimings() = savedEngineTimings;
     }
 
-    void Start(const std::string& recordFile = {}) {
+    void Start(const std::string& recordFile = {}, StartupHooks hooks = {}) {
         // The configuration databases stay open for the process, as the program's own; each start
         // here opens this test's folder's, so a restart reads what the run before left there.
         CloseConfigDatabases();
@@ -87,7 +88,7 @@ protected:
         // every modal dialog's loop at once; a run of the application's loop clears that.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QApplication::exec();
-        app = std::make_unique<CChessApp>(recordFile);
+        app = std::make_unique<CChessApp>(recordFile, std::move(hooks));
         ASSERT_TRUE(app->InitInstance());
         QApplication::processEvents();
     }
@@ -135,13 +136,6 @@ protected:
         Doc().Clocks().m_nDepth = 3;
         std::lock_guard lock(g_csRequest);
         g_nEngineSideRequest = side;
-    }
-
-    // Saves a picture under the build tree for people to look at.
-    static void SaveShot(const QImage& image, const std::string& name) {
-        const std::filesystem::path folder = BuildFolder() + "/screenshots";
-        std::filesystem::create_directories(folder);
-        image.save(QString::fromStdString((folder / (name + ".png")).string()));
     }
 
     engine::EngineTimings savedEngineTimings;

@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,16 +29,7 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace startup_cases {
 
-// Runs the event loop until the condition holds or a generous time has passed.
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
 
 bool AskedAbout(const platform::ScriptedPrompter& prompter, std::string_view gbkWords) {
     for (const platform::Question& question : prompter.Asked())
@@ -153,6 +147,30 @@ TEST_F(StartupTest, ARecordNamedOnTheCommandLineIsOpened) {
     EXPECT_TRUE(app->Frame()->windowTitle().startsWith(QString::fromStdString(record)));
 }
 
+// The record named is read once, when it is opened, and that game is the one put on the board: a
+// file replaced before the control thread takes the game over (here between the open and the
+// control thread's start) gave the other file's game when it was read a second time.
+TEST_F(StartupTest, AnOpenedRecordIsReadOnce) {
+    const std::string record = folder.file("game.xqf");
+    std::filesystem::copy_file(DataFolder() + "/xqf/test1.xqf", record);
+    CChessGame expected;
+    CChessRecord header;
+    ASSERT_TRUE(header.ReadRecordFile(expected, record).ok);
+    StartupHooks hooks;
+    hooks.startOnlineThread = [&] {
+        std::filesystem::copy_file(DataFolder() + "/xqf/ucci_test1.xqf", record,
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    Start(record, std::move(hooks));
+    ASSERT_TRUE(PumpUntil([&] { return g_bDocOpened == 0 && Doc().Game().m_nLastPly > 1; }));
+    EXPECT_EQ(Doc().Game().m_nLastPly, expected.m_nPly);
+    EXPECT_TRUE(std::equal(Doc().Game().m_board, Doc().Game().m_board + 256, expected.m_board));
+    EXPECT_EQ(Doc().m_header.m_strRed, header.m_strRed);
+    // The game read is the game the user goes through.
+    app->Frame()->OnCommand(32773);  // one ply back
+    ASSERT_TRUE(PumpUntil([&] { return Doc().Game().m_nPly == expected.m_nPly - 1; }));
+}
+
 TEST_F(StartupTest, AutoRestoreBringsTheLastGameBackAtItsPly) {
     // 炮二平五 马８进７ 马二进三, shown at ply 3.
     folder.write("lastpos.log",
@@ -237,6 +255,89 @@ TEST_F(StartupTest, StartUpRemovesOnlyTheWritersOwnTemporaries) {
         EXPECT_EQ(folder.read(name), "the user's own");
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file(".setting.ini.qorvel-Ab3xZ9")));
+}
+
+// What may stand under the names of the program's own files: a FIFO (its open waited for a writer
+// for good), a link to /dev/zero (read without end), megabytes of garbage (parsed again at every
+// setting read), a layout cut short. The program starts from its defaults, says where the file
+// went, keeps it there as it was, and its next start is a normal one.
+TEST_F(StartupTest, UnusableProgramFilesAreSetAsideAndTheProgramStartsFromItsDefaults) {
+    enum Plant { Fifo, ZeroLink, Garbage, CutShort };
+    const struct {
+        const char* name;
+        const char* aside;
+        Plant plant;
+        std::string_view why;
+    } cases[] = {
+        {"setting.ini", "setting_old.ini", Fifo, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},  // 不是普通文件
+        {"setting.ini", "setting_old.ini", ZeroLink, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
+        {"setting.ini", "setting_old.ini", Garbage, "\xB4\xF3\xD3\xDA 1 MB"},  // 大于 1 MB
+        {"bcg.xml", "bcg_old.xml", Fifo, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
+        {"bcg.xml", "bcg_old.xml", ZeroLink, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},
+        {"bcg.xml", "bcg_old.xml", Garbage, "\xB4\xF3\xD3\xDA 4 MB"},
+        {"bcg.xml", "bcg_old.xml", CutShort, "\xC4\xDA\xC8\xDD\xD2\xD1\xCB\xF0\xBB\xB5"},  // 内容已损坏
+    };
+    std::string garbage(10 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    Start();
+    Stop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.plant));
+        const std::filesystem::path file = folder.file(c.name);
+        const std::filesystem::path aside = folder.file(c.aside);
+        const std::string layout = folder.read("bcg.xml");
+        std::filesystem::remove(file);
+        std::filesystem::remove(aside);
+        switch (c.plant) {
+            case Fifo:
+                ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+                break;
+            case ZeroLink:
+                std::filesystem::create_symlink("/dev/zero", file);
+                break;
+            case Garbage:
+                folder.write(c.name, garbage);
+                break;
+            case CutShort:
+                folder.write(c.name, layout.substr(0, layout.size() / 2));
+                break;
+        }
+        const std::size_t asked = prompter.Asked().size();
+        Start();
+        std::vector<platform::Question> questions = prompter.Asked();
+        questions.erase(questions.begin(), questions.begin() + static_cast<std::ptrdiff_t>(asked));
+        const auto notice = std::find_if(questions.begin(), questions.end(), [&](const platform::Question& q) {
+            return q.text.find(c.aside) != std::string::npos;
+        });
+        ASSERT_NE(notice, questions.end());
+        EXPECT_EQ(notice->icon, platform::Icon::Warning);
+        EXPECT_NE(notice->text.find(c.why), std::string::npos) << notice->text;
+        EXPECT_NE(notice->text.find(folder.file(c.name)), std::string::npos) << notice->text;
+        EXPECT_EQ(SettingFile().ReadSettingInt("OTHER", "Ver", 0), kSettingsVersion);
+        Stop();
+        switch (c.plant) {
+            case Fifo:
+                EXPECT_TRUE(std::filesystem::is_fifo(aside));
+                break;
+            case ZeroLink:
+                EXPECT_EQ(std::filesystem::read_symlink(aside), "/dev/zero");
+                break;
+            case Garbage:
+                EXPECT_EQ(folder.read(c.aside), garbage);
+                break;
+            case CutShort:
+                EXPECT_EQ(folder.read(c.aside), layout.substr(0, layout.size() / 2));
+                break;
+        }
+        // The program wrote its files afresh, and the next start finds nothing wrong.
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("setting.ini")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("bcg.xml")));
+        EXPECT_NE(folder.read("bcg.xml").find("</QorvelWorkspace>"), std::string::npos);
+        const std::size_t before = prompter.Asked().size();
+        Start();
+        EXPECT_EQ(prompter.Asked().size(), before);
+        Stop();
+    }
 }
 
 TEST_F(StartupTest, FirstNotificationsReachThePanes) {

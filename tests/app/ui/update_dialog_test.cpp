@@ -20,15 +20,7 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace update_dialog_cases {
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using shell_test::PumpUntil;
 
 class UpdateDialogTest : public ShellFixture {
 protected:
@@ -127,8 +119,9 @@ TEST_F(UpdateDialogTest, WithoutAnUpdateAddressTheUserIsToldWhereToSetIt) {
     EXPECT_FALSE(dialog.Busy());
     ASSERT_FALSE(prompter.Asked().empty());
     const platform::Question asked = prompter.Asked().back();
-    EXPECT_EQ(platform::GbkToQString(asked.text),
-              QString::fromUtf8("未设置更新地址！\n请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。"));
+    EXPECT_EQ(
+        platform::GbkToQString(asked.text),
+        QString::fromUtf8("未设置更新地址！\n请在程序文件夹的 setting.ini 中 [Update] 节设置 Host1、Host2 或 Host3。"));
     EXPECT_EQ(asked.icon, platform::Icon::Information);
     EXPECT_TRUE(server.requests().empty());
 }

@@ -82,9 +82,7 @@ public:
 
     // Whether the window is a dialog (_NET_WM_WINDOW_TYPE), as a message box is and a tool window
     // such as the busy animation is not.
-    bool IsDialog(Window window) const {
-        return HasAtom(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
-    }
+    bool IsDialog(Window window) const { return HasAtom(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"); }
 
     // Whether the window's atom-list property holds the atom.
     bool HasAtom(Window window, const char* property, const char* atom) const {

@@ -58,7 +58,7 @@ TEST_F(BookDialogs, TheChooserOpensAtTheRememberedBookAndKeepsTheChoice) {
         EXPECT_EQ(Entries(combo), (std::vector<std::string>{"abc_01", "big.book_02", "third_03"}));
         EXPECT_EQ(combo->currentIndex(), 1);
         EXPECT_EQ(chooser.windowTitle().toStdString(), "选择开局库");
-        SaveShot(chooser, "vyn_sel_dialog.png");
+        SaveShot(chooser, "vyn_sel_dialog");
         chooser.accept();
         EXPECT_EQ(chooser.m_nSel, 1);
         EXPECT_EQ(Setting("VynSel"), 1);
@@ -150,7 +150,7 @@ TEST_F(BookDialogs, TheInsertDialogShowsItsKeptOptionsAndWritesThemBackEvenWhenC
     {
         CInsertDlg dialog(*books, RESULT_BLACKWIN);
         dialog.m_values.endPly = 12;
-        SaveShot(dialog, "insert_dialog.png");
+        SaveShot(dialog, "insert_dialog");
         EXPECT_EQ(dialog.windowTitle().toStdString(), "棋谱插入开局库");
         EXPECT_EQ(Child<QSpinBox>(dialog, "startPlyEdit")->value(), 1);
         EXPECT_EQ(Child<QSpinBox>(dialog, "endPlyEdit")->value(), 12);

@@ -138,7 +138,7 @@ TEST_F(BookPanes, TheGridShowsTheBookRowsUnderTheCaptionOfTheSupplyingBook) {
     // The auxiliary pane shows the second book, slot 1.
     EXPECT_EQ(auxDock->windowTitle().toStdString(), "辅库：01");
     EXPECT_EQ(Row(auxPane, 0).join('|').toStdString(), "1|炮二平五|10|40.0%|3|2|5|√|中炮|h2e2");
-    SaveShot(frame, "book_panes.png");
+    SaveShot(frame, "book_panes");
 }
 
 TEST_F(BookPanes, CaptionsFollowTheChosenBookNumber) {
@@ -225,7 +225,7 @@ TEST_F(BookPanes, EditInsertAndDeleteGoThroughTheEntryDialogIntoTheFile) {
         dialog.m_nDraw = 4;
         dialog.m_strMemo = "\xB7\xC9\xCF\xE0";  // 飞相
     };
-    shotName = "edit_book_dialog.png";
+    shotName = "edit_book_dialog";
     mainPane->OnCommand(CCurMoveBar::kEditRow);
     shotName = nullptr;
     EXPECT_EQ(dialogMove, "编辑着法： 马二进三");
@@ -301,7 +301,8 @@ TEST_F(BookPanes, ABookFileReplacedWhileOpenIsNotWrittenAndTheUserIsTold) {
     std::filesystem::rename(Path("fresh.vyn"), Path("main.vyn"));
     Choose(mainPane, RowOf(mainPane, "h2e2"));
     Key(mainPane, Qt::Key_N);
-    EXPECT_EQ(Asked(), (std::vector<std::string>{"开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。"}));
+    EXPECT_EQ(Asked(),
+              (std::vector<std::string>{"开局库文件已被删除或替换，修改未写入！请在开局库管理中重新加载开局库。"}));
     EXPECT_EQ(StoredRow("main.vyn", "h2e2"), "10|3|2|5|1\n");
 }
 
@@ -407,7 +408,7 @@ TEST_F(BookPanes, AnalysingMarkedMovesBansEveryOtherMoveOfTheMainList) {
     EXPECT_NE(ban.find("b2e2"), std::string::npos);
     const QAbstractItemModel* model = mainPane->Grid()->model();
     EXPECT_EQ(model->data(model->index(first, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-    SaveShot(frame, "book_panes_marked.png");
+    SaveShot(frame, "book_panes_marked");
 
     mainPane->OnCommand(CCurMoveBar::kClearMarks);
     EXPECT_EQ(game->m_bOnlyMarked, 0);

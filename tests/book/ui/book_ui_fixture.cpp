@@ -66,11 +66,3 @@ std::vector<std::string> BookWindowTest::Asked() const {
     for (const platform::Question& question : prompter.Asked()) texts.push_back(Utf8(question.text).toStdString());
     return texts;
 }
-
-void BookWindowTest::SaveShot(QWidget& widget, const char* name) {
-    widget.show();
-    platform::QtTestApp().processEvents();
-    const fs::path shots = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(shots);
-    widget.grab().save(QString::fromStdString((shots / name).string()));
-}

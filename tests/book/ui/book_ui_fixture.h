@@ -12,6 +12,7 @@
 
 #include "book/book_slot.h"
 #include "book/book_slots.h"
+#include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "core/chess_game.h"
 #include "platform/scripted_prompter.h"
@@ -30,8 +31,6 @@ protected:
     std::string StoredRow(const std::string& book, const char* iccs) const;
     // The texts of the questions asked so far, in UTF-8.
     std::vector<std::string> Asked() const;
-    // Shows the widget and saves its picture as screenshots/<name>.
-    static void SaveShot(QWidget& widget, const char* name);
 
     TempFolder folder;
     std::unique_ptr<CChessGame> game;

@@ -111,7 +111,7 @@ TEST_F(CloudPaneTest, ShowsTheRepliedMovesInFourColumns) {
               (std::vector<std::string>{"2", "12", "x"}));
     EXPECT_EQ(Cell(1, 0), "炮八平五");
     EXPECT_EQ(Cell(2, 0), "");
-    SaveShot(*pane, "cloud_pane.png");
+    SaveShot(*pane, "cloud_pane");
 }
 
 TEST_F(CloudPaneTest, RefreshAsksOnlyWhatItsSettingsCallFor) {
@@ -336,7 +336,7 @@ TEST_F(CloudPaneTest, AQuestionWithoutRowsSaysWhyAboveTheGrid) {
         EXPECT_EQ(line->text().toStdString(), c.line) << c.what;
         EXPECT_EQ(line->isVisible(), !c.line.empty()) << c.what;
         EXPECT_EQ(pane->findChild<QTextEdit*>()->toPlainText().toStdString(), notice) << c.what;
-        if (c.line == "云库回复：invalid board") SaveShot(*pane, "cloud_pane_failure.png");
+        if (c.line == "云库回复：invalid board") SaveShot(*pane, "cloud_pane_failure");
     }
     EXPECT_EQ(Cell(0, 0), "炮二平五");
 }

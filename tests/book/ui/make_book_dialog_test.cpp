@@ -75,7 +75,7 @@ TEST_F(BuilderDialog, ItOpensWithTheKeptValuesTypeOneAndANewOutputName) {
     EXPECT_EQ(Child<QLineEdit>(dialog, "maxScoreEdit")->text(), "32767");
     EXPECT_TRUE(Child<QCheckBox>(dialog, "subDirsBox")->isChecked());
     EXPECT_TRUE(Child<QRadioButton>(dialog, "typeRadio1")->isChecked());
-    SaveShot(dialog, "make_book_dialog.png");
+    SaveShot(dialog, "make_book_dialog");
     EXPECT_FALSE(Child<QCheckBox>(dialog, "uploadBox")->isVisible());
     EXPECT_FALSE(Child<QCheckBox>(dialog, "keepBanBox")->isVisible());
     EXPECT_TRUE(fs::exists(folder / "filter.txt"));
@@ -137,7 +137,7 @@ TEST_F(BuilderDialog, StartBuildsTheBookOnAWorkerAndShowsItsLogAndProgress) {
     EXPECT_FALSE(Child<QPlainTextEdit>(dialog, "logEdit")->toPlainText().isEmpty());
     const QProgressBar* progress = Child<QProgressBar>(dialog, "progressBar");
     EXPECT_EQ(progress->value(), progress->maximum());
-    SaveShot(dialog, "make_book_dialog_run.png");
+    SaveShot(dialog, "make_book_dialog_run");
     dialog.OnExit();
 }
 

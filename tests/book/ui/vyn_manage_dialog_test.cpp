@@ -85,7 +85,7 @@ TEST_F(BookManager, TheGridShowsTheListWithItsNamedTypesAndSides) {
     EXPECT_EQ(grid->item(0, CVynManageDlg::kUseColumn)->checkState(), Qt::Checked);
     EXPECT_EQ(grid->item(1, CVynManageDlg::kUseColumn)->checkState(), Qt::Unchecked);
     EXPECT_EQ(grid->item(63, CVynManageDlg::kIdColumn)->text().toStdString(), "64");
-    SaveShot(dialog, "vyn_manage_dialog.png");
+    SaveShot(dialog, "vyn_manage_dialog");
 }
 
 TEST_F(BookManager, AnAddedBookIsWrittenAtOnceAndListedUnused) {
@@ -237,8 +237,8 @@ TEST_F(BookManager, OkNamesTheTickedFilesThatAreNoBooksAndLeavesThemAsTheyWere) 
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     ASSERT_EQ(Asked().size(), 1u);
-    EXPECT_EQ(Asked()[0], "下列开局库无法打开（文件不存在、已损坏或不是开局库），未被使用：\n" + foreign.string() + "\n" +
-                              damaged.string());
+    EXPECT_EQ(Asked()[0], "下列开局库无法打开（文件不存在、已损坏或不是开局库），未被使用：\n" + foreign.string() +
+                              "\n" + damaged.string());
     EXPECT_EQ(ReadFileBytes(foreign), std::string(8192, '\x5A'));
     EXPECT_EQ(ReadFileBytes(damaged), book.substr(0, 4096));
     EXPECT_NE(Rows().find("6|foreign|foreign.vyn|0|3|1\n7|damaged|damaged.vyn|0|3|1\n"), std::string::npos);

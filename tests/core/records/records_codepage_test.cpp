@@ -49,15 +49,15 @@ TEST(RecordUtf8ToGbk, EveryCharacterOfTheBasicPlaneAsTheConverterGivesIt) {
 
 TEST(RecordUtf8ToGbk, BrokenAndLongSequencesAsTheConverterGivesThem) {
     const std::string cases[] = {
-        "\xE7\x82\xAE\xE4\xBA\x8C\xE5\xB9\xB3\xE4\xBA\x94",     // 炮二平五
-        "\xE4\xB8 \xE7\x82\xAE",                               // a character cut short, then one whole
-        "\xE4\xB8\xE7\x82\xAE",                                // cut short right before a whole one
-        "\x80\xBF\xE7\x82\xAE\x80",                            // stray continuation bytes
-        "\xE0\x81\xA1 \xC1\xA1 \xED\xA0\x80",                  // overlong forms, a surrogate
-        "\xF0\x9F\x98\x80\xE7\x82\xAE\xF0\x9F\x98",            // a four-byte character, then one cut
-        "\xC2\xB7\xE9\xA9\xAC\xC3\x97\xEF\xBC\x98",            // two-byte characters between others
-        "\xE7\x82",                                            // cut by the end of the text
-        "\xEE\x80\x80\xEF\xBF\xBD\xEF\xBF\xBF",                // private use, the replacement character, U+FFFF
+        "\xE7\x82\xAE\xE4\xBA\x8C\xE5\xB9\xB3\xE4\xBA\x94",  // 炮二平五
+        "\xE4\xB8 \xE7\x82\xAE",                             // a character cut short, then one whole
+        "\xE4\xB8\xE7\x82\xAE",                              // cut short right before a whole one
+        "\x80\xBF\xE7\x82\xAE\x80",                          // stray continuation bytes
+        "\xE0\x81\xA1 \xC1\xA1 \xED\xA0\x80",                // overlong forms, a surrogate
+        "\xF0\x9F\x98\x80\xE7\x82\xAE\xF0\x9F\x98",          // a four-byte character, then one cut
+        "\xC2\xB7\xE9\xA9\xAC\xC3\x97\xEF\xBC\x98",          // two-byte characters between others
+        "\xE7\x82",                                          // cut by the end of the text
+        "\xEE\x80\x80\xEF\xBF\xBD\xEF\xBF\xBF",              // private use, the replacement character, U+FFFF
     };
     for (const std::string& text : cases) EXPECT_EQ(records::Utf8ToGbk(text), ByConverter(text)) << text;
 }

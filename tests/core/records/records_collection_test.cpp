@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/gbk_text.h"
 #include "core/records/pgn_text.h"
 #include "core/records/record_games.h"
 #include "core/records/record_words.h"
@@ -23,8 +24,6 @@ using records_test::NewGame;
 using records_test::ReadBytes;
 using records_test::RecordedMoves;
 using records_test::ScratchDir;
-
-std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
 struct StreamedGames {
     std::vector<std::string> texts;
@@ -210,8 +209,9 @@ TEST(PgnTags, QuotesAndBackslashesAreEscapedAndBothFormsRead) {
     EXPECT_EQ(reader.m_strOpening, kBackslashTrail);
     EXPECT_EQ(reader.m_strSite, site);
     // Files written before escaping: the value runs to its closing quote and bracket.
-    const std::string old = Gbk("[Event \"\"中立杯\"象棋电视快棋赛\"]\r\n[Site \"C:\\棋谱\\\"]\r\n[Opening \"a\\b\"]\r\n") +
-                            "\r\n1. h2e2\r\n";
+    const std::string old =
+        Gbk("[Event \"\"中立杯\"象棋电视快棋赛\"]\r\n[Site \"C:\\棋谱\\\"]\r\n[Opening \"a\\b\"]\r\n") +
+        "\r\n1. h2e2\r\n";
     ASSERT_TRUE(reader.ReadRecord(*back, old, "old.pgn").ok);
     EXPECT_EQ(reader.m_strEvent, event);
     EXPECT_EQ(reader.m_strSite, Gbk("C:\\棋谱\\"));

@@ -1,14 +1,13 @@
 // Header logic of game records: dates, sites, display titles, tag values, format by file name.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "core/records/record.h"
 #include "core/records/record_codepage.h"
 #include "core/records/record_dates.h"
 #include "records_test_support.h"
 
 namespace {
-
-std::string Gbk(const char* utf8) { return records::Utf8ToGbk(utf8); }
 
 TEST(RecordDates, PgnDatesOfEverySpellingBecomeIsoDates) {
     struct Case {

@@ -1,6 +1,7 @@
 // MXQ records: writing and reading back, the fixed tail, defaults, the title line and bad files.
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "core/records/record_words.h"
 #include "records_test_support.h"
 
@@ -10,8 +11,6 @@ namespace records_mxq_cases {
 
 using records_test::NewGame;
 using records_test::RecordedMoves;
-
-std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
 std::string Field(const std::string& text) { return static_cast<char>(text.size()) + text; }
 

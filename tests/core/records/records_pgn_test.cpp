@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <regex>
 
+#include "common/gbk_text.h"
 #include "core/records/pgn_text.h"
 #include "core/records/record_words.h"
 #include "platform/codepage.h"
@@ -21,8 +22,6 @@ using records_test::NewGame;
 using records_test::ReadBytes;
 using records_test::RecordedComments;
 using records_test::RecordedMoves;
-
-std::string Gbk(const std::string& utf8) { return records::Utf8ToGbk(utf8); }
 
 // The games of a PGN text, each read into a fresh game: its moves, whether it read, and the
 // warning of a game read only up to a bad move.
@@ -230,8 +229,8 @@ GameReading ReadingOf(const CChessRecord& record, const CChessGame& game, const 
 bool operator==(const GameReading& a, const GameReading& b) {
     return a.consumed == b.consumed && a.ok == b.ok && a.error == b.error && a.header == b.header &&
            a.result == b.result && a.engineSide == b.engineSide && a.hasTimes == b.hasTimes &&
-           a.startFen == b.startFen && a.history == b.history && a.notation == b.notation &&
-           a.comments == b.comments && a.scores == b.scores && a.times == b.times;
+           a.startFen == b.startFen && a.history == b.history && a.notation == b.notation && a.comments == b.comments &&
+           a.scores == b.scores && a.times == b.times;
 }
 
 // The 1,125 master games read from their coordinate moves, given a result, a date, scores and
@@ -416,8 +415,7 @@ TEST(PgnReading, MovesWrittenInOtherFormsGetTheProgramsNotation) {
         {"black's bishop name for red", "", "象三进五", "相三进五"},
         {"red's advisor name for black", "", "炮二平五 仕４进５", "士４进５"},
         {"a numeral for a direction", "", "车一进一 车１进１ 车一四一", "车一退一"},
-        {"the front of two rooks named by its file",
-         "4k4/9/9/9/9/9/4R4/9/4R4/3K5 w - - 0 1", "车五进一", "后车进一"},
+        {"the front of two rooks named by its file", "4k4/9/9/9/9/9/4R4/9/4R4/3K5 w - - 0 1", "车五进一", "后车进一"},
         {"two bishops on a file", "3k5/9/9/9/9/9/9/4B4/9/4B1K2 w - - 0 1", "相五进三", "相五进三"},
         {"a king named on the wrong file", "", "帅四进一", "帅五进一"},
     };

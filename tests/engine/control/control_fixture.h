@@ -17,6 +17,7 @@
 #include "platform/window_messages.h"
 
 #include "common/engine_fixture.h"
+#include "common/pump_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -174,15 +175,9 @@ protected:
     }
     // Pumps the bus until done() holds; false on time-out.
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                Explain();
-                return false;
-            }
-            platform::PumpMessagesWait(1);
-        }
-        return true;
+        if (PumpMessagesUntil(done, limit)) return true;
+        Explain();
+        return false;
     }
     // What the thread and the engines were at when a wait timed out.
     void Explain() {

@@ -169,7 +169,9 @@ TEST_P(Pondering, TheUsersReplyEitherConfirmsOrStopsThePonderSearch) {
     }
     // The game is read once the thread, which tries moves in it, has ended.
     doc->StopAll();
-    if (c.hit) { EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search"; }
+    if (c.hit) {
+        EXPECT_EQ(PlayedAt(4), IccsToMove("b9c7")) << "the answer of the confirmed ponder search";
+    }
     EXPECT_EQ(PlayedAt(3), IccsToMove(c.userMove));
     EXPECT_EQ(Received(path, "ponderhit"), c.hit);
     EXPECT_EQ(Received(path, "stop"), !c.hit);
@@ -349,20 +351,21 @@ TEST_F(ControlTest, AnOpenedRecordReplacesTheGameAndABrokenOneIsReported) {
         SCOPED_TRACE(c.file);
         const int shown = Commands(view, platform::ID_VIEW_NEWPOSITION);
         const std::size_t asked = prompter.Asked().size();
-        doc->m_strRecordPath = c.file;
-        {
-            std::lock_guard lock(g_csRequest);
-            g_bDocOpened = 1;
-        }
-        ASSERT_TRUE(
-            PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
+        const int lastPly = doc->Game().m_nLastPly;
+        const std::string path = doc->m_strRecordPath;
+        // The open command reads the file on the window thread; only a record read whole goes to
+        // the control thread.
+        ASSERT_EQ(doc->OnOpenDocument(c.file), c.readable);
         if (c.readable) {
+            ASSERT_TRUE(
+                PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
             EXPECT_GT(doc->Game().m_nLastPly, 1);
             EXPECT_EQ(doc->m_strRecordPath, c.file);
             EXPECT_EQ(prompter.Asked().size(), asked);
         } else {
-            EXPECT_EQ(doc->Game().m_nLastPly, 1) << "the start position stays";
-            EXPECT_EQ(doc->m_strRecordPath, kNoRecordPath);
+            EXPECT_EQ(doc->Game().m_nLastPly, lastPly) << "the game on the board stays";
+            EXPECT_EQ(doc->m_strRecordPath, path);
+            EXPECT_EQ(Commands(view, platform::ID_VIEW_NEWPOSITION), shown);
             ASSERT_EQ(prompter.Asked().size(), asked + 1);
             EXPECT_FALSE(prompter.Asked().back().text.empty());
         }
@@ -399,8 +402,7 @@ TEST_F(ControlTest, AnOpenedRecordIsShownWhereItWasLeftWithItsPlayersAndClocks) 
     doc->StartControlThread();
     auto open = [&](const std::string& path) {
         const int shown = Commands(view, platform::ID_VIEW_NEWPOSITION);
-        doc->m_strRecordPath = path;
-        Request(g_bDocOpened, 1);
+        EXPECT_TRUE(doc->OnOpenDocument(path));
         EXPECT_TRUE(
             PumpUntil([&] { return g_bDocOpened == 0 && Commands(view, platform::ID_VIEW_NEWPOSITION) > shown; }));
         platform::MainBus().DispatchPending();

@@ -382,10 +382,7 @@ const TimeModeCase kTimeModes[] = {
          c.m_nBaseTime = kByoBaseMs;
          c.m_nByoTime = kByoMs;
      },
-     "15",
-     [](int, const SideMoves& red, const SideMoves&) {
-         return Text("go time %d movestogo 1", ByoMoveTime(red));
-     },
+     "15", [](int, const SideMoves& red, const SideMoves&) { return Text("go time %d movestogo 1", ByoMoveTime(red)); },
      [](int, const SideMoves& black, const SideMoves&) { return Text("go movetime %d", ByoMoveTime(black)); }},
 };
 

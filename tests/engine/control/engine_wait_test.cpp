@@ -5,6 +5,7 @@
 #include "book/cloud_submit.h"
 
 #include "base/text_encoding.h"
+#include "common/gbk_text.h"
 #include "core/fen.h"
 #include "core/notation.h"
 #include "platform/recording_target.h"
@@ -37,7 +38,6 @@ const std::string kHandshake =
     "on isready\n"
     "say readyok\n";
 
-std::string Gbk(const char* utf8) { return ConvertCodePage(utf8, kCodePageUtf8, kCodePageGbk); }
 int Move(const char* text) { return IccsToMove(text); }
 
 class WaitTest : public EngineFixture {

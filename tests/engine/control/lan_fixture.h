@@ -85,9 +85,8 @@ public:
     }
     int MovesHeard() {
         const auto lines = Lines();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.rfind("4 ", 0) == 0;
-        }));
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("4 ", 0) == 0; }));
     }
     // Plays this side's move now, whatever is left to answer.
     void MoveNow() {

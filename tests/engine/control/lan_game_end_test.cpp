@@ -11,7 +11,6 @@
 #include "online/yt_session.h"
 #include "platform/format_text.h"
 
-
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace lan_game_end_cases {
@@ -86,8 +85,9 @@ protected:
         const int heard = peer->MovesHeard();
         PlayGame(2);
         EXPECT_GE(peer->MovesHeard(), heard + 2);
-        EXPECT_EQ(DocStatus(), platform::FormatText(online::kLanGameStarts, docSide == SIDE_RED ? "fairy-stockfish" : "Peer",
-                                                     docSide == SIDE_RED ? "Peer" : "fairy-stockfish"));
+        EXPECT_EQ(DocStatus(),
+                  platform::FormatText(online::kLanGameStarts, docSide == SIDE_RED ? "fairy-stockfish" : "Peer",
+                                       docSide == SIDE_RED ? "Peer" : "fairy-stockfish"));
     }
 
     int docSide = SIDE_RED;
@@ -152,8 +152,8 @@ TEST_P(LanGameEndingTest, TheGameStopsIsSavedWithItsResultAndTheNextOneIsPlayed)
     EXPECT_EQ(record.m_nResult, ending.result);
     EXPECT_EQ(saved->m_nLastPly, ply);
     const auto lines = peer->Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("gameover", 0) == 0; }),
-              0)
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("gameover", 0) == 0; }), 0)
         << "an ending the LAN decided is not announced back";
 
     NextGameIsPlayed();
@@ -224,10 +224,12 @@ TEST_F(LanGameEndTest, AcceptancesNobodyAskedForAndFalseClaimsLeaveTheGameRunnin
     // A resignation that follows ends it.
     peer->Answer(0);
     // The peer is to move once the engine's answer to its last move came.
-    ASSERT_TRUE(PumpUntil([&] {
-        const int ply = Ply();
-        return ply % 2 == 0 && peer->MovesHeard() == ply / 2;
-    }, 120s));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const int ply = Ply();
+            return ply % 2 == 0 && peer->MovesHeard() == ply / 2;
+        },
+        120s));
     peer->Send("12 0 res");
     ASSERT_TRUE(PumpUntil([&] { return DocNotice() == online::kLanRedWon && EndingsShown() == 1; }));
     ExpectGameAtRest();

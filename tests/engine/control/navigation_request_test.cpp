@@ -57,7 +57,9 @@ TEST_F(NavigationTest, TheViewStepsTheGameOnlyWhenNobodyElseDrivesIt) {
         Request(g_bUserNavigate, 1);
         ASSERT_TRUE(PumpUntil([] { return g_bUserNavigate == 0; }));
         EXPECT_EQ(stepped.has_value(), c.steps);
-        if (stepped) { EXPECT_EQ(stepped->ply, c.ply); }
+        if (stepped) {
+            EXPECT_EQ(stepped->ply, c.ply);
+        }
         EXPECT_EQ(Commands(view, platform::ID_VIEW_TAKEBACK) - takeBacks, c.takesBack ? 1 : 0);
     }
     g_bLinkActive = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 
@@ -19,18 +20,6 @@ Widget* Child(QWidget& parent, const char* name) {
     Widget* widget = parent.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-inline std::filesystem::path ScreenshotFolder() {
-    const std::filesystem::path folder = std::filesystem::path(BuildFolder()) / "screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-inline void SaveShot(QWidget& widget, const char* name) {
-    widget.show();
-    platform::QtTestApp().processEvents();
-    widget.grab().save(QString::fromStdString((ScreenshotFolder() / name).string()));
 }
 
 // Runs, as soon as the event loop turns, the action on the modal widget named objectName (a file

@@ -95,7 +95,7 @@ TEST_F(OptionPages, EnginePageShowsItsDefaultsAndEveryHashAndThreadChoice) {
     EXPECT_EQ(shown.logFile, Folder() + "EngineLog.htm");
     EXPECT_EQ(shown.saveLog + shown.useOpeningBook + shown.useEndgameBook + shown.disabled, 0);
     EXPECT_TRUE(shown.openingBook.empty());
-    SaveShot(page, "engine_options_page.png");
+    SaveShot(page, "engine_options_page");
     EXPECT_FALSE(fs::exists(SettingsPath())) << "showing the page writes nothing";
 }
 
@@ -216,7 +216,7 @@ TEST_F(OptionPages, BookPageShowsItsDefaultsWithoutASection) {
     EXPECT_EQ(s.use.OccurCount + s.use.MoveScore + s.use.NetVyn + s.use.bAutoMove + s.bUseDjk + s.ChooseIndex, 0);
     EXPECT_EQ(s.use.fMinRatio, 0.0f);
     EXPECT_EQ(Child<QComboBox>(page, "hostCombo")->count(), 3);
-    SaveShot(page, "book_options_page.png");
+    SaveShot(page, "book_options_page");
     EXPECT_FALSE(fs::exists(SettingsPath())) << "showing the page writes nothing";
 }
 
@@ -252,7 +252,7 @@ TEST_F(OptionPages, BookPageRangesAndTheRatioWithSixDecimals) {
 TEST_F(OptionPages, BookPageKeepsTheCloudHostAtOnceEvenWhenTheSheetIsCancelled) {
     CMyPropertySheet sheet;
     sheet.findChild<QTabWidget*>()->setCurrentIndex(1);
-    SaveShot(sheet, "engine_settings_sheet.png");
+    SaveShot(sheet, "engine_settings_sheet");
     Child<QComboBox>(sheet, "hostCombo")->setCurrentIndex(2);
     Child<QCheckBox>(sheet, "netVynCheck")->setChecked(true);
     Child<QPushButton>(sheet, "cancelButton")->click();

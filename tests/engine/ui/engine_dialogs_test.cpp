@@ -127,7 +127,7 @@ TEST_F(EngineDialogs, ManagerAddsMovesEditsAndSavesWhileCancelKeepsTheTable) {
             EXPECT_EQ(dialog.Rows(), 2);
             EXPECT_TRUE(dialog.Model().Row(2).Empty());
         }
-        SaveShot(dialog, "engine_manager.png");
+        SaveShot(dialog, "engine_manager");
 
         // Moves that cannot be made change nothing; a move saves the table at once.
         const std::string added = Table();
@@ -259,7 +259,7 @@ TEST_F(EngineDialogs, LoadDialogReturnsAnEngineAFileOrAPersonForEachSide) {
     EXPECT_EQ(black->currentIndex(), 0);
     EXPECT_EQ(Child<QComboBox>(dialog, "redProtocolCombo")->currentText(), "UCCI");
     dialog.show();
-    SaveShot(dialog, "load_engine_dialog.png");
+    SaveShot(dialog, "load_engine_dialog");
 
     // The same engine for both sides from the lists: OK refuses and the dialog stays.
     black->setCurrentIndex(1);

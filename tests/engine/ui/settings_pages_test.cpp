@@ -78,7 +78,7 @@ TEST_F(SettingsPage, RulesPageShowsTheDefaultsWithTheRuleControlsOffUntilAdjudic
     EXPECT_TRUE(Child<QWidget>(page, "hintHumanBox")->isEnabled());
     autoRule->click();
     for (const char* name : followers) EXPECT_TRUE(Child<QWidget>(page, name)->isEnabled()) << name;
-    SaveShot(page, "rules_page.png");
+    SaveShot(page, "rules_page");
     autoRule->click();
     for (const char* name : followers) EXPECT_FALSE(Child<QWidget>(page, name)->isEnabled()) << name;
     EXPECT_FALSE(fs::exists(SettingsPath())) << "showing the page writes nothing";
@@ -158,7 +158,7 @@ TEST_F(SettingsPage, SearchModePageShowsTheDefaultsAndRefusesValuesOutsideItsRan
     EXPECT_EQ(shown.minTimeMs, 200);
     EXPECT_EQ(shown.nodes, 123456789);
     EXPECT_EQ(shown.checkDepth + shown.checkTime, 0) << "only modes 0 to 2 set a check when read";
-    SaveShot(page, "search_mode_page.png");
+    SaveShot(page, "search_mode_page");
 
     const struct {
         const char* edit;

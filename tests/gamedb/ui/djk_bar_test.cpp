@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "../djk_fixture.h"
+#include "common/screenshots.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "core/notation.h"
@@ -79,12 +80,7 @@ protected:
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_bar->Grid()->selectionModel()->setCurrentIndex(model->index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
     }
-    void SaveShot(const char* name) {
-        platform::QtTestApp().processEvents();
-        const fs::path shots = fs::path(BuildFolder()) / "screenshots";
-        fs::create_directories(shots);
-        m_bar->grab().save(QString::fromStdString((shots / name).string()));
-    }
+    void SaveShot(const char* name) { ::SaveShot(*m_bar, name); }
 
     struct Loaded {
         DjkStoredGame stored;
@@ -121,7 +117,7 @@ TEST_F(DjkBarTest, QueryFillsTheGridAndTheSelectorsNarrowIt) {
     EXPECT_NE(Cell(0, 1).find(" vs "), std::string::npos);
     EXPECT_EQ(Cell(total, 1), "");
     EXPECT_EQ(m_bar->NextMove()->count(), static_cast<int>(m_bar->PositionQuery().MoveStats().size()) + 1);
-    SaveShot("djk_bar_listing.png");
+    SaveShot("djk_bar_listing");
 
     // Red wins only.
     m_bar->ResultFilter()->setCurrentIndex(1);
@@ -206,7 +202,7 @@ TEST_F(DjkBarTest, EverySelectorIsWithinANarrowPane) {
         EXPECT_GE(selector->width(), 60);
     }
     EXPECT_GE(m_bar->NextMove()->view()->minimumWidth(), 350);
-    SaveShot("djk_bar_narrow.png");
+    SaveShot("djk_bar_narrow");
 }
 
 // In a pane narrower than a game's line, choosing a game (by click or by key) keeps the grid's
@@ -225,7 +221,7 @@ TEST_F(DjkBarTest, ChoosingAGameKeepsTheLinesStartInSight) {
     platform::QtTestApp().processEvents();
     EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
     EXPECT_GT(grid->verticalScrollBar()->value(), 0);
-    SaveShot("djk_bar_narrow_chosen.png");
+    SaveShot("djk_bar_narrow_chosen");
 }
 
 // Another copy of the program rebuilds the file (a new file renamed over it) and writes to the new
@@ -342,11 +338,12 @@ TEST_F(DjkBarTest, TheEmptyPaneSaysWhyAndWhatToTick) {
         SendQuery();
         EXPECT_EQ(m_bar->Notice()->isHidden(), c.notice.empty());
         EXPECT_EQ(platform::QStringToGbk(m_bar->Notice()->text()), c.notice);
-        if (c.settings.autoSearch == false && c.settings.useDjk) SaveShot("djk_bar_notice_no_sync.png");
+        if (c.settings.autoSearch == false && c.settings.useDjk) SaveShot("djk_bar_notice_no_sync");
     }
-    SaveShot("djk_bar_notice_off.png");
+    SaveShot("djk_bar_notice_off");
     // The words to tick are the settings page's own.
-    EXPECT_NE(Utf8(kDjkNoticeOff).find("\u201C\u52A0\u8F7D\u5BF9\u5C40\u5E93\u201D"), std::string::npos);  // “加载对局库”
+    EXPECT_NE(Utf8(kDjkNoticeOff).find("\u201C\u52A0\u8F7D\u5BF9\u5C40\u5E93\u201D"),
+              std::string::npos);  // “加载对局库”
     EXPECT_NE(Utf8(kDjkNoticeNoSync).find("\u81EA\u52A8\u540C\u6B65\u5F53\u524D\u5C40\u9762"), std::string::npos);
 }
 

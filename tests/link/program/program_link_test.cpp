@@ -8,9 +8,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QStatusBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/chess_doc.h"
@@ -37,19 +37,11 @@ namespace {
 
 constexpr int kOrigin = 54;
 
+using shell_test::PumpUntil;
+
 class ProgramLinkTest : public ShellFixture {
 protected:
     CChessDoc& Doc() { return *app->Document(); }
-
-    bool PumpUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 60s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
 
     // The scheme of the fixture's board, calibrated on the start position it shows, stored in the
     // program folder's connect.db as the first scheme.

@@ -13,6 +13,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "platform/messages.h"
@@ -21,14 +22,6 @@
 #include "platform/scripted_prompter.h"
 
 namespace {
-
-void SaveShot(QWidget& dialog, const char* name) {
-    dialog.show();
-    platform::QtTestApp().processEvents();
-    const std::filesystem::path folder = std::filesystem::path(BuildFolder()) / "screenshots";
-    std::filesystem::create_directories(folder);
-    dialog.grab().save(QString::fromStdString((folder / name).string()));
-}
 
 class AdjustTimerDialog : public ::testing::Test {
 protected:
@@ -67,7 +60,7 @@ TEST_F(AdjustTimerDialog, ShowsTheStoredValuesWithTheSevenInputStyles) {
     EXPECT_EQ(dialog.InputStyle()->itemText(2), QString::fromUtf8("消息模式POST"));
     EXPECT_EQ(dialog.InputStyle()->itemText(6), QString::fromUtf8("模拟拖拽（慢）"));
     EXPECT_EQ(dialog.InputStyle()->currentIndex(), 5);
-    SaveShot(dialog, "link_timing_dialog.png");
+    SaveShot(dialog, "link_timing_dialog");
 
     settings.WriteSettingInt("MyConnect", "nMoveStyle", 9);
     CAdjustTimerDlg outOfRange(settings);

@@ -20,6 +20,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
@@ -41,14 +42,6 @@ namespace conn_dialog_cases {
 constexpr int kOrigin = 54, kPitch = 57;
 
 QApplication& App() { return platform::QtTestApp(); }
-
-void SaveShot(QWidget& widget, const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::path(BuildFolder()) / "screenshots";
-    std::filesystem::create_directories(folder);
-    widget.show();
-    QApplication::processEvents();
-    widget.grab().save(QString::fromStdString((folder / (name + ".png")).string()));
-}
 
 // Records what the finder is handed.
 class RecordingFinder : public LinkFinderHost {

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "base/setting_file.h"
+#include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "online/download_texts.h"
 #include "online/lan_settings.h"
@@ -40,14 +41,6 @@ Widget* Child(QWidget& dialog, const char* name) {
     Widget* widget = dialog.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-void SaveShot(QWidget& widget, const char* name) {
-    widget.show();
-    platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(folder);
-    widget.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 class LanWindowsTest : public online_test::OnlineFixture {
@@ -101,7 +94,7 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0,
                              platform::FormatText(online::kLanPeerSays, "one\r\ntwo"));
     EXPECT_TRUE(pane.Log()->toPlainText().endsWith(GbkToQString("\xCB\xFB\xCB\xB5\xA3\xBA \none\ntwo\n")));
-    SaveShot(pane, "lan_info_pane.png");
+    SaveShot(pane, "lan_info_pane");
     paused = true;
     const QString before = pane.Log()->toPlainText();
     platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("paused text\r\n"));
@@ -117,11 +110,12 @@ TEST_F(LanWindowsTest, CtrlEnterSendsTheInputOnlyWhileAPeerIsConnected) {
     // the one at byte 255 goes whole or not at all.
     pane.Input()->setPlainText("a" + QString(200, QChar(0x4E00)));
     CtrlEnter(pane.Input());
-    EXPECT_EQ(sent.back(), "a" + [] {
-        std::string text;
-        for (int i = 0; i < 127; ++i) text += "\xD2\xBB";
-        return text;
-    }());
+    EXPECT_EQ(
+        sent.back(), "a" + [] {
+            std::string text;
+            for (int i = 0; i < 127; ++i) text += "\xD2\xBB";
+            return text;
+        }());
     const QString shown = pane.Log()->toPlainText();
     pane.hide();
     EXPECT_EQ(platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, std::string("hidden\r\n")), 0);
@@ -164,7 +158,7 @@ TEST_F(LanWindowsTest, TheSettingsDialogRefusesAClientWithoutAServerAddress) {
     EXPECT_EQ(dialog.Values().address, (std::array<int, 4>{192, 168, 1, 5}));
     EXPECT_EQ(Child<QLabel>(dialog, "static1309")->text(), GbkToQString("\xCD\xE2\xCD\xF8IP\xA3\xBA 198.51.100.4"));
     EXPECT_EQ(Child<QLabel>(dialog, "static1242")->text(), GbkToQString("\xC4\xDA\xCD\xF8IP\xA3\xBA 10.0.0.9"));
-    SaveShot(dialog, "lan_settings_dialog.png");
+    SaveShot(dialog, "lan_settings_dialog");
 
     Child<QLineEdit>(dialog, "ip1006")->setText("0.1.2.3");
     dialog.accept();
@@ -194,7 +188,7 @@ TEST_F(LanWindowsTest, TheDownloadDialogRunsTheWorkerAndShowsItsProgress) {
     EXPECT_TRUE(Child<QRadioButton>(dialog, "radio1360")->isChecked());
     EXPECT_EQ(Child<QSpinBox>(dialog, "edit1203")->value(), 1);
     EXPECT_EQ(Child<QSpinBox>(dialog, "edit1204")->value(), 20);
-    SaveShot(dialog, "download_dialog.png");
+    SaveShot(dialog, "download_dialog");
 
     // No session: the worker stops at its first request and says so in the title.
     Child<QRadioButton>(dialog, "radio1415")->setChecked(true);

@@ -13,6 +13,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
@@ -75,13 +76,6 @@ struct SetForm {
     QLineEdit* edit1419;
 };
 
-void SaveShot(QWidget& widget, const char* name) {
-    const fs::path shots = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(shots);
-    widget.show();
-    EXPECT_TRUE(widget.grab().save(QString::fromStdString((shots / name).string())));
-}
-
 class OnlineDialogsTest : public ::testing::Test {
 protected:
     OnlineDialogsTest() {
@@ -143,7 +137,7 @@ TEST_F(OnlineDialogsTest, SavedAccountsShowTheMarkAndTheSettingsComeBack) {
     EXPECT_EQ(form.edit1204->echoMode(), QLineEdit::Password);  // never shown as text
     EXPECT_EQ(form.combo1244->currentIndex(), 2);
     EXPECT_EQ(form.combo1349->currentIndex(), 1);
-    SaveShot(dialog, "yt_conn_dialog.png");
+    SaveShot(dialog, "yt_conn_dialog");
     // Another saved account puts the mark back over a typed password.
     form.edit1204->setText("typed");
     form.combo1335->setCurrentIndex(0);
@@ -190,7 +184,7 @@ TEST_F(OnlineDialogsTest, TheAutoPlayOptionsKeepTheHiddenSwitchAndRefuseACountOu
     EXPECT_TRUE(form.radio1269->isChecked());
     EXPECT_FALSE(form.radio1268->isChecked());
     EXPECT_TRUE(form.check1372->isChecked());  // Arena's default
-    SaveShot(dialog, "yt_set_dialog.png");
+    SaveShot(dialog, "yt_set_dialog");
     EXPECT_FALSE(form.check1373->isVisible());
     dialog.open();
     form.edit1419->setText("10000000");

@@ -13,6 +13,7 @@
 #include <map>
 #include <thread>
 
+#include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "online/platform_panes.h"
 #include "online/platform_send.h"
@@ -30,12 +31,6 @@ namespace {
 namespace online_panes_cases {
 
 using online::g_ytSession;
-
-void SaveShot(QWidget& widget, const char* name) {
-    const fs::path shots = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(shots);
-    EXPECT_TRUE(widget.grab().save(QString::fromStdString((shots / name).string())));
-}
 
 QString Cell(QTableView* grid, int row, int column, int role = Qt::DisplayRole) {
     return grid->model()->data(grid->model()->index(row, column), role).toString();
@@ -89,7 +84,8 @@ TEST_F(OnlinePanesTest, TheTablePaneShowsTheRoomsTablesWithTheUsersInRed) {
     EXPECT_FALSE(grid->model()->data(grid->model()->index(0, 0), Qt::ForegroundRole).isValid());
     for (int column = 0; column < 7; ++column) EXPECT_EQ(Cell(grid, 9, column), "") << column;
     EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8("观"));
-    SaveShot(pane, "yt_table_pane.png");
+    // The picture as it stands: letting the view take focus first would select a row.
+    SaveShot(pane.grab().toImage(), "yt_table_pane");
 
     // The table commands need a selected table and an open socket.
     EXPECT_EQ(pane.SelectedTable(), 0);
@@ -147,7 +143,7 @@ TEST_F(OnlinePanesTest, TheInformationPaneLogsWhileShownAndNotPaused) {
         platform::MainBus().Send(&pane, platform::UM_INFOTEXT, 0, 0, update);
     }
     EXPECT_TRUE(pane.Log()->toPlainText().endsWith("line 19\n"));
-    SaveShot(pane, "yt_info_pane.png");
+    SaveShot(pane.grab().toImage(), "yt_info_pane");
 }
 
 }  // namespace online_panes_cases

@@ -38,8 +38,9 @@ void PressWhenShown(QMessageBox::StandardButton press, SeenBox& seen) {
         }
         QFont bold = box->font();
         bold.setBold(true);
-        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->width(),
-                QFontMetrics(bold).horizontalAdvance(box->windowTitle())};
+        seen = {box->text(),  box->windowTitle(),
+                box->icon(),  box->standardButtons(),
+                box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle())};
         poll->stop();
         poll->deleteLater();
         box->button(press)->click();
@@ -113,7 +114,7 @@ TEST_F(QtPrompterTest, ShowsTheQuestionAndReturnsTheButtonPressed) {
 // each side where it centres the title: a short notice was cut to "Q... el" under Openbox.
 TEST_F(QtPrompterTest, AShortNoticeIsWideEnoughForItsTitle) {
     const Question questions[] = {
-        {"\xbb\xb9\xc3\xbb\xd7\xdf\xc6\xe5?", "", Buttons::Ok, Icon::Question},  // "还没走棋?"
+        {"\xbb\xb9\xc3\xbb\xd7\xdf\xc6\xe5?", "", Buttons::Ok, Icon::Question},       // "还没走棋?"
         {"OK", "\xbf\xaa\xbe\xd6\xbf\xe2\xb9\xdc\xc0\xed", Buttons::Ok, Icon::None},  // "开局库管理"
         {"?", "Qorvel engine settings", Buttons::Ok, Icon::Warning},
     };

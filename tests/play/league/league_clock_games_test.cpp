@@ -150,8 +150,13 @@ double Sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.e
 TEST_F(ChargedLeagueTest, EnginesAreChargedWhatTheyThinkAndFlaggedOnlyAfterTheirMinute) {
     WriteOpenings({league::kStartFen});
     SettingFile settings;
-    for (const auto& [key, value] : {std::pair<const char*, int>{"bPeriod", 0}, {"LimitTime", 1}, {"StepTime", 0},
-                                     {"ByoTime", 0}, {"IncrementTime", 0}, {"bAutoDraw", 1}, {"DrawRound", 8},
+    for (const auto& [key, value] : {std::pair<const char*, int>{"bPeriod", 0},
+                                     {"LimitTime", 1},
+                                     {"StepTime", 0},
+                                     {"ByoTime", 0},
+                                     {"IncrementTime", 0},
+                                     {"bAutoDraw", 1},
+                                     {"DrawRound", 8},
                                      {"DrawScore", 10000}})
         settings.WriteSettingInt("LeagueMatch", key, value);
     Prepare({Stamped("fsf-a"), Stamped("fsf-b")});

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "core/records/record.h"
 #include "platform/codepage.h"
 
 namespace league {
 namespace {
-
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 struct BaseNameCase {
     std::string red, black;

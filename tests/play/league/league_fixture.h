@@ -4,6 +4,7 @@
 // participants and the league settings in the program folder.
 #include "engine/control/control_fixture.h"
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/records/record.h"
@@ -19,8 +20,6 @@
 namespace league_test {
 
 using namespace control_test;
-
-inline std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 struct Entry {
     std::string name;
@@ -182,10 +181,10 @@ protected:
     bool leagueClock = false;  // the engines play on the league's own clocks, not to a depth
     int shutdowns = 0;
     int paneShown = 0;
-    int busyShown = 0;  // the busy window goes up once per game whose engines load
-    std::vector<std::string> timeControls;                        // the status bar's texts, one per game started
+    int busyShown = 0;                      // the busy window goes up once per game whose engines load
+    std::vector<std::string> timeControls;  // the status bar's texts, one per game started
     std::function<bool(league::LeagueSettings&)> runnerSettings;  // the settings dialog's part
-    std::vector<CPlayer> managerChoice;  // the engine manager's part: the engines ticked on OK
+    std::vector<CPlayer> managerChoice;                           // the engine manager's part: the engines ticked on OK
     struct Title {
         std::string recordPath;
         int paneOpening = 0;  // the opening the pane showed then

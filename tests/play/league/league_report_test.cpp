@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "platform/codepage.h"
 #include "play/league/league_ratings.h"
@@ -11,7 +12,6 @@ namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace league_report_cases {
 
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 std::string Line(char c, int n) { return std::string(n, c) + "\n"; }
 
 std::vector<CPlayer> TwoEngines() {

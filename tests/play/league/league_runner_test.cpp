@@ -12,8 +12,9 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
-#include "common/test_folder.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
+#include "common/test_folder.h"
 #include "platform/codepage.h"
 #include "platform/scripted_prompter.h"
 
@@ -21,8 +22,6 @@ namespace league {
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace league_runner_cases {
-
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 class LeagueRunnerTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/program_folder.h"
+#include "common/gbk_text.h"
 #include "common/temp_folder.h"
 #include "common/test_folder.h"
 #include "platform/codepage.h"
@@ -14,8 +15,6 @@ namespace league {
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace league_settings_cases {
-
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 // The keys of a section of an INI file, in file order.
 std::vector<std::string> SectionKeys(const std::string& path, const std::string& section) {

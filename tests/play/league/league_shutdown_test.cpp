@@ -84,8 +84,11 @@ TEST_F(LeagueShutdownTest, ClosedMidGameTheNextSessionGoesOnFromItsLastPosition)
     DrawAfterTenMoves();
     leagueClock = true;  // in this session and the next
     SettingFile settings;
-    for (const auto& [key, value] : {std::pair<const char*, int>{"bPeriod", 0}, {"LimitTime", 1}, {"StepTime", 0},
-                                     {"ByoTime", 0}, {"IncrementTime", 0}})
+    for (const auto& [key, value] : {std::pair<const char*, int>{"bPeriod", 0},
+                                     {"LimitTime", 1},
+                                     {"StepTime", 0},
+                                     {"ByoTime", 0},
+                                     {"IncrementTime", 0}})
         settings.WriteSettingInt("LeagueMatch", key, value);
     StartFromFiles();
     ASSERT_TRUE(PumpUntil([&] { return doc->PlayedPly() >= 9; }, 240s));

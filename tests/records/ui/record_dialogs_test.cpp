@@ -10,6 +10,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "platform/file_names.h"
@@ -22,7 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tool_test::Gbk;
 using tool_test::Utf8;
 
 template <typename Widget>
@@ -30,15 +30,6 @@ Widget* Child(QWidget& dialog, const char* name) {
     Widget* widget = dialog.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-// Screenshots land under the build tree for a look.
-void SaveShot(QWidget& dialog, const char* name) {
-    dialog.show();
-    platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(folder);
-    dialog.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 TEST(HeaderEditorDialog, ShowsTheFieldsAndGivesBackWhatWasTyped) {
@@ -50,7 +41,7 @@ TEST(HeaderEditorDialog, ShowsTheFieldsAndGivesBackWhatWasTyped) {
     dialog.SetFields(fields);
     EXPECT_TRUE(Child<QRadioButton>(dialog, "unknownRadio")->isChecked());
     EXPECT_EQ(Child<QLineEdit>(dialog, "redEdit")->text(), QString::fromUtf8("许银川"));
-    SaveShot(dialog, "header_editor.png");
+    SaveShot(dialog, "header_editor");
 
     Child<QLineEdit>(dialog, "siteEdit")->setText(QString::fromUtf8("上海"));
     Child<QLineEdit>(dialog, "roundEdit")->clear();
@@ -105,7 +96,7 @@ TEST_F(AssociationDialog, SelectAllThenCancelChangesNoFileButKeepsTheBoxes) {
         for (QCheckBox* box : Boxes(dialog)) EXPECT_FALSE(box->isChecked());
         Child<QPushButton>(dialog, "selectAllButton")->click();
         for (QCheckBox* box : Boxes(dialog)) EXPECT_TRUE(box->isChecked());
-        SaveShot(dialog, "association.png");
+        SaveShot(dialog, "association");
         Child<QPushButton>(dialog, "cancelButton")->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }

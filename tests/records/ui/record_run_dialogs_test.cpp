@@ -14,6 +14,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "platform/qt/folder_picker.h"
@@ -30,7 +31,6 @@ namespace {
 namespace record_run_dialogs_cases {
 
 namespace fs = std::filesystem;
-using tool_test::Gbk;
 using tool_test::Utf8;
 
 template <typename Widget>
@@ -38,14 +38,6 @@ Widget* Child(QWidget& dialog, const char* name) {
     Widget* widget = dialog.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-void SaveShot(QWidget& dialog, const char* name) {
-    dialog.show();
-    platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(folder);
-    dialog.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 // Runs the event loop until the start button is usable again, which the dialog does once the
@@ -124,7 +116,7 @@ TEST_F(RunDialogs, SorterRunsFromItsWidgetsAndShowsTheLogAndProgress) {
     EXPECT_EQ(Child<QProgressBar>(dialog, "progressBar")->value(), 100);
     EXPECT_FALSE(Child<QPlainTextEdit>(dialog, "logEdit")->toPlainText().isEmpty());
     EXPECT_FALSE(Child<QPlainTextEdit>(dialog, "logEdit")->toPlainText().contains('\r'));
-    SaveShot(dialog, "record_sorter.png");
+    SaveShot(dialog, "record_sorter");
 
     records::SorterSettings stored;
     records::LoadSorterFolders(settings, stored);
@@ -197,7 +189,7 @@ TEST_F(RunDialogs, ConverterRunsFromItsWidgetsAndKeepsItsSettings) {
         EXPECT_EQ(outcome.failed, 0);
         EXPECT_EQ(Child<QProgressBar>(dialog, "progressBar")->value(), 100);
         EXPECT_FALSE(Child<QPlainTextEdit>(dialog, "logEdit")->toPlainText().isEmpty());
-        SaveShot(dialog, "record_converter.png");
+        SaveShot(dialog, "record_converter");
     }
     int converted = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out()))

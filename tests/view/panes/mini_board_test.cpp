@@ -21,6 +21,7 @@
 #include "book/book_file.h"
 #include "book/book_slots.h"
 #include "book/ui/insert_dialog.h"
+#include "common/gbk_text.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
@@ -34,8 +35,6 @@
 #include "view/ui/my_list_ctrl.h"
 
 namespace {
-
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 class HandClock : public MiniBoardClock {
 public:

@@ -17,6 +17,7 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "platform/codepage.h"
@@ -29,8 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 // Apart from the other files' helpers of the same names when compiled in one batch.
 namespace piece_manage_dialog_cases {
-
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
 
 class PieceManager : public ::testing::Test {
 protected:

@@ -1,5 +1,5 @@
-// The board picture and the animated record drawn from the built-in sets and from a user's
-// mini-board set: the BMP's size and probed pixels, and a real game's GIF read back with giflib.
+// The export set drawn from a user's mini-board set, and a real game's animated record drawn from
+// the built-in set and read back with giflib.
 #include "view/ui/export_pictures.h"
 
 #include <QGuiApplication>
@@ -11,6 +11,7 @@
 #include <set>
 
 #include "base/program_folder.h"
+#include "common/screenshots.h"
 #include "common/temp_folder.h"
 #include "common/test_paths.h"
 #include "core/chess_game.h"
@@ -32,17 +33,10 @@ QGuiApplication& App() {
     return *app;
 }
 
-void SaveShot(const QImage& image, const std::string& name) {
-    const std::filesystem::path folder = BuildFolder() + "/screenshots";
-    std::filesystem::create_directories(folder);
-    image.save(QString::fromStdString((folder / (name + ".png")).string()));
-}
-
 constexpr QRgb kKey = 0xFFFF00FF;
 constexpr QRgb kBoardColour = 0xFF208040;
 constexpr QRgb kRed = 0xFFC80000, kBlack = 0xFF0000C8;
 
-// A user's mini-board set: a plain board and 18-pixel pieces, a keyed ring around a filled middle.
 // A program folder holding only the built-in export pictures: the shipped mini-board set, which
 // exports prefer, is left out.
 std::string BuiltinOnlyFolder(const TempFolder& folder) {
@@ -52,6 +46,7 @@ std::string BuiltinOnlyFolder(const TempFolder& folder) {
     return (folder / "").string();
 }
 
+// A user's mini-board set: a plain board and 18-pixel pieces, a keyed ring around a filled middle.
 void WriteMiniBoardSet(const std::filesystem::path& programFolder) {
     const std::filesystem::path folder = programFolder / "Piece" / "MiniBoard";
     std::filesystem::create_directories(folder);
@@ -68,33 +63,12 @@ void WriteMiniBoardSet(const std::filesystem::path& programFolder) {
     }
 }
 
-TEST(BoardPicture, BuiltinSetAsBmp) {
-    App();
-    TempFolder folder;
-    const ExportPictureSet set = LoadExportPictureSet(BuiltinOnlyFolder(folder), ExportUse::BoardPicture);
-    const QImage picture = DrawExportPosition(set, START_FEN);
-    SaveShot(picture, "board_picture_builtin");
-    const std::string path = (folder / "fen2board.bmp").string();
-    ASSERT_TRUE(SaveBoardBitmap(picture, path));
-    QImage read;
-    ASSERT_TRUE(read.load(QString::fromStdString(path), "BMP"));
-    EXPECT_EQ(read.size(), QSize(278, 318));
-    auto cell = [](int file, int row) { return QPoint(14 + 28 * file, 20 + 28 * row); };
-    const QRgb wood = read.pixel(cell(4, 4) + QPoint(4, 4));
-    EXPECT_EQ(wood, 0xFFDEB878);
-    // A piece's face inside its rim; its corner shows the board, not the key colour.
-    EXPECT_EQ(read.pixel(cell(4, 9) + QPoint(13, 2)), 0xFFF6E2B8);
-    EXPECT_EQ(read.pixel(cell(4, 9) + QPoint(1, 1)), wood);
-    EXPECT_EQ(read.pixel(cell(1, 2) + QPoint(13, 2)), 0xFFF6E2B8);  // black cannon
-    EXPECT_NE(read.pixel(cell(1, 3) + QPoint(13, 2)), 0xFFF6E2B8);  // no piece under it
-}
-
-TEST(BoardPicture, UserMiniBoardSetAtItsCells) {
+TEST(ExportPictureSet, UserMiniBoardSetAtItsCells) {
     App();
     TempFolder folder;
     WriteMiniBoardSet(folder.path());
     const std::string program = folder.path().string() + "/";
-    const ExportPictureSet set = LoadExportPictureSet(program, ExportUse::BoardPicture);
+    const ExportPictureSet set = LoadExportPictureSet(program);
     EXPECT_EQ(set.placement.originX, 3);
     const QImage picture = DrawExportPosition(set, "4k4/9/9/9/9/9/9/9/4A4/3K5 w - - 0 1");
     EXPECT_EQ(picture.size(), QSize(216, 240));
@@ -105,7 +79,7 @@ TEST(BoardPicture, UserMiniBoardSetAtItsCells) {
     EXPECT_EQ(picture.pixel(3 + 24 * 5 + 9, 3 + 9), kBoardColour);
     // One missing file and the built-in set takes its place.
     std::filesystem::remove(folder / "Piece" / "MiniBoard" / "bp.bmp");
-    EXPECT_EQ(LoadExportPictureSet(program, ExportUse::BoardPicture).placement.originX, 14);
+    EXPECT_EQ(LoadExportPictureSet(program).placement.originX, 1);
 }
 
 struct GifFile {
@@ -133,7 +107,7 @@ TEST(AnimatedRecord, RealGameAsGif) {
     ASSERT_EQ(plies, 25);
     TempFolder folder;
     const std::string path = (folder / "qvxn.gif").string();
-    const ExportPictureSet set = LoadExportPictureSet(BuiltinOnlyFolder(folder), ExportUse::Animation);
+    const ExportPictureSet set = LoadExportPictureSet(BuiltinOnlyFolder(folder));
     ASSERT_TRUE(SaveAnimatedRecord(*game, set, path));
     const std::vector<AnimationFrame> plan = PlanAnimation(*game, set.placement);
     SaveShot(DrawExportPosition(set, plan.back().fen), "animated_record_last_position");

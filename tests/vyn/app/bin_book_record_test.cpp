@@ -23,7 +23,9 @@ TEST(HexTextToUInt64, ReadsKeysAsTheBooksWereAlwaysRead) {
              Case{"ab", 42 * 16 + 43},                             // lower case is not hexadecimal
              Case{"0", 0},
              Case{"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFull},
-             Case{"\xC0" "1", 0x891},  // a byte above 127 counts by its code: 192 - 55
+             Case{"\xC0"
+                  "1",
+                  0x891},  // a byte above 127 counts by its code: 192 - 55
              Case{"1\xFF", 16 + 200},
          })
         EXPECT_EQ(HexTextToUInt64(c.text), c.value) << c.text;

@@ -54,7 +54,9 @@ protected:
         std::vector<Item> byName = ReadItems(path, "idx_name");
         ASSERT_EQ(byName.size(), expected.size());
         for (size_t i = 1; i < byName.size(); ++i)
-            if (byName[i - 1].name != "NULL") { EXPECT_LE(byName[i - 1].name, byName[i].name); }
+            if (byName[i - 1].name != "NULL") {
+                EXPECT_LE(byName[i - 1].name, byName[i].name);
+            }
     }
     // A second table, so that copies take more than one.
     void AddPlainTable() {

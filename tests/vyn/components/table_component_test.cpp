@@ -389,9 +389,7 @@ TEST_F(DateFields, ReachTheFieldsInTheirNativeFormsAndGoBackUnchanged) {
 // damaged file: the field's value in the declared type's form does not fit the field's bytes.
 class DamagedDefinition : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testing::NameBookComponents(database, table, file);
-    }
+    void SetUp() override { testing::NameBookComponents(database, table, file); }
 
     // A fresh one-row book whose field fieldNo is declared anew on disk, opened in page order.
     void OpenDamaged(int32_t fieldNo, TVDBAdvancedFieldType declared) {

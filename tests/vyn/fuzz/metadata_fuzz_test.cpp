@@ -7,7 +7,7 @@
 
 #include "../engine_error_matchers.h"
 #include "../metadata_fixture.h"
-#include "vyn/engine/definitions/table_definitions.h"
+#include "../table_definitions.h"
 #include "vyn/engine/keys/key_ref.h"
 #include "vyn/engine/memory_manager.h"
 #include "vyn/engine/records/base_session.h"

@@ -8,8 +8,8 @@
 
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
-#include "vyn/components/component.h"
 #include "ui_main_form.h"
+#include "vyn/components/component.h"
 
 namespace {
 

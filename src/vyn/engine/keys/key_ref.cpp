@@ -159,8 +159,8 @@ void TVDBRecordKeyRef::SetPartialCompare(const uint8_t* record, bool partial) {
     }
 }
 
-int TVDBRecordKeyRef::ComparePart(const TVDBKeyPart& part, const uint8_t* value1, const uint8_t* value2,
-                                  int32_t length, int32_t partSize) const {
+int TVDBRecordKeyRef::ComparePart(const TVDBKeyPart& part, const uint8_t* value1, const uint8_t* value2, int32_t length,
+                                  int32_t partSize) const {
     // A text is read up to its terminator, but a damaged row's value may hold none: the read
     // stops at the end of the part's buffer (behind its null-flag byte) all the same.
     const int32_t valueBytes = partSize - 1;
@@ -214,9 +214,8 @@ int TVDBRecordKeyRef::CompareShortKeys(const uint8_t* key1, const uint8_t* key2,
 int TVDBRecordKeyRef::CompareFullKeys(const uint8_t* key1, const uint8_t* key2) {
     for (int32_t i = 0; i < ComparePartCount; ++i) {
         const TVDBKeyPart& part = Parts[static_cast<size_t>(i)];
-        int result =
-            ComparePart(part, key1 + part.FullOffset, key2 + part.FullOffset, PartialLengths[static_cast<size_t>(i)],
-                        part.FullSize);
+        int result = ComparePart(part, key1 + part.FullOffset, key2 + part.FullOffset,
+                                 PartialLengths[static_cast<size_t>(i)], part.FullSize);
         if (part.Descending) result = -result;
         if (result != 0) return result;
     }

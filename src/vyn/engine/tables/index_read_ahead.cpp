@@ -103,7 +103,8 @@ void TVDBIndexReadAhead::ReadIds(int session, TVDBBTreeRecordIndex& index, TVDBK
     try {
         while (m_ids.size() < m_stretch && index.GetNextPosition(session, path)) {
             const TVDBKeyPathItem& entry = path.Last();
-            const size_t room = std::min(m_stretch - m_ids.size(), static_cast<size_t>(entry.EntryCount - entry.EntryNo));
+            const size_t room =
+                std::min(m_stretch - m_ids.size(), static_cast<size_t>(entry.EntryCount - entry.EntryNo));
             const size_t before = m_ids.size();
             m_ids.resize(before + room);
             const int read = index.GetLeafRecordIDs(session, path, static_cast<int>(room), m_ids.data() + before);

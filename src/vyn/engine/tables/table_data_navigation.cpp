@@ -75,8 +75,8 @@ TVDBGetRecordResult TVDBTableData::InternalFindOrGetRecordBuffer(TVDBCursor& cur
 }
 
 bool TVDBTableData::CanReadAhead(const TVDBCursor& cursor) const {
-    return cursor.IndexId != -1 && !cursor.IsBOF && !cursor.IsEOF && !cursor.CurrentRecord.empty() &&
-           m_indexManager && m_recordManager;
+    return cursor.IndexId != -1 && !cursor.IsBOF && !cursor.IsEOF && !cursor.CurrentRecord.empty() && m_indexManager &&
+           m_recordManager;
 }
 
 bool TVDBTableData::IsRecordVisible(TVDBCursor& cursor, const uint8_t* record, const TVDBPageItemID& id) {

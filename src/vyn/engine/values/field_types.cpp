@@ -196,21 +196,17 @@ int32_t GetDataSizeInMemory(TVDBBaseFieldType type, int64_t length) {
     }
 }
 
-namespace {
-
-int64_t WideLength(const void* data) {
-    int64_t n = 0;
+size_t WideLength(const void* data) {
+    size_t n = 0;
     const auto* units = static_cast<const uint8_t*>(data);
     while (units[2 * n] != 0 || units[2 * n + 1] != 0) ++n;
     return n;
 }
 
-}  // namespace
-
 int32_t GetDataSizeInMemory(TVDBBaseFieldType type, const void* data) {
     if (type == bftChar || type == bftVarchar)
         return GetDataSizeInMemory(type, static_cast<int64_t>(std::strlen(static_cast<const char*>(data))));
-    if (IsWideStringFieldType(type)) return GetDataSizeInMemory(type, WideLength(data));
+    if (IsWideStringFieldType(type)) return GetDataSizeInMemory(type, static_cast<int64_t>(WideLength(data)));
     return GetDataSizeInMemory(type, int64_t{0});
 }
 

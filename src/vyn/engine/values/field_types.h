@@ -159,6 +159,9 @@ bool IsDateTimeFieldType(TVDBAdvancedFieldType type);
 bool IsSizebleFieldType(TVDBAdvancedFieldType type);
 bool IsConvertableFieldType(TVDBAdvancedFieldType type);
 
+// The number of 16-bit units of a zero-ended wide text, in the byte order it is stored in.
+size_t WideLength(const void* data);
+
 // Bytes a value of the type with the declared length takes in a memory record buffer or a value
 // buffer. Raises 30050 for bftUnknown and bftBFile, and an integer overflow error (30393) when a
 // length makes the size leave 32 bits.

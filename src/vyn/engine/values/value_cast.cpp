@@ -369,13 +369,6 @@ long double FloatValue(const void* p, TVDBBaseFieldType type) {
     return v;
 }
 
-size_t WideLength(const void* p) {
-    const auto* units = static_cast<const uint8_t*>(p);
-    size_t n = 0;
-    while (units[2 * n] || units[2 * n + 1]) ++n;
-    return n;
-}
-
 std::u16string WideText(const void* p, size_t units) {
     std::u16string text(units, u'\0');
     std::memcpy(text.data(), p, units * 2);

@@ -118,21 +118,6 @@ public:
     void LoadFromStream(TVDBStream& stream);
     void SaveToStream(TVDBStream& stream) const;
 
-    // Arithmetic with this value as the left operand and the result's receiver; the other value
-    // is not changed. The operands meet in their common type (this value is cast to it first,
-    // and stays cast when the operation then fails). NULL propagates, except that Add treats it
-    // as empty text for a string-typed left value. Integer results wrap at the type's width.
-    // Raise 30124 to 30127 for operands without the operation, 30128 for a failed division.
-    enum class Operation { Add, Sub, Mul, Div };
-    void Add(const TVDBVariant& other);
-    void Sub(const TVDBVariant& other);
-    void Mul(const TVDBVariant& other);
-    void Division(const TVDBVariant& other);
-    // Negates the value in its type (unsigned values modulo their width, a logical value becomes
-    // its negation). Raises 30123 for a type without negation, the integer overflow error for
-    // the lowest 32- or 64-bit value.
-    void InvertValue();
-
     // The value in the storage form of another type, in a new buffer of the memory manager.
     void* CastDataToNewBuffer(TVDBBaseFieldType type, int32_t& size) const;
 
@@ -141,8 +126,6 @@ public:
     void SetDataValue(const void* source, TVDBBaseFieldType sourceType);
 
 private:
-    void Calculate(const TVDBVariant& other, Operation op);
-
     template <typename T>
     T Get(TVDBBaseFieldType wanted) const {
         T value{};

@@ -15,6 +15,8 @@
 
 #include "base/program_folder.h"
 #include "base/setting_file.h"
+#include "common/gbk_text.h"
+#include "common/screenshots.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "platform/codepage.h"
@@ -27,21 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
-
 template <typename Widget>
 Widget* Child(QWidget& dialog, const char* name) {
     Widget* widget = dialog.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-void SaveShot(QWidget& widget, const char* name) {
-    widget.show();
-    platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(folder);
-    widget.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 class LeagueDialogTest : public ::testing::Test {
@@ -78,7 +70,7 @@ TEST_F(LeagueDialogTest, ShowsTheStoredSettingsWithTheirClamps) {
     EXPECT_EQ(Child<QComboBox>(dialog, "incrementCombo")->count(), 11);
     EXPECT_EQ(Child<QSpinBox>(dialog, "cyclesSpin")->maximum(), 256);
     EXPECT_EQ(Child<QSpinBox>(dialog, "roundsSpin")->maximum(), 32);
-    SaveShot(dialog, "league_settings.png");
+    SaveShot(dialog, "league_settings");
 
     // The round count is only for points pairing.
     auto* mode = Child<QComboBox>(dialog, "modeCombo");
@@ -151,7 +143,7 @@ TEST_F(LeagueDialogTest, ProgressWindowClosesItself) {
     const QPixmap side = Child<QLabel>(*dialog, "pictureLabel")->pixmap();
     EXPECT_FALSE(side.isNull()) << "the side picture";
     EXPECT_GE(dialog->height(), side.height());
-    SaveShot(*dialog, "league_progress.png");
+    SaveShot(*dialog, "league_progress");
     QElapsedTimer waited;
     waited.start();
     while (dialog && waited.elapsed() < 30000) {

@@ -10,6 +10,7 @@
 #include "base/program_folder.h"
 #include "base/setting_file.h"
 #include "base/shared_words.h"
+#include "common/screenshots.h"
 #include "common/test_folder.h"
 #include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
@@ -65,10 +66,7 @@ protected:
     }
     void SaveShot(const char* name) {
         pane->resize(360, 460);
-        pane->show();
-        platform::QtTestApp().processEvents();
-        fs::create_directories(fs::path(BuildFolder()) / "screenshots");
-        pane->grab().save(QString::fromStdString((fs::path(BuildFolder()) / "screenshots" / name).string()));
+        ::SaveShot(*pane, name);
     }
     // Every row of the tree has its picture.
     static void ExpectIcons(QTreeWidgetItem* item) {
@@ -111,7 +109,7 @@ TEST_F(LeaguePaneTest, ShowsSettingsScheduleAndStandings) {
     for (int i = 0; i < tree.topLevelItemCount(); ++i) ExpectIcons(tree.topLevelItem(i));
     // The title row and a participant's row tell themselves apart.
     EXPECT_NE(standings->child(0)->icon(0).pixmap(16).toImage(), standings->child(1)->icon(0).pixmap(16).toImage());
-    SaveShot("league_pane.png");
+    SaveShot("league_pane");
 }
 
 TEST_F(LeaguePaneTest, PointsPairingShowsTheRoundsNotPairedYet) {
@@ -131,7 +129,7 @@ TEST_F(LeaguePaneTest, PointsPairingShowsTheRoundsNotPairedYet) {
         EXPECT_EQ(cycle->child(i)->text(0),
                   QString("1-%1-%2 ??                   ( *-* ) ??").arg(i / 2 + 1).arg(i % 2 + 1));
     ExpectIcons(schedule);
-    SaveShot("league_pane_points.png");
+    SaveShot("league_pane_points");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 #include "platform/scripted_prompter.h"
@@ -28,14 +29,6 @@ Widget* Child(QWidget& form, const char* name) {
     Widget* widget = form.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
-}
-
-void SaveShot(QWidget& form, const char* name) {
-    form.show();
-    platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(folder);
-    form.grab().save(QString::fromStdString((folder / name).string()));
 }
 
 void WriteWholeFileOver(const std::string& path, const std::string& text) {
@@ -101,7 +94,7 @@ TEST(ConverterForm, ConvertsTheChosenBook) {
     ASSERT_EQ(book.size(), 1200u * 28);
     // The smallest key first: the last row written, 7919.
     EXPECT_EQ(book[0] | book[1] << 8, 7919);
-    SaveShot(form, "vyn_converted.png");
+    SaveShot(form, "vyn_converted");
 
     // A cancelled choice changes nothing, not even the caption.
     form.ChooseSourceFile = [](QWidget*, const QString&) { return std::optional<QString>(); };
@@ -128,7 +121,7 @@ TEST(ConverterForm, AFailedConversionShowsTheErrorAndKeepsItsCaption) {
         EXPECT_EQ(prompter.Asked()[0].text, "VDBDatabase1: Database file '" + missing + "' does not exist.");
         EXPECT_EQ(prompter.Asked()[0].icon, platform::Icon::Error);
         EXPECT_EQ(prompter.Asked()[0].buttons, platform::Buttons::Ok);
-        SaveShot(form, "vyn_failed.png");
+        SaveShot(form, "vyn_failed");
 
         Child<QLineEdit>(form, "Edit2")->setText("");
         Child<QPushButton>(form, "Button1")->click();

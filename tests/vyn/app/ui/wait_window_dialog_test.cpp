@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include "common/screenshots.h"
 #include "common/test_paths.h"
 #include "platform/qt/qt_test_app.h"
 #include "vyn/components/maintenance_test_support.h"
@@ -24,13 +25,6 @@ namespace wait_window_dialog_cases {
 
 namespace fs = std::filesystem;
 
-void SaveShot(QWidget& window, const char* name) {
-    platform::QtTestApp().processEvents();
-    const fs::path folder = fs::path(BuildFolder()) / "screenshots";
-    fs::create_directories(folder);
-    window.grab().save(QString::fromStdString((folder / name).string()));
-}
-
 TEST(WaitWindow, TheBarFollowsTheOperationUntilCancelIsPressed) {
     platform::QtTestApp();
     TVDBWaitDialog window(QStringLiteral("Import Table..."));
@@ -40,7 +34,7 @@ TEST(WaitWindow, TheBarFollowsTheOperationUntilCancelIsPressed) {
     EXPECT_EQ(window.Bar()->value(), 0);
     EXPECT_TRUE(window.Progress(40));
     EXPECT_EQ(window.Bar()->value(), 40);
-    SaveShot(window, "vyn_wait_window.png");
+    SaveShot(window, "vyn_wait_window");
     window.CancelButton()->click();
     EXPECT_FALSE(window.Progress(50));
     EXPECT_EQ(window.Bar()->value(), 50);
@@ -85,8 +79,7 @@ TEST(WaitWindow, AMaintenanceWithoutHandlersShowsItAndItsCancelStopsTheCopy) {
     // Not cancelled, the copy runs to its end and the window goes again.
     database.CompactDatabase(copy);
     EXPECT_EQ(vyn::testing::ReadItems(copy), vyn::testing::SomeItems(40));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_EQ(dynamic_cast<TVDBWaitDialog*>(widget), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TVDBWaitDialog*>(widget), nullptr);
     vyn::SetWaitWindowMaker({});
     database.Close();
     vyn::Session().Close();

@@ -1,0 +1,5 @@
+#pragma once
+// The GBK texts the application's windows hand to message boxes and the logic, defined in
+// message_texts.cpp, which is compiled to GBK: the files that build these windows cannot be, as
+// they hold UTF-8 for Qt or include forms whose texts uic writes as UTF-8.
+extern const char* const kBossKeyRefused;

@@ -1,0 +1,7 @@
+#pragma once
+// The GBK texts the platform's dialogs hand to message boxes and the logic, defined in
+// message_texts.cpp, which is compiled to GBK: the files that build these windows cannot be, as
+// they hold UTF-8 for Qt or include forms whose texts uic writes as UTF-8.
+extern const char* const kYtNameMissing;
+extern const char* const kYtClearQuestion;
+extern const char* const kYtCountRange;
