@@ -6,8 +6,8 @@
 // limit and saves the game; at a verdict it ends the game. Runs on the control thread only.
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 

@@ -127,6 +127,6 @@ private:
     int m_nMarkCount = 0;
     bool m_writing = false;
     bool m_refreshPending = false;
-    GameSnapshot m_retryGame;  // the game the waiting retry shows (null: the live game)
+    GameSnapshot m_retryGame;       // the game the waiting retry shows (null: the live game)
     bool m_chosenBookOpen = false;  // as the last refresh found it
 };

@@ -168,11 +168,10 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind, const CChessGa
 bool CNetVynBar::Ask(CloudAction action, const CChessGame& game) {
     const CloudPaneSettings settings = CurrentSettings();
     const int generation = m_generation;
-    return m_client->Ask(MakeCloudQuery(action, game, settings.options),
-                         [this, generation](const CloudAnswer& answer) {
-                             QMetaObject::invokeMethod(
-                                 this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
-                         });
+    return m_client->Ask(MakeCloudQuery(action, game, settings.options), [this, generation](const CloudAnswer& answer) {
+        QMetaObject::invokeMethod(
+            this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
+    });
 }
 
 // Dark red on the light looks; on the black look's dark grey it could not be read, so it is
@@ -219,10 +218,11 @@ void CNetVynBar::ShowRows() {
     m_grid->clearSelection();
     for (int r = 0; r < kNetBookRows; ++r) {
         const NetBookMove& row = m_rows[static_cast<std::size_t>(r)];
-        const QString cells[4] = {
-            // The rows are moves of the position asked about, which the live game may have left.
-            row.move ? MoveText(row, m_asked ? *m_asked : *m_services.game) : QString(), row.move ? GbkToQString(row.rank) : QString(),
-            row.move ? GbkToQString(row.score) : QString(), row.move ? GbkToQString(row.note) : QString()};
+        const QString cells[4] = {// The rows are moves of the position asked about, which the live game may have left.
+                                  row.move ? MoveText(row, m_asked ? *m_asked : *m_services.game) : QString(),
+                                  row.move ? GbkToQString(row.rank) : QString(),
+                                  row.move ? GbkToQString(row.score) : QString(),
+                                  row.move ? GbkToQString(row.note) : QString()};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignCenter);

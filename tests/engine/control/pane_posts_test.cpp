@@ -51,8 +51,7 @@ TEST_F(PanePosts, EnginesPlayOnWhileTheWindowThreadIsBusyAndEachPaneGetsItsMoves
     doc->StartControlThread();
     constexpr int kHeldUntilPly = 12;
     const auto end = std::chrono::steady_clock::now() + 30s;
-    while (doc->PlayedPly() < kHeldUntilPly && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(5ms);
+    while (doc->PlayedPly() < kHeldUntilPly && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
     ASSERT_GE(doc->PlayedPly(), kHeldUntilPly) << "the engines played on while nothing was dispatched";
     EXPECT_TRUE(curve.Records().empty()) << "nothing was delivered meanwhile";
 
@@ -66,10 +65,9 @@ TEST_F(PanePosts, EnginesPlayOnWhileTheWindowThreadIsBusyAndEachPaneGetsItsMoves
         platform::RecordingTarget& target;
         unsigned id;
     };
-    for (const Pane& pane : {Pane{"curve", curve, platform::UM_CURVE_UPDATE},
-                             Pane{"game database", gameDb, platform::UM_DJK_QUERY},
-                             Pane{"cloud", cloudPane, platform::UM_CLOUD_QUERY},
-                             Pane{"history", history, platform::UM_HISMOVE_SHOW}}) {
+    for (const Pane& pane :
+         {Pane{"curve", curve, platform::UM_CURVE_UPDATE}, Pane{"game database", gameDb, platform::UM_DJK_QUERY},
+          Pane{"cloud", cloudPane, platform::UM_CLOUD_QUERY}, Pane{"history", history, platform::UM_HISMOVE_SHOW}}) {
         SCOPED_TRACE(pane.name);
         const auto games = Posted(pane.target, pane.id);
         // One message a move; the history pane hears of the end once more.
