@@ -100,8 +100,8 @@ public:
     // The two clock displays the view places beside the board; their rectangles are kept in the
     // clocks as well.
     void AttachClocks(CTimeCtrl& clocks, ClockDisplay* black, ClockDisplay* red);
-    // Where the players' names come from. The view reads it on the GUI thread whenever the game
-    // may have changed (the control thread waits in its send meanwhile) and when told to.
+    // Where the players' names come from. The view reads it on the GUI thread whenever it shows a
+    // game and when told to.
     void SetPlayerNameSource(std::function<PlayerNameSources()> source);
     void RefreshPlayerNames();
     // Reads the names again and redraws only when the names shown change (an engine given a
