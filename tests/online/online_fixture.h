@@ -73,7 +73,10 @@ inline void ShortenTimings() {
     t.waitPassMs = 2;
     t.closeSettleMs = 1;
     t.connectTimeoutMs = 5000;
-    t.readableWaitMs = 150;
+    // A wait for the server's text that ends in a silence costs this much, but the fake server
+    // is a thread of this process: on a loaded machine it can answer 150 ms late, and the
+    // greeting's exchange then takes its silence for the server's.
+    t.readableWaitMs = 1000;
     t.writableWaitMs = 2000;
     t.attemptRetryMs = 5;
     t.receiveErrorPauseMs = 5;
