@@ -119,6 +119,9 @@ public:
     // the store grows within the screen, and panes beside or below the board give up room down to
     // their main columns.
     void GiveBoardItsRoom();
+    // The score curve pane's height, up to what shows its curve and scale, taken from the panes
+    // below it down to their least heights.
+    void GiveCurveItsRoom();
     // A first start without a chosen piece set: when the window is first given its room, the
     // largest built-in set whose board, with the panes' first sizes, fits the screen's free area
     // is chosen (and kept as the choice).
