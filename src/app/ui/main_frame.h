@@ -29,6 +29,7 @@ class QDockWidget;
 class CChessView;
 class CChessDoc;
 class EmptyPane;
+class StatusBarPane;
 class WorkspaceStore;
 struct WindowPlace;
 namespace platform {
@@ -243,7 +244,7 @@ private:
     std::map<unsigned, QAction*> m_actions;
     std::map<std::string, QToolBar*, std::less<>> m_toolBars;
     std::map<unsigned, EmptyPane*> m_panes;
-    std::vector<QLabel*> m_statusPanes;
+    std::vector<StatusBarPane*> m_statusPanes;
     std::vector<EmptyPane*> m_bossHiddenPanes;
     std::vector<CommandHandler> m_routes;
     std::function<bool()> m_onClose;
