@@ -35,17 +35,32 @@ scripts/check-format.sh || failed+=("layout check")
 # ctest keeps the names of a run's failed tests in its tree; the ones of an earlier run in a reused
 # tree must not be reported again.
 trees=(build build-asan build-tsan)
-for tree in "${trees[@]}"; do rm -f "$tree/Testing/Temporary/LastTestsFailed.log"; done
+for tree in "${trees[@]}"; do rm -f "$tree"/Testing/Temporary/{LastTestsFailed,LastTest}.log; done
+
+# The lines of a failed test's output that say what failed (a test's failure with the lines after
+# it, a sanitizer's report, a time-out), at most 40, from ctest's log of a tree.
+failure_lines() {  # tree test-name
+  awk -v name="$2" '
+    $0 ~ /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); current = ($0 == name); next }
+    current && /^Output:/ { inside = 1; getline; next }
+    current && /^<end of output>/ { inside = 0; current = 0 }
+    inside { print }
+  ' "$1/Testing/Temporary/LastTest.log" |
+    grep -A6 -E 'Failure|FAILED|ERROR|Sanitizer|runtime error|Timeout|terminate|Segmentation' | head -40
+}
 
 # The logs of three trees run to many thousand lines, so the failed tests of each are named again
-# at the very end, where a reader of the last lines finds them.
+# at the very end, where a reader of the last lines finds them, with what their output said.
 report_failed_tests() {
-  local tree list
+  local tree list number name
   for tree in "${trees[@]}"; do
     list="$tree/Testing/Temporary/LastTestsFailed.log"
     [ -s "$list" ] || continue
     echo "Failed in $tree:"
-    sed 's/^/  /' "$list"
+    while IFS=: read -r number name; do
+      echo "  $number:$name"
+      failure_lines "$tree" "$name" | sed 's/^/      /' || true
+    done <"$list"
   done
 }
 

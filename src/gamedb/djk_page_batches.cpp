@@ -1,10 +1,13 @@
 #include "gamedb/djk_page_batches.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 
 #include "platform/io_ring.h"
 #include "platform/sqlite_db.h"
+#include "platform/sqlite_leaf_rows.h"
 #include "platform/sqlite_page_feed.h"
 
 namespace {
@@ -24,6 +27,22 @@ constexpr char kMagic[] = "SQLite format 3";
 constexpr const char* kRowidsBetween =
     "select rowid from djkbk indexed by idxbk2 where vkeyl=?1 and rowid between ?2 and ?3;";
 constexpr const char* kTableRoot = "select rootpage from sqlite_master where type='table' and name='djkbk';";
+
+// The position table's columns as the builder makes them, and the ones a row's pages are read for.
+constexpr const char* kPositionColumnNames[] = {"vkeyh", "vkeyl", "vno", "vstep", "vnextmove"};
+constexpr int kPositionColumnsInPages[] = {0, 1, 2, 4};  // vkeyh, vkeyl, vno, vnextmove
+
+// True when each column of the position table is the builder's, in its place, and stored in the
+// row's record: no other column, none hidden or generated, none the rowid under another name.
+bool HasTheBuildersColumns(SqliteDb& db) {
+    SqliteQuery read = db.query("select name, hidden, pk from pragma_table_xinfo('djkbk') order by cid;");
+    size_t count = 0;
+    for (; !read.eof(); read.nextRow(), ++count)
+        if (count >= std::size(kPositionColumnNames) || read.getStringField(0) != kPositionColumnNames[count] ||
+            read.getIntField(1) != 0 || read.getIntField(2) != 0)
+            return false;
+    return !read.failed() && count == std::size(kPositionColumnNames);
+}
 
 int PageSizeOf(const std::string& header) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(header[i]); };
@@ -78,6 +97,8 @@ bool DjkPageBatches::Prepare(SqliteDb& db, const DjkFileStamp& stamp, size_t rea
         m_pageSize = PageSizeOf(stamp.header);
     }
     const int usableSize = m_pageSize - static_cast<unsigned char>(stamp.header[20]);
+    m_usableSize = usableSize;
+    m_rowsInPages = HasTheBuildersColumns(db);
     const SqliteQuery root = db.query(kTableRoot);
     if (root.failed() || root.eof() || !root.fieldIsInteger(0) || root.getInt64Field(0) <= 0) return false;
     const std::unique_ptr<platform::IoRing> ring = RingOn(m_path, stamp.header, kBatchPages);
@@ -146,13 +167,19 @@ std::optional<std::vector<DjkPositionRow>> DjkPageBatches::Rows(SqliteDb& reader
     // together the batches cover the whole stretch whatever the leaves are.
     const std::span<const Leaf> all(leaves);
     std::int64_t from = firstRowid;
+    size_t firstRowidOfBatch = 0;
     for (size_t first = 0; first < all.size(); first += batchPages) {
         const std::span<const Leaf> batch = all.subspan(first, std::min(batchPages, all.size() - first));
         const bool lastBatch = first + batch.size() == all.size();
+        size_t batchRowids = 0;
+        for (const Leaf& leaf : batch) batchRowids += leaf.rows;
         // The last stretch ends at the largest rowid there is: nothing may follow it.
         const std::int64_t to = lastBatch ? lastRowid : batch.back().lastRowid;
-        if (stop || !ReadBatch(reader, *ring, m_buffers[slot].get(), batch, {keyh, keyl}, {from, to}, stop, rows))
+        if (stop ||
+            !ReadBatch(reader, *ring, m_buffers[slot].get(), batch,
+                       std::span(rowids).subspan(firstRowidOfBatch, batchRowids), {keyh, keyl}, {from, to}, stop, rows))
             return std::nullopt;
+        firstRowidOfBatch += batchRowids;
         if (!lastBatch) from = to + 1;
     }
     // No row of the position in the stretch, as far as its index tells.
@@ -162,8 +189,9 @@ std::optional<std::vector<DjkPositionRow>> DjkPageBatches::Rows(SqliteDb& reader
 }
 
 bool DjkPageBatches::ReadBatch(SqliteDb& reader, platform::IoRing& ring, char* buffer, std::span<const Leaf> leaves,
-                               std::pair<std::int32_t, std::int32_t> key, std::pair<std::int64_t, std::int64_t> rowids,
-                               const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows) const {
+                               std::span<const std::int64_t> leafRowids, std::pair<std::int32_t, std::int32_t> key,
+                               std::pair<std::int64_t, std::int64_t> rowids, const std::atomic<bool>& stop,
+                               std::vector<DjkPositionRow>& rows) const {
     SqliteFedPages fed;
     fed.pageSize = m_pageSize;
     for (const Leaf& leaf : leaves) fed.numbers.push_back(leaf.page);
@@ -171,7 +199,40 @@ bool DjkPageBatches::ReadBatch(SqliteDb& reader, platform::IoRing& ring, char* b
     fed.numbers.erase(std::unique(fed.numbers.begin(), fed.numbers.end()), fed.numbers.end());
     fed.bytes = buffer;
     if (!ReadPages(ring, fed.numbers, m_pageSize, buffer)) return false;
+    if (m_rowsInPages && AddRowsOfPages(buffer, fed.numbers, leaves, leafRowids, key, rows)) return true;
     const SqlitePageFeeding feeding(reader, fed);
     return feeding.Fed() &&
            AddDjkPositionRowsBetween(reader, key.first, key.second, rowids.first, rowids.second, stop, rows);
+}
+
+bool DjkPageBatches::AddRowsOfPages(const char* buffer, std::span<const std::uint32_t> numbers,
+                                    std::span<const Leaf> leaves, std::span<const std::int64_t> leafRowids,
+                                    std::pair<std::int32_t, std::int32_t> key,
+                                    std::vector<DjkPositionRow>& rows) const {
+    // The rows SQLite gives through the key half's index: those of its rowids whose row holds both
+    // halves of the key and an integer game number (a NULL move reads as 0).
+    const size_t before = rows.size();
+    const auto unread = [&] {
+        rows.resize(before);
+        return false;
+    };
+    std::array<std::optional<std::int64_t>, std::size(kPositionColumnsInPages)> values;
+    size_t next = 0;
+    for (const Leaf& leaf : leaves) {
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), leaf.page);
+        if (at == numbers.end() || *at != leaf.page) return unread();
+        const std::optional<SqliteLeafRows> page =
+            SqliteLeafRows::Of(buffer + static_cast<size_t>(at - numbers.begin()) * static_cast<size_t>(m_pageSize),
+                               leaf.page, m_usableSize);
+        if (!page || next + leaf.rows > leafRowids.size()) return unread();
+        for (std::uint32_t i = 0; i < leaf.rows; ++i, ++next) {
+            // A rowid of the index that the page lacks: the guess of its leaf missed, or the file is
+            // damaged; SQLite decides.
+            if (page->Find(leafRowids[next], kPositionColumnsInPages, values) != SqliteLeafRows::Found::Row)
+                return unread();
+            if (values[0] == key.first && values[1] == key.second && values[2])
+                rows.push_back({*values[2], static_cast<int>(values[3].value_or(0))});
+        }
+    }
+    return next == leafRowids.size() || unread();
 }

@@ -6,8 +6,11 @@
 // rest of the query (in a virtual machine a system call is dear). The rowids are in the
 // position's index before the table is read, and the table's interior pages tell their leaves,
 // so a reader reads those leaves 64 at a time through an io_uring ring (one system call
-// each) and SQLite, reading the table as before, takes them from memory through the page
-// feed. SQLite still decides every row; the batches only spare it its reads.
+// each). The rows are then read from the leaves themselves (sqlite_leaf_rows.h): SQLite's
+// look-ups, one into the table for each row, cost five times as much as the page's bytes. Where a
+// leaf does not tell a row for certain (a value that is no integer, a row that spills over its
+// page, a table whose columns are not the builder's), SQLite reads the batch, taking the pages
+// from memory through the page feed.
 //
 // The pages are read in the state the caller's file stamp describes: they count only when the
 // stamp is the same after the readers' reads (DjkSplitRead checks it). Whatever cannot be had or
@@ -68,15 +71,27 @@ private:
     std::vector<Leaf> LeavesOf(const std::vector<std::int64_t>& rowids) const;
     // Pages read and fed to SQLite at a time.
     size_t BatchPages() const;
-    // Reads the leaves' pages into `buffer` and, with them fed to the reader, adds the rows of the
-    // key halves whose rowids lie in the range; false when either failed.
+    // Reads the leaves' pages into `buffer` and adds the rows of the key halves whose rowids lie in
+    // the range: from the pages themselves when they tell them for certain, else with the pages
+    // fed to the reader; false when the reads failed.
     bool ReadBatch(SqliteDb& reader, platform::IoRing& ring, char* buffer, std::span<const Leaf> leaves,
-                   std::pair<std::int32_t, std::int32_t> key, std::pair<std::int64_t, std::int64_t> rowids,
-                   const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows) const;
+                   std::span<const std::int64_t> leafRowids, std::pair<std::int32_t, std::int32_t> key,
+                   std::pair<std::int64_t, std::int64_t> rowids, const std::atomic<bool>& stop,
+                   std::vector<DjkPositionRow>& rows) const;
+    // Adds the rows of the key halves among `leafRowids` (the rowids on the leaves, in order), read
+    // from the leaves' pages in `buffer` (the pages `numbers`, in that order); false, with `rows` as
+    // it was, when a page does not tell them for certain.
+    bool AddRowsOfPages(const char* buffer, std::span<const std::uint32_t> numbers, std::span<const Leaf> leaves,
+                        std::span<const std::int64_t> leafRowids, std::pair<std::int32_t, std::int32_t> key,
+                        std::vector<DjkPositionRow>& rows) const;
 
     std::string m_path;
     std::optional<DjkFileStamp> m_stamp;
     int m_pageSize = 0;
+    int m_usableSize = 0;
+    // The position table's columns are the builder's, in its order, each stored in its row: its
+    // rows can be read from its pages.
+    bool m_rowsInPages = false;
     std::optional<SqliteTableLeaves> m_leaves;
     // Each reader's batch of pages, kept from one batch and position to the next and never
     // cleared (the reads fill it): fresh memory is a page fault per page.

@@ -137,11 +137,11 @@ std::vector<CDjkPositionQuery::ListedGame> CDjkPositionQuery::Listing(SqliteDb& 
     if (!db.isOpen()) throw SqliteError(0, "no game database");
     m_tables.Sync(db);
     const std::string namePattern = gbkName.empty() ? "" : DjkNamePattern(gbkName);
-    // The games are read while other readers read a much-played position's rows: on one thread
-    // after them they were a third of the first start query's wait.
-    const std::vector<DjkPositionRow>& rows = m_tables.PositionRows(
-        db, static_cast<std::int32_t>(game.m_key >> 32), static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF), fill,
-        [&](SqliteDb& reader) { m_tables.Games(reader, namePattern, fill); });
+    // The games are read by the readers of a much-played position's rows beside them: on one
+    // thread after them they were a third of the first start query's wait.
+    const std::vector<DjkPositionRow>& rows =
+        m_tables.PositionRows(db, static_cast<std::int32_t>(game.m_key >> 32),
+                              static_cast<std::int32_t>(game.m_key & 0xFFFFFFFF), fill, namePattern);
     const std::vector<DjkGameResult>& games = m_tables.Games(db, namePattern, fill);
     return OrderedListing(rows, games, filter);
 }

@@ -11,6 +11,7 @@
 
 #include "core/chess_game.h"
 #include "core/fen.h"
+#include "gamedb/djk_game_stretches.h"
 #include "gamedb/djk_saved_rows.h"
 #include "gamedb/djk_split_read.h"
 #include "platform/sqlite_db.h"
@@ -108,6 +109,11 @@ DjkSharedGames DjkRowFill::Games(const DjkTableStamp& stamp) {
     return m_games;
 }
 
+bool DjkRowFill::GivesGames(const DjkTableStamp& stamp) const {
+    const std::lock_guard lock(m_mutex);
+    return stamp == m_stamp && (m_readingGames || m_games || m_saved);
+}
+
 bool DjkRowFill::Running() const {
     const std::lock_guard lock(m_mutex);
     return m_running;
@@ -154,30 +160,21 @@ bool DjkRowFill::TakeSaved(const std::string& savedPath, const DjkFileStamp& fil
 }
 
 bool DjkRowFill::ReadAhead(SqliteDb& db) {
-    // The games beside the positions, on a connection and thread of their own: every query needs
-    // them, whatever its position, and under load they took 36-40 ms of the first query's wait
-    // before the start position was begun. The future waits for them as it goes.
-    SqliteDb gamesDb;
-    std::future<void> games;
-    try {
-        gamesDb.openReadOnlyBeside(db);
-        SetUpDjkReader(gamesDb);
-        games = std::async(std::launch::async, [this, &gamesDb] { ReadGames(gamesDb); });
-    } catch (const std::exception&) {
-        ReadGames(db);
-    }
     std::deque<std::unique_ptr<CChessGame>> positions;
     positions.push_back(std::make_unique<CChessGame>());
     if (SetPosition(START_FEN, positions.front().get()) != 1) return false;
     std::set<Key> planned = {KeyOf(*positions.front())};
     size_t budget = kMaxFilledRows;
     DjkSplitRead split(db, DjkSplitRead::ReaderCount());
+    bool start = true;
     while (!positions.empty() && !m_stop) {
         const std::unique_ptr<CChessGame> game = std::move(positions.front());
         positions.pop_front();
         const Key key = KeyOf(*game);
         Reading(key);
-        std::optional<std::vector<DjkPositionRow>> rows = split.Read(db, key.first, key.second, m_stop);
+        std::optional<std::vector<DjkPositionRow>> rows =
+            start ? ReadStartAndGames(db, split, key) : split.Read(db, key.first, key.second, m_stop);
+        start = false;
         if (!rows) return false;
         budget -= std::min(budget, rows->size());
         const std::vector<std::pair<MOVE, size_t>> moves = MuchPlayedMoves(*rows);
@@ -195,6 +192,33 @@ bool DjkRowFill::ReadAhead(SqliteDb& db) {
         }
     }
     return !m_stop;
+}
+
+std::optional<std::vector<DjkPositionRow>> DjkRowFill::ReadStartAndGames(SqliteDb& db, DjkSplitRead& split, Key start) {
+    // Every query needs the games, whatever its position: they are read by the start position's
+    // readers, in stretches beside its rows.
+    DjkGameStretches stretches(db, "", static_cast<size_t>(split.Readers() + 1) * DjkGameStretches::kPerReader);
+    if (std::optional<std::vector<DjkPositionRow>> rows =
+            split.Rows(db, start.first, start.second, m_stop, stretches.Reads())) {
+        std::optional<std::vector<DjkGameResult>> games = stretches.Games();
+        if (games)
+            SetGames(std::move(*games));
+        else
+            ReadGames(db);
+        return rows;
+    }
+    // Else on a connection and thread of their own beside the rows: under load they took 36-40 ms
+    // of the first query's wait before the start position was begun. The future waits for them.
+    SqliteDb gamesDb;
+    std::future<void> games;
+    try {
+        gamesDb.openReadOnlyBeside(db);
+        SetUpDjkReader(gamesDb);
+        games = std::async(std::launch::async, [this, &gamesDb] { ReadGames(gamesDb); });
+    } catch (const std::exception&) {
+        ReadGames(db);
+    }
+    return ReadDjkPositionRows(db, start.first, start.second, m_stop);
 }
 
 void DjkRowFill::Reading(std::optional<Key> key) {
@@ -217,6 +241,10 @@ void DjkRowFill::ReadGames(SqliteDb& db) {
         games = ReadDjkGames(db, "", m_stop);
     } catch (const SqliteError&) {
     }
+    SetGames(std::move(games));
+}
+
+void DjkRowFill::SetGames(std::optional<std::vector<DjkGameResult>> games) {
     DjkSharedGames shared = games ? std::make_shared<const std::vector<DjkGameResult>>(std::move(*games)) : nullptr;
     const std::lock_guard lock(m_mutex);
     m_games = std::move(shared);

@@ -28,6 +28,7 @@
 #include "gamedb/djk_saved_rows.h"
 #include "gamedb/djk_table_cache.h"
 
+class DjkSplitRead;
 class SqliteDb;
 
 class DjkRowFill {
@@ -50,6 +51,9 @@ public:
     DjkSharedRows Rows(const DjkTableStamp& stamp, std::int32_t keyh, std::int32_t keyl);
     // The live games' results, shared as Rows shares rows.
     DjkSharedGames Games(const DjkTableStamp& stamp);
+    // True when Games gives them for `stamp` (perhaps after the reader's wait), false when the
+    // caller reads them: the reader is for another stamp or did not read them.
+    bool GivesGames(const DjkTableStamp& stamp) const;
     // The reader's thread is still at work.
     bool Running() const;
     // How many positions the reader has read (or found saved) so far.
@@ -64,10 +68,13 @@ private:
     bool TakeSaved(const std::string& savedPath, const DjkFileStamp& file);
     // True when it read every position it meant to.
     bool ReadAhead(SqliteDb& db);
+    // The start position's rows, the games read beside them; nothing when the rows could not be read.
+    std::optional<std::vector<DjkPositionRow>> ReadStartAndGames(SqliteDb& db, DjkSplitRead& split, Key start);
     // Called by the reader: the position it reads now, then its rows; nothing once it ends.
     void Reading(std::optional<Key> key);
     void Read(Key key, DjkSharedRows rows);
     void ReadGames(SqliteDb& db);
+    void SetGames(std::optional<std::vector<DjkGameResult>> games);
     void Finished();
 
     std::atomic<bool> m_stop{false};

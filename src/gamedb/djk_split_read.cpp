@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,48 +39,14 @@ constexpr int kMinSplitRows = 2'048;
 // without the builder's index has no count (the statement fails) and is read on one connection.
 constexpr const char* kMuchPlayedKey =
     "select count(*) from (select 1 from djkbk indexed by idxbk2 where vkeyl=?1 limit ?2);";
-// Every row of the position is in its key half's index, so its entries there bound the rows.
-constexpr const char* kRowsBound = "select count(*) from djkbk indexed by idxbk2 where vkeyl=?1;";
-
-// Room for the joined rows of the position, its memory written once: fresh memory is a page fault
-// a page, and the join of the start position's rows into fresh memory took 4-8 ms after the last
-// reader ended. Made while they read, the room waits for them instead. Empty when the index
-// cannot tell.
-std::vector<DjkPositionRow> RoomForRows(SqliteDb& reader, std::int32_t keyl) {
-    try {
-        SqliteStatement& count = reader.cachedStatement(kRowsBound);
-        count.bind(1, std::int64_t{keyl});
-        const SqliteQuery read = count.query();
-        if (read.failed() || read.eof()) return {};
-        return std::vector<DjkPositionRow>(static_cast<size_t>(std::max<std::int64_t>(read.getInt64Field(0), 0)));
-    } catch (const SqliteError&) {
-        return {};
-    }
-}
-
-// The stretches' rows one after another in `room` (made by RoomForRows), which grows when the
-// index listed fewer rows than the table holds (a damaged file).
-std::vector<DjkPositionRow> Joined(std::vector<DjkPositionRow> room,
-                                   const std::vector<std::vector<DjkPositionRow>>& stretches) {
+// The stretches' rows one after another.
+std::vector<DjkPositionRow> Joined(const std::vector<std::vector<DjkPositionRow>>& stretches) {
     size_t count = 0;
     for (const auto& stretch : stretches) count += stretch.size();
-    if (room.size() < count) room.resize(count);
-    auto end = room.begin();
-    for (const auto& stretch : stretches) end = std::copy(stretch.begin(), stretch.end(), end);
-    room.resize(count);
-    return room;
-}
-
-// Rows that lie together (as the builder writes a position's rows), in runs of this many
-// rowids on the average or more, are read from the table run by run: the index's look-up into the
-// table for each row, and the index read a second time, took most of the start position's read
-// at 100,000 games. Rows a game apart (files of older builders) are read in page batches.
-constexpr size_t kMinRunRows = 8;
-
-bool LieTogether(const std::vector<std::int64_t>& rowids) {
-    size_t runs = 0;
-    for (size_t i = 0; i < rowids.size(); ++i) runs += i == 0 || rowids[i] != rowids[i - 1] + 1;
-    return runs > 0 && runs * kMinRunRows <= rowids.size();
+    std::vector<DjkPositionRow> rows;
+    rows.reserve(count);
+    for (const auto& stretch : stretches) rows.insert(rows.end(), stretch.begin(), stretch.end());
+    return rows;
 }
 
 }  // namespace
@@ -137,22 +103,20 @@ DjkSplitRead::~DjkSplitRead() = default;
 
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Rows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                               const std::atomic<bool>& stop,
-                                                              const std::function<void(SqliteDb&)>& meanwhile) {
+                                                              const std::vector<DjkSideRead>& sideReads) {
     // Inside a transaction `db` may see its own changes, which no other connection sees.
     if (m_readers.size() < 2 || db.inTransaction()) return std::nullopt;
     const std::optional<DjkFileStamp> before = DjkFileStamp::Read(db, db.mainFileName());
     if (!before || !before->SettledAt(std::chrono::system_clock::now())) return std::nullopt;
     std::vector<std::vector<DjkPositionRow>> stretches;
-    std::vector<DjkPositionRow> room;
-    if (!ReadStretches(db, *before, keyh, keyl, stop, meanwhile, stretches, room) || stop) return std::nullopt;
+    if (!ReadStretches(db, *before, keyh, keyl, stop, sideReads, stretches) || stop) return std::nullopt;
     if (DjkFileStamp::Read(db, db.mainFileName()) != before) return std::nullopt;
-    return Joined(std::move(room), stretches);
+    return Joined(stretches);
 }
 
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                              const std::atomic<bool>& stop,
-                                                              const std::function<void(SqliteDb&)>& meanwhile) {
-    if (std::optional<std::vector<DjkPositionRow>> rows = Rows(db, keyh, keyl, stop, meanwhile)) return rows;
+                                                              const std::atomic<bool>& stop) {
+    if (std::optional<std::vector<DjkPositionRow>> rows = Rows(db, keyh, keyl, stop)) return rows;
     return ReadDjkPositionRows(db, keyh, keyl, stop);
 }
 
@@ -163,13 +127,13 @@ SqliteDb& DjkSplitRead::CallersReader(SqliteDb& db) {
     return m_callersReader ? *m_callersReader : db;
 }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches(std::int64_t count) {
+std::vector<std::pair<std::int64_t, std::int64_t>> DjkRowidStretches(SqliteDb& db, const std::string& table,
+                                                                     std::int64_t count) {
     // Two statements: SQLite finds a lone min() or max() of the rowid at the table's edge, but
     // walks the whole table for both in one.
-    SqliteDb& reader = *m_readers.front();
-    const SqliteQuery firstRow = reader.query("select min(rowid) from djkbk;");
+    const SqliteQuery firstRow = db.query("select min(rowid) from " + table + ";");
     const std::int64_t first = firstRow.eof() ? 0 : firstRow.getInt64Field(0);
-    const SqliteQuery lastRow = reader.query("select max(rowid) from djkbk;");
+    const SqliteQuery lastRow = db.query("select max(rowid) from " + table + ";");
     const std::int64_t last = lastRow.eof() ? 0 : lastRow.getInt64Field(0);
     // The first and the last stretch reach to the ends of the rowids, so that whatever rows the
     // readers see, each lies in exactly one stretch.
@@ -188,39 +152,72 @@ std::vector<std::pair<std::int64_t, std::int64_t>> DjkSplitRead::Stretches(std::
 std::optional<std::vector<DjkPositionRow>> DjkSplitRead::ReadStretch(size_t reader,
                                                                      std::pair<std::int64_t, std::int64_t> stretch,
                                                                      std::int32_t keyh, std::int32_t keyl,
-                                                                     const std::shared_future<bool>& batched,
+                                                                     const std::function<bool()>& batched,
                                                                      const std::atomic<bool>& stop) {
     SqliteDb& db = *m_readers[reader];
     const auto [first, last] = stretch;
-    // The rowids are read while the caller makes the batches ready.
-    const std::optional<std::vector<std::int64_t>> rowids = DjkPageBatches::Rowids(db, keyl, first, last);
-    if (rowids && LieTogether(*rowids)) return ReadDjkPositionRowsOfRuns(db, keyh, keyl, *rowids, stop);
-    if (batched.get() && rowids)
-        if (auto rows = m_batches.Rows(db, reader, *rowids, keyh, keyl, first, last, stop)) return rows;
+    std::vector<DjkPositionRow> rows;
+    switch (ReadDjkPositionRunsBetween(db, keyh, keyl, first, last, stop, rows)) {
+        case DjkRunRead::Read:
+            return rows;
+        case DjkRunRead::Failed:
+            return std::nullopt;
+        case DjkRunRead::Apart:
+            break;
+    }
+    if (batched())
+        if (const std::optional<std::vector<std::int64_t>> rowids = DjkPageBatches::Rowids(db, keyl, first, last))
+            if (auto batchedRows = m_batches.Rows(db, reader, *rowids, keyh, keyl, first, last, stop))
+                return batchedRows;
     return ReadDjkPositionRowsBetween(db, keyh, keyl, first, last, stop);
 }
 
 bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
-                                 const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
-                                 std::vector<std::vector<DjkPositionRow>>& rows, std::vector<DjkPositionRow>& room) {
-    const std::vector<std::pair<std::int64_t, std::int64_t>> stretches =
-        Stretches(static_cast<std::int64_t>(m_readers.size()) * kStretchesPerReader);
+                                 const std::atomic<bool>& stop, const std::vector<DjkSideRead>& sideReads,
+                                 std::vector<std::vector<DjkPositionRow>>& rows) {
+    const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = DjkRowidStretches(
+        *m_readers.front(), "djkbk", static_cast<std::int64_t>(m_readers.size()) * kStretchesPerReader);
     rows.assign(stretches.size(), {});
     std::vector<char> read(stretches.size(), 0);
-    std::atomic<size_t> nextStretch{0};
-    std::promise<bool> prepared;
-    const std::shared_future<bool> batched = prepared.get_future().share();
+    std::atomic<size_t> nextStretch{0}, nextSideRead{0};
+    // The table's leaves are found only when rows lie apart (files of older builders), by the
+    // first reader to find them so, on its own connection: the file is in the stamp's state for
+    // all of them.
+    std::once_flag preparing;
+    bool ready = false;
+    const auto batched = [&](size_t reader) {
+        std::call_once(preparing, [&] {
+            try {
+                ready = m_batches.Prepare(*m_readers[reader], stamp, m_readers.size());
+            } catch (const std::exception&) {
+            }
+        });
+        return ready;
+    };
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto runSideReads = [&](SqliteDb& on) {
+        for (size_t i = nextSideRead++; i < sideReads.size() && !stop; i = nextSideRead++) {
+            try {
+                sideReads[i](on);
+            } catch (...) {
+                const std::lock_guard lock(failing);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
     const auto readStretches = [&](size_t reader) {
         for (size_t i = nextStretch++; i < stretches.size() && !stop; i = nextStretch++) {
             // Whatever fails here fails this read alone: the caller then reads on one connection.
             try {
-                std::optional<std::vector<DjkPositionRow>> stretch =
-                    ReadStretch(reader, stretches[i], keyh, keyl, batched, stop);
+                std::optional<std::vector<DjkPositionRow>> stretch = ReadStretch(
+                    reader, stretches[i], keyh, keyl, [&] { return batched(reader); }, stop);
                 if (stretch) rows[i] = std::move(*stretch);
                 read[i] = stretch.has_value();
             } catch (const std::exception&) {
             }
         }
+        runSideReads(*m_readers[reader]);
     };
     std::vector<std::thread> threads;
     try {
@@ -228,20 +225,13 @@ bool DjkSplitRead::ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::i
     } catch (const std::system_error&) {
         // Fewer threads: those begun read every stretch between them.
     }
-    // Finding the table's leaves took 2-11 ms on this thread before the readers began; they now
-    // read their rowids meanwhile. The readers wait for the answer, so there must be one.
-    bool ready = false;
-    try {
-        ready = m_batches.Prepare(db, stamp, m_readers.size());
-    } catch (const std::exception&) {
-    }
-    prepared.set_value(ready);
-    std::exception_ptr failure;
-    try {
-        if (meanwhile) meanwhile(CallersReader(db));
-        room = RoomForRows(CallersReader(db), keyl);
-    } catch (...) {
-        failure = std::current_exception();
+    if (!sideReads.empty()) {
+        SqliteDb* own = &db;
+        try {
+            own = &CallersReader(db);
+        } catch (const std::exception&) {
+        }
+        runSideReads(*own);
     }
     for (std::thread& thread : threads) thread.join();
     if (failure) std::rethrow_exception(failure);

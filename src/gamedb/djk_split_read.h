@@ -16,15 +16,26 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gamedb/djk_page_batches.h"
 #include "gamedb/djk_table_cache.h"
 
 class SqliteDb;
+
+// Work done beside a position's rows by whichever connection is free (the games of the same query,
+// in stretches of their table): run once, on a read-only connection to the file in the state the
+// rows are read in.
+using DjkSideRead = std::function<void(SqliteDb&)>;
+
+// `count` stretches of rowids of `table` (a name of ours, not the user's), together every rowid
+// there is, split evenly by the table's present first and last rowid as `db` sees them.
+std::vector<std::pair<std::int64_t, std::int64_t>> DjkRowidStretches(SqliteDb& db, const std::string& table,
+                                                                     std::int64_t count);
 
 // Sets up a read-only connection of the reading ahead: it waits only briefly for a writer (the
 // queries then read for themselves) and keeps few pages, as its reads use each page once.
@@ -52,39 +63,37 @@ public:
     int Readers() const { return static_cast<int>(m_readers.size()); }
 
     // The rows ReadDjkPositionRows gives through `db` (outside a transaction), read by every reader
-    // at once, each on a thread of its own. This thread runs `meanwhile` as they read, with a
-    // reader of its own (`db` when none can be opened): what it reads there is the state theirs
-    // read when rows are given. Nothing when they could not be read so (fewer than two readers,
-    // the file changed meanwhile or has no stamp, a read failed, `stop` was set); `meanwhile` may
-    // then not have run. What `meanwhile` raises is raised here once the readers are done.
+    // at once, each on a thread of its own taking the next stretch of the table unread; the side
+    // reads are run meanwhile by this thread on a reader of its own (`db` when none can be
+    // opened) and by the readers done with the stretches, each once: what they read there is the
+    // state the rows were read in when rows are given. Nothing when the rows could not be read so
+    // (fewer than two readers, the file changed meanwhile or has no stamp, a read failed, `stop`
+    // was set); the side reads may then not all have run. What a side read raises is raised here
+    // once the readers are done.
     std::optional<std::vector<DjkPositionRow>> Rows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                     const std::atomic<bool>& stop,
-                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
+                                                    const std::vector<DjkSideRead>& sideReads = {});
 
     // The rows as Rows reads them, else as ReadDjkPositionRows reads them through `db` alone;
     // nothing like ReadDjkPositionRows.
     std::optional<std::vector<DjkPositionRow>> Read(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                    const std::atomic<bool>& stop,
-                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
+                                                    const std::atomic<bool>& stop);
 
 private:
-    // `count` stretches of rowids, together every rowid there is, split evenly by the table's
-    // present first and last rowid.
-    std::vector<std::pair<std::int64_t, std::int64_t>> Stretches(std::int64_t count);
     SqliteDb& CallersReader(SqliteDb& db);
-    // The rows of one reader's stretch, with its pages in batches once `batched` tells that they
-    // can be had, else page by page; nothing when the read failed or stopped.
+    // The rows of one reader's stretch: its runs where the position's rows lie together, else its
+    // pages in batches once `batched` tells that they can be had (it makes them ready on its first
+    // call), else page by page; nothing when the read failed or stopped.
     std::optional<std::vector<DjkPositionRow>> ReadStretch(size_t reader, std::pair<std::int64_t, std::int64_t> stretch,
                                                            std::int32_t keyh, std::int32_t keyl,
-                                                           const std::shared_future<bool>& batched,
+                                                           const std::function<bool()>& batched,
                                                            const std::atomic<bool>& stop);
     // Reads the stretches, each reader on a thread of its own taking the next stretch unread (with
-    // its pages in batches when they can be had for the file in the state of `stamp`), while this
-    // one runs `meanwhile` (on `db` or the reader of its own) and makes `room` for their rows;
-    // false when any read failed.
+    // its pages in batches when they can be had for the file in the state of `stamp`), then the
+    // side reads left, which this thread takes from the start; false when any stretch's read failed.
     bool ReadStretches(SqliteDb& db, const DjkFileStamp& stamp, std::int32_t keyh, std::int32_t keyl,
-                       const std::atomic<bool>& stop, const std::function<void(SqliteDb&)>& meanwhile,
-                       std::vector<std::vector<DjkPositionRow>>& rows, std::vector<DjkPositionRow>& room);
+                       const std::atomic<bool>& stop, const std::vector<DjkSideRead>& sideReads,
+                       std::vector<std::vector<DjkPositionRow>>& rows);
 
     std::vector<std::unique_ptr<SqliteDb>> m_readers;
     DjkPageBatches m_ownBatches;

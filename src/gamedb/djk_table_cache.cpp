@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "gamedb/djk_game_stretches.h"
 #include "gamedb/djk_page_batches.h"
 #include "gamedb/djk_row_fill.h"
 #include "gamedb/djk_split_read.h"
@@ -20,10 +21,19 @@ constexpr const char* kPositionRows = "select vno, vnextmove from djkbk where vk
 // too, and the ordering costs no sort.
 constexpr const char* kPositionRowsBetween =
     "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid between ? and ? order by rowid;";
-// A run of rows that the key half's index lists one after another: the table alone is walked
-// over it, row after row, instead of a look-up into the table from each index entry.
-constexpr const char* kRowsOfRun =
-    "select vno, vnextmove from djkbk not indexed where rowid between ?3 and ?4 and vkeyh=?1 and vkeyl=?2;";
+// The first row of the key half at or after a rowid: the index holds its entries in rowid order.
+constexpr const char* kNextRunStart =
+    "select rowid from djkbk indexed by idxbk2 where vkeyl=?1 and rowid between ?2 and ?3 order by rowid limit 1;";
+// The table from a run's first row on: 2 for a row of the position, 1 for one of another high key
+// half (still in the run), 0 where the run has ended. The comparisons are the WHERE clause's own,
+// so a key that is not an integer is taken or left as the plain read takes or leaves it.
+constexpr const char* kRunRows =
+    "select case when vkeyl=?2 then case when vkeyh=?1 then 2 else 1 end else 0 end, vno, vnextmove, rowid "
+    "from djkbk where rowid between ?3 and ?4;";
+// Runs of fewer rows than this on the average are rows a game apart: the index's look-up into the
+// table from each row then costs less than a seek per run. Judged once this many runs were read.
+constexpr std::int64_t kMinRunRows = 8;
+constexpr std::int64_t kRunsToJudge = 16;
 // The rows added since the given last row (rows are added at the end of the table).
 constexpr const char* kAddedPositionRows = "select vno, vnextmove from djkbk where vkeyh=? and vkeyl=? and rowid>?;";
 // The unary plus keeps SQLite from taking the index on vdelete (the comparison stays the same: the
@@ -84,23 +94,69 @@ bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t key
     return ReadRows(select, rows, stop);
 }
 
-std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsOfRuns(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                                     const std::vector<std::int64_t>& rowids,
-                                                                     const std::atomic<bool>& stop) {
-    SqliteStatement& select = db.cachedStatement(kRowsOfRun);
-    select.bind(1, std::int64_t{keyh});
-    select.bind(2, std::int64_t{keyl});
-    std::vector<DjkPositionRow> rows;
-    rows.reserve(rowids.size());
-    for (size_t first = 0; first < rowids.size();) {
-        size_t last = first;
-        while (last + 1 < rowids.size() && rowids[last + 1] == rowids[last] + 1) ++last;
-        select.bind(3, rowids[first]);
-        select.bind(4, rowids[last]);
-        if (!ReadRows(select, rows, stop)) return std::nullopt;
-        first = last + 1;
+namespace {
+
+enum class RunEnd { Ended, StretchEnded, Failed };
+
+// Adds the position's rows of the run from `first` on; `next` is the rowid after the run's end.
+RunEnd ReadRun(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t first, std::int64_t last,
+               const std::atomic<bool>& stop, std::vector<DjkPositionRow>& rows, std::int64_t& runRows,
+               std::int64_t& next) {
+    SqliteStatement& walk = db.cachedStatement(kRunRows);
+    walk.bind(1, std::int64_t{keyh});
+    walk.bind(2, std::int64_t{keyl});
+    walk.bind(3, first);
+    walk.bind(4, last);
+    SqliteQuery read = walk.query();
+    for (; !read.eof(); read.nextRow()) {
+        if (stop.load(std::memory_order_relaxed)) return RunEnd::Failed;
+        const int kind = read.getIntField(0);
+        if (kind == 0) {
+            const std::int64_t rowid = read.getInt64Field(3);
+            if (rowid >= last) return RunEnd::StretchEnded;
+            next = rowid + 1;
+            return RunEnd::Ended;
+        }
+        ++runRows;
+        // A vno that is no integer (NULL, a damaged row) joins no game.
+        if (kind == 2)
+            if (const std::optional<std::int64_t> vno = read.integerField(1))
+                rows.push_back({*vno, read.getIntField(2)});
     }
-    return rows;
+    return read.failed() ? RunEnd::Failed : RunEnd::StretchEnded;
+}
+
+}  // namespace
+
+DjkRunRead ReadDjkPositionRunsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
+                                      std::int64_t lastRowid, const std::atomic<bool>& stop,
+                                      std::vector<DjkPositionRow>& rows) {
+    const size_t before = rows.size();
+    std::int64_t runs = 0, runRows = 0;
+    for (std::int64_t from = firstRowid; from <= lastRowid;) {
+        std::int64_t first = 0;
+        try {
+            SqliteStatement& seek = db.cachedStatement(kNextRunStart);
+            seek.bind(1, std::int64_t{keyl});
+            seek.bind(2, from);
+            seek.bind(3, lastRowid);
+            const SqliteQuery start = seek.query();
+            if (start.failed()) return DjkRunRead::Failed;
+            if (start.eof()) break;
+            first = start.getInt64Field(0);
+        } catch (const SqliteError&) {
+            rows.resize(before);
+            return DjkRunRead::Apart;  // a table without the builder's index
+        }
+        const RunEnd end = ReadRun(db, keyh, keyl, first, lastRowid, stop, rows, runRows, from);
+        if (end == RunEnd::Failed) return DjkRunRead::Failed;
+        if (end == RunEnd::StretchEnded) break;
+        if (++runs >= kRunsToJudge && runs * kMinRunRows > runRows) {
+            rows.resize(before);
+            return DjkRunRead::Apart;
+        }
+    }
+    return DjkRunRead::Read;
 }
 
 bool DjkTableCache::AddRowsAfter(SqliteDb& db, std::int64_t lastRow) {
@@ -157,7 +213,7 @@ void DjkTableCache::Sync(SqliteDb& db) {
 
 const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                                DjkRowFill* fill,
-                                                               const std::function<void(SqliteDb&)>& meanwhile) {
+                                                               const std::optional<std::string>& gamesBeside) {
     const std::pair key{keyh, keyl};
     if (const auto kept = m_positions.find(key); kept != m_positions.end()) {
         kept->second.lastUse = ++m_uses;
@@ -165,9 +221,20 @@ const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std
     }
     if (fill)
         if (DjkSharedRows filled = fill->Rows(m_stamp, keyh, keyl)) return Hold(key, std::move(filled));
-    std::optional<std::vector<DjkPositionRow>> rows =
-        DjkSplitRead::WorthSplitting(db, keyl) ? SplitReadBeside(db).Read(db, keyh, keyl, kNeverStop, meanwhile)
-                                               : ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
+    std::optional<std::vector<DjkPositionRow>> rows;
+    if (DjkSplitRead::WorthSplitting(db, keyl)) {
+        DjkSplitRead& split = SplitReadBeside(db);
+        // On one connection the games took longer than the position's rows on four: they are read
+        // by the same readers, in stretches of their table.
+        std::optional<DjkGameStretches> games;
+        if (gamesBeside && !GamesAtHand(*gamesBeside, fill))
+            games.emplace(db, *gamesBeside, static_cast<size_t>(split.Readers() + 1) * DjkGameStretches::kPerReader);
+        rows = split.Rows(db, keyh, keyl, kNeverStop, games ? games->Reads() : std::vector<DjkSideRead>{});
+        if (rows && games)
+            if (std::optional<std::vector<DjkGameResult>> read = games->Games())
+                KeepGames(*gamesBeside, std::make_shared<const std::vector<DjkGameResult>>(std::move(*read)));
+    }
+    if (!rows) rows = ReadDjkPositionRows(db, keyh, keyl, kNeverStop);
     if (!rows) throw SqliteError(0, "reading the position rows: " + db.lastError());
     return Hold(key, std::make_shared<const std::vector<DjkPositionRow>>(std::move(*rows)));
 }
@@ -203,6 +270,17 @@ void DjkTableCache::Keep(std::pair<std::int32_t, std::int32_t> key, DjkSharedRow
     m_positions[key] = {std::move(rows), ++m_uses};
 }
 
+bool DjkTableCache::GamesAtHand(const std::string& namePattern, DjkRowFill* fill) {
+    const KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
+    return (kept.games && kept.pattern == namePattern) || (fill && namePattern.empty() && fill->GivesGames(m_stamp));
+}
+
+void DjkTableCache::KeepGames(const std::string& namePattern, DjkSharedGames games) {
+    KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
+    kept.games = std::move(games);
+    kept.pattern = namePattern;
+}
+
 const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::string& namePattern, DjkRowFill* fill) {
     KeptGames& kept = namePattern.empty() ? m_allGames : m_namedGames;
     if (!kept.games || kept.pattern != namePattern) {
@@ -212,16 +290,34 @@ const std::vector<DjkGameResult>& DjkTableCache::Games(SqliteDb& db, const std::
             if (!read) throw SqliteError(0, "reading the games: " + db.lastError());
             games = std::make_shared<const std::vector<DjkGameResult>>(std::move(*read));
         }
-        kept.games = std::move(games);
-        kept.pattern = namePattern;
+        KeepGames(namePattern, std::move(games));
     }
     return *kept.games;
 }
 
+namespace {
+
+std::string LiveGames(const std::string& namePattern, const char* more = "") {
+    return std::string(kLiveGames) + (namePattern.empty() ? "" : kNameCondition) + more + ";";
+}
+
+bool AddGames(SqliteStatement& select, const std::string& namePattern, const std::atomic<bool>& stop,
+              std::vector<DjkGameResult>& games) {
+    if (!namePattern.empty()) select.bind(1, namePattern);
+    SqliteQuery read = select.query();
+    for (; !read.eof(); read.nextRow()) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (const std::optional<std::int64_t> vno = read.integerField(0))
+            games.push_back({*vno, static_cast<int>(read.integerField(1).value_or(0))});
+    }
+    return !read.failed();
+}
+
+}  // namespace
+
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
                                                        const std::atomic<bool>& stop) {
-    SqliteStatement select = db.prepare(std::string(kLiveGames) + (namePattern.empty() ? "" : kNameCondition) + ";");
-    if (!namePattern.empty()) select.bind(1, namePattern);
+    SqliteStatement select = db.prepare(LiveGames(namePattern));
     std::vector<DjkGameResult> games;
     // Room for every game at once: grown game by game, the vector took a new block at each step,
     // fresh memory twice its size, and page faults on fresh memory were a tenth of the first
@@ -229,14 +325,22 @@ std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::
     const SqliteQuery last = db.query("select max(rowid) from djkii;");
     if (!last.eof())
         games.reserve(static_cast<size_t>(std::clamp<std::int64_t>(last.getInt64Field(0), 0, kMaxReservedGames)));
-    SqliteQuery read = select.query();
-    for (; !read.eof(); read.nextRow()) {
-        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
-        if (const std::optional<std::int64_t> vno = read.integerField(0))
-            games.push_back({*vno, static_cast<int>(read.integerField(1).value_or(0))});
-    }
-    if (read.failed()) return std::nullopt;
-    std::stable_sort(games.begin(), games.end(),
-                     [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; });
+    if (!AddGames(select, namePattern, stop, games)) return std::nullopt;
+    OrderDjkGames(games);
     return games;
+}
+
+bool AddDjkGamesBetween(SqliteDb& db, const std::string& namePattern, std::int64_t firstRowid, std::int64_t lastRowid,
+                        const std::atomic<bool>& stop, std::vector<DjkGameResult>& games) {
+    SqliteStatement& select = db.cachedStatement(LiveGames(namePattern, " and rowid between ?2 and ?3"));
+    select.bind(2, firstRowid);
+    select.bind(3, lastRowid);
+    return AddGames(select, namePattern, stop, games);
+}
+
+void OrderDjkGames(std::vector<DjkGameResult>& games) {
+    // The games are mostly stored in the order of their numbers; a sort of sorted games still took
+    // a tenth of the games' read.
+    const auto byNumber = [](const DjkGameResult& a, const DjkGameResult& b) { return a.vno < b.vno; };
+    if (!std::is_sorted(games.begin(), games.end(), byNumber)) std::stable_sort(games.begin(), games.end(), byNumber);
 }

@@ -64,18 +64,29 @@ bool AddDjkPositionRowsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t key
                                std::int64_t lastRowid, const std::atomic<bool>& stop,
                                std::vector<DjkPositionRow>& rows);
 
-// The same rows as ReadDjkPositionRowsBetween when `rowids` are the rowids of the key half's
-// index entries in the stretch (in rising order): each run of consecutive rowids is read from the
-// table alone, its rows of other key halves left out. For rows that lie together, as the builder
-// writes a position's rows; nothing when the read failed or `stop` was set meanwhile.
-std::optional<std::vector<DjkPositionRow>> ReadDjkPositionRowsOfRuns(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
-                                                                     const std::vector<std::int64_t>& rowids,
-                                                                     const std::atomic<bool>& stop);
+// How ReadDjkPositionRunsBetween ended.
+enum class DjkRunRead { Read, Apart, Failed };
+
+// The rows ReadDjkPositionRowsBetween gives, added to `rows`, for rows that lie together (as the
+// builder writes a position's rows): the key half's index is sought for the first row of each
+// run and the table walked from there to the run's end, its rows of other key halves left out.
+// Apart (and `rows` as it was) when the runs turn out short (rows a game apart, as older builders
+// wrote them) or the table has no index on the key half; Failed when the read failed or `stop`
+// was set meanwhile.
+DjkRunRead ReadDjkPositionRunsBetween(SqliteDb& db, std::int32_t keyh, std::int32_t keyl, std::int64_t firstRowid,
+                                      std::int64_t lastRowid, const std::atomic<bool>& stop,
+                                      std::vector<DjkPositionRow>& rows);
 
 // The games that DjkTableCache::Games gives, read through `db`; nothing when the read failed or
 // `stop` was set meanwhile.
 std::optional<std::vector<DjkGameResult>> ReadDjkGames(SqliteDb& db, const std::string& namePattern,
                                                        const std::atomic<bool>& stop);
+// Those of them whose rowid lies in [firstRowid, lastRowid], in rowid order (not yet by number);
+// false when the read failed or `stop` was set meanwhile.
+bool AddDjkGamesBetween(SqliteDb& db, const std::string& namePattern, std::int64_t firstRowid, std::int64_t lastRowid,
+                        const std::atomic<bool>& stop, std::vector<DjkGameResult>& games);
+// Games read in rowid order put in the order of their numbers, as ReadDjkGames gives them.
+void OrderDjkGames(std::vector<DjkGameResult>& games);
 
 class DjkPageBatches;
 class DjkSplitRead;
@@ -91,13 +102,13 @@ public:
     // since; call it before the reads of one query, whose results stay valid until the next call.
     void Sync(SqliteDb& db);
     // The rows of djkbk for the key halves, in the table's order, taken from `fill` when it read
-    // them for the file as it is now. A much-played position is read by several readers at once
-    // while this thread runs `meanwhile` (the games of the same query) on a reader of its own, as
-    // DjkSplitRead::Rows does; `meanwhile` is not run otherwise. Raises SqliteError when the table
-    // cannot be read, and what `meanwhile` raises.
+    // them for the file as it is now. A much-played position is read by several readers at once;
+    // when the same query lists the games of `gamesBeside` (a name pattern as Games takes it) and
+    // neither they are kept nor `fill` gives them, the readers read those games too, in stretches,
+    // and Games then takes them. Raises SqliteError when the table cannot be read.
     const std::vector<DjkPositionRow>& PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,
                                                     DjkRowFill* fill = nullptr,
-                                                    const std::function<void(SqliteDb&)>& meanwhile = {});
+                                                    const std::optional<std::string>& gamesBeside = std::nullopt);
     // The games not marked deleted whose red or black name matches the LIKE pattern (every
     // game for an empty pattern, taken from `fill` like the rows), ordered by number. Raises
     // SqliteError like PositionRows.
@@ -115,6 +126,9 @@ private:
 
     // Adds the rows after lastRow to the kept positions; false when they cannot be kept so.
     bool AddRowsAfter(SqliteDb& db, std::int64_t lastRow);
+    // The games of the pattern are kept, or `fill` gives them.
+    bool GamesAtHand(const std::string& namePattern, DjkRowFill* fill);
+    void KeepGames(const std::string& namePattern, DjkSharedGames games);
     // Keeps the rows when they are worth it; the rows of this query either way.
     const std::vector<DjkPositionRow>& Hold(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows);
     void Keep(std::pair<std::int32_t, std::int32_t> key, DjkSharedRows rows);

@@ -86,9 +86,9 @@ protected:
     // A position table of `rows` rows with page_size `pageSize`: key (1, 2) on every third row,
     // key (3, 2) on every seventh (the same key half in the index), key (5, 6) on the rest; every
     // `overflowEvery`th row carries a vstep larger than a page, between vno and vnextmove.
-    std::string MakeTable(int pageSize, int rows, int overflowEvery) const {
+    std::string MakeTable(int pageSize, int rows, int overflowEvery, const std::string& name = "") const {
         const std::string file =
-            (m_folder / ("made" + std::to_string(pageSize) + "-" + std::to_string(rows) + ".db3")).string();
+            (m_folder / ("made" + std::to_string(pageSize) + "-" + std::to_string(rows) + name + ".db3")).string();
         SqliteDb db;
         db.open(file);
         db.exec("pragma page_size = " + std::to_string(pageSize) + ";");
@@ -143,6 +143,46 @@ TEST_F(DjkPageBatchesTest, TheRowsOfOneConnectionWithOtherPageSizesAndOverflowPa
         m_batches = {};
         Open(file);
         ExpectTheRowsOfOneConnection({{1, 2}, {3, 2}, {5, 6}, {7, 8}});
+    }
+}
+
+// Rows read from the batch's pages themselves where they tell them for certain, else through
+// SQLite: NULL moves, game numbers and key halves, rows stored before the move's column was added,
+// here and there a key half that is a real and a game number that is a text, and a table whose
+// columns are not in the builder's order. The same rows.
+TEST_F(DjkPageBatchesTest, TheRowsOfOneConnectionWhateverTheRowsHold) {
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"odd values",
+         "update djkbk set vnextmove = null where rowid % 7 = 0; "
+         "update djkbk set vno = null where rowid % 19 = 0; "
+         "update djkbk set vkeyh = null where rowid % 23 = 0; "
+         "update djkbk set vkeyh = vkeyh + 0.5 where rowid % 997 = 0; "
+         "update djkbk set vno = 'x' || vno where rowid % 1009 = 0;"},
+        {"moves added later",
+         "create table old as select * from djkbk; drop table djkbk; "
+         "create table djkbk([vkeyh] INTEGER, [vkeyl] INTEGER, [vno] INTEGER, [vstep] INTEGER); "
+         "insert into djkbk select vkeyh, vkeyl, vno, vstep from old where rowid <= 10000 order by rowid; "
+         "alter table djkbk add column [vnextmove] INTEGER; "
+         "insert into djkbk select * from old where rowid > 10000 order by rowid; drop table old; "
+         "create index idxbk2 on djkbk(vkeyl);"},
+        {"other column order",
+         "create table old as select * from djkbk; drop table djkbk; "
+         "create table djkbk([vkeyl] INTEGER, [vkeyh] INTEGER, [vstep] INTEGER, [vnextmove] INTEGER, [vno] INTEGER); "
+         "insert into djkbk(vkeyh, vkeyl, vno, vstep, vnextmove) select * from old order by rowid; drop table old; "
+         "create index idxbk2 on djkbk(vkeyl);"}};
+    for (const auto& [name, change] : tables) {
+        SCOPED_TRACE(name);
+        const std::string file = MakeTable(4096, 20'000, 0, name);
+        {
+            SqliteDb db;
+            db.open(file, false);
+            db.exec(change);
+        }
+        m_reader.close();
+        m_db.close();
+        m_batches = {};
+        Open(file);
+        ExpectTheRowsOfOneConnection({{1, 2}, {3, 2}, {5, 6}});
     }
 }
 

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <thread>
 
 #include "djk_fixture.h"
 #include "djk_plain_sql.h"
 #include "gamedb/djk_database.h"
+#include "gamedb/djk_game_stretches.h"
 #include "gamedb/djk_split_read.h"
 #include "platform/sqlite_db.h"
 
@@ -109,35 +111,132 @@ TEST_F(DjkSplitReadTest, RowsThatLieTogetherAreReadAsOneConnectionReadsThem) {
     }
 }
 
-// The caller's own work runs on its thread while the readers read, once, on a reader of its own
-// that reads the same file; what it raises comes out once they are done, and the readers read
-// again afterwards.
-TEST_F(DjkSplitReadTest, TheCallersWorkRunsBesideTheReaders) {
+// The side reads run beside the readers, each once, on read-only connections to the same file
+// other than the caller's (more reads than readers: some run on the caller's own reader, some on
+// the readers done with their stretches); what one raises comes out once the readers are done,
+// and the readers read again afterwards.
+TEST_F(DjkSplitReadTest, SideReadsRunBesideTheReaders) {
     m_db.open(Database(), false);
     const auto start = GameAfter({});
     const auto [keyh, keyl] = KeyHalves(*start);
     DjkSplitRead split(m_db, 3);
-    int runs = 0;
-    std::thread::id ranOn;
-    std::string games;
-    const std::optional<std::vector<DjkPositionRow>> rows =
-        split.Rows(m_db, keyh, keyl, kNoStop, [&](SqliteDb& reader) {
-            ++runs;
-            ranOn = std::this_thread::get_id();
+    constexpr size_t kReads = 9;
+    std::vector<int> runs(kReads, 0);
+    std::vector<std::string> games(kReads);
+    std::vector<DjkSideRead> sideReads;
+    for (size_t i = 0; i < kReads; ++i)
+        sideReads.push_back([&, i](SqliteDb& reader) {
+            ++runs[i];
             EXPECT_NE(&reader, &m_db);
             EXPECT_THROW(reader.exec("delete from djkii;"), SqliteError);
-            games = std::to_string(reader.execScalar("select count(*) from djkii;"));
+            games[i] = std::to_string(reader.execScalar("select count(*) from djkii;"));
         });
+    const std::optional<std::vector<DjkPositionRow>> rows = split.Rows(m_db, keyh, keyl, kNoStop, sideReads);
     ASSERT_TRUE(rows);
     EXPECT_EQ(Text(*rows), OneReader(*start));
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-    EXPECT_EQ(games, std::to_string(m_db.execScalar("select count(*) from djkii;")));
+    EXPECT_EQ(runs, std::vector<int>(kReads, 1));
+    EXPECT_EQ(games, std::vector<std::string>(kReads, std::to_string(m_db.execScalar("select count(*) from djkii;"))));
 
+    int after = 0;
     EXPECT_THROW(
-        split.Rows(m_db, keyh, keyl, kNoStop, [](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }),
+        split.Rows(m_db, keyh, keyl, kNoStop,
+                   {[](SqliteDb&) { throw SqliteError(1, "the games cannot be read"); }, [&](SqliteDb&) { ++after; }}),
         SqliteError);
+    EXPECT_EQ(after, 1) << "the other side reads still run";
     EXPECT_EQ(Split(split, *start), OneReader(*start));
+}
+
+// The games read in stretches by several connections are the games one read gives, in its order,
+// with a name or without: numbers stored out of order and twice (kept in the table's order),
+// numbers and results that are no integers, deleted games. A stretch not read gives nothing.
+TEST_F(DjkSplitReadTest, GamesReadInStretchesAreTheGamesOfOneRead) {
+    Sql("update djkii set vno = 5000 - vno where rowid % 4 = 0; update djkii set vno = 17 where rowid % 97 = 0; "
+        "update djkii set vno = 'x' || vno where rowid % 31 = 0; update djkii set vresult = null where rowid % 13 = 0; "
+        "update djkii set vdelete = 1 where rowid % 11 = 0;");
+    m_db.open(Database(), false);
+    const std::string name =
+        Sql("select cast(vred as text) from djkii group by cast(vred as text) order by count(*) desc limit 1;");
+    const std::string pattern = "%" + name.substr(0, name.find('\n')) + "%";
+    const std::atomic<bool> noStop{false};
+    for (const std::string& namePattern : {std::string(), pattern}) {
+        const std::optional<std::vector<DjkGameResult>> one = ReadDjkGames(m_db, namePattern, noStop);
+        ASSERT_TRUE(one);
+        ASSERT_GT(one->size(), namePattern.empty() ? 900u : 1u);
+        std::string expected;
+        for (const DjkGameResult& game : *one) expected += Join({game.vno, game.vresult});
+        for (const size_t count : {1, 3, 8}) {
+            SCOPED_TRACE("pattern '" + namePattern + "', " + std::to_string(count) + " stretches");
+            SqliteDb other;
+            other.openReadOnlyBeside(m_db);
+            DjkGameStretches stretches(m_db, namePattern, count);
+            std::vector<DjkSideRead> reads = stretches.Reads();
+            ASSERT_EQ(reads.size(), count);
+            for (size_t i = 0; i < reads.size(); ++i) {
+                if (i + 1 == reads.size()) {
+                    EXPECT_FALSE(stretches.Games()) << "a stretch is not read yet";
+                }
+                reads[i](i % 2 ? other : m_db);
+            }
+            const std::optional<std::vector<DjkGameResult>> games = stretches.Games();
+            ASSERT_TRUE(games);
+            std::string text;
+            for (const DjkGameResult& game : *games) text += Join({game.vno, game.vresult});
+            EXPECT_EQ(text, expected);
+        }
+    }
+}
+
+// Each run of the position's rows is sought in the key half's index and the table walked from
+// there: over any stretch, the rows of one connection's read, with the runs cut by the stretch's
+// ends, a gap in the rowids and rows of other positions among them. Rows a game apart (as older
+// builders wrote them), or a table without the index, are left to the other reads.
+TEST_F(DjkSplitReadTest, RunsAreReadAsTheTableHoldsThem) {
+    const auto start = GameAfter({});
+    const auto [keyh, keyl] = KeyHalves(*start);
+    const std::string key = "vkeyh=" + std::to_string(keyh) + " and vkeyl=" + std::to_string(keyl);
+    // A run with a hole, and rows of the same low key half but another high one, in the middle.
+    Sql("delete from djkbk where rowid = (select rowid from djkbk where " + key + " limit 1 offset 300);" +
+        "update djkbk set vkeyh = vkeyh + 1 where rowid in (select rowid from djkbk where " + key +
+        " limit 3 offset 500);");
+    m_db.open(Database(), false);
+    // A row the reads find in `rows` already: they add theirs after it, or leave it alone.
+    const std::vector<DjkPositionRow> kMarker = {{-1, -1}};
+    constexpr std::int64_t kFirst = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t first = m_db.execScalar("select min(rowid) from djkbk where " + key + ";");
+    const std::int64_t last = m_db.execScalar("select max(rowid) from djkbk where " + key + ";");
+    const std::vector<std::pair<std::int64_t, std::int64_t>> stretches = {
+        {kFirst, kLast}, {kFirst, first + 250}, {first + 251, first + 301}, {first + 302, kLast},
+        {first, first},  {last, last},          {last + 1, kLast}};
+    const auto positions = Positions();
+    for (const auto& position : positions) {
+        const auto [h, l] = KeyHalves(*position);
+        for (const auto& [from, to] : stretches) {
+            SCOPED_TRACE("key " + std::to_string(h) + " rowids " + std::to_string(from) + ".." + std::to_string(to));
+            std::vector<DjkPositionRow> rows = kMarker;
+            ASSERT_EQ(ReadDjkPositionRunsBetween(m_db, h, l, from, to, kNoStop, rows), DjkRunRead::Read);
+            const std::optional<std::vector<DjkPositionRow>> between =
+                ReadDjkPositionRowsBetween(m_db, h, l, from, to, kNoStop);
+            ASSERT_TRUE(between);
+            std::vector<DjkPositionRow> expected = kMarker;
+            expected.insert(expected.end(), between->begin(), between->end());
+            EXPECT_EQ(Text(rows), Text(expected));
+        }
+    }
+    m_db.close();
+
+    Sql("create table written as select * from djkbk order by vno, vstep; delete from djkbk; "
+        "insert into djkbk select * from written; drop table written;");
+    m_db.open(Database(), false);
+    std::vector<DjkPositionRow> rows = kMarker;
+    EXPECT_EQ(ReadDjkPositionRunsBetween(m_db, keyh, keyl, kFirst, kLast, kNoStop, rows), DjkRunRead::Apart);
+    EXPECT_EQ(Text(rows), Text(kMarker));
+    m_db.close();
+
+    Sql("drop index idxbk2;");
+    m_db.open(Database(), false);
+    EXPECT_EQ(ReadDjkPositionRunsBetween(m_db, keyh, keyl, kFirst, kLast, kNoStop, rows), DjkRunRead::Apart);
+    EXPECT_EQ(Text(rows), Text(kMarker));
 }
 
 // Where the readers could see another state than the caller's connection, nothing is given and the

@@ -1,5 +1,6 @@
 // Reading PGN records: tag lines, then moves in Chinese notation or coordinate text, with
-// comments. Big5 and UTF-8 move text is recognised by its first move and converted first.
+// comments. Big5 and UTF-8 move text is recognised by its first move and converted first; UTF-8
+// moves are mostly read in place (see PgnParser::MoveLine).
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -68,8 +69,8 @@ int Negated(int score) { return score == INT_MIN ? INT_MAX : -score; }
 // One pass over the text of one game.
 class PgnParser {
 public:
-    PgnParser(CChessRecord& record, CChessGame& game, GameLineCursor& lines, bool converted)
-        : m_record(record), m_game(game), m_lines(lines), m_converted(converted) {}
+    PgnParser(CChessRecord& record, CChessGame& game, GameLineCursor& lines, const char* textStart, bool converted)
+        : m_record(record), m_game(game), m_lines(lines), m_converted(converted), m_textStart(textStart) {}
 
     enum class Outcome { READ, NO_MOVES, NEEDS_BIG5, NEEDS_UTF8, BAD_FEN };
     Outcome Run();
@@ -83,6 +84,10 @@ private:
     bool MoveLine(std::string_view line);
     // Reads a comment opened before `i`; leaves `line` and `i` after its closing brace.
     void Comment(std::string_view& line, size_t& i);
+    // The next line of the game, converted to GBK once the move text is known to be UTF-8.
+    bool NextLine(std::string_view& line);
+    // The line converted to GBK, as a converted game would hold it.
+    std::string_view ConvertedLine(std::string_view line);
     void CommentData(std::string_view text);
     bool DecideForm(std::string_view line, size_t at);
     // Each returns the characters taken, or 0 when reading stops at this move.
@@ -95,6 +100,11 @@ private:
     CChessGame& m_game;
     GameLineCursor& m_lines;
     bool m_converted;
+    // The move text is UTF-8 read in place: every byte taken before it was known was ASCII, which
+    // converting leaves as it is, so nothing read so far is read again.
+    bool m_utf8 = false;
+    const char* m_textStart;
+    std::string m_gbkLine;
     unsigned m_tagsRead = 0;
     bool m_fenRead = false;
     bool m_badFen = false;
@@ -121,6 +131,22 @@ PgnParser::Outcome PgnParser::Run() {
     if (m_needsBig5) return Outcome::NEEDS_BIG5;
     if (m_needsUtf8) return Outcome::NEEDS_UTF8;
     return m_inMoves ? Outcome::READ : Outcome::NO_MOVES;
+}
+
+bool HasHighByte(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+// True when no byte from `from` to `to` is 0x80 or more; eight at a time.
+bool IsAscii(const char* from, const char* to) {
+    std::uint64_t eight;
+    for (; to - from >= 8; from += 8) {
+        std::memcpy(&eight, from, 8);
+        if ((eight & 0x8080808080808080u) != 0) return false;
+    }
+    return !HasHighByte(std::string_view(from, static_cast<size_t>(to - from)));
 }
 
 // The tag named between the "[" and the first blank of a header line; TAG_COUNT for none. Each
@@ -268,11 +294,35 @@ bool AllHigh(const char* text) {
 }
 
 bool PgnParser::MoveLine(std::string_view line) {
+    // A UTF-8 line is read as it stands while it holds ASCII and Chinese moves of four characters
+    // GBK writes in two high bytes each: converting it would give the same bytes with each move
+    // eight bytes long, read alike. At anything else (a comment, any other character) the line is
+    // converted and read on from the same place in it: `shortened` maps the place. Converting
+    // every UTF-8 game whole took a fifth of the instructions of reading it.
+    bool inPlace = m_utf8;
+    size_t shortened = 0;
     size_t i = 0;
     while (i < line.size()) {
         const Lead lead = kLeads[static_cast<unsigned char>(line[i])];
         if (lead == Lead::NOTHING || lead == Lead::BLANK) {
             ++i;
+            continue;
+        }
+        if (inPlace && (lead == Lead::HIGH || lead == Lead::COMMENT)) {
+            char gbk[8];
+            if (lead == Lead::HIGH && m_form == MoveForm::CHINESE && line.size() - i >= 12 &&
+                records::Utf8MoveToGbk(line.data() + i, gbk)) {
+                if (!PlayChineseMove(gbk)) {
+                    m_stoppedAtBadMove = true;
+                    return false;
+                }
+                i += 12;
+                shortened += 4;
+                continue;
+            }
+            line = ConvertedLine(line);
+            i -= shortened;
+            inPlace = false;
             continue;
         }
         const std::string_view rest = line.substr(i);
@@ -294,6 +344,16 @@ bool PgnParser::MoveLine(std::string_view line) {
             taken = ChineseMove(rest);
         else if (m_form == MoveForm::CHINESE || m_form == MoveForm::COORDINATE)
             taken = 1;  // stray text
+        if (taken == 0 && m_needsUtf8 && IsAscii(m_textStart, rest.data())) {
+            // The first move is UTF-8 and all before it was ASCII (tags, move numbers, comments),
+            // which converting leaves as it stands: the game reads on in place. A game with
+            // Chinese tag values is converted whole and read again.
+            m_needsUtf8 = false;
+            m_converted = true;
+            m_utf8 = true;
+            inPlace = true;
+            continue;
+        }
         if (taken == 0) {
             // Four-letter move text is not read at all, by design; only a move of a form that is
             // read can be a bad one.
@@ -380,7 +440,7 @@ void PgnParser::Comment(std::string_view& line, size_t& i) {
     while (close == std::string_view::npos) {
         comment.append(text);
         CommentData(text);
-        if (!m_lines.Next(line)) {  // the file ends inside the comment
+        if (!NextLine(line)) {  // the file ends inside the comment
             line = {};
             i = 0;
             return;
@@ -392,6 +452,19 @@ void PgnParser::Comment(std::string_view& line, size_t& i) {
     comment.append(text.substr(0, close));
     CommentData(text.substr(0, close));
     i = static_cast<size_t>(text.data() - line.data()) + close + 1;
+}
+
+bool PgnParser::NextLine(std::string_view& line) {
+    if (!m_lines.Next(line)) return false;
+    if (m_utf8 && HasHighByte(line)) line = ConvertedLine(line);
+    return true;
+}
+
+std::string_view PgnParser::ConvertedLine(std::string_view line) {
+    // The conversion ends every run of other bytes at an ASCII byte, a line end among them: a
+    // line converted alone gives the bytes it has in its game converted whole.
+    m_gbkLine = records::Utf8ToGbk(line);
+    return m_gbkLine;
 }
 
 void PgnParser::CommentData(std::string_view text) {
@@ -416,7 +489,7 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
     // The game is cut from the text as its lines are read; the lines after the point where
     // reading stopped are passed over to find its end.
     GameLineCursor lines(text);
-    PgnParser parser(*this, game, lines, false);
+    PgnParser parser(*this, game, lines, text.data(), false);
     PgnParser::Outcome outcome = parser.Run();
     text = text.substr(0, lines.GameLength());
     if (consumed != nullptr) *consumed = text.size();
@@ -431,7 +504,7 @@ RecordReadResult CChessRecord::ReadPgn(CChessGame& game, std::string_view text, 
         Clear();
         m_strFileName = keepName;
         GameLineCursor convertedLines(gbk, false);
-        PgnParser converted(*this, game, convertedLines, true);
+        PgnParser converted(*this, game, convertedLines, gbk.data(), true);
         outcome = converted.Run();
         stoppedAtBadMove = converted.StoppedAtBadMove();
     }

@@ -4,38 +4,6 @@
 
 namespace records::pgn {
 
-namespace {
-
-// Every line of every game is asked, a move a line in Chinese games: a loop over the line's
-// first bytes, where searching the set of blanks called the library for each.
-bool IsBlankLine(std::string_view line) {
-    for (char c : line)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') return false;
-    return true;
-}
-
-}  // namespace
-
-bool GameLineCursor::Next(std::string_view& line) {
-    if (m_ended) return false;
-    const size_t start = m_lines.Offset();
-    if (!m_lines.Next(line)) {
-        m_ended = true;
-        m_end = start;
-        return false;
-    }
-    if (m_cut && !IsBlankLine(line)) {
-        if (line[0] != '[') {
-            m_movesSeen = true;
-        } else if (m_movesSeen) {
-            m_ended = true;
-            m_end = start;
-            return false;
-        }
-    }
-    return true;
-}
-
 size_t GameLineCursor::GameLength() {
     std::string_view line;
     while (Next(line)) {

@@ -1,10 +1,33 @@
 #pragma once
 // Lexical pieces of PGN move text shared by the reader and the game splitter.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace records::pgn {
+
+// The first "\n" from `from` on, or `to` when there is none. A line of move text written a move a
+// line is a few dozen bytes, and calling the library for each cost more than looking at its
+// first 32 bytes eight at a time (a byte equal to "\n" becomes zero, and the lowest byte the
+// borrow trick flags is the first zero one); longer lines go to the library.
+inline const char* FindNewline(const char* from, const char* to) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    static_assert(std::endian::native == std::endian::little);  // the lowest bits are the first byte
+    for (int word = 0; word < 4 && to - from >= 8; ++word, from += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, from, 8);
+        const std::uint64_t x = eight ^ (kOnes * '\n');
+        if (const std::uint64_t zero = (x - kOnes) & ~x & kHighs; zero != 0) return from + std::countr_zero(zero) / 8;
+    }
+    if (to - from >= 8) {
+        const void* found = std::memchr(from, '\n', static_cast<size_t>(to - from));
+        return found ? static_cast<const char*>(found) : to;
+    }
+    while (from < to && *from != '\n') ++from;
+    return from;
+}
 
 // Lines of a text with their end (LF, CR LF) removed.
 class LineCursor {
@@ -13,12 +36,12 @@ public:
     // Inline: a Chinese-notation game has a line a move.
     bool Next(std::string_view& line) {
         if (m_pos >= m_text.size()) return false;
-        size_t end = m_text.find('\n', m_pos);
-        const size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
-        if (end == std::string_view::npos) end = m_text.size();
-        line = m_text.substr(m_pos, end - m_pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        m_pos = next;
+        const char* begin = m_text.data() + m_pos;
+        const char* textEnd = m_text.data() + m_text.size();
+        const char* newline = FindNewline(begin, textEnd);
+        const char* end = newline > begin && newline[-1] == '\r' ? newline - 1 : newline;
+        line = std::string_view(begin, static_cast<size_t>(end - begin));
+        m_pos = static_cast<size_t>((newline == textEnd ? textEnd : newline + 1) - m_text.data());
         return true;
     }
     size_t Offset() const { return m_pos; }  // start of the next line
@@ -35,11 +58,38 @@ class GameLineCursor {
 public:
     // `cut` false: every line of the text, for a text already cut to one game.
     explicit GameLineCursor(std::string_view text, bool cut = true) : m_lines(text), m_cut(cut) {}
-    bool Next(std::string_view& line);
+    // Inline, as LineCursor::Next.
+    [[gnu::always_inline]] bool Next(std::string_view& line) {
+        if (m_ended) return false;
+        const size_t start = m_lines.Offset();
+        if (!m_lines.Next(line)) {
+            m_ended = true;
+            m_end = start;
+            return false;
+        }
+        if (!m_cut || line.empty()) return true;
+        // A tag line is never blank; whether a line is blank matters only until a move line is seen.
+        if (line[0] == '[') {
+            if (m_movesSeen) {
+                m_ended = true;
+                m_end = start;
+                return false;
+            }
+        } else if (!m_movesSeen && !IsBlankLine(line)) {
+            m_movesSeen = true;
+        }
+        return true;
+    }
     // The game's length in bytes: its lines not yet taken are passed over.
     size_t GameLength();
 
 private:
+    static bool IsBlankLine(std::string_view line) {
+        for (char c : line)
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\x1a') return false;
+        return true;
+    }
+
     LineCursor m_lines;
     bool m_cut;
     bool m_movesSeen = false;

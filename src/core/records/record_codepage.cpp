@@ -1,5 +1,6 @@
 #include "core/records/record_codepage.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,9 +11,11 @@ namespace records {
 
 namespace {
 
-// The GBK bytes (lead << 8 | trail) of every character that UTF-8 writes in three bytes and GBK
-// in two, by code point; 0 for the others. Made once from the converter itself, so the fast path
-// gives the converter's own bytes.
+static_assert(std::endian::native == std::endian::little);
+
+// The GBK bytes of every character that UTF-8 writes in three bytes and GBK in two, by code
+// point, as they lie in the text (trail << 8 | lead: the lead byte first in memory); 0 for the
+// others. Made once from the converter itself, so the fast path gives the converter's own bytes.
 const std::vector<std::uint16_t>& GbkOfCodePoint() {
     static const std::vector<std::uint16_t> table = [] {
         std::vector<std::uint16_t> made(0x10000, 0);
@@ -24,11 +27,21 @@ const std::vector<std::uint16_t>& GbkOfCodePoint() {
                 if (!utf8 || utf8->size() != 3) continue;
                 const auto byte = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>((*utf8)[i])); };
                 const unsigned codePoint = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-                if (made[codePoint] == 0) made[codePoint] = static_cast<std::uint16_t>(lead << 8 | trail);
+                if (made[codePoint] == 0) made[codePoint] = static_cast<std::uint16_t>(trail << 8 | lead);
             }
         return made;
     }();
     return table;
+}
+
+// The table's GBK bytes of the three-byte character at `bytes[i]`; 0 when the bytes there are
+// no such character or one the table lacks. Utf8MoveToGbk makes the same test four characters at
+// once, so a move read in place gives the bytes of its line converted.
+std::uint16_t TableGbkAt(const std::uint16_t* table, const unsigned char* bytes, size_t i, size_t size) {
+    const unsigned lead = bytes[i];
+    if ((lead & 0xF0) != 0xE0 || i + 2 >= size || (bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80)
+        return 0;
+    return table[(lead & 0x0F) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | (bytes[i + 2] & 0x3Fu)];
 }
 
 }  // namespace
@@ -78,17 +91,12 @@ std::string Utf8ToGbk(std::string_view text) {
             while (i < size && bytes[i] < 0x80) to[written++] = static_cast<char>(bytes[i++]);
             continue;
         }
-        const unsigned lead = bytes[i];
-        if ((lead & 0xF0) == 0xE0 && i + 2 < size && (bytes[i + 1] & 0xC0) == 0x80 && (bytes[i + 2] & 0xC0) == 0x80) {
-            const unsigned codePoint = (lead & 0x0F) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | (bytes[i + 2] & 0x3Fu);
-            if (const std::uint16_t gbk = table[codePoint]; gbk != 0) {
-                if (runStart != std::string_view::npos) endRun(i);
-                to[written] = static_cast<char>(gbk >> 8);
-                to[written + 1] = static_cast<char>(gbk & 0xFF);
-                written += 2;
-                i += 3;
-                continue;
-            }
+        if (const std::uint16_t gbk = TableGbkAt(table, bytes, i, size); gbk != 0) {
+            if (runStart != std::string_view::npos) endRun(i);
+            std::memcpy(to + written, &gbk, 2);
+            written += 2;
+            i += 3;
+            continue;
         }
         if (runStart == std::string_view::npos) runStart = i;
         ++i;
@@ -96,6 +104,29 @@ std::string Utf8ToGbk(std::string_view text) {
     if (runStart != std::string_view::npos) endRun(size);
     out.resize(written);
     return out;
+}
+
+bool Utf8MoveToGbk(const char* utf8, char* gbk) {
+    static const std::uint16_t* const table = GbkOfCodePoint().data();
+    // The test of TableGbkAt for all four characters at once: a lead byte 1110xxxx at 0, 3, 6
+    // and 9, each followed by two bytes 10xxxxxx (the bytes in the order a little-endian load
+    // puts them). A move is read per line of a game, and byte by byte this took a tenth of the
+    // instructions of reading it.
+    std::uint64_t first;
+    std::uint32_t last;
+    std::memcpy(&first, utf8, 8);
+    std::memcpy(&last, utf8 + 8, 4);
+    if ((first & 0xC0F0C0C0F0C0C0F0u) != 0x80E08080E08080E0u || (last & 0xC0C0F0C0u) != 0x8080E080u) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+    const auto code = [&](int at) -> std::uint64_t {
+        return table[(bytes[at] & 0x0Fu) << 12 | (bytes[at + 1] & 0x3Fu) << 6 | (bytes[at + 2] & 0x3Fu)];
+    };
+    const std::uint64_t eight = code(0) | code(3) << 16 | code(6) << 32 | code(9) << 48;
+    // A character the table lacks has no second byte; one below 0x80 would make the move text of
+    // the converted line read otherwise.
+    if ((eight & 0x8000800080008000u) != 0x8000800080008000u) return false;
+    std::memcpy(gbk, &eight, 8);
+    return true;
 }
 
 }  // namespace records

@@ -8,5 +8,9 @@ namespace records {
 // GBK to UTF-8 and back for tools and tests; a byte that does not convert becomes "?".
 std::string GbkToUtf8(std::string_view text);
 std::string Utf8ToGbk(std::string_view text);
+// The eight bytes Utf8ToGbk makes of the twelve at `utf8` when they are four characters of three
+// bytes each that GBK writes in two bytes of 0x80 or more, as every character of a Chinese move;
+// false for any other bytes. UTF-8 move text is read in place with it.
+bool Utf8MoveToGbk(const char* utf8, char* gbk);
 
 }  // namespace records

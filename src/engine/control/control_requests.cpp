@@ -561,8 +561,9 @@ void ControlThread::PonderHit(const PendingMove& pending) {
             Sleep(10);
             platform::PumpMessagesWait(0);
         }
-        ctrl.SendCommand("ponderhit");
+        // As with "go", the clock starts before the line leaves.
         m_p.clocks.StartEngineMove(SideIndex(m_p.game.m_nSide));
+        ctrl.SendCommand("ponderhit");
         MoveTrace("hit1 ");
     }
 }

@@ -319,27 +319,33 @@ void ControlThread::SendGo(bool ponder, bool infinite, const std::string& suffix
     m_p.clocks.BuildGoCommand(position, go, SideIndex(m_p.game.m_nSide), protocol, m_p.clocks.m_nTimeMode, ponder,
                               infinite);
     go += suffix;
-    SendGoLine(go);
+    // The engine's move starts with this "go". A search for a different move goes on with the
+    // same move.
+    const bool startsEngineMove = !ponder && !m_p.ctrl.m_bAnalysis && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide) &&
+                                  g_nCtrlState != kStateChangeMove;
+    SendGoLine(go, startsEngineMove);
     if (SpeaksUciFamily(protocol)) g_bPonderGoSent = ponder;
-    // The engine's move starts now. A search for a different move goes on with the same move.
-    if (!ponder && !m_p.ctrl.m_bAnalysis && (m_p.ctrl.m_nEngineSides & m_p.game.m_nSide) &&
-        g_nCtrlState != kStateChangeMove) {
-        m_p.clocks.StartEngineMove(SideIndex(m_p.game.m_nSide));
-        // So does its search limit: a tick during the wait for the cloud's answer before the
-        // "go" would have the search stopped as soon as it began.
-        m_p.searchTimer.Restart(m_p.clocks);
-        g_bTimeUp = 0;
-    }
 }
 
 // Every "go" goes out here: in seconds to an engine that counts in them, and only once the
 // engine has answered an "isready" of a new game.
-void ControlThread::SendGoLine(std::string go) {
+void ControlThread::SendGoLine(std::string go, bool startsEngineMove) {
     CEngineCtrl& ctrl = m_p.ctrl;
     if (CountsInSeconds(ctrl.m_cur[SideIndex(ctrl.m_nCmdSide)])) go = GoTimesInSeconds(go);
     if (go.size() > CSearchCtrl::kMaxGoLine) go.resize(CSearchCtrl::kMaxGoLine);
     ctrl.AwaitReady();
+    // The clock starts before the line is written: the engine thinks from the moment it can
+    // read it, and this thread may be put aside between the write and a stamp taken after it.
+    if (startsEngineMove) StartEngineClock();
     ctrl.SendCommand(go);
+}
+
+void ControlThread::StartEngineClock() {
+    m_p.clocks.StartEngineMove(SideIndex(m_p.game.m_nSide));
+    // So does its search limit: a tick during the wait for the cloud's answer before the "go"
+    // would have the search stopped as soon as it began.
+    m_p.searchTimer.Restart(m_p.clocks);
+    g_bTimeUp = 0;
 }
 
 ControlThread::TurnEnd ControlThread::LeaveTurn() {

@@ -269,7 +269,8 @@ private:
     bool StartPonderSearch();
     void SendBanMoves();
     void SendGo(bool ponder, bool infinite, const std::string& suffix = {});
-    void SendGoLine(std::string go);
+    void SendGoLine(std::string go, bool startsEngineMove = false);
+    void StartEngineClock();
     // The pending move as the pass took it: flag set for a flagged move; idle while no engine
     // turn runs; duringWait while an engine searches.
     struct PendingMove {

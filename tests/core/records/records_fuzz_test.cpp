@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "records_test_support.h"
@@ -23,6 +25,9 @@ std::vector<std::string> Seeds() {
                                            records::GbkToUtf8(seeds.back()), "?"));
     seeds.push_back(ReadBytes(DataPath("pgn/iccs-1125-games.pgn")).substr(0, 6000));
     seeds.push_back(records::Utf8ToGbk(ReadBytes(DataPath("pgn/chinese-notation-utf8.pgn")).substr(0, 3000)));
+    // UTF-8 move text is read in place, a move a line or many on one.
+    seeds.push_back(ReadBytes(DataPath("pgn/chinese-notation-utf8.pgn")).substr(0, 3000));
+    seeds.push_back(records::GbkToUtf8(ReadBytes(DataPath("pgn/chinese-notation-gbk.pgn"))));
     // Records this program writes, in each written format.
     auto game = records_test::NewGame();
     SetPosition("3k5/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK2R1 b - - 0 1", game.get());
@@ -35,6 +40,7 @@ std::vector<std::string> Seeds() {
         std::string bytes;
         record.WriteRecord(*game, bytes, name, false, true);
         seeds.push_back(bytes);
+        if (std::string_view(name) == "a.pgn") seeds.push_back(records::GbkToUtf8(bytes));
     }
     // Move-only formats: a CHE text, a CHN file and a CCM file of two moves.
     seeds.push_back("0 2\n1 2 1 2 7 2 4 0 0 0\n1 2 1 9 7 7 6 0 0 0\n");
@@ -84,7 +90,10 @@ TEST(RecordFuzz, MutatedRecordsGetAnAnswerFromEveryReader) {
     int reads = 0, accepted = 0;
     for (const std::string& seed : Seeds()) {
         for (int round = 0; round < 120; ++round) {
-            const std::string bytes = Mutate(seed, random);
+            const std::string mutated = Mutate(seed, random);
+            // A block of the text's exact size, so that a read past its end is one past the block.
+            const std::vector<char> block(mutated.begin(), mutated.end());
+            const std::string_view bytes(block.data(), block.size());
             for (const char* name : names) {
                 CChessRecord record;
                 const RecordReadResult result = record.ReadRecord(*game, bytes, name);

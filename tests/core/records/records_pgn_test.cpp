@@ -483,6 +483,88 @@ TEST(PgnReading, EdgeCasesOfTheMoveText) {
     }
 }
 
+// UTF-8 move text reads as the same text converted to GBK reads, whatever stands between its
+// moves: comments (over lines too), characters GBK writes otherwise or not at all, GBK bytes, a
+// move cut by a line end, Chinese tag values. Each game is followed by another, so the length
+// taken of the UTF-8 text is checked too.
+TEST(PgnReading, Utf8MoveTextReadsAsItsGbkConversion) {
+    struct Case {
+        const char* name;
+        std::string text;  // UTF-8
+        size_t moves;      // moves read, the same both ways
+    };
+    const std::string start =
+        "[Event \"e\"]\r\n[FEN \"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\"]\r\n";
+    const std::vector<Case> cases = {
+        {"a move a line", start + "  1. 炮二平五\r\n     马８进７\r\n  2. 马二进三\r\n 1-0\r\n", 3},
+        {"moves on one line", start + "1. 炮二平五 马８进７ 2. 马二进三 车９平８\n", 4},
+        {"a comment between moves", start + "1. 炮二平五 {好棋 score:30} 马８进７ 2. 马二进三\n", 3},
+        {"a comment over lines", start + "1. 炮二平五 {第一行\n第二行 好} 马８进７ {a\n\n}2. 马二进三\n", 3},
+        {"an ASCII comment before the first move", start + "{start}\n1. 炮二平五 马８进７\n", 2},
+        {"a Chinese comment before the first move", start + "{开局}\n1. 炮二平五 马８进７\n", 2},
+        {"Chinese tag values", "[Red \"许银川\"]\n[Black \"吕钦\"]\n1. 炮二平五 马８进７\n", 2},
+        {"ASCII digits", start + "1. 炮二平五 马8进7 2. 马二进三\n", 3},
+        {"traditional names", start + "1. 砲二平五 馬８進７ 2. 馬二進三\n", 3},
+        {"a character GBK writes with a second byte below 0x80", start + "1. 炮二平五 丂８进７\n", 1},
+        {"a character GBK lacks", start + "1. 炮二平五 \xf0\x9f\x98\x80 马８进７\n", 1},
+        {"a GBK move after UTF-8 ones", start + "1. 炮二平五 " + Gbk("马８进７") + "\n", 1},
+        {"five characters", start + "1. 炮二平五五 马８进７\n", 1},
+        {"a move cut by the line end", start + "1. 炮二平五 马８进\n７\n", 1},
+        {"a result between moves", start + "1. 炮二平五 马８进７ 1/2-1/2 2. 马二进三\n", 2},
+        {"a last line without its end", start + "1. 炮二平五\r\n   马８进７", 2},
+    };
+    const std::string next = "[Event \"next\"]\n1. h2e2\n";
+    for (const Case& c : cases) {
+        const std::string utf8 = c.text + (c.text.back() == '\n' ? "" : "\n");
+        std::vector<GameReading> readings;
+        for (const std::string& text : {utf8 + next, records::Utf8ToGbk(utf8) + next}) {
+            auto game = NewGame();
+            CChessRecord record;
+            size_t consumed = 0;
+            const RecordReadResult read = record.ReadPgn(*game, text, &consumed);
+            readings.push_back(ReadingOf(record, *game, read, consumed));
+            EXPECT_EQ(text.substr(consumed), next) << c.name;
+        }
+        readings[0].consumed = readings[1].consumed;
+        EXPECT_TRUE(readings[0] == readings[1]) << c.name;
+        EXPECT_TRUE(readings[0].ok) << c.name;
+        EXPECT_EQ(readings[0].history.size(), c.moves + 1) << c.name;
+    }
+}
+
+// Lines of every length around the eight-byte steps of the search for their ends, holding every
+// byte but a line end, with either end and none at the text's end.
+TEST(PgnText, LinesOfEveryLength) {
+    for (const char* end : {"\n", "\r\n"}) {
+        std::string text;
+        std::vector<std::string> expected;
+        std::vector<size_t> offsets;
+        unsigned byte = 0;
+        for (size_t length = 0; length <= 80; ++length) {
+            std::string line;
+            while (line.size() < length) {
+                byte = byte % 255 + 1;
+                if (byte != '\n' && byte != '\r') line += static_cast<char>(byte);
+            }
+            expected.push_back(line);
+            text += line + end;
+            offsets.push_back(text.size());
+        }
+        expected.push_back("last");
+        text += "last";
+        offsets.push_back(text.size());
+        records::pgn::LineCursor lines(text);
+        std::vector<std::string> taken;
+        std::string_view line;
+        for (size_t i = 0; lines.Next(line); ++i) {
+            taken.emplace_back(line);
+            ASSERT_LT(i, offsets.size());
+            EXPECT_EQ(lines.Offset(), offsets[i]) << "line " << i;
+        }
+        EXPECT_EQ(taken, expected) << (end[0] == '\r' ? "CR LF" : "LF");
+    }
+}
+
 // The lexical pieces of the move text, at the edges of what they take.
 TEST(PgnText, ResultTokens) {
     const std::pair<const char*, size_t> cases[] = {{"*", 1},  {"1-0 ", 3}, {"0-1", 3}, {"1/2-1/2", 7}, {"0.5-0.5 ", 7},

@@ -1,0 +1,38 @@
+#pragma once
+// The live games (as DjkTableCache::Games lists them) read in stretches of their table by several
+// connections at once, beside a much-played position's rows: on one connection the 100,000 games
+// of a file took longer than the start position's rows on four readers, and every query waits for
+// both.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gamedb/djk_split_read.h"
+#include "gamedb/djk_table_cache.h"
+
+class SqliteDb;
+
+class DjkGameStretches {
+public:
+    // Stretches for each connection that reads them: two, so that one that started late or
+    // reads slowly (the machine is busy) leaves the rest to the others.
+    static constexpr size_t kPerReader = 2;
+
+    // `count` stretches of the games table as `db` finds its rowids now; none when it cannot.
+    DjkGameStretches(SqliteDb& db, std::string namePattern, size_t count);
+    DjkGameStretches(const DjkGameStretches&) = delete;
+    DjkGameStretches& operator=(const DjkGameStretches&) = delete;
+
+    // One read a stretch, each to be run once, on any connection to the file in the same state.
+    std::vector<DjkSideRead> Reads();
+    // The games of every stretch, in the order ReadDjkGames gives them; nothing when a stretch was
+    // not read (it failed or never ran) or there are no stretches.
+    std::optional<std::vector<DjkGameResult>> Games() const;
+
+private:
+    std::string m_namePattern;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_stretches;
+    std::vector<std::optional<std::vector<DjkGameResult>>> m_games;
+};
