@@ -9,7 +9,9 @@
 // the first after a write). A much-played position is read by several readers at once, each
 // over a stretch of the table, its table pages in batches where the system allows (io_uring).
 // Timings are with the file in the system's cache. The database is
-// the real games built by the builder and repeated under new numbers, or with
+// the real games built by the builder and repeated under new numbers (SQLite copies the rows
+// through the game-number index, so each copy lies game by game, a position's rows a game apart,
+// as older builders and the program they come from write files), or with
 // QORVEL_GAMEDB_DATA=random games of random legal play from the start position built by the
 // builder (QORVEL_GAMEDB_GAMES of them, 100,000 by default): far more distinct positions, and
 // few games share a position beyond the first plies. Either is kept under build/bench/data, with
@@ -55,6 +57,16 @@ bool RandomPlay() {
 int RandomGameCount() {
     const char* text = std::getenv("QORVEL_GAMEDB_GAMES");
     return text ? std::atoi(text) : 100000;
+}
+
+// Printed with each figure, so that a run's lines tell what they were measured on.
+std::string DataName() {
+    return RandomPlay() ? std::to_string(RandomGameCount()) + " random-play games (builder's layout)"
+                        : std::to_string(kCopies * 1125) + " real games (copies in game order)";
+}
+
+std::string Goal(const std::string& what = "") {
+    return "goal: under 100 ms" + (what.empty() ? std::string() : ", " + what) + "; " + DataName();
 }
 
 fs::path DataFolder() {
@@ -163,6 +175,7 @@ void Query(benchmark::State& state, size_t plies) {
         benchmark::DoNotOptimize(query.Counts().total);
     }
     state.counters["games"] = query.Counts().total;
+    state.SetLabel(Goal());
 }
 
 void BM_QueryStart(benchmark::State& state) { Query(state, 0); }
@@ -189,7 +202,7 @@ void BM_QueryStartFirstPlain(benchmark::State& state) {
         djk.reset();
         state.ResumeTiming();
     }
-    state.SetLabel("goal: under 100 ms");
+    state.SetLabel(Goal());
 }
 
 // The first query of the start position once the handle has read ahead (as when the user first
@@ -212,6 +225,7 @@ void BM_QueryStartFirstAfterTheFill(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["filled"] = filled;
+    state.SetLabel(Goal());
 }
 
 fs::path SavedRows() { return DataFolder() / "djkrows.dat"; }
@@ -260,8 +274,7 @@ void BM_QueryStartRightAfterOpening(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["slowest_ms"] = slowest.count();
-    state.SetLabel(saved ? "goal: under 100 ms"
-                         : "goal: under 100 ms, no saved rows (the first opening ever or after a write)");
+    state.SetLabel(saved ? Goal() : Goal("no saved rows (the first opening ever or after a write)"));
 }
 
 // A second query object of the handle at the start position, once the first has listed it (two
@@ -282,7 +295,7 @@ void BM_QueryStartSecondQueryObject(benchmark::State& state) {
         djk.reset();
         state.ResumeTiming();
     }
-    state.SetLabel("goal: under 100 ms");
+    state.SetLabel(Goal());
 }
 
 // How long the reading ahead takes in the background, from opening to its end.
@@ -295,6 +308,7 @@ void BM_FillInTheBackground(benchmark::State& state) {
         djk.reset();
         state.ResumeTiming();
     }
+    state.SetLabel("no goal (nobody waits for it); " + DataName());
 }
 
 // The first query of a position one to ten plies deep on a connection that has just read the
@@ -322,7 +336,7 @@ void BM_QueryFirstAfterStart(benchmark::State& state) {
         djk.reset();
         state.ResumeTiming();
     }
-    state.SetLabel("goal: under 100 ms");
+    state.SetLabel(Goal());
 }
 
 // The start position again after a write through the connection (a deletion, an import), which
@@ -343,6 +357,7 @@ void BM_QueryStartAfterAWrite(benchmark::State& state) {
         query.Rebuild(djk.Db(), *game, 0, "");
         benchmark::DoNotOptimize(query.Counts().total);
     }
+    state.SetLabel(Goal());
 }
 
 // The start position again after a game was added through the connection: the kept rows take
@@ -372,6 +387,7 @@ void BM_QueryStartAfterAnAddedGame(benchmark::State& state) {
     }
     djk.Db().exec("rollback;");
     state.counters["games"] = query.Counts().total;
+    state.SetLabel(Goal());
 }
 
 // Eleven position changes along the opening, start to ten plies, on one connection.
@@ -391,6 +407,7 @@ void BM_QueryAlongTheOpening(benchmark::State& state) {
             query.Rebuild(djk.Db(), *game, 0, "");
             benchmark::DoNotOptimize(query.Counts().total);
         }
+    state.SetLabel("goal: under 1,100 ms for the eleven (100 ms each); " + DataName());
 }
 
 }  // namespace

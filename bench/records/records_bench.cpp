@@ -4,14 +4,18 @@
 // in GBK (what the program writes) and Chinese moves in UTF-8 (what most other software writes).
 // Goal: 100,000 games per second or more on one core in every notation, for the real games
 // repeated to 10,000 and for generated games of random legal play (QORVEL_RECORD_GAMES of them,
-// 100,000 by default), which reach positions and moves no master plays. A file of over 100,000
+// 100,000 by default), which reach positions and moves no master plays; the generated games also
+// read from a file, cut game by game as the bulk readers cut one. A file of over 100,000
 // games is read from the disk as the bulk readers read it, game by game: its counter "peak MB" is
 // the growth of the process's peak memory, which stays at a game's size, far below the file's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -128,12 +132,46 @@ void BM_GeneratedGames(benchmark::State& state, Notation notation) {
     ReadCollection(state, Collection(true, notation));
 }
 
+// The same generated games read from a file as the bulk readers and the collection pane read one:
+// cut game by game from the stream, each game read as a record of its own.
+void BM_GeneratedGamesFromFile(benchmark::State& state, Notation notation) {
+    const std::string& text = Collection(true, notation);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("qorvel-bench-generated-" + std::to_string(getpid()) + ".pgn"))
+            .string();
+    std::ofstream(path, std::ios::binary) << text;
+    auto game = std::make_unique<CChessGame>();
+    int64_t games = 0;
+    for (auto _ : state) {
+        records::RecordFileGames file(path);
+        std::string bytes;
+        while (file.Next(bytes) == records::GameStep::GAME) {
+            CChessRecord record;
+            const RecordReadResult result = record.ReadRecord(*game, bytes, path);
+            if (!result.ok || !result.error.empty()) {
+                state.SkipWithError("a game did not read whole");
+                break;
+            }
+            ++games;
+        }
+    }
+    std::remove(path.c_str());
+    state.SetItemsProcessed(games);
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+    state.counters["games/s"] = benchmark::Counter(static_cast<double>(games), benchmark::Counter::kIsRate);
+    state.SetLabel("goal: games/s >= 100k");
+}
+
 BENCHMARK_CAPTURE(BM_RealGames, coordinate, Notation::Coordinate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RealGames, chinese_gbk, Notation::ChineseGbk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RealGames, chinese_utf8, Notation::ChineseUtf8)->Unit(benchmark::kMillisecond);
+// Each file case follows the in-memory one of its notation, which made the collection it writes.
 BENCHMARK_CAPTURE(BM_GeneratedGames, coordinate, Notation::Coordinate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedGamesFromFile, coordinate, Notation::Coordinate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GeneratedGames, chinese_gbk, Notation::ChineseGbk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedGamesFromFile, chinese_gbk, Notation::ChineseGbk)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GeneratedGames, chinese_utf8, Notation::ChineseUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedGamesFromFile, chinese_utf8, Notation::ChineseUtf8)->Unit(benchmark::kMillisecond);
 
 // The process's peak resident memory so far, in MB.
 double PeakMegabytes() {

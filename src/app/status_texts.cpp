@@ -1,6 +1,7 @@
 #include "app/status_texts.h"
 
 #include "app/chess_doc.h"
+#include "engine/engine_names.h"
 #include "platform/format_text.h"
 
 namespace {
@@ -36,4 +37,12 @@ StatusTexts EngineStatusTexts(ENGINE_STATUS& status, bool appReady, const Thread
         texts[3] = platform::FormatText("nps %dK", static_cast<int>(status.nodes / status.time));
     status.flags = 0;
     return texts;
+}
+
+std::optional<std::string> LastStatusPane::EngineName(const std::string& name) {
+    if (name == m_name) return std::nullopt;
+    m_name = name;
+    if (m_noteStands && NamesAnEngineWithoutSide(name)) return std::nullopt;
+    m_noteStands = false;
+    return name;
 }

@@ -19,3 +19,19 @@ using StatusTexts = std::array<std::optional<std::string>, 8>;
 // Reads the block and clears its flags as the frame does when it has used it (with SF_RESET only
 // that flag is cleared). Threads and hash are shown only once start-up has finished.
 StatusTexts EngineStatusTexts(ENGINE_STATUS& status, bool appReady, const ThreadsHashSettings& settings);
+
+// The status bar's last pane is shared: the engine's name (the control thread repeats it on every
+// pass, about a hundred times a second), the LAN game's notes and the curve's point under a
+// click. The name is written only when it changes, so a note or a point stays until there is
+// news of the engine; and a note stands against a name that only says the engine holds no side
+// any more (a game has just ended, and the note says how) until the engine plays again.
+class LastStatusPane {
+public:
+    // The text to write for the engine's name, or nothing to leave the pane as it is.
+    std::optional<std::string> EngineName(const std::string& name);
+    void NoteShown() { m_noteStands = true; }
+
+private:
+    std::string m_name;
+    bool m_noteStands = false;
+};

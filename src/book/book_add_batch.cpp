@@ -11,6 +11,15 @@ bool RowsMayBeRefused(SqliteDb& db) {
                "(type='table' and (sql like '%check%' or sql like '%not null%' or sql like '%without rowid%')));") != 0;
 }
 
+// What tells whether the book changed since the batch's last commit: SQLite's count of other
+// connections' commits and this connection's count of changed rows (the pane may edit rows on it
+// between two commits).
+std::string ChangeMarks(SqliteDb& db) {
+    const SqliteQuery marks = db.query("select (select data_version from pragma_data_version),total_changes();");
+    if (marks.failed() || marks.eof()) return {};
+    return std::to_string(marks.getInt64Field(0)) + "," + std::to_string(marks.getInt64Field(1));
+}
+
 }  // namespace
 
 BookAddBatch::~BookAddBatch() { Finish(); }
@@ -20,7 +29,19 @@ bool BookAddBatch::Begin() {
     if (!m_slot.Writable()) return false;
     try {
         m_transaction.emplace(m_slot.m_db);
-        if (!RowsMayBeRefused(m_slot.m_db)) m_rows.emplace(m_slot.m_db, m_slot.m_nType == CBookSlot::kFlippedBook);
+        if (RowsMayBeRefused(m_slot.m_db)) {
+            m_rows.reset();
+            return true;
+        }
+        // The rows of the last commit were forgotten; which keys it wrote is kept while nothing
+        // but this batch wrote to the book since.
+        const std::string marks = ChangeMarks(m_slot.m_db);
+        if (m_rows && (marks.empty() || marks != m_marksAtCommit)) m_rows.reset();
+        if (!m_rows) {
+            m_rows.emplace(m_slot.m_db, m_slot.m_nType == CBookSlot::kFlippedBook);
+            if (!marks.empty() && m_slot.m_db.execScalar("select exists(select 1 from qvvyn);") == 0)
+                m_rows->StartWithEmptyBook();
+        }
         return true;
     } catch (const SqliteError&) {
         m_transaction.reset();
@@ -64,14 +85,20 @@ bool BookAddBatch::AddGame(const CChessGame& game, int red, int startPly, int en
 bool BookAddBatch::Finish() {
     if (m_transaction) {
         try {
-            if (m_rows) m_rows->Write();
+            if (m_rows) {
+                m_rows->Write();
+                // Read before the commit: another writer's commit after it must count as a change.
+                m_marksAtCommit = ChangeMarks(m_slot.m_db);
+            }
             m_transaction->commit();
+            m_transaction.reset();
+            if (m_rows) m_rows->ForgetRows();
         } catch (const SqliteError&) {
             // Rows written in part are rolled back with the transaction.
             m_lost = true;
+            m_transaction.reset();
+            m_rows.reset();
         }
-        m_transaction.reset();
-        m_rows.reset();
     }
     return !m_lost;
 }

@@ -9,6 +9,7 @@
 // takes each game at once under a savepoint of its own, so that a refused game is the one
 // whose AddGame fails.
 #include <optional>
+#include <string>
 
 #include "book/book_add_rows.h"
 #include "book/book_slot.h"
@@ -42,6 +43,7 @@ private:
     std::optional<SqliteTransaction> m_transaction;
     // The rows of the games added since the last commit; none while each game is written at once.
     std::optional<BookAddRows> m_rows;
+    std::string m_marksAtCommit;  // the book's change marks after the last commit
     int m_adds = 0;
     bool m_lost = false;
 };

@@ -163,7 +163,7 @@ void BookAddRows::AddGame(const BookGameLine& game, int red, int startPly, int e
     for (const int ply : plies) AddPly(game, ply, options, OutcomeFor(side, result));
 }
 
-std::uint32_t BookAddRows::PositionOf(BookKey key) const { return m_positionOfKey.find(key)->second; }
+std::uint32_t BookAddRows::PositionOf(BookKey key) const { return m_positionOfKey.Find(key); }
 
 void BookAddRows::ReadPositions(const std::vector<BookKey>& keys) {
     const std::size_t positionsBefore = m_positions.size(), rowsBefore = m_rows.size();
@@ -171,15 +171,15 @@ void BookAddRows::ReadPositions(const std::vector<BookKey>& keys) {
     std::vector<std::pair<BookKey, std::uint32_t>> unread;
     try {
         for (const BookKey key : keys) {
-            if (m_positionOfKey.count(key)) continue;
+            if (m_positionOfKey.Contains(key)) continue;
             std::uint32_t position = key > kLargestInteger ? FindStoredAlike(key) : UINT32_MAX;
             if (position == UINT32_MAX) {
                 position = static_cast<std::uint32_t>(m_positions.size());
                 m_positions.emplace_back();
-                unread.emplace_back(key, position);
+                if (!m_ownRowsOnly || MayHaveBeenWritten(key)) unread.emplace_back(key, position);
             }
-            m_positionOfKey.emplace(key, position);
-            if (key > kLargestInteger) m_upperKeys.emplace(key, position);
+            m_positionOfKey.Insert(key, position);
+            if (key > kLargestInteger) EnterUpperKey(key);
             added.push_back(key);
         }
         for (std::size_t next = 0; next < unread.size();) {
@@ -189,9 +189,9 @@ void BookAddRows::ReadPositions(const std::vector<BookKey>& keys) {
             next += static_cast<std::size_t>(count);
         }
     } catch (const SqliteError&) {
-        for (const BookKey key : added) {
-            m_positionOfKey.erase(key);
-            m_upperKeys.erase(key);
+        for (auto key = added.rbegin(); key != added.rend(); ++key) {
+            m_positionOfKey.Erase(*key);
+            if (*key > kLargestInteger) ForgetUpperKey(*key);
         }
         m_positions.resize(positionsBefore);
         m_rows.resize(rowsBefore);
@@ -201,11 +201,50 @@ void BookAddRows::ReadPositions(const std::vector<BookKey>& keys) {
 
 std::uint32_t BookAddRows::FindStoredAlike(BookKey key) {
     // Only close neighbours can share a stored value, and they are rare: asking SQLite for the
-    // value of every key of the upper half would cost a statement each.
-    const auto near = m_upperKeys.lower_bound(key - std::min(key - kLargestInteger, book_sql::kNeighbourSpan));
-    for (auto other = near; other != m_upperKeys.end() && book_sql::MayShareStoredValue(other->first, key); ++other)
-        if (StoredValue(other->first) == StoredValue(key)) return other->second;
+    // value of every key of the upper half would cost a statement each. Neighbours closer than
+    // kNeighbourSpan are in the key's span or the next one on either side.
+    const BookKey span = key / book_sql::kNeighbourSpan;
+    for (const BookKey near : {span - 1, span, span + 1})
+        for (std::uint32_t e = m_upperSpans.Find(near); e != BookKeyTable::kNone; e = m_upperKeys[e].next) {
+            const BookKey other = m_upperKeys[e].key;
+            if (book_sql::MayShareStoredValue(other, key) && StoredValue(other) == StoredValue(key))
+                return PositionOf(other);
+        }
     return UINT32_MAX;
+}
+
+void BookAddRows::EnterUpperKey(BookKey key) {
+    const BookKey span = key / book_sql::kNeighbourSpan;
+    m_upperKeys.push_back({key, m_upperSpans.Find(span)});
+    m_upperSpans.Set(span, static_cast<std::uint32_t>(m_upperKeys.size() - 1));
+}
+
+// The newest upper key entered, the last of its span's chain.
+void BookAddRows::ForgetUpperKey(BookKey key) {
+    const BookKey span = key / book_sql::kNeighbourSpan;
+    const std::uint32_t next = m_upperKeys.back().next;
+    if (next == BookKeyTable::kNone)
+        m_upperSpans.Erase(span);
+    else
+        m_upperSpans.Set(span, next);
+    m_upperKeys.pop_back();
+}
+
+namespace {
+
+// What the filter of written keys holds for a key: the key itself, and for a key of the upper
+// half its span, as keys stored as one value need not be equal.
+BookKey WrittenKeyEntry(BookKey key) {
+    return key > kLargestInteger ? (key / book_sql::kNeighbourSpan) | (BookKey{1} << 63) : key;
+}
+
+}  // namespace
+
+bool BookAddRows::MayHaveBeenWritten(BookKey key) const {
+    if (key <= kLargestInteger) return m_writtenKeys.MayContain(key);
+    const BookKey entry = WrittenKeyEntry(key);
+    return m_writtenKeys.MayContain(entry - 1) || m_writtenKeys.MayContain(entry) ||
+           m_writtenKeys.MayContain(entry + 1);
 }
 
 double BookAddRows::StoredValue(BookKey key) {
@@ -389,9 +428,7 @@ void BookAddRows::WriteNewRows() {
         if (!m_rows[r].stored) rows.push_back(r);
     // In key order the new rows walk the key index from first to last; they keep the ids given
     // in the order they were made.
-    std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return m_rows[a].key != m_rows[b].key ? m_rows[a].key < m_rows[b].key : m_rows[a].id < m_rows[b].id;
-    });
+    std::sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return m_rows[a].id < m_rows[b].id; });
     static const std::string kInsertMany = InsertRows(kNewRowsAtOnce);
     static const std::string kInsertOne = InsertRows(1);
     auto bindRow = [&](SqliteStatement& statement, int parameter, const Row& row) {
@@ -414,13 +451,24 @@ void BookAddRows::WriteNewRows() {
         bindRow(statement, 1, m_rows[rows[next]]);
         statement.execDML();
     }
+    if (m_ownRowsOnly)
+        for (const std::uint32_t r : rows) m_writtenKeys.Insert(WrittenKeyEntry(m_rows[r].key));
 }
 
-void BookAddRows::Clear() {
+void BookAddRows::StartWithEmptyBook() { m_ownRowsOnly = true; }
+
+void BookAddRows::ForgetRows() {
     m_rows.clear();
     m_positions.clear();
-    m_positionOfKey.clear();
+    m_positionOfKey.Clear();
+    m_upperSpans.Clear();
     m_upperKeys.clear();
     m_changed.clear();
     m_nextId = 0;
+}
+
+void BookAddRows::Clear() {
+    ForgetRows();
+    m_ownRowsOnly = false;
+    m_writtenKeys.Clear();
 }

@@ -9,12 +9,12 @@
 // The rows come out as adding the games ply by ply, one after the other, writes them: the same
 // values and the same ids.
 #include <cstdint>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "book/book_key_filter.h"
+#include "book/book_key_table.h"
 #include "book/book_move.h"
 #include "platform/sqlite_db.h"
 
@@ -38,7 +38,12 @@ public:
     // Writes the changed and new rows and keeps them as written. Raises SqliteError, possibly
     // after part of the rows: the caller rolls back.
     void Write();
-    // Forgets every row (after a rollback, or to read afresh).
+    // The book holds no row but those this object writes: a key it never wrote has none and is
+    // not looked up. For a book found empty in the transaction that writes it; until Clear.
+    void StartWithEmptyBook();
+    // Forgets the rows (the next games read them again), but not which keys were written.
+    void ForgetRows();
+    // Forgets every row and every key written (after a rollback, or another writer's change).
     void Clear();
     bool Changed() const { return !m_changed.empty(); }
 
@@ -65,6 +70,9 @@ private:
     // The position of a key ReadPositions entered.
     std::uint32_t PositionOf(BookKey key) const;
     std::uint32_t FindStoredAlike(BookKey key);
+    void EnterUpperKey(BookKey key);
+    void ForgetUpperKey(BookKey key);
+    bool MayHaveBeenWritten(BookKey key) const;
     double StoredValue(BookKey key);
     void AddPly(const BookGameLine& game, int ply, const AddGameOptions& options, book_sql::Outcome outcome);
     void Update(std::uint32_t position, unsigned move, std::uint32_t first, const AddGameOptions& options,
@@ -80,8 +88,17 @@ private:
     bool m_flipped;
     std::vector<Row> m_rows;
     std::vector<Position> m_positions;
-    std::unordered_map<BookKey, std::uint32_t> m_positionOfKey;
-    std::map<BookKey, std::uint32_t> m_upperKeys;  // keys above 2^63 - 1, for their neighbours
-    std::vector<std::uint32_t> m_changed;          // rows with columns to write
-    std::int64_t m_nextId = 0;                     // 0 until the first new row asks
+    BookKeyTable m_positionOfKey;
+    // Keys above 2^63 - 1, for their neighbours: chains of the keys of each span of
+    // kNeighbourSpan keys, from the span to its newest key.
+    struct UpperKey {
+        BookKey key;
+        std::uint32_t next;
+    };
+    BookKeyTable m_upperSpans;
+    std::vector<UpperKey> m_upperKeys;
+    std::vector<std::uint32_t> m_changed;  // rows with columns to write
+    std::int64_t m_nextId = 0;             // 0 until the first new row asks
+    bool m_ownRowsOnly = false;
+    BookKeyFilter m_writtenKeys;  // with m_ownRowsOnly: keys, and spans of upper keys, written
 };

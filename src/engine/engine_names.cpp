@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <cstdio>
+#include <string_view>
 
 std::string CleanEngineName(std::string name) {
     for (size_t i = 0; i < name.size(); ++i) {
@@ -70,7 +71,15 @@ std::string EngineNameCandidate(const std::string& full) {
     return name;
 }
 
+namespace {
+constexpr std::string_view kWithoutSide = " (未执子)";
+}  // namespace
+
 std::string EngineStatusName(const std::string& name, bool working) {
     if (working || name.empty()) return name;
-    return name + " (未执子)";  // " (未执子)"
+    return name + std::string(kWithoutSide);
+}
+
+bool NamesAnEngineWithoutSide(const std::string& statusName) {
+    return statusName.size() > kWithoutSide.size() && statusName.ends_with(kWithoutSide);
 }

@@ -20,6 +20,8 @@ std::string NumberedName(const std::string& name, int number);
 // The engine's name as the status bar shows it: an engine that is loaded but plays no side (and
 // does not analyse) is marked "(未执子)", so that the user knows to give it a side.
 std::string EngineStatusName(const std::string& name, bool working);
+// Whether a name from EngineStatusName carries that mark.
+bool NamesAnEngineWithoutSide(const std::string& statusName);
 
 // Paths: absolute when they start with '/'; compared with case.
 bool IsAbsolutePath(std::string_view path);

@@ -4,6 +4,7 @@
 // of a file took longer than the start position's rows on four readers, and every query waits for
 // both.
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "gamedb/djk_split_read.h"
 #include "gamedb/djk_table_cache.h"
+#include "platform/sqlite_table_leaves.h"
 
 class SqliteDb;
 
@@ -32,7 +34,24 @@ public:
     std::optional<std::vector<DjkGameResult>> Games() const;
 
 private:
+    // The games table's leaf pages and how to read them: its games are read from the pages
+    // themselves where they tell them for certain, a tenth of what SQLite's walk over the table
+    // costs (the names before the results make each row dear there).
+    struct Pages {
+        std::string path, header;
+        int pageSize = 0, usableSize = 0;
+        SqliteTableLeaves leaves;
+    };
+    // Finds them through `db` (once, by the first stretch's read) when every game is listed and
+    // the table's columns are the builder's.
+    void FindPages(SqliteDb& db);
+    // The stretch's games read from its leaf pages; nothing when a page does not tell them for
+    // certain (a value that is no integer, a row that spills over its page) or cannot be read.
+    std::optional<std::vector<DjkGameResult>> GamesOfPages(std::pair<std::int64_t, std::int64_t> stretch) const;
+
     std::string m_namePattern;
+    std::once_flag m_findingPages;
+    std::optional<Pages> m_pages;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_stretches;
     std::vector<std::optional<std::vector<DjkGameResult>>> m_games;
 };

@@ -50,8 +50,10 @@ int PageSizeOf(const std::string& header) {
     return size == 1 ? 65536 : size;
 }
 
-// A ring reading the file at `path`, when the file there is still the one of the stamp's header.
-std::unique_ptr<platform::IoRing> RingOn(const std::string& path, const std::string& header, unsigned entries) {
+}  // namespace
+
+std::unique_ptr<platform::IoRing> DjkPageBatches::RingOn(const std::string& path, const std::string& header,
+                                                         unsigned entries) {
     std::unique_ptr<platform::IoRing> ring = platform::IoRing::Open(path, entries);
     if (!ring) return nullptr;
     std::string read(kFileHeaderBytes, '\0');
@@ -60,7 +62,8 @@ std::unique_ptr<platform::IoRing> RingOn(const std::string& path, const std::str
     return ring;
 }
 
-bool ReadPages(platform::IoRing& ring, std::span<const std::uint32_t> numbers, int pageSize, char* bytes) {
+bool DjkPageBatches::ReadPages(platform::IoRing& ring, std::span<const std::uint32_t> numbers, int pageSize,
+                               char* bytes) {
     std::vector<platform::IoRing::Read> reads;
     reads.reserve(numbers.size());
     const auto size = static_cast<unsigned>(pageSize);
@@ -68,8 +71,6 @@ bool ReadPages(platform::IoRing& ring, std::span<const std::uint32_t> numbers, i
         reads.push_back({static_cast<std::int64_t>(numbers[i] - 1) * pageSize, bytes + i * size, size});
     return ring.ReadAll(reads);
 }
-
-}  // namespace
 
 const char* DjkPageBatches::ReaderVfs() { return SqlitePageFeedVfs(); }
 

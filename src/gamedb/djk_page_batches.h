@@ -36,6 +36,13 @@ class IoRing;
 
 class DjkPageBatches {
 public:
+    // A ring reading the file at `path` (GBK), when the file there is still the one whose first
+    // 100 bytes are `header`; null when none can be had.
+    static std::unique_ptr<platform::IoRing> RingOn(const std::string& path, const std::string& header,
+                                                    unsigned entries);
+    // Reads the pages `numbers` (counted from 1) one after another into `bytes`.
+    static bool ReadPages(platform::IoRing& ring, std::span<const std::uint32_t> numbers, int pageSize, char* bytes);
+
     // The VFS the readers of batches are opened through (null: the default, and no batches).
     static const char* ReaderVfs();
     // Sets up a reader opened through ReaderVfs() to take the batches' pages in place.

@@ -19,6 +19,8 @@ std::uint32_t BigEndian(const unsigned char* bytes, int count) {
 // A SQLite varint at `at` (groups of seven bits, most significant first, the ninth byte whole);
 // moves `at` past it. Nothing when it runs past `end`.
 std::optional<std::uint64_t> Varint(const unsigned char* page, size_t& at, size_t end) {
+    // Serial types and small sizes take one byte.
+    if (at < end && page[at] < 0x80) return page[at++];
     std::uint64_t value = 0;
     for (int i = 0; i < 9; ++i, ++at) {
         if (at >= end) return std::nullopt;
@@ -110,6 +112,19 @@ SqliteLeafRows::Found SqliteLeafRows::Find(std::int64_t rowid, std::span<const i
                                            std::span<std::optional<std::int64_t>> values) const {
     Cell cell;
     if (const Found located = Locate(rowid, cell); located != Found::Row) return located;
+    return Columns(cell, columns, values);
+}
+
+SqliteLeafRows::Found SqliteLeafRows::At(std::uint32_t index, std::int64_t& rowid, std::span<const int> columns,
+                                         std::span<std::optional<std::int64_t>> values) const {
+    const std::optional<Cell> cell = index < m_cells ? CellAt(index) : std::nullopt;
+    if (!cell) return Found::Unreadable;
+    rowid = cell->rowid;
+    return Columns(*cell, columns, values);
+}
+
+SqliteLeafRows::Found SqliteLeafRows::Columns(const Cell& cell, std::span<const int> columns,
+                                              std::span<std::optional<std::int64_t>> values) const {
     // A payload of more than this keeps its tail on overflow pages (the format's rule for table
     // leaves); one that fits must end on the page.
     if (cell.payloadSize > m_usable - kMaxLocalMargin || cell.payloadSize > m_usable - cell.payload)

@@ -24,6 +24,13 @@ public:
     // NULL (and for a column beyond those the row stores, which SQLite reads as NULL too).
     Found Find(std::int64_t rowid, std::span<const int> columns, std::span<std::optional<std::int64_t>> values) const;
 
+    // The rows on the page, in rowid order.
+    std::uint32_t RowCount() const { return m_cells; }
+    // The row `index` (below RowCount()): its rowid, and its columns as Find gives them; Row or
+    // Unreadable.
+    Found At(std::uint32_t index, std::int64_t& rowid, std::span<const int> columns,
+             std::span<std::optional<std::int64_t>> values) const;
+
 private:
     SqliteLeafRows(const unsigned char* page, size_t pointers, std::uint32_t cells, size_t usable)
         : m_page(page), m_pointers(pointers), m_cells(cells), m_usable(usable) {}
@@ -36,6 +43,7 @@ private:
     std::optional<Cell> CellAt(std::uint32_t index) const;
     // The cell of the rowid into `found` (Row), or why not.
     Found Locate(std::int64_t rowid, Cell& found) const;
+    Found Columns(const Cell& cell, std::span<const int> columns, std::span<std::optional<std::int64_t>> values) const;
 
     const unsigned char* m_page;
     size_t m_pointers;

@@ -118,7 +118,11 @@ std::optional<SqliteTableLeaves> SqliteTableLeaves::Walk(const PageReader& read,
 }
 
 std::uint32_t SqliteTableLeaves::LeafOf(std::int64_t rowid) const {
-    const auto found = std::lower_bound(m_lastRowids.begin(), m_lastRowids.end(), rowid);
-    if (found == m_lastRowids.end()) return 0;
-    return m_pages[static_cast<size_t>(found - m_lastRowids.begin())];
+    const size_t index = IndexOf(rowid);
+    return index < m_pages.size() ? m_pages[index] : 0;
+}
+
+size_t SqliteTableLeaves::IndexOf(std::int64_t rowid) const {
+    return static_cast<size_t>(std::lower_bound(m_lastRowids.begin(), m_lastRowids.end(), rowid) -
+                               m_lastRowids.begin());
 }

@@ -26,6 +26,8 @@ public:
 
     // The leaf page that holds the rowid if the table has it (0 for a table without leaves).
     std::uint32_t LeafOf(std::int64_t rowid) const;
+    // Its place in Pages() (LeafCount() for none).
+    size_t IndexOf(std::int64_t rowid) const;
     size_t LeafCount() const { return m_pages.size(); }
     // The leaves in rowid order.
     const std::vector<std::uint32_t>& Pages() const { return m_pages; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/status_texts.h"
+#include "engine/engine_names.h"
 
 namespace {
 
@@ -83,3 +84,36 @@ TEST(StatusTexts, ABlockWithoutFlagsChangesNothing) {
 }
 
 }  // namespace
+
+// The last pane takes the engine's name only when it changes: the control thread's repeats leave
+// a note or the curve's point where it is; the engine losing its side at a game's end leaves the
+// game's note, and the engine playing again takes the pane back.
+TEST(LastStatusPaneTest, TheNameIsWrittenWhenItChangesAndANoteStandsUntilTheEnginePlaysAgain) {
+    const std::string playing = "fsf", idle = EngineStatusName("fsf", false), other = "eleeye";
+    struct Step {
+        const char* what;
+        bool note;         // a note is shown before the name comes
+        std::string name;  // the name the control thread sends
+        bool written;
+    };
+    const Step steps[] = {
+        {"first name", false, playing, true},
+        {"a repeat", false, playing, false},
+        {"a repeat after a note", true, playing, false},
+        {"the game ends after its note", false, idle, false},
+        {"repeated", false, idle, false},
+        {"the engine plays again", false, playing, true},
+        {"it loses its side without a note", false, idle, true},
+        {"a note, then another engine", true, other, true},
+        {"a note after the change stands against a repeat", true, other, false},
+    };
+    LastStatusPane pane;
+    for (const Step& step : steps) {
+        if (step.note) pane.NoteShown();
+        const std::optional<std::string> text = pane.EngineName(step.name);
+        EXPECT_EQ(text.has_value(), step.written) << step.what;
+        if (text) {
+            EXPECT_EQ(*text, step.name) << step.what;
+        }
+    }
+}

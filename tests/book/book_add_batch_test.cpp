@@ -194,6 +194,49 @@ TEST_F(BookAddBatchTest, OddBooksTakeTheRowsOfAddingEachGameAlone) {
     }
 }
 
+// A batch that starts on an empty book looks up only the keys it wrote itself, across its
+// commits, as long as nothing else wrote to the book in between: another program on the file, or
+// the slot's own connection between two commits. Each case adds a line's first move in a first
+// commit, then its third and fifth moves in a second: the third position's key of the upper half
+// is stored as the first one's value, and the fifth position is the one the other writer gave a
+// row.
+TEST_F(BookAddBatchTest, AcrossCommitsTheRowsWrittenBeforeAreFound) {
+    const BookKey upper = 0x8000000000000000ull;
+    std::vector<BookKey> keys = {upper, 1001, upper + 1, 1003, 1004, 1005};
+    std::vector<BookKey> mirrors = {0x9000000000000000ull, 5001, 0x9000000000000000ull, 5003, 5004, 5005};
+    std::vector<std::uint32_t> history = {0, 0x3301, 0x3302, 0x3301, 0x3304, 0x3305, 0};
+    const BookGameLine line{32, static_cast<int>(keys.size()), history.data(), keys.data(), mirrors.data()};
+    // The other writer's game: one move from the fifth position.
+    std::vector<BookKey> otherKeys = {1004, 7001, 7002}, otherMirrors = {5004, 7101, 7102};
+    std::vector<std::uint32_t> otherHistory = {0, 0x3305, 0x3306, 0};
+    const BookGameLine otherLine{32, 3, otherHistory.data(), otherKeys.data(), otherMirrors.data()};
+
+    enum class Writer { None, OtherProgram, SameConnection };
+    for (const Writer writer : {Writer::None, Writer::OtherProgram, Writer::SameConnection}) {
+        SCOPED_TRACE(static_cast<int>(writer));
+        RunSqlite3(m_bookPath, "delete from qvvyn;");
+        {
+            BookAddBatch batch(slot);
+            for (int i = 0; i < BookAddBatch::kAddsPerCommit; ++i)
+                ASSERT_TRUE(batch.AddGame(line, 1, 1, 1, AddGameOptions{}, RESULT_REDWIN));
+            ASSERT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn;"), "1\n");
+            if (writer == Writer::OtherProgram)
+                RunSqlite3(m_bookPath, "insert into qvvyn values(NULL,1004,13061,0,1,0,0,1,x'00',0);");
+            if (writer == Writer::SameConnection) {
+                ASSERT_TRUE(slot.AddGame(otherLine, 1, 1, 1, AddGameOptions{}, RESULT_REDWIN));
+            }
+            ASSERT_TRUE(batch.AddGame(line, 1, 3, 5, AddGameOptions{}, RESULT_REDWIN));
+            ASSERT_TRUE(batch.Finish());
+        }
+        const std::string expected =
+            std::to_string(BookAddBatch::kAddsPerCommit + 1) + "\n" + (writer == Writer::None ? "1\n" : "2\n");
+        EXPECT_EQ(
+            RunSqlite3(m_bookPath, "select vwin from qvvyn where vkey in (9223372036854775808,1004) order by id;"),
+            expected);
+        EXPECT_EQ(RunSqlite3(m_bookPath, "select count(*) from qvvyn;"), "2\n");
+    }
+}
+
 // A closed book takes nothing and opens no transaction.
 TEST_F(BookAddBatchTest, AClosedBookTakesNothing) {
     slot.Close();

@@ -148,40 +148,49 @@ TEST_F(DjkSplitReadTest, SideReadsRunBesideTheReaders) {
 
 // The games read in stretches by several connections are the games one read gives, in its order,
 // with a name or without: numbers stored out of order and twice (kept in the table's order),
-// numbers and results that are no integers, deleted games. A stretch not read gives nothing.
+// NULL numbers and results, deleted games (all read from the table's pages where no name is
+// asked for), then numbers and results that are no integers (read by SQLite). A stretch not read
+// gives nothing.
 TEST_F(DjkSplitReadTest, GamesReadInStretchesAreTheGamesOfOneRead) {
-    Sql("update djkii set vno = 5000 - vno where rowid % 4 = 0; update djkii set vno = 17 where rowid % 97 = 0; "
-        "update djkii set vno = 'x' || vno where rowid % 31 = 0; update djkii set vresult = null where rowid % 13 = 0; "
-        "update djkii set vdelete = 1 where rowid % 11 = 0;");
-    m_db.open(Database(), false);
     const std::string name =
         Sql("select cast(vred as text) from djkii group by cast(vred as text) order by count(*) desc limit 1;");
     const std::string pattern = "%" + name.substr(0, name.find('\n')) + "%";
     const std::atomic<bool> noStop{false};
-    for (const std::string& namePattern : {std::string(), pattern}) {
-        const std::optional<std::vector<DjkGameResult>> one = ReadDjkGames(m_db, namePattern, noStop);
-        ASSERT_TRUE(one);
-        ASSERT_GT(one->size(), namePattern.empty() ? 900u : 1u);
-        std::string expected;
-        for (const DjkGameResult& game : *one) expected += Join({game.vno, game.vresult});
-        for (const size_t count : {1, 3, 8}) {
-            SCOPED_TRACE("pattern '" + namePattern + "', " + std::to_string(count) + " stretches");
-            SqliteDb other;
-            other.openReadOnlyBeside(m_db);
-            DjkGameStretches stretches(m_db, namePattern, count);
-            std::vector<DjkSideRead> reads = stretches.Reads();
-            ASSERT_EQ(reads.size(), count);
-            for (size_t i = 0; i < reads.size(); ++i) {
-                if (i + 1 == reads.size()) {
-                    EXPECT_FALSE(stretches.Games()) << "a stretch is not read yet";
+    for (const std::string change :
+         {"update djkii set vno = 5000 - vno where rowid % 4 = 0; update djkii set vno = 17 where rowid % 97 = 0; "
+          "update djkii set vresult = null where rowid % 13 = 0; update djkii set vno = null where rowid % 41 = 0; "
+          "update djkii set vdelete = 1 where rowid % 11 = 0; update djkii set vdelete = null where rowid % 43 = 0;",
+          "update djkii set vno = 'x' || vno where rowid % 31 = 0; update djkii set vresult = 2.5 where rowid % 37 = "
+          "0; "
+          "update djkii set vdelete = 0.0 where rowid % 47 = 0;"}) {
+        m_db.close();
+        Sql(change);
+        m_db.open(Database(), false);
+        for (const std::string& namePattern : {std::string(), pattern}) {
+            const std::optional<std::vector<DjkGameResult>> one = ReadDjkGames(m_db, namePattern, noStop);
+            ASSERT_TRUE(one);
+            ASSERT_GT(one->size(), namePattern.empty() ? 900u : 1u);
+            std::string expected;
+            for (const DjkGameResult& game : *one) expected += Join({game.vno, game.vresult});
+            for (const size_t count : {1, 3, 8}) {
+                SCOPED_TRACE("pattern '" + namePattern + "', " + std::to_string(count) + " stretches, " + change);
+                SqliteDb other;
+                other.openReadOnlyBeside(m_db);
+                DjkGameStretches stretches(m_db, namePattern, count);
+                std::vector<DjkSideRead> reads = stretches.Reads();
+                ASSERT_EQ(reads.size(), count);
+                for (size_t i = 0; i < reads.size(); ++i) {
+                    if (i + 1 == reads.size()) {
+                        EXPECT_FALSE(stretches.Games()) << "a stretch is not read yet";
+                    }
+                    reads[i](i % 2 ? other : m_db);
                 }
-                reads[i](i % 2 ? other : m_db);
+                const std::optional<std::vector<DjkGameResult>> games = stretches.Games();
+                ASSERT_TRUE(games);
+                std::string text;
+                for (const DjkGameResult& game : *games) text += Join({game.vno, game.vresult});
+                EXPECT_EQ(text, expected);
             }
-            const std::optional<std::vector<DjkGameResult>> games = stretches.Games();
-            ASSERT_TRUE(games);
-            std::string text;
-            for (const DjkGameResult& game : *games) text += Join({game.vno, game.vresult});
-            EXPECT_EQ(text, expected);
         }
     }
 }

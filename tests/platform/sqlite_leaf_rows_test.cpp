@@ -187,6 +187,40 @@ TEST_P(SqliteLeafRowsTest, TellsWhatSqliteReads) {
     EXPECT_GT(nulls, kRows / 2);
 }
 
+// The rows of each leaf one after another: every rowid of the table once, in its order, each with
+// what Find tells of it.
+TEST_P(SqliteLeafRowsTest, GivesTheRowsOfEachLeafInOrder) {
+    Make();
+    SqliteDb db;
+    db.open(File(), false);
+    std::vector<std::int64_t> expected;
+    for (SqliteQuery read = db.query("select rowid from t order by rowid;"); !read.eof(); read.nextRow())
+        expected.push_back(read.getInt64Field(0));
+    const std::vector<int> columns = {0, 2, 4};
+    std::vector<std::int64_t> rowids;
+    for (const std::uint32_t leaf : m_leaves->Pages()) {
+        const std::optional<SqliteLeafRows> page = SqliteLeafRows::Of(Page(leaf).data(), leaf, PageSize());
+        ASSERT_TRUE(page);
+        for (std::uint32_t i = 0; i < page->RowCount(); ++i) {
+            std::vector<std::optional<std::int64_t>> values(columns.size());
+            std::int64_t rowid = 0;
+            const SqliteLeafRows::Found found = page->At(i, rowid, columns, values);
+            rowids.push_back(rowid);
+            std::string text;
+            if (found == SqliteLeafRows::Found::Unreadable) {
+                text = "unreadable";
+            } else {
+                for (const auto& value : values) text += (value ? std::to_string(*value) : "null") + " ";
+            }
+            EXPECT_EQ(text, Told(*page, rowid, columns)) << "rowid " << rowid;
+        }
+        std::int64_t rowid = 0;
+        std::vector<std::optional<std::int64_t>> values(columns.size());
+        EXPECT_EQ(page->At(page->RowCount(), rowid, columns, values), SqliteLeafRows::Found::Unreadable);
+    }
+    EXPECT_EQ(rowids, expected);
+}
+
 // Pages damaged byte by byte (a cell's offset, a length, the header) give some answer or none,
 // never a read beyond the page's bytes (the sanitizer runs watch that), and a page that is no
 // table leaf is refused.

@@ -198,8 +198,10 @@ platform::LResult CMainFrame::OnMessage(platform::Message& message) {
             return 0;
         case platform::UM_STATUSNOTE:
             // The last pane, which takes the rest of the bar.
-            if (const auto* text = std::any_cast<std::string>(&message.payload))
+            if (const auto* text = std::any_cast<std::string>(&message.payload)) {
                 SetStatusText(frame::kStatusPaneCount - 1, *text);
+                m_lastStatusPane.NoteShown();
+            }
             return 0;
         case platform::WM_SHOWWINDOW:
             // Brought back by another copy while the boss key hid it: the next press hides it
@@ -229,7 +231,9 @@ void CMainFrame::OnEngineStatus(platform::Message& message) {
         const CEngineCtrl& ctrl = m_document->Ctrl();
         settings = {ctrl.m_bDisabled != 0, ctrl.m_nThreadsIndex, ctrl.m_nHashIndex};
     }
-    const StatusTexts texts = EngineStatusTexts(*status, g_bAppReady != 0, settings);
+    StatusTexts texts = EngineStatusTexts(*status, g_bAppReady != 0, settings);
+    std::optional<std::string>& name = texts[frame::kStatusPaneCount - 1];
+    if (name) name = m_lastStatusPane.EngineName(*name);
     for (int pane = 0; pane < frame::kStatusPaneCount; ++pane)
         if (texts[pane]) SetStatusText(pane, *texts[pane]);
 }

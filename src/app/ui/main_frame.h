@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/dock_sizes.h"
+#include "app/status_texts.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 
@@ -259,6 +260,7 @@ private:
     bool m_moveVoiceOn = false;
     int m_countdownTimer = 0;
     const std::any* m_commandPayload = nullptr;
+    LastStatusPane m_lastStatusPane;
     bool m_closing = false;
     bool m_boardRoomPending = false;
     bool m_choosePieceSet = false;

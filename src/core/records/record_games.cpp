@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/records/pgn_text.h"
 #include "core/records/record.h"
 #include "platform/file_names.h"
 
@@ -11,8 +12,13 @@ namespace {
 
 constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// A line of only blanks, end-of-file marks and its line end separates nothing.
-bool IsBlankLine(std::string_view line) { return line.find_first_not_of(" \t\r\n\x1a") == std::string_view::npos; }
+// A line of only blanks, end-of-file marks and its line end separates nothing. Asked of every
+// line: a loop, where the library's search for any of a set of bytes cost a call apiece.
+bool IsBlankLine(std::string_view line) {
+    for (const char c : line)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\x1a') return false;
+    return true;
+}
 
 }  // namespace
 
@@ -21,19 +27,24 @@ RecordFileGames::RecordFileGames(std::string gbkPath)
 
 RecordFileGames::~RecordFileGames() = default;
 
-bool RecordFileGames::ReadLine(std::string& line) {
+// Inlined into its one caller: a Chinese-notation game has a line a move.
+[[gnu::always_inline]] inline bool RecordFileGames::ReadLine(std::string_view& line) {
     for (;;) {
-        const std::size_t end = m_buffer.find('\n', m_bufferPos);
+        const char* from = m_buffer.data() + m_bufferPos;
+        const char* to = m_buffer.data() + m_buffer.size();
+        const char* end = pgn::FindNewline(from, to);
         // A line without an end longer than a game may be is given in pieces: memory stays
         // bounded on any bytes.
-        if (end != std::string::npos || m_buffer.size() - m_bufferPos > kMaxRecordFileBytes) {
-            const std::size_t next = end == std::string::npos ? m_buffer.size() : end + 1;
-            line.assign(m_buffer, m_bufferPos, next - m_bufferPos);
+        if (end != to || m_buffer.size() - m_bufferPos > kMaxRecordFileBytes) {
+            const std::size_t next = end == to ? m_buffer.size() : static_cast<std::size_t>(end + 1 - m_buffer.data());
+            line = std::string_view(m_buffer).substr(m_bufferPos, next - m_bufferPos);
             m_bufferPos = next;
             return true;
         }
+        Collect(m_bufferPos);
         m_buffer.erase(0, m_bufferPos);
         m_bufferPos = 0;
+        m_collectFrom = 0;
         if (!m_in || m_in->eof()) break;
         const std::size_t had = m_buffer.size();
         m_buffer.resize(had + kPieceBytes);
@@ -45,9 +56,9 @@ bool RecordFileGames::ReadLine(std::string& line) {
         }
     }
     if (m_buffer.empty()) return false;
-    line.swap(m_buffer);  // the last line, with no line end
-    m_buffer.clear();
-    m_bufferPos = 0;
+    // The last line, with no line end: given where it lies, and taken from the buffer.
+    line = m_buffer;
+    m_bufferPos = m_buffer.size();
     return true;
 }
 
@@ -84,28 +95,44 @@ GameStep RecordFileGames::Next(std::string& bytes) {
         anyLine = true;
     }
     // A game ends where a tag line follows a move line, the rule the PGN reader cuts a text by.
-    std::string line;
+    // The lines are looked at where they lie in the buffer, and the game's bytes are copied from
+    // it in stretches (up to the end of the buffer, or of the game), where copying them a line at
+    // a time took half the instructions of cutting a Chinese-notation game.
+    m_collect = &bytes;
+    m_collectFrom = m_bufferPos;
+    std::string_view line;
     while (ReadLine(line)) {
         anyLine = true;
-        if (!IsBlankLine(line)) {
-            if (line[0] == '[' && movesSeen) {
-                m_next.swap(line);
+        // A tag line is never blank; whether a line is blank matters only until a move line is seen.
+        if (!line.empty() && line[0] == '[') {
+            if (movesSeen) {
+                Collect(m_bufferPos - line.size());
+                m_collect = nullptr;  // the line is the next game's
+                m_next.assign(line);
                 m_pendingLine = true;
                 break;
             }
-            if (line[0] != '[') movesSeen = true;
+        } else if (!movesSeen && !IsBlankLine(line)) {
+            movesSeen = true;
         }
         if (tooLarge) continue;
-        bytes += line;
-        if (bytes.size() > kMaxRecordFileBytes) {
+        if (bytes.size() + (m_bufferPos - m_collectFrom) > kMaxRecordFileBytes) {
             tooLarge = true;
+            m_collect = nullptr;
             std::string().swap(bytes);
         }
     }
+    Collect(m_bufferPos);
+    m_collect = nullptr;
     if (m_failed) return Unreadable();
     if (!anyLine) return GameStep::END;
     ++m_number;
     return tooLarge ? GameStep::TOO_LARGE : GameStep::GAME;
+}
+
+void RecordFileGames::Collect(std::size_t upTo) {
+    if (m_collect != nullptr) m_collect->append(m_buffer, m_collectFrom, upTo - m_collectFrom);
+    m_collectFrom = upTo;
 }
 
 // The game that could not be read counts as the next one.

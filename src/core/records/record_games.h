@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/records/record_file.h"
 
@@ -36,8 +37,11 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
-    bool ReadLine(std::string& line);
+    // The next line, its end included, where it lies in the buffer: valid until the next call.
+    bool ReadLine(std::string_view& line);
     GameStep Unreadable();
+    // Appends the buffer's bytes from m_collectFrom up to `upTo` to the game being cut, if any.
+    void Collect(std::size_t upTo);
 
     std::string m_path;
     bool m_pgn = false;
@@ -48,7 +52,9 @@ private:
     std::unique_ptr<std::ifstream> m_in;
     std::string m_buffer;  // bytes read and not yet taken into lines
     std::size_t m_bufferPos = 0;
-    std::string m_next;  // the tag line that starts the next game, when one was read
+    std::string* m_collect = nullptr;  // the game's bytes while Next cuts it; null once too large
+    std::size_t m_collectFrom = 0;     // the buffer's first byte not yet appended to them
+    std::string m_next;                // the tag line that starts the next game, when one was read
     bool m_pendingLine = false;
     int m_number = 0;
 };

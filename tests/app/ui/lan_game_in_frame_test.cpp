@@ -265,6 +265,7 @@ TEST_F(LanGameInFrameTest, ARefusedClaimIsANoteAndOurResignationEndsOurGameAtOnc
     EXPECT_EQ(Title(), title);
     EXPECT_EQ(g_nGameResult, RESULT_REDWIN);
     EXPECT_FALSE(peer->HeardStart("gameover"));
+    EXPECT_EQ(note->text(), platform::GbkToQString(online::kLanRedWon)) << "the engine at rest leaves the game's note";
 }
 
 // Each copy times every move itself: the line of a peer's move carries the move alone. So the
