@@ -117,6 +117,7 @@ struct Phases {
 
 void LeagueOfWholeGames(benchmark::State& state) {
     const int moveMs = static_cast<int>(state.range(0));
+    state.SetLabel("goal: charged_over_thought median < 5 ms, max < 50 ms; overhead_pct < 5");
     for (auto _ : state) {
         const std::string folder = MakeFolder();
         SetProgramFolder(folder);

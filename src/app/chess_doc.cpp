@@ -58,6 +58,8 @@ CChessDoc::CChessDoc(Windows windows, const std::string& autoSaveFolder, EngineS
       m_link(windows.control.link),
       m_shared("ShareMem Data Mutex", "ShareMem Data Mapping", 65536) {
     m_clocks.LoadSearchMode();
+    m_bookNeighbours.announceCloudQuery = windows.control.announceCloudQuery;
+    m_bookNeighbours.dropCloudQuery = windows.control.dropCloudQuery;
     engineServices.stopSearchTimer = [this] { m_searchTimer.Stop(); };
     engineServices.stopClocks = [this] {
         if (m_clocks.IsClockRunning()) m_clocks.StopClock(-1);

@@ -298,8 +298,16 @@ private:
         bool LinkTargetTakesClicks() override;
         void PostLinkClicks(play::Point from, play::Point to) override;
         void CopyBoardToLink(const CChessGame& game, bool bothBoards) override;
+        void CloudQueryOnItsWay(std::uint64_t position) override {
+            if (announceCloudQuery) announceCloudQuery(position);
+        }
+        void CloudQueryDropped() override {
+            if (dropCloudQuery) dropCloudQuery();
+        }
 
         std::function<void(play::Point from, play::Point to)> linkClicks;
+        std::function<void(std::uint64_t position)> announceCloudQuery;
+        std::function<void()> dropCloudQuery;
 
     private:
         const ProgramSounds& m_sounds;

@@ -29,9 +29,9 @@ PlayerNameSources ReadPlayerNameSources(CChessDoc& document) {
     return sources;
 }
 
-std::optional<int> NonCaptureCountToShow(CChessDoc& document) {
+std::optional<int> NonCaptureCountToShow(CChessDoc& document, const CChessGame& shown) {
     if (!g_bOnlineGame) return std::nullopt;
-    const int plies = play::RelayedQuietPlies(document.Game(), g_nSyncPly);
+    const int plies = play::RelayedQuietPlies(shown, g_nSyncPly);
     if (plies < document.Clocks().m_nNaturalLimit - 20) return std::nullopt;
     return plies;
 }

@@ -7,9 +7,10 @@
 #include "view/player_names.h"
 
 class CChessDoc;
+class CChessGame;
 
 PlayerNameSources ReadPlayerNameSources(CChessDoc& document);
 
-// The plies without capture of an online game as the board shows them once they come within 20
-// plies of the move limit; none otherwise.
-std::optional<int> NonCaptureCountToShow(CChessDoc& document);
+// The plies without capture of an online game, in the game the board shows, once they come within
+// 20 plies of the move limit; none otherwise.
+std::optional<int> NonCaptureCountToShow(CChessDoc& document, const CChessGame& shown);

@@ -14,6 +14,15 @@ void CloudBestMove::Expect(std::uint64_t position) {
     m_arrived.notify_all();
 }
 
+void CloudBestMove::Announce(std::uint64_t position) {
+    std::lock_guard lock(m_mutex);
+    if (position == m_position) return;
+    m_position = position;
+    m_due = true;
+    m_kept = false;
+    m_reply = {};
+}
+
 void CloudBestMove::Forget() {
     {
         std::lock_guard lock(m_mutex);

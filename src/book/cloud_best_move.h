@@ -1,10 +1,10 @@
 #pragma once
 // The cloud book's best-move answer on its way from the cloud client's worker to the control
-// thread. The cloud pane says which position it asks about before the control thread goes on
-// (it is told of every move by a send and waits in it); the worker hands in the answer as soon as
-// it has it, without the window thread; the control thread, at an engine's turn, waits for the
-// answer of the position on the board for a bounded time and then reads it. An answer for any
-// other position is never read as this one's.
+// thread. The control thread announces each move's position as it posts the pane its question,
+// and goes on; the pane says when it asks (or that it will not); the worker hands in the answer
+// as soon as it has it, without the window thread; the control thread, at an engine's turn, waits
+// for the answer of the position on the board for a bounded time and then reads it. An answer for
+// any other position is never read as this one's.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +18,9 @@ public:
     // A question about the position (its key, the side to move included) has been sent; what
     // was kept before belongs to another position and goes.
     void Expect(std::uint64_t position);
+    // A question about the position is on its way to the pane, which will ask it (Expect) or
+    // drop it (Forget): it is due from now on, unless the pane has got to it already.
+    void Announce(std::uint64_t position);
     // Nothing is asked for the position now: nobody waits, and no answer is kept.
     void Forget();
     // The answer of a question; dropped unless it is the answer still awaited.

@@ -13,6 +13,7 @@ class BookListNeighbours : public PlayNeighbours {
 public:
     explicit BookListNeighbours(std::span<CBookSlot> books) : m_books(books) {}
     void RebuildBookLists(CChessGame& game) override { RefreshBookLists(game, m_books); }
+    GameSnapshot SnapshotForPanes(const CChessGame& game) override;
 
 private:
     std::span<CBookSlot> m_books;

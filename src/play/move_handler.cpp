@@ -119,19 +119,32 @@ void MoveHandler::LanAndOnlineBookkeeping(MOVE move, int moverIndex) {
     }
 }
 
-void MoveHandler::SendPanes() {
+void MoveHandler::PostPanes() {
     auto& bus = m_p.bus;
     auto& w = m_p.windows;
-    CChessGame& game = m_p.game;
-    const auto gameParam = reinterpret_cast<platform::WParam>(&game);
-    if (g_bDrawArrow) bus.Send(w.frame, platform::UM_ENGINEBESTLINE, 0, 0);
+    const CChessGame& game = m_p.game;
+    if (g_bDrawArrow) bus.Post(w.frame, platform::UM_ENGINEBESTLINE, 0, 0);
     if (g_bOnlineGame) m_p.neighbours.InvalidateBoardCentre();
-    bus.Send(w.curve, platform::UM_CURVE_UPDATE, gameParam, game.m_nPly);
-    bus.Send(w.gameDb, platform::UM_DJK_QUERY, gameParam, 0);
-    bus.Send(w.bookMoves, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
-    bus.Send(w.auxBook, platform::UM_VYNMOVES_UPDATE, gameParam, game.m_nPly);
-    bus.Send(w.cloud, platform::UM_CLOUD_QUERY, gameParam, 0);
-    bus.Send(w.view, platform::UM_SHOWMOVE, reinterpret_cast<platform::WParam>(&game.m_history[game.m_nPly - 1]), 1);
+    // One copy for all panes; each message holds it until its pane has read it.
+    const GameSnapshot snapshot = m_p.neighbours.SnapshotForPanes(game);
+    const auto param = reinterpret_cast<platform::WParam>(snapshot.get());
+    const int ply = snapshot->m_nPly;
+    bus.Post(w.curve, platform::UM_CURVE_UPDATE, param, ply, snapshot);
+    bus.Post(w.gameDb, platform::UM_DJK_QUERY, param, 0, snapshot);
+    bus.Post(w.bookMoves, platform::UM_VYNMOVES_UPDATE, param, ply, snapshot);
+    bus.Post(w.auxBook, platform::UM_VYNMOVES_UPDATE, param, ply, snapshot);
+    // Announced first: a pane quick to read the message asks before the announcement otherwise.
+    m_p.neighbours.CloudQueryOnItsWay(snapshot->m_key);
+    if (!bus.Post(w.cloud, platform::UM_CLOUD_QUERY, param, 0, snapshot)) m_p.neighbours.CloudQueryDropped();
+    bus.Post(w.view, platform::UM_SHOWMOVE, reinterpret_cast<platform::WParam>(&snapshot->m_history[ply - 1]), 1,
+             snapshot);
+}
+
+void MoveHandler::PostHistory() {
+    // Its own copy: the move's comment and the record's length are written after the other panes'.
+    const GameSnapshot shown = m_p.neighbours.SnapshotForPanes(m_p.game);
+    m_p.bus.Post(m_p.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(shown.get()),
+                 shown->m_nPly, shown);
 }
 
 void MoveHandler::ClaimAgainstOpponent(MOVE move, bool relayedIn) {
@@ -390,8 +403,7 @@ int MoveHandler::EndGame() {
     game.m_comments[game.m_nPly - 1] = m_text;
     // The last move's comment box shows what is stored for it now: a note the user types there
     // after the end goes with the verdict, not in place of it.
-    m_p.bus.Send(m_p.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game),
-                 game.m_nPly);
+    PostHistory();
     // Whatever else shows it, the user always sees how the game ended.
     m_p.bus.Post(m_p.windows.verdict, platform::UM_GAMEVERDICT, 0, 0, m_text);
     // The saved record gives the times the game took, not those of the clocks made ready for
@@ -548,7 +560,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
     if (!g_bLinkActive && !g_bOnlineGame) m_p.neighbours.SetViewRequestPly(game.m_nPly);
 
     m_p.neighbours.RebuildBookLists(game);
-    SendPanes();
+    PostPanes();
     if (game.m_nPly > 1) m_p.neighbours.PlayMoveSounds(game, moverIndex);
 
     if (playingOn) GoOnAfterTheEnd(moverIndex);
@@ -567,8 +579,7 @@ int MoveHandler::PlayMove(unsigned move, int score, bool relayedIn) {
 
     // The comment keeps the mover's engine's own view; reading a record turns it back to red's.
     WriteComment(moverIndex ? score : -score, elapsed);
-    m_p.bus.Send(m_p.windows.history, platform::UM_HISMOVE_SHOW, reinterpret_cast<platform::WParam>(&game),
-                 game.m_nPly);
+    PostHistory();
     return CommonTail(moverIndex, elapsed);
 }
 

@@ -4,12 +4,15 @@
 // the LAN peer). It makes the move, tells the panes in a fixed order, judges the game or only
 // switches the clock, relays the move, keeps move times and comments, arms the engine's search
 // limit and saves the game; at a verdict it ends the game. Runs on the control thread only.
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "core/chess_types.h"
+#include "core/game_snapshot.h"
 #include "platform/messages.h"
 #include "play/game_record.h"
 #include "play/move_relay.h"
@@ -64,6 +67,14 @@ public:
     virtual ~PlayNeighbours() = default;
     // Book lists of the new position (under the book-list lock, taken by the books).
     virtual void RebuildBookLists(CChessGame&) {}
+    // A copy of the game for the panes, its book lists included (the books take their lock:
+    // the window thread's book selector rebuilds the lists of the live game).
+    virtual GameSnapshot SnapshotForPanes(const CChessGame& game) { return std::make_shared<const CChessGame>(game); }
+    // The cloud pane is about to be told of the position: an engine's turn there waits for the
+    // pane's question and its answer, though the pane may not have read the message yet.
+    virtual void CloudQueryOnItsWay(std::uint64_t /*position*/) {}
+    // No pane will ask about that position after all.
+    virtual void CloudQueryDropped() {}
     virtual void PlayMoveSounds(const CChessGame&, int /*moverIndex*/) {}
     // The board view's go-to-ply request target, without raising the request.
     virtual void SetViewRequestPly(int /*ply*/) {}
@@ -131,7 +142,11 @@ private:
     void NameEnginesWithoutMoves();
     void ChooseCommandSide();
     void LanAndOnlineBookkeeping(MOVE move, int moverIndex);
-    void SendPanes();
+    // Tells the panes of the move by posts with a copy of the game: the window thread may be busy
+    // (a database query, a dialog), and the move's engine must not wait for it.
+    void PostPanes();
+    // The history pane: the move list with the last move's comment.
+    void PostHistory();
     int JudgeOrSwitchClock(int moverIndex, int captured, bool adjudicating, int& elapsed);
     void RelayToPlatform(MOVE move, int moverIndex, bool relayedIn);
     void InputOnLinkedBoard(MOVE move, bool relayedIn);

@@ -96,4 +96,39 @@ TEST(CloudBestMoveTest, ANewQuestionWakesTheWaiterOfThePositionBefore) {
     EXPECT_LT(timed.took, 30s);
 }
 
+// The control thread announces a move's position as it posts the pane its question; the pane
+// gets to it later. A waiter in between waits for the pane: for its question and the answer, or
+// for its word that it asks nothing.
+TEST(CloudBestMoveTest, AnAnnouncedQuestionIsAwaitedUntilThePaneAsksOrDropsIt) {
+    struct Case {
+        const char* name;
+        bool asks;
+    };
+    for (const Case c : {Case{"asks", true}, Case{"drops it", false}}) {
+        SCOPED_TRACE(c.name);
+        CloudBestMove best;
+        best.Expect(kElsewhere);
+        best.Deliver(kElsewhere, Rows(3));
+        best.Announce(kHere);
+        EXPECT_TRUE(best.Current(kHere).moves.empty());
+        std::thread pane([&] {
+            std::this_thread::sleep_for(100ms);
+            if (!c.asks) return best.Forget();
+            best.Expect(kHere);
+            best.Deliver(kHere, Rows(42));
+        });
+        const Timed timed = WaitTimed(best, kHere, 60s);
+        pane.join();
+        EXPECT_GE(timed.took, 100ms) << "the waiter waited for the pane";
+        EXPECT_LT(timed.took, 30s);
+        EXPECT_EQ(timed.reply.FirstRow(), c.asks ? 42u : 0u);
+    }
+    // A position asked about already (the game came back to it): its answer stands.
+    CloudBestMove best;
+    best.Expect(kHere);
+    best.Deliver(kHere, Rows(42));
+    best.Announce(kHere);
+    EXPECT_EQ(WaitTimed(best, kHere, 0ms).reply.FirstRow(), 42u);
+}
+
 }  // namespace

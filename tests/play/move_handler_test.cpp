@@ -40,9 +40,13 @@ std::vector<MOVE> MasterGameMoves() {
 
 class MoveHandlerTest : public ::testing::Test, public PlayBench {};
 
+// The panes hear of the move by posts, in this order, once the window thread gets to them; the
+// book lists are rebuilt before, on the thread that plays the move.
 TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
     g_bUserNavigate = 1;
     EXPECT_EQ(Move("h2e2"), RESULT_NONE);
+    EXPECT_EQ(log, std::vector<std::string>{"books 2"}) << "nothing waited for the window thread";
+    bus.DispatchPending();
     const std::vector<std::string> expected = {
         "books 2",    "curve 1724 2", "djk 1039 0",  "book 1726 2",
         "aux 1726 2", "cloud 1043 0", "view 1030 1", "history 1725 2",
@@ -57,8 +61,9 @@ TEST_F(MoveHandlerTest, PaneMessagesInOrder) {
     flags.countdownShown = 1;
     EXPECT_EQ(Move("h9g7"), RESULT_NONE);
     EXPECT_EQ(log.front(), "books 3");
-    EXPECT_EQ(log[1], "frame 1040 0");
     EXPECT_EQ(log.back(), "frame " + std::to_string(platform::WM_COMMAND) + " 0");
+    bus.DispatchPending();
+    EXPECT_EQ(log[2], "frame 1040 0");
     EXPECT_EQ(flags.countdownShown.load(), 0);
 }
 

@@ -26,10 +26,18 @@ using testing::GameFrom;
 
 // A window that writes every message it handles into one log shared by all windows, so the
 // order across windows shows.
+// The panes log on the window thread what they are posted while the move handler's neighbours log
+// on the thread that plays the moves.
+inline std::mutex& BenchLogLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 class LoggingWindow : public platform::MessageTarget {
 public:
     LoggingWindow(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
     platform::LResult OnMessage(platform::Message& message) override {
+        const std::lock_guard lock(BenchLogLock());
         m_log.push_back(m_name + " " + std::to_string(message.id) + " " + std::to_string(message.lparam));
         if (message.id == platform::UM_SHOWMOVE) shownEntry = *reinterpret_cast<HISTORY_ENTRY*>(message.wparam);
         return 0;
@@ -65,7 +73,10 @@ public:
     std::vector<std::string> failures;
     std::vector<std::string> lastFiles;
     explicit FakeNeighbours(std::vector<std::string>& shared) : log(shared) {}
-    void RebuildBookLists(CChessGame& game) override { log.push_back("books " + std::to_string(game.m_nPly)); }
+    void RebuildBookLists(CChessGame& game) override {
+        const std::lock_guard lock(BenchLogLock());
+        log.push_back("books " + std::to_string(game.m_nPly));
+    }
     void ReportFailure(const std::string& text) override { failures.push_back(text); }
     void RememberLastFile(const std::string& path) override { lastFiles.push_back(path); }
     void Sleep(int) override {}

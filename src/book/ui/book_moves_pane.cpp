@@ -197,7 +197,7 @@ platform::LResult CCurMoveBar::OnMessage(platform::Message& message) {
     switch (message.id) {
         case platform::UM_VYNMOVES_UPDATE:
             if (m_kind == BookListKind::Aux && g_bPauseAuxBook) return 0;
-            Refresh();
+            Refresh(SnapshotIn(message.payload));
             return 1;
         case platform::UM_VYNLIST_CHANGED:
             RefillSelector();
@@ -212,24 +212,28 @@ platform::LResult CCurMoveBar::OnMessage(platform::Message& message) {
 
 // ---- Refresh and selector ----
 
-void CCurMoveBar::Refresh() {
+void CCurMoveBar::Refresh(GameSnapshot posted) {
     m_nMarkCount = 0;
     m_nSelMove = 0;
     m_nLastCol = m_nLastRow = -1;
     // A book write on its worker holds the lists; this refresh waits for it without blocking.
     std::unique_lock lock(g_csBookMoves, std::try_to_lock);
     if (!lock.owns_lock()) {
+        // The retry shows the newest position asked for.
+        m_retryGame = std::move(posted);
         if (!m_refreshPending) {
             m_refreshPending = true;
             QTimer::singleShot(kRefreshRetryMs, this, [this] {
                 m_refreshPending = false;
-                Refresh();
+                Refresh(std::move(m_retryGame));
             });
         }
         return;
     }
     const bool turned = m_services.viewTurned && m_services.viewTurned();
-    if (m_services.game) m_model->SetSnapshot(TakeBookListSnapshot(*m_services.game, m_kind, turned));
+    // A move's copy of the game holds the lists as they were rebuilt for it.
+    const CChessGame* game = posted ? posted.get() : m_services.game;
+    if (game) m_model->SetSnapshot(TakeBookListSnapshot(*game, m_kind, turned));
     m_chosenBookOpen = ChosenBookOpen();
     int book = 0;
     if (m_kind == BookListKind::Aux) {

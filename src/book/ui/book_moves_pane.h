@@ -12,6 +12,7 @@
 
 #include "book/book_list_snapshot.h"
 #include "book/book_pane_edits.h"
+#include "core/game_snapshot.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 
@@ -86,7 +87,8 @@ private:
     void BuildToolBar();
     QHBoxLayout* SelectorRow();
     void BuildMenu();
-    void Refresh();
+    // posted: the move's copy of the game, its lists rebuilt for it; null: the live game.
+    void Refresh(GameSnapshot posted = nullptr);
     void RefillSelector();
     void OnSelectorChosen(int entry);
     void OnSelectionChanged(const QModelIndex& cell);
@@ -125,5 +127,6 @@ private:
     int m_nMarkCount = 0;
     bool m_writing = false;
     bool m_refreshPending = false;
+    GameSnapshot m_retryGame;       // the game the waiting retry shows (null: the live game)
     bool m_chosenBookOpen = false;  // as the last refresh found it
 };

@@ -18,6 +18,7 @@
 #include "book/cloud_score_curve.h"
 #include "book/relayed_move_rule.h"
 #include "core/fen.h"
+#include "core/game_snapshot.h"
 #include "core/notation.h"
 #include "platform/prompter.h"
 #include "platform/qt/gbk_qstring.h"
@@ -122,29 +123,37 @@ CloudPaneSettings CNetVynBar::CurrentSettings() const {
 }
 
 platform::LResult CNetVynBar::OnMessage(platform::Message& message) {
-    if (message.id == platform::UM_CLOUD_QUERY) return OnCloudQuery(message.lparam);
-    return 0;
+    if (message.id != platform::UM_CLOUD_QUERY) return 0;
+    // A move's query carries the game as it stood after the move; the others ask about the live game.
+    const GameSnapshot posted = SnapshotIn(message.payload);
+    if (!posted && !m_services.game) return 0;
+    return OnCloudQuery(message.lparam, posted ? *posted : *m_services.game, posted);
 }
 
 CloudReply CNetVynBar::BestReply() const { return m_best->Last(); }
 
-platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
-    if (!m_services.game || (m_services.mayRefresh && !m_services.mayRefresh())) return 0;
+platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind, const CChessGame& game, GameSnapshot posted) {
+    if (!m_services.game || (m_services.mayRefresh && !m_services.mayRefresh())) {
+        // Nothing will be asked: an engine's turn must not wait for it.
+        m_best->Forget();
+        return 0;
+    }
     const CloudPaneSettings settings = CurrentSettings();
     const bool paused = m_services.paused && m_services.paused();
     ++m_generation;
+    m_asked = std::move(posted);
     m_client->DropPendingMoveQueries();
     m_rows.fill(NetBookMove{});
     m_nLastCol = m_nLastRow = -1;
     // The best move first: the control thread may wait for it at the engine's turn. Without the
     // question the last answer belongs to the position before and must not be played here.
     if (!paused && settings.bAutoMove)
-        AskBestMove();
+        AskBestMove(game);
     else
         m_best->Forget();
     // A paused cloud shows no rows, even for a forced query.
     ShowFailure({});
-    if (!paused && ((isVisible() && settings.NetVyn) || kind == kForcedQuery) && !Ask(CloudAction::AllMoves))
+    if (!paused && ((isVisible() && settings.NetVyn) || kind == kForcedQuery) && !Ask(CloudAction::AllMoves, game))
         ShowFailure(CloudNoHostText());
     if (isVisible()) {
         QString notice = GbkToQString(CloudNoticeText(settings.notice));
@@ -156,14 +165,13 @@ platform::LResult CNetVynBar::OnCloudQuery(platform::LParam kind) {
     return 1;
 }
 
-bool CNetVynBar::Ask(CloudAction action) {
+bool CNetVynBar::Ask(CloudAction action, const CChessGame& game) {
     const CloudPaneSettings settings = CurrentSettings();
     const int generation = m_generation;
-    return m_client->Ask(MakeCloudQuery(action, *m_services.game, settings.options),
-                         [this, generation](const CloudAnswer& answer) {
-                             QMetaObject::invokeMethod(
-                                 this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
-                         });
+    return m_client->Ask(MakeCloudQuery(action, game, settings.options), [this, generation](const CloudAnswer& answer) {
+        QMetaObject::invokeMethod(
+            this, [this, answer, generation] { Apply(answer, generation); }, Qt::QueuedConnection);
+    });
 }
 
 // Dark red on the light looks; on the black look's dark grey it could not be read, so it is
@@ -186,8 +194,7 @@ void CNetVynBar::ShowFailure(const std::string& text) {
 
 // The answer is handed over on the worker: the control thread must not wait for the window thread,
 // which may itself be waiting for the control thread.
-void CNetVynBar::AskBestMove() {
-    const CChessGame& game = *m_services.game;
+void CNetVynBar::AskBestMove(const CChessGame& game) {
     const std::uint64_t position = game.m_key;
     m_best->Expect(position);
     const bool asked = m_client->Ask(MakeCloudQuery(CloudAction::BestMove, game, CurrentSettings().options),
@@ -211,9 +218,11 @@ void CNetVynBar::ShowRows() {
     m_grid->clearSelection();
     for (int r = 0; r < kNetBookRows; ++r) {
         const NetBookMove& row = m_rows[static_cast<std::size_t>(r)];
-        const QString cells[4] = {
-            row.move ? MoveText(row, *m_services.game) : QString(), row.move ? GbkToQString(row.rank) : QString(),
-            row.move ? GbkToQString(row.score) : QString(), row.move ? GbkToQString(row.note) : QString()};
+        const QString cells[4] = {// The rows are moves of the position asked about, which the live game may have left.
+                                  row.move ? MoveText(row, m_asked ? *m_asked : *m_services.game) : QString(),
+                                  row.move ? GbkToQString(row.rank) : QString(),
+                                  row.move ? GbkToQString(row.score) : QString(),
+                                  row.move ? GbkToQString(row.note) : QString()};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(Qt::AlignCenter);

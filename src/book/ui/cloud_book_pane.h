@@ -17,6 +17,7 @@
 #include "book/cloud_book_client.h"
 #include "book/cloud_notice.h"
 #include "book/cloud_reply.h"
+#include "core/game_snapshot.h"
 #include "platform/command_ids.h"
 #include "platform/messages.h"
 
@@ -100,13 +101,14 @@ protected:
     void changeEvent(QEvent* event) override;  // a new look colours the failure line anew
 
 private:
-    platform::LResult OnCloudQuery(platform::LParam kind);
+    // game: the position asked about, the move's copy (posted) or the live game.
+    platform::LResult OnCloudQuery(platform::LParam kind, const CChessGame& game, GameSnapshot posted);
     // False when nothing could be asked: the user has set no host.
-    bool Ask(CloudAction action);
+    bool Ask(CloudAction action, const CChessGame& game);
     void ShowFailure(const std::string& text);  // GBK; empty hides the line
     void ColourFailureLine();
     // The best-move question, whose answer the control thread may be waiting for.
-    void AskBestMove();
+    void AskBestMove(const CChessGame& game);
     void Apply(const CloudAnswer& answer, int generation);
     void ShowRows();
     void OnSelectionChanged();
@@ -126,6 +128,7 @@ private:
     MOVE m_nSelMove = 0;
     int m_nLastCol = -1, m_nLastRow = -1;  // the last selection, so choosing it again clicks nothing
     int m_generation = 0;                  // answers to an older position are dropped
+    GameSnapshot m_asked;                  // the move's copy asked about; null: the live game
     int m_answers = 0;
     // The whole-game score query under way: its words, answers still due and run number (the
     // answers of a cancelled run are dropped).

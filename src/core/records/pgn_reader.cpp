@@ -264,7 +264,7 @@ void PgnParser::EnterMoveSection() {
 // What a character of the move text can begin.
 enum class Lead : uint8_t {
     NOTHING,  // move numbers, dots, end-of-file marks: passed over
-    BLANK,    // passed over; ends a Chinese move
+    BLANK,    // passed over; ends a Chinese move (these two first: MoveLine skips both at once)
     RESULT,   // "0", "1", "*": a result, or else passed over
     COMMENT,  // "{"
     LETTER,   // a coordinate or four-letter move (letters, "+", "-", "=")
@@ -303,11 +303,10 @@ bool PgnParser::MoveLine(std::string_view line) {
     size_t shortened = 0;
     size_t i = 0;
     while (i < line.size()) {
+        // Move numbers and blanks stand before every move: passed over in a loop of their own.
+        while (kLeads[static_cast<unsigned char>(line[i])] <= Lead::BLANK)
+            if (++i == line.size()) return true;
         const Lead lead = kLeads[static_cast<unsigned char>(line[i])];
-        if (lead == Lead::NOTHING || lead == Lead::BLANK) {
-            ++i;
-            continue;
-        }
         if (inPlace && (lead == Lead::HIGH || lead == Lead::COMMENT)) {
             char gbk[8];
             if (lead == Lead::HIGH && m_form == MoveForm::CHINESE && line.size() - i >= 12 &&

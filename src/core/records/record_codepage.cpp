@@ -18,17 +18,28 @@ static_assert(std::endian::native == std::endian::little);
 // others. Made once from the converter itself, so the fast path gives the converter's own bytes.
 const std::vector<std::uint16_t>& GbkOfCodePoint() {
     static const std::vector<std::uint16_t> table = [] {
-        std::vector<std::uint16_t> made(0x10000, 0);
+        // Every two-byte GBK character on a line of its own, converted in one call: a call for each
+        // took as many instructions as reading a few hundred games.
+        std::string gbk;
         for (int lead = 0x81; lead <= 0xFE; ++lead)
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F) continue;
-                const char gbk[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const std::optional<std::string> utf8 = platform::GbkToUtf8(std::string_view(gbk, 2));
-                if (!utf8 || utf8->size() != 3) continue;
-                const auto byte = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>((*utf8)[i])); };
-                const unsigned codePoint = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-                if (made[codePoint] == 0) made[codePoint] = static_cast<std::uint16_t>(trail << 8 | lead);
-            }
+            for (int trail = 0x40; trail <= 0xFE; ++trail)
+                if (trail != 0x7F) gbk += {static_cast<char>(lead), static_cast<char>(trail), '\n'};
+        const std::string utf8 = platform::ConvertLossy(platform::Encoding::Gbk, platform::Encoding::Utf8, gbk, "?");
+        std::vector<std::uint16_t> made(0x10000, 0);
+        size_t at = 0;
+        for (size_t character = 0; character < gbk.size(); character += 3) {
+            const size_t end = utf8.find('\n', at);
+            if (end == std::string::npos) break;
+            const std::string_view line(utf8.data() + at, end - at);
+            at = end + 1;
+            const auto byte = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(line[i])); };
+            // A character of three UTF-8 bytes is one of the BMP above U+07FF: no "?" stands in it.
+            if (line.size() != 3 || (byte(0) & 0xF0) != 0xE0) continue;
+            const unsigned codePoint = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+            const auto lead = static_cast<unsigned char>(gbk[character]),
+                       trail = static_cast<unsigned char>(gbk[character + 1]);
+            if (made[codePoint] == 0) made[codePoint] = static_cast<std::uint16_t>(trail << 8 | lead);
+        }
         return made;
     }();
     return table;

@@ -63,6 +63,10 @@ struct ControlServices {
     // when it is zero or less) and never once stop() holds; empty: nothing is ever awaited.
     std::function<void(std::uint64_t position, std::chrono::milliseconds bound, const std::function<bool()>& stop)>
         waitCloudReply;
+    // A move's question about the position is on its way to the cloud pane (posted): the wait
+    // above waits for it too. Dropped: the pane was not there to take it.
+    std::function<void(std::uint64_t position)> announceCloudQuery;
+    std::function<void()> dropCloudQuery;
     // The document's new game (new-document request).
     std::function<void()> newGame;
     // Reads the document's record file into the main game (document-opened request).

@@ -92,7 +92,8 @@ int EngineWait::Run() {
 void EngineWait::Start() {
     g_engineStatus.flags = SF_RESET;
     g_engineStatus.name = ReadPlayer().m_strName;
-    platform::MainBus().Send(m_services.mainFrame, platform::UM_ENGINESTATUS, 0, 0, g_engineStatus);
+    // Posted with its copy: the search must not wait for a busy window thread to start.
+    platform::MainBus().Post(m_services.mainFrame, platform::UM_ENGINESTATUS, 0, 0, g_engineStatus);
     g_engineStatus.flags = 0;
     if (m_services.analysisPane) {
         g_engineInfo.Clear();

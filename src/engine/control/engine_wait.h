@@ -94,7 +94,7 @@ private:
     bool InterpretInfo(const std::string& line);  // false: the line is dropped
     void RecordVariation(const std::string& line, std::size_t pvStart);
     std::string NotationOfLine() const;
-    void SendBestLine();
+    void PostBestLine();
     void PostStatus();
     void PostInfoUpdate();
 

@@ -204,7 +204,7 @@ bool EngineWait::AnswerSpecial(const std::string& line, bool& skipToLog) {
         g_nDrawResign = resignBit;
         *m_ponder = m_ctrl.m_nPonderMove = 0;
         g_engineBestLine.moves[0] = g_engineBestLine.moves[1] = 0;
-        SendBestLine();
+        PostBestLine();
     };
     if (WordAt(line, 14, "draw")) return true;
     if (WordAt(line, 14, "resign")) {
@@ -234,7 +234,7 @@ void EngineWait::StartPondering() {
     m_ctrl.m_nPonderMove = *m_ponder;
     const CPlayer& player = m_ctrl.m_cur[m_ctrl.m_nCmdSide >> 5 & 1];
     if (!SpeaksUciFamily(player.m_nProtocol)) {
-        SendBestLine();
+        PostBestLine();
         return;
     }
     // The position the engine ponders on: the last position sent, the answer and the reply.
@@ -267,7 +267,7 @@ void EngineWait::StartPondering() {
         *m_ponder = m_ctrl.m_nPonderMove = 0;
         g_engineBestLine.moves[0] = 0;
     }
-    SendBestLine();
+    PostBestLine();
 }
 
 void EngineWait::LogAnswer() {

@@ -55,9 +55,10 @@ void EngineWait::PostInfoUpdate() {
     g_bEngineInfoDirty = false;
 }
 
-void EngineWait::SendBestLine() {
+// Posted with its copy of the line: the arrows follow the search, which never waits for them.
+void EngineWait::PostBestLine() {
     if (!g_bDrawArrow) return;
-    platform::MainBus().Send(m_services.mainFrame, platform::UM_ENGINEBESTLINE, 0, m_bestLineCount++, g_engineBestLine);
+    platform::MainBus().Post(m_services.mainFrame, platform::UM_ENGINEBESTLINE, 0, m_bestLineCount++, g_engineBestLine);
 }
 
 void EngineWait::InterpretLine(const std::string& line) {
@@ -206,7 +207,7 @@ void EngineWait::RecordVariation(const std::string& line, std::size_t pvStart) {
         // Mate searches flood deep lines in no time: let the windows breathe.
         if (m_depth >= kDeepLineDepth && lineTime < kFastLineMs) Breathe();
     }
-    SendBestLine();
+    PostBestLine();
     m_fieldsSeen = 0;
 }
 

@@ -172,7 +172,8 @@ CDjkBar::~CDjkBar() {
 platform::LResult CDjkBar::OnMessage(platform::Message& message) {
     switch (message.id) {
         case platform::UM_DJK_QUERY: {
-            CChessGame* game = reinterpret_cast<CChessGame*>(message.wparam);
+            // A move's query carries its copy of the game (the wparam points into it as well).
+            const auto* game = reinterpret_cast<const CChessGame*>(message.wparam);
             const int* mode = reinterpret_cast<const int*>(message.lparam);
             return Query(game ? *game : m_services.mainGame(), mode ? *mode : 0, mode != nullptr);
         }
@@ -196,7 +197,7 @@ void CDjkBar::OnSelectors(int mode) {
     m_grid->setFocus();
 }
 
-int CDjkBar::Query(CChessGame& game, int mode, bool readMoveSelection) {
+int CDjkBar::Query(const CChessGame& game, int mode, bool readMoveSelection) {
     // No database work at all while nobody can see the pane; it looks again when it shows.
     if (!isVisible()) {
         m_queryMissed = true;

@@ -75,7 +75,7 @@ public:
     platform::LResult OnMessage(platform::Message& message) override;
     // The position query: mode 0 rebuilds the listing for the game's position with the result
     // filter and name, mode 1 narrows it to the chosen next move. 1 when games are shown.
-    int Query(CChessGame& game, int mode, bool readMoveSelection);
+    int Query(const CChessGame& game, int mode, bool readMoveSelection);
 
     void OnLoadGame();
     void OnAddGames();

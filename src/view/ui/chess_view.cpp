@@ -15,6 +15,7 @@
 #include "base/shared_words.h"
 #include "clock/time_ctrl.h"
 #include "core/chess_game.h"
+#include "core/game_snapshot.h"
 #include "core/move_tables.h"
 #include "platform/command_ids.h"
 #include "platform/file_names.h"
@@ -251,7 +252,7 @@ void CChessView::SetPlayerNameSource(std::function<PlayerNameSources()> source) 
 
 void CChessView::RefreshPlayerNames() {
     if (m_nameSource) m_nameSources = m_nameSource();
-    m_nonCapture = m_nonCaptureSource ? m_nonCaptureSource() : std::nullopt;
+    m_nonCapture = m_nonCaptureSource && m_game ? m_nonCaptureSource(*m_game) : std::nullopt;
     // Names of more lines may need a smaller drawing.
     if (FitToClient()) Relayout();
     update();
@@ -275,17 +276,21 @@ void CChessView::SetGame(CChessGame* game) {
     Refresh();
 }
 
-void CChessView::Refresh() {
+void CChessView::Refresh() { ShowGame(m_game); }
+
+void CChessView::Show(const CChessGame& game) { ShowGame(&game); }
+
+void CChessView::ShowGame(const CChessGame* game) {
     // While the board is edited the copy is the edit board: the game must not overwrite it.
     if (g_nCtrlState == kStateEditing) return update();
     if (m_nameSource) m_nameSources = m_nameSource();
-    m_nonCapture = m_nonCaptureSource ? m_nonCaptureSource() : std::nullopt;
+    m_nonCapture = m_nonCaptureSource && game ? m_nonCaptureSource(*game) : std::nullopt;
     m_shared.m_nSelPiece = 0;
-    if (m_game) {
+    if (game) {
         const bool turned = IsViewTurned(m_nBoardFlip);
-        m_copy.Load(*m_game, turned);
-        if (m_shown) m_shown(*m_game);
-        const int last = m_game->m_nPly > 1 ? static_cast<int>(m_game->m_history[m_game->m_nPly - 1] & 0xFFFF) : 0;
+        m_copy.Load(*game, turned);
+        if (m_shown) m_shown(*game);
+        const int last = game->m_nPly > 1 ? static_cast<int>(game->m_history[game->m_nPly - 1] & 0xFFFF) : 0;
         m_shared.m_nMarkMove = last ? ToViewMove(static_cast<MOVE>(last), m_nBoardFlip) : 0;
     } else {
         m_copy = ViewCopy{};
@@ -349,6 +354,14 @@ platform::LResult CChessView::OnMessage(platform::Message& message) {
         return 0;
     }
     if (message.id == platform::WM_COMMAND && m_commands && m_commands(static_cast<unsigned>(message.wparam))) return 0;
+    if (message.id == platform::UM_SHOWMOVE) {
+        // A move's message carries the game as it stood after the move: the control thread goes on
+        // with the live game without waiting for this window. The navigation's sends carry none.
+        if (const GameSnapshot shown = SnapshotIn(message.payload)) {
+            Show(*shown);
+            return 0;
+        }
+    }
     if (message.id == platform::UM_SHOWMOVE || message.id == platform::WM_COMMAND) Refresh();
     if (message.id == platform::WM_PAINT) update();
     return 0;

@@ -39,6 +39,9 @@ public:
     void SetGame(CChessGame* game);
     // Copies the game into the view copy, marks its last move, ends a selection and repaints.
     void Refresh();
+    // The same from a copy of the game: a move the control thread posted with the game as it stood
+    // after it (it has gone on with the live game meanwhile).
+    void Show(const CChessGame& game);
     // The words the control thread's click routine and navigation share with the view.
     ViewSharedState& Shared() { return m_shared; }
     // 2 or 3: the board is shown turned by 180 degrees.
@@ -97,8 +100,8 @@ public:
     // The two clock displays the view places beside the board; their rectangles are kept in the
     // clocks as well.
     void AttachClocks(CTimeCtrl& clocks, ClockDisplay* black, ClockDisplay* red);
-    // Where the players' names come from. The view reads it on the GUI thread whenever the game
-    // may have changed (the control thread waits in its send meanwhile) and when told to.
+    // Where the players' names come from. The view reads it on the GUI thread whenever it shows a
+    // game and when told to.
     void SetPlayerNameSource(std::function<PlayerNameSources()> source);
     void RefreshPlayerNames();
     // Reads the names again and redraws only when the names shown change (an engine given a
@@ -106,9 +109,11 @@ public:
     void FollowPlayerNames();
     // The names beside the clocks as the current layout shows them.
     PlayerNames ShownNames() const;
-    // The plies without capture to show on the grid (an online game near its move limit), read
-    // when the names are; none shows nothing.
-    void SetNonCaptureSource(std::function<std::optional<int>()> source) { m_nonCaptureSource = std::move(source); }
+    // The plies without capture to show on the grid (an online game near its move limit) in the
+    // game shown, read when the names are; none shows nothing.
+    void SetNonCaptureSource(std::function<std::optional<int>(const CChessGame&)> source) {
+        m_nonCaptureSource = std::move(source);
+    }
     std::optional<int> ShownNonCaptureCount() const { return m_nonCapture; }
     ClockPlaces ClockRects() const;
 
@@ -137,6 +142,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // The game copied (none: an empty board).
+    void ShowGame(const CChessGame* game);
     void ReadOptions();
     void SyncOptions();
     void LoadPictures();
@@ -169,7 +176,7 @@ private:
     SideIcons m_sideIcons;
     std::function<PlayerNameSources()> m_nameSource;
     PlayerNameSources m_nameSources;
-    std::function<std::optional<int>()> m_nonCaptureSource;
+    std::function<std::optional<int>(const CChessGame&)> m_nonCaptureSource;
     std::optional<int> m_nonCapture;
     CTimeCtrl* m_clocks = nullptr;
     ClockDisplay* m_clockDisplays[2] = {};  // black, red; owned by the view as their parent

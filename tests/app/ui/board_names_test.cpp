@@ -220,7 +220,7 @@ TEST_F(BoardNamesTest, TheNonCaptureCounterStandsInTheGridsMiddle) {
         return std::pair{blue, shot};
     };
     EXPECT_EQ(bluePixels().first, 0);
-    View().SetNonCaptureSource([] { return std::optional<int>(105); });
+    View().SetNonCaptureSource([](const CChessGame&) { return std::optional<int>(105); });
     View().RefreshPlayerNames();
     EXPECT_EQ(View().ShownNonCaptureCount(), 105);
     const auto [blue, shot] = bluePixels();

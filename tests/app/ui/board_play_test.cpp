@@ -113,7 +113,8 @@ TEST_F(BoardPlayTest, AUserPlaysAWholeGameAgainstFairyStockfishByClicking) {
     EXPECT_EQ(FirstListedMove(), 0) << doc.Game().GetFen(doc.Game().m_nPly);
     EXPECT_EQ(doc.Game().m_nSide, SIDE_RED);
     EXPECT_GT(userMoves, 3);
-    EXPECT_TRUE(ViewShowsTheGame());
+    // The view is told of the last move by a post, as of every other.
+    EXPECT_TRUE(PumpUntil([&] { return ViewShowsTheGame(); })) << Shown();
 }
 
 TEST_F(BoardPlayTest, SelectionShowsOnTheBoardAndAnIllegalTargetKeepsIt) {

@@ -131,7 +131,7 @@ TEST_F(CloudMovesTest, AnAnswerLaterThanTheBoundLeavesTheMoveToTheEngine) {
 // The engine has three seconds a move and may go over them by another three (the search timer
 // then tells it to move); the cloud's answer comes after the bound of 4 s, so the wait for it
 // outlasts the search timer's period. The engine's search begins with its "go" and runs its course: no
-// "stop" cuts it short, and the engine's own move is played.
+// "stop" cuts it short, its clock is charged from the "go", and the engine's own move is played.
 TEST_F(CloudMovesTest, ALateAnswerNeverCutsTheEnginesSearchShort) {
     const std::string thinking =
         "on uci\nsay id name CloudFake\nsay uciok\non isready\nsay readyok\n"
@@ -146,6 +146,9 @@ TEST_F(CloudMovesTest, ALateAnswerNeverCutsTheEnginesSearchShort) {
     UserMove("h2e2");
     EngineSideMoved(3);
     EXPECT_EQ(PlayedAt(2), IccsToMove("b9c7")) << "the engine's own move";
+    // The wait for the cloud lasted its whole bound before the engine's turn began; the engine is
+    // charged its own search alone.
+    EXPECT_LT(Doc().Game().m_moveTime[2], 4000) << "the wait for the cloud was charged to the engine";
     std::vector<std::string> afterGo;
     bool searching = false;
     for (const std::string& line : TestFolder::received(engine)) {

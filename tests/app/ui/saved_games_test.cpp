@@ -91,7 +91,9 @@ protected:
         plies = Doc().Game().m_nLastPly;
         ASSERT_EQ(Doc().PlayedPly(), plies);
         ASSERT_NO_FATAL_FAILURE(ClickMove(LegalMove()));
-        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies + 1; }));
+        // Played and shown: the board hears of the move after the control thread has gone on, and
+        // the user's steps through the record start from the ply the board shows.
+        ASSERT_TRUE(PumpUntil([&] { return Doc().PlayedPly() == plies + 1 && View().Copy().ply == plies + 1; }));
     }
     std::vector<std::filesystem::path> AutoSaved() {
         std::vector<std::filesystem::path> files;

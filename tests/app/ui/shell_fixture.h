@@ -184,6 +184,10 @@ inline MOVE ShellFixture::FirstListedMove() {
 }
 
 inline void ShellFixture::ClickSquare(int square, Qt::KeyboardModifiers modifiers) {
+    // A user clicks the board as it shows: the window has first handled what the control thread
+    // posted it before the test saw the game move on (the view's move message, whose refresh ends
+    // a selection).
+    QApplication::processEvents();
     // The board may be drawn scaled to the room the panes leave.
     const QPointF at = View().WidgetPoint(View().Geometry().SquareCentre(square));
     QMouseEvent press(QEvent::MouseButtonPress, at, View().mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, modifiers);

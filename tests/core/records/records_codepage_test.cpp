@@ -62,6 +62,39 @@ TEST(RecordUtf8ToGbk, BrokenAndLongSequencesAsTheConverterGivesThem) {
     for (const std::string& text : cases) EXPECT_EQ(records::Utf8ToGbk(text), ByConverter(text)) << text;
 }
 
+// A move read in place: four three-byte characters give the converter's eight bytes exactly when
+// each is a character GBK writes in two bytes of 0x80 or more, at any of the four places.
+TEST(RecordUtf8MoveToGbk, EveryCharacterAtEveryPlaceOfAMove) {
+    const std::string fill = Utf8Of(0x70AE);  // 炮
+    int taken = 0;
+    for (unsigned codePoint = 0x800; codePoint < 0x10000; ++codePoint) {
+        const std::string character = Utf8Of(codePoint);
+        const std::string gbk = ByConverter(character);
+        const bool twoHighBytes = gbk.size() == 2 && static_cast<unsigned char>(gbk[1]) >= 0x80;
+        // Every character first in the move; some at each of the other places too.
+        const int places = codePoint % 97 == 0 ? 4 : 1;
+        for (int place = 0; place < places; ++place) {
+            std::string move;
+            for (int i = 0; i < 4; ++i) move += i == place ? character : fill;
+            char eight[8];
+            ASSERT_EQ(records::Utf8MoveToGbk(move.data(), eight), twoHighBytes) << std::hex << codePoint;
+            if (twoHighBytes) {
+                ASSERT_EQ(std::string(eight, 8), ByConverter(move)) << std::hex << codePoint;
+            }
+        }
+        taken += twoHighBytes;
+    }
+    EXPECT_GT(taken, 15000);  // the characters of GB2312 and more
+    // Bytes that are no four three-byte characters.
+    for (const std::string& bytes : {std::string("\xE7\x82\xAE\xE4\xBA\x8C\xE5\xB9\xB3\xE4\xBA\x35"),
+                                     std::string("\xC2\xB7\xE7\x82\xAE\xE4\xBA\x8C\xE5\xB9\xB3\xE4"),
+                                     std::string("\xE7\x82\xAE\xE4\xBA\x8C\xE5\xB9\xB3\xF0\x9F\x98"),
+                                     std::string("\xC5\xDA\xB6\xFE\xC6\xBD\xCE\xE5\xA3\xB1\xA3\xB2")}) {
+        char eight[8];
+        EXPECT_FALSE(records::Utf8MoveToGbk(bytes.data(), eight));
+    }
+}
+
 TEST(RecordUtf8ToGbk, TheRealChineseRecordsAsTheConverterGivesThem) {
     std::ifstream in(DataFolder() + "/pgn/chinese-notation-utf8.pgn", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

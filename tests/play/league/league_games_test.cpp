@@ -6,6 +6,10 @@
 #include "platform/format_text.h"
 #include "play/verdict_texts.h"
 
+#include <memory>
+#include <set>
+#include <string>
+
 namespace league_test {
 namespace {
 
@@ -43,10 +47,19 @@ TEST_F(LeagueGameTest, RoundRobinOfThreeEnginesRunsToTheFinalResult) {
     const auto files = GameFiles(league::kRoundRobinFolder);
     ASSERT_EQ(files.size(), 6u);
     int points = 0;
+    std::set<std::string> engines;
+    for (const CPlayer& p : runner->Players()) engines.insert(p.m_strName);
     for (const auto& file : files) {
         const int result = ReplayRecord(file);
         EXPECT_GE(result, 1) << file;
         EXPECT_LE(result, 3) << file;
+        // Each side's engine is named, also black's where red mated at once and it never moved.
+        CChessRecord record;
+        auto game = std::make_unique<CChessGame>();
+        ASSERT_TRUE(record.ReadRecord(*game, ReadBytes(file), file.filename().string()).ok) << file;
+        EXPECT_TRUE(engines.contains(record.m_strRed)) << file << ": " << record.m_strRed;
+        EXPECT_TRUE(engines.contains(record.m_strBlack)) << file << ": " << record.m_strBlack;
+        EXPECT_NE(record.m_strRed, record.m_strBlack) << file;
     }
     for (const CPlayer& p : runner->Players()) points += p.m_nScore;
     EXPECT_EQ(points, 12);

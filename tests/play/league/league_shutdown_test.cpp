@@ -6,6 +6,11 @@
 #include "platform/ticks.h"
 #include "play/league/league_fixture.h"
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace league_test {
 namespace {
 
@@ -48,6 +53,34 @@ protected:
         ASSERT_TRUE(WaitForLeagueEnd());
         EXPECT_EQ(GameFiles(league::kRoundRobinFolder).size(), 2u);
         for (const auto& file : GameFiles(league::kRoundRobinFolder)) EXPECT_NE(ReplayRecord(file), 0) << file;
+        // Each game rated once: the games of the first session, taken from their files, were
+        // rated when they were played, and the engine list holds those ratings.
+        const std::string report = ReportText(league::kRoundRobinFolder, league::kRoundRobinReport);
+        EXPECT_EQ(FinalRatings(report), Sql("select vname, velo from engines order by vname;")) << report;
+    }
+    // The final standings' "name|rating" rows, by name.
+    static std::string FinalRatings(const std::string& report) {
+        const std::size_t final = report.rfind("\r\nFinal Result:\r\n");
+        if (final == std::string::npos) return "no final result";
+        std::istringstream lines(report.substr(final));
+        std::vector<std::string> rows;
+        std::string line;
+        int rules = 0;  // the standings lie between the second and the third rule
+        while (std::getline(lines, line) && rules < 3) {
+            if (!line.empty() && (line[0] == '-' || line[0] == '=')) {
+                ++rules;
+                continue;
+            }
+            if (rules != 2) continue;
+            std::istringstream cells(line);
+            std::string rank, name, elo;
+            cells >> rank >> name >> elo;
+            rows.push_back(name + "|" + elo + "\n");
+        }
+        std::sort(rows.begin(), rows.end());
+        std::string text;
+        for (const std::string& row : rows) text += row;
+        return text;
     }
 };
 
