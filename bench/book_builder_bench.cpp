@@ -1,8 +1,9 @@
-// Targets for 100,000 different games, one file per game, in each mode of the builder: 2,000
-// games per second or more end to end (folder walk, reading, statistics or rows, writing, putting
-// the file in place) in every mode, under 500 MB at the peak in the in-memory mode, and the large
-// mode's peak the same for a fifth of the games as for all of them. Each build runs in a child
-// process, so its peak memory is its own.
+// Targets for 100,000 different games, one file per game, in each mode of the builder, and at
+// 300,000 games (QORVEL_BUILDER_GAMES=300000) as well: 2,000 games per second or more end to end
+// (folder walk, reading, statistics or rows, writing, putting the file in place) in every mode,
+// under 500 MB at the peak in the in-memory mode, and the large mode's peak the same for a fifth
+// of the games as for all of them; the 1,125 real games in each mode too. Each build runs in a
+// child process, so its peak memory is its own.
 // The games are random legal play after an opening taken from a real game (4 to 20 plies of one
 // of the 1,125 real games), as long as a real game (the length of another real game, drawn at
 // random), with a random result. QORVEL_BUILDER_GAMES sets their number (100,000 by default);
@@ -225,9 +226,17 @@ BENCHMARK(BM_BuildLargeMode)->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_BuildMergeMode)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_BuildGameDatabase)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// The real games carry no result: they count as draws.
-void BM_BuildRealGames(benchmark::State& state) { Build(state, RealGames(), Mode::Memory, true); }
+// The real games carry no result: they count as draws. The merge goes into their own book.
+void BuildReal(benchmark::State& state, Mode mode) {
+    Build(state, RealGames(), mode, true);
+    state.SetLabel("goal: games/s >= 2000");
+}
+void BM_BuildRealGames(benchmark::State& state) { BuildReal(state, Mode::Memory); }
+void BM_BuildRealGamesLargeMode(benchmark::State& state) { BuildReal(state, Mode::Large); }
+void BM_BuildRealGamesMergeMode(benchmark::State& state) { BuildReal(state, Mode::Merge); }
 BENCHMARK(BM_BuildRealGames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_BuildRealGamesLargeMode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_BuildRealGamesMergeMode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -22,7 +22,10 @@ constexpr int kNewRowsAtOnce = 64;
 // SQLite's stored value of a key of the upper half, from the same text the statements bind.
 constexpr const char* kStoredValue = "select cast(?1 as real);";
 
-enum Column { kId = 0, kMove = 2, kScore, kWin, kDraw, kLost };
+// The ids of a key's rows come from the key index alone, in ascending id; a row's values by id.
+constexpr const char* kSelectIdsOfKey = "select id from qvvyn where vkey=?1;";
+constexpr const char* kSelectValuesById = "select vmove,vscore,vwin,vdraw,vlost from qvvyn where id=?1;";
+enum ValueColumn { kValueMove, kValueScore, kValueWin, kValueDraw, kValueLost };
 
 struct Counts {
     int win = 0, draw = 0, lost = 0, delta = 0;
@@ -47,7 +50,8 @@ std::string InsertMany() {
 
 BookMergeBatch::BookMergeBatch(SqliteDb& db)
     : m_db(db),
-      m_select(db.prepare(book_sql::kSelectRowsOfKey)),
+      m_selectIds(db.prepare(kSelectIdsOfKey)),
+      m_selectValues(db.prepare(kSelectValuesById)),
       m_update(db.prepare(kUpdateRowById)),
       m_insert(db.prepare(std::string("insert into qvvyn values") + kNewRow + ";")),
       m_insertMany(db.prepare(InsertMany())),
@@ -121,23 +125,22 @@ double BookMergeBatch::StoredValue(BookKey key) {
 std::size_t BookMergeBatch::PositionOf(std::size_t slot) const { return m_positionOf[m_keyOfSlot[slot]]; }
 
 void BookMergeBatch::ReadRows() {
+    // The ids first, from the key index alone, in key order; then the rows' values in id order.
+    // Read with the ids, the values of a large book's rows were met in the order of their keys:
+    // all over the table, a page read from the file for nearly every row (at 17 M rows, about
+    // half of the writing thread's time).
     for (std::size_t k = 0; k < m_keys.size(); ++k) {
         if (m_positionOf[k] != k) continue;
-        m_select.reset();
-        book_sql::BindKey(m_select, 1, m_keys[k]);
-        SqliteQuery found = m_select.query();
+        m_selectIds.reset();
+        book_sql::BindKey(m_selectIds, 1, m_keys[k]);
+        SqliteQuery found = m_selectIds.query();
         Position& position = m_positions[k];
         for (; !found.eof(); found.nextRow()) {
             const auto index = static_cast<std::int32_t>(m_rows.size());
             Row row{};
-            row.id = found.getInt64Field(kId);
+            row.id = found.getInt64Field(0);
             row.keyItem = static_cast<std::uint32_t>(k);
             row.next = -1;
-            row.score = found.getIntField(kScore);
-            row.win = found.getIntField(kWin);
-            row.draw = found.getIntField(kDraw);
-            row.lost = found.getIntField(kLost);
-            row.move = static_cast<std::uint16_t>(found.getIntField(kMove));
             row.stored = true;
             m_rows.push_back(row);
             (position.first < 0 ? position.first : m_rows[static_cast<std::size_t>(position.last)].next) = index;
@@ -147,6 +150,21 @@ void BookMergeBatch::ReadRows() {
         if (found.failed()) throw SqliteError(0, "reading the rows of a position failed");
     }
     m_storedRows = m_rows.size();
+    std::vector<std::uint32_t> byId(m_storedRows);
+    std::iota(byId.begin(), byId.end(), 0u);
+    std::sort(byId.begin(), byId.end(), [&](std::uint32_t a, std::uint32_t b) { return m_rows[a].id < m_rows[b].id; });
+    for (const std::uint32_t r : byId) {
+        Row& row = m_rows[r];
+        m_selectValues.reset();
+        m_selectValues.bind(1, row.id);
+        const SqliteQuery found = m_selectValues.query();
+        if (found.failed() || found.eof()) throw SqliteError(0, "reading the rows of a position failed");
+        row.move = static_cast<std::uint16_t>(found.getIntField(kValueMove));
+        row.score = found.getIntField(kValueScore);
+        row.win = found.getIntField(kValueWin);
+        row.draw = found.getIntField(kValueDraw);
+        row.lost = found.getIntField(kValueLost);
+    }
 }
 
 std::int32_t BookMergeBatch::FindRow(std::size_t position, unsigned move, unsigned otherMove) const {

@@ -1,12 +1,12 @@
 #pragma once
 // The large and merge modes' writes. Occurrences are gathered in a batch of bounded size; the
-// batch reads the rows of its positions in key order, folds its occurrences into them in the
-// files' order, and writes the changed and new rows back in key order. Each position is read
-// and written once a batch instead of once an occurrence, and in the order of the key index, so
-// the pages of the draft are met one after the other (a large book of 100,000 games: 57 look-ups
-// or inserts a game in random key order held the one writing thread to about 600 games/s).
-// The rows come out exactly as merging the occurrences one by one writes them: the same values,
-// orientation and ids.
+// batch reads the rows of its positions (their ids in key order, their values in id order),
+// folds its occurrences into them in the files' order, and writes the changed and new rows back
+// in key order. Each position is read and written once a batch instead of once an occurrence,
+// and in the order of the key index, so the pages of the draft are met one after the other (a
+// large book of 100,000 games: 57 look-ups or inserts a game in random key order held the one
+// writing thread to about 600 games/s). The rows come out exactly as merging the occurrences one
+// by one writes them: the same values, orientation and ids.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -65,7 +65,7 @@ private:
     double StoredValue(BookKey key);
 
     SqliteDb& m_db;
-    SqliteStatement m_select, m_update, m_insert, m_insertMany, m_storedValue;
+    SqliteStatement m_selectIds, m_selectValues, m_update, m_insert, m_insertMany, m_storedValue;
     // Each key with the place of its occurrence: sorted, they give the keys in order and each
     // occurrence its keys' numbers at once (a binary search per occurrence cost twice as much).
     struct Place {

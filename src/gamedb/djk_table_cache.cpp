@@ -187,6 +187,31 @@ DjkTableStamp DjkTableStamp::Of(SqliteDb& db) {
     return {db.serial(), db.execScalar("pragma data_version;"), db.totalChanges()};
 }
 
+namespace {
+
+// The table's last rowid; nothing when it cannot be read.
+std::optional<std::int64_t> LastRowid(SqliteDb& db, const std::string& table) {
+    const SqliteQuery last = db.query("select max(rowid) from " + table + ";");
+    if (last.failed()) return std::nullopt;
+    return last.eof() ? 0 : last.getInt64Field(0);
+}
+
+std::int64_t RowsAfter(SqliteDb& db, const std::string& table, std::int64_t lastRow) {
+    SqliteStatement& count = db.cachedStatement("select count(*) from " + table + " where rowid>?;");
+    count.bind(1, lastRow);
+    const SqliteQuery read = count.query();
+    return read.failed() || read.eof() ? -1 : read.getInt64Field(0);
+}
+
+// Changes that the connection's count of changed rows may not show (a conflict resolved by
+// replacing a row deletes it uncounted) could hide among added rows: a file with any such
+// constraint, or a trigger, has its games read again after every write.
+constexpr const char* kUncountedChanges =
+    "select count(*) from sqlite_master where type='trigger' or (tbl_name in ('djkii','djkis','djkbk') and "
+    "(sql like '%unique%' or sql like '%primary%' or sql like '%replace%'));";
+
+}  // namespace
+
 void DjkTableCache::Sync(SqliteDb& db) {
     const DjkTableStamp now = DjkTableStamp::Of(db);
     if (now == m_stamp) return;
@@ -194,8 +219,7 @@ void DjkTableCache::Sync(SqliteDb& db) {
     // deletion marks the game), so its own writes leave the kept rows as they were but for the
     // rows added after them.
     const bool ownWrite = now.connection == m_stamp.connection && now.dataVersion == m_stamp.dataVersion;
-    const SqliteQuery last = db.query("select max(rowid) from djkbk;");
-    const std::int64_t lastPositionRow = last.eof() ? 0 : last.getInt64Field(0);
+    const std::int64_t lastPositionRow = LastRowid(db, "djkbk").value_or(0);
     // Once the last rowid is the largest there is, SQLite puts new rows anywhere.
     const bool added = lastPositionRow > m_lastPositionRow &&
                        lastPositionRow < std::numeric_limits<std::int64_t>::max() &&
@@ -205,10 +229,60 @@ void DjkTableCache::Sync(SqliteDb& db) {
         m_positions.clear();
         m_keptRowCount = 0;
     }
+    // The games too are kept through an import: reading them all again took most of the query
+    // after it.
+    const std::optional<std::int64_t> lastGameRow = LastRowid(db, "djkii");
+    const std::optional<std::int64_t> lastStoreRow = LastRowid(db, "djkis");
+    const bool gamesKept =
+        kept && lastGameRow && lastStoreRow &&
+        OnlyRowsAdded(db, now.changes - m_stamp.changes, *lastGameRow, *lastStoreRow, lastPositionRow) &&
+        AddGamesAfter(db, m_lastGameRow);
+    if (!gamesKept) {
+        m_allGames = {};
+        m_namedGames = {};
+    }
     m_stamp = now;
     m_lastPositionRow = lastPositionRow;
-    m_allGames = {};
-    m_namedGames = {};
+    m_lastGameRow = lastGameRow.value_or(0);
+    m_lastStoreRow = lastStoreRow.value_or(0);
+}
+
+bool DjkTableCache::OnlyRowsAdded(SqliteDb& db, std::int64_t changes, std::int64_t lastGameRow,
+                                  std::int64_t lastStoreRow, std::int64_t lastPositionRow) const {
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    if (changes <= 0 || lastGameRow == kLargest || lastStoreRow == kLargest || lastPositionRow == kLargest ||
+        lastGameRow < m_lastGameRow || lastStoreRow < m_lastStoreRow || lastPositionRow < m_lastPositionRow)
+        return false;
+    try {
+        if (db.execScalar(kUncountedChanges) != 0) return false;
+        const std::int64_t games = RowsAfter(db, "djkii", m_lastGameRow);
+        const std::int64_t stored = RowsAfter(db, "djkis", m_lastStoreRow);
+        const std::int64_t positions = RowsAfter(db, "djkbk", m_lastPositionRow);
+        return games >= 0 && stored >= 0 && positions >= 0 && games + stored + positions == changes;
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
+bool DjkTableCache::AddGamesAfter(SqliteDb& db, std::int64_t lastRow) {
+    for (KeptGames* kept : {&m_allGames, &m_namedGames}) {
+        if (!kept->games) continue;
+        std::vector<DjkGameResult> added;
+        try {
+            if (!AddDjkGamesBetween(db, kept->pattern, lastRow + 1, std::numeric_limits<std::int64_t>::max(),
+                                    kNeverStop, added))
+                return false;
+        } catch (const SqliteError&) {
+            return false;
+        }
+        if (added.empty()) continue;
+        // The kept vector may be the reader's too: the grown games are a vector of their own.
+        std::vector<DjkGameResult> grown(*kept->games);
+        grown.insert(grown.end(), added.begin(), added.end());
+        OrderDjkGames(grown);
+        kept->games = std::make_shared<const std::vector<DjkGameResult>>(std::move(grown));
+    }
+    return true;
 }
 
 const std::vector<DjkPositionRow>& DjkTableCache::PositionRows(SqliteDb& db, std::int32_t keyh, std::int32_t keyl,

@@ -126,6 +126,12 @@ private:
 
     // Adds the rows after lastRow to the kept positions; false when they cannot be kept so.
     bool AddRowsAfter(SqliteDb& db, std::int64_t lastRow);
+    // True when a write through the connection of `changes` rows did nothing but add rows after
+    // the last ones of the three tables (an import).
+    bool OnlyRowsAdded(SqliteDb& db, std::int64_t changes, std::int64_t lastGameRow, std::int64_t lastStoreRow,
+                       std::int64_t lastPositionRow) const;
+    // Adds the games after lastRow to the kept games; false when they cannot be kept so.
+    bool AddGamesAfter(SqliteDb& db, std::int64_t lastRow);
     // The games of the pattern are kept, or `fill` gives them.
     bool GamesAtHand(const std::string& namePattern, DjkRowFill* fill);
     void KeepGames(const std::string& namePattern, DjkSharedGames games);
@@ -135,6 +141,8 @@ private:
 
     DjkTableStamp m_stamp;
     std::int64_t m_lastPositionRow = 0;
+    // The last rowids of the games table and of the stored games' table when last synced.
+    std::int64_t m_lastGameRow = 0, m_lastStoreRow = 0;
     std::map<std::pair<std::int32_t, std::int32_t>, KeptRows> m_positions;
     size_t m_keptRowCount = 0;
     std::uint64_t m_uses = 0;

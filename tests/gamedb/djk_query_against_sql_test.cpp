@@ -93,6 +93,38 @@ TEST_F(DjkQueryAgainstSqlTest, KeptRowsFollowEveryChange) {
     ExpectSameAsPlainSql(Database(), positions, variants);
 }
 
+// Writes through the query's own connection that only add games (an import, games added by hand
+// with numbers below and equal to others) keep what was read and add the new games; any other
+// write among them (a result changed in the same write, a trigger of the file changing another
+// game) has the games read again. Every listing, with a name or without, is the plain join's.
+TEST_F(DjkQueryAgainstSqlTest, GamesAddedThroughTheConnectionJoinTheKeptOnes) {
+    const std::string someName = Gbk(Sql("select cast(vred as text) from djkii where vno=10;").substr(0, 3));
+    const std::vector<std::pair<int, std::string>> variants = {{0, ""}, {2, ""}, {0, someName}};
+    const auto positions = Positions(2, 2);
+    ExpectSameAsPlainSql(Database(), positions, variants);
+    SqliteDb& db = m_djk.Db();
+    const auto copyGames = [&](const std::string& numbers, const std::string& newNumber) {
+        db.exec("insert into djkii select " + newNumber +
+                ", vred, vblack, vecco, vdate, vdelete, vresult, vver, vsize, vunknown from djkii where vno in (" +
+                numbers + ") order by vno; insert into djkbk select vkeyh, vkeyl, " + newNumber +
+                ", vstep, vnextmove from djkbk where vno in (" + numbers + ") order by vno, vstep;");
+    };
+
+    ImportTwoGames(db);
+    ExpectSameAsPlainSql(Database(), positions, variants);
+    copyGames("10", "3");  // a number listed before others, and twice
+    copyGames("11, 12", "vno + 9000");
+    ExpectSameAsPlainSql(Database(), positions, variants);
+
+    db.exec("update djkii set vresult = 3 where vno = 14;");
+    copyGames("13", "9500");
+    ExpectSameAsPlainSql(Database(), positions, variants);
+
+    Sql("create trigger mark after insert on djkii begin update djkii set vresult = 1 where vno = 15; end;");
+    copyGames("16", "9600");
+    ExpectSameAsPlainSql(Database(), positions, variants);
+}
+
 // The rows of a position mostly come in rising game numbers, and the query relies on it for
 // speed, not for the order it lists: games renumbered above all others and games whose rows were
 // written again at the table's end are listed and counted as the plain join orders them.

@@ -1,5 +1,6 @@
 #include "core/records/record_games.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "core/records/pgn_text.h"
@@ -115,6 +116,7 @@ GameStep RecordFileGames::Next(std::string& bytes) {
         } else if (!movesSeen && !IsBlankLine(line)) {
             movesSeen = true;
         }
+        if (movesSeen) PassMoveLines();
         if (tooLarge) continue;
         if (bytes.size() + (m_bufferPos - m_collectFrom) > kMaxRecordFileBytes) {
             tooLarge = true;
@@ -128,6 +130,27 @@ GameStep RecordFileGames::Next(std::string& bytes) {
     if (!anyLine) return GameStep::END;
     ++m_number;
     return tooLarge ? GameStep::TOO_LARGE : GameStep::GAME;
+}
+
+void RecordFileGames::PassMoveLines() {
+    // Once a move line is seen, only a line that starts with "[" matters: the whole lines of the
+    // buffer before the next one are passed over at once. The search for "[" takes a block at a
+    // time where taking the lines one by one looked at every move line of a game.
+    const char* const begin = m_buffer.data();
+    const char* const end = begin + m_buffer.size();
+    const char* from = begin + m_bufferPos;
+    for (const char* at = from; at < end;) {
+        const auto* bracket = static_cast<const char*>(std::memchr(at, '[', static_cast<std::size_t>(end - at)));
+        if (bracket == nullptr) break;
+        if (bracket == from || bracket[-1] == '\n') {
+            m_bufferPos = static_cast<std::size_t>(bracket - begin);
+            return;
+        }
+        at = bracket + 1;
+    }
+    // No tag line in the buffer: its whole lines are passed over; ReadLine takes the rest.
+    if (const auto* newline = static_cast<const char*>(memrchr(from, '\n', static_cast<std::size_t>(end - from))))
+        m_bufferPos = static_cast<std::size_t>(newline + 1 - begin);
 }
 
 void RecordFileGames::Collect(std::size_t upTo) {

@@ -40,6 +40,8 @@ private:
     // The next line, its end included, where it lies in the buffer: valid until the next call.
     bool ReadLine(std::string_view& line);
     GameStep Unreadable();
+    // Passes over the whole lines from m_bufferPos on that do not start with "[".
+    void PassMoveLines();
     // Appends the buffer's bytes from m_collectFrom up to `upTo` to the game being cut, if any.
     void Collect(std::size_t upTo);
 

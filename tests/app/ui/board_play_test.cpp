@@ -107,14 +107,17 @@ TEST_F(BoardPlayTest, AUserPlaysAWholeGameAgainstFairyStockfishByClicking) {
         }
         if (userMoves == 1) SaveShot(View().grab().toImage(), "board_play_after_first_answer");
     }
+    // The view is told of the last move by a post, as of every other: the end is shown with the
+    // engine's last move marked.
+    EXPECT_TRUE(PumpUntil([&] { return ViewShowsTheGame(); })) << Shown();
+    const CChessGame& game = doc.Game();
+    EXPECT_EQ(View().Shared().m_nMarkMove, static_cast<int>(game.m_history[game.m_nPly - 1] & 0xFFFF));
     SaveShot(View().grab().toImage(), "board_play_game_end");
     // A user who always takes the first listed move loses: the engine's last move left red
     // without a move.
-    EXPECT_EQ(FirstListedMove(), 0) << doc.Game().GetFen(doc.Game().m_nPly);
-    EXPECT_EQ(doc.Game().m_nSide, SIDE_RED);
+    EXPECT_EQ(FirstListedMove(), 0) << game.GetFen(game.m_nPly);
+    EXPECT_EQ(game.m_nSide, SIDE_RED);
     EXPECT_GT(userMoves, 3);
-    // The view is told of the last move by a post, as of every other.
-    EXPECT_TRUE(PumpUntil([&] { return ViewShowsTheGame(); })) << Shown();
 }
 
 TEST_F(BoardPlayTest, SelectionShowsOnTheBoardAndAnIllegalTargetKeepsIt) {

@@ -89,6 +89,9 @@ TEST(PgnCollections, SplittingRulesAndAGameTooLarge) {
         {"three games", {one, two, three}, true},
         {"one game", {one}, false},
         {"a game of moves only, then tagged ones", {"1. h2e2\n", two, three}, true},
+        {"brackets inside move lines start no game",
+         {"[Red \"e\"]\n1. h2e2 {see [1]} h9g7 [x]\n  {[}\n", two, three},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
